@@ -54,7 +54,7 @@
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "support/baseline.h"
-#include "support/frame_app.h"
+#include "vyrrenderer/bench_window.h"
 #include "test_world.h"
 #include "testworld/npc_wander.h"
 #include "testworld/world_script.h"
@@ -264,11 +264,8 @@ void BM_ClassicSceneFrame765x503(benchmark::State& state) {
         state.SkipWithError("the run fixture's squares did not build");
         return;
     }
-    tvk::bench::FrameApp app;
-    if (const std::string why = app.Start(kWidth, kHeight); !why.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
+    tvk::bench::BenchWindow app;
+    if (!app.Start(state, kWidth, kHeight)) return;
     {
         tvk::quellmark::QuellRenderCore_Impl core(app);
         core.CreateRenderingResources();
@@ -305,6 +302,7 @@ void BM_ClassicSceneFrame765x503(benchmark::State& state) {
             double(std::count_if(pixels.data(), pixels.data() + size_t(kWidth) * kHeight, [](unsigned p) { return p != 0; }));
         core.DestroyRenderingResources();
     }
+    app.Stop();
 }
 BENCHMARK(BM_ClassicSceneFrame765x503)->Unit(benchmark::kMillisecond);
 

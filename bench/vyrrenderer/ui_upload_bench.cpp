@@ -15,23 +15,26 @@
 #include <optional>
 #include <vector>
 
+#include "framework/graphicsapp/graphics_app.h"
+#include "hal/input/input.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/context/render_context_desc.h"
+#include "hal/thread/this_thread.h"
+#include "hal/window/window_thread.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "support/baseline.h"
-#include "support/frame_app.h"
+#include "vyrrenderer/bench_window.h"
 
 namespace {
 
 using tvk::quellmark::QuellRenderCore_Impl;
 
+
 // Rounds of uploads; where `changed` is given, the canvas says that only
 // those rows changed each frame.
 void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::UIRows> changed) {
-    tvk::bench::FrameApp app;
-    if (const std::string why = app.Start(64, 64); !why.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
+    tvk::bench::BenchWindow app;
+    if (!app.Start(state)) return;
     {
         QuellRenderCore_Impl core(app);
         core.CreateRenderingResources();
@@ -55,6 +58,7 @@ void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::U
         state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size() * sizeof(uint32_t)));
         core.DestroyRenderingResources();
     }
+    app.Stop();
 }
 void BM_UIUpload1920x1080(benchmark::State& state) {
     UploadRounds(state, std::nullopt);

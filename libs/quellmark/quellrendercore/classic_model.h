@@ -74,8 +74,9 @@ public:
     uint32_t RenderTriangles(uint32_t first, TriangleVertexData* out) const;
     uint32_t GetNumOutlineVerts() const;
     uint32_t RenderOutline(uint32_t first, TriangleVertexData* out, int zoom, int width, uint16_t colour) const;
-    // The screen rectangle of every face that is not hidden, as two
-    // triangles at depth `zoom`.
+    // The screen rectangle of every face that is not hidden (back faces
+    // too), and that rectangle as two triangles at depth `zoom`.
+    void Calculate2DAABB() const;
     uint32_t Render2DAABB(uint32_t first, TriangleVertexData* out, int zoom, uint8_t alpha, uint16_t colour) const;
 
     uint32_t m_id = 0;

@@ -9,6 +9,7 @@
 #include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/quellrendercore/classic_model.h"
+#include "quellmark/quellrendercore/priority_interleave.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/quellrendercore/render_state.h"
 
@@ -30,6 +31,8 @@ int32_t minZ = 0, maxZ = -1;
 // The faces of each priority, and the depths of priorities 10 and 11.
 int16_t poly[Model::PRIORITIES][Model::FACES_PER_PRIORITY];
 int32_t pdepth[Model::FACES_PER_PRIORITY], pdepth2[Model::FACES_PER_PRIORITY];
+// The screen rectangle of the last Calculate2DAABB.
+int32_t aabbMinX = 0, aabbMinY = 0, aabbMaxX = 0, aabbMaxY = 0;
 
 }  // namespace internal
 
@@ -112,6 +115,14 @@ bool FacesViewer(int a, int b, int c) {
     return (syf[c] - syf[b]) * (sxf[a] - sxf[b]) > (sxf[c] - sxf[b]) * (syf[a] - syf[b]);
 }
 
+void WriteCameraPositions(std::array<TriangleVertexData, 3>& data, const int (&corners)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        data[size_t(i)].x = cx[corners[i]];
+        data[size_t(i)].y = cy[corners[i]];
+        data[size_t(i)].z = cz[corners[i]];
+    }
+}
+
 }  // namespace
 
 bool Model::SortTriangles(int bucketCount, int depthOffset, const RenderState& state) {
@@ -128,11 +139,7 @@ bool Model::SortTriangles(int bucketCount, int depthOffset, const RenderState& s
         if (a == -2 || !FacesViewer(a, b, c)) continue;
         std::array<TriangleVertexData, 3>& data = m_faceVertexData[f];
         const int corners[3] = {a, b, c};
-        for (int i = 0; i < 3; ++i) {
-            data[size_t(i)].x = cx[corners[i]];
-            data[size_t(i)].y = cy[corners[i]];
-            data[size_t(i)].z = cz[corners[i]];
-        }
+        WriteCameraPositions(data, corners);
         const int64_t sum = int64_t(sortz[a]) + sortz[b] + sortz[c];
         const int64_t depth = std::max<int64_t>(((sum * 21845 + 21845) >> 16) + depthOffset, 0);
         // Asset data can ask for more than the buckets hold: such faces are
@@ -197,13 +204,8 @@ void Model::DummySortTriangles() {
     for (uint32_t f = 0; f < m_faceCount; ++f) {
         const int a = m_faceA[f], b = m_faceB[f], c = m_faceC[f];
         if (a == -2 || !FacesViewer(a, b, c)) continue;
-        std::array<TriangleVertexData, 3>& data = m_faceVertexData[f];
         const int corners[3] = {a, b, c};
-        for (int i = 0; i < 3; ++i) {
-            data[size_t(i)].x = cx[corners[i]];
-            data[size_t(i)].y = cy[corners[i]];
-            data[size_t(i)].z = cz[corners[i]];
-        }
+        WriteCameraPositions(m_faceVertexData[f], corners);
         if (zsize[0] >= FACES_PER_BUCKET) {
             dropped = true;
             continue;
@@ -254,31 +256,9 @@ uint32_t Model::RenderTriangles(uint32_t first, TriangleVertexData* out) const {
         TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %u: faces of a priority outside 0 to 11 or beyond %d a priority not drawn",
                      m_id, FACES_PER_PRIORITY);
     }
-    const auto average = [&](int p, int q) {
-        const int n = count[p] + count[q];
-        return n == 0 ? 0 : (sum[p] + sum[q]) / n;
-    };
-    const int avg12 = average(1, 2), avg34 = average(3, 4), avg68 = average(6, 8);
-    // Priorities 10 and 11 form one sequence, drawn in between where the
-    // faces of the lower priorities lie nearer on average.
-    const int specials = count[10] + count[11];
-    int next = 0;
-    const auto specialDepth = [&] {
-        if (next < count[10]) return pdepth[next];
-        if (next < specials) return pdepth2[next - count[10]];
-        return -1000;
-    };
-    const auto emitSpecial = [&] {
-        emit(next < count[10] ? poly[10][next] : poly[11][next - count[10]]);
-        ++next;
-    };
-    for (int p = 0; p < 10; ++p) {
-        const int before = p == 0 ? avg12 : p == 3 ? avg34 : p == 5 ? avg68 : INT_MAX;
-        if (before != INT_MAX)
-            while (next < specials && before < specialDepth()) emitSpecial();
-        for (int i = 0; i < count[p]; ++i) emit(poly[p][i]);
-    }
-    while (next < specials) emitSpecial();
+    InterleavePriorities(
+        count, sum, [](int p, int i) { return int(poly[p][i]); },
+        [](int p, int i) { return p == 10 ? pdepth[i] : pdepth2[i]; }, emit);
     return uint32_t(cursor - (out + first));
 }
 
@@ -323,17 +303,23 @@ uint32_t Model::RenderOutline(uint32_t first, TriangleVertexData* out, int zoom,
     return uint32_t(cursor - (out + first));
 }
 
-uint32_t Model::Render2DAABB(uint32_t first, TriangleVertexData* out, int zoom, uint8_t alpha, uint16_t colour) const {
-    int minX = 0x7FFF, minY = 0x7FFF, maxX = -0x8000, maxY = -0x8000;
+void Model::Calculate2DAABB() const {
+    aabbMinX = aabbMinY = 0x7FFF;
+    aabbMaxX = aabbMaxY = -0x8000;
     for (uint32_t f = 0; f < m_faceCount; ++f) {
         if (m_faceA[f] == -2) continue;
         for (const int32_t v : {m_faceA[f], m_faceB[f], m_faceC[f]}) {
-            minX = std::min<int>(minX, sx[v]);
-            maxX = std::max<int>(maxX, sx[v]);
-            minY = std::min<int>(minY, sy[v]);
-            maxY = std::max<int>(maxY, sy[v]);
+            aabbMinX = std::min<int>(aabbMinX, sx[v]);
+            aabbMaxX = std::max<int>(aabbMaxX, sx[v]);
+            aabbMinY = std::min<int>(aabbMinY, sy[v]);
+            aabbMaxY = std::max<int>(aabbMaxY, sy[v]);
         }
     }
+}
+
+uint32_t Model::Render2DAABB(uint32_t first, TriangleVertexData* out, int zoom, uint8_t alpha, uint16_t colour) const {
+    Calculate2DAABB();
+    const int minX = aabbMinX, minY = aabbMinY, maxX = aabbMaxX, maxY = aabbMaxY;
     const int corners[6][2] = {{minX, minY}, {minX, maxY}, {maxX, minY}, {maxX, minY}, {minX, maxY}, {maxX, maxY}};
     TriangleVertexData* cursor = out + first;
     for (const auto& c : corners) {

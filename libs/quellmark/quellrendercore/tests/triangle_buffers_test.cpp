@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core_test_app.h"
+#include "core_fixture.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk::quellmark {
@@ -75,19 +75,12 @@ Renderable Draw(int id, uint16_t outline = 0, uint8_t tintAlpha = 0) {
     return Renderable::Model(r);
 }
 
-class TriangleBuffersTest : public test::CoreAppFixture {
+class TriangleBuffersTest : public test::RenderCoreFixture {
 protected:
     void SetUp() override {
-        CoreAppFixture::SetUp();
+        RenderCoreFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_core = std::make_unique<QuellRenderCore_Impl>(*m_app);
-        QuellRenderCore_RenderThread_Common& render = *m_core;
-        render.SetThreadID();
         ASSERT_TRUE(m_core->CreateRenderingResources());
-    }
-    void BeforeShutdown() override {
-        if (m_core) m_core->DestroyRenderingResources();
-        m_core.reset();
     }
     RenderState& State() { return m_core->GetRenderStateVYR(); }
     std::vector<Mode> Modes() const {
@@ -104,8 +97,6 @@ protected:
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         return out;
     }
-
-    std::unique_ptr<QuellRenderCore_Impl> m_core;
 };
 
 TEST_F(TriangleBuffersTest, TheDrawListBecomesSectionsAndTheVerticesReachTheBuffer) {

@@ -4,6 +4,7 @@
 // transforms, sorts and draws what it took. Each frame is grabbed by the
 // screenshot grabber and compared with a golden PNG beside this test.
 #include "quellmark/torvik3/dash3d/tests/vyr_gpu_frame_fixture.h"
+#include "tvl/string/hashed_string.h"
 
 namespace tvk::quellmark::dash3d {
 namespace {
@@ -82,6 +83,35 @@ TEST_F(TrianglePathGpuTest, AHighlightedTintedModelHasItsOutlineAndTintQuad) {
     EXPECT_EQ(sections[2].m_vertexCount, 15);
     EXPECT_EQ(sections[3].m_vertexCount, 6);
     EXPECT_EQ(m_core->GetLastDrawnSectionCount(), 3);
+    // A weight of 200 is drawn as 1.0, only the hue is changed.
+    std::lock_guard<render::RenderContext> lock(*m_app->GetDefaultRenderContext());
+    render::ShaderProgram& tinted = m_core->GetTintedTriangleProgram();
+    GLfloat weight[4] = {}, mask[3] = {};
+    glGetUniformfv(tinted.GetNativeShaderProgram(), tinted.GetConstIndex(HashedString("uTintHSL_Weight")), weight);
+    glGetUniformfv(tinted.GetNativeShaderProgram(), tinted.GetConstIndex(HashedString("uTintHSL_Mask")), mask);
+    EXPECT_FLOAT_EQ(weight[3], 1.0f);
+    EXPECT_EQ(std::vector<float>(mask, mask + 3), (std::vector<float>{1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(TrianglePathGpuTest, ATexturedOutlinedSceneModelIsDrawnWithItsAtlasCell) {
+    ModelRecord record;
+    record.textures = true;
+    AddFace(record, -40, -30, 0, 60, uint16_t(PackHSL(0, 0, 100)));
+    AddFace(record, -10, -10, 30, 50, uint16_t(GREEN));
+    record.faces[0].texture = 0;
+    shared_ptr<ModelUnlitImpl> unlit = Decode(record, ModelLayout::OB3);
+    shared_ptr<ModelLitImpl> model = static_pointer_cast<ModelLitImpl>(unlit->Light(64, 768, -50, -10, -50));
+    StartLogic({[model](Logic& l) {
+        RenderableOverlay overlay;
+        overlay.m_colour = uint16_t(PackHSL(10, 7, 80));
+        overlay.m_outlineWidth = 4;
+        l.models.WorldRender(*model, 0, 0, 65536, 0, 65536, 0, 0, 400, 5, 0, std::move(overlay), false);
+    }});
+    FrameGrabbed("warm-up");
+    const std::vector<uint8_t> frame = FrameGrabbed("textured-outlined");
+    EXPECT_EQ(Matches(frame, "classic_textured_outlined_model.png"), "");
+    EXPECT_EQ(DrawnModes(), (std::vector<Mode>{Mode::UISCENE_TRANSFORM, Mode::MODEL_DECORATED, Mode::OUTLINE}));
+    EXPECT_EQ(m_core->GetReadSections()[2].m_vertexCount, 30);
 }
 
 TEST_F(TrianglePathGpuTest, ATwoDimensionalFrameRepaintsTheLastSceneUnderItsNewInterface) {

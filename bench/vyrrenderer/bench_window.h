@@ -1,9 +1,10 @@
 #pragma once
-// A window with the client's own (not deferred) OpenGL context, for the
-// benchmarks that draw on Mesa: the calling thread becomes the main thread.
-// A program that includes this links tvk_framework (and SDL through it).
+// A graphics frame on a real window (Xvfb and Mesa in the runs) for the
+// benchmarks that need the render core: started on the calling thread as
+// the client starts it, with an immediate context, and shut down again.
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
-#include <string>
 
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/input/input.h"
@@ -13,40 +14,43 @@
 
 namespace tvk::bench {
 
-class FrameApp : public GraphicsApp {
+class BenchWindow : public GraphicsApp {
 public:
     input::Input* GetInputHAL() override { return &m_input; }
     bool OnMainInit(const SystemInitParams&) override { return true; }
+    // As the client renders: on its own thread's context, not a deferred one.
     void RenderContextInit(render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
     void MainLogic(bool) override {}
     void MainDraw(float) override {}
 
-    // Opens the window at width x height: empty when it stands, else why not.
-    std::string Start(unsigned width, unsigned height) {
+    // False, with the benchmark skipped, without a display or a frame.
+    bool Start(benchmark::State& state, unsigned width = 64, unsigned height = 64) {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
-        if (!window_thread::IsInitialised() && !window_thread::Init()) return "no display";
+        if (!window_thread::IsInitialised() && !window_thread::Init()) {
+            state.SkipWithError("no display");
+            return false;
+        }
         BaseApp::SetAppInstance(this);
         SystemInitParams params;
         params.width = width;
         params.height = height;
         params.args = Args("bench", "-server localhost");
         SetAppRunning(true);
-        if (!MainInit(params)) return "the frame did not start";
-        m_started = true;
-        return {};
-    }
-    ~FrameApp() override {
-        if (m_started) {
-            MainShutdown();
-            MainWindowShutdown();
+        if (!MainInit(params)) {
+            state.SkipWithError("the frame did not start");
+            return false;
         }
-        if (BaseApp::GetAppInstance() == this) BaseApp::SetAppInstance(nullptr);
+        return true;
+    }
+    void Stop() {
+        MainShutdown();
+        MainWindowShutdown();
+        BaseApp::SetAppInstance(nullptr);
     }
 
 private:
     input::Input m_input;
-    bool m_started = false;
 };
 
 }  // namespace tvk::bench
