@@ -4,28 +4,12 @@
 
 #include <climits>
 
+#include "cachegen/fixture_fields.h"
 #include "cachegen/interface_encoder.h"
 
 namespace tvk::cachegen {
 
 namespace {
-
-// A whole number of the field within [lowest, highest], or its default.
-bool Number(const Json::Value& v, const char* key, int64_t lowest, int64_t highest, int64_t fallback,
-            const std::string& at, int64_t& out, std::string& error) {
-    if (!v.isMember(key)) {
-        out = fallback;
-        return true;
-    }
-    const Json::Value& n = v[key];
-    if (!n.isIntegral() || n.asInt64() < lowest || n.asInt64() > highest) {
-        error = at + ": \"" + key + "\" must be a whole number from " + std::to_string(lowest) + " to " +
-                std::to_string(highest);
-        return false;
-    }
-    out = n.asInt64();
-    return true;
-}
 
 bool Flag(const Json::Value& v, const char* key, const std::string& at, bool& out, std::string& error) {
     if (!v.isMember(key)) return true;
@@ -60,52 +44,23 @@ bool Hook(const Json::Value& v, const std::string& at, std::vector<HookValue>& o
 
 bool ReadComponentFile(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out, std::string& error) {
     const std::string at = where + ": \"component\"";
-    if (!v.isObject()) {
-        error = at + " must be an object";
+    if (!KnownFields(v, at,
+                     {"type", "layer", "x", "y", "width", "height", "contentType", "graphic", "colour", "filled",
+                      "hidden", "transparency", "font", "text", "lineHeight", "textXAlign", "textYAlign", "textShadow",
+                      "onLoad"},
+                     error))
         return false;
-    }
-    for (const std::string& key : v.getMemberNames()) {
-        static const char* const kKnown[] = {"type",      "layer",      "x",          "y",           "width",
-                                             "height",    "contentType", "graphic",   "colour",      "filled",
-                                             "hidden",    "transparency", "font",     "text",        "lineHeight",
-                                             "textXAlign", "textYAlign", "textShadow", "onLoad"};
-        bool known = false;
-        for (const char* k : kKnown) known = known || key == k;
-        if (!known) {
-            error = at + ": unknown field \"" + key + "\"";
-            return false;
-        }
-    }
     NewComponent c;
-    int64_t n = 0;
-    if (!Number(v, "type", 0, 12, 0, at, n, error)) return false;
-    c.type = uint8_t(n);
-    if (!Number(v, "layer", 0, 65535, 0xFFFF, at, n, error)) return false;
-    c.layer = uint16_t(n);
-    if (!Number(v, "x", INT16_MIN, INT16_MAX, 0, at, n, error)) return false;
-    c.x = int16_t(n);
-    if (!Number(v, "y", INT16_MIN, INT16_MAX, 0, at, n, error)) return false;
-    c.y = int16_t(n);
-    if (!Number(v, "width", 0, 65535, 0, at, n, error)) return false;
-    c.width = uint16_t(n);
-    if (!Number(v, "height", 0, 65535, 0, at, n, error)) return false;
-    c.height = uint16_t(n);
-    if (!Number(v, "contentType", 0, 65535, 0, at, n, error)) return false;
-    c.contentType = uint16_t(n);
-    if (!Number(v, "graphic", -1, INT32_MAX, -1, at, n, error)) return false;
-    c.graphic = int32_t(n);
-    if (!Number(v, "colour", INT32_MIN, UINT32_MAX, 0, at, n, error)) return false;
-    c.colour = int32_t(uint32_t(n));
-    if (!Number(v, "transparency", 0, 255, 0, at, n, error)) return false;
-    c.transparency = uint8_t(n);
-    if (!Number(v, "font", 0, 65535, 0xFFFF, at, n, error)) return false;
-    c.font = uint16_t(n);
-    if (!Number(v, "lineHeight", 0, 255, 0, at, n, error)) return false;
-    c.lineHeight = uint8_t(n);
-    if (!Number(v, "textXAlign", 0, 2, 0, at, n, error)) return false;
-    c.textXAlign = uint8_t(n);
-    if (!Number(v, "textYAlign", 0, 2, 0, at, n, error)) return false;
-    c.textYAlign = uint8_t(n);
+    if (!Number(v, "type", 0, 12, at, c.type, error) || !Number(v, "layer", 0, 65535, at, c.layer, error) ||
+        !Number(v, "x", INT16_MIN, INT16_MAX, at, c.x, error) || !Number(v, "y", INT16_MIN, INT16_MAX, at, c.y, error) ||
+        !Number(v, "width", 0, 65535, at, c.width, error) || !Number(v, "height", 0, 65535, at, c.height, error) ||
+        !Number(v, "contentType", 0, 65535, at, c.contentType, error) ||
+        !Number(v, "graphic", -1, INT32_MAX, at, c.graphic, error) ||
+        !Number(v, "colour", INT32_MIN, UINT32_MAX, at, c.colour, error) ||
+        !Number(v, "transparency", 0, 255, at, c.transparency, error) ||
+        !Number(v, "font", 0, 65535, at, c.font, error) || !Number(v, "lineHeight", 0, 255, at, c.lineHeight, error) ||
+        !Number(v, "textXAlign", 0, 2, at, c.textXAlign, error) || !Number(v, "textYAlign", 0, 2, at, c.textYAlign, error))
+        return false;
     if (!Flag(v, "filled", at, c.filled, error) || !Flag(v, "hidden", at, c.hidden, error) ||
         !Flag(v, "textShadow", at, c.textShadow, error))
         return false;
