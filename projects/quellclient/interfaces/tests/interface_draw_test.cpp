@@ -104,6 +104,17 @@ cachegen::NewComponent New(uint8_t type, int16_t x, int16_t y, uint16_t w, uint1
     return c;
 }
 
+cachegen::OldComponent Old(uint8_t type, int16_t x, int16_t y, uint16_t w, uint16_t h, uint16_t layer = 0xFFFF) {
+    cachegen::OldComponent c;
+    c.type = type;
+    c.x = x;
+    c.y = y;
+    c.width = w;
+    c.height = h;
+    c.layer = layer;
+    return c;
+}
+
 cachegen::NewComponent Rect(int16_t x, int16_t y, uint16_t w, uint16_t h, int32_t colour, uint16_t layer = 0xFFFF) {
     cachegen::NewComponent c = New(IfType::RECTANGLE, x, y, w, h, layer);
     c.colour = colour;
@@ -295,16 +306,8 @@ TEST(InterfaceDraw, OnceTheDragStartsTheComponentFollowsThePointerInsideItsDragL
 }
 
 TEST(InterfaceDraw, ANewerComponentOutsideTheClipIsSkippedWithItsChildrenAnOlderOneIsProcessed) {
-    cachegen::OldComponent olderLayer;
-    olderLayer.type = IfType::LAYER;
-    olderLayer.x = 70;
-    olderLayer.width = 20;
-    olderLayer.height = 20;
-    cachegen::OldComponent olderChild;
-    olderChild.type = IfType::RECTANGLE;
-    olderChild.layer = 2;
-    olderChild.width = 4;
-    olderChild.height = 4;
+    const cachegen::OldComponent olderLayer = Old(IfType::LAYER, 70, 0, 20, 20);
+    cachegen::OldComponent olderChild = Old(IfType::RECTANGLE, 0, 0, 4, 4, 2);
     olderChild.filled = true;
     olderChild.colour = 0xFF00;
     DrawnInterface d({New(IfType::LAYER, 70, 0, 20, 20), Rect(0, 0, 4, 4, 0xFF00, 0), olderLayer, olderChild}, 64, 32);
@@ -400,12 +403,7 @@ TEST(InterfaceDraw, AThickLineHasNoGapsWhicheverWayItPoints) {
 }
 
 TEST(InterfaceDraw, TheScrollbarOfATallOlderLayerHasAnEightPixelThumbInItsFourColours) {
-    cachegen::OldComponent layer;
-    layer.type = IfType::LAYER;
-    layer.x = 4;
-    layer.y = 4;
-    layer.width = 20;
-    layer.height = 100;
+    cachegen::OldComponent layer = Old(IfType::LAYER, 4, 4, 20, 100);
     layer.scrollHeight = 1000;
     DrawnInterface d({layer}, 48, 108);
     Array<graphics::Pix8> arrows(2);
@@ -430,12 +428,7 @@ TEST(InterfaceDraw, TheScrollbarOfATallOlderLayerHasAnEightPixelThumbInItsFourCo
 }
 
 TEST(InterfaceDraw, ATooltipIsAYellowBoxOutlinedInBlackMovedInsideTheClip) {
-    cachegen::OldComponent tip;
-    tip.type = IfType::HOVER_TEXT;
-    tip.x = 40;
-    tip.y = 30;
-    tip.width = 20;
-    tip.height = 10;
+    cachegen::OldComponent tip = Old(IfType::HOVER_TEXT, 40, 30, 20, 10);
     tip.text = "AVX<br>Hi";
     DrawnInterface d({tip}, 64, 48);
     d.client().GetLoadedAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
@@ -685,12 +678,7 @@ TEST_F(ItemSprites, TextsShowObjectNamesWithCountsValueMarkersAndThePauseText) {
     cachegen::NewComponent named = New(IfType::TEXT, 2, 2, 120, 14);
     named.font = kFontGroup;
     named.colour = 0xFFFFFF;
-    cachegen::OldComponent valued;
-    valued.type = IfType::TEXT;
-    valued.x = 2;
-    valued.y = 18;
-    valued.width = 120;
-    valued.height = 14;
+    cachegen::OldComponent valued = Old(IfType::TEXT, 2, 18, 120, 14);
     valued.font = kFontGroup;
     valued.colour = 0x00FF00;
     valued.text = "Hi %1";

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -182,12 +181,13 @@ TEST_F(EntityOverlayDrawTest, TheInterfaceDrawingDrawsAScriptedOverlayWhereItIsP
     square->m_subId = 0;
     root.m_children.push_back(square);
     draw().BeginPass(0);
-    draw().GdmEntityOverlayPlayer(1, 0, 0, kViewW, kViewH, 0);
-    // Exactly the root's rectangle, clipped to the view.
-    const int32_t x1 = std::max(root.m_renderX, 0), x2 = std::min(root.m_renderX + 12, kViewW);
-    const int32_t y1 = std::max(root.m_renderY, 0), y2 = std::min(root.m_renderY + 8, kViewH);
-    ASSERT_LT(x1, x2);
-    ASSERT_LT(y1, y2);
+    OverlayPos pos {100, 60, 100, 70, 100, 80, true};
+    draw().GdmEntityOverlayScripted(p.GetScriptedOverlays(), pos, EntityOverlayDraw::ANCHOR_MIDDLE, 0, 0, kViewW,
+                                    kViewH, 0);
+    // Centred on the middle anchor: exactly the root's rectangle.
+    ASSERT_EQ(root.m_renderX, 100 - 6);
+    ASSERT_EQ(root.m_renderY, 70 - 4);
+    const int32_t x1 = 94, x2 = 94 + 12, y1 = 66, y2 = 66 + 8;
     for (int32_t y = 0; y < kViewH; ++y)
         for (int32_t x = 0; x < kViewW; ++x)
             ASSERT_EQ(canvas.GetPixel(x, y) == 0xFF00FF00u, x >= x1 && x < x2 && y >= y1 && y < y2) << x << "," << y;

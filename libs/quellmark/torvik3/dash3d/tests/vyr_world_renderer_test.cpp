@@ -261,5 +261,29 @@ TEST_F(VYRWorldRendererTest, TheSceneTraversalDrawsThroughTheGpuRenderer) {
     EXPECT_EQ(Triangles().size(), 2u);
 }
 
+TEST_F(VYRWorldRendererTest, TheSceneTraversalDrawsItsGroundThroughTheGpuRenderer) {
+    world::SetDrawDistance(25);
+    for (int x = 48; x <= 52; ++x)
+        for (int z = 48; z <= 52; ++z)
+            m_world->SetGround(0, x, z, 0, 0, -1, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0, 0, 0);
+    const int centre = 50 * 128 + 64;
+    m_world->PrepRender(centre, -600, centre, 128, 0, 3);
+    for (int dx = 0; dx < world::VIS_TILES; ++dx)
+        for (int dz = 0; dz < world::VIS_TILES; ++dz) {
+            world::SetTileVisDataAt(0, 0, dx, dz, true);
+            world::SetTileVisDirtyAt(0, 0, dx, dz, false);
+        }
+    m_world->Render(*m_renderer, centre, -600, centre, 128, 0, 3, 1);
+    const std::vector<TriangleRenderable> t = Triangles();
+    // The tiles in front of the camera, two triangles each, in view space.
+    ASSERT_GE(t.size(), 4u);
+    EXPECT_EQ(t.size() % 2, 0u);
+    for (const TriangleRenderable& tri : t)
+        for (const TriangleVertexData& v : tri.vertices) {
+            EXPECT_EQ(v.colour, 100);
+            EXPECT_GE(v.z, GroundProjPoints::NEAR_DEPTH);
+        }
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::dash3d
