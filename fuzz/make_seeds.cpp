@@ -27,6 +27,7 @@
 #include "cachegen/engine_font_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"
+#include "cachegen/fixture_source.h"
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/map_square_encoder.h"
@@ -46,6 +47,7 @@
 #include "cachegen/texture_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
+#include "cachegen/worldmap_fixture_files.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
@@ -2279,6 +2281,29 @@ bool AnimationStateSystems() {
     return ok;
 }
 
+// The run fixture's game frame as the client loads it: its components
+// (interface groups 1 to 3) on the interface_component target, its scripts
+// (the client-script archive's groups from 100 on) on client_script.
+bool GameFrame() {
+    tvk::cachegen::AddWorldmapFixtureFileKinds();
+    tvk::cachegen::FixtureSource source;
+    std::string error;
+    if (!tvk::cachegen::ReadFixtureSourceFile(TVK_RUN_FIXTURE_DESCRIPTION, source, error)) {
+        std::fprintf(stderr, "the run fixture: %s\n", error.c_str());
+        return false;
+    }
+    bool ok = true;
+    for (const tvk::cachegen::SourceArchive& archive : source.archives)
+        for (const tvk::cachegen::SourceGroup& group : archive.groups)
+            for (const tvk::cachegen::SourceFile& file : group.files) {
+                const std::string name = "game_frame_" + std::to_string(group.id) + "_" + std::to_string(file.id);
+                if (archive.id == 3 && group.id >= 1 && group.id <= 3)
+                    ok = Write("interface_component", name, file.data) && ok;
+                if (archive.id == 12 && group.id >= 100) ok = Write("client_script", name, file.data) && ok;
+            }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -2299,7 +2324,7 @@ int main(int argc, char** argv) {
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
                     OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() &&
-                    AnimationStateSystems();
+                    AnimationStateSystems() && GameFrame();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

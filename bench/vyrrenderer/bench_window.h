@@ -24,7 +24,7 @@ public:
     void MainDraw(float) override {}
 
     // False, with the benchmark skipped, without a display or a frame.
-    bool Start(benchmark::State& state) {
+    bool Start(benchmark::State& state, unsigned width = 64, unsigned height = 64) {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
@@ -33,8 +33,8 @@ public:
         }
         BaseApp::SetAppInstance(this);
         SystemInitParams params;
-        params.width = 64;
-        params.height = 64;
+        params.width = width;
+        params.height = height;
         params.args = Args("bench", "-server localhost");
         SetAppRunning(true);
         if (!MainInit(params)) {

@@ -1,9 +1,12 @@
 #pragma once
 // The "component" file description of a fixture: one interface component
 // in the newer stored format, from the fields a test interface needs.
-// {"type": 0 layer, 3 rectangle, 5 graphic, ..., "layer": parent index
-// (absent: a root), "x", "y", "width", "height", "contentType", "graphic",
-// "colour", "filled", "hidden"}.
+// {"type": 0 layer, 3 rectangle, 4 text, 5 graphic, ..., "layer": parent
+// index (absent: a root), "x", "y", "width", "height", "contentType",
+// "graphic", "colour", "filled", "transparency", "hidden", and for text
+// "font" (a font group), "text", "lineHeight", "textXAlign", "textYAlign",
+// "textShadow"; "onLoad": the hook run when the interface opens, a script
+// id then its arguments (numbers or texts)}.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -6,44 +6,9 @@
 #include <optional>
 
 #include "cachegen/entity_overlay_record_encoder.h"
+#include "cachegen/fixture_fields.h"
 
 namespace tvk::cachegen {
-
-namespace {
-
-bool KnownFields(const Json::Value& v, const std::string& at, std::initializer_list<const char*> known,
-                 std::string& error) {
-    if (!v.isObject()) {
-        error = at + " must be an object";
-        return false;
-    }
-    for (const std::string& key : v.getMemberNames()) {
-        bool found = false;
-        for (const char* k : known) found = found || key == k;
-        if (!found) {
-            error = at + ": unknown field \"" + key + "\"";
-            return false;
-        }
-    }
-    return true;
-}
-
-// A whole number within [low, high], when the field is there.
-template <class T>
-bool Number(const Json::Value& v, const char* key, int64_t low, int64_t high, const std::string& at,
-            std::optional<T>& out, std::string& error) {
-    if (!v.isMember(key)) return true;
-    const Json::Value& n = v[key];
-    if (!n.isIntegral() || n.asInt64() < low || n.asInt64() > high) {
-        error = at + ": \"" + key + "\" must be a whole number from " + std::to_string(low) + " to " +
-                std::to_string(high);
-        return false;
-    }
-    out = T(n.asInt64());
-    return true;
-}
-
-}  // namespace
 
 bool ReadHitmarkFile(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out, std::string& error) {
     const std::string at = where + ": \"hitmark\"";

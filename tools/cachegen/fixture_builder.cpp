@@ -196,15 +196,8 @@ bool ReadServedFolder(const std::string& served, StoredContainers& out, std::str
 }
 
 bool BuildFixtureFromFile(const std::string& description, const std::string& out, std::string& error) {
-    Bytes text;
-    if (!ReadFileBytes(description, text)) {
-        error = "cannot read the description \"" + description + "\"";
-        return false;
-    }
-    const size_t slash = description.rfind('/');
-    const std::string base = slash == std::string::npos ? "." : description.substr(0, slash);
     FixtureSource source;
-    if (!ReadFixtureSource(std::string(text.begin(), text.end()), base, source, error)) return false;
+    if (!ReadFixtureSourceFile(description, source, error)) return false;
     return WriteFixture(BuildFixture(source), out, error);
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cachegen/map_square_encoder.h"
+#include "cachegen/client_script_fixture.h"
 #include "cachegen/component_fixture.h"
 #include "cachegen/entity_overlay_fixture.h"
 #include "cachegen/worldmap_area_encoder.h"
@@ -206,21 +207,23 @@ private:
             return reader(f[key], where, out.data, m_error);
         }
         if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "art", "hex", "map", "worldmap",
-                              "component", "hitmark", "headbar"}))
+                              "component", "clientscript", "hitmark", "headbar"}))
             return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
                             int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("art")) +
                             int(f.isMember("hex")) + int(f.isMember("map")) + int(f.isMember("worldmap")) +
-                            int(f.isMember("component")) + int(f.isMember("hitmark")) + int(f.isMember("headbar"));
+                            int(f.isMember("component")) + int(f.isMember("clientscript")) + int(f.isMember("hitmark")) +
+                            int(f.isMember("headbar"));
         if (sources != 1) {
             return Fail(where +
-                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"hitmark\" or \"headbar\"");
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\" or \"headbar\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
         if (f.isMember("map")) return ReadMapFile(f["map"], where, out.data, m_error);
         if (f.isMember("worldmap")) return ReadWorldmapFile(f["worldmap"], where, out.data, m_error);
         if (f.isMember("component")) return ReadComponentFile(f["component"], where, out.data, m_error);
+        if (f.isMember("clientscript")) return ReadClientScriptFile(f["clientscript"], where, out.data, m_error);
         if (f.isMember("hitmark")) return ReadHitmarkFile(f["hitmark"], where, out.data, m_error);
         if (f.isMember("headbar")) return ReadHeadbarFile(f["headbar"], where, out.data, m_error);
         if (f.isMember("sprite")) return Sprite(f["sprite"], where, out.data);
@@ -353,6 +356,17 @@ private:
 }  // namespace
 
 void AddFixtureFileKind(const std::string& key, FixtureFileReader reader) { AddedKinds()[key] = reader; }
+
+bool ReadFixtureSourceFile(const std::string& path, FixtureSource& out, std::string& error) {
+    Bytes text;
+    if (!ReadFileBytes(path, text)) {
+        error = "cannot read the description \"" + path + "\"";
+        return false;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? "." : path.substr(0, slash);
+    return ReadFixtureSource(std::string(text.begin(), text.end()), base, out, error);
+}
 
 bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error) {
     Json::CharReaderBuilder builder;

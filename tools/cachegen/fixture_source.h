@@ -32,7 +32,8 @@
 // (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
 // ground, locations or environment from a readable description (map_square_encoder.h); "worldmap" a
 // world-map area record (worldmap_area_encoder.h); "component" one interface component
-// (component_fixture.h); "hitmark" and "headbar" a hitmark or head bar type
+// (component_fixture.h); "clientscript" a compiled client script from its
+// text (client_script_fixture.h); "hitmark" and "headbar" a hitmark or head bar type
 // record (entity_overlay_fixture.h). "generated" adds count one-file
 // groups of such contents from group id first on. The index lists names when
 // any group or file of the archive has one. Defaults: index format 6, gzip
@@ -88,6 +89,9 @@ constexpr int32_t kGroupLimit = 65535;
 // Reads a description; baseDir resolves "path" entries. On failure error
 // names the entry and out is left as it was.
 bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error);
+
+// The same from a description file; "path" entries resolve beside it.
+bool ReadFixtureSourceFile(const std::string& path, FixtureSource& out, std::string& error);
 
 // A file kind read by a library above this one (the world map's geography
 // writer, say): a file object naming key is handed to the reader, which

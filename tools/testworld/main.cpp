@@ -4,7 +4,7 @@
 //             [--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
 //             [--world-script on] [--world-password <password>]
-//             [--world-map <description>] [--world-tick <ms>]
+//             [--world-map <description>] [--world-tick <ms>] [--wanderer-shift <dx>,<dz>]
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder (and the newer store's protocol, over
@@ -22,7 +22,11 @@
 // map squares of a fixture description (the run command's): game-view
 // walks step along the route the client's route finder gives, one step a
 // tick (--world-tick, 600 ms by default), an NPC wanders a loop, chat is
-// echoed and examines are answered.
+// echoed and examines are answered. --wanderer-shift moves the NPC's loop
+// by whole tiles (a picture of it must then differ). On the web port,
+// "/wanderer?hold" stops the NPC on its loop's first tile ("wanderer holds
+// at <x>, <z>"), "/wanderer?walk" lets it walk on, and
+// "/runclientscript?<id>" has the client run a client script.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -59,7 +63,7 @@ int Usage(const char* why) {
                  "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
                  "                 [--param <number>=<value>]... [--world-script on]\n"
                  "                 [--world-password <password>] [--world-map <description>]\n"
-                 "                 [--world-tick <ms>]\n",
+                 "                 [--world-tick <ms>] [--wanderer-shift <dx>,<dz>]\n",
                  why);
     return 2;
 }
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
     std::string worldPassword = tvk::testworld::WorldScript::PASSWORD;
     std::string worldMap;
     uint32_t worldTick = uint32_t(tvk::testworld::WorldScript::TICK_MS);
+    std::pair<int32_t, int32_t> wandererShift = {0, 0};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -145,6 +150,12 @@ int main(int argc, char** argv) {
             worldPassword = value;
         } else if (arg == "--world-map") {
             worldMap = value;
+        } else if (arg == "--wanderer-shift") {
+            int dx = 0, dz = 0;
+            char rest = 0;
+            if (std::sscanf(value.c_str(), "%d,%d%c", &dx, &dz, &rest) != 2 || dx < -8 || dx > 8 || dz < -8 || dz > 8)
+                return Usage(("bad --wanderer-shift \"" + value + "\"").c_str());
+            wandererShift = {dx, dz};
         } else if (arg == "--world-tick") {
             if (!Number(value, worldTick) || worldTick < 1 || worldTick > 60000) return Usage("bad --world-tick");
         } else if (arg == "--delay-ms") {
@@ -200,7 +211,17 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        tvk::testworld::WorldScript::InstallForEveryLogin(world.Game(), worldPassword, map, int32_t(worldTick));
+        const std::shared_ptr<tvk::testworld::NpcWander> wanderer = tvk::testworld::WorldScript::InstallForEveryLogin(
+            world.Game(), worldPassword, map, int32_t(worldTick), wandererShift);
+        if (wanderer) {
+            tvk::testworld::GameServer* const game = &world.Game();
+            world.SetWandererControl([wanderer, game](const std::string& order) {
+                if (order == "hold") wanderer->Hold([game](const std::string& line) { game->Log(line); });
+                else if (order == "walk") wanderer->Walk();
+                else return false;
+                return true;
+            });
+        }
         front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port());
         if (!front->IsListening()) {
             Log("cannot listen on a world port on loopback");

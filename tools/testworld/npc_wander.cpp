@@ -39,6 +39,21 @@ void NpcWander::Restart() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_added = false;
     m_at = 0;
+    m_hold = false;
+    m_holding = false;
+}
+
+void NpcWander::Hold(std::function<void(const std::string&)> log) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hold = true;
+    m_holding = false;
+    m_log = std::move(log);
+}
+
+void NpcWander::Walk() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hold = false;
+    m_holding = false;
 }
 
 std::pair<int32_t, int32_t> NpcWander::Position() const {
@@ -62,6 +77,12 @@ std::vector<std::pair<int32_t, NpcWander::Bytes>> NpcWander::Tick(int32_t player
         update.added.push_back(added);
         m_added = true;
         m_at = 0;
+    } else if (m_hold && m_at == 0) {
+        // Standing on the first tile: kept, and moved nowhere.
+        update.known.push_back(NpcKnownMove {});
+        if (!m_holding && m_log)
+            m_log("wanderer holds at " + std::to_string(loop[0].first) + ", " + std::to_string(loop[0].second));
+        m_holding = true;
     } else {
         const size_t next = (m_at + 1) % loop.size();
         NpcKnownMove walk;

@@ -5,7 +5,9 @@
 // round a square, back to where it started. Deterministic and bounded: its
 // whole state is where on the loop it stands.
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,8 +31,13 @@ public:
     // One tick's NPC update; the local player stands on world tile
     // (playerX, playerZ) (a new NPC is placed relative to it).
     std::vector<std::pair<int32_t, Bytes>> Tick(int32_t playerX, int32_t playerZ);
-    // A new session: the NPC is added again on the first tick.
+    // A new session: the NPC is added again on the first tick (and walks).
     void Restart();
+    // Hold: the NPC walks on until it is back on the loop's first tile and
+    // stands there (Tick logs "wanderer holds at <x>, <z>" through the
+    // function once it stands); Walk: it walks its loop again.
+    void Hold(std::function<void(const std::string&)> log);
+    void Walk();
     // Where it stands now (world tile); before the first tick, the loop's
     // first tile.
     std::pair<int32_t, int32_t> Position() const;
@@ -40,6 +47,9 @@ private:
     mutable std::mutex m_mutex;
     bool m_added = false;
     size_t m_at = 0;  // index into Loop()
+    bool m_hold = false;
+    bool m_holding = false;  // standing held on the first tile
+    std::function<void(const std::string&)> m_log;
 };
 
 }  // namespace tvk::testworld

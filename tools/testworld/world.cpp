@@ -1,6 +1,10 @@
 #include "testworld/world.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "testworld/world_messages/interface_messages.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 
 namespace tvk::testworld {
 
@@ -72,7 +76,25 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         }
         return WebResponse{200, "application/octet-stream", std::string(m_worldList.begin(), m_worldList.end())};
     });
+    m_web.Handle("/runclientscript", [this](const std::string& query) {
+        char* end = nullptr;
+        const long script = std::strtol(query.c_str(), &end, 10);
+        if (query.empty() || *end != 0 || script < 0 || script > 65535)
+            return WebResponse{404, "text/plain; charset=utf-8", "no such script\n"};
+        m_game.SendServerMessage(quellmark::shared::ServerProt::RUNCLIENTSCRIPT, iface::RunClientScript(int32_t(script), {}));
+        return WebResponse{200, "text/plain; charset=utf-8", "queued\n"};
+    });
+    m_web.Handle("/wanderer", [this](const std::string& query) {
+        std::lock_guard<std::mutex> lock(m_wandererLock);
+        if (!m_wanderer || !m_wanderer(query)) return WebResponse{404, "text/plain; charset=utf-8", "no such order\n"};
+        return WebResponse{200, "text/plain; charset=utf-8", "ok\n"};
+    });
     m_web.Start();
+}
+
+void World::SetWandererControl(WandererControl control) {
+    std::lock_guard<std::mutex> lock(m_wandererLock);
+    m_wanderer = std::move(control);
 }
 
 void World::SetWorldList(const std::vector<ListedWorld>& worlds, int failures) {

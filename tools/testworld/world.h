@@ -76,6 +76,13 @@ public:
     // The queries of the world-list requests received, in order.
     std::vector<std::string> WorldListRequests() const;
 
+    // "/runclientscript?<id>" queues the game session's RUNCLIENTSCRIPT of
+    // that script (no arguments), so a test can have the client run one.
+    // "/wanderer?hold" and "/wanderer?walk" go to the control set here (the
+    // live world's wanderer); without one they answer 404.
+    using WandererControl = std::function<bool(const std::string& order)>;
+    void SetWandererControl(WandererControl control);
+
     AssetServer& Assets() { return m_assets; }
     AccountService& Accounts() { return m_accounts; }
     AccountAppealService& Appeal() { return m_appeal; }
@@ -100,6 +107,8 @@ private:
     std::vector<uint8_t> m_worldList = EncodeWorldList({});
     int m_worldListFailures = 0;
     std::vector<std::string> m_worldListRequests;
+    mutable std::mutex m_wandererLock;  // guards m_wanderer (web thread)
+    WandererControl m_wanderer;
 };
 
 }  // namespace tvk::testworld

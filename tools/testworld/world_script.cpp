@@ -65,6 +65,8 @@ std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {
     players.LoginPositions();  // the updates are coded against the login's positions
     for (Bytes& update : players.Updates()) messages.emplace_back(ServerProt::PLAYER_INFO, std::move(update));
     messages.emplace_back(ServerProt::IF_OPENTOP, iface::IfOpenTop(HUD_INTERFACE));
+    messages.emplace_back(ServerProt::IF_OPENSUB, iface::IfOpenSub(MINIMAP_LAYER, MINIMAP_INTERFACE, SUB_INTERFACE_TYPE));
+    messages.emplace_back(ServerProt::IF_OPENSUB, iface::IfOpenSub(CHAT_LAYER, CHAT_INTERFACE, SUB_INTERFACE_TYPE));
     return messages;
 }
 
@@ -135,15 +137,17 @@ std::string WorldScript::OptionText(const FixtureMap& map, int32_t locType) {
     return "You " + type->firstOption + " the " + type->name + ". Nothing happens.";
 }
 
-void WorldScript::InstallForEveryLogin(GameServer& server, const std::string& password,
-                                       std::shared_ptr<const FixtureMap> map, int32_t tickMs) {
+std::shared_ptr<NpcWander> WorldScript::InstallForEveryLogin(GameServer& server, const std::string& password,
+                                                             std::shared_ptr<const FixtureMap> map, int32_t tickMs,
+                                                             std::pair<int32_t, int32_t> wandererShift) {
     server.SetPassword(password);
     server.SetStandingLogin(LoginReply(), AfterLogin());
     const std::shared_ptr<WorldMoves> moves = InstallMoves(server);
-    if (!map) return;
+    if (!map) return nullptr;
     GameServer* const on = &server;
     moves->SetMap(map, [on](const std::string& line) { on->Log(line); });
-    auto wanderer = std::make_shared<NpcWander>(WANDERER_X, WANDERER_Z, WANDERER_SIDE, NPCS_AFTER_LOGIN);
+    auto wanderer = std::make_shared<NpcWander>(WANDERER_X + wandererShift.first, WANDERER_Z + wandererShift.second,
+                                                WANDERER_SIDE, NPCS_AFTER_LOGIN);
     auto logins = std::make_shared<size_t>(0);
     server.SetTicker(tickMs, [on, moves, wanderer, logins] {
         const std::vector<GameServer::Login> all = on->Logins();
@@ -175,6 +179,7 @@ void WorldScript::InstallForEveryLogin(GameServer& server, const std::string& pa
         if (m.payload.size() != 7) return std::vector<std::pair<int32_t, Bytes>> {};
         return GameMessage(*on, OptionText(*map, m.payload[5] << 8 | uint8_t(m.payload[6] - 128)));
     });
+    return wanderer;
 }
 
 }  // namespace tvk::testworld

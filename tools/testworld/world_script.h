@@ -16,6 +16,7 @@
 
 #include "testworld/fixture_map.h"
 #include "testworld/game_server.h"
+#include "testworld/npc_wander.h"
 
 namespace tvk::testworld {
 
@@ -66,10 +67,21 @@ public:
     static constexpr int32_t REGION_UNTURNED_WALL_ZONE_X = 3, REGION_UNTURNED_WALL_ZONE_Z = 6;
     static constexpr int32_t REGION_TREE_ZONE_X = 6, REGION_TREE_ZONE_Z = 7;
 
-    // The interface the session opens at the top: the game screen, a
-    // world-map panel, the compass and the minimap (the run fixture's
-    // interface group 1).
+    // The game frame the session opens at the top (the run fixture's
+    // interface group 1): the world view, a world-map panel, the compass
+    // and two layers, on which the minimap (group 2) and the chat box
+    // (group 3, whose scripts show the public chat and send what is typed)
+    // are opened as sub-interfaces that stay.
     static constexpr int32_t HUD_INTERFACE = 1;
+    static constexpr int32_t MINIMAP_INTERFACE = 2;
+    static constexpr int32_t CHAT_INTERFACE = 3;
+    static constexpr int32_t MINIMAP_LAYER = HUD_INTERFACE << 16 | 4;
+    static constexpr int32_t CHAT_LAYER = HUD_INTERFACE << 16 | 5;
+    static constexpr int32_t SUB_INTERFACE_TYPE = 1;
+    // The run fixture's script that logs what the client holds ("probe
+    // tile 3200, 3200", "probe chat <count>: <name>: <text>", "probe menu
+    // <count> | <verb> <name> ..."), run when a test asks (RUNCLIENTSCRIPT).
+    static constexpr int32_t PROBE_SCRIPT = 110;
 
     // The absolute player positions: the local player's packed tile in 30
     // bits, then 18 bits (level, region x, region z) for every other index.
@@ -96,12 +108,17 @@ public:
     // first option, is answered with a game message (ExamineText,
     // OptionText).
     static constexpr int32_t TICK_MS = 600;
-    static constexpr int32_t WANDERER_X = PLAYER_X - 7, WANDERER_Z = PLAYER_Z + 1, WANDERER_SIDE = 3;
+    static constexpr int32_t WANDERER_X = PLAYER_X + 5, WANDERER_Z = PLAYER_Z + 14, WANDERER_SIDE = 3;
     // The NPCs the login's script leaves known (101 and 102).
     static constexpr int32_t NPCS_AFTER_LOGIN = 2;
     static constexpr const char* PASSWORD = "quellmark";
-    static void InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD,
-                                     std::shared_ptr<const FixtureMap> map = nullptr, int32_t tickMs = TICK_MS);
+    // The live world's wanderer is returned (null without a map);
+    // wandererShift moves its loop by that many tiles (x, z) from
+    // WANDERER_X, WANDERER_Z.
+    static std::shared_ptr<NpcWander> InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD,
+                                                          std::shared_ptr<const FixtureMap> map = nullptr,
+                                                          int32_t tickMs = TICK_MS,
+                                                          std::pair<int32_t, int32_t> wandererShift = {0, 0});
     // "It is a Fence." for a location type of the map; for an NPC type
     // "It is the wanderer." or "It is someone of the world."; a location's
     // first option: "You Chop down the Oak. Nothing happens."

@@ -13,10 +13,23 @@
 //      minimap,
 //   6. after a click on the minimap: the player walked there (message 41),
 //   7. after a double click on the world-map panel: the player walked to
-//      the tile under it (message 7).
+//      the tile under it (message 7),
+//   8. after a click on the game view ten tiles away, behind the pen's
+//      fence: the live world stepped the player there along the client's
+//      route, round the fence,
+//   9. after a chat line typed into the chat box and Return: the line over
+//      the player and in the chat box,
+//  10. with the right-click menu open on the wanderer, held on its loop.
+// At each step in game the world's probe script has the client log what it
+// holds (the player's tile, the public chat, the menu's entries), so that a
+// picture cannot pass alone.
 // Renew the goldens after a deliberate change with
 //   TVK_RENEW_GOLDEN=1 ctest -R quellclient_e2e   (from build/; then look at them)
 #include <gtest/gtest.h>
+
+// Before the X headers, whose macros would rename their words.
+#include "testworld/fixture_map.h"
+#include "testworld/world_script.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -34,6 +47,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -273,6 +287,11 @@ public:
         Press(60ms);
         std::this_thread::sleep_for(300ms);
     }
+    void RightClick(int x, int y) {
+        MoveTo(x, y);
+        Press(60ms, 3);
+        std::this_thread::sleep_for(300ms);
+    }
     void Key(KeySym key) {
         const unsigned code = XKeysymToKeycode(m_display, key);
         XTestFakeKeyEvent(m_display, code, True, 0);
@@ -293,12 +312,12 @@ private:
         XSync(m_display, False);
         std::this_thread::sleep_for(100ms);
     }
-    // The left button down for held, then up.
-    void Press(std::chrono::milliseconds held) {
-        XTestFakeButtonEvent(m_display, 1, True, 0);
+    // The button (the left one unless given) down for held, then up.
+    void Press(std::chrono::milliseconds held, unsigned button = 1) {
+        XTestFakeButtonEvent(m_display, button, True, 0);
         XSync(m_display, False);
         std::this_thread::sleep_for(held);
-        XTestFakeButtonEvent(m_display, 1, False, 0);
+        XTestFakeButtonEvent(m_display, button, False, 0);
         XSync(m_display, False);
     }
     bool Find(Window window, const char* title) {
@@ -341,6 +360,16 @@ constexpr int kBoxY = 171;
 // (200 x 150), as the run fixture lays them out in the frame.
 constexpr int kMinimapX = 600, kMinimapY = 10, kMinimapSize = 152;
 constexpr int kWorldMapX = 10, kWorldMapY = 10, kWorldMapWidth = 200, kWorldMapHeight = 150;
+// Where step 8 clicks the game view (behind the pen's fence, ten tiles
+// from where step 7 left the player), and where the held wanderer then
+// stands in the frame.
+constexpr int kWalkX = 560, kWalkY = 190;
+constexpr int kWandererX = 265, kWandererY = 210;
+const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
+// Within a strict rectangle: above the shades of the minimap's ground from
+// run to run (up to 31), below a dot on it (a yellow dot on grass differs by
+// about 200 in red).
+constexpr int kStrictChannels = 64;
 
 // The title frame's left edge in a picture of the window: the first column
 // of the background's sky, which is never black.
@@ -395,7 +424,11 @@ protected:
     // the opening size, so a picture of another size is taken again for a
     // while before it counts as different.
     // strayPixels, when given, widens the count of pixels that may differ.
-    void ExpectPicture(const std::string& name, std::string golden = "", size_t strayPixels = 0) {
+    // strict, when given, is a rectangle of the picture in which no pixel
+    // may differ by more than kStrictChannels once the whole picture has
+    // passed.
+    void ExpectPicture(const std::string& name, std::string golden = "", size_t strayPixels = 0,
+                       const tvk::test::GoldenTolerance::Rect* strict = nullptr) {
         if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         do {
@@ -406,6 +439,19 @@ protected:
             tolerance.strayPixels = std::max(tolerance.strayPixels, strayPixels);
             m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
                                                                   int(picture.height), golden, tolerance);
+            if (m_lastDifference.empty() && strict != nullptr) {
+                // Everything else left out.
+                const int x = strict->x, y = strict->y, w = int(picture.width),
+                          h = int(picture.height);
+                tvk::test::GoldenTolerance exact;
+                exact.channelTolerance = kStrictChannels;
+                exact.ignored = {{0, 0, x, h},
+                                 {x + strict->width, 0, w - x - strict->width, h},
+                                 {x, 0, strict->width, y},
+                                 {x, y + strict->height, strict->width, h - y - strict->height}};
+                m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
+                                                                      int(picture.height), golden, exact);
+            }
             if (m_lastDifference.rfind("size ", 0) != 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         } while (std::chrono::steady_clock::now() < end);
@@ -425,6 +471,159 @@ protected:
         }
     }
 
+    // Has the client run the world's probe script and waits for what it
+    // logs: the player's tile ("3200, 3200"), the public chat ("<count>:
+    // <name>: <newest line>") and the menu ("<count> | <verb> <name> ...").
+    struct Probe {
+        std::string tile, chat, menu;
+    };
+    Probe RunProbe(const tvk::test::TestWorld& world) {
+        auto count = [this] {
+            const std::string log = m_link.Log();
+            size_t n = 0;
+            for (size_t at = log.find("probe menu "); at != std::string::npos; at = log.find("probe menu ", at + 1)) ++n;
+            return n;
+        };
+        const size_t before = count();
+        Probe probe;
+        EXPECT_NE(world.HttpGet("/runclientscript?" + std::to_string(tvk::testworld::WorldScript::PROBE_SCRIPT))
+                      .find("200"),
+                  std::string::npos);
+        if (!tvk::test::WaitFor([&] { return count() > before; }, std::chrono::seconds(30))) {
+            ADD_FAILURE() << "no probe answer\n" << m_link.Log();
+            return probe;
+        }
+        const std::string log = m_link.Log();
+        auto last = [&log](const std::string& prefix) {
+            const size_t at = log.rfind(prefix);
+            if (at == std::string::npos) return std::string();
+            return log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size());
+        };
+        probe.tile = last("probe tile ");
+        probe.chat = last("probe chat ");
+        probe.menu = last("probe menu ");
+        return probe;
+    }
+
+    // Steps 5 to 10, once the world's password has gone: in game, the
+    // clicks on the minimap and the world-map panel, the walk behind the
+    // fence, the chat line and the menu on the wanderer, whose picture is
+    // compared with menuGolden (the caller judges m_lastDifference).
+    void PlayInGame(const tvk::test::TestWorld& world, XInput& input, int frameX, const std::string& menuGolden) {
+        using tvk::testworld::WorldScript;
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
+        std::this_thread::sleep_for(1000ms);
+        // 5. The world after login.
+        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
+        // The follow camera comes to rest a pixel or two apart from run to
+        // run, which moves the ground's edges: up to 4 % of the frame may
+        // differ (a frame without the scene differs in half of it).
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture("5_in_game", "", 20000));
+        EXPECT_EQ(m_lastDifference, "");
+        Probe probe = RunProbe(world);
+        EXPECT_EQ(probe.tile, std::to_string(WorldScript::PLAYER_X) + ", " + std::to_string(WorldScript::PLAYER_Z));
+        EXPECT_EQ(probe.chat, "1: Ann: Welcome to the test world");
+
+        // Once the world has answered the message, the picture that follows.
+        auto expectAnsweredThen = [&](int message, const std::string& name) {
+            const std::string answered = "game client message " + std::to_string(message) + " answered with 1";
+            ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find(answered) != std::string::npos; },
+                                           std::chrono::seconds(30)))
+                << world.Log();
+            std::this_thread::sleep_for(1000ms);
+            ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(name));
+            ASSERT_NO_FATAL_FAILURE(ExpectPicture(name, "", 20000));
+            EXPECT_EQ(m_lastDifference, "");
+        };
+
+        // 6. A click on the minimap, right of and above its centre: the walk
+        // goes to the world, which moves the player there.
+        input.Click(frameX + kMinimapX + kMinimapSize / 2 + 20, kMinimapY + kMinimapSize / 2 - 12);
+        ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(41, "6_minimap_walk"));
+
+        // 7. A double click on the world-map panel, left of its centre: the
+        // world moves the player to the tile under the second press.
+        input.DoubleClick(frameX + kWorldMapX + kWorldMapWidth / 2 - 24, kWorldMapY + kWorldMapHeight / 2);
+        ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(7, "7_worldmap_walk"));
+        probe = RunProbe(world);
+        const std::string start = probe.tile;
+
+        // 8. A click on the game view: the client walks there (message 38)
+        // and the world steps the player along the route a tick a step until
+        // the last step lands on the tile clicked.
+        input.Click(frameX + kWalkX, kWalkY);
+        std::string walk;
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            const std::string log = world.Log();
+            const size_t at = log.find("player walks from ");
+            if (at == std::string::npos) return false;
+            walk = log.substr(at, log.find('\n', at) - at);
+            return true;
+        }, std::chrono::seconds(30))) << world.Log();
+        // "player walks from X, Z to X, Z in N steps": from where the client
+        // stood, and the last step lands there.
+        const size_t to = walk.find(" to "), in = walk.find(" in ");
+        ASSERT_NE(in, std::string::npos) << walk;
+        EXPECT_EQ(walk.substr(18, to - 18), start) << walk;
+        const std::string destination = walk.substr(to + 4, in - to - 4);
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player steps to " + destination) != std::string::npos; },
+                                       std::chrono::seconds(60)))
+            << walk << "\n" << world.Log();
+        // The steps are the route the client's route finder gives over the
+        // map's collision, round the fence.
+        int fromX = 0, fromZ = 0, toX = 0, toZ = 0;
+        ASSERT_EQ(std::sscanf(walk.c_str(), "player walks from %d, %d to %d, %d", &fromX, &fromZ, &toX, &toZ), 4) << walk;
+        EXPECT_GE(std::max(std::abs(toX - fromX), std::abs(toZ - fromZ)), 9) << walk;
+        tvk::testworld::FixtureMap map(WorldScript::BASE_X, WorldScript::BASE_Z);
+        std::string error;
+        ASSERT_TRUE(map.AddSquaresFromFile(TVK_RUN_FIXTURE_DESCRIPTION, error)) << error;
+        std::vector<std::string> expected, stepped;
+        for (const auto& [sx, sz] : map.Steps(fromX, fromZ, toX, toZ))
+            expected.push_back(std::to_string(sx) + ", " + std::to_string(sz));
+        {
+            std::istringstream lines(world.Log().substr(world.Log().find(walk)));
+            for (std::string line; std::getline(lines, line);)
+                if (const size_t at = line.find("player steps to "); at != std::string::npos)
+                    stepped.push_back(line.substr(at + 16));
+        }
+        EXPECT_EQ(stepped, expected);
+        EXPECT_GT(expected.size(), size_t(std::max(std::abs(toX - fromX), std::abs(toZ - fromZ))))
+            << "a straight walk: the fence is not in the way";
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("8_game_walk"));
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture("8_game_walk", "", 20000));
+        EXPECT_EQ(m_lastDifference, "");
+        EXPECT_EQ(RunProbe(world).tile, destination);
+
+        // 9. A chat line typed into the chat box and said: the world echoes
+        // it over the player and as the chat box's newest line.
+        input.Type("hello");
+        input.Key(XK_Return);
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
+                                       std::chrono::seconds(30)))
+            << world.Log();
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
+        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("9_chat"));
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture("9_chat", "", 20000));
+        EXPECT_EQ(m_lastDifference, "");
+
+        // 10. The wanderer held on its loop's first tile, and the menu
+        // opened on it.
+        EXPECT_NE(world.HttpGet("/wanderer?hold").find("200"), std::string::npos);
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wanderer holds at ") != std::string::npos; },
+                                       std::chrono::seconds(30)))
+            << world.Log();
+        std::this_thread::sleep_for(1500ms);
+        input.RightClick(frameX + kWandererX, kWandererY);
+        std::this_thread::sleep_for(800ms);
+        m_menu = RunProbe(world).menu;
+        // The camera at rest, the minimap's dots stand where they stand to
+        // the pixel; its ground's shades vary a little from run to run.
+        const tvk::test::GoldenTolerance::Rect minimap {frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize};
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture("10_npc_menu", menuGolden, 20000, &minimap));
+    }
+
     PrivateDisplay m_display;
     tvk::test::TempFolder m_home;
     tvk::test::TempFolder m_fixture;
@@ -433,6 +632,7 @@ protected:
     int m_clientLog = -1;
     int m_lastOffset = 0;
     std::string m_lastDifference;
+    std::string m_menu;  // the menu's entries the last step 10 logged
 };
 
 TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
@@ -494,63 +694,50 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     for (int i = 0; i < 8; ++i) input.Key(XK_BackSpace);
     input.Type("quellmark");
     input.Key(XK_Return);
-    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
-    std::this_thread::sleep_for(1000ms);
-    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
-    // The follow camera comes to rest a pixel or two apart from run to run,
-    // which moves the ground's edges: up to 4 % of the frame may differ (a
-    // frame without the scene differs in half of it).
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("5_in_game", "", 20000));
+    ASSERT_NO_FATAL_FAILURE(PlayInGame(world, input, x - kBoxX, kGolden10));
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
+    // The menu opened on the wanderer: walking there, and cancelling. (Its
+    // own options join them once the scene draws the NPC's model, which the
+    // menu picks.)
+    EXPECT_NE(m_menu.find(" | Walk here"), std::string::npos) << m_menu;
+    EXPECT_NE(m_menu.find(" | Cancel"), std::string::npos) << m_menu;
+}
 
-    // Once the world has answered the message, the picture that follows.
-    auto expectAnsweredThen = [&](int message, const std::string& name) {
-        const std::string answered = "game client message " + std::to_string(message) + " answered with 1";
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find(answered) != std::string::npos; },
-                                       std::chrono::seconds(30)))
-            << world.Log();
-        std::this_thread::sleep_for(1000ms);
-        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(name));
-        ASSERT_NO_FATAL_FAILURE(ExpectPicture(name, "", 20000));
-        EXPECT_EQ(m_lastDifference, "");
-    };
-
-    // 6. A click on the minimap, right of and above its centre: the walk
-    // goes to the world, which moves the player there.
-    const int frameX = x - kBoxX;
-    input.Click(frameX + kMinimapX + kMinimapSize / 2 + 20, kMinimapY + kMinimapSize / 2 - 12);
-    ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(41, "6_minimap_walk"));
-
-    // 7. A double click on the world-map panel, left of its centre: the
-    // world moves the player to the tile under the second press.
-    input.DoubleClick(frameX + kWorldMapX + kWorldMapWidth / 2 - 24, kWorldMapY + kWorldMapHeight / 2);
-    ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(7, "7_worldmap_walk"));
-
-    // 8. A click on the game view, below its middle: the client walks there
-    // (message 38) and the world steps the player along the route a tick a
-    // step until the last step lands on the tile clicked.
-    input.Click(frameX + kFrameWidth / 2, 420);
-    std::string walk;
-    ASSERT_TRUE(tvk::test::WaitFor([&] {
-        const std::string log = world.Log();
-        const size_t at = log.find("player walks from ");
-        if (at == std::string::npos) return false;
-        walk = log.substr(at, log.find('\n', at) - at);
-        return true;
-    }, std::chrono::seconds(30))) << world.Log();
-    // "player walks from X, Z to X, Z in N steps": the last step lands there.
-    const size_t to = walk.find(" to "), in = walk.find(" in ");
-    ASSERT_NE(in, std::string::npos) << walk;
-    const std::string last = "player steps to " + walk.substr(to + 4, in - to - 4);
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find(last) != std::string::npos; },
-                                   std::chrono::seconds(60)))
-        << walk << "\n" << world.Log();
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("8_game_walk"));
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("8_game_walk", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+// The same walk with the wanderer's loop one tile to the east: the menu
+// opened where the wanderer stood is not the golden's, and the comparison
+// leaves its difference image.
+TEST_F(ClientPictures, AMovedWandererLoopFailsTheMenuComparison) {
+    if (std::getenv("TVK_RENEW_GOLDEN") != nullptr || !std::ifstream(kGolden10))
+        GTEST_SKIP() << "no menu golden to compare with";
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--wanderer-shift", "1,0"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+    std::this_thread::sleep_for(2500ms);
+    XInput input(m_display.Name());
+    ASSERT_TRUE(input.Ok());
+    ASSERT_TRUE(input.FindWindow("Quellmark"));
+    tvk::test::RgbaImage title;
+    ASSERT_TRUE(m_link.Screenshot("title", title));
+    const int x = FrameOffset(title) + kBoxX;
+    input.Click(x + 260, kBoxY + 120);  // "Existing User"
+    input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
+    input.Type("tester");
+    input.Key(XK_Return);
+    input.Type("quellmark");
+    input.Key(XK_Return);
+    // Compared with a copy of the golden, so its images do not take the
+    // real comparison's names.
+    std::ifstream golden(kGolden10, std::ios::binary);
+    std::ofstream(m_fixture / "moved_wanderer_menu.png", std::ios::binary) << golden.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(PlayInGame(world, input, x - kBoxX, m_fixture / "moved_wanderer_menu.png"));
+    EXPECT_NE(world.Log().find("wanderer holds at " + std::to_string(tvk::testworld::WorldScript::WANDERER_X + 1)),
+              std::string::npos) << world.Log();
+    EXPECT_NE(m_lastDifference.find("pixels differ"), std::string::npos) << m_lastDifference;
+    EXPECT_TRUE(std::ifstream("moved_wanderer_menu.diff.png").good());
 }
 
 // The same title screen with every glyph a block again cannot pass for the

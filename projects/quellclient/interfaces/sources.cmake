@@ -18,6 +18,7 @@ list(APPEND QUELLCLIENT_SOURCES
   interfaces/interface_tree.cpp)
 list(APPEND QUELLCLIENT_TESTS
   interfaces/tests/component_values_test.cpp
+  interfaces/tests/game_frame_test.cpp
   interfaces/tests/interface_buttons_test.cpp
   interfaces/tests/interface_draw_test.cpp
   interfaces/tests/interface_drag_scroll_test.cpp

@@ -247,6 +247,32 @@ TEST_F(ClientLiveWorldTest, TheWandererWalksItsLoop) {
     EXPECT_TRUE(client().GetNpcTable().GetNpc(101));
 }
 
+// Held, the wanderer walks on to its loop's first tile and stands there,
+// tick after tick, until it is let walk again; an unknown order is refused.
+TEST_F(ClientLiveWorldTest, AHeldWandererStandsOnItsFirstTileUntilLetWalk) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    ASSERT_TRUE(Run([&] { return client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX) != nullptr; }, 10000));
+    EXPECT_NE(world.HttpGet("/wanderer?hold").find("200"), std::string::npos);
+    EXPECT_EQ(world.HttpGet("/wanderer?dance").find("200"), std::string::npos);
+    const std::string first = std::to_string(WorldScript::WANDERER_X) + ", " + std::to_string(WorldScript::WANDERER_Z);
+    ASSERT_TRUE(Run([&] { return !Lines(world, "wanderer holds at ").empty(); }, 30000)) << world.Log();
+    EXPECT_EQ(Lines(world, "wanderer holds at "), std::vector<std::string> {first});
+    auto tile = [&] {
+        const auto npc = client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX);
+        return npc ? std::to_string(npc->m_routeX[0] + WorldScript::BASE_X) + ", " +
+                         std::to_string(npc->m_routeZ[0] + WorldScript::BASE_Z)
+                   : std::string("gone");
+    };
+    ASSERT_TRUE(Run([&] { return tile() == first; }, 5000)) << tile();
+    // Ten of the world's ticks (60 ms here) later it still stands there.
+    Run([] { return false; }, 600);
+    EXPECT_EQ(tile(), first);
+    EXPECT_EQ(Lines(world, "wanderer holds at ").size(), 1u);
+    EXPECT_NE(world.HttpGet("/wanderer?walk").find("200"), std::string::npos);
+    EXPECT_TRUE(Run([&] { return tile() != first; }, 5000)) << tile();
+}
+
 // An examine of a location or an NPC, and a location's first option, chosen
 // through the client's dispatcher, are answered with a game message.
 TEST_F(ClientLiveWorldTest, ExaminesAndOptionsAreAnsweredWithGameMessages) {

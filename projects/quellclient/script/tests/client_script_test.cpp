@@ -1,7 +1,10 @@
 // Compiled scripts from the client-script archive: the stored format, the
 // trigger keys and their fallbacks, the cache, and files still downloading.
 #include <gtest/gtest.h>
+#include <json/reader.h>
+#include <json/value.h>
 
+#include "cachegen/client_script_fixture.h"
 #include "quellclient/script/tests/script_fixture.h"
 
 namespace tvk::quellmark::test {
@@ -194,6 +197,57 @@ TEST_F(ClientScriptLookup, ABrokenFileIsNoScript) {
     m_archive.AddFile(3, {1, 2, 3});
     Build();
     EXPECT_FALSE(ClientScript::Get(3));
+}
+
+// A fixture's "clientscript" file, as text or as lines, decodes as the
+// text says: header counts, operands in their widths, strings, branch
+// offsets resolved from labels.
+TEST(ClientScriptFixture, TextAndLinesDecodeAsWritten) {
+    const char* const kLines = R"([".name \"chatbox_key\"", ".locals 2 1", ".args 2 0",
+        "  push_int_local 0", "  push_constant_int 84", "  branch_equals say",
+        "  push_constant_string \"a\"", "  pop_string_local 0",
+        "say:", "  2112 0", "  return"])";
+    Json::Value lines, text;
+    ASSERT_TRUE(Json::Reader().parse(kLines, lines));
+    std::string joined;
+    for (const Json::Value& line : lines) joined += line.asString() + "\n";
+    text = joined;
+    for (const Json::Value* v : {&lines, &text}) {
+        cachegen::Bytes bytes;
+        std::string error;
+        ASSERT_TRUE(cachegen::ReadClientScriptFile(*v, "file", bytes, error)) << error;
+        const auto script = Decode(bytes);
+        ASSERT_TRUE(script);
+        EXPECT_EQ(script->m_name, "chatbox_key");
+        EXPECT_EQ(script->m_intLocalCount, 2);
+        EXPECT_EQ(script->m_stringLocalCount, 1);
+        EXPECT_EQ(script->m_intArgumentCount, 2);
+        EXPECT_EQ(script->m_stringArgumentCount, 0);
+        ASSERT_EQ(script->GetInstructionCount(), 7);
+        EXPECT_EQ(script->m_instructions[2], BRANCH_EQUALS);
+        EXPECT_EQ(script->m_intOperands[2], 2) << "over the two instructions to \"say\"";
+        EXPECT_EQ(script->m_stringOperands[3], "a");
+        EXPECT_EQ(int32_t(script->m_instructions[5]), 2112);
+        EXPECT_EQ(script->m_intOperands[5], 0);
+    }
+}
+
+TEST(ClientScriptFixture, TextThatIsNoScriptIsNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(3)", "file: \"clientscript\" must be a text or a list of lines"},
+        {R"([])", "file: \"clientscript\" must be a text or a list of lines"},
+        {R"(["return", 4])", "file: \"clientscript\" must be a text or a list of lines"},
+        {R"(["branch nowhere", "return"])", "file: \"clientscript\": "},
+        {R"(["no_such_mnemonic"])", "file: \"clientscript\": "},
+    };
+    for (const auto& [json, expected] : cases) {
+        Json::Value v;
+        ASSERT_TRUE(Json::Reader().parse(json, v)) << json;
+        cachegen::Bytes bytes;
+        std::string error;
+        EXPECT_FALSE(cachegen::ReadClientScriptFile(v, "file", bytes, error)) << json;
+        EXPECT_EQ(error.rfind(expected, 0), 0u) << json << ": " << error;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <json/reader.h>
+#include <json/value.h>
+
+#include "cachegen/component_fixture.h"
 #include "cachegen/interface_encoder.h"
 #include "log_capture.h"
 #include "quellmark/vd2lib/constants/text.h"
@@ -383,6 +387,97 @@ TEST(IfTypeMembers, OptionNamesGrowAndPredicatesFollowTheType) {
     EXPECT_EQ(int(IfType::HOOK_GROUP_EVENT), 23);
     EXPECT_EQ(int(IfType::HOOK_SUB_CHANGE), 24);
     EXPECT_EQ(int(IfType::HOOK_REBUILD), 26);
+}
+
+// The fixture's "component" descriptions (the game frame's layers,
+// rectangles, texts and their opening hook) read back as described.
+TEST(IfTypeComponentFixture, DescriptionsDecodeAsDescribed) {
+    struct Case {
+        const char* json;
+        int32_t type, layer, x, y, width, height;
+        int32_t font, colour, transparency;
+        const char* text;
+        bool filled, shadow, hidden;
+        int32_t yAlign = 0;
+    };
+    const Case cases[] = {
+        {R"({"type": 0, "width": 500, "height": 124})", 0, -1, 0, 0, 500, 124, -1, 0, 0, "", false, false, false},
+        {R"({"type": 3, "layer": 0, "width": 500, "height": 124, "colour": 0, "filled": true, "transparency": 160})",
+         3, 0, 0, 0, 500, 124, -1, 0, 160, "", true, false, false},
+        {R"({"type": 4, "layer": 0, "x": 6, "y": 102, "width": 488, "height": 16, "font": 50, "colour": 8380415,
+             "textShadow": true, "textYAlign": 1, "text": "tester: *"})",
+         4, 0, 6, 102, 488, 16, 50, 8380415, 0, "tester: *", false, true, false, 1},
+        {R"({"type": 4, "layer": 0, "x": -3, "width": 1, "height": 1, "hidden": true})", 4, 0, -3, 0, 1, 1, -1, 0, 0,
+         "", false, false, true},
+    };
+    for (const Case& c : cases) {
+        Json::Value v;
+        ASSERT_TRUE(Json::Reader().parse(c.json, v)) << c.json;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(cachegen::ReadComponentFile(v, "file", bytes, error)) << error;
+        Decoded d;
+        DecodeInto(d, bytes);
+        ASSERT_TRUE(d.ok) << c.json;
+        const IfType& got = d.component;
+        EXPECT_TRUE(got.m_if3) << c.json;
+        EXPECT_EQ(got.m_type, c.type) << c.json;
+        EXPECT_EQ(got.m_layer, c.layer == -1 ? -1 : (kGroup << 16 | c.layer)) << c.json;
+        EXPECT_EQ(got.m_x, c.x) << c.json;
+        EXPECT_EQ(got.m_y, c.y) << c.json;
+        EXPECT_EQ(got.m_width, c.width) << c.json;
+        EXPECT_EQ(got.m_height, c.height) << c.json;
+        if (c.type == 4) {
+            EXPECT_EQ(got.m_font, c.font) << c.json;
+            EXPECT_EQ(got.m_text, c.text) << c.json;
+            EXPECT_EQ(got.m_textShadow, c.shadow) << c.json;
+            EXPECT_EQ(got.m_textYAlign, c.yAlign) << c.json;
+        }
+        if (c.type == 3 || c.type == 4) EXPECT_EQ(got.m_colour, c.colour) << c.json;
+        if (c.type == 3) {
+            EXPECT_EQ(got.m_filled, c.filled) << c.json;
+            EXPECT_EQ(got.m_transparency, c.transparency) << c.json;
+        }
+        EXPECT_EQ(got.m_hidden, c.hidden) << c.json;
+    }
+}
+
+TEST(IfTypeComponentFixture, TheOpeningHookKeepsItsScriptAndArguments) {
+    Json::Value v;
+    ASSERT_TRUE(Json::Reader().parse(R"({"type": 0, "onLoad": [100, -2147483640, "say", 7]})", v));
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(cachegen::ReadComponentFile(v, "file", bytes, error)) << error;
+    Decoded d;
+    DecodeInto(d, bytes);
+    ASSERT_TRUE(d.ok);
+    const HookList& hook = d.component.m_onLoad;
+    ASSERT_EQ(hook.size(), 4u);
+    EXPECT_EQ(hook[0].IntValue(), 100);
+    EXPECT_EQ(uint32_t(hook[1].IntValue()), 0x80000008u);
+    EXPECT_EQ(hook[2].StrValue(), "say");
+    EXPECT_EQ(hook[3].IntValue(), 7);
+    EXPECT_TRUE(d.component.m_onTimer.empty());
+}
+
+TEST(IfTypeComponentFixture, BadFieldsAreNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"type": 4, "font": -2})", "file: \"component\": \"font\" must be a whole number from 0 to 65535"},
+        {R"({"transparency": 256})", "file: \"component\": \"transparency\" must be a whole number from 0 to 255"},
+        {R"({"textShadow": 1})", "file: \"component\": \"textShadow\" must be true or false"},
+        {R"({"onLoad": []})", "file: \"component\": \"onLoad\" must be a list of a script id and its arguments"},
+        {R"({"onLoad": [1, 2.5]})",
+         "file: \"component\": \"onLoad\": an argument must be a 32-bit number or a text"},
+        {R"({"text": 3})", "file: \"component\": \"text\" must be a text"},
+    };
+    for (const auto& [json, expected] : cases) {
+        Json::Value v;
+        ASSERT_TRUE(Json::Reader().parse(json, v)) << json;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_FALSE(cachegen::ReadComponentFile(v, "file", bytes, error)) << json;
+        EXPECT_EQ(error, expected) << json;
+    }
 }
 
 TEST(IfTypeMembers, TheDestroyCallbackSeesTheComponent) {
