@@ -47,6 +47,7 @@ void PointLightIndicesEffect::AddEffect(int x, int z, const shared_ptr<PointLigh
     if (x < 0 || z < 0 || effect == nullptr) return;
     const uint32_t key = GetKeyFromMapSquare(x, z);
     TVK_ASSERT_MSG(EffectMap().count(key) == 0, "s_effectMap.count(key) == 0");
+    if (EffectMap().count(key) != 0) return;
     effect->SetMapSquareFineCoordBounds(x, z);
     EffectMap()[key] = effect;
 }

@@ -27,6 +27,8 @@ public:
     float GetCascadeFadeRangeScale() const { return m_cascadeFadeRangeScale; }
     float GetLightCamNearClipOffset() const { return m_lightCamNearClipOffset; }
     float GetShadowStrength() const { return m_shadowStrength; }
+    // The split scheme's far distance: nothing further receives sun shadows.
+    float GetMaxShadowDistance() const { return m_cascadeFarClip; }
 
 private:
     unsigned m_cascadeCount = MAX_ATLAS_CASCADES;
