@@ -63,6 +63,26 @@ bool PointLightShadowsInRange(const EffectManager&, float) { return false; }
 // Without a volumetric scattering module nothing tells a draw it may skip it.
 bool VolumetricScatteringCanSkip(const EffectManager&) { return false; }
 
+// The vertex animation switches of every pass but the forward one.
+void SetAnimationSwitches(EffectList& list, bool alpha, const GeometryBatchInstance& instance,
+                          const GeometryBatch& batch) {
+    list.Set(ANIMATION_VERTEX, (alpha && (instance.GetAnimatesTransparency() ||
+                                          instance.GetAnimatedColourType() != AnimatedColourType::ALPHA)) ||
+                                   batch.HasBones() || batch.HasJoints());
+    list.Set(ANIMATION_SKINNED_VERTEX, batch.HasJoints());
+}
+
+// The built list adjusted, the shader chosen for it, and the key written.
+float FinishPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType, RenderPassEffect& passEffect,
+                       const EffectList& list, MW7Core& core, const EffectManager& effects, ShaderType type,
+                       bool skinned, int pass, uint8_t compileFlags, uint8_t layer, uint8_t order, float distance) {
+    passEffect.SetShaderEffectList(list);
+    passEffect.UpdateShader(effects, core.GetShaderManager(), type, &GeometryBatchRenderer::GetVertexDecl(skinned), pass,
+                            compileFlags);
+    key = MakeDrawableSortKey(keyType, layer, order, passEffect.GetConstructedShaderId(), distance);
+    return distance + 0.5f;
+}
+
 const math::Vector4T<float> kLodColours[5] = {
     {1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f},
     {0.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
@@ -373,13 +393,9 @@ float GeometryBatchInstance::UpdateForwardPassEffect(DrawableSortKey& key, Drawa
         if (level < 5) m_debugColour = kLodColours[level];
         list.Add(DEBUG_GEOMETRY_INSTANCE_COLOUR);
     }
-    passEffect.SetShaderEffectList(list);
-
-    passEffect.UpdateShader(effects, core.GetShaderManager(), SHADER_TYPE_MODEL_GEOMETRY,
-                            &GeometryBatchRenderer::GetVertexDecl(batch.HasJoints()), int(pass), 3);
-    key = MakeDrawableSortKey(keyType, 2, ForwardPassOrderByte(GetFirstSequenceIDFromSource(), instanceIndex),
-                              passEffect.GetConstructedShaderId(), distance);
-    return distance + 0.5f;
+    return FinishPassEffect(key, keyType, passEffect, list, core, effects, SHADER_TYPE_MODEL_GEOMETRY, batch.HasJoints(),
+                            int(pass), 3, 2, ForwardPassOrderByte(GetFirstSequenceIDFromSource(), instanceIndex),
+                            distance);
 }
 
 float GeometryBatchInstance::UpdateGeometryPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType,
@@ -397,18 +413,12 @@ float GeometryBatchInstance::UpdateGeometryPassEffect(DrawableSortKey& key, Draw
     EffectList list = passEffect.GetShaderEffectList();
     const bool alpha = transparent || !Opaque(m_material);
     list.Set(ALPHA_ENABLED, alpha);
-    list.Set(ANIMATION_VERTEX,
-             (alpha && (GetAnimatesTransparency() || GetAnimatedColourType() != AnimatedColourType::ALPHA)) ||
-                 batch.HasBones() || batch.HasJoints());
-    list.Set(ANIMATION_SKINNED_VERTEX, batch.HasJoints());
+    SetAnimationSwitches(list, alpha, *this, batch);
     list.Set(TEXTURE_ATLAS, (normalMap || alpha) && m_material.GetTextureAtlasReference() != nullptr &&
                                 inclusion != TextureInclusionMode::FORCE_EXCLUDE);
-    passEffect.SetShaderEffectList(list);
-    passEffect.UpdateShader(effects, core.GetShaderManager(), SHADER_TYPE_MODEL_GEOMETRY_NORMAL,
-                            &GeometryBatchRenderer::GetVertexDecl(batch.HasJoints()), int(pass), 3);
-    key = MakeDrawableSortKey(keyType, 2, SequenceOrderByte(GetFirstSequenceIDFromSource()),
-                              passEffect.GetConstructedShaderId(), distance);
-    return distance + 0.5f;
+    return FinishPassEffect(key, keyType, passEffect, list, core, effects, SHADER_TYPE_MODEL_GEOMETRY_NORMAL,
+                            batch.HasJoints(), int(pass), 3, 2, SequenceOrderByte(GetFirstSequenceIDFromSource()),
+                            distance);
 }
 
 float GeometryBatchInstance::UpdateShadowPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType,
@@ -428,16 +438,10 @@ float GeometryBatchInstance::UpdateShadowPassEffect(DrawableSortKey& key, Drawab
     const bool alpha = transparent || !Opaque(m_material);
     list.Set(ALPHA_ENABLED, alpha);
     list.Set(TEXTURE_ALPHA_USAGE, alpha);
-    list.Set(ANIMATION_VERTEX,
-             (alpha && (GetAnimatesTransparency() || GetAnimatedColourType() != AnimatedColourType::ALPHA)) ||
-                 batch.HasBones() || batch.HasJoints());
-    list.Set(ANIMATION_SKINNED_VERTEX, batch.HasJoints());
-    passEffect.SetShaderEffectList(list);
-    passEffect.UpdateShader(effects, core.GetShaderManager(),
+    SetAnimationSwitches(list, alpha, *this, batch);
+    return FinishPassEffect(key, keyType, passEffect, list, core, effects,
                             pointShadows ? SHADER_TYPE_MODEL_GEOMETRY_POINT_SHADOW : SHADER_TYPE_MODEL_GEOMETRY_SHADOW,
-                            &GeometryBatchRenderer::GetVertexDecl(batch.HasJoints()), pointShadows ? 1 : 0, 3);
-    key = MakeDrawableSortKey(keyType, 2, 0, passEffect.GetConstructedShaderId(), distance);
-    return distance + 0.5f;
+                            batch.HasJoints(), pointShadows ? 1 : 0, 3, 2, 0, distance);
 }
 
 float GeometryBatchInstance::UpdateMiniMapPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType,
@@ -451,12 +455,9 @@ float GeometryBatchInstance::UpdateMiniMapPassEffect(DrawableSortKey& key, Drawa
                                 inclusion != TextureInclusionMode::FORCE_EXCLUDE);
     list.Set(TEXTURE_ALPHA_USAGE,
              UsesTextureAlpha(m_material) || &m_material.GetAlphaMode() == &AlphaMode::ALPHA_TESTED);
-    passEffect.SetShaderEffectList(list);
-    passEffect.UpdateShader(effects, core.GetShaderManager(), SHADER_TYPE_MODEL_GEOMETRY,
-                            &GeometryBatchRenderer::GetVertexDecl(batch.HasJoints()), int(RenderPassType::MINIMAP), 1);
-    key = MakeDrawableSortKey(keyType, 4, SequenceOrderByte(GetFirstSequenceIDFromSource()),
-                              passEffect.GetConstructedShaderId(), distance);
-    return distance + 0.5f;
+    return FinishPassEffect(key, keyType, passEffect, list, core, effects, SHADER_TYPE_MODEL_GEOMETRY, batch.HasJoints(),
+                            int(RenderPassType::MINIMAP), 1, 4, SequenceOrderByte(GetFirstSequenceIDFromSource()),
+                            distance);
 }
 
 float GeometryBatchInstance::UpdateObjectHighlightPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType,
@@ -469,19 +470,12 @@ float GeometryBatchInstance::UpdateObjectHighlightPassEffect(DrawableSortKey& ke
     EffectList list = passEffect.GetShaderEffectList();
     const bool alpha = transparent || !Opaque(m_material);
     list.Set(ALPHA_ENABLED, alpha);
-    list.Set(ANIMATION_VERTEX,
-             (alpha && (GetAnimatesTransparency() || GetAnimatedColourType() != AnimatedColourType::ALPHA)) ||
-                 batch.HasBones() || batch.HasJoints());
-    list.Set(ANIMATION_SKINNED_VERTEX, batch.HasJoints());
+    SetAnimationSwitches(list, alpha, *this, batch);
     list.Set(TEXTURE_ATLAS, m_material.GetTextureAtlasReference() != nullptr && alpha &&
                                 inclusion != TextureInclusionMode::FORCE_EXCLUDE);
-    passEffect.SetShaderEffectList(list);
-    passEffect.UpdateShader(effects, core.GetShaderManager(), SHADER_TYPE_MODEL_GEOMETRY_HIGHLIGHT,
-                            &GeometryBatchRenderer::GetVertexDecl(batch.HasJoints()),
-                            int(RenderPassType::OBJECT_HIGHLIGHT), 3);
-    key = MakeDrawableSortKey(keyType, layer, SequenceOrderByte(GetFirstSequenceIDFromSource()),
-                              passEffect.GetConstructedShaderId(), distance);
-    return distance + 0.5f;
+    return FinishPassEffect(key, keyType, passEffect, list, core, effects, SHADER_TYPE_MODEL_GEOMETRY_HIGHLIGHT,
+                            batch.HasJoints(), int(RenderPassType::OBJECT_HIGHLIGHT), 3, layer,
+                            SequenceOrderByte(GetFirstSequenceIDFromSource()), distance);
 }
 
 void GeometryBatchInstance::RenderDebug(RenderPassType pass, DrawableElement& element) {

@@ -1,5 +1,6 @@
 #include "graphics/marrow7/particles/particle_system.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -19,6 +20,22 @@ namespace tvk::graphics {
 
 namespace {
 constexpr uint8_t PARTICLE_LAYER = 2;
+
+// The emitter or effector made for the source, or none.
+template <class T>
+T* FindBySource(std::vector<T>& items, const shared_ptr<ModelParticleSource>& source) {
+    for (T& item : items) {
+        if (item.GetSource() == source) return &item;
+    }
+    return nullptr;
+}
+
+// The first one of the source goes; the others keep their order.
+template <class T>
+void EraseBySource(std::vector<T>& items, const shared_ptr<ModelParticleSource>& source) {
+    auto found = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.GetSource() == source; });
+    if (found != items.end()) items.erase(found);
+}
 }  // namespace
 
 void ParticleMaterial::InitRenderPassEffects(unsigned type) {
@@ -113,10 +130,8 @@ size_t ParticleSystem::GetParticleSystemForEmitter(MW7Core& core,
 }
 
 bool ParticleSystem::ContainsEmitterSource(const shared_ptr<ModelParticleSource>& source) const {
-    for (const ParticleEmitter& emitter : m_emitters) {
-        if (emitter.GetSource() == source) return true;
-    }
-    return false;
+    return std::any_of(m_emitters.begin(), m_emitters.end(),
+                       [&](const ParticleEmitter& emitter) { return emitter.GetSource() == source; });
 }
 
 bool ParticleSystem::CanBatchEmitterSource(const MaterialManager& materials, const ModelParticleSource& source) const {
@@ -130,13 +145,7 @@ void ParticleSystem::RegisterModelEmitter(const shared_ptr<ModelParticleSource>&
                                           const math::Vector3T<float>& b, const math::Vector3T<float>& c,
                                           bool disable, bool hide) {
     if (m_manager == nullptr || !m_manager->ParticlesReady()) return;
-    ParticleEmitter* found = nullptr;
-    for (ParticleEmitter& emitter : m_emitters) {
-        if (emitter.GetSource() == source) {
-            found = &emitter;
-            break;
-        }
-    }
+    ParticleEmitter* found = FindBySource(m_emitters, source);
     if (found == nullptr) {
         if (m_emitters.size() >= MAX_EMITTERS) return;
         m_emitters.emplace_back(source, m_manager, this);
@@ -152,13 +161,7 @@ void ParticleSystem::RegisterModelEffector(const shared_ptr<ModelParticleSource>
                                            const math::Vector3T<float>& position,
                                            const math::Matrix33T<float>& rotation) {
     if (m_manager == nullptr || !m_manager->ParticlesReady()) return;
-    ParticleEffector* found = nullptr;
-    for (ParticleEffector& effector : m_effectors) {
-        if (effector.GetSource() == source) {
-            found = &effector;
-            break;
-        }
-    }
+    ParticleEffector* found = FindBySource(m_effectors, source);
     if (found == nullptr) {
         if (m_effectors.size() >= MAX_EMITTERS) return;
         m_effectors.emplace_back(source, m_manager, this);
@@ -168,23 +171,11 @@ void ParticleSystem::RegisterModelEffector(const shared_ptr<ModelParticleSource>
 }
 
 void ParticleSystem::UnregisterModelEmitter(const shared_ptr<ModelParticleSource>& source) {
-    if (m_manager == nullptr || !m_manager->ParticlesReady()) return;
-    for (auto it = m_emitters.begin(); it != m_emitters.end(); ++it) {
-        if (it->GetSource() == source) {
-            m_emitters.erase(it);
-            return;
-        }
-    }
+    if (m_manager != nullptr && m_manager->ParticlesReady()) EraseBySource(m_emitters, source);
 }
 
 void ParticleSystem::UnregisterModelEffector(const shared_ptr<ModelParticleSource>& source) {
-    if (m_manager == nullptr || !m_manager->ParticlesReady()) return;
-    for (auto it = m_effectors.begin(); it != m_effectors.end(); ++it) {
-        if (it->GetSource() == source) {
-            m_effectors.erase(it);
-            return;
-        }
-    }
+    if (m_manager != nullptr && m_manager->ParticlesReady()) EraseBySource(m_effectors, source);
 }
 
 void ParticleSystem::GetEffectors(std::vector<const ParticleEffector*>& out, int templateId) const {

@@ -57,6 +57,19 @@ std::vector<SourceModelExternalIndexSectionRangeOnly> ThreeSections(uint32_t las
     return sections;
 }
 
+// The instance's quads as source sections 10, 11 and 12.
+void GiveThreeSections(GeometryBatchInstance& instance) {
+    std::vector<SourceModelExternalIndexSection>& sections = instance.GetSourceModelExternalIndexList();
+    sections.assign(3, SourceModelExternalIndexSection());
+    for (int i = 0; i < 3; ++i) {
+        sections[size_t(i)].m_externalId = 10 + i;
+        sections[size_t(i)].m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
+        sections[size_t(i)].m_vertexStart = uint32_t(4 * i);
+        sections[size_t(i)].m_vertexEnd = uint32_t(4 * i + 4);
+    }
+    instance.SortSections();
+}
+
 }  // namespace
 
 class BatchRenderers : public RendererFixture {
@@ -241,15 +254,7 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    std::vector<SourceModelExternalIndexSection>& sections = instance.GetSourceModelExternalIndexList();
-    sections.assign(3, SourceModelExternalIndexSection());
-    for (int i = 0; i < 3; ++i) {
-        sections[size_t(i)].m_externalId = 10 + i;
-        sections[size_t(i)].m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
-        sections[size_t(i)].m_vertexStart = uint32_t(4 * i);
-        sections[size_t(i)].m_vertexEnd = uint32_t(4 * i + 4);
-    }
-    instance.SortSections();
+    GiveThreeSections(instance);
     ASSERT_EQ(instance.GetSourceModelExternalIndexRangeOnlyList().size(), 3u);
     ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
     ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
@@ -317,15 +322,7 @@ TEST_F(BatchRenderers, HighlightElementsDrawTheirColourAndHighlightedSections) {
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    std::vector<SourceModelExternalIndexSection>& sections = instance.GetSourceModelExternalIndexList();
-    sections.assign(3, SourceModelExternalIndexSection());
-    for (int i = 0; i < 3; ++i) {
-        sections[size_t(i)].m_externalId = 10 + i;
-        sections[size_t(i)].m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
-        sections[size_t(i)].m_vertexStart = uint32_t(4 * i);
-        sections[size_t(i)].m_vertexEnd = uint32_t(4 * i + 4);
-    }
-    instance.SortSections();
+    GiveThreeSections(instance);
     ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
     ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::OBJECT_HIGHLIGHT),
                                         SHADER_TYPE_MODEL_GEOMETRY_HIGHLIGHT, {VIEW_TRANSFORMS},
