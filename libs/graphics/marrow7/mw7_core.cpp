@@ -432,6 +432,12 @@ void MW7Core::BeginFrame() {
     m_queryPassMode = m_geometryQueryManager.GetQueryPassMode();
 }
 
+void MW7Core::PerformComposition(const render::RenderTargets* target, const render::Viewport& viewport) {
+    if (target == nullptr) return;
+    if (m_particleRenderer) m_particleRenderer->CompositeOverdraw(GetRenderContext(), target, viewport);
+    if (m_scenePasses) m_scenePasses->m_objectHighlightPass.CompositeToScreen(*this, target, viewport);
+}
+
 void MW7Core::OnEndFrame() {
     TVK_ASSERT_MSG(m_beginFrameCalled, "m_beginFrameCalled");
     m_guiManager.OnEndFrame();

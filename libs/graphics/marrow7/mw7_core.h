@@ -143,6 +143,9 @@ public:
     void MainLogic();
     void BeginFrame();
     void EndFrame() {}
+    // After post-processing: the particle overdraw view, then the object
+    // highlight outlines, over `target`.
+    void PerformComposition(const render::RenderTargets* target, const render::Viewport& viewport);
     void OnEndFrame() override;
     void OnDeviceLost() override {}
     void OnWindowResize(const math::Rect<unsigned>& windowRect) override;

@@ -52,43 +52,6 @@ int Location(render::ShaderProgram& program, const HashedString& name, const cha
 
 }  // namespace
 
-namespace luminance {
-
-shared_ptr<render::RenderTargets> TryCreateRenderTarget(LuminanceShaderOutputFormat& format,
-                                                        render::RenderTargetsManager& targets, const char* name,
-                                                        unsigned width, unsigned height, render::ShaderType type) {
-    TVK_ASSERT(IsPowerOfTwo(width));
-    TVK_ASSERT(IsPowerOfTwo(height));
-    const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
-    std::vector<render::Format> candidates;
-    if (caps.m_HalfFloatColourTargets) candidates.push_back(render::FORMAT_R16_FLOAT);
-    if (caps.m_FloatColourTargets) candidates.push_back(render::FORMAT_R32_FLOAT);
-    if (type != render::SHADER_TYPE_COMPUTE) {
-        if (caps.m_HalfFloatColourTargets) candidates.push_back(render::FORMAT_R16G16B16_FLOAT);
-        candidates.push_back(render::FORMAT_R8G8B8A8_UNORM);
-    }
-    for (render::Format candidate : candidates) {
-        render::Texture::Desc colour;
-        colour.m_Width = width;
-        colour.m_Height = height;
-        colour.m_Format = candidate;
-        render::Texture::Desc noDepth = colour;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        const render::Texture::Desc descs[2] = {colour, colour};
-        shared_ptr<render::RenderTargets> set =
-            targets.Register(name, render::TEXTURE_TYPE_2D, descs, 1, noDepth, 0, false);
-        if (set && set->HasColourTargets()) {
-            format = candidate == render::FORMAT_R8G8B8A8_UNORM ? LuminanceShaderOutputFormat::PACKED_RGBA8
-                                                                : LuminanceShaderOutputFormat::RED_FLOAT;
-            return set;
-        }
-        if (set) targets.Unregister(set);
-    }
-    format = LuminanceShaderOutputFormat::RED_FLOAT;
-    return nullptr;
-}
-
-}  // namespace luminance
 
 AvgLuminanceFilterCompute::AvgLuminanceFilterCompute(render::RenderTargetsManager& targets)
     : AvgLuminanceFilter(targets) {}
@@ -134,12 +97,17 @@ bool AvgLuminanceFilterCompute::CreateRenderTargets() {
     render::Texture::Desc noDepth = desc;
     noDepth.m_Format = render::FORMAT_UNKNOWN;
     const render::Texture::Desc one[2] = {desc, desc};
-    m_currAdaptedRT = m_targets.Register("AdaptedLum0RT", render::TEXTURE_TYPE_2D, one, 1, noDepth, 0, true);
-    m_prevAdaptedRT = m_targets.Register("AdaptedLum1RT", render::TEXTURE_TYPE_2D, one, 1, noDepth, 0, true);
     desc.m_Width = desc.m_Height = FIRST_PASS_TARGET;
     const render::Texture::Desc eight[2] = {desc, desc};
     m_avgLuminanceRT8x8 = m_targets.Register("AvgLumRT8x8", render::TEXTURE_TYPE_2D, eight, 1, noDepth, 0, true);
+    m_currAdaptedRT = m_targets.Register("AdaptedLum0RT", render::TEXTURE_TYPE_2D, one, 1, noDepth, 0, true);
+    m_prevAdaptedRT = m_targets.Register("AdaptedLum1RT", render::TEXTURE_TYPE_2D, one, 1, noDepth, 0, true);
     if (!m_currAdaptedRT || !m_prevAdaptedRT || !m_avgLuminanceRT8x8) return false;
+    const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+    for (const shared_ptr<render::RenderTargets>* set : {&m_avgLuminanceRT1x1, &m_currAdaptedRT, &m_prevAdaptedRT}) {
+        (*set)->GetColourTargetTextures()[0]->SetSamplerState(builtins.m_PointClampSamplerState, false);
+    }
+    m_avgLuminanceRT8x8->GetColourTargetTextures()[0]->SetSamplerState(builtins.m_BilinearClampSamplerState, false);
     m_clearAdaptedTargets = true;
     return true;
 }
@@ -181,9 +149,11 @@ void AvgLuminanceFilterCompute::Destroy() {
 
 void AvgLuminanceFilterCompute::CalcAvgAndAdaptedLuminance(render::RenderContext& context,
                                                            const render::Texture* source, float timeDelta,
-                                                           float exposureSpeedMul) {
+                                                           float exposureSpeedMul,
+                                                           graphics::ViewRenderTargets* view) {
     if (!m_firstPass || !m_secondPass || source == nullptr) return;
-    SwapAndClearAdaptedTargets(context);
+    FrameTargets frame;
+    if (!BeginFrame(context, view, frame)) return;
     // Compute stages sample through each texture's own sampler state.
     const render::SamplerState* ownSampler = nullptr;
     float offsets[8];
@@ -216,10 +186,10 @@ void AvgLuminanceFilterCompute::CalcAvgAndAdaptedLuminance(render::RenderContext
     secondPipeline.SetShaderProgram(&second);
     secondPipeline.SetCSTextureSamplerPair(0, eight, Location(second, SOURCE_TEX, "srcAvgLumTextureSamplerSlot >= 0"),
                                            ownSampler, false);
-    secondPipeline.SetCSTextureImage(PREV_ADAPTED_UNIT, m_prevAdaptedRT->GetColourTargetTextures()[0], GL_READ_WRITE);
-    secondPipeline.SetCSTextureImage(TARGET_AVG_UNIT, m_avgLuminanceRT1x1->GetColourTargetTextures()[0],
-                                     GL_WRITE_ONLY);
-    secondPipeline.SetCSTextureImage(TARGET_ADAPTED_UNIT, m_currAdaptedRT->GetColourTargetTextures()[0],
+    secondPipeline.SetCSTextureImage(PREV_ADAPTED_UNIT, frame.m_prevAdapted->GetColourTargetTextures()[0],
+                                     GL_READ_WRITE);
+    secondPipeline.SetCSTextureImage(TARGET_AVG_UNIT, frame.m_average->GetColourTargetTextures()[0], GL_WRITE_ONLY);
+    secondPipeline.SetCSTextureImage(TARGET_ADAPTED_UNIT, frame.m_currAdapted->GetColourTargetTextures()[0],
                                      GL_WRITE_ONLY);
     context.DispatchCompute(fold, 1, 1, 1);
     context.MemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);

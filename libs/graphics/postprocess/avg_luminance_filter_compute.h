@@ -5,20 +5,9 @@
 #include <memory>
 
 #include "graphics/postprocess/avg_luminance_filter.h"
-#include "hal/render/shaders/shader_source.h"
 #include "hal/render/utils/format.h"
 
 namespace tvk::postprocess {
-
-namespace luminance {
-// A float set of one colour target, the first format the device makes:
-// 16-bit, then 32-bit float, then (for pixel stages only) 16-bit RGB and
-// RGBA8 packing. `format` tells the pixel stages how to write it. Sides
-// must be powers of two. Empty when none could be made.
-shared_ptr<render::RenderTargets> TryCreateRenderTarget(LuminanceShaderOutputFormat& format,
-                                                        render::RenderTargetsManager& targets, const char* name,
-                                                        unsigned width, unsigned height, render::ShaderType type);
-}  // namespace luminance
 
 class AvgLuminanceFilterCompute final : public AvgLuminanceFilter {
 public:
@@ -29,8 +18,9 @@ public:
 
     bool Init() override;
     void Destroy() override;
+    void DestroyRenderTargets() override;
     void CalcAvgAndAdaptedLuminance(render::RenderContext& context, const render::Texture* source, float timeDelta,
-                                    float exposureSpeedMul) override;
+                                    float exposureSpeedMul, graphics::ViewRenderTargets* view) override;
     const shared_ptr<render::RenderTargets>& GetAvgLuminanceRT() const override { return m_avgLuminanceRT1x1; }
     const shared_ptr<render::RenderTargets>& GetAvgLuminanceRT8x8() const { return m_avgLuminanceRT8x8; }
 
@@ -39,7 +29,6 @@ public:
 
 private:
     bool CreateRenderTargets();
-    void DestroyRenderTargets();
 
     shared_ptr<render::RenderTargets> m_avgLuminanceRT1x1;
     shared_ptr<render::RenderTargets> m_avgLuminanceRT8x8;

@@ -345,7 +345,7 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
     if ((requirements & AVG_LUMINANCE) != 0 && m_avgLuminanceFilter && m_downSampledRTs.size() > 1) {
         m_avgLuminanceFilter->CalcAvgAndAdaptedLuminance(
             context, m_downSampledRTs[1]->GetColourTargetTextures()[0], timeValue,
-            m_settings.m_params.m_exposureSpeedMul.GetValue(FrameTime::GetCurrentTimeMS()));
+            m_settings.m_params.m_exposureSpeedMul.GetValue(FrameTime::GetCurrentTimeMS()), viewTargets);
     }
 
     const PostProcessEffect* last = nullptr;

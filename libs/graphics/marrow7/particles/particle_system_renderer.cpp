@@ -5,15 +5,20 @@
 #include <cstring>
 
 #include "core/assert.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/particles/particle_overdraw_composite.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/targets/render_targets_manager.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/thread/thread_pool.h"
 #include "hal/time/frame_time.h"
@@ -28,6 +33,7 @@ const HashedString U_PARTICLE_INV_SOFT_SCALE("uParticleInvSoftScale");
 const HashedString U_TEXTURE_ATLAS("uTextureAtlas");
 const HashedString U_TEXTURE_ATLAS_SETTINGS("uTextureAtlasSettings");
 const HashedString U_ATLAS_META("uAtlasMeta");
+const HashedString S_TEXTURE("sTexture");
 constexpr float ROTATION_SCALE = 10430.219f;
 // Classic particles are not soft: their animation record says so.
 constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
@@ -105,6 +111,7 @@ ParticleSystemRenderer::~ParticleSystemRenderer() {
 
 bool ParticleSystemRenderer::Initialise(MW7Core& core) {
     m_core = &core;
+    m_textureRenderHelper = &core.GetRenderToTexture();
     RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_textureUnitAtlas, m_textureUnitAtlasSettings);
     for (unsigned type = 0; type < MATERIAL_TYPES; ++type) {
         m_materials[type] = ParticleMaterial();
@@ -140,12 +147,23 @@ bool ParticleSystemRenderer::CreateRenderingResources() {
     m_inputAssembler.SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
     m_inputAssembler.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
     m_inputAssembler.SetIndexBuffer(&m_indexBuffer);
+    m_overdrawCompositeProgram = std::make_unique<render::ShaderProgram>("ParticleOverdrawComposite");
+    const std::string vertex = ParticleOverdrawComposite::BuildVSFragment();
+    const std::string pixel = ParticleOverdrawComposite::BuildFSFragment();
+    if (!m_overdrawCompositeProgram->CreateFromSourceString(vertex.c_str(), pixel.c_str(),
+                                                            PrimVertPosUV::m_VertexElemDescs, 2, 0)) {
+        m_overdrawCompositeProgram.reset();
+        ok = false;
+    }
     m_created = true;
     return ok;
 }
 
 void ParticleSystemRenderer::DestroyRenderingResources() {
     if (!m_created) return;
+    if (m_overdrawTarget && m_renderTargetsManager != nullptr) m_renderTargetsManager->Unregister(m_overdrawTarget);
+    m_overdrawTarget.reset();
+    m_overdrawCompositeProgram.reset();
     m_inputAssembler.Destroy();
     m_indexBuffer.Destroy();
     for (auto& stream : m_vertexStreams) stream.Destroy();
@@ -335,6 +353,22 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         pipeline.SetRasteriserState(&builtins.m_CullNoneRasteriserState);
         const uint32_t n = supported ? UpdateVertexBufferContents(pass) : 0;
         if (n > 0) {
+            render::OutputMergerState counter;
+            if (Particle::m_showOverdraw && m_overdrawTarget) {
+                // Count layers in the overdraw target instead of drawing them.
+                pipeline.SetBlendState(&builtins.m_AdditiveBlendState);
+                if (draw.HasOutputMergerState()) counter = draw.GetOutputMergerState();
+                counter.SetRenderTargets(m_overdrawTarget.get());
+                counter.SetClearFlags(0);
+                if (counter.GetViewports().empty()) {
+                    const render::Texture::Desc& size = m_overdrawTarget->GetColourTargetTextures()[0]->GetDesc();
+                    render::Viewport whole;
+                    whole.m_Width = int(size.m_Width);
+                    whole.m_Height = int(size.m_Height);
+                    counter.SetViewports(&whole, 1);
+                }
+                draw.SetOutputMergerState(&counter);
+            }
             context.DrawIndexedPrimitives(draw, render::PRIMITIVE_TRIANGLES, 6 * n, 0);
             ++m_metrics.m_numBatches;
         }
@@ -428,6 +462,52 @@ uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,
         written += count;
     }
     return written;
+}
+
+void ParticleSystemRenderer::CompositeOverdraw(render::RenderContext& context,
+                                               const render::RenderTargets* destination,
+                                               const render::Viewport& viewport) {
+    TVK_ASSERT_MSG(destination != nullptr, "dstRT");
+    if (destination == nullptr || m_renderTargetsManager == nullptr) return;
+    if (!Particle::m_showOverdraw) {
+        if (m_overdrawTarget) m_renderTargetsManager->Unregister(m_overdrawTarget);
+        return;
+    }
+    if (!destination->HasColourTargets()) return;
+    const render::Texture::Desc& size = destination->GetColourTargetTextures()[0]->GetDesc();
+    const render::Texture* counts =
+        m_overdrawTarget && m_overdrawTarget->HasColourTargets() ? m_overdrawTarget->GetColourTargetTextures()[0]
+                                                                 : nullptr;
+    if (counts != nullptr && counts->GetDesc().m_Width == size.m_Width && counts->GetDesc().m_Height == size.m_Height) {
+        TVK_ASSERT_MSG(m_textureRenderHelper != nullptr,
+                       "m_textureRenderHelper not set - ensure ParticleSystemRenderer::Initialise has been called "
+                       "prior to this");
+        if (m_textureRenderHelper != nullptr && m_overdrawCompositeProgram) {
+            const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+            render::DrawCallState state;
+            state.GetRenderPipelineState().SetBlendState(&builtins.m_AlphaBlendState);
+            state.GetRenderPipelineState().SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
+            m_textureRenderHelper->RenderTextureToQuad(context, state, destination, counts,
+                                                       &builtins.m_PointClampSamplerState, &viewport,
+                                                       *m_overdrawCompositeProgram, S_TEXTURE);
+        }
+    } else {
+        if (m_overdrawTarget) m_renderTargetsManager->Unregister(m_overdrawTarget);
+        render::Texture::Desc colour;
+        colour.m_Width = size.m_Width;
+        colour.m_Height = size.m_Height;
+        colour.m_Format = render::FORMAT_A8_UNORM;
+        render::Texture::Desc noDepth = colour;
+        noDepth.m_Format = render::FORMAT_UNKNOWN;
+        const render::Texture::Desc descs[2] = {colour, colour};
+        m_overdrawTarget = m_renderTargetsManager->Register("ParticleSystemRenderer_OverdrawRT",
+                                                            render::TEXTURE_TYPE_2D, descs, 1, noDepth, 0, true);
+    }
+    if (m_overdrawTarget) {
+        const math::Vector4 none(0.0f, 0.0f, 0.0f, 0.0f);
+        context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
+        context.ClearRenderTargets(m_overdrawTarget.get(), &none, 1);
+    }
 }
 
 void ParticleSystemRenderer::OnEndFrame() {

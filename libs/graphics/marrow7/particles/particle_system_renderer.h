@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <vector>
 
 #include "graphics/marrow7/gui/gui_manager.h"
@@ -22,7 +23,13 @@ namespace tvk {
 class ThreadPool;
 }
 namespace tvk::render {
+class RenderTargets;
 class RenderTargetsManager;
+class ShaderProgram;
+struct Viewport;
+}
+namespace tvk::graphicutils {
+class RenderToTextureHelper;
 }
 
 namespace tvk::graphics {
@@ -82,6 +89,13 @@ public:
                             const SceneViewData& view, RenderPassType pass, EffectManager& effects) override;
     void ClearPendingBatchData() override { m_currentBatch.Clear(); }
     void OnEndFrame() override;
+    // With the overdraw view on, lays last frame's layer counts over
+    // `destination` as a colour scale and starts counting again (the
+    // target follows the destination's size); with it off, gives the
+    // count target back.
+    void CompositeOverdraw(render::RenderContext& context, const render::RenderTargets* destination,
+                           const render::Viewport& viewport);
+    const shared_ptr<render::RenderTargets>& GetOverdrawTarget() const { return m_overdrawTarget; }
 
     const Metrics& GetMetrics() const { return m_metrics; }
     const BatchData& GetPendingBatch() const { return m_currentBatch; }
@@ -116,6 +130,9 @@ private:
     render::RenderTargetsManager* m_renderTargetsManager;
     ThreadPool* m_sortingThreadPool;
     MW7Core* m_core = nullptr;
+    graphicutils::RenderToTextureHelper* m_textureRenderHelper = nullptr;
+    shared_ptr<render::RenderTargets> m_overdrawTarget;
+    std::unique_ptr<render::ShaderProgram> m_overdrawCompositeProgram;
     std::vector<std::future<void>> m_pendingSortTasks;
     render::InputAssemblerState m_inputAssembler;
     std::array<internal::DynamicBuffer<render::VertexBuffer>, STREAM_COUNT> m_vertexStreams;

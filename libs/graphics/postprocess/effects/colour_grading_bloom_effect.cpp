@@ -8,6 +8,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "graphics/postprocess/view_render_targets.h"
 #include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "graphics/shaderlib/shader_source_provider.h"
@@ -185,7 +186,7 @@ void ColourGradingBloomEffect::CreateIdentityLUT(bool volume) {
 
 void ColourGradingBloomEffect::Render(render::RenderContext& context, const render::RenderTargets* destination,
                                       const render::Texture* source, const render::Texture*,
-                                      const render::Viewport& viewport, graphics::ViewRenderTargets*,
+                                      const render::Viewport& viewport, graphics::ViewRenderTargets* viewTargets,
                                       PostProcessManager& manager) {
     render::ShaderProgram* program = GetCurrentProgram();
     if (program == nullptr || !m_quad || destination == nullptr || source == nullptr) return;
@@ -204,7 +205,19 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
     const AvgLuminanceFilter* filter = manager.GetAvgLuminanceFilter();
     const render::Texture* luminance = nullptr;
     if (filter != nullptr && (m_config.m_bloomEnabled || m_config.m_toneMappingEnabled)) {
-        luminance = params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
+        if (viewTargets != nullptr) {
+            // The view measured into its own targets.
+            const shared_ptr<render::RenderTargets>& luminanceRT =
+                viewTargets->Get(params.m_adaptiveLumEnabled ? AvgLuminanceFilter::VIEWRT_LUMINANCE_ADAPTED
+                                                             : AvgLuminanceFilter::VIEWRT_LUMINANCE_AVERAGE);
+            TVK_ASSERT_MSG(luminanceRT, "luminanceRT");
+            luminance = luminanceRT && luminanceRT->HasColourTargets() ? luminanceRT->GetColourTargetTextures()[0]
+                                                                        : nullptr;
+            TVK_ASSERT_MSG(luminance != nullptr, "pAvgLuminanceTex");
+        } else {
+            luminance =
+                params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
+        }
     }
     // Bloom: the bright parts of the scene (or of its half-size level),
     // blurred by the configured method.

@@ -232,6 +232,7 @@ protected:
     void TearDown() override {
         render::RenderTargets::SafeReset(m_targets);
         ParticleSystemRenderer::m_maxParticlesPerBatch = 10000;
+        Particle::m_showOverdraw = false;
         MW7CoreFixture::TearDown();
     }
     // Draws the systems in a forward view looking along +z from the origin.
@@ -272,13 +273,14 @@ protected:
     }
     // The particle programs compile on the pool's contexts: frames are
     // drawn until the forward shader is ready, then one is measured.
-    void DrawWhenReady(const std::vector<shared_ptr<ParticleSystem>>& systems) {
+    void DrawWhenReady(const std::vector<shared_ptr<ParticleSystem>>& systems, unsigned material = 0) {
         ParticleSystemRenderer& particles = m_core->GetParticleRenderer();
         for (int frame = 0; frame < 400; ++frame) {
             particles.OnEndFrame();
             Draw(systems);
-            const shared_ptr<Shader>& shader =
-                particles.GetCommonMaterial(0).GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetShaderPtr();
+            const shared_ptr<Shader>& shader = particles.GetCommonMaterial(material)
+                                                   .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
+                                                   .GetShaderPtr();
             if (shader && shader->IsReady()) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -348,6 +350,56 @@ TEST_F(ParticleRenderTest, ParticlesBehindTheCameraAreCulled) {
     EXPECT_EQ(Forward().m_classicDrawn, 1u);
     EXPECT_EQ(Forward().m_classicCulled, 3u);
     EXPECT_NE(At(49, SIDE / 2), 0x0000FFu);
+}
+
+// The overdraw view counts particle layers per pixel in a target of its own
+// instead of drawing them, and the composition lays the counts over the
+// frame as a colour scale: ten layers are hue 0.4 at luminance 0.65, fully
+// opaque; no layers leave the frame as it was.
+TEST_F(ParticleRenderTest, TheOverdrawViewCountsLayersAndCompositesThemAsAColourScale) {
+    ParticleSystemRenderer& particles = m_core->GetParticleRenderer();
+    render::Viewport viewport;
+    viewport.m_Width = viewport.m_Height = SIDE;
+    Particle::m_showOverdraw = true;
+    // The first composition makes the count target at the frame's size.
+    m_core->PerformComposition(m_targets.get(), viewport);
+    ASSERT_TRUE(particles.GetOverdrawTarget());
+    EXPECT_STREQ(particles.GetOverdrawTarget()->GetName(), "ParticleSystemRenderer_OverdrawRT");
+    EXPECT_EQ(particles.GetOverdrawTarget()->GetColourTargetTextures()[0]->GetDesc().m_Width, unsigned(SIDE));
+
+    shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+    ParticleEmitter* emitter = system->AddEmitter();
+    for (int i = 0; i < 10; ++i) emitter->AddParticle(MakeParticle(3.0f, 0.0f, 10.0f));
+    // Counting only from the frame after a clear: clear, then draw once.
+    DrawWhenReady({system}, ParticleMaterial::OVERDRAW);
+    const math::Vector4 none(0.0f, 0.0f, 0.0f, 0.0f);
+    Primary().ClearRenderTargets(particles.GetOverdrawTarget().get(), &none, 1);
+    Draw({system});
+    uint8_t count[4] = {};
+    Primary().ReadColourTargetData(particles.GetOverdrawTarget().get(), count, render::FORMAT_R8G8B8A8_UNORM, 0, 0,
+                                   49, SIDE / 2, 1, 1);
+    EXPECT_EQ(count[0], 10);
+    // The particles themselves are not drawn into the frame.
+    EXPECT_EQ(At(49, SIDE / 2), 0x0000FFu);
+
+    m_core->PerformComposition(m_targets.get(), viewport);
+    m_pixels.assign(size_t(SIDE) * SIDE * 4, 0);
+    Primary().ReadColourTargetData(m_targets.get(), m_pixels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, SIDE,
+                                   SIDE);
+    const uint32_t scaled = At(49, SIDE / 2);
+    EXPECT_NEAR(int(scaled >> 16), 77, 3);  // HSL (0.4, 1, 0.65) is (0.3, 1.0, 0.58)
+    EXPECT_NEAR(int(scaled >> 8 & 0xFF), 255, 3);
+    EXPECT_NEAR(int(scaled & 0xFF), 148, 3);
+    EXPECT_EQ(At(14, SIDE / 2), 0x0000FFu);
+    // The composition starts the next count from nothing.
+    Primary().ReadColourTargetData(particles.GetOverdrawTarget().get(), count, render::FORMAT_R8G8B8A8_UNORM, 0, 0,
+                                   49, SIDE / 2, 1, 1);
+    EXPECT_EQ(count[0], 0);
+
+    // Switched off, the next composition gives the target back.
+    Particle::m_showOverdraw = false;
+    m_core->PerformComposition(m_targets.get(), viewport);
+    EXPECT_FALSE(particles.GetOverdrawTarget());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Particle overdraw pixel shader: adds one step per covering particle
-// (blended additively), dimmer with distance so near clouds stand out.
+// Particle overdraw pixel shader: every covering particle adds one unit
+// (1/255) to the red channel (blended additively), so the target holds how
+// many layers were drawn at each pixel; the composite turns the count into
+// a colour scale.
 void main()
 {
-    float distance = length(vWorldPosition.xyz - uCameraPosition);
-    float increment = 1.0 / 32.0;
-    gl_FragColor = vec4(increment, increment * clamp(1.0 - distance / 10000.0, 0.0, 1.0), 0.0, 1.0);
+    gl_FragColor = vec4(1.0 / 255.0, 0.0, 0.0, 1.0);
 }
