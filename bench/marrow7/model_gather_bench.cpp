@@ -64,8 +64,10 @@ struct GatherScene {
         m_materials = std::make_unique<MW7MaterialRawProvider>(m_provider.get(), &settings(4));
         m_core = std::make_unique<MW7Core>(*m_provider, *m_bundle, *m_materials, *m_textures, nullptr, 0, 0, 1, 2);
         m_core->Initialise(nullptr);
-        m_core->GetEffectManager().EnableEffect(VIEW_TRANSFORMS, true);
-        m_core->GetEffectManager().EnableEffect(MODEL_LOD, true);
+        // The switches a frame of the world has on, as far as the model
+        // shaders need them.
+        for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, SUNLIGHT_DIRECT_LIGHTING, MODEL_LOD})
+            m_core->GetEffectManager().EnableEffect(type, true);
 
         DrawableQueue::ConfigList configs;
         for (RenderPassType pass : {RenderPassType::SUN_SHADOW_CASCADE, RenderPassType::GEOMETRY,
