@@ -1,5 +1,7 @@
 #include "graphics/marrow7/mw7_core.h"
 
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -121,6 +123,8 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
     AnimationManager::Create();
     m_skyBoxManager = std::make_unique<SkyBoxManager>(*this);
+    // The viewport maps need the texture and sky-box managers.
+    m_effectManager.SetEffectObject(VIEWPORTMAP, std::make_unique<ViewportMapEffect>(*this), true);
 }
 
 MW7Core::~MW7Core() {

@@ -9,6 +9,7 @@
 #include "graphics/marrow7/batchrender/vertex_elements.h"
 #include "graphics/marrow7/batchrender/visible_index_ranges.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/instance_constants.h"
 #include "graphics/marrow7/materials/effects/texture_atlasing.h"
@@ -101,7 +102,10 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
     copy.GetRenderPipelineState().SetShaderProgram(&program);
     const EffectList& list = passEffect.GetShaderEffectList();
 
-    if (list.Contains(VIEWPORTMAP)) SetTextureAnimationTime(program);
+    if (list.Contains(VIEWPORTMAP)) {
+        SetTextureAnimationTime(program);
+        effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP).SetViewportMapID(material.GetViewportMapID());
+    }
     effects.SetShaderConstants(copy, context, *shader, list);
 
     program.SetShaderConstFloat1((*SV_U_FADE).m_name,
