@@ -18,6 +18,7 @@
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -434,6 +435,32 @@ TEST_F(ModelGatherTest, TheElementPastThePoolIsStillQueued) {
     EXPECT_EQ(InPass(RenderPassType::FORWARD_LIGHTING).size(), 4097u);
     m_queue->ClearAllGroupsInAllPasses();
     EXPECT_EQ(GeometryBatch_DE::GetPoolSize(), 0u);
+}
+
+// With the debug switches on, the forward pass's elements draw their placed
+// boxes through the debug collector, coloured by whether the model has
+// face-group masks; other passes draw nothing.
+TEST_F(ModelGatherTest, DebugBoxesOfForwardElementsShowTheirMasks) {
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    GeometryBatchInstance::m_showWorldAABB = true;
+    GeometryBatchInstance::m_showWorldOBB = true;
+    shared_ptr<Model> model = Build(50.0f);
+    Instance(*model).GetMaterial().AddRenderPass(RenderPassType::MINIMAP);
+    const FaceGroupRenderMasksMap masks{{5, FaceGroupRenderMasks(false, 0)}};
+    ViewOf({RenderPassType::FORWARD_LIGHTING, RenderPassType::MINIMAP});
+    model->GatherDrawableElements(*m_queue, *m_core, m_view, m_core->GetEffectManager(), &masks);
+    for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+        m_queue->RenderDebug(DrawableGroupType(g), RenderPassType::FORWARD_LIGHTING);
+        m_queue->RenderDebug(DrawableGroupType(g), RenderPassType::MINIMAP);
+    }
+    GeometryBatchInstance::m_showWorldAABB = false;
+    GeometryBatchInstance::m_showWorldOBB = false;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
+    ASSERT_EQ(collector.GetAABBs().size(), 1u);
+    ASSERT_EQ(collector.GetOBBs().size(), 1u);
+    EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFFFF80FFu);
+    EXPECT_EQ(collector.GetOBBs()[0].m_Data.m_Colour, 0xFFA0A040u);
 }
 
 TEST_F(ModelGatherTest, APrefetchedInstanceIsOnACacheLine) {
