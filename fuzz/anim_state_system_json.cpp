@@ -1,6 +1,7 @@
 // The animation state system's JSON form: any parsed document makes a
 // description or nothing, shows its debug text, and its transitions, which
-// the form gives no condition, never fire.
+// the form gives no condition, never fire, also in the runtime state system
+// made from it.
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
 #include "graphics/marrow7/animation/asm/variable_list.h"
 #include "hal/http/json_response.h"
+#include "state_system_run.h"
 
 using namespace tvk::graphics;
 
@@ -43,5 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckTransitions(layer.GetAnimationStateMachineDescriptor());
         }
     }
+    VariableList variables;
+    tvk::fuzz::RunStateSystem(*description, kind, variables);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The animation state system record as the state machine archive hands it
-// over: a description that reads shows its debug text, and every transition's
-// condition is made over its variable and asked once.
+// over: a description that reads shows its debug text, every transition's
+// condition is made over its variable and asked once, and the runtime state
+// system made from it ticks and samples frames while none of its animations
+// could be built.
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -8,13 +10,13 @@
 #include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
 #include "graphics/marrow7/animation/asm/blend_tree_node.h"
 #include "graphics/marrow7/animation/asm/variable_list.h"
+#include "state_system_run.h"
 
 using namespace tvk::graphics;
 
 namespace {
 
-void AskConditions(const AnimationStateMachineDescriptor& machine) {
-    VariableList variables;
+void AskConditions(const AnimationStateMachineDescriptor& machine, VariableList& variables) {
     for (const AnimationStateTransitionDescriptor& t : machine.GetTransitions()) {
         const std::string& name = t.GetSimpleFunc().m_variable;
         if (!variables.HasUintVariable(name)) variables.AddUintVariable(name, 0, 10, 3);
@@ -45,13 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     (void)description->ToString();
+    VariableList variables;
     if (kind == AnimationStateSystemDescriptor::Kind::StateMachine) {
-        AskConditions(static_cast<const AnimationStateMachineDescriptor&>(*description));
+        AskConditions(static_cast<const AnimationStateMachineDescriptor&>(*description), variables);
     } else {
         FUZZ_CHECK(kind == AnimationStateSystemDescriptor::Kind::Layered);
         for (const auto& layer : static_cast<const LayeredAnimationStateMachineDescriptor&>(*description).GetLayers()) {
-            AskConditions(layer.GetAnimationStateMachineDescriptor());
+            AskConditions(layer.GetAnimationStateMachineDescriptor(), variables);
         }
     }
+    tvk::fuzz::RunStateSystem(*description, kind, variables);
     return 0;
 }

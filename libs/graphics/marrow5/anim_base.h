@@ -43,6 +43,11 @@ public:
     uint16_t GetOriginTransformIDByJointID(uint32_t joint) const { return m_originTransformPerJoint[joint]; }
     const Array<uint16_t>& GetLabelSetToJointMap() const { return m_labelSetToJoint; }
     const std::map<int16_t, int16_t>& GetJointMoveMap() const { return m_jointMoveMap; }
+    // The joint a joint-map key moves; joint 0 for a key the map lacks.
+    int16_t GetJointForMoveKey(int16_t key) const {
+        const auto found = m_jointMoveMap.find(key);
+        return found != m_jointMoveMap.end() ? found->second : int16_t(0);
+    }
     // The joint of the pose that the ORIGIN transform of that ordinal is
     // mapped to; null when there is none.
     const Joint* GetJointByOriginMappedID(uint32_t originOrdinal, uint8_t bindID) const;

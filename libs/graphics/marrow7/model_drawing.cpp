@@ -9,6 +9,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model_drawable.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -55,10 +56,14 @@ bool UsesTextureAlpha(const ModelMaterial& material) {
            material.GetOption(ModelMaterial::GLOBAL_ENVIRONMENT_MAPPING);
 }
 
-// The sun's cascades and the point lights' cube maps belong to the shadow
-// effect modules, which this engine does not make yet: no draw is within
-// their range.
-float SunlightMaxShadowDistance(const EffectManager&) { return 0.0f; }
+// The sun's cascades belong to the core's sun-shadow module; an effect
+// manager of its own has none, and so no range.
+float SunlightMaxShadowDistance(MW7Core& core, const EffectManager& effects) {
+    if (&effects != &core.GetEffectManager()) return 0.0f;
+    return effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager().GetMaxShadowDistance();
+}
+// The point lights' cube shadow maps belong to a point-light shadow module
+// the engine does not make yet: no draw is within their range.
 bool PointLightShadowsInRange(const EffectManager&, float) { return false; }
 // Without a volumetric scattering module nothing tells a draw it may skip it.
 bool VolumetricScatteringCanSkip(const EffectManager&) { return false; }
@@ -360,7 +365,7 @@ float GeometryBatchInstance::UpdateForwardPassEffect(DrawableSortKey& key, Drawa
     wanted.Set(VOLUMETRIC_SCATTERING, volumetric);
     bool sunShadows = false;
     if (m_material.GetOption(ModelMaterial::SHADOW_RECEIVER) && effects.IsEnabled(SUNLIGHT_SHADOWS)) {
-        sunShadows = volumetric || SunlightMaxShadowDistance(effects) > distance;
+        sunShadows = volumetric || SunlightMaxShadowDistance(core, effects) > distance;
     }
     wanted.Set(DEFERRED_SHADOWS, sunShadows && effects.IsEnabled(DEFERRED_SHADOWS) && !transparent && !refraction);
     wanted.Set(SUNLIGHT_SHADOWS, sunShadows);

@@ -8,6 +8,11 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/caustics/caustics.h"
+#include "graphics/marrow7/effects/reflection/planar_reflection.h"
+#include "graphics/marrow7/effects/refraction/refraction.h"
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
+#include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
@@ -125,6 +130,18 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_skyBoxManager = std::make_unique<SkyBoxManager>(*this);
     // The viewport maps need the texture and sky-box managers.
     m_effectManager.SetEffectObject(VIEWPORTMAP, std::make_unique<ViewportMapEffect>(*this), true);
+    // The sun's modules need the core; the effect manager below it only
+    // makes the modules that do not.
+    m_effectManager.SetEffectObject(
+        SUNLIGHT_DIRECT_LIGHTING,
+        std::make_unique<SunlightDirectLighting>(*this, SunlightDirectLighting::CONST_BUFFER_SLOT), true);
+    m_effectManager.SetEffectObject(SUNLIGHT_SHADOWS,
+                                    std::make_unique<SunlightShadows>(*this, SunlightShadows::CONST_BUFFER_SLOT,
+                                                                      SunlightShadows::VIEW_TRANSFORM_SLOT),
+                                    true);
+    m_effectManager.SetEffectObject(REFRACTION, std::make_unique<Refraction>(*this), true);
+    m_effectManager.SetEffectObject(CAUSTICS, std::make_unique<Caustics>(*this), true);
+    m_effectManager.SetEffectObject(REFLECTION, std::make_unique<PlanarReflection>(*this), true);
 }
 
 MW7Core::~MW7Core() {

@@ -202,7 +202,9 @@ private:
         std::atomic<uint32_t> stealable{0};
     };
 
-    bool m_stop = false;
+    // Set under the work lock; idle workers also read it while spinning,
+    // without the lock.
+    std::atomic<bool> m_stop{false};
     std::vector<Thread> m_threads;
     std::condition_variable m_workAvailable;
     std::mutex m_workLock;

@@ -6,6 +6,8 @@
 // vectors).
 #include <cstdint>
 
+#include "math/vector/vector3.h"
+
 namespace tvk::math {
 
 template <class T>
@@ -39,6 +41,14 @@ public:
         if (nowMs < m_startTime) return m_start;
         const double fraction = double(nowMs - m_startTime) / double(m_endTime - m_startTime);
         return m_start + (m_target - m_start) * float(fraction);
+    }
+
+    // As GetValue, turning a unit vector along the great circle instead.
+    T GetSlerpedValue(uint64_t nowMs) const {
+        if (nowMs >= m_endTime) return m_target;
+        if (nowMs < m_startTime) return m_start;
+        const double fraction = double(nowMs - m_startTime) / double(m_endTime - m_startTime);
+        return Vector3Slerp(m_start, m_target, float(fraction));
     }
 
     bool IsTransitioning(uint64_t nowMs) const { return m_startTime <= nowMs && nowMs < m_endTime; }

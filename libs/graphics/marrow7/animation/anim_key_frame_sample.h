@@ -25,6 +25,8 @@ public:
     Array<float> GetBillboardTransforms() const { return m_hasSampleData ? m_billboardTransforms : Array<float>(); }
     // Without copying, for the samplers.
     const Array<JointPose>& PoseView() const { return m_pose; }
+    const Array<float>& LabelDeltasView() const { return m_labelDeltas; }
+    const Array<float>& BillboardTransformsView() const { return m_billboardTransforms; }
     void Reset() { m_hasSampleData = false; }
     bool HasSampleData() const { return m_hasSampleData; }
 

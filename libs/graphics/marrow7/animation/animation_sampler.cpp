@@ -10,6 +10,9 @@
 
 namespace tvk::graphics {
 
+const math::Vector3T<float> AnimationSampler::DEBUG_ROOT_COLOUR(0.9f, 0.0f, 0.9f);
+const math::Vector3T<float> AnimationSampler::DEBUG_LEAF_COLOUR(1.0f, 0.1f, 1.0f);
+
 namespace {
 constexpr const char* kSlotZero = "AnimationState: Label data requested with a label slot of 0 - this is reserved!";
 
@@ -48,6 +51,41 @@ void AnimationSampler::ConcatenateArrays(WrapArray<float> out, WrapArray<const f
         if (o + n > out.size()) continue;
         const bool inside = s + n <= source.size();
         for (uint64_t k = 0; k < n; ++k) out[o + k] = inside ? source[s + k] : identity[k];
+    }
+}
+
+WrapArray<const float> AnimationSampler::OneIdentity(AnimationLabelType type) {
+    return type == AnimationLabelType::BILLBOARD_TRANSFORM ? View(AnimationConstants::IDENTITY_BILLBOARDTRANSFORM)
+                                                           : View(AnimationConstants::IDENTITY_DELTA);
+}
+
+void AnimationSampler::CopyIdentityTable(WrapArray<float> out, AnimationLabelType type) {
+    const WrapArray<const float> table = type == AnimationLabelType::BILLBOARD_TRANSFORM
+                                             ? View(AnimationConstants::IDENTITY_BILLBOARDTRANSFORMS)
+                                             : View(AnimationConstants::IDENTITY_LABELDELTAS);
+    TVK_ASSERT(table.size() >= out.size());
+    for (uint64_t k = 0; k < out.size() && k < table.size(); ++k) out[k] = table[k];
+}
+
+void AnimationSampler::TweenLabelArrays(WrapArray<float> out, WrapArray<const float> before,
+                                        WrapArray<const float> after, float interp, const LabelMap& labelMap,
+                                        AnimationLabelType type) {
+    const WrapArray<const float> one = OneIdentity(type);
+    const uint64_t n = one.size();
+    for (uint64_t k = 0; k < n && k < out.size(); ++k) out[k] = one[k];
+    for (const auto& [label, slot] : labelMap) {
+        TVK_ASSERT_MSG(slot != 0, "%s", kSlotZero);
+        if (slot == 0) continue;
+        const uint64_t o = n * slot;
+        const uint64_t s = n * label;
+        if (o + n > out.size()) continue;
+        const bool inBefore = s + n <= before.size();
+        const bool inAfter = s + n <= after.size();
+        for (uint64_t k = 0; k < n; ++k) {
+            const float from = inBefore ? before[s + k] : one[k];
+            const float to = inAfter ? after[s + k] : one[k];
+            out[o + k] = from + (to - from) * interp;
+        }
     }
 }
 

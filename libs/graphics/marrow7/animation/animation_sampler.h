@@ -47,6 +47,19 @@ public:
                                   WrapArray<const float> identity);
 
 protected:
+    // The colours a pose sampler draws its skeleton in, from the root down.
+    static const math::Vector3T<float> DEBUG_ROOT_COLOUR;
+    static const math::Vector3T<float> DEBUG_LEAF_COLOUR;
+
+    // The one identity of a label kind (four or eight floats).
+    static WrapArray<const float> OneIdentity(AnimationLabelType type);
+    // Without sample data: the kind's identity table, as much as out holds.
+    static void CopyIdentityTable(WrapArray<float> out, AnimationLabelType type);
+    // Slot 0 gets the identity; every mapped label its block of before moved
+    // toward after's by interp, the identity where an array does not reach.
+    static void TweenLabelArrays(WrapArray<float> out, WrapArray<const float> before, WrapArray<const float> after,
+                                 float interp, const LabelMap& labelMap, AnimationLabelType type);
+
     shared_ptr<WalkMergeDataProvider> m_walkMergeDataProvider;
     bool m_updated = false;
 };

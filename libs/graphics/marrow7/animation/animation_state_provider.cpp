@@ -1,5 +1,8 @@
 #include "animation_state_provider.h"
 
+#include <chrono>
+
+#include "core/assert.h"
 #include "hal/thread/thread_pool.h"
 
 namespace tvk::graphics {
@@ -32,6 +35,11 @@ void AnimationStateProvider::BeginAsyncTasks(ThreadPool& pool, uint32_t frameCou
     const Array<LabelData>* l = &labels;
     const math::Matrix44T<float>* t = &transform;
     m_asyncUpdateFuture = pool.AddTask("AnimUpdate", [this, l, t] { UpdateFromCurrentTime(*l, *t); });
+}
+
+void AnimationStateProvider::AssertNoAsyncUpdateRunning() const {
+    TVK_ASSERT(!m_asyncUpdateFuture.valid() ||
+               m_asyncUpdateFuture.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready);
 }
 
 void AnimationStateProvider::WaitForAsyncTasks() {

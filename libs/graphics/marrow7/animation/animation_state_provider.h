@@ -57,6 +57,11 @@ public:
     void InvalidateAsyncUpdate() { m_asyncUpdateInvalid = true; }
     bool IsAsyncUpdateInvalid() const { return m_asyncUpdateInvalid; }
 
+protected:
+    // Reading results while this provider's update task still runs is a
+    // caller error.
+    void AssertNoAsyncUpdateRunning() const;
+
 private:
     uint32_t m_lastFrameCount = 0x7FFFFFFF;
     bool m_asyncUpdateInvalid = false;

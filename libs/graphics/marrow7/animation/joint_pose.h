@@ -11,6 +11,9 @@
 
 namespace tvk::graphics {
 
+class AnimBase;
+class VertexTransformData;
+
 struct JointPose {
     math::QuaternionT<float> m_rotation = math::QuaternionT<float>::IDENTITY;
     math::Vector4T<float> m_translation{0.0f, 0.0f, 0.0f, 1.0f};
@@ -34,6 +37,28 @@ math::Matrix44T<float> ConvertToMatrix(int joint, WrapArray<const JointPose> pos
 // Model-space matrices of every joint, in one pass from the root down.
 void ConvertToMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<const JointPose> poses,
                        WrapArray<const Joint> bindJoints);
+// The matrices the older bone convention hands out: per joint its world-bind
+// inverse, the z mirror, then its model-space matrix from the pose. out, poses
+// and bindJoints are of one size.
+void ConvertToMW5JointMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<const JointPose> poses,
+                               WrapArray<const Joint> bindJoints);
+// The same for one joint.
+math::Matrix44T<float> ConvertToMW5JointMatrix(int joint, WrapArray<const JointPose> poses,
+                                               WrapArray<const Joint> bindJoints);
+
+// Writes the joint matrices (older convention, cut to 4x3) of the first
+// jointCount joints of poses into target, each to every bone its skeleton
+// lets it move (the labels of the transform after the joint's origin) that
+// the target holds.
+void CopyToMW5VertexTransformData(WrapArray<const JointPose> poses, WrapArray<const Joint> bindJoints,
+                                  const AnimBase& skeleton, size_t jointCount, VertexTransformData& target);
+// Draws a pose through the default debug collector when there is one: a
+// marker at each joint (blue for roots, black otherwise) and a line to its
+// parent, coloured from colourRoot at the top of the tree to colourLeaf at
+// its deepest level.
+void DebugDrawSkeleton(const AnimBase& skeleton, uint8_t bindId, WrapArray<const JointPose> poses,
+                       const math::Matrix44T<float>& modelMatrix, const math::Vector3T<float>& colourRoot,
+                       const math::Vector3T<float>& colourLeaf);
 
 }  // namespace pose
 

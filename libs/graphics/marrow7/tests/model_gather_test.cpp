@@ -11,6 +11,7 @@
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model_drawable.h"
 #include "graphics/marrow7/queries/geometry_query.h"
@@ -461,6 +462,38 @@ TEST_F(ModelGatherTest, DebugBoxesOfForwardElementsShowTheirMasks) {
     ASSERT_EQ(collector.GetOBBs().size(), 1u);
     EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFFFF80FFu);
     EXPECT_EQ(collector.GetOBBs()[0].m_Data.m_Colour, 0xFFA0A040u);
+}
+
+// A shadow receiver takes the sun's shadows only within the cascades' reach;
+// a fogged draw only beyond the fog's near distance.
+TEST_F(ModelGatherTest, SunShadowsAndFogFollowTheirRanges) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(SUNLIGHT_SHADOWS, true);
+    effects.EnableEffect(FOG_DISTANCE, true);
+    ASSERT_TRUE(effects.IsEnabled(SUNLIGHT_SHADOWS));
+    FogEffect& fog = effects.GetEffect<FogEffect>(FOG_DISTANCE);
+    fog.SetFogDistance({64.0f * 1000.0f, 64.0f * 2000.0f}, 0, 0);
+    fog.Update(0);
+    ViewOf({RenderPassType::FORWARD_LIGHTING});
+    struct Case {
+        float ahead;
+        bool shadows, fogged;
+    } const cases[] = {{100.0f, true, false}, {5000.0f, true, true}, {20000.0f, false, true}};
+    for (const Case& c : cases) {
+        m_queue->ClearAllGroupsInAllPasses();
+        shared_ptr<Model> model = Build(c.ahead);
+        GeometryBatchInstance& instance = Instance(*model);
+        instance.GetMaterial().SetOption(ModelMaterial::SHADOW_RECEIVER, true);
+        instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList().Add(SUNLIGHT_SHADOWS);
+        Gather(*model);
+        const EffectList& wanted =
+            instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
+        EXPECT_EQ(wanted.Contains(SUNLIGHT_SHADOWS), c.shadows) << c.ahead;
+        EXPECT_EQ(wanted.Contains(TRANSLUCENT_SHADOWS), c.shadows) << c.ahead;
+        EXPECT_EQ(wanted.Contains(FOG_DISTANCE), c.fogged) << c.ahead;
+    }
+    effects.EnableEffect(SUNLIGHT_SHADOWS, false);
+    effects.EnableEffect(FOG_DISTANCE, false);
 }
 
 TEST_F(ModelGatherTest, APrefetchedInstanceIsOnACacheLine) {

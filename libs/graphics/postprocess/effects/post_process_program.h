@@ -1,9 +1,8 @@
 #pragma once
-// What the chain's single-pass effects share: the full-screen quad's vertex
-// stage (clip position straight from the quad, its texture coordinate on to
-// the pixel stage as vTexCoord), a program built from it and a pixel text
-// with the quad's two-element layout, and the draw state of a pass that
-// overwrites its target with depth testing off.
+// What the chain's single-pass effects share: a program built from the
+// shared post-process vertex stage and a pixel text with the quad's
+// two-element layout, and the draw state of a pass that overwrites its
+// target with depth testing off.
 #include <memory>
 #include <string>
 
@@ -20,7 +19,6 @@ class ShaderProgram;
 
 namespace tvk::postprocess {
 
-std::string PostProcessVertexText();
 // A profile with all six precisions at one level, for the pixel streams.
 render::ShaderPrecisionProfile UniformPrecision(render::ShaderVariablePrecision precision);
 // Null, with the failure logged under `name`, when the program does not build.

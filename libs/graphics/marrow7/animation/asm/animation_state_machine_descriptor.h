@@ -12,6 +12,7 @@
 #include <json/value.h>
 
 #include "bytepacking/packet.h"
+#include "graphics/marrow7/animation/asm/anim_state.h"
 #include "graphics/marrow7/animation/asm/animation_descriptor.h"
 #include "graphics/marrow7/animation/asm/blend_tree_node_descriptor.h"
 #include "tvl/shared_ptr.h"
@@ -19,10 +20,16 @@
 namespace tvk::graphics {
 
 class VariableList;
+class AnimationResourceManager;
+class AnimationStateSystem;
+class AnimationStateMachine;
 
 class AnimationStateMachineProvider {
 public:
     virtual ~AnimationStateMachineProvider() = default;
+    // The runtime state system of one entity, over its variables.
+    virtual shared_ptr<AnimationStateSystem> CreateStateSystem(
+        VariableList& variables, const shared_ptr<AnimationResourceManager>& resources) const = 0;
     virtual std::string ToString() const = 0;
 };
 
@@ -76,6 +83,9 @@ public:
     AnimationStateDescriptor& operator=(AnimationStateDescriptor&&) = default;
 
     std::string ToString(unsigned indent) const;
+    // The runtime state; an animation's on-finished action is bound to
+    // these variables.
+    AnimState::Pool::unique_ptr Create(VariableList& variables) const;
 
     const std::string& GetName() const { return m_name; }
     uint32_t GetAnimationType() const { return m_animationType; }
@@ -95,6 +105,12 @@ public:
     explicit AnimationStateMachineDescriptor(Packet& record);
     explicit AnimationStateMachineDescriptor(const Json::Value& value);
 
+    shared_ptr<AnimationStateSystem> CreateStateSystem(
+        VariableList& variables, const shared_ptr<AnimationResourceManager>& resources) const override;
+    // Duplicate state names and transitions naming no state are reported;
+    // such a transition is left out. An unknown start state starts in state 0.
+    AnimationStateMachine CreateStateMachine(VariableList& variables,
+                                             const shared_ptr<AnimationResourceManager>& resources) const;
     std::string ToString() const override;
 
     const std::string& GetStartState() const { return m_startState; }
@@ -133,6 +149,8 @@ public:
     explicit LayeredAnimationStateMachineDescriptor(Packet& record);
     explicit LayeredAnimationStateMachineDescriptor(const Json::Value& value);
 
+    shared_ptr<AnimationStateSystem> CreateStateSystem(
+        VariableList& variables, const shared_ptr<AnimationResourceManager>& resources) const override;
     std::string ToString() const override;
     const std::vector<LayeredAnimationStateMachineLayerDescriptor>& GetLayers() const { return m_layers; }
 

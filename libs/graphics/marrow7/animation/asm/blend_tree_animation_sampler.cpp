@@ -27,17 +27,12 @@ void BlendTreeAnimationSampler::UpdateJointMatricesFromPose(const AnimBase& skel
     const Array<Joint>& bindPose = skeleton.GetBindPose(bindId);
     const size_t n = std::min<size_t>(m_jointPoses.size(), bindPose.size());
     if (m_jointMatrices.size() != n) m_jointMatrices = Array<math::Matrix44T<float>>(n);
-    pose::ConvertToMatrices(m_jointMatrices, WrapArray<const JointPose>(m_jointPoses.data(), n), bindPose);
-    for (size_t j = 0; j < n; ++j) {
-        m_jointMatrices[j] = bindPose[j].GetWorldBindInverse() * MAYA_ANIM_INVERT_MATRIX * m_jointMatrices[j];
-    }
+    pose::ConvertToMW5JointMatrices(m_jointMatrices, WrapArray<const JointPose>(m_jointPoses.data(), n),
+                                    WrapArray<const Joint>(bindPose.data(), n));
 }
 
 int16_t BlendTreeAnimationSampler::JointOf(uint16_t key) const {
-    if (m_skeleton == nullptr) return 0;
-    const auto& moves = m_skeleton->GetJointMoveMap();
-    const auto found = moves.find(int16_t(key));
-    return found != moves.end() ? found->second : int16_t(0);
+    return m_skeleton != nullptr ? m_skeleton->GetJointForMoveKey(int16_t(key)) : int16_t(0);
 }
 
 void BlendTreeAnimationSampler::GetMW5BoneTransforms(Matrices out, const BoneMap&, const BoneMap& jointMap,

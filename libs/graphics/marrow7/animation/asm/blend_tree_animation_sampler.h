@@ -3,6 +3,7 @@
 // matrices in the older bone convention (world-bind inverse, the z mirror,
 // then the joint's model-space matrix). Blend trees carry no label
 // animation, so labels read as the identity.
+#include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_sampler.h"
 #include "graphics/marrow7/animation/asm/blend_tree_node.h"
 
@@ -23,6 +24,15 @@ public:
     void SetDrawDebugSkeleton(bool on) { m_drawDebugSkeleton = on; }
     const Array<JointPose>& GetJointPoses() const { return m_jointPoses; }
     const Array<math::Matrix44T<float>>& GetJointMatrices() const { return m_jointMatrices; }
+    // The given poses as bone matrices of target, for the joints this
+    // sampler's own pose holds.
+    void CopyBoneMatricesToMW5VertexTransformData(WrapArray<const JointPose> poses, const Array<Joint>& bindJoints,
+                                                  const AnimKeyFrameSet& keyFrameSet,
+                                                  VertexTransformData& target) const {
+        if (keyFrameSet.GetBase() == nullptr) return;
+        pose::CopyToMW5VertexTransformData(poses, {bindJoints.data(), bindJoints.size()}, *keyFrameSet.GetBase(),
+                                           m_jointPoses.size(), target);
+    }
 
 private:
     void UpdateJointMatricesFromPose(const AnimBase& skeleton, uint8_t bindId);

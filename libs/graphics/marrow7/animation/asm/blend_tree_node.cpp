@@ -7,6 +7,7 @@
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/animation/sampled_pose_animation_sampler.h"
 #include "math/scalar/scalar.h"
 #include "tvl/containers/fixed_vector.h"
 
@@ -19,7 +20,7 @@ const std::array<const char*, 4> BlendTreeNode::m_blendTreeNodeBlendModes = {"No
 
 namespace {
 // Scratch poses of ordinary skeletons stay on the stack.
-using ScratchPose = fixed_vector<JointPose, 64>;
+using ScratchPose = fixed_vector<JointPose, 256>;
 }  // namespace
 
 const BindInfo& BindInfoOf(const Animation* animation, BindInfo& storage) {
@@ -36,69 +37,13 @@ void CopyPoseInto(WrapArray<JointPose> out, WrapArray<const JointPose> pose) {
     for (size_t i = 0; i < n; ++i) out[i] = pose[i];
 }
 
-namespace sampled_pose {
-namespace {
-
-// A loop length the frames cannot hold (0, or the whole-animation word's
-// 2147483647) loops the whole animation instead of dividing by 0 or
-// starting the loop before the first frame.
-int64_t LoopLengthOf(const AnimationInfo& info, uint32_t frames) {
-    const int64_t length = info.m_loopLength;
-    return length <= 0 || length > int64_t(frames) ? int64_t(frames) : length;
-}
-
-}  // namespace
-
-FrameInterpolationData GetFrameInterpolationData(const AnimationInfo& info, uint64_t elapsedNS) {
-    FrameInterpolationData d;
-    const Animation& animation = *info.m_animation;
-    const uint32_t n = animation.GetFrameCount();
-    if (n == 0) return d;
-    const float t = float(double(elapsedNS) / double(Animation::GetAnimationSampleIntervalNS()));
-    const uint64_t whole = uint64_t(t);
-    const bool looping = info.IsLooping();
-    if (!looping) {
-        d.current = whole >= n ? n - 1 : uint32_t(whole);
-    } else {
-        const int64_t loopLength = LoopLengthOf(info, n);
-        const int64_t loopStart = int64_t(n) - loopLength;
-        d.current = int64_t(whole) < loopStart ? uint32_t(whole)
-                                                : uint32_t((int64_t(whole) - loopStart) % loopLength + loopStart);
-    }
-    if (d.current + 1 < animation.GetKeyFrameSampleCount()) {
-        d.next = d.current + 1;
-    } else if (looping) {
-        d.next = uint32_t(int64_t(n) - LoopLengthOf(info, n));
-    } else {
-        d.next = info.m_loopLength == -1 && info.m_tweenLastFrameToFirst ? 0 : d.current;
-    }
-    d.interp = looping || whole < n ? t - std::floor(t) : 1.0f;
-    return d;
-}
-
-void UpdatePose(const AnimationInfo& info, Array<JointPose>& out) {
-    TVK_ASSERT(info.m_animation != nullptr);
-    if (info.m_animation == nullptr) return;
-    const Animation& animation = *info.m_animation;
-    const uint64_t elapsed = info.m_paused ? uint64_t(info.m_lastUpdateTimeNS - info.m_startTimeNS)
-                                           : AnimationManager::GetTimeElapsedSinceNS(uint64_t(info.m_startTimeNS));
-    const FrameInterpolationData d = GetFrameInterpolationData(info, elapsed);
-    const uint32_t samples = animation.GetKeyFrameSampleCount();
-    if (d.current >= samples || d.next >= samples) return;
-    const Array<JointPose> before = animation.GetKeyFrameSample(d.current).GetPose();
-    const Array<JointPose> after = animation.GetKeyFrameSample(d.next).GetPose();
-    if (out.size() != before.size()) out = Array<JointPose>(before.size());
-    if (!TVK_VERIFY(out.size() == after.size())) return;
-    pose::BlendJointPoses(out, before, after, d.interp);
-}
-
-}  // namespace sampled_pose
 
 namespace {
 
 // The pose of an animation now, into the front of out.
 void SampleInto(WrapArray<JointPose> out, const AnimationInfo& info) {
     if (info.m_animation == nullptr) return;
+    if (sampled_pose::SamplePose(info, out)) return;
     Array<JointPose> pose;
     sampled_pose::UpdatePose(info, pose);
     CopyPoseInto(out, pose);
@@ -127,22 +72,31 @@ void AnimationBlendTreeNode<T>::SetAnimation(T animation) {
     BindInfoOf(p != nullptr ? p->GetAnimation().get() : nullptr, m_bindInfo);
 }
 
-template <class T>
-void AnimationBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
-                                        const math::Matrix44T<float>&) const {
-    const AnimationParameters* p = Raw(m_animation);
-    if (p != nullptr) SampleInto(out, AnimationInfo(*p));
+void BlendTreeNode::DebugDrawPoseIfSet(const BindInfo& bind, WrapArray<const JointPose> pose,
+                                       const math::Matrix44T<float>& modelMatrix) const {
+    if (!m_debugDrawPose || AnimationStateProvider::m_useAsyncAnimUpdate || bind.m_animBase == nullptr) return;
+    pose::DebugDrawSkeleton(*bind.m_animBase, bind.m_bindId, pose, modelMatrix, m_firstDebugColour,
+                            m_secondDebugColour);
 }
 
 template <class T>
+void AnimationBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
+                                        const math::Matrix44T<float>& modelMatrix) const {
+    const AnimationParameters* p = Raw(m_animation);
+    if (p == nullptr) return;
+    SampleInto(out, AnimationInfo(*p));
+    DebugDrawPoseIfSet(m_bindInfo, out, modelMatrix);
+}
+
+// A leaf whose sequence could not be built (a missing record, a slot the
+// base animation set leaves empty) has no parameters and plays nothing.
+template <class T>
 void AnimationBlendTreeNode<T>::Update(unsigned tick) {
-    TVK_ASSERT(m_animation);
     if (m_animation) m_animation->Update(tick);
 }
 
 template <class T>
 void AnimationBlendTreeNode<T>::Reset(unsigned tick) {
-    TVK_ASSERT(m_animation);
     if (m_animation) m_animation->Reset(tick, 0);
 }
 
@@ -155,12 +109,15 @@ void AnimationInfoBlendTreeNode::SetAnim(const AnimationInfo& info) {
 }
 
 void AnimationInfoBlendTreeNode::GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
-                                         const math::Matrix44T<float>&) const {
+                                         const math::Matrix44T<float>& modelMatrix) const {
     if (m_info.m_animation == nullptr) return;
-    Array<JointPose> pose;
-    sampled_pose::UpdatePose(m_info, pose);
-    TVK_ASSERT(out.size() >= pose.size());
-    CopyPoseInto(out, pose);
+    if (!sampled_pose::SamplePose(m_info, out)) {
+        Array<JointPose> pose;
+        sampled_pose::UpdatePose(m_info, pose);
+        TVK_ASSERT(out.size() >= pose.size());
+        CopyPoseInto(out, pose);
+    }
+    DebugDrawPoseIfSet(m_bindInfo, out, modelMatrix);
 }
 
 namespace TwoNodeBlendHelpers {
@@ -234,6 +191,8 @@ void TwoNodeBaseBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<
     } else if (TVK_VERIFY(m_blendType == TwoNodeBlendTreeNodeBlendType::ADD)) {
         TwoNodeBlendHelpers::GetAdditivePose(out, left, right, w, m_blendMode, labels, modelMatrix);
     }
+    // Drawn with the skeleton of the child that has one, the left first.
+    DebugDrawPoseIfSet(GetBindInfo(), out, modelMatrix);
 }
 
 template <class T>

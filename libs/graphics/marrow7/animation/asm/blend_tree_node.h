@@ -50,6 +50,11 @@ public:
     }
 
 protected:
+    // Draws pose with the skeleton when this node is asked to and updates
+    // run on the caller's thread.
+    void DebugDrawPoseIfSet(const BindInfo& bind, WrapArray<const JointPose> pose,
+                            const math::Matrix44T<float>& modelMatrix) const;
+
     bool m_debugDrawPose = false;
     math::Vector3T<float> m_firstDebugColour{0.9f, 0.0f, 0.9f};
     math::Vector3T<float> m_secondDebugColour{1.0f, 0.1f, 1.0f};
@@ -57,19 +62,6 @@ protected:
 
 // The bind info of an animation's key-frame set, or the empty one.
 const BindInfo& BindInfoOf(const Animation* animation, BindInfo& storage);
-
-// The pose of a playing key-frame animation now: the two pre-sampled frames
-// around the elapsed time blended by where it lies between them. Nothing is
-// written when the animation has no key-frame samples.
-namespace sampled_pose {
-struct FrameInterpolationData {
-    uint32_t current = 0;
-    uint32_t next = 0;
-    float interp = 0;
-};
-FrameInterpolationData GetFrameInterpolationData(const AnimationInfo& info, uint64_t elapsedNS);
-void UpdatePose(const AnimationInfo& info, Array<JointPose>& out);
-}  // namespace sampled_pose
 
 // Copies as much of pose as fits into the front of out.
 void CopyPoseInto(WrapArray<JointPose> out, WrapArray<const JointPose> pose);
@@ -127,8 +119,10 @@ public:
         m_bindInfo = info;
     }
 
-    void GetPose(WrapArray<JointPose> out, const Array<LabelData>&, const math::Matrix44T<float>&) const override {
+    void GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
+                 const math::Matrix44T<float>& modelMatrix) const override {
         CopyPoseInto(out, m_pose);
+        DebugDrawPoseIfSet(m_bindInfo, out, modelMatrix);
     }
     const BindInfo& GetBindInfo() const override { return m_bindInfo; }
     void Update(unsigned) override {}

@@ -9,17 +9,6 @@
 
 namespace tvk::graphics {
 
-namespace {
-
-bool UniformBuffers() {
-    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
-    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
-}
-
-constexpr render::UpdateType UPDATE_NOW = 1;
-
-}  // namespace
-
 void ClipPlaneEffect::SetClipPlane(const math::Vector4T<float>& plane) {
     m_plane = plane;
     UpdateShaderConstants();
@@ -27,9 +16,9 @@ void ClipPlaneEffect::SetClipPlane(const math::Vector4T<float>& plane) {
 
 void ClipPlaneEffect::UpdateShaderConstants() {
     // Without uniform buffers each draw sets the plain uniform instead.
-    if (!UniformBuffers() || !m_buffer.IsCreated()) return;
+    if (!EffectUniformBuffersSupported() || !m_buffer.IsCreated()) return;
     const float values[4] = {m_plane.x, m_plane.y, m_plane.z, m_plane.w};
-    m_buffer.Update(0, CONST_BUFFER_SIZE, values, UPDATE_NOW);
+    m_buffer.Update(0, CONST_BUFFER_SIZE, values, EFFECT_BUFFER_UPDATE_NOW);
 }
 
 bool ClipPlaneEffect::Initialise() {
@@ -39,7 +28,7 @@ bool ClipPlaneEffect::Initialise() {
 }
 
 bool ClipPlaneEffect::CreateRenderingResources() {
-    if (!UniformBuffers() || m_buffer.IsCreated()) return true;
+    if (!EffectUniformBuffersSupported() || m_buffer.IsCreated()) return true;
     const float values[4] = {m_plane.x, m_plane.y, m_plane.z, m_plane.w};
     return m_buffer.Create(CONST_BUFFER_SIZE, render::DYNAMIC_BUFFER, values);
 }
@@ -47,13 +36,13 @@ bool ClipPlaneEffect::CreateRenderingResources() {
 void ClipPlaneEffect::DestroyRenderingResources() { m_buffer.Destroy(); }
 
 void ClipPlaneEffect::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!UniformBuffers()) return;
+    if (!EffectUniformBuffersSupported()) return;
     static const HashedString blockName("ClipPlane");
     program.BindConstBufferSlot(unsigned(m_slot), blockName, CONST_BUFFER_SIZE);
 }
 
 void ClipPlaneEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {
-    if (UniformBuffers()) {
+    if (EffectUniformBuffersSupported()) {
         state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer);
         return;
     }

@@ -1,8 +1,14 @@
 #include "graphics/marrow7/materials/effects/effect.h"
 
 #include "core/assert.h"
+#include "hal/render/device/render_device.h"
 
 namespace tvk::graphics {
+
+bool EffectUniformBuffersSupported() {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
+}
 
 void Effect::SetShaderConstants(render::DrawCallState&, render::RenderContext&, Shader&) const {
     TVK_FATAL("A plain effect has no shader constants to set");

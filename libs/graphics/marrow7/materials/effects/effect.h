@@ -13,6 +13,12 @@ namespace tvk::graphics {
 
 class Shader;
 
+// Whether the device binds constant blocks as uniform buffers; without, the
+// modules set plain uniforms.
+bool EffectUniformBuffersSupported();
+// The modules update their constant buffers on the calling thread.
+constexpr int EFFECT_BUFFER_UPDATE_NOW = 1;
+
 enum GraphicsQuality : int {
     GRAPHICS_QUALITY_NONE = -1,
     GRAPHICS_QUALITY_LOW = 0,

@@ -18,11 +18,6 @@ namespace {
 constexpr int VIEW_TRANSFORMS_SLOT = 0;
 constexpr int CLIP_PLANE_SLOT = 9;
 
-bool DeviceHasUniformBuffers() {
-    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
-    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
-}
-
 }  // namespace
 
 EffectManager::EffectManager() {
@@ -105,7 +100,7 @@ void EffectManager::SetShaderConstants(render::DrawCallState& state, render::Ren
 
 void EffectManager::BindConstBufferToShader(render::ShaderProgram& program, const EffectList& list) const {
     TVK_ASSERT(program.IsReady());
-    if (!DeviceHasUniformBuffers()) return;
+    if (!EffectUniformBuffersSupported()) return;
     ForEach(list, [&](EffectType, Effect& effect) { effect.BindConstBufferToShader(program); });
 }
 

@@ -11,18 +11,6 @@
 
 namespace tvk::graphics {
 
-namespace {
-
-bool UniformBuffers() {
-    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
-    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
-}
-
-// Updates run on the calling thread.
-constexpr render::UpdateType UPDATE_NOW = 1;
-
-}  // namespace
-
 void ViewTransformsEffect::Pack(float (&out)[CONST_BUFFER_SIZE / 4]) const {
     static_assert(sizeof(ViewTransformsShaderConsts) + sizeof(math::Vector4T<float>) == CONST_BUFFER_SIZE);
     std::memcpy(out, &m_consts.m_viewTransforms.GetShaderConsts(), sizeof(ViewTransformsShaderConsts));
@@ -33,7 +21,7 @@ void ViewTransformsEffect::UpdateBuffer() {
     if (!m_buffer.IsCreated()) return;
     float bytes[CONST_BUFFER_SIZE / 4];
     Pack(bytes);
-    m_buffer.Update(0, CONST_BUFFER_SIZE, bytes, UPDATE_NOW);
+    m_buffer.Update(0, CONST_BUFFER_SIZE, bytes, EFFECT_BUFFER_UPDATE_NOW);
 }
 
 void ViewTransformsEffect::SetViewTransforms(const math::Matrix44T<float>& view, const math::Matrix44T<float>& projection,
@@ -50,7 +38,7 @@ bool ViewTransformsEffect::Initialise() {
 }
 
 bool ViewTransformsEffect::CreateRenderingResources() {
-    if (!UniformBuffers()) return true;
+    if (!EffectUniformBuffersSupported()) return true;
     if (m_buffer.IsCreated()) return true;
     float bytes[CONST_BUFFER_SIZE / 4];
     Pack(bytes);
@@ -60,14 +48,14 @@ bool ViewTransformsEffect::CreateRenderingResources() {
 void ViewTransformsEffect::DestroyRenderingResources() { m_buffer.Destroy(); }
 
 void ViewTransformsEffect::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!UniformBuffers()) return;
+    if (!EffectUniformBuffersSupported()) return;
     static const HashedString blockName("ViewTransforms");
     program.BindConstBufferSlot(unsigned(m_slot), blockName, CONST_BUFFER_SIZE);
 }
 
 void ViewTransformsEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                               Shader& shader) const {
-    if (UniformBuffers()) {
+    if (EffectUniformBuffersSupported()) {
         render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
         pipeline.SetVSShaderConstBuffer(uint32_t(m_slot), &m_buffer);
         pipeline.SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer);

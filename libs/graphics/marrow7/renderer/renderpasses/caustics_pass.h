@@ -13,6 +13,8 @@ public:
                    const SceneViewData& view, const DrawableQueue& queue) override;
     void Render(MW7Core& core, const render::DrawCallState& state, EffectManager& effects, const SceneViewData& view,
                 DrawableQueue& queue) override;
+    // With m_showCausticsMap, the integer map above the float map.
+    void RenderDebug(EffectManager& effects, DrawableQueue& queue) override;
     std::string GetOcclusionRTName() const override { return ""; }
 
     static inline bool m_showCausticsMap = false;

@@ -74,16 +74,10 @@ void DepthDownsamplePass::Render(MW7Core& core, const render::DrawCallState& sta
                                       math::Vector2T<float>(float(source.m_Width), float(source.m_Height)));
     }
 
-    shared_ptr<Shader>& shader = core.GetShaderManager().GetShader(ChooseShaderType(colour->GetDesc().m_Format),
-                                                                   effects, m_effectList, &GetVertexDeclaration(), 0,
-                                                                   int(RenderPassType::DEPTH_DOWNSAMPLE));
-    if (shader) shader->PreRender(effects);
-    if (shader && shader->IsReady()) {
+    if (Shader* shader = PrepareQuadShader(core, state, effects, ChooseShaderType(colour->GetDesc().m_Format),
+                                           m_effectList, m_inputAssemblerState)) {
         render::ShaderProgram& program = shader->GetProgram();
         render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-        pipeline.SetShaderProgram(&program);
-        SetQuadStream(m_inputAssemblerState);
-        state.SetInputAssemblerState(&m_inputAssemblerState);
         effects.SetShaderConstants(state, context, *shader, m_effectList);
         lookup.SetShaderConstants(program);
         static const HashedString texelSize("uTexelSize");

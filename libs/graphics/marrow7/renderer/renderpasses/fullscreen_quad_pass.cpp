@@ -4,7 +4,10 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
+#include "graphics/marrow7/mw7_core.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 
@@ -50,6 +53,20 @@ void FullscreenQuadPass::QuadBeginRender(render::DrawCallState& state, render::R
 void FullscreenQuadPass::SetQuadStream(render::InputAssemblerState& input) const {
     input.SetPrimitiveType(render::PRIMITIVE_TRIANGLE_STRIP);
     input.SetVertexStreamData(&m_vertexDecl, &m_renderToTexture.GetTexturedQuad());
+}
+
+Shader* FullscreenQuadPass::PrepareQuadShader(MW7Core& core, render::DrawCallState& state, EffectManager& effects,
+                                              ShaderType type, const EffectList& list,
+                                              render::InputAssemblerState& input) {
+    shared_ptr<Shader>& shader =
+        core.GetShaderManager().GetShader(type, effects, list, &m_vertexDecl, 0, int(GetRenderPassType()));
+    if (!shader) return nullptr;
+    shader->PreRender(effects);
+    if (!shader->IsReady()) return nullptr;
+    state.GetRenderPipelineState().SetShaderProgram(&shader->GetProgram());
+    SetQuadStream(input);
+    state.SetInputAssemblerState(&input);
+    return shader.get();
 }
 
 void FullscreenQuadPass::QuadEndRender(render::DrawCallState& state, render::RenderContext& context) {

@@ -4,12 +4,16 @@
 // bytes a vertex), its vertex buffer through a render-to-texture helper,
 // and an identity projection.
 #include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/marrow7/materials/shaders/effect_list.h"
+#include "graphics/marrow7/materials/shaders/shader_type.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/state/draw_call_state.h"
 #include "math/matrix/matrix44.h"
 
 namespace tvk::graphics {
+
+class Shader;
 
 class FullscreenQuadPass : public RenderPass {
 public:
@@ -32,6 +36,11 @@ public:
 protected:
     // The quad's stream, for a pass's own input-assembler state.
     void SetQuadStream(render::InputAssemblerState& input) const;
+    // The engine shader of `type` for the quad, ready to draw: its program
+    // and the quad's stream (through `input`) go into the state. None while
+    // it is still being built.
+    Shader* PrepareQuadShader(MW7Core& core, render::DrawCallState& state, EffectManager& effects, ShaderType type,
+                              const EffectList& list, render::InputAssemblerState& input);
 
 private:
     render::VertexDeclaration m_vertexDecl;

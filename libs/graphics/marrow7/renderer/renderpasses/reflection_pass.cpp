@@ -1,5 +1,7 @@
 #include "graphics/marrow7/renderer/renderpasses/reflection_pass.h"
 
+#include "graphics/marrow7/effects/reflection/planar_reflection.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/reflection/reflection_manager.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
@@ -48,10 +50,9 @@ void ReflectionPass::Render(MW7Core& core, const render::DrawCallState& stateIn,
     pipeline.SetRasteriserState(&states.m_CullBackRasteriserState);
     pipeline.SetDepthStencilState(&m_depthStencilState);
     queue.RenderGroup(core, state, view, DrawableGroupType::GROUP_3, SKY_PASS_TYPE, effects, SKY_LAYER_MASK);
-    if (m_reflectionManager != nullptr) {
-        if (const render::Texture* depth = m_reflectionManager->GetReflectionMapAtlasDT()) {
-            DownsampleGPUDepthBuffer(core, effects, view, queue, depth, false);
-        }
+    const ReflectionManager& reflection = effects.GetEffect<PlanarReflection>(REFLECTION).GetReflectionManager();
+    if (const render::Texture* depth = reflection.GetReflectionMapAtlasDT()) {
+        DownsampleGPUDepthBuffer(core, effects, view, queue, depth, false);
     }
     const bool occlusion = GetGPUOcclusionEnabled(view);
     OcclusionManager* manager = &GetOcclusionManager();
@@ -71,10 +72,11 @@ void ReflectionPass::Render(MW7Core& core, const render::DrawCallState& stateIn,
     }
 }
 
-void ReflectionPass::RenderDebug(EffectManager&, DrawableQueue& queue) {
+void ReflectionPass::RenderDebug(EffectManager& effects, DrawableQueue& queue) {
     RenderAllGroupsDebug(queue, GetRenderPassType());
-    if (m_showReflectionMap && m_reflectionManager != nullptr) {
-        ShowDebugTexture(m_reflectionManager->GetReflectionMapAtlas(), 0.0f, 0.0f, 0.5f, 0.5f, false);
+    if (m_showReflectionMap) {
+        const ReflectionManager& reflection = effects.GetEffect<PlanarReflection>(REFLECTION).GetReflectionManager();
+        ShowDebugTexture(reflection.GetReflectionMapAtlas(), 0.0f, 0.0f, 0.5f, 0.5f, false);
     }
     GetOcclusionManager().RenderDebug();
 }

@@ -1,13 +1,11 @@
 #pragma once
-// The water reflection map: the reflected sky first (layer bit 2 of group 3
+// The water reflection map (the REFLECTION module's): the reflected sky first (layer bit 2 of group 3
 // of the sky-box pass type), the reflection depth down-sampled into a 32 by
 // 96 occlusion buffer, then the reflected scene's groups culled against it.
 #include "graphics/marrow7/renderer/renderpasses/scene_render_pass.h"
 #include "hal/render/state/state_objects.h"
 
 namespace tvk::graphics {
-
-class ReflectionManager;
 
 class ReflectionPass final : public SceneRenderPass {
 public:
@@ -19,9 +17,6 @@ public:
 
     ReflectionPass(render::RenderTargetsManager* renderTargetsManager, ThreadPool* threadPool);
     ~ReflectionPass() override;
-
-    // The water's reflection manager, which owns the reflection map.
-    void SetReflectionManager(ReflectionManager* manager) { m_reflectionManager = manager; }
 
     void OnOcclusionEnabled() override;
     void PreparePass(MW7Core& core, EffectManager& effects, const SceneViewData& view, DrawableQueue& queue) override;
@@ -37,7 +32,6 @@ public:
 
 private:
     render::DepthStencilState m_depthStencilState;
-    ReflectionManager* m_reflectionManager = nullptr;
 };
 
 }  // namespace tvk::graphics

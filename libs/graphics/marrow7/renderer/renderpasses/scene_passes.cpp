@@ -23,6 +23,8 @@ void ScenePasses::SetRenderTargets(MW7Core& core) {
     m_SSAOPass.SetGBufferRT(core.GetGBufferRT());
     m_SSAOPass.SetSSSAORT(core.GetSSAORT());
     m_SSAOPass.SetSSAOContext(core.GetSSAOContext().HasNativeContext() ? &core.GetSSAOContext() : nullptr);
+    m_deferredShadowPass.SetGBufferRT(core.GetGBufferRT());
+    m_deferredShadowPass.SetShadowBufferRT(core.GetShadowBufferRT());
 }
 
 void ScenePasses::ClearRenderTargets() {
@@ -30,6 +32,8 @@ void ScenePasses::ClearRenderTargets() {
     m_objectHighlightPass.SetDepthProviderRT(shared_ptr<render::RenderTargets>());
     m_SSAOPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
     m_SSAOPass.SetSSSAORT(shared_ptr<render::RenderTargets>());
+    m_deferredShadowPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
+    m_deferredShadowPass.SetShadowBufferRT(shared_ptr<render::RenderTargets>());
 }
 
 void ScenePasses::CreateRenderingResources() {
@@ -39,6 +43,7 @@ void ScenePasses::CreateRenderingResources() {
         pass->CreateRenderingResources();
     }
     m_depthDownsamplePass.CreateRenderingResources();
+    m_deferredShadowPass.CreateRenderingResources();
     m_SSAOPass.CreateRenderingResources();
 }
 
@@ -49,6 +54,7 @@ void ScenePasses::DestroyRenderingResources() {
         pass->DestroyRenderingResources();
     }
     m_depthDownsamplePass.DestroyRenderingResources();
+    m_deferredShadowPass.DestroyRenderingResources();
     m_SSAOPass.DestroyRenderingResources();
 }
 

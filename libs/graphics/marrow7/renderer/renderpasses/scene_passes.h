@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphics/marrow7/renderer/renderpasses/caustics_pass.h"
+#include "graphics/marrow7/renderer/renderpasses/deferred_shadow_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/depth_downsample_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/forward_lighting_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/geometry_pass.h"
@@ -40,6 +41,7 @@ public:
     CausticsPass m_causticsPass;
     ObjectHighlightPass m_objectHighlightPass;
     DepthDownsamplePass m_depthDownsamplePass;
+    DeferredShadowPass m_deferredShadowPass;
     SSAOPass m_SSAOPass;
 };
 

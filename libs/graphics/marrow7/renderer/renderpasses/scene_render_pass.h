@@ -90,6 +90,11 @@ public:
         m_occlusionReprojection = std::move(reprojection);
     }
     OcclusionReprojection* GetOcclusionReprojection() const { return m_occlusionReprojection.get(); }
+    // Room for the one view a reprojection saves, unless views are kept.
+    void ReserveOcclusionSceneView() {
+        if (m_occlusionViews.empty()) m_occlusionViews.resize(1);
+    }
+    size_t GetOcclusionSceneViewCount() const { return m_occlusionViews.size(); }
     bool HasEnoughDrawables() const { return m_enoughDrawables; }
     void SetMinDrawableCount(int32_t count) { m_minDrawableCount = count; }
     void SetReprojectionAllowed(bool allowed) { m_reprojectionAllowed = allowed; }

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/terrain/terrain_patch.h"
@@ -123,6 +124,8 @@ TEST_F(TerrainRenderer, IrradianceLightsThePatchByItsOwnCoefficientsOrTheIdentit
     ComputeIrradianceSHCoefs(coefficients, 3, half, half, half, 1.0f, 1.0f, 1.0f);
     m_patch->GetIrradianceEffect().SetCoefficients(coefficients);
     EffectManager& effects = m_core->GetEffectManager();
+    // No sun: the ambient term alone.
+    effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING).SetColour({0.0f, 0.0f, 0.0f}, 0, 0);
     effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, false);
     const uint32_t halfRed = Drawn({})[0];
     EXPECT_NEAR(int((halfRed >> 16) & 0xFFu), 128, 3) << std::hex << halfRed;

@@ -1,12 +1,15 @@
-// Shadow cascade selection vertex shader: the cascade's bounding volume,
-// already in clip space, with its packed cascade index as the output value.
-attribute vec4 aVertexPosition;
-uniform mat4 uViewProjMatrix;
+// Shadow cascade selection vertex shader: one of the four cubes, taken to
+// its cascade's world box and on into clip space by the cube's matrix, with
+// the cube's value as the output.
+attribute vec3 aPos;
+attribute float aCascadeIndex;
+uniform mat4 uWorldViewProjMats[4];
+uniform float uCascadeColours[4];
 flat out float vColor;
 
 void main()
 {
-    int cascade = UnpackShadowCascadeIndex(aVertexPosition.w);
-    vColor = float(cascade) / 4.0;
-    gl_Position = uViewProjMatrix * vec4(aVertexPosition.xyz, 1.0);
+    int cube = int(aCascadeIndex + 0.5);
+    vColor = uCascadeColours[cube];
+    gl_Position = uWorldViewProjMats[cube] * vec4(aPos, 1.0);
 }

@@ -2,9 +2,12 @@
 // occlusion is set up, what PreparePass reads, material-distance keys, the
 // clears, the depth down-sample into the read-back ring, and a small box
 // behind a large occluder culled once the ring has brought the depth back.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "graphics/marrow7/effects/refraction/refraction.h"
+#include "graphics/marrow7/effects/water/water_parameters.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -880,6 +883,183 @@ TEST_F(SSAOPassTest, WithoutAGBufferTheTargetMeansNoOcclusion) {
     Pass().Render(*m_core, state, m_core->GetEffectManager(), m_view, *m_queue);
     EXPECT_EQ(Texel(), 255);
     Pass().SetGBufferRT(m_core->GetGBufferRT());
+}
+
+// ---- refraction in the forward pass ----
+
+// An element that notes, each time it is drawn, whether refraction was on
+// and the water feature switches, then draws its box.
+class NotingBoxElement final : public DrawableElement {
+public:
+    struct Note {
+        bool refraction;
+        math::Vector4T<float> waterFlags;
+    };
+    NotingBoxElement(BoxPainter& painter, const math::AABB& box, const math::Vector4T<float>& colour,
+                     std::vector<Note>* notes)
+        : DrawableElement(math::OBB(box), 0, 0.0f), m_painter(painter), m_box(box), m_colour(colour), m_notes(notes) {}
+    void Release() override { delete this; }
+    void Render(MW7Core&, const render::DrawCallState& state, const SceneViewData& view, RenderPassType,
+                EffectManager& effects) override {
+        m_notes->push_back({effects.IsEnabled(REFRACTION), WaterParameters::GetFeatureFlags()});
+        m_painter.Draw(state, view, m_box, m_colour);
+    }
+    DrawableBatchRenderer* GetRenderer(MW7Core&) override { return nullptr; }
+
+private:
+    BoxPainter& m_painter;
+    math::AABB m_box;
+    math::Vector4T<float> m_colour;
+    std::vector<NotingBoxElement::Note>* m_notes;
+};
+
+class ForwardRefractionTest : public ScenePassTest {
+protected:
+    void SetUp() override {
+        ScenePassTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(m_core->InitPostProcessing());
+        Forward().SetOcclusionTestEnabled(false);
+        EffectManager& effects = m_core->GetEffectManager();
+        effects.EnableEffect(REFRACTION, true);
+        ASSERT_TRUE(effects.IsEnabled(REFRACTION));
+    }
+    void TearDown() override {
+        if (!IsSkipped() && m_core) {
+            EffectManager& effects = m_core->GetEffectManager();
+            effects.GetEffect<Refraction>(REFRACTION).DestroyRefractionTexture();
+            effects.DisableEffect(REFRACTION);
+            effects.DisableEffect(TRANSBLURENCY);
+        }
+        ScenePassTest::TearDown();
+    }
+    Refraction& Module() { return m_core->GetEffectManager().GetEffect<Refraction>(REFRACTION); }
+    // As the scene makes them: the forward target's descriptions, 16-bit
+    // depth, `layers` colour layers.
+    void CreateTargets(uint32_t layers) {
+        render::Texture::Desc colours[2] = {m_core->GetForwardLightingRT()->GetColourTargetTextures()[0]->GetDesc(),
+                                            m_core->GetForwardLightingRT()->GetColourTargetTextures()[0]->GetDesc()};
+        colours[0].m_ArraySize = layers;
+        render::Texture::Desc depth = m_core->GetForwardDepthTexture()->GetDesc();
+        depth.m_Format = render::FORMAT_D16_UINT;
+        ASSERT_TRUE(Module().CreateRefractionTexture(colours, depth));
+    }
+    // Layer `layer` of the refraction colour, RGBA, W/2 by H/2.
+    std::vector<uint8_t> ReadRefraction(uint32_t layer) {
+        const shared_ptr<render::RenderTargets>& targets = Module().GetRefractionRT();
+        targets->SetTargetMipLayerLevel(0, 0, layer);
+        std::vector<uint8_t> rgba(size_t(W / 2) * (H / 2) * 4);
+        Primary().ReadColourTargetData(targets.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, W / 2,
+                                       H / 2);
+        targets->SetTargetMipLayerLevel(0, 0, 0);
+        return rgba;
+    }
+    static const uint8_t* At(const std::vector<uint8_t>& rgba, uint32_t x, uint32_t y) {
+        return &rgba[(size_t(y) * (W / 2) + x) * 4];
+    }
+    void Add(DrawableGroupType group, const math::AABB& box, const math::Vector4T<float>& colour) {
+        m_queue->AddDrawable(0, MakeBox(*m_painter, box, colour, nullptr), nullptr, group,
+                             RenderPassType::FORWARD_LIGHTING);
+    }
+};
+
+TEST_F(ForwardRefractionTest, TheRefractionTargetIsAHalfSizeSingleSampleArrayOfTheScene) {
+    CreateTargets(4);
+    const shared_ptr<render::RenderTargets>& targets = Module().GetRefractionRT();
+    ASSERT_TRUE(targets);
+    const render::Texture::Desc& colour = targets->GetColourTargetTextures()[0]->GetDesc();
+    EXPECT_EQ(targets->GetColourTargetTextures()[0]->GetType(), render::TEXTURE_TYPE_2D_ARRAY);
+    EXPECT_EQ(colour.m_Width, W / 2);
+    EXPECT_EQ(colour.m_Height, H / 2);
+    EXPECT_EQ(colour.m_ArraySize, 4u);
+    EXPECT_EQ(colour.m_SampleCount, 1u);
+    EXPECT_EQ(targets->GetDepthStencilTargetTexture()->GetDesc().m_Width, W / 2);
+}
+
+TEST_F(ForwardRefractionTest, TheOpaqueSceneIsCopiedAndGroupSixTakesASecondCopy) {
+    CreateTargets(1);
+    const math::AABB red = Box({0.0f, 0.0f, 0.0f}, 2.0f);
+    const math::AABB green = Box({5.0f, 0.0f, 0.0f}, 1.0f);
+    struct Case {
+        const char* name;
+        bool group6;
+        bool greenCopied;
+    };
+    for (const Case& c : {Case{"no group 6", false, false}, Case{"with group 6", true, true}}) {
+        Add(DrawableGroupType::GROUP_0, red, {1, 0, 0, 1});
+        Add(DrawableGroupType::GROUP_4, green, {0, 1, 0, 1});
+        if (c.group6) Add(DrawableGroupType::GROUP_6, Box({-5.0f, -3.0f, 0.0f}, 0.2f), {0, 0, 1, 1});
+        RunForwardFrame(m_view);
+        m_queue->ClearAllGroupsInAllPasses();
+        const std::vector<uint8_t> copy = ReadRefraction(0);
+        EXPECT_GT(At(copy, W / 4, H / 4)[0], 200) << c.name;  // the red box, drawn before the first copy
+        EXPECT_LT(At(copy, 1, 1)[0], 20) << c.name;
+        // Where the green box lands on the picture, at half size.
+        const std::vector<uint8_t> picture = ReadForward();
+        uint32_t first = W, last = 0;
+        for (uint32_t x = 0; x < W; ++x) {
+            if (picture[(size_t(H / 2) * W + x) * 4 + 1] > 200) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        ASSERT_GT(first, W / 2) << c.name;
+        const uint32_t gx = (first + last) / 2;
+        EXPECT_EQ(At(copy, gx / 2, H / 4)[1] > 200, c.greenCopied) << c.name;
+
+    }
+}
+
+TEST_F(ForwardRefractionTest, GroupEightGetsGroupsSevenAndTwoRedrawnWithoutRefractionAndNarrowedWater) {
+    CreateTargets(1);
+    struct Case {
+        const char* name;
+        bool group8;
+        size_t draws;
+    };
+    for (const Case& c : {Case{"nothing refracts", false, 1}, Case{"group 8 refracts", true, 2}}) {
+        std::vector<NotingBoxElement::Note> notes;
+        m_queue->AddDrawable(0,
+                             DrawableElementPtr(new NotingBoxElement(*m_painter, Box({-5.0f, 0.0f, 0.0f}, 1.0f),
+                                                                     {0, 0, 1, 1}, &notes)),
+                             nullptr, DrawableGroupType::GROUP_7, RenderPassType::FORWARD_LIGHTING);
+        if (c.group8) Add(DrawableGroupType::GROUP_8, Box({0.0f, -3.0f, 0.0f}, 0.5f), {1, 1, 0, 1});
+        RunForwardFrame(m_view);
+        m_queue->ClearAllGroupsInAllPasses();
+        ASSERT_EQ(notes.size(), c.draws) << c.name;
+        EXPECT_TRUE(notes[0].refraction);
+        EXPECT_EQ(notes[0].waterFlags.x, 1.0f);
+        if (c.draws == 2) {
+            EXPECT_FALSE(notes[1].refraction);
+            EXPECT_EQ(notes[1].waterFlags.x, 0.0f);
+            EXPECT_EQ(notes[1].waterFlags.y, 0.0f);
+            EXPECT_EQ(notes[1].waterFlags.z, 1.0f);
+            EXPECT_EQ(notes[1].waterFlags.w, 1.0f);
+            // The redrawn box lands in the copy.
+            EXPECT_GT(At(ReadRefraction(0), W / 8, H / 4)[2], 200);
+        }
+        EXPECT_TRUE(m_core->GetEffectManager().IsEnabled(REFRACTION));
+        EXPECT_EQ(WaterParameters::GetFeatureFlags().x, 1.0f);
+    }
+}
+
+TEST_F(ForwardRefractionTest, WithTransblurencyEachFurtherLayerIsAWiderBlurOfTheOneBefore) {
+    m_core->GetEffectManager().EnableEffect(TRANSBLURENCY, true);
+    CreateTargets(4);
+    Add(DrawableGroupType::GROUP_0, Box({0.0f, 0.0f, 0.0f}, 2.0f), {1, 0, 0, 1});
+    Add(DrawableGroupType::GROUP_8, Box({0.0f, -3.0f, 0.0f}, 0.2f), {1, 1, 0, 1});
+    RunForwardFrame(m_view);
+    m_queue->ClearAllGroupsInAllPasses();
+    // Texels between the box's red and the black around it.
+    int previous = -1;
+    for (uint32_t layer = 0; layer < 4; ++layer) {
+        const std::vector<uint8_t> rgba = ReadRefraction(layer);
+        int blended = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) blended += rgba[i] > 25 && rgba[i] < 230 ? 1 : 0;
+        EXPECT_GT(blended, previous) << "layer " << layer;
+        EXPECT_GT(At(rgba, W / 4, H / 4)[0], 150) << "layer " << layer;
+        previous = blended;
+    }
 }
 
 }  // namespace

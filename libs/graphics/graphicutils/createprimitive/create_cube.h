@@ -1,0 +1,27 @@
+#pragma once
+// A box of eight shared corners and its twelve triangles. Corner i takes +y
+// from bit 0, +x from bit 1 and +z from bit 2 of its number, so an index
+// list written for one such box serves every other.
+#include <cstddef>
+
+#include "math/vector/vector3.h"
+
+namespace tvk::graphicutils {
+
+constexpr unsigned CUBE_SHARED_VERTEX_COUNT = 8;
+constexpr unsigned CUBE_SHARED_TRI_LIST_INDEX_COUNT = 36;
+
+// Writes the eight corners (+/- the half size) `stride` bytes apart in each
+// output, only the three floats of each; a null output is skipped. Normals
+// are (0, 0, 1) for corners 0 to 3 and (0, 0, -1) for 4 to 7. The flag has
+// no effect on the corners.
+void CreateCubeVerticesShared(math::Vector3T<float>* positions, math::Vector3T<float>* normals, size_t stride,
+                              const math::Vector3T<float>& halfSize, bool flag);
+
+// The 36 indices of the box, counter-clockwise seen from outside; with
+// `flip` the first two indices of every triangle swap. Every index is
+// offset by `baseVertex`.
+template <class Index>
+void CreateCubeSharedTriListIndices(Index* pIndexDataOut, Index baseVertex, bool flip);
+
+}  // namespace tvk::graphicutils

@@ -1,0 +1,60 @@
+#pragma once
+// The sun as the shaders see it: the module of SUNLIGHT_DIRECT_LIGHTING
+// owns the directional light and hands every shader that lists the effect
+// the "Sunlight" block (inverse sun direction, ambient colour, sun colour),
+// as a uniform buffer where the device has them, else as plain uniforms.
+// While TRANSITIONS is on the constants follow the light's transitions at
+// the frame time; otherwise every transition reads its target.
+#include <cstdint>
+
+#include "graphics/marrow7/lighting/directional_light.h"
+#include "graphics/marrow7/materials/effects/effect.h"
+#include "hal/render/buffers/device_buffers.h"
+
+namespace tvk::graphics {
+
+class MW7Core;
+
+class SunlightDirectLighting final : public ShaderEffect {
+public:
+    static constexpr int CONST_BUFFER_SLOT = 4;
+    // A global multiplier of the ambient colour.
+    static inline float m_ambientScale = 1.0f;
+
+    SunlightDirectLighting(MW7Core& core, int slot);
+    ~SunlightDirectLighting() override;
+
+    bool Initialise() override;
+    void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
+                            Shader& shader) const override;
+    void BindConstBufferToShader(render::ShaderProgram& program) const override;
+    bool CreateRenderingResources() override;
+    void DestroyRenderingResources() override;
+
+    // Each set is followed by Update; a duration below 1 ms jumps.
+    void SetDirection(const math::Vector3T<float>& direction, int64_t durationMs, uint64_t nowMs);
+    void SetColour(const math::Vector3T<float>& colour, int64_t durationMs, uint64_t nowMs);
+    void SetAmbientColour(const math::Vector3T<float>& colour, int64_t durationMs, uint64_t nowMs);
+    // Kept in the light; no shader reads it here.
+    void SetAntiColour(const math::Vector3T<float>& colour, int64_t durationMs, uint64_t nowMs);
+    void SetSunlight(const DirectionalLight& light);
+    math::Vector3T<float> GetDirection(uint64_t timeMs) const { return m_directionalLight.GetDirection(timeMs); }
+    math::Vector3T<float> GetColour(uint64_t timeMs) const { return m_directionalLight.GetColour(timeMs); }
+    math::Vector3T<float> GetAmbientColour(uint64_t timeMs) const {
+        return m_directionalLight.GetAmbientColour(timeMs);
+    }
+
+    // Recomputes the constants and uploads them. Runs after every set, and
+    // once a frame while a transition runs.
+    void Update();
+    const DirectionalLight::ShaderConsts& GetShaderConsts() const { return m_shaderConsts; }
+
+private:
+    MW7Core& m_core;
+    DirectionalLight m_directionalLight;
+    DirectionalLight::ShaderConsts m_shaderConsts;
+    render::ShaderConstBuffer m_constBuffer;
+    int m_constBufferSlot;
+};
+
+}  // namespace tvk::graphics
