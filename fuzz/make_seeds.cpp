@@ -462,11 +462,9 @@ bool DownloadResponses() {
     return ok;
 }
 
-// Model records for the renderer, each behind the harness's seven bytes
-// (call, yaw, pitch, depth): an item view, a scene model crossing the near
-// plane, one bucket holding 600 faces with priorities past 11, and an
-// orthographic view at depth 0.
-bool ModelRenders() {
+// An eight-faced gem, one face in each colour, and one bucket's worth of
+// 600 faces on one triangle with priorities 0 to 13.
+ModelRecord GemModel() {
     ModelRecord gem;
     gem.vertices = {{0, -40, 0, 0, {}}, {30, 0, 0, 0, {}}, {0, 0, 30, 0, {}}, {-30, 0, 0, 0, {}},
                     {0, 0, -30, 0, {}}, {0, 40, 0, 0, {}}};
@@ -474,11 +472,25 @@ bool ModelRenders() {
         gem.faces.push_back({0, 1 + (i + 1) % 4, 1 + i, uint16_t(0x0A60 + 0x1000 * i)});
         gem.faces.push_back({5, 1 + i, 1 + (i + 1) % 4, uint16_t(0x4A50 + 0x1000 * i), 1});
     }
-    gem.renderTypes = true;
+    return gem;
+}
+
+ModelRecord CrowdModel() {
     ModelRecord crowd;
     crowd.vertices = {{-100, -100, 0, 0, {}}, {0, 100, 0, 0, {}}, {100, -100, 0, 0, {}}};
     for (int f = 0; f < 600; ++f) crowd.faces.push_back({0, 1, 2, uint16_t(100 + f), 0, int8_t(f % 14)});
     crowd.priority = 255;
+    return crowd;
+}
+
+// Model records for the renderer, each behind the harness's seven bytes
+// (call, yaw, pitch, depth): an item view, a scene model crossing the near
+// plane, one bucket holding 600 faces with priorities past 11, and an
+// orthographic view at depth 0.
+bool ModelRenders() {
+    ModelRecord gem = GemModel();
+    gem.renderTypes = true;
+    const ModelRecord crowd = CrowdModel();
     const auto view = [](uint8_t call, uint16_t yaw, uint16_t pitch, int16_t depth) {
         return Cat({{call}, U16(yaw), U16(pitch), U16(uint16_t(depth))});
     };
@@ -488,6 +500,40 @@ bool ModelRenders() {
     ok = Write("model_render", "scene_box_pick", Cat({view(0x0A, 0, 100, 900), EncodeModel(gem, ModelLayout::OB3)})) && ok;
     ok = Write("model_render", "full_bucket", Cat({view(0, 0, 0, 1400), EncodeModel(crowd, ModelLayout::OB3)})) && ok;
     ok = Write("model_render", "orthog_at_zero", Cat({view(1, 0, 0, 0), EncodeModel(gem, ModelLayout::OB3)})) && ok;
+    return ok;
+}
+
+// Model records for the GPU path's upload and render-thread drawing, each
+// behind the harness's seven bytes (decoration: outline width, tint alpha,
+// outline only; yaw, pitch, depth): a plain scene model, one outlined and
+// tinted, its highlight pass, a textured model mapped on its own faces and
+// on a texture-space triangle, and one bucket of 600 faces with priorities
+// past 11.
+bool ClassicModelUploads() {
+    ModelRecord gem = GemModel();
+    gem.alpha = true;
+    gem.faces[1].alpha = 100;
+    ModelRecord textured = gem;
+    textured.textures = true;
+    textured.mappings = {ModelMapping{}};
+    textured.mappings[0].p = 0, textured.mappings[0].m = 1, textured.mappings[0].n = 2;
+    textured.faces[0].texture = 3;
+    textured.faces[2].texture = 0;
+    textured.faces[2].texCoord = 0;
+    const ModelRecord crowd = CrowdModel();
+    const auto view = [](uint8_t decoration, uint16_t yaw, uint16_t pitch, int16_t depth) {
+        return Cat({{decoration}, U16(yaw), U16(pitch), U16(uint16_t(depth))});
+    };
+    bool ok = true;
+    ok = Write("classic_model_upload", "plain", Cat({view(0, 300, 180, 900), EncodeModel(gem, ModelLayout::OB2)})) && ok;
+    ok = Write("classic_model_upload", "outline_and_tint",
+               Cat({view(0x53, 100, 0, 600), EncodeModel(gem, ModelLayout::OB3)})) && ok;
+    ok = Write("classic_model_upload", "highlight_pass",
+               Cat({view(0xD3, 100, 0, 600), EncodeModel(gem, ModelLayout::OB3)})) && ok;
+    ok = Write("classic_model_upload", "textured",
+               Cat({view(0, 0, 100, 700), EncodeModel(textured, ModelLayout::OB3)})) && ok;
+    ok = Write("classic_model_upload", "full_bucket",
+               Cat({view(0x01, 0, 0, 1400), EncodeModel(crowd, ModelLayout::OB3)})) && ok;
     return ok;
 }
 
@@ -2240,7 +2286,7 @@ int main(int argc, char** argv) {
     }
     g_root = argv[1];
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineAnimation() && EngineModels() &&
-                    DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
+                    DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && ShapeModelsAndNoiseGround() &&

@@ -26,6 +26,7 @@
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
+#include "dash3d/dense_area.h"
 #include "support/baseline.h"
 
 namespace {
@@ -34,39 +35,8 @@ using namespace tvk::quellmark::dash3d;
 using tvk::quellmark::graphics::OffscreenSoftwarePixToolkit;
 using MPH = MousePickingHelper;
 
-// Models drawn for real; grounds only counted.
-class CountingGroundRenderer final : public WorldRenderer<SoftwarePix3D> {
-public:
-    explicit CountingGroundRenderer(OffscreenSoftwarePixToolkit& toolkit) : m_toolkit(toolkit) {}
-    SoftwarePix3D* GetPix3D() override { return m_toolkit.GetPix3D(); }
-    ModelLitRenderer<SoftwarePix3D>* GetModelLitRenderer() override {
-        return m_toolkit.GetWorldRenderer().GetModelLitRenderer();
-    }
-    void RenderQuickGround(const world&, int, int, int, int, int, int, int, int, int, int, int, int, int) override {
-        ++grounds;
-    }
-    void RenderGround(const world&, const Ground&, int, int, int, int, int, int, int) override { ++grounds; }
-    void RenderSquareOverGround(const world&, int, int, int, int, int, int, int, int, int, int, int) override {}
-    int64_t grounds = 0;
-
-private:
-    OffscreenSoftwarePixToolkit& m_toolkit;
-};
-
-tvk::shared_ptr<ModelUnlitImpl> BoxUnlit(int half, int height, uint16_t colour) {
-    tvk::cachegen::ModelRecord m;
-    for (int i = 0; i < 8; ++i)
-        m.vertices.push_back({(i & 1) ? half : -half, (i & 2) ? 0 : -height, (i & 4) ? half : -half, 0, {}});
-    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (const auto& f : faces) {
-        tvk::cachegen::ModelFace face;
-        face.a = f[0], face.b = f[1], face.c = f[2], face.colour = colour;
-        m.faces.push_back(face);
-    }
-    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(m, tvk::cachegen::ModelLayout::OB3);
-    return tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
-}
+using CountingGroundRenderer = tvk::bench::CountingGroundRenderer;
+using tvk::bench::BoxUnlit;
 
 tvk::shared_ptr<ModelSource> Box(int half, int height, uint16_t colour) {
     return BoxUnlit(half, height, colour)->Light(64, 768, -50, -10, -50);
@@ -84,18 +54,7 @@ tvk::shared_ptr<ModelSource> HeptarBox(int half, int height, uint16_t colour) {
     return unlit.Light(64, 768, -50, -10, -50);
 }
 
-// A ground on every tile, a wall on every fourth, a location on every third.
-void FillArea(world& area, const tvk::shared_ptr<ModelSource>& loc, const tvk::shared_ptr<ModelSource>& wall) {
-    for (int x = 0; x < 104; ++x) {
-        for (int z = 0; z < 104; ++z) {
-            area.SetGround(0, x, z, 0, 0, -1, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0, 0, 0);
-            if ((x + z) % 4 == 0)
-                area.SetWall(0, x, z, 0, wall, {}, EDGE_WEST, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 1, 0), 0);
-            if ((x * 7 + z) % 3 == 0)
-                area.AddScenery(0, x, z, 0, 1, 1, loc, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 2, 2), 0);
-        }
-    }
-}
+using tvk::bench::FillArea;
 
 struct Scene {
     Scene() : toolkit(std::make_unique<OffscreenSoftwarePixToolkit>()), renderer(*toolkit) {

@@ -23,42 +23,18 @@
 #include "hal/window/window_thread.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "support/baseline.h"
+#include "vyrrenderer/bench_window.h"
 
 namespace {
 
 using tvk::quellmark::QuellRenderCore_Impl;
 
-class BenchApp : public tvk::GraphicsApp {
-public:
-    tvk::input::Input* GetInputHAL() override { return &m_input; }
-    bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
-    // As the client renders: on its own thread's context, not a deferred one.
-    void RenderContextInit(tvk::render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
-    void MainLogic(bool) override {}
-    void MainDraw(float) override {}
-    tvk::input::Input m_input;
-};
 
 // Rounds of uploads; where `changed` is given, the canvas says that only
 // those rows changed each frame.
 void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::UIRows> changed) {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    tvk::this_thread::SetMainThread(true);
-    if (!tvk::window_thread::IsInitialised() && !tvk::window_thread::Init()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    BenchApp app;
-    tvk::BaseApp::SetAppInstance(&app);
-    tvk::SystemInitParams params;
-    params.width = 64;
-    params.height = 64;
-    params.args = tvk::Args("bench", "-server localhost");
-    app.SetAppRunning(true);
-    if (!app.MainInit(params)) {
-        state.SkipWithError("the frame did not start");
-        return;
-    }
+    tvk::bench::BenchWindow app;
+    if (!app.Start(state)) return;
     {
         QuellRenderCore_Impl core(app);
         core.CreateRenderingResources();
@@ -82,9 +58,7 @@ void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::U
         state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size() * sizeof(uint32_t)));
         core.DestroyRenderingResources();
     }
-    app.MainShutdown();
-    app.MainWindowShutdown();
-    tvk::BaseApp::SetAppInstance(nullptr);
+    app.Stop();
 }
 void BM_UIUpload1920x1080(benchmark::State& state) {
     UploadRounds(state, std::nullopt);

@@ -146,6 +146,10 @@ std::vector<uint8_t> EncodeObj(const ObjRecord& r) {
     }
     u16(4, r.spriteZoom);
     u16(7, r.spriteOffsetX);
+    if (r.spriteText) {
+        w.Op(9);
+        Text(w, *r.spriteText);
+    }
     if (r.stackable) w.Op(11);
     if (r.cost) w.Op(12).P4(uint32_t(*r.cost));
     if (r.members) w.Op(16);

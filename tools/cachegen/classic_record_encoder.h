@@ -91,6 +91,7 @@ struct ObjRecord {
     std::optional<std::string> name;       // 2
     std::optional<uint16_t> spriteZoom;    // 4
     std::optional<uint16_t> spriteOffsetX; // 7, bit 15 the sign
+    std::optional<std::string> spriteText; // 9
     bool stackable = false;                // 11
     std::optional<int32_t> cost;           // 12
     bool members = false;                  // 16

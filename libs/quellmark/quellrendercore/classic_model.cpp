@@ -45,6 +45,18 @@ void Model::Init(const Source& s) {
     CopyOptional(m_faceTextures, s.faceTexture, faces);
     CopyOptional(m_faceTextureSpace, s.faceTextureSpace, faces);
 
+    const auto sized = [](const auto& array, int count, bool optional) {
+        return array.size() == size_t(count) || (optional && array.empty());
+    };
+    m_fitsScratch = vertices <= MAX_VERTS && faces <= MAX_VERTS && sized(m_vertexX, vertices, false) &&
+                    sized(m_vertexY, vertices, false) && sized(m_vertexZ, vertices, false) &&
+                    sized(m_faceA, faces, false) && sized(m_faceB, faces, false) && sized(m_faceC, faces, false) &&
+                    sized(m_textureP, spaces, false) && sized(m_textureM, spaces, false) &&
+                    sized(m_textureN, spaces, false) && sized(m_faceAlphas, faces, true) &&
+                    sized(m_facePriorities, faces, true) && sized(m_faceTextures, faces, true) &&
+                    sized(m_faceTextureSpace, faces, true);
+    if (!m_fitsScratch) return;
+
     m_faceVertexData = Array<std::array<TriangleVertexData, 3>>(size_t(faces));
     const bool tinted = m_tint.weight != 0;
     for (int f = 0; f < faces; ++f) {
@@ -52,7 +64,13 @@ void Model::Init(const Source& s) {
         v = {};
         const int a = s.colourA ? s.colourA[f] : 0, b = s.colourB ? s.colourB[f] : 0, c = s.colourC ? s.colourC[f] : 0;
         if (c == -2) {
-            if (f < int(m_faceA.size())) m_faceA[size_t(f)] = m_faceB[size_t(f)] = m_faceC[size_t(f)] = -2;
+            m_faceA[size_t(f)] = m_faceB[size_t(f)] = m_faceC[size_t(f)] = -2;
+            continue;
+        }
+        // A face naming a vertex the model does not have is not drawn.
+        const auto inRange = [vertices](int32_t index) { return index >= 0 && index < vertices; };
+        if (!inRange(m_faceA[size_t(f)]) || !inRange(m_faceB[size_t(f)]) || !inRange(m_faceC[size_t(f)])) {
+            m_faceA[size_t(f)] = m_faceB[size_t(f)] = m_faceC[size_t(f)] = -2;
             continue;
         }
         const bool flat = c == -1;

@@ -12,18 +12,21 @@
 
 namespace tvk {
 
-// Hue, saturation and lightness (-1: keep) and weight; all zero when the
-// weight is 0.
-struct TintMode {
-    int8_t hue = 0, saturation = 0, lightness = 0;
-    uint8_t weight = 0;
-    bool operator==(const TintMode& o) const {
-        return hue == o.hue && saturation == o.saturation && lightness == o.lightness && weight == o.weight;
-    }
-};
-
+// The render thread transforms, sorts and writes one model at a time
+// through process-wide scratch arrays (render thread only).
 class Model {
 public:
+    // No model asks for more depth buckets than this.
+    static constexpr int MAX_MODEL_SIZE = 6000;
+    // Vertices (and faces) the scratch arrays hold.
+    static constexpr int MAX_VERTS = 6500;
+    static constexpr int FACES_PER_BUCKET = 512;
+    static constexpr int PRIORITIES = 12;
+    static constexpr int FACES_PER_PRIORITY = 2000;
+    // Vertices of one face's outline and of a tint quad.
+    static constexpr uint32_t OUTLINE_VERTS_PER_FACE = 15;
+    static constexpr uint32_t TINT_QUAD_VERTS = 6;
+
     // The model's arrays as the logic thread holds them; an optional array
     // (alphas, textures, texture-space indices, priorities) may be null.
     struct Source {
@@ -52,6 +55,30 @@ public:
 
     void Init(const Source& source);
 
+    // Whether the model's arrays match its counts and fit the scratch
+    // arrays; one that does not (a dense model from asset data) is not
+    // drawn, logged once.
+    bool FitsScratch() const;
+    // Every vertex into camera space and onto the screen (16.16 fixed
+    // point sines and cosines).
+    void TransformVertices(int zoom, int sinPitch, int cosPitch, int sinYaw, int cosYaw, int sinRot, int cosRot, int x0,
+                           int y0, int z0, int depthBias);
+    // The visible front faces into depth buckets, with their camera-space
+    // positions and texture coordinates written; false when none is. Faces
+    // outside the buckets or beyond a full bucket are dropped (logged once).
+    bool SortTriangles(int bucketCount, int depthOffset, const RenderState& state);
+    // Every visible front face into one bucket, in face order.
+    void DummySortTriangles();
+    // The sorted faces far to near (with priorities interleaved) from
+    // out[first] on; the number of vertices written.
+    uint32_t RenderTriangles(uint32_t first, TriangleVertexData* out) const;
+    uint32_t GetNumOutlineVerts() const;
+    uint32_t RenderOutline(uint32_t first, TriangleVertexData* out, int zoom, int width, uint16_t colour) const;
+    // The screen rectangle of every face that is not hidden (back faces
+    // too), and that rectangle as two triangles at depth `zoom`.
+    void Calculate2DAABB() const;
+    uint32_t Render2DAABB(uint32_t first, TriangleVertexData* out, int zoom, uint8_t alpha, uint16_t colour) const;
+
     uint32_t m_id = 0;
     uint32_t m_vertexCount = 0, m_faceCount = 0, m_texturedFaceCount = 0;
     TintMode m_tint;
@@ -67,6 +94,9 @@ public:
     // 255: the face's own vertices.
     Array<uint8_t> m_faceTextureSpace;
     bool m_temporary = false;
+    // Counts within the scratch arrays and every array of its length; set
+    // by Init.
+    bool m_fitsScratch = false;
 };
 
 }  // namespace tvk

@@ -207,13 +207,15 @@ void QuellRenderCore_RenderThread::OnBeginFrame() {
     ++m_frameCount;
 }
 
-void QuellRenderCore_RenderThread::UploadBuffers(bool) {
-    // The classic triangle lists come with the triangle path; until then a
-    // frame writes no vertices.
-    m_numVerts = 0;
+void QuellRenderCore_RenderThread::UploadBuffers(bool draw3D) {
+    if (!draw3D) m_numVerts = 0;
+    UploadVertexBuffer(draw3D);
 }
 
-void QuellRenderCore_RenderThread::EndFrame3D() { EndFrame2D(); }
+void QuellRenderCore_RenderThread::EndFrame3D() {
+    if (m_pRenderStateVYR->m_usingHeptar == 0) AdvanceTriangleBuffers();
+    EndFrame2D();
+}
 
 void QuellRenderCore_RenderThread::GetUISize(unsigned& width, unsigned& height) {
     const render::TextureRenderBuffer* colour = GetColourRenderBuffer();
@@ -392,13 +394,13 @@ void QuellRenderCore_Impl::FlipThreadRenderStates() {
     RenderState& nextLogic = *m_pRenderStateJava;
     nextLogic.m_lastNumVYRRenderables =
         logic.m_usingHeptar == 1 ? 0 : int64_t(logic.m_renderables.size());
-    nextLogic.m_lastModelLitVYRTotal = 0;
+    nextLogic.m_lastModelLitVYRTotal = logic.m_usingHeptar == 1 ? 0 : int64_t(GetVyrUploadedModels().size());
     nextLogic.m_wasRenderContextReady = IsRenderContextReady();
     nextLogic.m_renderables.clear();
-    // The render thread's upload takes these; until the classic draw lists
-    // are built there, the logic side starts each frame without them.
-    nextLogic.m_uploadedModels.clear();
-    nextLogic.m_destroyedModels.clear();
+    // Every frame's draw list opens with the projection in force, so that
+    // the render thread never draws with the settings of a frame it did
+    // not see.
+    m_uiSceneSettingsPending = true;
 }
 
 }  // namespace tvk::quellmark

@@ -15,9 +15,9 @@
 // starts and stops it, the audio facade writes the classic player's samples
 // into its master bus.
 //
-// What is here is the classic frame with its interface layer. The classic
-// triangle lists and the version-7 engine are not part of the core yet: the
-// classic paint clears the frame and draws the UI on top.
+// What is here is the classic frame with its triangle path and interface
+// layer. The version-7 engine is not part of the core yet: its frames are
+// painted by the classic path.
 #include <atomic>
 #include <cstdint>
 #include <memory>

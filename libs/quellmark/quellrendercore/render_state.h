@@ -14,6 +14,7 @@
 
 #include "graphics/marrow7/lighting/point_light.h"
 #include "math/geometry/rect.h"
+#include "math/vector/vector2.h"
 #include "quellmark/quellrendercore/classic_model.h"
 #include "quellmark/quellrendercore/renderable.h"
 #include "tvl/containers/fixed_vector.h"
@@ -105,11 +106,27 @@ public:
         graphics::PointLight m_light;
         long long m_typeCode = 0;
     };
+    // Where an interface model view of the version-7 path is drawn: its clip
+    // rectangle in window pixels (y down), the screen point the model's
+    // origin projects to, and the classic perspective factor (x and y are
+    // multiplied by 512 x scale before the division by depth).
+    struct OverlayViewportState {
+        math::Rect<uint32_t> m_rect{0, 0, 0, 0};
+        math::Vector2T<int> m_origin{0, 0};
+        float m_scale = 1.0f;
+    };
+    // One such view: the model's record (a sent record is never edited) and
+    // where it goes.
+    struct OverlayHeptar {
+        shared_ptr<ModelSubmissionHeptar> m_submission;
+        OverlayViewportState m_viewport;
+    };
     // Freed by the version-7 terrain's own deleter.
     using MapRebuildResultsPtr =
         std::unique_ptr<quellmark::heptar::MapRebuildResults, void (*)(quellmark::heptar::MapRebuildResults*)>;
     static constexpr size_t MAX_MODEL_SUBMISSIONS_HEPTAR = 32768;
     static constexpr size_t MAX_LIGHT_SUBMISSIONS_HEPTAR = 255;
+    static constexpr size_t MAX_OVERLAYS_HEPTAR = 32768;
 
     static constexpr size_t MAX_RENDERABLES = 49152;
 
@@ -137,6 +154,10 @@ public:
     // The terrain of the last map build, until the render side takes it.
     MapRebuildResultsPtr m_mapRebuildResults{nullptr, nullptr};
     fixed_vector<LightSubmissionHeptar, MAX_LIGHT_SUBMISSIONS_HEPTAR> m_lightSubmissionsHeptar;
+    // The version-7 interface model views of the frame, in drawing order
+    // (at most MAX_OVERLAYS_HEPTAR); emptied by the render side when it
+    // takes them.
+    std::vector<OverlayHeptar> m_overlaysHeptar;
     // The classic path's draw list of the frame, in submission order; room
     // for MAX_RENDERABLES is made once and never grown. Cleared at the flip.
     std::vector<Renderable> m_renderables;

@@ -1,5 +1,6 @@
 #include "quellmark/quellrendercore/render_thread_java_style.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/assert.h"
@@ -8,9 +9,12 @@
 #include "hal/render/state/state_enums.h"
 #include "hal/render/targets/render_targets.h"
 #include "logger/logger.h"
+#include "math/colour/colour_hsl.h"
+#include "math/colour/marrow_colour.h"
 #include "math/vector/vector4.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/quellrendercore/shader_source_provider.h"
+#include "tvl/string/hashed_string.h"
 
 namespace tvk::quellmark {
 
@@ -87,7 +91,14 @@ const render::SamplerState& ClassicTextureSampler() {
     return render::BuiltinStates::Instance().m_PointClampSamplerState;
 }
 
-QuellRenderCore_RenderThread_JavaStyle::QuellRenderCore_RenderThread_JavaStyle() = default;
+QuellRenderCore_RenderThread_JavaStyle::QuellRenderCore_RenderThread_JavaStyle() {
+    m_uploadedModels.reserve(MAX_UPLOADED_MODELS);
+    for (int i = 0; i < 2; ++i) {
+        m_vbSections.GetWrite().reserve(128);
+        m_vbSections.Advance();
+    }
+}
+
 QuellRenderCore_RenderThread_JavaStyle::~QuellRenderCore_RenderThread_JavaStyle() = default;
 
 QuellRenderCore_RenderThread_JavaStyle& QuellRenderCore_RenderThread_JavaStyle::Instance() {
@@ -101,10 +112,12 @@ bool QuellRenderCore_RenderThread_JavaStyle::CreateJavaStyleResources() {
     render::VertexElementDesc elements[3];
     TriangleElements(elements, true);
     ok = BuildProgram(m_triangleProgram, ShaderResource::TRIANGLE_VS, ShaderResource::TRIANGLE_FS, elements, 3) && ok;
+    ok = m_inputLayout.Create(elements, 3) && ok;
     TriangleElements(elements, false);
     ok = BuildProgram(m_tintedTriangleProgram, ShaderResource::TINTED_TRIANGLE_VS, ShaderResource::TINTED_TRIANGLE_FS,
                       elements, 3) &&
          ok;
+    ok = m_tintedInputLayout.Create(elements, 3) && ok;
     ok = CreateFilled(m_textureAtlas, ATLAS_SIZE, ATLAS_SIZE, 0xFFFFFFFFu) && ok;
     ok = CreateFilled(m_colourTable, COLTAB_WIDTH, COLTAB_HEIGHT, 0) && ok;
     m_depthBufferMode = -1;
@@ -113,6 +126,18 @@ bool QuellRenderCore_RenderThread_JavaStyle::CreateJavaStyleResources() {
 }
 
 void QuellRenderCore_RenderThread_JavaStyle::DestroyJavaStyleResources() {
+    m_triangleDrawState.Clear();
+    for (int i = 0; i < 2; ++i) {
+        m_triangleVBs.GetWrite().clear();
+        m_vbSections.GetWrite().clear();
+        m_triangleVBs.Advance();
+        m_vbSections.Advance();
+    }
+    m_freeTriangleVBs.clear();
+    for (std::unique_ptr<render::VertexBuffer>& buffer : m_allTriangleVBs) buffer->Destroy();
+    m_allTriangleVBs.clear();
+    m_inputLayout.Destroy();
+    m_tintedInputLayout.Destroy();
     m_triangleProgram.Destroy();
     m_tintedTriangleProgram.Destroy();
     m_quadProgram.Destroy();
@@ -205,6 +230,294 @@ void QuellRenderCore_RenderThread_JavaStyle::SetupDepthStencils(bool depthBuffer
     m_depthStencilStates[4].Create(outline);
 }
 
+render::VertexBuffer* QuellRenderCore_RenderThread_JavaStyle::GetNextWriteVB() {
+    render::VertexBuffer* buffer = nullptr;
+    if (!m_freeTriangleVBs.empty()) {
+        buffer = m_freeTriangleVBs.back();
+        m_freeTriangleVBs.pop_back();
+    } else {
+        auto made = std::make_unique<render::VertexBuffer>();
+        if (!made->Create(TRIANGLE_VB_BYTES, render::DYNAMIC_BUFFER, nullptr)) {
+            TVK_LOG_ONCE(logger::LOGLEVEL_ERROR, "A classic triangle buffer of %u bytes could not be made",
+                         TRIANGLE_VB_BYTES);
+            return nullptr;
+        }
+        buffer = made.get();
+        m_allTriangleVBs.push_back(std::move(made));
+    }
+    m_triangleVBs.GetWrite().push_back(buffer);
+    return buffer;
+}
+
+void QuellRenderCore_RenderThread_JavaStyle::UploadVertexBuffer(bool draw3D) {
+    RenderState& state = GetRenderStateVYR();
+    TVK_ASSERT_MSG(state.m_zoom == 0, "%s", "vyrRenderState.m_zoom == 0");
+    for (const int id : state.m_destroyedModels) m_uploadedModels.erase(id);
+    state.m_destroyedModels.clear();
+    for (std::pair<int, Model>& upload : state.m_uploadedModels) {
+        if (!draw3D && upload.second.m_temporary) continue;
+        // A model edited after its upload comes again under its id: the
+        // newer copy is the one to draw.
+        const auto found = m_uploadedModels.find(upload.first);
+        if (found != m_uploadedModels.end()) {
+            found->second = std::move(upload.second);
+        } else if (m_uploadedModels.size() < MAX_UPLOADED_MODELS) {
+            m_uploadedModels.emplace(upload.first, std::move(upload.second));
+        } else {
+            TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Classic model %d not kept: %zu models are uploaded already",
+                         upload.first, m_uploadedModels.size());
+        }
+    }
+    state.m_uploadedModels.clear();
+
+    if (draw3D) {
+        std::vector<render::VertexBuffer*>& buffers = m_triangleVBs.GetWrite();
+        m_freeTriangleVBs.insert(m_freeTriangleVBs.end(), buffers.begin(), buffers.end());
+        buffers.clear();
+        SectionList& sections = m_vbSections.GetWrite();
+        sections.clear();
+        m_numVerts = 0;
+
+        render::VertexBuffer* current = nullptr;
+        TriangleVertexData* mapped = nullptr;
+        uint32_t cursor = 0, capacity = 0;
+        int64_t total = 0;
+        // The section a following run of plain triangles may grow; -1: none.
+        int last = -1;
+        const auto bufferIndex = [&buffers] { return int32_t(buffers.size()) - 1; };
+        for (const Renderable& renderable : state.m_renderables) {
+            RenderableOutput output = renderable.Render(mapped, cursor, state, m_uploadedModels, capacity);
+            if (output.mode == RenderableMode::DID_NOT_FIT) {
+                if (current != nullptr) {
+                    m_vboMapper.Unmap(*current);
+                    total += cursor;
+                }
+                current = GetNextWriteVB();
+                mapped = current != nullptr ? reinterpret_cast<TriangleVertexData*>(m_vboMapper.Map(
+                                                  *current, render::LOCK_TYPE_WRITE_DISCARD, 0, 0, 0))
+                                            : nullptr;
+                if (mapped == nullptr) {
+                    // Nothing more can be written this frame.
+                    if (current != nullptr) {
+                        TVK_LOG_ONCE(logger::LOGLEVEL_ERROR, "%s", "A classic triangle buffer could not be mapped");
+                        buffers.pop_back();
+                        m_freeTriangleVBs.push_back(current);
+                    }
+                    current = nullptr;
+                    cursor = 0;
+                    break;
+                }
+                capacity = current->GetSizeInBytes() / uint32_t(sizeof(TriangleVertexData));
+                TVK_ASSERT_MSG(size_t(bufferIndex()) == m_triangleVBs.GetWrite().size() - 1, "%s",
+                               "poolCursor == m_triangleVBs.GetWrite().size() - 1");
+                cursor = 0;
+                // No section spans two buffers.
+                last = -1;
+                output = renderable.Render(mapped, cursor, state, m_uploadedModels, capacity);
+                if (output.mode == RenderableMode::DID_NOT_FIT) continue;
+            }
+            if (output.mode == RenderableMode::UISCENE_SETTINGS) {
+                VertexBufferSection section;
+                section.m_stencilMode = StencilMode::UISCENE_TRANSFORM;
+                section.m_bufferIndex = bufferIndex();
+                section.m_settings = output.settings;
+                sections.push_back(section);
+                state.m_zoom = output.settings.zoom;
+                last = -1;
+                continue;
+            }
+            cursor += output.GetTotalVertCount();
+            TVK_ASSERT_MSG(cursor <= capacity, "%s", "vertCursor <= maxVertIndex");
+            if (output.mode == RenderableMode::TRIANGLES && last >= 0 && sections[size_t(last)].m_tint == output.tint) {
+                sections[size_t(last)].m_vertexCount += int32_t(output.triangleVertCount);
+                continue;
+            }
+            if (output.triangleVertCount == 0) continue;
+            VertexBufferSection section;
+            section.m_bufferIndex = bufferIndex();
+            section.m_vertexCount = int32_t(output.triangleVertCount);
+            section.m_tint = output.tint;
+            if (output.mode == RenderableMode::TRIANGLES) {
+                section.m_stencilMode = StencilMode::PLAIN;
+                sections.push_back(section);
+                last = int(sections.size()) - 1;
+                continue;
+            }
+            section.m_stencilMode = output.mode == RenderableMode::MODEL_DECORATED ? StencilMode::MODEL_DECORATED
+                                                                                   : StencilMode::MODEL_OUTLINE_ONLY;
+            sections.push_back(section);
+            // Drawn with the plain program: no tint.
+            section.m_tint = TintMode();
+            if (output.outlineVertCount > 0) {
+                section.m_stencilMode = StencilMode::OUTLINE;
+                section.m_vertexCount = int32_t(output.outlineVertCount);
+                sections.push_back(section);
+            }
+            if (output.tintVertCount > 0) {
+                section.m_stencilMode = StencilMode::TINT_QUAD;
+                section.m_vertexCount = int32_t(output.tintVertCount);
+                sections.push_back(section);
+            }
+            last = -1;
+        }
+        if (current != nullptr) {
+            m_vboMapper.Unmap(*current);
+            total += cursor;
+        }
+        m_numVerts = int(total);
+    }
+    state.m_zoom = 0;
+}
+
+void QuellRenderCore_RenderThread_JavaStyle::AdvanceTriangleBuffers() {
+    m_triangleVBs.Advance();
+    m_vbSections.Advance();
+}
+
+math::Vector3T<float> QuellRenderCore_RenderThread_JavaStyle::GetBrightnessAdjustedHSL(int8_t hue, int8_t saturation,
+                                                                                      int8_t lightness) {
+    const int h = std::clamp(hue == -1 ? 63 : int(hue), 0, 63);
+    const int s = std::clamp(saturation == -1 ? 7 : int(saturation), 0, 7);
+    const int l = std::clamp(lightness == -1 ? 63 : int(lightness), 0, 127);
+    const uint32_t rgb = math::MarrowColour::HSLToRGB(uint16_t((h << 10) | (s << 7) | l));
+    const auto channel = [rgb](int shift) { return float((rgb >> shift) & 0xFF) / 256.0f * 1.03f + 0.035f; };
+    const math::ColourHSL hsl = math::RGBToHSL(math::Vector3T<float>(channel(16), channel(8), channel(0)));
+    return math::Vector3T<float>(hsl.hue, hsl.saturation, hsl.lightness);
+}
+
+void QuellRenderCore_RenderThread_JavaStyle::SetTriangleShader(render::ShaderProgram& program,
+                                                               render::DrawCallState& state) {
+    static const HashedString ATLAS("uTextureAtlas");
+    static const HashedString COLOUR_TABLE("uColTab");
+    render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
+    pipeline.SetShaderProgram(&program);
+    pipeline.ClearPSTextureSamplerPairs();
+    pipeline.SetPSTextureSamplerPair(0, &m_textureAtlas, program.GetConstIndex(ATLAS), &ClassicTextureSampler(),
+                                     false);
+    pipeline.SetPSTextureSamplerPair(1, &m_colourTable, program.GetConstIndex(COLOUR_TABLE), &ClassicTextureSampler(),
+                                     false);
+}
+
+void QuellRenderCore_RenderThread_JavaStyle::SetTriangleShaderUniforms(render::ShaderProgram& program) {
+    static const HashedString FOG_INTENSITY("fogIntensity");
+    static const HashedString FOG_START("fogStartDistance");
+    static const HashedString SKYBOX_COLOUR("skyboxColour");
+    static const HashedString DEPTH_SCALE("depthScale");
+    static const HashedString DEPTH_OFFSET("depthOffset");
+    program.SetShaderConstFloat1(FOG_INTENSITY, m_fogIntensity);
+    program.SetShaderConstFloat1(FOG_START, m_fogStartDistance);
+    program.SetShaderConstFloat4(SKYBOX_COLOUR, m_skyboxColour.x, m_skyboxColour.y, m_skyboxColour.z,
+                                 m_skyboxColour.w);
+    program.SetShaderConstFloat1(DEPTH_SCALE, (NEAR_PLANE + FAR_PLANE) / (FAR_PLANE - NEAR_PLANE));
+    program.SetShaderConstFloat1(DEPTH_OFFSET, -2.0f * FAR_PLANE * NEAR_PLANE / (FAR_PLANE - NEAR_PLANE));
+}
+
+void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext& context) {
+    m_lastDrawnSections = 0;
+    const int backBufferHeight = int(context.GetBackBufferHeight());
+    render::Viewport viewport;
+    viewport.m_X = int(m_renderViewRect.x);
+    viewport.m_Y = backBufferHeight - int(m_renderViewRect.y + m_renderViewRect.height);
+    viewport.m_Width = int(m_renderViewRect.width);
+    viewport.m_Height = int(m_renderViewRect.height);
+    context.SetViewports(&viewport, 1);
+    const std::vector<render::VertexBuffer*>& buffers = m_triangleVBs.GetRead();
+    const SectionList& sections = m_vbSections.GetRead();
+    if (buffers.empty()) return;
+    if (!m_triangleProgram.IsReady() || !m_tintedTriangleProgram.IsReady()) return;
+
+    const render::BuiltinStates& states = render::BuiltinStates::Instance();
+    render::DrawCallState& state = m_triangleDrawState;
+    state.Clear();
+    render::InputAssemblerState& input = state.GetInputAssemblerState();
+    input.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
+    pipeline.SetBlendState(&states.m_AlphaBlendState);
+    pipeline.SetRasteriserState(&states.m_CullNoneRasteriserState);
+    render::OutputMergerState& output = state.GetOutputMergerState();
+    const bool ownTargets = m_useRenderTargets && m_renderTargets;
+    output.SetRenderTargets(ownTargets ? m_renderTargets.get() : context.GetBackBuffer());
+    output.SetViewports(&viewport, 1);
+    SetTriangleShaderUniforms(m_triangleProgram);
+    SetTriangleShaderUniforms(m_tintedTriangleProgram);
+
+    TVK_ASSERT_MSG(sections.empty() || sections[0].m_stencilMode == StencilMode::UISCENE_TRANSFORM, "%s",
+                   "m_vbSections.GetRead().empty() || m_vbSections.GetRead()[0].m_stencilMode == "
+                   "StencilMode::UISCENE_TRANSFORM");
+    static const HashedString INV_VIEWPORT_SIZE("uInvViewportSize");
+    static const HashedString ORIGIN_SHIFT("uOriginShift");
+    static const HashedString TINT_WEIGHT("uTintHSL_Weight");
+    static const HashedString TINT_MASK("uTintHSL_Mask");
+    float invViewport[2] = {0.0f, 0.0f};
+    float originShift[2] = {0.0f, 0.0f};
+    const float viewWidth = float(std::max(viewport.m_Width, 1));
+    const float viewHeight = float(std::max(viewport.m_Height, 1));
+    render::ShaderProgram* program = nullptr;
+    const render::VertexBuffer* bound = nullptr;
+    int offset = 0;
+    for (const VertexBufferSection& section : sections) {
+        const bool tinted = section.m_tint.weight != 0;
+        render::ShaderProgram& wanted = tinted ? m_tintedTriangleProgram : m_triangleProgram;
+        const render::VertexDeclaration& layout = tinted ? m_tintedInputLayout : m_inputLayout;
+        if (tinted) {
+            const math::Vector3T<float> hsl =
+                GetBrightnessAdjustedHSL(section.m_tint.hue, section.m_tint.saturation, section.m_tint.lightness);
+            const float weight = float(std::min<int>(section.m_tint.weight, 128)) / 128.0f;
+            wanted.SetShaderConstFloat4(TINT_WEIGHT, hsl.x, hsl.y, hsl.z, weight);
+            wanted.SetShaderConstFloat3(TINT_MASK, section.m_tint.hue != -1 ? 1.0f : 0.0f,
+                                        section.m_tint.saturation != -1 ? 1.0f : 0.0f,
+                                        section.m_tint.lightness != -1 ? 1.0f : 0.0f);
+        }
+        if (&wanted != program) {
+            program = &wanted;
+            SetTriangleShader(wanted, state);
+            if (bound != nullptr) input.SetVertexStreamData(&layout, bound);
+        }
+        if (section.m_stencilMode == StencilMode::UISCENE_TRANSFORM) {
+            output.SetViewports(&viewport, 1);
+            const UISceneSettings& settings = section.m_settings;
+            invViewport[0] = 2.0f * float(settings.zoom) / viewWidth;
+            invViewport[1] = 2.0f * float(settings.zoom) / viewHeight;
+            originShift[0] = 2.0f * float(settings.originX) / viewWidth;
+            originShift[1] = -2.0f * float(settings.originY) / viewHeight;
+            if (settings.scissor.width < 0 || settings.scissor.height < 0) {
+                output.SetScissorRects(nullptr, 0);
+            } else {
+                const int y = backBufferHeight - (settings.scissor.y + settings.scissor.height);
+                const math::Rect<unsigned> scissor(unsigned(std::max(settings.scissor.x, 0)), unsigned(std::max(y, 0)),
+                                                   unsigned(settings.scissor.width), unsigned(settings.scissor.height));
+                output.SetScissorRects(&scissor, 1);
+            }
+            continue;
+        }
+        if (section.m_bufferIndex < 0 || size_t(section.m_bufferIndex) >= buffers.size()) continue;
+        wanted.SetShaderConstFloat2(INV_VIEWPORT_SIZE, invViewport[0], invViewport[1]);
+        wanted.SetShaderConstFloat2(ORIGIN_SHIFT, originShift[0], originShift[1]);
+        const render::VertexBuffer* buffer = buffers[size_t(section.m_bufferIndex)];
+        if (buffer != bound) {
+            bound = buffer;
+            input.SetVertexStreamData(&layout, bound);
+            offset = 0;
+        }
+        pipeline.SetDepthStencilState(&m_depthStencilStates[static_cast<int>(section.m_stencilMode)]);
+        if (section.m_stencilMode == StencilMode::MODEL_DECORATED ||
+            section.m_stencilMode == StencilMode::MODEL_OUTLINE_ONLY) {
+            output.SetDepthStencilClear(1.0f, 0);
+            output.SetClearFlags(render::OutputMergerState::CLEAR_STENCIL);
+        }
+        context.DrawPrimitives(state, render::PRIMITIVE_TRIANGLES, offset, section.m_vertexCount);
+        offset += section.m_vertexCount;
+        ++m_lastDrawnSections;
+    }
+    output.SetScissorRects(nullptr, 0);
+    context.SetScissorRectangle(false, 0, 0, 0, 0);
+}
+
+void QuellRenderCore_RenderThread_JavaStyle::DrawSkybox(render::RenderContext& context) {
+    const math::Vector4 clear(m_skyboxColour.x, m_skyboxColour.y, m_skyboxColour.z, m_skyboxColour.w);
+    context.ClearRenderTargets(&clear, 1);
+}
+
 void QuellRenderCore_RenderThread_JavaStyle::PaintJavaStyle(render::RenderContext& context) {
     const bool ownTargets = m_useRenderTargets && m_renderTargets;
     render::RenderTargets* backBuffer = context.GetBackBuffer();
@@ -212,12 +525,13 @@ void QuellRenderCore_RenderThread_JavaStyle::PaintJavaStyle(render::RenderContex
         context.SetRenderTargets(m_renderTargets.get());
         context.ClearDepthStencilTarget(1.0f, 0, render::CLEAR_DEPTH | render::CLEAR_STENCIL);
     }
-    // No classic triangles yet: the frame is the cleared background.
-    const math::Vector4 clear = GetConstRenderStateVYR().m_showSkybox
-                                    ? math::Vector4(m_skyboxColour.x, m_skyboxColour.y, m_skyboxColour.z,
-                                                    m_skyboxColour.w)
-                                    : math::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
-    context.ClearRenderTargets(&clear, 1);
+    if (GetConstRenderStateVYR().m_showSkybox) {
+        DrawSkybox(context);
+    } else {
+        const math::Vector4 clear(0.0f, 0.0f, 0.0f, 0.0f);
+        context.ClearRenderTargets(&clear, 1);
+    }
+    DrawTriangles(context);
     if (ownTargets && backBuffer != nullptr) {
         context.SetScissorRectangle(false, 0, 0, 0, 0);
         const math::Rect<unsigned> whole(0, 0, 0, 0);

@@ -3,19 +3,30 @@
 // table and texture atlas the classic triangles sample, the quad, and the
 // depth-stencil states of its drawing modes. With anti-aliasing (a sample
 // count above 1) the frame is drawn into multisampled colour and depth
-// buffers of the back buffer's size and resolved into the back buffer. The
-// triangle lists themselves (transform, sort, vertex buffers, sections) are
-// not built yet: the classic paint clears the frame, to the sky colour when
-// the sky is shown.
+// buffers of the back buffer's size and resolved into the back buffer.
+//
+// Each 3-D frame the draw list of the render state is written into vertex
+// buffers of 2 MiB: triangles as they came, uploaded models transformed,
+// bucket-sorted and written with their outline and tint quad. The frame's
+// draws are a list of sections (a mode, a buffer, a vertex count, the scene
+// settings or tint); buffers and sections alternate between two slots, so
+// the GPU may still read the previous frame's while the next is written.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "hal/render/buffers/device_buffers.h"
+#include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/shaders/shader_program.h"
+#include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/state_objects.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/render/textures/texture_render_buffer.h"
+#include "math/vector/vector3.h"
+#include "quellmark/quellrendercore/classic_model.h"
 #include "quellmark/quellrendercore/render_thread_common.h"
+#include "quellmark/quellrendercore/vbo_mapper.h"
+#include "tvl/containers/round_robin.h"
 
 namespace tvk::render {
 class RenderContext;
@@ -45,6 +56,21 @@ public:
     static constexpr int MAX_ATLAS_TEXTURES = 255;
     static constexpr float NEAR_PLANE = 75.0f;
     static constexpr float FAR_PLANE = 10000.0f;
+    static constexpr uint32_t TRIANGLE_VB_BYTES = 2 * 1024 * 1024;
+    static constexpr uint32_t TRIANGLE_VB_VERTICES = TRIANGLE_VB_BYTES / sizeof(TriangleVertexData);
+    static constexpr size_t MAX_UPLOADED_MODELS = 32768;
+
+    // One draw of the frame.
+    struct VertexBufferSection {
+        StencilMode m_stencilMode = StencilMode::PLAIN;
+        // Which buffer of the frame.
+        int32_t m_bufferIndex = 0;
+        int32_t m_vertexCount = 0;
+        // Used by UISCENE_TRANSFORM.
+        UISceneSettings m_settings;
+        TintMode m_tint;
+    };
+    using SectionList = std::vector<VertexBufferSection>;
 
     QuellRenderCore_RenderThread_JavaStyle();
     virtual ~QuellRenderCore_RenderThread_JavaStyle();
@@ -66,6 +92,32 @@ public:
     bool GetUseRenderTargets() const { return m_useRenderTargets; }
 
     void PaintJavaStyle(render::RenderContext& context);
+    // Once a frame: frees and uploads of models are taken over (a frame
+    // that does not draw 3-D drops the temporary ones); a 3-D frame writes
+    // its draw list into the write slot's buffers and sections.
+    void UploadVertexBuffer(bool draw3D);
+    // The sections of the read slot, drawn into the render view.
+    void DrawTriangles(render::RenderContext& context);
+    // Clears the colour targets to the sky colour.
+    void DrawSkybox(render::RenderContext& context);
+    // The slot just written becomes the one drawn.
+    void AdvanceTriangleBuffers();
+    // A free buffer, or a new one, appended to the write slot.
+    render::VertexBuffer* GetNextWriteVB();
+
+    // -1 keeps a component: 63, 7 and 63. The packed colour's RGB, brightened
+    // as the triangle shaders brighten the colour table, as float HSL.
+    static math::Vector3T<float> GetBrightnessAdjustedHSL(int8_t hue, int8_t saturation, int8_t lightness);
+
+    UploadedModels& GetVyrUploadedModels() { return m_uploadedModels; }
+    const SectionList& GetWriteSections() const { return m_vbSections.GetWrite(); }
+    const SectionList& GetReadSections() const { return m_vbSections.GetRead(); }
+    const std::vector<render::VertexBuffer*>& GetReadBuffers() const { return m_triangleVBs.GetRead(); }
+    size_t GetFreeBufferCount() const { return m_freeTriangleVBs.size(); }
+    size_t GetCreatedBufferCount() const { return m_allTriangleVBs.size(); }
+    // Sections drawn by the last DrawTriangles (for tests and statistics).
+    int GetLastDrawnSectionCount() const { return m_lastDrawnSections; }
+    VBOMapper& GetVBOMapper() { return m_vboMapper; }
 
     // The multisampled colour buffer; null without render targets.
     const render::TextureRenderBuffer* GetColourRenderBuffer() const { return m_colourRenderBuffer.get(); }
@@ -90,7 +142,12 @@ protected:
     void ReleaseRenderTargets();
 
 private:
+    // Selects the program and binds the atlas and the colour table to it.
+    void SetTriangleShader(render::ShaderProgram& program, render::DrawCallState& state);
+    void SetTriangleShaderUniforms(render::ShaderProgram& program);
+
     bool m_useRenderTargets = false;
+    VBOMapper m_vboMapper;
     std::unique_ptr<render::TextureRenderBuffer> m_colourRenderBuffer;
     std::unique_ptr<render::TextureRenderBuffer> m_depthRenderBuffer;
     shared_ptr<render::RenderTargets> m_renderTargets;
@@ -100,6 +157,19 @@ private:
     render::ShaderProgram m_quadProgram{"Quad"};
     render::ShaderProgram m_triangleProgram{"Triangle"};
     render::ShaderProgram m_tintedTriangleProgram{"TintedTriangle"};
+    // Every triangle buffer made (they live until the resources go), the
+    // buffers of the two frames' slots and the free ones.
+    std::vector<std::unique_ptr<render::VertexBuffer>> m_allTriangleVBs;
+    RoundRobin<std::vector<render::VertexBuffer*>> m_triangleVBs;
+    std::vector<render::VertexBuffer*> m_freeTriangleVBs;
+    // The Triangle program reads the colour normalised, the TintedTriangle
+    // program as it is stored.
+    render::VertexDeclaration m_inputLayout;
+    render::VertexDeclaration m_tintedInputLayout;
+    UploadedModels m_uploadedModels;
+    RoundRobin<SectionList> m_vbSections;
+    render::DrawCallState m_triangleDrawState;
+    int m_lastDrawnSections = 0;
     render::DepthStencilState m_depthStencilStates[DEPTH_STENCIL_MODES];
     // -1 before the first set-up, else 1 with a depth buffer and 0 without.
     int m_depthBufferMode = -1;

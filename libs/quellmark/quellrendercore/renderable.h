@@ -6,10 +6,27 @@
 // place it; a scene-settings entry changes the projection and scissor for
 // the entries after it.
 #include <cstdint>
+#include <unordered_map>
 
 #include "math/geometry/rect.h"
 
 namespace tvk {
+
+class Model;
+class RenderState;
+
+// Hue, saturation and lightness (-1: keep) and weight; all zero when the
+// weight is 0.
+struct TintMode {
+    int8_t hue = 0, saturation = 0, lightness = 0;
+    uint8_t weight = 0;
+    bool operator==(const TintMode& o) const {
+        return hue == o.hue && saturation == o.saturation && lightness == o.lightness && weight == o.weight;
+    }
+};
+
+// The render thread's uploaded models by id.
+using UploadedModels = std::unordered_map<int32_t, Model>;
 
 // One vertex of the classic triangle buffers, 16 bytes.
 struct TriangleVertexData {
@@ -35,6 +52,26 @@ struct UISceneSettings {
     int32_t zoom = 0;
     int32_t zoom2 = 0;
     math::Rect<int> scissor{0, 0, -1, 0};
+};
+
+// What rendering one renderable into a vertex buffer gave.
+enum class RenderableMode : uint8_t {
+    // Did not fit: a new buffer is needed.
+    DID_NOT_FIT = 1,
+    TRIANGLES = 2,
+    MODEL_DECORATED = 3,
+    MODEL_OUTLINE_ONLY = 4,
+    UISCENE_SETTINGS = 5,
+};
+
+struct RenderableOutput {
+    RenderableMode mode = RenderableMode::TRIANGLES;
+    uint32_t triangleVertCount = 0;
+    uint32_t outlineVertCount = 0;
+    uint32_t tintVertCount = 0;
+    UISceneSettings settings;
+    TintMode tint;
+    uint32_t GetTotalVertCount() const { return triangleVertCount + outlineVertCount + tintVertCount; }
 };
 
 struct TriangleRenderable {
@@ -66,6 +103,13 @@ struct ModelRenderable {
     // Only the outline and tint of the model, not its faces.
     bool outlineOnly = false;
     RenderableOverlay overlay;
+
+    // Transforms, sorts and writes the model at out[cursor] on (faces, then
+    // outline, then tint quad), within maxIndex vertices; a temporary model
+    // is dropped from `models` once drawn. A model not uploaded, or one
+    // beyond the scratch arrays, writes nothing.
+    RenderableOutput Render(TriangleVertexData* out, uint32_t cursor, const RenderState& state, UploadedModels& models,
+                            uint32_t maxIndex) const;
 };
 
 enum class RenderableType : uint8_t {
@@ -99,6 +143,11 @@ public:
     const TriangleRenderable& GetTriangle() const { return m_triangle; }
     const ModelRenderable& GetModel() const { return m_model; }
     const UISceneSettings& GetUISceneSettings() const { return m_settings; }
+
+    // Writes the renderable at out[cursor] on; mode DID_NOT_FIT when it
+    // needs more than the maxIndex vertices the buffer holds.
+    RenderableOutput Render(TriangleVertexData* out, uint32_t cursor, const RenderState& state, UploadedModels& models,
+                            uint32_t maxIndex) const;
 
 private:
     RenderableType m_type = RenderableType::TRIANGLE;

@@ -28,6 +28,7 @@
 #include "quellclient/interfaces/classic_scrollbar.h"
 #include "quellclient/interfaces/interface_animation.h"
 #include "quellclient/interfaces/interface_buttons.h"
+#include "quellclient/interfaces/interface_draw.h"
 #include "quellclient/interfaces/interface_tree.h"
 #include "quellclient/loading/asset_loader.h"
 #include "quellclient/login/login_attempt.h"
@@ -177,6 +178,12 @@ public:
     static void ResetCache() { AssetLoader::ResetCache(); }
     ClassicStore& GetClassicStore() { return m_assetLoader.GetClassicStore(); }
     torvik3::Cask* GetClientScripts() const { return m_assetLoader.GetClientScripts(); }
+    // The sprite archive; asked for only once loading has opened it.
+    torvik3::Cask* GetSprites() const;
+    // This client shows no login progress of its own.
+    void SetLoginProgress(int32_t) {}
+    static std::string LoginProgressToString(int32_t) { return std::string(); }
+    static std::string MainStateToString(int32_t) { return std::string(); }
 
     // ---- Game loop (main state 30) and the game connection: the game session does the work ----
     GameSession& GetGameSession() { return m_gameSession; }
@@ -202,6 +209,34 @@ public:
     // ---- Redraw and frame composition: the frame composer decides what the frame shows ----
     FrameComposer& GetFrameComposer() { return m_frameComposer; }
     void GameDraw() { m_frameComposer.GameDraw(); }
+    // ---- Interface drawing: the interface draw does the work ----
+    InterfaceDraw& GetInterfaceDraw() { return m_interfaceDraw; }
+    void SetupInterfaceRenderer() { m_interfaceDraw.SetupInterfaceRenderer(); }
+    void DrawInterface(int32_t group, int32_t clipX1, int32_t clipY1, int32_t clipX2, int32_t clipY2, int32_t x,
+                       int32_t y, int32_t drawIndex) {
+        m_interfaceDraw.DrawInterface(group, clipX1, clipY1, clipX2, clipY2, x, y, drawIndex);
+    }
+    void DrawLayer(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t layerId, int32_t clipX1,
+                   int32_t clipY1, int32_t clipX2, int32_t clipY2, int32_t originX, int32_t originY,
+                   int32_t drawIndex) {
+        m_interfaceDraw.DrawLayer(list, layerId, clipX1, clipY1, clipX2, clipY2, originX, originY, drawIndex);
+    }
+    void DrawOverlay(int32_t overlayIndex, int32_t clipX1, int32_t clipY1, int32_t clipX2, int32_t clipY2,
+                     int32_t originX, int32_t originY, int32_t drawIndex) {
+        m_interfaceDraw.DrawOverlay(overlayIndex, clipX1, clipY1, clipX2, clipY2, originX, originY, drawIndex);
+    }
+    void DrawScrollbar(int32_t x, int32_t y, int32_t scrollPosition, int32_t height, int32_t scrollHeight) {
+        m_interfaceDraw.DrawScrollbar(x, y, scrollPosition, height, scrollHeight);
+    }
+    void DrawLineWithStrokeWidth(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t width) {
+        m_interfaceDraw.DrawLineWithStrokeWidth(x1, y1, x2, y2, uint32_t(colour), width);
+    }
+    shared_ptr<configdecoder::ObjSprite> GetObjSprite(int32_t object, int32_t count, int32_t outline,
+                                                      int32_t shadowColour, int32_t numberMode);
+    void ClientComponent(vd2lib::IfType& component) { m_interfaceDraw.ClientComponent(component); }
+    void DrawDebugString(const std::string& text, int32_t x, int32_t y) { m_interfaceDraw.DrawDebugString(text, x, y); }
+    // printf rules.
+    void DrawDebugString(int32_t x, int32_t y, const char* format, ...);
     // Only while the interface scripts leave the message box switched on.
     void MessageBox(const std::string& text, bool flush);
     void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -261,6 +296,10 @@ public:
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
     // The chat-restricted area flag recomputed from the local player's world tile.
+    // Whether the location of the type code stands at the tile on the local player's level.
+    bool IsLocOnPlayersLevel(int32_t x, int32_t z, int64_t typeCode);
+    // The destination flag's tile (local coordinates) on the local player's level.
+    vd2lib::CoordGrid GetMinimapFlagCoord();
     bool GdmGetSpecialArea() { return m_playerTable.UpdateSpecialArea(m_buildArea.GetOriginX(), m_buildArea.GetOriginZ()); }
 
     // ---- Build area (map build in main state 25, ground, objects, location changes, zone messages) ----
@@ -553,6 +592,7 @@ private:
     ClientVarSettings m_clientVarSettings {*this};
     InterfaceButtons m_interfaceButtons {*this};
     InterfaceAnimation m_interfaceAnimation {*this};
+    InterfaceDraw m_interfaceDraw {*this};
     CameraState m_cameraState {*this};
 
     // Last, so they go first: the developer console's commands reach everything above.

@@ -1,13 +1,18 @@
 // The entry points the rest of the client and the scripts know Client by,
 // where they take more than a line: each hands the work to its subject.
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/assert.h"
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/component_values.h"
 #include "quellclient/interfaces/interface_loop.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
 
 namespace tvk::quellmark {
 
@@ -30,6 +35,41 @@ void Client::MessageBox(const std::string& text, bool flush) {
 
 void Client::DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
     m_screenAreas.MarkRedraw(x, y, width, height);
+}
+
+// ---- Interface drawing ----
+
+shared_ptr<configdecoder::ObjSprite> Client::GetObjSprite(int32_t object, int32_t count, int32_t outline,
+                                                          int32_t shadowColour, int32_t numberMode) {
+    return m_interfaceDraw.GetObjSprite(object, count, outline, shadowColour, numberMode);
+}
+
+void Client::DrawDebugString(int32_t x, int32_t y, const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    m_interfaceDraw.DrawDebugString(text, x, y);
+}
+
+// ---- Loading ----
+
+torvik3::Cask* Client::GetSprites() const {
+    torvik3::Cask* sprites = m_assetLoader.GetAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE);
+    TVK_ASSERT_MSG(sprites != nullptr, "m_pSprites != nullptr");
+    return sprites;
+}
+
+// ---- Actions ----
+
+bool Client::IsLocOnPlayersLevel(int32_t x, int32_t z, int64_t typeCode) {
+    return m_buildArea.GetScene().TypeCode2(GetCurrentLevel(), x, z, typeCode) >= 0;
+}
+
+vd2lib::CoordGrid Client::GetMinimapFlagCoord() {
+    return vd2lib::CoordGrid(GetCurrentLevel(), m_worldEffects.GetDestinationFlagX(),
+                             m_worldEffects.GetDestinationFlagZ());
 }
 
 // ---- Object search ----

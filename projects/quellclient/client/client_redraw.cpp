@@ -22,7 +22,11 @@ void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     m_frameComposer.ComposeFrame(fullRedraw);
     // Presenting the toolkit's frame meets the app thread at the renderer's
     // barrier: that is what paces the logic thread, whose loop never sleeps.
-    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->Render(0, 0);
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) {
+        const uint64_t start = SystemTimer::GetTimeNS();
+        toolkit->Render(0, 0);
+        m_frameComposer.AddFlipTime(int64_t(SystemTimer::GetTimeNS() - start));
+    }
     m_screenAreas.ClearBlits();
     if (m_buildArea.IsMapRebuildRequested()) RebuildMap();
 }

@@ -114,10 +114,20 @@ public:
     // The tooltip component is drawn only while the two are equal.
     int32_t GetHoverDelayTicks() const { return m_hoverDelayTicks; }
     int32_t GetHoverDelayLimit() const { return m_hoverDelayLimit; }
+    // A tooltip component whose delay has run out, as resting the pointer on
+    // it makes one.
+    void SetShownTooltipForTesting(Ptr component) {
+        m_tooltip = std::move(component);
+        m_hoverDelayTicks = m_hoverDelayLimit;
+    }
     const Ptr& GetDragComponent() const { return m_dragComponent; }
     const Ptr& GetDragTarget() const { return m_dragTarget; }
     const Ptr& GetDragScrollLayer() const { return m_dragScrollLayer; }
     const Ptr& GetDragLayerComponent() const { return m_dragLayer; }
+    // Whether this tick's walk passed the drag layer, and where it was.
+    bool GetDragLayerFound() const { return m_dragLayerFound; }
+    int32_t GetDragLayerX() const { return m_dragLayerX; }
+    int32_t GetDragLayerY() const { return m_dragLayerY; }
     int32_t GetDragStartX() const { return m_dragStartX; }
     int32_t GetDragStartY() const { return m_dragStartY; }
     int32_t GetContentStartX() const { return m_contentStartX; }

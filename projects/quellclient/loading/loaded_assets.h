@@ -31,6 +31,9 @@ public:
     const FontMap& GetFontMap() const { return m_fontMap; }
     const shared_ptr<jstring::PixfontGeneric>& GetFontB12() const { return m_fontB12; }
     const shared_ptr<jstring::PixfontGeneric>& GetFontP11() const { return m_fontP11; }
+    // Sprite set F: the classic scrollbar's up and down arrows.
+    const Array<graphics::Pix8>& GetScrollbarSprites() const { return m_spriteSetF; }
+    void SetScrollbarSpritesForTesting(Array<graphics::Pix8>&& sprites) { m_spriteSetF = std::move(sprites); }
     const defaults::GraphicsDefaults& GetGraphicsDefaults() const { return m_graphicsDefaults; }
     int32_t GetScriptVersion() const { return m_scriptVersion; }
     int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }
@@ -39,6 +42,10 @@ public:
     int32_t GetLoadStage() const { return m_loadStage; }
     void SetLoadStageForTesting(int32_t stage) { m_loadStage = stage; }
     void SetArchiveForTesting(int id, torvik3::Cask* archive) { m_archives[size_t(id)] = archive; }
+    void SetFontForTesting(Font font, shared_ptr<jstring::PixfontGeneric> pixfont) {
+        if (font == Font::P11_FULL) m_fontP11 = pixfont;
+        m_fontMap[font] = std::move(pixfont);
+    }
     void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
 
 private:

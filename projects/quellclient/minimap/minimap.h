@@ -138,6 +138,10 @@ public:
     int32_t GetZoom() const { return m_zoom; }
     void SetZoomable(bool zoomable) { m_zoomable = zoomable; }
     bool GetZoomable() const { return m_zoomable; }
+    // Whether interface drawing draws the minimap component at all (a
+    // developer switch; on by default).
+    void SetShown(bool shown) { m_shown = shown; }
+    bool IsShown() const { return m_shown; }
     void SetIconZoomLimit(int32_t limit) { m_iconZoomLimit = limit; }
     int32_t GetIconZoomLimit() const { return m_iconZoomLimit; }
     int32_t GetLevel() const { return m_level; }
@@ -214,6 +218,7 @@ public:
     void GlMinimap(Client& client, vd2lib::IfType& component, int32_t x, int32_t y, bool mouseOver);
 
 private:
+    bool m_shown = true;
     void DrawDetail(int32_t level, int32_t x, int32_t z, uint32_t wall, uint32_t activeWall,
                     const dash3d::world& world);
     void DrawDot(const InterfaceGraphicMask& mask, int32_t x, int32_t y, int32_t dx, int32_t dz, int32_t yaw,

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "quellclient/client/client.h"
-#include "quellclient/interfaces/map_components_drawer.h"
 #include "quellclient/sound/bgsound.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
@@ -77,32 +76,30 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
 }
 
 void FrameComposer::GameDraw() {
-    if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
-    m_client.GetScreenAreas().BeginFrame();
-    m_client.GetInterfaceTree().SetDrawCycle(m_client.GetGameSession().GetLoopCycle());
-    m_viewportDrawX = -1;
-    m_viewportDrawY = -1;
-    // No top-level interface is drawn yet, so no game-screen component asks
-    // for the scene: it fills the whole frame. Over it the minimap, compass
-    // and world map of the open interface, then the open minimenu and the
-    // click feedback.
-    if (graphics::Pix2D* target = GetFrameTarget()) {
-        m_client.GameDrawMain(0, 0, target->GetWidth(), target->GetHeight(), 0);
-    }
-    if (graphics::Pix2D* target = GetFrameTarget()) {
-        MapComponentsDrawer(m_client).Draw(*target);
-        minimenu::Minimenu& menu = m_client.GetMinimenu();
-        if (menu.IsOpen()) menu.Draw(*target);
-        if (m_client.GetClientSwitches().m_clickFeedback) menu.DrawFeedback(*target);
-    }
-    // The interfaces' models move on by the ticks since the last redraw,
-    // and the ambient sounds of those ticks are consumed.
+    graphics::Pix2D* target = GetFrameTarget();
+    if (target != nullptr) target->Cls();
+    m_client.SetupInterfaceRenderer();
+    // The interfaces' models move on by the ticks since the last redraw.
     GameSession& session = m_client.GetGameSession();
     const int32_t top = m_client.GetInterfaceTree().GetToplevelInterface();
     if (top != -1) {
         m_client.GetInterfaceAnimation().SetCycles(session.GetTicksSinceDraw());
         m_client.AnimateInterface(top);
     }
+    m_client.GetScreenAreas().BeginFrame();
+    m_client.GetInterfaceTree().SetDrawCycle(session.GetLoopCycle());
+    // The top-level interface draws the scene where its game view component
+    // is; over it the click feedback and the open minimenu.
+    if (target != nullptr) {
+        int32_t width = 0, height = 0;
+        m_client.GetInterfaceSize(width, height);
+        m_client.GetInterfaceDraw().DrawTopLevel(width, height);
+        target->ResetClipping();
+        minimenu::Minimenu& menu = m_client.GetMinimenu();
+        if (m_client.GetClientSwitches().m_clickFeedback) menu.DrawFeedback(*target);
+        if (menu.IsOpen()) menu.Draw(*target);
+    }
+    // The ambient sounds of the ticks since the last redraw are consumed.
     PlayerTable::LocalPlayerPlace place;
     if (m_client.GetPlayerTable().GetLocalPlayerPlace(place))
         bgsound::DoMix(place.level, place.fineX, place.fineZ, session.GetTicksSinceDraw());

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "quellmark/torvik3/core/datastructure/rolling_average_counter.h"
+
 namespace tvk::quellmark {
 
 class Client;
@@ -26,23 +28,24 @@ public:
     // Where frames are drawn: the pixel toolkit's drawer unless one is set.
     void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
     graphics::Pix2D* GetFrameTarget() const;
-    // The in-game draw: the scene, then the open minimenu and the click
-    // feedback on top; the ambient sounds of the elapsed ticks are consumed.
+    // The in-game draw: the top-level interface (the scene inside its game
+    // view component), then the click feedback and the open minimenu on top;
+    // the ambient sounds of the elapsed ticks are consumed.
     void GameDraw();
     // How far the logic thread is into its next tick (0 to 1), for the
     // draw's tweening; the game shell hands it to each pass.
     void SetTickFraction(float fraction) { m_tickFraction = fraction; }
     float GetTickFraction() const { return m_tickFraction; }
+    // How long presenting a frame takes, in ns (the client times it).
+    void AddFlipTime(int64_t ns) { m_flipTime.AddSample(ns); }
+    const datastructure::RollingAverageCounter& GetFlipTime() const { return m_flipTime; }
 
 private:
     Client& m_client;
     graphics::Pix2D* m_frameTarget = nullptr;
     std::string m_lastMessageBoxText;
     float m_tickFraction = 0.0f;
-    // Where the scene viewport component was drawn; -1 until interface
-    // drawing meets it.
-    int32_t m_viewportDrawX = -1;
-    int32_t m_viewportDrawY = -1;
+    datastructure::RollingAverageCounter m_flipTime{15};
 };
 
 }  // namespace tvk::quellmark

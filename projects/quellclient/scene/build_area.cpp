@@ -2,18 +2,23 @@
 // messages' effects on the ground object stacks, the area sounds they queue
 // and the projectiles and map animations they start; and the move of what
 // the area holds in its tiles when a rebuild shifts it. Logic thread only.
+#include <algorithm>
 #include <utility>
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/scene/build_area.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effect_scene.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/clientbuild/client_loc_anim.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/constants/loc_layer.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/constants/loc_shape.h"
 
@@ -291,9 +296,37 @@ void BuildArea::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
                  unsigned(m.shape));
     // The merged model samples the heights of the tiles it covers: only
     // tiles of the area, and only shapes the table has.
-    if (!InArea(x, z) || constants::LocShape::ToLayer(m.shape) < 0) return;
-    // Players do not yet keep a merged location model (its timing, centre
-    // and covered tiles), so the message is decoded, checked and dropped.
+    const int32_t layer = constants::LocShape::ToLayer(m.shape);
+    if (!InArea(x, z) || layer < 0) return;
+    PlayerTable& players = m_client.GetPlayerTable();
+    ClientPlayer* player = m.playerIndex == players.GetLocalPlayerIndex() ? players.GetLocalPlayer()
+                                                                          : players.GetPlayer(m.playerIndex);
+    if (player == nullptr) return;
+    const shared_ptr<configdecoder::LocType> type = configdecoder::LocType::List(m.locId);
+    if (!type) return;
+    const int32_t sizeX = (m.rotation & 1) ? type->m_length : type->m_width;
+    const int32_t sizeZ = (m.rotation & 1) ? type->m_width : type->m_length;
+    // The centre's height: the mean of the ground at the footprint's middle
+    // corners, read inside the height map.
+    const int32_t level = m_client.GetCurrentLevel();
+    const auto height = [level](int32_t vx, int32_t vz) {
+        if (ClientBuildGround::m_groundh.size() != ClientBuildGround::VERTEX_ENTRIES) return 0;
+        const int32_t last = SIZE;
+        return ClientBuildGround::Read3DArray(ClientBuildGround::m_groundh, level, std::clamp(vx, 0, last),
+                                              std::clamp(vz, 0, last));
+    };
+    const int32_t y = (height(x + sizeX / 2, z + sizeZ / 2) + height(x + (sizeX + 1) / 2, z + sizeZ / 2) +
+                       height(x + sizeX / 2, z + (sizeZ + 1) / 2) + height(x + (sizeX + 1) / 2, z + (sizeZ + 1) / 2)) /
+                      4;
+    const int32_t centreX = x * 128 + sizeX * 64, centreZ = z * 128 + sizeZ * 64;
+    shared_ptr<dash3d::ModelLit> model = type->GetModelLit(m.shape, m.rotation, level, centreX, y, centreZ);
+    if (!model) return;
+    // The real location is hidden while the player carries its model.
+    LocChangeCreate(level, x, z, layer, -1, 0, 0, 31, m.startDelay + 1, m.endDelay + 1);
+    const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
+    player->SetMergedLocation(std::move(model), cycle + m.startDelay, cycle + m.endDelay, centreX, y, centreZ,
+                              x + std::min(m.offsetA, m.offsetB), z + std::min(m.offsetC, m.offsetD),
+                              x + std::max(m.offsetA, m.offsetB), z + std::max(m.offsetC, m.offsetD));
 }
 
 void BuildArea::ShowObject(int32_t x, int32_t z) {

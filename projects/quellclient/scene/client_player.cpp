@@ -172,4 +172,57 @@ bool ClientPlayer::IsGroup(const std::array<const vd2lib::social::ClanSettings*,
     return m_clanState == RELATION_YES;
 }
 
+void ClientPlayer::SetMergedLocation(shared_ptr<dash3d::ModelLit> model, int32_t startCycle, int32_t endCycle,
+                                     int32_t x, int32_t y, int32_t z, int32_t minX, int32_t minZ, int32_t maxX,
+                                     int32_t maxZ) {
+    m_mergeModel = std::move(model);
+    m_mergeStartCycle = startCycle;
+    m_mergeEndCycle = endCycle;
+    m_mergeX = x;
+    m_mergeY = y;
+    m_mergeZ = z;
+    m_mergeMinX = minX;
+    m_mergeMinZ = minZ;
+    m_mergeMaxX = maxX;
+    m_mergeMaxZ = maxZ;
+}
+
+shared_ptr<dash3d::ModelLit> ClientPlayer::GetTempModel(int loopCycle) {
+    using configdecoder::SeqType;
+    if (!m_appearance) return {};
+    shared_ptr<SeqType> primary;
+    if (m_seq != -1 && m_seqDelay == 0) primary = SeqType::List(m_seq);
+    shared_ptr<SeqType> movement;
+    if (m_moveAnim != -1 && !m_lowDetail && !(m_moveAnim == m_readyAnim && primary))
+        movement = SeqType::List(m_moveAnim);
+    shared_ptr<dash3d::ModelLit> model =
+        m_appearance->GetTempModel(primary.get(), m_seqFrame, movement.get(), m_moveAnimFrame);
+    if (!model) return {};
+    model->CalcBoundingCylinder();
+    m_height = model->m_height;
+    if (m_tintAmount != 0 && m_tintStartCycle <= loopCycle && loopCycle < m_tintEndCycle)
+        model->Tint(m_tintHue, m_tintSaturation, m_tintLuminance, uint8_t(m_tintAmount));
+    if (!m_lowDetail) {
+        CombineWithSpotAnim(model);
+        if (m_mergeModel && loopCycle >= m_mergeEndCycle) m_mergeModel.reset();
+        if (m_mergeModel && loopCycle >= m_mergeStartCycle) {
+            // The location model is put into the player's frame for the
+            // merge, then turned on to a full circle and moved back: the
+            // stored model is left as it was.
+            dash3d::ModelLit& loc = *m_mergeModel;
+            const int32_t dx = m_mergeX - m_x, dy = m_mergeY - m_drawHeight, dz = m_mergeZ - m_z;
+            const int turns = m_yaw == 1536 ? 1 : m_yaw == 1024 ? 2 : m_yaw == 512 ? 3 : 0;
+            loc.Translate(dx, dy, dz);
+            for (int i = 0; i < turns; ++i) loc.Rotate90();
+            dash3d::SingleAppendList list(loc);
+            dash3d::ModelAppender appender(model, list);
+            model = appender.Resolve();
+            for (int i = turns; i != 0 && i < 4; ++i) loc.Rotate90();
+            loc.Translate(-dx, -dy, -dz);
+        }
+    }
+    model->m_isObjModel = true;
+    return model;
+}
+
 }  // namespace tvk::quellmark

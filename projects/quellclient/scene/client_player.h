@@ -74,6 +74,20 @@ public:
 
     const std::string& GetName() const;
 
+    // The player's model at the loop cycle: posed by its sequence and its
+    // movement sequence, tinted inside the tint window, with its spot
+    // animations and, inside the merge window, the location model it is
+    // merged with; empty without an appearance. Sets the player's height.
+    shared_ptr<dash3d::ModelLit> GetTempModel(int loopCycle) override;
+    // A location model merged into the player from start to before end (loop
+    // cycles), centred at fine (x, z) and height y, covering the tiles
+    // minX..maxX, minZ..maxZ.
+    void SetMergedLocation(shared_ptr<dash3d::ModelLit> model, int32_t startCycle, int32_t endCycle, int32_t x,
+                           int32_t y, int32_t z, int32_t minX, int32_t minZ, int32_t maxX, int32_t maxZ);
+    bool IsMergedWithLocation(int32_t loopCycle) const {
+        return m_mergeModel && m_mergeStartCycle <= loopCycle && loopCycle < m_mergeEndCycle;
+    }
+
     int32_t m_index = -1;
     int32_t m_level = 0;
     int32_t m_overheadIcon1 = -1;
@@ -102,6 +116,20 @@ public:
     bool m_chatFiltered = false;
     // No icons or hint arrow over the player, only its bars and name.
     bool m_markerStop = false;
+    // The simplified form a crowd draws: no movement sequence, spot
+    // animation or merged location.
+    bool m_lowDetail = false;
+    // The merged location model and where it stands.
+    shared_ptr<dash3d::ModelLit> m_mergeModel;
+    int32_t m_mergeStartCycle = 0;
+    int32_t m_mergeEndCycle = 0;
+    int32_t m_mergeX = 0;
+    int32_t m_mergeY = 0;
+    int32_t m_mergeZ = 0;
+    int32_t m_mergeMinX = 0;
+    int32_t m_mergeMinZ = 0;
+    int32_t m_mergeMaxX = 0;
+    int32_t m_mergeMaxZ = 0;
 
 private:
     // A sequence that does not go on while walking stops.

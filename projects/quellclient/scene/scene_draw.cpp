@@ -18,7 +18,9 @@
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/render/vyr_world_renderer.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -84,6 +86,10 @@ SceneDraw::~SceneDraw() = default;
 dash3d::SceneWorldRenderer& SceneDraw::Renderer() {
     if (!m_renderer) m_renderer = std::make_unique<dash3d::SceneWorldRenderer>();
     return *m_renderer;
+}
+
+bool SceneDraw::UsesClassicGpuRenderer() const {
+    return m_classicGpu && QuellRenderCore_Impl::GetCore() != nullptr;
 }
 
 float SceneDraw::ClampedUiZoom() const {
@@ -192,6 +198,7 @@ void SceneDraw::GdmAddPlayerToWorld(ClientPlayer& player, bool other) {
     player.m_lastDrawnCycle = m_client.GetGameSession().GetLoopCycle();
     player.SetUnhidden();
     const bool animFlag = player.m_animFlag;
+    player.m_lowDetail = lowDetail;
     if (lowDetail) player.m_animFlag = false;
     AddEntity(player, player.m_drawHeight, PLAYER_RADIUS, code);
     player.m_animFlag = animFlag;
@@ -378,7 +385,30 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
     }
 
     const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
-    if (target != nullptr && sw > 0 && sh > 0) {
+    graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit();
+    if (UsesClassicGpuRenderer() && toolkit != nullptr && sw > 0 && sh > 0) {
+        dash3d::VYRWorldRenderer& renderer = toolkit->getWorldRenderer();
+        dash3d::VYRPix3D& pix3D = *toolkit->GetPix3D();
+        pix3D.PrepareRender();
+        // The scene was built without a rasteriser of its own: the GPU one
+        // draws as far as the scene reaches.
+        pix3D.CalculateRenderDepth(dash3d::world::GetDrawDistance());
+        pix3D.SetMaxViewport(toolkit->GetViewportX(), 0, left, top, right, bottom);
+        pix3D.SetClipping(left, top, right, bottom);
+        pix3D.SetRenderClipping();
+        const int32_t savedZoom = pix3D.GetZoom();
+        const int32_t zoom = std::max(m_viewportScaledZoom, 1);
+        pix3D.SetRenderZoom(zoom, zoom);
+        dash3d::ModelLitRenderer_lastModelLitUploadTotal = 0;
+        dash3d::ModelLitRenderer_lastModelLitWorldRenderTotal = 0;
+        dash3d::ModelLitRenderer_lastModelLitWorldRenderTotalNanos = 0;
+        renderer.PrepareRender(cycle);
+        const CameraPlace& c = m_frameCamera;
+        scene.PrepRender(c.x, c.y, c.z, c.pitch, c.yaw, topLevel);
+        scene.Render(renderer, c.x, c.y, c.z, c.pitch, c.yaw, topLevel, cycle);
+        scene.RenderAlwaysOnTopHighlights(cycle);
+        pix3D.SetRenderZoom(savedZoom, savedZoom);
+    } else if (target != nullptr && sw > 0 && sh > 0) {
         dash3d::SceneWorldRenderer& renderer = Renderer();
         SharedArray<unsigned int> pixels;
         pixels.ref_assign(target->GetPixels());

@@ -144,6 +144,13 @@ public:
     const std::vector<int32_t>& GetPendingKeyFrameSets() const { return m_pendingKeyFrameSets; }
     void ServicePendingKeyFrameSets();
 
+    // The scene through the classic GPU renderer (the toolkit's world
+    // renderer) when the toolkit has a render core to send to; otherwise,
+    // and while this is off, through the software renderer into the frame's
+    // pixels. Off until the render thread draws the records it is sent.
+    void SetClassicGpuRenderer(bool on) { m_classicGpu = on; }
+    bool UsesClassicGpuRenderer() const;
+
 private:
     void AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode);
     dash3d::SceneWorldRenderer& Renderer();
@@ -162,6 +169,7 @@ private:
     std::vector<int32_t> m_tileStamp;
     std::vector<ClientEntityID> m_tileOwner;
     bool m_renderSelf = true;
+    bool m_classicGpu = false;
     int32_t m_priorityPlayer = -1;
     std::mt19937 m_shakeRandom {0x5eed};
     // The camera of this frame, after shake, for the overlay projection.

@@ -37,6 +37,7 @@ list(APPEND QUELLCLIENT_TESTS
   scene/tests/client_ground_test.cpp
   scene/tests/client_npc_test.cpp
   scene/tests/client_player_test.cpp
+  scene/tests/client_player_model_test.cpp
   scene/tests/client_proj_test.cpp
   scene/tests/entity_moves_test.cpp
   scene/tests/entity_sequence_request_test.cpp

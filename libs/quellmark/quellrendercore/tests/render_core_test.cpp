@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "assert_capture.h"
-#include "core_test_app.h"
+#include "core_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/state_enums.h"
 #include "hal/render/textures/texture_render_buffer.h"
@@ -28,19 +28,8 @@ namespace {
 
 using Options = RenderState::WindowSetOptions;
 
-class RenderCoreTest : public test::CoreAppFixture {
+class RenderCoreTest : public test::RenderCoreFixture {
 protected:
-    void SetUp() override {
-        CoreAppFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        m_core = std::make_unique<QuellRenderCore_Impl>(*m_app);
-        QuellRenderCore_RenderThread_Common& render = *m_core;
-        render.SetThreadID();
-    }
-    void BeforeShutdown() override {
-        if (m_core && m_core->TexturesUploaded()) m_core->DestroyRenderingResources();
-        m_core.reset();
-    }
 
     // Runs `f` as the logic thread (a thread of its own that has named
     // itself to the core).
@@ -61,8 +50,6 @@ protected:
         glBindTexture(GL_TEXTURE_2D, 0);
         return texels;
     }
-
-    std::unique_ptr<QuellRenderCore_Impl> m_core;
 };
 
 TEST_F(RenderCoreTest, EveryFacadeIsThePartOfTheOneCore) {

@@ -134,7 +134,10 @@ void VYRRenderer::LogicThread_Leave() {
 
 bool VYRRenderer::SetGamma(float gamma) {
     m_gamma = gamma;
-    return false;
+    if (m_gammaTaker == nullptr || !m_gammaTaker(gamma)) return false;
+    m_colourTableDue = true;
+    m_texturesDue = true;
+    return true;
 }
 
 }  // namespace tvk::quellmark::dash3d

@@ -101,10 +101,22 @@ public:
     // render thread waiting for it is released and later services return.
     void LogicThread_Leave();
 
-    // Stores the gamma for the colour table and the textures. The classic 3-D
-    // texture provider, which also takes it and asks for a re-upload, comes
-    // with the GPU 3-D target; answers whether that provider took it.
+    // The classic 3-D drawing's side of a gamma change, installed by its GPU
+    // 3-D target: hands the gamma to the texture provider; false without one.
+    using GammaTaker = bool (*)(float gamma);
+    void SetGammaTaker(GammaTaker taker) { m_gammaTaker = taker; }
+    // Stores the gamma for the colour table and the textures; when the
+    // texture provider takes it too, the colour table and the textures are
+    // due for upload again. Answers whether the provider took it.
     bool SetGamma(float gamma);
+    // Logic thread: whether the colour table and the textures became due
+    // since the last call (the renderer's construction makes the colour
+    // table due); both are cleared.
+    void TakeUploadsDue(bool& colourTable, bool& textures) {
+        colourTable = m_colourTableDue;
+        textures = m_texturesDue;
+        m_colourTableDue = m_texturesDue = false;
+    }
     float GetGamma() const { return m_gamma; }
 
     void FlipPermitRendering() { m_permitRendering = !m_permitRendering; }
@@ -144,6 +156,9 @@ private:
     datastructure::RollingAverageCounter m_vertexCount{15};
     datastructure::RollingAverageCounter m_logicBarrierWait{15};
     float m_gamma = 0.8f;
+    GammaTaker m_gammaTaker = nullptr;
+    bool m_colourTableDue = true;
+    bool m_texturesDue = false;
     bool m_permitRendering = true;
     VYRRenderCanvas m_canvases[2];
     VYRRenderCanvas* m_logicCanvas = &m_canvases[0];

@@ -14,6 +14,9 @@
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/scene/player_table.h"
+#include "quellmark/torvik3/dash3d/model/model_source.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "recording_client.h"
@@ -161,6 +164,41 @@ TEST_F(PublicStorageTest, TheDataHomeFallsBackToTheHomesShareFolder) {
     setenv("XDG_DATA_HOME", "relative/folder", 1);  // not absolute: ignored
     EXPECT_EQ(SystemPaths::GetPublicDataFolder(), Filename(std::getenv("HOME")) / ".local" / "share");
     EXPECT_EQ(client().GetApplicationContext()->GetPublicStorage(), SystemPaths::GetPublicDataFolder());
+}
+
+// A location's model as the scene holds it; only its type code matters here.
+class LocationModel : public dash3d::ModelSource {
+public:
+    shared_ptr<dash3d::ModelLit> GetTempModel(int) override { return {}; }
+    bool IsLit() const override { return false; }
+    bool IsUnlit() const override { return true; }
+    bool IsClientLocAnim() const override { return false; }
+};
+
+TEST_F(ClientSmallServicesTest, ALocationIsOnThePlayersLevelOnlyWhereTheSceneHasItsTypeCode) {
+    dash3d::world& scene = client().GetBuildArea().GetScene();
+    ASSERT_TRUE(scene.SetGroundDecor(0, 5, 6, 0, make_shared<LocationModel>(), 1234, 0));
+    EXPECT_TRUE(client().IsLocOnPlayersLevel(5, 6, 1234));
+    EXPECT_FALSE(client().IsLocOnPlayersLevel(5, 6, 99)) << "another location";
+    EXPECT_FALSE(client().IsLocOnPlayersLevel(6, 6, 1234)) << "another tile";
+    client().SetCurrentLevel(1);
+    EXPECT_FALSE(client().IsLocOnPlayersLevel(5, 6, 1234)) << "another level";
+}
+
+TEST_F(ClientSmallServicesTest, TheMinimapFlagIsTheDestinationOnTheCurrentLevel) {
+    client().SetCurrentLevel(2);
+    client().SetPlayerDestination(12, 34);
+    const vd2lib::CoordGrid flag = client().GetMinimapFlagCoord();
+    EXPECT_EQ(flag.GetLevel(), 2);
+    EXPECT_EQ(flag.GetX(), 12);
+    EXPECT_EQ(flag.GetZ(), 34);
+}
+
+TEST_F(ClientSmallServicesTest, TheSpriteArchiveIsTheOneLoadingOpened) {
+    graphics::test::SpriteArchive sprites(AssetLoader::SPRITE_ARCHIVE, {{"g0", {{"", {0}}}}});
+    client().GetLoadedAssets().SetArchiveForTesting(AssetLoader::SPRITE_ARCHIVE, sprites.archive);
+    EXPECT_EQ(client().GetSprites(), sprites.archive);
+    client().GetLoadedAssets().SetArchiveForTesting(AssetLoader::SPRITE_ARCHIVE, nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "quellclient/scene/world_effects.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellclient/worldmap/worldmap.h"
+#include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "recording_message_sink.h"
 
@@ -57,6 +58,7 @@ TEST_F(ClientConsoleTest, TogglesReachWhatTheyName) {
         {"mouseovertext", [&] { return client().GetMinimenu().GetMouseOverText(); }},
         {"toggleantidrag", [&] { return client().GetInputState().GetAntiDrag(); }},
         {"renderself", [&] { return client().GetSceneDraw().GetRenderSelf(); }},
+        {"models", [] { return dash3d::ModelLitRenderer_drawModels; }},
     };
     for (const Case& c : cases) {
         const bool before = c.state();

@@ -1,8 +1,9 @@
 // A model component's view: the camera terms and drawing position, the GPU
 // paths' rectangle, centre and zoom, the empty appearance that is logged on
-// every drawing, and what the software path draws (perspective and
-// orthographic views of a lit model from our own model encoder, compared
-// with golden pictures).
+// every drawing, what the software path draws (perspective and orthographic
+// views of a lit model from our own model encoder, compared with golden
+// pictures), what the GPU toolkit's 3-D interface and the version-7
+// renderer are handed, and the toolkit's views drawn on Mesa.
 #include "quellclient/interfaces/interface_model_view.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,23 @@
 #include "golden_image.h"
 #include "log_capture.h"
 #include "math/random/random.h"
+#include "player_kits_fixture.h"
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/interface_buttons.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/player_table.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
+#include "quellmark/quellrendercore/render_state.h"
+#include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
+#include "quellmark/torvik3/dash3d/heptar/model_submission_heptar.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/tests/vyr_core_fixture.h"
+#include "quellmark/torvik3/dash3d/tests/vyr_gpu_frame_fixture.h"
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "recording_client.h"
 
@@ -101,6 +114,55 @@ TEST_F(InterfaceModelViewClient, AnEmptyAppearanceIsLoggedOnEveryDrawing) {
     EXPECT_EQ(half, 0);
 }
 
+// Active components show their active model: an active appearance that is
+// empty is logged, the inactive model of the archive with no id is not.
+TEST_F(InterfaceModelViewClient, AnActiveComponentShowsItsActiveModel) {
+    struct Case {
+        int32_t reference;
+        size_t logged;
+    };
+    // Without programs every value is -2, so "equal to -2" holds.
+    for (const Case k : {Case {-2, 1}, Case {5, 0}}) {
+        vd2lib::IfType c;
+        c.m_modelType = 1;
+        c.m_modelId = -1;
+        c.m_activeModelType = InterfaceModelView::KIND_APPEARANCE;
+        c.m_scriptComparators = {1};
+        c.m_scriptOperands = {k.reference};
+        tvk::test::LogCapture log;
+        int32_t half = 0;
+        EXPECT_FALSE(InterfaceModelView::BuildModel(client(), c, false, half));
+        EXPECT_EQ(log.Count("Trying to render a null PlayerModel"), k.logged) << k.reference;
+    }
+}
+
+// Kind 5 shows the local player (tinted in its window, as the scene draws
+// it) or, with id 0, the appearance being designed.
+TEST_F(InterfaceModelViewClient, KindFiveIsTheLocalPlayerOrTheDesign) {
+    test::PlayerKits kits;
+    vd2lib::IfType c;
+    c.m_modelType = InterfaceModelView::KIND_LOCAL_PLAYER;
+    c.m_modelId = 1;
+    int32_t half = 0;
+    EXPECT_FALSE(InterfaceModelView::BuildModel(client(), c, false, half)) << "no local player";
+    ClientPlayer& self = client().CreatePlayer(3);
+    self.m_appearance = std::make_shared<vd2lib::PlayerModel>();
+    self.m_appearance->SetAppearance({}, {}, {0, 0, 0, 0, 0}, 0, -1);
+    self.m_tintAmount = 90;
+    self.m_tintStartCycle = -1000;
+    self.m_tintEndCycle = 1000000;
+    client().GetPlayerTable().SetLocalPlayer(3);
+    const shared_ptr<dash3d::ModelLit> player = InterfaceModelView::BuildModel(client(), c, false, half);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(static_cast<dash3d::ModelLitImpl&>(*player).m_tintAmount, 90);
+    c.m_modelId = 0;
+    client().GetInterfaceButtons().GetDesignModel().SetAppearance({}, {}, {0, 0, 0, 0, 0}, 0, -1);
+    const shared_ptr<dash3d::ModelLit> design = InterfaceModelView::BuildModel(client(), c, false, half);
+    ASSERT_TRUE(design);
+    EXPECT_EQ(static_cast<dash3d::ModelLitImpl&>(*design).m_tintAmount, 0) << "not the local player";
+    EXPECT_EQ(half, 0);
+}
+
 // A lit dome of n x n vertices cell apart.
 shared_ptr<dash3d::ModelLitImpl> LitDome(int n, int cell) {
     InitTables();
@@ -150,6 +212,136 @@ TEST(InterfaceModelView, TheSoftwarePathCentresTheModelInTheComponent) {
                                                std::string(TVK_INTERFACES_GOLDEN_DIR) + "/" + v.golden + ".png"),
                   "");
     }
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
+
+namespace tvk::quellmark {
+namespace {
+
+// A newer-format component with the GPU flag.
+void MakeGpuComponent(vd2lib::IfType& c) {
+    c.m_if3 = true;
+    c.m_modelFlag = true;
+    c.m_modelXAngle = 300;
+    c.m_modelYAngle = 200;
+    c.m_modelZoom = 1200;
+}
+
+// The toolkit's 3-D interface on the real render core: what it is told
+// for the view (clip, origin, zoom) and the scene-model record it sends.
+class InterfaceModelViewGpu : public dash3d::test::VYRCoreFixture {
+protected:
+    const UISceneSettings* SettingsBeforeTheModel() {
+        const UISceneSettings* last = nullptr;
+        for (const Renderable& r : Renderables()) {
+            if (r.GetType() == RenderableType::UISCENE_SETTINGS) last = &r.GetUISceneSettings();
+            if (r.GetType() == RenderableType::MODEL) return last;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(InterfaceModelViewGpu, TheToolkitGetsTheScaledClipItsCentreAndZoomAndDrawsASceneModel) {
+    InitTables();
+    graphics::VYRPixToolkit toolkit(320, 240, 320, 240, &m_renderer);
+    dash3d::VYRPix3D& pix = *toolkit.GetPix3D();
+    pix.SetMaxViewport(0, 0, 0, 0, 320, 240);
+    pix.CalculateRenderDepth(25);
+    const shared_ptr<dash3d::ModelLitImpl> dome = LitDome(8, 12);
+    vd2lib::IfType c;
+    MakeGpuComponent(c);
+    const InterfaceModelView::GpuView view = InterfaceModelView::GetGpuView(0, 0, 200, 100, 1.5f);
+    InterfaceModelView::DrawGpu(toolkit, c, *dome, view, 0, 7);
+    const UISceneSettings* s = SettingsBeforeTheModel();
+    ASSERT_NE(s, nullptr) << "a model record after the view's settings";
+    EXPECT_EQ(s->scissor, math::Rect<int>(0, 0, 300, 150));
+    // The origin is kept as an offset from the maximum viewport's centre.
+    EXPECT_EQ(s->originX, 150 - 160);
+    EXPECT_EQ(s->originY, 75 - 120);
+    EXPECT_EQ(s->zoom, 768);
+    EXPECT_EQ(s->zoom2, 60);
+    const ModelRenderable* model = nullptr;
+    for (const Renderable& r : Renderables())
+        if (r.GetType() == RenderableType::MODEL) model = &r.GetModel();
+    ASSERT_NE(model, nullptr);
+    const math::Vector3T<int> at = InterfaceModelView::GetDrawingPosition(c, 0);
+    EXPECT_EQ(model->x, at.x);
+    EXPECT_EQ(model->y, at.y);
+    EXPECT_EQ(model->z, at.z);
+    // The view looks down by the x angle; the y angle turns the model.
+    EXPECT_EQ(model->sinPitch, Pix3D::GetSinTable()[300]);
+    EXPECT_EQ(model->cosPitch, Pix3D::GetCosTable()[300]);
+    EXPECT_EQ(model->sinYaw, 0);
+    EXPECT_EQ(model->cosYaw, 65536);
+    EXPECT_EQ(model->sinRot, Pix3D::GetSinTable()[200]);
+    EXPECT_EQ(model->cosRot, Pix3D::GetCosTable()[200]);
+    EXPECT_EQ(model->typeCode, 0);
+    EXPECT_EQ(pix.GetSceneSettings().originX, 0) << "the origin is reset";
+}
+
+// The version-7 renderer's path: an overlay in the scaled clip moved by
+// minus the game view's corner, with the centre and the zoom.
+TEST(InterfaceModelViewHeptar, TheViewportIsTheScaledClipMovedByTheGameViewsCorner) {
+    RenderState state;
+    dash3d::HeptarModelLitRenderer renderer([&state]() -> RenderState& { return state; });
+    dash3d::ModelHeptarUnlit unlit(tvk::make_shared<::tvk::graphics::Model>(), false);
+    const shared_ptr<dash3d::ModelLit> model = unlit.Light(64, 768, -50, -10, -50);
+    vd2lib::IfType c;
+    MakeGpuComponent(c);
+    struct Case {
+        int32_t viewX, viewY;
+        math::Rect<uint32_t> rect;
+    };
+    const Case cases[] = {{0, 0, {0, 0, 300, 150}}, {4, 8, {0, 0, 296, 142}}};
+    const InterfaceModelView::GpuView view = InterfaceModelView::GetGpuView(0, 0, 200, 100, 1.5f);
+    for (const Case& k : cases) {
+        state.m_overlaysHeptar.clear();
+        InterfaceModelView::DrawHeptar(renderer, c, *model, view, k.viewX, k.viewY, 0);
+        ASSERT_EQ(state.m_overlaysHeptar.size(), 1u);
+        const RenderState::OverlayViewportState& v = state.m_overlaysHeptar[0].m_viewport;
+        EXPECT_EQ(v.m_rect, k.rect) << k.viewX << ", " << k.viewY;
+        EXPECT_EQ(v.m_origin, math::Vector2T<int>(150, 75));
+        EXPECT_EQ(v.m_scale, 1.5f);
+        const math::Vector3T<int> at = InterfaceModelView::GetDrawingPosition(c, 0);
+        EXPECT_EQ(state.m_overlaysHeptar[0].m_submission->m_y, -at.y);
+        EXPECT_EQ(state.m_overlaysHeptar[0].m_submission->m_yaw, 200);
+    }
+}
+
+// Model views drawn by the render thread on Mesa through the game window's
+// toolkit, compared with golden pictures.
+class InterfaceModelViewFrames : public dash3d::test::TrianglePathGpuFixture {
+protected:
+    std::string Golden(const std::vector<uint8_t>& frame, const char* name) {
+        return MatchesIn(frame, TVK_INTERFACES_GOLDEN_DIR, name);
+    }
+};
+
+TEST_F(InterfaceModelViewFrames, ADomeAndATurnedCubeInTheirClips) {
+    using dash3d::test::Logic;
+    const shared_ptr<dash3d::ModelLitImpl> dome = LitDome(8, 12);
+    const shared_ptr<dash3d::ModelLit> cube = dash3d::test::Cube(40)->Light(64, 768, -50, -10, -50);
+    vd2lib::IfType domeView, cubeView;
+    MakeGpuComponent(domeView);
+    MakeGpuComponent(cubeView);
+    cubeView.m_modelXAngle = 200;
+    cubeView.m_modelYAngle = 700;
+    cubeView.m_modelZoom = 1800;
+    StartLogic({
+        [&](Logic& l) {
+            InterfaceModelView::DrawGpu(l.toolkit, domeView, *dome,
+                                        InterfaceModelView::GetGpuView(4, 4, 60, 44, 1.0f), 0, 1);
+        },
+        [&](Logic& l) {
+            InterfaceModelView::DrawGpu(l.toolkit, cubeView, *cube,
+                                        InterfaceModelView::GetGpuView(8, 8, 40, 40, 1.0f), 0, 2);
+        },
+    });
+    FrameGrabbed("warm-up");
+    EXPECT_EQ(Golden(FrameGrabbed("dome"), "model_view_gpu_dome.png"), "");
+    EXPECT_EQ(Golden(FrameGrabbed("cube"), "model_view_gpu_cube.png"), "");
 }
 
 }  // namespace

@@ -162,6 +162,38 @@ TEST_F(EntityOverlayDrawTest, AnEntitysOverlaysGoBottomMiddleMarkersTop) {
     client().GetFrameComposer().SetFrameTarget(nullptr);
 }
 
+TEST_F(EntityOverlayDrawTest, TheInterfaceDrawingDrawsAScriptedOverlayWhereItIsPlaced) {
+    SharedArray<uint32_t> pixels(uint64_t(kViewW) * kViewH);
+    graphics::VYRPix2D canvas(pixels, kViewW, kViewH);
+    client().GetFrameComposer().SetFrameTarget(&canvas);
+    ClientPlayer& p = Player(1);
+    const int32_t index = AddOverlay(p, 0, EntityOverlayDraw::ANCHOR_MIDDLE, 12, 8);
+    vd2lib::IfType& root = *(*client().GetEntityOverlays().GetOverlay(index))[0];
+    // A created rectangle filling the root, as a script makes one.
+    auto square = std::make_shared<vd2lib::IfType>((1 << 16) | 3);
+    square->m_if3 = true;
+    square->m_isEntityOverlay = true;
+    square->m_type = vd2lib::IfType::RECTANGLE;
+    square->m_filled = true;
+    square->m_colour = 0x00FF00;
+    square->m_widthMode = square->m_heightMode = 1;  // the root's size
+    square->m_layer = root.m_id;
+    square->m_subId = 0;
+    root.m_children.push_back(square);
+    draw().BeginPass(0);
+    OverlayPos pos {100, 60, 100, 70, 100, 80, true};
+    draw().GdmEntityOverlayScripted(p.GetScriptedOverlays(), pos, EntityOverlayDraw::ANCHOR_MIDDLE, 0, 0, kViewW,
+                                    kViewH, 0);
+    // Centred on the middle anchor: exactly the root's rectangle.
+    ASSERT_EQ(root.m_renderX, 100 - 6);
+    ASSERT_EQ(root.m_renderY, 70 - 4);
+    const int32_t x1 = 94, x2 = 94 + 12, y1 = 66, y2 = 66 + 8;
+    for (int32_t y = 0; y < kViewH; ++y)
+        for (int32_t x = 0; x < kViewW; ++x)
+            ASSERT_EQ(canvas.GetPixel(x, y) == 0xFF00FF00u, x >= x1 && x < x2 && y >= y1 && y < y2) << x << "," << y;
+    client().GetFrameComposer().SetFrameTarget(nullptr);
+}
+
 TEST_F(EntityOverlayDrawTest, WhetherAPlayerHasAnythingToDraw) {
     ClientPlayer& p = Player(1);
     EXPECT_FALSE(EntityOverlayDraw::HasAnyOverlays(p, 0, false));

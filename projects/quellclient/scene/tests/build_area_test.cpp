@@ -14,6 +14,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/scene/client_player.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
@@ -609,6 +610,36 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
     ASSERT_TRUE(wall->m_model1);
     EXPECT_TRUE(wall->m_model1->IsClientLocAnim());
     EXPECT_EQ(client().FindLocChange(0, 11, 11, WALL).sequence, -1);
+}
+
+TEST_F(ClientZoneSceneTest, AMergedLocationGoesToItsPlayerAndHidesTheRealOneMeanwhile) {
+    EnterArea(400, 400);
+    ClientPlayer& player = client().CreatePlayer(5);
+    ZoneMessage m;
+    m.id = ZoneProt::P_LOCMERGE;
+    m.tileX = 2, m.tileZ = 2, m.shape = 10, m.rotation = 1, m.locId = TREE, m.offsetA = 2, m.offsetB = -1,
+    m.offsetC = 0, m.offsetD = 1, m.startDelay = 3, m.endDelay = 10;
+    m.playerIndex = 6;
+    QueueZone(8, 8, m);
+    Tick();
+    EXPECT_FALSE(client().FindLocChange(0, 10, 10, -1).found) << "no player in slot 6";
+    m.playerIndex = 5;
+    QueueZone(8, 8, m);
+    const int32_t cycle = client().GetGameSession().GetLoopCycle();
+    Tick();
+    ASSERT_TRUE(player.m_mergeModel);
+    EXPECT_EQ(player.m_mergeEndCycle - player.m_mergeStartCycle, 7);
+    EXPECT_GE(player.m_mergeStartCycle, cycle + 3);
+    // The tree is 2 wide; turned once it covers 1 by 2 tiles from (10, 10).
+    EXPECT_EQ(player.m_mergeX, 10 * 128 + 64);
+    EXPECT_EQ(player.m_mergeZ, 10 * 128 + 128);
+    EXPECT_EQ(player.m_mergeMinX, 9);
+    EXPECT_EQ(player.m_mergeMaxX, 12);
+    EXPECT_EQ(player.m_mergeMinZ, 10);
+    EXPECT_EQ(player.m_mergeMaxZ, 11);
+    const LocChange hidden = client().FindLocChange(0, 10, 10, -1);
+    ASSERT_TRUE(hidden.found) << "the real location is hidden while the player carries it";
+    EXPECT_EQ(hidden.layer, 2);
 }
 
 TEST_F(ClientZoneTest, ObjectStacksShowInTheSceneUntilEmpty) {

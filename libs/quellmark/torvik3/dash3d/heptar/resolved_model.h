@@ -27,6 +27,7 @@ public:
     const ModelPtr& GetModel() const { return m_model; }
     const shared_ptr<PoseStateHeptar>& GetAnimationState() const { return m_animationState; }
     const math::Matrix44T<float>& GetLocalTransform() const { return m_localTransform; }
+    void SetLocalTransform(const math::Matrix44T<float>& transform) { m_localTransform = transform; }
     const ModelPtr& TryGetUploadableModel() const { return m_uploadableModel; }
     // Made (an editable copy of the model) on the logic thread before the
     // resolved model is submitted, so the render thread only reads it.

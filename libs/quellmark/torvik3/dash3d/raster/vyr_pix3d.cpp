@@ -19,12 +19,20 @@ namespace {
 
 QuellRenderCore_LogicThread& Core() { return QuellRenderCore_LogicThread::Instance(); }
 
+bool GiveGammaToTextures(float gamma) {
+    const shared_ptr<TextureProvider>& provider = Pix3D::GetTextures();
+    if (!provider) return false;
+    provider->SetGamma(double(gamma));
+    return true;
+}
+
 }  // namespace
 
 VYRPix3D::VYRPix3D(VYRRenderable& renderable, VYRRenderer* renderer)
     : m_renderable(renderable), m_renderer(renderer ? renderer : VYRRenderer::GetInstancePtr()) {
     m_width = renderable.GetWidth();
     m_height = renderable.GetHeight();
+    m_renderer->SetGammaTaker(&GiveGammaToTextures);
 }
 
 void VYRPix3D::SendSceneSettings() { Core().AddUISceneSettings(m_sceneSettings); }
@@ -73,6 +81,10 @@ void VYRPix3D::SetRenderOrigin(int x, int y) {
 
 void VYRPix3D::PrepareRender() {
     QuellRenderCore_LogicThread& core = Core();
+    bool colourTableDue = false, texturesDue = false;
+    m_renderer->TakeUploadsDue(colourTableDue, texturesDue);
+    if (colourTableDue) m_needColTabUpdate = true;
+    if (texturesDue) m_needUploadTextureData = true;
     if (!core.TexturesUploaded()) m_needUploadTextureData = true;
     const shared_ptr<TextureProvider>& provider = GetTextures();
     if ((m_needColTabUpdate || m_needUploadTextureData) && core.WasRenderContextReady() && provider) {

@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -83,31 +84,39 @@ void HeptarModelLitRenderer::OnBeginWorldRender(const world& scene) {
     m_lights.clear();
 }
 
-void HeptarModelLitRenderer::ResolveAndSendToRenderThread(ModelHeptarLit& model, ActiveModel& active, int yaw,
-                                                          int drawLevel, int x, int y, int z, long long typeCode,
-                                                          int64_t key, const EntityHighlight& highlight) {
+void HeptarModelLitRenderer::ResolveAndUpdateSubmission(ModelHeptarLit& model,
+                                                        shared_ptr<ModelSubmission>& submission, int yaw,
+                                                        int drawLevel, int x, int y, int z, long long typeCode,
+                                                        int64_t key, const EntityHighlight& highlight) {
     const OperationBuffer& operations = model.GetCommon().GetOperationBuffer();
-    const OperationBuffer* previous = active.m_lastSubmission ? &active.m_lastSubmission->m_operations : nullptr;
+    const OperationBuffer* previous = submission ? &submission->m_operations : nullptr;
     const ResolvedModel& resolved = operations.Resolve(previous);
     TVK_ASSERT_MSG(resolved.GetModel() != nullptr, "model.GetModel() != nullptr");
     // The render thread only reads: the editable copy it uploads is made here.
     if (resolved.GetModel() != nullptr) resolved.GetUploadableModel();
 
-    auto submission = tvk::make_shared<ModelSubmission>();
-    submission->m_operations = operations;
-    submission->m_model = resolved;
-    TVK_ASSERT_MSG(submission->m_model.GetModel() != nullptr, "submission.m_model.GetModel() != nullptr");
-    submission->m_dynamic = model.GetCommon().IsDynamic();
-    submission->m_yaw = yaw;
-    submission->m_drawLevel = drawLevel;
-    submission->m_x = x;
-    submission->m_y = y;
-    submission->m_z = z;
-    submission->m_typeCode = typeCode;
-    submission->m_key = key;
-    submission->m_highlight = highlight;
-    active.m_lastSubmission = submission;
-    PushSubmission(std::move(submission));
+    auto updated = tvk::make_shared<ModelSubmission>();
+    updated->m_operations = operations;
+    updated->m_model = resolved;
+    TVK_ASSERT_MSG(updated->m_model.GetModel() != nullptr, "submission.m_model.GetModel() != nullptr");
+    updated->m_dynamic = model.GetCommon().IsDynamic();
+    updated->m_yaw = yaw;
+    updated->m_drawLevel = drawLevel;
+    updated->m_x = x;
+    updated->m_y = y;
+    updated->m_z = z;
+    updated->m_typeCode = typeCode;
+    updated->m_key = key;
+    updated->m_highlight = highlight;
+    // A sent record is never edited: the old one is replaced.
+    submission = std::move(updated);
+}
+
+void HeptarModelLitRenderer::ResolveAndSendToRenderThread(ModelHeptarLit& model, ActiveModel& active, int yaw,
+                                                          int drawLevel, int x, int y, int z, long long typeCode,
+                                                          int64_t key, const EntityHighlight& highlight) {
+    ResolveAndUpdateSubmission(model, active.m_lastSubmission, yaw, drawLevel, x, y, z, typeCode, key, highlight);
+    PushSubmission(active.m_lastSubmission);
 }
 
 void HeptarModelLitRenderer::SubmitModel(ModelSource& source, int drawLevel, int level, int yaw, int x, int y, int z,
@@ -193,7 +202,48 @@ void HeptarModelLitRenderer::SubmitLightSource(PointLightSource& source, int x, 
     m_lights.push_back(submission);
 }
 
+HeptarModelLitRenderer::ActiveOverlay& HeptarModelLitRenderer::GetNextOverlay() {
+    const size_t sent = m_renderState().m_overlaysHeptar.size();
+    TVK_ASSERT_MSG(sent <= m_overlays.size(), "Overlays were sent to the render thread without being stored.");
+    if (sent >= m_overlays.size()) {
+        m_overlays.resize(sent + 1);
+        return m_overlays.back();
+    }
+    return m_overlays[sent];
+}
+
+void HeptarModelLitRenderer::SubmitOverlayModel(ModelLit& model, int pitch, int yaw, math::Vector3T<int> position,
+                                                RenderState::OverlayViewportState& viewport) {
+    TVK_ASSERT_MSG(model.IsForHeptar(), "Attempted to submit SD model to the MW7 renderer.");
+    if (!model.IsForHeptar()) return;
+    std::vector<RenderState::OverlayHeptar>& sent = m_renderState().m_overlaysHeptar;
+    if (sent.size() >= RenderState::MAX_OVERLAYS_HEPTAR) {
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN,
+                     "HeptarModelLitRenderer: the render state holds %zu overlays; later ones are dropped",
+                     RenderState::MAX_OVERLAYS_HEPTAR);
+        return;
+    }
+    ActiveOverlay& overlay = GetNextOverlay();
+    overlay.m_viewport = viewport;
+    ResolveAndUpdateSubmission(static_cast<ModelHeptarLit&>(model), overlay.m_submission, yaw, 0, position.x,
+                               -position.y, position.z, 0, 0, EntityHighlight());
+    // The view's pitch turns the model about x before its own transform.
+    const math::Matrix44T<float> pitchTurn(math::Matrix33RotationX(float(pitch) * kAngleToRadians),
+                                           math::Vector3T<float>(0.0f, 0.0f, 0.0f));
+    ResolvedModel& resolved = overlay.m_submission->m_model;
+    resolved.SetLocalTransform(pitchTurn * resolved.GetLocalTransform());
+    sent.push_back({overlay.m_submission, overlay.m_viewport});
+    overlay.m_frameStamp = m_curFrameStamp;
+}
+
+void HeptarModelLitRenderer::DeleteUnusedOverlays() {
+    const auto unused = std::find_if(m_overlays.begin(), m_overlays.end(),
+                                     [this](const ActiveOverlay& o) { return o.m_frameStamp != m_curFrameStamp; });
+    m_overlays.erase(unused, m_overlays.end());
+}
+
 void HeptarModelLitRenderer::OnEndWorldRender() {
+    DeleteUnusedOverlays();
     for (auto it = m_activeModels.begin(); it != m_activeModels.end();) {
         if (it->second.m_frameStamp == m_curFrameStamp) {
             ++it;

@@ -30,6 +30,7 @@ class Cask;
 namespace tvk::quellmark::dash3d {
 
 class ModelHeptarLit;
+class ModelLit;
 class ModelSource;
 class PointLightSource;
 class world;
@@ -67,6 +68,11 @@ public:
     void SubmitTileHighlight(int x, int z, int level, const EntityHighlight& highlight);
     void SubmitLightSource(PointLightSource& source, int x, int y, int z, long long typeCode, int frameArg);
     void OnEndWorldRender();
+    // One interface model view: the model at position (y down) in front of
+    // the view's camera, turned by yaw and pitched about x, drawn in the
+    // viewport. The records of a frame's views are reused the next frame.
+    void SubmitOverlayModel(ModelLit& model, int pitch, int yaw, math::Vector3T<int> position,
+                            RenderState::OverlayViewportState& viewport);
 
     // The version-7 camera matching the classic one: angles are (pitch, yaw)
     // in 2048ths of a turn, the position fine with y growing downward.
@@ -87,6 +93,7 @@ public:
     // The last record made for a key; null when it is not active.
     const ModelSubmission* GetLastSubmission(int64_t key) const;
     const std::vector<LightSubmission>& GetLights() const { return m_lights; }
+    size_t GetOverlayRecordCount() const { return m_overlays.size(); }
     bool IsWorldRendering() const { return m_worldCurrentlyRendering != nullptr; }
     // Set up for the mouse at the start of each frame.
     const ::tvk::graphics::PickingHelper& GetPickingHelper() const { return m_pickingHelper; }
@@ -96,6 +103,22 @@ private:
         shared_ptr<ModelSubmission> m_lastSubmission;
         int32_t m_frameStamp = 0;
     };
+    struct ActiveOverlay {
+        shared_ptr<ModelSubmission> m_submission;
+        RenderState::OverlayViewportState m_viewport;
+        int32_t m_frameStamp = 0;
+    };
+
+    // Replaces submission by a new record of the model resolved against it
+    // (so unchanged steps are reused); nothing is sent.
+    void ResolveAndUpdateSubmission(ModelHeptarLit& model, shared_ptr<ModelSubmission>& submission, int yaw,
+                                    int drawLevel, int x, int y, int z, long long typeCode, int64_t key,
+                                    const EntityHighlight& highlight);
+    // The overlay record for the next view of this frame: the one at the
+    // render state's count, or a new one.
+    ActiveOverlay& GetNextOverlay();
+    // The records past the last one used this frame go.
+    void DeleteUnusedOverlays();
 
     // A new record of the model resolved against the key's last one (so
     // unchanged steps are reused), sent to the render state.
@@ -109,6 +132,7 @@ private:
     torvik3::Cask* m_sprites = nullptr;
     const world* m_worldCurrentlyRendering = nullptr;
     std::unordered_map<int64_t, ActiveModel> m_activeModels;
+    std::vector<ActiveOverlay> m_overlays;
     std::vector<LightSubmission> m_lights;
     int32_t m_curFrameStamp = 1;
     bool m_submissionsFullLogged = false;

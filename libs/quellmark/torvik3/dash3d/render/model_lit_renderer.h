@@ -7,16 +7,15 @@
 #include <cstdint>
 
 #include "logger/logger.h"
+#include "quellmark/quellrendercore/priority_interleave.h"
 #include "quellmark/quellrendercore/renderable.h"
+#include "quellmark/torvik3/dash3d/world/scene_renderers.h"
 #include "tvl/containers/array.h"
 
 namespace tvk::quellmark::dash3d {
 
-class ModelLit;
-class ModelSource;
-
 template <class TPix3D>
-class ModelLitRenderer {
+class ModelLitRenderer : public SceneModelRenderer {
 public:
     // Vertices and faces per model; larger models are not drawn.
     static constexpr int MAX_VERTS = 6500;
@@ -29,17 +28,6 @@ public:
     static constexpr int NEAR_Z = 50;
     // Screen x of a vertex behind the near plane.
     static constexpr int BEHIND = -5000;
-
-    virtual ~ModelLitRenderer() = default;
-
-    virtual void ObjRender(ModelLit& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z) = 0;
-    virtual void ObjRenderOrthog(ModelLit& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z,
-                                 int distance) = 0;
-    virtual void WorldRender(ModelSource& source, int yaw, int sinEyePitch, int cosEyePitch, int sinEyeYaw,
-                             int cosEyeYaw, int relX, int relY, int relZ, long long typecode, int tempArg,
-                             RenderableOverlay&& overlay, bool flag) = 0;
-    virtual void UploadModel(ModelLit& ml) = 0;
-    virtual void DestroyModel(ModelLit& ml) = 0;
 
     TPix3D* GetPix3D() const { return m_pix3D; }
 
@@ -108,29 +96,11 @@ protected:
                          "Model %d: faces with a priority outside 0 to 11 or beyond %d a priority not drawn", modelId,
                          FACES_PER_PRIORITY);
 
-        auto average = [this](int p, int q) {
-            const int n = m_priorityCount[size_t(p)] + m_priorityCount[size_t(q)];
-            return n == 0 ? 0 : (m_priorityDepthSum[size_t(p)] + m_priorityDepthSum[size_t(q)]) / n;
-        };
-        const int avg12 = average(1, 2), avg34 = average(3, 4), avg68 = average(6, 8);
-        const int count10 = m_priorityCount[10], lateCount = count10 + m_priorityCount[11];
-        int late = 0;
-        auto lateDepth = [&] {
-            if (late < count10) return m_priority10Depths[size_t(late)];
-            if (late < lateCount) return m_priority11Depths[size_t(late - count10)];
-            return -1000;
-        };
-        auto drawLate = [&] {
-            draw(late < count10 ? m_priorityFaces[10][size_t(late)] : m_priorityFaces[11][size_t(late - count10)]);
-            ++late;
-        };
-        for (int p = 0; p < 10; ++p) {
-            const int before = p == 0 ? avg12 : p == 3 ? avg34 : p == 5 ? avg68 : -1;
-            if (before >= 0)
-                while (late < lateCount && lateDepth() > before) drawLate();
-            for (int i = 0; i < m_priorityCount[size_t(p)]; ++i) draw(m_priorityFaces[size_t(p)][size_t(i)]);
-        }
-        while (late < lateCount) drawLate();
+        InterleavePriorities(
+            m_priorityCount.data(), m_priorityDepthSum.data(),
+            [this](int p, int i) { return m_priorityFaces[size_t(p)][size_t(i)]; },
+            [this](int p, int i) { return p == 10 ? m_priority10Depths[size_t(i)] : m_priority11Depths[size_t(i)]; },
+            draw);
     }
 
     std::array<bool, MAX_VERTS> m_faceHClip{};

@@ -311,11 +311,7 @@ void VYRModelLitRenderer::QuellRenderCore_ModelLitWorldRender(int modelId, long 
     QuellRenderCore_LogicThread_JavaStyle::Instance().ModelLitWorldRender(record);
 }
 
-void VYRModelLitRenderer::UploadModel(ModelLit& model) {
-    TVK_ASSERT_MSG(model.IsForHeptar() == false, "%s", "ml.IsForHeptar() == false");
-    if (model.IsForHeptar()) return;
-    ModelLitImpl& ml = static_cast<ModelLitImpl&>(model);
-    ++ModelLitRenderer_lastModelLitUploadTotal;
+Model::Source VYRModelLitRenderer::GetUploadSource(const ModelLitImpl& ml) {
     Model::Source s;
     s.id = ml.m_renderId;
     s.vertexCount = ml.m_numPoints;
@@ -340,7 +336,15 @@ void VYRModelLitRenderer::UploadModel(ModelLit& model) {
     s.facePriority = ml.m_facePriority ? ml.m_facePriority->data() : nullptr;
     s.tint = TintMode{ml.m_tintHue, ml.m_tintSaturation, ml.m_tintLightness, ml.m_tintAmount};
     s.tintFaceCount = ml.m_tintFaceCount;
-    QuellRenderCore_LogicThread_JavaStyle::Instance().UploadModel(s);
+    return s;
+}
+
+void VYRModelLitRenderer::UploadModel(ModelLit& model) {
+    TVK_ASSERT_MSG(model.IsForHeptar() == false, "%s", "ml.IsForHeptar() == false");
+    if (model.IsForHeptar()) return;
+    ModelLitImpl& ml = static_cast<ModelLitImpl&>(model);
+    ++ModelLitRenderer_lastModelLitUploadTotal;
+    QuellRenderCore_LogicThread_JavaStyle::Instance().UploadModel(GetUploadSource(ml));
     ml.m_needsUpload = false;
 }
 

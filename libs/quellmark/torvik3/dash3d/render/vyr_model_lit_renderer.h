@@ -11,6 +11,7 @@
 // drawn for 100 render cycles are freed there again.
 #include <vector>
 
+#include "quellmark/quellrendercore/classic_model.h"
 #include "quellmark/torvik3/dash3d/raster/vyr_pix3d.h"
 #include "quellmark/torvik3/dash3d/render/model_lit_renderer.h"
 #include "tvl/memory/shared_ptr.h"
@@ -45,6 +46,8 @@ public:
                      bool highlightPass) override;
     void UploadModel(ModelLit& ml) override;
     void DestroyModel(ModelLit& ml) override;
+    // The model's arrays as the render core copies them at upload.
+    static tvk::Model::Source GetUploadSource(const ModelLitImpl& ml);
     virtual void QuellRenderCore_ModelLitWorldRender(int modelId, long long typecode, int depthRange,
                                                      int depthOffset, int sinEyePitch, int cosEyePitch,
                                                      int sinEyeYaw, int cosEyeYaw, int sinYaw, int cosYaw, int relX,

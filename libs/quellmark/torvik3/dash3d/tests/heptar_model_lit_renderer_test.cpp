@@ -1,7 +1,7 @@
 // The version-7 model renderer's submission side against a real render
 // state and real version-7 models: keys, one submission per key a frame,
 // what is sent when, removal of what a frame left out, tile highlights,
-// lights and the camera.
+// lights, the camera, and the interface model views sent as overlays.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
 #include "quellmark/torvik3/dash3d/render/point_light_source.h"
 #include "quellmark/torvik3/dash3d/tests/heptar_source.h"
+#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
 namespace tvk::quellmark::dash3d {
@@ -331,6 +332,96 @@ TEST(HeptarCamera, TheViewMatrixPutsTheCameraAtTheOriginLookingAlongZ) {
     EXPECT_NEAR(eye.z, 0, 1e-3);
     const math::Vector4T<float> ahead = math::Vector4T<float>(1000, -200, 3100, 1) * v;
     EXPECT_NEAR(ahead.z, 100, 1e-3);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::dash3d
+
+namespace tvk::quellmark::dash3d {
+namespace {
+
+// Interface model views of the version-7 path: one overlay a view, its
+// record resolved and turned by the view's pitch, the records reused from
+// frame to frame and cut back to what the last frame used.
+class HeptarOverlays : public HeptarRenderer {
+protected:
+    RenderState::OverlayViewportState Viewport(uint32_t x) {
+        RenderState::OverlayViewportState v;
+        v.m_rect = math::Rect<uint32_t>(x, 10, 300, 150);
+        v.m_origin = math::Vector2T<int>(int(x) + 150, 85);
+        v.m_scale = 1.5f;
+        return v;
+    }
+    // A frame of the scene, then the interface's views, then the render
+    // side taking them.
+    std::vector<RenderState::OverlayHeptar> Frame(int views) {
+        m_renderer.OnBeginWorldRender(m_world);
+        m_renderer.OnEndWorldRender();
+        for (int i = 0; i < views; ++i) {
+            RenderState::OverlayViewportState v = Viewport(uint32_t(i * 100));
+            m_renderer.SubmitOverlayModel(*m_source.m_lit, 512, 200 + i, math::Vector3T<int>(7, 30, 900), v);
+        }
+        std::vector<RenderState::OverlayHeptar> taken = m_state.m_overlaysHeptar;
+        m_state.m_overlaysHeptar.clear();
+        return taken;
+    }
+    test::HeptarSource m_source;
+};
+
+TEST_F(HeptarOverlays, EachViewSendsItsResolvedModelPitchedAndPlacedInItsViewport) {
+    const std::vector<RenderState::OverlayHeptar> sent = Frame(2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(Take().empty()) << "views are not scene submissions";
+    for (size_t i = 0; i < 2; ++i) {
+        const RenderState::ModelSubmissionHeptar& s = *sent[i].m_submission;
+        EXPECT_NE(s.m_model.GetModel(), nullptr);
+        EXPECT_EQ(s.m_yaw, 200 + int(i));
+        EXPECT_EQ(s.m_drawLevel, 0);
+        EXPECT_EQ(s.m_x, 7);
+        EXPECT_EQ(s.m_y, -30) << "y is sent upward";
+        EXPECT_EQ(s.m_z, 900);
+        EXPECT_EQ(s.m_key, 0);
+        EXPECT_EQ(s.m_typeCode, 0);
+        // A quarter turn about x before the model's own (identity) transform.
+        const math::Matrix44T<float>& t = s.m_model.GetLocalTransform();
+        EXPECT_NEAR(t.m[1].y, 0.0f, 1e-5f);
+        EXPECT_NEAR(t.m[1].z, 1.0f, 1e-5f);
+        EXPECT_NEAR(t.m[2].y, -1.0f, 1e-5f);
+        EXPECT_EQ(sent[i].m_viewport.m_rect.x, uint32_t(i * 100));
+        EXPECT_EQ(sent[i].m_viewport.m_origin.x, int(i) * 100 + 150);
+        EXPECT_EQ(sent[i].m_viewport.m_scale, 1.5f);
+    }
+    EXPECT_NE(sent[0].m_submission.get(), sent[1].m_submission.get());
+}
+
+TEST_F(HeptarOverlays, RecordsAreReusedAndCutBackToTheLastFramesViews) {
+    const std::vector<RenderState::OverlayHeptar> first = Frame(3);
+    EXPECT_EQ(m_renderer.GetOverlayRecordCount(), 3u);
+    const std::vector<RenderState::OverlayHeptar> second = Frame(1);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0].m_submission.get(), first[0].m_submission.get()) << "a sent record is never edited";
+    EXPECT_EQ(first[0].m_submission->m_yaw, 200);
+    EXPECT_EQ(m_renderer.GetOverlayRecordCount(), 3u) << "cut only at the next scene's end";
+    Frame(0);
+    EXPECT_EQ(m_renderer.GetOverlayRecordCount(), 1u);
+    Frame(0);
+    EXPECT_EQ(m_renderer.GetOverlayRecordCount(), 0u);
+}
+
+TEST_F(HeptarOverlays, AClassicModelOrAnOverlayListOutOfStepIsAContractFailure) {
+    test::InitTrig();
+    shared_ptr<ModelLit> classic = test::Decode(test::Triangle(), cachegen::ModelLayout::OB2)->Light(64, 768, -50, -10, -50);
+    ::tvk::test::AssertCapture asserts;
+    RenderState::OverlayViewportState v = Viewport(0);
+    m_renderer.SubmitOverlayModel(*classic, 0, 0, math::Vector3T<int>(0, 0, 500), v);
+    ASSERT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.LastMessage(), "Attempted to submit SD model to the MW7 renderer.");
+    EXPECT_TRUE(m_state.m_overlaysHeptar.empty());
+
+    m_state.m_overlaysHeptar.push_back({});
+    m_renderer.SubmitOverlayModel(*m_source.m_lit, 0, 0, math::Vector3T<int>(0, 0, 500), v);
+    ASSERT_EQ(asserts.Count(), 2u);
+    EXPECT_EQ(asserts.LastMessage(), "Overlays were sent to the render thread without being stored.");
 }
 
 }  // namespace

@@ -237,5 +237,36 @@ TEST_F(VYRPix3DTest, TexturesStayDueWhileOneOfThemCannotBeBuilt) {
     EXPECT_TRUE(VYRPix3D::m_needUploadTextureData);
 }
 
+TEST_F(VYRPix3DTest, AGammaChangeReachesTheTexturesAndQueuesBothUploadsAgain) {
+    InstallTextures(false);
+    ASSERT_TRUE(m_core->CreateRenderingResources());
+    m_core->FlipThreadRenderStates();
+    VYRPix3D::m_needColTabUpdate = false;
+    // The renderer's construction made the colour table due.
+    m_pix->PrepareRender();
+    VYRRenderer::LogicToRenderData& uploads = m_renderer.LogicThread_GetUploads();
+    EXPECT_EQ(uploads.m_colourTable.size(), 65536u);
+    ASSERT_EQ(uploads.m_textures.size(), 16u);
+    const Array<uint32_t> before = uploads.m_textures[0];
+    uploads = VYRRenderer::LogicToRenderData();
+    m_pix->PrepareRender();
+    EXPECT_TRUE(uploads.m_colourTable.empty());
+    EXPECT_TRUE(uploads.m_textures.empty());
+
+    EXPECT_TRUE(m_renderer.SetGamma(0.5f));
+    m_pix->PrepareRender();
+    EXPECT_EQ(uploads.m_colourTable.size(), 65536u);
+    ASSERT_EQ(uploads.m_textures.size(), 16u);
+    EXPECT_NE(uploads.m_textures[0], before) << "the textures are built for the new gamma";
+
+    // Without a texture provider the gamma is only stored.
+    uploads = VYRRenderer::LogicToRenderData();
+    Pix3D::SetTextures(nullptr);
+    EXPECT_FALSE(m_renderer.SetGamma(0.7f));
+    EXPECT_FLOAT_EQ(m_renderer.GetGamma(), 0.7f);
+    m_pix->PrepareRender();
+    EXPECT_TRUE(uploads.m_colourTable.empty());
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::dash3d

@@ -26,7 +26,7 @@ public:
     bool GetTextureSmall(int) override { return m_textureSize == 64; }
     int GetTextureCount() override { return int(m_textures.size()); }
 
-    void SetGamma(double gamma);
+    void SetGamma(double gamma) override;
     void ClearCache();
     void RunAnims(int cycles);
     int RequestTextureImageDownloadPercent();

@@ -27,6 +27,8 @@ public:
     // Textures are 64 x 64 texels instead of 128 x 128.
     virtual bool GetTextureSmall(int id) = 0;
     virtual int GetTextureCount() = 0;
+    // The texture images are built for this gamma from now on.
+    virtual void SetGamma(double gamma) = 0;
 };
 
 }  // namespace tvk::quellmark::dash3d

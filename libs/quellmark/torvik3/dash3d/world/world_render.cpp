@@ -98,7 +98,7 @@ void world::Render(SceneRenderer& renderer, int32_t cx, int32_t cy, int32_t cz, 
     }
     (void)cx, (void)cy, (void)cz, (void)pitch, (void)yaw;
     m_worldRenderer = &renderer;
-    m_modelLitRenderer = renderer.GetModelLitRenderer();
+    m_modelLitRenderer = renderer.GetSceneModelRenderer();
     CalcOcclude();
     m_fillLeft = 0;
     const int32_t r = m_drawDistanceRange;

@@ -1,6 +1,7 @@
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 #include "quellmark/quellrendercore/quell_render_core.h"
+#include "quellmark/torvik3/dash3d/render/vyr_world_renderer.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk::quellmark::graphics {
@@ -9,7 +10,11 @@ VYRPixToolkit::VYRPixToolkit(int clientWindowWidth, int clientWindowHeight, int 
                              dash3d::VYRRenderer* renderer)
     : m_renderer(renderer ? renderer : dash3d::VYRRenderer::GetInstancePtr()),
       m_screen(clientWindowWidth, clientWindowHeight, minWidth, minHeight, m_renderer),
-      m_pix2D(m_screen.GetPixels(), m_screen.GetUIWidth(), m_screen.GetUIHeight()) {}
+      m_pix2D(m_screen.GetPixels(), m_screen.GetUIWidth(), m_screen.GetUIHeight()),
+      m_pix3D(m_screen, m_renderer),
+      m_worldRenderer(std::make_unique<dash3d::VYRWorldRenderer>(&m_pix3D)) {}
+
+VYRPixToolkit::~VYRPixToolkit() = default;
 
 void VYRPixToolkit::PointDrawerAtScreen() {
     m_pix2D.SetPixels(m_screen.GetPixels(), m_screen.GetUIWidth(), m_screen.GetUIHeight());

@@ -6,16 +6,19 @@
 // the 2-D drawer and ends each frame with Render(x, y), after which the
 // drawer points at the next canvas with a full clip rectangle.
 //
-// The GPU 3-D renderer and the world renderer built on the screen are not
-// part of the toolkit yet: GetPix3D answers null.
+// The GPU 3-D renderer is built on the screen and the world renderer on it:
+// the classic scene and the interface's model views draw through them.
+#include <memory>
+
 #include "math/geometry/rect.h"
+#include "quellmark/torvik3/dash3d/raster/vyr_pix3d.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/graphics/toolkit/pix_toolkit.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_screen.h"
 
 namespace tvk::quellmark::dash3d {
-class VYRPix3D;
 class VYRRenderer;
+class VYRWorldRenderer;
 }  // namespace tvk::quellmark::dash3d
 
 namespace tvk::quellmark::graphics {
@@ -26,11 +29,13 @@ public:
     // process's one.
     VYRPixToolkit(int clientWindowWidth, int clientWindowHeight, int minWidth, int minHeight,
                   dash3d::VYRRenderer* renderer = nullptr);
+    ~VYRPixToolkit() override;
     VYRPixToolkit(const VYRPixToolkit&) = delete;
     VYRPixToolkit& operator=(const VYRPixToolkit&) = delete;
 
     VYRPix2D& GetPix2D() override { return m_pix2D; }
-    dash3d::VYRPix3D* GetPix3D() override { return nullptr; }
+    dash3d::VYRPix3D* GetPix3D() override { return &m_pix3D; }
+    dash3d::VYRWorldRenderer& getWorldRenderer() { return *m_worldRenderer; }
     // Stores the client-window size; nothing is recomputed.
     void SetScreenSize(int width, int height) override { m_screen.SetClientWindowSize(width, height); }
     void Render(int, int, int, int) override {}
@@ -63,6 +68,10 @@ private:
     dash3d::VYRRenderer* m_renderer;
     VYRPixScreen m_screen;
     VYRPix2D m_pix2D;
+    dash3d::VYRPix3D m_pix3D;
+    // Its model renderer's sorting storage is several megabytes: on the
+    // heap, so that a toolkit may live anywhere.
+    std::unique_ptr<dash3d::VYRWorldRenderer> m_worldRenderer;
 };
 
 }  // namespace tvk::quellmark::graphics

@@ -1,0 +1,57 @@
+// The developer statistics panel of content type 1336: one line of figures
+// every 15 pixels, right-aligned at the component's right edge. Figures the
+// client does not measure are left out rather than shown as made-up values.
+#include <cstdio>
+#include <string>
+
+#include "quellclient/client/client.h"
+#include "quellclient/interfaces/interface_draw.h"
+#include "quellclient/scene/client_player.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+    char line[160];
+    std::snprintf(line, sizeof(line), format, args...);
+    return line;
+}
+
+}  // namespace
+
+void InterfaceDraw::DrawStats(int32_t x, int32_t y, int32_t width) {
+    const int32_t right = x + width;
+    int32_t baseline = y + 15;
+    const auto line = [&](const std::string& text) {
+        DrawDebugString(text, right, baseline);
+        baseline += 15;
+    };
+    line(Format("Fps:%0.1f", double(javapal::RadiZeved::GetFPS())));
+    const ServerConnection* connection = m_client.GetGameSession().GetConnection();
+    if (connection != nullptr && connection->GetConnectionState() == ServerConnection::CONNECTED) {
+        const int64_t in = connection->GetBytesReceived(), out = connection->GetBytesSent();
+        // The averages are of the bytes between two panels, so they follow the
+        // traffic of the last frames rather than of the whole session.
+        m_bytesInAverage.AddSample(in >= m_lastBytesIn ? in - m_lastBytesIn : 0);
+        m_bytesOutAverage.AddSample(out >= m_lastBytesOut ? out - m_lastBytesOut : 0);
+        m_lastBytesIn = in;
+        m_lastBytesOut = out;
+        line(Format("TCP I/O: %zu/%zu Avg: %zu/%zu", size_t(in), size_t(out), size_t(m_bytesInAverage.GetAverage()),
+                    size_t(m_bytesOutAverage.GetAverage())));
+    }
+    line(Format("Logic:%6i Redraw:%6i Flip:%6i", int(m_client.GetLogicTimeAverage().GetAverage() / 1000),
+                int(m_client.GetRedrawTimeAverage().GetAverage() / 1000),
+                int(m_client.GetFrameComposer().GetFlipTime().GetAverage() / 1000)));
+    line(Format("IF3:%i", int(m_interfaceDrawTime.GetAverage() / 1000)));
+    line(Format("GDM:%i", int(m_gameViewDrawTime.GetAverage() / 1000)));
+    const ClientInputHandler& input = m_client.GetInputHandler();
+    const ClientInputHandler::Position press = input.GetPressPosition(0);
+    line(Format("Pointer 0 Press:%i,%i", press.x, press.y));
+    line(Format("Action Current:%i, Last:%i", input.GetCurrentAction(), input.GetPreviousAction()));
+    if (const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer())
+        line(Format("Loc:%d,%d (%d,%d)", self->m_x, self->m_z, self->m_x / 128, self->m_z / 128));
+}
+
+}  // namespace tvk::quellmark
