@@ -1,5 +1,7 @@
 #include "graphics/marrow7/mw7_core.h"
 
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -113,9 +115,6 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)),
       m_renderToTexture(std::make_unique<graphicutils::RenderToTextureHelper>()) {
-    // The particle templates these configure are not loaded yet.
-    (void)particleArgA;
-    (void)particleArgB;
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
     GraphNode::InitPool();
     m_shaderManager.Initialise(&m_effectManager);
@@ -123,12 +122,15 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_textureManager.Initialise(&m_materialManager, &m_resourceProvider, &textureDataProvider);
     m_guiManager.Initialise(this);
     m_billboardManager.Initialise(&m_resourceProvider, &m_archives.m_billboardConfig);
-    m_particleManager.Initialise(&m_materialManager);
+    m_particleManager.Initialise(&m_resourceProvider, &m_archives.m_particleConfig, &m_archives.m_vfx,
+                                 &m_materialManager, int(particleArgA), int(particleArgB));
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
     m_psTextureSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxFSTextureUnits, 0)));
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
     AnimationManager::Create();
     m_skyBoxManager = std::make_unique<SkyBoxManager>(*this);
+    // The viewport maps need the texture and sky-box managers.
+    m_effectManager.SetEffectObject(VIEWPORTMAP, std::make_unique<ViewportMapEffect>(*this), true);
     // The sun's modules need the core; the effect manager below it only
     // makes the modules that do not.
     m_effectManager.SetEffectObject(
@@ -165,6 +167,7 @@ bool MW7Core::Initialise(const SystemSettings* settings) {
 void MW7Core::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
+    m_particleManager.FlushModularParticleSystems();
     DestroyScenePasses();
     AnimationManager::Destroy();
     m_particleManager.Destroy();

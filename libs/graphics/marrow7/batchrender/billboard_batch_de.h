@@ -10,7 +10,7 @@ class BillboardBatchInstance;
 
 class BillboardBatch_DE final : public DrawableElement {
 public:
-    BillboardBatch_DE(uint32_t renderFlags, float distance, const BillboardBatchInstance* instance,
+    BillboardBatch_DE(uint32_t renderFlags, float distance, BillboardBatchInstance* instance,
                       const FaceGroupRenderMasksMap* masks)
         : DrawableElement(math::OBB(), renderFlags, distance), m_instance(instance), m_masks(masks) {}
 
@@ -19,11 +19,11 @@ public:
                 EffectManager& effects) override;
     DrawableRenderer* GetRenderer(MW7Core&) override { return nullptr; }
 
-    const BillboardBatchInstance* GetInstance() const { return m_instance; }
+    BillboardBatchInstance* GetInstance() const { return m_instance; }
     const FaceGroupRenderMasksMap* GetMasks() const { return m_masks; }
 
 private:
-    const BillboardBatchInstance* m_instance;
+    BillboardBatchInstance* m_instance;
     const FaceGroupRenderMasksMap* m_masks;
 };
 

@@ -1,5 +1,7 @@
 #include "graphics/marrow7/batchrender/billboard_batch_renderer.h"
 
+#include <utility>
+
 #include "core/assert.h"
 #include "graphics/marrow7/batchrender/billboard_batch_de.h"
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
@@ -8,6 +10,8 @@
 #include "graphics/marrow7/batchrender/visible_index_ranges.h"
 #include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/effects/instance_constants.h"
+#include "graphics/marrow7/materials/effects/texture_atlasing.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/context/render_context.h"
@@ -53,11 +57,11 @@ void BillboardBatchRenderer::DestroyRenderingResources() {
 void BillboardBatchRenderer::Render(const BillboardBatch_DE& element, render::RenderContext& context,
                                     const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
                                     EffectManager& effects) {
-    const BillboardBatchInstance* instance = element.GetInstance();
+    BillboardBatchInstance* instance = element.GetInstance();
     TVK_ASSERT_MSG(instance != nullptr, "pBillboardBatchInstance != nullptr");
     if (instance == nullptr || !instance->GetBillboardBatch()) return;
     BillboardBatch& batch = *instance->GetBillboardBatch();
-    const BillboardMaterial& material = instance->GetMaterial();
+    const BillboardMaterial& material = std::as_const(*instance).GetMaterial();
     const Model& model = instance->GetModel();
     const RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
     Shader* shader = ReadyPassShader(passEffect, view);
@@ -68,8 +72,26 @@ void BillboardBatchRenderer::Render(const BillboardBatch_DE& element, render::Re
     copy.GetRenderPipelineState().SetShaderProgram(&program);
     effects.SetShaderConstants(copy, context, *shader, passEffect.GetShaderEffectList());
     program.SetShaderConstFloat1((*SV_U_FADE).m_name, model.GetCurrentFade());
+    if (batch.HasBones()) {
+        VertexAnimation& animation = instance->GetVertexAnimation();
+        animation.SetMaxSize(batch.GetBoneCount(), batch.GetFaceLabelCount(), batch.GetBillboardLabelCount());
+        animation.DeferredUpdateAnimation(batch.GetBoneIDMap(), batch.GetJointIDMap(), &batch.GetLabelIDMap(),
+                                          &batch.GetBillboardLabelIDMap());
+        animation.SetShaderConstants(context, *shader);
+    }
+    if (material.GetTextureAtlasReference() != nullptr) {
+        TextureAtlasing::SetShaderConstants(copy, context, *shader, *material.GetTextureAtlasReference(), m_atlasSlot,
+                                            m_atlasSettingsSlot);
+    }
     const bool opaque = &material.GetAlphaMode() == &AlphaMode::ALPHA_OPAQUE;
-    SetAlphaTestThreshold(program, opaque ? -1 : int(material.GetAlphaTestThreshold()));
+    AlphaTesting::SetShaderConstants(*shader, opaque ? -1 : int(material.GetAlphaTestThreshold()));
+    if (passEffect.GetShaderEffectList().Contains(IRRADIANCE_LIGHTING)) {
+        if (effects.IsEnabled(SOFT_DISABLE_IRRADIANCE)) {
+            IrradianceEffect::SetIdentityShaderConstants(*shader);
+        } else {
+            model.GetIrradianceEffect().SetShaderConstants(*shader);
+        }
+    }
     program.SetShaderConstMatrix4((*SV_U_MODEL_MATRIX).m_name, 1, &model.GetWorldTransform());
     copy.GetRenderPipelineState().SetDepthStencilState(
         &render::BuiltinStates::Instance().m_DepthReadOnlyDepthStencilState);

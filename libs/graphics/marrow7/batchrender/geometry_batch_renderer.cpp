@@ -8,7 +8,11 @@
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/batchrender/vertex_elements.h"
 #include "graphics/marrow7/batchrender/visible_index_ranges.h"
+#include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/effects/instance_constants.h"
+#include "graphics/marrow7/materials/effects/texture_atlasing.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/shaders/shared/shader_fragments.h"
 #include "graphics/marrow7/model/geometry_batch.h"
@@ -72,10 +76,12 @@ void GeometryBatchRenderer::Destroy() { DestroyRenderingResources(); }
 
 int GeometryBatchRenderer::AlphaTestThreshold(bool shadowOrQueryPass, bool blended, bool wanted,
                                               uint8_t materialThreshold) {
-    uint8_t threshold = materialThreshold;
-    if (threshold != 0 && m_alphaTestThresholdOverride) threshold = m_alphaTestThresholdOverrideValue;
+    int threshold = materialThreshold;
+    if (threshold != 0 && GeometryBatchInstance::m_alphaTestThresholdOverride) {
+        threshold = GeometryBatchInstance::m_alphaTestThresholdOverrideValue;
+    }
     if (shadowOrQueryPass && blended) return SHADOW_BLENDED_ALPHA_THRESHOLD;
-    return wanted ? int(threshold) : -1;
+    return wanted ? threshold : -1;
 }
 
 void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::RenderContext& context,
@@ -96,13 +102,28 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
     copy.GetRenderPipelineState().SetShaderProgram(&program);
     const EffectList& list = passEffect.GetShaderEffectList();
 
-    if (list.Contains(VIEWPORTMAP)) SetTextureAnimationTime(program);
+    if (list.Contains(VIEWPORTMAP)) {
+        SetTextureAnimationTime(program);
+        effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP).SetViewportMapID(material.GetViewportMapID());
+    }
     effects.SetShaderConstants(copy, context, *shader, list);
 
     program.SetShaderConstFloat1((*SV_U_FADE).m_name,
                                  effects.IsEnabled(TRANSITIONS) ? model->GetCurrentFade() : 0.0f);
     program.SetShaderConstFloat1((*SV_U_VERTEX_SCALE).m_name, batch.GetVertexScale());
     DebugReturn::SetShaderConstants(program);
+
+    if (batch.HasBones() || instance->GetAnimatesTransparency() ||
+        instance->GetAnimatedColourType() != AnimatedColourType::ALPHA) {
+        VertexAnimation& animation = instance->GetVertexAnimation();
+        animation.SetMaxSize(batch.GetBoneCount(), batch.GetLabelCount(), 0);
+        animation.DeferredUpdateAnimation(batch.GetBoneIDMap(), batch.GetJointIDMap(), &batch.GetLabelIDMap(), nullptr);
+        animation.SetShaderConstants(context, *shader);
+    }
+    if (material.GetTextureAtlasReference() != nullptr && list.Contains(TEXTURE_ATLAS)) {
+        TextureAtlasing::SetShaderConstants(copy, context, *shader, *material.GetTextureAtlasReference(), m_atlasSlot,
+                                            m_atlasSettingsSlot);
+    }
 
     const bool fadingOut = effects.IsEnabled(TRANSITIONS) && model->GetCurrentFade() < 0.0f;
     if (list.Contains(TEXTURE_ALPHA_USAGE) || list.Contains(VERTEX_COLOUR)) {
@@ -111,14 +132,51 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
             wanted = instance->GetAnimatesTransparency();
         }
         const bool shadowOrQuery = IsShadowPass(pass) || pass == RenderPassType::QUERY;
-        SetAlphaTestThreshold(program, AlphaTestThreshold(shadowOrQuery,
-                                                          &material.GetAlphaMode() == &AlphaMode::ALPHA_BLENDED,
-                                                          wanted, material.GetAlphaTestThreshold()));
+        AlphaTesting::SetShaderConstants(*shader, AlphaTestThreshold(shadowOrQuery,
+                                                                     &material.GetAlphaMode() == &AlphaMode::ALPHA_BLENDED,
+                                                                     wanted, material.GetAlphaTestThreshold()));
     }
 
     const math::Vector4T<float>& instanceTint = instance->GetTint();
     const math::Vector4T<float> tint = instanceTint.w > 0.0f ? instanceTint : model->GetTint();
-    if (list.Contains(TINT)) SetTint(program, tint);
+    if (model->HasHighlight()) {
+        if (element.GetHighlightColour()) {
+            if (element.GetHighlightOutline()) {
+                ObjectHighlight::SetShaderConstants(*shader, model->GetHighlightColour(), model->GetHighlightScale());
+            } else {
+                math::Vector4T<float> colour = model->GetHighlightColour();
+                colour.w *= model->GetHighlightSilhouetteAlpha();
+                ObjectHighlight::SetShaderConstants(*shader, colour, 0.0f);
+            }
+        } else if (list.Contains(TINT)) {
+            ObjectHighlight::SetShaderConstants(*shader, tint, -0.5f);
+        } else {
+            ObjectHighlight::SetShaderConstants(*shader, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+        }
+    } else if (list.Contains(TINT)) {
+        TintingEffect::SetShaderConstants(*shader, tint);
+    }
+
+    if (list.Contains(POINT_LIGHTING)) {
+        const math::Vector4T<float>& b = model->GetPointLightBounds();
+        const math::Vector3T<float> centre(0.5f * (b.x + b.z), 0.0f, 0.5f * (b.y + b.w));
+        const shared_ptr<PointLightIndicesEffect>& lights = PointLightIndicesEffect::GetEffect(centre);
+        if (lights != nullptr && lights->IsReady()) {
+            lights->SetLevel(model->GetLevel());
+            lights->SetFineCoordBounds(b);
+            lights->SetShaderConstants(copy, context, *shader);
+        }
+    }
+    if (list.Contains(IRRADIANCE_LIGHTING)) {
+        if (effects.IsEnabled(SOFT_DISABLE_IRRADIANCE)) {
+            IrradianceEffect::SetIdentityShaderConstants(*shader);
+        } else {
+            model->GetIrradianceEffect().SetShaderConstants(*shader);
+        }
+    }
+    if (list.Contains(DEBUG_GEOMETRY_INSTANCE_COLOUR)) {
+        InstanceColourEffect::SetShaderConstants(*shader, instance->GetDebugColour());
+    }
 
     SetTextureAnimationTime(program);
     const math::Matrix44T<float>& world = model->GetWorldTransform();
@@ -144,7 +202,13 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
     const render::PrimitiveType type = list.Contains(DEBUG_WIREFRAME) ? render::PRIMITIVE_LINES
                                                                        : render::PRIMITIVE_TRIANGLES;
     if (pass == RenderPassType::OBJECT_HIGHLIGHT) {
+        render::RenderPipelineState& pipeline = copy.GetRenderPipelineState();
+        const render::DepthStencilState* remembered = pipeline.GetDepthStencilState();
+        if (model->GetHighlightsIgnoreDepth() && remembered != nullptr && remembered->GetDesc().m_DepthEnable) {
+            pipeline.SetDepthStencilState(&render::BuiltinStates::Instance().m_DepthDisabledDepthStencilState);
+        }
         DrawHighlightedPrimitives(context, copy, element, type, *shader);
+        pipeline.SetDepthStencilState(remembered);
     } else {
         render::QueryView queryView = element.GetQueryView();
         DrawPrimitives(context, copy, batch, element.GetLodLevel(), type, instance->GetSourceModelExternalIndexRangeOnlyList(),
@@ -154,10 +218,25 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
 
 void GeometryBatchRenderer::DrawHighlightedPrimitives(render::RenderContext& context, render::DrawCallState& state,
                                                       const GeometryBatch_DE& element, render::PrimitiveType type,
-                                                      Shader&) const {
+                                                      Shader& shader) const {
     const GeometryBatchInstance& instance = *element.GetInstance();
-    DrawPrimitives(context, state, *instance.GetBatch(), element.GetLodLevel(), type,
-                   instance.GetSourceModelExternalIndexRangeOnlyList(), element.GetMasks(), 3, nullptr);
+    const Model* model = element.GetModel();
+    const auto& sections = instance.GetSourceModelExternalIndexRangeOnlyList();
+    if (model != nullptr && model->HasHighlightedSection() && !sections.empty() && element.GetMasks() != nullptr) {
+        DrawPrimitives(context, state, *instance.GetBatch(), element.GetLodLevel(), type, sections, element.GetMasks(),
+                       1, nullptr);
+        if (element.GetHighlightColour()) {
+            ObjectHighlight::SetShaderConstants(shader, model->GetHighlightedSectionColour(),
+                                                model->GetHighlightedSectionScale());
+        } else {
+            ObjectHighlight::SetShaderConstants(shader, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+        }
+        DrawPrimitives(context, state, *instance.GetBatch(), element.GetLodLevel(), type, sections, element.GetMasks(),
+                       2, nullptr);
+        return;
+    }
+    DrawPrimitives(context, state, *instance.GetBatch(), element.GetLodLevel(), type, sections, element.GetMasks(), 3,
+                   nullptr);
 }
 
 void GeometryBatchRenderer::DrawPrimitives(render::RenderContext& context, render::DrawCallState& state,

@@ -65,12 +65,10 @@ public:
     void DrawHighlightedPrimitives(render::RenderContext& context, render::DrawCallState& state,
                                    const GeometryBatch_DE& element, render::PrimitiveType type, Shader& shader) const;
 
-    // The alpha-test threshold of a draw; -1 switches alpha testing off.
+    // The alpha-test threshold of a draw; -1 switches alpha testing off. A
+    // non-zero material threshold gives way to the instances' override
+    // value while their override switch is on.
     static int AlphaTestThreshold(bool shadowOrQueryPass, bool blended, bool wanted, uint8_t materialThreshold);
-
-    // When set, a non-zero material threshold is replaced by the value.
-    static inline bool m_alphaTestThresholdOverride = false;
-    static inline uint8_t m_alphaTestThresholdOverrideValue = 0;
 
 private:
     static inline render::VertexDeclaration m_vertexDecl;

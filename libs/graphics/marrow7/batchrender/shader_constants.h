@@ -58,17 +58,6 @@ inline void SetTextureAnimationTime(render::ShaderProgram& program) {
     program.SetShaderConstFloat1((*SV_U_TEXTURE_ANIMATION_TIME).m_name, seconds);
 }
 
-// Half a step of an 8-bit alpha above the threshold; -1 switches the test
-// off.
-inline void SetAlphaTestThreshold(render::ShaderProgram& program, int threshold) {
-    const float value = threshold < 0 ? -1.0f : float(threshold) * (1.0f / 255.0f) + 0.5f / 255.0f;
-    program.SetShaderConstFloat1((*SV_U_ALPHA_TEST_THRESHOLD).m_name, value);
-}
-
-inline void SetTint(render::ShaderProgram& program, const math::Vector4T<float>& tint) {
-    program.SetShaderConstFloat4((*SV_U_TINT).m_name, tint.x, tint.y, tint.z, tint.w);
-}
-
 // (near distance, 1 / near range, far distance, 1 / far range).
 inline void SetStippleClipParams(render::ShaderProgram& program, const SceneViewData& view) {
     const StipplePlaneClipParams& n = view.GetStippleNearClipParams();

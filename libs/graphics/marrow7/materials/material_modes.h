@@ -66,4 +66,8 @@ private:
     const char* m_name;
 };
 
+// Whether a draw samples its material's textures: as the material says, or
+// forced either way.
+enum class TextureInclusionMode : uint8_t { DEFAULT = 0, FORCE_INCLUDE = 1, FORCE_EXCLUDE = 2 };
+
 }  // namespace tvk::graphics

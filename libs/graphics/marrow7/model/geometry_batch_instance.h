@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry_batch.h"
+#include "index_sections.h"
 #include "graphics/marrow7/materials/effects/vertex_animation.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "model_material.h"
@@ -26,9 +27,15 @@ class ThreadPool;
 
 namespace tvk::graphics {
 
-class Model;
+class DrawableElement;
+class DrawableQueue;
+class EffectManager;
 class GeometryBatchCombineHelper;
+class Model;
+class MW7Core;
 class SceneViewData;
+enum class DrawableSortKeyType : uint32_t;
+using DrawableSortKey = uint64_t;
 
 // Batches are shared between instances and live in one pool of 4096.
 using GeometryBatchPool = MakeSharedPool<GeometryBatch, 4096>;
@@ -51,7 +58,8 @@ enum class CombineResult : int {
     TINT = 10,
 };
 
-class GeometryBatchInstance {
+// Aligned to cache lines: gathering prefetches an instance's first two.
+class alignas(64) GeometryBatchInstance {
 public:
     // Render flag bits.
     static constexpr uint32_t RENDER_FLAG_CASTS_SHADOW = 1;
@@ -169,7 +177,46 @@ public:
     void SetInstanceDebugColour();
     const math::Vector4T<float>& GetDebugColour() const { return m_debugColour; }
     uint32_t GetLodLevel(LodPassType pass) const { return m_lodLevels[size_t(pass)]; }
-    void SetLodLevel(LodPassType pass, uint32_t level) { m_lodLevels[size_t(pass)] = level; }
+    // Kept within the batch's levels.
+    void SetLodLevel(LodPassType pass, uint32_t level) {
+        const unsigned last = m_geometryBatch ? m_geometryBatch->GetNumLods() - 1 : 0;
+        m_lodLevels[size_t(pass)] = level < last ? level : last;
+    }
+
+    // Drawing ------------------------------------------------------------
+
+    // Queues one element per pass of the view the instance draws in (up to
+    // four in the object-highlight pass), each with its level of detail,
+    // distance, pass effect and sort key. `instanceIndex` counts the
+    // instances of the model that gathered before this one.
+    void GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
+                                const EffectManager& effects, const FaceGroupRenderMasksMap* masks,
+                                uint8_t instanceIndex);
+    // The model's level selection, in the geometry and forward passes only.
+    void SetDefaultLODs(const EffectManager& effects, RenderPassType pass, const SceneViewData& view,
+                        float minPlaneDistance, const math::OBB& bounds);
+    // Each fills the pass effect, builds its shader and writes the key; all
+    // return the distance plus 0.5.
+    float UpdateForwardPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType, RenderPassEffect& passEffect,
+                                  MW7Core& core, const EffectManager& effects, RenderPassType pass, float distance,
+                                  float furthestDistanceSq, bool transparent, TextureInclusionMode inclusion,
+                                  uint8_t instanceIndex);
+    float UpdateGeometryPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType, RenderPassEffect& passEffect,
+                                   MW7Core& core, const EffectManager& effects, RenderPassType pass, float distance,
+                                   bool transparent, TextureInclusionMode inclusion);
+    float UpdateShadowPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType, RenderPassEffect& passEffect,
+                                 MW7Core& core, const EffectManager& effects, float distance, bool transparent);
+    float UpdateMiniMapPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType, RenderPassEffect& passEffect,
+                                  MW7Core& core, const EffectManager& effects, float distance,
+                                  TextureInclusionMode inclusion);
+    float UpdateObjectHighlightPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType,
+                                          RenderPassEffect& passEffect, MW7Core& core, const EffectManager& effects,
+                                          uint8_t layer, float distance, bool transparent,
+                                          TextureInclusionMode inclusion);
+    // The placed boxes of the forward pass, with the debug switches on.
+    void RenderDebug(RenderPassType pass, DrawableElement& element);
+    // Pulls the instance's first two cache lines ahead of gathering.
+    void Prefetch() const;
 
     // Baking.
     void BakeBatchFlags();

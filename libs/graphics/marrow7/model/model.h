@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <future>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -37,11 +38,14 @@ class ThreadPool;
 namespace tvk::graphics {
 
 class AnimationStateProvider;
+class DrawableQueue;
 class EffectManager;
 class GeometryQuery;
-class SceneViewData;
 class MaterialManager;
+class ModularParticleSystem;
 class MW7Core;
+class ParticleSystem;
+class SceneViewData;
 class TextureManager;
 
 enum class ModelFormatType : uint8_t { MW7 = 2 };
@@ -257,6 +261,36 @@ public:
     static void SetDefaultLODs(GeometryBatchInstance& instance, const EffectManager& effects, RenderPassType pass,
                                const SceneViewData& view, const math::OBB& worldBox, float distance);
 
+    // Drawing --------------------------------------------------------------
+
+    // Nothing until ready to render; a pending fade time starts the fade.
+    // Each geometry instance gathers with its index among those gathered.
+    void GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
+                                const EffectManager& effects, const FaceGroupRenderMasksMap* masks);
+    void GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
+                                const EffectManager& effects) {
+        GatherDrawableElements(queue, core, view, effects, nullptr);
+    }
+    void GatherDrawableElementsPrefetch() const;
+
+    // Particles ----------------------------------------------------------
+
+    using ParticleSystemList = fixed_vector<shared_ptr<ParticleSystem>, 1>;
+    using ModularParticleSystemList = std::vector<shared_ptr<ModularParticleSystem>>;
+    // This frame's registration of the emitters and effectors with the
+    // classic systems of `systems` (appended to when none can take an
+    // emitter); nothing before the first animation update. An emitter whose
+    // source model the masks hide is registered as not visible.
+    void UpdateParticleEmitters(MW7Core& core, ParticleSystemList& systems, const math::Matrix44T<float>& world,
+                                AnimationStateProvider* provider, const FaceGroupRenderMasksMap* masks,
+                                bool flag);
+    // Drives one modular system per VFX point: made the first time the point
+    // should emit, told to stop emitting when it should not, and, once the
+    // point is gone, to stop looping; finished orphans leave `systems`.
+    void UpdateModularParticleSystems(MW7Core& core, ModularParticleSystemList& systems,
+                                      const math::Matrix44T<float>& world, AnimationStateProvider* provider,
+                                      const FaceGroupRenderMasksMap* masks, bool stopEmitting);
+
     // Tiles whose point lights may light the model (x0, z0, x1, z1 in world units).
     void SetPointLightBounds(int tileX, int tileZ, int sizeX, int sizeZ);
     void SetPointLightBounds(const math::Vector3T<float>& position, int sizeX, int sizeZ);
@@ -343,6 +377,9 @@ private:
     void TakeStateOf(ModelConstructedState other);
     template <class F>
     void ForEachParticlePoint(F f);
+    // A bone- or joint-bound point moved to its animated place.
+    math::Vector3T<float> ApplyBoneTransforms(AnimationStateProvider& provider,
+                                              const ModelParticleSource::VertexBonePos& point);
 
     math::AABB m_aabb;
     math::Matrix44T<float> m_worldTransform;
@@ -380,6 +417,9 @@ private:
     bool m_transformStarted = false;
     bool m_uploaded = false;
     bool m_animationUpdated = false;
+    // One bone or joint id at a time for the animation state provider.
+    std::map<uint16_t, uint16_t> m_scratchBoneIDs;
+    std::map<uint16_t, uint16_t> m_scratchJointIDs;
 
     static inline std::atomic<int> m_NumExtant{0};
     static inline std::atomic<int> m_NextUniqueID{0};

@@ -54,6 +54,8 @@ public:
 
     bool IsRefractionEnabled() const { return m_refractionParams.x > 0.0f || m_refractionParams.z > 0.0f; }
     const math::Vector4T<float>& GetRefractionParams() const { return m_refractionParams; }
+    // (amount, index, depth bias, scale); on when the amount or bias is above 0.
+    void SetRefractionParams(const math::Vector4T<float>& params) { m_refractionParams = params; }
     const HideFacesMode& GetHideFacesMode() const { return *m_hideFacesMode; }
     bool IsCombinable(const ModelMaterial& other) const;
 

@@ -3,7 +3,67 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/assert.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/model/particles/model_particle_source.h"
+#include "graphics/marrow7/particles/particle_emitter_template.h"
+#include "graphics/marrow7/particles/particle_manager.h"
+#include "logger/logger.h"
+
 namespace tvk::graphics {
+
+namespace {
+
+float LengthSq(const math::Vector3T<float>& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+// The kind and viewport map of a template's material; none for -1 or an
+// invalid material.
+const Material* MaterialOf(const MaterialManager& materials, const ParticleEmitterTemplate* t) {
+    if (t == nullptr || t->m_materialId < 0 || !materials.IsValidMaterial(t->m_materialId)) return nullptr;
+    const Material& material = materials.GetMaterial(t->m_materialId);
+    return material.IsValid() ? &material : nullptr;
+}
+
+}  // namespace
+
+ParticleEmitter::ParticleEmitter(const shared_ptr<ModelParticleSource>& source, ParticleManager* manager,
+                                 ParticleSystem* system)
+    : m_source(source), m_manager(manager), m_parentSystem(system) {
+    TVK_ASSERT_MSG(source != nullptr && manager != nullptr && system != nullptr,
+                   "emitterSource && particleManager && parentSystem");
+    if (source == nullptr) {
+        LOG_ERROR("ParticleEmitter: Unknown spec constructor");
+        return;
+    }
+    if (manager != nullptr) m_template = manager->FindEmitterTemplate(source->GetTemplateID());
+    if (m_template != nullptr) m_alphaEarly = m_template->m_alphaEarly;
+}
+
+void ParticleEmitter::UpdatePosition(const math::Vector3T<float>& a, const math::Vector3T<float>& b,
+                                     const math::Vector3T<float>& c) {
+    const math::Vector3T<float> placed[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        if (placed[i] != m_vertices[i]) {
+            m_vertices[i] = placed[i];
+            m_positionsDirty = true;
+        }
+    }
+    m_positioned = true;
+    m_degenerate = LengthSq(b - a) < 1e-7f && LengthSq(c - a) < 1e-7f;
+    m_lastPositionFrame = m_frameCounter;
+}
+
+bool ParticleEmitter::CanBatch(const MaterialManager& materials, const ModelParticleSource& source) const {
+    const ParticleEmitterTemplate* other =
+        m_manager != nullptr ? m_manager->FindEmitterTemplate(source.GetTemplateID()) : nullptr;
+    const Material* mine = MaterialOf(materials, m_template);
+    const Material* theirs = MaterialOf(materials, other);
+    const bool mineMW7 = mine != nullptr && mine->IsMW7();
+    const bool theirsMW7 = theirs != nullptr && theirs->IsMW7();
+    const int32_t mineMap = mine != nullptr ? mine->GetViewportMapID() : -1;
+    const int32_t theirsMap = theirs != nullptr ? theirs->GetViewportMapID() : -1;
+    return mineMW7 == theirsMW7 && mineMap == theirsMap;
+}
 
 bool ParticleEmitter::Update(float dt, math::AABB& bounds) {
     for (Particle& p : m_particles) {

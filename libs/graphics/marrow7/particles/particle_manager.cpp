@@ -3,15 +3,23 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/particles/modular_particle_system.h"
+#include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_system.h"
 #include "hal/thread/thread_pool.h"
+#include "logger/logger.h"
 
 namespace tvk::graphics {
 
 ParticleManager::ParticleManager(IConfigProvider* configProvider, int initialCapacity, ThreadPool* pThreadPool)
     : m_configProvider(configProvider), m_threadPool(pThreadPool) {
     TVK_ASSERT_MSG(pThreadPool != nullptr, "pThreadPool");
-    if (initialCapacity > 0) m_systems.reserve(size_t(initialCapacity));
+    if (initialCapacity > 0) {
+        m_systems.reserve(size_t(initialCapacity));
+        m_modularSystems.reserve(size_t(initialCapacity));
+    }
 }
 
 ParticleManager::~ParticleManager() {
@@ -19,14 +27,69 @@ ParticleManager::~ParticleManager() {
     Destroy();
 }
 
-void ParticleManager::Initialise(const MaterialManager* materialManager) {
+void ParticleManager::Initialise(CaskResourceProvider* provider, const CaskArchiveSettings* particleArchive,
+                                 const CaskArchiveSettings* vfxArchive, const MaterialManager* materialManager,
+                                 int emitterGroup, int effectorGroup) {
+    // Modular templates are stored as they are decoded; the VFX archive's
+    // decoding is not installed yet.
+    (void)vfxArchive;
     m_materialManager = materialManager;
+    m_rawLoader.Initialise(provider, particleArchive, uint32_t(emitterGroup), uint32_t(effectorGroup));
     CreateRenderingResources();
 }
 
 void ParticleManager::Destroy() {
     DestroyRenderingResources();
+    m_rawLoader.Destruct();
     m_materialManager = nullptr;
+}
+
+void ParticleManager::LoadEmitters() {
+    m_numEmitterTemplates = m_rawLoader.GetMaxEmitterID();
+    m_emitterTemplates = Array<ParticleEmitterTemplate>(m_numEmitterTemplates);
+    for (uint32_t i = 0; i < m_numEmitterTemplates; ++i)
+        m_emitterTemplates[i].Initialise(int32_t(i), m_rawLoader.GetEmitterTypes()[i]);
+}
+
+void ParticleManager::LoadEffectors() {
+    const uint32_t count = m_rawLoader.GetMaxEffectorID();
+    m_effectorTemplates = Array<ParticleEffectorTemplate>(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_effectorTemplates[i].Initialise(int32_t(i), m_rawLoader.GetEffectorTypes()[i]);
+}
+
+shared_ptr<ModularParticleSystem> ParticleManager::RegisterSystem(const shared_ptr<VFXAttachmentInfo>& attachmentInfo) {
+    TVK_ASSERT_MSG(attachmentInfo != nullptr, "attachmentInfo != nullptr");
+    if (attachmentInfo == nullptr) return {};
+    const uint32_t id = attachmentInfo->GetID();
+    const shared_ptr<ModularParticleSystemTemplate>& systemTemplate = GetModularParticleSystemTemplate(int(id));
+    if (systemTemplate == nullptr) {
+        LOG_ERROR("Missing particle system template %u", id);
+        return {};
+    }
+    shared_ptr<ModularParticleSystem> system = make_shared<ModularParticleSystem>(systemTemplate, attachmentInfo);
+    if (!system->InitEmitters()) {
+        LOG_ERROR("Could not initialise particle system using template %u", id);
+        return {};
+    }
+    m_modularSystems.push_back(system);
+    return system;
+}
+
+const shared_ptr<ModularParticleSystemTemplate>& ParticleManager::GetModularParticleSystemTemplate(int id) const {
+    static const shared_ptr<ModularParticleSystemTemplate> none;
+    auto found = m_modularTemplates.find(id);
+    return found == m_modularTemplates.end() ? none : found->second;
+}
+
+void ParticleManager::SetModularParticleSystemTemplate(int id,
+                                                       const shared_ptr<ModularParticleSystemTemplate>& systemTemplate) {
+    m_modularTemplates[id] = systemTemplate;
+}
+
+void ParticleManager::FlushModularParticleSystems() {
+    TVK_ASSERT_MSG(m_pendingUpdateTasks.empty(), "m_pendingUpdateTasks.empty()");
+    m_modularSystems.clear();
 }
 
 void ParticleManager::CreateRenderingResources() {
@@ -62,25 +125,48 @@ std::pair<unsigned, size_t> ParticleManager::SplitWork(size_t n, unsigned workIt
     return {items, chunk};
 }
 
-void ParticleManager::UpdateParticleSystems(float dt) {
-    if (m_freezeUpdates) return;
-    const float step = dt * m_updateSpeedMultiplier;
-    const unsigned workItems = std::max(unsigned(m_threadPool->GetNumberOfThreads()), MIN_WORK_ITEMS);
-    m_pendingUpdateTasks.reserve(2 * workItems);
-    const size_t n = m_systems.size();
+template <class T, class F>
+void ParticleManager::SplitUpdates(const std::vector<T>& systems, unsigned workItems, F update) {
+    const size_t n = systems.size();
     const auto [items, chunk] = SplitWork(n, workItems);
     size_t i = 0;
+    const T* data = systems.data();
     for (unsigned item = 0; item < items; ++item) {
         const size_t end = i + chunk;
         TVK_ASSERT_MSG(end < n, "indexMax < systemCount");
-        ParticleSystem* const* systems = m_systems.data();
-        m_pendingUpdateTasks.push_back(m_threadPool->AddTask("ParticleSystem", [systems, i, end, step] {
-            for (size_t s = i; s < end; ++s) systems[s]->Update(step);
+        m_pendingUpdateTasks.push_back(m_threadPool->AddTask("ParticleSystem", [data, i, end, update] {
+            for (size_t s = i; s < end; ++s) update(*data[s]);
         }));
         i = end;
     }
     // The caller always keeps the rest, at least the last system.
-    for (; i < n; ++i) m_systems[i]->Update(step);
+    for (; i < n; ++i) update(*data[i]);
+}
+
+void ParticleManager::UpdateParticleSystems(float dt) {
+    if (m_freezeUpdates) return;
+    const float step = dt * m_updateSpeedMultiplier;
+    // Nothing to load before Initialise named the archive.
+    if (m_materialManager != nullptr && m_emitterTemplates.empty() && m_effectorTemplates.empty() &&
+        m_rawLoader.MainLogic() && m_materialManager->MaterialsReady()) {
+        LoadEmitters();
+        LoadEffectors();
+        m_rawLoader.Destruct();
+        LOG_DEBUG("ParticleManager: Loaded %u particle emitter templates from pack!",
+                  unsigned(m_emitterTemplates.size()));
+        LOG_DEBUG("ParticleManager: Loaded %u particle effector templates from pack!",
+                  unsigned(m_effectorTemplates.size()));
+    }
+    const unsigned workItems = std::max(unsigned(m_threadPool->GetNumberOfThreads()), MIN_WORK_ITEMS);
+    m_pendingUpdateTasks.reserve(2 * workItems);
+    SplitUpdates(m_systems, workItems, [step](ParticleSystem& system) { system.Update(step); });
+    // Systems nobody else holds, and finished ones, go before the split.
+    m_modularSystems.erase(std::remove_if(m_modularSystems.begin(), m_modularSystems.end(),
+                                          [](const shared_ptr<ModularParticleSystem>& system) {
+                                              return system.use_count() == 1 || system->IsFinished();
+                                          }),
+                           m_modularSystems.end());
+    SplitUpdates(m_modularSystems, workItems, [step](ModularParticleSystem& system) { system.Update(step); });
     WaitForParticleSystemUpdate();
     UpdateMetrics();
 }
@@ -95,11 +181,15 @@ void ParticleManager::WaitForParticleSystemUpdate() {
 void ParticleManager::UpdateMetrics() {
     if (!m_enableMetrics) return;
     m_metrics.m_numClassicSystems = uint16_t(m_systems.size());
-    m_metrics.m_numModularSystems = 0;
+    m_metrics.m_numModularSystems = uint16_t(m_modularSystems.size());
     m_metrics.m_numModularEmitters = 0;
     m_metrics.m_numModules = 0;
     m_metrics.m_numLiveParticles = 0;
     for (const ParticleSystem* system : m_systems) m_metrics.m_numLiveParticles += system->GetParticleCount();
+    for (const shared_ptr<ModularParticleSystem>& system : m_modularSystems) {
+        m_metrics.m_numLiveParticles += system->GetParticleCount();
+        m_metrics.m_numModularEmitters = uint16_t(m_metrics.m_numModularEmitters + system->GetEmitters().size());
+    }
 }
 
 }  // namespace tvk::graphics

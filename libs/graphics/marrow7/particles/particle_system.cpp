@@ -1,5 +1,6 @@
 #include "graphics/marrow7/particles/particle_system.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "core/assert.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/particles/particle_effector_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
@@ -18,6 +20,22 @@ namespace tvk::graphics {
 
 namespace {
 constexpr uint8_t PARTICLE_LAYER = 2;
+
+// The emitter or effector made for the source, or none.
+template <class T>
+T* FindBySource(std::vector<T>& items, const shared_ptr<ModelParticleSource>& source) {
+    for (T& item : items) {
+        if (item.GetSource() == source) return &item;
+    }
+    return nullptr;
+}
+
+// The first one of the source goes; the others keep their order.
+template <class T>
+void EraseBySource(std::vector<T>& items, const shared_ptr<ModelParticleSource>& source) {
+    auto found = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.GetSource() == source; });
+    if (found != items.end()) items.erase(found);
+}
 }  // namespace
 
 void ParticleMaterial::InitRenderPassEffects(unsigned type) {
@@ -96,6 +114,75 @@ ParticleEmitter* ParticleSystem::AddEmitter() {
 
 void ParticleSystem::DisableEmitters() {
     for (ParticleEmitter& emitter : m_emitters) emitter.SetEnabled(false);
+}
+
+size_t ParticleSystem::GetParticleSystemForEmitter(MW7Core& core,
+                                                   fixed_vector<shared_ptr<ParticleSystem>, 1>& systems,
+                                                   const shared_ptr<ModelParticleSource>& source) {
+    for (size_t i = 0; i < systems.size(); ++i) {
+        if (systems[i] != nullptr && systems[i]->ContainsEmitterSource(source)) return i;
+    }
+    for (size_t i = 0; i < systems.size(); ++i) {
+        if (systems[i] != nullptr && systems[i]->CanBatchEmitterSource(core.GetMaterialManager(), *source)) return i;
+    }
+    systems.push_back(Create(&core.GetParticleManager()));
+    return systems.size() - 1;
+}
+
+bool ParticleSystem::ContainsEmitterSource(const shared_ptr<ModelParticleSource>& source) const {
+    return std::any_of(m_emitters.begin(), m_emitters.end(),
+                       [&](const ParticleEmitter& emitter) { return emitter.GetSource() == source; });
+}
+
+bool ParticleSystem::CanBatchEmitterSource(const MaterialManager& materials, const ModelParticleSource& source) const {
+    for (const ParticleEmitter& emitter : m_emitters) {
+        if (!emitter.CanBatch(materials, source)) return false;
+    }
+    return true;
+}
+
+void ParticleSystem::RegisterModelEmitter(const shared_ptr<ModelParticleSource>& source, const math::Vector3T<float>& a,
+                                          const math::Vector3T<float>& b, const math::Vector3T<float>& c,
+                                          bool disable, bool hide) {
+    if (m_manager == nullptr || !m_manager->ParticlesReady()) return;
+    ParticleEmitter* found = FindBySource(m_emitters, source);
+    if (found == nullptr) {
+        if (m_emitters.size() >= MAX_EMITTERS) return;
+        m_emitters.emplace_back(source, m_manager, this);
+        m_materialsDirty = true;
+        found = &m_emitters.back();
+    }
+    if (disable) found->SetEnabled(false);
+    found->Hide(hide);
+    found->UpdatePosition(a, b, c);
+}
+
+void ParticleSystem::RegisterModelEffector(const shared_ptr<ModelParticleSource>& source,
+                                           const math::Vector3T<float>& position,
+                                           const math::Matrix33T<float>& rotation) {
+    if (m_manager == nullptr || !m_manager->ParticlesReady()) return;
+    ParticleEffector* found = FindBySource(m_effectors, source);
+    if (found == nullptr) {
+        if (m_effectors.size() >= MAX_EMITTERS) return;
+        m_effectors.emplace_back(source, m_manager, this);
+        found = &m_effectors.back();
+    }
+    found->UpdatePosition(position, rotation);
+}
+
+void ParticleSystem::UnregisterModelEmitter(const shared_ptr<ModelParticleSource>& source) {
+    if (m_manager != nullptr && m_manager->ParticlesReady()) EraseBySource(m_emitters, source);
+}
+
+void ParticleSystem::UnregisterModelEffector(const shared_ptr<ModelParticleSource>& source) {
+    if (m_manager != nullptr && m_manager->ParticlesReady()) EraseBySource(m_effectors, source);
+}
+
+void ParticleSystem::GetEffectors(std::vector<const ParticleEffector*>& out, int templateId) const {
+    out.clear();
+    for (const ParticleEffector& effector : m_effectors) {
+        if (effector.GetTemplate() != nullptr && effector.GetTemplate()->m_id == templateId) out.push_back(&effector);
+    }
 }
 
 void ParticleSystem::Update(float dt) {

@@ -8,16 +8,22 @@
 #include <optional>
 #include <vector>
 
+#include "graphics/marrow7/particles/particle_effector.h"
 #include "graphics/marrow7/particles/particle_emitter.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_element_pool.h"
 #include "graphics/marrow7/materials/render_material.h"
 #include "math/matrix/matrix44.h"
+#include "math/matrix/matrix33.h"
 #include "math/volumes/aabb.h"
+#include "tvl/containers/fixed_vector.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
 
+class MaterialManager;
+class ModelParticleSource;
+class ParticleEffectorTemplate;
 class ParticleManager;
 class ParticleSystem;
 class TextureAtlasReference;
@@ -85,6 +91,30 @@ public:
     ParticleEmitter* AddEmitter();
     std::vector<ParticleEmitter>& GetEmitters() { return m_emitters; }
     void DisableEmitters();
+
+    // Model points, registered every frame --------------------------------
+
+    // The index in `systems` of the system for the source: the one that
+    // holds its emitter, else the first that can batch it, else a new one
+    // of the core's manager appended.
+    static size_t GetParticleSystemForEmitter(MW7Core& core, fixed_vector<shared_ptr<ParticleSystem>, 1>& systems,
+                                              const shared_ptr<ModelParticleSource>& source);
+    bool ContainsEmitterSource(const shared_ptr<ModelParticleSource>& source) const;
+    bool CanBatchEmitterSource(const MaterialManager& materials, const ModelParticleSource& source) const;
+    // Nothing until the manager's templates are loaded; a new source gets
+    // an emitter while there are fewer than MAX_EMITTERS.
+    void RegisterModelEmitter(const shared_ptr<ModelParticleSource>& source, const math::Vector3T<float>& a,
+                              const math::Vector3T<float>& b, const math::Vector3T<float>& c, bool disable,
+                              bool hide);
+    void RegisterModelEffector(const shared_ptr<ModelParticleSource>& source, const math::Vector3T<float>& position,
+                               const math::Matrix33T<float>& rotation);
+    void UnregisterModelEmitter(const shared_ptr<ModelParticleSource>& source);
+    void UnregisterModelEffector(const shared_ptr<ModelParticleSource>& source);
+    std::vector<ParticleEffector>& GetEffectors() { return m_effectors; }
+    // The effectors of one template, in order.
+    void GetEffectors(std::vector<const ParticleEffector*>& out, int templateId) const;
+    bool GetMaterialsDirty() const { return m_materialsDirty; }
+
     void Update(float dt);
     uint32_t GetParticleCount() const { return m_particleCount; }
     const math::AABB& GetBounds() const { return m_bounds; }
@@ -107,7 +137,9 @@ private:
     ParticleManager* m_manager;
     bool m_hasAlphaEarlyEmitters = false;
     bool m_hasAlphaLateEmitters = false;
+    bool m_materialsDirty = false;
     std::vector<ParticleEmitter> m_emitters;
+    std::vector<ParticleEffector> m_effectors;
     uint32_t m_particleCount = 0;
     std::optional<math::Matrix44T<float>> m_lastSortMatrix;
     bool m_lastSortValid = false;

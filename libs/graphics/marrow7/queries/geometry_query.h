@@ -33,6 +33,10 @@ public:
 
     // Null (logged) past the end.
     render::Query* GetQueryInstance(size_t index) const;
+    // The one object of the instance as a view; an empty view past the end.
+    render::QueryView GetQueryInstanceView(size_t index) {
+        return index < m_queries.size() ? render::QueryView(&m_queries[index], 1) : render::QueryView(nullptr, 0);
+    }
     size_t GetQueryInstanceCount() const { return m_queries.size(); }
     bool IsValid() const { return !m_queries.empty(); }
     // Destructive queries need the query pass's own target with a cleared depth.

@@ -29,6 +29,13 @@ public:
 // The forward-lighting pass's class-wide choice of material-first sorting.
 struct ForwardLightingPassSettings {
     static inline bool m_sortByMaterial = true;
+    // What models gather for the lit passes, by group and material kind.
+    static inline bool m_DrawOpaque = true;
+    static inline bool m_DrawAlphaTested = true;
+    static inline bool m_DrawRefracted = true;
+    static inline bool m_DrawAlphaBlended = true;
+    static inline bool m_DrawMW7Materials = true;
+    static inline bool m_DrawMW5Materials = true;
 };
 
 class Renderer {

@@ -31,6 +31,7 @@ protected:
     static constexpr uint32_t kSpritesArchive = 63;
     static constexpr uint32_t kMaterialsArchive = 64;
     static constexpr uint32_t kBillboardArchive = 65;
+    static constexpr uint32_t kParticleArchive = 66;
     static constexpr uint32_t kBillboards = 3;  // ids 0 to 2; id 1 has no record
     static constexpr uint32_t kTexture = 300;
     static constexpr uint32_t kTextureSide = 64;
@@ -76,6 +77,7 @@ protected:
                 : id == kMaterialsArchive  ? &materials
                 : id == kBillboardArchive  ? &billboards
                 : id == kSpritesArchive && !m_sprites.groups.empty() ? &m_sprites
+                : id == kParticleArchive && !m_particles.groups.empty() ? &m_particles
                                                                      : nullptr;
             ASSERT_NO_FATAL_FAILURE(m_packs->Add(id, source));
         }
@@ -178,6 +180,9 @@ protected:
 
     // Sprite groups a test serves, set before SetUp.
     cachegen::CaskFixtureArchive m_sprites;
+    // The particle records, set by a test before SetUp; the core reads
+    // emitters and effectors both from group 0.
+    cachegen::CaskFixtureArchive m_particles;
     std::unique_ptr<LocalPacks> m_packs;
     CaskResourceProvider* m_provider = nullptr;
     std::unique_ptr<graphics::MW7GraphicsArchiveBundle> m_bundle;

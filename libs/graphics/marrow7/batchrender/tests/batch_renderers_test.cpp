@@ -7,6 +7,12 @@
 #include "graphics/marrow7/batchrender/billboard_batch_renderer.h"
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
+#include "graphics/marrow7/batchrender/shader_constants.h"
+#include "graphics/marrow7/materials/effects/instance_constants.h"
+#include "graphics/marrow7/materials/effects/texture_atlasing.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
@@ -49,6 +55,19 @@ std::vector<SourceModelExternalIndexSectionRangeOnly> ThreeSections(uint32_t las
     }
     for (SourceModelExternalIndexSection::Range& range : sections[2].m_indexRanges) range.m_end = lastEnd;
     return sections;
+}
+
+// The instance's quads as source sections 10, 11 and 12.
+void GiveThreeSections(GeometryBatchInstance& instance) {
+    std::vector<SourceModelExternalIndexSection>& sections = instance.GetSourceModelExternalIndexList();
+    sections.assign(3, SourceModelExternalIndexSection());
+    for (int i = 0; i < 3; ++i) {
+        sections[size_t(i)].m_externalId = 10 + i;
+        sections[size_t(i)].m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
+        sections[size_t(i)].m_vertexStart = uint32_t(4 * i);
+        sections[size_t(i)].m_vertexEnd = uint32_t(4 * i + 4);
+    }
+    instance.SortSections();
 }
 
 }  // namespace
@@ -217,12 +236,12 @@ TEST_F(BatchRenderers, AlphaThresholdsFollowThePassAndTheOverride) {
         {false, false, true, 0, true, 77, 0},  // only a non-zero threshold is replaced
     };
     for (const Case& c : cases) {
-        GeometryBatchRenderer::m_alphaTestThresholdOverride = c.override;
-        GeometryBatchRenderer::m_alphaTestThresholdOverrideValue = c.overrideValue;
+        GeometryBatchInstance::m_alphaTestThresholdOverride = c.override;
+        GeometryBatchInstance::m_alphaTestThresholdOverrideValue = c.overrideValue;
         EXPECT_EQ(GeometryBatchRenderer::AlphaTestThreshold(c.shadowOrQuery, c.blended, c.wanted, c.material),
                   c.expected);
     }
-    GeometryBatchRenderer::m_alphaTestThresholdOverride = false;
+    GeometryBatchInstance::m_alphaTestThresholdOverride = false;
 }
 
 TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
@@ -235,15 +254,7 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    std::vector<SourceModelExternalIndexSection>& sections = instance.GetSourceModelExternalIndexList();
-    sections.assign(3, SourceModelExternalIndexSection());
-    for (int i = 0; i < 3; ++i) {
-        sections[size_t(i)].m_externalId = 10 + i;
-        sections[size_t(i)].m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
-        sections[size_t(i)].m_vertexStart = uint32_t(4 * i);
-        sections[size_t(i)].m_vertexEnd = uint32_t(4 * i + 4);
-    }
-    instance.SortSections();
+    GiveThreeSections(instance);
     ASSERT_EQ(instance.GetSourceModelExternalIndexRangeOnlyList().size(), 3u);
     ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
     ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
@@ -299,6 +310,102 @@ TEST_F(BatchRenderers, AnInstanceTintWithoutAlphaFallsBackToTheModelsTint) {
         EXPECT_NEAR(double((pixel >> 8) & 0xFF), double(c.green), 2.0) << std::hex << pixel;
         EXPECT_EQ(pixel & 0xFF00FFu, 0u) << std::hex << pixel;
     }
+}
+
+// The highlight pass draws the highlight colour: whole for an outline,
+// times the silhouette alpha for a silhouette, nothing for the elements of
+// the second layer; a highlighted section draws the parts customised 1 in
+// the model's colour and those customised 2 in the section's.
+TEST_F(BatchRenderers, HighlightElementsDrawTheirColourAndHighlightedSections) {
+    // Normals along the view: the outline's push moves nothing on screen.
+    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) v.normal[2] = 127;
+    Model model;
+    model.AddBatch(m_batch);
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    GiveThreeSections(instance);
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::OBJECT_HIGHLIGHT),
+                                        SHADER_TYPE_MODEL_GEOMETRY_HIGHLIGHT, {VIEW_TRANSFORMS},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::OBJECT_HIGHLIGHT));
+    // The highlight pass's own stipple fade, set as its pass would: none
+    // anywhere near the quads.
+    m_view.GetStippleNearClipParams() = {-1000.0f, 1.0f};
+    m_view.GetStippleFarClipParams() = {1000000.0f, 1.0f};
+    SetStippleClipParams(instance.GetMaterial()
+                             .GetRenderPassEffect(RenderPassType::OBJECT_HIGHLIGHT)
+                             .GetShader(true)
+                             ->GetProgram(),
+                         m_view);
+    auto draw = [&](bool colour, bool outline, const FaceGroupRenderMasksMap* masks) {
+        GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, masks);
+        element.SetHighlightFlags(colour, outline);
+        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::OBJECT_HIGHLIGHT,
+                       m_core->GetEffectManager());
+        const std::vector<uint32_t> picture = Picture();
+        std::vector<uint32_t> quads;
+        for (int q = 0; q < 3; ++q) quads.push_back(At(picture, ThreeQuads::Centre(q), 0.0f));
+        return quads;
+    };
+    // Drawn without blending: the colour's alpha lands in the target.
+    constexpr uint32_t kNone = 0x00000000u;
+    constexpr uint32_t kRedNoAlpha = 0x00FF0000u;
+    model.SetHighlight(2.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    EXPECT_EQ(draw(true, true, nullptr), (std::vector<uint32_t>{kRed, kRed, kRed}));
+    EXPECT_EQ(draw(true, false, nullptr), (std::vector<uint32_t>{kRed, kRed, kRed}));
+    EXPECT_EQ(draw(false, true, nullptr), (std::vector<uint32_t>{kNone, kNone, kNone}));
+    model.SetHighlight(2.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
+    EXPECT_EQ(draw(true, false, nullptr), (std::vector<uint32_t>{kRedNoAlpha, kRedNoAlpha, kRedNoAlpha}));
+
+    model.SetHighlight(2.0f, {1.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    model.SetHighlightedSection(1.0f, {0.0f, 0.0f, 1.0f, 1.0f});
+    const FaceGroupRenderMasksMap masks{{10, FaceGroupRenderMasks(true, 1)}, {11, FaceGroupRenderMasks(true, 2)}};
+    EXPECT_EQ(draw(true, true, &masks), (std::vector<uint32_t>{kRed, kBlue, kBlack}));
+}
+
+TEST_F(BatchRenderers, AlphaTestValuesSitHalfAStepAboveTheThreshold) {
+    struct Case {
+        int threshold;
+        float value;
+    } const cases[] = {{0, 0.00196f}, {255, 1.00196f}, {90, 90.5f / 255.0f}, {-1, -1.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(AlphaTesting::ThresholdValue(c.threshold), c.value, 1e-5f) << c.threshold;
+}
+
+// An atlas is bound to its two units with the description the shaders
+// address slots by; without an atlas, or without an atlas unit, nothing is.
+TEST_F(BatchRenderers, TextureAtlasingBindsOnlyAnAtlasItHasAUnitFor) {
+    ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
+    shared_ptr<TextureAtlasReference> reference =
+        m_core->GetTextureManager().GetTextureAtlasManager().GetSharedAtlasRefFromMaterialIDs(
+            &graphicutils::TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
+    ASSERT_TRUE(reference && reference->GetTextureAtlas());
+    ASSERT_TRUE(FramesUntil([&] { return reference->CheckTexturesLoaded(); }));
+    Model model;
+    model.AddBatch(m_batch);
+    RenderPassEffect& passEffect =
+        model.GetBatchList()[0]->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_MODEL_GEOMETRY,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, TEXTURE_ATLAS},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    Shader& shader = *passEffect.GetShader(true);
+    const GeometryBatchRenderer& renderer = m_core->GetGeometryBatchRenderer();
+    const TextureAtlasReference empty;
+    struct Case {
+        const char* what;
+        const TextureAtlasReference& reference;
+        int atlasUnit;
+        size_t bound;
+    } const cases[] = {
+        {"atlas", *reference, renderer.GetAtlasSlot(), 2},
+        {"no atlas unit", *reference, -1, 0},
+        {"no atlas", empty, renderer.GetAtlasSlot(), 0},
+    };
+    for (const Case& c : cases) {
+        render::DrawCallState state;
+        TextureAtlasing::SetShaderConstants(state, MW7Core::GetRenderContext(), shader, c.reference, c.atlasUnit,
+                                            renderer.GetAtlasSettingsSlot());
+        EXPECT_EQ(state.GetRenderPipelineState().GetPSTextureSamplerPairs().size(), c.bound) << c.what;
+    }
+    reference.reset();
 }
 
 TEST_F(BatchRenderers, AMaterialWithoutAReadyShaderDrawsNothing) {

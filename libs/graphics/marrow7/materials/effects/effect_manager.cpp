@@ -2,6 +2,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/effects/clip_plane_effect.h"
+#include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
@@ -35,6 +36,10 @@ EffectManager::EffectManager() {
         } else if (type == VIEWPORTLOOKUPSCALE) {
             m_effects[type] = std::make_unique<ViewportLookupScale>();
             m_moduleEffects.Add(EffectType(type));
+        } else if (type == FOG_DISTANCE) {
+            // Drawables ask it whether a draw is fogged; its constants are
+            // not set through the manager.
+            m_effects[type] = std::make_unique<FogEffect>();
         } else if (type == VERTEX_TRANSFORMS2D) {
             m_effects[type] = std::make_unique<VertexTransforms2D>();
             m_moduleEffects.Add(EffectType(type));

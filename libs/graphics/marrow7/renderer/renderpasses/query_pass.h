@@ -49,6 +49,8 @@ public:
     const shared_ptr<render::RenderTargets>& GetOwnRT() const { return m_ownRT; }
 
     static inline bool m_showBuffer = false;
+    // Models with a geometry query draw their query elements.
+    static inline bool m_DrawQueryTests = true;
     static inline bool m_enablePreciseCulling = true;
 
 private:

@@ -1,0 +1,193 @@
+// One frame's gather of model geometry elements for a view of four passes
+// (sun shadow, geometry, forward lighting, minimap) and the sort of every
+// group they filled, against std::sort of as many random 64-bit keys.
+// 1,000 instances stay within the element pool; 3,000 run past it. The
+// heap allocations of one frame are counted outside the timed rounds.
+// Needs a display (xvfb-run).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cask/store/cask_resource_provider.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/material_raw_loader.h"
+#include "graphics/marrow7/materials/textures/texture_data_provider.h"
+#include "graphics/marrow7/model/model.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/drawable_queue.h"
+#include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "hal/paths/system_paths.h"
+#include "heap/heap_allocator_proxy.h"
+#include "render/bench_device.h"
+#include "support/baseline.h"
+
+namespace {
+
+using namespace tvk;
+using namespace tvk::graphics;
+using V3 = math::Vector3T<float>;
+
+class TypedPass final : public RenderPass {
+public:
+    explicit TypedPass(RenderPassType type) : RenderPass(type) {}
+    void Render(MW7Core&, const render::DrawCallState&, EffectManager&, const SceneViewData&, DrawableQueue&) override {}
+};
+
+// A core over an empty store: no records, only what gathering asks of it.
+struct GatherScene {
+    GatherScene() : device("gather bench", false, true) {
+        char folder[] = "/tmp/gather_benchXXXXXX";
+        const char* made = mkdtemp(folder);
+        m_folder = made != nullptr ? made : "/tmp";
+        SystemPaths::SetCacheFolder(Filename(m_folder));
+        for (uint32_t id = 60; id < 68; ++id) {
+            m_names.push_back("pack" + std::to_string(id));
+            m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                               CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
+        }
+        m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_folder}, nullptr, m_set, nullptr,
+                                                            nullptr, nullptr, "local", false);
+        auto settings = [&](uint32_t i) -> const CaskArchiveSettings& { return *m_set.GetByArchiveID(60 + i); };
+        m_bundle = std::make_unique<MW7GraphicsArchiveBundle>(MW7GraphicsArchiveBundle{
+            settings(0), settings(1), settings(2), settings(3), settings(4), settings(5), settings(6), settings(7)});
+        m_textures = std::make_unique<MW7TextureDataProvider>(m_provider.get(), &settings(0), &settings(1),
+                                                              &settings(2), &settings(3));
+        m_materials = std::make_unique<MW7MaterialRawProvider>(m_provider.get(), &settings(4));
+        m_core = std::make_unique<MW7Core>(*m_provider, *m_bundle, *m_materials, *m_textures, nullptr, 0, 0, 1, 2);
+        m_core->Initialise(nullptr);
+        // The switches a frame of the world has on, as far as the model
+        // shaders need them.
+        for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, SUNLIGHT_DIRECT_LIGHTING, MODEL_LOD})
+            m_core->GetEffectManager().EnableEffect(type, true);
+
+        DrawableQueue::ConfigList configs;
+        for (RenderPassType pass : {RenderPassType::SUN_SHADOW_CASCADE, RenderPassType::GEOMETRY,
+                                    RenderPassType::FORWARD_LIGHTING, RenderPassType::MINIMAP}) {
+            DrawableQueue::RenderPassDrawableGroupsConfig config;
+            config.m_renderPass = pass;
+            config.m_reserveCount = 4096;
+            configs.push_back(config);
+        }
+        m_queue = std::make_unique<DrawableQueue>(&m_core->GetImmediateThreadPool(), configs);
+        for (RenderPassType pass : {RenderPassType::SUN_SHADOW_CASCADE, RenderPassType::MINIMAP})
+            m_passes.push_back(std::make_unique<TypedPass>(pass));
+        ScenePasses& scene = *m_core->GetScenePasses();
+        m_view.RenderPassPushBack(m_passes[0].get());
+        m_view.RenderPassPushBack(&scene.m_geometryPass);
+        m_view.RenderPassPushBack(&scene.m_forwardLightingPass);
+        m_view.RenderPassPushBack(m_passes[1].get());
+
+        const std::vector<V3> points = {{0, 0, 0}, {0, 40, 0}, {40, 0, 0}, {40, 40, 0}};
+        const std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 3};
+        m_batch = make_shared<GeometryBatch>();
+        m_batch->LoadMeshFromData(points.size(), sizeof(V3), points.data(), nullptr, nullptr, nullptr, indices.size(),
+                                  indices.data(), {1, 1, 1}, 0);
+        m_batch->UpdateAABB();
+        m_batch->CreateSecondaryVertexBuffers();
+        m_batch->CreateRenderingResources();
+    }
+
+    // `count` models in a field ahead of the camera, every third one
+    // blended, sequence ids from 0 to 15.
+    void Place(size_t count) {
+        if (m_models.size() == count) return;
+        m_queue->ClearAllGroupsInAllPasses();
+        m_models.clear();
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> place(-4000.0f, 4000.0f);
+        std::uniform_real_distribution<float> ahead(50.0f, 8000.0f);
+        const V3 forward = m_view.GetViewTransforms().GetViewVector();
+        for (size_t i = 0; i < count; ++i) {
+            auto model = std::make_unique<Model>();
+            model->AddBatch(m_batch);
+            GeometryBatchInstance& instance = *model->GetBatchList()[0];
+            instance.SetInitialSource(int(i), uint8_t(i % 16), -1);
+            ModelMaterial& material = instance.GetMaterial();
+            if (i % 3 == 0) material.SetAlphaMode(AlphaMode::ALPHA_BLENDED);
+            material.SetOption(ModelMaterial::SHADOW_CASTER, true);
+            material.InitRenderPassEffects(false);
+            instance.SetRenderFlags(GeometryBatchInstance::RENDER_FLAG_CASTS_SHADOW);
+            model->SetCurrentFade(0.0f);
+            model->SetConstructedState(ModelConstructedState::COMPLETE);
+            const float a = ahead(random);
+            math::Matrix44T<float> world;
+            world[3].x = forward.x * a + place(random);
+            world[3].y = forward.y * a;
+            world[3].z = forward.z * a + place(random);
+            model->SetWorldTransform(world);
+            m_models.push_back(std::move(model));
+        }
+        Frame();  // shaders chosen, groups grown once
+    }
+
+    size_t Frame() {
+        m_queue->ClearAllGroupsInAllPasses();
+        for (const std::unique_ptr<Model>& model : m_models)
+            model->GatherDrawableElements(*m_queue, *m_core, m_view, m_core->GetEffectManager());
+        size_t elements = 0;
+        for (RenderPassType pass : {RenderPassType::SUN_SHADOW_CASCADE, RenderPassType::GEOMETRY,
+                                    RenderPassType::FORWARD_LIGHTING, RenderPassType::MINIMAP}) {
+            for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+                const DrawableGroupType group = DrawableGroupType(g);
+                elements += m_queue->GetGroupSize(group, pass);
+                m_queue->SortGroup(group, pass);
+            }
+        }
+        return elements;
+    }
+
+    bench::BenchDevice device;
+    std::string m_folder;
+    std::deque<std::string> m_names;
+    CaskArchiveSetSettings m_set;
+    std::unique_ptr<CaskResourceProvider> m_provider;
+    std::unique_ptr<MW7GraphicsArchiveBundle> m_bundle;
+    std::unique_ptr<MW7TextureDataProvider> m_textures;
+    std::unique_ptr<MW7MaterialRawProvider> m_materials;
+    std::unique_ptr<MW7Core> m_core;
+    std::unique_ptr<DrawableQueue> m_queue;
+    std::vector<std::unique_ptr<TypedPass>> m_passes;
+    SceneViewData m_view;
+    shared_ptr<GeometryBatch> m_batch;
+    std::vector<std::unique_ptr<Model>> m_models;
+};
+
+GatherScene& Scene() {
+    static GatherScene* scene = new GatherScene;
+    return *scene;
+}
+
+void BM_GatherAndSortModels(benchmark::State& state) {
+    GatherScene& scene = Scene();
+    scene.Place(size_t(state.range(0)));
+    const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
+    const size_t elements = scene.Frame();
+    const uint64_t allocations = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
+
+    std::mt19937_64 random(9);
+    std::vector<uint64_t> source(elements);
+    for (uint64_t& key : source) key = random();
+    std::vector<uint64_t> keys(elements);
+    bench::CompareWithBaseline(
+        state, [&] { benchmark::DoNotOptimize(scene.Frame()); },
+        [&] {
+            std::copy(source.begin(), source.end(), keys.begin());
+            std::sort(keys.begin(), keys.end());
+            benchmark::DoNotOptimize(keys.data());
+        });
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(elements));
+    state.counters["elements"] = double(elements);
+    state.counters["heap_allocations_per_frame"] = double(allocations);
+}
+BENCHMARK(BM_GatherAndSortModels)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
