@@ -221,7 +221,7 @@ void InterfaceDraw::DrawLayer(const ComponentList& list, int32_t layerId, int32_
                 DrawGraphic(component, x, y, transparency, index, clip, *target);
                 break;
             case IfType::MODEL:
-                DrawModel(component, x, y);
+                DrawModel(component, x, y, clip);
                 break;
             case IfType::HOVER_TEXT:
                 DrawTooltip(component, x, y, clip, *target);
@@ -452,18 +452,13 @@ void InterfaceDraw::DrawGraphic(const Ptr& component, int32_t x, int32_t y, int3
     }
 }
 
-void InterfaceDraw::DrawModel(const Ptr& component, int32_t x, int32_t y) {
-    IfType& c = *component;
-    // Components the scripts put on the GPU paths are drawn by the GPU
-    // toolkit's 3-D interface; here only the software rasteriser draws.
-    if (c.m_modelFlag) return;
+void InterfaceDraw::DrawModel(const Ptr& component, int32_t x, int32_t y, const Clip& clip) {
+    // The model view picks its path: the software rasteriser, or with the
+    // component's GPU flag the GPU toolkit's 3-D interface or the version-7
+    // renderer, which take the caller's clip rectangle as the view.
     dash3d::SoftwarePix3D* pix3D = GetPix3D();
-    if (pix3D == nullptr) return;
-    int32_t halfHeight = 0;
-    const shared_ptr<dash3d::ModelLit> model = InterfaceModelView::BuildModel(m_client, c, false, halfHeight);
-    if (!model) return;
-    InterfaceModelView::DrawSoftware(*pix3D, *m_renderer->GetWorldRenderer().GetModelLitRenderer(), c, *model, x, y,
-                                     halfHeight);
+    InterfaceModelView::Draw(m_client, *component, x, y, clip.x1, clip.y1, clip.x2, clip.y2, pix3D,
+                             pix3D != nullptr ? m_renderer->GetWorldRenderer().GetModelLitRenderer() : nullptr);
 }
 
 void InterfaceDraw::DrawTooltip(const Ptr& component, int32_t x, int32_t y, const Clip& clip,

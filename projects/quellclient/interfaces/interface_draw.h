@@ -118,7 +118,7 @@ private:
     void DrawText(const Ptr& component, int32_t x, int32_t y, bool hovered, graphics::Pix2D& target);
     void DrawGraphic(const Ptr& component, int32_t x, int32_t y, int32_t transparency, int32_t drawIndex, const Clip& clip,
                      graphics::Pix2D& target);
-    void DrawModel(const Ptr& component, int32_t x, int32_t y);
+    void DrawModel(const Ptr& component, int32_t x, int32_t y, const Clip& clip);
     void DrawTooltip(const Ptr& component, int32_t x, int32_t y, const Clip& clip, graphics::Pix2D& target);
     void DrawLine(vd2lib::IfType& c, int32_t x, int32_t y, int32_t transparency, graphics::Pix2D& target);
     void DrawCircle(vd2lib::IfType& c, int32_t x, int32_t y, int32_t transparency, graphics::Pix2D& target);

@@ -387,6 +387,12 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
     const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
     graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit();
     if (UsesClassicGpuRenderer() && toolkit != nullptr && sw > 0 && sh > 0) {
+        // The interface is laid over the GPU scene with its alpha: the game
+        // view's pixels are cleared to transparent so the scene shows.
+        if (target != nullptr) {
+            target->ResetClipping();
+            target->ClearRect(left, top, sw, sh);
+        }
         dash3d::VYRWorldRenderer& renderer = toolkit->getWorldRenderer();
         dash3d::VYRPix3D& pix3D = *toolkit->GetPix3D();
         pix3D.PrepareRender();

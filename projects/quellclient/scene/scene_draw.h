@@ -145,9 +145,9 @@ public:
     void ServicePendingKeyFrameSets();
 
     // The scene through the classic GPU renderer (the toolkit's world
-    // renderer) when the toolkit has a render core to send to; otherwise,
-    // and while this is off, through the software renderer into the frame's
-    // pixels. Off until the render thread draws the records it is sent.
+    // renderer) when the toolkit has a render core to send to, as it does by
+    // default; otherwise, and while this is off, through the software
+    // renderer into the frame's pixels.
     void SetClassicGpuRenderer(bool on) { m_classicGpu = on; }
     bool UsesClassicGpuRenderer() const;
 
@@ -169,7 +169,7 @@ private:
     std::vector<int32_t> m_tileStamp;
     std::vector<ClientEntityID> m_tileOwner;
     bool m_renderSelf = true;
-    bool m_classicGpu = false;
+    bool m_classicGpu = true;
     int32_t m_priorityPlayer = -1;
     std::mt19937 m_shakeRandom {0x5eed};
     // The camera of this frame, after shake, for the overlay projection.

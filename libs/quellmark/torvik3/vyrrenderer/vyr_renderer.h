@@ -130,7 +130,8 @@ public:
     // per-texture scroll offsets get their size.
     // These two are built with the classic 3-D core, which owns the colour
     // table and the texture provider (dash3d/raster/vyr_renderer_uploads.cpp).
-    bool InitColTabAndUploadTextureData(bool colourTable, bool textures, TextureProvider& provider);
+    // Without a texture provider only the colour table can be queued.
+    bool InitColTabAndUploadTextureData(bool colourTable, bool textures, TextureProvider* provider);
     // Logic thread: the current scroll offsets of every texture go to the
     // render state; nothing before textures were queued.
     void UpdateTextureOffsets(TextureProvider& provider);

@@ -87,9 +87,11 @@ void VYRPix3D::PrepareRender() {
     if (texturesDue) m_needUploadTextureData = true;
     if (!core.TexturesUploaded()) m_needUploadTextureData = true;
     const shared_ptr<TextureProvider>& provider = GetTextures();
-    if ((m_needColTabUpdate || m_needUploadTextureData) && core.WasRenderContextReady() && provider) {
+    // The colour table does not wait for a texture provider: without one
+    // the scene is still drawn in its colours.
+    if ((m_needColTabUpdate || (m_needUploadTextureData && provider)) && core.WasRenderContextReady()) {
         const bool queued =
-            m_renderer->InitColTabAndUploadTextureData(m_needColTabUpdate, m_needUploadTextureData, *provider);
+            m_renderer->InitColTabAndUploadTextureData(m_needColTabUpdate, m_needUploadTextureData, provider.get());
         if (m_needUploadTextureData && queued) m_needUploadTextureData = false;
         m_needColTabUpdate = false;
     }

@@ -10,14 +10,14 @@
 
 namespace tvk::quellmark::dash3d {
 
-bool VYRRenderer::InitColTabAndUploadTextureData(bool colourTable, bool textures, TextureProvider& provider) {
+bool VYRRenderer::InitColTabAndUploadTextureData(bool colourTable, bool textures, TextureProvider* provider) {
     if (colourTable) {
         Pix3D::InitColourTable(double(m_gamma));
         const auto& table = Pix3D::GetColourTable();
         m_logicUploads.m_colourTable = Array<uint32_t>(table.begin(), table.end());
     }
-    if (!textures) return false;
-    std::map<int, TexturePixels> all = provider.GetAllTextureData();
+    if (!textures || provider == nullptr) return false;
+    std::map<int, TexturePixels> all = provider->GetAllTextureData();
     if (all.empty()) return false;
     m_textureXOffsets = Array<int32_t>(all.size(), 0);
     m_textureYOffsets = Array<int32_t>(all.size(), 0);

@@ -212,6 +212,21 @@ TEST_F(VYRPix3DTest, PrepareRenderQueuesTheColourTableAndTexturesOnceTheContextI
     EXPECT_EQ(m_core->GetLogicRenderState().m_textureYOffsets[3], 11);
 }
 
+// The client may have no texture provider for this path: the scene is then
+// drawn in its colours, so the colour table goes up without one.
+TEST_F(VYRPix3DTest, TheColourTableIsQueuedWithoutATextureProvider) {
+    Pix3D::SetTextures(nullptr);
+    VYRPix3D::m_needColTabUpdate = true;
+    VYRPix3D::m_needUploadTextureData = true;
+    m_core->FlipThreadRenderStates();
+    ASSERT_TRUE(m_core->WasRenderContextReady());
+    m_pix->PrepareRender();
+    EXPECT_EQ(m_renderer.LogicThread_GetUploads().m_colourTable.size(), 65536u);
+    EXPECT_TRUE(m_renderer.LogicThread_GetUploads().m_textures.empty());
+    EXPECT_FALSE(VYRPix3D::m_needColTabUpdate);
+    EXPECT_TRUE(VYRPix3D::m_needUploadTextureData) << "the textures wait for a provider";
+}
+
 TEST_F(VYRPix3DTest, TexturesStayDueWhileTheRenderCoreHasNoResources) {
     InstallTextures(false);
     VYRPix3D::m_needUploadTextureData = false;
