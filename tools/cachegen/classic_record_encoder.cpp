@@ -55,6 +55,10 @@ std::vector<uint8_t> EncodeNpc(const NpcRecord& r) {
             Text(w, *r.ops[i]);
         }
     Pairs(w, 40, r.recolour);
+    if (r.headModels) {
+        w.Op(60).P1(uint32_t(r.headModels->size()));
+        for (uint16_t m : *r.headModels) w.P2(m);
+    }
     if (r.hideOnMinimap) w.Op(93);
     if (r.level) w.Op(95).P2(*r.level);
     if (r.resize) w.Op(97).P2(r.resize->first).Op(98).P2(r.resize->second);

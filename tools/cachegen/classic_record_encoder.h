@@ -24,6 +24,7 @@ struct NpcRecord {
     std::optional<std::array<uint16_t, 4>> walkAnims;  // 17
     std::array<std::optional<std::string>, 5> ops;   // 30 to 34
     std::vector<std::pair<uint16_t, uint16_t>> recolour;  // 40
+    std::optional<std::vector<uint16_t>> headModels;  // 60
     bool hideOnMinimap = false;                      // 93
     std::optional<uint16_t> level;                   // 95
     std::optional<std::pair<uint16_t, uint16_t>> resize;  // 97, 98

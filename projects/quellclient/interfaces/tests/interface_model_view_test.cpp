@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "cachegen/classic_record_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "golden_image.h"
 #include "log_capture.h"
@@ -18,6 +21,8 @@
 #include "player_kits_fixture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_buttons.h"
+#include "quellclient/scene/npc_table.h"
+#include "quellclient/scene/npc_update.h"
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/player_table.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
@@ -31,8 +36,12 @@
 #include "quellmark/torvik3/dash3d/tests/vyr_core_fixture.h"
 #include "quellmark/torvik3/dash3d/tests/vyr_gpu_frame_fixture.h"
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "recording_client.h"
 
 namespace tvk::quellmark {
@@ -171,41 +180,71 @@ shared_ptr<dash3d::ModelLitImpl> LitDome(int n, int cell) {
     return static_pointer_cast<dash3d::ModelLitImpl>(unlit->Light(64, 768, -50, -10, -50));
 }
 
-TEST(InterfaceModelView, TheSoftwarePathCentresTheModelInTheComponent) {
-    graphics::OffscreenSoftwarePixToolkit toolkit;
-    toolkit.SetScreenSize(96, 64);
-    dash3d::SoftwarePix3D& pix3D = *toolkit.GetPix3D();
-    const shared_ptr<dash3d::ModelLitImpl> dome = LitDome(8, 12);
-    vd2lib::IfType c;
+constexpr uint32_t kBackground = 0xff202020;
+
+void ClearCanvas(graphics::VYRPix2D& canvas) {
+    for (uint64_t i = 0; i < canvas.GetPixels().size(); ++i) canvas.GetPixels()[i] = kBackground;
+}
+
+// The pixels a drawing changed on a cleared canvas and their extent.
+struct Drawn {
+    int count = 0, minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+
+Drawn FindDrawn(graphics::VYRPix2D& canvas) {
+    Drawn d;
+    for (int y = 0; y < canvas.GetHeight(); ++y)
+        for (int x = 0; x < canvas.GetWidth(); ++x)
+            if (canvas.GetPixel(x, y) != kBackground) {
+                ++d.count;
+                d.minX = std::min(d.minX, x);
+                d.maxX = std::max(d.maxX, x);
+                d.minY = std::min(d.minY, y);
+                d.maxY = std::max(d.maxY, y);
+            }
+    return d;
+}
+
+// A newer-format component of 64 x 48 looking down at a turned model.
+void MakeComponent(vd2lib::IfType& c) {
     c.m_if3 = true;
     c.m_renderWidth = 64;
     c.m_renderHeight = 48;
     c.m_modelXAngle = 300;
     c.m_modelYAngle = 200;
     c.m_modelZoom = 1200;
+}
+
+// A model drawn for a 64 x 48 component at (16, 8): inside it, around its
+// centre (16 + 32) across.
+void ExpectCentredInTheComponent(const Drawn& d, const char* what) {
+    EXPECT_GT(d.count, 100) << what;
+    EXPECT_GE(d.minX, 16) << what;
+    EXPECT_LT(d.maxX, 16 + 64) << what;
+    EXPECT_GE(d.minY, 8) << what;
+    EXPECT_LT(d.maxY, 8 + 48) << what;
+    EXPECT_NEAR((d.minX + d.maxX) / 2, 48, 3) << what;
+}
+
+TEST(InterfaceModelView, TheSoftwarePathCentresTheModelInTheComponent) {
+    graphics::OffscreenSoftwarePixToolkit toolkit;
+    toolkit.SetScreenSize(96, 64);
+    dash3d::SoftwarePix3D& pix3D = *toolkit.GetPix3D();
+    const shared_ptr<dash3d::ModelLitImpl> dome = LitDome(8, 12);
+    vd2lib::IfType c;
+    MakeComponent(c);
     struct View {
         const char* golden;
         bool orthographic;
     };
     for (const View v : {View {"model_view_perspective", false}, View {"model_view_orthographic", true}}) {
         graphics::VYRPix2D& canvas = toolkit.GetPix2D();
-        for (uint64_t i = 0; i < canvas.GetPixels().size(); ++i) canvas.GetPixels()[i] = 0xff202020;
+        ClearCanvas(canvas);
         c.m_modelOrthographic = v.orthographic;
         const int originX = pix3D.GetXOrigin(), originY = pix3D.GetYOrigin();
         InterfaceModelView::DrawSoftware(pix3D, *toolkit.GetWorldRenderer().GetModelLitRenderer(), c, *dome, 16, 8, 0);
         // Drawn around the component's centre (16 + 32, 8 + 24), inside it.
-        int drawn = 0, minX = 96, maxX = -1;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 96; ++x)
-                if (canvas.GetPixel(x, y) != 0xff202020) {
-                    ++drawn;
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                }
-        EXPECT_GT(drawn, 100) << v.golden;
-        EXPECT_GE(minX, 16) << v.golden;
-        EXPECT_LT(maxX, 16 + 64) << v.golden;
-        EXPECT_NEAR((minX + maxX) / 2, 48, 3) << v.golden;
+        ExpectCentredInTheComponent(FindDrawn(canvas), v.golden);
         EXPECT_EQ(pix3D.GetXOrigin(), originX) << "the origin is reset";
         EXPECT_EQ(pix3D.GetYOrigin(), originY);
         EXPECT_EQ(tvk::test::CompareWithGolden(canvas.GetPixels().data(), 96, 64,
@@ -342,6 +381,145 @@ TEST_F(InterfaceModelViewFrames, ADomeAndATurnedCubeInTheirClips) {
     FrameGrabbed("warm-up");
     EXPECT_EQ(Golden(FrameGrabbed("dome"), "model_view_gpu_dome.png"), "");
     EXPECT_EQ(Golden(FrameGrabbed("cube"), "model_view_gpu_cube.png"), "");
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
+
+namespace tvk::quellmark {
+namespace {
+
+using configdecoder::NpcType;
+using configdecoder::ObjType;
+
+// A box of edge 2s on the origin, its twelve faces wound outwards, the top
+// and the sides in three colours so that the light shows on each.
+cachegen::ModelRecord BoxModel(int s) {
+    cachegen::ModelRecord m;
+    for (int i = 0; i < 8; ++i) m.vertices.push_back({(i & 1) ? s : -s, (i & 2) ? s : -s, (i & 4) ? s : -s, 0, {}});
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    const uint16_t colours[6] = {0x2050, 0x2050, 0x0A58, 0x0A58, 0x9C48, 0x9C48};
+    for (int q = 0; q < 6; ++q)
+        for (const auto& t : {std::array<int, 3> {0, 1, 2}, std::array<int, 3> {0, 2, 3}}) {
+            cachegen::ModelFace f;
+            f.a = quads[q][t[0]], f.b = quads[q][t[1]], f.c = quads[q][t[2]];
+            f.colour = colours[q];
+            m.faces.push_back(f);
+        }
+    return m;
+}
+
+constexpr int32_t kItemObj = 2, kHeadNpcType = 1, kNpcSlot = 12;
+
+// Object 2 shows the box (model 1), NPC type 1 a dome head (model 0) on a
+// body it never shows here; the records and models made by our encoders.
+std::map<int, std::vector<cachegen::Bytes>> PictureRecords() {
+    std::vector<cachegen::Bytes> objs(kItemObj + 1, cachegen::EncodeObj({}));
+    cachegen::ObjRecord box;
+    box.model = 1;
+    box.name = "Box";
+    objs[kItemObj] = cachegen::EncodeObj(box);
+    std::vector<cachegen::Bytes> npcs(kHeadNpcType + 1, cachegen::EncodeNpc({}));
+    cachegen::NpcRecord guard;
+    guard.name = "Guard";
+    guard.models = std::vector<uint16_t> {1};
+    guard.headModels = std::vector<uint16_t> {0};
+    npcs[kHeadNpcType] = cachegen::EncodeNpc(guard);
+    return {{ObjType::CONFIG_GROUP, objs}, {NpcType::CONFIG_GROUP, npcs}};
+}
+
+// Components drawn through the interface's own model building on the
+// software path, as an inventory, a dialogue head or an orthographic item
+// view shows them.
+class InterfaceModelViewPictures : public tvk::test::RecordingClientTest {
+protected:
+    InterfaceModelViewPictures()
+        : config(PictureRecords()),
+          models(7 /* the models archive */,
+                 {{"m0", {{"", cachegen::EncodeModel(cachegen::DomeModel(8, 12), cachegen::ModelLayout::OB3)}}},
+                  {"m1", {{"", cachegen::EncodeModel(BoxModel(24), cachegen::ModelLayout::OB3)}}}}) {}
+    void SetUp() override {
+        RecordingClientTest::SetUp();
+        InitTables();
+        Reset();
+        ObjType::Init(config.archive, models.archive, false, nullptr);
+        NpcType::Init(config.archive, models.archive);
+        toolkit.SetScreenSize(96, 64);
+    }
+    void TearDown() override {
+        Reset();
+        ObjType::Init(nullptr, nullptr, false, nullptr);
+        NpcType::Init(nullptr, nullptr);
+        RecordingClientTest::TearDown();
+    }
+    static void Reset() {
+        ObjType::ResetCache();
+        NpcType::ResetCache();
+    }
+    // The component drawn at (16, 8) on a cleared canvas: what it changed.
+    Drawn DrawAt(vd2lib::IfType& c) {
+        graphics::VYRPix2D& canvas = toolkit.GetPix2D();
+        ClearCanvas(canvas);
+        dash3d::SoftwarePix3D& pix3D = *toolkit.GetPix3D();
+        InterfaceModelView::Draw(client(), c, 16, 8, 16, 8, 16 + 64, 8 + 48, &pix3D,
+                                 toolkit.GetWorldRenderer().GetModelLitRenderer());
+        return FindDrawn(canvas);
+    }
+    // Drawn as the golden picture shows it.
+    void ExpectPicture(vd2lib::IfType& c, const char* golden) {
+        ExpectCentredInTheComponent(DrawAt(c), golden);
+        graphics::VYRPix2D& canvas = toolkit.GetPix2D();
+        EXPECT_EQ(tvk::test::CompareWithGolden(canvas.GetPixels().data(), 96, 64,
+                                               std::string(TVK_INTERFACES_GOLDEN_DIR) + "/" + golden + ".png"),
+                  "");
+    }
+    void PlaceNpc() {
+        NpcUpdate update;
+        NpcUpdate::Added added;
+        added.index = kNpcSlot;
+        added.jump = true;
+        added.type = NpcType::List(kHeadNpcType);
+        update.added.push_back(added);
+        ASSERT_TRUE(client().GetNpcTable().Apply(update));
+    }
+
+    configdecoder::test::ConfigArchive config;
+    graphics::test::SpriteArchive models;
+    graphics::OffscreenSoftwarePixToolkit toolkit;
+};
+
+// An object's model by the object model kind: the object's record names
+// model 1, lit by the component.
+TEST_F(InterfaceModelViewPictures, AnItemByTheObjectModelKind) {
+    vd2lib::IfType c;
+    MakeComponent(c);
+    c.m_modelType = 4;  // an object's model, the object in the model id
+    c.m_modelId = kItemObj;
+    ExpectPicture(c, "model_view_item");
+}
+
+// An NPC's chat head: the head model kind shows the head models of the
+// type of the NPC in the model id's slot, not its body.
+TEST_F(InterfaceModelViewPictures, AnNpcHeadByTheHeadModelKind) {
+    vd2lib::IfType c;
+    MakeComponent(c);
+    c.m_modelType = InterfaceModelView::KIND_NPC_HEAD;
+    c.m_modelId = kNpcSlot;
+    EXPECT_EQ(DrawAt(c).count, 0) << "no NPC in the slot: nothing drawn";
+    PlaceNpc();
+    ExpectPicture(c, "model_view_npc_head");
+}
+
+// The component's own object, drawn orthographically at the component's
+// zoom, its drawing position raised by half the model's height.
+TEST_F(InterfaceModelViewPictures, AnOrthographicItemView) {
+    vd2lib::IfType c;
+    MakeComponent(c);
+    c.m_objId = kItemObj;
+    c.m_objCount = 1;
+    c.m_modelOrthographic = true;
+    c.m_modelZoom = 1400;
+    ExpectPicture(c, "model_view_item_orthographic");
 }
 
 }  // namespace
