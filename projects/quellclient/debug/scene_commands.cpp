@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "quellclient/client/client.h"
 #include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/render/vyr_world_renderer.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark {
@@ -27,6 +28,8 @@ void RegisterSceneCommands(console::Console& console, Client& client) {
     console.AddCommand("harderror", [&client]() { client.HardError(); }, -1);
     console.AddCommand("getdrawdistance", [&client]() { client.PrintDrawDistance(); }, -1);
     console.AddCommand("models", []() { dash3d::ModelLitRenderer_drawModels = !dash3d::ModelLitRenderer_drawModels; },
+                       -1);
+    console.AddCommand("ground", []() { dash3d::WorldRenderer_renderGround = !dash3d::WorldRenderer_renderGround; },
                        -1);
 }
 

@@ -18,6 +18,7 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellclient/worldmap/worldmap.h"
 #include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/render/vyr_world_renderer.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "recording_message_sink.h"
 
@@ -59,6 +60,7 @@ TEST_F(ClientConsoleTest, TogglesReachWhatTheyName) {
         {"toggleantidrag", [&] { return client().GetInputState().GetAntiDrag(); }},
         {"renderself", [&] { return client().GetSceneDraw().GetRenderSelf(); }},
         {"models", [] { return dash3d::ModelLitRenderer_drawModels; }},
+        {"ground", [] { return dash3d::WorldRenderer_renderGround; }},
     };
     for (const Case& c : cases) {
         const bool before = c.state();
