@@ -9,6 +9,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "graphics/marrow7/effects/volumetric/blue_noise.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 #include "graphics/marrow7/materials/shaders/mw7_shader_source_stream.h"
@@ -200,6 +201,11 @@ bool VolumetricScatteringEffect::CreateBayesianDitherTexture() {
     if (!SetDitherTexture(BAYER_DITHER, BAYER_DITHER_SIZE, BAYER_DITHER_SIZE)) return false;
     m_ditherSize = BAYER_DITHER_SIZE;
     return true;
+}
+
+bool VolumetricScatteringEffect::CreateBlueNoiseDitherTexture() {
+    m_ditherSize = BlueNoise::SIZE;
+    return SetDitherTexture(BlueNoise::Values().data(), BlueNoise::SIZE, BlueNoise::SIZE);
 }
 
 bool VolumetricScatteringEffect::CreateShaders() {
@@ -588,6 +594,12 @@ void VolumetricScatteringEffect::InitialiseTweakVars(tweak::Container& group, Ef
     c->AddButton("Create Bayesian Dither Texture", [this](const tweak::TweakEvent& event) {
         if (event.m_event != tweak::Event::Clicked) return;
         CreateBayesianDitherTexture();
+        DestroyShaders();
+        CreateShaders();
+    });
+    c->AddButton("Create Blue Noise Dither Texture", [this](const tweak::TweakEvent& event) {
+        if (event.m_event != tweak::Event::Clicked) return;
+        CreateBlueNoiseDitherTexture();
         DestroyShaders();
         CreateShaders();
     });

@@ -97,6 +97,8 @@ public:
     // Replaces the dither texture only when the new one was made.
     bool SetDitherTexture(const uint8_t* bytes, uint32_t width, uint32_t height);
     bool CreateBayesianDitherTexture();
+    // The 128 x 128 blue-noise table in place of the ordered dither.
+    bool CreateBlueNoiseDitherTexture();
 
     // The "Volumetrics" panel and the flagged targets stacked from the top
     // of the viewport.

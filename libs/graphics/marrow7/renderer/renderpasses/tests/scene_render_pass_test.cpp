@@ -10,6 +10,7 @@
 #include "graphics/marrow7/effects/refraction/refraction.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "graphics/marrow7/effects/volumetric/blue_noise.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
@@ -1246,6 +1247,58 @@ TEST_F(ForwardVolumetricsTest, TheDensitySliderEasesTheDensityAndTheEffectCheckB
     ASSERT_NE(panel->FindButton("Reload shaders"), nullptr);
     panel->FindButton("Reload shaders")->Click();
     EXPECT_TRUE(Volumetrics().IsReady());
+}
+
+// The blue-noise table holds every level equally often, and spreads them:
+// thresholded it is an even scatter, so 8 x 8 blocks average almost the
+// same (white noise would vary about three times as much), and neighbours
+// differ more than random ones would.
+TEST(BlueNoiseTable, EveryLevelSixtyFourTimesEvenlySpread) {
+    const auto& values = BlueNoise::Values();
+    std::array<int, 256> counts{};
+    for (uint8_t v : values) ++counts[v];
+    for (int level = 0; level < 256; ++level) EXPECT_EQ(counts[size_t(level)], 64) << level;
+    constexpr int N = BlueNoise::SIZE;
+    double sum = 0.0, sumSquares = 0.0;
+    for (int by = 0; by < N; by += 8) {
+        for (int bx = 0; bx < N; bx += 8) {
+            double block = 0.0;
+            for (int y = by; y < by + 8; ++y) {
+                for (int x = bx; x < bx + 8; ++x) block += values[size_t(y * N + x)];
+            }
+            block /= 64.0;
+            sum += block;
+            sumSquares += block * block;
+        }
+    }
+    const double blocks = double((N / 8) * (N / 8));
+    const double spread = std::sqrt(sumSquares / blocks - (sum / blocks) * (sum / blocks));
+    EXPECT_LT(spread, 3.0) << "white noise gives about 9.2";
+    double neighbours = 0.0;
+    for (int y = 0; y < N; ++y) {
+        for (int x = 0; x < N; ++x) {
+            neighbours += std::abs(int(values[size_t(y * N + x)]) - int(values[size_t(y * N + (x + 1) % N)]));
+        }
+    }
+    EXPECT_GT(neighbours / double(N * N), 90.0) << "random neighbours differ by about 85";
+    EXPECT_EQ(&BlueNoise::Values(), &values) << "made once";
+}
+
+TEST_F(ForwardVolumetricsTest, TheBlueNoiseDitherDrawsTheFogAsTheOrderedOneDoes) {
+    RunForwardFrame(m_view);
+    const unsigned ordered = ColumnRed(ReadForward(), W - 3);
+    ASSERT_TRUE(Volumetrics().CreateBlueNoiseDitherTexture());
+    EXPECT_EQ(Volumetrics().GetDitherSize(), BlueNoise::SIZE);
+    Volumetrics().DestroyShaders();
+    ASSERT_TRUE(Volumetrics().CreateShaders());
+    ASSERT_TRUE(Volumetrics().IsReady());
+    RunForwardFrame(m_view);
+    const unsigned blue = ColumnRed(ReadForward(), W - 3);
+    // The dither only moves where each pixel's march starts.
+    EXPECT_NEAR(double(blue), double(ordered), double(ordered) * 0.15 + H * 4.0);
+    EXPECT_GT(blue, H * 40u);
+    ASSERT_TRUE(Volumetrics().CreateBayesianDitherTexture());
+    EXPECT_EQ(Volumetrics().GetDitherSize(), 4);
 }
 
 TEST(VolumetricScatteringParams, MieTermsAndDefaults) {
