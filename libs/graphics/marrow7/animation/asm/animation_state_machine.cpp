@@ -37,7 +37,6 @@ AnimationStateMachine::AnimationStateMachine(AnimationStateMachine&& other) noex
       m_transitions(std::move(other.m_transitions)),
       m_mw5Sampler(other.m_mw5Sampler),
       m_sampledPoseSampler(other.m_sampledPoseSampler),
-      m_poseReady(other.m_poseReady),
       m_resources(std::move(other.m_resources)),
       m_transitioning(other.m_transitioning),
       m_transitionStartNS(other.m_transitionStartNS),
@@ -214,33 +213,6 @@ void AnimationStateMachine::UpdateFromCurrentTime(const Array<LabelData>& labels
     TVK_ASSERT(m_animationSampler);
     m_animationSampler->Update(labels, modelMatrix);
     m_poseReady = true;
-}
-
-bool AnimationStateMachine::GetBoneTransforms(WrapArray<math::Matrix43T<float>>& out, const BoneMap& boneMap,
-                                              const BoneMap& jointMap, const math::Matrix44T<float>& modelMatrix) const {
-    if (!m_poseReady) return false;
-    AssertNoAsyncUpdateRunning();
-    if (m_animationSampler == nullptr) return false;
-    m_animationSampler->GetMW5BoneTransforms(out, boneMap, jointMap, modelMatrix);
-    return true;
-}
-
-bool AnimationStateMachine::ApplyBoneTransforms(math::Vector3T<float>& point, const BoneMap& boneMap,
-                                                const BoneMap& jointMap,
-                                                const math::Matrix44T<float>& modelMatrix) const {
-    TVK_ASSERT(boneMap.size() == 1);
-    if (!m_poseReady) return false;
-    AssertNoAsyncUpdateRunning();
-    if (m_animationSampler == nullptr) return false;
-    m_animationSampler->ApplyBoneTransforms(point, boneMap, jointMap, modelMatrix);
-    return true;
-}
-
-bool AnimationStateMachine::GetLabelData(WrapArray<float>& out, const LabelMap& labelMap,
-                                         AnimationLabelType type) const {
-    if (!m_poseReady || m_animationSampler == nullptr) return false;
-    m_animationSampler->GetLabelData(out, labelMap, type);
-    return true;
 }
 
 bool AnimationStateMachine::GetAnimatesTransparency() const {

@@ -74,16 +74,9 @@ public:
     uint32_t GetAnimationType() const { return m_animationType; }
     // Chooses what the current situation plays (also used by the layers).
     void UpdateAnimationTypeForCurrentState();
-    const AnimationSampler* GetChosenSampler() const { return m_animationSampler; }
 
     void Update(unsigned tick) override;
     void UpdateFromCurrentTime(const Array<LabelData>& labels, const math::Matrix44T<float>& modelMatrix) override;
-    bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>& out, const BoneMap& boneMap, const BoneMap& jointMap,
-                           const math::Matrix44T<float>& modelMatrix) const override;
-    using AnimationStateProvider::GetBoneTransforms;
-    bool ApplyBoneTransforms(math::Vector3T<float>& point, const BoneMap& boneMap, const BoneMap& jointMap,
-                             const math::Matrix44T<float>& modelMatrix) const override;
-    bool GetLabelData(WrapArray<float>& out, const LabelMap& labelMap, AnimationLabelType type) const override;
     bool GetAnimatesTransparency() const override;
     AnimatedColourType GetAnimatedColourType() const override;
     void DebugOutputToString(DebugText& out) const override;
@@ -108,11 +101,9 @@ private:
     BorrowedAnimationBlendTreeNode m_fromAnimationNode;
     BorrowedAnimationBlendTreeNode m_toAnimationNode;
     BlendTree m_blendTree;
-    AnimationSampler* m_animationSampler = nullptr;
     BlendTreeAnimationSampler m_blendTreeSampler;
     MW5AnimationSampler m_mw5Sampler;
     SampledPoseAnimationSampler m_sampledPoseSampler;
-    bool m_poseReady = false;
     shared_ptr<AnimationResourceManager> m_resources;
     bool m_transitioning = false;
     uint64_t m_transitionStartNS = 0;

@@ -65,12 +65,6 @@ public:
 
     void Update(unsigned tick) override;
     void UpdateFromCurrentTime(const Array<LabelData>& labels, const math::Matrix44T<float>& modelMatrix) override;
-    bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>& out, const BoneMap& boneMap, const BoneMap& jointMap,
-                           const math::Matrix44T<float>& modelMatrix) const override;
-    using AnimationStateProvider::GetBoneTransforms;
-    bool ApplyBoneTransforms(math::Vector3T<float>& point, const BoneMap& boneMap, const BoneMap& jointMap,
-                             const math::Matrix44T<float>& modelMatrix) const override;
-    bool GetLabelData(WrapArray<float>& out, const LabelMap& labelMap, AnimationLabelType type) const override;
     bool GetAnimatesTransparency() const override;
     AnimatedColourType GetAnimatedColourType() const override;
     void DebugOutputToString(DebugText& out) const override;
@@ -79,7 +73,6 @@ public:
     AnimationStateMachine& GetLayer(size_t i) { return m_stateMachines[i]; }
     const LayerBlendInfo& GetLayerBlendInfo(size_t i) const { return m_layerBlendInfos[i]; }
     const BlendTree& GetBlendTree() const { return m_blendTree; }
-    const AnimationSampler* GetChosenSampler() const { return m_animationSampler; }
 
     // clamp(time since start / duration, 0, 1); a duration of 0 is over.
     static float CalculateTransitionBlendAmount(uint64_t start, uint64_t duration);
@@ -93,12 +86,10 @@ private:
     std::vector<LayerBlendInfo> m_layerBlendInfos;
     shared_ptr<AnimationResourceManager> m_resources;
     BlendTree m_blendTree;
-    AnimationSampler* m_animationSampler = nullptr;
     BlendTreeAnimationSampler m_blendTreeSampler;
     MW5AnimationSampler m_mw5Sampler;
     SampledPoseAnimationSampler m_sampledPoseSampler;
     WalkMergeAnimationSampler m_walkMergeSampler;
-    bool m_poseReady = false;
 };
 
 }  // namespace tvk::graphics
