@@ -9,6 +9,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
+#include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model_drawable.h"
@@ -62,9 +63,6 @@ float SunlightMaxShadowDistance(MW7Core& core, const EffectManager& effects) {
     if (&effects != &core.GetEffectManager()) return 0.0f;
     return effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager().GetMaxShadowDistance();
 }
-// The point lights' cube shadow maps belong to a point-light shadow module
-// the engine does not make yet: no draw is within their range.
-bool PointLightShadowsInRange(const EffectManager&, float) { return false; }
 // Without a volumetric scattering module nothing tells a draw it may skip it.
 bool VolumetricScatteringCanSkip(const EffectManager&) { return false; }
 
@@ -373,7 +371,7 @@ float GeometryBatchInstance::UpdateForwardPassEffect(DrawableSortKey& key, Drawa
 
     wanted.Set(POINT_LIGHT_SHADOWS, m_material.GetOption(ModelMaterial::SHADOW_RECEIVER) && pointLighting &&
                                         effects.IsEnabled(POINT_LIGHT_SHADOWS) &&
-                                        PointLightShadowsInRange(effects, distance));
+                                        PointLightShadowsInRange(core, effects, distance));
 
     const int32_t viewportMap = m_material.GetViewportMapID();
     wanted.Set(VIEWPORTMAP, viewportMap != -1);
