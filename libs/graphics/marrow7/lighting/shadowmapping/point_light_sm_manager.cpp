@@ -23,6 +23,35 @@ namespace tvk::graphics {
 
 namespace {
 bool IsPowerOf2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
+
+std::unique_ptr<graphicutils::TextureAtlasSlotPacker> MakePacker(uint32_t slotSide, uint32_t slotsPerRow) {
+    graphicutils::TextureAtlasQuality quality;
+    quality.m_slotPixels = int32_t(slotSide);
+    quality.m_slotsPerSide = int32_t(slotsPerRow);
+    quality.m_gutteringUncompressed = 0;
+    quality.m_gutteringCompressed = 0;
+    quality.m_gradientMipsUncompressed = 0;
+    quality.m_gradientMipsCompressed = 0;
+    quality.m_maxMipsUncompressed = 0;
+    quality.m_maxMipsCompressed = 0;
+    quality.m_topLevelMip = 0;
+    return std::make_unique<graphicutils::TextureAtlasSlotPacker>(quality, nullptr, false);
+}
+
+// Whether every face of every light at every level finds a slot; the
+// packer is left empty.
+bool PacksEveryLight(graphicutils::TextureAtlasSlotPacker& packer, const PointLightSMManager::Config& config) {
+    bool packed = true;
+    for (uint32_t light = 0; light < config.m_maxShadowCastingPointLights && packed; ++light) {
+        for (uint32_t l = 0; l < config.m_maxPointLightShadowMapLODs && packed; ++l) {
+            for (unsigned face = 0; face < POINT_LIGHT_SM_CUBE_FACES && packed; ++face) {
+                packed = packer.AllocSlot2D(config.m_shadowCubeMapFaceRes >> l, 0).IsValid();
+            }
+        }
+    }
+    packer.ClearTextureSlots();
+    return packed;
+}
 }  // namespace
 
 // A fixed number of lights built in place; slot i holds the light of id i.
@@ -105,17 +134,20 @@ bool PointLightSMManager::Init(const Config& config) {
     const uint32_t totalSlotsRequired = config.GetShadowCubeMapAtlasSlotCount(slotSide);
     const uint32_t slotsPerRow = math::NearestPowerOf2GreaterOrEqual(
         uint32_t(std::lround(std::ceil(std::sqrt(double(totalSlotsRequired))))));
-    graphicutils::TextureAtlasQuality quality;
-    quality.m_slotPixels = int32_t(slotSide);
-    quality.m_slotsPerSide = int32_t(slotsPerRow);
-    quality.m_gutteringUncompressed = 0;
-    quality.m_gutteringCompressed = 0;
-    quality.m_gradientMipsUncompressed = 0;
-    quality.m_gradientMipsCompressed = 0;
-    quality.m_maxMipsUncompressed = 0;
-    quality.m_maxMipsCompressed = 0;
-    quality.m_topLevelMip = 0;
-    m_shadowCubeMapAtlasPacker = std::make_unique<graphicutils::TextureAtlasSlotPacker>(quality, nullptr, false);
+    m_shadowCubeMapAtlasPacker = MakePacker(slotSide, slotsPerRow);
+    // The packer never lets a region end on its last row or column, so the
+    // smallest side that holds the slots may still leave a configured light
+    // without room: the side doubles until all of them fit, within the
+    // device's largest texture.
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    const uint32_t maxSide = device != nullptr && device->GetDeviceCaps().m_MaxTextureSize > 0
+                                 ? uint32_t(device->GetDeviceCaps().m_MaxTextureSize)
+                                 : 16384u;
+    for (uint32_t perRow = slotsPerRow * 2;
+         !PacksEveryLight(*m_shadowCubeMapAtlasPacker, config) && uint64_t(perRow) * slotSide <= maxSide;
+         perRow *= 2) {
+        m_shadowCubeMapAtlasPacker = MakePacker(slotSide, perRow);
+    }
     TVK_ASSERT_MSG(totalSlotsRequired <= m_shadowCubeMapAtlasPacker->GetTotalSlots(),
                    "totalSlotsRequired <= m_shadowCubeMapAtlasPacker->GetTotalSlots()");
 

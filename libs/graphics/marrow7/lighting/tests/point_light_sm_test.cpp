@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/marrow7/effects/shadows/point_light_sm_pass_effect.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -441,6 +442,15 @@ TEST_F(PointLightFacePassTest, TheDepthFitMovesThePlanesOnlyToWhatIsQueued) {
         EXPECT_NEAR(nearPlane, mode != 0 ? 9.0f : 0.1f, 1e-3f) << mode;
         EXPECT_NEAR(farPlane, mode != 0 ? 45.1f : 100.0f, 1e-2f) << mode;
     }
+
+    // The face-pass module holds the last face's camera with its own planes.
+    const PointLightSMPassEffect& module =
+        m_core->GetEffectManager().GetEffect<PointLightSMPassEffect>(POINT_LIGHT_SHADOWS_PASS);
+    const ViewTransforms last = FaceCamera(V3(0, 0, 0), CUBE_FACE_NEG_Z, 0.1f, 100.0f);
+    EXPECT_EQ(module.GetShaderConsts().m_lightPos, V4(0, 0, 0, 1));
+    EXPECT_NEAR(module.GetShaderConsts().m_nearFarClip.x, 0.1f, 1e-4f);
+    EXPECT_NEAR(module.GetShaderConsts().m_nearFarClip.w, 0.01f, 1e-6f);
+    EXPECT_EQ(module.GetShaderConsts().m_lightViewProjTrans, last.GetViewProjMatrix());
 }
 
 }  // namespace
