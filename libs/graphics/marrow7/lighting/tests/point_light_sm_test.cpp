@@ -23,6 +23,7 @@
 #include "hal/render/textures/texture.h"
 #include "hal/render/utils/format.h"
 #include "math/matrix/projection.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "log_capture.h"
 
 namespace tvk::graphics::test {
@@ -181,6 +182,25 @@ TEST_F(PointLightSMTest, AnExhaustedAtlasReturnsTheSlotsItTookAndWarns) {
     for (int i = 0; i < 4; ++i) EXPECT_NE(manager.AllocPointLightSM(), nullptr) << i;
     EXPECT_EQ(packer.GetTextureSlots().size(), 4u * 4u * 6u);
     EXPECT_EQ(log.Count(kExhausted), 1u);
+}
+
+TEST_F(PointLightSMTest, TheDebugViewDrawsTheWholeAtlasIntoTheTopLeftQuarter) {
+    PointLightSMManager& manager = Make();
+    ASSERT_TRUE(manager.Init(SmallConfig()));
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    manager.RenderDebug();
+    EXPECT_TRUE(collector.GetImage2Ds().empty()) << "off by default";
+    PointLightSMManager::m_ShowShadowMapDepthAtlas = true;
+    manager.RenderDebug();
+    PointLightSMManager::m_ShowShadowMapDepthAtlas = false;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
+    ASSERT_EQ(collector.GetImage2Ds().size(), 1u);
+    const auto& image = collector.GetImage2Ds()[0];
+    EXPECT_EQ(image.m_Texture, manager.GetShadowCubeMapAtlasDepthTexture());
+    EXPECT_EQ(image.m_Rect, math::Rect<float>(0.0f, 0.0f, 0.5f, 0.5f));
+    EXPECT_EQ(image.m_UVMax, math::Vector2T<float>(1.0f, 1.0f));
+    EXPECT_TRUE(image.m_DepthTexture);
 }
 
 TEST_F(PointLightSMTest, TheLevelFollowsTheLightsSizeOnScreenAndIsZeroAroundTheCamera) {
