@@ -271,7 +271,9 @@ protected:
         // The faces reset their regions with the primitive programs, which
         // the application frame makes.
         m_madeFamily = PrimitiveShaderFamily::InstancePtr() == nullptr;
-        if (m_madeFamily) ASSERT_TRUE(PrimitiveShaderFamily::Create());
+        if (m_madeFamily) {
+            ASSERT_TRUE(PrimitiveShaderFamily::Create());
+        }
         m_painter = std::make_unique<BoxPainter>();
         ASSERT_TRUE(m_painter->IsReady());
         PointLightSMManager& manager = Make(&PointLightSMPass::Factory);
