@@ -12,6 +12,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shared/light_fragments.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/tests/caps_override.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/targets/render_targets.h"
@@ -23,21 +24,6 @@ namespace tvk::graphics::test {
 namespace {
 
 using V4 = math::Vector4T<float>;
-
-// Stands in for a lesser device while it lives.
-class CapsOverride {
-public:
-    CapsOverride() : m_caps(Caps()), m_saved(m_caps) {}
-    ~CapsOverride() { m_caps = m_saved; }
-    render::RenderDeviceCaps& Get() { return m_caps; }
-
-private:
-    static render::RenderDeviceCaps& Caps() {
-        return const_cast<render::RenderDeviceCaps&>(render::RenderDevice::Instance().GetDeviceCaps());
-    }
-    render::RenderDeviceCaps& m_caps;
-    render::RenderDeviceCaps m_saved;
-};
 
 class PointLightShadowsTest : public tvk::test::MW7CoreFixture {
 protected:

@@ -21,6 +21,7 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/tests/box_scene.h"
+#include "graphics/marrow7/tests/caps_override.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
@@ -42,22 +43,6 @@ DrawableQueue::ConfigList Configs() {
     }
     return configs;
 }
-
-// Stands in for a lesser device while it lives: the capability record is
-// the device's own, put back afterwards.
-class CapsOverride {
-public:
-    CapsOverride() : m_caps(Caps()), m_saved(m_caps) {}
-    ~CapsOverride() { m_caps = m_saved; }
-    render::RenderDeviceCaps& Get() { return m_caps; }
-
-private:
-    static render::RenderDeviceCaps& Caps() {
-        return const_cast<render::RenderDeviceCaps&>(render::RenderDevice::Instance().GetDeviceCaps());
-    }
-    render::RenderDeviceCaps& m_caps;
-    render::RenderDeviceCaps m_saved;
-};
 
 class ScenePassTest : public tvk::test::MW7CoreFixture {
 protected:
