@@ -331,19 +331,23 @@ private:
     render::RenderDeviceCaps m_saved;
 };
 
-// The module as the core makes it, noting for every constants call which
-// map it binds and the mip levels it sends.
+// The module as the core makes it, noting for every constants call the map
+// in use, the mip levels it sends and the binding it adds to the state.
 class RecordingEnvironmentMapping final : public GlobalEnvironmentMapping {
 public:
     using GlobalEnvironmentMapping::GlobalEnvironmentMapping;
     struct Call {
         const render::Texture* texture;
         float mipLevels;
+        render::ShaderTextureSamplerData binding;
     };
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override {
-        m_calls.push_back({GetCurrentTexture(true), GetShaderConsts().m_params.x});
+        const size_t before = state.GetRenderPipelineState().GetPSTextureSamplerPairs().size();
         GlobalEnvironmentMapping::SetShaderConstants(state, context, shader);
+        const auto& pairs = state.GetRenderPipelineState().GetPSTextureSamplerPairs();
+        EXPECT_EQ(pairs.size(), before + 1);
+        m_calls.push_back({GetCurrentTexture(true), GetShaderConsts().m_params.x, pairs.back()});
     }
     mutable std::vector<Call> m_calls;
 };
@@ -433,6 +437,14 @@ TEST_F(EnvironmentMapOverrideTest, AMaterialsOwnMapStandsInForTheGlobalOneDuring
     EXPECT_FLOAT_EQ(m_module->m_calls[0].mipLevels, 1.0f);
     EXPECT_EQ(m_module->m_calls[1].texture, own);
     EXPECT_FLOAT_EQ(m_module->m_calls[1].mipLevels, 2.0f);
+    // Both on the module's unit, with the texture's own sampler; a shader
+    // that optimised the map out is no error.
+    for (const RecordingEnvironmentMapping::Call& call : m_module->m_calls) {
+        EXPECT_EQ(call.binding.m_pTexture, call.texture);
+        EXPECT_EQ(int(call.binding.m_TextureSlot), m_module->GetTextureSlot());
+        EXPECT_EQ(call.binding.m_pSamplerState, nullptr);
+        EXPECT_TRUE(call.binding.m_Optional);
+    }
     // Cleared after the draw, the parameters back to the global map's.
     EXPECT_EQ(m_module->GetTextureOverride(), nullptr);
     EXPECT_EQ(m_module->GetCurrentTexture(true), m_global.get());
