@@ -29,6 +29,7 @@
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/tests/caps_override.h"
 #include "hal/render/textures/texture_cube.h"
 #include "hal/render/utils/render_types.h"
 #include "hal/time/frame_time.h"
@@ -313,23 +314,7 @@ TEST_F(GlobalEnvironmentMappingTest, NoTextureSlotLeftFailsTheModule) {
     EXPECT_EQ(module.GetRenderTargets(), nullptr);
 }
 
-// Caps that say no compressed formats exist, for the lifetime of the value:
-// the material's cube map is served raw.
-class NoCompressedTextures {
-public:
-    NoCompressedTextures() : m_caps(Caps()), m_saved(m_caps) {
-        m_caps.m_CompressedTexturesDXT = false;
-        m_caps.m_CompressedTexturesETC = false;
-    }
-    ~NoCompressedTextures() { m_caps = m_saved; }
-
-private:
-    static render::RenderDeviceCaps& Caps() {
-        return const_cast<render::RenderDeviceCaps&>(render::RenderDevice::Instance().GetDeviceCaps());
-    }
-    render::RenderDeviceCaps& m_caps;
-    render::RenderDeviceCaps m_saved;
-};
+using tvk::test::NoCompressedTextures;
 
 // The module as the core makes it, noting for every constants call the map
 // in use, the mip levels it sends and the binding it adds to the state.
