@@ -1,7 +1,7 @@
 // The global environment map on Mesa: which map the shaders are given
 // (override, current, blend), the blend of two solid cube maps read back
 // from every face of the module's cube target halfway through a
-// transition and the hand-over at its end, transitions switched off, the
+// transition, each face and texel kept in its place, the hand-over at its end, transitions switched off, the
 // parameter vector, clears to the clear colour, and the geometry renderer
 // putting a material's own map in place for one draw only.
 #include "graphics/marrow7/effects/globalenvironmentmapping/global_environment_mapping.h"
@@ -106,6 +106,13 @@ protected:
         return int(std::lround(encoded * 255.0f));
     }
 
+    // The channel as mixed, in 0 to 255, from what was written.
+    static double Unwritten(uint8_t written) {
+        const double c = written / 255.0;
+        if (!render::RenderDevice::Instance().GetDeviceCaps().m_sRGBTextures) return written;
+        return 255.0 * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+
     shared_ptr<render::TextureCube> m_red;
     shared_ptr<render::TextureCube> m_blue;
 };
@@ -174,6 +181,49 @@ TEST_F(GlobalEnvironmentMappingTest, HalfwayEveryFaceIsTheMixAndAtTheEndTheNextM
     EXPECT_EQ(module.GetTransitionStartTime(), 0u);
     EXPECT_EQ(module.GetTransitionEndTime(), 0u);
     EXPECT_EQ(module.GetCurrentTexture(true), m_blue.get());
+}
+
+// Each face 2 x 2 texels, each texel its own colour: red by face, green by
+// texel, so a blend that turned or swapped a face would show.
+shared_ptr<render::TextureCube> QuarteredCube() {
+    auto cube = make_shared<render::TextureCube>("QuarteredCube");
+    std::array<std::vector<uint8_t>, 6> pixels;
+    std::array<render::TextureLevelData, 6> levels{};
+    const render::TextureLevelData* faces[6];
+    for (int f = 0; f < 6; ++f) {
+        for (int t = 0; t < 4; ++t) pixels[f].insert(pixels[f].end(), {uint8_t(40 * f), uint8_t(60 * t + 30), 0, 255});
+        levels[f].m_pData = pixels[f].data();
+        levels[f].m_RowPitch = 8;
+        faces[f] = &levels[f];
+    }
+    render::Texture::Desc desc;
+    desc.m_Width = desc.m_Height = 2;
+    desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    desc.m_DataMipLevels = 1;
+    EXPECT_TRUE(cube->Create(desc, faces));
+    return cube;
+}
+
+TEST_F(GlobalEnvironmentMappingTest, ABlendKeepsEveryFaceAndTexelInItsPlace) {
+    GlobalEnvironmentMapping& module = Module();
+    module.SetTexture(QuarteredCube(), 0, 1000);
+    module.SetTexture(QuarteredCube(), 1000, 1000);
+    ASSERT_TRUE(BlendAt(1300));
+    render::RenderTargets& targets = *module.GetRenderTargets();
+    for (int face = 0; face < 6; ++face) {
+        targets.SetTargetCubeMapFace(0, render::GetCubeMapFace(uint32_t(face)));
+        for (int texel = 0; texel < 4; ++texel) {
+            // The middle of the source texel: rows count up from row 0.
+            const unsigned x = texel % 2 == 0 ? 32 : 96;
+            const unsigned y = texel < 2 ? 32 : 96;
+            std::array<uint8_t, 4> rgba{};
+            Primary().ReadColourTargetData(&targets, rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1, 1);
+            // Compared before the encoding: a texel's filter reaches a
+            // little into the next face, which the encoding magnifies near 0.
+            EXPECT_NEAR(Unwritten(rgba[0]), 40 * face, 3) << face << " " << texel;
+            EXPECT_NEAR(Unwritten(rgba[1]), 60 * texel + 30, 3) << face << " " << texel;
+        }
+    }
 }
 
 TEST_F(GlobalEnvironmentMappingTest, ANewTransitionDuringOneStartsFromItsTargetAndACutEndsIt) {
