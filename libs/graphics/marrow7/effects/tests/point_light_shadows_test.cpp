@@ -12,9 +12,9 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shared/light_fragments.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "graphics/marrow7/tests/caps_override.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/tests/caps_override.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "tweaky/container.h"
@@ -24,6 +24,7 @@ namespace tvk::graphics::test {
 namespace {
 
 using V4 = math::Vector4T<float>;
+using tvk::test::CapsOverride;
 
 class PointLightShadowsTest : public tvk::test::MW7CoreFixture {
 protected:

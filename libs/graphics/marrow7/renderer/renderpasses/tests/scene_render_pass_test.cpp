@@ -21,12 +21,12 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/tests/box_scene.h"
-#include "graphics/marrow7/tests/caps_override.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/tests/caps_override.h"
 #include "tweaky/container.h"
 
 namespace tvk::graphics::test {
@@ -43,6 +43,8 @@ DrawableQueue::ConfigList Configs() {
     }
     return configs;
 }
+
+using tvk::test::CapsOverride;
 
 class ScenePassTest : public tvk::test::MW7CoreFixture {
 protected:

@@ -1,9 +1,9 @@
 #pragma once
-// For tests: stands in for a lesser device while it lives. The capability
-// record is the device's own, edited in place and put back afterwards.
+// Stands in for another device while it lives: the device's own capability
+// record, changed through Get() and put back as it was when the value ends.
 #include "hal/render/device/render_device.h"
 
-namespace tvk::graphics::test {
+namespace tvk::test {
 
 class CapsOverride {
 public:
@@ -21,4 +21,13 @@ private:
     render::RenderDeviceCaps m_saved;
 };
 
-}  // namespace tvk::graphics::test
+// A device without compressed formats: textures are asked for raw.
+class NoCompressedTextures : public CapsOverride {
+public:
+    NoCompressedTextures() {
+        Get().m_CompressedTexturesDXT = false;
+        Get().m_CompressedTexturesETC = false;
+    }
+};
+
+}  // namespace tvk::test
