@@ -19,6 +19,8 @@
 #include "graphics/marrow7/renderer/renderpasses/point_light_sm_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/tests/box_scene.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "hal/render/utils/format.h"
@@ -391,6 +393,51 @@ TEST_F(PointLightFacePassTest, AStaticSceneDrawsEachFaceOnceAndAMovedCasterOnlyI
         EXPECT_EQ(RunFaces(), std::vector<unsigned>{CUBE_FACE_NEG_Y}) << frame;
         ClearQueues();
     }
+}
+
+// The atlas's depth read back through a colour copy: each drawn face's slot
+// is reset to the far depth, with its caster nearer; the rest of the atlas
+// is untouched.
+TEST_F(PointLightFacePassTest, ADrawnFaceResetsItsSlotToTheFarDepthAndDrawsItsCaster) {
+    const render::RenderTargets* atlas = m_manager->GetShadowCubeMapAtlasRT().get();
+    const render::Texture* depth = m_manager->GetShadowCubeMapAtlasDepthTexture();
+    ASSERT_NE(depth, nullptr);
+    const uint32_t side = depth->GetDesc().m_Width;
+    const render::BuiltinStates& states = render::BuiltinStates::Instance();
+    Primary().SetDepthStencilState(&states.m_DefaultDepthStencilState);
+    Primary().ClearDepthStencilTarget(atlas, 0.0f, 0, render::OutputMergerState::CLEAR_DEPTH);
+
+    Queue(CUBE_FACE_POS_Z, Box(V3(0, 0, 10), 2.0f), PointLightSMPass::FLAG_SHADOW_CASTER, nullptr);
+    EXPECT_EQ(RunFaces().size(), POINT_LIGHT_SM_CUBE_FACES);
+
+    render::Texture::Desc colour;
+    colour.m_Width = side;
+    colour.m_Height = side;
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    auto copy = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(copy->Create("AtlasCopy", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0));
+    render::DrawCallState state;
+    m_core->GetRenderToTexture().RenderTextureToQuad(Primary(), state, copy.get(), depth,
+                                                     &states.m_PointClampSamplerState, nullptr);
+    std::vector<uint8_t> rgba(size_t(side) * side * 4);
+    Primary().ReadColourTargetData(copy.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, side, side);
+    auto red = [&](int32_t x, int32_t y) { return int(rgba[(size_t(y) * side + size_t(x)) * 4]); };
+
+    const ShadowCubeMapAtlasData& level0 = m_light->GetShadowCubeMapLodAtlasData()[0];
+    for (unsigned face = 0; face < POINT_LIGHT_SM_CUBE_FACES; ++face) {
+        const math::Rect<int32_t>& r = level0.m_facePixelRects[face];
+        const int centre = red(r.x + r.width / 2, r.y + r.height / 2);
+        EXPECT_EQ(red(r.x, r.y), 255) << face;
+        EXPECT_EQ(red(r.x + r.width - 1, r.y + r.height - 1), 255) << face;
+        if (face == CUBE_FACE_POS_Z) {
+            EXPECT_LT(centre, 255) << "the caster is nearer than the far plane";
+        } else {
+            EXPECT_EQ(centre, 255) << face;
+        }
+    }
+    // A level-1 slot of the same light was not drawn.
+    const math::Rect<int32_t>& other = m_light->GetShadowCubeMapLodAtlasData()[1].m_facePixelRects[0];
+    EXPECT_EQ(red(other.x + other.width / 2, other.y + other.height / 2), 0);
 }
 
 TEST_F(PointLightFacePassTest, ShadowParamsKeepTheFacesUnlessTheDepthFitChangesAsDoesTheLevel) {
