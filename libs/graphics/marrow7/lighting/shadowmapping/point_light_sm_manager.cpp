@@ -120,6 +120,10 @@ PointLightSMManager::PointLightSMManager(render::RenderTargetsManager* renderTar
 PointLightSMManager::~PointLightSMManager() { Destroy(); }
 
 bool PointLightSMManager::Init(const Config& config) {
+    // The pool is remade: every light must have been freed (and the manager
+    // destroyed) first.
+    TVK_ASSERT_MSG(m_allocatedPointLightSM.empty(), "m_allocatedPointLightSM.empty()");
+    if (!m_allocatedPointLightSM.empty()) return false;
     TVK_ASSERT_MSG(config.m_maxShadowCastingPointLights <= MAX_SHADOW_CASTING_POINT_LIGHTS,
                    "config.m_maxShadowCastingPointLights <= MAX_SHADOW_CASTING_POINT_LIGHTS");
     TVK_ASSERT_MSG(config.m_maxPointLightShadowMapLODs <= MAX_POINT_LIGHT_SHADOWS_LODS,
