@@ -11,6 +11,7 @@
 #include "graphics/marrow7/materials/effects/water_normal_maps_shader_effect.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/water/water_patch.h"
 #include "graphics/marrow7/water/water_patch_renderer.h"
 #include "graphics/primitive/debug_primitive_collector.h"
@@ -407,6 +408,71 @@ TEST_F(WaterRenderer, TheDebugBoxesAreTheWorldBoxAndTheConfiguredRectangle) {
     EXPECT_FLOAT_EQ(collector.GetOBBs()[1].m_Box.GetCentre().y, 7.0f);
     // The element is put back at the patch's transform, without the bias.
     EXPECT_FLOAT_EQ(element.GetWorldMatrix().m[3].x, 0.0f);
+}
+
+namespace {
+
+float FlowSpeedHeldBy(const render::ShaderConstBuffer* buffer) {
+    glFinish();
+    float flowSpeed = -1.0f;
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer->GetNativeBuffer());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(float), &flowSpeed);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    return flowSpeed;
+}
+
+}  // namespace
+
+// Two waters drawn in one frame each keep the normal-map blocks they were
+// drawn with; the end of the frame rotates them, and blocks no water used
+// for six frames go.
+TEST_F(WaterRenderer, NormalMapBlocksAreKeptPerWaterAndRotatedAtTheEndOfEachFrame) {
+    ASSERT_TRUE(EffectUniformBuffersSupported());
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(WATER_NORMAL_MAPS, true);
+    ASSERT_TRUE(effects.IsEnabled(WATER_NORMAL_MAPS));
+    auto& normalMaps = effects.GetEffect<WaterNormalMapsShaderEffect>(WATER_NORMAL_MAPS);
+    shared_ptr<WaterPatch> patch = MakePatch(WaterPatchConfig());
+    RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER, {VIEW_TRANSFORMS, WATER_COMMON, WATER_NORMAL_MAPS},
+                                        WaterPatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    Shader& shader = *passEffect.GetShader(true);
+    const size_t before = normalMaps.GetTexCoordConstBuffer().GetHeldBufferCount();
+
+    const auto drawn = [&](float flowSpeed) {
+        WaterParameters water;
+        WaterNormalMapParams params;
+        params.flowSpeed = flowSpeed;
+        water.SetNormalMapParams(0, params);
+        normalMaps.SetParameters(water, m_core->GetWaterPatchRenderer().GetNormalMapSlots());
+        render::DrawCallState state;
+        normalMaps.SetShaderConstants(state, MW7Core::GetRenderContext(), shader);
+        const auto& vs = state.GetRenderPipelineState().GetVSConstBuffers();
+        const auto& ps = state.GetRenderPipelineState().GetPSConstBuffers();
+        EXPECT_EQ(vs.size(), 1u);
+        EXPECT_EQ(ps.size(), 1u);
+        return vs.empty() ? nullptr : vs[0].second;
+    };
+    const render::ShaderConstBuffer* slow = drawn(0.25f);
+    const render::ShaderConstBuffer* fast = drawn(3.0f);
+    ASSERT_NE(slow, nullptr);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_NE(slow, fast);
+    // The first water's draw still reads its own values.
+    EXPECT_FLOAT_EQ(FlowSpeedHeldBy(slow), 0.25f);
+    EXPECT_FLOAT_EQ(FlowSpeedHeldBy(fast), 3.0f);
+    // The same water next frame draws from the same block.
+    effects.OnEndFrame();
+    EXPECT_EQ(drawn(0.25f), slow);
+    // Six frames without the fast water: its block goes, the current stays.
+    const size_t held = normalMaps.GetTexCoordConstBuffer().GetHeldBufferCount();
+    EXPECT_GE(held, before + 1);
+    for (int frame = 0; frame < 6; ++frame) effects.OnEndFrame();
+    EXPECT_EQ(normalMaps.GetTexCoordConstBuffer().GetHeldBufferCount(), 1u);
+    EXPECT_EQ(normalMaps.GetSamplingConstBuffer().GetHeldBufferCount(), 1u);
+    EXPECT_EQ(&normalMaps.GetTexCoordConstBuffer().CurrentBuffer(), slow);
+    EXPECT_EQ(normalMaps.GetTextureSlots(), (std::array<int32_t, 3>{-1, -1, -1}));
+    effects.EnableEffect(WATER_NORMAL_MAPS, false);
 }
 
 }  // namespace tvk::graphics::test
