@@ -373,8 +373,6 @@ TEST_F(WaterRenderer, TheCausticsPassWritesTheIntegerMapAsAnImageOrSamplesItForT
     };
     const Case cases[] = {{{VIEW_TRANSFORMS, WATER_COMMON, CAUSTICS, CAUSTICS_COMPUTE}, true},
                           {{VIEW_TRANSFORMS, WATER_COMMON, CAUSTICS, CAUSTICS_STENCIL}, false}};
-    // (The water shader's stencil variant declares the sampler but does not
-    // read it yet, so its binding cannot be seen from here.)
     for (const Case& c : cases) {
         glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
         ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER, c.list, WaterPatchRenderer::GetVertexDecl(),
@@ -473,6 +471,104 @@ TEST_F(WaterRenderer, NormalMapBlocksAreKeptPerWaterAndRotatedAtTheEndOfEachFram
     EXPECT_EQ(&normalMaps.GetTexCoordConstBuffer().CurrentBuffer(), slow);
     EXPECT_EQ(normalMaps.GetTextureSlots(), (std::array<int32_t, 3>{-1, -1, -1}));
     effects.EnableEffect(WATER_NORMAL_MAPS, false);
+}
+
+namespace {
+
+// The caustics integer map's texels, bottom row first.
+std::vector<uint32_t> IntegerMap(const render::Texture& map) {
+    glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT);
+    glFinish();
+    const uint32_t width = map.GetDesc().m_Width;
+    const uint32_t height = map.GetDesc().m_Height;
+    std::vector<uint32_t> texels(size_t(width) * height, 0xFFFFFFFFu);
+    glGetTextureImage(map.GetNativeTextureId(), 0, GL_RED_INTEGER, GL_UNSIGNED_INT,
+                      GLsizei(texels.size() * sizeof(uint32_t)), texels.data());
+    return texels;
+}
+
+void FillIntegerMap(const render::Texture& map, int x, int width, uint32_t value) {
+    glClearTexSubImage(map.GetNativeTextureId(), 0, x, 0, 0, width, int(map.GetDesc().m_Height), 1, GL_RED_INTEGER,
+                       GL_UNSIGNED_INT, &value);
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT);
+}
+
+}  // namespace
+
+// The caustics pass with the ray-writing variant: every water fragment
+// counts one hit in the integer map where its refracted ray lands (straight
+// under it without refraction), once per draw.
+TEST_F(WaterRenderer, TheCausticsRaysCountOneHitPerWaterFragmentAndDraw) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(CAUSTICS, true);
+    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
+    const render::Texture* map = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    ASSERT_NE(map, nullptr);
+    FillIntegerMap(*map, 0, int(map->GetDesc().m_Width), 0u);
+    WaterPatchConfig config;
+    config.m_causticsRefractionScale = 0.0f;
+    shared_ptr<WaterPatch> patch = MakePatch(config);
+    RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
+    ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
+                                        {VIEW_TRANSFORMS, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING, CAUSTICS,
+                                         CAUSTICS_COMPUTE},
+                                        WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
+    WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
+    const uint32_t width = map->GetDesc().m_Width;
+    // Texels of the picture's bottom-left corner: the quad covers x 5% to
+    // 45% of the picture.
+    const auto at = [&](const std::vector<uint32_t>& texels, float x, float y) {
+        const uint32_t px = uint32_t((x * 0.01f + 1.0f) * 0.5f * float(m_pictureWidth));
+        const uint32_t py = uint32_t((y * 0.01f + 1.0f) * 0.5f * float(m_pictureHeight));
+        return texels[size_t(py) * width + px];
+    };
+    for (uint32_t draws = 1; draws <= 2; ++draws) {
+        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::WATER_CAUSTICS, effects);
+        const std::vector<uint32_t> texels = IntegerMap(*map);
+        EXPECT_EQ(at(texels, -50.0f, 0.0f), draws);
+        EXPECT_EQ(at(texels, -80.0f, 40.0f), draws);
+        EXPECT_EQ(at(texels, 50.0f, 0.0f), 0u);
+        EXPECT_EQ(at(texels, -95.0f, 0.0f), 0u);
+        // Nothing lands outside the picture's corner of the map.
+        uint64_t hits = 0;
+        for (uint32_t texel : texels) hits += texel;
+        const uint64_t covered = uint64_t(0.4f * float(m_pictureWidth)) * uint64_t(m_pictureHeight) / 2;
+        EXPECT_NEAR(double(hits), double(covered * draws), double(m_pictureHeight * draws)) << draws;
+    }
+}
+
+// The stencil variant reads the counts where each water fragment lies: the
+// left quarter of the map holds 10 hits, the rest none, so the left part of
+// the water shows 10 x 0.1 light and the rest none.
+TEST_F(WaterRenderer, TheCausticsStencilShowsTheHitsOfTheIntegerMapUnderEachFragment) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(CAUSTICS, true);
+    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
+    const render::Texture* map = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    ASSERT_NE(map, nullptr);
+    ClearedPicture();  // the picture's size
+    FillIntegerMap(*map, 0, int(map->GetDesc().m_Width), 0u);
+    FillIntegerMap(*map, 0, int(m_pictureWidth / 4), 10u);
+    struct Case {
+        float scale;
+        uint32_t leftRed;
+    } const cases[] = {{100.0f, 255u}, {50.0f, 128u}, {0.0f, 0u}};
+    for (const Case& c : cases) {
+        WaterPatchConfig config;
+        config.m_causticsScale = c.scale;  // hits x scale / 1000
+        shared_ptr<WaterPatch> patch = MakePatch(config);
+        RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
+        ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
+                                            {VIEW_TRANSFORMS, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING, CAUSTICS,
+                                             CAUSTICS_STENCIL},
+                                            WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
+        WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
+        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::WATER_CAUSTICS, effects);
+        const std::vector<uint32_t> picture = Picture();
+        EXPECT_NEAR(int((At(picture, -70.0f, 0.0f) >> 16) & 0xFFu), int(c.leftRed), 1) << c.scale;
+        EXPECT_EQ(At(picture, -30.0f, 0.0f) & 0xFFFFFFu, 0u) << c.scale;
+        EXPECT_EQ(At(picture, 50.0f, 0.0f) & 0xFFFFFFu, 0u) << c.scale;
+    }
 }
 
 }  // namespace tvk::graphics::test
