@@ -1,5 +1,7 @@
 #include <GL/glew.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "cachegen/material_record_encoder.h"
@@ -19,6 +21,7 @@
 #include "hal/render/textures/texture.h"
 
 #include "assert_capture.h"
+#include "golden_image.h"
 #include "log_capture.h"
 
 namespace tvk::graphics::test {
@@ -538,8 +541,8 @@ TEST_F(WaterRenderer, TheCausticsRaysCountOneHitPerWaterFragmentAndDraw) {
 }
 
 // The stencil variant reads the counts where each water fragment lies: the
-// left quarter of the map holds 10 hits, the rest none, so the left part of
-// the water shows 10 x 0.1 light and the rest none.
+// map's columns under the water hold 10, 5, 2 and 0 hits from the left, so
+// the water shows four bands of light, hits x scale / 1000 each.
 TEST_F(WaterRenderer, TheCausticsStencilShowsTheHitsOfTheIntegerMapUnderEachFragment) {
     EffectManager& effects = m_core->GetEffectManager();
     effects.EnableEffect(CAUSTICS, true);
@@ -547,15 +550,21 @@ TEST_F(WaterRenderer, TheCausticsStencilShowsTheHitsOfTheIntegerMapUnderEachFrag
     const render::Texture* map = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
     ASSERT_NE(map, nullptr);
     ClearedPicture();  // the picture's size
+    const int band = int(m_pictureWidth / 8);
     FillIntegerMap(*map, 0, int(map->GetDesc().m_Width), 0u);
-    FillIntegerMap(*map, 0, int(m_pictureWidth / 4), 10u);
+    FillIntegerMap(*map, 0, band, 10u);
+    FillIntegerMap(*map, band, band, 5u);
+    FillIntegerMap(*map, 2 * band, band, 2u);
     struct Case {
         float scale;
-        uint32_t leftRed;
-    } const cases[] = {{100.0f, 255u}, {50.0f, 128u}, {0.0f, 0u}};
+        std::array<int, 4> reds;  // at x -80, -60, -40 and -20
+        const char* golden;
+    } const cases[] = {{100.0f, {255, 128, 51, 0}, "caustics_stencil.png"},
+                       {50.0f, {128, 64, 26, 0}, nullptr},
+                       {0.0f, {0, 0, 0, 0}, nullptr}};
     for (const Case& c : cases) {
         WaterPatchConfig config;
-        config.m_causticsScale = c.scale;  // hits x scale / 1000
+        config.m_causticsScale = c.scale;
         shared_ptr<WaterPatch> patch = MakePatch(config);
         RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
         ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
@@ -565,9 +574,18 @@ TEST_F(WaterRenderer, TheCausticsStencilShowsTheHitsOfTheIntegerMapUnderEachFrag
         WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
         element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::WATER_CAUSTICS, effects);
         const std::vector<uint32_t> picture = Picture();
-        EXPECT_NEAR(int((At(picture, -70.0f, 0.0f) >> 16) & 0xFFu), int(c.leftRed), 1) << c.scale;
-        EXPECT_EQ(At(picture, -30.0f, 0.0f) & 0xFFFFFFu, 0u) << c.scale;
+        const float xs[4] = {-80.0f, -60.0f, -40.0f, -20.0f};
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t pixel = At(picture, xs[i], 0.0f);
+            EXPECT_NEAR(int((pixel >> 16) & 0xFFu), c.reds[size_t(i)], 1) << c.scale << " at " << xs[i];
+            EXPECT_EQ(pixel & 0xFFFFu, 0u) << c.scale << " at " << xs[i];
+        }
         EXPECT_EQ(At(picture, 50.0f, 0.0f) & 0xFFFFFFu, 0u) << c.scale;
+        if (c.golden != nullptr) {
+            EXPECT_EQ(tvk::test::CompareWithGolden(picture.data(), int(m_pictureWidth), int(m_pictureHeight),
+                                                   std::string(TVK_GOLDEN_DIR) + "/" + c.golden),
+                      "");
+        }
     }
 }
 
