@@ -500,7 +500,8 @@ void FillIntegerMap(const render::Texture& map, int x, int width, uint32_t value
 
 // The caustics pass with the ray-writing variant: every water fragment
 // counts one hit in the integer map where its refracted ray lands (straight
-// under it without refraction), once per draw.
+// under it without refraction), once per draw. The rays are drawn at the
+// compute resolution, twice the map's, so a texel takes 2 x 2 fragments.
 TEST_F(WaterRenderer, TheCausticsRaysCountOneHitPerWaterFragmentAndDraw) {
     EffectManager& effects = m_core->GetEffectManager();
     effects.EnableEffect(CAUSTICS, true);
@@ -518,18 +519,22 @@ TEST_F(WaterRenderer, TheCausticsRaysCountOneHitPerWaterFragmentAndDraw) {
                                         WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
     WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
     const uint32_t width = map->GetDesc().m_Width;
-    // Texels of the picture's bottom-left corner: the quad covers x 5% to
-    // 45% of the picture.
+    const render::Texture* compute =
+        effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsComputeMapAtlas();
+    ASSERT_NE(compute, nullptr);
+    ASSERT_EQ(compute->GetDesc().m_Width, 2 * width);
+    // The texel under a picture point: the quad covers x 5% to 45% of the
+    // picture.
     const auto at = [&](const std::vector<uint32_t>& texels, float x, float y) {
-        const uint32_t px = uint32_t((x * 0.01f + 1.0f) * 0.5f * float(m_pictureWidth));
-        const uint32_t py = uint32_t((y * 0.01f + 1.0f) * 0.5f * float(m_pictureHeight));
+        const uint32_t px = uint32_t((x * 0.01f + 1.0f) * 0.5f * float(m_pictureWidth)) / 2;
+        const uint32_t py = uint32_t((y * 0.01f + 1.0f) * 0.5f * float(m_pictureHeight)) / 2;
         return texels[size_t(py) * width + px];
     };
     for (uint32_t draws = 1; draws <= 2; ++draws) {
         element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::WATER_CAUSTICS, effects);
         const std::vector<uint32_t> texels = IntegerMap(*map);
-        EXPECT_EQ(at(texels, -50.0f, 0.0f), draws);
-        EXPECT_EQ(at(texels, -80.0f, 40.0f), draws);
+        EXPECT_EQ(at(texels, -50.0f, 0.0f), 4 * draws);
+        EXPECT_EQ(at(texels, -80.0f, 30.0f), 4 * draws);
         EXPECT_EQ(at(texels, 50.0f, 0.0f), 0u);
         EXPECT_EQ(at(texels, -95.0f, 0.0f), 0u);
         // Nothing lands outside the picture's corner of the map.
