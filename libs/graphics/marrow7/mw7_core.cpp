@@ -9,6 +9,7 @@
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/caustics/caustics.h"
+#include "graphics/marrow7/effects/globalenvironmentmapping/global_environment_mapping.h"
 #include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/effects/refraction/refraction.h"
@@ -144,6 +145,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_effectManager.SetEffectObject(CAUSTICS, std::make_unique<Caustics>(*this), true);
     m_effectManager.SetEffectObject(REFLECTION, std::make_unique<PlanarReflection>(*this), true);
     m_effectManager.SetEffectObject(VOLUMETRIC_SCATTERING, std::make_unique<VolumetricScatteringEffect>(*this), true);
+    m_effectManager.SetEffectObject(GLOBAL_ENVIRONMENTMAPPING, std::make_unique<GlobalEnvironmentMapping>(*this), true);
 }
 
 MW7Core::~MW7Core() {

@@ -18,6 +18,7 @@
 #include "graphics/marrow7/water/water_patch_renderer.h"
 #include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/tests/caps_override.h"
 #include "hal/render/textures/texture.h"
 
 #include "assert_capture.h"
@@ -33,22 +34,7 @@ namespace {
 constexpr uint32_t NORMAL_MAPS[3] = {10, 11, 12};
 constexpr uint32_t FOAM = 13;
 
-// Caps that say no compressed formats exist, for the lifetime of the value.
-class NoCompressedTextures {
-public:
-    NoCompressedTextures() : m_caps(Caps()), m_saved(m_caps) {
-        m_caps.m_CompressedTexturesDXT = false;
-        m_caps.m_CompressedTexturesETC = false;
-    }
-    ~NoCompressedTextures() { m_caps = m_saved; }
-
-private:
-    static render::RenderDeviceCaps& Caps() {
-        return const_cast<render::RenderDeviceCaps&>(render::RenderDevice::Instance().GetDeviceCaps());
-    }
-    render::RenderDeviceCaps& m_caps;
-    render::RenderDeviceCaps m_saved;
-};
+using tvk::test::NoCompressedTextures;
 
 // One clockwise quad over the left half of the picture, in blue.
 struct Quad {
