@@ -13,6 +13,7 @@
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
+#include "graphics/marrow7/effects/shadows/shadow_ranges.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model_drawable.h"
@@ -537,13 +538,13 @@ TEST_F(ModelGatherTest, PointLightShadowsNeedAHeldLightAndTheShadowDistance) {
             instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
         EXPECT_TRUE(wanted.Contains(POINT_LIGHTING)) << c.ahead;
         EXPECT_EQ(wanted.Contains(POINT_LIGHT_SHADOWS), c.shadows) << c.ahead << " " << c.held << c.receiver;
-        EXPECT_EQ(PointLightShadowsInRange(*m_core, effects, c.ahead), c.held && c.ahead < 10000.0f);
+        EXPECT_EQ(PointLightShadowsInRange(effects, c.ahead), c.held && c.ahead < 10000.0f);
         PointLightIndicesEffect::RemoveEffect(position);
         if (light != nullptr) light->Destroy();
     }
     // An effect manager of its own has no point-light shadow maps.
     EffectManager own;
-    EXPECT_FALSE(PointLightShadowsInRange(*m_core, own, 100.0f));
+    EXPECT_FALSE(PointLightShadowsInRange(own, 100.0f));
     effects.EnableEffect(POINT_LIGHT_SHADOWS, false);
     effects.EnableEffect(POINT_LIGHTING, false);
 }

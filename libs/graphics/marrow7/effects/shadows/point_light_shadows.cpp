@@ -124,11 +124,4 @@ void PointLightShadows::InitialiseTweakVars(tweak::Container& group, EffectManag
     m_pointLightSMManager.RegisterTweaks(group, "Pointlight Shadows");
 }
 
-bool PointLightShadowsInRange(MW7Core& core, const EffectManager& effects, float distance) {
-    if (&effects != &core.GetEffectManager()) return false;
-    const PointLightSMManager& manager =
-        effects.GetEffect<PointLightShadows>(POINT_LIGHT_SHADOWS).GetPointLightSMManager();
-    return !manager.GetActivePointLightSMs().empty() && distance < manager.GetConfig().m_maxViewDistance;
-}
-
 }  // namespace tvk::graphics

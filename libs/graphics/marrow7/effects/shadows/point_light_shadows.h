@@ -72,10 +72,4 @@ private:
 
 static_assert(sizeof(PointLightShadows::ShaderConstsArray) == 576, "the PointLightShadows block");
 
-// Whether a draw at `distance` from the camera is within reach of the point
-// lights' shadows: the core's point-light shadow module holds lights and
-// the distance is below its shadow distance. An effect manager other than
-// the core's has no such module, and so no range.
-bool PointLightShadowsInRange(MW7Core& core, const EffectManager& effects, float distance);
-
 }  // namespace tvk::graphics
