@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -44,7 +45,7 @@ public:
 
 // A core over an empty store: no records, only what gathering asks of it.
 struct GatherScene {
-    GatherScene() : device("gather bench", false, true) {
+    GatherScene() : device(bench::BenchDevice::Shared("marrow7 bench", false, true)) {
         char folder[] = "/tmp/gather_benchXXXXXX";
         const char* made = mkdtemp(folder);
         m_folder = made != nullptr ? made : "/tmp";
@@ -145,7 +146,7 @@ struct GatherScene {
         return elements;
     }
 
-    bench::BenchDevice device;
+    bench::BenchDevice& device;
     std::string m_folder;
     std::deque<std::string> m_names;
     CaskArchiveSetSettings m_set;
@@ -162,7 +163,12 @@ struct GatherScene {
 };
 
 GatherScene& Scene() {
-    static GatherScene* scene = new GatherScene;
+    static GatherScene* scene = [] {
+        GatherScene* made = new GatherScene;
+        // Its resources go while the device still runs.
+        bench::BenchDevice::OnEnd([made] { delete made; });
+        return made;
+    }();
     return *scene;
 }
 

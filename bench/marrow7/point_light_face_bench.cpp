@@ -5,6 +5,7 @@
 // 100 and 1,000 queued elements. Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "graphics/graphicutils/render_to_texture.h"
@@ -41,7 +42,7 @@ public:
 
 struct FaceScene {
     FaceScene()
-        : device("point light face bench", false, true),
+        : device(bench::BenchDevice::Shared("marrow7 bench", false, true)),
           targets("PointLightBench", 8, -1),
           manager(&targets, &helper, &PointLightSMPass::Factory),
           pool(1, "PointLightBench") {
@@ -63,6 +64,10 @@ struct FaceScene {
         view.GetRenderTargetViewports().push_back(light->GetShadowCubeMapFaceViewport(CUBE_FACE_POS_Z));
         view.GetRenderTargets().m_renderTargets = manager.GetShadowCubeMapAtlasRT().get();
     }
+    ~FaceScene() {
+        queue.reset();
+        if (light != nullptr) light->Destroy();
+    }
     void Queue(int count) {
         queue->ClearAllGroupsInAllPasses();
         for (int i = 0; i < count; ++i) {
@@ -82,7 +87,7 @@ struct FaceScene {
             .BeginPass(state, bench::BenchDevice::Context(), effects, view, *queue);
     }
 
-    bench::BenchDevice device;
+    bench::BenchDevice& device;
     render::RenderTargetsManager targets;
     graphicutils::RenderToTextureHelper helper;
     PointLightSMManager manager;
@@ -94,7 +99,12 @@ struct FaceScene {
 };
 
 FaceScene& Scene() {
-    static FaceScene* scene = new FaceScene;
+    static FaceScene* scene = [] {
+        FaceScene* made = new FaceScene;
+        // Its resources go while the device still runs.
+        bench::BenchDevice::OnEnd([made] { delete made; });
+        return made;
+    }();
     return *scene;
 }
 

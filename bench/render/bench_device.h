@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/base_app.h"
 #include "framework/system_init_params.h"
@@ -32,6 +34,8 @@ struct BenchDevice {
     // so the contexts' own programs (resolver, read-back copies) are made too;
     // the owner then destroys them after shutting the context down.
     explicit BenchDevice(const char* title, bool deferred = false, bool managers = false) {
+        m_deferred = deferred;
+        m_managers = managers;
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
@@ -54,6 +58,34 @@ struct BenchDevice {
         Context().LockContext();
         Context().Begin();
     }
+    // The one device of a program whose benchmarks each need one: the render
+    // device is a singleton, so a second BenchDevice would stop the run. The
+    // first caller's kind is the program's. Such a program has its own main,
+    // which calls EndShared once the benchmarks have run: by the time the
+    // process's statics go, the main thread's context is no longer current.
+    static BenchDevice& Shared(const char* title, bool deferred = false, bool managers = false) {
+        BenchDevice*& device = SharedSlot();
+        if (device == nullptr) device = new BenchDevice(title, deferred, managers);
+        if (device->m_deferred != deferred || device->m_managers != managers) {
+            std::fprintf(stderr, "%s: the program's device is of another kind\n", title);
+            std::exit(1);
+        }
+        return *device;
+    }
+    // Runs at EndShared, before the device ends; the last registered first.
+    static void OnEnd(std::function<void()> teardown) { Teardowns().push_back(std::move(teardown)); }
+    static void EndShared() {
+        std::vector<std::function<void()>>& teardowns = Teardowns();
+        while (!teardowns.empty()) {
+            std::function<void()> teardown = std::move(teardowns.back());
+            teardowns.pop_back();
+            teardown();
+        }
+        BenchDevice*& device = SharedSlot();
+        if (device == nullptr) return;
+        if (device->m_managers && !device->m_deferred) EndWithManagers();
+        device = nullptr;  // the window and views stay with the process
+    }
     static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
     static render::ImmediateRenderContext& Immediate() { return Context().GetImmediateContext(); }
     // Ends a device made with `managers` and not deferred: the begun primary
@@ -71,6 +103,18 @@ struct BenchDevice {
     BenchApp app;
     std::unique_ptr<Window> window;
     shared_ptr<OpenGLView> view;
+    bool m_deferred = false;
+    bool m_managers = false;
+
+private:
+    static BenchDevice*& SharedSlot() {
+        static BenchDevice* device = nullptr;
+        return device;
+    }
+    static std::vector<std::function<void()>>& Teardowns() {
+        static std::vector<std::function<void()>> teardowns;
+        return teardowns;
+    }
 };
 
 }  // namespace tvk::bench
