@@ -257,6 +257,14 @@ void TextureAtlasSlotPacker::FlushProvisionalSlots(const SlotCallback& callback)
     m_textureSlots.erase(kept, m_textureSlots.end());
 }
 
+void TextureAtlasSlotPacker::ClearTextureSlots() {
+    for (const TextureAtlasSlot& s : m_textureSlots) {
+        m_bitmap.MarkBitsUnused(s.m_slotX, s.m_slotY, GetTextureSlotSize(s.m_sizePixels));
+    }
+    m_textureSlots.clear();
+    ClearLastCheckedValues();
+}
+
 void TextureAtlasSlotPacker::ClearLastCheckedValues() {
     m_lastCheckedSize = 0;
     m_lastCheckedX = 0;

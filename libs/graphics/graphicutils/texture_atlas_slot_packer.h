@@ -130,11 +130,15 @@ public:
     SlotList::iterator GetAtlasSlot(uint32_t x, uint32_t y, bool occupying);
     void FlushProvisionalSlots(const SlotCallback& callback);
     void ClearLastCheckedValues();
+    // Frees every slot, provisional or not.
+    void ClearTextureSlots();
 
     const SlotList& GetTextureSlots() const { return m_textureSlots; }
     const SlotUsageBitmap& GetBitmap() const { return m_bitmap; }
     uint32_t GetSlotsPerSide() const { return m_slotsPerSide; }
     uint32_t GetTextureResolution() const { return m_textureResolution; }
+    uint32_t GetTotalSlots() const { return m_totalSlots; }
+    uint32_t GetSlotPixels() const { return uint32_t(m_quality.m_slotPixels); }
 
 private:
     TextureAtlasQuality m_quality;

@@ -9,7 +9,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
-#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
+#include "graphics/marrow7/effects/shadows/shadow_ranges.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model_drawable.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -56,15 +56,6 @@ bool UsesTextureAlpha(const ModelMaterial& material) {
            material.GetOption(ModelMaterial::GLOBAL_ENVIRONMENT_MAPPING);
 }
 
-// The sun's cascades belong to the core's sun-shadow module; an effect
-// manager of its own has none, and so no range.
-float SunlightMaxShadowDistance(MW7Core& core, const EffectManager& effects) {
-    if (&effects != &core.GetEffectManager()) return 0.0f;
-    return effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager().GetMaxShadowDistance();
-}
-// The point lights' cube shadow maps belong to a point-light shadow module
-// the engine does not make yet: no draw is within their range.
-bool PointLightShadowsInRange(const EffectManager&, float) { return false; }
 // Without a volumetric scattering module nothing tells a draw it may skip it.
 bool VolumetricScatteringCanSkip(const EffectManager&) { return false; }
 

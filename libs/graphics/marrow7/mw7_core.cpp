@@ -9,9 +9,12 @@
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/caustics/caustics.h"
+#include "graphics/marrow7/effects/globalenvironmentmapping/global_environment_mapping.h"
 #include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/effects/refraction/refraction.h"
+#include "graphics/marrow7/effects/shadows/point_light_shadows.h"
+#include "graphics/marrow7/effects/shadows/point_light_sm_pass_effect.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/model/model.h"
@@ -140,10 +143,16 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
                                     std::make_unique<SunlightShadows>(*this, SunlightShadows::CONST_BUFFER_SLOT,
                                                                       SunlightShadows::VIEW_TRANSFORM_SLOT),
                                     true);
+    m_effectManager.SetEffectObject(
+        POINT_LIGHT_SHADOWS, std::make_unique<PointLightShadows>(*this, PointLightShadows::CONST_BUFFER_SLOT), true);
+    m_effectManager.SetEffectObject(
+        POINT_LIGHT_SHADOWS_PASS,
+        std::make_unique<PointLightSMPassEffect>(*this, PointLightSMPassEffect::CONST_BUFFER_SLOT), true);
     m_effectManager.SetEffectObject(REFRACTION, std::make_unique<Refraction>(*this), true);
     m_effectManager.SetEffectObject(CAUSTICS, std::make_unique<Caustics>(*this), true);
     m_effectManager.SetEffectObject(REFLECTION, std::make_unique<PlanarReflection>(*this), true);
     m_effectManager.SetEffectObject(VOLUMETRIC_SCATTERING, std::make_unique<VolumetricScatteringEffect>(*this), true);
+    m_effectManager.SetEffectObject(GLOBAL_ENVIRONMENTMAPPING, std::make_unique<GlobalEnvironmentMapping>(*this), true);
 }
 
 MW7Core::~MW7Core() {

@@ -8,6 +8,7 @@
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/batchrender/vertex_elements.h"
 #include "graphics/marrow7/batchrender/visible_index_ranges.h"
+#include "graphics/marrow7/effects/globalenvironmentmapping/global_environment_mapping.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
@@ -101,6 +102,11 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
     render::ShaderProgram& program = shader->GetProgram();
     copy.GetRenderPipelineState().SetShaderProgram(&program);
     const EffectList& list = passEffect.GetShaderEffectList();
+    // The material's own environment map stands in for the global one for
+    // this draw only.
+    const bool environmentMapOverride = effects.IsEnabled(GLOBAL_ENVIRONMENTMAPPING) &&
+                                        list.Contains(GLOBAL_ENVIRONMENTMAPPING) &&
+                                        material.GetEnvironmentMap() != nullptr;
 
     if (list.Contains(VIEWPORTMAP)) {
         SetTextureAnimationTime(program);
@@ -167,6 +173,19 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
             lights->SetShaderConstants(copy, context, *shader);
         }
     }
+    GlobalEnvironmentMapping* environment =
+        environmentMapOverride ? &effects.GetEffect<GlobalEnvironmentMapping>(GLOBAL_ENVIRONMENTMAPPING) : nullptr;
+    // Whatever way the draw ends, the next one sees the global map again.
+    const auto clearEnvironmentMapOverride = [environment] {
+        if (environment != nullptr) environment->SetTextureOverride(nullptr, FrameTime::GetCurrentTimeMS());
+    };
+    if (environment != nullptr) {
+        // The constants above bound the map in use; binding that same map
+        // again would be a duplicate entry of the state.
+        const render::Texture* bound = environment->GetCurrentTexture(true);
+        environment->SetTextureOverride(material.GetEnvironmentMap(), FrameTime::GetCurrentTimeMS());
+        if (material.GetEnvironmentMap().get() != bound) environment->SetShaderConstants(copy, context, *shader);
+    }
     if (list.Contains(IRRADIANCE_LIGHTING)) {
         if (effects.IsEnabled(SOFT_DISABLE_IRRADIANCE)) {
             IrradianceEffect::SetIdentityShaderConstants(*shader);
@@ -192,6 +211,7 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
 
     if (!batch.VertexBuffersInitialised()) {
         TVK_ASSERT_MSG(false, "geometryBatch.VertexBuffersInitialised()");
+        clearEnvironmentMapOverride();
         return;
     }
     copy.SetInputAssemblerState(&batch.GetIAState(element.GetLodLevel()));
@@ -214,6 +234,7 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
         DrawPrimitives(context, copy, batch, element.GetLodLevel(), type, instance->GetSourceModelExternalIndexRangeOnlyList(),
                        element.GetMasks(), 0, &queryView);
     }
+    clearEnvironmentMapOverride();
 }
 
 void GeometryBatchRenderer::DrawHighlightedPrimitives(render::RenderContext& context, render::DrawCallState& state,

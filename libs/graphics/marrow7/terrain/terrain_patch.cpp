@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/assert.h"
+#include "graphics/marrow7/effects/shadows/shadow_ranges.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
@@ -197,12 +198,24 @@ void TerrainPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, c
                 wanted.Set(TEXTURE_ATLAS, atlas);
                 wanted.Set(VIEWPORTMAP, m_material.GetViewportMapID() != -1);
                 wanted.Set(DISCRETIZED_LUMINANCE, effects.IsEnabled(DISCRETIZED_LUMINANCE));
-                // No cascade, point-light or shadow managers yet: their
-                // effects stay off.
-                wanted.Remove(POINT_LIGHTING);
-                wanted.Remove(SUNLIGHT_SHADOWS);
-                wanted.Remove(DEFERRED_SHADOWS);
-                wanted.Remove(POINT_LIGHT_SHADOWS);
+                if (effects.IsEnabled(POINT_LIGHTING)) {
+                    // A square's lights may come after its patches: looked up
+                    // again until found, then kept.
+                    if (m_pointLightIndicesEffect == nullptr) {
+                        m_pointLightIndicesEffect = PointLightIndicesEffect::GetEffect(
+                            math::Vector3T<float>(world.m[3].x, world.m[3].y, world.m[3].z));
+                    }
+                    wanted.Set(POINT_LIGHTING, m_pointLightIndicesEffect != nullptr &&
+                                                   m_pointLightIndicesEffect->TestVisiblePointLightInfluence(
+                                                       worldBox.GetMinimumEnclosingSphere()));
+                }
+                const bool sunShadows =
+                    effects.IsEnabled(SUNLIGHT_SHADOWS) && SunlightMaxShadowDistance(core, effects) > distance;
+                wanted.Set(SUNLIGHT_SHADOWS, sunShadows);
+                wanted.Set(DEFERRED_SHADOWS, sunShadows && !transition && effects.IsEnabled(DEFERRED_SHADOWS));
+                wanted.Set(POINT_LIGHT_SHADOWS, effects.IsEnabled(POINT_LIGHTING) &&
+                                                    effects.IsEnabled(POINT_LIGHT_SHADOWS) &&
+                                                    PointLightShadowsInRange(effects, distance));
                 layer = transition ? 1 : 4;
                 break;
             }

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/materials/effects/irradiance_effect.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/terrain/grid_tile.h"
@@ -144,6 +145,9 @@ public:
     // The ambient light of the patch's map square; the default sky until set.
     IrradianceEffect& GetIrradianceEffect() { return m_irradianceEffect; }
     const IrradianceEffect& GetIrradianceEffect() const { return m_irradianceEffect; }
+    // The point lights of the patch's map square, looked up by the forward
+    // gathering once the square has them; empty until then.
+    const shared_ptr<PointLightIndicesEffect>& GetPointLightIndicesEffect() const { return m_pointLightIndicesEffect; }
     TerrainMaterial& GetMaterial() { return m_material; }
     const TerrainMaterial& GetMaterial() const { return m_material; }
     math::Matrix44T<float> GetWorldTransform() const {
@@ -189,6 +193,7 @@ private:
     const math::Matrix44T<float>* m_worldTransform = nullptr;
     const float* m_fade = nullptr;
     IrradianceEffect m_irradianceEffect;
+    shared_ptr<PointLightIndicesEffect> m_pointLightIndicesEffect;
     shared_ptr<TerrainTextureMetaMap> m_textureMeta;
     std::vector<TerrainPatchVertex> m_vertices;
     std::vector<TerrainPatchVertexPos> m_positions;

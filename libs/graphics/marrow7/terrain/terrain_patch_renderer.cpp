@@ -3,10 +3,14 @@
 #include "core/assert.h"
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/batchrender/vertex_elements.h"
+#include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/effects/texture_atlasing.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/shaders/shared/shader_fragments.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/terrain/terrain_patch.h"
 #include "graphics/marrow7/terrain/terrain_patch_de.h"
 #include "hal/render/context/fixed_primitive_batch_data.h"
 #include "hal/render/context/render_context.h"
@@ -65,14 +69,27 @@ void TerrainPatchRenderer::Render(TerrainPatch_DE& element, render::RenderContex
     copy.GetRenderPipelineState().SetShaderProgram(&program);
     DebugReturn::SetShaderConstants(program);
     const EffectList& list = passEffect.GetShaderEffectList();
-    if (list.Contains(VIEWPORTMAP)) SetTextureAnimationTime(program);
+    const TerrainMaterial& material = patch->GetMaterial();
+    if (list.Contains(VIEWPORTMAP)) {
+        SetTextureAnimationTime(program);
+        effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP).SetViewportMapID(material.GetViewportMapID());
+    }
     effects.SetShaderConstants(copy, context, *shader, list);
-    if (patch->GetMaterial().HasTextureAtlas() && list.Contains(TEXTURE_ATLAS) &&
-        effects.IsEnabled(TEXTURE_ALBEDO_GLOBAL)) {
+    if (material.HasTextureAtlas() && list.Contains(TEXTURE_ATLAS) && effects.IsEnabled(TEXTURE_ALBEDO_GLOBAL)) {
+        TextureAtlasing::SetShaderConstants(copy, context, *shader, *material.GetTextureAtlasReference(), m_atlasSlot,
+                                            m_atlasSettingsSlot);
         program.SetShaderConstFloat1((*SV_U_GRID_SIZE).m_name, float(patch->GetGridSize()));
     }
     program.SetShaderConstFloat1((*SV_U_FADE).m_name, effects.IsEnabled(TRANSITIONS) ? element.GetFade() : 0.0f);
     patch->GetIrradianceEffect().SetShaderConstantsFor(*shader, list, effects);
+    const shared_ptr<PointLightIndicesEffect>& lights = patch->GetPointLightIndicesEffect();
+    if (list.Contains(POINT_LIGHTING) && lights != nullptr && lights->IsReady()) {
+        // A patch covers its whole square: the lookups are clamped to the
+        // square alone, whatever an earlier draw narrowed them to.
+        lights->SetLevel(patch->GetLevel());
+        lights->SetFineCoordBounds(lights->GetMapSquareBounds());
+        lights->SetShaderConstants(copy, context, *shader);
+    }
 
     SetModelMatrix(program, effects, element.GetWorldMatrix(), pass);
     if (list.Contains(STIPPLE_CLIP_PLANE_FADE)) SetStippleClipParams(program, view);

@@ -11,6 +11,9 @@
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
+#include "graphics/marrow7/effects/shadows/point_light_shadows.h"
+#include "graphics/marrow7/effects/shadows/shadow_ranges.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model_drawable.h"
@@ -20,6 +23,7 @@
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/primitive/debug_primitive_collector.h"
+#include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -494,6 +498,55 @@ TEST_F(ModelGatherTest, SunShadowsAndFogFollowTheirRanges) {
     }
     effects.EnableEffect(SUNLIGHT_SHADOWS, false);
     effects.EnableEffect(FOG_DISTANCE, false);
+}
+
+// A point-lit shadow receiver takes the point lights' shadows only while the
+// point-light shadow maps hold a light and within their shadow distance.
+TEST_F(ModelGatherTest, PointLightShadowsNeedAHeldLightAndTheShadowDistance) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(POINT_LIGHTING, true);
+    effects.EnableEffect(POINT_LIGHT_SHADOWS, true);
+    ASSERT_TRUE(effects.IsEnabled(POINT_LIGHT_SHADOWS));
+    PointLightShadows& shadows = effects.GetEffect<PointLightShadows>(POINT_LIGHT_SHADOWS);
+    ASSERT_TRUE(shadows.OnQualityChange(GRAPHICS_QUALITY_LOW));  // a shadow distance of 10000
+    PointLightSMManager& manager = shadows.GetPointLightSMManager();
+    ViewOf({RenderPassType::FORWARD_LIGHTING});
+    struct Case {
+        float ahead;
+        bool held, receiver, shadows;
+    } const cases[] = {
+        {100.0f, false, true, false},   // no light holds a shadow map
+        {100.0f, true, true, true},
+        {9000.0f, true, true, true},
+        {20000.0f, true, true, false},  // beyond the shadow distance
+        {100.0f, true, false, false},   // not a shadow receiver
+    };
+    for (const Case& c : cases) {
+        PointLightSM* light = c.held ? manager.AllocPointLightSM() : nullptr;
+        ASSERT_EQ(light != nullptr, c.held);
+        m_queue->ClearAllGroupsInAllPasses();
+        shared_ptr<Model> model = Build(c.ahead);
+        const math::Matrix44T<float>& place = model->GetWorldTransform();
+        const math::Vector3T<float> position(place.m[3].x, place.m[3].y, place.m[3].z);
+        shared_ptr<PointLightIndicesEffect> indices = PointLightIndicesEffectPool::MakeShared(*m_core, 0);
+        indices->SetTexture(make_shared<render::Texture2D>("PointLightIndices"));
+        PointLightIndicesEffect::AddEffect(position, indices);
+        GeometryBatchInstance& instance = Instance(*model);
+        instance.GetMaterial().SetOption(ModelMaterial::SHADOW_RECEIVER, c.receiver);
+        Gather(*model);
+        const EffectList& wanted =
+            instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
+        EXPECT_TRUE(wanted.Contains(POINT_LIGHTING)) << c.ahead;
+        EXPECT_EQ(wanted.Contains(POINT_LIGHT_SHADOWS), c.shadows) << c.ahead << " " << c.held << c.receiver;
+        EXPECT_EQ(PointLightShadowsInRange(effects, c.ahead), c.held && c.ahead < 10000.0f);
+        PointLightIndicesEffect::RemoveEffect(position);
+        if (light != nullptr) light->Destroy();
+    }
+    // An effect manager of its own has no point-light shadow maps.
+    EffectManager own;
+    EXPECT_FALSE(PointLightShadowsInRange(own, 100.0f));
+    effects.EnableEffect(POINT_LIGHT_SHADOWS, false);
+    effects.EnableEffect(POINT_LIGHTING, false);
 }
 
 TEST_F(ModelGatherTest, APrefetchedInstanceIsOnACacheLine) {

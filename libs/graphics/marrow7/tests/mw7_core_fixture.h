@@ -40,6 +40,9 @@ protected:
     enum : int32_t { PLAIN = 0, TEXTURED = 1 };
     // Further material records (ids above TEXTURED) a test adds before SetUp.
     std::vector<std::pair<uint32_t, cachegen::Bytes>> m_moreMaterials;
+    // Further stored textures of the mipped archive (ascending ids above
+    // kTexture) a test adds before SetUp.
+    std::vector<std::pair<uint32_t, cachegen::Bytes>> m_moreTextures;
 
     void SetUp() override {
         ProgramDrawFixture::SetUp();
@@ -53,6 +56,11 @@ protected:
         mipped.groups.resize(1);
         mipped.groups[0].id = kTexture;
         mipped.groups[0].files = {cachegen::EncodeRawMippedTexture(kStoredSide, kStoredSide, kStoredLevels, pixels)};
+        for (const auto& [id, texture] : m_moreTextures) {
+            mipped.groups.emplace_back();
+            mipped.groups.back().id = id;
+            mipped.groups.back().files = {texture};
+        }
         cachegen::NewerMaterialRecord textured;
         textured.flags = 1u << 5;  // a diffuse/alpha map
         textured.maps[0] = {0, int32_t(kTexture)};

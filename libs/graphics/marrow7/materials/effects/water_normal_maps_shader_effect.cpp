@@ -59,10 +59,8 @@ bool WaterNormalMapsShaderEffect::QualitySettingNormalMapMacroEnabled(GraphicsQu
 
 bool WaterNormalMapsShaderEffect::CreateRenderingResources() {
     if (!EffectUniformBuffersSupported()) return true;
-    bool ok = m_texCoordConstBuffer.IsCreated() ||
-              m_texCoordConstBuffer.Create(sizeof(TexCoordTransformConsts), render::DYNAMIC_BUFFER, &m_texCoordConsts);
-    ok = ok && (m_samplingConstBuffer.IsCreated() ||
-                m_samplingConstBuffer.Create(sizeof(SamplingConsts), render::DYNAMIC_BUFFER, &m_samplingConsts));
+    bool ok = m_texCoordConstBuffer.HasCurrentBuffer() || m_texCoordConstBuffer.Create(1, &m_texCoordConsts);
+    ok = ok && (m_samplingConstBuffer.HasCurrentBuffer() || m_samplingConstBuffer.Create(1, &m_samplingConsts));
     return ok;
 }
 
@@ -86,8 +84,8 @@ void WaterNormalMapsShaderEffect::SetParameters(const WaterParameters& water,
     }
     m_samplingConsts.m_stillWaterNormalStrength = {water.GetStillWaterNormalStrength(), 0.0f, 0.0f, 0.0f};
     if (EffectUniformBuffersSupported() && m_texCoordConstBuffer.IsCreated() && m_samplingConstBuffer.IsCreated()) {
-        m_texCoordConstBuffer.Update(0, sizeof(TexCoordTransformConsts), &m_texCoordConsts, EFFECT_BUFFER_UPDATE_NOW);
-        m_samplingConstBuffer.Update(0, sizeof(SamplingConsts), &m_samplingConsts, EFFECT_BUFFER_UPDATE_NOW);
+        m_texCoordConstBuffer.Update(0, m_texCoordConsts);
+        m_samplingConstBuffer.Update(0, m_samplingConsts);
     }
 }
 
@@ -104,8 +102,10 @@ void WaterNormalMapsShaderEffect::SetShaderConstants(render::DrawCallState& stat
                                          program.GetConstIndex(textureNames[i]), nullptr, true);
     }
     if (EffectUniformBuffersSupported()) {
-        pipeline.SetVSShaderConstBuffer(uint32_t(TEX_COORD_SLOT), &m_texCoordConstBuffer);
-        pipeline.SetPSShaderConstBuffer(uint32_t(SAMPLING_SLOT), &m_samplingConstBuffer);
+        if (m_texCoordConstBuffer.HasCurrentBuffer() && m_samplingConstBuffer.HasCurrentBuffer()) {
+            pipeline.SetVSShaderConstBuffer(uint32_t(TEX_COORD_SLOT), &m_texCoordConstBuffer.CurrentBuffer());
+            pipeline.SetPSShaderConstBuffer(uint32_t(SAMPLING_SLOT), &m_samplingConstBuffer.CurrentBuffer());
+        }
         return;
     }
     const auto matrix = [](const math::Vector4T<float> (&rows)[2]) {
@@ -144,6 +144,8 @@ void WaterNormalMapsShaderEffect::BindConstBufferToShader(render::ShaderProgram&
 }
 
 void WaterNormalMapsShaderEffect::OnEndFrame() {
+    m_texCoordConstBuffer.RotateBuffers();
+    m_samplingConstBuffer.RotateBuffers();
     m_normalMapTextureSlots = {-1, -1, -1};
     for (auto& texture : m_normalMapTextures) texture.reset();
 }

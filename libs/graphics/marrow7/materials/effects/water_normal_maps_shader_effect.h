@@ -4,12 +4,13 @@
 // block) and their sample weights with the still-water strength (the pixel
 // stage's "WaterNormalMapSamplingParams" block), set from a water's
 // parameters before it is drawn. Which maps a quality samples is fixed
-// here; a map without its texture has weight 0.
+// here; a map without its texture has weight 0. Each water drawn in a frame
+// keeps the blocks it was drawn with; the end of the frame rotates them.
 #include <array>
 #include <cstdint>
 
 #include "graphics/marrow7/materials/effects/effect.h"
-#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/buffers/history_cached_dynamic_buffer.h"
 #include "math/vector/vector4.h"
 #include "tvl/shared_ptr.h"
 
@@ -64,12 +65,16 @@ public:
     const TexCoordTransformConsts& GetTexCoordConsts() const { return m_texCoordConsts; }
     const SamplingConsts& GetSamplingConsts() const { return m_samplingConsts; }
     const std::array<int32_t, 3>& GetTextureSlots() const { return m_normalMapTextureSlots; }
+    const render::TypedShaderConstBuffer<TexCoordTransformConsts>& GetTexCoordConstBuffer() const {
+        return m_texCoordConstBuffer;
+    }
+    const render::TypedShaderConstBuffer<SamplingConsts>& GetSamplingConstBuffer() const { return m_samplingConstBuffer; }
 
 private:
     TexCoordTransformConsts m_texCoordConsts;
     SamplingConsts m_samplingConsts;
-    render::ShaderConstBuffer m_texCoordConstBuffer;
-    render::ShaderConstBuffer m_samplingConstBuffer;
+    render::TypedShaderConstBuffer<TexCoordTransformConsts> m_texCoordConstBuffer;
+    render::TypedShaderConstBuffer<SamplingConsts> m_samplingConstBuffer;
     std::array<int32_t, 3> m_normalMapTextureSlots{-1, -1, -1};
     std::array<shared_ptr<render::Texture>, 3> m_normalMapTextures;
 };

@@ -5,7 +5,15 @@
 #include <vector>
 
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
+#include "graphics/marrow7/effects/shadows/shadow_ranges.h"
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
+#include "graphics/marrow7/materials/textures/texture_atlas.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "hal/render/textures/texture.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/terrain/terrain_patch.h"
@@ -321,6 +329,210 @@ TEST_F(TerrainRenderer, APatchThatIsNotReadyGathersNothing) {
     m_patch->GatherDrawableElements(*g.queue, *m_core, g.view, m_core->GetEffectManager());
     TerrainPatch::m_showPatches = true;
     EXPECT_TRUE(g.In(RenderPassType::FORWARD_LIGHTING, DrawableGroupType::GROUP_0).empty());
+}
+
+// The forward list's lighting switches per draw: point lighting where a
+// visible light of the patch's square reaches the patch, the sun's shadows
+// within the cascades' reach, deferred shadows only without a transition,
+// and point-light shadows as the shared range check says.
+TEST_F(TerrainRenderer, ForwardShadowAndPointLightSwitchesFollowRangeInfluenceAndTransition) {
+    EffectManager& effects = m_core->GetEffectManager();
+    for (EffectType type : {SUNLIGHT_SHADOWS, DEFERRED_SHADOWS, POINT_LIGHTING, POINT_LIGHT_SHADOWS}) {
+        effects.EnableEffect(type, true);
+        ASSERT_TRUE(effects.IsEnabled(type)) << EffectTypeStrings[type];
+    }
+    const float reach = effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager().GetMaxShadowDistance();
+    ASSERT_GT(reach, 200.0f);
+    // Square (3, 2); the world box spans x 12199..12379 at z 4097.
+    math::Matrix44T<float> world;
+    world.m[3] = math::Vector4T<float>(3.5f * 8192.0f, 0.0f, 2.5f * 8192.0f, 1.0f);
+    shared_ptr<PointLightIndicesEffect> lights = PointLightIndicesEffectPool::MakeShared(*m_core, 0);
+    PointLightIndicesEffect::AddEffect(3, 2, lights);
+    const math::Sphere near(math::Vector3T<float>(12289.0f, 0.0f, 4297.0f), 150.0f);
+    const math::Sphere far(math::Vector3T<float>(12289.0f, 0.0f, 6097.0f), 150.0f);
+    struct Case {
+        const char* name;
+        std::vector<math::Sphere> visible;
+        float distance;
+        bool transition;
+        bool pointLighting, sunShadows, deferred;
+    } const cases[] = {
+        {"a light reaching the patch", {far, near}, 100.0f, false, true, true, true},
+        {"a light elsewhere", {far}, 100.0f, false, false, true, true},
+        {"no lights", {}, 100.0f, false, false, true, true},
+        {"just inside the cascades", {near}, reach - 1.0f, false, true, true, true},
+        {"beyond the cascades", {near}, reach + 1.0f, false, true, false, false},
+        {"in a transition", {}, 100.0f, true, false, true, false},
+        {"beyond the cascades in a transition", {}, reach + 1.0f, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const float fade = c.transition ? -1.0f : 0.0f;
+        std::unique_ptr<TerrainPatch> patch = MakePatch(0, &fade, &world);
+        ASSERT_TRUE(WaitUntilReady(*patch));
+        lights->GetVisiblePointLights() = c.visible;
+        effects.EnableEffect(TRANSITIONS, c.transition);
+        Gathering g(*m_core, {RenderPassType::FORWARD_LIGHTING});
+        math::Matrix44T<float> viewMatrix;
+        viewMatrix.SetPos(math::Vector3T<float>(0.0f, 0.0f, c.distance - 4097.0f));
+        g.view.SetTransforms(viewMatrix, math::Matrix44T<float>());
+        patch->GatherDrawableElements(*g.queue, *m_core, g.view, effects);
+        const DrawableGroupType group = c.transition ? DrawableGroupType::GROUP_3 : DrawableGroupType::GROUP_0;
+        ASSERT_EQ(g.In(RenderPassType::FORWARD_LIGHTING, group).size(), 1u) << c.name;
+        EXPECT_FLOAT_EQ(g.In(RenderPassType::FORWARD_LIGHTING, group)[0].m_drawableElement->GetValue(), c.distance)
+            << c.name;
+        EXPECT_EQ(patch->GetPointLightIndicesEffect(), lights) << c.name;
+        const EffectList& wanted =
+            patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
+        EXPECT_EQ(wanted.Contains(POINT_LIGHTING), c.pointLighting) << c.name;
+        EXPECT_EQ(wanted.Contains(SUNLIGHT_SHADOWS), c.sunShadows) << c.name;
+        EXPECT_EQ(wanted.Contains(DEFERRED_SHADOWS), c.deferred) << c.name;
+        EXPECT_EQ(wanted.Contains(POINT_LIGHT_SHADOWS), PointLightShadowsInRange(effects, c.distance)) << c.name;
+    }
+    // Without the module's switch the cascades' reach does not matter.
+    effects.EnableEffect(TRANSITIONS, false);
+    effects.EnableEffect(SUNLIGHT_SHADOWS, false);
+    std::unique_ptr<TerrainPatch> patch = MakePatch(0, nullptr, &world);
+    ASSERT_TRUE(WaitUntilReady(*patch));
+    Gathering g(*m_core, {RenderPassType::FORWARD_LIGHTING});
+    patch->GatherDrawableElements(*g.queue, *m_core, g.view, effects);
+    const EffectList& wanted = patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
+    EXPECT_FALSE(wanted.Contains(SUNLIGHT_SHADOWS));
+    EXPECT_FALSE(wanted.Contains(DEFERRED_SHADOWS));
+    for (EffectType type : {DEFERRED_SHADOWS, POINT_LIGHTING, POINT_LIGHT_SHADOWS}) effects.EnableEffect(type, false);
+    PointLightIndicesEffect::RemoveEffect(3, 2);
+}
+
+// A patch made before its square has lights finds them at a later frame.
+TEST_F(TerrainRenderer, APatchFindsItsSquaresLightsOnceTheyCome) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(POINT_LIGHTING, true);
+    ASSERT_TRUE(effects.IsEnabled(POINT_LIGHTING));
+    math::Matrix44T<float> world;
+    world.m[3] = math::Vector4T<float>(3.5f * 8192.0f, 0.0f, 2.5f * 8192.0f, 1.0f);
+    std::unique_ptr<TerrainPatch> patch = MakePatch(0, nullptr, &world);
+    ASSERT_TRUE(WaitUntilReady(*patch));
+    Gathering g(*m_core, {RenderPassType::FORWARD_LIGHTING});
+    patch->GatherDrawableElements(*g.queue, *m_core, g.view, effects);
+    EXPECT_EQ(patch->GetPointLightIndicesEffect(), nullptr);
+    shared_ptr<PointLightIndicesEffect> lights = PointLightIndicesEffectPool::MakeShared(*m_core, 0);
+    lights->GetVisiblePointLights().push_back(math::Sphere(math::Vector3T<float>(12289.0f, 0.0f, 4097.0f), 10.0f));
+    PointLightIndicesEffect::AddEffect(3, 2, lights);
+    patch->GatherDrawableElements(*g.queue, *m_core, g.view, effects);
+    EXPECT_EQ(patch->GetPointLightIndicesEffect(), lights);
+    EXPECT_TRUE(patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList().Contains(
+        POINT_LIGHTING));
+    PointLightIndicesEffect::RemoveEffect(3, 2);
+    effects.EnableEffect(POINT_LIGHTING, false);
+}
+
+namespace {
+
+// What the device holds after a draw: a uniform of the program, and the
+// texture bound for a pixel-stage slot (unit 0 is kept for uploads, so slot
+// s is unit s + 1).
+std::vector<float> UniformOf(render::ShaderProgram& program, const char* name, int count) {
+    glFinish();
+    const GLuint native = program.GetNativeShaderProgram();
+    std::vector<float> values(size_t(count), -12345.0f);
+    const GLint location = glGetUniformLocation(native, name);
+    if (location >= 0) glGetUniformfv(native, location, values.data());
+    return values;
+}
+
+GLuint TextureOnSlot(int slot) {
+    GLint active = 0, name = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture(GLenum(GL_TEXTURE0 + slot + 1));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    glActiveTexture(GLenum(active));
+    return GLuint(name);
+}
+
+}  // namespace
+
+// A draw binds the patch's atlas with its description and grid size, names
+// its viewport map to the viewport-map module (whose texture is then bound
+// with its size), and hands its square's lights their level and the whole
+// square as limits.
+TEST_F(TerrainRenderer, ADrawBindsItsAtlasViewportMapAndPointLights) {
+    ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
+    shared_ptr<TextureAtlasReference> reference =
+        m_core->GetTextureManager().GetTextureAtlasManager().GetSharedAtlasRefFromMaterialIDs(
+            &graphicutils::TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
+    ASSERT_TRUE(reference && reference->GetTextureAtlas());
+    ASSERT_TRUE(FramesUntil([&] { return reference->CheckTexturesLoaded(); }));
+    EffectManager& effects = m_core->GetEffectManager();
+    ViewportMapEffect& viewportMaps = effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP);
+    viewportMaps.GetViewportMapManager().SetTextureMode(TextureMode::TEXTURE_MODE_UNCOMPRESSED);
+    ASSERT_TRUE(TickUntil([&] {
+        viewportMaps.GetViewportMapManager().RegisterViewportMapID(int(kTexture));
+        return viewportMaps.GetViewportMapManager().GetViewportMapTexture(int(kTexture)) != nullptr;
+    }));
+    for (EffectType type : {TEXTURE_ATLAS, TEXTURE_ALBEDO_GLOBAL, VIEWPORTMAP, POINT_LIGHTING}) {
+        effects.EnableEffect(type, true);
+        ASSERT_TRUE(effects.IsEnabled(type)) << EffectTypeStrings[type];
+    }
+    viewportMaps.SetViewportMapID(-2);
+
+    ThreeChunkPatch source;
+    math::Matrix44T<float> world;
+    world.m[3] = math::Vector4T<float>(1.5f * 8192.0f, 0.0f, 0.5f * 8192.0f, 1.0f);
+    TerrainPatch patch(2, math::AABB(), std::move(source.vertices), std::move(source.positions), 32, 256,
+                       int(kTexture), reference, std::move(source.chunks), &world, nullptr);
+    ASSERT_TRUE(WaitUntilReady(patch));
+    shared_ptr<PointLightIndicesEffect> lights = PointLightIndicesEffectPool::MakeShared(*m_core, 0);
+    PointLightIndicesEffect::AddEffect(1, 0, lights);
+    lights->GetVisiblePointLights().push_back(math::Sphere(math::Vector3T<float>(12288.0f, 0.0f, 4096.0f), 1.0e6f));
+    lights->SetFineCoordBounds({9000.0f, 1000.0f, 9100.0f, 1100.0f});
+    const shared_ptr<render::Texture> grid = reference->GetTextureAtlas()->GetTexture();
+    lights->SetTexture(grid);
+    Gathering g(*m_core, {RenderPassType::FORWARD_LIGHTING});
+    patch.GatherDrawableElements(*g.queue, *m_core, g.view, effects);
+    RenderPassEffect& passEffect = patch.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_TRUE(passEffect.GetEffectList().Contains(TEXTURE_ATLAS));
+    ASSERT_TRUE(passEffect.GetEffectList().Contains(VIEWPORTMAP));
+    ASSERT_TRUE(passEffect.GetEffectList().Contains(POINT_LIGHTING));
+    // The gathering asked for the shader of its list; drawn once it is built.
+    Shader* shader = passEffect.GetShader(true);
+    ASSERT_NE(shader, nullptr);
+    for (int i = 0; i < 20000 && !shader->IsReady(); ++i) {
+        shader->PreRender(effects);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(shader->IsReady());
+
+    TerrainPatch_DE element(&patch, {}, math::OBB(), 0.0f, &patch.GetInputAssemblerState());
+    element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, effects);
+    render::ShaderProgram& program = shader->GetProgram();
+    const TerrainPatchRenderer& renderer = m_core->GetTerrainPatchRenderer();
+    const TextureAtlas& atlas = *reference->GetTextureAtlas();
+    EXPECT_EQ(TextureOnSlot(renderer.GetAtlasSlot()), atlas.GetTexture()->GetNativeTextureId());
+    ASSERT_NE(atlas.GetSettingsTexture(), nullptr);
+    EXPECT_EQ(TextureOnSlot(renderer.GetAtlasSettingsSlot()), atlas.GetSettingsTexture()->GetNativeTextureId());
+    const std::vector<float> meta = UniformOf(program, "uAtlasMeta", 4);
+    EXPECT_EQ(meta[0], float(atlas.GetAtlasQuality().m_slotsPerSide));
+    EXPECT_EQ(meta[1], float(atlas.GetAtlasQuality().m_slotPixels));
+    EXPECT_EQ(UniformOf(program, "uGridSize", 1)[0], 256.0f);
+
+    EXPECT_EQ(viewportMaps.GetViewportMapID(), int(kTexture));
+    render::Texture* map = viewportMaps.GetViewportMapManager().GetViewportMapTexture(int(kTexture));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(TextureOnSlot(m_core->GetPSTextureSlotManager().GetTextureSlot(ViewportMapEffect::TEXTURE_SLOT_ID)),
+              map->GetNativeTextureId());
+    const std::vector<float> size = UniformOf(program, "uViewportMapTextureSize", 2);
+    EXPECT_EQ(size, (std::vector<float>{float(map->GetDesc().m_Width), float(map->GetDesc().m_Height)}));
+
+    EXPECT_EQ(lights->GetLevel(), 2);
+    EXPECT_EQ(TextureOnSlot(lights->GetTextureSlot()), grid->GetNativeTextureId());
+    EXPECT_EQ(lights->GetClampLimits(), lights->GetMapSquareBounds());
+    EXPECT_EQ(UniformOf(program, "uPointLightIndicesLevel", 1)[0], 2.0f);
+    EXPECT_EQ(UniformOf(program, "uPointLightIndicesClampLimits", 4),
+              (std::vector<float>{8256.0f, 64.0f, 16320.0f, 8128.0f}));
+
+    PointLightIndicesEffect::RemoveEffect(1, 0);
+    for (EffectType type : {TEXTURE_ATLAS, TEXTURE_ALBEDO_GLOBAL, VIEWPORTMAP, POINT_LIGHTING}) {
+        effects.EnableEffect(type, false);
+    }
 }
 
 }  // namespace tvk::graphics::test

@@ -1,5 +1,7 @@
 #include <GL/glew.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "cachegen/material_record_encoder.h"
@@ -11,13 +13,16 @@
 #include "graphics/marrow7/materials/effects/water_normal_maps_shader_effect.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/water/water_patch.h"
 #include "graphics/marrow7/water/water_patch_renderer.h"
 #include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/tests/caps_override.h"
 #include "hal/render/textures/texture.h"
 
 #include "assert_capture.h"
+#include "golden_image.h"
 #include "log_capture.h"
 
 namespace tvk::graphics::test {
@@ -29,22 +34,7 @@ namespace {
 constexpr uint32_t NORMAL_MAPS[3] = {10, 11, 12};
 constexpr uint32_t FOAM = 13;
 
-// Caps that say no compressed formats exist, for the lifetime of the value.
-class NoCompressedTextures {
-public:
-    NoCompressedTextures() : m_caps(Caps()), m_saved(m_caps) {
-        m_caps.m_CompressedTexturesDXT = false;
-        m_caps.m_CompressedTexturesETC = false;
-    }
-    ~NoCompressedTextures() { m_caps = m_saved; }
-
-private:
-    static render::RenderDeviceCaps& Caps() {
-        return const_cast<render::RenderDeviceCaps&>(render::RenderDevice::Instance().GetDeviceCaps());
-    }
-    render::RenderDeviceCaps& m_caps;
-    render::RenderDeviceCaps m_saved;
-};
+using tvk::test::NoCompressedTextures;
 
 // One clockwise quad over the left half of the picture, in blue.
 struct Quad {
@@ -372,8 +362,6 @@ TEST_F(WaterRenderer, TheCausticsPassWritesTheIntegerMapAsAnImageOrSamplesItForT
     };
     const Case cases[] = {{{VIEW_TRANSFORMS, WATER_COMMON, CAUSTICS, CAUSTICS_COMPUTE}, true},
                           {{VIEW_TRANSFORMS, WATER_COMMON, CAUSTICS, CAUSTICS_STENCIL}, false}};
-    // (The water shader's stencil variant declares the sampler but does not
-    // read it yet, so its binding cannot be seen from here.)
     for (const Case& c : cases) {
         glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
         ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER, c.list, WaterPatchRenderer::GetVertexDecl(),
@@ -407,6 +395,189 @@ TEST_F(WaterRenderer, TheDebugBoxesAreTheWorldBoxAndTheConfiguredRectangle) {
     EXPECT_FLOAT_EQ(collector.GetOBBs()[1].m_Box.GetCentre().y, 7.0f);
     // The element is put back at the patch's transform, without the bias.
     EXPECT_FLOAT_EQ(element.GetWorldMatrix().m[3].x, 0.0f);
+}
+
+namespace {
+
+float FlowSpeedHeldBy(const render::ShaderConstBuffer* buffer) {
+    glFinish();
+    float flowSpeed = -1.0f;
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer->GetNativeBuffer());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(float), &flowSpeed);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    return flowSpeed;
+}
+
+}  // namespace
+
+// Two waters drawn in one frame each keep the normal-map blocks they were
+// drawn with; the end of the frame rotates them, and blocks no water used
+// for six frames go.
+TEST_F(WaterRenderer, NormalMapBlocksAreKeptPerWaterAndRotatedAtTheEndOfEachFrame) {
+    ASSERT_TRUE(EffectUniformBuffersSupported());
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(WATER_NORMAL_MAPS, true);
+    ASSERT_TRUE(effects.IsEnabled(WATER_NORMAL_MAPS));
+    auto& normalMaps = effects.GetEffect<WaterNormalMapsShaderEffect>(WATER_NORMAL_MAPS);
+    shared_ptr<WaterPatch> patch = MakePatch(WaterPatchConfig());
+    RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER, {VIEW_TRANSFORMS, WATER_COMMON, WATER_NORMAL_MAPS},
+                                        WaterPatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    Shader& shader = *passEffect.GetShader(true);
+    const size_t before = normalMaps.GetTexCoordConstBuffer().GetHeldBufferCount();
+
+    const auto drawn = [&](float flowSpeed) {
+        WaterParameters water;
+        WaterNormalMapParams params;
+        params.flowSpeed = flowSpeed;
+        water.SetNormalMapParams(0, params);
+        normalMaps.SetParameters(water, m_core->GetWaterPatchRenderer().GetNormalMapSlots());
+        render::DrawCallState state;
+        normalMaps.SetShaderConstants(state, MW7Core::GetRenderContext(), shader);
+        const auto& vs = state.GetRenderPipelineState().GetVSConstBuffers();
+        const auto& ps = state.GetRenderPipelineState().GetPSConstBuffers();
+        EXPECT_EQ(vs.size(), 1u);
+        EXPECT_EQ(ps.size(), 1u);
+        return vs.empty() ? nullptr : vs[0].second;
+    };
+    const render::ShaderConstBuffer* slow = drawn(0.25f);
+    const render::ShaderConstBuffer* fast = drawn(3.0f);
+    ASSERT_NE(slow, nullptr);
+    ASSERT_NE(fast, nullptr);
+    EXPECT_NE(slow, fast);
+    // The first water's draw still reads its own values.
+    EXPECT_FLOAT_EQ(FlowSpeedHeldBy(slow), 0.25f);
+    EXPECT_FLOAT_EQ(FlowSpeedHeldBy(fast), 3.0f);
+    // The same water next frame draws from the same block.
+    effects.OnEndFrame();
+    EXPECT_EQ(drawn(0.25f), slow);
+    // Six frames without the fast water: its block goes, the current stays.
+    const size_t held = normalMaps.GetTexCoordConstBuffer().GetHeldBufferCount();
+    EXPECT_GE(held, before + 1);
+    for (int frame = 0; frame < 6; ++frame) effects.OnEndFrame();
+    EXPECT_EQ(normalMaps.GetTexCoordConstBuffer().GetHeldBufferCount(), 1u);
+    EXPECT_EQ(normalMaps.GetSamplingConstBuffer().GetHeldBufferCount(), 1u);
+    EXPECT_EQ(&normalMaps.GetTexCoordConstBuffer().CurrentBuffer(), slow);
+    EXPECT_EQ(normalMaps.GetTextureSlots(), (std::array<int32_t, 3>{-1, -1, -1}));
+    effects.EnableEffect(WATER_NORMAL_MAPS, false);
+}
+
+namespace {
+
+// The caustics integer map's texels, bottom row first.
+std::vector<uint32_t> IntegerMap(const render::Texture& map) {
+    glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT);
+    glFinish();
+    const uint32_t width = map.GetDesc().m_Width;
+    const uint32_t height = map.GetDesc().m_Height;
+    std::vector<uint32_t> texels(size_t(width) * height, 0xFFFFFFFFu);
+    glGetTextureImage(map.GetNativeTextureId(), 0, GL_RED_INTEGER, GL_UNSIGNED_INT,
+                      GLsizei(texels.size() * sizeof(uint32_t)), texels.data());
+    return texels;
+}
+
+void FillIntegerMap(const render::Texture& map, int x, int width, uint32_t value) {
+    glClearTexSubImage(map.GetNativeTextureId(), 0, x, 0, 0, width, int(map.GetDesc().m_Height), 1, GL_RED_INTEGER,
+                       GL_UNSIGNED_INT, &value);
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT);
+}
+
+}  // namespace
+
+// The caustics pass with the ray-writing variant: every water fragment
+// counts one hit in the integer map where its refracted ray lands (straight
+// under it without refraction), once per draw. The rays are drawn at the
+// compute resolution, twice the map's, so a texel takes 2 x 2 fragments.
+TEST_F(WaterRenderer, TheCausticsRaysCountOneHitPerWaterFragmentAndDraw) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(CAUSTICS, true);
+    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
+    const render::Texture* map = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    ASSERT_NE(map, nullptr);
+    FillIntegerMap(*map, 0, int(map->GetDesc().m_Width), 0u);
+    WaterPatchConfig config;
+    config.m_causticsRefractionScale = 0.0f;
+    shared_ptr<WaterPatch> patch = MakePatch(config);
+    RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
+    ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
+                                        {VIEW_TRANSFORMS, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING, CAUSTICS,
+                                         CAUSTICS_COMPUTE},
+                                        WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
+    WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
+    const uint32_t width = map->GetDesc().m_Width;
+    const render::Texture* compute =
+        effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsComputeMapAtlas();
+    ASSERT_NE(compute, nullptr);
+    ASSERT_EQ(compute->GetDesc().m_Width, 2 * width);
+    // The texel under a picture point: the quad covers x 5% to 45% of the
+    // picture.
+    const auto at = [&](const std::vector<uint32_t>& texels, float x, float y) {
+        const uint32_t px = uint32_t((x * 0.01f + 1.0f) * 0.5f * float(m_pictureWidth)) / 2;
+        const uint32_t py = uint32_t((y * 0.01f + 1.0f) * 0.5f * float(m_pictureHeight)) / 2;
+        return texels[size_t(py) * width + px];
+    };
+    for (uint32_t draws = 1; draws <= 2; ++draws) {
+        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::WATER_CAUSTICS, effects);
+        const std::vector<uint32_t> texels = IntegerMap(*map);
+        EXPECT_EQ(at(texels, -50.0f, 0.0f), 4 * draws);
+        EXPECT_EQ(at(texels, -80.0f, 30.0f), 4 * draws);
+        EXPECT_EQ(at(texels, 50.0f, 0.0f), 0u);
+        EXPECT_EQ(at(texels, -95.0f, 0.0f), 0u);
+        // Nothing lands outside the picture's corner of the map.
+        uint64_t hits = 0;
+        for (uint32_t texel : texels) hits += texel;
+        const uint64_t covered = uint64_t(0.4f * float(m_pictureWidth)) * uint64_t(m_pictureHeight) / 2;
+        EXPECT_NEAR(double(hits), double(covered * draws), double(m_pictureHeight * draws)) << draws;
+    }
+}
+
+// The stencil variant reads the counts where each water fragment lies: the
+// map's columns under the water hold 10, 5, 2 and 0 hits from the left, so
+// the water shows four bands of light, hits x scale / 1000 each.
+TEST_F(WaterRenderer, TheCausticsStencilShowsTheHitsOfTheIntegerMapUnderEachFragment) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(CAUSTICS, true);
+    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
+    const render::Texture* map = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    ASSERT_NE(map, nullptr);
+    ClearedPicture();  // the picture's size
+    const int band = int(m_pictureWidth / 8);
+    FillIntegerMap(*map, 0, int(map->GetDesc().m_Width), 0u);
+    FillIntegerMap(*map, 0, band, 10u);
+    FillIntegerMap(*map, band, band, 5u);
+    FillIntegerMap(*map, 2 * band, band, 2u);
+    struct Case {
+        float scale;
+        std::array<int, 4> reds;  // at x -80, -60, -40 and -20
+        const char* golden;
+    } const cases[] = {{100.0f, {255, 128, 51, 0}, "caustics_stencil.png"},
+                       {50.0f, {128, 64, 26, 0}, nullptr},
+                       {0.0f, {0, 0, 0, 0}, nullptr}};
+    for (const Case& c : cases) {
+        WaterPatchConfig config;
+        config.m_causticsScale = c.scale;
+        shared_ptr<WaterPatch> patch = MakePatch(config);
+        RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
+        ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
+                                            {VIEW_TRANSFORMS, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING, CAUSTICS,
+                                             CAUSTICS_STENCIL},
+                                            WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
+        WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
+        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::WATER_CAUSTICS, effects);
+        const std::vector<uint32_t> picture = Picture();
+        const float xs[4] = {-80.0f, -60.0f, -40.0f, -20.0f};
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t pixel = At(picture, xs[i], 0.0f);
+            EXPECT_NEAR(int((pixel >> 16) & 0xFFu), c.reds[size_t(i)], 1) << c.scale << " at " << xs[i];
+            EXPECT_EQ(pixel & 0xFFFFu, 0u) << c.scale << " at " << xs[i];
+        }
+        EXPECT_EQ(At(picture, 50.0f, 0.0f) & 0xFFFFFFu, 0u) << c.scale;
+        if (c.golden != nullptr) {
+            EXPECT_EQ(tvk::test::CompareWithGolden(picture.data(), int(m_pictureWidth), int(m_pictureHeight),
+                                                   std::string(TVK_GOLDEN_DIR) + "/" + c.golden),
+                      "");
+        }
+    }
 }
 
 }  // namespace tvk::graphics::test

@@ -3,12 +3,16 @@
 // and the still-water strength), Fresnel-weighted reflection (planar map,
 // cube map or both) over the refracted scene or the water colour, the
 // sun's specular highlight in the shadow, foam at the shore, emissive
-// flow, depth extinction, then scattering and fog.
+// flow, depth extinction, then scattering and fog. In the caustics pass it
+// writes or reads the caustics rays instead.
 #include "lighting/brdf/Fresnel.inc"
 #include "Shared/LightingUtils.inc"
 #include "Shared/TextureCompression.inc"
 #if defined(REFRACTION)
 #include "Shared/Refraction/Refraction.inc"
+#endif
+#if defined(CAUSTICS_COMPUTE) || defined(CAUSTICS_STENCIL)
+#include "Shared/Caustics.inc"
 #endif
 
 #if defined(WATER_NORMAL_MAPS)
@@ -60,6 +64,14 @@ void main()
     vec3 normal = vec3(0.0, 1.0, 0.0);
 #if defined(WATER_NORMAL_MAPS)
     normal = WaterSurfaceNormal();
+#endif
+#if defined(CAUSTICS_STENCIL)
+    gl_FragColor = vec4(CausticsStencilLight(waterDepth), 0.0, 0.0, 1.0);
+    return;
+#elif defined(CAUSTICS_COMPUTE)
+    CausticsWriteRay(normal, waterDepth);
+    gl_FragColor = vec4(0.0);
+    return;
 #endif
 #if defined(DEBUG_NORMALS)
     if (uDebugReturn != 0.0)

@@ -26,6 +26,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/tests/caps_override.h"
 #include "tweaky/container.h"
 
 namespace tvk::graphics::test {
@@ -43,21 +44,7 @@ DrawableQueue::ConfigList Configs() {
     return configs;
 }
 
-// Stands in for a lesser device while it lives: the capability record is
-// the device's own, put back afterwards.
-class CapsOverride {
-public:
-    CapsOverride() : m_caps(Caps()), m_saved(m_caps) {}
-    ~CapsOverride() { m_caps = m_saved; }
-    render::RenderDeviceCaps& Get() { return m_caps; }
-
-private:
-    static render::RenderDeviceCaps& Caps() {
-        return const_cast<render::RenderDeviceCaps&>(render::RenderDevice::Instance().GetDeviceCaps());
-    }
-    render::RenderDeviceCaps& m_caps;
-    render::RenderDeviceCaps m_saved;
-};
+using tvk::test::CapsOverride;
 
 class ScenePassTest : public tvk::test::MW7CoreFixture {
 protected:
