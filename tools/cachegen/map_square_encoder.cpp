@@ -10,6 +10,7 @@
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/shape_model_builder.h"
+#include "cachegen/texture_encoder.h"
 #include "math/random/gradient_noise.h"
 
 namespace tvk::cachegen {
@@ -55,7 +56,7 @@ namespace {
 
 const std::string kKinds =
     "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\", \"box\", \"shapes\", "
-    "\"kit\", \"npc\", \"seq\", \"animbase\" or \"animframe\"";
+    "\"kit\", \"npc\", \"seq\", \"animbase\", \"animframe\" or \"texture\"";
 
 class MapReader {
 public:
@@ -77,6 +78,7 @@ public:
         if (v.isMember("seq")) return Seq(v["seq"], where + ": \"seq\"", out);
         if (v.isMember("animbase")) return AnimBase(v["animbase"], where + ": \"animbase\"", out);
         if (v.isMember("animframe")) return AnimFrame(v["animframe"], where + ": \"animframe\"", out);
+        if (v.isMember("texture")) return Texture(v["texture"], where + ": \"texture\"", out);
         return Fail(where + ": \"map\" must hold one of " + kKinds);
     }
 
@@ -343,6 +345,32 @@ private:
         UnderlayRecord r;
         r.rgb = uint32_t(rgb);
         out = EncodeUnderlay(r);
+        return true;
+    }
+
+    // A texture record: its layer sprites (groups of the sprite archive),
+    // the colour that stands in for it and whether it has no see-through
+    // texels.
+    bool Texture(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"sprites", "colour", "solid"})) return false;
+        const Json::Value& sprites = v["sprites"];
+        if (!sprites.isArray() || sprites.empty() || sprites.size() > 4)
+            return Fail(where + ": \"sprites\" must list 1 to 4 sprite groups");
+        TextureRecord r;
+        for (const Json::Value& s : sprites) {
+            if (!s.isInt() || s.asInt() < 0 || s.asInt() > 65534)
+                return Fail(where + ": \"sprites\" must list 1 to 4 sprite groups");
+            r.spriteIds.push_back(uint16_t(s.asInt()));
+        }
+        r.layerColours.assign(r.spriteIds.size(), 0);
+        int colour = 0;
+        if (!Int(v, "colour", 0, 0xFFFF, where, colour)) return false;
+        r.averageColour = uint16_t(colour);
+        if (v.isMember("solid")) {
+            if (!v["solid"].isBool()) return Fail(where + ": \"solid\" must be true or false");
+            r.solid = v["solid"].asBool() ? 1 : 0;
+        }
+        out = EncodeTextureRecord(r);
         return true;
     }
 

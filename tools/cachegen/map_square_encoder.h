@@ -35,6 +35,8 @@
 //   {"seq": {"frames": [[frame set, frame, delay], ...]}} (a frame-based sequence)
 //   {"animbase": {"types": [0, 1], "labels": [[1, 2], [1, 2]]}} (a label-animation base)
 //   {"animframe": {"base": 300, "transforms": [null, [0, -4, 0]]}} (one of its frames)
+//   {"texture": {"sprites": [130], "colour": 8247, "solid": true}} (a texture record:
+//               its layers' sprite groups and the 16-bit colour standing in for it)
 // A shape part's "label" (0 to 255) labels its corners for animation.
 // A height may also be {"noise": {"base": 4, "amplitude": 3, "period": 16,
 // "octaves": 2, "seed": 0}}: base plus summed gradient noise at the tile's

@@ -53,6 +53,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <array>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,10 +362,16 @@ constexpr int kBoxY = 171;
 constexpr int kMinimapX = 600, kMinimapY = 10, kMinimapSize = 152;
 constexpr int kWorldMapX = 10, kWorldMapY = 10, kWorldMapWidth = 200, kWorldMapHeight = 150;
 // Where step 8 clicks the game view (behind the pen's fence, ten tiles
-// from where step 7 left the player), and where the held wanderer then
-// stands in the frame.
+// from where step 7 left the player), and where the held wanderer's body is
+// then drawn, x from the title art's left edge (which stands 17 pixels right
+// of the game frame's).
 constexpr int kWalkX = 560, kWalkY = 190;
-constexpr int kWandererX = 265, kWandererY = 210;
+constexpr int kWandererX = 280, kWandererY = 200;
+// After step 6, the crate beside the pen: a point inside its textured top
+// face and one on a flat side, and the colours the fixture gives them (the
+// texture's sprite 0x6B4226, the box 0xB8860B; light shades both a little).
+constexpr int kCrateTopX = 628, kCrateTopY = 245, kCrateSideX = 616, kCrateSideY = 253;
+constexpr std::array<int, 3> kCrateTexture = {0x6B, 0x42, 0x26}, kCrateFlat = {0xB8, 0x86, 0x0B};
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
 // Within a strict rectangle: above the shades of the minimap's ground from
 // run to run (up to 31), below a dot on it (a yellow dot on grass differs by
@@ -540,6 +547,26 @@ protected:
         // goes to the world, which moves the player there.
         input.Click(frameX + kMinimapX + kMinimapSize / 2 + 20, kMinimapY + kMinimapSize / 2 - 12);
         ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(41, "6_minimap_walk"));
+        // The crate by the pen's fence is in view: its one textured face,
+        // on top, shows its texture's colour, not the box's flat one.
+        {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot("6_crate", picture)) << m_link.Log();
+            auto patch = [&](int x, int y) {
+                std::array<int, 3> sum {};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        for (int c = 0; c < 3; ++c) sum[size_t(c)] += picture.Pixel(unsigned(x + dx), unsigned(y + dy))[c];
+                return std::array<int, 3> {sum[0] / 9, sum[1] / 9, sum[2] / 9};
+            };
+            const std::array<int, 3> top = patch(frameX + kCrateTopX, kCrateTopY);
+            const std::array<int, 3> side = patch(frameX + kCrateSideX, kCrateSideY);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(top[size_t(c)], kCrateTexture[size_t(c)], 48) << "channel " << c;
+                EXPECT_NEAR(side[size_t(c)], kCrateFlat[size_t(c)], 40) << "channel " << c;
+            }
+            EXPECT_GT(std::abs(top[0] - side[0]), 60) << "the textured face shows the flat colour";
+        }
 
         // 7. A double click on the world-map panel, left of its centre: the
         // world moves the player to the tile under the second press.
@@ -698,11 +725,11 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
-    // The menu opened on the wanderer: walking there, and cancelling. (Its
-    // own options join them once the scene draws the NPC's model, which the
-    // menu picks.)
-    EXPECT_NE(m_menu.find(" | Walk here"), std::string::npos) << m_menu;
-    EXPECT_NE(m_menu.find(" | Cancel"), std::string::npos) << m_menu;
+    // The menu opened on the wanderer, bottom entry first: cancelling, its
+    // examine below walking there, and its op on top, each naming it with
+    // its level.
+    const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
+    EXPECT_EQ(m_menu, "4 | Cancel  | Examine " + wanderer + " | Walk here  | Talk-to " + wanderer);
 }
 
 // The same walk with the wanderer's loop one tile to the east: the menu

@@ -18,6 +18,8 @@
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/worldmap/worldmap.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "quellmark/torvik3/midi2/midi_player.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
@@ -245,6 +247,8 @@ void AssetLoader::InitLateConfigTypes() {
 // archives gone they learn that there are none, so that no later lookup (nor
 // a later client's) reads an archive that no longer exists.
 void AssetLoader::DropArchives() {
+    // The texture cache builds its pixels from the sprite archive.
+    dash3d::Pix3D::SetTextures(nullptr);
     m_assets.m_archives.fill(nullptr);
     InitConfigTypes();
     InitLateConfigTypes();
@@ -366,6 +370,15 @@ void AssetLoader::MainLoad() {
             if (!IsComplete(m_assets.m_archives[9])) {
                 Show("Loading textures - 0%", 90);
                 break;
+            }
+            if (m_assets.m_archives[SPRITE_ARCHIVE] != nullptr) {
+                const option::DeviceOptions* options = m_client.GetComputerSettings().GetDeviceOptions();
+                // Without device options the textures keep their own shades.
+                const double gamma = options != nullptr ? double(options->GetGamma()) : 1.0;
+                const int size = m_client.GetSettings().GetLowMem() ? 64 : 128;
+                dash3d::Pix3D::SetTextures(make_shared<dash3d::TextureCache>(
+                    *m_assets.m_archives[9], *m_assets.m_archives[SPRITE_ARCHIVE], TEXTURE_CACHE_CAPACITY, gamma, size));
+                dash3d::Pix3D::InitColourTable(gamma);
             }
             m_assets.m_loadStage = 10;
             break;

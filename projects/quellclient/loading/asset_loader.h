@@ -25,6 +25,9 @@ public:
     static constexpr int32_t TITLE_ARCHIVE = 10;
     static constexpr int32_t SPRITE_ARCHIVE = 8;
     static constexpr int32_t CLIENT_SCRIPT_ARCHIVE = 12;
+    // Textures whose pixels are built at once; the least recently used one
+    // is released for another.
+    static constexpr int32_t TEXTURE_CACHE_CAPACITY = 20;
 
     explicit AssetLoader(Client& client) : m_client(client) {}
     AssetLoader(const AssetLoader&) = delete;

@@ -1,12 +1,13 @@
 // The device's answers to the feedback options: haptic vibration graded by
 // the strength option, and a brightness change carried to the toolkit, the
-// colour table, the object sprites and a built map.
+// colour table, the textures, the object sprites and a built map.
 #include "quellclient/options/device_feedback.h"
 
 #include "hal/haptics/haptics.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/texture/texture_provider.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 
@@ -32,6 +33,7 @@ bool DeviceFeedback::OnBrightnessChanged(float gamma) {
     if (toolkit != nullptr) toolkit->SetGamma(gamma);
     m_appliedGamma = gamma;
     dash3d::Pix3D::InitColourTable(gamma);
+    if (const shared_ptr<dash3d::TextureProvider>& textures = dash3d::Pix3D::GetTextures()) textures->SetGamma(gamma);
     configdecoder::ObjType::ResetSpriteCache();
     ++m_brightnessChanges;
     if (m_client.GetBuildArea().IsMapBuilt()) m_client.RebuildMap();

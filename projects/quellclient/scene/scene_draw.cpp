@@ -420,6 +420,9 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
         pixels.ref_assign(target->GetPixels());
         renderer.SetDestination(pixels, canvasW, canvasH);
         dash3d::SoftwarePix3D& pix3D = *renderer.GetPix3D();
+        // As on the GPU: without a render depth every model would lie
+        // beyond it and only the ground be drawn (and picked).
+        pix3D.CalculateRenderDepth(dash3d::world::GetDrawDistance());
         pix3D.SetClipping(left, top, right, bottom);
         pix3D.SetRenderClipping();
         pix3D.SetZoom(std::max(m_viewportScaledZoom, 1));

@@ -1,6 +1,7 @@
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/anim_encoder.h"
 #include "cachegen/classic_record_encoder.h"
+#include "quellmark/torvik3/dash3d/texture/texture.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -143,6 +144,31 @@ TEST(MapAnimation, SequencesAndFramesAreWrittenAsTheirRecords) {
               EncodeAnimFrame({300, {0, 2, 5}, {-8, 3, 2}, {}}));
 }
 
+// Read back through the client's texture decoder.
+TEST(MapTexture, ATextureRecordNamesItsLayerSpritesColourAndSolidFlag) {
+    struct Case {
+        const char* json;
+        std::vector<int32_t> sprites;
+        int32_t colour;
+        bool solid;
+    };
+    const Case cases[] = {
+        {R"({"texture": {"sprites": [130], "colour": 8247}})", {130}, 8247, true},
+        {R"({"texture": {"sprites": [4, 65534], "solid": false}})", {4, 65534}, 0, false},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = Read(c.json);
+        tvk::quellmark::GamePacket packet(bytes);
+        tvk::ErrorCapture errors(true);
+        tvk::quellmark::dash3d::Texture texture(packet, errors);
+        EXPECT_TRUE(errors.Messages().empty()) << c.json;
+        EXPECT_EQ(std::vector<int32_t>(texture.m_spriteIds.begin(), texture.m_spriteIds.end()), c.sprites) << c.json;
+        EXPECT_EQ(texture.m_averageColour, c.colour) << c.json;
+        EXPECT_EQ(texture.m_solid, c.solid) << c.json;
+        EXPECT_EQ(texture.m_animDirection, 0) << c.json;
+    }
+}
+
 TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
     struct Case {
         const char* json;
@@ -185,6 +211,11 @@ TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
         {R"({"loc": {"models": [[1, 0]], "randomSounds": {"range": 300, "sounds": [1]}}})", "\"range\" must be"},
         {R"({"overlay": {"rgb": -1}})", "f: \"overlay\": \"rgb\" must be a whole number"},
         {R"({"box": {"x1": 5000}})", "f: \"box\": \"x1\" must be a whole number from -4096 to 4096"},
+        {R"({"texture": {"sprites": []}})", "f: \"texture\": \"sprites\" must list 1 to 4 sprite groups"},
+        {R"({"texture": {"sprites": [1, 2, 3, 4, 5]}})", "\"sprites\" must list 1 to 4 sprite groups"},
+        {R"({"texture": {"sprites": [-1]}})", "\"sprites\" must list 1 to 4 sprite groups"},
+        {R"({"texture": {"sprites": [1], "colour": 65536}})", "\"colour\" must be a whole number from 0 to 65535"},
+        {R"({"texture": {"sprites": [1], "solid": 1}})", "\"solid\" must be true or false"},
     };
     for (const Case& c : cases) {
         Bytes out = {7};

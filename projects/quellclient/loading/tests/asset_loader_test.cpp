@@ -30,6 +30,11 @@
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/dash3d/anim/anim_frame_set.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/texture/texture.h"
+#include "quellmark/torvik3/dash3d/texture/texture_provider.h"
+#include "math/colour/marrow_colour.h"
+#include "quellclient/options/device_options.h"
 #include "quellmark/vd2lib/configdecoder/headbar_type.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/hitmark_type.h"
@@ -237,6 +242,43 @@ TEST_F(ClientLoadTest, TheRunFixturesKitsNpcTypeAndSequencesDecode) {
     ASSERT_TRUE(model->m_vertexLabels);
     std::set<int32_t> labels((*model->m_vertexLabels).begin(), (*model->m_vertexLabels).end());
     EXPECT_EQ(labels, (std::set<int32_t> {1, 2}));
+}
+
+// Once the texture archive is in, the texture cache over it and the sprite
+// archive is the 3-D rasterisers' provider: the run fixture's one texture
+// builds from its sprite at 128 texels a side, in the device options' gamma.
+TEST_F(ClientLoadTest, TheTextureStageInstallsTheTextureCache) {
+    namespace dash3d = tvk::quellmark::dash3d;
+    dash3d::Pix3D::SetTextures(nullptr);
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 10; }));
+    const shared_ptr<dash3d::TextureProvider> textures = dash3d::Pix3D::GetTextures();
+    ASSERT_TRUE(textures);
+    EXPECT_EQ(textures->GetTextureCount(), 1);
+    EXPECT_FALSE(textures->GetTextureSmall(0));
+    const shared_ptr<dash3d::Texture> texture = textures->GetTexture(0);
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->m_spriteIds.size(), 1u);
+    EXPECT_EQ(texture->m_spriteIds[0], 130);
+    EXPECT_EQ(texture->m_averageColour, 4516);
+    shared_ptr<dash3d::TexturePixels> pixels;
+    ASSERT_TRUE(Tick([&] {
+        ErrorCapture errors(true);
+        pixels = textures->GetTextureData(0, errors);
+        EXPECT_TRUE(errors.Messages().empty());
+        return pixels && !pixels->empty();
+    }, 5000));
+    ASSERT_EQ(pixels->size(), 128u * 128u);
+    const quellmark::option::DeviceOptions* options = client().GetComputerSettings().GetDeviceOptions();
+    const double gamma = options != nullptr ? double(options->GetGamma()) : 1.0;
+    const uint32_t expected = math::MarrowColour::GammaCorrectQMRK(0xFF000000u | 0x6B4226u, gamma);
+    EXPECT_EQ((*pixels)[0], expected);
+    EXPECT_EQ((*pixels)[128u * 128u - 1], expected);
+    // The archives go with the client, and the cache that reads them too.
+    client().MainQuit();
+    EXPECT_FALSE(dash3d::Pix3D::GetTextures());
 }
 
 TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {

@@ -9,6 +9,7 @@
 #include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
 #include "quellmark/torvik3/dash3d/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/tests/vyr_core_fixture.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
 
 namespace tvk::quellmark::dash3d {
 namespace {
@@ -354,6 +355,35 @@ TEST_F(VYRSceneModelTest, SwitchedOffModelsSendPickAndCountNothing) {
     EXPECT_EQ(MousePickingHelper::GetPickedEntityCount(), 0);
     EXPECT_EQ(ModelLitRenderer_lastModelLitWorldRenderTotal, 0);
     EXPECT_EQ(m_models->GetCachedModelCount(), 0u);
+}
+
+// The scene's own picking (the mouse ray against the model's box, then its
+// faces on the screen) with the mouse in the view's coordinates: over the
+// model's drawn faces it is picked, beside them not.
+TEST_F(VYRSceneModelTest, AModelIsPickedWhereItsFacesAreDrawnAndNowhereElse) {
+    world::m_cameraSinX = 0, world::m_cameraCosX = 65536, world::m_cameraSinY = 0, world::m_cameraCosY = 65536;
+    const long long npc = MousePickingHelper::GetPackedTypeCode(5, 6, 0, 1, false, 110);
+    struct Case {
+        int mouseX, mouseY;
+        bool picked;
+    };
+    // Depth 1000 at zoom 512 around the origin (200, 200): the faces span
+    // 174 to 226 on both axes.
+    const Case cases[] = {{190, 190, true}, {176, 222, true}, {200, 200, true},
+                          {240, 200, false}, {200, 160, false}, {160, 240, false}};
+    for (const Case& c : cases) {
+        MousePickingHelper::SetMouseCoords(c.mouseX, c.mouseY, true);
+        Draw(1000, npc);
+        ASSERT_EQ(MousePickingHelper::GetPickedEntityCount(), c.picked ? 1 : 0) << c.mouseX << ", " << c.mouseY;
+        if (c.picked) EXPECT_EQ(MousePickingHelper::GetPickedEntityTypecode(0), npc);
+    }
+    // Picking off, or an inactive code, picks nothing over the face.
+    MousePickingHelper::SetMouseCoords(190, 190, false);
+    Draw(1000, npc);
+    EXPECT_EQ(MousePickingHelper::GetPickedEntityCount(), 0);
+    MousePickingHelper::SetMouseCoords(190, 190, true);
+    Draw(1000, MousePickingHelper::GetPackedTypeCode(5, 6, 0, 1, true, 110));
+    EXPECT_EQ(MousePickingHelper::GetPickedEntityCount(), 0);
 }
 
 TEST_F(VYRSceneModelTest, AHighlightPassNeverAddsAPickedEntity) {
