@@ -349,10 +349,10 @@ private:
     }
 
     // A texture record: its layer sprites (groups of the sprite archive),
-    // the colour that stands in for it and whether it has no see-through
-    // texels.
+    // the colour that stands in for it, whether it has no see-through
+    // texels and how it scrolls (direction 0 none, 1 to 4; texels a cycle).
     bool Texture(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!Known(v, where, {"sprites", "colour", "solid"})) return false;
+        if (!Known(v, where, {"sprites", "colour", "solid", "scrollDirection", "scrollSpeed"})) return false;
         const Json::Value& sprites = v["sprites"];
         if (!sprites.isArray() || sprites.empty() || sprites.size() > 4)
             return Fail(where + ": \"sprites\" must list 1 to 4 sprite groups");
@@ -370,6 +370,11 @@ private:
             if (!v["solid"].isBool()) return Fail(where + ": \"solid\" must be true or false");
             r.solid = v["solid"].asBool() ? 1 : 0;
         }
+        int direction = 0, speed = 0;
+        if (!Int(v, "scrollDirection", 0, 4, where, direction) || !Int(v, "scrollSpeed", 0, 255, where, speed))
+            return false;
+        r.animDirection = uint8_t(direction);
+        r.animSpeed = uint8_t(speed);
         out = EncodeTextureRecord(r);
         return true;
     }

@@ -249,6 +249,7 @@ void AssetLoader::InitLateConfigTypes() {
 void AssetLoader::DropArchives() {
     // The texture cache builds its pixels from the sprite archive.
     dash3d::Pix3D::SetTextures(nullptr);
+    m_assets.m_textureCache = nullptr;
     m_assets.m_archives.fill(nullptr);
     InitConfigTypes();
     InitLateConfigTypes();
@@ -376,8 +377,9 @@ void AssetLoader::MainLoad() {
                 // Without device options the textures keep their own shades.
                 const double gamma = options != nullptr ? double(options->GetGamma()) : 1.0;
                 const int size = m_client.GetSettings().GetLowMem() ? 64 : 128;
-                dash3d::Pix3D::SetTextures(make_shared<dash3d::TextureCache>(
-                    *m_assets.m_archives[9], *m_assets.m_archives[SPRITE_ARCHIVE], TEXTURE_CACHE_CAPACITY, gamma, size));
+                m_assets.m_textureCache = make_shared<dash3d::TextureCache>(
+                    *m_assets.m_archives[9], *m_assets.m_archives[SPRITE_ARCHIVE], TEXTURE_CACHE_CAPACITY, gamma, size);
+                dash3d::Pix3D::SetTextures(m_assets.m_textureCache);
                 dash3d::Pix3D::InitColourTable(gamma);
             }
             m_assets.m_loadStage = 10;

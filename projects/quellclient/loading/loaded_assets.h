@@ -22,6 +22,9 @@ namespace tvk::quellmark {
 namespace torvik3 {
 class Cask;
 }
+namespace dash3d {
+class TextureCache;
+}
 
 class LoadedAssets {
 public:
@@ -39,6 +42,8 @@ public:
     int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }
     // The chat-text coding, built by the word-pack stage; null before it.
     game::WordPack* GetWordPack() const { return m_wordPack.get(); }
+    // The classic textures, made by the texture stage; null before it.
+    const shared_ptr<dash3d::TextureCache>& GetTextureCache() const { return m_textureCache; }
     int32_t GetLoadStage() const { return m_loadStage; }
     void SetLoadStageForTesting(int32_t stage) { m_loadStage = stage; }
     void SetArchiveForTesting(int id, torvik3::Cask* archive) { m_archives[size_t(id)] = archive; }
@@ -79,6 +84,7 @@ private:
     Array<graphics::Pix32> m_minimapSprites9;
     int m_spriteSetsPresent = 0;
     std::unique_ptr<game::WordPack> m_wordPack;
+    shared_ptr<dash3d::TextureCache> m_textureCache;
     int32_t m_scriptVersion = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/render/vyr_world_renderer.h"
+#include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -440,10 +441,20 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
 
     GdmEntityOverlays(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height, flags);
     GdmCoordArrow(m_viewport.x, m_viewport.y);
+    RunTextureAnimations(cycle);
     // The other overlays: where the local player now stands decides whether
     // other players' chat is held back.
     m_client.GdmGetSpecialArea();
     cs.SetCamera(saved);
+}
+
+// Animated textures scroll by the client cycles that passed since the last
+// drawn frame, so a slow frame rate does not slow them down.
+void SceneDraw::RunTextureAnimations(int32_t cycle) {
+    const shared_ptr<dash3d::TextureCache>& textures = m_client.GetAssetLoader().GetAssets().GetTextureCache();
+    if (!textures) return;
+    if (m_textureCycle >= 0 && cycle > m_textureCycle) textures->RunAnims(cycle - m_textureCycle);
+    m_textureCycle = cycle;
 }
 
 // ---- Sky and fog ----

@@ -153,6 +153,7 @@ public:
 
 private:
     void AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode);
+    void RunTextureAnimations(int32_t cycle);
     dash3d::SceneWorldRenderer& Renderer();
     uint64_t NowMs() const;
     // The interface's zoom the scene's pixels are scaled by (1 without a toolkit).
@@ -166,6 +167,9 @@ private:
     int32_t m_lastScaledWidth = -1;
     int32_t m_lastScaledHeight = -1;
     int32_t m_drawFrame = 0;
+    // The client cycle the animated textures were last scrolled to; -1
+    // before the first frame.
+    int32_t m_textureCycle = -1;
     std::vector<int32_t> m_tileStamp;
     std::vector<ClientEntityID> m_tileOwner;
     bool m_renderSelf = true;

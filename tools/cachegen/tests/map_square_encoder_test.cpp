@@ -151,10 +151,13 @@ TEST(MapTexture, ATextureRecordNamesItsLayerSpritesColourAndSolidFlag) {
         std::vector<int32_t> sprites;
         int32_t colour;
         bool solid;
+        int32_t direction = 0;
+        int32_t speed = 0;
     };
     const Case cases[] = {
         {R"({"texture": {"sprites": [130], "colour": 8247}})", {130}, 8247, true},
         {R"({"texture": {"sprites": [4, 65534], "solid": false}})", {4, 65534}, 0, false},
+        {R"({"texture": {"sprites": [7], "scrollDirection": 4, "scrollSpeed": 255}})", {7}, 0, true, 4, 255},
     };
     for (const Case& c : cases) {
         const Bytes bytes = Read(c.json);
@@ -165,7 +168,8 @@ TEST(MapTexture, ATextureRecordNamesItsLayerSpritesColourAndSolidFlag) {
         EXPECT_EQ(std::vector<int32_t>(texture.m_spriteIds.begin(), texture.m_spriteIds.end()), c.sprites) << c.json;
         EXPECT_EQ(texture.m_averageColour, c.colour) << c.json;
         EXPECT_EQ(texture.m_solid, c.solid) << c.json;
-        EXPECT_EQ(texture.m_animDirection, 0) << c.json;
+        EXPECT_EQ(texture.m_animDirection, c.direction) << c.json;
+        EXPECT_EQ(texture.m_animSpeed, c.speed) << c.json;
     }
 }
 
@@ -216,6 +220,8 @@ TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
         {R"({"texture": {"sprites": [-1]}})", "\"sprites\" must list 1 to 4 sprite groups"},
         {R"({"texture": {"sprites": [1], "colour": 65536}})", "\"colour\" must be a whole number from 0 to 65535"},
         {R"({"texture": {"sprites": [1], "solid": 1}})", "\"solid\" must be true or false"},
+        {R"({"texture": {"sprites": [1], "scrollDirection": 5}})", "\"scrollDirection\" must be a whole number from 0 to 4"},
+        {R"({"texture": {"sprites": [1], "scrollSpeed": 256}})", "\"scrollSpeed\" must be a whole number from 0 to 255"},
     };
     for (const Case& c : cases) {
         Bytes out = {7};

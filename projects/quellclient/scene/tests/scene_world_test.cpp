@@ -15,6 +15,7 @@
 #include "quellclient/scene/client_player.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "run_fixture.h"
@@ -77,6 +78,28 @@ TEST_F(SceneWorld, TheRegionIsDrawnAroundThePlayer) {
     EXPECT_EQ(tvk::test::CompareWithGolden(pixels.data(), kWidth, kHeight,
                                            std::string(TVK_SCENE_GOLDEN_DIR) + "/region_around_player.png"),
               "");
+}
+
+// The run fixture's texture scrolls upwards a texel a client cycle: a frame
+// drawn some cycles after the last one has moved it by that many texels,
+// however many frames there were in between.
+TEST_F(SceneWorld, AnimatedTexturesScrollByTheCyclesBetweenFrames) {
+    tvk::test::TestWorld world(tvk::test::RunFixtureServed(), {"--world-script", "on"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(world));
+    const shared_ptr<dash3d::TextureCache>& cache = client().GetAssetLoader().GetAssets().GetTextureCache();
+    ASSERT_TRUE(cache);
+    const shared_ptr<dash3d::Texture> texture = cache->GetTexture(0);
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->m_animDirection, 1);
+    ASSERT_EQ(texture->m_animSpeed, 1);
+    DrawAroundThePlayer();
+    const int32_t drawnAt = client().GetGameSession().GetLoopCycle();
+    const int32_t offset = texture->m_animOffsetV;
+    ASSERT_TRUE(Run([&] { return client().GetGameSession().GetLoopCycle() >= drawnAt + 5; }));
+    const int32_t passed = client().GetGameSession().GetLoopCycle() - drawnAt;
+    DrawAroundThePlayer();
+    EXPECT_EQ(texture->m_animOffsetV, (offset - passed) & 127);
+    EXPECT_EQ(texture->m_animOffsetU, 0);
 }
 
 // Tile fills of a tile channel, of the walls' type and of the object stack's
