@@ -12,6 +12,7 @@
 #include "quellclient/scene/client_player.h"
 #include "quellclient/script/script_runner.h"
 #include "quellclient/worldmap/worldmap.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/torvik3/clientbuild/loc_info.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
@@ -36,8 +37,7 @@ using MPH = dash3d::MousePickingHelper;
 namespace {
 
 // The force-run key and the other key of the walk's run mode.
-constexpr int32_t KEY_COMMAND = 107;
-constexpr int32_t KEY_SHIFT = 81;
+namespace clientkey = input::clientkey;
 constexpr int32_t GROUND_MESSAGE_LENGTH = 5;
 // The script instruction that reads a player variable, which a toggle or
 // select button's first script starts with.
@@ -76,7 +76,7 @@ void DoWorldRow(Client& client, const ActionRow& row, const ActionRequest& reque
     values[size_t(ActionField::ID)] = request.t;
     values[size_t(ActionField::WORLD_X)] = client.GetBuildArea().GetOriginX() + request.x;
     values[size_t(ActionField::WORLD_Z)] = client.GetBuildArea().GetOriginZ() + request.z;
-    values[size_t(ActionField::CTRL)] = client.GetInputHandler().KeyHeld(KEY_COMMAND) ? 1 : 0;
+    values[size_t(ActionField::CTRL)] = client.GetInputHandler().KeyHeld(clientkey::COMMAND) ? 1 : 0;
     values[size_t(ActionField::TARGET_COMPONENT)] = menu.GetTargetComponent();
     values[size_t(ActionField::TARGET_SUB)] = menu.GetTargetSubinterfaceId();
     values[size_t(ActionField::TARGET_LINK)] = menu.GetTargetLinkObject();
@@ -293,7 +293,7 @@ void ServiceDeferredGroundOp(Client& client) {
     bool done = false;
     if (op == MinimenuOps::OP_WALK) {
         const ClientInputHandler& keys = client.GetInputHandler();
-        const bool shift = keys.KeyHeld(KEY_SHIFT), ctrl = keys.KeyHeld(KEY_COMMAND);
+        const bool shift = keys.KeyHeld(clientkey::SHIFT), ctrl = keys.KeyHeld(clientkey::COMMAND);
         const int32_t runMode = shift && ctrl ? 2 : shift ? 0 : ctrl ? 1 : 0;
         SendMessage(client, ClientProt::MOVE_GAMECLICK, [&](BucketPacket& p) {
             p.p1(GROUND_MESSAGE_LENGTH);

@@ -8,6 +8,7 @@
 
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/client/client.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -27,25 +28,14 @@ constexpr int32_t PITCH_FLOOR_MAX = 98048;
 constexpr int32_t PITCH_FLOOR_RISE = 24;
 constexpr int32_t PITCH_FLOOR_FALL = 80;
 // Client key codes.
-constexpr int32_t KEY_ESCAPE = 13;
-constexpr int32_t KEY_W = 33;
-constexpr int32_t KEY_R = 35;
-constexpr int32_t KEY_A = 48;
-constexpr int32_t KEY_S = 49;
-constexpr int32_t KEY_D = 50;
-constexpr int32_t KEY_F = 51;
-constexpr int32_t KEY_SHIFT = 81;
-constexpr int32_t KEY_LEFT = 96;
-constexpr int32_t KEY_RIGHT = 97;
-constexpr int32_t KEY_UP = 98;
-constexpr int32_t KEY_DOWN = 99;
+namespace clientkey = input::clientkey;
 
 // The direction the movement keys ask for, -1 for none.
 int32_t FreeCamDirection(const ClientInputHandler& input) {
-    const bool w = input.KeyHeld(KEY_W);
-    const bool s = !w && input.KeyHeld(KEY_S);
-    if (input.KeyHeld(KEY_A)) return s ? 1280 : w ? 1792 : 1536;
-    if (input.KeyHeld(KEY_D)) return s ? 768 : w ? 256 : 512;
+    const bool w = input.KeyHeld(clientkey::W);
+    const bool s = !w && input.KeyHeld(clientkey::S);
+    if (input.KeyHeld(clientkey::A)) return s ? 1280 : w ? 1792 : 1536;
+    if (input.KeyHeld(clientkey::D)) return s ? 768 : w ? 256 : 512;
     if (w) return 0;
     if (s) return 1024;
     return -1;
@@ -105,10 +95,10 @@ void CameraState::GlFreeCamera() {
     const ClientInputHandler& input = m_client.GetInputHandler();
     CheckRecentreFreecam();
     const int32_t direction = FreeCamDirection(input);
-    const int32_t vertical = input.KeyHeld(KEY_R) ? -1 : input.KeyHeld(KEY_F) ? 1 : 0;
+    const int32_t vertical = input.KeyHeld(clientkey::R) ? -1 : input.KeyHeld(clientkey::F) ? 1 : 0;
     int32_t target = 0;
     if (direction != -1 || vertical != 0) {
-        target = 16 * m_freeCamSpeeds[input.KeyHeld(KEY_SHIFT) ? 1 : 0];
+        target = 16 * m_freeCamSpeeds[input.KeyHeld(clientkey::SHIFT) ? 1 : 0];
         m_freeCamDirection = direction;
         m_freeCamVertical = vertical;
     }
@@ -129,7 +119,7 @@ void CameraState::GlFreeCamera() {
         }
         if (m_freeCamVertical != 0) m_focusY = std::min(0, m_focusY + v * m_freeCamVertical);
     }
-    if (input.KeyHeld(KEY_ESCAPE)) m_client.ExitFreecamMode();
+    if (input.KeyHeld(clientkey::ESCAPE)) m_client.ExitFreecamMode();
 }
 
 void CameraState::GlOrbitAngles() {
@@ -145,15 +135,15 @@ void CameraState::GlOrbitAngles() {
         m_dragLastY = std::abs(dy) == 1 ? p.y : (m_dragLastY + p.y) / 2;
         m_dragLastX = std::abs(dx) == 1 ? p.x : (m_dragLastX + p.x) / 2;
     } else {
-        if (input.KeyHeld(KEY_LEFT))
+        if (input.KeyHeld(clientkey::LEFT))
             m_orbitYawSpeed = TowardsSpeed(m_orbitYawSpeed, -24);
-        else if (input.KeyHeld(KEY_RIGHT))
+        else if (input.KeyHeld(clientkey::RIGHT))
             m_orbitYawSpeed = TowardsSpeed(m_orbitYawSpeed, 24);
         else
             m_orbitYawSpeed /= 2;
-        if (input.KeyHeld(KEY_UP))
+        if (input.KeyHeld(clientkey::UP))
             m_orbitPitchSpeed = TowardsSpeed(m_orbitPitchSpeed, 12);
-        else if (input.KeyHeld(KEY_DOWN))
+        else if (input.KeyHeld(clientkey::DOWN))
             m_orbitPitchSpeed = TowardsSpeed(m_orbitPitchSpeed, -12);
         else
             m_orbitPitchSpeed /= 2;

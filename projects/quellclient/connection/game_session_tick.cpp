@@ -12,6 +12,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/social/friend_system.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
@@ -22,8 +23,7 @@ using shared::ClientProt;
 namespace {
 
 // Client key codes of the staff level change.
-constexpr int32_t KEY_SHIFT = 81;
-constexpr int32_t KEY_COMMAND = 107;
+namespace clientkey = input::clientkey;
 
 constexpr int32_t MAX_MESSAGES_PER_TICK = 100;
 constexpr int32_t MOVEMENT_REPORT_SAMPLES = 40;
@@ -99,7 +99,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
-    if (inputState.IsPlayerAdmin() && input.KeyHeld(KEY_COMMAND) && input.KeyHeld(KEY_SHIFT) &&
+    if (inputState.IsPlayerAdmin() && input.KeyHeld(clientkey::COMMAND) && input.KeyHeld(clientkey::SHIFT) &&
         inputState.GetWheelRotation() != 0) {
         inputState.ClearWheelRotation();
     }

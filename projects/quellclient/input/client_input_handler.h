@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/clientlib/input/input_handler.h"
 #include "quellmark/torvik3/core/datastructure/rolling_average_counter.h"
 #include "tvl/fixed_vector.h"
@@ -31,8 +32,8 @@ public:
     static constexpr int32_t MAX_MOVEMENT_SAMPLES = 500;
     static constexpr uint64_t MOVEMENT_SAMPLE_WINDOW_MS = 50;
     static constexpr int32_t FLICK_SAMPLES = 5;
-    static constexpr int32_t KEY_C = 66;
-    static constexpr int32_t KEY_CTRL = 82;
+    static constexpr int32_t KEY_C = input::clientkey::C;
+    static constexpr int32_t KEY_CTRL = input::clientkey::CONTROL;
     static constexpr int32_t BUTTON_LEFT = 1;
     static constexpr int32_t BUTTON_RIGHT = 2;
     static constexpr int32_t BUTTON_MIDDLE = 4;

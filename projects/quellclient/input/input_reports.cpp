@@ -6,6 +6,7 @@
 
 #include "core/assert.h"
 #include "quellclient/client/client.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 
@@ -18,10 +19,7 @@ using shared::ClientProt;
 namespace {
 
 // Client key codes of the camera keys.
-constexpr int32_t KEY_LEFT = 96;
-constexpr int32_t KEY_RIGHT = 97;
-constexpr int32_t KEY_UP = 98;
-constexpr int32_t KEY_DOWN = 99;
+namespace clientkey = input::clientkey;
 
 constexpr int32_t MOVEMENT_PAYLOAD_LIMIT = 245;
 constexpr int32_t CAMERA_REPORT_TICKS = 20;
@@ -154,7 +152,7 @@ void InputReports::ReportKeys() {
 void InputReports::ReportCamera() {
     ClientInputHandler& input = m_client.GetInputHandler();
     if (m_cameraKeyTimer > 0) --m_cameraKeyTimer;
-    if (input.KeyHeld(KEY_LEFT) || input.KeyHeld(KEY_RIGHT) || input.KeyHeld(KEY_UP) || input.KeyHeld(KEY_DOWN)) {
+    if (input.KeyHeld(clientkey::LEFT) || input.KeyHeld(clientkey::RIGHT) || input.KeyHeld(clientkey::UP) || input.KeyHeld(clientkey::DOWN)) {
         m_cameraKeysUsed = true;
     }
     if (!m_cameraKeysUsed || m_cameraKeyTimer > 0) return;

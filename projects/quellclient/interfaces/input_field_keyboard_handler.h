@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/clientlib/input/input_handler.h"
 
 namespace tvk::quellmark {
@@ -21,25 +22,25 @@ class InputFieldKeyboardHandler : public input::InputHandler {
 public:
     // Before the title screen's and the game's handlers, so a focused field sees the keys first.
     static constexpr uint8_t INPUT_SLOT = 1;
-    static constexpr int32_t KEY_ESCAPE = 13;
-    static constexpr int32_t KEY_A = 48;
-    static constexpr int32_t KEY_X = 65;
-    static constexpr int32_t KEY_C = 66;
-    static constexpr int32_t KEY_V = 67;
-    static constexpr int32_t KEY_SHIFT = 81;
-    static constexpr int32_t KEY_RETURN = 84;
-    static constexpr int32_t KEY_BACKSPACE = 85;
-    static constexpr int32_t KEY_ALT = 86;
-    static constexpr int32_t KEY_LEFT = 96;
-    static constexpr int32_t KEY_RIGHT = 97;
-    static constexpr int32_t KEY_UP = 98;
-    static constexpr int32_t KEY_DOWN = 99;
-    static constexpr int32_t KEY_DELETE = 101;
-    static constexpr int32_t KEY_HOME = 102;
-    static constexpr int32_t KEY_END = 103;
-    static constexpr int32_t KEY_PAGE_UP = 104;
-    static constexpr int32_t KEY_PAGE_DOWN = 105;
-    static constexpr int32_t KEY_COMMAND = 107;
+    static constexpr int32_t KEY_ESCAPE = input::clientkey::ESCAPE;
+    static constexpr int32_t KEY_A = input::clientkey::A;
+    static constexpr int32_t KEY_X = input::clientkey::X;
+    static constexpr int32_t KEY_C = input::clientkey::C;
+    static constexpr int32_t KEY_V = input::clientkey::V;
+    static constexpr int32_t KEY_SHIFT = input::clientkey::SHIFT;
+    static constexpr int32_t KEY_RETURN = input::clientkey::RETURN;
+    static constexpr int32_t KEY_BACKSPACE = input::clientkey::BACKSPACE;
+    static constexpr int32_t KEY_ALT = input::clientkey::ALT;
+    static constexpr int32_t KEY_LEFT = input::clientkey::LEFT;
+    static constexpr int32_t KEY_RIGHT = input::clientkey::RIGHT;
+    static constexpr int32_t KEY_UP = input::clientkey::UP;
+    static constexpr int32_t KEY_DOWN = input::clientkey::DOWN;
+    static constexpr int32_t KEY_DELETE = input::clientkey::DEL;
+    static constexpr int32_t KEY_HOME = input::clientkey::HOME;
+    static constexpr int32_t KEY_END = input::clientkey::END;
+    static constexpr int32_t KEY_PAGE_UP = input::clientkey::PAGE_UP;
+    static constexpr int32_t KEY_PAGE_DOWN = input::clientkey::PAGE_DOWN;
+    static constexpr int32_t KEY_COMMAND = input::clientkey::COMMAND;
     // Text commands of the platform's edit menu.
     static constexpr int COMMAND_COPY = 0, COMMAND_CUT = 1, COMMAND_PASTE = 2, COMMAND_SELECT_WORD = 3,
                          COMMAND_SELECT_ALL = 4;

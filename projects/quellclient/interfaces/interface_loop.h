@@ -18,6 +18,7 @@
 
 #include "quellclient/interfaces/classic_scrollbar.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace tvk::quellmark {
@@ -55,7 +56,8 @@ public:
     static constexpr int32_t NO_REPEAT = 2147483647;
     // Ticks the pointer rests on a tooltip component before it shows.
     static constexpr int32_t TOOLTIP_DELAY_TICKS = 25;
-    static constexpr int32_t KEY_SHIFT = 81, KEY_CONTROL = 82, KEY_ALT = 86, KEY_SYSTEM = 107;
+    static constexpr int32_t KEY_SHIFT = input::clientkey::SHIFT, KEY_CONTROL = input::clientkey::CONTROL;
+    static constexpr int32_t KEY_ALT = input::clientkey::ALT, KEY_SYSTEM = input::clientkey::COMMAND;
     static constexpr int32_t MODIFIER_CONTROL = 1, MODIFIER_ALT = 2, MODIFIER_SHIFT = 4, MODIFIER_NONE_DOWN = 8;
     // Content types with per-tick logic of their own.
     static constexpr int32_t CONTENT_GAME_SCREEN = 1337, CONTENT_MINIMAP = 1338, CONTENT_WORLD_MAP = 1400;

@@ -10,6 +10,7 @@
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
@@ -20,8 +21,7 @@ namespace tvk::quellmark::minimap {
 namespace {
 
 // Key codes of the run modifiers of a minimap walk.
-constexpr int32_t KEY_SHIFT = 81;
-constexpr int32_t KEY_COMMAND = 107;
+namespace clientkey = input::clientkey;
 
 int32_t PlayerCategory(Client& client, ClientPlayer& player, const ClientPlayer& local) {
     SocialLists& social = client.GetSocialLists();
@@ -144,7 +144,7 @@ void Minimap::GlMinimap(Client& client, vd2lib::IfType& component, int32_t x, in
         if (const shared_ptr<InterfaceGraphicMask> mask = component.GetMask(true, ready)) {
             const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
             int32_t run = 0;
-            if (input.KeyHeld(KEY_COMMAND)) run = input.KeyHeld(KEY_SHIFT) ? 2 : 1;
+            if (input.KeyHeld(clientkey::COMMAND)) run = input.KeyHeld(clientkey::SHIFT) ? 2 : 1;
             GlMinimapClick(client, *mask, pointer.x - x, pointer.y - y, client.GetCameraState().GetCameraYaw(), run);
         }
     }

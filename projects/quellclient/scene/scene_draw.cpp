@@ -70,8 +70,6 @@ private:
     dash3d::world& m_scene;
 };
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); }
-
 int32_t RoundAway(float v) { return int32_t(v < 0 ? std::ceil(v - 0.5f) : std::floor(v + 0.5f)); }
 
 }  // namespace

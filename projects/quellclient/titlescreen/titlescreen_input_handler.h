@@ -6,6 +6,7 @@
 // field. Logic thread only.
 #include <cstdint>
 
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/clientlib/input/input_handler.h"
 
 namespace tvk::quellmark {
@@ -16,15 +17,15 @@ class VYRPixScreen;
 
 class TitlescreenInputHandler : public input::InputHandler {
 public:
-    static constexpr int KEY_ESCAPE = 13;
-    static constexpr int KEY_TAB = 80;
-    static constexpr int KEY_SHIFT = 81;
-    static constexpr int KEY_RETURN = 84;
-    static constexpr int KEY_BACKSPACE = 85;
-    static constexpr int KEY_ALT = 86;
-    static constexpr int KEY_LEFT = 96;
-    static constexpr int KEY_RIGHT = 97;
-    static constexpr int KEY_CONSOLE = 106;
+    static constexpr int KEY_ESCAPE = input::clientkey::ESCAPE;
+    static constexpr int KEY_TAB = input::clientkey::TAB;
+    static constexpr int KEY_SHIFT = input::clientkey::SHIFT;
+    static constexpr int KEY_RETURN = input::clientkey::RETURN;
+    static constexpr int KEY_BACKSPACE = input::clientkey::BACKSPACE;
+    static constexpr int KEY_ALT = input::clientkey::ALT;
+    static constexpr int KEY_LEFT = input::clientkey::LEFT;
+    static constexpr int KEY_RIGHT = input::clientkey::RIGHT;
+    static constexpr int KEY_CONSOLE = input::clientkey::CONSOLE;
     // The middle button, which the script-set camera switch takes for itself.
     static constexpr int BUTTON_MIDDLE = 4;
     static constexpr char NO_DIGIT = static_cast<char>(0xFF);

@@ -16,6 +16,7 @@
 
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/worldmap/worldmap_loader.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 #include "quellmark/vd2lib/worldmap/worldmap_area_metadata.h"
 #include "quellmark/vd2lib/worldmap/worldmap_renderer.h"
@@ -42,8 +43,8 @@ using AreaPtr = std::shared_ptr<WorldmapAreaMetadata>;
 class Worldmap {
 public:
     // Key codes of the staff teleport: Command (either side) and Shift.
-    static constexpr int32_t KEY_COMMAND = 107;
-    static constexpr int32_t KEY_SHIFT = 81;
+    static constexpr int32_t KEY_COMMAND = input::clientkey::COMMAND;
+    static constexpr int32_t KEY_SHIFT = input::clientkey::SHIFT;
     // A second press within this long and this near is a double click.
     static constexpr int64_t DOUBLE_CLICK_MS = 500;
     static constexpr int32_t DOUBLE_CLICK_PIXELS = 25;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "hal/input/input_handler.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/clientlib/input/input_listener.h"
 
 namespace tvk::quellmark::input {
@@ -14,10 +15,10 @@ namespace tvk::quellmark::input {
 class ClientKeyboardListener : public InputListener {
 public:
     static constexpr int KEY_CODE_COUNT = 108;
-    static constexpr int CLIENT_KEY_C = 66;
-    static constexpr int CLIENT_KEY_SHIFT = 81;
-    static constexpr int CLIENT_KEY_CONTROL = 82;
-    static constexpr int CLIENT_KEY_ALT = 86;
+    static constexpr int CLIENT_KEY_C = clientkey::C;
+    static constexpr int CLIENT_KEY_SHIFT = clientkey::SHIFT;
+    static constexpr int CLIENT_KEY_CONTROL = clientkey::CONTROL;
+    static constexpr int CLIENT_KEY_ALT = clientkey::ALT;
 
     ClientKeyboardListener() = default;
     ~ClientKeyboardListener();

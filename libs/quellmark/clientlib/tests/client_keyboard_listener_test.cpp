@@ -9,6 +9,7 @@
 #include "hal/input/input_handler.h"
 #include "hal/input/key_codes.h"
 #include "hal/time/system_timer.h"
+#include "quellmark/clientlib/input/client_key_codes.h"
 #include "quellmark/clientlib/input/client_keyboard_listener.h"
 #include "quellmark/clientlib/input/input_event_queue.h"
 #include "recording_input_handler.h"
@@ -53,6 +54,41 @@ TEST_F(ClientKeyboardListenerTest, PlatformKeysMapToClientCodes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClientKeyboardListener::GetClientKeyCode(c.platform), c.client) << "platform " << c.platform;
+    }
+}
+
+// The names the client's key handlers compare with are the codes the
+// listener makes of those keys.
+TEST_F(ClientKeyboardListenerTest, TheNamedClientCodesAreTheListenersCodes) {
+    struct Case {
+        int platform;
+        int32_t named;
+    };
+    const Case cases[] = {
+        {NOWARN_KEY_F1, clientkey::F1},         {NOWARN_KEY_ESCAPE, clientkey::ESCAPE},
+        {NOWARN_KEY_1, clientkey::DIGIT_1},     {NOWARN_KEY_MINUS, clientkey::MINUS},
+        {NOWARN_KEY_EQUALS, clientkey::EQUALS}, {NOWARN_KEY_Q, clientkey::Q},
+        {NOWARN_KEY_W, clientkey::W},           {NOWARN_KEY_R, clientkey::R},
+        {NOWARN_KEY_P, clientkey::P},           {NOWARN_KEY_A, clientkey::A},
+        {NOWARN_KEY_S, clientkey::S},           {NOWARN_KEY_D, clientkey::D},
+        {NOWARN_KEY_F, clientkey::F},           {NOWARN_KEY_L, clientkey::L},
+        {NOWARN_KEY_HASH, clientkey::HASH},     {NOWARN_KEY_Z, clientkey::Z},
+        {NOWARN_KEY_X, clientkey::X},           {NOWARN_KEY_C, clientkey::C},
+        {NOWARN_KEY_V, clientkey::V},           {NOWARN_KEY_M, clientkey::M},
+        {NOWARN_KEY_SLASH, clientkey::SLASH},   {NOWARN_KEY_TAB, clientkey::TAB},
+        {NOWARN_KEY_SHIFT_LEFT, clientkey::SHIFT}, {NOWARN_KEY_CONTROL_RIGHT, clientkey::CONTROL},
+        {NOWARN_KEY_SPACE, clientkey::SPACE},   {NOWARN_KEY_RETURN, clientkey::RETURN},
+        {NOWARN_KEY_BACKSPACE, clientkey::BACKSPACE}, {NOWARN_KEY_ALT_LEFT, clientkey::ALT},
+        {NOWARN_KEY_NUMPAD_ADD, clientkey::NUMPAD_ADD}, {NOWARN_KEY_NUMPAD5, clientkey::NUMPAD_5},
+        {NOWARN_KEY_LEFT, clientkey::LEFT},     {NOWARN_KEY_RIGHT, clientkey::RIGHT},
+        {NOWARN_KEY_UP, clientkey::UP},         {NOWARN_KEY_DOWN, clientkey::DOWN},
+        {NOWARN_KEY_INSERT, clientkey::INSERT}, {NOWARN_KEY_DEL, clientkey::DEL},
+        {NOWARN_KEY_HOME, clientkey::HOME},     {NOWARN_KEY_END, clientkey::END},
+        {NOWARN_KEY_PAGE_UP, clientkey::PAGE_UP}, {NOWARN_KEY_PAGE_DOWN, clientkey::PAGE_DOWN},
+        {NOWARN_KEY_CONSOLE, clientkey::CONSOLE}, {NOWARN_KEY_WIN_LEFT, clientkey::COMMAND},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClientKeyboardListener::GetClientKeyCode(c.platform), c.named) << "platform " << c.platform;
     }
 }
 
