@@ -2,8 +2,8 @@
 // The client's side of the script runner: its variables, chat and
 // environment, object and map-element categories, the interface components
 // with their entity overlays and hook queue, and the actions of the deferred
-// events: a modal close closes the modal sub-interfaces. The client has no
-// component ops yet, so queued ops do nothing.
+// events: a modal close closes the modal sub-interfaces, and a queued op is
+// carried out on its component as a click of that op would be.
 #include "quellclient/script/script_host.h"
 
 namespace tvk::quellmark {
