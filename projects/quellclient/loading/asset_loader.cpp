@@ -384,10 +384,21 @@ void AssetLoader::MainLoad() {
             }
             m_assets.m_loadStage = 10;
             break;
-        case 10:
+        case 10: {
+            // The textures' sprites arrive with the sprite archive's groups;
+            // textures that name no sprite at all leave nothing to wait for.
+            const shared_ptr<dash3d::TextureCache>& textures = m_assets.m_textureCache;
+            if (textures && textures->GetTextureImageCount() > 0) {
+                const int percent = textures->RequestTextureImageDownloadPercent();
+                if (percent <= 99) {
+                    ShowPercent("Loading textures - ", percent, 90);
+                    break;
+                }
+            }
             Show("Loaded textures", 90);
             m_assets.m_loadStage = 11;
             break;
+        }
         case 11: {
             if (m_assets.m_archives[10] == nullptr || !m_assets.m_archives[10]->RequestDownload("huffman", "")) {
                 Show("Loading wordpack - 0%", 94);

@@ -321,7 +321,8 @@ TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
 
 TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
     // Group ids of the run command's fixture: 0 is "logo_qmrk" in the sprites
-    // archive, 50 "p11_full" in the fonts archive.
+    // archive, 130 the sprite of its one texture, 50 "p11_full" in the fonts
+    // archive.
     struct Case {
         const char* withheld;
         int stage;
@@ -331,6 +332,7 @@ TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
     const Case cases[] = {
         {"13/50", 5, "Loading fonts - 83%", quellmark::STATE_LOADING},
         {"8/0", 6, "Loading title screen - 95%", quellmark::STATE_LOADING},
+        {"8/130", 10, "Loading textures - 0%", quellmark::STATE_TITLESCREEN_LOADING},
         {"19/0", 13, "Loading world map - 0%", quellmark::STATE_TITLESCREEN_LOADING},
     };
     for (const Case& c : cases) {

@@ -239,12 +239,25 @@ TEST(TextureCache, DownloadShareCountsAvailableLayerSprites) {
     SpriteArchive textures = MakeTextureArchive({two, OneLayer(2), OneLayer(3)});
     sprites.Forget(kSpriteArchive, 3);
     TextureCache cache(*textures.archive, *sprites.archive, 20, 1.0, 128);
+    EXPECT_EQ(cache.GetTextureImageCount(), 4);
     EXPECT_EQ(cache.RequestTextureImageDownloadPercent(), 75);
     // Its sprite is missing: building fails quietly, to be retried.
     ErrorCapture errors(true);
     EXPECT_FALSE(cache.GetTextureData(2, errors));
     EXPECT_FALSE(errors.IsRaised());
     EXPECT_TRUE(cache.GetAllTextureData().empty());
+}
+
+// Textures that name no sprite leave no image to wait for; the share alone
+// reads 0 then, as it does before any sprite has arrived.
+TEST(TextureCache, TexturesWithoutSpritesHaveNoImagesToWaitFor) {
+    SpriteArchive sprites = FourSprites();
+    cachegen::TextureRecord bad = OneLayer(0);
+    bad.layerCount = 0;
+    SpriteArchive textures = MakeTextureArchive({bad});
+    TextureCache cache(*textures.archive, *sprites.archive, 20, 1.0, 128);
+    EXPECT_EQ(cache.GetTextureImageCount(), 0);
+    EXPECT_EQ(cache.RequestTextureImageDownloadPercent(), 0);
 }
 
 TEST(TextureCache, AllTextureDataCopiesEveryBuildableTexture) {

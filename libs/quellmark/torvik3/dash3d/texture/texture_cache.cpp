@@ -92,6 +92,13 @@ void TextureCache::RunAnims(int cycles) {
         if (texture && texture->m_animDirection != 0) texture->RunAnim(cycles);
 }
 
+int TextureCache::GetTextureImageCount() const {
+    int total = 0;
+    for (const shared_ptr<Texture>& texture : m_textures)
+        if (texture) total += int(texture->m_spriteIds.size());
+    return total;
+}
+
 int TextureCache::RequestTextureImageDownloadPercent() {
     int total = 0, available = 0;
     for (const shared_ptr<Texture>& texture : m_textures) {

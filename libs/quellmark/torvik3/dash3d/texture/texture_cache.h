@@ -30,6 +30,9 @@ public:
     void ClearCache();
     void RunAnims(int cycles);
     int RequestTextureImageDownloadPercent();
+    // The layer sprites of all textures together; with none there is no
+    // image to wait for, though the download share reads 0.
+    int GetTextureImageCount() const;
 
 private:
     std::vector<shared_ptr<Texture>> m_textures;
