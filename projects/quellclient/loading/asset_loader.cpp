@@ -166,6 +166,13 @@ bool AssetLoader::LoadSpriteSets() {
             set = Makepix32Array(*sprites, d.GetGroup(value), 0);
         }
     };
+    auto sharedSet32 = [&](std::shared_ptr<Array<graphics::Pix32>>& set, int value) {
+        if (set && !set->empty()) {
+            ++present;
+        } else if (d.GetGroup(value) >= 0) {
+            set = std::make_shared<Array<graphics::Pix32>>(Makepix32Array(*sprites, d.GetGroup(value), 0));
+        }
+    };
     auto single32 = [&](shared_ptr<graphics::Pix32>& sprite, int value) {
         if (sprite) {
             ++present;
@@ -177,7 +184,7 @@ bool AssetLoader::LoadSpriteSets() {
     set32(m_assets.m_spriteSetB, 4);
     set32(m_assets.m_spriteSetC, 5);
     set32(m_assets.m_spriteSetD, 6);
-    set32(m_assets.m_spriteSetE, 8);
+    sharedSet32(m_assets.m_spriteSetE, 8);
     set8(m_assets.m_spriteSetF, 10);
     set8(m_assets.m_spriteSetG, 11);
     // The minimap's own four, held here for it.
@@ -204,6 +211,14 @@ void AssetLoader::GiveMinimapItsSprites() {
     minimap.SetMapDotSprites(shared(m_assets.m_minimapSprites9));
     minimap.SetDotFont(m_assets.m_fontP11);
     minimap.SetDotStyles();
+}
+
+// The click crosses of the minimenu are sprite set E, the yellow frames
+// first and then the red; the header follows its game option.
+void AssetLoader::GiveMinimenuItsSprites() {
+    minimenu::Minimenu& menu = m_client.GetMinimenu();
+    menu.SetFeedbackSprites(m_assets.m_spriteSetE);
+    menu.SetDrawHeader(m_client.GetGameOptions().GetDrawMinimenuHeader());
 }
 
 // The classic config types learn their archives in the order the loading
@@ -364,6 +379,7 @@ void AssetLoader::MainLoad() {
                 break;
             }
             GiveMinimapItsSprites();
+            GiveMinimenuItsSprites();
             Show("Loaded sprites", 70);
             m_assets.m_loadStage = 9;
             break;

@@ -83,6 +83,7 @@ private:
     // Once every sprite set is in: the map-scene sprites, compass, edge
     // arrow, markers, dots and dot styles.
     void GiveMinimapItsSprites();
+    void GiveMinimenuItsSprites();
     void InitConfigTypes();
     void InitLateConfigTypes();
 

@@ -75,7 +75,8 @@ private:
     Array<graphics::Pix32> m_spriteSetB;
     Array<graphics::Pix32> m_spriteSetC;
     Array<graphics::Pix32> m_spriteSetD;
-    Array<graphics::Pix32> m_spriteSetE;
+    // Shared with the minimenu, whose click crosses it holds.
+    std::shared_ptr<Array<graphics::Pix32>> m_spriteSetE;
     Array<graphics::Pix8> m_spriteSetF;
     Array<graphics::Pix8> m_spriteSetG;
     shared_ptr<graphics::Pix32> m_minimapSprite1;

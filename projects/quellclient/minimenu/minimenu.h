@@ -256,6 +256,7 @@ public:
     void DrawFeedbackText(graphics::Pix2D& pix, int32_t crossWidth);
     int32_t GetFeedbackTick() const { return m_feedbackTick; }
     int32_t GetFeedbackDuration() const { return m_feedbackDuration; }
+    const std::shared_ptr<Array<graphics::Pix32>>& GetFeedbackSprites() const { return m_feedbackSprites; }
     bool IsFeedbackRed() const { return m_feedbackRed; }
     int32_t GetFeedbackX() const { return m_feedbackX; }
     int32_t GetFeedbackY() const { return m_feedbackY; }

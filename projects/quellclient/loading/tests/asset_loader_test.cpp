@@ -281,6 +281,23 @@ TEST_F(ClientLoadTest, TheTextureStageInstallsTheTextureCache) {
     EXPECT_FALSE(dash3d::Pix3D::GetTextures());
 }
 
+// Once the sprite sets are in, the minimenu's click crosses are set E (the
+// fixture's group 107: two 4 x 4 frames) and its header follows the game
+// option.
+TEST_F(ClientLoadTest, TheSpriteStageGivesTheMinimenuItsCrosses) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 9; }));
+    const quellmark::minimenu::Minimenu& menu = client().GetMinimenu();
+    const std::shared_ptr<Array<quellmark::graphics::Pix32>>& crosses = menu.GetFeedbackSprites();
+    ASSERT_TRUE(crosses);
+    ASSERT_EQ(crosses->size(), 2u);
+    EXPECT_EQ((*crosses)[0].m_width, 4);
+    EXPECT_EQ(menu.GetFeedbackDuration(), 20);
+    EXPECT_EQ(menu.GetTopPadding(), client().GetGameOptions().GetDrawMinimenuHeader() ? 3 : 1);
+}
+
 TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());
