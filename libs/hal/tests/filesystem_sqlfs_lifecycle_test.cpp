@@ -77,7 +77,10 @@ TEST(SqlLifecycle, EachFileSystemHasItsOwnNumberedWorker) {
     // Shared by name, scope and style; the worker goes with the last user.
     EXPECT_EQ(FileSystem::NewFileSystem("SqlNamedA", FileSystem::USER_FOLDER, "other", true).get(), first.get());
     first.reset();
-    EXPECT_EQ(workers(), (std::vector<std::string>{("FileSystemSQL-" + std::to_string(firstNumber + 1)).substr(0, 15)}));
+    // Joined, but the kernel may list the ended thread a moment longer.
+    const std::vector<std::string> left = {("FileSystemSQL-" + std::to_string(firstNumber + 1)).substr(0, 15)};
+    EXPECT_TRUE(WaitFor([&] { return workers() == left; }, std::chrono::seconds(5)));
+    EXPECT_EQ(workers(), left);
 }
 
 TEST(SqlLifecycle, ResetDropsEarlierRequestsAndStartsAFreshDatabase) {

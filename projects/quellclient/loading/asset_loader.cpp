@@ -8,6 +8,7 @@
 
 #include "core/assert.h"
 #include "logger/logger.h"
+#include "math/random/random.h"
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/fonts/font_loader.h"
@@ -21,6 +22,7 @@
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellmark/torvik3/midi2/midi_player.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
@@ -166,11 +168,12 @@ bool AssetLoader::LoadSpriteSets() {
             set = Makepix32Array(*sprites, d.GetGroup(value), 0);
         }
     };
-    auto sharedSet32 = [&](std::shared_ptr<Array<graphics::Pix32>>& set, int value) {
+    // A set held shared with its user; `make` loads it from a group.
+    auto sharedSet = [&](auto& set, int value, auto make) {
         if (set && !set->empty()) {
             ++present;
         } else if (d.GetGroup(value) >= 0) {
-            set = std::make_shared<Array<graphics::Pix32>>(Makepix32Array(*sprites, d.GetGroup(value), 0));
+            set = make(d.GetGroup(value));
         }
     };
     auto single32 = [&](shared_ptr<graphics::Pix32>& sprite, int value) {
@@ -184,9 +187,12 @@ bool AssetLoader::LoadSpriteSets() {
     set32(m_assets.m_spriteSetB, 4);
     set32(m_assets.m_spriteSetC, 5);
     set32(m_assets.m_spriteSetD, 6);
-    sharedSet32(m_assets.m_spriteSetE, 8);
+    sharedSet(m_assets.m_spriteSetE, 8, [&](int group) {
+        return std::make_shared<Array<graphics::Pix32>>(Makepix32Array(*sprites, group, 0));
+    });
     set8(m_assets.m_spriteSetF, 10);
-    set8(m_assets.m_spriteSetG, 11);
+    sharedSet(m_assets.m_spriteSetG, 11,
+              [&](int group) { return make_shared<Array<graphics::Pix8>>(Makepix8Array(*sprites, group, 0)); });
     // The minimap's own four, held here for it.
     single32(m_assets.m_minimapSprite1, 1);
     single32(m_assets.m_minimapSprite2, 2);
@@ -211,6 +217,17 @@ void AssetLoader::GiveMinimapItsSprites() {
     minimap.SetMapDotSprites(shared(m_assets.m_minimapSprites9));
     minimap.SetDotFont(m_assets.m_fontP11);
     minimap.SetDotStyles();
+}
+
+// Each load shades the map scenes anew, a little off their own colours,
+// through the first one's palette, which the whole set shares.
+void AssetLoader::TintMapScenes() {
+    if (m_assets.m_spriteSetA.empty()) return;
+    const int red = math::g_Rand.Rand(21);
+    const int green = math::g_Rand.Rand(21);
+    const int blue = math::g_Rand.Rand(21);
+    const int light = math::g_Rand.Rand(41);
+    m_assets.m_spriteSetA[0].RgbAdjust(light + red - 30, light + green - 30, light + blue - 30);
 }
 
 // The click crosses of the minimenu are sprite set E, the yellow frames
@@ -379,6 +396,9 @@ void AssetLoader::MainLoad() {
                 break;
             }
             GiveMinimapItsSprites();
+            // Set G holds the images that text draws inline.
+            jstring::PixfontGeneric::m_inlineImages = m_assets.m_spriteSetG;
+            TintMapScenes();
             GiveMinimenuItsSprites();
             Show("Loaded sprites", 70);
             m_assets.m_loadStage = 9;

@@ -17,6 +17,7 @@
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellmark/torvik3/midi2/midi_player.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
@@ -47,6 +48,7 @@ void AssetLoader::ResetSprites() {
     m_assets.m_spriteSetE = {};
     m_assets.m_spriteSetF = {};
     m_assets.m_spriteSetG = {};
+    jstring::PixfontGeneric::m_inlineImages = nullptr;
     m_assets.m_minimapSprite1.reset();
     m_assets.m_minimapSprite2.reset();
     m_assets.m_minimapSprites7 = {};

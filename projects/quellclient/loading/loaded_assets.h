@@ -34,6 +34,8 @@ public:
     const FontMap& GetFontMap() const { return m_fontMap; }
     const shared_ptr<jstring::PixfontGeneric>& GetFontB12() const { return m_fontB12; }
     const shared_ptr<jstring::PixfontGeneric>& GetFontP11() const { return m_fontP11; }
+    // Sprite set A: the map scenes of the minimap and the world map.
+    const Array<graphics::Pix8>& GetMapSceneSprites() const { return m_spriteSetA; }
     // Sprite set F: the classic scrollbar's up and down arrows.
     const Array<graphics::Pix8>& GetScrollbarSprites() const { return m_spriteSetF; }
     void SetScrollbarSpritesForTesting(Array<graphics::Pix8>&& sprites) { m_spriteSetF = std::move(sprites); }
@@ -78,7 +80,8 @@ private:
     // Shared with the minimenu, whose click crosses it holds.
     std::shared_ptr<Array<graphics::Pix32>> m_spriteSetE;
     Array<graphics::Pix8> m_spriteSetF;
-    Array<graphics::Pix8> m_spriteSetG;
+    // Shared with the bitmap fonts as their inline images.
+    shared_ptr<Array<graphics::Pix8>> m_spriteSetG;
     shared_ptr<graphics::Pix32> m_minimapSprite1;
     shared_ptr<graphics::Pix32> m_minimapSprite2;
     Array<graphics::Pix32> m_minimapSprites7;

@@ -24,6 +24,8 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/graphics/sprites/pixloader.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellmark/torvik3/midi2/midi_player_main_thread.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
@@ -296,6 +298,42 @@ TEST_F(ClientLoadTest, TheSpriteStageGivesTheMinimenuItsCrosses) {
     EXPECT_EQ((*crosses)[0].m_width, 4);
     EXPECT_EQ(menu.GetFeedbackDuration(), 20);
     EXPECT_EQ(menu.GetTopPadding(), client().GetGameOptions().GetDrawMinimenuHeader() ? 3 : 1);
+}
+
+// The sprite stage installs set G (the fixture's group 110: two frames) as
+// the images text draws inline, and shades the map scenes a little off their
+// own colours through the first one's palette, which the set shares: each
+// channel by one draw of light + channel - 30, light up to 40, channel up
+// to 20.
+TEST_F(ClientLoadTest, TheSpriteStageInstallsInlineImagesAndShadesTheMapScenes) {
+    namespace jstring = quellmark::jstring;
+    jstring::PixfontGeneric::m_inlineImages = nullptr;
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 9; }));
+    ASSERT_TRUE(jstring::PixfontGeneric::m_inlineImages);
+    ASSERT_EQ(jstring::PixfontGeneric::m_inlineImages->size(), 2u);
+    EXPECT_EQ((*jstring::PixfontGeneric::m_inlineImages)[0].m_width, 4);
+
+    const quellmark::LoadedAssets& assets = client().GetLoadedAssets();
+    ASSERT_FALSE(assets.GetMapSceneSprites().empty());
+    const Array<quellmark::graphics::Pix8> fresh = quellmark::graphics::pixloader::Makepix8Array(
+        *assets.GetArchive(8), assets.GetGraphicsDefaults().GetGroup(3), 0);
+    ASSERT_FALSE(fresh.empty());
+    const quellmark::graphics::Pix8& shaded = assets.GetMapSceneSprites()[0];
+    ASSERT_EQ(shaded.m_palette.size(), fresh[0].m_palette.size());
+    const auto channel = [](uint32_t colour, int shift) { return int((colour >> shift) & 0xFF); };
+    int delta[3] = {};
+    for (int c = 0; c < 3; ++c)
+        delta[c] = channel(shaded.m_palette[1], 16 - 8 * c) - channel(fresh[0].m_palette[1], 16 - 8 * c);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(delta[c], -30);
+        EXPECT_LE(delta[c], 30);
+        for (int o = 0; o < 3; ++o) EXPECT_LE(std::abs(delta[c] - delta[o]), 20);
+    }
+    // The set's sprites share one palette: all of them take the shade.
+    if (fresh.size() > 1) EXPECT_EQ(assets.GetMapSceneSprites()[1].m_palette[1], shaded.m_palette[1]);
 }
 
 TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
