@@ -5,9 +5,6 @@
 
 namespace tvk::graphics {
 
-const math::Matrix44T<float> MAYA_ANIM_INVERT_MATRIX(math::Matrix33Scaling(1.0f, 1.0f, -1.0f),
-                                                     math::Vector3T<float>(0.0f, 0.0f, 0.0f));
-
 namespace {
 
 // Euler angles of a bind that points straight along the world axes: the y

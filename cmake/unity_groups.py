@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Splits a program's sources into unity groups whose files define no name twice.
+
+A unity build compiles several sources as one translation unit, so the
+helpers each test file keeps in its anonymous namespace (a `Bytes` here, a
+`g_home` there) meet. This reads the names each source defines at file
+scope (functions, types, aliases, variables, test names) and fills groups of
+at most the batch size, first fit, with no two files in a group sharing a
+name, nor one file defining a name that a header another includes defines
+too. It reads the code as text: a clash it misses shows as a redefinition
+error, mended by renaming the helper (or by moving a helper that several
+files copy into the test support library).
+
+Usage: unity_groups.py <batch size> <file of "<target>|<source>" lines>
+Prints one line a source: "<target>|<group number>|<source>".
+"""
+import os
+import re
+import sys
+
+# Definitions at file scope start in column 0 (namespaces are not indented).
+_DEFINITIONS = [
+    re.compile(r'^(?:TEST|TEST_F|TEST_P|TYPED_TEST)\(\s*(\w+)\s*,\s*(\w+)\s*\)'),
+    re.compile(r'^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)\s*(?:final\s*)?[:{]'),
+    re.compile(r'^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)\s*$'),
+    re.compile(r'^using\s+(\w+)\s*='),
+    re.compile(r'^#define\s+(\w+)'),
+    # A function: a return type, then its name and an opening parenthesis.
+    # (A declaration of a type, "class Client;", is neither.)
+    re.compile(r'^(?!(?:class|struct|union|enum|typename)\b)'
+               r'(?:static\s+|inline\s+|constexpr\s+|consteval\s+|const\s+|\[\[\w+\]\]\s+)*'
+               r'[\w:]+(?:<[^;]*>)?[\s\*&]+(?:[\*&]\s*)*(\w+)\s*\((?!.*;\s*$)'),
+    # A variable: a type, then its name and "=", "{", "[" or ";".
+    re.compile(r'^(?!(?:class|struct|union|enum|typename)\b)'
+               r'(?:static\s+|inline\s+|constexpr\s+|const\s+|thread_local\s+)*'
+               r'[\w:]+(?:<[^;]*>)?(?:\s+const)?[\s\*&]+(?:const[\s\*&]+)*(\w+)\s*(?:=|\{|\[|;|\()'),
+]
+# A namespace opened inside another: "test::" in a file beside it would find
+# it rather than the outer namespace it means.
+_NAMESPACE = re.compile(r'^namespace\s+([\w:]+)\s*\{')
+_QUALIFIER = re.compile(r'\b(\w+)::')
+_SKIP = ('namespace', 'return', 'using namespace', 'extern', 'friend', 'typedef', 'public', 'private', 'protected')
+
+
+def defined_names(path):
+    names = set()
+    try:
+        text = open(path, encoding='utf-8', errors='replace').read()
+    except OSError:
+        return names
+    outer = True
+    outer_path = ''
+    for line in text.splitlines():
+        if not line or line[0] in ' \t}/*{)':
+            continue
+        match = _NAMESPACE.match(line)
+        if match:
+            # Namespaces are names only where two of one name exist (see main).
+            # "tvk..." opens a namespace from the top; a plain name, one
+            # inside the file's first.
+            name = match.group(1)
+            path = name if outer or name.startswith('tvk') else outer_path + '::' + name
+            if outer or name.startswith('tvk'):
+                outer_path = path
+            outer = False
+            short = path.split('::')[-1]
+            _namespaces.setdefault(short, set()).add(path)
+            names.add('namespace:' + path)
+            continue
+        if line.startswith(_SKIP):
+            continue
+        for number, pattern in enumerate(_DEFINITIONS):
+            match = pattern.match(line)
+            if match:
+                if number == 0:
+                    names.add('TEST:%s.%s' % match.groups())
+                else:
+                    name = match.group(1)
+                    if name not in ('main', 'operator', 'const', 'override'):
+                        names.add(name)
+                break
+    return names
+
+
+_INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
+_ROOTS = ('libs', 'tools', 'projects')
+_top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+_header_names = {}
+_namespaces = {}  # a namespace's last name -> the whole names it is opened under
+
+
+def seen_names(path):
+    """What a source relies on finding: the names the project headers it
+    includes define (a helper of the same name in another file would be
+    ambiguous beside them), each with its header, and the qualifiers it uses
+    ("test::"), with no header."""
+    seen = {}
+    try:
+        lines = open(path, encoding='utf-8', errors='replace').read().splitlines()
+    except OSError:
+        return seen
+    for line in lines:
+        match = _INCLUDE.match(line)
+        if not match:
+            if not line.startswith('#'):
+                for qualifier in _QUALIFIER.findall(line):
+                    seen.setdefault(qualifier, '')
+            continue
+        for base in [os.path.dirname(path)] + [os.path.join(_top, root) for root in _ROOTS]:
+            header = os.path.normpath(os.path.join(base, match.group(1)))
+            if os.path.isfile(header):
+                if header not in _header_names:
+                    _header_names[header] = defined_names(header)
+                for name in _header_names[header]:
+                    seen[name] = header
+                break
+    return seen
+
+
+class Group:
+    def __init__(self):
+        self.files = []
+        self.defined = set()
+        self.seen = {}  # name -> the headers that define it ('' for a qualifier)
+
+    def clashes(self, defined, seen):
+        if defined & self.defined or defined & self.seen.keys() or seen.keys() & self.defined:
+            return True
+        # One name from two different headers: two things of one name.
+        for name, header in seen.items():
+            if header and any(other and other != header for other in self.seen.get(name, ())):
+                return True
+        return False
+
+    def add(self, source, defined, seen):
+        self.files.append(source)
+        self.defined |= defined
+        for name, header in seen.items():
+            self.seen.setdefault(name, set()).add(header)
+
+
+def main():
+    batch = max(1, int(sys.argv[1]))
+    targets = {}  # target -> its groups
+    sources = []
+    for line in open(sys.argv[2], encoding='utf-8'):
+        target, _, source = line.rstrip('\n').partition('|')
+        if not source:
+            continue
+        sources.append((target, source, defined_names(source), seen_names(source)))
+    # A namespace that shadows a shallower one of its last name
+    # (tvk::graphics::test beside tvk::test) makes "test::" in a file beside
+    # it find the wrong one: in the file that opens it, its last name counts
+    # as a name the file defines.
+    def shadowing(path):
+        short = path.split('::')[-1]
+        depth = path.count('::')
+        return any(other.count('::') < depth for other in _namespaces.get(short, ()))
+    for target, source, defined, seen in sources:
+        defined = {n[len('namespace:'):].split('::')[-1] if n.startswith('namespace:') else n for n in defined
+                   if not n.startswith('namespace:') or shadowing(n[len('namespace:'):])}
+        seen = {name: header for name, header in seen.items()
+                if not name.startswith('namespace:') and name not in defined}
+        groups = targets.setdefault(target, [])
+        for group in groups:
+            if len(group.files) < batch and not group.clashes(defined, seen):
+                group.add(source, defined, seen)
+                break
+        else:
+            group = Group()
+            group.add(source, defined, seen)
+            groups.append(group)
+    for target, groups in targets.items():
+        for number, group in enumerate(groups):
+            for source in group.files:
+                print('%s|%d|%s' % (target, number, source))
+
+
+if __name__ == '__main__':
+    main()
