@@ -122,9 +122,13 @@ class Group:
         self.files = []
         self.defined = set()
         self.seen = {}  # name -> the headers that define it ('' for a qualifier)
+        self.shadows = set()  # shadowing namespaces the files or their headers open
+        self.qualifiers = set()  # qualifiers files use that mean another namespace
 
-    def clashes(self, defined, seen):
+    def clashes(self, defined, seen, shadows, qualifiers):
         if defined & self.defined or defined & self.seen.keys() or seen.keys() & self.defined:
+            return True
+        if shadows & self.qualifiers or qualifiers & self.shadows:
             return True
         # One name from two different headers: two things of one name.
         for name, header in seen.items():
@@ -132,9 +136,11 @@ class Group:
                 return True
         return False
 
-    def add(self, source, defined, seen):
+    def add(self, source, defined, seen, shadows, qualifiers):
         self.files.append(source)
         self.defined |= defined
+        self.shadows |= shadows
+        self.qualifiers |= qualifiers
         for name, header in seen.items():
             self.seen.setdefault(name, set()).add(header)
 
@@ -150,25 +156,28 @@ def main():
         sources.append((target, source, defined_names(source), seen_names(source)))
     # A namespace that shadows a shallower one of its last name
     # (tvk::graphics::test beside tvk::test) makes "test::" in a file beside
-    # it find the wrong one: in the file that opens it, its last name counts
-    # as a name the file defines.
+    # it find the wrong one: a file that opens it (or includes a header that
+    # does) is kept apart from files that use its last name as a qualifier
+    # without opening it.
     def shadowing(path):
         short = path.split('::')[-1]
         depth = path.count('::')
         return any(other.count('::') < depth for other in _namespaces.get(short, ()))
+    prefix = 'namespace:'
     for target, source, defined, seen in sources:
-        defined = {n[len('namespace:'):].split('::')[-1] if n.startswith('namespace:') else n for n in defined
-                   if not n.startswith('namespace:') or shadowing(n[len('namespace:'):])}
-        seen = {name: header for name, header in seen.items()
-                if not name.startswith('namespace:') and name not in defined}
+        opened = {n[len(prefix):] for n in list(defined) + list(seen) if n.startswith(prefix)}
+        shadows = {path.split('::')[-1] for path in opened if shadowing(path)}
+        defined = {n for n in defined if not n.startswith(prefix)}
+        seen = {name: header for name, header in seen.items() if not name.startswith(prefix) and name not in defined}
+        qualifiers = {name for name, header in seen.items() if not header} - shadows
         groups = targets.setdefault(target, [])
         for group in groups:
-            if len(group.files) < batch and not group.clashes(defined, seen):
-                group.add(source, defined, seen)
+            if len(group.files) < batch and not group.clashes(defined, seen, shadows, qualifiers):
+                group.add(source, defined, seen, shadows, qualifiers)
                 break
         else:
             group = Group()
-            group.add(source, defined, seen)
+            group.add(source, defined, seen, shadows, qualifiers)
             groups.append(group)
     for target, groups in targets.items():
         for number, group in enumerate(groups):
