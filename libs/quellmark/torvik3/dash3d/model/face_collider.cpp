@@ -68,15 +68,15 @@ bool NormalsAgree(const Vec3f& n, const float* na) {
            std::fabs(n.z - na[2]) < kNormalTolerance;
 }
 
-// A face's bounds grown by how far from it a face it overlaps can lie. Of a
-// pair found to overlap, either the second face stays on one side of the
-// first's plane, every vertex within three times the depth limit of it (the
-// faces come within 30 units), or it crosses that plane; then, as the normals
-// differ by under 0.18 in length, the faces come within 0.21 of their two
+// A face's bounds grown by how far from it a face it overlaps can lie; two
+// faces whose grown bounds do not meet cannot overlap. Of a pair found to
+// overlap, either the second face stays on one side of the first's plane,
+// each vertex within three times the depth limit of it, so that the faces
+// come within 30 units; or it crosses that plane, and as the normals differ
+// by under 0.18 in length, the faces come within 0.21 of the sum of their
 // sizes. A face without a normal is compared in the axes' own frame, where
-// its extent adds to the 30. Each face takes half of the 30 and its own part
-// of the size term, with room for rounding; two faces whose grown bounds do
-// not meet cannot overlap.
+// its extent adds to the 30. Each face takes half of the larger bound, or
+// its share of it, with room for rounding.
 struct Reach {
     double lo[3], hi[3];
     bool Meets(const Reach& o) const {
@@ -88,15 +88,17 @@ struct Reach {
 
 Reach ReachOf(const FaceCollider::Face& f, bool hasNormal) {
     Reach r;
-    double size = 0, largest = 0;
+    double extent = 0, diagonal = 0, largest = 0;
     for (int k = 0; k < 3; ++k) {
         const auto axis = [&](const Vec3i& p) { return double(k == 0 ? p.x : k == 1 ? p.y : p.z); };
         r.lo[k] = std::min({axis(f.m_points[0]), axis(f.m_points[1]), axis(f.m_points[2])});
         r.hi[k] = std::max({axis(f.m_points[0]), axis(f.m_points[1]), axis(f.m_points[2])});
-        size += r.hi[k] - r.lo[k];
+        extent += r.hi[k] - r.lo[k];
+        diagonal += (r.hi[k] - r.lo[k]) * (r.hi[k] - r.lo[k]);
         largest = std::max({largest, std::fabs(r.lo[k]), std::fabs(r.hi[k])});
     }
-    const double grow = 16.0 + (hasNormal ? 0.25 : 1.0) * size + 1e-4 * largest;
+    const double grow = (hasNormal ? std::max(15.25, 0.22 * std::sqrt(diagonal) + 0.25) : 15.25 + extent) +
+                        1e-4 * largest;
     for (int k = 0; k < 3; ++k) r.lo[k] -= grow, r.hi[k] += grow;
     return r;
 }
