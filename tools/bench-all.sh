@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a Release build whole, one at a time, with
-# three repetitions in random interleaving, and writes one JSON a program.
+# Runs every benchmark program of a Release build (the build lists them in
+# bench/programs.txt) whole, one at a time, with three repetitions in random
+# interleaving, and writes one JSON a program.
 #   tools/bench-all.sh                        build-release/, results in build-release/bench-results/
 #   tools/bench-all.sh --build DIR --out DIR  another build or results folder
 #   tools/bench-all.sh --min-time 0.01        a short smoke run (the library's --benchmark_min_time)
@@ -25,7 +26,7 @@ while [ $# -gt 0 ]; do
     --min-time) min_time="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     --timeout) timeout_s="$2"; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) echo "bench-all: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -33,12 +34,18 @@ done
 mkdir -p "$out" || exit 2
 out=$(cd "$out" && pwd)
 
-mapfile -t programs < <(find "$build/bench" -type f -name 'bench_*' -perm -u+x 2>/dev/null | sort)
+# The build lists its benchmark programs (not the helpers they start).
+list="$build/bench/programs.txt"
+if [ ! -f "$list" ]; then
+  echo "bench-all: no $list (configure $build with TVK_QUICK_BUILD=OFF)" >&2
+  exit 2
+fi
+mapfile -t programs < <(grep -v '^$' "$list")
 if [ -n "$only" ]; then
   mapfile -t programs < <(printf '%s\n' "${programs[@]}" | grep -E -- "$only")
 fi
 if [ ${#programs[@]} -eq 0 ] || [ -z "${programs[0]}" ]; then
-  echo "bench-all: no bench_* programs under $build/bench (build them first)" >&2
+  echo "bench-all: no benchmark programs to run" >&2
   exit 2
 fi
 
@@ -55,11 +62,16 @@ args=(--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true --be
 [ -n "$min_time" ] && args+=("--benchmark_min_time=$min_time")
 
 failed=()
-echo "bench-all: ${#programs[@]} programs from $build/bench, results in $out; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "bench-all: ${#programs[@]} programs of $build, results in $out; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for program in "${programs[@]}"; do
   name=$(basename "$program")
   start=$(date +%s)
   errors=""
+  if [ ! -x "$program" ]; then
+    echo "FAILED  $name (not built: cmake --build $build --target $name)"
+    failed+=("$name")
+    continue
+  fi
   # Each program from its own folder, as when it is run by hand.
   (cd "$(dirname "$program")" &&
     "${limit[@]}" "${display[@]}" "$program" "${args[@]}" "--benchmark_out=$out/$name.json") \
