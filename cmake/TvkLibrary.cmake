@@ -159,4 +159,6 @@ function(tvk_benchmark)
   tvk_build_settings(${ARG_NAME} benchmark/benchmark.h)
   # bench/support: the same-run baseline comparison every program uses.
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  # Listed for tools/bench-all.sh (bench/CMakeLists.txt writes the list).
+  set_property(GLOBAL APPEND PROPERTY TVK_BENCHMARK_PROGRAMS "$<TARGET_FILE:${ARG_NAME}>")
 endfunction()
