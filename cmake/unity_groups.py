@@ -39,6 +39,9 @@ _DEFINITIONS = [
 # it rather than the outer namespace it means.
 _NAMESPACE = re.compile(r'^namespace\s+([\w:]+)\s*\{')
 _QUALIFIER = re.compile(r'\b(\w+)::')
+# A type declared, not defined: "class Client;". In a header it still makes a
+# file's own helper of that name ambiguous.
+_DECLARATION = re.compile(r'^(?:class|struct|union|enum(?:\s+class)?)\s+(\w+)\s*;')
 _SKIP = ('namespace', 'return', 'using namespace', 'extern', 'friend', 'typedef', 'public', 'private', 'protected')
 
 
@@ -68,6 +71,10 @@ def defined_names(path):
             names.add('namespace:' + path)
             continue
         if line.startswith(_SKIP):
+            continue
+        match = _DECLARATION.match(line)
+        if match:
+            names.add('declared:' + match.group(1))
             continue
         for number, pattern in enumerate(_DEFINITIONS):
             match = pattern.match(line)
@@ -112,7 +119,11 @@ def seen_names(path):
                 if header not in _header_names:
                     _header_names[header] = defined_names(header)
                 for name in _header_names[header]:
-                    seen[name] = header
+                    if name.startswith('declared:'):
+                        # Declared only: one name in many headers, no clash between them.
+                        seen.setdefault(name[len('declared:'):], '')
+                    else:
+                        seen[name] = header
                 break
     return seen
 
@@ -167,7 +178,7 @@ def main():
     for target, source, defined, seen in sources:
         opened = {n[len(prefix):] for n in list(defined) + list(seen) if n.startswith(prefix)}
         shadows = {path.split('::')[-1] for path in opened if shadowing(path)}
-        defined = {n for n in defined if not n.startswith(prefix)}
+        defined = {n for n in defined if not n.startswith((prefix, 'declared:'))}
         seen = {name: header for name, header in seen.items() if not name.startswith(prefix) and name not in defined}
         qualifiers = {name for name, header in seen.items() if not header} - shadows
         groups = targets.setdefault(target, [])
