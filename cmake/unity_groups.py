@@ -96,35 +96,65 @@ _header_names = {}
 _namespaces = {}  # a namespace's last name -> the whole names it is opened under
 
 
+def _header_path(source, include):
+    for base in [os.path.dirname(source)] + [os.path.join(_top, root) for root in _ROOTS]:
+        header = os.path.normpath(os.path.join(base, include))
+        if os.path.isfile(header):
+            return header
+    return None
+
+
+_includes = {}
+
+
+def _project_includes(path):
+    """The project headers a file includes itself."""
+    if path not in _includes:
+        found = []
+        try:
+            lines = open(path, encoding='utf-8', errors='replace').read().splitlines()
+        except OSError:
+            lines = []
+        for line in lines:
+            match = _INCLUDE.match(line)
+            if match:
+                header = _header_path(path, match.group(1))
+                if header:
+                    found.append(header)
+        _includes[path] = found
+    return _includes[path]
+
+
 def seen_names(path):
     """What a source relies on finding: the names the project headers it
-    includes define (a helper of the same name in another file would be
-    ambiguous beside them), each with its header, and the qualifiers it uses
-    ("test::"), with no header."""
+    includes, directly or through others, define (a helper of the same name
+    in another file would be ambiguous beside them), each with its header,
+    and the qualifiers it uses ("test::"), with no header."""
     seen = {}
     try:
         lines = open(path, encoding='utf-8', errors='replace').read().splitlines()
     except OSError:
         return seen
     for line in lines:
-        match = _INCLUDE.match(line)
-        if not match:
-            if not line.startswith('#'):
-                for qualifier in _QUALIFIER.findall(line):
-                    seen.setdefault(qualifier, '')
+        if not line.startswith('#'):
+            for qualifier in _QUALIFIER.findall(line):
+                seen.setdefault(qualifier, '')
+    visited = set()
+    pending = list(_project_includes(path))
+    while pending:
+        header = pending.pop()
+        if header in visited:
             continue
-        for base in [os.path.dirname(path)] + [os.path.join(_top, root) for root in _ROOTS]:
-            header = os.path.normpath(os.path.join(base, match.group(1)))
-            if os.path.isfile(header):
-                if header not in _header_names:
-                    _header_names[header] = defined_names(header)
-                for name in _header_names[header]:
-                    if name.startswith('declared:'):
-                        # Declared only: one name in many headers, no clash between them.
-                        seen.setdefault(name[len('declared:'):], '')
-                    else:
-                        seen[name] = header
-                break
+        visited.add(header)
+        pending.extend(_project_includes(header))
+        if header not in _header_names:
+            _header_names[header] = defined_names(header)
+        for name in _header_names[header]:
+            if name.startswith('declared:'):
+                # Declared only: one name in many headers, no clash between them.
+                seen.setdefault(name[len('declared:'):], '')
+            else:
+                seen[name] = header
     return seen
 
 
