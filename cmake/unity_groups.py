@@ -125,20 +125,32 @@ def _project_includes(path):
     return _includes[path]
 
 
+_qualifier_cache = {}
+
+
+def _qualifiers(path):
+    """The names a file uses as qualifiers ("test::")."""
+    if path not in _qualifier_cache:
+        found = set()
+        try:
+            lines = open(path, encoding='utf-8', errors='replace').read().splitlines()
+        except OSError:
+            lines = []
+        for line in lines:
+            if not line.startswith('#'):
+                found.update(_QUALIFIER.findall(line))
+        _qualifier_cache[path] = found
+    return _qualifier_cache[path]
+
+
 def seen_names(path):
     """What a source relies on finding: the names the project headers it
     includes, directly or through others, define (a helper of the same name
     in another file would be ambiguous beside them), each with its header,
     and the qualifiers it uses ("test::"), with no header."""
     seen = {}
-    try:
-        lines = open(path, encoding='utf-8', errors='replace').read().splitlines()
-    except OSError:
-        return seen
-    for line in lines:
-        if not line.startswith('#'):
-            for qualifier in _QUALIFIER.findall(line):
-                seen.setdefault(qualifier, '')
+    for qualifier in _qualifiers(path):
+        seen.setdefault(qualifier, '')
     visited = set()
     pending = list(_project_includes(path))
     while pending:
@@ -147,6 +159,8 @@ def seen_names(path):
             continue
         visited.add(header)
         pending.extend(_project_includes(header))
+        for qualifier in _qualifiers(header):
+            seen.setdefault(qualifier, '')
         if header not in _header_names:
             _header_names[header] = defined_names(header)
         for name in _header_names[header]:
