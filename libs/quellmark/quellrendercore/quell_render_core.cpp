@@ -293,20 +293,32 @@ void QuellRenderCore_AnyThread::SetFpsLimit(int fps) {
 }
 
 bool QuellRenderCore_AnyThread::InitAudio() {
+    // Another thread starting or stopping it: not running yet, as far as
+    // this caller can tell, and no reason to wait for it.
+    std::unique_lock<std::mutex> lock(m_audioStartLock, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
     hal::audio::AudioAPI& api = GetAudioAPI();
     if (api.IsRendererValid()) return true;
+    if (!m_audioRetry.ShouldTry()) return false;
     getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
                                 [] { return new hal::audio::MixerWorker(); });
     hal::audio::AudioSystemStartParams params;
     params.m_sampleRate = 22050;
     params.m_bufferLength = 4096;
-    if (api.StartAudioSystem(params, nullptr)) return true;
-    // A renderer that failed to start is not kept: the next call tries again.
+    if (api.StartAudioSystem(params, nullptr)) {
+        m_audioRetry.Succeeded();
+        return true;
+    }
+    // A renderer that failed to start is not kept: the retry decides when
+    // the next call tries again.
+    const std::string reason = api.GetStartFailure();
     api.StopAudioSystem();
+    m_audioRetry.Failed(reason.c_str());
     return false;
 }
 
 void QuellRenderCore_AnyThread::DestroyAudio() {
+    std::lock_guard<std::mutex> lock(m_audioStartLock);
     hal::audio::AudioAPI& api = GetAudioAPI();
     if (api.IsRendererValid()) api.StopAudioSystem();
 }

@@ -1,4 +1,5 @@
 #include "hal/render/buffers/buffer_interface.h"
+#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -375,6 +376,10 @@ void BufferInterface::ReleaseNativeResources(const char* name, uint32_t target) 
         m_persistentMappedPointer = nullptr;
         m_persistentMappedLockType = LOCK_TYPE_INVALID;
         m_mapped = false;
+        if (IsGLContextLost()) {
+            m_sizeInBytes = m_physicalSizeInBytes = 0;
+            return;
+        }
         BindDefaultVAOFor(target);
         const bool isBuffer = glIsBuffer(buffer) == GL_TRUE;
         TVK_CHECK_GL_ERROR("glIsBuffer %s", name);

@@ -1,4 +1,5 @@
 #include "hal/render/queries/query.h"
+#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -242,7 +243,7 @@ void Query::DestroyOnRenderThread() {
     m_queryType = QueryType::UNSPECIFIED;
     m_nativeQueryType = 0;
     if (m_queries[0] != INVALID_QUERY_ID) {
-        glDeleteQueries(GLsizei(m_queries.size()), m_queries.data());
+        if (!IsGLContextLost()) glDeleteQueries(GLsizei(m_queries.size()), m_queries.data());
         TVK_CHECK_GL_ERROR("glDeleteQueries");
         for (uint32_t& name : m_queries) name = INVALID_QUERY_ID;
     }

@@ -1,4 +1,5 @@
 #include "hal/render/shaders/shader_program.h"
+#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -426,7 +427,7 @@ void ShaderProgram::ReleaseNativeResourcesInternal(bool insideCompileTask) {
     // A fence nobody consumed (no context waited yet) goes with the program.
     m_syncFence.Destroy();
     if (m_GLProgramObject != 0) {
-        if (glIsProgram(m_GLProgramObject)) {
+        if (!IsGLContextLost() && glIsProgram(m_GLProgramObject)) {
             glDeleteProgram(m_GLProgramObject);
             TVK_CHECK_GL_ERROR("glDeleteProgram");
         }

@@ -1,4 +1,5 @@
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -604,6 +605,10 @@ void RenderTargets::RestorePreviousFrameBuffer(RenderContext& context) const {
 void RenderTargets::ReleaseNativeResources() {
     if (m_FBO == 0) return;
     TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
+    if (IsGLContextLost()) {
+        m_FBO = 0;
+        return;
+    }
     if (glIsFramebuffer(m_FBO) != GL_TRUE) return;
     if (RenderContext* primary = RenderDevice::Instance().GetPrimaryRenderContext()) {
         ImmediateRenderContext& immediate = primary->GetImmediateContext();

@@ -1,4 +1,5 @@
 #include "hal/render/textures/texture.h"
+#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -317,7 +318,7 @@ void Texture::ReleaseNativeResources(const char* threadMessage, bool renderBuffe
         MarkAsDead();
         const uint32_t name = m_GLTexture;
         m_GLTexture = 0;
-        if (device != nullptr && device->GetPrimaryRenderContext() != nullptr) {
+        if (device != nullptr && device->GetPrimaryRenderContext() != nullptr && !IsGLContextLost()) {
             device->RunOnRenderThread([name, renderBuffer](RenderContext& context) {
                 if (renderBuffer) {
                     if (glIsRenderbuffer(name) == GL_TRUE) {
