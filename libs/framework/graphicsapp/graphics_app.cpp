@@ -1,5 +1,4 @@
 #include "framework/graphicsapp/graphics_app.h"
-#include "hal/window/display_connection.h"
 
 #include <array>
 #include <mutex>
@@ -19,6 +18,7 @@
 #include "hal/thread/thread_pool.h"
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "heap/bucket_manager.h"
 #include "logger/logger.h"

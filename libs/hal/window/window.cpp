@@ -1,5 +1,4 @@
 #include "hal/window/window.h"
-#include "hal/window/display_connection.h"
 
 #include <SDL.h>
 
@@ -9,6 +8,7 @@
 #include "core/assert.h"
 #include "hal/input/input_state.h"
 #include "hal/thread/this_thread.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"

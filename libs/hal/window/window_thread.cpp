@@ -1,5 +1,4 @@
 #include "hal/window/window_thread.h"
-#include "hal/window/display_connection.h"
 
 #include <SDL.h>
 
@@ -10,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "hal/window/display_connection.h"
 #include "hal/window/window.h"
 #include "logger/logger.h"
 

@@ -189,15 +189,24 @@ public:
     bool InitAudio();
     // Stops the audio output when it runs. Not under the audio lock.
     void DestroyAudio();
+    // The same for callers that may outlive the core (the classic players'
+    // workers): nothing, and false, without one.
+    static bool InitAudioOfCore();
+    static void DestroyAudioOfCore();
     virtual hal::audio::AudioAPI& GetAudioAPI() = 0;
     hal::audio::AudioOutputRetry& GetAudioRetry() { return m_audioRetry; }
 
 protected:
     virtual ~QuellRenderCore_AnyThread() = default;
+    // Starting, stopping and letting go of the core's output take turns
+    // under it: both classic players' workers start the output, and the core
+    // may go while one does.
+    static std::mutex& AudioStartLock();
 
 private:
-    // Both classic players' workers start the output: one at a time.
-    std::mutex m_audioStartLock;
+    bool InitAudio_Locked();
+    void DestroyAudio_Locked();
+
     hal::audio::AudioOutputRetry m_audioRetry;
 };
 

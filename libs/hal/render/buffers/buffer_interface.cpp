@@ -1,5 +1,4 @@
 #include "hal/render/buffers/buffer_interface.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"

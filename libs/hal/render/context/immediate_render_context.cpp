@@ -1,5 +1,4 @@
 #include "hal/render/context/immediate_render_context.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader.h"
 #include "hal/render/shaders/shader_program.h"

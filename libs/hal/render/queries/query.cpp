@@ -1,9 +1,9 @@
 #include "hal/render/queries/query.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"

@@ -1,5 +1,4 @@
 #include "hal/render/resources/vertex_array_object.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -8,6 +7,7 @@
 
 #include "core/assert.h"
 #include "hal/render/buffers/device_buffers.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"

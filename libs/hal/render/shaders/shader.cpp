@@ -1,11 +1,11 @@
 #include "hal/render/shaders/shader.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
 #include <vector>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "hal/thread/this_thread.h"
 #include "logger/logger.h"

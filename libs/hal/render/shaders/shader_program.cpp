@@ -1,11 +1,11 @@
 #include "hal/render/shaders/shader_program.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
 #include <cstring>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"

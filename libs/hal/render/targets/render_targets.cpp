@@ -1,11 +1,11 @@
 #include "hal/render/targets/render_targets.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
 #include <cstdio>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context_state_cache.h"
 #include "hal/render/device/render_device.h"

@@ -1,5 +1,4 @@
 #include "hal/render/textures/texture.h"
-#include "hal/render/context/context_lost.h"
 
 #include <GL/glew.h>
 
@@ -7,6 +6,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context_state_cache.h"
 #include "hal/render/device/render_device.h"

@@ -120,10 +120,17 @@ TEST_F(AudioFacadeTest, FailedStartKeepsNoRendererAndTriesAgainLater) {
     const std::string restore = previous != nullptr ? previous : "dummy";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     test::LogCapture log;
+    // Lines of the level that hold the text.
+    auto count = [&log](const char* level, const char* text) {
+        size_t n = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find(level) != std::string::npos && line.find(text) != std::string::npos) ++n;
+        return n;
+    };
     QuellRenderCore_AnyThread& any = QuellRenderCore_AnyThread::Instance();
     EXPECT_FALSE(any.InitAudio());
     EXPECT_FALSE(any.GetAudioAPI().IsRendererValid());
-    EXPECT_EQ(log.Count("AUDIO ENGINE FAILED TO INITIALISE"), 1u);
+    EXPECT_EQ(count("[WARN]", "AUDIO ENGINE FAILED TO INITIALISE"), 1u);
     EXPECT_EQ(log.Count("No audio output: "), 1u);
     EXPECT_TRUE(log.Contains("no-such-driver"));
     EXPECT_TRUE(log.Contains("; running without sound"));
@@ -145,7 +152,9 @@ TEST_F(AudioFacadeTest, FailedStartKeepsNoRendererAndTriesAgainLater) {
     }
     for (std::thread& t : threads) t.join();
     EXPECT_FALSE(any.GetAudioAPI().IsRendererValid());
-    EXPECT_EQ(log.Count("AUDIO ENGINE FAILED TO INITIALISE"), 1u);
+    // Said once: the later failures are for a developer.
+    EXPECT_EQ(count("[WARN]", "AUDIO ENGINE FAILED TO INITIALISE"), 1u);
+    EXPECT_EQ(log.Count("[WARN]"), 1u);
     EXPECT_EQ(log.Count("No audio output: "), 1u);
     // A device that appears is tried at once.
     setenv("SDL_AUDIODRIVER", restore.c_str(), 1);

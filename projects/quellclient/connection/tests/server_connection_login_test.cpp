@@ -527,8 +527,9 @@ TEST_F(ServerConnectionLoginTest, AServerFloodingOneByteMessagesIsDroppedAtTheIn
 
 // However a session ends, the client says why in one INFO line when the
 // logic thread takes the end: the server closing the stream, a server gone
-// silent past the receive time-out, a type out of range, the client's own
-// close. (The send time-out and the queue bounds are above.)
+// silent past the receive time-out (also in the middle of a frame), a type
+// out of range, the client's own close. (The send time-out and the queue
+// bounds are above.)
 TEST_F(ServerConnectionLoginTest, EverySessionEndSaysWhyOnce) {
     struct Case {
         const char* name;
@@ -538,6 +539,9 @@ TEST_F(ServerConnectionLoginTest, EverySessionEndSaysWhyOnce) {
     const Case cases[] = {
         {"dropped", [](GameServer& s, ServerConnection&) { s.DropConnection(); }, ServerConnection::END_CLOSED_BY_SERVER},
         {"silent", [](GameServer&, ServerConnection&) {}, ServerConnection::END_RECEIVE_TIME_OUT},
+        // Three bytes of a six-byte message, then nothing.
+        {"half a frame", [](GameServer& s, ServerConnection&) { s.SendServerMessage(ServerProt::IF_SETANIM, {1, 2, 3}); },
+         ServerConnection::END_RECEIVE_TIME_OUT},
         {"two-byte type", [](GameServer& s, ServerConnection&) { s.SendServerMessage(0x8000 | 5, {}); },
          ServerConnection::END_BAD_TYPE},
         {"closed", [](GameServer&, ServerConnection& c) { c.Close(); }, ServerConnection::END_CLOSED_BY_CLIENT},
