@@ -17,7 +17,8 @@ namespace tvk::display_connection {
 namespace {
 
 std::atomic<bool> g_lost{false};
-std::atomic<bool> g_watching{false};
+// The display watched; a video system started again opens another.
+std::atomic<void*> g_watched{nullptr};
 std::mutex g_handlerLock;  // guards g_handler
 std::function<void()> g_handler;
 
@@ -44,14 +45,14 @@ void OnIOErrorExit(Display*, void*) { MarkLost(); }
 
 void Watch(SDL_Window* window) {
 #if TVK_HAVE_X11
-    if (window == nullptr || g_watching.load()) return;
+    if (window == nullptr) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
         return;
+    if (g_watched.exchange(info.info.x11.display) == info.info.x11.display) return;
     XSetIOErrorHandler(&OnIOError);
     XSetIOErrorExitHandler(info.info.x11.display, &OnIOErrorExit, nullptr);
-    g_watching.store(true);
 #else
     (void)window;
 #endif

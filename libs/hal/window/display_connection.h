@@ -14,8 +14,9 @@ struct SDL_Window;
 
 namespace tvk::display_connection {
 
-// Window thread: watches the display the window is on (once; later calls
-// do nothing). Without an X display there is nothing to watch.
+// Window thread: watches the display the window is on (once a display;
+// later calls for it do nothing). Without an X display there is nothing to
+// watch.
 void Watch(SDL_Window* window);
 bool IsDisplayLost();
 // Called once, on the thread that met the break, which must not block.
