@@ -90,7 +90,9 @@ def defined_names(path):
 
 
 _INCLUDE = re.compile(r'^#include\s+"([^"]+)"')
-_ROOTS = ('libs', 'tools', 'projects')
+# Where "x/y.h" is looked for, after the including file's own folder: the
+# include roots and the test support folders programs add.
+_ROOTS = ('libs', 'tools', 'projects', 'tools/testsupport', 'projects/quellclient/testsupport')
 _top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 _header_names = {}
 _namespaces = {}  # a namespace's last name -> the whole names it is opened under

@@ -281,7 +281,9 @@ TEST_F(ScreenshotCommand, ALinkStandingUnderTheNameIsNotFollowed) {
         tvk::test::LogCapture log;
         EXPECT_FALSE(Shoot(1, inner.string(), "ln").raised);
         same = datetools::GetLocalDateAndTimeWithDashes() == before;
-        if (same) EXPECT_TRUE(log.Contains("Screenshot path is invalid"));
+        if (same) {
+            EXPECT_TRUE(log.Contains("Screenshot path is invalid"));
+        }
     }
     ASSERT_TRUE(same);
     DrawAndGrab(math::Vector4(1.0f, 1.0f, 0.0f, 1.0f));
