@@ -58,7 +58,12 @@ void Container::MakeCollapsable() {
     m_collapseButton->SetHandler([self](const Event& e) {
         shared_ptr<Container> group = self.lock();
         if (!group) return;
-        if (e.name == Event::Clicked) group->m_expanded = !group->m_expanded;
+        // The button raises its own Clicked on release; a container handling the
+        // release itself passes one more naming the group, which must not toggle
+        // back what the first one opened.
+        if (e.name == Event::Clicked && e.control == group->m_collapseButton) {
+            group->m_expanded = !group->m_expanded;
+        }
         if ((e.name == Event::Clicked || e.name == Event::Shown) && group->m_collapseButton) {
             group->m_collapseButton->SetText(group->m_expanded ? "-" : "+");
         }

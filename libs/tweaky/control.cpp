@@ -26,10 +26,19 @@ Control::Control(int x, int y, Type type, const std::string& text) : m_x(x), m_y
 
 void Control::DoOnShown() {
     Raise(Event::Shown);
-    if (!m_beenShown) {
-        InitDefault();
-        m_beenShown = true;
+    if (m_beenShown) return;
+    m_beenShown = true;
+    // A bound control takes its variable's value in its `Shown` handler, which
+    // runs later from the queue: its default is taken after that, in the same
+    // queue, or a reset would bring back the value it had before binding.
+    TweakyHost* host = GetTweakyHost();
+    if (m_handler && host != nullptr) {
+        host->QueueMainDrawThreadEvent([self = weak_ptr<Control>(shared_from_this())] {
+            if (shared_ptr<Control> control = self.lock()) control->InitDefault();
+        });
+        return;
     }
+    InitDefault();
 }
 
 void Control::ClearControlSize() {

@@ -396,7 +396,9 @@ void Tweaky::SetFont(const shared_ptr<graphics::Font>& font) {
 void Tweaky::DetectTweakyShown() {
     TweakyHost* host = GetTweakyHost();
     const uint64_t loop = host != nullptr ? host->GetUniqueLoopID() : m_lastLoopId + 2;
-    if (loop > m_lastLoopId + 1) m_root->DoOnShown();
+    // A root never drawn is shown now whatever the loop: the application's
+    // first loops are numbered 0 and 1, which are not two above the start.
+    if (m_needsInitDefault || loop > m_lastLoopId + 1) m_root->DoOnShown();
     if (m_needsInitDefault) {
         m_root->InitDefault();
         m_needsInitDefault = false;

@@ -169,6 +169,7 @@ TEST_F(TweakModelTest, SecondShowRaisesShownButTakesNoNewDefault) {
     shared_ptr<EditField> field = m_root->AddEditField("F", 50, r.Listen());
     field->SetValue("one");
     field->DoOnShown();
+    m_host.Drain();
     field->SetValue("two");
     field->DoOnShown();
     field->ResetToDefault();
@@ -202,6 +203,28 @@ TEST_F(TweakModelTest, BoundAddersCopyOnChangedAndShown) {
     EXPECT_FLOAT_EQ(f, 1.25f);
     EXPECT_EQ(i, 7);
     EXPECT_EQ(u, 10u);
+}
+
+// The first show takes the defaults after the bound values have arrived, so
+// a reset brings back the variable's value, not the slider's 1.5.
+TEST_F(TweakModelTest, FirstShowTakesTheBoundValueAsDefault) {
+    GiveFont();
+    float level = 0.5f;
+    bool flag = true;
+    shared_ptr<Slider> slider = m_root->AddSlider("Level", 0.0f, 1.0f, 0.25f, &level);
+    shared_ptr<CheckBox> box = m_root->AddCheckBox("Flag", flag);
+    m_root->Draw(0, 0, 800, 600);
+    m_host.Drain();
+    EXPECT_FLOAT_EQ(slider->GetDefaultValue(), 0.5f);
+    slider->SetSlider(0.75f);
+    box->OnClick(0, 0, false);
+    m_host.Drain();
+    EXPECT_FLOAT_EQ(level, 0.75f);
+    EXPECT_FALSE(flag);
+    m_root->GetRoot()->ResetToDefault();
+    m_host.Drain();
+    EXPECT_FLOAT_EQ(level, 0.5f);
+    EXPECT_TRUE(flag);
 }
 
 TEST_F(TweakModelTest, AddingAControlTwiceAsserts) {
@@ -312,7 +335,8 @@ TEST_F(TweakModelTest, DrawAfterASkippedLoopRaisesShownAgain) {
         uint64_t loop;
         size_t shownSoFar;
     };
-    const Step steps[] = {{5, 1}, {6, 1}, {7, 1}, {9, 2}, {10, 2}};
+    // The application's first loop is 1: the first draw is shown all the same.
+    const Step steps[] = {{1, 1}, {2, 1}, {3, 1}, {5, 2}, {6, 2}};
     for (const Step& s : steps) {
         m_host.loopId = s.loop;
         m_root->Draw(0, 0, 800, 600);
@@ -369,26 +393,35 @@ TEST_F(TweakModelTest, TitleWiderThanContentGivesTitlePlus24) {
     EXPECT_EQ(w, tw + 24);
 }
 
+// The root hands a release to the focused control alone, so through it only
+// the "+" sees it; a container handling the release itself also tells the
+// group. Either way the group opens once.
 TEST_F(TweakModelTest, CollapsedGroupExpandsOnReleaseOfItsPlus) {
-    GiveFont();
-    Recorder r;
-    shared_ptr<Container> group = m_root->AddGroup("G");
-    group->SetHandler(r.Listen());
-    group->AddLabel("hidden");
-    group->MakeCollapsable();
-    EXPECT_FALSE(group->IsExpanded());
-    m_root->Draw(0, 0, 800, 600);
-    const Placement p = group->GetCollapseButton()->GetPlacement();
-    EXPECT_EQ(group->GetCollapseButton()->GetText(), "+");
-    EXPECT_TRUE(m_root->HandleMouseDown(float(p.x1 + 2), float(p.y1 + 2)));
-    // The release as the group's container handling sees it.
-    EXPECT_TRUE(group->OnClick(float(p.x1 + 2), float(p.y1 + 2), false));
-    r.seen.clear();
-    m_host.Drain();
-    EXPECT_TRUE(group->IsExpanded());
-    EXPECT_EQ(group->GetCollapseButton()->GetText(), "-");
-    EXPECT_NE(std::find(r.seen.begin(), r.seen.end(), std::make_pair(std::string("G"), Event::Clicked)),
-              r.seen.end());
+    for (const bool throughGroup : {false, true}) {
+        SCOPED_TRACE(throughGroup ? "release through the group" : "release through the root");
+        m_root = tvk::make_shared<Tweaky>(nullptr, nullptr, nullptr);
+        GiveFont();
+        Recorder r;
+        shared_ptr<Container> group = m_root->AddGroup("G");
+        group->SetHandler(r.Listen());
+        group->AddLabel("hidden");
+        group->MakeCollapsable();
+        EXPECT_FALSE(group->IsExpanded());
+        m_root->Draw(0, 0, 800, 600);
+        m_host.Drain();
+        r.seen.clear();
+        const Placement p = group->GetCollapseButton()->GetPlacement();
+        EXPECT_EQ(group->GetCollapseButton()->GetText(), "+");
+        const float x = float(p.x1 + 2);
+        const float y = float(p.y1 + 2);
+        EXPECT_TRUE(m_root->HandleMouseDown(x, y));
+        EXPECT_TRUE(throughGroup ? group->OnClick(x, y, false) : m_root->HandleMouseUp(x, y));
+        m_host.Drain();
+        EXPECT_TRUE(group->IsExpanded());
+        EXPECT_EQ(group->GetCollapseButton()->GetText(), "-");
+        const Names groupSaw = throughGroup ? Names{{"G", Event::Clicked}} : Names{};
+        EXPECT_EQ(r.seen, groupSaw);
+    }
 }
 
 TEST_F(TweakModelTest, ChildAddedOutsideATreeBlocksMeasuring) {

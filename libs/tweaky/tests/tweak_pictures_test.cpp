@@ -131,8 +131,10 @@ TEST_F(TweakPicturesTest, MixedPanelAsTheGoldenShows) {
 
 TEST_F(TweakPicturesTest, OpenColourPickerAsTheGoldenShows) {
     math::Vector3T<float> colour(0.8f, 0.3f, 0.2f);
-    shared_ptr<ColourPicker> picker = m_root->GetRoot()->AddColourPicker("Tint", &colour, {0.0f, 1.0f});
+    // The top container has its root once the first control goes in through
+    // the root; a picker added to it before would have none.
     m_root->Add(tvk::make_shared<Label>("Colour"));
+    shared_ptr<ColourPicker> picker = m_root->GetRoot()->AddColourPicker("Tint", &colour, {0.0f, 1.0f});
     DrawFrame();
     const Placement bar = picker->GetSwatch()->GetSwatchRect();
     ASSERT_TRUE(m_root->HandleMouseDown(float(bar.x1 + 10), float(bar.y1 + 3)));
@@ -153,10 +155,12 @@ TEST_F(TweakPicturesTest, TranslucentGradientDrawsTheCheckerboard) {
     DrawFrame();
     const std::vector<uint32_t> picture = DrawFrame();
     EXPECT_GT(slider->GetBarWidth(), 200);
-    // Left end is almost transparent red over the grey squares: grey shows.
+    // Near the left end the red is almost transparent: in the top row the
+    // even 7-pixel squares are grey, the odd ones leave the background.
     const Placement bar = slider->GetBarRect();
-    const uint32_t first = PixelAt(picture, uint32_t(bar.x1 + 40), uint32_t(bar.y1 + 2));
-    EXPECT_GT((first >> 8) & 0xFF, 0x40u) << std::hex << first;
+    const uint32_t square = PixelAt(picture, uint32_t(bar.x1 + 7 * 6 + 3), uint32_t(bar.y1 + 2));
+    const uint32_t gap = PixelAt(picture, uint32_t(bar.x1 + 7 * 5 + 3), uint32_t(bar.y1 + 2));
+    EXPECT_GT((square >> 8) & 0xFF, ((gap >> 8) & 0xFF) + 0x40u) << std::hex << square << " " << gap;
     EXPECT_EQ(Compare(picture, "gradient_checkerboard.png"), "");
 }
 
