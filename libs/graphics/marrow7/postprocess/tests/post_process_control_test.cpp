@@ -215,9 +215,9 @@ TEST_F(PostProcessControlTest, DepthOfFieldTweaksDriveTheEffectsConfiguration) {
     }
     tweak::test::Toggle(group->FindCheckBox("Enabled"));
     EXPECT_TRUE(dof.GetEnabled());
-    group->FindCheckBox("Enable tweak::test::Toggle(Near"));
+    tweak::test::Toggle(group->FindCheckBox("Enable Near"));
     EXPECT_TRUE(dof.GetConfig().m_nearEnabled);
-    group->FindCheckBox("2x Source Resolution (Near + tweak::test::Toggle(Far)"));
+    tweak::test::Toggle(group->FindCheckBox("2x Source Resolution (Near + Far)"));
     EXPECT_FALSE(dof.GetConfig().m_twoXSourceResolution);
     tweak::test::Drag(group->FindSlider("Near KawaseKernelSize"), 5.0f);
     EXPECT_EQ(dof.GetConfig().m_nearKernelSize, 5);
@@ -225,7 +225,7 @@ TEST_F(PostProcessControlTest, DepthOfFieldTweaksDriveTheEffectsConfiguration) {
     EXPECT_EQ(dof.GetConfig().m_depthSourceLevel, 2);
     tweak::test::Drag(group->FindSlider("Far Start Distance"), 40000.0f);
     EXPECT_NEAR(dof.GetConfig().m_farDistance, 40000.0f, 100.0f);
-    group->FindCheckBox("Show Blur tweak::test::Toggle(RTs"));
+    tweak::test::Toggle(group->FindCheckBox("Show Blur RTs"));
     EXPECT_TRUE(dof.m_showBlurRTs);
     dof.m_showBlurRTs = false;
 }
@@ -339,9 +339,9 @@ TEST_F(PostProcessControlTest, CaptureOwnsItsCubeMapOnlyWhileEnabledAndHoldsEffe
     tweak::Container panel;
     capture.RegisterTweakVars(panel, effects);
     ASSERT_NE(panel.FindCheckBox("Show bottom face"), nullptr);
-    panel.FindCheckBox("Show bottom tweak::test::Toggle(face"));
+    tweak::test::Toggle(panel.FindCheckBox("Show bottom face"));
     EXPECT_FALSE(capture.GetFaceVisible(3));
-    panel.FindCheckBox("Enable Spherical tweak::test::Toggle(Camera"));
+    tweak::test::Toggle(panel.FindCheckBox("Enable Spherical Camera"));
     EXPECT_TRUE(capture.IsEnabled());
     EXPECT_TRUE(capture.GetCubeMapRT());
     capture.SetEnabled(false, effects);

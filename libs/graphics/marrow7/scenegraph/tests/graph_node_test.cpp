@@ -381,6 +381,7 @@ TEST(VisibilityMenu, SlidersMoveThresholdsAndTheirSquares) {
     tweak::Slider* reflection = menu->FindSlider("Reflection Lod");
     ASSERT_NE(reflection, nullptr);
     EXPECT_FLOAT_EQ(reflection->GetMax(), 0.5f);
+    tweak::test::Show(panel);  // the bound sliders take their variables
     EXPECT_FLOAT_EQ(menu->FindSlider("Light Probe Lod")->GetCurrentValue(), 0.2f);
     const float before = GraphNode::m_ndcLodThresholds[7];
     tweak::test::Drag(reflection, 0.1f);

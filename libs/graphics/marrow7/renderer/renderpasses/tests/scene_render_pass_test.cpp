@@ -1230,7 +1230,7 @@ TEST_F(ForwardVolumetricsTest, TheDensitySliderEasesTheDensityAndTheEffectCheckB
     tweak::test::Drag(panel->FindSlider("Density"), 5.0f);
     EXPECT_FALSE(Volumetrics().CanSkip(effects));
     ASSERT_NE(panel->FindCheckBox("Volumetric Scattering enabled"), nullptr);
-    panel->FindCheckBox("Volumetric Scattering tweak::test::Toggle(enabled"));
+    tweak::test::Toggle(panel->FindCheckBox("Volumetric Scattering enabled"));
     EXPECT_FALSE(effects.IsEnabled(VOLUMETRIC_SCATTERING));
     ASSERT_NE(panel->FindButton("Reload shaders"), nullptr);
     tweak::test::Click(panel->FindButton("Reload shaders"));
