@@ -98,15 +98,7 @@ struct FaceScene {
     SceneViewData view;
 };
 
-FaceScene& Scene() {
-    static FaceScene* scene = [] {
-        FaceScene* made = new FaceScene;
-        // Its resources go while the device still runs.
-        bench::BenchDevice::OnEnd([made] { delete made; });
-        return made;
-    }();
-    return *scene;
-}
+FaceScene& Scene() { return bench::BenchDevice::Kept<FaceScene>(); }
 
 void BM_UnchangedFaceAgainstTheBareWalk(benchmark::State& state) {
     FaceScene& scene = Scene();
