@@ -142,7 +142,8 @@ private:
     graphics::FontHelpers* m_fontHelpers;
     shared_ptr<graphics::Font> m_font;
     int32_t m_textYOffset = 0;
-    input::Input* m_input;
+    // Kept for the panels the host builds; the root itself reads no input.
+    [[maybe_unused]] input::Input* m_input;
     uint64_t m_lastLoopId = 0;
     Placement m_area;
     bool m_dragging = false;

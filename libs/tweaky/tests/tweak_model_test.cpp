@@ -787,6 +787,22 @@ public:
     bool OnClick(float x, float y, bool pressed) override { return GetCurrentPage().page->OnClick(x, y, pressed); }
 };
 
+// The strip ignores where its parent puts it: it sits 2 pixels in from the
+// top-right corner of the root's drawn area, here 800 wide.
+TEST_F(TweakModelTest, SizeStripSitsInTheRootsTopRightCorner) {
+    GiveFont();
+    m_root->Add(tvk::make_shared<Button>("wide", 792));
+    m_root->AddGlobalControls();
+    m_root->Draw(0, 0, 800, 600);
+    ASSERT_EQ(m_root->GetPlacement().x2, 800);  // 792 and the frame's 8
+    auto* strip = static_cast<SizeControl*>(m_root->GetRoot()->GetChildren().back().get());
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(strip->Container::GetControlSize(w, h));
+    EXPECT_EQ(strip->GetPlacement().x1, 800 - w - 2);
+    EXPECT_EQ(strip->GetPlacement().y1, 2);
+}
+
 TEST_F(TweakModelTest, ContainerGroupPages) {
     Recorder r;
     shared_ptr<PlainGroup> group = tvk::make_shared<PlainGroup>();

@@ -154,13 +154,19 @@ TEST_F(TweakPicturesTest, TranslucentGradientDrawsTheCheckerboard) {
     slider->SetSliderDiscrete(64.0f);
     DrawFrame();
     const std::vector<uint32_t> picture = DrawFrame();
-    EXPECT_GT(slider->GetBarWidth(), 200);
     // Near the left end the red is almost transparent: in the top row the
     // even 7-pixel squares are grey, the odd ones leave the background.
     const Placement bar = slider->GetBarRect();
     const uint32_t square = PixelAt(picture, uint32_t(bar.x1 + 7 * 6 + 3), uint32_t(bar.y1 + 2));
     const uint32_t gap = PixelAt(picture, uint32_t(bar.x1 + 7 * 5 + 3), uint32_t(bar.y1 + 2));
     EXPECT_GT((square >> 8) & 0xFF, ((gap >> 8) & 0xFF) + 0x40u) << std::hex << square << " " << gap;
+    // The 235-pixel bar is 58 stripes of 4 (the last from 228) and a 3-pixel
+    // end in the right colour, opaque blue; the last stripe is not quite.
+    ASSERT_EQ(slider->GetBarWidth(), 235);
+    const uint32_t y = uint32_t(bar.y1 + 2);
+    for (int x = 232; x < 235; ++x) EXPECT_EQ(PixelAt(picture, uint32_t(bar.x1 + x), y), 0xFF0000FFu) << x;
+    EXPECT_NE(PixelAt(picture, uint32_t(bar.x1 + 231), y), 0xFF0000FFu);
+    EXPECT_NE(PixelAt(picture, uint32_t(bar.x1 + 235), y), 0xFF0000FFu);
     EXPECT_EQ(Compare(picture, "gradient_checkerboard.png"), "");
 }
 
