@@ -1,11 +1,14 @@
 #pragma once
-// The program's one engine core (a process holds one: its node pool is
-// process-wide) over an empty local store (eight archives, no records) on
-// the program's one bench device, for benchmarks that need only what the
-// core makes itself. Needs a display (xvfb-run).
+// An engine core over an empty local store (eight archives, no records in a
+// temporary folder) on the program's one bench device, for benchmarks that
+// need only what the core makes itself. A scene holds one for its run and
+// ends it with itself: the core's node pool and singletons go with it, so
+// the next benchmark can make its own. Needs a display (xvfb-run).
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +23,10 @@
 namespace tvk::bench {
 
 struct EmptyStoreCore {
-    static EmptyStoreCore& Shared() { return BenchDevice::Kept<EmptyStoreCore>(); }
-
-    EmptyStoreCore() : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder("/tmp/mw7_benchXXXXXX") {
-        const char* made = mkdtemp(m_folder.data());
-        if (made == nullptr) m_folder = "/tmp";
+    explicit EmptyStoreCore(const char* folderPattern)
+        : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder(folderPattern) {
+        if (mkdtemp(m_folder.data()) == nullptr) std::abort();
+        m_previousCacheFolder = SystemPaths::GetCacheFolder();
         SystemPaths::SetCacheFolder(Filename(m_folder));
         for (uint32_t id = 60; id < 68; ++id) {
             m_names.push_back("pack" + std::to_string(id));
@@ -43,9 +45,23 @@ struct EmptyStoreCore {
                                                      1, 2);
         m_core->Initialise(nullptr);
     }
+    // The core, then what its resources came from, then the store's folder.
+    // What the holder made with the core goes before (declare this first).
+    ~EmptyStoreCore() {
+        m_core.reset();
+        m_materials.reset();
+        m_textures.reset();
+        m_bundle.reset();
+        m_provider.reset();
+        SystemPaths::SetCacheFolder(m_previousCacheFolder);
+        std::filesystem::remove_all(m_folder);
+    }
+    EmptyStoreCore(const EmptyStoreCore&) = delete;
+    EmptyStoreCore& operator=(const EmptyStoreCore&) = delete;
 
     BenchDevice& device;
     std::string m_folder;
+    Filename m_previousCacheFolder;
     std::deque<std::string> m_names;
     CaskArchiveSetSettings m_set;
     std::unique_ptr<CaskResourceProvider> m_provider;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "empty_store_core.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -21,7 +22,6 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "heap/heap_allocator_proxy.h"
-#include "empty_store_core.h"
 #include "support/baseline.h"
 
 namespace {
@@ -38,7 +38,7 @@ public:
 
 // A core over an empty store: no records, only what gathering asks of it.
 struct GatherScene {
-    GatherScene() {
+    GatherScene() : m_store("/tmp/gather_benchXXXXXX") {
         // The switches a frame of the world has on, as far as the model
         // shaders need them.
         for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, SUNLIGHT_DIRECT_LIGHTING, MODEL_LOD})
@@ -70,6 +70,10 @@ struct GatherScene {
         m_batch->CreateSecondaryVertexBuffers();
         m_batch->CreateRenderingResources();
     }
+
+    // The models, batch and queue go before the core they were made with
+    // (members end in reverse order); the store then ends the core, so that
+    // the next benchmark starts from none.
 
     // `count` models in a field ahead of the camera, every third one
     // blended, sequence ids from 0 to 15.
@@ -120,7 +124,8 @@ struct GatherScene {
         return elements;
     }
 
-    std::unique_ptr<MW7Core>& m_core = bench::EmptyStoreCore::Shared().m_core;
+    bench::EmptyStoreCore m_store;
+    std::unique_ptr<MW7Core>& m_core = m_store.m_core;
     std::unique_ptr<DrawableQueue> m_queue;
     std::vector<std::unique_ptr<TypedPass>> m_passes;
     SceneViewData m_view;
@@ -128,10 +133,8 @@ struct GatherScene {
     std::vector<std::unique_ptr<Model>> m_models;
 };
 
-GatherScene& Scene() { return bench::BenchDevice::Kept<GatherScene>(); }
-
 void BM_GatherAndSortModels(benchmark::State& state) {
-    GatherScene& scene = Scene();
+    GatherScene scene;
     scene.Place(size_t(state.range(0)));
     const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
     const size_t elements = scene.Frame();

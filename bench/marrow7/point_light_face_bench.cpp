@@ -98,10 +98,8 @@ struct FaceScene {
     SceneViewData view;
 };
 
-FaceScene& Scene() { return bench::BenchDevice::Kept<FaceScene>(); }
-
 void BM_UnchangedFaceAgainstTheBareWalk(benchmark::State& state) {
-    FaceScene& scene = Scene();
+    FaceScene scene;
     scene.Queue(int(state.range(0)));
     scene.Begin();  // the first look draws; every later one finds the face valid
     bool drew = false;

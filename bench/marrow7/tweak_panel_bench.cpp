@@ -121,8 +121,9 @@ private:
 
 StringEnumEntry kModes[] = {{0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"}};
 
+// Made and ended by each benchmark, its core with it.
 struct TweakScene {
-    TweakScene() : text(m_core->GetGUIManager()) {
+    TweakScene() : m_store("/tmp/tweak_benchXXXXXX"), text(m_core->GetGUIManager()) {
         render::Texture::Desc desc;
         desc.m_Width = 64;
         desc.m_Height = 64;
@@ -230,7 +231,8 @@ struct TweakScene {
         return n;
     }
 
-    std::unique_ptr<MW7Core>& m_core = bench::EmptyStoreCore::Shared().m_core;
+    bench::EmptyStoreCore m_store;
+    std::unique_ptr<MW7Core>& m_core = m_store.m_core;
     RecordingHost host;
     tweak::TweakyHost* previous = nullptr;
     RecordingText text;
@@ -241,8 +243,6 @@ struct TweakScene {
     shared_ptr<tweak::Tweaky> root;
     std::vector<Shape> recorded;
 };
-
-TweakScene& Scene() { return bench::BenchDevice::Kept<TweakScene>(); }
 
 // Both sides pay for a whole core frame; what an empty one costs on this
 // thread is given beside them ("empty_frame_ns"), outside the timed rounds.
@@ -263,7 +263,7 @@ void Run(benchmark::State& state, TweakScene& scene) {
 // Ten groups of twenty: labels, check boxes, sliders, buttons, enums and
 // edit fields in turn; the values live as long as the scene.
 void BM_TweakPanel200Controls(benchmark::State& state) {
-    TweakScene& scene = Scene();
+    TweakScene scene;
     static bool flags[200];
     static float values[200];
     static int modes[200];
@@ -298,7 +298,7 @@ void BM_TweakPanel200Controls(benchmark::State& state) {
 BENCHMARK(BM_TweakPanel200Controls)->Unit(benchmark::kMicrosecond);
 
 void BM_TweakOpenColourPicker(benchmark::State& state) {
-    TweakScene& scene = Scene();
+    TweakScene scene;
     static math::Vector3T<float> colour(0.8f, 0.3f, 0.2f);
     shared_ptr<tweak::ColourPicker> picker;
     scene.Build(

@@ -86,17 +86,6 @@ struct BenchDevice {
         if (device->m_managers && !device->m_deferred) EndWithManagers();
         device = nullptr;  // the window and views stay with the process
     }
-    // One T for the whole run, made by the first caller; it goes at
-    // EndShared while the device still runs, before what was made earlier.
-    template <class T>
-    static T& Kept() {
-        static T* kept = [] {
-            T* made = new T;
-            OnEnd([made] { delete made; });
-            return made;
-        }();
-        return *kept;
-    }
     static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
     static render::ImmediateRenderContext& Immediate() { return Context().GetImmediateContext(); }
     // Ends a device made with `managers` and not deferred: the begun primary
