@@ -62,9 +62,7 @@ protected:
         return !stack.empty() && stack.back() == kMarker && !g_SRStatics.GetErrorCapture().IsRaised();
     }
     const std::string& Message() { return g_SRStatics.GetErrorCapture().GetMessage(); }
-    std::shared_ptr<IfType> DragParent() const { return Held(m_component->m_dragParent); }
-    static std::shared_ptr<IfType> Held(const std::shared_ptr<IfType>& p) { return p; }
-    static std::shared_ptr<IfType> Held(const std::weak_ptr<IfType>& p) { return p.lock(); }
+    std::shared_ptr<IfType> DragParent() const { return m_component->m_dragParent.lock(); }
     static std::vector<int32_t> Ints(const vd2lib::HookList& hook) {
         std::vector<int32_t> out;
         for (const HookArg& a : hook) out.push_back(a.IsInt() ? a.IntValue() : -12345);
