@@ -63,6 +63,8 @@ def defined_names(path):
             # inside the file's first.
             name = match.group(1)
             path = name if outer or name.startswith('tvk') else outer_path + '::' + name
+            if outer:
+                names.add('home:' + path)
             if outer or name.startswith('tvk'):
                 outer_path = path
             outer = False
@@ -174,30 +176,41 @@ def seen_names(path):
     return seen
 
 
+def _encloses(path, home):
+    """Whether the namespace path is visible by its last name from code in
+    home: its parent is home or a namespace around it."""
+    parent = path.rsplit('::', 1)[0]
+    return (home + '::').startswith(parent + '::')
+
+
 class Group:
     def __init__(self):
         self.files = []
         self.defined = set()
         self.seen = {}  # name -> the headers that define it ('' for a qualifier)
         self.shadows = set()  # shadowing namespaces the files or their headers open
-        self.qualifiers = set()  # qualifiers files use that mean another namespace
+        self.qualifiers = set()  # (qualifier, the file's namespace) of qualifiers meaning another
 
-    def clashes(self, defined, seen, shadows, qualifiers):
+    def clashes(self, defined, seen, shadows, qualifiers, home):
         if defined & self.defined or defined & self.seen.keys() or seen.keys() & self.defined:
             return True
-        if shadows & self.qualifiers or qualifiers & self.shadows:
-            return True
+        for path in shadows:
+            if any(q == path.split('::')[-1] and _encloses(path, h) for q, h in self.qualifiers):
+                return True
+        for path in self.shadows:
+            if path.split('::')[-1] in qualifiers and _encloses(path, home):
+                return True
         # One name from two different headers: two things of one name.
         for name, header in seen.items():
             if header and any(other and other != header for other in self.seen.get(name, ())):
                 return True
         return False
 
-    def add(self, source, defined, seen, shadows, qualifiers):
+    def add(self, source, defined, seen, shadows, qualifiers, home):
         self.files.append(source)
         self.defined |= defined
         self.shadows |= shadows
-        self.qualifiers |= qualifiers
+        self.qualifiers |= {(q, home) for q in qualifiers}
         for name, header in seen.items():
             self.seen.setdefault(name, set()).add(header)
 
@@ -223,18 +236,25 @@ def main():
     prefix = 'namespace:'
     for target, source, defined, seen in sources:
         opened = {n[len(prefix):] for n in list(defined) + list(seen) if n.startswith(prefix)}
-        shadows = {path.split('::')[-1] for path in opened if shadowing(path)}
-        defined = {n for n in defined if not n.startswith((prefix, 'declared:'))}
-        seen = {name: header for name, header in seen.items() if not name.startswith(prefix) and name not in defined}
-        qualifiers = {name for name, header in seen.items() if not header} - shadows
+        shadows = {path for path in opened if shadowing(path)}
+        # A qualifier means the shadowing namespace only where that namespace
+        # sits inside the file's own (tvk::quellmark::test for a file in
+        # tvk::quellmark), not in a sibling (tvk::quellmark::jstring::test).
+        homes = [n[len('home:'):] for n in defined if n.startswith('home:')]
+        home = homes[0] if homes else ''
+        meant = {path.split('::')[-1] for path in shadows if _encloses(path, home)}
+        defined = {n for n in defined if not n.startswith((prefix, 'declared:', 'home:'))}
+        seen = {name: header for name, header in seen.items()
+                if not name.startswith((prefix, 'home:')) and name not in defined}
+        qualifiers = {name for name, header in seen.items() if not header} - meant
         groups = targets.setdefault(target, [])
         for group in groups:
-            if len(group.files) < batch and not group.clashes(defined, seen, shadows, qualifiers):
-                group.add(source, defined, seen, shadows, qualifiers)
+            if len(group.files) < batch and not group.clashes(defined, seen, shadows, qualifiers, home):
+                group.add(source, defined, seen, shadows, qualifiers, home)
                 break
         else:
             group = Group()
-            group.add(source, defined, seen, shadows, qualifiers)
+            group.add(source, defined, seen, shadows, qualifiers, home)
             groups.append(group)
     for target, groups in targets.items():
         for number, group in enumerate(groups):
