@@ -43,6 +43,15 @@ void CaskNetWorkerThread::ReportConnection(uint32_t attempts, int32_t status) {
     Response(packet);
 }
 
+void CaskNetWorkerThread::ConnectionFailed() {
+    m_reconnectPauseMs = m_backOff.Fail(SystemTimer::GetTimeMS());
+}
+
+void CaskNetWorkerThread::GoodReply() {
+    m_backOff.Succeed();
+    m_reconnectPauseMs = 0;
+}
+
 bool CaskNetWorkerThread::ReadAddresses(Packet& packet) {
     const std::string primary = packet.gStringNoConversion(false);
     const std::string http = packet.gStringNoConversion(false);
@@ -145,6 +154,7 @@ void CaskNetWorkerThread::OnMessage(Packet& packet) {
 void CaskNetWorkerThread::OnInterval(float, uint64_t) {
     if (m_connecting && m_stream && m_stream->GetConnectionStatus() == ClientStream::STATUS_CLOSED) {
         RotateConnectMethods();
+        ConnectionFailed();
         ReportConnection(++m_failedAttempts, -1);
     }
     if (m_stream && m_stream->GetConnectionStatus() == ClientStream::STATUS_CONNECTED) {
@@ -157,14 +167,12 @@ void CaskNetWorkerThread::OnInterval(float, uint64_t) {
 
 void CaskNetWorkerThread::ServiceReconnect() {
     const uint64_t now = SystemTimer::GetTimeMS();
-    if (m_connectNeeded && (!m_attempted || now - m_lastAttempt > RECONNECT_DELAY_MS)) {
+    if (m_connectNeeded && m_backOff.Ready(now)) {
         LOG_DEBUG("CaskWorker: Initiating connection to CASK server at %s...", m_currentAddress.c_str());
         m_stream = make_shared<ClientStream>(m_currentAddress.c_str(), CIRCULAR_RCV_BUFFER_SIZE,
                                              CIRCULAR_SND_BUFFER_SIZE, SOCKET_RCV_BUFFER_SIZE, SOCKET_SND_BUFFER_SIZE,
                                              true);
         m_hasStream = true;
-        m_lastAttempt = now;
-        m_attempted = true;
         m_connectNeeded = false;
         m_connecting = true;
         m_handshakeState = 0;
@@ -199,6 +207,7 @@ void CaskNetWorkerThread::ServiceConnected() {
             LOG_WARN("CaskWorkerThread: Server response not 0: %d", int(status));
             DropStream();
             m_connectNeeded = true;
+            ConnectionFailed();
             ReportConnection(++m_failedAttempts, status);
             break;
         }
@@ -216,7 +225,13 @@ void CaskNetWorkerThread::ServiceConnected() {
             break;
         }
         default:
-            m_connectNeeded = !m_net->Service();
+            if (!m_net->Service()) {
+                // The queue dropped the connection over a bad reply, or lost it
+                // with requests outstanding.
+                DropStream();
+                m_connectNeeded = true;
+                ConnectionFailed();
+            }
             break;
     }
 }
@@ -228,7 +243,10 @@ void CaskNetWorkerThread::SendMasterIndex(uint8_t type, const Packet* data) {
     auto packet = make_shared<Packet>(3 + length);
     packet->p1(type);
     packet->p2(static_cast<uint16_t>(length));
-    if (length != 0) packet->pArrayBuffer(data->GetDataPtr(), 0, length);
+    if (length != 0) {
+        packet->pArrayBuffer(data->GetDataPtr(), 0, length);
+        GoodReply();
+    }
     Response(packet);
 }
 
@@ -315,6 +333,7 @@ void CaskNetWorkerThread::IndexDownloaded(uint32_t archive, Packet& data, Packet
         SendIndexFailure(archive, code);
         return;
     }
+    GoodReply();
     auto packet = make_shared<Packet>(7 + index.GetSize());
     packet->p1(WORKER_INDEX);
     packet->p1(static_cast<uint8_t>(archive));
@@ -392,6 +411,7 @@ void CaskNetWorkerThread::GroupDownloaded(uint32_t archive, uint32_t group, Pack
         GroupNotDownloaded(archive, group, urgent, code);
         return;
     }
+    GoodReply();
     SendGroup(archive, group, urgent, disk, urgent ? &unpacked : nullptr);
 }
 

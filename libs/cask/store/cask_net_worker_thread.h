@@ -4,14 +4,17 @@
 // performs the handshake, keeps the TCP and HTTP request queues, verifies
 // every index and group it receives (CRC-32 and, where the index gives one,
 // the Whirlpool digest), unpacks and decodes them, and answers the provider
-// with ready-to-use bytes. Install() makes the provider's network
-// constructor use it.
+// with ready-to-use bytes. A failed connect, a refused handshake or a bad
+// reply holds the next connection back by the back-off's pause (250 ms,
+// doubling to 16 s); a good reply ends the pause. Install() makes the
+// provider's network constructor use it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "bytepacking/packet.h"
+#include "cask/store/cask_back_off.h"
 #include "cask/store/cask_http_queue.h"
 #include "cask/store/cask_net_queue.h"
 #include "cask/store/cask_worker_request_message.h"
@@ -24,7 +27,6 @@ class ClientStream;
 class CaskNetWorkerThread final : public CaskWorkerThread {
 public:
     static constexpr int INTERVAL_MS = 5;
-    static constexpr uint64_t RECONNECT_DELAY_MS = 1000;
     static constexpr int CIRCULAR_RCV_BUFFER_SIZE = 4194304;
     static constexpr int CIRCULAR_SND_BUFFER_SIZE = 10240;
     static constexpr int SOCKET_RCV_BUFFER_SIZE = 1048576;
@@ -43,6 +45,8 @@ public:
 
     bool HasClientStream() const override { return m_hasStream.load(); }
     bool IsCaskConnected() const { return m_handshakeState.load() == 3; }
+    // The pause before the next connection, 0 once a good reply has come.
+    uint64_t GetReconnectPauseMs() const { return m_reconnectPauseMs.load(); }
 
     // Checks and unpacks what the server sent: data is the container as
     // received (groups: followed by the footer), extra the verification data
@@ -65,6 +69,9 @@ private:
     void ServiceConnected();
     void DropStream();
     void ReportConnection(uint32_t attempts, int32_t status);
+    // A failed connect or a bad reply: the next connection waits.
+    void ConnectionFailed();
+    void GoodReply();
 
     void RequestMasterIndex();
     void RequestMasterIndexOverHTTP();
@@ -93,8 +100,8 @@ private:
     bool m_bucketMade = false;
     bool m_connectNeeded = true;
     bool m_connecting = false;
-    uint64_t m_lastAttempt = 0;
-    bool m_attempted = false;
+    CaskBackOff m_backOff;
+    std::atomic<uint64_t> m_reconnectPauseMs{0};
     uint32_t m_failedAttempts = 0;
     std::atomic<int32_t> m_handshakeState{0};
 };

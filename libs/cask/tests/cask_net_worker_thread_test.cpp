@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,37 @@ TEST_F(CaskNetWorkerThreadTest, AHandshakeRefusalIsReportedWithItsStatusAndRetri
     world.Store().SetHandshake(5, 0, 0);
     EXPECT_EQ(File(0, 0), Text("first group"));
     EXPECT_EQ(m_provider->GetLastServerResponse(), 0);
+}
+
+TEST_F(CaskNetWorkerThreadTest, BadRepliesHoldTheNextConnectionBackByADoublingPauseThatAGoodReplyEnds) {
+    // Every reply comes after a block nobody asked for, which drops the connection.
+    world.Store().SetFault(StoreServer::Fault::UNMATCHED);
+    Start();
+    const auto* worker = static_cast<const CaskNetWorkerThread*>(m_provider->GetWorker().get());
+    // Three bad replies in a row: pauses of 250, 500 and 1000 ms.
+    ASSERT_TRUE(FrameUntil([&] { return worker->GetReconnectPauseMs() == 1000; }));
+    const size_t connections = world.Store().Connections();
+    EXPECT_EQ(connections, 3u);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(FrameUntil([&] { return world.Store().Connections() > connections; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(950));
+    ASSERT_TRUE(FrameUntil([&] { return worker->GetReconnectPauseMs() == 2000; }));
+    world.Store().SetFault(StoreServer::Fault::NONE);
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(worker->GetReconnectPauseMs(), 0u);
+}
+
+TEST_F(CaskNetWorkerThreadTest, FailedConnectsBackOffToo) {
+    std::string dead;
+    {
+        StoreServer gone;
+        dead = gone.Address();
+    }
+    Start(false, dead);
+    const auto* worker = static_cast<const CaskNetWorkerThread*>(m_provider->GetWorker().get());
+    ASSERT_TRUE(FrameUntil([&] { return m_provider->GetFailedConnectionAttempts() >= 3; }));
+    EXPECT_GE(worker->GetReconnectPauseMs(), 1000u);
+    EXPECT_LE(worker->GetReconnectPauseMs(), 2000u);
 }
 
 TEST_F(CaskNetWorkerThreadTest, AFailedConnectionSwitchesToTheSecondaryAddress) {
