@@ -214,9 +214,10 @@ public:
         const std::string path = DiskCacheFile(folder);
         if (access(path.c_str(), F_OK) != 0 && !committed.empty()) ++result.resets;
         // A damaged file is one the cache would throw away on open: told
-        // apart first, without changing it.
+        // apart first (opened for writing, so that a log left by the kill is
+        // taken in as the cache's own open would).
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             sqlite3_stmt* s = nullptr;
             bool whole = false;
             if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
