@@ -70,75 +70,22 @@ public:
     void OnGroupLoadFailed(int32_t, int32_t, const Priority*, bool) override {}
 };
 
-// The earlier settings: the same table, the journal and syncing off.
-class EarlierFile {
+// The rows written straight into a file of the cache's schema under the
+// given settings, one transaction a round. With a write-ahead log the log is
+// copied back by a checkpoint thread of its own, as the cache's is.
+class DirectFile {
 public:
-    EarlierFile() {
+    DirectFile(const std::string& path, const std::string& settings, bool writeAheadLog, uint32_t pageSize) {
         SQLInit::Initialise();
-        const std::string path = Folder() + "/earlier.tcache";
-        std::remove(path.c_str());
+        for (const char* suffix : {"", "-wal", "-journal", "-shm"}) std::remove((path + suffix).c_str());
         sqlite3_open(path.c_str(), &m_db);
-        sqlite3_exec(m_db, "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;", nullptr,
-                     nullptr, nullptr);
-        sqlite3_exec(m_db, CaskDiskCache::SCHEMA, nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA,VERSION,CRC) VALUES(?,?,?,?);", -1, &m_insert,
-                           nullptr);
-    }
-    ~EarlierFile() {
-        sqlite3_finalize(m_insert);
-        sqlite3_close(m_db);
-    }
-    void Round() {
-        sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr);
-        for (int i = 0; i < ROUND; ++i, ++m_next) {
-            sqlite3_bind_int(m_insert, 1, int(m_next % KEYS));
-            sqlite3_bind_blob(m_insert, 2, Content().data(), int(SizeOf(m_next)), SQLITE_STATIC);
-            sqlite3_bind_int(m_insert, 3, int(m_next));
-            sqlite3_bind_int(m_insert, 4, int(m_next));
-            sqlite3_step(m_insert);
-            sqlite3_reset(m_insert);
-        }
-        sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_insert = nullptr;
-    size_t m_next = 0;
-};
-
-struct JournalCase {
-    const char* name;
-    CaskDiskCache::Journal journal;
-};
-const JournalCase kJournals[] = {
-    {"wal-4k", {true, 4096}},      {"wal-16k", {true, 16384}},       {"wal-64k", {true, 65536}},
-    {"rollback-4k", {false, 4096}}, {"rollback-64k", {false, 65536}},
-};
-
-// Raw SQLite under the cache's durable settings for one journal.
-class RawFile {
-public:
-    RawFile(const std::string& path, const CaskDiskCache::Journal& journal) {
-        SQLInit::Initialise();
-        std::remove(path.c_str());
-        std::remove((path + "-wal").c_str());
-        std::remove((path + "-journal").c_str());
-        sqlite3_open(path.c_str(), &m_db);
-        const std::string settings = "PRAGMA page_size=" + std::to_string(journal.pageSize) +
-                                     ";PRAGMA temp_store=MEMORY;PRAGMA journal_mode=" +
-                                     (journal.writeAheadLog ? "WAL" : "PERSIST") +
-                                     ";PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=16777216;"
-                                     "PRAGMA cache_size=-8192;";
         sqlite3_exec(m_db, settings.c_str(), nullptr, nullptr, nullptr);
         sqlite3_exec(m_db, CaskDiskCache::SCHEMA, nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA,VERSION,CRC) VALUES(?,?,?,?);", -1, &m_insert,
                            nullptr);
-        if (journal.writeAheadLog && m_checkpointer.Start()) {
-            m_checkpointer.Attach(m_target, m_db, path, int(journal.pageSize));
-        }
+        if (writeAheadLog && m_checkpointer.Start()) m_checkpointer.Attach(m_target, m_db, path, int(pageSize));
     }
-    ~RawFile() {
+    ~DirectFile() {
         m_checkpointer.Detach(m_target);
         m_checkpointer.Stop();
         sqlite3_finalize(m_insert);
@@ -164,6 +111,28 @@ private:
     CaskWalCheckpointer m_checkpointer;
     CaskWalCheckpointer::Target m_target;
 };
+
+// The earlier settings: the same table, the journal and syncing off.
+DirectFile EarlierFile() {
+    return DirectFile(Folder() + "/earlier.tcache",
+                      "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;", false, 4096);
+}
+
+struct JournalCase {
+    const char* name;
+    CaskDiskCache::Journal journal;
+};
+const JournalCase kJournals[] = {
+    {"wal-4k", {true, 4096}},      {"wal-16k", {true, 16384}},       {"wal-64k", {true, 65536}},
+    {"rollback-4k", {false, 4096}}, {"rollback-64k", {false, 65536}},
+};
+
+// Raw SQLite under the cache's durable settings for one journal.
+std::string DurableSettings(const CaskDiskCache::Journal& journal) {
+    return "PRAGMA page_size=" + std::to_string(journal.pageSize) + ";PRAGMA temp_store=MEMORY;PRAGMA journal_mode=" +
+           (journal.writeAheadLog ? "WAL" : "PERSIST") +
+           ";PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=16777216;PRAGMA cache_size=-8192;";
+}
 
 // One round of the cache: 200 groups handed over, then polled until every
 // one reads as present.
@@ -211,7 +180,8 @@ void BM_DiskCacheDurableWritesAgainstRawSQLite(benchmark::State& state) {
     mkdir(folder.c_str(), 0755);
     {
         CacheRounds cache(folder);
-        RawFile raw(folder + "/raw.tcache", c.journal);
+        DirectFile raw(folder + "/raw.tcache", DurableSettings(c.journal), c.journal.writeAheadLog,
+                       c.journal.pageSize);
         tvk::bench::CompareWithBaseline(state, [&] { cache.Round(); }, [&] { raw.Round(); },
                                         tvk::bench::RoundClock::Wall);
     }
@@ -233,7 +203,7 @@ void BM_DiskCacheWritesAgainstEarlierSettings(benchmark::State& state) {
     SystemSettings settings;
     NoIndexOwner owner;
     CaskDiskCache cache(owner, "bench", &settings, set);
-    EarlierFile earlier;
+    DirectFile earlier = EarlierFile();
     size_t next = 0;
     tvk::bench::CompareWithBaseline(
         state,

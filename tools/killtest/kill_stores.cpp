@@ -137,6 +137,77 @@ public:
     }
 };
 
+// ---- the blob-style file system ----
+
+constexpr size_t BLOB_SIZE = 20000;
+constexpr int BLOB_IN_FLIGHT = 64;
+
+std::string BlobName(uint32_t key) { return "kill/" + std::to_string(key); }
+
+shared_ptr<FileSystem> OpenBlobs(const std::string& folder) {
+    SystemPaths::SetCacheFolder(Filename((folder + "/blobs").c_str()));
+    return FileSystem::NewFileSystem("KillBlobs", FileSystem::CACHE_FOLDER, "blob", false);
+}
+
+class BlobStore final : public Store {
+public:
+    const char* Name() const override { return "blob"; }
+    [[noreturn]] void RunChild(const std::string& folder, uint32_t firstVersion, uint32_t seed) override {
+        const shared_ptr<FileSystem> fs = OpenBlobs(folder);
+        KeyChooser keys(seed);
+        std::map<uint32_t, uint32_t> writing;
+        for (uint32_t version = firstVersion;;) {
+            while (writing.size() < size_t(BLOB_IN_FLIGHT)) {
+                const uint32_t key = keys.Next();
+                if (writing.count(key) != 0) continue;
+                const std::vector<uint8_t> bytes = ValueBytes(key, version, BLOB_SIZE);
+                filesystem::DataArray data(bytes.size());
+                std::memcpy(data.data(), bytes.data(), bytes.size());
+                writing[key] = version;
+                // Answered once the write has committed.
+                fs->WriteFile(
+                    BlobName(key), std::move(data), false,
+                    [&writing, key, version](const Filename&) {
+                        Report(key, version);
+                        writing.erase(key);
+                    },
+                    [&writing, key](const Filename&, int, const char*) { writing.erase(key); });
+                ++version;
+            }
+            FileSystem::Service();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    CheckResult Check(const std::string& folder, const std::map<uint32_t, uint32_t>& committed) override {
+        CheckResult result;
+        const shared_ptr<FileSystem> fs = OpenBlobs(folder);
+        std::map<uint32_t, std::vector<uint8_t>> read;
+        size_t answered = 0;
+        for (const auto& [key, version] : committed) {
+            fs->ReadFile(
+                BlobName(key),
+                [&read, &answered, key = key](const Filename&, filesystem::DataArray bytes) {
+                    read[key].assign(bytes.data(), bytes.data() + bytes.size());
+                    ++answered;
+                },
+                [&answered](const Filename&, int, const char*) { ++answered; });
+        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (answered < committed.size() && std::chrono::steady_clock::now() < limit) {
+            FileSystem::Service();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (fs->IsFailed()) ++result.resets;
+        for (const auto& [key, version] : committed) {
+            const auto found = read.find(key);
+            const bool there = found != read.end();
+            CheckValue(result, key, version, there ? found->second.data() : nullptr, there ? found->second.size() : 0,
+                       BLOB_SIZE);
+        }
+        return result;
+    }
+};
+
 // ---- the newer store's disk cache ----
 
 constexpr uint32_t ARCHIVE = 7;
@@ -347,15 +418,17 @@ std::vector<uint8_t> ValueBytes(uint32_t key, uint32_t version, size_t maxSize) 
 }
 
 const std::vector<std::string>& StoreNames() {
-    static const std::vector<std::string> names = {"settings", "disk", "classic"};
+    static const std::vector<std::string> names = {"settings", "blob", "disk", "classic"};
     return names;
 }
 
 Store* FindStore(const std::string& name) {
     static SettingsStore settings;
+    static BlobStore blob;
     static DiskCacheStore disk;
     static ClassicCacheStore classic;
     if (name == "settings") return &settings;
+    if (name == "blob") return &blob;
     if (name == "disk") return &disk;
     if (name == "classic") return &classic;
     return nullptr;
