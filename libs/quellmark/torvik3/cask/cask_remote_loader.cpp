@@ -177,7 +177,12 @@ void CaskRemoteLoader::CheckFailed(const CaskRequestKey& key) {
     backOff.Fail(NowMs());
     if (backOff.Failures() < MAX_CHECK_FAILURES) return;
     static_assert(MAX_CHECK_FAILURES == 5, "the report names the count");
-    LOG_ERROR("group %d of archive %d failed its check 5 times", int(key.m_group), int(key.m_archive));
+    if (backOff.Failures() == MAX_CHECK_FAILURES) {
+        LOG_ERROR("group %d of archive %d failed its check 5 times", int(key.m_group), int(key.m_archive));
+    }
+    // An archive's index is asked for once only: it stays asked for, at the
+    // longest pause, or the archive would never load.
+    if (key.m_archive == CaskArchiveId::INDEXES) return;
     m_checkFailures.erase(key);
     m_requests.Remove(key);
 }

@@ -6,7 +6,8 @@
 // the front of the request list, at most 200 requests in flight. A group
 // that fails its CRC check is asked again after a pause of its own that
 // doubles with each failure; the fifth failure is reported and drops the
-// request, so only a new request asks again.
+// request, so only a new request asks again (an index, which nothing asks
+// for again, stays asked for at the longest pause).
 #include <memory>
 #include <unordered_map>
 
