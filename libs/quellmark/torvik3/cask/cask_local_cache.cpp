@@ -222,9 +222,11 @@ Error CaskLocalCache::Initialize(const Filename& dir) {
     m_quitRecord.m_quit = true;
     Error first;
     if (!dir.Exists()) dir.CreateDirectories(&first);
-    Error error = m_masterIndexFile.Initialize(CaskArchiveId::INDEXES, dir);
+    // The data file first: its rebuild may move index entries on disk, and an
+    // index file reads its entries once, when it opens.
+    Error error = m_dataFile.Initialize(dir);
     if (!first.IsError()) first = error;
-    error = m_dataFile.Initialize(dir);
+    error = m_masterIndexFile.Initialize(CaskArchiveId::INDEXES, dir);
     if (!first.IsError()) first = error;
     m_thread.Start("CaskLocalCache", nullptr, [this] { Run(); });
     return first;

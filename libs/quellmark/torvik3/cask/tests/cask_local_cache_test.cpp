@@ -258,6 +258,12 @@ TEST(CaskLocalCache, ReopeningCompactsAFileWhoseFreeSpacePassesAQuarterAndKeepsE
         EXPECT_GT(rebuild.movedSectors, 0u);
         EXPECT_EQ(c.cache.GetDataFile().GetFreeSectorCount(), 0u);
         EXPECT_EQ(FileBytes(c.Data()).size(), 520u * 205);
+        // The open that compacted reads the moved entries too.
+        Bytes out;
+        ASSERT_EQ(c.ReadNow(255, 2, out), StatusReady());
+        EXPECT_EQ(out, Pattern(700, 1));
+        ASSERT_EQ(c.ReadNow(2, 99, out), StatusReady());
+        EXPECT_EQ(out, stored[99]);
     }
     // The same reader finds every group on its moved sectors, and a further
     // open has nothing to compact.
