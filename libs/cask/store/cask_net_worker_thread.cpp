@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint8_t MASTER_ARCHIVE = 255;
 
+uint64_t GroupKey(uint32_t archive, uint32_t group) { return uint64_t(archive) << 32 | group; }
+
 bool DigestMatches(const uint8_t* data, uint64_t size, const uint8_t* expected) {
     uint8_t digest[WHIRLPOOL_DIGEST_BYTES];
     Whirlpool whirlpool;
@@ -162,7 +164,24 @@ void CaskNetWorkerThread::OnInterval(float, uint64_t) {
     } else if (!m_stream || m_stream->GetConnectionStatus() == ClientStream::STATUS_CLOSED) {
         ServiceReconnect();
     }
+    ServiceHeldRequests();
     m_http->Service();
+}
+
+void CaskNetWorkerThread::ServiceHeldRequests() {
+    if (m_heldRequests.empty()) return;
+    const uint64_t now = SystemTimer::GetTimeMS();
+    std::vector<CaskWorkerRequestMessage> due;
+    for (auto it = m_heldRequests.begin(); it != m_heldRequests.end();) {
+        const auto failed = m_checkFailures.find(GroupKey(uint32_t(it->archive), uint32_t(it->group)));
+        if (failed == m_checkFailures.end() || failed->second.Ready(now)) {
+            due.push_back(std::move(*it));
+            it = m_heldRequests.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const CaskWorkerRequestMessage& request : due) RequestGroup(request);
 }
 
 void CaskNetWorkerThread::ServiceReconnect() {
@@ -344,6 +363,11 @@ void CaskNetWorkerThread::IndexDownloaded(uint32_t archive, Packet& data, Packet
 }
 
 void CaskNetWorkerThread::RequestGroup(const CaskWorkerRequestMessage& request) {
+    const auto failed = m_checkFailures.find(GroupKey(uint32_t(request.archive), uint32_t(request.group)));
+    if (failed != m_checkFailures.end() && !failed->second.Ready(SystemTimer::GetTimeMS())) {
+        m_heldRequests.push_back(request);
+        return;
+    }
     const bool digest = request.digest.size() == 64;
     Packet extra(4 + 1 + 1 + 4 + 1 + (digest ? 64 : 0));
     extra.p4(static_cast<uint32_t>(request.fileCount));
@@ -407,10 +431,23 @@ void CaskNetWorkerThread::GroupDownloaded(uint32_t archive, uint32_t group, Pack
                                           bool urgent) {
     Packet disk, unpacked;
     const CaskWorkerGetGroupResponseType code = VerifyGroup(archive, group, data, extra, urgent, disk, unpacked);
+    if (code == GROUP_INCORRECT_CRC || code == GROUP_INCORRECT_WHIRLPOOL) {
+        CaskBackOff& backOff = m_checkFailures[GroupKey(archive, group)];
+        backOff.Fail(SystemTimer::GetTimeMS());
+        if (backOff.Failures() < MAX_CHECK_FAILURES) {
+            // Asked again by the provider; the request waits for the pause.
+            GroupNotDownloaded(archive, group, urgent, GROUP_MISSING_DATA);
+            return;
+        }
+        static_assert(MAX_CHECK_FAILURES == 5, "the report names the count");
+        LOG_ERROR("group %d of archive %d failed its check 5 times", int(group), int(archive));
+        m_checkFailures.erase(GroupKey(archive, group));
+    }
     if (code != GROUP_SUCCESS) {
         GroupNotDownloaded(archive, group, urgent, code);
         return;
     }
+    m_checkFailures.erase(GroupKey(archive, group));
     GoodReply();
     SendGroup(archive, group, urgent, disk, urgent ? &unpacked : nullptr);
 }

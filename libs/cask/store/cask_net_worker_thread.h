@@ -6,12 +6,18 @@
 // the Whirlpool digest), unpacks and decodes them, and answers the provider
 // with ready-to-use bytes. A failed connect, a refused handshake or a bad
 // reply holds the next connection back by the back-off's pause (250 ms,
-// doubling to 16 s); a good reply ends the pause. Install() makes the
-// provider's network constructor use it.
+// doubling to 16 s); a good reply ends the pause. A group that fails its
+// CRC or digest check is answered as not fetched, so the provider asks
+// again, and that request waits for the group's own pause (250 ms,
+// doubling); the fifth failure is reported as the check's failure, and
+// only a new request asks again. Install() makes the provider's network
+// constructor use it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bytepacking/packet.h"
 #include "cask/store/cask_back_off.h"
@@ -36,6 +42,8 @@ public:
     static constexpr size_t WORKER_BUCKET_SLOT_SIZE = 16256;
     static constexpr size_t WORKER_BUCKET_SLOTS = 4;
     static constexpr size_t WORKER_BUCKET_ALIGNMENT = 64;
+    // Failed checks of one group before the failure is reported.
+    static constexpr uint32_t MAX_CHECK_FAILURES = 5;
 
     // Makes CaskWorkerThread::Create build this worker.
     static void Install();
@@ -84,6 +92,8 @@ private:
     void SendGroup(uint32_t archive, uint32_t group, bool urgent, const Packet& disk, const Packet* unpacked);
     void IndexDownloaded(uint32_t archive, Packet& data, Packet& extra);
     void GroupDownloaded(uint32_t archive, uint32_t group, Packet& data, Packet& extra, bool urgent);
+    // Requests whose group's pause after failed checks has run out go out.
+    void ServiceHeldRequests();
 
     shared_ptr<ClientStream> m_stream;
     std::atomic<bool> m_hasStream{false};
@@ -101,6 +111,10 @@ private:
     bool m_connectNeeded = true;
     bool m_connecting = false;
     CaskBackOff m_backOff;
+    // Per group (archive << 32 | group): the pause after failed checks, and
+    // the requests held until it ends.
+    std::unordered_map<uint64_t, CaskBackOff> m_checkFailures;
+    std::vector<CaskWorkerRequestMessage> m_heldRequests;
     std::atomic<uint64_t> m_reconnectPauseMs{0};
     uint32_t m_failedAttempts = 0;
     std::atomic<int32_t> m_handshakeState{0};

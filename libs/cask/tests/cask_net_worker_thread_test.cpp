@@ -160,11 +160,21 @@ TEST_F(CaskNetWorkerThreadTest, AGroupThatFailsItsChecksIsReportedByName) {
     world.Store().SetGroup(kArchive, 0, damaged);
     test::LogCapture log;
     Start();
+    const auto asked = [&] {
+        size_t n = 0;
+        for (const StoreServer::Request& r : world.Store().Requests()) n += r.archive == kArchive && r.group == 0;
+        return n;
+    };
+    // Asked again after pauses of 250, 500, 1000 and 2000 ms, then reported.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(FrameUntil([&] {
         shared_ptr<Packet> out;
         m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
         return log.Contains("Failed to receive group: 3, 0 (INCORRECT_CRC)");
     }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3750));
+    EXPECT_TRUE(log.Contains("group 0 of archive 3 failed its check 5 times"));
+    EXPECT_EQ(asked(), 5u);
 }
 
 TEST_F(CaskNetWorkerThreadTest, AHandshakeRefusalIsReportedWithItsStatusAndRetriedLater) {
