@@ -54,6 +54,21 @@ void CaskNetWorkerThread::GoodReply() {
     m_reconnectPauseMs = 0;
 }
 
+void CaskNetWorkerThread::HTTPReplied(bool good) {
+    if (good) {
+        m_httpBackOff.Succeed();
+    } else {
+        m_httpBackOff.Fail(SystemTimer::GetTimeMS());
+    }
+    m_httpPauseMs = m_httpBackOff.PauseMs();
+}
+
+bool CaskNetWorkerThread::MayRequestNow(const CaskWorkerRequestMessage& request, uint64_t now) const {
+    if (request.overHTTP && !m_httpBackOff.Ready(now)) return false;
+    const auto failed = m_checkFailures.find(GroupKey(uint32_t(request.archive), uint32_t(request.group)));
+    return failed == m_checkFailures.end() || failed->second.Ready(now);
+}
+
 bool CaskNetWorkerThread::ReadAddresses(Packet& packet) {
     const std::string primary = packet.gStringNoConversion(false);
     const std::string http = packet.gStringNoConversion(false);
@@ -173,8 +188,7 @@ void CaskNetWorkerThread::ServiceHeldRequests() {
     const uint64_t now = SystemTimer::GetTimeMS();
     std::vector<CaskWorkerRequestMessage> due;
     for (auto it = m_heldRequests.begin(); it != m_heldRequests.end();) {
-        const auto failed = m_checkFailures.find(GroupKey(uint32_t(it->archive), uint32_t(it->group)));
-        if (failed == m_checkFailures.end() || failed->second.Ready(now)) {
+        if (MayRequestNow(*it, now)) {
             due.push_back(std::move(*it));
             it = m_heldRequests.erase(it);
         } else {
@@ -363,8 +377,7 @@ void CaskNetWorkerThread::IndexDownloaded(uint32_t archive, Packet& data, Packet
 }
 
 void CaskNetWorkerThread::RequestGroup(const CaskWorkerRequestMessage& request) {
-    const auto failed = m_checkFailures.find(GroupKey(uint32_t(request.archive), uint32_t(request.group)));
-    if (failed != m_checkFailures.end() && !failed->second.Ready(SystemTimer::GetTimeMS())) {
+    if (!MayRequestNow(request, SystemTimer::GetTimeMS())) {
         m_heldRequests.push_back(request);
         return;
     }
@@ -391,8 +404,11 @@ void CaskNetWorkerThread::RequestGroup(const CaskWorkerRequestMessage& request) 
     if (request.overHTTP) {
         queued = m_http->RequestData(
             archive, group, request.crc, request.version, GROUP_FOOTER, request.urgent, done,
-            [this](uint32_t a, uint32_t g, bool urgent) { GroupNotDownloaded(a, g, urgent); }, extra,
-            request.priority);
+            [this](uint32_t a, uint32_t g, bool urgent) {
+                HTTPReplied(false);
+                GroupNotDownloaded(a, g, urgent);
+            },
+            extra, request.priority);
     } else {
         queued = m_net->RequestData(archive, group, GROUP_FOOTER, request.urgent, done, extra, request.priority);
     }
@@ -430,7 +446,9 @@ void CaskNetWorkerThread::SendGroup(uint32_t archive, uint32_t group, bool urgen
 void CaskNetWorkerThread::GroupDownloaded(uint32_t archive, uint32_t group, Packet& data, Packet& extra,
                                           bool urgent) {
     Packet disk, unpacked;
+    const bool overHTTP = extra.GetSize() > 5 && extra.GetDataPtr()[5] != 0;
     const CaskWorkerGetGroupResponseType code = VerifyGroup(archive, group, data, extra, urgent, disk, unpacked);
+    if (overHTTP) HTTPReplied(code == GROUP_SUCCESS);
     if (code == GROUP_INCORRECT_CRC || code == GROUP_INCORRECT_WHIRLPOOL) {
         CaskBackOff& backOff = m_checkFailures[GroupKey(archive, group)];
         backOff.Fail(SystemTimer::GetTimeMS());

@@ -10,8 +10,9 @@
 // CRC or digest check is answered as not fetched, so the provider asks
 // again, and that request waits for the group's own pause (250 ms,
 // doubling); the fifth failure is reported as the check's failure, and
-// only a new request asks again. Install() makes the provider's network
-// constructor use it.
+// only a new request asks again. Group requests over HTTP wait likewise
+// after a failed or bad HTTP reply (250 ms, doubling to 16 s, until a good
+// one). Install() makes the provider's network constructor use it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,8 @@ public:
     bool IsCaskConnected() const { return m_handshakeState.load() == 3; }
     // The pause before the next connection, 0 once a good reply has come.
     uint64_t GetReconnectPauseMs() const { return m_reconnectPauseMs.load(); }
+    // The pause before the next group request over HTTP, likewise.
+    uint64_t GetHTTPPauseMs() const { return m_httpPauseMs.load(); }
 
     // Checks and unpacks what the server sent: data is the container as
     // received (groups: followed by the footer), extra the verification data
@@ -80,6 +83,8 @@ private:
     // A failed connect or a bad reply: the next connection waits.
     void ConnectionFailed();
     void GoodReply();
+    void HTTPReplied(bool good);
+    bool MayRequestNow(const CaskWorkerRequestMessage& request, uint64_t now) const;
 
     void RequestMasterIndex();
     void RequestMasterIndexOverHTTP();
@@ -114,8 +119,10 @@ private:
     // Per group (archive << 32 | group): the pause after failed checks, and
     // the requests held until it ends.
     std::unordered_map<uint64_t, CaskBackOff> m_checkFailures;
+    CaskBackOff m_httpBackOff;
     std::vector<CaskWorkerRequestMessage> m_heldRequests;
     std::atomic<uint64_t> m_reconnectPauseMs{0};
+    std::atomic<uint64_t> m_httpPauseMs{0};
     uint32_t m_failedAttempts = 0;
     std::atomic<int32_t> m_handshakeState{0};
 };

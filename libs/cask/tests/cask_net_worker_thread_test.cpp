@@ -154,6 +154,34 @@ TEST_F(CaskNetWorkerThreadTest, AnEmptyHTTPBodyIsAnsweredAndAskedForAgain) {
     EXPECT_EQ(File(0, 0), Text("first group"));
 }
 
+TEST_F(CaskNetWorkerThreadTest, BadHTTPRepliesHoldTheNextGroupRequestBackUntilAGoodOne) {
+    world.Store().SetGroup(kArchive, 0, {});  // every reply for the group is too small
+    Start(true);
+    const auto* worker = static_cast<const CaskNetWorkerThread*>(m_provider->GetWorker().get());
+    const auto asked = [&] {
+        size_t n = 0;
+        for (const std::string& q : world.Store().HttpQueries()) n += q.find("&g=0&") != std::string::npos;
+        return n;
+    };
+    shared_ptr<Packet> out;
+    ASSERT_TRUE(FrameUntil([&] {
+        m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
+        return asked() >= 1;
+    }));
+    // The provider asks on every frame; the worker sends after 250, 500 and
+    // 1000 ms only.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1700);
+    FrameUntil([&] {
+        m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
+        return std::chrono::steady_clock::now() > until;
+    });
+    EXPECT_LE(asked(), 4u);
+    EXPECT_GE(worker->GetHTTPPauseMs(), 500u);
+    world.Store().SetGroup(kArchive, 0, built.containers.at(0));
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(worker->GetHTTPPauseMs(), 0u);
+}
+
 TEST_F(CaskNetWorkerThreadTest, AGroupThatFailsItsChecksIsReportedByName) {
     Bytes damaged = built.containers.at(0);
     damaged.back() ^= 1;
