@@ -792,7 +792,8 @@ bool CoordGridTexts() {
     return ok;
 }
 
-// Op-group texts: blank, short, full, overlong and wildcard forms.
+// Op-group texts: blank, short, full, overlong and wildcard forms, and a
+// hostile pattern.
 bool OpGroupTexts() {
     const std::pair<const char*, std::string> seeds[] = {
         {"empty", ""},
@@ -802,7 +803,9 @@ bool OpGroupTexts() {
         {"twelve_fields", "3|Tree|a|b|c|d|e|f|g|h|i|j|k|l"},
         {"wildcards", "2|Gob*|*|*|*|*|*|*|*|*|*|*"},
         {"any_type", "0|Goblin|Attack"},
-        {"reserved", "4|Co#ns%|Take*|Use|"}};
+        {"reserved", "4|Co#ns%|Take*|Use|"},
+        // Found by fuzzing: nine stars against a long op once took minutes.
+        {"stars_against_a_long_name", "0|x|aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa|*a*a*a*a*a*a*a*a*a*b"}};
     bool ok = true;
     for (const auto& [name, text] : seeds) ok = Write("op_group_text", name, Bytes(text.begin(), text.end())) && ok;
     return ok;
