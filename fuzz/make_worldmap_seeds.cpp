@@ -1,5 +1,5 @@
 // make_worldmap_seeds <corpus-folder>: writes the seeds of the world-map
-// geography, composite-map and engine area-file targets into
+// geography, composite-map, engine area-file and area-list targets into
 // <corpus-folder>/<target>/, made by cachegen's encoders and the world map's
 // own writer side: each a small valid input or one fault next to a valid
 // one. Run by hand when the seeds change; they are committed.
@@ -106,6 +106,8 @@ bool CompositeMaps() {
     return ok;
 }
 
+bool AreaLists(const Bytes& details, const Bytes& composite);
+
 bool EngineAreas() {
     tvk::cachegen::EngineMapAreaSource area;
     area.uniqueName = "main";
@@ -126,6 +128,31 @@ bool EngineAreas() {
     cut.resize(cut.size() - 2);
     ok = Write("map_area_files", "labels_cut_short",
                Join({U16(details.size()), details, U16(composite.size()), composite, cut})) && ok;
+    return ok && AreaLists(details, composite);
+}
+
+// The area list's archive: a count byte for each group (the second's first
+// byte, when a multiple of four, makes its count the next byte's), then
+// each file as a length byte and its bytes, a gap byte before each but the
+// first.
+bool AreaLists(const Bytes& details, const Bytes& composite) {
+    tvk::cachegen::EngineMapAreaSource other;
+    other.uniqueName = "isle";
+    other.name = "Isle";
+    other.originX = other.originZ = 2600;
+    other.subareas = {{0, {2560, 2560, 2623, 2623}, {0, 0, 63, 63}}};
+    const Bytes second = tvk::cachegen::EncodeEngineMapAreaDetails(other);
+    const auto file = [](const Bytes& b) { return Join({{uint8_t(b.size())}, b}); };
+    bool ok = details.size() < 256 && composite.size() < 256 && second.size() < 256;
+    ok = Write("map_area_list", "two_areas",
+               Join({{1, 1}, file(details), {0}, file(second), file(composite), {0}, file(composite)})) && ok;
+    ok = Write("map_area_list", "ids_spaced_out",
+               Join({{1, 1}, file(details), {2}, file(second), file(composite), {1}, file(composite)})) && ok;
+    ok = Write("map_area_list", "lists_of_different_lengths",
+               Join({{1, 0, 1}, file(details), {0}, file(second), file(composite)})) && ok;
+    Bytes cut = composite;
+    cut.resize(cut.size() - 3);
+    ok = Write("map_area_list", "one_area_cut_short", Join({{0, 1}, file(details), file(cut)})) && ok;
     return ok;
 }
 
