@@ -111,6 +111,8 @@ bool ClassicTextureMaterials() {
     tested.animSpeed = 2;
     TextureRecord none = opaque;
     none.spriteIds = {0xFFFF};
+    TextureRecord testedNone = none;
+    testedNone.solid = 0;
     TextureRecord layered = opaque;
     layered.spriteIds = {300, 301};
     layered.combineOps = {1};
@@ -124,7 +126,11 @@ bool ClassicTextureMaterials() {
            Write("classic_texture_material", "tested_scrolling", tvk::cachegen::EncodeTextureRecord(tested)) &&
            Write("classic_texture_material", "no_image", tvk::cachegen::EncodeTextureRecord(none)) &&
            Write("classic_texture_material", "two_layers", tvk::cachegen::EncodeTextureRecord(layered)) &&
-           Write("classic_texture_material", "cut_short", cut);
+           Write("classic_texture_material", "cut_short", cut) &&
+           // Found by fuzzing: the target's rule forgot the 20-byte material
+           // of an alpha-tested definition without an image.
+           Write("classic_texture_material", "regression_tested_without_image",
+                 tvk::cachegen::EncodeTextureRecord(testedNone));
 }
 
 // Effect attachment records of location types: plain, ignoring the owner's
@@ -1287,6 +1293,24 @@ bool WriteScriptSeeds(const char* const (&seeds)[N][2]) {
         ok = Write("client_script", name, EncodeClientScript(record)) && ok;
     }
     return ok;
+}
+
+// Found by fuzzing: view zooms whose linear scale is past 32 bits (2^38,
+// and infinity), once converted by an undefined cast.
+bool ViewZoomScripts() {
+    const char* const seeds[][2] = {
+        {"regression_view_zoom_past_32_bits", R"(
+            .name "view_zoom_past_32_bits"
+            push_constant_int 8000
+            push_constant_int 2147483647
+            6200 0
+            6205 0
+            pop_int_discard
+            pop_int_discard
+            return
+        )"},
+    };
+    return WriteScriptSeeds(seeds);
 }
 
 // Scripts of the dynamic-component commands, on the client_script target's
@@ -2474,7 +2498,7 @@ int main(int argc, char** argv) {
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
                     OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
-                    GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources();
+                    GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -103,6 +103,13 @@ bool CompositeMaps() {
     Bytes cut = composite;
     cut.resize(cut.size() - 3);
     ok = Write("worldmap_composite_map", "cut_short", Join({{1}, U16(details.size()), details, cut})) && ok;
+    // Found by fuzzing: a square area whose source rectangle is larger than
+    // its target, which the target's rule took to map back whole.
+    tvk::cachegen::WorldmapAreaSource uneven = area;
+    uneven.subareas = {{0, 0, 1, {50, 50, 52, 53, 10, 10, 11, 11}}};
+    Bytes unevenDetails;
+    if (!tvk::cachegen::EncodeWorldmapArea(uneven, unevenDetails, error)) return false;
+    ok = Write("worldmap_area", "regression_source_larger_than_target", unevenDetails) && ok;
     return ok;
 }
 
@@ -128,6 +135,12 @@ bool EngineAreas() {
     cut.resize(cut.size() - 2);
     ok = Write("map_area_files", "labels_cut_short",
                Join({U16(details.size()), details, U16(composite.size()), composite, cut})) && ok;
+    // Found by fuzzing: two squares at the far corners of 16 bits of map
+    // squares, once a grid of 626 GB.
+    const Bytes far = tvk::cachegen::EncodeEngineCompositeMap({{0, 4, 50, 50, 0, 0, 0}, {0, 4, 51, 50, 0, 65535, 65535}},
+                                                              {}, 1, 1);
+    ok = Write("map_area_files", "regression_grid_past_the_world",
+               Join({U16(details.size()), details, U16(far.size()), far, {0, 0}})) && ok;
     return ok && AreaLists(details, composite);
 }
 
