@@ -21,7 +21,7 @@ public:
     void NoteInputTime(int64_t ms) {
         if (ms > m_lastInputTimeMillis) m_lastInputTimeMillis = ms;
     }
-    // Staff of level 2 or more.
+    // Staff of level 2 or more: the login sets it.
     bool IsPlayerAdmin() const { return m_playerAdmin; }
     void SetPlayerAdmin(bool admin) { m_playerAdmin = admin; }
     // The script-set switch that lets the middle button drag the camera.
