@@ -21,9 +21,17 @@ bool LoadCommandHistoryFile(const Filename& folder, const Filename& name, int32_
         return false;
     }
     std::vector<std::string> newestFirst;
-    for (int32_t i = 0; i < limit; ++i) {
+    bool afterFullChunk = false;
+    while (int32_t(newestFirst.size()) < limit) {
         std::string line = file.readline();
+        // A line of exactly the reader's chunk comes without its terminator,
+        // which then reads as an empty line of its own.
+        if (line.empty() && afterFullChunk) {
+            afterFullChunk = false;
+            continue;
+        }
         if (line.empty()) break;
+        afterFullChunk = line.size() == File::READLINE_CHUNK;
         newestFirst.push_back(std::move(line));
     }
     Console::CommandHistory history;

@@ -1,8 +1,8 @@
 #pragma once
 // The command history on disk: plain text, one command a line ended by "\n",
 // newest first, no header. Reading stops at the end, at the first empty line
-// or after `limit` lines; lines longer than the file reader's chunk come in
-// pieces. Both sides log their failures (at ERROR) and say false.
+// or after `limit` entries; lines longer than the file reader's chunk come in
+// pieces, one entry each. Both sides log their failures (at ERROR) and say false.
 #include <cstdint>
 
 #include "console/console.h"

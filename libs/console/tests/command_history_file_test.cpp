@@ -9,6 +9,7 @@
 
 #include "console/command_history_file.h"
 #include "console_test_support.h"
+#include "hal/file/file.h"
 #include "log_capture.h"
 
 namespace tvk::console {
@@ -37,6 +38,16 @@ TEST(CommandHistoryFile, LoadsNewestFirstAndStopsAtTheFirstEmptyLineOrTheLimit) 
         {"e\nd\nc\nb\na\n", 2, {"d", "e"}},
         {"", 100, {}},
     };
+    // A line of exactly the reader's chunk, and one longer: their pieces are
+    // entries, and the next lines still count.
+    const std::string chunk(File::READLINE_CHUNK, 'x');
+    {
+        TempFolder folder;
+        ASSERT_TRUE(WriteText(folder / "history.txt", "new\n" + chunk + "\n" + chunk + "yy\nold\n\nlost\n"));
+        Console::CommandHistory history;
+        ASSERT_TRUE(LoadCommandHistoryFile(Filename(folder.Path()), Filename("history.txt"), 100, history));
+        EXPECT_EQ(Entries(history), (std::vector<std::string>{"old", "yy", chunk, chunk, "new"}));
+    }
     for (const Case& c : cases) {
         TempFolder folder;
         ASSERT_TRUE(WriteText(folder / "history.txt", c.text));
