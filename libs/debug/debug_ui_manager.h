@@ -79,7 +79,6 @@ public:
     void Unregister(DebugUIElement* element);
     void TransferOwnership(std::unique_ptr<DebugUIElement> element);
     int GetMainMenuHeight() const { return m_mainMenuHeight; }
-    void SetShowMainMenu(bool show) { m_showMainMenu = show; }
 
     bool IsFrameStarted() const { return m_frameStarted; }
     ImGuiContext* GetContext() const { return m_context; }

@@ -16,6 +16,7 @@
 #include "quellclient/debug/widgets/draw_context.h"
 #include "quellclient/debug/widgets/output_widget.h"
 #include "quellclient/debug/widgets/scroll_bar_widget.h"
+#include "quellclient/debug/widgets/snow_quellmark.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "recording_client.h"
@@ -216,6 +217,22 @@ TEST(ConsoleWidgets, TheScrollBarClampsAndHidesItsThumb) {
     EXPECT_EQ(bar.GetThumbBounds().y, 2 + 75);
     bar.MoveThumb(-75);
     EXPECT_EQ(bar.Value(), 0.0f);
+}
+
+TEST(ConsoleWidgets, SnowPilesAreWhiteColumnsFromTheBottom) {
+    Canvas canvas(40, 30);
+    widgets::DrawContext context(canvas.pix, jstring::test::MakeTestFont());
+    widgets::Snow_Quellmark snow(&context);
+    snow.MainDraw(0, 0, 40, 30);  // the piles take the width
+    snow.AddToPile(20);
+    ASSERT_EQ(snow.GetSnowPiles()[20], 1);
+    canvas.pix.FillRect(0, 0, 40, 30, 0);
+    snow.DrawSnowPiles(0, 0, 40, 30);
+    const uint32_t pile = canvas.At(20, 29);
+    EXPECT_NEAR(int(pile >> 16), 40, 2) << "white at alpha 40 over black";
+    EXPECT_EQ(pile >> 16, pile & 0xff);
+    EXPECT_EQ(canvas.At(19, 29), 0u);
+    EXPECT_EQ(canvas.At(20, 27), 0u) << "only as high as the pile";
 }
 
 }  // namespace
