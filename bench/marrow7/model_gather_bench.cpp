@@ -9,8 +9,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <deque>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -48,7 +49,9 @@ struct GatherScene {
     GatherScene() : device(bench::BenchDevice::Shared("marrow7 bench", false, true)) {
         char folder[] = "/tmp/gather_benchXXXXXX";
         const char* made = mkdtemp(folder);
-        m_folder = made != nullptr ? made : "/tmp";
+        if (made == nullptr) std::abort();
+        m_folder = made;
+        m_previousCacheFolder = SystemPaths::GetCacheFolder();
         SystemPaths::SetCacheFolder(Filename(m_folder));
         for (uint32_t id = 60; id < 68; ++id) {
             m_names.push_back("pack" + std::to_string(id));
@@ -95,6 +98,22 @@ struct GatherScene {
         m_batch->UpdateAABB();
         m_batch->CreateSecondaryVertexBuffers();
         m_batch->CreateRenderingResources();
+    }
+
+    // The core, and the node pool and singletons it made, end with the scene,
+    // so that the next benchmark starts from none: models first, then what
+    // the core's resources came from, then the store's folder.
+    ~GatherScene() {
+        m_models.clear();
+        m_batch.reset();
+        m_queue.reset();
+        m_core.reset();
+        m_materials.reset();
+        m_textures.reset();
+        m_bundle.reset();
+        m_provider.reset();
+        SystemPaths::SetCacheFolder(m_previousCacheFolder);
+        std::filesystem::remove_all(m_folder);
     }
 
     // `count` models in a field ahead of the camera, every third one
@@ -148,6 +167,7 @@ struct GatherScene {
 
     bench::BenchDevice& device;
     std::string m_folder;
+    Filename m_previousCacheFolder;
     std::deque<std::string> m_names;
     CaskArchiveSetSettings m_set;
     std::unique_ptr<CaskResourceProvider> m_provider;
@@ -162,18 +182,8 @@ struct GatherScene {
     std::vector<std::unique_ptr<Model>> m_models;
 };
 
-GatherScene& Scene() {
-    static GatherScene* scene = [] {
-        GatherScene* made = new GatherScene;
-        // Its resources go while the device still runs.
-        bench::BenchDevice::OnEnd([made] { delete made; });
-        return made;
-    }();
-    return *scene;
-}
-
 void BM_GatherAndSortModels(benchmark::State& state) {
-    GatherScene& scene = Scene();
+    GatherScene scene;
     scene.Place(size_t(state.range(0)));
     const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
     const size_t elements = scene.Frame();
