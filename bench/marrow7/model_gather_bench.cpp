@@ -6,30 +6,22 @@
 // Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "cask/store/cask_resource_provider.h"
+#include "empty_store_core.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/material_raw_loader.h"
-#include "graphics/marrow7/materials/textures/texture_data_provider.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "hal/paths/system_paths.h"
 #include "heap/heap_allocator_proxy.h"
-#include "render/bench_device.h"
 #include "support/baseline.h"
 
 namespace {
@@ -46,28 +38,7 @@ public:
 
 // A core over an empty store: no records, only what gathering asks of it.
 struct GatherScene {
-    GatherScene() : device(bench::BenchDevice::Shared("marrow7 bench", false, true)) {
-        char folder[] = "/tmp/gather_benchXXXXXX";
-        const char* made = mkdtemp(folder);
-        if (made == nullptr) std::abort();
-        m_folder = made;
-        m_previousCacheFolder = SystemPaths::GetCacheFolder();
-        SystemPaths::SetCacheFolder(Filename(m_folder));
-        for (uint32_t id = 60; id < 68; ++id) {
-            m_names.push_back("pack" + std::to_string(id));
-            m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
-                                               CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
-        }
-        m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_folder}, nullptr, m_set, nullptr,
-                                                            nullptr, nullptr, "local", false);
-        auto settings = [&](uint32_t i) -> const CaskArchiveSettings& { return *m_set.GetByArchiveID(60 + i); };
-        m_bundle = std::make_unique<MW7GraphicsArchiveBundle>(MW7GraphicsArchiveBundle{
-            settings(0), settings(1), settings(2), settings(3), settings(4), settings(5), settings(6), settings(7)});
-        m_textures = std::make_unique<MW7TextureDataProvider>(m_provider.get(), &settings(0), &settings(1),
-                                                              &settings(2), &settings(3));
-        m_materials = std::make_unique<MW7MaterialRawProvider>(m_provider.get(), &settings(4));
-        m_core = std::make_unique<MW7Core>(*m_provider, *m_bundle, *m_materials, *m_textures, nullptr, 0, 0, 1, 2);
-        m_core->Initialise(nullptr);
+    GatherScene() : m_store("/tmp/gather_benchXXXXXX") {
         // The switches a frame of the world has on, as far as the model
         // shaders need them.
         for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, SUNLIGHT_DIRECT_LIGHTING, MODEL_LOD})
@@ -100,21 +71,9 @@ struct GatherScene {
         m_batch->CreateRenderingResources();
     }
 
-    // The core, and the node pool and singletons it made, end with the scene,
-    // so that the next benchmark starts from none: models first, then what
-    // the core's resources came from, then the store's folder.
-    ~GatherScene() {
-        m_models.clear();
-        m_batch.reset();
-        m_queue.reset();
-        m_core.reset();
-        m_materials.reset();
-        m_textures.reset();
-        m_bundle.reset();
-        m_provider.reset();
-        SystemPaths::SetCacheFolder(m_previousCacheFolder);
-        std::filesystem::remove_all(m_folder);
-    }
+    // The models, batch and queue go before the core they were made with
+    // (members end in reverse order); the store then ends the core, so that
+    // the next benchmark starts from none.
 
     // `count` models in a field ahead of the camera, every third one
     // blended, sequence ids from 0 to 15.
@@ -165,16 +124,8 @@ struct GatherScene {
         return elements;
     }
 
-    bench::BenchDevice& device;
-    std::string m_folder;
-    Filename m_previousCacheFolder;
-    std::deque<std::string> m_names;
-    CaskArchiveSetSettings m_set;
-    std::unique_ptr<CaskResourceProvider> m_provider;
-    std::unique_ptr<MW7GraphicsArchiveBundle> m_bundle;
-    std::unique_ptr<MW7TextureDataProvider> m_textures;
-    std::unique_ptr<MW7MaterialRawProvider> m_materials;
-    std::unique_ptr<MW7Core> m_core;
+    bench::EmptyStoreCore m_store;
+    std::unique_ptr<MW7Core>& m_core = m_store.m_core;
     std::unique_ptr<DrawableQueue> m_queue;
     std::vector<std::unique_ptr<TypedPass>> m_passes;
     SceneViewData m_view;

@@ -25,8 +25,9 @@
 // tick (--world-tick, 600 ms by default), an NPC wanders a loop, chat is
 // echoed and examines are answered. --wanderer-shift moves the NPC's loop
 // by whole tiles (a picture of it must then differ). --world-staff gives
-// every login that staff level (2 and above: an administrator, whose
-// developer commands the world logs). On the web port,
+// every login of the world that staff level (0 to 3; 2 or more opens the
+// client's staff commands and keys); the world logs every developer
+// command a logged-in client sends ("player cheats \"<text>\""). On the web port,
 // "/wanderer?hold" stops the NPC on its loop's first tile ("wanderer holds
 // at <x>, <z>"), "/wanderer?walk" lets it walk on, and
 // "/runclientscript?<id>" has the client run a client script.
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
     std::string worldPassword = tvk::testworld::WorldScript::PASSWORD;
     std::string worldMap;
     uint32_t worldTick = uint32_t(tvk::testworld::WorldScript::TICK_MS);
-    uint32_t worldStaff = 0;
     std::pair<int32_t, int32_t> wandererShift = {0, 0};
+    uint32_t worldStaff = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
                 return Usage(("bad --wanderer-shift \"" + value + "\"").c_str());
             wandererShift = {dx, dz};
         } else if (arg == "--world-staff") {
-            if (!Number(value, worldStaff) || worldStaff > 255) return Usage("bad --world-staff");
+            if (!Number(value, worldStaff) || worldStaff > 3) return Usage(("bad --world-staff \"" + value + "\"").c_str());
         } else if (arg == "--world-tick") {
             if (!Number(value, worldTick) || worldTick < 1 || worldTick > 60000) return Usage("bad --world-tick");
         } else if (arg == "--delay-ms") {

@@ -3,9 +3,10 @@
 // families with the console core and keeps the help records of the usage
 // guide ("?"). The public and test families are always there; the
 // administrator, debug and experimental ones only when the player was an
-// administrator as the set was built. The core cannot forget a command, so
-// every privileged handler also checks the right when it runs. A new set is
-// built on every main-state change; handlers never refer to the set.
+// administrator as the set was built. The console takes the handlers of the
+// last set's commands before it builds a new one (on every main-state
+// change), and every privileged handler also checks the right when it runs;
+// handlers never refer to the set.
 #include <map>
 #include <string>
 #include <tuple>

@@ -23,6 +23,18 @@ QuellClientConsole::QuellClientConsole(Client& client) : m_client(client), m_inp
 QuellClientConsole::~QuellClientConsole() { DetachHistoryListener(m_ui.get()); }
 
 void QuellClientConsole::Reset() {
+    // The core cannot forget a command; one without a handler is as good as
+    // never registered: it is not listed or completed, and its line goes to
+    // the server like any other unknown one. So the last set's commands lose
+    // their handlers, and the new set registers again those the player's
+    // rights allow now (a privileged handler still checks the right each
+    // time it runs).
+    std::vector<std::string> registered;
+    for (const auto& [name, data] : console::Console::GetCommands())
+        if (data.m_handler) registered.emplace_back(name);
+    for (const std::string& name : registered) {
+        if (console::CommandData* data = console::RegisteredCommand(*this, name.c_str()).Get()) data->m_handler = {};
+    }
     m_commands.reset();
     m_commands = std::make_unique<ConsoleCommands>(*this);
     Client* client = &m_client;

@@ -2,9 +2,13 @@
 // The client's developer console: the console core with the client's command
 // families, a window drawn over the game, its keys, and a command history
 // kept in a file. Every line the core does not know goes to the server as a
-// developer command (sent only in game). The client owns one, made with it:
-// MainLogic runs what was queued, once a logic tick; Draw draws the window
-// while it is open. Logic thread only; the client must outlive it.
+// developer command (sent only in game). The staff families (administrator,
+// debug, experimental) are there only while the login's staff level makes the
+// player an administrator (Client::IsPlayerAdmin), as of the last Reset; for
+// anyone else their lines go to the server like any unknown line. The client
+// owns one, made with it: MainLogic runs what was queued, once a logic tick;
+// Draw draws the window while it is open. Logic thread only; the client must
+// outlive it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +34,8 @@ public:
     // The history is not saved here; hiding the console saves it.
     ~QuellClientConsole() override;
 
-    // A new command set for the player's rights now, and the server-command
-    // handler.
+    // A new command set for the player's rights now (on every main-state
+    // change), and the server-command handler.
     void Reset();
     // Runs the commands queued so far.
     void MainLogic(float elapsed) { RunPendingCommands(elapsed); }

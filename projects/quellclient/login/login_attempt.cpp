@@ -265,10 +265,9 @@ void LoginAttempt::LoginSucceeded(LoginState& state) {
         m_lastLoginDisplayName = displayName;
     }
     if (shared_ptr<ApplicationContext> context = m_client.GetApplicationContext()) context->CloseActiveInputForm();
+    // Client::IsPlayerAdmin reads it; set before the game state rebuilds the
+    // console's command set.
     m_staffModLevel = state.m_staffLevel;
-    // Staff from level 2 are administrators; set before the game state
-    // rebuilds the console's command set.
-    m_client.GetInputState().SetPlayerAdmin(m_staffModLevel >= ADMIN_STAFF_LEVEL);
     m_playerMod = state.m_flag;
     m_client.GetPlayerTable().SetLocalPlayerIndex(state.m_localPlayerIndex);
     m_client.GetAccountData().m_membership = state.m_membership;

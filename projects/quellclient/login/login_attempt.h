@@ -82,8 +82,6 @@ public:
     void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
     int64_t GetLoginStartTime() const { return m_loginStartTime; }
     // From the last login's success block.
-    // The staff level from which the player is an administrator.
-    static constexpr int32_t ADMIN_STAFF_LEVEL = 2;
     int32_t GetStaffModLevel() const { return m_staffModLevel; }
     void SetStaffModLevel(int32_t level) { m_staffModLevel = level; }
     // How the login form asks for an authenticator code (DeriveTOTPMode).

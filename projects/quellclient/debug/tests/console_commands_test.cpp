@@ -42,7 +42,7 @@ protected:
         return out;
     }
     void SetAdmin(bool admin) {
-        client().GetInputState().SetPlayerAdmin(admin);
+        client().GetLoginAttempt().SetStaffModLevel(admin ? Client::ADMIN_STAFF_LEVEL : 0);
         console().Reset();
     }
 };
@@ -124,19 +124,19 @@ TEST_F(ConsoleCommandsTest, APrivilegedHandlerChecksTheRightEachTimeItRuns) {
     SetAdmin(true);
     const bool drawn = client().GetSceneDraw().IsSkyboxDrawn();
     // The right goes while the administrator's set is still the current one.
-    client().GetInputState().SetPlayerAdmin(false);
+    client().GetLoginAttempt().SetStaffModLevel(0);
     Run("toggleskybox");
     EXPECT_EQ(client().GetSceneDraw().IsSkyboxDrawn(), drawn);
-    client().GetInputState().SetPlayerAdmin(true);
+    client().GetLoginAttempt().SetStaffModLevel(Client::ADMIN_STAFF_LEVEL);
     Run("toggleskybox");
     EXPECT_NE(client().GetSceneDraw().IsSkyboxDrawn(), drawn);
 }
 
 TEST_F(ConsoleCommandsTest, TheMainStateRebuildsTheSetForTheRightThen) {
-    client().GetInputState().SetPlayerAdmin(true);
+    client().GetLoginAttempt().SetStaffModLevel(Client::ADMIN_STAFF_LEVEL);
     client().SetMainState(STATE_TITLESCREEN);
     EXPECT_NE(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
-    client().GetInputState().SetPlayerAdmin(false);
+    client().GetLoginAttempt().SetStaffModLevel(0);
     client().SetMainState(STATE_GAME);
     EXPECT_EQ(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
     EXPECT_NE(console().GetCommands().GetCommandHelp("?"), nullptr);

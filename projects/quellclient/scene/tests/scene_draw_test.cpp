@@ -149,7 +149,7 @@ TEST(SceneDraw, TheHintArrowBlinksWithAPeriodOfTwentyTicks) {
 class SceneConsole : public ::testing::Test {
 protected:
     SceneConsole() : app(std::make_unique<QuellClient>()) {
-        client().GetInputState().SetPlayerAdmin(true);
+        client().GetLoginAttempt().SetStaffModLevel(Client::ADMIN_STAFF_LEVEL);
         console().Reset();
     }
     Client& client() { return app->GetClient(); }
