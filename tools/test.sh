@@ -46,18 +46,23 @@ export CCACHE_COMPILERCHECK=content
 python3 "$top/tools/check_layers.py"
 
 # The children's CPU seconds so far (user plus system), from the shell's own
-# count: tools/ci-times.sh reports the build's share.
+# count: tools/ci-times.sh reports the build's share. `times` must run in
+# this shell, not in a command substitution's fork, whose children are none.
+times_file=$(mktemp)
 children_cpu() {
-  times | sed -n 2p | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.2f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+  sed -n 2p "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.2f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
 }
 
 jobs=${TVK_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_QUICK_BUILD=OFF "${compilers[@]}" >/dev/null
 build_start=$(date +%s.%N)
+times > "$times_file"
 cpu_start=$(children_cpu)
 cmake --build "$build" -j "$jobs"
 build_end=$(date +%s.%N)
+times > "$times_file"
 cpu_end=$(children_cpu)
+rm -f "$times_file"
 {
   echo "wall=$(awk "BEGIN { print $build_end - $build_start }")"
   echo "cpu=$(awk "BEGIN { print $cpu_end - $cpu_start }")"
