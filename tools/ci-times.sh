@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where a build and test run spent its time: the build's wall and CPU time
-# (written by tools/test.sh), the ten slowest build steps (from Ninja's log)
-# and the ten slowest tests (from CTest's cost data).
+# (written by tools/test.sh), the ten slowest build steps (from Ninja's log),
+# the ten slowest tests (from CTest's cost data) and the tests that passed
+# only when run a second time.
 #   tools/ci-times.sh [build folder]     default: build
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,4 +69,11 @@ print("| seconds | test |")
 print("|---:|---|")
 for seconds, name in sorted(tests, reverse=True)[:10]:
     print("| %.1f | %s |" % (seconds, name))
+
+rerun = os.path.join(build, "tests-passed-on-rerun.txt")
+if os.path.exists(rerun):
+    print()
+    print("tests that failed in the full run and passed when run again on their own:")
+    for line in open(rerun):
+        print("  " + line.strip())
 EOF

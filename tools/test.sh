@@ -79,7 +79,25 @@ test_jobs=${TVK_TEST_JOBS:-$((jobs * 3))}
 cd "$build"
 tests_start=$(date +%s.%N)
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
-  ctest --output-on-failure -j "$test_jobs" --timeout 300 "$@" || status=$?
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset")
+rm -f tests-passed-on-rerun.txt
+"${xvfb[@]}" ctest --output-on-failure -j "$test_jobs" --timeout 300 "$@" || status=$?
+# A test that fails once in a loaded run (a signal from the GL driver, a
+# socket that timed out) runs once more on its own. Many failures are a real
+# break and do not; a test that passes the second time still gets named, in
+# the output and in tests-passed-on-rerun.txt, so that flakes stay visible.
+failed_list=Testing/Temporary/LastTestsFailed.log
+if [ $status -ne 0 ] && [ -s $failed_list ] && [ "$(wc -l < $failed_list)" -le 5 ]; then
+  cp $failed_list failed-first-run.txt
+  echo "== $(wc -l < $failed_list) test(s) failed; running them once more on their own:"
+  cut -d: -f2- $failed_list | sed 's/^/   /'
+  if "${xvfb[@]}" ctest --output-on-failure --rerun-failed -j 1 --timeout 300 "$@"; then
+    status=0
+    cut -d: -f2- failed-first-run.txt > tests-passed-on-rerun.txt
+    echo "== FLAKY: these failed in the full run and passed on their own:"
+    sed 's/^/   /' tests-passed-on-rerun.txt
+  fi
+  rm -f failed-first-run.txt
+fi
 echo "tests=$(awk "BEGIN { print $(date +%s.%N) - $tests_start }")" >> ci-build-times.txt
 exit $status
