@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "quellmark/quellrendercore/ui_cover.h"
+
+namespace tvk::quellmark {
+namespace {
+
+constexpr unsigned BW = UI_COVER_BLOCK_WIDTH, BH = UI_COVER_BLOCK_HEIGHT;
+
+struct Image {
+    Image(unsigned w, unsigned h) : width(w), height(h), pixels(size_t(w) * h, 0u) {}
+    void Set(unsigned x, unsigned y, uint32_t value = 0xFF102030u) { pixels[size_t(y) * width + x] = value; }
+    std::vector<UICoverRect> Cover(bool widen = false) const {
+        std::vector<UICoverRect> out;
+        FindUICover(pixels.data(), width, height, widen, out);
+        return out;
+    }
+    unsigned width, height;
+    std::vector<uint32_t> pixels;
+};
+
+// Every texel other than 0 lies in exactly one rectangle, and no two overlap.
+void ExpectCoversShownTexelsOnce(const Image& image, const std::vector<UICoverRect>& cover) {
+    for (unsigned y = 0; y < image.height; ++y)
+        for (unsigned x = 0; x < image.width; ++x) {
+            int in = 0;
+            for (const UICoverRect& r : cover) in += x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+            ASSERT_LE(in, 1) << x << ", " << y;
+            if (image.pixels[size_t(y) * image.width + x] != 0) ASSERT_EQ(in, 1) << x << ", " << y;
+        }
+    for (const UICoverRect& r : cover) {
+        EXPECT_LT(r.x0, r.x1);
+        EXPECT_LT(r.y0, r.y1);
+        EXPECT_LE(r.x1, image.width);
+        EXPECT_LE(r.y1, image.height);
+    }
+}
+
+TEST(UICover, ATransparentImageNeedsNoQuad) {
+    const Image image(765, 503);
+    EXPECT_TRUE(image.Cover().empty());
+    EXPECT_TRUE(image.Cover(true).empty());
+}
+
+TEST(UICover, AnOpaqueImageIsOneRectangle) {
+    Image image(765, 503);
+    for (uint32_t& p : image.pixels) p = 0xFF000001u;
+    const std::vector<UICoverRect> cover = image.Cover();
+    ASSERT_EQ(cover.size(), 1u);
+    EXPECT_EQ(cover[0], (UICoverRect{0, 0, 765, 503}));
+}
+
+// Any value but 0 shows: an alpha of 0 over a colour is opaque to the UI
+// programs, and alpha alone is drawn too.
+TEST(UICover, EveryValueButZeroIsShown) {
+    for (const uint32_t value : {0x00000001u, 0x00FFFFFFu, 0x01000000u, 0xFF000000u}) {
+        Image image(100, 40);
+        image.Set(70, 20, value);
+        const std::vector<UICoverRect> cover = image.Cover();
+        ASSERT_EQ(cover.size(), 1u) << std::hex << value;
+        EXPECT_EQ(cover[0], (UICoverRect{2 * BW, 2 * BH, 3 * BW, 3 * BH}));
+    }
+}
+
+TEST(UICover, TexelsAtTheImagesEdgesAndCorners) {
+    Image image(101, 43);  // partial blocks on the right and at the bottom
+    image.Set(0, 0);
+    image.Set(100, 0);
+    image.Set(0, 42);
+    image.Set(100, 42);
+    image.Set(50, 21);
+    const std::vector<UICoverRect> cover = image.Cover();
+    ExpectCoversShownTexelsOnce(image, cover);
+    EXPECT_EQ(cover.size(), 5u);
+}
+
+// The client's frame around a transparent game view: the view itself is
+// left out, all the rest covered.
+TEST(UICover, TheFixedFrameLeavesTheGameViewOut) {
+    Image image(765, 503);
+    for (uint32_t& p : image.pixels) p = 0xFF5A4D3Cu;
+    for (unsigned y = 4; y < 4 + 334; ++y)
+        for (unsigned x = 4; x < 4 + 512; ++x) image.Set(x, y, 0u);
+    const std::vector<UICoverRect> cover = image.Cover();
+    ExpectCoversShownTexelsOnce(image, cover);
+    size_t covered = 0;
+    for (const UICoverRect& r : cover) covered += size_t(r.x1 - r.x0) * (r.y1 - r.y0);
+    // The view's inner blocks (32 x 8 texels) are not covered.
+    EXPECT_LT(covered, size_t(765) * 503 - size_t(512 - 2 * BW) * (334 - 2 * BH));
+    EXPECT_LT(cover.size(), 10u);  // bands of equal runs are joined
+}
+
+// Scaled images are filtered over neighbouring texels: the blocks around a
+// shown one are covered too, never past the image.
+TEST(UICover, WideningCoversTheNeighbouringBlocks) {
+    Image image(8 * BW, 8 * BH);
+    image.Set(3 * BW, 3 * BH);
+    const std::vector<UICoverRect> plain = image.Cover(false);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0], (UICoverRect{3 * BW, 3 * BH, 4 * BW, 4 * BH}));
+    const std::vector<UICoverRect> wide = image.Cover(true);
+    ExpectCoversShownTexelsOnce(image, wide);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0], (UICoverRect{2 * BW, 2 * BH, 5 * BW, 5 * BH}));
+
+    Image corner(4 * BW, 4 * BH);
+    corner.Set(0, 0);
+    const std::vector<UICoverRect> atCorner = corner.Cover(true);
+    ASSERT_EQ(atCorner.size(), 1u);
+    EXPECT_EQ(atCorner[0], (UICoverRect{0, 0, 2 * BW, 2 * BH}));
+}
+
+// A random scatter: every shown texel covered exactly once.
+TEST(UICover, ScatteredTexelsAreEachCoveredOnce) {
+    Image image(333, 211);
+    uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        image.Set((seed >> 8) % image.width, (seed >> 20) % image.height);
+    }
+    ExpectCoversShownTexelsOnce(image, image.Cover(false));
+    ExpectCoversShownTexelsOnce(image, image.Cover(true));
+}
+
+TEST(UICover, NoImage) {
+    std::vector<UICoverRect> out{{1, 2, 3, 4}};
+    FindUICover(nullptr, 10, 10, false, out);
+    EXPECT_TRUE(out.empty());
+    const uint32_t one = 1;
+    FindUICover(&one, 0, 0, false, out);
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
