@@ -96,6 +96,7 @@ void QuellRenderCore_RenderThread_UI::SetUISize(unsigned width, unsigned height)
 void QuellRenderCore_RenderThread_UI::MissUIFrame() {
     ++m_uiUploads;
     m_lastChangedRows.reset();
+    m_uiCoverFinder.Forget();
 }
 
 void QuellRenderCore_RenderThread_UI::UploadUI(const uint32_t* pixels, size_t count, std::optional<UIRows> changed) {
@@ -127,7 +128,11 @@ void QuellRenderCore_RenderThread_UI::UploadUI(const uint32_t* pixels, size_t co
     unsigned outW = 0, outH = 0;
     GetUISize(outW, outH);
     const bool scaled = ChooseUIProgram(width, height, outW, outH) != UI_PROGRAM_PLAIN;
-    FindUICover(pixels, width, height, scaled, m_uiCover);
+    // The canvas's word on what changed is against the image handed over
+    // before, which is the one the finder saw last (a missed frame makes it
+    // forget).
+    const UICoverFinder::Rows changedRows{changed ? changed->top : 0, changed ? changed->bottom : 0};
+    m_uiCoverFinder.Find(pixels, width, height, scaled, changed ? &changedRows : nullptr, m_uiCover);
     VertexList& list = m_uiVertexLists.GetWrite();
     if (list.size() + 6 * m_uiCover.size() > MAX_UI_VERTICES) m_uiCover.assign(1, UICoverRect{0, 0, width, height});
     // Drawn texel for pixel, only the covered rows are read: the others,

@@ -110,6 +110,7 @@ private:
     bool m_pixelBufferUploadMode = false;
     render::DrawCallState m_drawState;
     UIProgram m_lastDrawnProgram = UI_PROGRAM_PLAIN;
+    UICoverFinder m_uiCoverFinder;
     std::vector<UICoverRect> m_uiCover;
     std::vector<UIRows> m_uploadRuns;
     int m_uiDrawCount = 0;

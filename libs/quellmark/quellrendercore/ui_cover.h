@@ -27,4 +27,24 @@ constexpr unsigned UI_COVER_BLOCK_WIDTH = 32;
 constexpr unsigned UI_COVER_BLOCK_HEIGHT = 8;
 void FindUICover(const uint32_t* pixels, unsigned width, unsigned height, bool widen, std::vector<UICoverRect>& out);
 
+// The same over a stream of images, each looked at only where it changed:
+// told which rows [top, bottom) differ from the image of its last Find (of
+// the same size), a finder looks again only at the bands of blocks those
+// rows touch and keeps what it saw of the others.
+class UICoverFinder {
+public:
+    struct Rows {
+        unsigned top = 0, bottom = 0;
+    };
+    void Find(const uint32_t* pixels, unsigned width, unsigned height, bool widen, const Rows* changedSinceLast,
+              std::vector<UICoverRect>& out);
+    // The next Find looks at the whole image.
+    void Forget() { m_width = m_height = 0; }
+
+private:
+    std::vector<uint8_t> m_shown;  // a block's texels hold anything: per band, per column
+    std::vector<uint8_t> m_covered;
+    unsigned m_width = 0, m_height = 0;
+};
+
 }  // namespace tvk::quellmark

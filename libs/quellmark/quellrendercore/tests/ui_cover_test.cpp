@@ -124,6 +124,45 @@ TEST(UICover, ScatteredTexelsAreEachCoveredOnce) {
     ExpectCoversShownTexelsOnce(image, image.Cover(true));
 }
 
+// Told which rows changed, a finder looks again only at the bands they
+// touch: a change it is told of shows, one it is not told of does not
+// (which is why it must only be told the truth), and a new size or Forget
+// makes it look at the whole image.
+TEST(UICover, AFinderLooksAgainOnlyWhereTheImageChanged) {
+    Image image(256, 64);
+    image.Set(10, 5);
+    UICoverFinder finder;
+    std::vector<UICoverRect> out;
+    finder.Find(image.pixels.data(), image.width, image.height, false, nullptr, out);
+    EXPECT_EQ(out, image.Cover());
+
+    image.Set(200, 40);  // told
+    image.Set(100, 20);  // not told
+    const UICoverFinder::Rows changed{40, 41};
+    finder.Find(image.pixels.data(), image.width, image.height, false, &changed, out);
+    const std::vector<UICoverRect> seen = {{0, 0, BW, BH}, {6 * BW, 5 * BH, 7 * BW, 6 * BH}};
+    EXPECT_EQ(out, seen);
+
+    // A change that clears a block is seen too.
+    image.Set(10, 5, 0u);
+    const UICoverFinder::Rows cleared{5, 6};
+    finder.Find(image.pixels.data(), image.width, image.height, false, &cleared, out);
+    EXPECT_EQ(out, (std::vector<UICoverRect>{{6 * BW, 5 * BH, 7 * BW, 6 * BH}}));
+
+    // Nothing changed: what it saw, widened when asked.
+    const UICoverFinder::Rows none{0, 0};
+    finder.Find(image.pixels.data(), image.width, image.height, true, &none, out);
+    EXPECT_EQ(out, (std::vector<UICoverRect>{{5 * BW, 4 * BH, 8 * BW, 7 * BH}}));
+
+    finder.Forget();
+    finder.Find(image.pixels.data(), image.width, image.height, false, &none, out);
+    EXPECT_EQ(out, image.Cover());
+    Image other(128, 64);
+    other.Set(0, 0);
+    finder.Find(other.pixels.data(), other.width, other.height, false, &none, out);
+    EXPECT_EQ(out, other.Cover());
+}
+
 TEST(UICover, NoImage) {
     std::vector<UICoverRect> out{{1, 2, 3, 4}};
     FindUICover(nullptr, 10, 10, false, out);
