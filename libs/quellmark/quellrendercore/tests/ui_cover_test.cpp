@@ -28,7 +28,9 @@ void ExpectCoversShownTexelsOnce(const Image& image, const std::vector<UICoverRe
             int in = 0;
             for (const UICoverRect& r : cover) in += x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
             ASSERT_LE(in, 1) << x << ", " << y;
-            if (image.pixels[size_t(y) * image.width + x] != 0) ASSERT_EQ(in, 1) << x << ", " << y;
+            if (image.pixels[size_t(y) * image.width + x] != 0) {
+                ASSERT_EQ(in, 1) << x << ", " << y;
+            }
         }
     for (const UICoverRect& r : cover) {
         EXPECT_LT(r.x0, r.x1);
