@@ -67,4 +67,6 @@ function(tvk_benchmark)
     tvk_systemheap_startup)
   # bench/support: the same-run baseline comparison every program uses.
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  # Listed for tools/bench-all.sh (bench/CMakeLists.txt writes the list).
+  set_property(GLOBAL APPEND PROPERTY TVK_BENCHMARK_PROGRAMS "$<TARGET_FILE:${ARG_NAME}>")
 endfunction()

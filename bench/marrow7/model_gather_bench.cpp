@@ -6,29 +6,22 @@
 // Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <deque>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "cask/store/cask_resource_provider.h"
+#include "empty_store_core.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/material_raw_loader.h"
-#include "graphics/marrow7/materials/textures/texture_data_provider.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "hal/paths/system_paths.h"
 #include "heap/heap_allocator_proxy.h"
-#include "render/bench_device.h"
 #include "support/baseline.h"
 
 namespace {
@@ -45,26 +38,7 @@ public:
 
 // A core over an empty store: no records, only what gathering asks of it.
 struct GatherScene {
-    GatherScene() : device(bench::BenchDevice::Shared("marrow7 bench", false, true)) {
-        char folder[] = "/tmp/gather_benchXXXXXX";
-        const char* made = mkdtemp(folder);
-        m_folder = made != nullptr ? made : "/tmp";
-        SystemPaths::SetCacheFolder(Filename(m_folder));
-        for (uint32_t id = 60; id < 68; ++id) {
-            m_names.push_back("pack" + std::to_string(id));
-            m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
-                                               CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
-        }
-        m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_folder}, nullptr, m_set, nullptr,
-                                                            nullptr, nullptr, "local", false);
-        auto settings = [&](uint32_t i) -> const CaskArchiveSettings& { return *m_set.GetByArchiveID(60 + i); };
-        m_bundle = std::make_unique<MW7GraphicsArchiveBundle>(MW7GraphicsArchiveBundle{
-            settings(0), settings(1), settings(2), settings(3), settings(4), settings(5), settings(6), settings(7)});
-        m_textures = std::make_unique<MW7TextureDataProvider>(m_provider.get(), &settings(0), &settings(1),
-                                                              &settings(2), &settings(3));
-        m_materials = std::make_unique<MW7MaterialRawProvider>(m_provider.get(), &settings(4));
-        m_core = std::make_unique<MW7Core>(*m_provider, *m_bundle, *m_materials, *m_textures, nullptr, 0, 0, 1, 2);
-        m_core->Initialise(nullptr);
+    GatherScene() : m_store("/tmp/gather_benchXXXXXX") {
         // The switches a frame of the world has on, as far as the model
         // shaders need them.
         for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, SUNLIGHT_DIRECT_LIGHTING, MODEL_LOD})
@@ -96,6 +70,10 @@ struct GatherScene {
         m_batch->CreateSecondaryVertexBuffers();
         m_batch->CreateRenderingResources();
     }
+
+    // The models, batch and queue go before the core they were made with
+    // (members end in reverse order); the store then ends the core, so that
+    // the next benchmark starts from none.
 
     // `count` models in a field ahead of the camera, every third one
     // blended, sequence ids from 0 to 15.
@@ -146,15 +124,8 @@ struct GatherScene {
         return elements;
     }
 
-    bench::BenchDevice& device;
-    std::string m_folder;
-    std::deque<std::string> m_names;
-    CaskArchiveSetSettings m_set;
-    std::unique_ptr<CaskResourceProvider> m_provider;
-    std::unique_ptr<MW7GraphicsArchiveBundle> m_bundle;
-    std::unique_ptr<MW7TextureDataProvider> m_textures;
-    std::unique_ptr<MW7MaterialRawProvider> m_materials;
-    std::unique_ptr<MW7Core> m_core;
+    bench::EmptyStoreCore m_store;
+    std::unique_ptr<MW7Core>& m_core = m_store.m_core;
     std::unique_ptr<DrawableQueue> m_queue;
     std::vector<std::unique_ptr<TypedPass>> m_passes;
     SceneViewData m_view;
@@ -162,18 +133,8 @@ struct GatherScene {
     std::vector<std::unique_ptr<Model>> m_models;
 };
 
-GatherScene& Scene() {
-    static GatherScene* scene = [] {
-        GatherScene* made = new GatherScene;
-        // Its resources go while the device still runs.
-        bench::BenchDevice::OnEnd([made] { delete made; });
-        return made;
-    }();
-    return *scene;
-}
-
 void BM_GatherAndSortModels(benchmark::State& state) {
-    GatherScene& scene = Scene();
+    GatherScene scene;
     scene.Place(size_t(state.range(0)));
     const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
     const size_t elements = scene.Frame();

@@ -98,18 +98,8 @@ struct FaceScene {
     SceneViewData view;
 };
 
-FaceScene& Scene() {
-    static FaceScene* scene = [] {
-        FaceScene* made = new FaceScene;
-        // Its resources go while the device still runs.
-        bench::BenchDevice::OnEnd([made] { delete made; });
-        return made;
-    }();
-    return *scene;
-}
-
 void BM_UnchangedFaceAgainstTheBareWalk(benchmark::State& state) {
-    FaceScene& scene = Scene();
+    FaceScene scene;
     scene.Queue(int(state.range(0)));
     scene.Begin();  // the first look draws; every later one finds the face valid
     bool drew = false;

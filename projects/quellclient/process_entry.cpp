@@ -8,7 +8,8 @@
 // exits with the application's exit code. An application that stops by
 // itself (its window closed, a frame limit) asks the process thread the same
 // way once it is destroyed. A failed start-up is reported and ends the
-// process at once with exit code 1.
+// process at once with exit code 1; so does a display that goes away, once
+// the application has stopped.
 #include "quellclient/process_entry.h"
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,7 @@
 #include "hal/system/callstack/crash_handler.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
@@ -145,6 +148,13 @@ void MainLoop() {
         }
     }
     if (g_mainThread && g_mainThread->Joinable()) g_mainThread->Join();
+    if (tvk::display_connection::IsDisplayLost()) {
+        // The application has shut down in order; the libraries' own exit
+        // handlers would close the broken display connection and wait on
+        // it for ever.
+        std::fflush(nullptr);
+        ::_exit(g_exitCode.load());
+    }
     std::exit(g_exitCode.load());
 }
 

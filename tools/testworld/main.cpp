@@ -5,6 +5,7 @@
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
 //             [--world-script on] [--world-password <password>]
 //             [--world-map <description>] [--world-tick <ms>] [--wanderer-shift <dx>,<dz>]
+//             [--world-staff <level>]
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder (and the newer store's protocol, over
@@ -23,7 +24,9 @@
 // walks step along the route the client's route finder gives, one step a
 // tick (--world-tick, 600 ms by default), an NPC wanders a loop, chat is
 // echoed and examines are answered. --wanderer-shift moves the NPC's loop
-// by whole tiles (a picture of it must then differ). On the web port,
+// by whole tiles (a picture of it must then differ). --world-staff gives
+// every login of the world that staff level (0 to 3; 2 or more opens the
+// client's staff commands and keys). On the web port,
 // "/wanderer?hold" stops the NPC on its loop's first tile ("wanderer holds
 // at <x>, <z>"), "/wanderer?walk" lets it walk on, and
 // "/runclientscript?<id>" has the client run a client script.
@@ -63,7 +66,7 @@ int Usage(const char* why) {
                  "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
                  "                 [--param <number>=<value>]... [--world-script on]\n"
                  "                 [--world-password <password>] [--world-map <description>]\n"
-                 "                 [--world-tick <ms>] [--wanderer-shift <dx>,<dz>]\n",
+                 "                 [--world-tick <ms>] [--wanderer-shift <dx>,<dz>] [--world-staff <level>]\n",
                  why);
     return 2;
 }
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
     std::string worldMap;
     uint32_t worldTick = uint32_t(tvk::testworld::WorldScript::TICK_MS);
     std::pair<int32_t, int32_t> wandererShift = {0, 0};
+    uint32_t worldStaff = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -156,6 +160,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(value.c_str(), "%d,%d%c", &dx, &dz, &rest) != 2 || dx < -8 || dx > 8 || dz < -8 || dz > 8)
                 return Usage(("bad --wanderer-shift \"" + value + "\"").c_str());
             wandererShift = {dx, dz};
+        } else if (arg == "--world-staff") {
+            if (!Number(value, worldStaff) || worldStaff > 3) return Usage(("bad --world-staff \"" + value + "\"").c_str());
         } else if (arg == "--world-tick") {
             if (!Number(value, worldTick) || worldTick < 1 || worldTick > 60000) return Usage("bad --world-tick");
         } else if (arg == "--delay-ms") {
@@ -212,7 +218,7 @@ int main(int argc, char** argv) {
             }
         }
         const std::shared_ptr<tvk::testworld::NpcWander> wanderer = tvk::testworld::WorldScript::InstallForEveryLogin(
-            world.Game(), worldPassword, map, int32_t(worldTick), wandererShift);
+            world.Game(), worldPassword, map, int32_t(worldTick), wandererShift, uint8_t(worldStaff));
         if (wanderer) {
             tvk::testworld::GameServer* const game = &world.Game();
             world.SetWandererControl([wanderer, game](const std::string& order) {

@@ -72,9 +72,10 @@ std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {
 
 namespace {
 
-GameServer::Reply LoginReply() {
+GameServer::Reply LoginReply(uint8_t staffLevel = 0) {
     GameServer::Reply reply = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, WorldScript::LoginFirstPayload());
     reply.playerIndex = WorldScript::PLAYER_INDEX;
+    reply.staffLevel = staffLevel;
     return reply;
 }
 
@@ -87,13 +88,14 @@ void WorldScript::Install(GameServer& server) {
 
 namespace {
 
-std::shared_ptr<WorldMoves> InstallMoves(GameServer& server) {
+std::shared_ptr<WorldMoves> InstallMoves(GameServer& server, uint8_t staffLevel) {
     // The moves continue from what the login's player updates left.
     PlayerWorld players(WorldScript::PLAYER_INDEX, WorldScript::PLAYER_X, WorldScript::PLAYER_Z);
     players.LoginPositions();
     players.Updates();
     return WorldMoves::InstallForEveryLogin(server, players.GetEncoder(), WorldScript::PLAYER_INDEX,
-                                            WorldScript::PLAYER_LEVEL, WorldScript::PLAYER_X, WorldScript::PLAYER_Z, 0);
+                                            WorldScript::PLAYER_LEVEL, WorldScript::PLAYER_X, WorldScript::PLAYER_Z,
+                                            staffLevel);
 }
 
 // Game messages of the plain chat type.
@@ -139,10 +141,11 @@ std::string WorldScript::OptionText(const FixtureMap& map, int32_t locType) {
 
 std::shared_ptr<NpcWander> WorldScript::InstallForEveryLogin(GameServer& server, const std::string& password,
                                                              std::shared_ptr<const FixtureMap> map, int32_t tickMs,
-                                                             std::pair<int32_t, int32_t> wandererShift) {
+                                                             std::pair<int32_t, int32_t> wandererShift,
+                                                             uint8_t staffLevel) {
     server.SetPassword(password);
-    server.SetStandingLogin(LoginReply(), AfterLogin());
-    const std::shared_ptr<WorldMoves> moves = InstallMoves(server);
+    server.SetStandingLogin(LoginReply(staffLevel), AfterLogin());
+    const std::shared_ptr<WorldMoves> moves = InstallMoves(server, staffLevel);
     if (!map) return nullptr;
     GameServer* const on = &server;
     moves->SetMap(map, [on](const std::string& line) { on->Log(line); });

@@ -114,11 +114,13 @@ public:
     static constexpr const char* PASSWORD = "quellmark";
     // The live world's wanderer is returned (null without a map);
     // wandererShift moves its loop by that many tiles (x, z) from
-    // WANDERER_X, WANDERER_Z.
+    // WANDERER_X, WANDERER_Z. Every login is given staffLevel (0: a
+    // player; 2 or more: an administrator).
     static std::shared_ptr<NpcWander> InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD,
                                                           std::shared_ptr<const FixtureMap> map = nullptr,
                                                           int32_t tickMs = TICK_MS,
-                                                          std::pair<int32_t, int32_t> wandererShift = {0, 0});
+                                                          std::pair<int32_t, int32_t> wandererShift = {0, 0},
+                                                          uint8_t staffLevel = 0);
     // "It is a Fence." for a location type of the map; for an NPC type
     // "It is the wanderer." or "It is someone of the world."; a location's
     // first option: "You Chop down the Oak. Nothing happens."

@@ -18,6 +18,7 @@
 #include "hal/thread/thread_pool.h"
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "heap/bucket_manager.h"
 #include "logger/logger.h"
@@ -51,6 +52,11 @@ GraphicsApp::GraphicsApp()
       RenderDeviceOnEndFrame(false),
       m_windowClosedHandler([this] { return WindowClosedCallback(); }) {
     m_Timer.SetMainLoopInterval(MAIN_LOOP_INTERVAL_MS);
+    // A display that goes away stops the application in order, with exit
+    // code 1; the frames until then draw nothing.
+    display_connection::SetLostHandler([this] {
+        QueueMainThreadEvent([](BaseApp* app) { static_cast<GraphicsApp*>(app)->StopForLostDisplay(); });
+    });
     hardware::HardwareInfo::Instance();
     new render::RenderDevice();
     if (graphicutils::Screengrabber::InstancePtr() == nullptr) {
@@ -61,7 +67,13 @@ GraphicsApp::GraphicsApp()
     this_thread::SetAffinity(cores[1] == 1 && cores[2] != 0 ? 3 : 1);
 }
 
+void GraphicsApp::StopForLostDisplay() {
+    m_exitCode = 1;
+    SetAppRunning(false);
+}
+
 GraphicsApp::~GraphicsApp() {
+    display_connection::SetLostHandler(nullptr);
     // The link sends screenshots from the grabber and logs through its sink:
     // it goes first, before the singletons it uses.
     m_orreryConnection.reset();
@@ -287,6 +299,11 @@ void GraphicsApp::OnFirstUpdate() {}
 void GraphicsApp::Update(float dt) {
     render::ScopedGPUMemoryZone updateZone("GraphicsAppUpdate");
     GRAPHICSAPP_FATAL_UNLESS(m_Timer.GetMainLoopInterval() > 0, nullptr);
+    if (display_connection::IsDisplayLost()) {
+        // Only the stop request is left to run.
+        ExecuteMainThreadEvents();
+        return;
+    }
     UpdateInternal();
 
     render::RenderDevice& device = render::RenderDevice::Instance();

@@ -25,6 +25,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/thread/this_thread.h"
 #include "hal/time/system_timer.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
@@ -328,6 +329,24 @@ TEST_F(GraphicsAppTest, ClosingTheWindowStopsTheApplication) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
     Pass();
     EXPECT_FALSE(m_app->GetAppRunning());
+}
+
+// The display's break (Xlib's I/O error, here its stand-in) stops the
+// application with exit code 1; it shuts down without the display, and the
+// next application starts afresh.
+TEST_F(GraphicsAppTest, ALostDisplayStopsTheApplicationWithExitCodeOne) {
+    Start();
+    Pass();
+    test::LogCapture log;
+    display_connection::MarkLostForTesting();
+    EXPECT_TRUE(log.Contains("Lost the connection to the display"));
+    EXPECT_FALSE(m_app->GetAppRunning());
+    EXPECT_EQ(m_app->GetExitCode(), 1);
+    Pass();  // draws nothing, touches nothing native
+    m_app->MainShutdown();
+    m_app->MainWindowShutdown();
+    m_started = false;
+    display_connection::ResetForTesting();
 }
 
 TEST_F(GraphicsAppTest, DrawEventsRunBeforeTheNextFrameInQueueOrder) {

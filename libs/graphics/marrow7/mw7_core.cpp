@@ -17,6 +17,7 @@
 #include "graphics/marrow7/effects/shadows/point_light_sm_pass_effect.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "graphics/marrow7/gui/tweaky_gui_host.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
@@ -124,6 +125,8 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_materialManager.Initialise(&materialRawProvider);
     m_textureManager.Initialise(&m_materialManager, &m_resourceProvider, &textureDataProvider);
     m_guiManager.Initialise(this);
+    // Tweak panels over this core draw through its GUI manager.
+    InstallTweakyGuiHost();
     m_billboardManager.Initialise(&m_resourceProvider, &m_archives.m_billboardConfig);
     m_particleManager.Initialise(&m_resourceProvider, &m_archives.m_particleConfig, &m_archives.m_vfx,
                                  &m_materialManager, int(particleArgA), int(particleArgB));

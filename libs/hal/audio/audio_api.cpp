@@ -28,24 +28,41 @@ void AudioAPI::SetRenderer(std::shared_ptr<AudioRenderer> renderer) {
 bool AudioAPI::StartAudioSystem(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks) {
     LOG_INFO("Instantiating AudioRenderer: %s", SDLAudioRenderer::NAME);
     if (m_renderer) m_renderer->Shutdown();
-    SetRenderer(std::make_shared<SDLAudioRenderer>());
-    return InitRenderer(params, callbacks, "AUDIO ENGINE FAILED TO INITIALISE");
+    // Worked on through its own pointer: nothing here depends on the member
+    // staying as set.
+    auto renderer = std::make_shared<SDLAudioRenderer>();
+    SetRenderer(renderer);
+    return InitRenderer(*renderer, params, callbacks, "AUDIO ENGINE FAILED TO INITIALISE");
 }
 
 bool AudioAPI::RestartAudioSystem(const AudioOptionsCallbacks* callbacks) {
     if (!m_renderer) return false;
-    const AudioSystemStartParams params = m_renderer->GetStartParams();
-    m_renderer->Shutdown();
-    return InitRenderer(params, callbacks, "AUDIO ENGINE FAILED TO RESTART");
+    // The only renderer this API makes.
+    std::shared_ptr<AudioRenderer> renderer = m_renderer;
+    const AudioSystemStartParams params = renderer->GetStartParams();
+    renderer->Shutdown();
+    return InitRenderer(static_cast<SDLAudioRenderer&>(*renderer), params, callbacks, "AUDIO ENGINE FAILED TO RESTART");
 }
 
-bool AudioAPI::InitRenderer(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks,
-                            const char* failure) {
-    bool ok = m_renderer->Init(*this, params);
-    if (ok && callbacks != nullptr) ok = ConfigureRoutingArchitecture(*callbacks);
+bool AudioAPI::InitRenderer(SDLAudioRenderer& renderer, const AudioSystemStartParams& params,
+                            const AudioOptionsCallbacks* callbacks, const char* failure) {
+    bool ok = renderer.Init(*this, params);
+    m_startFailure = ok ? std::string() : renderer.GetOutputFailure();
+    if (ok && callbacks != nullptr) {
+        ok = ConfigureRoutingArchitecture(*callbacks);
+        if (!ok) m_startFailure = "the mix busses could not be routed";
+    }
     if (!ok) {
-        LOG_WARN("%s", failure);
-        m_renderer->Shutdown();
+        // A machine without a device fails every try: the first says so,
+        // the others are for a developer.
+        if (m_failedStarts++ == 0) {
+            LOG_WARN("%s", failure);
+        } else {
+            LOG_DEBUG("%s", failure);
+        }
+        renderer.Shutdown();
+    } else {
+        m_failedStarts = 0;
     }
     return ok;
 }

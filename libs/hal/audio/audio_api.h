@@ -3,7 +3,9 @@
 // the audio system and owns the platform renderer while it runs. Started
 // without option callbacks only the master bus exists; with them the full
 // bus routing is made.
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "hal/audio/audio_buss.h"
 #include "hal/audio/audio_system_params.h"
@@ -12,6 +14,7 @@
 namespace tvk::hal::audio {
 
 class AudioRenderer;
+class SDLAudioRenderer;
 
 class AudioAPI {
 public:
@@ -23,12 +26,17 @@ public:
     // Logs "Instantiating AudioRenderer: %s", makes a new renderer (a running
     // one is stopped first) and starts it; false, with "AUDIO ENGINE FAILED
     // TO INITIALISE" and the renderer shut down (but kept), when that fails.
-    // Not under the audio lock.
+    // Of failures in a row only the first is a warning, the rest DEBUG.
+    // Not under the audio lock; one thread at a time starts, restarts and
+    // stops the system.
     bool StartAudioSystem(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks);
     // Starts the current renderer again with its start parameters.
     bool RestartAudioSystem(const AudioOptionsCallbacks* callbacks);
     // Shuts the renderer down and lets it go. Not under the audio lock.
     void StopAudioSystem();
+    // Why the last start or restart failed (the system's reason); empty
+    // after one that succeeded.
+    const std::string& GetStartFailure() const { return m_startFailure; }
 
     bool IsRendererValid() const { return m_renderer != nullptr; }
     // Read under the audio lock on threads other than the one that starts
@@ -54,13 +62,15 @@ public:
     bool IsMixBussInChain(BussType type, BussType ancestorType) const;
 
 private:
-    bool InitRenderer(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks,
-                      const char* failure);
+    bool InitRenderer(SDLAudioRenderer& renderer, const AudioSystemStartParams& params,
+                      const AudioOptionsCallbacks* callbacks, const char* failure);
     void SetRenderer(std::shared_ptr<AudioRenderer> renderer);
 
     std::shared_ptr<AudioRenderer> m_renderer;
     // Kept empty: no second renderer-side object is made on this platform.
     std::shared_ptr<void> m_reserved;
+    std::string m_startFailure;
+    int32_t m_failedStarts = 0;
 };
 
 }  // namespace tvk::hal::audio

@@ -37,8 +37,10 @@ void AudioOutput::Resume() {
 }
 
 bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodFrames) {
+    m_failure.clear();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        LOG_WARN("No audio: %s", SDL_GetError());
+        m_failure = SDL_GetError();
+        LOG_DEBUG("No audio: %s", m_failure.c_str());
         return false;
     }
     SDL_AudioSpec want {};
@@ -52,7 +54,8 @@ bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodF
     SDL_AudioSpec have {};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        LOG_WARN("Failed to open the audio output: %s", SDL_GetError());
+        m_failure = SDL_GetError();
+        LOG_DEBUG("Failed to open the audio output: %s", m_failure.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

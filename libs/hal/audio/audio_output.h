@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 union SDL_Event;
 
@@ -21,8 +22,9 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     // Opens the default output device for `channels` (1 or 2) at `frequency`;
-    // the system converts to what the device plays. False (logged once per
-    // failure) when there is no audio device.
+    // the system converts to what the device plays. False when there is no
+    // audio device, with the system's reason in GetFailure (logged at DEBUG:
+    // what to say to the user is the caller's, which knows when it retries).
     bool Open(int frequency, int channels);
     // Fills `bytes` bytes of signed 16-bit interleaved frames; runs on the
     // system's audio thread, which Close() waits for.
@@ -47,6 +49,9 @@ public:
     int GetQueuedFrames() const;
     void ClearQueue();
 
+    // Why the last open failed; empty after a success.
+    const std::string& GetFailure() const { return m_failure; }
+
     int GetFrequency() const { return m_frequency; }
     int GetChannels() const { return m_channels; }
 
@@ -62,6 +67,7 @@ private:
     std::atomic<bool> m_removed{false};
     int m_frequency = 0;
     int m_channels = 0;
+    std::string m_failure;
 };
 
 }  // namespace tvk::hal::audio

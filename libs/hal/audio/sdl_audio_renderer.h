@@ -24,6 +24,8 @@ public:
 
     bool IsOutputOpen() const { return m_output.IsOpen(); }
     uint32_t GetOutputDevice() const { return m_output.GetDevice(); }
+    // Why the output did not open at the last Init; empty after a success.
+    const std::string& GetOutputFailure() const { return m_output.GetFailure(); }
 
 private:
     // The device's pull, on the system's audio thread.

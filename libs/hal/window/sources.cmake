@@ -1,5 +1,6 @@
 list(APPEND HAL_SOURCES
   window/window_thread.cpp
+  window/display_connection.cpp
   window/window.cpp
   window/window_geometry.cpp
   window/opengl_view.cpp
@@ -10,3 +11,10 @@ list(APPEND HAL_TESTS
   tests/window_key_translation_test.cpp
   tests/window_view_events_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
+# The X display's break is watched where the video system runs on X.
+find_package(X11)
+if(X11_FOUND)
+  list(APPEND HAL_DEPS X11::X11)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/display_connection.cpp PROPERTIES
+    COMPILE_DEFINITIONS TVK_HAVE_X11=1)
+endif()

@@ -8,6 +8,7 @@
 #include "core/assert.h"
 #include "hal/input/input_state.h"
 #include "hal/thread/this_thread.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
@@ -56,6 +57,7 @@ void Window::Create() {
     }
     m_nativeId = SDL_GetWindowID(m_native);
     window_thread::RegisterWindow(m_nativeId, this);
+    display_connection::Watch(m_native);
     if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
     }
@@ -70,7 +72,8 @@ void Window::Create() {
 void Window::Destroy() {
     if (m_native == nullptr) return;
     window_thread::UnregisterWindow(m_nativeId);
-    SDL_DestroyWindow(m_native);
+    // A window of a lost display is left to the process's end.
+    if (!display_connection::IsDisplayLost()) SDL_DestroyWindow(m_native);
     m_native = nullptr;
     m_open.store(false);
 }

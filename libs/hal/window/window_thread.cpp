@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "hal/window/display_connection.h"
 #include "hal/window/window.h"
 #include "logger/logger.h"
 
@@ -84,7 +85,8 @@ void Shutdown() {
     s.owner.store(std::thread::id());
     s.wakeEvent = static_cast<uint32_t>(-1);
     s.windows.clear();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Closing a broken display connection would only meet the break again.
+    if (!display_connection::IsDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool IsInitialised() { return GetState().initialised.load(); }

@@ -3,11 +3,16 @@
 namespace tvk::math {
 
 int GetDecimalPlaces(float f) {
-    double v = std::fabs(static_cast<double>(f));
+    // The tolerance follows the value, so a step of 0.0001 still counts its
+    // four places; a fixed one as large as the step itself would count none.
+    const double v = static_cast<double>(f);
+    const double tolerance = std::fabs(0.1 * v);
+    double r = v - std::floor(v + 0.5);
     int places = 0;
-    while (places < 7 && std::fabs(v - std::round(v)) > 1e-4) {
-        v *= 10.0;
+    while (std::fabs(r) > tolerance && places < 16) {
         ++places;
+        r *= 10.0;
+        r = r - std::floor(r + 0.5);
     }
     return places;
 }

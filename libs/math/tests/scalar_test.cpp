@@ -77,6 +77,11 @@ TEST(Scalar, DecimalRounding) {
     EXPECT_EQ(GetDecimalPlaces(0.5f), 1);
     EXPECT_EQ(GetDecimalPlaces(0.25f), 2);
     EXPECT_EQ(GetDecimalPlaces(0.001f), 3);
+    EXPECT_EQ(GetDecimalPlaces(0.0001f), 4);
+    EXPECT_EQ(GetDecimalPlaces(10.0f), 0);
+    EXPECT_EQ(GetDecimalPlaces(0.0f), 0);
+    EXPECT_FLOAT_EQ(RoundToNearest(-0.5f, 0.0001f), -0.5f);  // not to a whole number
+    EXPECT_FLOAT_EQ(RoundToNearest(0.12344f, 0.0001f), 0.1234f);
     EXPECT_FLOAT_EQ(RoundToDecimalPlaces(1.2345f, 2), 1.23f);
     EXPECT_FLOAT_EQ(RoundToDecimalPlaces(-1.2345f, 2), -1.24f);
     EXPECT_FLOAT_EQ(RoundToNearest(7.3f, 0.5f), 7.5f);

@@ -293,21 +293,57 @@ void QuellRenderCore_AnyThread::SetFpsLimit(int fps) {
     }
 }
 
+std::mutex& QuellRenderCore_AnyThread::AudioStartLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 bool QuellRenderCore_AnyThread::InitAudio() {
+    // Another thread starting or stopping it: not running yet, as far as
+    // this caller can tell, and no reason to wait for it.
+    std::unique_lock<std::mutex> lock(AudioStartLock(), std::try_to_lock);
+    return lock.owns_lock() && InitAudio_Locked();
+}
+
+void QuellRenderCore_AnyThread::DestroyAudio() {
+    std::lock_guard<std::mutex> lock(AudioStartLock());
+    DestroyAudio_Locked();
+}
+
+bool QuellRenderCore_AnyThread::InitAudioOfCore() {
+    std::unique_lock<std::mutex> lock(AudioStartLock(), std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
+    return core != nullptr && core->InitAudio_Locked();
+}
+
+void QuellRenderCore_AnyThread::DestroyAudioOfCore() {
+    std::lock_guard<std::mutex> lock(AudioStartLock());
+    if (QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore()) core->DestroyAudio_Locked();
+}
+
+bool QuellRenderCore_AnyThread::InitAudio_Locked() {
     hal::audio::AudioAPI& api = GetAudioAPI();
     if (api.IsRendererValid()) return true;
+    if (!m_audioRetry.ShouldTry()) return false;
     getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
                                 [] { return new hal::audio::MixerWorker(); });
     hal::audio::AudioSystemStartParams params;
     params.m_sampleRate = 22050;
     params.m_bufferLength = 4096;
-    if (api.StartAudioSystem(params, nullptr)) return true;
-    // A renderer that failed to start is not kept: the next call tries again.
+    if (api.StartAudioSystem(params, nullptr)) {
+        m_audioRetry.Succeeded();
+        return true;
+    }
+    // A renderer that failed to start is not kept: the retry decides when
+    // the next call tries again.
+    const std::string reason = api.GetStartFailure();
     api.StopAudioSystem();
+    m_audioRetry.Failed(reason.c_str());
     return false;
 }
 
-void QuellRenderCore_AnyThread::DestroyAudio() {
+void QuellRenderCore_AnyThread::DestroyAudio_Locked() {
     hal::audio::AudioAPI& api = GetAudioAPI();
     if (api.IsRendererValid()) api.StopAudioSystem();
 }
@@ -361,12 +397,19 @@ int QuellRenderCore_AudioThread::GetNumberSamplesInAudioBuffer() const {
 QuellRenderCore_Impl::QuellRenderCore_Impl(GraphicsApp& app)
     : QuellRenderCore_RenderThread(app), m_audioAPI(std::make_unique<hal::audio::AudioAPI>()) {
     TVK_ASSERT_MSG(m_pCore == nullptr, "There is one render core per process");
-    m_pCore = this;
+    {
+        std::lock_guard<std::mutex> start(AudioStartLock());
+        std::lock_guard<std::mutex> lock(hal::audio::AudioRenderer::m_audioMutex);
+        m_pCore = this;
+    }
     m_pRenderStateVYR = &m_renderStates[0];
     m_pRenderStateJava = &m_renderStates[1];
 }
 
 QuellRenderCore_Impl::~QuellRenderCore_Impl() {
+    // A start of the output under way on a worker ends first; later ones
+    // find no core.
+    std::lock_guard<std::mutex> start(AudioStartLock());
     {
         // The audio worker looks for the core under the audio lock.
         std::lock_guard<std::mutex> lock(hal::audio::AudioRenderer::m_audioMutex);

@@ -21,7 +21,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
+#include "hal/audio/audio_output_retry.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/quellrendercore/render_thread_common.h"
 #include "quellmark/quellrendercore/render_thread_java_style.h"
@@ -180,14 +182,32 @@ public:
 
     // Starts the audio output (22050 Hz, a master bus of 4096 samples, no
     // bus routing) unless it runs; true when it runs. A failed start leaves
-    // no renderer, so the next call tries again. Not under the audio lock.
+    // no renderer; the next start is tried when the retry allows it (a
+    // back-off from 1 s to a minute, or a new device), and false comes back
+    // at once until then, and while another thread is starting it. Not
+    // under the audio lock; any thread.
     bool InitAudio();
     // Stops the audio output when it runs. Not under the audio lock.
     void DestroyAudio();
+    // The same for callers that may outlive the core (the classic players'
+    // workers): nothing, and false, without one.
+    static bool InitAudioOfCore();
+    static void DestroyAudioOfCore();
     virtual hal::audio::AudioAPI& GetAudioAPI() = 0;
+    hal::audio::AudioOutputRetry& GetAudioRetry() { return m_audioRetry; }
 
 protected:
     virtual ~QuellRenderCore_AnyThread() = default;
+    // Starting, stopping and letting go of the core's output take turns
+    // under it: both classic players' workers start the output, and the core
+    // may go while one does.
+    static std::mutex& AudioStartLock();
+
+private:
+    bool InitAudio_Locked();
+    void DestroyAudio_Locked();
+
+    hal::audio::AudioOutputRetry m_audioRetry;
 };
 
 // The audio worker's facade, used under the audio lock.

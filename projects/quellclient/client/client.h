@@ -75,6 +75,8 @@ class LogFileSink;
 class Client : public javapal::RadiZeved {
 public:
     static constexpr const char* LOG_FILE_DIR = "logs";
+    // The staff level from which the staff keys and console commands apply.
+    static constexpr int32_t ADMIN_STAFF_LEVEL = 2;
     static constexpr const char* BETA_CACHE_DIR_SUFFIX = "beta";
     static constexpr double VIEWPORT_FOV_EXPONENT_BASE_LOG = 0.6931471805599453;
     static const char* const m_gitBranchName;
@@ -526,7 +528,8 @@ public:
     void GlWorldMap();
     void SetMinimapZoom(int32_t zoom);
     void RedrawMinimap() { m_minimap.Redraw(); }
-    bool IsPlayerAdmin() const { return m_inputState.IsPlayerAdmin(); }
+    // Staff of level 2 or more, as the last login's success block gave it.
+    bool IsPlayerAdmin() const { return m_loginAttempt.GetStaffModLevel() >= ADMIN_STAFF_LEVEL; }
     // The console the client made (tests may install another with SetConsole).
     QuellClientConsole& GetOwnConsole() { return *m_ownConsole; }
     // Developer toggles and reports of the console.

@@ -99,7 +99,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
-    if (inputState.IsPlayerAdmin() && input.KeyHeld(clientkey::COMMAND) && input.KeyHeld(clientkey::SHIFT) &&
+    if (client.IsPlayerAdmin() && input.KeyHeld(clientkey::COMMAND) && input.KeyHeld(clientkey::SHIFT) &&
         inputState.GetWheelRotation() != 0) {
         inputState.ClearWheelRotation();
     }

@@ -70,6 +70,7 @@ void ServerConnection::JoinReader() {
 
 void ServerConnection::BeginGameSession(const std::array<int, 4>& seeds) {
     m_dropping = false;
+    m_dropReason = nullptr;
     m_outgoingIsaac.Init(seeds);
     m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
     m_noTimeOutTicks = 0;
@@ -151,6 +152,10 @@ bool ServerConnection::AdvanceWorkerQueueToPacket() {
             case WorkItem::DISCONNECTED_REPORT:
                 m_connectionState = DISCONNECTED;
                 JoinReader();
+                // A session without a socket is ended by whoever queued the
+                // report: the server's side, as far as this side knows.
+                NoteEnd(END_CLOSED_BY_SERVER);
+                LOG_INFO("The game connection ended: %s", m_dropReason.load());
                 break;
             default:
                 break;
@@ -176,7 +181,7 @@ void ServerConnection::SendClientMessage(shared::ClientMessage&& message) {
     if (m_outgoingCount.load() + 1 > MAX_QUEUED_MESSAGES || m_outgoingBytes.load() + cost > MAX_QUEUED_CLIENT_BYTES) {
         LOG_WARN("Client messages past the queue's bound (%u messages, %lld bytes unsent): closing the connection",
                  unsigned(m_outgoingCount.load()), static_cast<long long>(m_outgoingBytes.load()));
-        Drop("client messages past the queue's bound");
+        Drop(END_QUEUE_BOUND);
         return;
     }
     m_outgoingCount.fetch_add(1);
@@ -188,7 +193,7 @@ void ServerConnection::SendClientMessage(shared::ClientMessage&& message) {
 
 void ServerConnection::Drop(const char* reason) {
     if (m_dropping.exchange(true)) return;
-    m_dropReason = reason;
+    NoteEnd(reason);
     bool readerRuns;
     {
         std::lock_guard<std::mutex> lock(m_readerLock);
@@ -222,7 +227,7 @@ bool ServerConnection::QueueServerMessage(shared::ServerMessage&& message) {
             LOG_WARN("Server messages past the queue's bound (%u messages, %lld bytes waiting): closing the connection",
                      unsigned(m_incomingCount.load()), static_cast<long long>(m_incomingBytes.load()));
         }
-        Drop("server messages past the queue's bound");
+        Drop(END_QUEUE_BOUND);
         return false;
     }
     m_incomingCount.fetch_add(1);
@@ -255,6 +260,7 @@ void ServerConnection::Close() {
     // Wakes the reader's blocked read; the reader closes the socket as it
     // ends. Without a reader the next connect closes it. Sends that fail
     // from here on are this close's, not a fault to report.
+    if (m_connectionState == CONNECTED && !m_dropping.load()) NoteEnd(END_CLOSED_BY_CLIENT);
     m_dropping = true;
     if (m_socket.IsOpen()) m_socket.Interrupt();
     // A session without a socket has no reader to report its end.
@@ -310,7 +316,7 @@ void ServerConnection::Writer_Run() {
                     const bool timedOut = error.GetCode() == ETIMEDOUT;
                     LOG_WARN("Sending to the server %s: closing the connection",
                              timedOut ? "timed out" : "failed");
-                    Drop(timedOut ? "send timed out" : "send failed");
+                    Drop(timedOut ? END_SEND_TIME_OUT : END_SEND_FAILED);
                 }
                 m_workerResults.PushHead(item);
             } else if (item->m_kind == WorkItem::LOGIN) {
@@ -334,7 +340,7 @@ void ServerConnection::Writer_Prepare(LoginState& state) {
         return;
     }
     // The receive time-out stays for the whole game connection.
-    m_socket.SetReadTimeOut(RECEIVE_TIME_OUT_MS);
+    m_socket.SetReadTimeOut(m_receiveTimeOutMs);
     const uint8_t opening = shared::LoginPhaseProt::OPENING;
     if (!m_socket.Write(&opening, 1, &state.m_error)) {
         if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
@@ -415,6 +421,7 @@ void ServerConnection::Writer_ConnectAndLogin() {
     if (startReader) {
         m_endQueued = false;
         m_dropping = false;
+        m_dropReason = nullptr;
     }
     m_workerResults.PushHead(&m_connectionRequest);
     if (startReader) m_readerThread.Start("ServerConnection Reader", nullptr, [this] { Reader_Run(); });
@@ -429,8 +436,13 @@ void ServerConnection::Reader_Run() {
         Error error;
         const shared::ReadResult result =
             shared::ReadServerMessage(wire, m_incomingIsaac, m_headerBuffer, message, &error);
-        if (result == shared::ReadResult::BAD_TYPE)
+        if (result == shared::ReadResult::BAD_TYPE) {
             LOG_WARN("Server message type out of range: closing the connection");
+            NoteEnd(END_BAD_TYPE);
+        } else if (result == shared::ReadResult::READ_FAILED) {
+            // A drop or a close of this side has its reason already.
+            NoteEnd(error.GetCode() == ETIMEDOUT ? END_RECEIVE_TIME_OUT : END_CLOSED_BY_SERVER);
+        }
         if (result != shared::ReadResult::OK) break;
         if (!QueueServerMessage(std::move(message))) break;
     }

@@ -119,11 +119,21 @@ public:
 
     // Bytes the queued, unsent client messages hold.
     int64_t GetUnsentBytes() const { return m_outgoingBytes.load(); }
-    // Why the last session was dropped by this side (a send time-out, a
-    // queue past its bound), or null.
+    // Why the last session ended, or null while it runs: the first of the
+    // END_ reasons below to happen. The logic thread logs it once, at INFO,
+    // when it takes the session's end.
+    static constexpr const char* END_CLOSED_BY_SERVER = "closed by the server";
+    static constexpr const char* END_CLOSED_BY_CLIENT = "closed by the client";
+    static constexpr const char* END_RECEIVE_TIME_OUT = "receive time-out";
+    static constexpr const char* END_SEND_TIME_OUT = "send time-out";
+    static constexpr const char* END_SEND_FAILED = "send failed";
+    static constexpr const char* END_QUEUE_BOUND = "queue bound";
+    static constexpr const char* END_BAD_TYPE = "bad type";
     const char* GetDropReason() const { return m_dropReason.load(); }
-    // Sends of later sessions give up after ms milliseconds (tests shorten it).
+    // Sends and reads of later sessions give up after ms milliseconds
+    // (tests shorten them).
     void SetSendTimeOut(int ms) { m_sendTimeOutMs = ms; }
+    void SetReceiveTimeOut(int ms) { m_receiveTimeOutMs = ms; }
 
     // How long a proof-of-work search may take before the login fails.
     void SetProofOfWorkTimeOut(std::chrono::milliseconds timeOut) { m_proofOfWorkTimeOut = timeOut; }
@@ -167,6 +177,11 @@ private:
     // Records the reason and ends the session: the reader's read is woken
     // (or, without a socket, the end report queued). Once per session.
     void Drop(const char* reason);
+    // The session's end reason, unless one is recorded already.
+    void NoteEnd(const char* reason) {
+        const char* none = nullptr;
+        m_dropReason.compare_exchange_strong(none, reason);
+    }
     static int64_t QueuedCost(const core::SuperPacket& p) { return int64_t(p.GetSize()) + QUEUED_ITEM_COST; }
 
     Thread m_readerThread;
@@ -203,6 +218,7 @@ private:
     std::atomic<const char*> m_dropReason{nullptr};
     std::atomic<bool> m_dropping{false};
     int m_sendTimeOutMs = SEND_TIME_OUT_MS;
+    int m_receiveTimeOutMs = RECEIVE_TIME_OUT_MS;
     std::chrono::milliseconds m_proofOfWorkTimeOut{15000};
     void (*m_setNotificationUserId)(uint64_t) = nullptr;
 };

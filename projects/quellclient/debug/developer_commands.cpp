@@ -13,17 +13,19 @@
 namespace tvk::quellmark {
 
 void RegisterDeveloperCommands(console::Console& console, Client& client) {
-    console.AddCommand("clientdrop", [&client]() { client.ClientDrop(); }, -1);
-    console.AddCommand("setclantransmit", [&client]() { client.SetClanTransit(); }, -1);
-    console.AddCommand("showcoord", [&client]() { client.ShowCoord(); }, -1);
     console.AddCommand("mouseovertext", [&client]() { client.ToggleMouseOverText(); }, -1);
     console.AddCommand("toggleantidrag", [&client]() { client.ToggleAntiDrag(); }, -1);
-    console.AddCommand("getnumofsources", [&client]() { client.GetLootSourceCount(); }, -1);
-    console.AddCommand("clearloottracker", [&client]() { client.ResetLootTracker(); }, -1);
     RegisterHighlightCommands(console, client);
 }
 
-void RegisterHighlightCommands(console::Console& console, Client& client) {
+void RegisterStaffDeveloperCommands(console::Console& console, Client& client) {
+    // The administrator family.
+    console.AddCommand("clientdrop", [&client]() { client.ClientDrop(); }, -1);
+    console.AddCommand("setclantransmit", [&client]() { client.SetClanTransit(); }, -1);
+    console.AddCommand("showcoord", [&client]() { client.ShowCoord(); }, -1);
+    // The experimental family.
+    console.AddCommand("getnumofsources", [&client]() { client.GetLootSourceCount(); }, -1);
+    console.AddCommand("clearloottracker", [&client]() { client.ResetLootTracker(); }, -1);
     console::Console* out = &console;
     console.AddCommand(
         "highlightopgroup_add",
@@ -39,6 +41,10 @@ void RegisterHighlightCommands(console::Console& console, Client& client) {
                                         false);
         },
         -1);
+}
+
+void RegisterHighlightCommands(console::Console& console, Client& client) {
+    console::Console* out = &console;
     console.AddCommand(
         "reloadhighlights", [&client]() { client.GetWorldEffects().GetHighlightManager().LoadFromFiles(); }, -1);
     console.AddCommand(

@@ -10,6 +10,23 @@ namespace tvk::quellmark {
 
 void RegisterSceneCommands(console::Console& console, Client& client) {
     SceneDraw& scene = client.GetSceneDraw();
+    console.AddCommand("renderself", [&scene]() { scene.SetRenderSelf(!scene.GetRenderSelf()); }, -1);
+}
+
+void RegisterStaffSceneCommands(console::Console& console, Client& client) {
+    // The administrator family.
+    console.AddCommand("toggleui", [&client]() {
+        if (graphics::VYRPixToolkit* toolkit = client.GetPixToolkit()) toolkit->ShowUI(!toolkit->GetUIVisible());
+    }, -1);
+    console.AddCommand("harderror", [&client]() { client.HardError(); }, -1);
+    // The debug family.
+    console.AddCommand("models", []() { dash3d::ModelLitRenderer_drawModels = !dash3d::ModelLitRenderer_drawModels; },
+                       -1);
+    console.AddCommand("ground", []() { dash3d::WorldRenderer_renderGround = !dash3d::WorldRenderer_renderGround; },
+                       -1);
+    // The experimental family.
+    SceneDraw& scene = client.GetSceneDraw();
+    console.AddCommand("getdrawdistance", [&client]() { client.PrintDrawDistance(); }, -1);
     console.AddCommand("toggleskybox", [&scene]() { scene.ToggleSkybox(); }, -1);
     console.AddCommand("setskyboxcolour", [&scene](int32_t r, int32_t g, int32_t b) { scene.SetSkyboxColour(r, g, b); },
                        -1)
@@ -21,16 +38,6 @@ void RegisterSceneCommands(console::Console& console, Client& client) {
     console.AddCommand("setfogdistance", [&scene](int32_t d) { scene.SetFogDistance(float(d)); }, -1)
         .SetArgNames({"tiles"});
     console.AddCommand("defaultfogsettings", [&scene]() { scene.DefaultFogSettings(); }, -1);
-    console.AddCommand("renderself", [&scene]() { scene.SetRenderSelf(!scene.GetRenderSelf()); }, -1);
-    console.AddCommand("toggleui", [&client]() {
-        if (graphics::VYRPixToolkit* toolkit = client.GetPixToolkit()) toolkit->ShowUI(!toolkit->GetUIVisible());
-    }, -1);
-    console.AddCommand("harderror", [&client]() { client.HardError(); }, -1);
-    console.AddCommand("getdrawdistance", [&client]() { client.PrintDrawDistance(); }, -1);
-    console.AddCommand("models", []() { dash3d::ModelLitRenderer_drawModels = !dash3d::ModelLitRenderer_drawModels; },
-                       -1);
-    console.AddCommand("ground", []() { dash3d::WorldRenderer_renderGround = !dash3d::WorldRenderer_renderGround; },
-                       -1);
 }
 
 }  // namespace tvk::quellmark

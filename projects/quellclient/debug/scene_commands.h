@@ -1,7 +1,8 @@
 #pragma once
-// The developer console's commands for the scene: the sky box and fog
-// controls, drawing the local player, the interface, the hard-error stop,
-// the printed draw distance and the GPU path's lit models. The client must outlive the console.
+// The developer console's commands for the scene. Everyone's: drawing the
+// local player. Staff only: the sky box and fog controls, the interface,
+// the hard-error stop, the printed draw distance and the GPU path's lit
+// models and ground. The client must outlive the console.
 namespace tvk::console {
 class Console;
 }
@@ -11,5 +12,6 @@ namespace tvk::quellmark {
 class Client;
 
 void RegisterSceneCommands(console::Console& console, Client& client);
+void RegisterStaffSceneCommands(console::Console& console, Client& client);
 
 }  // namespace tvk::quellmark

@@ -35,6 +35,7 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -70,6 +71,9 @@
 extern char** environ;
 
 namespace {
+
+// The crash files a walk of the client's home found.
+std::string g_found;
 
 using namespace std::chrono_literals;
 
@@ -152,6 +156,13 @@ public:
     }
     ~PrivateDisplay() { Stop(m_pid); }
     const std::string& Name() const { return m_name; }
+    // The server ends at once, as a crashed or killed one does.
+    void Kill() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
 
 private:
     pid_t m_pid = -1;
@@ -730,6 +741,35 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // its level.
     const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
     EXPECT_EQ(m_menu, "4 | Cancel  | Examine " + wanderer + " | Walk here  | Talk-to " + wanderer);
+}
+
+// The display server ends under the client at the title screen: the client
+// says so and stops in order, with exit code 1, instead of going down in
+// Xlib's exit with a crash record.
+TEST_F(ClientPictures, TheClientOutlivesItsDisplay) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()));
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+    std::this_thread::sleep_for(1500ms);
+    m_display.Kill();
+    int status = 0;
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s))
+        << "the client did not stop";
+    m_client = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream logFile(m_home / "client.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_NE(log.str().find("Lost the connection to the display"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("X connection to"), std::string::npos);
+    // No crash record anywhere in the client's home.
+    nftw(m_home.Path().c_str(), [](const char* path, const struct stat*, int, struct FTW*) {
+        if (std::string(path).find("crash") != std::string::npos) g_found += std::string(path) + "\n";
+        return 0;
+    }, 16, FTW_PHYS);
+    EXPECT_EQ(g_found, "");
 }
 
 // The same walk with the wanderer's loop one tile to the east: the menu

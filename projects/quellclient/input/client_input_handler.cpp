@@ -201,7 +201,7 @@ bool ClientInputHandler::KeyPressed(int key, uint64_t time) {
         m_releasedThisTick[size_t(key)] = false;
         if (m_pressedKeys.size() < MAX_KEY_EVENTS) m_pressedKeys.push_back(key);
     }
-    if (m_client.GetInputState().IsPlayerAdmin() && key == KEY_C && KeyHeld(KEY_CTRL)) m_client.CopyToClipboard();
+    if (m_client.IsPlayerAdmin() && key == KEY_C && KeyHeld(KEY_CTRL)) m_client.CopyToClipboard();
     return true;
 }
 

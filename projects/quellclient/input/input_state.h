@@ -1,9 +1,9 @@
 #pragma once
 // What the client's input handling remembers between events: where the last
 // press and release of the first pointer landed (interface coordinates) and
-// where a game-screen drag started, the wheel's rotation this tick, and the two
-// switches that widen what input may do (the staff member's admin keys, the
-// script-set middle-button camera drag).
+// where a game-screen drag started, the wheel's rotation this tick, and the
+// script-set switch that lets the middle button drag the camera. (Whether the
+// staff keys apply is the login's staff level, Client::IsPlayerAdmin.)
 #include <cstdint>
 
 #include "quellclient/input/client_input_handler.h"
@@ -21,9 +21,6 @@ public:
     void NoteInputTime(int64_t ms) {
         if (ms > m_lastInputTimeMillis) m_lastInputTimeMillis = ms;
     }
-    // Staff of level 2 or more.
-    bool IsPlayerAdmin() const { return m_playerAdmin; }
-    void SetPlayerAdmin(bool admin) { m_playerAdmin = admin; }
     // The script-set switch that lets the middle button drag the camera.
     bool GetMiddleButtonCamera() const { return m_middleButtonCamera; }
     void SetMiddleButtonCamera(bool on) { m_middleButtonCamera = on; }
@@ -44,7 +41,6 @@ private:
     friend class Client;
 
     int32_t m_wheelRotation = 0;
-    bool m_playerAdmin = false;
     bool m_middleButtonCamera = false;
     bool m_antiDrag = false;
     ClientInputHandler::Position m_pressPosition;

@@ -8,7 +8,9 @@
 #include "graphics/marrow7/occlusion/occlusion_switches.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/postprocess/effects/screen_effects.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
 
 namespace tvk::graphics {
 
@@ -77,15 +79,15 @@ void EquirectangularRenderer::OnWindowResize(const math::Rect<unsigned>&) {
 }
 
 void EquirectangularRenderer::RegisterTweakVars(tweak::Container& container, EffectManager& effects) {
-    std::shared_ptr<tweak::Container> group = container.AddGroup("Spherical Rendering");
-    group->AddCheckBox("Enable Spherical Camera", [this, &effects](const tweak::TweakEvent& e) {
-        auto* self = static_cast<tweak::CheckBox*>(e.m_control);
-        if (e.m_event == tweak::Event::Changed) SetEnabled(self->IsTicked(), effects);
-        if (e.m_event == tweak::Event::Shown) self->SetTicked(m_enabled);
+    shared_ptr<tweak::Container> group = container.AddGroup("Spherical Rendering");
+    group->AddCheckBox("Enable Spherical Camera", [this, &effects](const tweak::Event& e) {
+        auto* self = static_cast<tweak::CheckBox*>(e.control.get());
+        if (e.name == tweak::Event::Changed) SetEnabled(self->IsTicked(), effects);
+        if (e.name == tweak::Event::Shown) self->SetTicked(m_enabled);
     }, m_enabled);
-    group->AddSlider("Cubemap resolution", 256.0f, 4096.0f, 256.0f, [this](const tweak::TweakEvent& e) {
-        if (e.m_event != tweak::Event::Changed) return;
-        m_cubeMapResolution = int(static_cast<tweak::Slider*>(e.m_control)->GetValue());
+    group->AddSlider("Cubemap resolution", 256.0f, 4096.0f, 256.0f, [this](const tweak::Event& e) {
+        if (e.name != tweak::Event::Changed) return;
+        m_cubeMapResolution = int(static_cast<tweak::Slider*>(e.control.get())->GetCurrentValue());
         DestroyRenderingResources();
         CreateRenderingResources();
     });

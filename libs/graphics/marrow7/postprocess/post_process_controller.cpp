@@ -3,7 +3,9 @@
 #include "core/assert.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/time/frame_time.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
 
 namespace tvk::graphics {
 
@@ -91,15 +93,15 @@ void PostProcessController::ApplyConfig(const Config& config) {
 }
 
 void PostProcessController::RegisterDepthOfFieldTweaks(tweak::Container& group, Config& base) {
-    const tweak::Handler apply = [this](const tweak::TweakEvent&) { ApplyConfig(m_configStack.back()); };
+    const tweak::Handler apply = [this](const tweak::Event&) { ApplyConfig(m_configStack.back()); };
     auto checkBox = [&group, apply](const char* name, bool& value) {
-        group.AddCheckBox(name, [&value, apply](const tweak::TweakEvent& e) {
-            auto* self = static_cast<tweak::CheckBox*>(e.m_control);
-            if (e.m_event == tweak::Event::Changed) {
+        group.AddCheckBox(name, [&value, apply](const tweak::Event& e) {
+            auto* self = static_cast<tweak::CheckBox*>(e.control.get());
+            if (e.name == tweak::Event::Changed) {
                 value = self->IsTicked();
                 apply(e);
             }
-            if (e.m_event == tweak::Event::Shown) self->SetTicked(value);
+            if (e.name == tweak::Event::Shown) self->SetTicked(value);
         }, value);
     };
     auto slider = [&group, apply](const char* name, float minimum, float maximum, float* value) {
@@ -107,13 +109,13 @@ void PostProcessController::RegisterDepthOfFieldTweaks(tweak::Container& group, 
     };
     // Levels, exponents and kernel sizes move in whole steps.
     auto steps = [&group, apply](const char* name, int minimum, int maximum, int32_t& value) {
-        group.AddSlider(name, float(minimum), float(maximum), 1.0f, [&value, apply](const tweak::TweakEvent& e) {
-            auto* self = static_cast<tweak::Slider*>(e.m_control);
-            if (e.m_event == tweak::Event::Changed) {
-                value = int32_t(self->GetValue());
+        group.AddSlider(name, float(minimum), float(maximum), 1.0f, [&value, apply](const tweak::Event& e) {
+            auto* self = static_cast<tweak::Slider*>(e.control.get());
+            if (e.name == tweak::Event::Changed) {
+                value = int32_t(self->GetCurrentValue());
                 apply(e);
             }
-            if (e.m_event == tweak::Event::Shown) self->SetSlider(float(value));
+            if (e.name == tweak::Event::Shown) self->SetSlider(float(value));
         })->SetSlider(float(value));
     };
     DepthOfFieldEffectConfig& dof = base.m_depthOfField;
@@ -148,16 +150,16 @@ void PostProcessController::RegisterDepthOfFieldTweaks(tweak::Container& group, 
 void PostProcessController::RegisterTweaks(tweak::Container& group) {
     if (!TVK_VERIFY(m_configStack.size() == 1)) return;
     Config& base = m_configStack.front();
-    std::shared_ptr<tweak::Container> menu = group.AddGroup("PostProcessing");
-    const tweak::Handler apply = [this](const tweak::TweakEvent&) { ApplyConfig(m_configStack.back()); };
+    shared_ptr<tweak::Container> menu = group.AddGroup("PostProcessing");
+    const tweak::Handler apply = [this](const tweak::Event&) { ApplyConfig(m_configStack.back()); };
     auto checkBox = [&menu, apply](const char* name, bool& value) {
-        auto box = menu->AddCheckBox(name, [&value, apply](const tweak::TweakEvent& e) {
-            auto* self = static_cast<tweak::CheckBox*>(e.m_control);
-            if (e.m_event == tweak::Event::Changed) {
+        auto box = menu->AddCheckBox(name, [&value, apply](const tweak::Event& e) {
+            auto* self = static_cast<tweak::CheckBox*>(e.control.get());
+            if (e.name == tweak::Event::Changed) {
                 value = self->IsTicked();
                 apply(e);
             }
-            if (e.m_event == tweak::Event::Shown) self->SetTicked(value);
+            if (e.name == tweak::Event::Shown) self->SetTicked(value);
         }, value);
         return box;
     };
@@ -171,20 +173,20 @@ void PostProcessController::RegisterTweaks(tweak::Container& group) {
     checkBox("ShowAvgLumRTs", base.m_settings.m_showAvgLumRTs);
     checkBox("ShowDownSampledRTs", base.m_settings.m_showDownSampledRTs);
     checkBox("ToneMappingEnabled", cg.m_toneMappingEnabled);
-    menu->AddSlider("ToneMapOperators", 0.0f, 4.0f, 1.0f, [this, &cg](const tweak::TweakEvent& e) {
-        if (e.m_event != tweak::Event::Changed) return;
-        cg.m_toneMapOperator = ToneMapOperator(int(static_cast<tweak::Slider*>(e.m_control)->GetValue()));
+    menu->AddSlider("ToneMapOperators", 0.0f, 4.0f, 1.0f, [this, &cg](const tweak::Event& e) {
+        if (e.name != tweak::Event::Changed) return;
+        cg.m_toneMapOperator = ToneMapOperator(int(static_cast<tweak::Slider*>(e.control.get())->GetCurrentValue()));
         ApplyConfig(m_configStack.back());
     });
     // The eased values are edited through their targets.
     auto eased = [&menu, apply](const char* name, float minimum, float maximum, math::Transitionable<float>& t) {
-        menu->AddSlider(name, minimum, maximum, (maximum - minimum) / 1000.0f, [&t, apply](const tweak::TweakEvent& e) {
-            auto* self = static_cast<tweak::Slider*>(e.m_control);
-            if (e.m_event == tweak::Event::Changed) {
-                t = self->GetValue();
+        menu->AddSlider(name, minimum, maximum, (maximum - minimum) / 1000.0f, [&t, apply](const tweak::Event& e) {
+            auto* self = static_cast<tweak::Slider*>(e.control.get());
+            if (e.name == tweak::Event::Changed) {
+                t = self->GetCurrentValue();
                 apply(e);
             }
-            if (e.m_event == tweak::Event::Shown) self->SetSlider(t.GetTarget());
+            if (e.name == tweak::Event::Shown) self->SetSlider(t.GetTarget());
         })->SetSlider(t.GetTarget());
     };
     eased("MinBlackLum", 0.0f, 0.25f, params.m_minBlackLum);
@@ -203,8 +205,8 @@ void PostProcessController::RegisterTweaks(tweak::Container& group) {
     checkBox("OutlineAndShadowEnabled", base.m_outlineAndShadowEnabled);
     checkBox("EquirectangularEnabled", base.m_equirectangularEnabled);
     RegisterDepthOfFieldTweaks(*menu->AddGroup("Depth of Field"), base);
-    menu->AddButton("Reload Shaders", [this](const tweak::TweakEvent& e) {
-        if (e.m_event != tweak::Event::Clicked || m_postProcessManager == nullptr) return;
+    menu->AddButton("Reload Shaders", [this](const tweak::Event& e) {
+        if (e.name != tweak::Event::Clicked || m_postProcessManager == nullptr) return;
         m_postProcessManager->DestroyRenderingResources();
         m_postProcessManager->CreateRenderingResources();
     });

@@ -374,7 +374,7 @@ void GraphNode::SetNDCLodThreshold(int viewIndex, float value) {
 }
 
 void GraphNode::RegisterVisibilityMenu(tweak::Container& group) {
-    std::shared_ptr<tweak::Container> menu = group.AddGroup("Visibility");
+    shared_ptr<tweak::Container> menu = group.AddGroup("Visibility");
     menu->AddCheckBox("Disable NDC Threshold Test", m_disableNDCLodTest);
     menu->AddCheckBox("Disable NDC Threshold Test Skipping", m_disableNDCProjectionTestSkipping);
     struct Slider { const char* name; float max; float step; };
@@ -392,7 +392,7 @@ void GraphNode::RegisterVisibilityMenu(tweak::Container& group) {
     };
     for (int i = 0; i < GRAPH_VIEW_COUNT; ++i) {
         menu->AddSlider(kSliders[i].name, 0.0f, kSliders[i].max, kSliders[i].step, &m_ndcLodThresholds[i],
-                        [i](const tweak::TweakEvent&) { SetNDCLodThreshold(i, m_ndcLodThresholds[i]); });
+                        [i](const tweak::Event&) { SetNDCLodThreshold(i, m_ndcLodThresholds[i]); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
@@ -375,6 +376,10 @@ void BufferInterface::ReleaseNativeResources(const char* name, uint32_t target) 
         m_persistentMappedPointer = nullptr;
         m_persistentMappedLockType = LOCK_TYPE_INVALID;
         m_mapped = false;
+        if (IsGLContextLost()) {
+            m_sizeInBytes = m_physicalSizeInBytes = 0;
+            return;
+        }
         BindDefaultVAOFor(target);
         const bool isBuffer = glIsBuffer(buffer) == GL_TRUE;
         TVK_CHECK_GL_ERROR("glIsBuffer %s", name);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader.h"
 #include "hal/render/shaders/shader_program.h"
@@ -341,8 +342,9 @@ void ImmediateRenderContext::ReleaseNativeResources() {
         m_backBuffer.reset();
     }
     if (m_glContext != nullptr) {
-        // Deleting a context current on this thread also releases it.
-        SDL_GL_DeleteContext(m_glContext);
+        // Deleting a context current on this thread also releases it. A
+        // context of a lost display is left to the process's end.
+        if (!IsGLContextLost()) SDL_GL_DeleteContext(m_glContext);
         m_glContext = nullptr;
         // Locks still held on the context thread go with the context.
         while (m_lockCounter > 0 && IsContextThread()) {
@@ -430,6 +432,8 @@ bool ImmediateRenderContext::Present() {
     TVK_ASSERT(IsContextThread());
     TVK_ASSERT(IsLocked());
     TVK_ASSERT(!m_backBuffer || m_StateCache.m_RenderTargetsFBO == m_backBuffer->GetNativeFBOIdUnchecked());
+    // The display is gone: nothing more reaches the screen.
+    if (IsGLContextLost()) return false;
     SDL_GL_SwapWindow(m_window);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
@@ -36,7 +37,7 @@ void ImmediateRenderContext::ValidateState() const {
 // ---- default VAO and vertex input ----
 
 void ImmediateRenderContext::SetDefaultVAO() {
-    if (!RenderDevice::Instance().GetDeviceCaps().m_GLVertexArrayObjects) return;
+    if (!RenderDevice::Instance().GetDeviceCaps().m_GLVertexArrayObjects || IsGLContextLost()) return;
     if (!m_defaultVAO.IsValid()) {
         LOG_WARN("m_defaultVAO was invalid, this should only happen during device resets");
         return;

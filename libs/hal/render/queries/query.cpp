@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
@@ -242,7 +243,7 @@ void Query::DestroyOnRenderThread() {
     m_queryType = QueryType::UNSPECIFIED;
     m_nativeQueryType = 0;
     if (m_queries[0] != INVALID_QUERY_ID) {
-        glDeleteQueries(GLsizei(m_queries.size()), m_queries.data());
+        if (!IsGLContextLost()) glDeleteQueries(GLsizei(m_queries.size()), m_queries.data());
         TVK_CHECK_GL_ERROR("glDeleteQueries");
         for (uint32_t& name : m_queries) name = INVALID_QUERY_ID;
     }

@@ -7,6 +7,7 @@
 
 #include "core/assert.h"
 #include "hal/render/buffers/device_buffers.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
@@ -93,6 +94,10 @@ void VertexArrayObject::Bind(ImmediateRenderContext& immediateContext) {
 void VertexArrayObject::Destroy() {
     if (m_GLVAO == 0) return;
     TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
+    if (IsGLContextLost()) {
+        m_GLVAO = 0;
+        return;
+    }
     const bool known = glIsVertexArray(m_GLVAO) == GL_TRUE;
     TVK_CHECK_GL_ERROR("glIsVertexArray");
     RenderContext* context = RenderDevice::Instance().GetCurrentThreadRenderContext();
@@ -110,6 +115,10 @@ void VertexArrayObject::Destroy() {
 
 void VertexArrayObject::Release() {
     if (m_GLVAO == 0) return;
+    if (IsGLContextLost()) {
+        m_GLVAO = 0;
+        return;
+    }
     glDeleteVertexArrays(1, &m_GLVAO);
     TVK_CHECK_GL_ERROR("glDeleteVertexArrays");
     m_GLVAO = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "hal/thread/this_thread.h"
 #include "logger/logger.h"
@@ -118,7 +119,7 @@ bool Shader::PrepareForReuse(const char* typeName, const char* pShaderSourceStr,
 
 void Shader::ReleaseNativeResources() {
     if (m_compileState.load() != ShaderCompileState::UNINITIALISED) WaitForAsyncCompile();
-    if (m_GLShader != 0 && m_GLShader != BINARY_SHADER && glIsShader(m_GLShader)) {
+    if (m_GLShader != 0 && m_GLShader != BINARY_SHADER && !IsGLContextLost() && glIsShader(m_GLShader)) {
         glDeleteShader(m_GLShader);
         TVK_CHECK_GL_ERROR("glDeleteShader");
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
@@ -426,7 +427,7 @@ void ShaderProgram::ReleaseNativeResourcesInternal(bool insideCompileTask) {
     // A fence nobody consumed (no context waited yet) goes with the program.
     m_syncFence.Destroy();
     if (m_GLProgramObject != 0) {
-        if (glIsProgram(m_GLProgramObject)) {
+        if (!IsGLContextLost() && glIsProgram(m_GLProgramObject)) {
             glDeleteProgram(m_GLProgramObject);
             TVK_CHECK_GL_ERROR("glDeleteProgram");
         }

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "logger/logger.h"
@@ -114,7 +115,7 @@ bool SyncFence::HasBeenNotified() {
 void SyncFence::ReleaseNativeResources() {
     if (m_GLSync != nullptr && m_GLSync != FakeFence() && HasSyncFences()) {
         m_count.fetch_sub(1);
-        if (glIsSync(m_GLSync)) {
+        if (!IsGLContextLost() && glIsSync(m_GLSync)) {
             glDeleteSync(m_GLSync);
             TVK_CHECK_GL_ERROR("glDeleteSync");
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context_state_cache.h"
 #include "hal/render/device/render_device.h"
@@ -604,6 +605,10 @@ void RenderTargets::RestorePreviousFrameBuffer(RenderContext& context) const {
 void RenderTargets::ReleaseNativeResources() {
     if (m_FBO == 0) return;
     TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
+    if (IsGLContextLost()) {
+        m_FBO = 0;
+        return;
+    }
     if (glIsFramebuffer(m_FBO) != GL_TRUE) return;
     if (RenderContext* primary = RenderDevice::Instance().GetPrimaryRenderContext()) {
         ImmediateRenderContext& immediate = primary->GetImmediateContext();

@@ -16,6 +16,7 @@
 #include "draw_test_fixture.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/thread/this_thread.h"
+#include "hal/window/display_connection.h"
 #include "log_capture.h"
 
 namespace tvk::render {
@@ -78,6 +79,25 @@ TEST_F(DeviceBuffersTest, StoreSizeIsChargedToTheGpuMemoryTotalUntilDestroy) {
         EXPECT_STREQ(buffer.GetMemoryEntry().GetTypeName(), "IndexBuffer");
     }
     EXPECT_EQ(Device().GetTotalAllocatedGPUMemory(), before);
+}
+
+// With the display gone the driver must not be called again: a store is
+// dropped without its GL calls (its name stays with the driver, which goes
+// with the process) and still leaves the memory account.
+TEST_F(DeviceBuffersTest, AStoreOfALostDisplayIsDroppedWithoutGLCalls) {
+    const uint64_t before = Device().GetTotalAllocatedGPUMemory();
+    GLuint name = 0;
+    {
+        VertexBuffer buffer;
+        ASSERT_TRUE(buffer.Create(1000, 0, nullptr));
+        name = buffer.GetNativeBuffer();
+        ASSERT_NE(name, 0u);
+        display_connection::MarkLostForTesting();
+    }
+    display_connection::ResetForTesting();
+    EXPECT_EQ(Device().GetTotalAllocatedGPUMemory(), before);
+    EXPECT_EQ(glIsBuffer(name), GL_TRUE);
+    glDeleteBuffers(1, &name);
 }
 
 TEST_F(DeviceBuffersTest, IndexCountFollowsTheIndexSize) {

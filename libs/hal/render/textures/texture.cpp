@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context_state_cache.h"
 #include "hal/render/device/render_device.h"
@@ -317,7 +318,7 @@ void Texture::ReleaseNativeResources(const char* threadMessage, bool renderBuffe
         MarkAsDead();
         const uint32_t name = m_GLTexture;
         m_GLTexture = 0;
-        if (device != nullptr && device->GetPrimaryRenderContext() != nullptr) {
+        if (device != nullptr && device->GetPrimaryRenderContext() != nullptr && !IsGLContextLost()) {
             device->RunOnRenderThread([name, renderBuffer](RenderContext& context) {
                 if (renderBuffer) {
                     if (glIsRenderbuffer(name) == GL_TRUE) {

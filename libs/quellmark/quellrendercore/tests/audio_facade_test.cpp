@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "assert_capture.h"
 #include "core_test_app.h"
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_buffer.h"
 #include "hal/audio/audio_mixer.h"
+#include "hal/audio/audio_output_retry.h"
 #include "hal/audio/audio_renderer.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
@@ -106,17 +110,58 @@ TEST_F(AudioFacadeTest, SamplesGoIntoTheMasterBusAndOnToTheDevice) {
     m_core->ResumeAudio();
 }
 
-TEST_F(AudioFacadeTest, FailedStartKeepsNoRendererAndTriesAgain) {
+// No device: the first failure says so once, with the system's reason, and
+// the next try waits for the back-off or for a new device; meanwhile the
+// output is given up at once, without a try. Found by the no-device test
+// run: the two players' workers both started the output at once, and one
+// shut down the renderer the other was starting.
+TEST_F(AudioFacadeTest, FailedStartKeepsNoRendererAndTriesAgainLater) {
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string restore = previous != nullptr ? previous : "dummy";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     test::LogCapture log;
+    // Lines of the level that hold the text.
+    auto count = [&log](const char* level, const char* text) {
+        size_t n = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find(level) != std::string::npos && line.find(text) != std::string::npos) ++n;
+        return n;
+    };
     QuellRenderCore_AnyThread& any = QuellRenderCore_AnyThread::Instance();
     EXPECT_FALSE(any.InitAudio());
     EXPECT_FALSE(any.GetAudioAPI().IsRendererValid());
-    EXPECT_TRUE(log.Contains("AUDIO ENGINE FAILED TO INITIALISE"));
+    EXPECT_EQ(count("[WARN]", "AUDIO ENGINE FAILED TO INITIALISE"), 1u);
+    EXPECT_EQ(log.Count("No audio output: "), 1u);
+    EXPECT_TRUE(log.Contains("no-such-driver"));
+    EXPECT_TRUE(log.Contains("; running without sound"));
+    EXPECT_EQ(any.GetAudioRetry().GetDelayMs(), hal::audio::AudioOutputRetry::FIRST_DELAY_MS);
+    // Within the back-off nothing is tried.
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(any.InitAudio());
+    EXPECT_EQ(log.Count("Instantiating AudioRenderer"), 1u);
+    // Many threads at once (the two players' workers, more): no crash, and
+    // at most one of them tries at a time.
+    any.GetAudioRetry().NoteDeviceAdded();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&any] {
+            for (int i = 0; i < 20; ++i) {
+                any.InitAudio();
+                any.GetAudioRetry().NoteDeviceAdded();
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_FALSE(any.GetAudioAPI().IsRendererValid());
+    // Said once: the later failures are for a developer.
+    EXPECT_EQ(count("[WARN]", "AUDIO ENGINE FAILED TO INITIALISE"), 1u);
+    EXPECT_EQ(log.Count("[WARN]"), 1u);
+    EXPECT_EQ(log.Count("No audio output: "), 1u);
+    // A device that appears is tried at once.
     setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    any.GetAudioRetry().NoteDeviceAdded();
     EXPECT_TRUE(any.InitAudio());
+    EXPECT_FALSE(any.GetAudioRetry().IsWaiting());
+    EXPECT_TRUE(log.Contains("Audio output opened after "));
 }
 
 TEST_F(AudioFacadeTest, SamplesThatDoNotFitFailTheCheck) {

@@ -30,13 +30,9 @@ VYRPCMPlayer::~VYRPCMPlayer() {
     StopWorker();
 }
 
-void VYRPCMPlayer::InitAudio() {
-    if (HaveCore()) QuellRenderCore_AnyThread::Instance().InitAudio();
-}
+void VYRPCMPlayer::InitAudio() { QuellRenderCore_AnyThread::InitAudioOfCore(); }
 
-void VYRPCMPlayer::DestroyAudio() {
-    if (HaveCore()) QuellRenderCore_AnyThread::Instance().DestroyAudio();
-}
+void VYRPCMPlayer::DestroyAudio() { QuellRenderCore_AnyThread::DestroyAudioOfCore(); }
 
 void VYRPCMPlayer::Open(int) {
     InitAudio();

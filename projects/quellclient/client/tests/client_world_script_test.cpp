@@ -4,11 +4,13 @@
 // the zone messages that follow lay out the ground around the player.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "quellclient/client/client.h"
+#include "quellclient/debug/quell_client_console.h"
 #include "quellclient/login/login_manager.h"
 #include "quellclient/minimap/minimap.h"
 #include "quellclient/scene/client_player.h"
@@ -102,6 +104,35 @@ TEST_F(ClientWorldScriptTest, AWrongPasswordIsRefusedAndTheRightOneStillEnters) 
             EXPECT_NE(world.Log().find("game login refused: wrong password"), std::string::npos) << world.Log();
         }
     }
+}
+
+// The login's success block carries the staff level the world gives
+// (--world-staff): from level 2 the player is an administrator, and the
+// console's staff commands are there once the game begins; below it they
+// are not.
+class ClientWorldStaffTest : public tvk::test::WorldScriptClientTest {
+protected:
+    // Logs in to a world giving that staff level; whether the console then
+    // holds "harderror".
+    bool HoldsStaffCommands(const char* level) {
+        test::TestWorld world(test::RunFixtureServed(), {"--world-script", "on", "--world-staff", level});
+        EXPECT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
+        EXPECT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
+        EXPECT_EQ(client().GetLoginAttempt().GetStaffModLevel(), std::atoi(level));
+        std::vector<StringView> names;
+        client().GetOwnConsole().GetAlphabeticListOfMatchingCommands(names, "harderror");
+        return names.size() == 1;
+    }
+};
+
+TEST_F(ClientWorldStaffTest, AStaffLoginOfLevelTwoOpensTheStaffCommands) {
+    EXPECT_TRUE(HoldsStaffCommands("2"));
+    EXPECT_TRUE(client().IsPlayerAdmin());
+}
+
+TEST_F(ClientWorldStaffTest, APlayersLoginLeavesThemClosed) {
+    EXPECT_FALSE(HoldsStaffCommands("1"));
+    EXPECT_FALSE(client().IsPlayerAdmin());
 }
 
 // The run world answers a minimap click by moving the player to the tile

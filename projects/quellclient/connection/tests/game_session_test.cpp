@@ -85,7 +85,7 @@ TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
 }
 
 TEST_F(ClientGameLoopTest, StaffWheelWithShiftAndCommandIsConsumed) {
-    client().GetInputState().SetPlayerAdmin(true);
+    client().GetLoginAttempt().SetStaffModLevel(2);
     events().KeyPressed(81, 1);
     events().KeyPressed(107, 1);
     client().GameLoop();

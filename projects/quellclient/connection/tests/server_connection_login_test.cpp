@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -458,7 +459,7 @@ TEST_F(ServerConnectionLoginTest, AServerThatStopsReadingEndsTheSessionAtTheSend
         }
     }
     ASSERT_NE(connection.GetDropReason(), nullptr);
-    EXPECT_STREQ(connection.GetDropReason(), "send timed out");
+    EXPECT_STREQ(connection.GetDropReason(), ServerConnection::END_SEND_TIME_OUT);
     EXPECT_TRUE(log.Contains("Sending to the server timed out: closing the connection"));
     const auto start = std::chrono::steady_clock::now();
     connection.Close();
@@ -479,7 +480,7 @@ TEST_F(ServerConnectionLoginTest, CloseReturnsWhileASendIsBlockedAndTheOutgoingQ
         connection.SendClientMessage(BigMessage(connection, 20000));
     }
     ASSERT_NE(connection.GetDropReason(), nullptr);
-    EXPECT_STREQ(connection.GetDropReason(), "client messages past the queue's bound");
+    EXPECT_STREQ(connection.GetDropReason(), ServerConnection::END_QUEUE_BOUND);
     EXPECT_TRUE(log.Contains("Client messages past the queue's bound"));
     EXPECT_LE(connection.GetUnsentBytes(), ServerConnection::MAX_QUEUED_CLIENT_BYTES);
     const auto start = std::chrono::steady_clock::now();
@@ -515,12 +516,53 @@ TEST_F(ServerConnectionLoginTest, AServerFloodingOneByteMessagesIsDroppedAtTheIn
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_NE(connection.GetDropReason(), nullptr);
-    EXPECT_STREQ(connection.GetDropReason(), "server messages past the queue's bound");
+    EXPECT_STREQ(connection.GetDropReason(), ServerConnection::END_QUEUE_BOUND);
     EXPECT_TRUE(log.Contains("Server messages past the queue's bound"));
     EXPECT_LT(ResidentBytes() - before, ServerConnection::MAX_QUEUED_SERVER_BYTES + 50 * 1024 * 1024);
     // What was queued before the bound is still taken, then the end.
     EXPECT_EQ(DrainUntilDisconnected(connection), int(ServerConnection::MAX_QUEUED_MESSAGES));
     EXPECT_EQ(connection.GetConnectionState(), ServerConnection::DISCONNECTED);
+    EXPECT_EQ(log.Count("The game connection ended: queue bound"), 1u);
+}
+
+// However a session ends, the client says why in one INFO line when the
+// logic thread takes the end: the server closing the stream, a server gone
+// silent past the receive time-out (also in the middle of a frame), a type
+// out of range, the client's own close. (The send time-out and the queue
+// bounds are above.)
+TEST_F(ServerConnectionLoginTest, EverySessionEndSaysWhyOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(GameServer&, ServerConnection&)> end;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"dropped", [](GameServer& s, ServerConnection&) { s.DropConnection(); }, ServerConnection::END_CLOSED_BY_SERVER},
+        {"silent", [](GameServer&, ServerConnection&) {}, ServerConnection::END_RECEIVE_TIME_OUT},
+        // Three bytes of a six-byte message, then nothing.
+        {"half a frame", [](GameServer& s, ServerConnection&) { s.SendServerMessage(ServerProt::IF_SETANIM, {1, 2, 3}); },
+         ServerConnection::END_RECEIVE_TIME_OUT},
+        {"two-byte type", [](GameServer& s, ServerConnection&) { s.SendServerMessage(0x8000 | 5, {}); },
+         ServerConnection::END_BAD_TYPE},
+        {"closed", [](GameServer&, ServerConnection& c) { c.Close(); }, ServerConnection::END_CLOSED_BY_CLIENT},
+    };
+    connection.SetReceiveTimeOut(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().Script({GameServer::Reply::LoggedIn(7, {})});
+        ASSERT_TRUE(Attempt());
+        ASSERT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTED);
+        EXPECT_EQ(connection.GetDropReason(), nullptr);
+        test::LogCapture log;
+        c.end(server(), connection);
+        DrainUntilDisconnected(connection);
+        ASSERT_EQ(connection.GetConnectionState(), ServerConnection::DISCONNECTED);
+        ASSERT_NE(connection.GetDropReason(), nullptr);
+        EXPECT_STREQ(connection.GetDropReason(), c.reason);
+        EXPECT_EQ(log.Count("The game connection ended: "), 1u);
+        EXPECT_EQ(log.Count(std::string("The game connection ended: ") + c.reason), 1u);
+        ASSERT_TRUE(server().WaitForDisconnect());
+    }
 }
 
 // The packet's fields, with a checksum per archive that names the archive.

@@ -1,9 +1,11 @@
 // The client's own developer console: it is the client's from the start,
 // what is queued runs in the client's tick, its toggles reach the objects
-// they name, an unknown line goes to the server only in game, and a
-// script's cheat is never run as a console command in this build.
+// they name, the staff families are there only for staff, an unknown line
+// goes to the server only in game, and a script's cheat is never run as a
+// console command in this build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,7 +29,22 @@ namespace {
 
 class ClientConsoleTest : public ::tvk::test::InGameRecordingClientTest {
 protected:
+    // Most commands here are the staff's: the player is staff unless a test
+    // says otherwise.
+    void SetUp() override {
+        ::tvk::test::InGameRecordingClientTest::SetUp();
+        SetStaffLevel(Client::ADMIN_STAFF_LEVEL);
+    }
+    void SetStaffLevel(int32_t level) {
+        client().GetLoginAttempt().SetStaffModLevel(level);
+        console().Reset();
+    }
     QuellClientConsole& console() { return client().GetOwnConsole(); }
+    bool Listed(const char* name) {
+        std::vector<StringView> names;
+        console().GetAlphabeticListOfMatchingCommands(names, name);
+        return std::find(names.begin(), names.end(), StringView(name)) != names.end();
+    }
     std::string Run(const char* line) {
         console().ExecuteCommand(line, false, "test", 0, false);
         return console().GetMessageHistory().empty()
@@ -40,6 +57,8 @@ TEST(ClientConsole, TheClientMakesItsConsoleAndRunsWhatIsQueuedInItsTick) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
     ASSERT_EQ(client.GetConsole(), &client.GetOwnConsole());
+    client.GetLoginAttempt().SetStaffModLevel(Client::ADMIN_STAFF_LEVEL);
+    client.GetOwnConsole().Reset();
     const bool drawn = client.GetSceneDraw().IsSkyboxDrawn();
     client.GetOwnConsole().QueueCommand("toggleskybox", "", -1, false);
     EXPECT_EQ(client.GetSceneDraw().IsSkyboxDrawn(), drawn);  // queued, not yet run
@@ -69,6 +88,49 @@ TEST_F(ClientConsoleTest, TogglesReachWhatTheyName) {
         Run(c.command);
         EXPECT_EQ(c.state(), before) << c.command;
     }
+}
+
+// A command of the staff families runs only for staff of level 2 or more;
+// for anyone else it is not there at all: not listed, and its line goes to
+// the server as any unknown line does.
+TEST_F(ClientConsoleTest, StaffCommandsAreThereOnlyForStaff) {
+    const char* const staffCommands[] = {"harderror", "clientdrop", "toggleui", "setclantransmit", "showcoord",
+                                         "models", "ground", "toggleskybox", "getdrawdistance", "clearloottracker",
+                                         "highlightopgroup_add"};
+    struct Case {
+        int32_t level;
+        bool staff;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        SetStaffLevel(c.level);
+        EXPECT_EQ(client().IsPlayerAdmin(), c.staff);
+        for (const char* name : staffCommands) EXPECT_EQ(Listed(name), c.staff) << name;
+        // Everyone's stay.
+        EXPECT_TRUE(Listed("renderself"));
+        EXPECT_TRUE(Listed("reloadhighlights"));
+        m_sink.Clear();
+        const bool drawn = client().GetSceneDraw().IsSkyboxDrawn();
+        Run("toggleskybox");
+        EXPECT_EQ(client().GetSceneDraw().IsSkyboxDrawn() != drawn, c.staff);
+        ASSERT_EQ(m_sink.GetSent().size(), c.staff ? 0u : 1u);
+        if (!c.staff) {
+            const std::vector<uint8_t>& p = m_sink.GetSent()[0].payload;
+            EXPECT_EQ(std::string(p.begin() + 2, p.end() - 1), "toggleskybox");
+        }
+    }
+}
+
+// The login's success block carries the staff level; the console follows
+// at the main-state change into the game.
+TEST_F(ClientConsoleTest, TheLoginsStaffLevelReachesTheConsoleAtTheNextMainState) {
+    SetStaffLevel(0);
+    client().SetMainState(STATE_TITLESCREEN);
+    client().GetLoginAttempt().SetStaffModLevel(2);
+    EXPECT_FALSE(Listed("harderror"));
+    client().SetMainState(STATE_GAME);
+    EXPECT_TRUE(Listed("harderror"));
 }
 
 TEST_F(ClientConsoleTest, SetClanTransmitStampsBothClanHooksWithTheCurrentCycle) {

@@ -338,7 +338,7 @@ TEST_F(ClientInputHandlerClipboardTest, CtrlCCopiesTheChatHistoryOnlyForAdminist
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.admin << c.ctrl << c.key);
         ASSERT_TRUE(Clipboard::SetText("kept", 4));
-        client().GetInputState().SetPlayerAdmin(c.admin);
+        client().GetLoginAttempt().SetStaffModLevel(c.admin ? 2 : 1);
         if (c.ctrl) handler().KeyPressed(H::KEY_CTRL, 1);
         handler().KeyPressed(c.key, 2);
         EXPECT_EQ(ClipboardText(), c.copies ? ChatHistory::GetCopyBuffer() : "kept");

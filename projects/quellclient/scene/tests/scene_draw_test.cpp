@@ -150,6 +150,7 @@ protected:
     SceneConsole() : app(std::make_unique<QuellClient>()) {
         client().SetConsole(&console);
         RegisterSceneCommands(console, client());
+        RegisterStaffSceneCommands(console, client());
     }
     ~SceneConsole() override { client().SetConsole(nullptr); }
     Client& client() { return app->GetClient(); }

@@ -12,7 +12,9 @@
 #include "hal/render/state/render_pipeline_state.h"
 #include "hal/time/frame_time.h"
 #include "tvl/string/hashed_string.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
 
 namespace tvk::graphics {
 
@@ -123,27 +125,27 @@ math::Vector3T<float> SunlightDirectLighting::GetTweakLinearColour() const {
 
 void SunlightDirectLighting::CreateTweakDirectionSlider(tweak::Container& container, const char* name,
                                                         float* component) {
-    container.AddSlider(name, -100.0f, 100.0f, 1.0f, [this, component](const tweak::TweakEvent& event) {
-        auto* slider = static_cast<tweak::Slider*>(event.m_control);
-        if (event.m_event == tweak::Event::Changed) {
-            *component = slider->GetValue();
+    container.AddSlider(name, -100.0f, 100.0f, 1.0f, [this, component](const tweak::Event& event) {
+        auto* slider = static_cast<tweak::Slider*>(event.control.get());
+        if (event.name == tweak::Event::Changed) {
+            *component = slider->GetCurrentValue();
             SetDirection(m_tweakDirection, 0, 0);
-        } else if (event.m_event == tweak::Event::Shown) {
+        } else if (event.name == tweak::Event::Shown) {
             slider->SetSlider(*component);
         }
     });
 }
 
 void SunlightDirectLighting::InitialiseTweakVars(tweak::Container& group, EffectManager&) {
-    std::shared_ptr<tweak::Container> container = group.AddGroup("Sunlight");
-    std::shared_ptr<tweak::Container> position = container->AddGroup("Sun Position");
+    shared_ptr<tweak::Container> container = group.AddGroup("Sunlight");
+    shared_ptr<tweak::Container> position = container->AddGroup("Sun Position");
     CreateTweakDirectionSlider(*position, "X", &m_tweakDirection.x);
     CreateTweakDirectionSlider(*position, "Y", &m_tweakDirection.y);
     CreateTweakDirectionSlider(*position, "Z", &m_tweakDirection.z);
     // The colour picker as its colour channels (0 to 1) and its intensity (0 to 10).
-    std::shared_ptr<tweak::Container> colour = container->AddGroup("Sun Colour");
-    const auto applyColour = [this](const tweak::TweakEvent& event) {
-        if (event.m_event != tweak::Event::Changed) return;
+    shared_ptr<tweak::Container> colour = container->AddGroup("Sun Colour");
+    const auto applyColour = [this](const tweak::Event& event) {
+        if (event.name != tweak::Event::Changed) return;
         const math::Vector3T<float> c = GetTweakLinearColour();
         SetColour(c * m_sunIntensity, 0, 0);
         SetAmbientColour(c * ((m_brightnessOffset + 1.0f) * m_ambientIntensity), 0, 0);
@@ -152,8 +154,8 @@ void SunlightDirectLighting::InitialiseTweakVars(tweak::Container& group, Effect
     colour->AddSlider("G", 0.0f, 1.0f, 0.001f, &m_tweakColour.y, applyColour);
     colour->AddSlider("B", 0.0f, 1.0f, 0.001f, &m_tweakColour.z, applyColour);
     colour->AddSlider("Intensity", 0.0f, 10.0f, 0.001f, &m_sunIntensity, applyColour);
-    container->AddSlider("Ambient", 0.0f, 10.0f, 0.001f, &m_ambientIntensity, [this](const tweak::TweakEvent& event) {
-        if (event.m_event != tweak::Event::Changed) return;
+    container->AddSlider("Ambient", 0.0f, 10.0f, 0.001f, &m_ambientIntensity, [this](const tweak::Event& event) {
+        if (event.name != tweak::Event::Changed) return;
         SetAmbientColour(GetTweakLinearColour() * ((m_brightnessOffset + 1.0f) * m_ambientIntensity), 0, 0);
     });
 }

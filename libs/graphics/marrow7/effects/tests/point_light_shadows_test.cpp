@@ -18,7 +18,9 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "tweaky/container.h"
-#include "tweaky/widgets.h"
+#include "tweaky/check_box.h"
+#include "tweaky/slider.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics::test {
 namespace {
@@ -177,21 +179,21 @@ TEST_F(PointLightShadowsTest, TheTweaksEditTheManagersConfiguration) {
     for (const char* name : {"Show Shadow Map Atlas Depth", "Clear Shadow Map Atlas Depth",
                              "Show Point Light Face Camera Frustums", "Show Shadow Casting Lights",
                              "Show Shadow Casting Light Distances"}) {
-        EXPECT_NE(debug->FindAs<tweak::CheckBox>(name, tweak::ControlType::CheckBox), nullptr) << name;
+        EXPECT_NE(debug->FindAs<tweak::CheckBox>(name, tweak::Control::Type::CHECKBOX), nullptr) << name;
     }
-    EXPECT_NE(config->FindAs<tweak::CheckBox>("Enable Forced Updates", tweak::ControlType::CheckBox), nullptr);
+    EXPECT_NE(config->FindAs<tweak::CheckBox>("Enable Forced Updates", tweak::Control::Type::CHECKBOX), nullptr);
     for (const char* name : {"Start Fade Distance", "Max View Distance", "LOD Bias", "Normal Bias",
                              "LOD 0 Shadow Bias", "LOD 3 Shadow Bias", "Min Point Light Shadow Radius",
                              "Disk Filter UV Radius"}) {
         EXPECT_NE(config->FindSlider(name), nullptr) << name;
     }
-    panel->OnShown();
+    tweak::test::Show(*panel);
     tweak::Slider* distance = config->FindSlider("Max View Distance");
     ASSERT_NE(distance, nullptr);
-    EXPECT_FLOAT_EQ(distance->GetValue(), 12500.0f);
-    distance->Drag(20000.0f);
+    EXPECT_FLOAT_EQ(distance->GetCurrentValue(), 12500.0f);
+    tweak::test::Drag(distance, 20000.0f);
     EXPECT_FLOAT_EQ(shadows.GetPointLightSMManager().GetConfig().m_maxViewDistance, 20000.0f);
-    config->FindSlider("LOD 2 Shadow Bias")->Drag(-0.5f);
+    tweak::test::Drag(config->FindSlider("LOD 2 Shadow Bias"), -0.5f);
     EXPECT_FLOAT_EQ(shadows.GetPointLightSMManager().GetConfig().m_lodShadowBias[2], -0.5f);
 }
 

@@ -7,7 +7,9 @@
 
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/device/render_device.h"
@@ -15,6 +17,7 @@
 #include "hal/render/textures/texture.h"
 #include "hal/render/utils/format.h"
 #include "math/matrix/projection.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics::test {
 namespace {
@@ -148,27 +151,27 @@ TEST_F(SunlightShadowsTest, TheSunTweaksSetTheDirectionAndTheGammaCorrectedColou
     tweak::Container* panel = root.FindGroup("Sunlight");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->FindGroup("Sun Position"), nullptr);
-    panel->OnShown();
+    tweak::test::Show(*panel);
     tweak::Slider* x = panel->FindGroup("Sun Position")->FindSlider("X");
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->GetMin(), -100.0f);
-    x->Drag(100.0f);  // direction (100, -1, 0)
+    tweak::test::Drag(x, 100.0f);  // direction (100, -1, 0)
     const math::Vector4T<float>& inverse = sun.GetShaderConsts().m_invDirection;
     EXPECT_LT(inverse.x, -0.99f);
     EXPECT_GT(inverse.y, 0.0f);
 
     tweak::Slider* intensity = panel->FindSlider("Intensity");
     ASSERT_NE(intensity, nullptr);
-    intensity->Drag(2.0f);
+    tweak::test::Drag(intensity, 2.0f);
     const float linear = std::pow(0.5f, 2.2f);
     EXPECT_NEAR(sun.GetShaderConsts().m_colour.x, linear * 2.0f, 1e-5f);
     // Ambient: the colour times (offset + 1) times the ambient level.
     tweak::Slider* ambient = panel->FindSlider("Ambient");
     ASSERT_NE(ambient, nullptr);
-    ambient->Drag(3.0f);
+    tweak::test::Drag(ambient, 3.0f);
     EXPECT_NEAR(sun.GetShaderConsts().m_ambientColour.y, linear * 2.0f * 3.0f, 1e-4f);
     sun.UseGammaCorrection(false);
-    ambient->Drag(1.0f);
+    tweak::test::Drag(ambient, 1.0f);
     EXPECT_NEAR(sun.GetShaderConsts().m_ambientColour.z, 0.5f * 2.0f, 1e-4f);
 }
 

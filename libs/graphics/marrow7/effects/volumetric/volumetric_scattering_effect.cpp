@@ -31,7 +31,9 @@
 #include "graphics/primitive/debug_primitive_collector.h"
 #include "math/geometry/rect.h"
 #include "tvl/string/hashed_string.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
 
 namespace tvk::graphics {
 
@@ -515,11 +517,11 @@ void VolumetricScatteringEffect::Render(render::RenderContext& context, const re
 }
 
 void VolumetricScatteringEffect::InitialiseTweakVars(tweak::Container& group, EffectManager& effects) {
-    std::shared_ptr<tweak::Container> c = group.AddGroup("Volumetrics");
+    shared_ptr<tweak::Container> c = group.AddGroup("Volumetrics");
     c->AddCheckBox(
         "Volumetric Scattering enabled",
-        [&effects](const tweak::TweakEvent& event) {
-            if (event.m_event == tweak::Event::Changed) effects.ToggleEffect(VOLUMETRIC_SCATTERING);
+        [&effects](const tweak::Event& event) {
+            if (event.name == tweak::Event::Changed) effects.ToggleEffect(VOLUMETRIC_SCATTERING);
         },
         effects.IsEnabled(VOLUMETRIC_SCATTERING));
     // Each slider drags its value's target; the value eases there.
@@ -538,10 +540,10 @@ void VolumetricScatteringEffect::InitialiseTweakVars(tweak::Container& group, Ef
                               {"Edge sharpness", 7, 0.0f, 512.0f, 1.0f}};
     for (const Target& t : targets) {
         math::Transitionable<float>& value = m_params[t.index];
-        c->AddSlider(t.name, t.minimum, t.maximum, t.step, [&value](const tweak::TweakEvent& event) {
-            auto* slider = static_cast<tweak::Slider*>(event.m_control);
-            if (event.m_event == tweak::Event::Changed) value.SetValue(slider->GetValue(), 0, 0);
-            if (event.m_event == tweak::Event::Shown) slider->SetSlider(value.GetTarget());
+        c->AddSlider(t.name, t.minimum, t.maximum, t.step, [&value](const tweak::Event& event) {
+            auto* slider = static_cast<tweak::Slider*>(event.control.get());
+            if (event.name == tweak::Event::Changed) value.SetValue(slider->GetCurrentValue(), 0, 0);
+            if (event.name == tweak::Event::Shown) slider->SetSlider(value.GetTarget());
         });
     }
     // The HDR colour pickers as their channels (0 to 1) and intensity (0 to 10).
@@ -552,26 +554,26 @@ void VolumetricScatteringEffect::InitialiseTweakVars(tweak::Container& group, Ef
     };
     for (const Colour& fog : {Colour{"Lit Fog Colour", m_litFogColour, m_shaderParams.m_litFogIntensity},
                               Colour{"Unlit Fog Colour", m_unlitFogColour, m_shaderParams.m_unlitFogIntensity}}) {
-        std::shared_ptr<tweak::Container> picker = c->AddGroup(fog.name);
+        shared_ptr<tweak::Container> picker = c->AddGroup(fog.name);
         math::Transitionable<math::Vector3T<float>>& colour = fog.colour;
         const char* const channels[3] = {"R", "G", "B"};
         for (int k = 0; k < 3; ++k) {
-            picker->AddSlider(channels[k], 0.0f, 1.0f, 0.001f, [&colour, k](const tweak::TweakEvent& event) {
-                auto* slider = static_cast<tweak::Slider*>(event.m_control);
+            picker->AddSlider(channels[k], 0.0f, 1.0f, 0.001f, [&colour, k](const tweak::Event& event) {
+                auto* slider = static_cast<tweak::Slider*>(event.control.get());
                 math::Vector3T<float> target = colour.GetTarget();
                 float* channel = k == 0 ? &target.x : (k == 1 ? &target.y : &target.z);
-                if (event.m_event == tweak::Event::Changed) {
-                    *channel = slider->GetValue();
+                if (event.name == tweak::Event::Changed) {
+                    *channel = slider->GetCurrentValue();
                     colour.SetValue(target, 0, 0);
-                } else if (event.m_event == tweak::Event::Shown) {
+                } else if (event.name == tweak::Event::Shown) {
                     slider->SetSlider(*channel);
                 }
             });
         }
         picker->AddSlider("Intensity", 0.0f, 10.0f, 0.001f, &fog.intensity);
     }
-    c->AddButton("Reload shaders", [this](const tweak::TweakEvent& event) {
-        if (event.m_event != tweak::Event::Clicked) return;
+    c->AddButton("Reload shaders", [this](const tweak::Event& event) {
+        if (event.name != tweak::Event::Clicked) return;
         shadersourceprovider::ClearResourceCache();
         CreateShaders();
         m_core.GetShaderManager().ReloadShadersFromSource(SHADER_RELOAD_ONCE);
@@ -580,9 +582,9 @@ void VolumetricScatteringEffect::InitialiseTweakVars(tweak::Container& group, Ef
     c->AddCheckBox("Bilateral Blur", m_bilateralBlur);
     c->AddCheckBox(
         "Use half-res rendering",
-        [this](const tweak::TweakEvent& event) {
-            if (event.m_event != tweak::Event::Changed) return;
-            m_halfResolution = static_cast<tweak::CheckBox*>(event.m_control)->IsTicked();
+        [this](const tweak::Event& event) {
+            if (event.name != tweak::Event::Changed) return;
+            m_halfResolution = static_cast<tweak::CheckBox*>(event.control.get())->IsTicked();
             CreateShaders();
         },
         m_halfResolution);
@@ -591,14 +593,14 @@ void VolumetricScatteringEffect::InitialiseTweakVars(tweak::Container& group, Ef
     c->AddCheckBox("Show half-res depth RT", m_showHalfResDepthTarget);
     c->AddCheckBox("Show half-res raymarch RT1", m_showRayMarchTarget1);
     c->AddCheckBox("Show half-res raymarch RT2", m_showRayMarchTarget2);
-    c->AddButton("Create Bayesian Dither Texture", [this](const tweak::TweakEvent& event) {
-        if (event.m_event != tweak::Event::Clicked) return;
+    c->AddButton("Create Bayesian Dither Texture", [this](const tweak::Event& event) {
+        if (event.name != tweak::Event::Clicked) return;
         CreateBayesianDitherTexture();
         DestroyShaders();
         CreateShaders();
     });
-    c->AddButton("Create Blue Noise Dither Texture", [this](const tweak::TweakEvent& event) {
-        if (event.m_event != tweak::Event::Clicked) return;
+    c->AddButton("Create Blue Noise Dither Texture", [this](const tweak::Event& event) {
+        if (event.name != tweak::Event::Clicked) return;
         CreateBlueNoiseDitherTexture();
         DestroyShaders();
         CreateShaders();

@@ -16,7 +16,9 @@
 #include "logger/logger.h"
 #include "math/geometry/rect.h"
 #include "math/volumes/capsule3d.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
 
 namespace tvk::graphics {
 
@@ -347,35 +349,35 @@ void DirLightCsmManager::RenderDebug() const {
 }
 
 void DirLightCsmManager::RegisterTweaks(tweak::Container& group, const char* name) {
-    std::shared_ptr<tweak::Container> container = group.AddGroup(name);
-    std::shared_ptr<tweak::Container> debug = container->AddGroup("DEBUG");
+    shared_ptr<tweak::Container> container = group.AddGroup(name);
+    shared_ptr<tweak::Container> debug = container->AddGroup("DEBUG");
     debug->AddCheckBox("Show Shadow Map Depth", m_showShadowMapDepth);
     debug->AddCheckBox("Show Shadow Map Translucency", m_showShadowMapTranslucency);
     debug->AddCheckBox("Show Cascade Projections", m_showCascadeProjections);
     debug->AddCheckBox("Show Cascade Bounding Sphere", m_showCascadeBoundingSpheres);
     debug->AddCheckBox("Pause Update", m_pauseUpdate);
 
-    std::shared_ptr<tweak::Container> config = container->AddGroup("CONFIG");
+    shared_ptr<tweak::Container> config = container->AddGroup("CONFIG");
     Config& c = m_config;
     for (unsigned i = 0; i < MAX_ATLAS_CASCADES; ++i) {
         // The fit by its index in gOrthoFrustumFitNames.
         const std::string label = "Cascade " + std::to_string(i) + " Frustum Fit";
         config->AddSlider(label.c_str(), 0.0f, float(LIGHT_PROJECTION_FIT_COUNT - 1), 1.0f,
-                          [&c, i](const tweak::TweakEvent& event) {
-                              auto* slider = static_cast<tweak::Slider*>(event.m_control);
-                              if (event.m_event == tweak::Event::Changed) {
-                                  c.m_CascadeLightProjFit[i] = LightProjectionFit(int(slider->GetValue() + 0.5f));
-                              } else if (event.m_event == tweak::Event::Shown) {
+                          [&c, i](const tweak::Event& event) {
+                              auto* slider = static_cast<tweak::Slider*>(event.control.get());
+                              if (event.name == tweak::Event::Changed) {
+                                  c.m_CascadeLightProjFit[i] = LightProjectionFit(int(slider->GetCurrentValue() + 0.5f));
+                              } else if (event.name == tweak::Event::Shown) {
                                   slider->SetSlider(float(c.m_CascadeLightProjFit[i]));
                               }
                           });
     }
     config->AddCheckBox("Use Texture-based Cascade Selection", c.m_UseTextureBasedCascadeSelection);
-    config->AddSlider("Cascade Count", 0.0f, float(MAX_ATLAS_CASCADES), 1.0f, [&c](const tweak::TweakEvent& event) {
-        auto* slider = static_cast<tweak::Slider*>(event.m_control);
-        if (event.m_event == tweak::Event::Changed) {
-            c.m_CascadeCount = uint32_t(slider->GetValue() + 0.5f);
-        } else if (event.m_event == tweak::Event::Shown) {
+    config->AddSlider("Cascade Count", 0.0f, float(MAX_ATLAS_CASCADES), 1.0f, [&c](const tweak::Event& event) {
+        auto* slider = static_cast<tweak::Slider*>(event.control.get());
+        if (event.name == tweak::Event::Changed) {
+            c.m_CascadeCount = uint32_t(slider->GetCurrentValue() + 0.5f);
+        } else if (event.name == tweak::Event::Shown) {
             slider->SetSlider(float(c.m_CascadeCount));
         }
     });
@@ -386,7 +388,7 @@ void DirLightCsmManager::RegisterTweaks(tweak::Container& group, const char* nam
     for (unsigned i = 0; i < MAX_ATLAS_CASCADES; ++i) {
         const std::string label = "Cascade " + std::to_string(i) + " Bias";
         config->AddSlider(label.c_str(), -1.0f, 0.0f, 0.0001f, &c.m_CascadeBias[i],
-                          [this](const tweak::TweakEvent&) { UpdateShadowMapClip2TexMat(m_config.m_CascadeBias); });
+                          [this](const tweak::Event&) { UpdateShadowMapClip2TexMat(m_config.m_CascadeBias); });
     }
     config->AddSlider("Light Camera Near Clip Offset", -150000.0f, 0.0f, 10.0f, &c.m_LightCamNearClipOffset);
     config->AddSlider("Shadow Strength", 0.0f, 1.0f, 0.0001f, &c.m_ShadowStrength);

@@ -294,15 +294,15 @@ void PointLightSMManager::RenderDebug() const {
 }
 
 void PointLightSMManager::RegisterTweaks(tweak::Container& group, const char* name) {
-    std::shared_ptr<tweak::Container> container = group.AddGroup(name);
-    std::shared_ptr<tweak::Container> debug = container->AddGroup("DEBUG DISPLAY");
+    shared_ptr<tweak::Container> container = group.AddGroup(name);
+    shared_ptr<tweak::Container> debug = container->AddGroup("DEBUG DISPLAY");
     debug->AddCheckBox("Show Shadow Map Atlas Depth", m_ShowShadowMapDepthAtlas);
     debug->AddCheckBox("Clear Shadow Map Atlas Depth", m_ClearShadowMapDepthAtlas);
     debug->AddCheckBox("Show Point Light Face Camera Frustums", m_showPointLightFaceCameraFrustums);
     debug->AddCheckBox("Show Shadow Casting Lights", m_showShadowCastingLights);
     debug->AddCheckBox("Show Shadow Casting Light Distances", m_showShadowCastingLightDst);
 
-    std::shared_ptr<tweak::Container> config = container->AddGroup("CONFIG");
+    shared_ptr<tweak::Container> config = container->AddGroup("CONFIG");
     Config& c = m_config;
     config->AddCheckBox("Enable Forced Updates", m_enableForcedUpdates);
     config->AddSlider("Start Fade Distance", 0.0f, 1.0f, 0.0001f, &c.m_startFadeDistance);

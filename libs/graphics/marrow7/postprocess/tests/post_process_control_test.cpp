@@ -21,7 +21,10 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "math/matrix/projection.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics {
 namespace {
@@ -166,12 +169,12 @@ TEST_F(PostProcessControlTest, TweaksEditTheBaseConfiguration) {
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->FindButton("Reload Shaders"), nullptr);
     EXPECT_FLOAT_EQ(menu->FindSlider("MaxWhiteLum")->GetMax(), 25.0f);
-    menu->FindCheckBox("FXAAEnabled")->Toggle();
+    tweak::test::Toggle(menu->FindCheckBox("FXAAEnabled"));
     EXPECT_TRUE(Controller().GetCurrentConfig().m_fxaaEnabled);
     EXPECT_TRUE(Effect(2).GetEnabled());
-    menu->FindSlider("Focal Point")->Drag(1000.0f);
+    tweak::test::Drag(menu->FindSlider("Focal Point"), 1000.0f);
     EXPECT_NEAR(Controller().GetCurrentConfig().m_depthOfField.m_focalPoint, 1000.0f, 50.0f);
-    menu->FindButton("Reload Shaders")->Click();
+    tweak::test::Click(menu->FindButton("Reload Shaders"));
     EXPECT_TRUE(static_cast<postprocess::FXAAEffect&>(Effect(2)).HasProgram());
     EXPECT_TRUE(static_cast<postprocess::DepthOfFieldEffect&>(Effect(6)).HasPrograms());
     // A pushed entry keeps the panel on the base: registering again asserts.
@@ -210,19 +213,19 @@ TEST_F(PostProcessControlTest, DepthOfFieldTweaksDriveTheEffectsConfiguration) {
         ASSERT_NE(slider, nullptr) << r.name;
         EXPECT_FLOAT_EQ(slider->GetMax(), r.max) << r.name;
     }
-    group->FindCheckBox("Enabled")->Toggle();
+    tweak::test::Toggle(group->FindCheckBox("Enabled"));
     EXPECT_TRUE(dof.GetEnabled());
-    group->FindCheckBox("Enable Near")->Toggle();
+    tweak::test::Toggle(group->FindCheckBox("Enable Near"));
     EXPECT_TRUE(dof.GetConfig().m_nearEnabled);
-    group->FindCheckBox("2x Source Resolution (Near + Far)")->Toggle();
+    tweak::test::Toggle(group->FindCheckBox("2x Source Resolution (Near + Far)"));
     EXPECT_FALSE(dof.GetConfig().m_twoXSourceResolution);
-    group->FindSlider("Near KawaseKernelSize")->Drag(5.0f);
+    tweak::test::Drag(group->FindSlider("Near KawaseKernelSize"), 5.0f);
     EXPECT_EQ(dof.GetConfig().m_nearKernelSize, 5);
-    group->FindSlider("Depth Downsample Factor")->Drag(2.0f);
+    tweak::test::Drag(group->FindSlider("Depth Downsample Factor"), 2.0f);
     EXPECT_EQ(dof.GetConfig().m_depthSourceLevel, 2);
-    group->FindSlider("Far Start Distance")->Drag(40000.0f);
+    tweak::test::Drag(group->FindSlider("Far Start Distance"), 40000.0f);
     EXPECT_NEAR(dof.GetConfig().m_farDistance, 40000.0f, 100.0f);
-    group->FindCheckBox("Show Blur RTs")->Toggle();
+    tweak::test::Toggle(group->FindCheckBox("Show Blur RTs"));
     EXPECT_TRUE(dof.m_showBlurRTs);
     dof.m_showBlurRTs = false;
 }
@@ -336,9 +339,9 @@ TEST_F(PostProcessControlTest, CaptureOwnsItsCubeMapOnlyWhileEnabledAndHoldsEffe
     tweak::Container panel;
     capture.RegisterTweakVars(panel, effects);
     ASSERT_NE(panel.FindCheckBox("Show bottom face"), nullptr);
-    panel.FindCheckBox("Show bottom face")->Toggle();
+    tweak::test::Toggle(panel.FindCheckBox("Show bottom face"));
     EXPECT_FALSE(capture.GetFaceVisible(3));
-    panel.FindCheckBox("Enable Spherical Camera")->Toggle();
+    tweak::test::Toggle(panel.FindCheckBox("Enable Spherical Camera"));
     EXPECT_TRUE(capture.IsEnabled());
     EXPECT_TRUE(capture.GetCubeMapRT());
     capture.SetEnabled(false, effects);

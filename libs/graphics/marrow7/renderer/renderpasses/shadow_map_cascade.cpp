@@ -14,7 +14,8 @@
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/targets/render_targets.h"
 #include "tweaky/container.h"
-#include "tweaky/widgets.h"
+#include "tweaky/check_box.h"
+#include "tweaky/slider.h"
 
 namespace tvk::graphics {
 
@@ -180,9 +181,9 @@ void ShadowMapCascade::RegisterTweakVarsOcclusion(tweak::Container& container) {
                           GetOcclusionManager().m_ShowDepthBuffer);
     container.AddCheckBox(
         ("Enable On Shadow Cascade " + index).c_str(),
-        [this](const tweak::TweakEvent& event) {
-            if (event.m_event != tweak::Event::Changed) return;
-            SetOcclusionTestEnabled(static_cast<const tweak::CheckBox*>(event.m_control)->IsTicked());
+        [this](const tweak::Event& event) {
+            if (event.name != tweak::Event::Changed) return;
+            SetOcclusionTestEnabled(static_cast<const tweak::CheckBox*>(event.control.get())->IsTicked());
         },
         GetOcclusionTestEnabled());
 }

@@ -14,6 +14,7 @@
 #include "graphics/marrow7/tests/core_draw_fixture.h"
 #include "math/matrix/projection.h"
 #include "tweaky/container.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics {
 namespace {
@@ -259,10 +260,10 @@ TEST(RenderPassTest, TweaksListTheSwitchesThenEveryLivePassInOrder) {
     tweak::Container panel;
     RenderPass::RegisterTweakVars(panel);
     std::vector<std::string> names;
-    for (const auto& child : panel.GetChildren()) names.push_back(child->GetName());
+    for (const auto& child : panel.GetChildren()) names.push_back(child->GetText());
     EXPECT_EQ(names, (std::vector<std::string>{"Use Async Rasterisation", "Use Async Reprojection", "second", "third"}));
     const bool before = RenderPass::m_useAsyncReprojection;
-    panel.FindCheckBox("Use Async Reprojection")->Toggle();
+    tweak::test::Toggle(panel.FindCheckBox("Use Async Reprojection"));
     EXPECT_EQ(RenderPass::m_useAsyncReprojection, !before);
     RenderPass::m_useAsyncReprojection = before;
 }

@@ -15,7 +15,10 @@
 #include "graphics/marrow7/scenegraph/vis_test_functors.h"
 #include "log_capture.h"
 #include "math/matrix/projection.h"
+#include "tweaky/check_box.h"
 #include "tweaky/container.h"
+#include "tweaky/slider.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics {
 namespace {
@@ -378,9 +381,10 @@ TEST(VisibilityMenu, SlidersMoveThresholdsAndTheirSquares) {
     tweak::Slider* reflection = menu->FindSlider("Reflection Lod");
     ASSERT_NE(reflection, nullptr);
     EXPECT_FLOAT_EQ(reflection->GetMax(), 0.5f);
-    EXPECT_FLOAT_EQ(menu->FindSlider("Light Probe Lod")->GetValue(), 0.2f);
+    tweak::test::Show(panel);  // the bound sliders take their variables
+    EXPECT_FLOAT_EQ(menu->FindSlider("Light Probe Lod")->GetCurrentValue(), 0.2f);
     const float before = GraphNode::m_ndcLodThresholds[7];
-    reflection->Drag(0.1f);
+    tweak::test::Drag(reflection, 0.1f);
     EXPECT_NEAR(GraphNode::m_ndcLodThresholdsSq[7], 0.01f, 1e-6f);
     GraphNode::SetNDCLodThreshold(7, before);
     EXPECT_NEAR(GraphNode::m_ndcLodThresholdsSq[7], before * before, 1e-9f);

@@ -1,7 +1,9 @@
 #include "quellmark/torvik3/dash3d/model/face_collider.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/assert.h"
@@ -41,6 +43,64 @@ Vec3l CrossL(const Vec3i& s0, const Vec3i& s1, const Vec3i& p) {
     const int64_t ex = int64_t(s1.x) - s0.x, ey = int64_t(s1.y) - s0.y, ez = int64_t(s1.z) - s0.z;
     const int64_t px = int64_t(p.x) - s0.x, py = int64_t(p.y) - s0.y, pz = int64_t(p.z) - s0.z;
     return {ey * pz - ez * py, ez * px - ex * pz, ex * py - ey * px};
+}
+
+// One face of the second model of a scan, with its unit normal once, so that
+// the scan turns most pairs away on the normals alone.
+struct Candidate {
+    FaceCollider::Face face;
+    Vec3f normal;
+    bool usable;
+};
+
+std::vector<Candidate> Candidates(const FaceCollider::ModelPointers& b) {
+    std::vector<Candidate> bs(size_t(b.NumFaces()));
+    for (int j = 0; j < b.NumFaces(); ++j) {
+        Candidate& c = bs[size_t(j)];
+        c.face = b.GetFace(j);
+        c.usable = b.IsFaceEnabled(j) && UnitNormal(c.face, c.normal);
+    }
+    return bs;
+}
+
+bool NormalsAgree(const Vec3f& n, const float* na) {
+    return std::fabs(n.x - na[0]) < kNormalTolerance && std::fabs(n.y - na[1]) < kNormalTolerance &&
+           std::fabs(n.z - na[2]) < kNormalTolerance;
+}
+
+// A face's bounds grown by how far from it a face it overlaps can lie; two
+// faces whose grown bounds do not meet cannot overlap. Of a pair found to
+// overlap, either the second face stays on one side of the first's plane,
+// each vertex within three times the depth limit of it, so that the faces
+// come within 30 units; or it crosses that plane, and as the normals differ
+// by under 0.18 in length, the faces come within 0.21 of the sum of their
+// sizes. A face without a normal is compared in the axes' own frame, where
+// its extent adds to the 30. Each face takes half of the larger bound, or
+// its share of it, with room for rounding.
+struct Reach {
+    double lo[3], hi[3];
+    bool Meets(const Reach& o) const {
+        for (int k = 0; k < 3; ++k)
+            if (lo[k] > o.hi[k] || o.lo[k] > hi[k]) return false;
+        return true;
+    }
+};
+
+Reach ReachOf(const FaceCollider::Face& f, bool hasNormal) {
+    Reach r;
+    double extent = 0, diagonal = 0, largest = 0;
+    for (int k = 0; k < 3; ++k) {
+        const auto axis = [&](const Vec3i& p) { return double(k == 0 ? p.x : k == 1 ? p.y : p.z); };
+        r.lo[k] = std::min({axis(f.m_points[0]), axis(f.m_points[1]), axis(f.m_points[2])});
+        r.hi[k] = std::max({axis(f.m_points[0]), axis(f.m_points[1]), axis(f.m_points[2])});
+        extent += r.hi[k] - r.lo[k];
+        diagonal += (r.hi[k] - r.lo[k]) * (r.hi[k] - r.lo[k]);
+        largest = std::max({largest, std::fabs(r.lo[k]), std::fabs(r.hi[k])});
+    }
+    const double grow = (hasNormal ? std::max(15.25, 0.22 * std::sqrt(diagonal) + 0.25) : 15.25 + extent) +
+                        1e-4 * largest;
+    for (int k = 0; k < 3; ++k) r.lo[k] -= grow, r.hi[k] += grow;
+    return r;
 }
 
 }  // namespace
@@ -185,31 +245,114 @@ bool FaceCollider::Do2dTrianglesOverlap(const Vec3f t1[3], const Vec3f t2[3]) {
 }
 
 bool FaceCollider::TestPairs(const ModelPointers& a, const ModelPointers& b, bool same, const Callback& callback) {
-    // B's faces and unit normals once, so that the scan turns most pairs
-    // away on the normals alone.
-    struct Candidate {
-        Face face;
-        Vec3f normal;
-        bool usable;
-    };
-    std::vector<Candidate> bs(size_t(b.NumFaces()));
-    for (int j = 0; j < b.NumFaces(); ++j) {
-        Candidate& c = bs[size_t(j)];
-        c.face = b.GetFace(j);
-        c.usable = b.IsFaceEnabled(j) && UnitNormal(c.face, c.normal);
-    }
+    const std::vector<Candidate> bs = Candidates(b);
     for (int i = 0; i < a.NumFaces(); ++i) {
         if (!a.IsFaceEnabled(i)) continue;
         FaceWithIntermediates fa;
         static_cast<Face&>(fa) = a.GetFace(i);
         fa.ComputeIntermdiates();
-        const float* na = fa.m_matrix[2];
         for (int j = same ? i + 1 : 0; j < b.NumFaces(); ++j) {
             const Candidate& c = bs[size_t(j)];
-            if (!c.usable || !(std::fabs(c.normal.x - na[0]) < kNormalTolerance) ||
-                !(std::fabs(c.normal.y - na[1]) < kNormalTolerance) ||
-                !(std::fabs(c.normal.z - na[2]) < kNormalTolerance))
-                continue;
+            if (!c.usable || !NormalsAgree(c.normal, fa.m_matrix[2])) continue;
+            float depth = 0;
+            if (TestFacePair(fa, c.face, depth, false) && callback(i, j, depth)) return true;
+        }
+    }
+    return false;
+}
+
+bool FaceCollider::TestNearbyPairs(const ModelPointers& m, const Callback& callback) {
+    const int faces = m.NumFaces();
+    const std::vector<Candidate> bs = Candidates(m);
+    std::vector<Reach> reach(size_t(std::max(faces, 0)));
+    Reach all{{DBL_MAX, DBL_MAX, DBL_MAX}, {-DBL_MAX, -DBL_MAX, -DBL_MAX}};
+    double sides = 0;
+    int usable = 0;
+    for (int i = 0; i < faces; ++i) {
+        if (!m.IsFaceEnabled(i)) continue;
+        const Candidate& c = bs[size_t(i)];
+        const Reach& r = reach[size_t(i)] = ReachOf(c.face, c.usable);
+        for (int k = 0; k < 3; ++k) all.lo[k] = std::min(all.lo[k], r.lo[k]), all.hi[k] = std::max(all.hi[k], r.hi[k]);
+        if (!c.usable) continue;
+        sides += std::max({r.hi[0] - r.lo[0], r.hi[1] - r.lo[1], r.hi[2] - r.lo[2]});
+        ++usable;
+    }
+    if (usable == 0) return false;
+
+    // Cells as wide as a face's grown bounds on average (and never so small
+    // that an axis needs more than 2^20 of them), keyed by their 21-bit
+    // coordinates; a face is listed in every cell its grown bounds touch.
+    // A face that would touch more than kMaxCells is checked against every
+    // face instead.
+    constexpr int64_t kMaxCells = 64;
+    double cell = sides / usable;
+    for (int k = 0; k < 3; ++k) cell = std::max(cell, (all.hi[k] - all.lo[k]) / double(1 << 20));
+    struct Span {
+        int64_t lo[3], hi[3];
+        int64_t Cells() const { return (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1); }
+    };
+    const auto spanOf = [&](const Reach& r) {
+        Span s;
+        for (int k = 0; k < 3; ++k) {
+            s.lo[k] = int64_t((r.lo[k] - all.lo[k]) / cell);
+            s.hi[k] = int64_t((r.hi[k] - all.lo[k]) / cell);
+        }
+        return s;
+    };
+    const auto key = [](int64_t x, int64_t y, int64_t z) {
+        return uint64_t(x) << 42 | uint64_t(y) << 21 | uint64_t(z);
+    };
+    std::vector<std::pair<uint64_t, int32_t>> listed;
+    std::vector<int32_t> wide;  // usable faces checked against every face
+    for (int j = 0; j < faces; ++j) {
+        if (!bs[size_t(j)].usable) continue;
+        const Span s = spanOf(reach[size_t(j)]);
+        if (s.Cells() > kMaxCells) {
+            wide.push_back(j);
+            continue;
+        }
+        for (int64_t x = s.lo[0]; x <= s.hi[0]; ++x)
+            for (int64_t y = s.lo[1]; y <= s.hi[1]; ++y)
+                for (int64_t z = s.lo[2]; z <= s.hi[2]; ++z) listed.push_back({key(x, y, z), j});
+    }
+    std::sort(listed.begin(), listed.end());
+
+    // Each face's partners in ascending order, as the scan over every pair
+    // meets them, so that the callback sees the same pairs in the same order.
+    std::vector<int32_t> seen(size_t(faces), -1), partners;
+    for (int i = 0; i < faces; ++i) {
+        if (!m.IsFaceEnabled(i)) continue;
+        const Reach& ri = reach[size_t(i)];
+        partners.clear();
+        const auto consider = [&](int32_t j) {
+            if (j <= i || seen[size_t(j)] == i) return;
+            seen[size_t(j)] = i;
+            if (ri.Meets(reach[size_t(j)])) partners.push_back(j);
+        };
+        const Span s = spanOf(ri);
+        if (s.Cells() > kMaxCells) {
+            for (int32_t j = i + 1; j < faces; ++j)
+                if (bs[size_t(j)].usable) consider(j);
+        } else {
+            for (int64_t x = s.lo[0]; x <= s.hi[0]; ++x) {
+                for (int64_t y = s.lo[1]; y <= s.hi[1]; ++y) {
+                    for (int64_t z = s.lo[2]; z <= s.hi[2]; ++z) {
+                        auto it = std::lower_bound(listed.begin(), listed.end(),
+                                                   std::pair<uint64_t, int32_t>{key(x, y, z), i + 1});
+                        for (; it != listed.end() && it->first == key(x, y, z); ++it) consider(it->second);
+                    }
+                }
+            }
+            for (int32_t j : wide) consider(j);
+            std::sort(partners.begin(), partners.end());
+        }
+        if (partners.empty()) continue;
+        FaceWithIntermediates fa;
+        static_cast<Face&>(fa) = m.GetFace(i);
+        fa.ComputeIntermdiates();
+        for (int32_t j : partners) {
+            const Candidate& c = bs[size_t(j)];
+            if (!NormalsAgree(c.normal, fa.m_matrix[2])) continue;
             float depth = 0;
             if (TestFacePair(fa, c.face, depth, false) && callback(i, j, depth)) return true;
         }
@@ -218,6 +361,10 @@ bool FaceCollider::TestPairs(const ModelPointers& a, const ModelPointers& b, boo
 }
 
 bool FaceCollider::TestAllFacePairs(const ModelUnlitImpl& model, const Callback& callback) {
+    return TestNearbyPairs(ModelPointers(model), callback);
+}
+
+bool FaceCollider::TestEveryFacePair(const ModelUnlitImpl& model, const Callback& callback) {
     const ModelPointers m(model);
     return TestPairs(m, m, true, callback);
 }

@@ -2,7 +2,9 @@
 // Finds the pairs of faces of a classic model that lie in one plane and cover
 // each other, the cause of depth-buffer flicker. Faces are compared in the
 // frame of the first face of each pair; only faces whose normals agree reach
-// the vertex and 2-D overlap tests, which keeps the quadratic scan cheap.
+// the vertex and 2-D overlap tests. Within one model only faces whose bounds
+// lie near each other are compared at all (a grid over the faces), which
+// keeps the scan near linear in the face count.
 #include <cstdint>
 
 #include <functional>
@@ -49,7 +51,12 @@ public:
     // Called for each overlapping pair; returning true stops the scan.
     using Callback = std::function<bool(int faceA, int faceB, float depth)>;
 
+    // The pairs of one model, each with the lower face first, in ascending
+    // order of the first face, then of the second.
     static bool TestAllFacePairs(const ModelUnlitImpl& model, const Callback& callback);
+    // The same pairs in the same order, found by trying every pair in turn:
+    // the plain scan the grid must agree with.
+    static bool TestEveryFacePair(const ModelUnlitImpl& model, const Callback& callback);
     static bool TestAllFacePairs(const ModelUnlitImpl& modelA, const ModelUnlitImpl& modelB, const Callback& callback);
     // Whether b overlaps a in a common plane; depth is the signed mean
     // distance of b from a's plane.
@@ -64,6 +71,7 @@ public:
 
 private:
     static bool TestPairs(const ModelPointers& a, const ModelPointers& b, bool same, const Callback& callback);
+    static bool TestNearbyPairs(const ModelPointers& m, const Callback& callback);
 };
 
 }  // namespace tvk::quellmark::dash3d

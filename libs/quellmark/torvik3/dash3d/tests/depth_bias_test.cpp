@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "quellmark/torvik3/dash3d/model/depth_bias_computer.h"
@@ -140,6 +142,130 @@ TEST(FaceCollider, TwoDimensionalOverlap) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FaceCollider::Do2dTrianglesOverlap(t1, c.t2), c.overlap);
         EXPECT_EQ(FaceCollider::Do2dTrianglesOverlap(c.t2, t1), c.overlap);
+    }
+}
+
+// Faces scattered over a few planes (the axes' and two oblique ones, each
+// also turned by 0.02 to 0.08 radians about an axis in it, so that faces of
+// the two cross), of sizes from a few units to the whole model: copies and
+// faces on an earlier face's edge, faces without area, hidden faces and
+// faces up to 14 units off their plane, so that every path of the pair test
+// is taken.
+struct Scatter {
+    const char* name;
+    uint32_t seed;
+    int faces;
+    int spread;     // half the side of the square the faces lie in
+    int largest;    // of a face's sides
+    int wideShare;  // per cent of faces as wide as the whole square
+    int offShare;   // per cent of faces off their plane
+};
+
+std::vector<Tri> ScatteredFaces(const Scatter& c) {
+    std::mt19937 random(c.seed);
+    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    struct Plane {
+        float p[3], u[3], v[3], n[3];
+    };
+    const auto cross = [](const float* a, const float* b, float* out) {
+        out[0] = a[1] * b[2] - a[2] * b[1], out[1] = a[2] * b[0] - a[0] * b[2], out[2] = a[0] * b[1] - a[1] * b[0];
+    };
+    std::vector<Plane> planes;
+    const auto add = [&](const float* u, const float* v) {
+        for (const float angle : {0.0f, float(uniform(2, 8)) / 100.0f}) {
+            Plane pl{};
+            cross(u, v, pl.n);
+            for (int k = 0; k < 3; ++k) {
+                pl.p[k] = float(uniform(-20, 20));
+                pl.u[k] = u[k];
+                pl.v[k] = v[k] * std::cos(angle) + pl.n[k] * std::sin(angle);
+            }
+            cross(pl.u, pl.v, pl.n);
+            planes.push_back(pl);
+        }
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        float u[3] = {}, v[3] = {};
+        u[(axis + 1) % 3] = 1, v[(axis + 2) % 3] = 1;
+        add(u, v);
+    }
+    const float s3 = 1 / std::sqrt(3.0f), s2 = 1 / std::sqrt(2.0f), s6 = 1 / std::sqrt(6.0f);
+    const float u1[3] = {s2, -s2, 0}, v1[3] = {s6, s6, -2 * s6};  // normal (1, 1, 1) / sqrt 3
+    const float u2[3] = {0.6f, 0.8f, 0}, v2[3] = {-0.8f * s3, 0.6f * s3, std::sqrt(2.0f / 3.0f)};
+    add(u1, v1);
+    add(u2, v2);
+    const auto at = [&](const Plane& pl, float s, float t, float off) {
+        int q[3];
+        for (int k = 0; k < 3; ++k) q[k] = int(std::lround(pl.p[k] + s * pl.u[k] + t * pl.v[k] + off * pl.n[k]));
+        return FaceCollider::Vec3i{q[0], q[1], q[2]};
+    };
+    std::vector<Tri> tris;
+    for (int f = 0; f < c.faces; ++f) {
+        Tri t;
+        t.priority = int8_t(uniform(0, 9));
+        t.colour = int16_t(uniform(1, 4));
+        t.renderType = uniform(0, 19) == 0 ? 2 : 0;
+        const int kind = uniform(0, 99);
+        if (!tris.empty() && kind < 10) {  // a copy of an earlier face
+            const Tri& o = tris[size_t(uniform(0, int(tris.size()) - 1))];
+            t.a = o.a, t.b = o.b, t.c = o.c;
+        } else if (!tris.empty() && kind < 20) {  // across or along an earlier face's edge
+            const Tri& o = tris[size_t(uniform(0, int(tris.size()) - 1))];
+            t.a = o.b, t.b = o.a;
+            const int d = uniform(-c.largest, c.largest);
+            t.c = {o.c.x + d, o.c.y + uniform(-2, 2), o.c.z - d};
+        } else {
+            const Plane& pl = planes[size_t(uniform(0, int(planes.size()) - 1))];
+            const int size = uniform(0, 99) < c.wideShare ? c.spread * 2 : uniform(2, c.largest);
+            const float s = float(uniform(-c.spread, c.spread)), tt = float(uniform(-c.spread, c.spread));
+            const float off = uniform(0, 99) < c.offShare ? float(uniform(-14, 14)) : 0.0f;
+            t.a = at(pl, s, tt, off);
+            t.b = at(pl, s + float(uniform(1, size)), tt + float(uniform(-size, size)), off);
+            if (kind < 25) {  // no area: the third vertex on the first edge
+                t.c = {2 * t.b.x - t.a.x, 2 * t.b.y - t.a.y, 2 * t.b.z - t.a.z};
+            } else {
+                t.c = at(pl, s + float(uniform(-size, size)), tt + float(uniform(1, size)), off + float(uniform(-3, 3)));
+            }
+        }
+        tris.push_back(t);
+    }
+    return tris;
+}
+
+TEST(FaceCollider, TheGridFindsThePairsOfTheScanOverEveryPairInItsOrder) {
+    const Scatter cases[] = {
+        {"small faces close together", 1, 600, 80, 40, 0, 25},
+        {"layers a few units apart", 2, 600, 60, 50, 0, 80},
+        {"large faces", 3, 400, 400, 300, 0, 25},
+        {"some faces across the whole model", 4, 500, 200, 50, 4, 25},
+        {"far apart coordinates", 5, 300, 30000, 20000, 2, 25},
+        {"a few dozen faces", 6, 40, 10, 30, 10, 25},
+    };
+    for (const Scatter& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = Build(ScatteredFaces(c));
+        std::vector<Pair> every;
+        FaceCollider::TestEveryFacePair(*m, [&](int a, int b, float d) {
+            every.push_back({a, b, d});
+            return false;
+        });
+        const std::vector<Pair> grid = Overlaps(*m);
+        // A fixture that found next to nothing would prove nothing.
+        EXPECT_GE(every.size(), size_t(c.faces / 8));
+        EXPECT_EQ(grid.size(), every.size());
+        if (grid.size() != every.size()) continue;
+        for (size_t k = 0; k < every.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(grid[k].faceA, every[k].faceA);
+            EXPECT_EQ(grid[k].faceB, every[k].faceB);
+            EXPECT_EQ(std::memcmp(&grid[k].depth, &every[k].depth, sizeof(float)), 0);
+        }
+        // A callback that stops the scan stops both at the same pair.
+        if (every.size() < 2) continue;
+        const size_t stopAt = every.size() / 2;
+        size_t seen = 0;
+        EXPECT_TRUE(FaceCollider::TestAllFacePairs(*m, [&](int, int, float) { return ++seen == stopAt; }));
+        EXPECT_EQ(seen, stopAt);
     }
 }
 

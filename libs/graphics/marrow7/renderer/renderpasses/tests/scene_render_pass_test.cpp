@@ -28,6 +28,7 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/tests/caps_override.h"
 #include "tweaky/container.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics::test {
 namespace {
@@ -1221,18 +1222,18 @@ TEST_F(ForwardVolumetricsTest, TheDensitySliderEasesTheDensityAndTheEffectCheckB
     Volumetrics().InitialiseTweakVars(root, effects);
     tweak::Container* panel = root.FindGroup("Volumetrics");
     ASSERT_NE(panel, nullptr);
-    panel->OnShown();
+    tweak::test::Show(*panel);
     ASSERT_NE(panel->FindSlider("Density"), nullptr);
-    EXPECT_FLOAT_EQ(panel->FindSlider("Density")->GetValue(), 10.0f) << "the slider shows the target (20, clamped)";
-    panel->FindSlider("Density")->Drag(0.0f);
+    EXPECT_FLOAT_EQ(panel->FindSlider("Density")->GetCurrentValue(), 10.0f) << "the slider shows the target (20, clamped)";
+    tweak::test::Drag(panel->FindSlider("Density"), 0.0f);
     EXPECT_TRUE(Volumetrics().CanSkip(effects));
-    panel->FindSlider("Density")->Drag(5.0f);
+    tweak::test::Drag(panel->FindSlider("Density"), 5.0f);
     EXPECT_FALSE(Volumetrics().CanSkip(effects));
     ASSERT_NE(panel->FindCheckBox("Volumetric Scattering enabled"), nullptr);
-    panel->FindCheckBox("Volumetric Scattering enabled")->Toggle();
+    tweak::test::Toggle(panel->FindCheckBox("Volumetric Scattering enabled"));
     EXPECT_FALSE(effects.IsEnabled(VOLUMETRIC_SCATTERING));
     ASSERT_NE(panel->FindButton("Reload shaders"), nullptr);
-    panel->FindButton("Reload shaders")->Click();
+    tweak::test::Click(panel->FindButton("Reload shaders"));
     EXPECT_TRUE(Volumetrics().IsReady());
 }
 

@@ -26,7 +26,9 @@
 #include "hal/time/frame_time.h"
 #include "math/matrix/projection.h"
 #include "tweaky/container.h"
-#include "tweaky/widgets.h"
+#include "tweaky/check_box.h"
+#include "tweaky/slider.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics::test {
 namespace {
@@ -109,22 +111,22 @@ TEST_F(ShadowPassesTest, TheCascadeTweaksNameTheirIndexAndTheEnableBoxSwitchesOc
     for (const char* name :
          {"Enable Shadow Cascade 2 GPU Depth Readback", "Enable Shadow Cascade 2 CPU Reprojection Mask",
           "Show Shadow Cascade 2 Depth Buffer", "Enable On Shadow Cascade 2"}) {
-        EXPECT_NE(panel.FindAs<tweak::CheckBox>(name, tweak::ControlType::CheckBox), nullptr) << name;
+        EXPECT_NE(panel.FindAs<tweak::CheckBox>(name, tweak::Control::Type::CHECKBOX), nullptr) << name;
     }
-    auto* enable = panel.FindAs<tweak::CheckBox>("Enable On Shadow Cascade 2", tweak::ControlType::CheckBox);
+    auto* enable = panel.FindAs<tweak::CheckBox>("Enable On Shadow Cascade 2", tweak::Control::Type::CHECKBOX);
     ASSERT_NE(enable, nullptr);
     EXPECT_FALSE(enable->IsTicked());
-    enable->SetTickedAndRaise(true);
+    tweak::test::Toggle(enable);
     EXPECT_TRUE(cascade.GetOcclusionTestEnabled());
     EXPECT_NE(cascade.GetOcclusionReprojection(), nullptr);
-    enable->SetTickedAndRaise(false);
+    tweak::test::Toggle(enable);
     EXPECT_FALSE(cascade.GetOcclusionTestEnabled());
     // The mask box edits the pass's flag itself.
     auto* mask =
-        panel.FindAs<tweak::CheckBox>("Enable Shadow Cascade 2 CPU Reprojection Mask", tweak::ControlType::CheckBox);
-    mask->SetTickedAndRaise(false);
+        panel.FindAs<tweak::CheckBox>("Enable Shadow Cascade 2 CPU Reprojection Mask", tweak::Control::Type::CHECKBOX);
+    tweak::test::Toggle(mask);
     EXPECT_FALSE(cascade.ReprojectionAllowedFlag());
-    mask->SetTickedAndRaise(true);
+    tweak::test::Toggle(mask);
 }
 
 // The camera at the origin looking along +z over the window; the light

@@ -1,0 +1,74 @@
+#pragma once
+// An engine core over an empty local store (eight archives, no records in a
+// temporary folder) on the program's one bench device, for benchmarks that
+// need only what the core makes itself. A scene holds one for its run and
+// ends it with itself: the core's node pool and singletons go with it, so
+// the next benchmark can make its own. Needs a display (xvfb-run).
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cask/store/cask_resource_provider.h"
+#include "graphics/marrow7/materials/material_raw_loader.h"
+#include "graphics/marrow7/materials/textures/texture_data_provider.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "hal/paths/system_paths.h"
+#include "render/bench_device.h"
+
+namespace tvk::bench {
+
+struct EmptyStoreCore {
+    explicit EmptyStoreCore(const char* folderPattern)
+        : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder(folderPattern) {
+        if (mkdtemp(m_folder.data()) == nullptr) std::abort();
+        m_previousCacheFolder = SystemPaths::GetCacheFolder();
+        SystemPaths::SetCacheFolder(Filename(m_folder));
+        for (uint32_t id = 60; id < 68; ++id) {
+            m_names.push_back("pack" + std::to_string(id));
+            m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                               CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
+        }
+        m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_folder}, nullptr, m_set, nullptr,
+                                                            nullptr, nullptr, "local", false);
+        auto settings = [&](uint32_t i) -> const CaskArchiveSettings& { return *m_set.GetByArchiveID(60 + i); };
+        m_bundle = std::make_unique<graphics::MW7GraphicsArchiveBundle>(graphics::MW7GraphicsArchiveBundle{
+            settings(0), settings(1), settings(2), settings(3), settings(4), settings(5), settings(6), settings(7)});
+        m_textures = std::make_unique<graphics::MW7TextureDataProvider>(m_provider.get(), &settings(0), &settings(1),
+                                                                        &settings(2), &settings(3));
+        m_materials = std::make_unique<graphics::MW7MaterialRawProvider>(m_provider.get(), &settings(4));
+        m_core = std::make_unique<graphics::MW7Core>(*m_provider, *m_bundle, *m_materials, *m_textures, nullptr, 0, 0,
+                                                     1, 2);
+        m_core->Initialise(nullptr);
+    }
+    // The core, then what its resources came from, then the store's folder.
+    // What the holder made with the core goes before (declare this first).
+    ~EmptyStoreCore() {
+        m_core.reset();
+        m_materials.reset();
+        m_textures.reset();
+        m_bundle.reset();
+        m_provider.reset();
+        SystemPaths::SetCacheFolder(m_previousCacheFolder);
+        std::filesystem::remove_all(m_folder);
+    }
+    EmptyStoreCore(const EmptyStoreCore&) = delete;
+    EmptyStoreCore& operator=(const EmptyStoreCore&) = delete;
+
+    BenchDevice& device;
+    std::string m_folder;
+    Filename m_previousCacheFolder;
+    std::deque<std::string> m_names;
+    CaskArchiveSetSettings m_set;
+    std::unique_ptr<CaskResourceProvider> m_provider;
+    std::unique_ptr<graphics::MW7GraphicsArchiveBundle> m_bundle;
+    std::unique_ptr<graphics::MW7TextureDataProvider> m_textures;
+    std::unique_ptr<graphics::MW7MaterialRawProvider> m_materials;
+    std::unique_ptr<graphics::MW7Core> m_core;
+};
+
+}  // namespace tvk::bench

@@ -1,0 +1,174 @@
+// Tweak panels drawn through a real engine core's GUI manager on Mesa, with
+// the sans sprite font our encoder made, into a render target compared with
+// golden PNGs; the placements behind the pictures are asserted too. The main
+// draw thread queue is the test's, run between steps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "golden_image.h"
+#include "graphics/fonts/font_helpers.h"
+#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/gui/tweaky_gui_host.h"
+#include "tvl/string/string_enum.h"
+#include "tweaky/button.h"
+#include "tweaky/check_box.h"
+#include "tweaky/colour_picker.h"
+#include "tweaky/container.h"
+#include "tweaky/edit_field.h"
+#include "tweaky/enum_chooser.h"
+#include "tweaky/gradient_slider.h"
+#include "tweaky/label.h"
+#include "tweaky/size_control.h"
+#include "tweaky/slider.h"
+#include "tweaky/swatch.h"
+#include "tweaky/tweaky.h"
+
+namespace tvk::tweak {
+namespace {
+
+constexpr uint32_t kWidth = 400;
+constexpr uint32_t kHeight = 320;
+
+// The engine core's drawing with the test's own loop counter and queue.
+class TestGuiHost : public graphics::TweakyGuiHost {
+public:
+    void QueueMainDrawThreadEvent(const std::function<void()>& task) override { queue.push_back(task); }
+    uint64_t GetUniqueLoopID() const override { return loop; }
+    uint32_t GetLogicTick() const override { return 0; }  // cursor off
+    uint64_t GetCurrentTimeMS() const override { return 0; }
+    void Drain() {
+        while (!queue.empty()) {
+            std::vector<std::function<void()>> batch;
+            batch.swap(queue);
+            for (auto& task : batch) task();
+        }
+    }
+    std::vector<std::function<void()>> queue;
+    uint64_t loop = 1;
+};
+
+class TweakPicturesTest : public test::SansSpriteFontFixture {
+protected:
+    void SetUp() override {
+        test::SansSpriteFontFixture::SetUp();
+        if (IsSkipped()) return;
+        m_previousHost = GetTweakyHost();
+        SetTweakyHost(&m_host);
+        Tweaky::SetControlMinHeight(15);
+        ASSERT_TRUE(LoadFont());
+        m_root = tvk::make_shared<Tweaky>(m_core.get(), &m_helpers, nullptr);
+        m_root->SetFont(m_font);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            m_root.reset();
+            m_host.queue.clear();
+            SetTweakyHost(m_previousHost);
+        }
+        test::SansSpriteFontFixture::TearDown();
+    }
+    // One frame of the panel in a kWidth x kHeight picture.
+    std::vector<uint32_t> DrawFrame() {
+        m_core->BeginFrame();
+        graphics::GUIManager& gui = m_core->GetGUIManager();
+        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
+        m_helpers.Initialise(&gui);
+        gui.Begin(PictureState(math::Vector4T<float>(0.1f, 0.1f, 0.12f, 1.0f), kWidth, kHeight));
+        m_root->Draw(0, 0, int(kWidth), int(kHeight));
+        gui.End();
+        m_helpers.Shutdown();
+        std::vector<uint32_t> picture = Picture();
+        m_core->OnEndFrame();
+        ++m_host.loop;
+        m_host.Drain();
+        return picture;
+    }
+    std::string Compare(const std::vector<uint32_t>& picture, const char* name) {
+        return test::CompareWithGolden(picture.data(), int(kWidth), int(kHeight),
+                                       std::string(TVK_GOLDEN_DIR) + "/" + name);
+    }
+
+    TestGuiHost m_host;
+    TweakyHost* m_previousHost = nullptr;
+    graphics::FontHelpers m_helpers;
+    shared_ptr<Tweaky> m_root;
+};
+
+StringEnumEntry kModes[] = {{0, "Off"}, {1, "Low"}, {2, "High"}};
+
+TEST_F(TweakPicturesTest, MixedPanelAsTheGoldenShows) {
+    bool ticked = true;
+    float level = 0.5f;
+    int mode = 1;
+    StringEnum modes(kModes, 3);
+    m_root->Add(tvk::make_shared<Label>("Lighting"));
+    shared_ptr<Container> group = m_root->AddGroup("Sun");
+    group->AddCheckBox("Shadows", ticked);
+    group->AddSlider("Level", 0.0f, 1.0f, 0.25f, &level);
+    group->AddButton("Reload", 100, Handler());
+    group->AddEnum("Quality", &modes, &mode);
+    shared_ptr<EditField> field = group->AddEditField("Name", 80, Handler());
+    field->SetValue("sun");
+    m_root->AddGlobalControls();
+    DrawFrame();  // shows the tree: the bound values arrive
+    const std::vector<uint32_t> picture = DrawFrame();
+    EXPECT_TRUE(group->FindCheckBox("Shadows")->IsTicked());
+    EXPECT_FLOAT_EQ(group->FindSlider("Level")->GetCurrentValue(), 0.5f);
+    // The size strip sits in the top-right corner of the drawn area.
+    auto* strip = static_cast<SizeControl*>(m_root->GetRoot()->GetChildren().back().get());
+    int sw = 0;
+    int sh = 0;
+    ASSERT_TRUE(strip->Container::GetControlSize(sw, sh));
+    EXPECT_EQ(strip->GetChildren().front()->GetPlacement().x1, m_root->GetPlacement().x2 - sw - 2 + 4);
+    const Placement reload = group->FindButton("Reload")->GetPlacement();
+    EXPECT_EQ(reload.x2 - reload.x1, 100);
+    EXPECT_EQ(Compare(picture, "mixed_panel.png"), "");
+}
+
+TEST_F(TweakPicturesTest, OpenColourPickerAsTheGoldenShows) {
+    math::Vector3T<float> colour(0.8f, 0.3f, 0.2f);
+    // The top container has its root once the first control goes in through
+    // the root; a picker added to it before would have none.
+    m_root->Add(tvk::make_shared<Label>("Colour"));
+    shared_ptr<ColourPicker> picker = m_root->GetRoot()->AddColourPicker("Tint", &colour, {0.0f, 1.0f});
+    DrawFrame();
+    const Placement bar = picker->GetSwatch()->GetSwatchRect();
+    ASSERT_TRUE(m_root->HandleMouseDown(float(bar.x1 + 10), float(bar.y1 + 3)));
+    m_root->HandleMouseUp(float(bar.x1 + 10), float(bar.y1 + 3));
+    EXPECT_TRUE(picker->GetSwatch()->IsPickerOpen());
+    DrawFrame();
+    const std::vector<uint32_t> picture = DrawFrame();
+    EXPECT_FLOAT_EQ(picker->GetChannels()[0], 0.8f * 255.0f);
+    EXPECT_EQ(picker->GetSwatch()->GetPickerRect().y2 - picker->GetSwatch()->GetPickerRect().y1, 125);
+    EXPECT_EQ(Compare(picture, "open_colour_picker.png"), "");
+}
+
+TEST_F(TweakPicturesTest, TranslucentGradientDrawsTheCheckerboard) {
+    shared_ptr<GradientSlider> slider = tvk::make_shared<GradientSlider>("A", 0.0f, 255.0f, 1.0f);
+    m_root->Add(slider);
+    slider->SetGradient(0xFF000000u, 0x0000FFFFu);
+    slider->SetSliderDiscrete(64.0f);
+    DrawFrame();
+    const std::vector<uint32_t> picture = DrawFrame();
+    // Near the left end the red is almost transparent: in the top row the
+    // even 7-pixel squares are grey, the odd ones leave the background.
+    const Placement bar = slider->GetBarRect();
+    const uint32_t square = PixelAt(picture, uint32_t(bar.x1 + 7 * 6 + 3), uint32_t(bar.y1 + 2));
+    const uint32_t gap = PixelAt(picture, uint32_t(bar.x1 + 7 * 5 + 3), uint32_t(bar.y1 + 2));
+    EXPECT_GT((square >> 8) & 0xFF, ((gap >> 8) & 0xFF) + 0x40u) << std::hex << square << " " << gap;
+    // The 235-pixel bar is 58 stripes of 4 (the last from 228) and a 3-pixel
+    // end in the right colour, opaque blue; the last stripe is not quite.
+    ASSERT_EQ(slider->GetBarWidth(), 235);
+    const uint32_t y = uint32_t(bar.y1 + 2);
+    for (int x = 232; x < 235; ++x) EXPECT_EQ(PixelAt(picture, uint32_t(bar.x1 + x), y), 0xFF0000FFu) << x;
+    EXPECT_NE(PixelAt(picture, uint32_t(bar.x1 + 231), y), 0xFF0000FFu);
+    EXPECT_NE(PixelAt(picture, uint32_t(bar.x1 + 235), y), 0xFF0000FFu);
+    EXPECT_EQ(Compare(picture, "gradient_checkerboard.png"), "");
+}
+
+}  // namespace
+}  // namespace tvk::tweak
