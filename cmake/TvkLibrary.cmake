@@ -21,6 +21,7 @@ function(tvk_library)
     if(NOT TARGET ${ARG_UNIT})
       add_library(${ARG_UNIT} STATIC)
       target_include_directories(${ARG_UNIT} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
+      tvk_build_settings(${ARG_UNIT})
     endif()
     if(ARG_SOURCES)
       list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
@@ -31,6 +32,7 @@ function(tvk_library)
   elseif(ARG_SOURCES)
     add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
+    tvk_build_settings(${ARG_NAME})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   else()
     add_library(${ARG_NAME} INTERFACE)
@@ -42,21 +44,127 @@ function(tvk_library)
   endif()
 endfunction()
 
-# tvk_test_program(NAME <target> SOURCES ... DEPS ...): the test program of a
-# library or program. Used by tvk_library; programs call it directly.
+# The standard headers most sources include: every library, test and
+# benchmark program with a few sources compiles them once, as its
+# precompiled header, with its framework header (GoogleTest, Google
+# Benchmark) where it has one.
+set(TVK_PCH_HEADERS
+  <algorithm> <any> <array> <atomic> <bit> <cctype> <cerrno> <chrono> <climits> <cmath>
+  <condition_variable> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional>
+  <iomanip> <iostream> <limits> <list> <map> <memory> <mutex> <numeric> <optional> <set> <span>
+  <sstream> <string> <string_view> <thread> <tuple> <type_traits> <unordered_map>
+  <unordered_set> <utility> <variant> <vector>)
+
+# tvk_build_settings(<target> [<framework header>...]): the target is built
+# as a unity build over a precompiled header (TVK_UNITY_BUILD,
+# TVK_PRECOMPILED_HEADERS). Applied by tvk_apply_build_settings once every
+# folder has added its sources.
+function(tvk_build_settings target)
+  set_property(GLOBAL APPEND PROPERTY TVK_BUILD_SETTINGS_TARGETS ${target})
+  set_property(TARGET ${target} PROPERTY TVK_FRAMEWORK_HEADERS ${ARGN})
+endfunction()
+
+# A target's C++ sources as absolute paths.
+function(tvk_target_cpp_sources target out)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_absolute)
+  foreach(_source IN LISTS _sources)
+    if(_source MATCHES "\\.cpp$")
+      get_filename_component(_source ${_source} ABSOLUTE BASE_DIR ${_dir})
+      list(APPEND _absolute ${_source})
+    endif()
+  endforeach()
+  set(${out} ${_absolute} PARENT_SCOPE)
+endfunction()
+
+# Called once, at the end of the top-level list. Unity groups are chosen so
+# that no two files of a group define the same name (cmake/unity_groups.py):
+# each file keeps its helpers in its own anonymous namespace, which a unity
+# translation unit would merge.
+function(tvk_apply_build_settings)
+  get_property(_targets GLOBAL PROPERTY TVK_BUILD_SETTINGS_TARGETS)
+  set(_request)
+  foreach(_target IN LISTS _targets)
+    tvk_target_cpp_sources(${_target} _sources)
+    list(LENGTH _sources _count)
+    # Without unity groups, each source is a translation unit of its own.
+    set_property(TARGET ${_target} PROPERTY TVK_UNITS ${_count})
+    if(TVK_UNITY_BUILD AND _count GREATER 1)
+      foreach(_source IN LISTS _sources)
+        string(APPEND _request "${_target}|${_source}\n")
+      endforeach()
+      set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    endif()
+  endforeach()
+  if(_request)
+    # The groups are read from the sources when CMake runs: after a new helper
+    # clashes with another file's, running CMake again regroups them.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py)
+    set(_request_file ${PROJECT_BINARY_DIR}/unity_sources.txt)
+    file(WRITE ${_request_file} "${_request}")
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py
+        ${TVK_UNITY_BATCH_SIZE} ${_request_file}
+      OUTPUT_VARIABLE _groups RESULT_VARIABLE _result)
+    if(NOT _result EQUAL 0)
+      message(FATAL_ERROR "cmake/unity_groups.py failed")
+    endif()
+    string(REPLACE "\n" ";" _groups "${_groups}")
+    foreach(_line IN LISTS _groups)
+      if(_line MATCHES "^([^|]+)[|]([0-9]+)[|](.*)$")
+        set_source_files_properties(${CMAKE_MATCH_3} TARGET_DIRECTORY ${CMAKE_MATCH_1}
+          PROPERTIES UNITY_GROUP "${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
+        math(EXPR _units "${CMAKE_MATCH_2} + 1")
+        get_property(_known TARGET ${CMAKE_MATCH_1} PROPERTY TVK_UNITY_UNITS)
+        if(NOT _known OR _units GREATER _known)
+          set_property(TARGET ${CMAKE_MATCH_1} PROPERTY TVK_UNITY_UNITS ${_units})
+        endif()
+      endif()
+    endforeach()
+  endif()
+  if(NOT TVK_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  foreach(_target IN LISTS _targets)
+    get_property(_units TARGET ${_target} PROPERTY TVK_UNITY_UNITS)
+    if(NOT _units)
+      get_property(_units TARGET ${_target} PROPERTY TVK_UNITS)
+    endif()
+    # Making a precompiled header costs about what parsing its headers in
+    # two or three translation units does: it pays from four units on.
+    if(_units GREATER 3)
+      get_property(_framework TARGET ${_target} PROPERTY TVK_FRAMEWORK_HEADERS)
+      set(_headers ${TVK_PCH_HEADERS})
+      foreach(_header IN LISTS _framework)
+        list(APPEND _headers <${_header}>)
+      endforeach()
+      target_precompile_headers(${_target} PRIVATE ${_headers})
+    endif()
+  endforeach()
+endfunction()
+
+# tvk_test_program(NAME <target> SOURCES ... DEPS ... [COST <n>]): the test
+# program of a library or program. Used by tvk_library; programs call it
+# directly. COST is CTest's: a run with no timings yet starts the costliest
+# tests first, so long tests overlap the rest instead of ending the run.
 # Every executable links tvk_systemheap_startup (the heap installer and the
 # global allocation operators, as objects).
 function(tvk_test_program)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;COST" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   string(REGEX REPLACE "^tvk_" "" _prefix ${ARG_NAME})
   add_executable(${ARG_NAME}_tests ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main
     tvk_systemheap_startup)
+  tvk_build_settings(${ARG_NAME}_tests gtest/gtest.h gmock/gmock.h)
   gtest_discover_tests(${ARG_NAME}_tests
     TEST_PREFIX "${_prefix}."
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST})
 endfunction()
 
 # tvk_benchmark(NAME <target> SOURCES ... DEPS ...): a Google Benchmark program.
@@ -65,6 +173,7 @@ function(tvk_benchmark)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main
     tvk_systemheap_startup)
+  tvk_build_settings(${ARG_NAME} benchmark/benchmark.h)
   # bench/support: the same-run baseline comparison every program uses.
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   # Listed for tools/bench-all.sh (bench/CMakeLists.txt writes the list).

@@ -13,11 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tvk::quellmark::heptar::QuellRenderCore_MaterialRawProvider::EncodeMaterial(record,
                                                                                   tvk::PacketView(data, size)))
         return 0;
-    FUZZ_CHECK(record.GetSize() == 19 || record.GetSize() == 23 || record.GetSize() == 24);
+    // 23 bytes opaque, 24 with its alpha-test threshold; four fewer without
+    // an image.
+    const uint64_t bytes = record.GetSize();
+    FUZZ_CHECK(bytes == 19 || bytes == 20 || bytes == 23 || bytes == 24);
     tvk::PacketView view(record);
     tvk::graphics::MaterialRaw raw;
     FUZZ_CHECK(raw.Decode(1, view));
     FUZZ_CHECK(!raw.m_mw7 && raw.m_size == 128 && raw.m_shadowCaster && raw.m_shadowReceiver);
-    FUZZ_CHECK(raw.m_hasDiffuseMap == (record.GetSize() != 19));
+    FUZZ_CHECK(raw.m_hasDiffuseMap == (bytes >= 23));
     return 0;
 }

@@ -11,42 +11,12 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz_folder.h"
 #include "fuzz_input.h"
 #include "hal/file/file.h"
 #include "quellmark/torvik3/cask/cask_local_cache.h"
 
 namespace torvik3 = tvk::quellmark::torvik3;
-
-namespace {
-
-// One folder for the whole run, in memory where there is a tmpfs, removed at
-// exit (its name outlives every static, so the exit handler may read it).
-const std::string& Folder() {
-    static const std::string* folder = [] {
-        char pattern[] = "/dev/shm/tvk_fuzz_disk_cache_XXXXXX";
-        char fallback[] = "/tmp/tvk_fuzz_disk_cache_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) made = mkdtemp(fallback);
-        auto* path = new std::string(made != nullptr ? made : "/tmp");
-        std::atexit([] {
-            unlink((Folder() + "/" + torvik3::CaskLocalCache::DATA_FILE_NAME).c_str());
-            for (int a = 0; a < 256; ++a)
-                unlink((Folder() + "/" + torvik3::CaskLocalCache::INDEX_FILE_NAME + std::to_string(a)).c_str());
-            rmdir(Folder().c_str());
-        });
-        return path;
-    }();
-    return *folder;
-}
-
-bool WriteAll(const std::string& path, std::string_view bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::fuzz::FuzzInput input(data, size);
@@ -56,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view index = input.Bytes(input.U16());
     const std::string_view sectors = input.Rest();
 
-    const std::string dir = Folder();
+    const std::string& dir = tvk::fuzz::RunFolder("disk_cache");
     const std::string indexPath = dir + "/" + torvik3::CaskLocalCache::INDEX_FILE_NAME + std::to_string(archive);
     const std::string dataPath = dir + "/" + torvik3::CaskLocalCache::DATA_FILE_NAME;
-    if (!WriteAll(indexPath, index) || !WriteAll(dataPath, sectors)) return 0;
+    if (!tvk::fuzz::WriteAll(indexPath, index) || !tvk::fuzz::WriteAll(dataPath, sectors)) return 0;
 
     torvik3::CaskLocalCache::IndexFile indexFile;
     if (indexFile.Initialize(archive, tvk::Filename(dir.c_str())).IsError()) return 0;

@@ -88,6 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 16: (void)Decode<SeqGroupType>(packet); break;
+        case 17: {
+            const auto e = Decode<MapElementType>(packet);
+            if (const MapElementType::Polygon* polygon = e->GetPolygon()) {
+                for (int32_t corner : polygon->triangles) FUZZ_CHECK(size_t(corner) < polygon->points.size());
+                for (int32_t c : polygon->edgeColourIndices) FUZZ_CHECK(c == -1 || size_t(c) < polygon->outlineRgba.size());
+            }
+            bool visible = false;
+            VarContainerSparse vars;
+            (void)e->VariableTest(visible, &vars, nullptr);
+            break;
+        }
         case 18: {
             const auto n = Decode<NPCType>(packet);
             for (size_t i = 0; i < n->GetHeadIconCount(); ++i) (void)n->GetHeadIconIndex(int(i));
@@ -108,17 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int64_t count : {int64_t(1), int64_t(2), int64_t(1) << 40}) FUZZ_CHECK(o->GetStackSizeAlt(count) == o.get());
             break;
         }
-        default: {
-            const auto e = Decode<MapElementType>(packet);
-            if (const MapElementType::Polygon* polygon = e->GetPolygon()) {
-                for (int32_t corner : polygon->triangles) FUZZ_CHECK(size_t(corner) < polygon->points.size());
-                for (int32_t c : polygon->edgeColourIndices) FUZZ_CHECK(c == -1 || size_t(c) < polygon->outlineRgba.size());
-            }
-            bool visible = false;
-            VarContainerSparse vars;
-            (void)e->VariableTest(visible, &vars, nullptr);
-            break;
-        }
+        default: FUZZ_CHECK(false && "a record type without a case");
     }
     FUZZ_CHECK(packet.GetPos() <= rest.size());
     return 0;

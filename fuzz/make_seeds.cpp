@@ -41,6 +41,7 @@
 #include <json/reader.h>
 #include "cachegen/sound_container_encoder.h"
 #include "cachegen/packed_vorbis_encoder.h"
+#include "cachegen/png_fixture_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/state_system_encoder.h"
@@ -110,6 +111,8 @@ bool ClassicTextureMaterials() {
     tested.animSpeed = 2;
     TextureRecord none = opaque;
     none.spriteIds = {0xFFFF};
+    TextureRecord testedNone = none;
+    testedNone.solid = 0;
     TextureRecord layered = opaque;
     layered.spriteIds = {300, 301};
     layered.combineOps = {1};
@@ -123,7 +126,11 @@ bool ClassicTextureMaterials() {
            Write("classic_texture_material", "tested_scrolling", tvk::cachegen::EncodeTextureRecord(tested)) &&
            Write("classic_texture_material", "no_image", tvk::cachegen::EncodeTextureRecord(none)) &&
            Write("classic_texture_material", "two_layers", tvk::cachegen::EncodeTextureRecord(layered)) &&
-           Write("classic_texture_material", "cut_short", cut);
+           Write("classic_texture_material", "cut_short", cut) &&
+           // Found by fuzzing: the target's rule forgot the 20-byte material
+           // of an alpha-tested definition without an image.
+           Write("classic_texture_material", "regression_tested_without_image",
+                 tvk::cachegen::EncodeTextureRecord(testedNone));
 }
 
 // Effect attachment records of location types: plain, ignoring the owner's
@@ -792,7 +799,8 @@ bool CoordGridTexts() {
     return ok;
 }
 
-// Op-group texts: blank, short, full, overlong and wildcard forms.
+// Op-group texts: blank, short, full, overlong and wildcard forms, and a
+// hostile pattern.
 bool OpGroupTexts() {
     const std::pair<const char*, std::string> seeds[] = {
         {"empty", ""},
@@ -802,7 +810,9 @@ bool OpGroupTexts() {
         {"twelve_fields", "3|Tree|a|b|c|d|e|f|g|h|i|j|k|l"},
         {"wildcards", "2|Gob*|*|*|*|*|*|*|*|*|*|*"},
         {"any_type", "0|Goblin|Attack"},
-        {"reserved", "4|Co#ns%|Take*|Use|"}};
+        {"reserved", "4|Co#ns%|Take*|Use|"},
+        // Found by fuzzing: nine stars against a long op once took minutes.
+        {"regression_stars_against_a_long_name", "0|x|aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa|*a*a*a*a*a*a*a*a*a*b"}};
     bool ok = true;
     for (const auto& [name, text] : seeds) ok = Write("op_group_text", name, Bytes(text.begin(), text.end())) && ok;
     return ok;
@@ -1283,6 +1293,24 @@ bool WriteScriptSeeds(const char* const (&seeds)[N][2]) {
         ok = Write("client_script", name, EncodeClientScript(record)) && ok;
     }
     return ok;
+}
+
+// Found by fuzzing: view zooms whose linear scale is past 32 bits (2^38,
+// and infinity), once converted by an undefined cast.
+bool ViewZoomScripts() {
+    const char* const seeds[][2] = {
+        {"regression_view_zoom_past_32_bits", R"(
+            .name "view_zoom_past_32_bits"
+            push_constant_int 8000
+            push_constant_int 2147483647
+            6200 0
+            6205 0
+            pop_int_discard
+            pop_int_discard
+            return
+        )"},
+    };
+    return WriteScriptSeeds(seeds);
 }
 
 // Scripts of the dynamic-component commands, on the client_script target's
@@ -2139,6 +2167,151 @@ bool AnimFrameSets() {
     return ok;
 }
 
+// The older engine's frame sets fetched through the provider: a count
+// byte, a byte naming a skeleton to leave out (0: none), each frame file as
+// a gap byte and a block, then a block for each named skeleton.
+Bytes SkeletonWithTwoTransforms(uint8_t type) {
+    SkeletonRecord r;
+    r.types = {type, type};
+    r.labels = {{0}, {1}};
+    return EncodeSkeleton(r);
+}
+
+Bytes SkeletonFrame(uint16_t skeleton, int value) {
+    SkeletonFrameRecord r;
+    r.skeletonId = skeleton;
+    r.flags = {0, 0x01};
+    r.values = {value};
+    return EncodeSkeletonFrame(r);
+}
+
+bool EngineFrameSets() {
+    const Bytes onThree = SkeletonFrame(3, 1);
+    const Bytes onFour = SkeletonFrame(4, 2);
+    const Bytes three = SkeletonWithTwoTransforms(1);
+    const Bytes four = SkeletonWithTwoTransforms(3);
+    bool ok = Write("anim_frameset", "two_frames_one_skeleton",
+                    Cat({{1, 0}, {0}, FuzzBlock(onThree), {1}, FuzzBlock(SkeletonFrame(3, 5)), FuzzBlock(three)}));
+    ok = Write("anim_frameset", "two_skeletons",
+               Cat({{2, 0}, {1}, FuzzBlock(onThree), {0}, FuzzBlock(onFour), {2}, FuzzBlock(onThree),
+                    FuzzBlock(three), FuzzBlock(four)})) && ok;
+    ok = Write("anim_frameset", "skeleton_left_out",
+               Cat({{1, 1}, {0}, FuzzBlock(onThree), {0}, FuzzBlock(onFour), FuzzBlock(three)})) && ok;
+    ok = Write("anim_frameset", "empty_frame_file",
+               Cat({{1, 0}, {0}, FuzzBlock({}), {0}, FuzzBlock(onThree), FuzzBlock(three)})) && ok;
+    return ok;
+}
+
+// The entity's animation resources: a sequence record, a base-animation-set
+// record, a count byte and that many stored descriptions (sequence id, slot,
+// loop behaviour, loop length, tween flag, no action), then the files they
+// lead to.
+Bytes AnimationDescription(int32_t seq, int32_t slot) {
+    Bytes d;
+    for (int32_t v : {seq, slot, 0, -1}) d.insert(d.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+    d.insert(d.end(), {1, 0});
+    return d;
+}
+
+bool EngineAnimationResources() {
+    const Bytes keyFramed = {25, 0, 7, 0};                                   // key-frame set 7
+    const Bytes framed = {1, 0, 2, 0, 3, 0, 4, 0, 0, 0, 1, 0, 3, 0, 3, 0};  // frames 0 and 1 of set 3
+    const Bytes bas = {1, 0, 7, 0, 8, 0};                                    // ready 7, walk forward 8
+    SkeletonRecord skeleton;
+    skeleton.types = {0, 1};
+    skeleton.labels = {{0}, {1}};
+    skeleton.joints = {{-1, {TranslatedBind(0, 0, 0)}}, {0, {TranslatedBind(0, 1, 0)}}};
+    skeleton.originJoints = {0};
+    KeyFrameRecord keys;
+    keys.baseId = 1;
+    keys.end = 10;
+    AnimCurveRecord curve;
+    curve.type = 1;
+    curve.subType = 4;
+    curve.keys = {{0, 0, 1, 1, 1, 1}, {10, 10, 1, 1, 1, 1}};
+    keys.curves = {curve};
+    const Bytes base = EncodeSkeleton(skeleton);
+    const int32_t none = 21, ready = 0, walkBackward = 4;
+    bool ok = Write("mw5_animation_resources", "key_framed_by_slot_and_by_id",
+                    Cat({FuzzBlock(keyFramed), FuzzBlock(bas), {1}, FuzzBlock(AnimationDescription(-1, ready)),
+                         FuzzBlock(AnimationDescription(7, none)), FuzzBlock(EncodeKeyFrameFile(keys)),
+                         FuzzBlock(base)}));
+    ok = Write("mw5_animation_resources", "older_frames",
+               Cat({FuzzBlock(framed), FuzzBlock(bas), {0}, FuzzBlock(AnimationDescription(8, none)),
+                    FuzzBlock(SkeletonFrame(1, 2)), FuzzBlock(SkeletonFrame(1, 4)), FuzzBlock(base)})) && ok;
+    // A description naming neither a sequence nor a slot, and one naming a
+    // slot the set lacks, once trapped.
+    ok = Write("mw5_animation_resources", "no_sequence_and_no_slot",
+               Cat({FuzzBlock(keyFramed), FuzzBlock(bas), {0}, FuzzBlock(AnimationDescription(-1, none))})) && ok;
+    ok = Write("mw5_animation_resources", "slot_the_set_lacks",
+               Cat({FuzzBlock(keyFramed), FuzzBlock(bas), {0}, FuzzBlock(AnimationDescription(-1, walkBackward))})) &&
+         ok;
+    ok = Write("mw5_animation_resources", "key_frames_without_their_skeleton",
+               Cat({FuzzBlock(keyFramed), FuzzBlock(bas), {0}, FuzzBlock(AnimationDescription(7, none)),
+                    FuzzBlock(EncodeKeyFrameFile(keys)), FuzzBlock({})})) && ok;
+    return ok;
+}
+
+// The game connection's reads: a byte with the read count less one (bit 4:
+// the server closes after sending), each read's two-byte length, then what
+// the server sends.
+bool GameConnectionReads() {
+    const Bytes sent = {9, 1, 2, 3, 4, 5, 6, 7, 8, 0x80, 0x81};
+    bool ok = Write("game_connection_reads", "frames_in_order",
+                    Cat({{3}, U16(1), U16(8), U16(0), U16(2), sent}));
+    ok = Write("game_connection_reads", "closed_with_a_read_past_the_end",
+               Cat({{0x11}, U16(4), U16(10), {1, 2, 3, 4, 5, 6}})) && ok;
+    ok = Write("game_connection_reads", "the_whole_buffer_never_filled", Cat({{0}, U16(50000), sent})) && ok;
+    return ok;
+}
+
+// A loading screen's sprites from PNG files: the place byte, then the file.
+bool LoadingScreenPngs() {
+    PngFixture rgba;
+    rgba.width = 3;
+    rgba.height = 2;
+    rgba.samples = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 9, 9, 9, 1, 2, 3, 4, 200, 100, 50, 25};
+    PngFixture palette;
+    palette.width = 2;
+    palette.height = 2;
+    palette.colourType = 3;
+    palette.bitDepth = 2;
+    palette.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+    palette.trns = {255, 0};
+    palette.samples = {0, 1, 2, 1};
+    const Bytes a = EncodePngFixture(rgba);
+    const Bytes b = EncodePngFixture(palette);
+    bool ok = !a.empty() && !b.empty();
+    ok = Write("loading_screen_png", "rgba_first_place", Cat({{0}, a})) && ok;
+    ok = Write("loading_screen_png", "palette_third_place", Cat({{2}, b})) && ok;
+    ok = Write("loading_screen_png", "cut_short", Cat({{1}, Bytes(a.begin(), a.begin() + long(a.size() / 2))})) && ok;
+    return ok;
+}
+
+// The sound manager's sounds: a whole sound after a 0 byte; a streamed one
+// after a 1 byte, its first chunk and then its further chunks, each with a
+// two-byte length.
+bool SoundManagerResources() {
+    VorbisTone tone;
+    tone.m_seconds = 0.05;
+    EncodedVorbisTone encoded;
+    if (!EncodeVorbisTone(tone, encoded)) return false;
+    SoundContainerInfo info;
+    info.samples = 2205;
+    const Bytes whole = EncodeWholeSound(info, encoded.m_bytes);
+    bool ok = Write("sound_manager_resource", "whole", Cat({{0}, whole}));
+    Bytes cut = whole;
+    cut.resize(cut.size() * 2 / 3);
+    ok = Write("sound_manager_resource", "whole_cut_short", Cat({{0}, cut})) && ok;
+    const std::vector<Bytes> chunks = EncodeStreamedSound(info, encoded.m_bytes, encoded.m_headerBytes, {1, 40000});
+    if (chunks.size() != 2) return false;
+    const auto block = [](const Bytes& b) { return Cat({U16(uint32_t(b.size())), b}); };
+    ok = Write("sound_manager_resource", "streamed", Cat({{1}, block(chunks[0]), block(chunks[1])})) && ok;
+    ok = Write("sound_manager_resource", "streamed_chunk_lost", Cat({{1}, block(chunks[0])})) && ok;
+    ok = Write("sound_manager_resource", "not_a_sound", Cat({{0}, {'O', 'g', 'g', 'S', 0, 2}})) && ok;
+    return ok;
+}
+
 // A prepared archive file: the index container, then every listed group's
 // container back to back in id order.
 bool LocalLoaderFiles() {
@@ -2324,7 +2497,8 @@ int main(int argc, char** argv) {
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
                     OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() &&
-                    AnimationStateSystems() && GameFrame();
+                    AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
+                    GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

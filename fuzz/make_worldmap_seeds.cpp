@@ -1,5 +1,5 @@
 // make_worldmap_seeds <corpus-folder>: writes the seeds of the world-map
-// geography, composite-map and engine area-file targets into
+// geography, composite-map, engine area-file and area-list targets into
 // <corpus-folder>/<target>/, made by cachegen's encoders and the world map's
 // own writer side: each a small valid input or one fault next to a valid
 // one. Run by hand when the seeds change; they are committed.
@@ -103,8 +103,17 @@ bool CompositeMaps() {
     Bytes cut = composite;
     cut.resize(cut.size() - 3);
     ok = Write("worldmap_composite_map", "cut_short", Join({{1}, U16(details.size()), details, cut})) && ok;
+    // Found by fuzzing: a square area whose source rectangle is larger than
+    // its target, which the target's rule took to map back whole.
+    tvk::cachegen::WorldmapAreaSource uneven = area;
+    uneven.subareas = {{0, 0, 1, {50, 50, 52, 53, 10, 10, 11, 11}}};
+    Bytes unevenDetails;
+    if (!tvk::cachegen::EncodeWorldmapArea(uneven, unevenDetails, error)) return false;
+    ok = Write("worldmap_area", "regression_source_larger_than_target", unevenDetails) && ok;
     return ok;
 }
+
+bool AreaLists(const Bytes& details, const Bytes& composite);
 
 bool EngineAreas() {
     tvk::cachegen::EngineMapAreaSource area;
@@ -126,6 +135,37 @@ bool EngineAreas() {
     cut.resize(cut.size() - 2);
     ok = Write("map_area_files", "labels_cut_short",
                Join({U16(details.size()), details, U16(composite.size()), composite, cut})) && ok;
+    // Found by fuzzing: two squares at the far corners of 16 bits of map
+    // squares, once a grid of 626 GB.
+    const Bytes far = tvk::cachegen::EncodeEngineCompositeMap({{0, 4, 50, 50, 0, 0, 0}, {0, 4, 51, 50, 0, 65535, 65535}},
+                                                              {}, 1, 1);
+    ok = Write("map_area_files", "regression_grid_past_the_world",
+               Join({U16(details.size()), details, U16(far.size()), far, {0, 0}})) && ok;
+    return ok && AreaLists(details, composite);
+}
+
+// The area list's archive: a count byte for each group (the second's first
+// byte, when a multiple of four, makes its count the next byte's), then
+// each file as a length byte and its bytes, a gap byte before each but the
+// first.
+bool AreaLists(const Bytes& details, const Bytes& composite) {
+    tvk::cachegen::EngineMapAreaSource other;
+    other.uniqueName = "isle";
+    other.name = "Isle";
+    other.originX = other.originZ = 2600;
+    other.subareas = {{0, {2560, 2560, 2623, 2623}, {0, 0, 63, 63}}};
+    const Bytes second = tvk::cachegen::EncodeEngineMapAreaDetails(other);
+    const auto file = [](const Bytes& b) { return Join({{uint8_t(b.size())}, b}); };
+    bool ok = details.size() < 256 && composite.size() < 256 && second.size() < 256;
+    ok = Write("map_area_list", "two_areas",
+               Join({{1, 1}, file(details), {0}, file(second), file(composite), {0}, file(composite)})) && ok;
+    ok = Write("map_area_list", "ids_spaced_out",
+               Join({{1, 1}, file(details), {2}, file(second), file(composite), {1}, file(composite)})) && ok;
+    ok = Write("map_area_list", "lists_of_different_lengths",
+               Join({{1, 0, 1}, file(details), {0}, file(second), file(composite)})) && ok;
+    Bytes cut = composite;
+    cut.resize(cut.size() - 3);
+    ok = Write("map_area_list", "one_area_cut_short", Join({{0, 1}, file(details), file(cut)})) && ok;
     return ok;
 }
 

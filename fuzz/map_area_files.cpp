@@ -1,8 +1,8 @@
 // The engine's world-map area files: details (a block of the input), the
 // composite map (the next block) and the labels file (the rest). Any bytes
 // give an area, valid or not, never a read past the data; the composite
-// zone grid fits its rectangle, each mapped target maps back into the
-// sources, and the labels read as far as they go.
+// zone grid fits its rectangle, a tile mapped and mapped back through the
+// same sub-area comes back to itself, and the labels read as far as they go.
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -21,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(area.GetHorizontalDivisor() >= 1 && area.GetVerticalDivisor() >= 1);
     const MapArea::CompositeMap& grid = area.GetCompositeMap();
     for (const auto& level : grid.levels) FUZZ_CHECK(level.size() == size_t(grid.width) * size_t(grid.height));
-    for (const MapArea::Subarea& s : area.GetSubareas()) {
+    // Either way the first sub-area that holds the tile maps it, and the way
+    // back need not take the one that mapped it there: a tile comes back to
+    // itself when the same sub-area, with its two rectangles of one size,
+    // holds it on both sides.
+    const auto& subareas = area.GetSubareas();
+    for (const MapArea::Subarea& s : subareas) {
         if (s.source.maxX < s.source.minX || s.source.maxZ < s.source.minZ) continue;
         CoordGrid source;
         source.level = 3;
@@ -29,8 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         source.z = uint32_t(s.source.minZ);
         CoordGrid target;
         if (!area.GetTargetCoord(target, source)) continue;
+        size_t there = 0;
+        while (source.level < subareas[there].firstLevel || !subareas[there].source.Contains(s.source.minX, s.source.minZ))
+            ++there;
         CoordGrid back;
-        if (area.GetSourceCoord(back, target)) FUZZ_CHECK(area.ContainsSource(back) || back.x != source.x);
+        if (!area.GetSourceCoord(back, target)) {
+            FUZZ_CHECK(!subareas[there].target.Contains(int32_t(target.x), int32_t(target.z)));
+            continue;
+        }
+        size_t home = 0;
+        while (!subareas[home].target.Contains(int32_t(target.x), int32_t(target.z))) ++home;
+        const MapArea::Rect& from = subareas[there].source;
+        const MapArea::Rect& to = subareas[there].target;
+        if (home == there && from.GetExtentX() == to.GetExtentX() && from.GetExtentZ() == to.GetExtentZ())
+            FUZZ_CHECK(back.x == source.x && back.z == source.z);
     }
     std::vector<bool> zones;
     area.GetValidZones(zones, 0, 0, 16, 16);

@@ -1,7 +1,7 @@
 // World-map area records from the world-map archive: any bytes give a record
 // or a raised capture, never a read past the data; a record that reads gives
 // bounds that cover every sub-area's target, and each source tile a sub-area
-// maps comes back to itself.
+// maps onto its target rectangle comes back to itself.
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -24,7 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t level = subarea->GetFirstLevel();
         const auto mapped = subarea->SourceToTargetTile(level, source.minX, source.maxZ);
         FUZZ_CHECK(mapped.has_value());
+        // Each side is tested against its own rectangle: where the stored
+        // rectangles differ in size, a source tile may move past the target
+        // rectangle, and that target tile then belongs to no source.
         const auto back = subarea->TargetToSourceTile(mapped->first, mapped->second);
+        if (!subarea->ContainsTargetTile(mapped->first, mapped->second)) {
+            FUZZ_CHECK(!back.IsSet());
+            continue;
+        }
         FUZZ_CHECK(back.GetX() == source.minX && back.GetZ() == source.maxZ);
     }
     return 0;

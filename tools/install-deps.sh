@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config git python3
+  mold  # the linker CMake picks when it is there: links in a fraction of ld's time
   libsdl2-dev libglew-dev libgl-dev libgl1-mesa-dri mesa-utils
   libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
   libdbus-1-dev dbus-daemon  # the folder chooser's portal request; its tests start a private bus

@@ -50,7 +50,7 @@ if [ -z "$config_uri" ]; then
   ports=$world_dir/ports.json
   rm -f "$ports"
   build/tools/testworld/testworld --fixture "$fixture/served" --store-fixture "$fixture/store" --ports-file "$ports" \
-    --world-script on --world-map "$description" 2>"$world_dir/testworld.log" &
+    --world-script on --world-map "$description" --world-staff 2 2>"$world_dir/testworld.log" &
   world_pid=$!
   for _ in $(seq 1 500); do
     [ -s "$ports" ] && break

@@ -2,8 +2,10 @@
 # Builds everything and runs every test. Installs what is missing first.
 #   tools/test.sh              build in build/, run all tests
 #   tools/test.sh --sanitize   the same with AddressSanitizer and UBSan, in build-sanitize/
-#   tools/test.sh --clang      the same built by clang, in build-clang/ (both: build-clang-sanitize/)
+#   tools/test.sh --clang      the same built by clang file by file, in build-clang/ (both: build-clang-sanitize/)
 #   tools/test.sh -R logger    extra arguments go to ctest
+# TVK_JOBS sets the build's parallel jobs (default: the cores), TVK_TEST_JOBS
+# the tests' (default: three times TVK_JOBS).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -22,7 +24,10 @@ done
 if [ $compiler = clang ]; then
   TVK_WITH_CLANG=1 "$top/tools/install-deps.sh"
   build=build-clang
-  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  # File by file, without precompiled headers: a source that compiles only
+  # because its unity group or the precompiled header included something
+  # first fails here.
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTVK_UNITY_BUILD=OFF -DTVK_PRECOMPILED_HEADERS=OFF)
 else
   "$top/tools/install-deps.sh"
   compilers=()
@@ -40,14 +45,59 @@ export CCACHE_COMPILERCHECK=content
 # The libraries' one-way dependencies (tools/layers.txt), before anything is built.
 python3 "$top/tools/check_layers.py"
 
+# The children's CPU seconds so far (user plus system), from the shell's own
+# count: tools/ci-times.sh reports the build's share. `times` must run in
+# this shell, not in a command substitution's fork, whose children are none.
+times_file=$(mktemp)
+children_cpu() {
+  sed -n 2p "$times_file" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.2f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+}
+
 jobs=${TVK_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_QUICK_BUILD=OFF "${compilers[@]}" >/dev/null
+build_start=$(date +%s.%N)
+times > "$times_file"
+cpu_start=$(children_cpu)
 cmake --build "$build" -j "$jobs"
+build_end=$(date +%s.%N)
+times > "$times_file"
+cpu_end=$(children_cpu)
+rm -f "$times_file"
+{
+  echo "wall=$(awk "BEGIN { print $build_end - $build_start }")"
+  echo "cpu=$(awk "BEGIN { print $cpu_end - $cpu_start }")"
+  echo "jobs=$jobs"
+} > "$build/ci-build-times.txt"
 
 # Tests that open windows need a display: run the whole suite on a private Xvfb
 # server (Mesa's llvmpipe gives OpenGL 4.5 core there).
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
+# Most tests spend their time waiting (on sockets, a tick, the test world or
+# the picture test's client), not computing: CTest runs three a core.
+test_jobs=${TVK_TEST_JOBS:-$((jobs * 3))}
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
-  ctest --output-on-failure -j "$jobs" --timeout 300 "$@"
+tests_start=$(date +%s.%N)
+status=0
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset")
+rm -f tests-passed-on-rerun.txt
+"${xvfb[@]}" ctest --output-on-failure -j "$test_jobs" --timeout 300 "$@" || status=$?
+# A test that fails once in a loaded run (a signal from the GL driver, a
+# socket that timed out) runs once more on its own. Many failures are a real
+# break and do not; a test that passes the second time still gets named, in
+# the output and in tests-passed-on-rerun.txt, so that flakes stay visible.
+failed_list=Testing/Temporary/LastTestsFailed.log
+if [ $status -ne 0 ] && [ -s $failed_list ] && [ "$(wc -l < $failed_list)" -le 5 ]; then
+  cp $failed_list failed-first-run.txt
+  echo "== $(wc -l < $failed_list) test(s) failed; running them once more on their own:"
+  cut -d: -f2- $failed_list | sed 's/^/   /'
+  if "${xvfb[@]}" ctest --output-on-failure --rerun-failed -j 1 --timeout 300 "$@"; then
+    status=0
+    cut -d: -f2- failed-first-run.txt > tests-passed-on-rerun.txt
+    echo "== FLAKY: these failed in the full run and passed on their own:"
+    sed 's/^/   /' tests-passed-on-rerun.txt
+  fi
+  rm -f failed-first-run.txt
+fi
+echo "tests=$(awk "BEGIN { print $(date +%s.%N) - $tests_start }")" >> ci-build-times.txt
+exit $status

@@ -7,12 +7,24 @@
 // it reads as present, which it does only once its batch has committed.
 // "speed_ratio" is the cache's rate over the earlier settings' rate, both by
 // the wall clock in the same run.
+//
+// BM_DiskCacheDurableWritesAgainstRawSQLite/<journal> sets the goal against
+// what SQLite itself does with the same durability: the same rounds written
+// by the cache and straight into a file under the same journal mode,
+// synchronous level, page size, log limit and page cache, one transaction a
+// round. With a write-ahead log the raw file's log is copied back by a
+// checkpoint thread of its own (CaskWalCheckpointer, as the cache's is), so
+// both sides do the same durable work in the same places.
+// The argument picks the journal: 0, 1, 2 a write-ahead log with pages of 4,
+// 16 and 64 KiB; 3, 4 the rollback journal with pages of 4 and 64 KiB.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,21 +70,24 @@ public:
     void OnGroupLoadFailed(int32_t, int32_t, const Priority*, bool) override {}
 };
 
-// The earlier settings: the same table, the journal and syncing off.
-class EarlierFile {
+// The rows written straight into a file of the cache's schema under the
+// given settings, one transaction a round. With a write-ahead log the log is
+// copied back by a checkpoint thread of its own, as the cache's is.
+class DirectFile {
 public:
-    EarlierFile() {
+    DirectFile(const std::string& path, const std::string& settings, bool writeAheadLog, uint32_t pageSize) {
         SQLInit::Initialise();
-        const std::string path = Folder() + "/earlier.tcache";
-        std::remove(path.c_str());
+        for (const char* suffix : {"", "-wal", "-journal", "-shm"}) std::remove((path + suffix).c_str());
         sqlite3_open(path.c_str(), &m_db);
-        sqlite3_exec(m_db, "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(m_db, settings.c_str(), nullptr, nullptr, nullptr);
         sqlite3_exec(m_db, CaskDiskCache::SCHEMA, nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA,VERSION,CRC) VALUES(?,?,?,?);", -1, &m_insert,
                            nullptr);
+        if (writeAheadLog && m_checkpointer.Start()) m_checkpointer.Attach(m_target, m_db, path, int(pageSize));
     }
-    ~EarlierFile() {
+    ~DirectFile() {
+        m_checkpointer.Detach(m_target);
+        m_checkpointer.Stop();
         sqlite3_finalize(m_insert);
         sqlite3_close(m_db);
     }
@@ -93,7 +108,90 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     size_t m_next = 0;
+    CaskWalCheckpointer m_checkpointer;
+    CaskWalCheckpointer::Target m_target;
 };
+
+// The earlier settings: the same table, the journal and syncing off.
+DirectFile EarlierFile() {
+    return DirectFile(Folder() + "/earlier.tcache",
+                      "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;", false, 4096);
+}
+
+struct JournalCase {
+    const char* name;
+    CaskDiskCache::Journal journal;
+};
+const JournalCase kJournals[] = {
+    {"wal-4k", {true, 4096}},      {"wal-16k", {true, 16384}},       {"wal-64k", {true, 65536}},
+    {"rollback-4k", {false, 4096}}, {"rollback-64k", {false, 65536}},
+};
+
+// Raw SQLite under the cache's durable settings for one journal.
+std::string DurableSettings(const CaskDiskCache::Journal& journal) {
+    return "PRAGMA page_size=" + std::to_string(journal.pageSize) + ";PRAGMA temp_store=MEMORY;PRAGMA journal_mode=" +
+           (journal.writeAheadLog ? "WAL" : "PERSIST") +
+           ";PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=16777216;PRAGMA cache_size=-8192;";
+}
+
+// One round of the cache: 200 groups handed over, then polled until every
+// one reads as present.
+class CacheRounds {
+public:
+    explicit CacheRounds(const std::string& folder) {
+        SystemPaths::SetCacheFolder(Filename(folder.c_str()));
+        auto* archive = new CaskArchiveSettings(ARCHIVE, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                                CaskDiskCacheFormat::SERVER_COMPRESSED, "");
+        archive->SetGroupIDLimit(KEYS);
+        m_set.Add(*archive);
+        m_cache = std::make_unique<CaskDiskCache>(m_owner, "bench", &m_settings, m_set);
+    }
+    void Round() {
+        const size_t first = m_next;
+        for (int i = 0; i < ROUND; ++i, ++m_next) {
+            const size_t size = SizeOf(m_next);
+            m_cache->ProvideGroup(ARCHIVE, int32_t(m_next % KEYS), make_shared<Packet>(Content().data(), size),
+                                  uint32_t(m_next), uint32_t(m_next), CaskDiskCacheFormat::SERVER_COMPRESSED);
+        }
+        for (size_t n = first; n < m_next;) {
+            if (m_cache->CheckGroup(ARCHIVE, int32_t(n % KEYS)) == CaskDiskCacheFileStatus::STATE_PRESENT) {
+                ++n;
+                continue;
+            }
+            m_cache->Service();
+            usleep(50);
+        }
+    }
+
+private:
+    CaskArchiveSetSettings m_set;
+    SystemSettings m_settings;
+    NoIndexOwner m_owner;
+    std::unique_ptr<CaskDiskCache> m_cache;
+    size_t m_next = 0;
+};
+
+void BM_DiskCacheDurableWritesAgainstRawSQLite(benchmark::State& state) {
+    const JournalCase& c = kJournals[size_t(state.range(0))];
+    state.SetLabel(c.name);
+    const CaskDiskCache::Journal before = CaskDiskCache::GetJournal();
+    CaskDiskCache::SetJournal(c.journal);
+    const std::string folder = Folder() + "/" + c.name;
+    mkdir(folder.c_str(), 0755);
+    {
+        CacheRounds cache(folder);
+        DirectFile raw(folder + "/raw.tcache", DurableSettings(c.journal), c.journal.writeAheadLog,
+                       c.journal.pageSize);
+        tvk::bench::CompareWithBaseline(state, [&] { cache.Round(); }, [&] { raw.Round(); },
+                                        tvk::bench::RoundClock::Wall);
+    }
+    CaskDiskCache::SetJournal(before);
+    state.SetItemsProcessed(state.iterations() * ROUND);
+}
+BENCHMARK(BM_DiskCacheDurableWritesAgainstRawSQLite)
+    ->DenseRange(0, 4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DiskCacheWritesAgainstEarlierSettings(benchmark::State& state) {
     SystemPaths::SetCacheFolder(Filename(Folder().c_str()));
@@ -105,7 +203,7 @@ void BM_DiskCacheWritesAgainstEarlierSettings(benchmark::State& state) {
     SystemSettings settings;
     NoIndexOwner owner;
     CaskDiskCache cache(owner, "bench", &settings, set);
-    EarlierFile earlier;
+    DirectFile earlier = EarlierFile();
     size_t next = 0;
     tvk::bench::CompareWithBaseline(
         state,

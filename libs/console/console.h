@@ -233,9 +233,10 @@ public:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // Hooks for a derived console that keeps history and variables on disk.
-    virtual void LoadCommandHistoryAndVars() {}
-    virtual void SaveCommandHistoryAndVars() {}
+    // Hooks for a derived console that keeps history and variables on disk;
+    // true when they were read or written (the core keeps none).
+    virtual bool LoadCommandHistoryAndVars() { return true; }
+    virtual bool SaveCommandHistoryAndVars() { return true; }
     // The line with the arguments of commands that hide them replaced by "*".
     virtual fixed_string<512> SanitizeCommand(StringView line) const;
 
@@ -288,11 +289,20 @@ public:
     void PrintStoredVariable(StringView name, const Value& value);
     void ReportStoredVariables();
     void ClearStoredVariables() { m_storedVariables.clear(); }
+    // Replaces every stored variable, as a console that keeps them on disk
+    // loads them.
+    void SetStoredVariables(const VariableMap& variables) { m_storedVariables = variables; }
 
     // ---- History walk and completion ----
     StringView GetPreviousCommandFromHistory(StringView prefix);
     StringView GetNextCommandFromHistory(StringView prefix);
     void ResetCommandHistoryCursor() { m_historyCursor.reset(); }
+    // Replaces the history (oldest first), as a console that keeps it on
+    // disk loads it; the walk starts again from the newest entry.
+    void SetCommandHistory(const CommandHistory& history) {
+        m_commandHistory = history;
+        m_historyCursor.reset();
+    }
     SearchResult SearchCommands(StringView text, int32_t cursor);
     void GetAlphabeticListOfMatchingCommands(std::vector<StringView>& out, StringView prefix) const;
     StringView GetAutocompletionPrefix() const { return StringView(m_autocompletionPrefix); }

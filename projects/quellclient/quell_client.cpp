@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/assert.h"
+#include "debug/debug_ui_manager.h"
 #include "hal/file/file.h"
 #include "hal/hardware/hardware_info.h"
 #include "hal/notifications/local_notifications.h"
@@ -146,6 +147,10 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
 
 void QuellClient::CreateRenderingResources() {
     if (!m_renderCore->CreateRenderingResources()) LOG_ERROR("Some rendering resources could not be created");
+    // The debug UI is made here, on the app thread, before the logic thread
+    // that drives its frames exists.
+    if (!debug::DebugUIManager::Instance().CreateRenderingResources())
+        LOG_ERROR("The debug UI's rendering resources could not be created");
 }
 
 void QuellClient::RenderThreadInit() {
@@ -227,6 +232,10 @@ void QuellClient::MainShutdown() {
         render::RenderContext* context = GetDefaultRenderContext();
         if (context != nullptr) context->LockContext();
         m_renderCore->DestroyRenderingResources();
+        if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
+            debugUI->UnregisterInputHandler();
+            debug::DebugUIManager::Destroy();
+        }
         if (context != nullptr) context->UnlockContext();
         m_renderingInitialised = false;
     }

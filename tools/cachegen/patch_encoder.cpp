@@ -11,7 +11,7 @@ void Runs(std::vector<uint8_t>& out, const std::vector<int>& runs) {
     for (int r : runs) out.push_back(uint8_t(r));
     out.push_back(0);
 }
-void Bytes(std::vector<uint8_t>& out, const std::vector<int>& values) {
+void AppendBytes(std::vector<uint8_t>& out, const std::vector<int>& values) {
     for (int v : values) out.push_back(uint8_t(v));
 }
 void ScaleKeys(std::vector<uint8_t>& out, const std::vector<int>& keys) {
@@ -22,11 +22,11 @@ void ScaleKeys(std::vector<uint8_t>& out, const std::vector<int>& keys) {
 std::vector<uint8_t> EncodePatch(const PatchFixture& p) {
     std::vector<uint8_t> out;
     Runs(out, p.classRuns);
-    Bytes(out, p.classes);
+    AppendBytes(out, p.classes);
     Runs(out, p.panRuns);
-    Bytes(out, p.pans);
+    AppendBytes(out, p.pans);
     Runs(out, p.envelopeRuns);
-    Bytes(out, p.envelopeRefs);
+    AppendBytes(out, p.envelopeRefs);
     for (const PatchEnvelopeFixture& s : p.sets) {
         out.push_back(uint8_t(s.volumeLevels.size()));
         out.push_back(uint8_t(s.releaseSteps.size()));
@@ -42,16 +42,16 @@ std::vector<uint8_t> EncodePatch(const PatchFixture& p) {
     }
     out.insert(out.end(), high.begin(), high.end());
     for (uint32_t code : p.waveCodes) AppendMidiVarLen(out, code);
-    Bytes(out, p.waveVolumes);
+    AppendBytes(out, p.waveVolumes);
     out.push_back(uint8_t(p.volume));
     for (const PatchEnvelopeFixture& s : p.sets) {
-        Bytes(out, s.volumeLevels);
-        Bytes(out, s.releaseLevels);
+        AppendBytes(out, s.volumeLevels);
+        AppendBytes(out, s.releaseLevels);
     }
-    Bytes(out, p.volumeScaleLevels);
-    Bytes(out, p.panScaleLevels);
-    for (const PatchEnvelopeFixture& s : p.sets) Bytes(out, s.releaseSteps);
-    for (const PatchEnvelopeFixture& s : p.sets) Bytes(out, s.volumeSteps);
+    AppendBytes(out, p.volumeScaleLevels);
+    AppendBytes(out, p.panScaleLevels);
+    for (const PatchEnvelopeFixture& s : p.sets) AppendBytes(out, s.releaseSteps);
+    for (const PatchEnvelopeFixture& s : p.sets) AppendBytes(out, s.volumeSteps);
     ScaleKeys(out, p.volumeScaleKeys);
     ScaleKeys(out, p.panScaleKeys);
     for (const PatchEnvelopeFixture& s : p.sets) out.push_back(uint8_t(s.decay));

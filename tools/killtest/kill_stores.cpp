@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "cask/store/cask_disk_cache.h"
@@ -21,25 +22,22 @@ namespace tvk::killtest {
 
 namespace {
 
-constexpr uint32_t KEYS = 2000;  // keys written round and round, new ones first
+constexpr uint32_t KEYS = 2000;  // the keys written, any of them in any round
 
 void Report(uint32_t key, uint32_t version) {
     std::printf("%u %u\n", key, version);
     std::fflush(stdout);
 }
 
-// Keys new to the store first, then rewrites of old ones mixed in.
+// Keys over the whole range, in an order of the round's own seed: each round
+// writes new keys and rewrites old ones wherever they are.
 class KeyChooser {
 public:
     explicit KeyChooser(uint32_t seed) : m_random(seed) {}
-    uint32_t Next() {
-        if (m_fresh < KEYS && (m_fresh == 0 || m_random() % 3 != 0)) return m_fresh++;
-        return m_fresh == 0 ? 0 : uint32_t(m_random() % m_fresh);
-    }
+    uint32_t Next() { return uint32_t(m_random() % KEYS); }
 
 private:
     std::mt19937 m_random;
-    uint32_t m_fresh = 0;
 };
 
 // Checks one value read back against the version reported committed.
@@ -139,18 +137,110 @@ public:
     }
 };
 
+// ---- the blob-style file system ----
+
+constexpr size_t BLOB_SIZE = 20000;
+constexpr int BLOB_IN_FLIGHT = 64;
+
+std::string BlobName(uint32_t key) { return "kill/" + std::to_string(key); }
+
+shared_ptr<FileSystem> OpenBlobs(const std::string& folder) {
+    SystemPaths::SetCacheFolder(Filename((folder + "/blobs").c_str()));
+    return FileSystem::NewFileSystem("KillBlobs", FileSystem::CACHE_FOLDER, "blob", false);
+}
+
+class BlobStore final : public Store {
+public:
+    const char* Name() const override { return "blob"; }
+    [[noreturn]] void RunChild(const std::string& folder, uint32_t firstVersion, uint32_t seed) override {
+        const shared_ptr<FileSystem> fs = OpenBlobs(folder);
+        KeyChooser keys(seed);
+        std::map<uint32_t, uint32_t> writing;
+        for (uint32_t version = firstVersion;;) {
+            while (writing.size() < size_t(BLOB_IN_FLIGHT)) {
+                const uint32_t key = keys.Next();
+                if (writing.count(key) != 0) continue;
+                const std::vector<uint8_t> bytes = ValueBytes(key, version, BLOB_SIZE);
+                filesystem::DataArray data(bytes.size());
+                std::memcpy(data.data(), bytes.data(), bytes.size());
+                writing[key] = version;
+                // Answered once the write has committed.
+                fs->WriteFile(
+                    BlobName(key), std::move(data), false,
+                    [&writing, key, version](const Filename&) {
+                        Report(key, version);
+                        writing.erase(key);
+                    },
+                    [&writing, key](const Filename&, int, const char*) { writing.erase(key); });
+                ++version;
+            }
+            FileSystem::Service();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    CheckResult Check(const std::string& folder, const std::map<uint32_t, uint32_t>& committed) override {
+        CheckResult result;
+        const shared_ptr<FileSystem> fs = OpenBlobs(folder);
+        std::map<uint32_t, std::vector<uint8_t>> read;
+        size_t answered = 0;
+        for (const auto& [key, version] : committed) {
+            fs->ReadFile(
+                BlobName(key),
+                [&read, &answered, key = key](const Filename&, filesystem::DataArray bytes) {
+                    read[key].assign(bytes.data(), bytes.data() + bytes.size());
+                    ++answered;
+                },
+                [&answered](const Filename&, int, const char*) { ++answered; });
+        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (answered < committed.size() && std::chrono::steady_clock::now() < limit) {
+            FileSystem::Service();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (fs->IsFailed()) ++result.resets;
+        for (const auto& [key, version] : committed) {
+            const auto found = read.find(key);
+            const bool there = found != read.end();
+            CheckValue(result, key, version, there ? found->second.data() : nullptr, there ? found->second.size() : 0,
+                       BLOB_SIZE);
+        }
+        return result;
+    }
+};
+
 // ---- the newer store's disk cache ----
 
 constexpr uint32_t ARCHIVE = 7;
 constexpr size_t GROUP_SIZE = 16384;
 constexpr size_t MAX_PENDING = 256;
+// Every group is stored under one CRC and version, so the check can ask for
+// it as an index would; the bytes carry the version the check compares.
+constexpr uint32_t STORED_CRC = 1;
+constexpr uint32_t STORED_VERSION = 1;
 
+// Keeps what the cache's reads answer.
 class NoIndexOwner final : public CaskDiskCacheOwner {
 public:
     const CaskIndex* GetDiskCacheIndex(uint32_t) override { return nullptr; }
     bool IsLocalMode() const override { return false; }
-    void OnGroupLoaded(int32_t, int32_t, Packet&&, uint32_t, uint32_t, const Priority*, bool, bool, bool) override {}
-    void OnGroupLoadFailed(int32_t, int32_t, const Priority*, bool) override {}
+    void OnGroupLoaded(int32_t, int32_t group, Packet&& data, uint32_t, uint32_t, const Priority*, bool, bool,
+                       bool) override {
+        loaded[uint32_t(group)] = std::vector<uint8_t>(data.GetDataPtr(), data.GetDataPtr() + data.GetSize());
+    }
+    void OnGroupLoadFailed(int32_t, int32_t group, const Priority*, bool) override { failed.insert(uint32_t(group)); }
+
+    std::map<uint32_t, std::vector<uint8_t>> loaded;
+    std::set<uint32_t> failed;
+};
+
+struct DiskCacheSet {
+    CaskArchiveSetSettings set;
+    DiskCacheSet() {
+        auto* archive = new CaskArchiveSettings(ARCHIVE, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
+        archive->SetGroupIDLimit(KEYS);
+        set.Add(*archive);
+    }
 };
 
 std::string DiskCacheFile(const std::string& folder) {
@@ -162,14 +252,10 @@ public:
     const char* Name() const override { return "disk"; }
     [[noreturn]] void RunChild(const std::string& folder, uint32_t firstVersion, uint32_t seed) override {
         SystemPaths::SetCacheFolder(Filename(folder.c_str()));
-        CaskArchiveSetSettings set;
-        auto* archive = new CaskArchiveSettings(ARCHIVE, &Priority::LOW, 0, false, &EncodeType::NONE, false,
-                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
-        archive->SetGroupIDLimit(KEYS);
-        set.Add(*archive);
+        DiskCacheSet archives;
         SystemSettings settings;
         NoIndexOwner owner;
-        CaskDiskCache cache(owner, "store", &settings, set);
+        CaskDiskCache cache(owner, "store", &settings, archives.set);
         KeyChooser keys(seed);
         std::map<uint32_t, uint32_t> pending;  // written, not yet reported present
         for (uint32_t version = firstVersion;;) {
@@ -177,8 +263,8 @@ public:
                 const uint32_t key = keys.Next();
                 if (pending.count(key) != 0) continue;
                 const std::vector<uint8_t> bytes = ValueBytes(key, version, GROUP_SIZE);
-                cache.ProvideGroup(ARCHIVE, int32_t(key), make_shared<Packet>(bytes.data(), bytes.size()), version,
-                                   version, CaskDiskCacheFormat::CLIENT_COMPRESSED);
+                cache.ProvideGroup(ARCHIVE, int32_t(key), make_shared<Packet>(bytes.data(), bytes.size()), STORED_CRC,
+                                   STORED_VERSION, CaskDiskCacheFormat::CLIENT_COMPRESSED);
                 pending[key] = version++;
             }
             for (auto it = pending.begin(); it != pending.end();) {
@@ -196,47 +282,53 @@ public:
     }
     CheckResult Check(const std::string& folder, const std::map<uint32_t, uint32_t>& committed) override {
         CheckResult result;
-        sqlite3* db = nullptr;
         const std::string path = DiskCacheFile(folder);
         if (access(path.c_str(), F_OK) != 0 && !committed.empty()) ++result.resets;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            db = nullptr;
-        }
-        bool whole = db != nullptr;
-        sqlite3_stmt* s = nullptr;
-        if (whole && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW) {
-            whole = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
-        }
-        sqlite3_finalize(s);
-        s = nullptr;
-        if (db != nullptr && !whole) {
-            ++result.resets;
-            result.examples.push_back("the file is damaged: the cache would replace it");
-        }
-        if (db != nullptr) sqlite3_prepare_v2(db, "SELECT DATA FROM cache WHERE KEY = ?", -1, &s, nullptr);
-        for (const auto& [key, version] : committed) {
-            Packet group;
-            bool there = false;
-            if (s != nullptr) {
-                sqlite3_bind_int(s, 1, int(key));
-                if (sqlite3_step(s) == SQLITE_ROW) {
-                    const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
-                    there = true;
-                    if (!CaskDiskCache::UnpackBlob(blob, sqlite3_column_bytes(s, 0),
-                                                   CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr, int32_t(ARCHIVE),
-                                                   int32_t(key), group)) {
-                        group = Packet(uint64_t(1));  // unreadable: garbled
-                    }
-                }
-                sqlite3_reset(s);
+        // A damaged file is one the cache would throw away on open: told
+        // apart first (opened for writing, so that a log left by the kill is
+        // taken in as the cache's own open would).
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            bool whole = false;
+            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW) {
+                whole = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
             }
-            CheckValue(result, key, version, there ? group.GetDataPtr() : nullptr, size_t(group.GetSize()),
+            sqlite3_finalize(s);
+            if (!whole) {
+                ++result.resets;
+                result.examples.push_back("the file is damaged: the cache would replace it");
+            }
+        }
+        sqlite3_close(db);
+        // Every value as the client would read it: the cache's own open,
+        // checks and reads.
+        SystemPaths::SetCacheFolder(Filename(folder.c_str()));
+        DiskCacheSet archives;
+        SystemSettings settings;
+        NoIndexOwner owner;
+        {
+            CaskDiskCache cache(owner, "store", &settings, archives.set);
+            const CaskIndex index = CaskIndex::CreateDummyIndex(KEYS, STORED_CRC, STORED_VERSION);
+            for (const auto& [key, version] : committed) {
+                cache.GetGroup(ARCHIVE, int32_t(key), index, CaskDiskCacheFormat::CLIENT_COMPRESSED, &Priority::LOW,
+                               false, false);
+            }
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (owner.loaded.size() + owner.failed.size() < committed.size() &&
+                   std::chrono::steady_clock::now() < limit) {
+                cache.Service();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            cache.Shutdown();
+        }
+        for (const auto& [key, version] : committed) {
+            const auto found = owner.loaded.find(key);
+            const bool there = found != owner.loaded.end();
+            CheckValue(result, key, version, there ? found->second.data() : nullptr, there ? found->second.size() : 0,
                        GROUP_SIZE);
         }
-        sqlite3_finalize(s);
-        sqlite3_close(db);
         return result;
     }
 };
@@ -326,15 +418,17 @@ std::vector<uint8_t> ValueBytes(uint32_t key, uint32_t version, size_t maxSize) 
 }
 
 const std::vector<std::string>& StoreNames() {
-    static const std::vector<std::string> names = {"settings", "disk", "classic"};
+    static const std::vector<std::string> names = {"settings", "blob", "disk", "classic"};
     return names;
 }
 
 Store* FindStore(const std::string& name) {
     static SettingsStore settings;
+    static BlobStore blob;
     static DiskCacheStore disk;
     static ClassicCacheStore classic;
     if (name == "settings") return &settings;
+    if (name == "blob") return &blob;
     if (name == "disk") return &disk;
     if (name == "classic") return &classic;
     return nullptr;

@@ -35,7 +35,7 @@ public:
     virtual CheckResult Check(const std::string& folder, const std::map<uint32_t, uint32_t>& committed) = 0;
 };
 
-// "settings", "disk" or "classic"; null for any other name.
+// "settings", "blob", "disk" or "classic"; null for any other name.
 Store* FindStore(const std::string& name);
 const std::vector<std::string>& StoreNames();
 

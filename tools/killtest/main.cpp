@@ -2,7 +2,7 @@
 // again, and checks after every kill that the store still holds everything
 // it reported committed, unharmed.
 //
-//   killtest [--store settings|disk|classic|all] [--kills N] [--window MS] [--seed S] [--keep]
+//   killtest [--store settings|blob|disk|classic|all] [--kills N] [--window MS] [--seed S] [--keep]
 //
 // A round starts a child (this program again, in child mode) that writes to
 // the store without pause and prints "<key> <version>" for each write the
@@ -243,7 +243,7 @@ int RunStore(const std::string& name, const std::string& base, const Options& op
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
-                 "usage: killtest [--store settings|disk|classic|all] [--kills N] [--window MS] [--seed S] "
+                 "usage: killtest [--store settings|blob|disk|classic|all] [--kills N] [--window MS] [--seed S] "
                  "[--keep]\n");
     std::exit(2);
 }

@@ -18,7 +18,8 @@ namespace tvk::test {
 class TempFolder {
 public:
     explicit TempFolder(const char* base = "/tmp") {
-        std::string pattern = std::string(base) + "/tvk_files_XXXXXX";
+        std::string pattern(base);
+        pattern += "/tvk_files_XXXXXX";
         char* made = mkdtemp(pattern.data());
         if (made != nullptr) m_path = made;
     }

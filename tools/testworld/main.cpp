@@ -26,7 +26,8 @@
 // echoed and examines are answered. --wanderer-shift moves the NPC's loop
 // by whole tiles (a picture of it must then differ). --world-staff gives
 // every login of the world that staff level (0 to 3; 2 or more opens the
-// client's staff commands and keys). On the web port,
+// client's staff commands and keys); the world logs every developer
+// command a logged-in client sends ("player cheats \"<text>\""). On the web port,
 // "/wanderer?hold" stops the NPC on its loop's first tile ("wanderer holds
 // at <x>, <z>"), "/wanderer?walk" lets it walk on, and
 // "/runclientscript?<id>" has the client run a client script.

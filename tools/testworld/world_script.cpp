@@ -146,6 +146,13 @@ std::shared_ptr<NpcWander> WorldScript::InstallForEveryLogin(GameServer& server,
     server.SetPassword(password);
     server.SetStandingLogin(LoginReply(staffLevel), AfterLogin());
     const std::shared_ptr<WorldMoves> moves = InstallMoves(server, staffLevel);
+    GameServer* const log = &server;
+    // The developer command's text: its length byte, the bytes, a 0.
+    server.AnswerClientMessages(ClientProt::CLIENT_CHEAT, [log](const GameServer::ClientMessage& m) {
+        if (m.payload.size() >= 2 && m.payload.back() == 0)
+            log->Log("player cheats \"" + std::string(m.payload.begin() + 1, m.payload.end() - 1) + "\"");
+        return std::vector<std::pair<int32_t, Bytes>> {};
+    });
     if (!map) return nullptr;
     GameServer* const on = &server;
     moves->SetMap(map, [on](const std::string& line) { on->Log(line); });

@@ -115,7 +115,8 @@ public:
     // The live world's wanderer is returned (null without a map);
     // wandererShift moves its loop by that many tiles (x, z) from
     // WANDERER_X, WANDERER_Z. Every login is given staffLevel (0: a
-    // player; 2 or more: an administrator).
+    // player; 2 or more: an administrator). The developer commands a
+    // logged-in client sends are logged: "player cheats \"<text>\"".
     static std::shared_ptr<NpcWander> InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD,
                                                           std::shared_ptr<const FixtureMap> map = nullptr,
                                                           int32_t tickMs = TICK_MS,

@@ -570,11 +570,19 @@ void CaskDiskCache::ProcessWrite(QueueRequestItem& first) {
     const bool lowBatch = first.priority == &Priority::LOW;
     const int32_t archive = first.m_archive;
     bool ok = PerformWrite(db, first, true);
-    if (ok && !m_owner.IsLocalMode() && !m_stop.load()) {
-        std::lock_guard<std::mutex> lock(m_mainQueueMutex);
-        const ActionCounter& counter = m_mainCounters[archive];
-        if (counter.writes + counter.deletes > 0) {
-            for (size_t at = 0; at < m_mainQueue.size() && !m_stop.load();) {
+    const uint64_t until = SystemTimer::GetTimeMS() + BATCH_JOIN_MS;
+    // The writes and deletes of the archive waiting in the main queue join
+    // the batch, then those that arrived while it ran, until none is left,
+    // something more important waits, or the batch has run long enough: a
+    // round of downloads handed over together commits once.
+    bool more = ok && !m_owner.IsLocalMode();
+    while (more && !m_stop.load()) {
+        more = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+            const ActionCounter& counter = m_mainCounters[archive];
+            const bool waiting = counter.writes + counter.deletes > 0;
+            for (size_t at = 0; waiting && at < m_mainQueue.size() && !m_stop.load();) {
                 if (lowBatch && AnythingMoreImportant(&Priority::LOW)) break;
                 QueueRequestItem& candidate = m_mainQueue[at];
                 const bool ours = candidate.m_archive == archive && (candidate.m_requestType == REQUEST_WRITE ||
@@ -595,6 +603,14 @@ void CaskDiskCache::ProcessWrite(QueueRequestItem& first) {
                 }
                 if (!ok) break;
             }
+        }
+        if (!ok || SystemTimer::GetTimeMS() >= until) break;
+        if (lowBatch && AnythingMoreImportant(&Priority::LOW)) break;
+        MoveFromInsertionQueue();
+        std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+        for (const QueueRequestItem& item : m_mainQueue) {
+            more = more || (item.m_archive == archive &&
+                            (item.m_requestType == REQUEST_WRITE || item.m_requestType == REQUEST_DELETE));
         }
     }
     if (db.DoEndTransaction()) PerformInfoStatement(db);

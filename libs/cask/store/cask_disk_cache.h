@@ -178,6 +178,22 @@ public:
         CaskWalCheckpointer::Target m_walCheckpoint;
     };
 
+    // How writable files keep their journal: a write-ahead log or SQLite's
+    // rollback journal (kept, not deleted, between batches), with
+    // "synchronous=NORMAL" either way, and the page size new files get
+    // (existing files keep theirs). The default is the measured choice
+    // (bench/README.md, "Durable writes"); a benchmark may set another
+    // before a cache opens its files.
+    struct Journal {
+        bool writeAheadLog = true;
+        uint32_t pageSize = 16384;
+    };
+    static void SetJournal(const Journal& journal);
+    static Journal GetJournal();
+    // A batch takes in the writes that arrive while it runs for this long at
+    // most, and then commits.
+    static constexpr uint64_t BATCH_JOIN_MS = 250;
+
     CaskDiskCache(CaskDiskCacheOwner& owner, const std::string& storeName, SystemSettings* systemSettings,
                   CaskArchiveSetSettings& archiveSet);
     ~CaskDiskCache() override;

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -54,7 +56,18 @@ int SQLcallback(void* user, int columns, char** values, char** names) {
     return 0;
 }
 
+// The journal writable files get; set before files open, read as they open.
+std::atomic<bool> g_writeAheadLog{true};
+std::atomic<uint32_t> g_pageSize{CaskDiskCache::Journal{}.pageSize};
+
 }  // namespace
+
+void CaskDiskCache::SetJournal(const Journal& journal) {
+    g_writeAheadLog = journal.writeAheadLog;
+    g_pageSize = journal.pageSize;
+}
+
+CaskDiskCache::Journal CaskDiskCache::GetJournal() { return {g_writeAheadLog.load(), g_pageSize.load()}; }
 
 sqlite3_stmt* CaskDiskCache::Database::GetStatement(Statement which) {
     if (m_statements[which] == nullptr && m_connection != nullptr) {
@@ -68,7 +81,14 @@ sqlite3_stmt* CaskDiskCache::Database::GetStatement(Statement which) {
 
 bool CaskDiskCache::Database::Open() {
     const bool existed = m_path.Exists();
+    const Journal journalKind = GetJournal();
     int rc = sqlite3_open(m_path.c_str(), &m_connection);
+    if (rc == SQLITE_OK && !existed && m_mode != 0) {
+        // Only a file without pages yet takes a page size.
+        char pageSize[48];
+        std::snprintf(pageSize, sizeof(pageSize), "PRAGMA page_size=%u;", unsigned(journalKind.pageSize));
+        rc = sqlite3_exec(m_connection, pageSize, nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(m_connection, SCHEMA, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         HandleSQLError(rc);
@@ -76,18 +96,21 @@ bool CaskDiskCache::Database::Open() {
         m_connection = nullptr;
         return false;
     }
-    // Writable files keep a write-ahead log and sync it at checkpoints, so a
-    // killed process loses at most the batch it had not committed and the
-    // file itself stays whole. A read-only core file is never written, so
-    // its journal is left as it is.
+    // Writable files keep a journal, so a killed process loses at most the
+    // batch it had not committed and the file itself stays whole: a
+    // write-ahead log synced at checkpoints, or the rollback journal synced
+    // at commits. A read-only core file is never written, so its journal is
+    // left as it is.
     // The log is kept at up to 16 MiB when a checkpoint has emptied it (a
     // smaller limit cut it back after every batch or two, and the next
     // batches paid for growing the file again), and a writer keeps up to
     // 8 MiB of pages (a replaced group's old pages are read to free them;
     // SQLite's 2 MiB held less than one batch).
-    const char* journal = m_mode == 0 ? "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
-                                      : "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
-                                        "PRAGMA journal_size_limit=16777216;PRAGMA cache_size=-8192;";
+    const char* journal = m_mode == 0                  ? "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
+                          : journalKind.writeAheadLog ? "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
+                                                        "PRAGMA journal_size_limit=16777216;PRAGMA cache_size=-8192;"
+                                                      : "PRAGMA journal_mode=PERSIST;PRAGMA synchronous=NORMAL;"
+                                                        "PRAGMA journal_size_limit=16777216;PRAGMA cache_size=-8192;";
     char settings[512];
     if (existed) {
         std::snprintf(settings, sizeof(settings),
@@ -106,7 +129,9 @@ bool CaskDiskCache::Database::Open() {
         Close();
         return false;
     }
-    if (m_mode != 0 && m_owner != nullptr) m_owner->m_checkpointer.Attach(m_walCheckpoint, m_connection, m_path.c_str());
+    if (m_mode != 0 && m_owner != nullptr && journalKind.writeAheadLog) {
+        m_owner->m_checkpointer.Attach(m_walCheckpoint, m_connection, m_path.c_str(), m_pageSize);
+    }
     return true;
 }
 

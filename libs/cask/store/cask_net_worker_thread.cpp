@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint8_t MASTER_ARCHIVE = 255;
 
+uint64_t GroupKey(uint32_t archive, uint32_t group) { return uint64_t(archive) << 32 | group; }
+
 bool DigestMatches(const uint8_t* data, uint64_t size, const uint8_t* expected) {
     uint8_t digest[WHIRLPOOL_DIGEST_BYTES];
     Whirlpool whirlpool;
@@ -41,6 +43,30 @@ void CaskNetWorkerThread::ReportConnection(uint32_t attempts, int32_t status) {
     packet->p4(attempts);
     packet->p4(static_cast<uint32_t>(status));
     Response(packet);
+}
+
+void CaskNetWorkerThread::ConnectionFailed() {
+    m_reconnectPauseMs = m_backOff.Fail(SystemTimer::GetTimeMS());
+}
+
+void CaskNetWorkerThread::GoodReply() {
+    m_backOff.Succeed();
+    m_reconnectPauseMs = 0;
+}
+
+void CaskNetWorkerThread::HTTPReplied(bool good) {
+    if (good) {
+        m_httpBackOff.Succeed();
+    } else {
+        m_httpBackOff.Fail(SystemTimer::GetTimeMS());
+    }
+    m_httpPauseMs = m_httpBackOff.PauseMs();
+}
+
+bool CaskNetWorkerThread::MayRequestNow(const CaskWorkerRequestMessage& request, uint64_t now) const {
+    if (request.overHTTP && !m_httpBackOff.Ready(now)) return false;
+    const auto failed = m_checkFailures.find(GroupKey(uint32_t(request.archive), uint32_t(request.group)));
+    return failed == m_checkFailures.end() || failed->second.Ready(now);
 }
 
 bool CaskNetWorkerThread::ReadAddresses(Packet& packet) {
@@ -145,6 +171,7 @@ void CaskNetWorkerThread::OnMessage(Packet& packet) {
 void CaskNetWorkerThread::OnInterval(float, uint64_t) {
     if (m_connecting && m_stream && m_stream->GetConnectionStatus() == ClientStream::STATUS_CLOSED) {
         RotateConnectMethods();
+        ConnectionFailed();
         ReportConnection(++m_failedAttempts, -1);
     }
     if (m_stream && m_stream->GetConnectionStatus() == ClientStream::STATUS_CONNECTED) {
@@ -152,19 +179,33 @@ void CaskNetWorkerThread::OnInterval(float, uint64_t) {
     } else if (!m_stream || m_stream->GetConnectionStatus() == ClientStream::STATUS_CLOSED) {
         ServiceReconnect();
     }
+    ServiceHeldRequests();
     m_http->Service();
+}
+
+void CaskNetWorkerThread::ServiceHeldRequests() {
+    if (m_heldRequests.empty()) return;
+    const uint64_t now = SystemTimer::GetTimeMS();
+    std::vector<CaskWorkerRequestMessage> due;
+    for (auto it = m_heldRequests.begin(); it != m_heldRequests.end();) {
+        if (MayRequestNow(*it, now)) {
+            due.push_back(std::move(*it));
+            it = m_heldRequests.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const CaskWorkerRequestMessage& request : due) RequestGroup(request);
 }
 
 void CaskNetWorkerThread::ServiceReconnect() {
     const uint64_t now = SystemTimer::GetTimeMS();
-    if (m_connectNeeded && (!m_attempted || now - m_lastAttempt > RECONNECT_DELAY_MS)) {
+    if (m_connectNeeded && m_backOff.Ready(now)) {
         LOG_DEBUG("CaskWorker: Initiating connection to CASK server at %s...", m_currentAddress.c_str());
         m_stream = make_shared<ClientStream>(m_currentAddress.c_str(), CIRCULAR_RCV_BUFFER_SIZE,
                                              CIRCULAR_SND_BUFFER_SIZE, SOCKET_RCV_BUFFER_SIZE, SOCKET_SND_BUFFER_SIZE,
                                              true);
         m_hasStream = true;
-        m_lastAttempt = now;
-        m_attempted = true;
         m_connectNeeded = false;
         m_connecting = true;
         m_handshakeState = 0;
@@ -199,6 +240,7 @@ void CaskNetWorkerThread::ServiceConnected() {
             LOG_WARN("CaskWorkerThread: Server response not 0: %d", int(status));
             DropStream();
             m_connectNeeded = true;
+            ConnectionFailed();
             ReportConnection(++m_failedAttempts, status);
             break;
         }
@@ -216,7 +258,13 @@ void CaskNetWorkerThread::ServiceConnected() {
             break;
         }
         default:
-            m_connectNeeded = !m_net->Service();
+            if (!m_net->Service()) {
+                // The queue dropped the connection over a bad reply, or lost it
+                // with requests outstanding.
+                DropStream();
+                m_connectNeeded = true;
+                ConnectionFailed();
+            }
             break;
     }
 }
@@ -228,7 +276,10 @@ void CaskNetWorkerThread::SendMasterIndex(uint8_t type, const Packet* data) {
     auto packet = make_shared<Packet>(3 + length);
     packet->p1(type);
     packet->p2(static_cast<uint16_t>(length));
-    if (length != 0) packet->pArrayBuffer(data->GetDataPtr(), 0, length);
+    if (length != 0) {
+        packet->pArrayBuffer(data->GetDataPtr(), 0, length);
+        GoodReply();
+    }
     Response(packet);
 }
 
@@ -315,6 +366,7 @@ void CaskNetWorkerThread::IndexDownloaded(uint32_t archive, Packet& data, Packet
         SendIndexFailure(archive, code);
         return;
     }
+    GoodReply();
     auto packet = make_shared<Packet>(7 + index.GetSize());
     packet->p1(WORKER_INDEX);
     packet->p1(static_cast<uint8_t>(archive));
@@ -325,6 +377,10 @@ void CaskNetWorkerThread::IndexDownloaded(uint32_t archive, Packet& data, Packet
 }
 
 void CaskNetWorkerThread::RequestGroup(const CaskWorkerRequestMessage& request) {
+    if (!MayRequestNow(request, SystemTimer::GetTimeMS())) {
+        m_heldRequests.push_back(request);
+        return;
+    }
     const bool digest = request.digest.size() == 64;
     Packet extra(4 + 1 + 1 + 4 + 1 + (digest ? 64 : 0));
     extra.p4(static_cast<uint32_t>(request.fileCount));
@@ -348,8 +404,11 @@ void CaskNetWorkerThread::RequestGroup(const CaskWorkerRequestMessage& request) 
     if (request.overHTTP) {
         queued = m_http->RequestData(
             archive, group, request.crc, request.version, GROUP_FOOTER, request.urgent, done,
-            [this](uint32_t a, uint32_t g, bool urgent) { GroupNotDownloaded(a, g, urgent); }, extra,
-            request.priority);
+            [this](uint32_t a, uint32_t g, bool urgent) {
+                HTTPReplied(false);
+                GroupNotDownloaded(a, g, urgent);
+            },
+            extra, request.priority);
     } else {
         queued = m_net->RequestData(archive, group, GROUP_FOOTER, request.urgent, done, extra, request.priority);
     }
@@ -387,11 +446,27 @@ void CaskNetWorkerThread::SendGroup(uint32_t archive, uint32_t group, bool urgen
 void CaskNetWorkerThread::GroupDownloaded(uint32_t archive, uint32_t group, Packet& data, Packet& extra,
                                           bool urgent) {
     Packet disk, unpacked;
+    const bool overHTTP = extra.GetSize() > 5 && extra.GetDataPtr()[5] != 0;
     const CaskWorkerGetGroupResponseType code = VerifyGroup(archive, group, data, extra, urgent, disk, unpacked);
+    if (overHTTP) HTTPReplied(code == GROUP_SUCCESS);
+    if (code == GROUP_INCORRECT_CRC || code == GROUP_INCORRECT_WHIRLPOOL) {
+        CaskBackOff& backOff = m_checkFailures[GroupKey(archive, group)];
+        backOff.Fail(SystemTimer::GetTimeMS());
+        if (backOff.Failures() < MAX_CHECK_FAILURES) {
+            // Asked again by the provider; the request waits for the pause.
+            GroupNotDownloaded(archive, group, urgent, GROUP_MISSING_DATA);
+            return;
+        }
+        static_assert(MAX_CHECK_FAILURES == 5, "the report names the count");
+        LOG_ERROR("group %d of archive %d failed its check 5 times", int(group), int(archive));
+        m_checkFailures.erase(GroupKey(archive, group));
+    }
     if (code != GROUP_SUCCESS) {
         GroupNotDownloaded(archive, group, urgent, code);
         return;
     }
+    m_checkFailures.erase(GroupKey(archive, group));
+    GoodReply();
     SendGroup(archive, group, urgent, disk, urgent ? &unpacked : nullptr);
 }
 

@@ -4,14 +4,24 @@
 // performs the handshake, keeps the TCP and HTTP request queues, verifies
 // every index and group it receives (CRC-32 and, where the index gives one,
 // the Whirlpool digest), unpacks and decodes them, and answers the provider
-// with ready-to-use bytes. Install() makes the provider's network
-// constructor use it.
+// with ready-to-use bytes. A failed connect, a refused handshake or a bad
+// reply holds the next connection back by the back-off's pause (250 ms,
+// doubling to 16 s); a good reply ends the pause. A group that fails its
+// CRC or digest check is answered as not fetched, so the provider asks
+// again, and that request waits for the group's own pause (250 ms,
+// doubling); the fifth failure is reported as the check's failure, and
+// only a new request asks again. Group requests over HTTP wait likewise
+// after a failed or bad HTTP reply (250 ms, doubling to 16 s, until a good
+// one). Install() makes the provider's network constructor use it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bytepacking/packet.h"
+#include "cask/store/cask_back_off.h"
 #include "cask/store/cask_http_queue.h"
 #include "cask/store/cask_net_queue.h"
 #include "cask/store/cask_worker_request_message.h"
@@ -24,7 +34,6 @@ class ClientStream;
 class CaskNetWorkerThread final : public CaskWorkerThread {
 public:
     static constexpr int INTERVAL_MS = 5;
-    static constexpr uint64_t RECONNECT_DELAY_MS = 1000;
     static constexpr int CIRCULAR_RCV_BUFFER_SIZE = 4194304;
     static constexpr int CIRCULAR_SND_BUFFER_SIZE = 10240;
     static constexpr int SOCKET_RCV_BUFFER_SIZE = 1048576;
@@ -34,6 +43,8 @@ public:
     static constexpr size_t WORKER_BUCKET_SLOT_SIZE = 16256;
     static constexpr size_t WORKER_BUCKET_SLOTS = 4;
     static constexpr size_t WORKER_BUCKET_ALIGNMENT = 64;
+    // Failed checks of one group before the failure is reported.
+    static constexpr uint32_t MAX_CHECK_FAILURES = 5;
 
     // Makes CaskWorkerThread::Create build this worker.
     static void Install();
@@ -43,6 +54,10 @@ public:
 
     bool HasClientStream() const override { return m_hasStream.load(); }
     bool IsCaskConnected() const { return m_handshakeState.load() == 3; }
+    // The pause before the next connection, 0 once a good reply has come.
+    uint64_t GetReconnectPauseMs() const { return m_reconnectPauseMs.load(); }
+    // The pause before the next group request over HTTP, likewise.
+    uint64_t GetHTTPPauseMs() const { return m_httpPauseMs.load(); }
 
     // Checks and unpacks what the server sent: data is the container as
     // received (groups: followed by the footer), extra the verification data
@@ -65,6 +80,11 @@ private:
     void ServiceConnected();
     void DropStream();
     void ReportConnection(uint32_t attempts, int32_t status);
+    // A failed connect or a bad reply: the next connection waits.
+    void ConnectionFailed();
+    void GoodReply();
+    void HTTPReplied(bool good);
+    bool MayRequestNow(const CaskWorkerRequestMessage& request, uint64_t now) const;
 
     void RequestMasterIndex();
     void RequestMasterIndexOverHTTP();
@@ -77,6 +97,8 @@ private:
     void SendGroup(uint32_t archive, uint32_t group, bool urgent, const Packet& disk, const Packet* unpacked);
     void IndexDownloaded(uint32_t archive, Packet& data, Packet& extra);
     void GroupDownloaded(uint32_t archive, uint32_t group, Packet& data, Packet& extra, bool urgent);
+    // Requests whose group's pause after failed checks has run out go out.
+    void ServiceHeldRequests();
 
     shared_ptr<ClientStream> m_stream;
     std::atomic<bool> m_hasStream{false};
@@ -93,8 +115,14 @@ private:
     bool m_bucketMade = false;
     bool m_connectNeeded = true;
     bool m_connecting = false;
-    uint64_t m_lastAttempt = 0;
-    bool m_attempted = false;
+    CaskBackOff m_backOff;
+    // Per group (archive << 32 | group): the pause after failed checks, and
+    // the requests held until it ends.
+    std::unordered_map<uint64_t, CaskBackOff> m_checkFailures;
+    CaskBackOff m_httpBackOff;
+    std::vector<CaskWorkerRequestMessage> m_heldRequests;
+    std::atomic<uint64_t> m_reconnectPauseMs{0};
+    std::atomic<uint64_t> m_httpPauseMs{0};
     uint32_t m_failedAttempts = 0;
     std::atomic<int32_t> m_handshakeState{0};
 };

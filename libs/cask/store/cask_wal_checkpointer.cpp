@@ -1,5 +1,7 @@
 #include "cask/store/cask_wal_checkpointer.h"
 
+#include <algorithm>
+
 #include "logger/logger.h"
 
 namespace tvk {
@@ -32,9 +34,12 @@ void CaskWalCheckpointer::Stop() {
     m_thread.join();
 }
 
-void CaskWalCheckpointer::Attach(Target& target, sqlite3* writer, const std::string& path) {
+void CaskWalCheckpointer::Attach(Target& target, sqlite3* writer, const std::string& path, int pageSize) {
     {
         std::lock_guard<std::mutex> lock(target.m_mutex);
+        const int scale = std::max(1, pageSize / COUNTED_PAGE_SIZE);
+        target.m_askPages = std::max(1, ASK_PAGES / scale);
+        target.m_writerPages = std::max(1, WRITER_PAGES / scale);
         target.m_path = path;
         target.m_attached = true;
         target.m_checkpointer = this;
@@ -64,12 +69,12 @@ void CaskWalCheckpointer::Detach(Target& target) {
 
 int CaskWalCheckpointer::OnCommit(void* context, sqlite3* writer, const char* schema, int pages) {
     Target& target = *static_cast<Target*>(context);
-    if (pages >= WRITER_PAGES) {
+    if (pages >= target.m_writerPages) {
         // The thread has not kept up: this writer waits for one copy rather
         // than let the log grow without end.
         sqlite3_wal_checkpoint_v2(writer, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         ++target.m_checkpointer->m_writerCheckpoints;
-    } else if (pages >= ASK_PAGES) {
+    } else if (pages >= target.m_askPages) {
         target.m_checkpointer->Request(target);
     }
     return SQLITE_OK;

@@ -34,13 +34,16 @@ public:
         sqlite3* m_connection = nullptr;
         std::atomic<bool> m_queued{false};
         CaskWalCheckpointer* m_checkpointer = nullptr;
+        int m_askPages = ASK_PAGES;
+        int m_writerPages = WRITER_PAGES;
     };
 
-    // The log's size, in pages, from which a checkpoint is asked of the
-    // thread, and the size from which the writer does one itself because the
-    // thread has fallen behind.
+    // The log's size, in pages of 4 KiB, from which a checkpoint is asked of
+    // the thread, and the size from which the writer does one itself because
+    // the thread has fallen behind. Files of larger pages count the same bytes.
     static constexpr int ASK_PAGES = 1000;
     static constexpr int WRITER_PAGES = 8192;
+    static constexpr int COUNTED_PAGE_SIZE = 4096;
 
     CaskWalCheckpointer() = default;
     ~CaskWalCheckpointer();
@@ -55,7 +58,7 @@ public:
 
     // Installs the commit hook on the writer's connection (in write-ahead
     // mode) and lets the thread work on the file until Detach.
-    void Attach(Target& target, sqlite3* writer, const std::string& path);
+    void Attach(Target& target, sqlite3* writer, const std::string& path, int pageSize = COUNTED_PAGE_SIZE);
     // Waits for a checkpoint of the file under way and closes the thread's
     // connection, so the file can be closed, moved or deleted.
     void Detach(Target& target);

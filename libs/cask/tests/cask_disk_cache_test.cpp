@@ -286,6 +286,54 @@ TEST_F(CaskDiskCacheTest, AWritableFileKeepsAWriteAheadLogSyncedAtCheckpoints) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
     sqlite3_finalize(s);
     sqlite3_close(db);
+    // New files take the measured page size.
+    EXPECT_EQ(Query(File(7), "PRAGMA page_size"), int64_t(CaskDiskCache::Journal{}.pageSize));
+}
+
+TEST_F(CaskDiskCacheTest, EachJournalKeepsWhatItCommittedAcrossAReopen) {
+    struct Case {
+        CaskDiskCache::Journal journal;
+        const char* mode;
+    };
+    const Case cases[] = {{{true, 4096}, "wal"}, {{true, 65536}, "wal"}, {{false, 4096}, "persist"}};
+    const CaskDiskCache::Journal before = CaskDiskCache::GetJournal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.journal.pageSize) + c.mode);
+        CaskDiskCache::SetJournal(c.journal);
+        Start();
+        const Bytes noise = Noise(40000, 5);
+        for (int32_t g = 0; g < 20; ++g) Write(7, g, noise, 100 + g, 1);
+        ASSERT_TRUE(test::WaitFor([&] { return cache->GetQueueSize() == 0 && Settled(7, 19); }));
+        cache.reset();
+        EXPECT_EQ(Query(File(7), "PRAGMA page_size"), int64_t(c.journal.pageSize));
+        EXPECT_EQ(Query(File(7), "SELECT count(*) FROM cache"), 20);
+        Start();
+        cache->GetGroup(7, 19, owner.indexes[7], CaskDiskCacheFormat::CLIENT_COMPRESSED, &Priority::HIGH, true, false);
+        ASSERT_TRUE(Deliveries(1));
+        EXPECT_TRUE(owner.deliveries[0].loaded);
+        EXPECT_EQ(owner.deliveries[0].data, noise);
+        cache.reset();
+        owner.deliveries.clear();
+        CaskDiskCache::Database::RemoveFiles(Filename(File(7)));
+    }
+    CaskDiskCache::SetJournal(before);
+}
+
+TEST_F(CaskDiskCacheTest, WritesArrivingWhileABatchRunsJoinItAndCommitWithIt) {
+    Start();
+    Write(7, 299, Bytes(10, 1), 399, 1);
+    ASSERT_TRUE(Settled(7, 299));
+    // A long first write, and fifty more handed over while it is written.
+    Write(7, 0, Noise(8 * 1024 * 1024, 2), 100, 1);
+    ASSERT_TRUE(test::WaitFor([&] { return cache->GetInsertionQueueSize() == 0; }));
+    const Bytes small = Noise(3000, 3);
+    for (int32_t g = 1; g <= 50; ++g) Write(7, g, small, 100 + g, 1);
+    ASSERT_TRUE(test::WaitFor([&] { return cache->CheckGroup(7, 0) == CaskDiskCacheFileStatus::STATE_PRESENT; },
+                              std::chrono::seconds(60)));
+    // One commit: the moment the first is present, so are the others.
+    int present = 0;
+    for (int32_t g = 1; g <= 50; ++g) present += cache->CheckGroup(7, g) == CaskDiskCacheFileStatus::STATE_PRESENT;
+    EXPECT_EQ(present, 50);
 }
 
 TEST_F(CaskDiskCacheTest, AGroupIsReportedPresentOnlyOnceItsBatchHasCommitted) {
@@ -308,7 +356,12 @@ void DamageMiddlePages(const std::string& path) {
     ASSERT_NE(f, nullptr);
     std::fseek(f, 0, SEEK_END);
     const long size = std::ftell(f);
-    const long page = 4096;
+    // The page size is the header's big-endian 16 bits at 16 (1 for 64 KiB).
+    uint8_t field[2] = {};
+    std::fseek(f, 16, SEEK_SET);
+    ASSERT_EQ(std::fread(field, 1, 2, f), 2u);
+    const long stored = long(field[0]) << 8 | field[1];
+    const long page = stored == 1 ? 65536 : stored;
     const std::string junk(size_t(page) * 4, char(0xFF));
     std::fseek(f, (size / page / 2) * page, SEEK_SET);
     std::fwrite(junk.data(), 1, junk.size(), f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -153,17 +154,55 @@ TEST_F(CaskNetWorkerThreadTest, AnEmptyHTTPBodyIsAnsweredAndAskedForAgain) {
     EXPECT_EQ(File(0, 0), Text("first group"));
 }
 
+TEST_F(CaskNetWorkerThreadTest, BadHTTPRepliesHoldTheNextGroupRequestBackUntilAGoodOne) {
+    world.Store().SetGroup(kArchive, 0, {});  // every reply for the group is too small
+    Start(true);
+    const auto* worker = static_cast<const CaskNetWorkerThread*>(m_provider->GetWorker().get());
+    const auto asked = [&] {
+        size_t n = 0;
+        for (const std::string& q : world.Store().HttpQueries()) n += q.find("&g=0&") != std::string::npos;
+        return n;
+    };
+    shared_ptr<Packet> out;
+    ASSERT_TRUE(FrameUntil([&] {
+        m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
+        return asked() >= 1;
+    }));
+    // The provider asks on every frame; the worker sends after 250, 500 and
+    // 1000 ms only.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1700);
+    FrameUntil([&] {
+        m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
+        return std::chrono::steady_clock::now() > until;
+    });
+    EXPECT_LE(asked(), 4u);
+    EXPECT_GE(worker->GetHTTPPauseMs(), 500u);
+    world.Store().SetGroup(kArchive, 0, built.containers.at(0));
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(worker->GetHTTPPauseMs(), 0u);
+}
+
 TEST_F(CaskNetWorkerThreadTest, AGroupThatFailsItsChecksIsReportedByName) {
     Bytes damaged = built.containers.at(0);
     damaged.back() ^= 1;
     world.Store().SetGroup(kArchive, 0, damaged);
     test::LogCapture log;
     Start();
+    const auto asked = [&] {
+        size_t n = 0;
+        for (const StoreServer::Request& r : world.Store().Requests()) n += r.archive == kArchive && r.group == 0;
+        return n;
+    };
+    // Asked again after pauses of 250, 500, 1000 and 2000 ms, then reported.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(FrameUntil([&] {
         shared_ptr<Packet> out;
         m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
         return log.Contains("Failed to receive group: 3, 0 (INCORRECT_CRC)");
     }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3750));
+    EXPECT_TRUE(log.Contains("group 0 of archive 3 failed its check 5 times"));
+    EXPECT_EQ(asked(), 5u);
 }
 
 TEST_F(CaskNetWorkerThreadTest, AHandshakeRefusalIsReportedWithItsStatusAndRetriedLater) {
@@ -175,6 +214,37 @@ TEST_F(CaskNetWorkerThreadTest, AHandshakeRefusalIsReportedWithItsStatusAndRetri
     world.Store().SetHandshake(5, 0, 0);
     EXPECT_EQ(File(0, 0), Text("first group"));
     EXPECT_EQ(m_provider->GetLastServerResponse(), 0);
+}
+
+TEST_F(CaskNetWorkerThreadTest, BadRepliesHoldTheNextConnectionBackByADoublingPauseThatAGoodReplyEnds) {
+    // Every reply comes after a block nobody asked for, which drops the connection.
+    world.Store().SetFault(StoreServer::Fault::UNMATCHED);
+    Start();
+    const auto* worker = static_cast<const CaskNetWorkerThread*>(m_provider->GetWorker().get());
+    // Three bad replies in a row: pauses of 250, 500 and 1000 ms.
+    ASSERT_TRUE(FrameUntil([&] { return worker->GetReconnectPauseMs() == 1000; }));
+    const size_t connections = world.Store().Connections();
+    EXPECT_EQ(connections, 3u);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(FrameUntil([&] { return world.Store().Connections() > connections; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(950));
+    ASSERT_TRUE(FrameUntil([&] { return worker->GetReconnectPauseMs() == 2000; }));
+    world.Store().SetFault(StoreServer::Fault::NONE);
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(worker->GetReconnectPauseMs(), 0u);
+}
+
+TEST_F(CaskNetWorkerThreadTest, FailedConnectsBackOffToo) {
+    std::string dead;
+    {
+        StoreServer gone;
+        dead = gone.Address();
+    }
+    Start(false, dead);
+    const auto* worker = static_cast<const CaskNetWorkerThread*>(m_provider->GetWorker().get());
+    ASSERT_TRUE(FrameUntil([&] { return m_provider->GetFailedConnectionAttempts() >= 3; }));
+    EXPECT_GE(worker->GetReconnectPauseMs(), 1000u);
+    EXPECT_LE(worker->GetReconnectPauseMs(), 2000u);
 }
 
 TEST_F(CaskNetWorkerThreadTest, AFailedConnectionSwitchesToTheSecondaryAddress) {

@@ -13,9 +13,10 @@ namespace {
 class FileBackedConsole : public Console {
 public:
     explicit FileBackedConsole(std::string path) : m_path(std::move(path)) {}
-    void SaveCommandHistoryAndVars() override {
+    bool SaveCommandHistoryAndVars() override {
         File file(Filename(m_path), File::DEFAULT_CREATE_MODE);
         for (size_t i = 0; i < GetCommandHistory().size(); ++i) file.write(GetCommandHistory()[i] + "\n");
+        return true;
     }
 
 private:

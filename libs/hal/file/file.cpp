@@ -80,6 +80,15 @@ int64_t File::length(Error* err) {
     return end;
 }
 
+bool File::truncate(int64_t length, Error* err) {
+    if (!TVK_VERIFY_MSG(m_FileHandle != -1, "Tried to truncate invalid file")) return false;
+    if (ftruncate(m_FileHandle, static_cast<off_t>(length)) != 0) {
+        SetErrorCode(err, errno);
+        return false;
+    }
+    return true;
+}
+
 bool File::seek(int64_t offset, int whence, Error* err) {
     if (!TVK_VERIFY_MSG(m_FileHandle != -1, "Tried to seek in invalid file")) return false;
     if (lseek(m_FileHandle, static_cast<off_t>(offset), whence) < 0) {

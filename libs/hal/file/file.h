@@ -53,6 +53,8 @@ public:
     // The end offset (the position is kept); negative on failure.
     int64_t length(Error* err = nullptr);
     bool seek(int64_t offset, int whence, Error* err = nullptr);
+    // Cuts or extends the file to length bytes (the position is kept).
+    bool truncate(int64_t length, Error* err = nullptr);
     int64_t tell() const;
 
     // Up to size bytes into buffer + offset; the count read, 0 on failure.

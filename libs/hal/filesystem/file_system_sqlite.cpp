@@ -44,13 +44,13 @@ constexpr const char* SQL_PAGES = "PRAGMA page_size;PRAGMA page_count;";
 // The blob style is a cache that may be rebuilt, but rebuilding it means
 // downloading every group again: a kill in the middle of a write must not
 // damage the file. Write-ahead logging keeps each commit whole across a crash
-// of the process, and writes are batched into few commits. Syncing is off:
-// a kill never loses what the kernel already holds, while syncing at every
-// checkpoint would wait for the disk on each few megabytes written (a sixth
-// of the rate). A power cut may still damage the file; that shows as a
-// corruption code, and the file is rebuilt.
+// of the process, and writes are batched into few commits. The log is synced
+// at its checkpoints ("synchronous=NORMAL"), so a power cut cannot damage the
+// file either; that halves the rate of a long run of writes, which still
+// leaves thousands of groups a second on the worker thread, far past what a
+// download brings (bench/README.md, "Cache writes").
 constexpr const char* SQL_BLOB_PROPERTIES =
-    "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=WAL;PRAGMA synchronous=OFF;PRAGMA auto_vacuum=NONE;"
+    "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA auto_vacuum=NONE;"
     "PRAGMA page_size;PRAGMA page_count;";
 // Settings must survive a crash in the middle of a write: a rollback journal
 // keeps the file whole, and it stays one self-contained file that can be

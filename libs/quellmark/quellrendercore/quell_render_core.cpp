@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/assert.h"
+#include "debug/debug_ui_manager.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_mixer.h"
@@ -266,6 +267,10 @@ void QuellRenderCore_RenderThread::PaintDirect() {
     // painted by the classic path too.
     PaintJavaStyle(*context);
     if (m_pRenderStateVYR->m_showUI) DrawUI(*context);
+    // The debug UI's newest frame over the interface, when the client runs one.
+    if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
+        debugUI->Render(context, int(context->GetBackBufferWidth()), int(context->GetBackBufferHeight()));
+    }
     EmptyDrawnUIVertices();
     m_pRenderStateVYR->m_sceneDrawn = false;
 }

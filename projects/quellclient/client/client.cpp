@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/assert.h"
+#include "debug/debug_ui_manager.h"
 #include "hal/platform/system_details.h"
 #include "logger/logger.h"
 #include "quellclient/client/client_args.h"
@@ -192,10 +193,14 @@ bool Client::Main(const std::vector<std::string>& args) {
 }
 
 void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handler) {
-    (void)input;
     SetupKeyboard(handler);
     SetupMouse(handler);
     m_inputHandler.Init();
+    // The developer console's history, and its keys ahead of the game's.
+    m_ownConsole->SetOutputDirectory(VovoVodur3Cache::GetRootStorage());
+    m_ownConsole->SetCommandHistoryFilename(Filename("commandhistory.txt"));
+    m_ownConsole->LoadCommandHistoryAndVars();
+    RegisterInputHandler(&m_ownConsole->GetInputHandler(), CONSOLE_INPUT_SLOT);
     RegisterInputHandler(&m_inputHandler, ClientInputHandler::INPUT_SLOT);
     GetInputFieldKeyboardHandler();
     const int minWidth = m_settings.m_mobileClientType ? 894 : MIN_FIXED_WIDTH;
@@ -208,6 +213,14 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     // state there, the loaded values apply.
     if (!m_computerSettings.m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>());
     m_computerSettings.m_deviceOptions->BindHandlers();
+    // The debug UI takes the input service's events before the game's
+    // handlers, and its first frame opens at the window's size.
+    debug::DebugUIManager& debugUI = debug::DebugUIManager::Instance();
+    if (input != nullptr) debugUI.RegisterInputHandler(input);
+    if (!debugUI.IsFrameStarted()) {
+        debugUI.NotifyFrameStart(0.0f, m_computerSettings.m_deviceOptions->GetWindowWidth(),
+                                 m_computerSettings.m_deviceOptions->GetWindowHeight(), math::Rect<int>());
+    }
 }
 
 void Client::Destroy() {

@@ -75,6 +75,8 @@ class LogFileSink;
 class Client : public javapal::RadiZeved {
 public:
     static constexpr const char* LOG_FILE_DIR = "logs";
+    // The developer console's slot in the input event queue: first.
+    static constexpr uint8_t CONSOLE_INPUT_SLOT = 0;
     // The staff level from which the staff keys and console commands apply.
     static constexpr int32_t ADMIN_STAFF_LEVEL = 2;
     static constexpr const char* BETA_CACHE_DIR_SUFFIX = "beta";
@@ -124,6 +126,9 @@ public:
     MainState GetMainState() const { return m_mainState; }
     void MainLoop() override;
     void MainRedraw(bool fullRedraw, float tickFraction) override;
+    // After each redraw: closes the debug UI's frame (handed to the render
+    // thread) and opens the next; nothing before the client opened the first.
+    void DrawDebugUI();
     void MainQuit() override;
     bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
@@ -297,6 +302,9 @@ public:
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
+    bool HighlightRoute(int32_t level, int32_t sourceX, int32_t sourceZ, int32_t destX, int32_t destZ, int32_t size) {
+        return m_worldEffects.HighlightRoute(level, sourceX, sourceZ, destX, destZ, size);
+    }
     // The chat-restricted area flag recomputed from the local player's world tile.
     // Whether the location of the type code stands at the tile on the local player's level.
     bool IsLocOnPlayersLevel(int32_t x, int32_t z, int64_t typeCode);

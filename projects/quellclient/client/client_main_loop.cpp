@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "debug/debug_ui_manager.h"
 #include "hal/render/device/render_device.h"
 #include "hal/time/system_timer.h"
 #include "logger/logger.h"
@@ -119,6 +120,7 @@ void Client::MainLoop() {
     // What the console queued (typed, pasted, a developer build's scripts)
     // runs once a tick.
     if (m_ownConsole) m_ownConsole->MainLogic(0.0f);
+    if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) debugUI->MainLogic(true);
     if (m_mainState != STATE_FETCH_CONFIG) m_computerSettings.MainLogic();
     if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
     const MainState state = m_mainState;
@@ -225,6 +227,7 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
 }
 
 void Client::MainQuit() {
+    if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) debugUI->UnregisterInputHandler();
     SaveAndClosePerAccountData();
     m_assetLoader.ReleaseVarTypes();
     // The loader's threads end before the archives they fill go away.

@@ -1,6 +1,11 @@
 // The client's part of a game-shell pass: the present that meets the app
 // thread's next frame, and the interface area the pass works in.
+#include <algorithm>
+#include <limits>
+
+#include "debug/debug_ui_manager.h"
 #include "hal/time/system_timer.h"
+#include "quellclient/debug/quell_client_console.h"
 #include "quellclient/client/client.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
@@ -20,6 +25,8 @@ void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     m_frameComposer.SetTickFraction(tickFraction);
     m_windowLayout.ApplyWindowModeWhenDue(static_cast<int64_t>(SystemTimer::GetTimeMS()));
     m_frameComposer.ComposeFrame(fullRedraw);
+    // The developer console over everything the frame drew.
+    if (m_ownConsole) m_ownConsole->Draw();
     // Presenting the toolkit's frame meets the app thread at the renderer's
     // barrier: that is what paces the logic thread, whose loop never sleeps.
     if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) {
@@ -28,7 +35,18 @@ void Client::MainRedraw(bool fullRedraw, float tickFraction) {
         m_frameComposer.AddFlipTime(int64_t(SystemTimer::GetTimeNS() - start));
     }
     m_screenAreas.ClearBlits();
+    DrawDebugUI();
     if (m_buildArea.IsMapRebuildRequested()) RebuildMap();
+}
+
+void Client::DrawDebugUI() {
+    debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr();
+    if (debugUI == nullptr || !debugUI->IsFrameStarted()) return;
+    const math::Rect<int> backBuffer = GetTopSize();
+    debugUI->MainDraw(nullptr, backBuffer.width, backBuffer.height);
+    // The dependency needs a time step above zero.
+    const float step = std::max(m_frameComposer.TakeFrameTimeStep(), std::numeric_limits<float>::min());
+    debugUI->NotifyFrameStart(step, backBuffer.width, backBuffer.height, GetSafeArea());
 }
 
 }  // namespace tvk::quellmark

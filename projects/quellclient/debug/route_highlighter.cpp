@@ -7,6 +7,21 @@
 
 namespace tvk::quellmark {
 
+namespace {
+
+// The step masks of the walk: the collision map's movement masks with bit
+// 0x80000 as well, so a tile that bit blocks is walked round, not through.
+constexpr int32_t STEP_EAST = 0x12C0180;
+constexpr int32_t STEP_WEST = 0x12C0108;
+constexpr int32_t STEP_NORTH = 0x12C0120;
+constexpr int32_t STEP_SOUTH = 0x12C0102;
+constexpr int32_t STEP_NORTHEAST = 0x12C01E0;
+constexpr int32_t STEP_SOUTHEAST = 0x12C0183;
+constexpr int32_t STEP_NORTHWEST = 0x12C0138;
+constexpr int32_t STEP_SOUTHWEST = 0x12C010E;
+
+}  // namespace
+
 RouteHighlighter::RouteHighlighter(highlight::HighlightManager& manager) : m_highlightManager(manager) {
     m_highlightManager.ConfigureChannel(highlight::TILE, int32_t(m_channel), 0xFFFF, m_outlineWidth, m_fillAlpha,
                                         dash3d::EntityHighlight::TILE_OUTLINE | dash3d::EntityHighlight::TILE_FILL);
@@ -37,23 +52,23 @@ void RouteHighlighter::HighlightRoute(int32_t toX, int32_t toZ, int32_t x, int32
         // The diagonal tests read the straight neighbour of the tile before
         // the x step and the corner tile, as the movement does.
         const int32_t fromX = x;
-        if (x < toX && (flags(x + 1, z) & movement::CollisionMap::BLOCK_MOVE_EAST) == 0) {
+        if (x < toX && (flags(x + 1, z) & STEP_EAST) == 0) {
             ++x;
-            if (z < toZ && (flags(fromX, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTH) == 0 && (flags(fromX + 1, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTHEAST) == 0)
+            if (z < toZ && (flags(fromX, z + 1) & STEP_NORTH) == 0 && (flags(fromX + 1, z + 1) & STEP_NORTHEAST) == 0)
                 ++z;
-            else if (z > toZ && (flags(fromX, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTH) == 0 &&
-                     (flags(fromX + 1, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTHEAST) == 0)
+            else if (z > toZ && (flags(fromX, z - 1) & STEP_SOUTH) == 0 &&
+                     (flags(fromX + 1, z - 1) & STEP_SOUTHEAST) == 0)
                 --z;
-        } else if (x > toX && (flags(x - 1, z) & movement::CollisionMap::BLOCK_MOVE_WEST) == 0) {
+        } else if (x > toX && (flags(x - 1, z) & STEP_WEST) == 0) {
             --x;
-            if (z < toZ && (flags(fromX, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTH) == 0 && (flags(fromX - 1, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTHWEST) == 0)
+            if (z < toZ && (flags(fromX, z + 1) & STEP_NORTH) == 0 && (flags(fromX - 1, z + 1) & STEP_NORTHWEST) == 0)
                 ++z;
-            else if (z > toZ && (flags(fromX, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTH) == 0 &&
-                     (flags(fromX - 1, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTHWEST) == 0)
+            else if (z > toZ && (flags(fromX, z - 1) & STEP_SOUTH) == 0 &&
+                     (flags(fromX - 1, z - 1) & STEP_SOUTHWEST) == 0)
                 --z;
-        } else if (z < toZ && (flags(x, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTH) == 0) {
+        } else if (z < toZ && (flags(x, z + 1) & STEP_NORTH) == 0) {
             ++z;
-        } else if (z > toZ && (flags(x, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTH) == 0) {
+        } else if (z > toZ && (flags(x, z - 1) & STEP_SOUTH) == 0) {
             --z;
         } else {
             ClearRoute();

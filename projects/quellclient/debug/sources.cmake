@@ -1,11 +1,26 @@
-# The developer's route highlighter and the developer console with its
-# command families.
+# The developer console (its command set and families, window, widgets and
+# keys) and the developer's route highlighter.
 list(APPEND QUELLCLIENT_SOURCES
-  debug/developer_commands.cpp
+  debug/commands/admin_commands.cpp
+  debug/commands/debug_commands.cpp
+  debug/commands/experimental_commands.cpp
+  debug/commands/public_commands.cpp
+  debug/commands/test_commands.cpp
+  debug/console_commands.cpp
+  debug/console_input_handler.cpp
   debug/quell_client_console.cpp
+  debug/quell_client_console_ui.cpp
   debug/route_highlighter.cpp
-  debug/scene_commands.cpp)
+  debug/widgets/command_line_widget.cpp
+  debug/widgets/draw_context.cpp
+  debug/widgets/output_widget.cpp
+  debug/widgets/scroll_bar_widget.cpp
+  debug/widgets/snow_quellmark.cpp
+  debug/widgets/widget.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  debug/tests/console_commands_test.cpp
+  debug/tests/console_input_handler_test.cpp
+  debug/tests/console_window_test.cpp
   debug/tests/quell_client_console_test.cpp
   debug/tests/route_highlighter_test.cpp)
-list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement)
+list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug)

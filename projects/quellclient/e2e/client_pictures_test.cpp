@@ -19,7 +19,11 @@
 //      route, round the fence,
 //   9. after a chat line typed into the chat box and Return: the line over
 //      the player and in the chat box,
-//  10. with the right-click menu open on the wanderer, held on its loop.
+//  10. with the right-click menu open on the wanderer, held on its loop;
+// and, for an administrator (the world's staff level 2):
+//  11. the developer console opened with Alt and the grave accent, with its
+//      usage guide ("?"),
+//  12. Dear ImGui's demo window over the game ("imguidemo").
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the public chat, the menu's entries), so that a
 // picture cannot pass alone.
@@ -316,6 +320,17 @@ public:
     // Lower-case letters and digits.
     void Type(const std::string& text) {
         for (char c : text) Key(KeySym(c));
+    }
+    // A key with a modifier held (Alt_L, Shift_L ...).
+    void Chord(KeySym modifier, KeySym key) {
+        const unsigned held = XKeysymToKeycode(m_display, modifier);
+        XTestFakeKeyEvent(m_display, held, True, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(60ms);
+        Key(key);
+        XTestFakeKeyEvent(m_display, held, False, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(80ms);
     }
 
 private:
@@ -741,6 +756,60 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // its level.
     const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
     EXPECT_EQ(m_menu, "4 | Cancel  | Examine " + wanderer + " | Walk here  | Talk-to " + wanderer);
+}
+
+// An administrator in game opens the developer console with Alt and the
+// grave accent, asks for the usage guide, sends a server command through it
+// and opens the debug UI's demo window; the client's log and the world's
+// record of the command stand behind the pictures.
+TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+    std::this_thread::sleep_for(2500ms);
+    XInput input(m_display.Name());
+    ASSERT_TRUE(input.Ok());
+    ASSERT_TRUE(input.FindWindow("Quellmark"));
+    tvk::test::RgbaImage title;
+    ASSERT_TRUE(m_link.Screenshot("title", title));
+    const int x = FrameOffset(title) + kBoxX;
+    input.Click(x + 260, kBoxY + 120);  // "Existing User"
+    input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
+    input.Type("tester");
+    input.Key(XK_Return);
+    input.Type("quellmark");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
+
+    // 11. Alt and the grave accent, then "?" and Return: the console with the
+    // guide. The cursor blinks: a column of it may differ.
+    input.Chord(XK_Alt_L, XK_grave);
+    ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
+    input.Chord(XK_Shift_L, XK_slash);
+    input.Key(XK_Return);
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("11_console", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    EXPECT_EQ(world.Log().find("player cheats"), std::string::npos) << "\"?\" is the client's own";
+    // A command the client does not know goes to the world as typed.
+    input.Type("getcoord");
+    input.Key(XK_Return);
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player cheats \"getcoord\"") != std::string::npos; },
+                                   std::chrono::seconds(30)))
+        << world.Log();
+
+    // 12. The debug UI's demo window, a staff command.
+    input.Type("imguidemo");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Debug UI demo shown", 30s)) << m_link.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("12_imgui_demo", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    EXPECT_EQ(world.Log().find("player cheats \"imguidemo\""), std::string::npos);
 }
 
 // The display server ends under the client at the title screen: the client

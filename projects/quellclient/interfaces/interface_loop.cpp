@@ -519,8 +519,9 @@ void InterfaceLoop::DragTryPickup(const Ptr& component, int32_t dx, int32_t dy) 
     Ptr layer = GetDragLayer(c);
     if (!layer) return;
     if (m_client.GetInterfaceTree().GetDebugLogging())
-        LOG_INFO("setting dragcom - %p %i %i x:%i y:%i pickupx:%i pickupy:%i", static_cast<void*>(c.m_dragParent.get()),
-                 c.m_renderWidth, c.m_renderHeight, c.m_renderX, c.m_renderY, dx, dy);
+        LOG_INFO("setting dragcom - %p %i %i x:%i y:%i pickupx:%i pickupy:%i",
+                 static_cast<void*>(c.m_dragParent.lock().get()), c.m_renderWidth, c.m_renderHeight, c.m_renderX,
+                 c.m_renderY, dx, dy);
     m_client.GetInputHandler().SetComponentPickup(true);
     m_dragComponent = component;
     m_dragLayer = std::move(layer);
@@ -546,7 +547,7 @@ InterfaceLoop::Ptr InterfaceLoop::ServerDraggable(const IfType& component) const
 
 InterfaceLoop::Ptr InterfaceLoop::GetDragLayer(const IfType& component) const {
     Ptr layer = ServerDraggable(component);
-    return layer ? layer : component.m_dragParent;
+    return layer ? layer : component.m_dragParent.lock();
 }
 
 void InterfaceLoop::TryStartDragContents(const Ptr& component) {

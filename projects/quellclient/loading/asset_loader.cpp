@@ -279,6 +279,10 @@ void AssetLoader::InitLateConfigTypes() {
 // archives gone they learn that there are none, so that no later lookup (nor
 // a later client's) reads an archive that no longer exists.
 void AssetLoader::DropArchives() {
+    // The open interfaces' components go while what they were made from is
+    // still there; left open, they would outlive this client and be
+    // destroyed by whoever opens or closes their group next.
+    for (int32_t g = 0; g < vd2lib::IfType::GetGroupCount(); ++g) vd2lib::IfType::CloseInterface(g);
     // The texture cache builds its pixels from the sprite archive.
     dash3d::Pix3D::SetTextures(nullptr);
     m_assets.m_textureCache = nullptr;

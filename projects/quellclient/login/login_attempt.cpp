@@ -265,6 +265,8 @@ void LoginAttempt::LoginSucceeded(LoginState& state) {
         m_lastLoginDisplayName = displayName;
     }
     if (shared_ptr<ApplicationContext> context = m_client.GetApplicationContext()) context->CloseActiveInputForm();
+    // Client::IsPlayerAdmin reads it; set before the game state rebuilds the
+    // console's command set.
     m_staffModLevel = state.m_staffLevel;
     m_playerMod = state.m_flag;
     m_client.GetPlayerTable().SetLocalPlayerIndex(state.m_localPlayerIndex);

@@ -32,13 +32,6 @@ constexpr int32_t HIGHEST_ITEM_ID = 65534;
 
 enum Statement : int32_t { META_WRITE = 0, META_READ = 1, PRICE_WRITE = 2, PRICE_READ = 3, BEGIN = 4, END = 5 };
 
-struct StatementEntry {
-    int32_t m_parameters;
-    const char* m_sql;
-    sqlite3_stmt* m_handle = nullptr;
-    int64_t m_result = -1;
-};
-
 // "%d,%lld" and nothing else: an item id, a comma and a 64-bit price.
 bool ParseLine(const char* begin, const char* end, int32_t& itemId, int64_t& price) {
     const std::string line(begin, end);
@@ -61,6 +54,13 @@ bool ParseLine(const char* begin, const char* end, int32_t& itemId, int64_t& pri
 }  // namespace
 
 class StockPriceCache::DBImpl {
+    struct StatementEntry {
+        int32_t m_parameters;
+        const char* m_sql;
+        sqlite3_stmt* m_handle = nullptr;
+        int64_t m_result = -1;
+    };
+
 public:
     explicit DBImpl(std::string address) : m_address(std::move(address)) {}
     ~DBImpl() { Destroy(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "hal/time/system_timer.h"
 #include "quellclient/client/client.h"
 #include "quellclient/sound/bgsound.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -104,6 +105,13 @@ void FrameComposer::GameDraw() {
     if (m_client.GetPlayerTable().GetLocalPlayerPlace(place))
         bgsound::DoMix(place.level, place.fineX, place.fineZ, session.GetTicksSinceDraw());
     session.ResetTicksSinceDraw();
+}
+
+float FrameComposer::TakeFrameTimeStep() {
+    const uint64_t now = SystemTimer::GetTimeNS();
+    const float step = m_lastFrameTimeNS == 0 ? 0.0f : float(double(now - m_lastFrameTimeNS) * 1e-9);
+    m_lastFrameTimeNS = now;
+    return step;
 }
 
 }  // namespace tvk::quellmark

@@ -39,6 +39,8 @@ public:
     // How long presenting a frame takes, in ns (the client times it).
     void AddFlipTime(int64_t ns) { m_flipTime.AddSample(ns); }
     const datastructure::RollingAverageCounter& GetFlipTime() const { return m_flipTime; }
+    // Seconds since the last call (0 at the first), for frame-timed work.
+    float TakeFrameTimeStep();
 
 private:
     Client& m_client;
@@ -46,6 +48,7 @@ private:
     std::string m_lastMessageBoxText;
     float m_tickFraction = 0.0f;
     datastructure::RollingAverageCounter m_flipTime{15};
+    uint64_t m_lastFrameTimeNS = 0;
 };
 
 }  // namespace tvk::quellmark

@@ -87,6 +87,16 @@ void WorldEffects::SetPlayerDestination(int32_t x, int32_t z) {
                                 ScriptRunner::DEFAULT_MAX_OPS);
 }
 
+bool WorldEffects::HighlightRoute(int32_t level, int32_t sourceX, int32_t sourceZ, int32_t destX, int32_t destZ,
+                                  int32_t size) {
+    for (const int32_t c : {sourceX, sourceZ, destX, destZ})
+        if (c < size || c >= 104 - size) return false;
+    if (level < 0 || level > 3) return false;
+    BuildArea& area = m_client.GetBuildArea();
+    return m_commandRouteHighlighter.HighlightRoute(level, destX, destZ, sourceX, sourceZ, area.GetOriginX(),
+                                                    area.GetOriginZ(), area.GetCollisionMap(level));
+}
+
 int32_t WorldEffects::SceneHighlights::GetOriginX() const { return m_client.GetBuildArea().GetOriginX(); }
 int32_t WorldEffects::SceneHighlights::GetOriginZ() const { return m_client.GetBuildArea().GetOriginZ(); }
 bool WorldEffects::SceneHighlights::IsRegionMode() const { return m_client.GetBuildArea().IsRegionMode(); }

@@ -60,6 +60,10 @@ public:
     RouteHighlighter& GetPlayerRouteHighlighter() { return m_playerRouteHighlighter; }
     // The developer console's own route highlighter.
     RouteHighlighter& GetCommandRouteHighlighter() { return m_commandRouteHighlighter; }
+    // The console's route from the source to the destination tile (build
+    // area tiles) on a level; refused, false, when a coordinate lies outside
+    // size ... 103 - size, where an entity of that size has no room.
+    bool HighlightRoute(int32_t level, int32_t sourceX, int32_t sourceZ, int32_t destX, int32_t destZ, int32_t size);
 
 private:
     // The highlight manager's view of the build area, its NPCs, players and

@@ -20,6 +20,9 @@ using vd2lib::HookList;
 using vd2lib::IfType;
 
 using namespace command_result;
+// A group holds at most this many components: a longer layer chain is a loop
+// in the data.
+constexpr int GROUP_SIZE = 65536;
 constexpr int32_t OPTIONS = IfType::ServerKeyData::OPTIONS;
 constexpr int32_t TARGET_OPTION = OPTIONS - 1;
 constexpr int32_t MAX_KEYS_PER_OPTION = 5;
@@ -88,6 +91,26 @@ std::vector<uint32_t> SignatureCharacters(const std::string& text) {
     return out;
 }
 
+// Whether `candidate` is `component` or lies inside it: among its created
+// children (and theirs), or below it in the chain of layers of its group.
+bool IsInside(const IfType& candidate, const IfType& component, ScriptHost& host) {
+    if (&candidate == &component) return true;
+    for (const std::shared_ptr<IfType>& child : component.m_children) {
+        if (child && IsInside(candidate, *child, host)) return true;
+    }
+    // A created component shares its parent's id: only a component of the
+    // group itself is looked for by id.
+    if (component.m_subId != -1) return false;
+    int32_t layer = candidate.m_layer;
+    for (int step = 0; layer != -1 && step < GROUP_SIZE; ++step) {
+        if (layer == component.m_id) return true;
+        const std::shared_ptr<IfType> above = host.GetComponent(layer, -1);
+        if (!above) return false;
+        layer = above->m_layer;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ScriptRunnerImpl::CcIfSetOpOptKey(IfType& component, int32_t option, const std::vector<uint8_t>& keys,
@@ -148,7 +171,14 @@ int32_t ScriptRunnerImpl::ExecuteCommand1300To1399Or2300To2399(ScriptOp op, cons
             const int32_t subId = PopInt();
             const int32_t id = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            c.m_dragParent = m_host != nullptr ? m_host->GetComponent(id, subId) : nullptr;
+            std::shared_ptr<IfType> parent = m_host != nullptr ? m_host->GetComponent(id, subId) : nullptr;
+            if (parent && IsInside(*parent, c, *m_host)) {
+                m_errorCapture.Raise(FAULT,
+                                     "setdraggable: Component %d cannot be dragged in itself or a component inside it",
+                                     c.m_id);
+                return STOPPED;
+            }
+            c.m_dragParent = parent;
             return DONE;
         }
         case 1302: c.m_dragRenderBehaviour = PopInt() == 1; return DONE;

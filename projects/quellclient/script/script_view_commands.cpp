@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -101,13 +102,27 @@ void TakeScreenshot(Client* client, int32_t mode, std::string folder, const std:
 
 const double ScriptRunnerImpl::LOG_E_2 = std::log(2.0);
 
+namespace {
+
+// Truncates toward zero as a cast does, but a value past either end of the
+// 32-bit range (infinities too) stops at that end and NaN gives 0: a script
+// may pass any number, and a cast of those would be undefined.
+int32_t TruncateToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 int32_t ScriptRunnerImpl::ConvertCameraLogarithmicToLinearScale(int32_t log) {
     const float exponent = static_cast<float>(log) * 0.00390625f + 7.0f;
-    return static_cast<int32_t>(std::exp2(static_cast<double>(exponent)));
+    return TruncateToInt32(std::exp2(static_cast<double>(exponent)));
 }
 
 int32_t ScriptRunnerImpl::ConvertCameraLinearToLogarithmicScale(int32_t zoom) {
-    return static_cast<int32_t>(std::log(static_cast<double>(zoom)) * 256.0 / LOG_E_2 - 1792.0);
+    return TruncateToInt32(std::log(static_cast<double>(zoom)) * 256.0 / LOG_E_2 - 1792.0);
 }
 
 int32_t ScriptRunnerImpl::ExecuteCommand5300To5399(ScriptOp op, const ClientScript&, bool) {

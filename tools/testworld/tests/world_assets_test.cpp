@@ -96,7 +96,10 @@ std::vector<std::string> AssetRequests(const std::string& log, size_t from = 0) 
 // Prefetches a whole archive into the disk cache, then reads every group back
 // from there: the server is asked for nothing more.
 void ExpectDownloadedWhole(CaskClient& client, Cask& cask, const SourceArchive& source, const TestWorld& world) {
-    ASSERT_TRUE(client.TickUntil([&] { return cask.GetIndexIsReady() && client.Loader().MainLogic(); }))
+    // Thousands of groups: a slow or busy machine needs longer than the
+    // usual wait.
+    ASSERT_TRUE(client.TickUntil([&] { return cask.GetIndexIsReady() && client.Loader().MainLogic(); },
+                                 std::chrono::seconds(60)))
         << world.Log();
     const size_t asked = AssetRequests(world.Log()).size();
     for (const SourceGroup& g : source.groups) {

@@ -1,6 +1,7 @@
 #include "game/marrow5/map/map_area.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_index.h"
@@ -242,6 +243,18 @@ const MapArea::CompositeMap& MapArea::GetCompositeMap() {
     m_compositeMapBuilt = true;
     const int32_t width = std::max(0, m_zoneBounds.GetExtentX() + 1);
     const int32_t height = std::max(0, m_zoneBounds.GetExtentZ() + 1);
+    // The grid is sized by the squares the file places, which can lie
+    // anywhere in 16 bits of map squares: past the world's own size it is
+    // bad data, and no grid is made for it. One warning for the run: an
+    // archive of such areas would otherwise give one for each.
+    if (width > MAX_COMPOSITE_MAP_SIDE || height > MAX_COMPOSITE_MAP_SIDE) {
+        static std::atomic<bool> s_warned {false};
+        if (!s_warned.exchange(true)) {
+            LOG_WARN("MapArea: composite map of map area %s spans %d x %d zones, past %d on a side; it is left empty",
+                     m_uniqueName.c_str(), int(width), int(height), int(MAX_COMPOSITE_MAP_SIDE));
+        }
+        return m_compositeMap;
+    }
     m_compositeMap.width = width;
     m_compositeMap.height = height;
     for (std::vector<int32_t>& level : m_compositeMap.levels) level.assign(size_t(width) * size_t(height), -1);

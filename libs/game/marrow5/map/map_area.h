@@ -111,7 +111,11 @@ public:
     // when there is none (or for the placeholder).
     const DataStatus* GetCompositeTextureMeta(CompositeTexture& out);
     void ReleaseCompositeTextureMeta() { m_texture = {}; }
+    // Empty (0 x 0) when the squares placed span more than
+    // MAX_COMPOSITE_MAP_SIDE zones either way (logged once).
     const CompositeMap& GetCompositeMap();
+    // Tile coordinates have 14 bits: the whole world is 2048 zones a side.
+    static constexpr int32_t MAX_COMPOSITE_MAP_SIDE = 2048;
 
 private:
     void ReadDetails(PacketView& packet);

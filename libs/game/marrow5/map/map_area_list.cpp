@@ -37,10 +37,16 @@ const DataStatus* MapAreaList::LoadData() {
     if (status != &DataStatus::READY || index == nullptr) return status;
     const std::vector<uint32_t> details = FileIds(*index, DETAILS_GROUP);
     const std::vector<uint32_t> composites = FileIds(*index, COMPOSITE_MAPS_GROUP);
-    TVK_ASSERT_MSG(details.size() == composites.size(),
-                   "MapAreaList.loadData - Details (%i) and Composite Maps (%i) lists should be the same length",
-                   int(details.size()), int(composites.size()));
-    const size_t count = std::min(details.size(), composites.size());
+    // The two lists pair up by position: when their lengths differ there is
+    // no telling which composite map goes with which details, so the archive
+    // is refused as it stands (an updated index is read again).
+    if (details.size() != composites.size()) {
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN,
+                     "MapAreaList.loadData - Details (%i) and Composite Maps (%i) lists should be the same length",
+                     int(details.size()), int(composites.size()));
+        return &DataStatus::MISSING;
+    }
+    const size_t count = details.size();
     std::vector<shared_ptr<Packet>> detailFiles(count), compositeFiles(count);
     bool pending = false;
     for (size_t i = 0; i < count; ++i) {

@@ -16,7 +16,9 @@ public:
     explicit MapAreaList(CaskResourceProvider* provider) : m_provider(provider) {}
 
     // READY once filled; the archive's status while its index or files are
-    // pending. Areas whose files do not read are left out (logged).
+    // pending. Areas whose files do not read are left out (logged). MISSING,
+    // with nothing loaded, when the archive's two groups list different
+    // numbers of files (logged once).
     const DataStatus* LoadData();
     bool IsLoaded() const { return !m_areaList.empty(); }
 

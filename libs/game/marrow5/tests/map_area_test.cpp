@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/marrow5/map/map_area.h"
+#include "log_capture.h"
 
 namespace tvk::game {
 namespace {
@@ -157,6 +158,36 @@ TEST(MapArea, CompositeMapPlacesSourceZones) {
     EXPECT_EQ(cell(1, 12, 5), -1);
     EXPECT_EQ(cell(0, 10, 0), -1);
     EXPECT_EQ(&area.GetCompositeMap(), &map);
+}
+
+// Squares at target x 0 and at target x `far`, on map square row 0.
+Bytes TwoSquaresApart(int far) {
+    Bytes c;
+    c.p2(2).p1(0).p1(1).p2(50).p2(50).p1(0).p2(0).p2(0);
+    c.p1(0).p1(1).p2(51).p2(50).p1(0).p2(far).p2(0);
+    c.p2(0).p1(1).p1(1);
+    return c;
+}
+
+TEST(MapArea, CompositeMapPastTheWorldsSizeIsLeftEmpty) {
+    test::LogCapture log;
+    // 255 squares on: 2048 zones, the whole world's width, is built.
+    MapArea widest = Read(Details(0, 1), TwoSquaresApart(255));
+    const MapArea::CompositeMap& map = widest.GetCompositeMap();
+    EXPECT_EQ(map.width, MapArea::MAX_COMPOSITE_MAP_SIDE);
+    EXPECT_EQ(map.height, 8);
+    EXPECT_EQ(map.levels[0][size_t(255 * 8 + 7)], (51 * 8 + 7) << 14 | (50 * 8) << 3);
+    // One square further, and the far corners of 16 bits of squares (once
+    // 626 GB of grid): nothing is allocated, and the warning comes once.
+    for (int far : {256, 65535}) {
+        MapArea area = Read(Details(0, 1), TwoSquaresApart(far));
+        const MapArea::CompositeMap& refused = area.GetCompositeMap();
+        EXPECT_EQ(refused.width, 0);
+        EXPECT_EQ(refused.height, 0);
+        for (const auto& level : refused.levels) EXPECT_TRUE(level.empty());
+    }
+    EXPECT_EQ(log.Count("composite map of map area main spans 2056 x 8 zones, past 2048 on a side"), 1u);
+    EXPECT_EQ(log.Count("spans"), 1u);
 }
 
 TEST(MapArea, LabelsFileListsElements) {

@@ -8,8 +8,6 @@
 
 namespace tvk::game {
 
-const logger::LogStream LOGGER_SYNCING("ServerSyncing", "Scene", logger::LOGLEVEL_WARN);
-
 namespace {
 
 uint32_t LogicTick() {

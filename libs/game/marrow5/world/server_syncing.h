@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "game/shared/client_keys.h"
 #include "logger/logger.h"
 #include "tvl/functional/singleton.h"
 
 namespace tvk::game {
-
-extern const logger::LogStream LOGGER_SYNCING;
 
 using ServerSyncingPriority = int32_t;
 

@@ -5,17 +5,6 @@
 
 namespace tvk::graphics {
 
-const math::Matrix44T<float> MAYA_ANIM_INVERT_MATRIX(math::Matrix33Scaling(1.0f, 1.0f, -1.0f),
-                                                     math::Vector3T<float>(0.0f, 0.0f, 0.0f));
-
-namespace {
-
-// Euler angles of a bind that points straight along the world axes: the y
-// angle comes out with the wrong sign there and is flipped back.
-const math::Vector3T<float> WORLD_ORTHOGONAL(-1.5707964f, -1.5707964f, 0.0f);
-
-}  // namespace
-
 Joint::Joint(const math::Matrix44T<float>& localBind, int16_t parentJointID)
     : m_localBind(localBind), m_parentJointID(parentJointID) {
     DeriveFromLocalBind();
@@ -25,6 +14,8 @@ void Joint::DeriveFromLocalBind() {
     m_localBindInverse = m_localBind;
     m_localBindInverse.Invert();
     m_localBindRotate = m_localBindInverse.ToEulerAnglesXYZ();
+    // A bind that points straight along the world axes: its y angle comes
+    // out with the wrong sign and is flipped back.
     if (m_localBindRotate.SloppyCompare(WORLD_ORTHOGONAL, 0.001f)) m_localBindRotate.y = -m_localBindRotate.y;
     m_localBindTranslate = m_localBind.m[3].GetXYZ();
     m_localBindScale = m_localBind.ExtractScale();

@@ -4,13 +4,11 @@
 // once the skeleton has linked the joints, its bind matrix in model space.
 #include <cstdint>
 
+#include "graphics/view/engine_constants.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
 
 namespace tvk::graphics {
-
-// Flips z between the authoring convention and the engine's.
-extern const math::Matrix44T<float> MAYA_ANIM_INVERT_MATRIX;
 
 class Joint {
 public:

@@ -60,7 +60,7 @@ bool CausticsManager::CreateRenderTargets(const Config& config) {
         colour.m_Format = t.format;
         render::Texture::Desc noDepth;
         noDepth.m_Format = render::FORMAT_UNKNOWN;
-        t.set = m_renderTargetsManager.Register(t.name, render::TEXTURE_TYPE_2D, &colour, 1, noDepth, 0, false);
+        t.set = m_renderTargetsManager.Register(t.name, render::TEXTURE_TYPE_2D, {&colour, 1}, 1, noDepth, 0, false);
         success = success && t.set && t.set->HasColourTargets();
     }
     if (!success) {

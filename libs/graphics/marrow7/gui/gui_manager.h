@@ -24,6 +24,7 @@
 #include "graphics/marrow7/materials/shaders/effect_list.h"
 #include "graphics/marrow7/materials/shaders/shader_type.h"
 #include "hal/render/buffers/device_buffers.h"
+#include "hal/render/buffers/dynamic_buffer.h"
 #include "hal/render/buffers/pooled_buffer.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/state/draw_call_state.h"
@@ -76,27 +77,8 @@ enum class ProjectionMode : int32_t { PROJECTION_SNAPSHOT = 0, PROJECTION_INTERF
 
 namespace internal {
 
-// Device buffers written once each: every Update appends a new one, and a
-// buffer goes once it has aged past six rotations (the newest never).
 template <class T>
-class DynamicBuffer {
-public:
-    static constexpr int32_t FRAMES_TO_LIVE = 6;
-    static constexpr size_t EXCESSIVE_BUFFERS = 6001;
-
-    bool Update(uint32_t offset, uint32_t size, const void* data);
-    const T& CurrentBuffer() const;
-    void RotateBuffers();
-    void Destroy() { m_buffers.clear(); }
-    size_t GetBufferCount() const { return m_buffers.size(); }
-
-private:
-    struct Buffer {
-        render::PooledBuffer<T> m_buffer;
-        int32_t m_framesToLive = FRAMES_TO_LIVE;
-    };
-    std::deque<Buffer> m_buffers;
-};
+using DynamicBuffer = render::DynamicBuffer<T>;
 
 // The vertices of one batch kind and what draws them.
 template <class V>

@@ -112,7 +112,9 @@ TEST(VorbisWorker, WholeStreamsDecodeAndEveryByteIsReported) {
         }
         // The encoder pads the last block; all of the tone comes out.
         EXPECT_GE(samples, uint64_t(0.25 * 44100) - 1024) << channels;
-        if (channels == 2) EXPECT_TRUE(fullFrame);
+        if (channels == 2) {
+            EXPECT_TRUE(fullFrame);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "hal/render/targets/render_targets_manager.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/assert.h"
@@ -46,7 +47,8 @@ RenderTargetsManager::~RenderTargetsManager() {
 }
 
 shared_ptr<RenderTargets> RenderTargetsManager::Register(const char* name, TextureType type,
-                                                         const Texture::Desc* colourDescs, int numColourTargets,
+                                                         std::span<const Texture::Desc> colourDescs,
+                                                         int numColourTargets,
                                                          const Texture::Desc& depthStencilDesc, uint32_t flags,
                                                          bool mustSucceed) {
     TVK_ASSERT(this_thread::IsMainThread());
@@ -56,12 +58,14 @@ shared_ptr<RenderTargets> RenderTargetsManager::Register(const char* name, Textu
     RenderTargetsDesc desc;
     desc.m_name = name != nullptr ? name : "";
     desc.m_textureType = type;
-    const int colours = numColourTargets < 0 ? 0 : (numColourTargets > 2 ? 2 : numColourTargets);
-    // Both descriptions take part in the comparison, the second even when unused.
-    if (colourDescs != nullptr) {
-        desc.m_colourTargetDescs[0] = colourDescs[0];
-        desc.m_colourTargetDescs[1] = colourDescs[1];
-    }
+    int colours = std::clamp(numColourTargets, 0, 2);
+    TVK_ASSERT_MSG(colourDescs.size() >= size_t(colours), "%d colour targets asked for with %d descriptions",
+                   colours, int(colourDescs.size()));
+    colours = std::min(colours, int(colourDescs.size()));
+    // Both descriptions take part in the comparison, the second even when
+    // unused; one the caller did not pass stays the default.
+    const size_t passed = std::min(colourDescs.size(), std::size(desc.m_colourTargetDescs));
+    std::copy_n(colourDescs.begin(), passed, desc.m_colourTargetDescs);
     desc.m_numColourTargets = colours;
     desc.m_depthStencilTargetDesc = depthStencilDesc;
     desc.m_flags = flags | RenderTargets::NO_KEEP_ALIVE | RenderTargets::IMMUTABLE_RENDER_TARGET;

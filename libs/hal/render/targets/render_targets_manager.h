@@ -6,6 +6,7 @@
 // under any name, reuses them; unused sets age once per end of frame and go
 // when old enough. Main thread only.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +45,11 @@ public:
     ~RenderTargetsManager() override;
 
     // A set with this description, named `name`; NullRenderTargets when
-    // creation failed and `mustSucceed` is false. `colourDescs` holds two
-    // descriptions (or is null), whatever the count.
-    shared_ptr<RenderTargets> Register(const char* name, TextureType type, const Texture::Desc* colourDescs,
+    // creation failed and `mustSucceed` is false. Only the descriptions the
+    // caller passes are read (the first two); one not passed is the default
+    // description, in the set and in the comparison. There must be one for
+    // each colour target.
+    shared_ptr<RenderTargets> Register(const char* name, TextureType type, std::span<const Texture::Desc> colourDescs,
                                        int numColourTargets, const Texture::Desc& depthStencilDesc, uint32_t flags,
                                        bool mustSucceed);
     // Gives the set back and empties the caller's pointer.

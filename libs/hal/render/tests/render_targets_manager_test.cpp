@@ -2,6 +2,7 @@
 // ageing at ends of frame, the capacity limit, misuse and the report.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "assert_capture.h"
@@ -61,6 +62,34 @@ TEST_F(RenderTargetsManagerTest, OneDescriptionUnderTwoHeldNamesMakesTwoSetsAndA
     EXPECT_EQ(manager.GetCount(), 3u);
     manager.Unregister(second);
     manager.Unregister(fourth);
+}
+
+TEST_F(RenderTargetsManagerTest, ACallerWithOneDescriptionHasOnlyThatOneRead) {
+    // One description on the heap, with nothing after it: the manager must
+    // not look for a second one.
+    RenderTargetsManager manager("Test", 8, -1);
+    auto one = std::make_unique<Texture::Desc>(m_colours[0]);
+    shared_ptr<RenderTargets> set = manager.Register("one", TEXTURE_TYPE_2D, {one.get(), 1}, 1, Texture::Desc(), 0, true);
+    ASSERT_TRUE(set && set->HasColourTargets());
+    EXPECT_EQ(set->GetColourTargetTextures()[0]->GetDesc().m_Width, 16u);
+    // It matches a request that passes both with a default second one.
+    Texture::Desc both[2] = {m_colours[0], Texture::Desc()};
+    manager.Unregister(set);
+    shared_ptr<RenderTargets> again = manager.Register("again", TEXTURE_TYPE_2D, both, 1, Texture::Desc(), 0, true);
+    EXPECT_EQ(manager.GetCount(), 1u);
+    manager.Unregister(again);
+}
+
+TEST_F(RenderTargetsManagerTest, FewerDescriptionsThanColourTargetsIsAnInvariantFailureAndMakesOnlyThosePassed) {
+    RenderTargetsManager manager("Test", 8, -1);
+    test::AssertCapture asserts;
+    shared_ptr<RenderTargets> set =
+        manager.Register("short", TEXTURE_TYPE_2D, {m_colours, 1}, 2, Texture::Desc(), 0, true);
+    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.LastMessage(), "2 colour targets asked for with 1 descriptions");
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->GetColourTargetTextures().size(), 1u);
+    manager.Unregister(set);
 }
 
 TEST_F(RenderTargetsManagerTest, AGivenBackSetIsFreedAtTheThirdEndOfFrameWithACountOfTwo) {

@@ -158,6 +158,15 @@ int64_t BufferedRandomAccessFile::GetSize() {
     return m_file.length();
 }
 
+bool BufferedRandomAccessFile::Truncate(uint64_t length) {
+    if (!IsOpen()) return false;
+    FlushToDisk();
+    m_validLength = 0;
+    if (!m_file.truncate(int64_t(length))) return false;
+    if (m_numPagesMax == 0) return BufferAll();
+    return true;
+}
+
 void BufferedRandomAccessFile::Close() {
     if (m_file.isopen()) {
         FlushToDisk();

@@ -31,6 +31,9 @@ public:
     void InvalidateBuffers();
     // The file's length on disk; -1 when it cannot be found.
     int64_t GetSize();
+    // Writes the window back, then cuts the file to length bytes; later
+    // reads see the cut file.
+    bool Truncate(uint64_t length);
     bool BufferAll();
     void Close();
 

@@ -12,21 +12,6 @@
 
 namespace tvk::quellmark::torvik3 {
 
-namespace {
-
-constexpr uint32_t kMaxSector = 0xFFFFFF;
-
-uint32_t Get24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
-void Put24(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 16);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v);
-}
-
-uint64_t SectorPosition(uint32_t sector) { return uint64_t(sector) * CaskLocalCache::SECTOR_SIZE; }
-
-}  // namespace
-
 // ---- data file ----------------------------------------------------------------------
 
 Error CaskLocalCache::DataFile::Initialize(const Filename& dir) {
@@ -42,7 +27,9 @@ Error CaskLocalCache::DataFile::Initialize(const Filename& dir) {
         m_readWrite.FlushToDisk();
         if (m_readWrite.GetSize() != SECTOR_SIZE) return Error(5);
     }
-    m_nextFreeSector = uint32_t((uint64_t(std::max<int64_t>(size, SECTOR_SIZE)) + SECTOR_SIZE - 1) / SECTOR_SIZE);
+    const uint64_t sectors = (uint64_t(std::max<int64_t>(size, SECTOR_SIZE)) + SECTOR_SIZE - 1) / SECTOR_SIZE;
+    m_rebuild = m_space.Rebuild(dir, m_readWrite, uint32_t(std::min<uint64_t>(sectors, CaskSectorSpace::MAX_SECTOR + 1)));
+    m_freeSectors = uint32_t(m_space.FreeCount());
     return m_readOnly.Open(name, File::READONLY_OPEN_MODE, SECTOR_SIZE * 10, 1000);
 }
 
@@ -52,7 +39,7 @@ bool CaskLocalCache::DataFile::ReadBlockHeader(BlockHeader& header, BufferedRand
     if (!handle.Read(b, SECTOR_HEADER, position)) return false;
     header.m_group = uint16_t(b[0] << 8 | b[1]);
     header.m_part = uint16_t(b[2] << 8 | b[3]);
-    header.m_next = Get24(b + 4);
+    header.m_next = CaskRead24(b + 4);
     header.m_archive = b[7];
     return true;
 }
@@ -64,7 +51,7 @@ bool CaskLocalCache::DataFile::WriteBlockHeader(const BlockHeader& header, Buffe
     b[1] = uint8_t(header.m_group);
     b[2] = uint8_t(header.m_part >> 8);
     b[3] = uint8_t(header.m_part);
-    Put24(b + 4, header.m_next);
+    CaskWrite24(b + 4, header.m_next);
     b[7] = header.m_archive;
     return handle.Write(b, SECTOR_HEADER, position);
 }
@@ -83,13 +70,13 @@ bool CaskLocalCache::DataFile::ReadFromFile(BufferedRandomAccessFile& handle, Ca
     // that loops or wanders into another group ends at a header mismatch.
     for (uint32_t part = 0;; ++part) {
         BlockHeader header;
-        if (sector == 0 || !ReadBlockHeader(header, handle, SectorPosition(sector)) ||
+        if (sector == 0 || !ReadBlockHeader(header, handle, CaskSectorSpace::Position(sector)) ||
             !header.Matches(request.m_key.m_archive, request.m_key.m_group, part)) {
             request.m_wasInIndex = false;
             return false;
         }
         const uint32_t n = std::min(remaining, SECTOR_DATA);
-        if (n != 0 && !handle.Read(out + (size - remaining), n, SectorPosition(sector) + SECTOR_HEADER)) {
+        if (n != 0 && !handle.Read(out + (size - remaining), n, CaskSectorSpace::Position(sector) + SECTOR_HEADER)) {
             request.m_wasInIndex = false;
             return false;
         }
@@ -107,42 +94,63 @@ bool CaskLocalCache::DataFile::ReadFromFile(BufferedRandomAccessFile& handle, Ca
     return true;
 }
 
-// A group is always written to new sectors at the end of the file, and its
-// index entry moves to them only once they are all written (MainLogic): a
-// kill at any moment leaves the entry on the old chain, which nothing has
-// touched, or on the new one, whole. The old sectors are left unused.
-static bool AppendChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request);
+// A group is always written to sectors that no durable index entry reaches:
+// free ones, or new ones at the end of the file. Its index entry moves to
+// them only once they are all written (MainLogic), and the old chain is freed
+// only once that entry is on disk: a kill at any moment leaves the entry on
+// the old chain, which nothing has touched, or on the new one, whole.
+static bool WriteChain(BufferedRandomAccessFile& handle, const std::vector<uint32_t>& sectors,
+                       CaskRemoteRequestData& request);
 
 void CaskLocalCache::DataFile::WriteToFile(CaskRemoteRequestData& request) {
     request.m_written = false;
     if (!request.m_data || request.m_data->GetSize() > MAX_GROUP_SIZE) return;
-    const uint32_t start = m_nextFreeSector;
-    if (AppendChain(m_readWrite, m_nextFreeSector, request)) {
+    const uint32_t size = uint32_t(request.m_data->GetSize());
+    const std::vector<uint32_t> sectors = m_space.Take(std::max<uint32_t>(1, (size + SECTOR_DATA - 1) / SECTOR_DATA));
+    if (!sectors.empty() && WriteChain(m_readWrite, sectors, request)) {
         m_readWrite.FlushToDisk();
         request.m_written = true;
     } else {
         // The sectors of a failed write are never pointed at; the next group
         // takes their place.
-        m_nextFreeSector = start;
+        m_space.Give(sectors);
+    }
+    m_freeSectors = uint32_t(m_space.FreeCount());
+}
+
+void CaskLocalCache::DataFile::Release(std::vector<Released>&& chains) {
+    std::lock_guard<std::mutex> lock(m_releasedMutex);
+    if (m_released.empty()) {
+        m_released = std::move(chains);
+    } else {
+        m_released.insert(m_released.end(), chains.begin(), chains.end());
     }
 }
 
-static bool AppendChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request) {
+std::vector<CaskLocalCache::DataFile::Released> CaskLocalCache::DataFile::TakeReleased() {
+    std::lock_guard<std::mutex> lock(m_releasedMutex);
+    return std::move(m_released);
+}
+
+void CaskLocalCache::DataFile::Free(const std::vector<Released>& chains) {
+    for (const Released& c : chains) m_space.FreeChain(m_readWrite, c.archive, c.group, c.sector, c.size);
+    if (!chains.empty()) m_freeSectors = uint32_t(m_space.FreeCount());
+}
+
+static bool WriteChain(BufferedRandomAccessFile& handle, const std::vector<uint32_t>& sectors,
+                       CaskRemoteRequestData& request) {
     using Cache = CaskLocalCache;
     const uint32_t size = uint32_t(request.m_data->GetSize());
     const uint8_t* data = request.m_data->GetDataPtr();
-    const uint32_t sectors = std::max<uint32_t>(1, (size + Cache::SECTOR_DATA - 1) / Cache::SECTOR_DATA);
-    if (uint64_t(nextFree) + sectors - 1 > kMaxSector) return false;
-    uint32_t sector = nextFree;
     uint32_t remaining = size;
-    for (uint32_t part = 0; part < sectors; ++part, ++sector) {
+    for (size_t part = 0; part < sectors.size(); ++part) {
         const uint32_t n = std::min(remaining, Cache::SECTOR_DATA);
-        const bool last = part + 1 == sectors;
-        const uint64_t at = SectorPosition(sector);
+        const bool last = part + 1 == sectors.size();
+        const uint64_t at = CaskSectorSpace::Position(sectors[part]);
         Cache::BlockHeader header;
         header.m_group = uint16_t(request.m_key.m_group);
         header.m_part = uint16_t(part);
-        header.m_next = last ? 0 : sector + 1;
+        header.m_next = last ? 0 : sectors[part + 1];
         header.m_archive = uint8_t(request.m_key.m_archive);
         if (!Cache::DataFile::WriteBlockHeader(header, handle, at)) return false;
         if (n != 0 && !handle.Write(data + (size - remaining), n, at + Cache::SECTOR_HEADER)) return false;
@@ -152,9 +160,8 @@ static bool AppendChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, Ca
         }
         remaining -= n;
     }
-    request.m_sector = nextFree;
+    request.m_sector = sectors.front();
     request.m_size = size;
-    nextFree = sector;
     return true;
 }
 
@@ -179,18 +186,22 @@ Error CaskLocalCache::IndexFile::Initialize(int32_t archive, const Filename& dir
 }
 
 bool CaskLocalCache::IndexFile::GetEntry(CaskRemoteRequestData& entry, int32_t group) {
+    return ReadEntry(group, entry.m_size, entry.m_sector);
+}
+
+bool CaskLocalCache::IndexFile::ReadEntry(int32_t group, uint32_t& size, uint32_t& sector) {
     uint8_t b[6];
     if (group < 0 || !m_file.Read(b, 6, uint64_t(group) * 6)) return false;
-    entry.m_size = Get24(b);
-    entry.m_sector = Get24(b + 3);
-    return entry.m_sector != 0;
+    size = CaskRead24(b);
+    sector = CaskRead24(b + 3);
+    return sector != 0;
 }
 
 bool CaskLocalCache::IndexFile::Update(const CaskRemoteRequestData& request) {
     if (request.m_key.m_group < 0) return false;
     uint8_t b[6];
-    Put24(b, request.m_size);
-    Put24(b + 3, request.m_sector);
+    CaskWrite24(b, request.m_size);
+    CaskWrite24(b + 3, request.m_sector);
     return m_file.Write(b, 6, uint64_t(request.m_key.m_group) * 6);
 }
 
@@ -211,9 +222,11 @@ Error CaskLocalCache::Initialize(const Filename& dir) {
     m_quitRecord.m_quit = true;
     Error first;
     if (!dir.Exists()) dir.CreateDirectories(&first);
-    Error error = m_masterIndexFile.Initialize(CaskArchiveId::INDEXES, dir);
+    // The data file first: its rebuild may move index entries on disk, and an
+    // index file reads its entries once, when it opens.
+    Error error = m_dataFile.Initialize(dir);
     if (!first.IsError()) first = error;
-    error = m_dataFile.Initialize(dir);
+    error = m_masterIndexFile.Initialize(CaskArchiveId::INDEXES, dir);
     if (!first.IsError()) first = error;
     m_thread.Start("CaskLocalCache", nullptr, [this] { Run(); });
     return first;
@@ -283,6 +296,7 @@ void CaskLocalCache::QueueToWorker(CaskRemoteRequestData& request) {
 void CaskLocalCache::MainLogic() {
     CaskRemoteRequestData* record = m_returnStack.TakeStack();
     bool updated = false;
+    std::vector<DataFile::Released> released;
     while (record) {
         CaskRemoteRequestData* next = record->m_next;
         if (record->m_kind == CaskRemoteRequestData::CONTROL) {
@@ -292,9 +306,17 @@ void CaskLocalCache::MainLogic() {
             if (record->m_written) {
                 m_dataFile.InvalidateMainThreadReadBuffers();
                 IndexFile* index = IndexFor(record->m_key.m_archive);
+                const uint8_t archive = uint8_t(record->m_key.m_archive);
+                const uint16_t group = uint16_t(record->m_key.m_group);
+                DataFile::Released old{archive, group, 0, 0};
+                const bool hadOld = index && index->ReadEntry(record->m_key.m_group, old.size, old.sector);
                 if (index && index->Update(*record)) {
                     m_invalidated.erase(record->m_key);
                     updated = true;
+                    if (hadOld && old.sector != record->m_sector) released.push_back(old);
+                } else {
+                    // Nothing points at the new chain.
+                    released.push_back({archive, group, record->m_sector, record->m_size});
                 }
             }
             m_results.PushHead(record);
@@ -302,6 +324,11 @@ void CaskLocalCache::MainLogic() {
         record = next;
     }
     if (updated) FlushIndices();
+    // Only now that the new entries are on disk may the old chains be reused.
+    if (!released.empty()) {
+        m_dataFile.Release(std::move(released));
+        m_signal.RaiseSignal();
+    }
 }
 
 bool CaskLocalCache::QueueFlushToDisk() {
@@ -327,8 +354,12 @@ void CaskLocalCache::FlushIndices() {
 
 void CaskLocalCache::Run() {
     for (;;) {
+        // Chains released before this batch was taken are freed after it: a
+        // read queued before its chain was released still finds it whole.
+        const std::vector<DataFile::Released> released = m_dataFile.TakeReleased();
         CaskRemoteRequestData* record = m_workerStack.TakeStack();
         if (!record) {
+            m_dataFile.Free(released);
             m_signal.WaitForAndLowerSignal();
             continue;
         }
@@ -353,6 +384,7 @@ void CaskLocalCache::Run() {
             }
             record = next;
         }
+        m_dataFile.Free(released);
     }
 }
 

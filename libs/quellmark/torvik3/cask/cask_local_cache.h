@@ -6,17 +6,23 @@
 // thread hands over every downloaded group to be written. Finished work goes
 // back to the remote loader through its result stack. Stored chains and
 // entries are checked as they are read: a chain that breaks, loops or leaves
-// the file is a failed read, and the group is downloaded again.
+// the file is a failed read, and the group is downloaded again. A rewritten
+// group's old sectors are taken again once its new index entry is on disk
+// (CaskSectorSpace keeps the free ones and compacts the file at open).
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "hal/file/error.h"
 #include "hal/file/filename.h"
 #include "hal/thread/thread.h"
 #include "quellmark/torvik3/cask/buffered_random_access_file.h"
 #include "quellmark/torvik3/cask/cask_remote_request_data.h"
+#include "quellmark/torvik3/cask/cask_sector_space.h"
 #include "quellmark/torvik3/cask/lock_free_stack.h"
 #include "quellmark/torvik3/core/utils/thread_signal.h"
 
@@ -48,6 +54,16 @@ public:
 
     class DataFile {
     public:
+        // A stored chain that no durable index entry reaches any more.
+        struct Released {
+            uint8_t archive = 0;
+            uint16_t group = 0;
+            uint32_t sector = 0;
+            uint32_t size = 0;
+        };
+
+        // Opens the data file and rebuilds its free space from the folder's
+        // index files (compacting it when that space is large).
         Error Initialize(const Filename& dir);
         bool ReadFromFile(BufferedRandomAccessFile& handle, CaskRemoteRequestData& request);
         void WriteToFile(CaskRemoteRequestData& request);
@@ -58,12 +74,25 @@ public:
         void WriteDataForWorkerThread(CaskRemoteRequestData& request);
         void FlushForWorkerThread() { m_readWrite.FlushToDisk(); }
         void InvalidateMainThreadReadBuffers() { m_readOnly.InvalidateBuffers(); }
-        uint32_t GetNextFreeSector() const { return m_nextFreeSector; }
+        uint32_t GetNextFreeSector() const { return m_space.End(); }
+        // Any thread: the free sectors as of the disk-cache thread's last change.
+        uint32_t GetFreeSectorCount() const { return m_freeSectors.load(); }
+        const CaskSectorSpace::RebuildResult& GetRebuild() const { return m_rebuild; }
+        // Logic thread, once the entries that replaced these chains are on disk.
+        void Release(std::vector<Released>&& chains);
+        // Disk-cache thread: the chains released so far, to be freed once the
+        // reads queued before them are done.
+        std::vector<Released> TakeReleased();
+        void Free(const std::vector<Released>& chains);
 
     private:
         BufferedRandomAccessFile m_readWrite;  // the disk-cache thread's
         BufferedRandomAccessFile m_readOnly;   // the logic thread's
-        uint32_t m_nextFreeSector = 1;
+        CaskSectorSpace m_space;               // the disk-cache thread's after Initialize
+        CaskSectorSpace::RebuildResult m_rebuild;
+        std::atomic<uint32_t> m_freeSectors{0};
+        std::mutex m_releasedMutex;  // guards m_released
+        std::vector<Released> m_released;
     };
 
     class IndexFile {
@@ -71,6 +100,7 @@ public:
         Error Initialize(int32_t archive, const Filename& dir);
         // True when the entry's 6 bytes are there and its sector is not 0.
         bool GetEntry(CaskRemoteRequestData& entry, int32_t group);
+        bool ReadEntry(int32_t group, uint32_t& size, uint32_t& sector);
         bool Update(const CaskRemoteRequestData& request);
         void FlushToDisk() { m_file.FlushToDisk(); }
         bool IsOpen() const { return m_file.IsOpen(); }
@@ -97,6 +127,7 @@ public:
     bool QueueFlushToDisk();
     void EndAndJoin();
     void FlushIndices();
+    const DataFile& GetDataFile() const { return m_dataFile; }
     bool HasCache() const { return !m_cacheLocation.IsEmpty(); }
 
     // Download thread.

@@ -307,7 +307,7 @@ int CaskNetThread::Run_ReceiveResponse() {
     if (!CaskResponseMatchesRequest(packet->GetDataPtr(), packet->GetSize(), record->m_params.m_crc,
                                     record->m_params.m_version)) {
         LOG_WARN("CASK group %d/%d failed its CRC check", key.m_archive, key.m_group);
-        guard.SetCode(-3);
+        guard.SetCode(CHECK_FAILED);
         return 0;  // the connection stays up
     }
     record->m_error = Error();

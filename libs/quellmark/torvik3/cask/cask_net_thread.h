@@ -52,6 +52,8 @@ public:
     static constexpr uint32_t PROTOCOL_VERSION = 216;
     static constexpr uint32_t READ_BUFFER_SIZE = 0x80000;
     static constexpr int DEFAULT_RECEIVE_TIMEOUT_MS = 30000;
+    // The error of a response that fails its CRC check; the connection stays up.
+    static constexpr int CHECK_FAILED = -3;
 
     CaskNetThread(LockFreeStack<CaskRemoteRequestData>& results, CaskLocalCache& cache);
     ~CaskNetThread();

@@ -1,6 +1,7 @@
 #include "quellmark/torvik3/cask/cask_remote_loader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "core/assert.h"
@@ -84,7 +85,8 @@ void CaskRemoteLoader::SendNewRequests() {
         } else if (uint32_t(key.m_archive) < m_casks.size() && m_casks[size_t(key.m_archive)]) {
             eligible = m_casks[size_t(key.m_archive)]->GetIndexIsReady();
         }
-        if (!eligible) {
+        const auto failed = m_checkFailures.find(key);
+        if (!eligible || (failed != m_checkFailures.end() && !failed->second.Ready(NowMs()))) {
             ++it;
             continue;
         }
@@ -116,8 +118,13 @@ void CaskRemoteLoader::SendNewRequests() {
     if (wantConnection) RequestConnection();
 }
 
+uint64_t CaskRemoteLoader::NowMs() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
 void CaskRemoteLoader::RequestConnection() {
-    if (std::chrono::steady_clock::now() < m_reconnectNotBefore) return;
+    if (!m_reconnect.Ready(NowMs())) return;
     m_connectionState = CONNECTION_WANTED;
     m_netThread->SetWantConnection(true);
 }
@@ -140,11 +147,14 @@ void CaskRemoteLoader::ConsumeResults() {
             if (!record->m_error.IsError()) {
                 if (record->m_kind == CaskRemoteRequestData::WRITE) {
                     m_flushNeeded = true;
-                    m_reconnectPauseMs = 0;  // a good response from the server
+                    m_reconnect.Succeed();  // a good response from the server
+                    m_checkFailures.erase(record->m_key);
                 }
                 OnDataRetrieved(*record);
             } else if (record->m_kind == CaskRemoteRequestData::READ) {
                 m_localCache->InvalidateFromMainThread(record->m_key);
+            } else if (record->m_error.GetCode() == CaskNetThread::CHECK_FAILED) {
+                CheckFailed(record->m_key);
             }
         }
         const auto it = m_inFlight.find(record->m_key);
@@ -157,11 +167,24 @@ void CaskRemoteLoader::ConsumeResults() {
         // Without a connection the next request asks for one; with requests
         // in flight a new connection is wanted at once.
         m_connectionState = NOT_CONNECTED;
-        m_reconnectPauseMs = m_reconnectPauseMs == 0 ? RECONNECT_PAUSE_MS
-                                                     : std::min(2 * m_reconnectPauseMs, RECONNECT_PAUSE_CAP_MS);
-        m_reconnectNotBefore = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_reconnectPauseMs);
+        m_reconnect.Fail(NowMs());
         if (!m_inFlight.empty()) RequestConnection();
     }
+}
+
+void CaskRemoteLoader::CheckFailed(const CaskRequestKey& key) {
+    CaskBackOff& backOff = m_checkFailures[key];
+    backOff.Fail(NowMs());
+    if (backOff.Failures() < MAX_CHECK_FAILURES) return;
+    static_assert(MAX_CHECK_FAILURES == 5, "the report names the count");
+    if (backOff.Failures() == MAX_CHECK_FAILURES) {
+        LOG_ERROR("group %d of archive %d failed its check 5 times", int(key.m_group), int(key.m_archive));
+    }
+    // An archive's index is asked for once only: it stays asked for, at the
+    // longest pause, or the archive would never load.
+    if (key.m_archive == CaskArchiveId::INDEXES) return;
+    m_checkFailures.erase(key);
+    m_requests.Remove(key);
 }
 
 void CaskRemoteLoader::OnDataRetrieved(CaskRemoteRequestData& record) {

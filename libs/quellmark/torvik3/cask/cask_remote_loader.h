@@ -3,11 +3,15 @@
 // disk cache when it holds them and are downloaded from the asset servers
 // otherwise. Ticked once per logic tick by MainLogic, which never blocks:
 // it takes finished work from the result stack, then issues new work from
-// the front of the request list, at most 200 requests in flight.
-#include <chrono>
+// the front of the request list, at most 200 requests in flight. A group
+// that fails its CRC check is asked again after a pause of its own that
+// doubles with each failure; the fifth failure is reported and drops the
+// request, so only a new request asks again (an index, which nothing asks
+// for again, stays asked for at the longest pause).
 #include <memory>
 #include <unordered_map>
 
+#include "cask/store/cask_back_off.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/cask/cask_local_cache.h"
 #include "quellmark/torvik3/cask/cask_net_thread.h"
@@ -33,8 +37,10 @@ public:
     // After a lost connection (a bad response among the causes) the next one
     // waits: the download thread's pause, doubled after each loss in a row up
     // to the cap, and back to none once a group has arrived.
-    static constexpr int64_t RECONNECT_PAUSE_MS = 250;
-    static constexpr int64_t RECONNECT_PAUSE_CAP_MS = 16000;
+    static constexpr int64_t RECONNECT_PAUSE_MS = int64_t(CaskBackOff::FIRST_PAUSE_MS);
+    static constexpr int64_t RECONNECT_PAUSE_CAP_MS = int64_t(CaskBackOff::PAUSE_CAP_MS);
+    // Failed checks of one group before its request is dropped.
+    static constexpr uint32_t MAX_CHECK_FAILURES = 5;
     enum ConnectionState { NOT_CONNECTED = 0, CONNECTION_WANTED = 1, CONNECTED = 2 };
 
     CaskRemoteLoader();
@@ -59,7 +65,12 @@ public:
 
     int GetConnectionState() const { return m_connectionState; }
     // The pause the last lost connection set, 0 after a good response.
-    int64_t GetReconnectPauseMs() const { return m_reconnectPauseMs; }
+    int64_t GetReconnectPauseMs() const { return int64_t(m_reconnect.PauseMs()); }
+    // Failed checks of key since its request was made (0 once it arrived or was dropped).
+    uint32_t GetCheckFailures(const CaskRequestKey& key) const {
+        const auto it = m_checkFailures.find(key);
+        return it == m_checkFailures.end() ? 0 : it->second.Failures();
+    }
     size_t GetInFlightCount() const { return m_inFlight.size(); }
     bool GetMasterIndexReceived() const { return m_masterIndexReceived; }
     CaskLocalCache* GetLocalCache() { return m_localCache.get(); }
@@ -76,12 +87,14 @@ private:
     // Asks the download thread for a connection unless the back-off's pause
     // still runs (the request is then made on a later tick).
     void RequestConnection();
+    void CheckFailed(const CaskRequestKey& key);
+    static uint64_t NowMs();
 
     std::unordered_map<CaskRequestKey, std::unique_ptr<CaskRemoteRequestData>, CaskRequestKeyHash> m_inFlight;
     LockFreeStack<CaskRemoteRequestData> m_results;
     int m_connectionState = NOT_CONNECTED;
-    int64_t m_reconnectPauseMs = 0;
-    std::chrono::steady_clock::time_point m_reconnectNotBefore{};
+    CaskBackOff m_reconnect;
+    std::unordered_map<CaskRequestKey, CaskBackOff, CaskRequestKeyHash> m_checkFailures;
     std::unique_ptr<CaskLocalCache> m_localCache;
     std::unique_ptr<CaskNetThread> m_netThread;
     bool m_masterIndexRequested = false;

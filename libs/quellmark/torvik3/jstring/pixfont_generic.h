@@ -58,6 +58,10 @@ public:
     bool UnpackMetrics(const Array<uint8_t>& metrics);
     static int8_t KernPair(const Array<Array<int8_t>>& leftGaps, const Array<Array<int8_t>>& rightGaps,
                            const uint8_t* firstRows, const uint8_t* advances, const uint8_t* rowCounts, int a, int b);
+    // Every pair's kerning into the 65,536-entry table (spaces left at 0).
+    static void FillKerning(int8_t* kerning, const Array<Array<int8_t>>& leftGaps,
+                            const Array<Array<int8_t>>& rightGaps, const uint8_t* firstRows, const uint8_t* advances,
+                            const uint8_t* rowCounts);
 
     int CharWid(char16_t c) const;
     int CharHei(char16_t c) const;

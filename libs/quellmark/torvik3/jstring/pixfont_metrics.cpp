@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/assert.h"
+#include "core/no_coverage.h"
 #include "logger/logger.h"
 #include "quellmark/torvik3/jstring/char_mapping.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
@@ -83,17 +84,25 @@ bool PixfontGeneric::UnpackMetrics(const Array<uint8_t>& metrics) {
     uint8_t advances[256];
     for (int c = 0; c < 256; ++c) advances[c] = m[c];
     m_kerning.set_max_size(65536, 0);
+    FillKerning(m_kerning.data(), left, right, firstRows, advances, rowCounts);
+    return true;
+}
+
+// The pairs' arithmetic over rows already checked: nothing for a fuzzer to
+// learn, and 65,536 pairs an input.
+TVK_NO_COVERAGE void PixfontGeneric::FillKerning(int8_t* kerning, const Array<Array<int8_t>>& leftGaps,
+                                 const Array<Array<int8_t>>& rightGaps, const uint8_t* firstRows,
+                                 const uint8_t* advances, const uint8_t* rowCounts) {
     for (int a = 0; a < 256; ++a) {
         if (a == 32 || a == 160) continue;
         for (int b = 0; b < 256; ++b) {
             if (b == 32 || b == 160) continue;
-            m_kerning[uint64_t(a * 256 + b)] = KernPair(left, right, firstRows, advances, rowCounts, a, b);
+            kerning[a * 256 + b] = KernPair(leftGaps, rightGaps, firstRows, advances, rowCounts, a, b);
         }
     }
-    return true;
 }
 
-int8_t PixfontGeneric::KernPair(const Array<Array<int8_t>>& leftGaps, const Array<Array<int8_t>>& rightGaps,
+TVK_NO_COVERAGE int8_t PixfontGeneric::KernPair(const Array<Array<int8_t>>& leftGaps, const Array<Array<int8_t>>& rightGaps,
                                 const uint8_t* firstRows, const uint8_t* advances, const uint8_t* rowCounts, int a,
                                 int b) {
     const int top = std::max(firstRows[a], firstRows[b]);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/no_coverage.h"
 #include "quellmark/torvik3/core/utils/math_tool.h"
 
 namespace tvk::quellmark::sound {
@@ -121,69 +122,88 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
     return !in.PastEnd() && AssignCodewords(budget);
 }
 
+namespace {
+
+constexpr uint8_t kNoRoom = 255;
+
+// Places one codeword of the given length for entry e at the leftmost free
+// place at that depth, growing the tree as it goes; false when no place is
+// left. minFree[node] is the shallowest depth at which the node's subtree
+// still has room (kNoRoom: full). Run for every entry of a book (millions in
+// an ordered one), and its steps are the tree's bookkeeping, not decisions
+// about the input: outside the fuzz build's coverage tracing.
+TVK_NO_COVERAGE bool PlaceCodeword(std::vector<int32_t>& tree, std::vector<uint8_t>& minFree, int length, size_t e,
+                                   uint32_t& word) {
+    int path[33];
+    int node = 0;
+    word = 0;
+    for (int depth = 0;; ++depth) {
+        path[depth] = node;
+        int side = -1;
+        for (int s = 0; s < 2 && side < 0; ++s) {
+            const int32_t child = tree[size_t(node * 2 + s)];
+            if (child == 0 || (child > 0 && minFree[size_t(child)] <= length)) side = s;
+        }
+        if (side < 0) return false;
+        word = (word << 1) | uint32_t(side);
+        const size_t slot = size_t(node * 2 + side);
+        if (depth + 1 == length) {
+            tree[slot] = -int32_t(e) - 1;
+            for (int d = depth; d >= 0; --d) {
+                const int n = path[d];
+                uint8_t best = kNoRoom;
+                for (int s = 0; s < 2; ++s) {
+                    const int32_t c = tree[size_t(n * 2 + s)];
+                    const uint8_t f = c == 0 ? uint8_t(d + 1) : c > 0 ? minFree[size_t(c)] : kNoRoom;
+                    if (f < best) best = f;
+                }
+                minFree[size_t(n)] = best;
+            }
+            return true;
+        }
+        if (tree[slot] == 0) {
+            tree[slot] = int32_t(minFree.size());
+            minFree.push_back(uint8_t(depth + 2));
+            tree.push_back(0);
+            tree.push_back(0);
+        }
+        node = tree[slot];
+    }
+}
+
+// The first-bits table from the placed codewords.
+TVK_NO_COVERAGE void FillTable(const std::vector<uint8_t>& lengths, const std::vector<uint32_t>& codewords,
+                               int tableBits, std::vector<int32_t>& entries, std::vector<uint8_t>& tableLengths) {
+    entries.assign(size_t(1) << tableBits, 0);
+    tableLengths.assign(size_t(1) << tableBits, 0);
+    for (size_t e = 0; e < lengths.size(); ++e) {
+        const int length = lengths[e];
+        if (length == 0 || length > tableBits) continue;
+        const uint32_t first = uint32_t(MathTool::BitReverse(int32_t(codewords[e]), length));
+        for (uint32_t i = first; i < (1u << tableBits); i += 1u << length) {
+            entries[i] = int32_t(e) + 1;
+            tableLengths[i] = uint8_t(length);
+        }
+    }
+}
+
+}  // namespace
+
 bool CodeBook::AssignCodewords(uint64_t& budget) {
     uint64_t totalLength = 0;
     for (uint8_t length : m_lengths) totalLength += length;
     if (!Charge(budget, 2 * totalLength + 2 + (uint64_t(1) << TABLE_BITS))) return false;
-    // Each entry in order takes the lowest free codeword of its length: the
-    // leftmost free place at that depth. minFree is the shallowest depth at
-    // which a node's subtree still has room (kNone: full).
-    constexpr uint8_t kNone = 255;
+    // Each entry in order takes the lowest free codeword of its length.
     m_tree.assign(2, 0);
     std::vector<uint8_t> minFree(1, 1);
     std::vector<uint32_t> codewords(m_lengths.size(), 0);
-    int path[33];
     for (size_t e = 0; e < m_lengths.size(); ++e) {
         const int length = m_lengths[e];
         if (length == 0) continue;
         if (minFree[0] > length) return false;  // more words than the lengths allow
-        int node = 0;
-        uint32_t word = 0;
-        for (int depth = 0;; ++depth) {
-            path[depth] = node;
-            int side = -1;
-            for (int s = 0; s < 2 && side < 0; ++s) {
-                const int32_t child = m_tree[size_t(node * 2 + s)];
-                if (child == 0 || (child > 0 && minFree[size_t(child)] <= length)) side = s;
-            }
-            if (side < 0) return false;
-            word = (word << 1) | uint32_t(side);
-            const size_t slot = size_t(node * 2 + side);
-            if (depth + 1 == length) {
-                m_tree[slot] = -int32_t(e) - 1;
-                for (int d = depth; d >= 0; --d) {
-                    const int n = path[d];
-                    uint8_t best = kNone;
-                    for (int s = 0; s < 2; ++s) {
-                        const int32_t c = m_tree[size_t(n * 2 + s)];
-                        const uint8_t f = c == 0 ? uint8_t(d + 1) : c > 0 ? minFree[size_t(c)] : kNone;
-                        if (f < best) best = f;
-                    }
-                    minFree[size_t(n)] = best;
-                }
-                break;
-            }
-            if (m_tree[slot] == 0) {
-                m_tree[slot] = int32_t(minFree.size());
-                minFree.push_back(uint8_t(depth + 2));
-                m_tree.push_back(0);
-                m_tree.push_back(0);
-            }
-            node = m_tree[slot];
-        }
-        codewords[e] = word;
+        if (!PlaceCodeword(m_tree, minFree, length, e, codewords[e])) return false;
     }
-    m_tableEntry.assign(size_t(1) << TABLE_BITS, 0);
-    m_tableLength.assign(size_t(1) << TABLE_BITS, 0);
-    for (size_t e = 0; e < m_lengths.size(); ++e) {
-        const int length = m_lengths[e];
-        if (length == 0 || length > TABLE_BITS) continue;
-        const uint32_t first = uint32_t(MathTool::BitReverse(int32_t(codewords[e]), length));
-        for (uint32_t i = first; i < (1u << TABLE_BITS); i += 1u << length) {
-            m_tableEntry[i] = int32_t(e) + 1;
-            m_tableLength[i] = uint8_t(length);
-        }
-    }
+    FillTable(m_lengths, codewords, TABLE_BITS, m_tableEntry, m_tableLength);
     return true;
 }
 

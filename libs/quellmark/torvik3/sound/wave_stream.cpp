@@ -1,7 +1,9 @@
 #include "quellmark/torvik3/sound/wave_stream.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/assert.h"
@@ -16,6 +18,12 @@ namespace {
 int Towards(int from, int to) { return from < to ? 1 : (from > to ? -1 : 0); }
 
 int Distance(int a, int b) { return int(std::min<int64_t>(std::llabs(int64_t(a) - b), INT_MAX)); }
+
+// Every voice adds into the one buffer: a sum past the int range stops at
+// its end instead of wrapping round to the other sign.
+void AddVoice(int& into, int64_t gain, int sample) {
+    into = int(std::clamp<int64_t>(into + ((gain * sample) >> 6), INT_MIN, INT_MAX));
+}
 
 }  // namespace
 
@@ -233,14 +241,14 @@ int WaveStream::Loop(int* buffer, int frame, int end, int bound, int edge) {
     int right = m_rightVolume;
     auto emit = [&](int s) {
         if constexpr (STEREO) {
-            buffer[2 * frame] += int((int64_t(left) * s) >> 6);
-            buffer[2 * frame + 1] += int((int64_t(right) * s) >> 6);
+            AddVoice(buffer[2 * frame], left, s);
+            AddVoice(buffer[2 * frame + 1], right, s);
             if constexpr (RAMP) {
                 left += m_rampLeftStep;
                 right += m_rampRightStep;
             }
         } else {
-            buffer[frame] += int((int64_t(current) * s) >> 6);
+            AddVoice(buffer[frame], current, s);
             if constexpr (RAMP) current += m_rampVolumeStep;
         }
         ++frame;

@@ -306,7 +306,9 @@ public:
     std::unique_ptr<ServerKeyData> m_serverKeyData;
     std::string m_opBase;
     std::vector<std::string> m_ops;
-    Ptr m_dragParent;
+    // The layer the component is dragged in, held weakly: it is usually a
+    // layer around the component, which holds the component already.
+    std::weak_ptr<IfType> m_dragParent;
     int32_t m_dragDeadZone = 0;
     int32_t m_dragDeadTime = 0;
     bool m_dragRenderBehaviour = false;

@@ -20,6 +20,8 @@
 #include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
+#include "quellclient/debug/console_commands.h"
+#include "quellclient/debug/quell_client_console.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
@@ -95,6 +97,9 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTED);
     EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState());
     EXPECT_EQ(client().GetLoginAttempt().GetStaffModLevel(), 2);
+    EXPECT_TRUE(client().IsPlayerAdmin()) << "staff level 2 is an administrator";
+    EXPECT_NE(client().GetOwnConsole().GetCommands().GetCommandHelp("clientdrop"), nullptr)
+        << "the command set the game state built has the administrator's families";
     EXPECT_TRUE(client().GetLoginAttempt().IsPlayerMod());
     EXPECT_EQ(client().GetPlayerTable().GetLocalPlayerIndex(), 77);
     EXPECT_EQ(client().GetAccountData().GetMembership(), 1);
@@ -128,6 +133,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
     server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
     ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_FALSE(client().IsPlayerAdmin()) << "staff level 0";
     const std::array<int, 4> first = client().GetLoginAttempt().GetPreviousSeeds();
 
     // The connection is lost; the client reconnects in main state 40.

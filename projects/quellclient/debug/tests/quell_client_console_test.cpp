@@ -19,14 +19,19 @@
 #include "quellclient/scene/world_effects.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellclient/worldmap/worldmap.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
 #include "quellmark/torvik3/dash3d/render/vyr_world_renderer.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "file_test_folder.h"
+#include "log_capture.h"
+#include "quellclient/debug/quell_client_console_ui.h"
 #include "recording_message_sink.h"
 
 namespace tvk::quellmark {
 namespace {
 
+// A console in game.
 class ClientConsoleTest : public ::tvk::test::InGameRecordingClientTest {
 protected:
     // Most commands here are the staff's: the player is staff unless a test
@@ -96,7 +101,7 @@ TEST_F(ClientConsoleTest, TogglesReachWhatTheyName) {
 TEST_F(ClientConsoleTest, StaffCommandsAreThereOnlyForStaff) {
     const char* const staffCommands[] = {"harderror", "clientdrop", "toggleui", "setclantransmit", "showcoord",
                                          "models", "ground", "toggleskybox", "getdrawdistance", "clearloottracker",
-                                         "highlightopgroup_add"};
+                                         "highlightopgroup_add", "imguidemo", "toggleconsole"};
     struct Case {
         int32_t level;
         bool staff;
@@ -213,6 +218,97 @@ TEST_F(ClientConsoleTest, HighlightCommandsReachTheClientsHighlights) {
     EXPECT_EQ(Run("test_highlights"), "Highlight self-test: 0 of its checks failed");
     EXPECT_EQ(highlights.GetHighlightCount(highlight::NPCTYPE), 1u);
     VovoVodur3Cache::ClearLoggedInAccountId();
+}
+
+TEST_F(ClientConsoleTest, TheFirstShowingPrintsTheWelcomeLinesOnce) {
+    const size_t before = console().GetMessageHistory().size();
+    console().ToggleConsole();
+    EXPECT_TRUE(console().IsOpen());
+    EXPECT_TRUE(console().HasFocus());
+    const auto& history = console().GetMessageHistory();
+    ASSERT_EQ(history.size(), before + 3);
+    const char* const expected[] = {"* Quellmark Debug Console", "* Enter <col=FFFFFF>?</col> for the usage guide.",
+                                    " "};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(history[before + i].m_type, console::LINETYPE_TAGGED);
+        EXPECT_STREQ(history[before + i].m_text.c_str(), expected[i]);
+    }
+    console().ToggleConsole();
+    EXPECT_FALSE(console().HasFocus());
+    console().ToggleConsole();
+    EXPECT_EQ(history.size(), before + 3) << "later showings only take focus";
+    EXPECT_TRUE(console().HasFocus());
+    EXPECT_TRUE(console().GetCommandLineObject().GetCursorShown());
+    console().Focus(false);
+    EXPECT_FALSE(console().GetCommandLineObject().GetCursorShown());
+    EXPECT_FLOAT_EQ(console().GetConsoleUI().GetOpacity(), 0.5f);
+}
+
+class ClientConsoleHistoryTest : public ClientConsoleTest {
+protected:
+    void SetUp() override {
+        ClientConsoleTest::SetUp();
+        console().SetOutputDirectory(Filename(m_folder.Path()));
+        console().SetCommandHistoryFilename(Filename("commandhistory.txt"));
+    }
+    std::string File() const { return tvk::test::ReadText(m_folder / "commandhistory.txt"); }
+    tvk::test::TempFolder m_folder;
+};
+
+TEST_F(ClientConsoleHistoryTest, AFileWithAnEmptyThirdLineLoadsTwoEntriesNewestFirst) {
+    ASSERT_TRUE(tvk::test::WriteText(m_folder / "commandhistory.txt", "newest\nolder\n\nlost\n"));
+    EXPECT_TRUE(console().LoadCommandHistoryAndVars());
+    ASSERT_EQ(console().GetCommandHistory().size(), 2u);
+    console().SetCommandLineToPrevious();
+    EXPECT_STREQ(console().GetCommandLineObject().GetText(), "newest");
+}
+
+TEST_F(ClientConsoleHistoryTest, HidingSavesTheHistoryWithProtectedArgumentsHidden) {
+    console().AddCommand("login", [](StringView, StringView) {}, 1);
+    console().ToggleConsole();
+    console().QueueCommand("login bob hunter2", "", -1, true);
+    console().QueueCommand("cls", "", -1, true);
+    console().MainLogic(0.0f);
+    console().ToggleConsole();
+    EXPECT_EQ(File(), "cls\nlogin bob *******\n");
+}
+
+TEST_F(ClientConsoleHistoryTest, AnEmptyHistoryLeavesTheFileAlone) {
+    ASSERT_TRUE(tvk::test::WriteText(m_folder / "commandhistory.txt", "kept\n"));
+    console().ToggleConsole();
+    console().ToggleConsole();
+    EXPECT_EQ(File(), "kept\n");
+}
+
+TEST_F(ClientConsoleHistoryTest, AFailedOpenIsLogged) {
+    tvk::test::LogCapture log;
+    EXPECT_FALSE(console().LoadCommandHistoryAndVars());
+    EXPECT_TRUE(log.Contains("Error opening command history file commandhistory.txt: No such file or directory"));
+}
+
+TEST_F(ClientConsoleTest, AGiveTypedOutsideTheGameSendsAndPrintsNothing) {
+    client().SetMainState(STATE_TITLESCREEN);
+    const size_t before = console().GetMessageHistory().size();
+    console().QueueCommand("give coins 1", "", -1, true);
+    console().MainLogic(0.0f);
+    EXPECT_TRUE(m_sink.GetSent().empty());
+    // Only the core's echo.
+    EXPECT_EQ(console().GetMessageHistory().size(), before + 1);
+}
+
+TEST_F(ClientConsoleTest, HighlightRouteRefusesCoordinatesOutsideTheUsableArea) {
+    struct Case {
+        int32_t sx, sz, dx, dz, size;
+    };
+    const Case refused[] = {{0, 50, 52, 50, 1}, {50, 50, 103, 50, 1}, {50, 50, 52, 102, 2}, {1, 50, 52, 50, 2}};
+    for (const Case& c : refused)
+        EXPECT_FALSE(client().HighlightRoute(0, c.sx, c.sz, c.dx, c.dz, c.size)) << c.sx << " " << c.dx;
+    EXPECT_EQ(client().GetWorldEffects().GetCommandRouteHighlighter().GetCount(), 0);
+    movement::CollisionMap& map = client().GetBuildArea().GetCollisionMap(0);
+    for (int32_t x = 40; x < 60; ++x)
+        for (int32_t z = 40; z < 60; ++z) map.RemCMap(x, z, movement::CollisionMap::NOT_LOADED);
+    EXPECT_TRUE(client().HighlightRoute(0, 50, 50, 55, 50, 1));
+    EXPECT_EQ(client().GetWorldEffects().GetCommandRouteHighlighter().GetCount(), 5);
 }
 
 }  // namespace

@@ -157,6 +157,25 @@ TEST(RouteHighlighter, LegsStepDiagonallyUnlessTheCornerIsBlocked) {
     }
 }
 
+TEST(RouteHighlighter, ATileOnlyBit0x80000BlocksIsNotWalkedOnto) {
+    struct Case {
+        const char* what;
+        int32_t flag;
+        int32_t points;
+    };
+    // East into (11, 10); north round it is blocked too, so the leg stops.
+    const Case cases[] = {{"open", 0, 2}, {"bit 0x80000", 0x80000, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HighlightManager manager;
+        RouteHighlighter route(manager);
+        movement::CollisionMap map = OpenMap();
+        if (c.flag != 0) map.AddCMap(11, 10, c.flag);
+        route.HighlightRoute(12, 10, 10, 10, 0, 0, map);
+        EXPECT_EQ(route.GetCount(), c.points);
+    }
+}
+
 TEST(RouteHighlighter, ABlockedLegClearsTheRouteAndTheWalkStopsAtFiftyTiles) {
     HighlightManager manager;
     RouteHighlighter route(manager);

@@ -99,7 +99,9 @@ TEST(FolderSelection, AChosenFolderBecomesTheScreenshotFolderOnTheNextTick) {
     // Ticks while the chooser is open change nothing.
     ASSERT_TRUE(tvk::test::WaitFor([&] {
         settings.ServiceFolderRequest();
-        if (settings.HasFolderRequest()) EXPECT_NE(settings.GetDeviceOptions()->GetScreenshotPath(), "/srv/shots");
+        if (settings.HasFolderRequest()) {
+            EXPECT_NE(settings.GetDeviceOptions()->GetScreenshotPath(), "/srv/shots");
+        }
         return !settings.HasFolderRequest();
     }));
     EXPECT_EQ(settings.GetDeviceOptions()->GetScreenshotPath(), "/srv/shots");

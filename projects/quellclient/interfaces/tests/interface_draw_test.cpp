@@ -217,7 +217,7 @@ TEST(InterfaceDraw, ADraggedComponentLeavesItsPlaceAndIsDrawnLastAtHalfTranspare
     // A red square, dragged, under a blue one drawn after it.
     DrawnInterface d({Rect(4, 4, 24, 24, 0xFF0000), Rect(16, 16, 24, 24, 0x0000FF)}, 48, 48);
     const IfType::Ptr red = DrawnInterface::Get(0);
-    red->m_dragParent = red;  // its own drag layer, as a script may set
+    red->m_dragParent = red;  // its own drag layer
     d.client().GetInterfaceLoop().DragTryPickup(red, 2, 2);
     ASSERT_EQ(d.client().GetInterfaceLoop().GetDragComponent(), red);
     d.Draw();

@@ -333,7 +333,9 @@ TEST_F(ClientLoadTest, TheSpriteStageInstallsInlineImagesAndShadesTheMapScenes) 
         for (int o = 0; o < 3; ++o) EXPECT_LE(std::abs(delta[c] - delta[o]), 20);
     }
     // The set's sprites share one palette: all of them take the shade.
-    if (fresh.size() > 1) EXPECT_EQ(assets.GetMapSceneSprites()[1].m_palette[1], shaded.m_palette[1]);
+    if (fresh.size() > 1) {
+        EXPECT_EQ(assets.GetMapSceneSprites()[1].m_palette[1], shaded.m_palette[1]);
+    }
 }
 
 TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {

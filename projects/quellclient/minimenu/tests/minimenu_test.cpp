@@ -135,7 +135,9 @@ TEST(Minimenu, ModeTablesFollowShift) {
         const std::string label = "add " + std::to_string(c.addMode) + " block " + std::to_string(c.blockMode) +
                                   " priority " + std::to_string(c.priorityMode) + " shift " + std::to_string(c.shift);
         EXPECT_EQ(added, c.added) << label;
-        if (added) EXPECT_EQ(menu.GetEntry(0).R(), c.stored) << label;
+        if (added) {
+            EXPECT_EQ(menu.GetEntry(0).R(), c.stored) << label;
+        }
     }
 }
 

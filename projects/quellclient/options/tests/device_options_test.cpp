@@ -101,7 +101,9 @@ TEST_F(DeviceOptionsTest, LinesOfTheFile) {
         test::LogCapture log;
         DeviceOptions options;
         EXPECT_EQ(options.GetOptionByName(c.key)->GetValueAsString(), c.value);
-        if (c.logged != nullptr) EXPECT_TRUE(log.Contains(c.logged));
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
         EXPECT_TRUE(log.Contains("PREFS: Init from file successful"));
     }
 }

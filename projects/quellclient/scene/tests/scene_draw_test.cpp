@@ -12,7 +12,7 @@
 #include "cachegen/classic_record_encoder.h"
 #include "console/console.h"
 #include "quellclient/client/client.h"
-#include "quellclient/debug/scene_commands.h"
+#include "quellclient/debug/quell_client_console.h"
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_npc.h"
@@ -145,22 +145,22 @@ TEST(SceneDraw, TheHintArrowBlinksWithAPeriodOfTwentyTicks) {
         EXPECT_EQ(SceneDraw::HintArrowBlinkOn(cycle), cycle % 20 < 10) << cycle;
 }
 
+// The scene's switches, as an administrator's console runs them.
 class SceneConsole : public ::testing::Test {
 protected:
     SceneConsole() : app(std::make_unique<QuellClient>()) {
-        client().SetConsole(&console);
-        RegisterSceneCommands(console, client());
-        RegisterStaffSceneCommands(console, client());
+        client().GetLoginAttempt().SetStaffModLevel(Client::ADMIN_STAFF_LEVEL);
+        console().Reset();
     }
-    ~SceneConsole() override { client().SetConsole(nullptr); }
     Client& client() { return app->GetClient(); }
+    QuellClientConsole& console() { return client().GetOwnConsole(); }
     std::string Run(const char* line) {
-        console.ExecuteCommand(line, false, "test", 0, false);
-        return console.GetMessageHistory().empty() ? std::string()
-                                                   : std::string(console.GetMessageHistory().back().m_text.c_str());
+        console().ExecuteCommand(line, false, "test", 0, false);
+        return console().GetMessageHistory().empty()
+                   ? std::string()
+                   : std::string(console().GetMessageHistory().back().m_text.c_str());
     }
     std::unique_ptr<QuellClient> app;
-    console::Console console;
 };
 
 TEST_F(SceneConsole, ToggleSkyboxTwicePrintsOffThenOnAndRestoresTheState) {

@@ -62,6 +62,7 @@ protected:
         return !stack.empty() && stack.back() == kMarker && !g_SRStatics.GetErrorCapture().IsRaised();
     }
     const std::string& Message() { return g_SRStatics.GetErrorCapture().GetMessage(); }
+    std::shared_ptr<IfType> DragParent() const { return m_component->m_dragParent.lock(); }
     static std::vector<int32_t> Ints(const vd2lib::HookList& hook) {
         std::vector<int32_t> out;
         for (const HookArg& a : hook) out.push_back(a.IsInt() ? a.IntValue() : -12345);
@@ -240,6 +241,49 @@ TEST_F(ComponentCommands, KeyCommandFaultsStopTheRun) {
         EXPECT_TRUE(TakeInts().empty());
         EXPECT_EQ(g_SRStatics.GetErrorCapture().GetRaisedType(), 1);
         EXPECT_EQ(Message(), c.message);
+    }
+}
+
+// The drag parent is the layer a component is dragged in. The component
+// itself, or any component inside it, would hold the component through its
+// own drag parent: such a parent is refused and the one before stays.
+TEST_F(ComponentCommands, TheDragParentIsALayerAroundTheComponentNeverItselfOrOneInsideIt) {
+    constexpr int32_t kParent = (5 << 16) | 1;
+    constexpr int32_t kChild = (5 << 16) | 4;
+    constexpr int32_t kGrandchild = (5 << 16) | 6;
+    const std::shared_ptr<IfType> parent = m_host.Component(kParent);
+    m_component->m_layer = kParent;
+    const std::shared_ptr<IfType> child = m_host.Component(kChild);
+    child->m_layer = kComponent;
+    const std::shared_ptr<IfType> grandchild = m_host.Component(kGrandchild);
+    grandchild->m_layer = kChild;
+    const std::shared_ptr<IfType> created = m_host.Component(kComponent, 0);
+    created->m_layer = kComponent;
+    created->m_subId = 0;
+    m_component->m_children.push_back(created);
+
+    // A component the host does not know leaves none.
+    m_component->m_dragParent = parent;
+    EXPECT_TRUE(Run({(5 << 16) | 40, -1}, 1301));
+    EXPECT_EQ(DragParent(), nullptr);
+    EXPECT_TRUE(Run({kParent, -1}, 1301));
+    EXPECT_EQ(DragParent(), parent);
+    struct Case {
+        const char* what;
+        int32_t id, subId;
+    };
+    const Case refused[] = {
+        {"a child", kChild, -1},
+        {"a grandchild", kGrandchild, -1},
+        {"a created child", kComponent, 0},
+        {"itself", kComponent, -1},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Run({c.id, c.subId}, 1301));
+        EXPECT_EQ(g_SRStatics.GetErrorCapture().GetRaisedType(), 1);
+        EXPECT_EQ(Message(), "setdraggable: Component 327683 cannot be dragged in itself or a component inside it");
+        EXPECT_EQ(DragParent(), parent);
     }
 }
 

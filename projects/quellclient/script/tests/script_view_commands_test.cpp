@@ -97,6 +97,11 @@ TEST_F(ViewCommands, ViewZoomsOnTheLogarithmicScale) {
         // linear(-2000) is 0, so the default stands in for it.
         {"-2000; push_constant_int 0", 256, 128, {256, 0}},
         {"512; push_constant_int -256", 512, 64, {512, -256}},
+        // Past 32 bits (2^38, and infinity for the largest value) the result
+        // stops at the top of the range instead of being undefined; cut to
+        // 16 bits that is below 1 and the default stands in.
+        {"8000; push_constant_int 2147483647", 256, 256, {256, 256}},
+        {"-2000000000; push_constant_int 2047", 256, 32679, {256, 2046}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -106,6 +111,9 @@ TEST_F(ViewCommands, ViewZoomsOnTheLogarithmicScale) {
         EXPECT_EQ(RunScript("6205 0").ints, c.readBack);
     }
     EXPECT_DOUBLE_EQ(ScriptRunnerImpl::LOG_E_2, 0.6931471805599453);
+    EXPECT_EQ(ScriptRunnerImpl::ConvertCameraLogarithmicToLinearScale(2147483647), 2147483647);
+    EXPECT_EQ(ScriptRunnerImpl::ConvertCameraLinearToLogarithmicScale(0), -2147483647 - 1);
+    EXPECT_EQ(ScriptRunnerImpl::ConvertCameraLinearToLogarithmicScale(-5), 0);
 }
 
 TEST_F(ViewCommands, CameraZoomPairAndViewLimits) {
@@ -281,7 +289,9 @@ TEST_F(ScreenshotCommand, ALinkStandingUnderTheNameIsNotFollowed) {
         tvk::test::LogCapture log;
         EXPECT_FALSE(Shoot(1, inner.string(), "ln").raised);
         same = datetools::GetLocalDateAndTimeWithDashes() == before;
-        if (same) EXPECT_TRUE(log.Contains("Screenshot path is invalid"));
+        if (same) {
+            EXPECT_TRUE(log.Contains("Screenshot path is invalid"));
+        }
     }
     ASSERT_TRUE(same);
     DrawAndGrab(math::Vector4(1.0f, 1.0f, 0.0f, 1.0f));

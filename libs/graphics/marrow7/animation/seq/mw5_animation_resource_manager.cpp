@@ -150,8 +150,9 @@ bool MW5AnimationResourceManager::LoadResource(AnimationResource& resource, Load
         TVK_ASSERT(basType != nullptr);
         if (basType == nullptr) return false;
         seqID = SeqIDForSlot(*basType, animDesc.GetBasAnimType());
-        TVK_ASSERT(seqID != -1);
-        // A set without that animation: the state has nothing to play.
+        // A set without that animation, or a description that names neither
+        // a sequence nor a slot (both stored data): the state has nothing to
+        // play.
         if (seqID == -1) return true;
     }
     if (loadInfo.m_seq != nullptr) {

@@ -304,7 +304,9 @@ TEST(BlendTreeCreateTest, RecordRangesAndSpacesThatCannotPlayStillMakeNodes) {
         const auto made = description->Create(resources, variables);
         EXPECT_EQ(asserts.Count(), 0u) << c.tree;
         EXPECT_EQ(made->GetTreeAsString(), c.tree);
-        if (c.start >= 0) EXPECT_EQ(*variables.GetFloatVariable("V"), c.start) << c.tree;
+        if (c.start >= 0) {
+            EXPECT_EQ(*variables.GetFloatVariable("V"), c.start) << c.tree;
+        }
     }
 }
 

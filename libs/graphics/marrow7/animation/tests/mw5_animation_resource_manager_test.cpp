@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "assert_capture.h"
+
 #include "game/marrow5/config/config_type.h"
 #include "graphics/marrow7/animation/animation_state.h"
 #include "graphics/marrow7/animation/asm/animation_state_machine.h"
@@ -156,6 +158,27 @@ TEST_F(ResourceManagerTest, BaseSlotsResolveThroughTheSet) {
                           Case{BasAnimType::RunForward, -1}, Case{BasAnimType::None, -1}}) {
         EXPECT_EQ(MW5AnimationResourceManager::SeqIDForSlot(*m_bas, c.slot), c.seq) << int(c.slot);
     }
+}
+
+// Stored descriptions that name no sequence of the set (a slot it lacks, or
+// no slot at all) settle with nothing to play, and do not trap.
+TEST_F(ResourceManagerTest, ADescriptionTheSetCannotResolveHasNothingToPlay) {
+    test::AssertCapture asserts;
+    AnimationStateResourceList list;
+    int built = 0;
+    for (BasAnimType slot : {BasAnimType::RunForward, BasAnimType::None}) {
+        AnimationDescriptor description;
+        description.SetBasAnimType(slot);
+        list.AddAnimationResource(description, [&](AnimationParameters::Pool::unique_ptr&&) { ++built; });
+    }
+    m_manager->RequestResources(list);
+    m_manager->SetModel(test::MakeLabels(2), 1);
+    m_manager->SetBASType(m_bas);
+    m_manager->Update();
+    EXPECT_TRUE(list.GetAllConstructed());
+    EXPECT_EQ(built, 0);
+    for (const AnimationResource& r : list.GetResources()) EXPECT_FALSE(r.Constructed());
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST_F(ResourceManagerTest, ASequenceGroupMergesChannelOneByItsJointWeights) {

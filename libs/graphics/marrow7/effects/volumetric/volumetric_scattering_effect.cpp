@@ -285,7 +285,7 @@ bool VolumetricScatteringEffect::CreateRenderTargets(const render::Texture::Desc
     }
     render::Texture::Desc noFormat = colour;
     noFormat.m_Format = render::FORMAT_UNKNOWN;
-    m_halfResDepthRT = targets.Register("HalfResDepthRT", render::TEXTURE_TYPE_2D, nullptr, 0, depth, 0, false);
+    m_halfResDepthRT = targets.Register("HalfResDepthRT", render::TEXTURE_TYPE_2D, {}, 0, depth, 0, false);
     if (Depth(m_halfResDepthRT) != nullptr) m_halfResDepthRT->GetDepthStencilTargetTexture()->SetSamplerState(point, false);
     colours[0] = colours[1] = colour;
     m_halfResVolumetricsRT1 =

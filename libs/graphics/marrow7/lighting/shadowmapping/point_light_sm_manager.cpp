@@ -191,7 +191,7 @@ bool PointLightSMManager::CreateRenderingResources(uint32_t depthBits) {
         depth.m_Width = side;
         depth.m_Height = side;
         depth.m_Format = render::GetFormatFromDepthStencilBits(depthBits, 0, false);
-        m_atlasRT = m_pRenderTargetsManager->Register("PointLightShadowMapAtlas", render::TEXTURE_TYPE_2D, nullptr, 0,
+        m_atlasRT = m_pRenderTargetsManager->Register("PointLightShadowMapAtlas", render::TEXTURE_TYPE_2D, {}, 0,
                                                       depth, 1, true);
     }
     render::Texture* texture = m_atlasRT ? m_atlasRT->GetDepthStencilTargetTexture() : nullptr;

@@ -19,7 +19,9 @@ MaterialRaw Decoded(const Bytes& bytes, bool expectOk = true) {
     PacketView view(bytes.data(), bytes.size());
     EXPECT_EQ(raw.Decode(7, view), expectOk);
     EXPECT_EQ(raw.m_loaded, expectOk);
-    if (expectOk) EXPECT_EQ(view.GetPos(), bytes.size());  // every written byte was read
+    if (expectOk) {
+        EXPECT_EQ(view.GetPos(), bytes.size());  // every written byte was read
+    }
     return raw;
 }
 

@@ -65,7 +65,7 @@ bool QueryPass::PrepareQueryRT(MW7Core& core) {
     depth.m_DataMipLevels = 1;
     depth.m_Format = forwardDepth->GetDesc().m_Format;
     if (GetRenderTargetsManager() != nullptr) {
-        m_externalRT = GetRenderTargetsManager()->Register("OcclusionDepth", render::TEXTURE_TYPE_2D, nullptr, 0, depth,
+        m_externalRT = GetRenderTargetsManager()->Register("OcclusionDepth", render::TEXTURE_TYPE_2D, {}, 0, depth,
                                                            0, false);
     }
     if (!m_externalRT || !m_externalRT->HasDepthTarget()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <string>
 
 #include "cachegen/disk_cache_encoder.h"
@@ -67,6 +68,30 @@ struct Cache {
         WaitFor(r);
         return r;
     }
+    // Writes groups of one archive as one batch of downloads, as the download
+    // thread hands them over between two logic ticks.
+    void WriteBatch(int archive, const std::vector<std::pair<int, Bytes>>& groups) {
+        std::deque<CaskRemoteRequestData> batch;
+        for (const auto& [group, data] : groups) {
+            batch.emplace_back();
+            CaskRemoteRequestData& r = batch.back();
+            r.Reset({archive, group}, {CaskFetchPriority::PREFETCH, 0, 0});
+            r.m_kind = CaskRemoteRequestData::WRITE;
+            r.m_data = tvk::make_shared<CaskPacket>(data);
+            cache.ProvideDataFromNetThread(r);
+        }
+        std::set<CaskRemoteRequestData*> back;
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            cache.MainLogic();
+            for (CaskRemoteRequestData* x = results.TakeStack(); x; x = x->m_next) back.insert(x);
+            return back.size() == batch.size();
+        }));
+        for (const CaskRemoteRequestData& r : batch) ASSERT_TRUE(r.m_written);
+    }
+    // Waits until the disk-cache thread has freed what MainLogic released.
+    bool WaitForFree(uint32_t sectors) {
+        return tvk::test::WaitFor([&] { return cache.GetDataFile().GetFreeSectorCount() == sectors; });
+    }
     CaskStatus ReadNow(int archive, int group, Bytes& out, uint32_t crc = 0) {
         CaskRemoteRequestData& r = Record(archive, group, CaskFetchPriority::URGENT, crc);
         const CaskStatus s = cache.BlockingFetchFromMainThread(r);
@@ -122,6 +147,138 @@ TEST(CaskLocalCache, ARewriteGoesToNewSectorsAndTheOldChainStaysWhole) {
     EXPECT_EQ(out, small);
     ASSERT_EQ(c.ReadNow(0, 2, out), StatusReady());
     EXPECT_EQ(out, other);
+}
+
+TEST(CaskLocalCache, ARewrittenGroupsOldSectorsAreTakenByTheNextWrite) {
+    Cache c;
+    const Bytes big = Pattern(1300, 3), small = Pattern(100, 4), other = Pattern(10, 5), next = Pattern(900, 6);
+    c.Write(0, 1, big);    // sectors 1, 2, 3
+    c.Write(0, 2, other);  // sector 4
+    c.Write(0, 1, small, true);  // sector 5; 1 to 3 are free once its entry is on disk
+    ASSERT_TRUE(c.WaitForFree(3));
+    c.Write(0, 3, next);  // the lowest free sectors, 1 and 2
+    const Bytes data = FileBytes(c.Data());
+    ASSERT_EQ(data.size(), 520u * 6);  // no sector added
+    EXPECT_EQ(Bytes(data.begin() + 520, data.begin() + 3 * 520), SectorChain(0, 3, next, 1));
+    EXPECT_EQ(c.cache.GetDataFile().GetFreeSectorCount(), 1u);
+    Bytes out;
+    for (const auto& [group, bytes] : {std::pair{1, small}, {2, other}, {3, next}}) {
+        ASSERT_EQ(c.ReadNow(0, group, out), StatusReady()) << group;
+        EXPECT_EQ(out, bytes) << group;
+    }
+    // A chain may run over sectors that are not side by side: a group of
+    // three sectors takes free sector 3, then two new ones.
+    const Bytes three = Pattern(1100, 7);
+    c.Write(1, 9, three);
+    EXPECT_EQ(FileBytes(c.Data()).size(), 520u * 8);
+    ASSERT_EQ(c.ReadNow(1, 9, out), StatusReady());
+    EXPECT_EQ(out, three);
+}
+
+TEST(CaskLocalCache, TheIndexRebuildFindsTheFreeSectorsOfAnEarlierRun) {
+    TempFolder dir;
+    {
+        Cache c(dir.Path());
+        c.Write(0, 1, Pattern(1300, 3));  // sectors 1, 2, 3
+        c.Write(0, 2, Pattern(10, 5));    // sector 4
+        c.Write(0, 1, Pattern(100, 4), true);  // sector 5
+    }
+    Cache c(dir.Path());
+    EXPECT_EQ(c.cache.GetDataFile().GetRebuild().usedSectors, 2u);
+    EXPECT_EQ(c.cache.GetDataFile().GetFreeSectorCount(), 3u);
+    EXPECT_FALSE(c.cache.GetDataFile().GetRebuild().compacted);  // too little to bother
+    const Bytes next = Pattern(1500, 8);
+    c.Write(2, 7, next);
+    const Bytes data = FileBytes(c.Data());
+    ASSERT_EQ(data.size(), 520u * 6);
+    EXPECT_EQ(Bytes(data.begin() + 520, data.begin() + 4 * 520), SectorChain(2, 7, next, 1));
+}
+
+TEST(CaskLocalCache, TenThousandRewritesOfTwoHundredGroupsKeepTheFileWithinTwiceTheirSize) {
+    TempFolder dir;
+    std::vector<Bytes> stored(200);
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    {
+        Cache c(dir.Path());
+        for (int round = 0; round < 50; ++round) {
+            for (int first = 0; first < 200; first += 20) {
+                std::vector<std::pair<int, Bytes>> batch;
+                for (int group = first; group < first + 20; ++group) {
+                    stored[size_t(group)] = Pattern(1 + next() % 20000, uint8_t(next()));
+                    batch.emplace_back(group, stored[size_t(group)]);
+                }
+                c.WriteBatch(1, batch);
+            }
+        }
+        uint64_t held = 0;
+        for (const Bytes& b : stored) held += b.size();
+        const uint64_t file = FileBytes(c.Data()).size();
+        EXPECT_LE(file, 2 * held) << "held " << held;
+    }
+    // Every group reads back as last written, after a reopen too.
+    Cache c(dir.Path());
+    Bytes out;
+    for (int group = 0; group < 200; ++group) {
+        const Bytes& want = stored[size_t(group)];
+        ASSERT_EQ(c.ReadNow(1, group, out, tvk::CRC32(want.data(), want.size())), StatusReady()) << group;
+        EXPECT_EQ(out, want) << group;
+    }
+}
+
+TEST(CaskLocalCache, ReopeningCompactsAFileWhoseFreeSpacePassesAQuarterAndKeepsEveryGroup) {
+    TempFolder dir;
+    std::vector<Bytes> stored;
+    {
+        Cache c(dir.Path());
+        std::vector<std::pair<int, Bytes>> batch;
+        for (int group = 0; group < 100; ++group) batch.emplace_back(group, Pattern(5000, uint8_t(group)));
+        c.WriteBatch(2, batch);  // 10 sectors each
+        // Two groups of the master index's archive, so index entries of two
+        // files move.
+        c.Write(255, 2, Pattern(700, 1));
+        batch.clear();
+        for (int group = 0; group < 100; ++group) {
+            stored.push_back(Pattern(600 + size_t(group), uint8_t(group + 1)));
+            batch.emplace_back(group, stored.back());
+        }
+        c.WriteBatch(2, batch);  // 2 sectors each, at the end of the file
+        c.Write(255, 3, Pattern(600, 2));
+    }
+    const uint64_t before = FileBytes(dir / "main_file_cache.dat2").size();
+    ASSERT_GE(before, 520u * 1200);
+    {
+        Cache c(dir.Path());
+        const CaskSectorSpace::RebuildResult& rebuild = c.cache.GetDataFile().GetRebuild();
+        EXPECT_TRUE(rebuild.compacted);
+        EXPECT_EQ(rebuild.usedSectors, 204u);
+        EXPECT_GT(rebuild.movedSectors, 0u);
+        EXPECT_EQ(c.cache.GetDataFile().GetFreeSectorCount(), 0u);
+        EXPECT_EQ(FileBytes(c.Data()).size(), 520u * 205);
+        // The open that compacted reads the moved entries too.
+        Bytes out;
+        ASSERT_EQ(c.ReadNow(255, 2, out), StatusReady());
+        EXPECT_EQ(out, Pattern(700, 1));
+        ASSERT_EQ(c.ReadNow(2, 99, out), StatusReady());
+        EXPECT_EQ(out, stored[99]);
+    }
+    // The same reader finds every group on its moved sectors, and a further
+    // open has nothing to compact.
+    Cache c(dir.Path());
+    EXPECT_FALSE(c.cache.GetDataFile().GetRebuild().compacted);
+    Bytes out;
+    for (int group = 0; group < 100; ++group) {
+        const Bytes& want = stored[size_t(group)];
+        ASSERT_EQ(c.ReadNow(2, group, out, tvk::CRC32(want.data(), want.size())), StatusReady()) << group;
+        EXPECT_EQ(out, want) << group;
+    }
+    ASSERT_EQ(c.ReadNow(255, 2, out), StatusReady());
+    EXPECT_EQ(out, Pattern(700, 1));
+    ASSERT_EQ(c.ReadNow(255, 3, out), StatusReady());
+    EXPECT_EQ(out, Pattern(600, 2));
 }
 
 TEST(CaskLocalCache, AGroupWrittenButNotYetIndexedReadsAsTheOldOneWhole) {
@@ -226,7 +383,7 @@ TEST(CaskLocalCache, CorruptChainsAreMissingAndRepairedByTheNextWrite) {
         EXPECT_EQ(c.cache.EnqueueRequestFromMainThread(queued), StatusNotLoaded()) << k.name;
         c.WaitFor(queued);
         EXPECT_EQ(queued.m_error.GetCode(), 5) << k.name;
-        // The next download is stored again, appended, and reads back.
+        // The next download is stored again and reads back.
         EXPECT_TRUE(c.Write(1, 4, g, true).m_written) << k.name;
         ASSERT_EQ(c.ReadNow(1, 4, out), StatusReady()) << k.name;
         EXPECT_EQ(out, g) << k.name;

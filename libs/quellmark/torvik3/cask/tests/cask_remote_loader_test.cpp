@@ -294,6 +294,51 @@ TEST(CaskRemoteLoader, CrcMismatchKeepsTheConnectionAndAsksAgain) {
     ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
 }
 
+TEST(CaskRemoteLoader, AGroupFailingItsCheckIsAskedAfterDoublingPausesAndDroppedAfterFiveFailures) {
+    AssetServer server;
+    const Bytes good = EncodeContainer(Compression::NONE, Pattern(100, 1));
+    server.ServeArchives({{0, Groups({{1, good}})}});
+    AssetServer::FaultPlan plan;
+    plan.kind = AssetServer::Fault::BAD_CRC;
+    plan.count = 1000;
+    server.SetFault(plan);
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
+    tvk::test::LogCapture log;
+    const auto asked = [&] {
+        size_t n = 0;
+        for (const Request& r : server.Requests()) n += r == Request{1, 0, 1};
+        return n;
+    };
+    // One request only: the loader asks again by itself after each failure.
+    CaskPacketPtr packet;
+    a0.GetFile(packet, 1, 0);
+    const CaskRequestKey key{0, 1};
+    ASSERT_TRUE(client.TickUntil([&] { return client.loader.GetCheckFailures(key) == 1; }));
+    // Each failure is followed by a longer pause than the one before.
+    for (uint32_t failures = 1; failures < 4; ++failures) {
+        const auto start = std::chrono::steady_clock::now();
+        const int64_t pause = CaskRemoteLoader::RECONNECT_PAUSE_MS << (failures - 1);
+        ASSERT_TRUE(client.TickUntil([&] { return asked() == failures + 1; }));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(pause - 20)) << failures;
+        ASSERT_TRUE(client.TickUntil([&] { return client.loader.GetCheckFailures(key) == failures + 1; }));
+    }
+    ASSERT_TRUE(client.TickUntil([&] { return log.Contains("group 1 of archive 0 failed its check 5 times"); }));
+    EXPECT_EQ(asked(), 5u);
+    EXPECT_EQ(client.loader.GetCheckFailures(key), 0u);
+    EXPECT_EQ(server.Connections(), 1u);
+    // Dropped: nothing more is asked until the group is requested again.
+    const auto idle = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    client.TickUntil([&] { return std::chrono::steady_clock::now() > idle; });
+    EXPECT_EQ(asked(), 5u);
+    server.SetFault({});
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(out, Pattern(100, 1));
+    EXPECT_EQ(asked(), 6u);
+}
+
 TEST(CaskRemoteLoader, ResponsesNobodyAskedForAreReadAndDropped) {
     AssetServer server;
     server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(10, 1))}})}});

@@ -4,41 +4,53 @@
 #include <cstddef>
 
 #include "quellmark/torvik3/core/utils/cp1252_tools.h"
-#include "tvl/containers/fixed_vector.h"
 #include "tvl/string/text_conversion.h"
 
 namespace tvk::quellmark::core::stringtools::general {
 
+namespace {
+
+// Whether one pattern character other than "*" takes the text character c
+// (never the terminating NUL).
+bool MatchesOne(char p, char c) {
+    if (c == 0) return false;
+    if (p == '%') return true;
+    if (p == '#') return c >= '0' && c <= '9';
+    return p == c;
+}
+
+}  // namespace
+
+// Every pattern character but "*" takes exactly one text character, so only
+// the latest star ever needs to take more: when the text runs against the
+// pattern, that star takes one more character and the match goes on after
+// it. An earlier star never has to give back what it took, as the later star
+// can take any run in its place. The work is therefore at most the text's
+// length times the pattern's, however many stars, where trying every split
+// of every star grew exponentially with them: patterns from scripts, files
+// and the console meet names from the server here.
 bool StringTools::MatchPattern(const char* pattern, const char* text) {
     if (pattern == nullptr || text == nullptr) return false;
-    struct Frame {
-        const char* p;
-        const char* t;
-    };
-    fixed_vector<Frame, 16> stack;
-    stack.push_back({pattern, text});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        const char p = *top.p;
-        const char t = *top.t;
-        if (p == 0 && t == 0) return true;
-        if (p == '*') {
-            const Frame here = top;
-            stack.back().p = here.p + 1;  // the star matches nothing
-            if (t != 0) {
-                stack.push_back({here.p, here.t + 1});
-                stack.push_back({here.p + 1, here.t + 1});
-            }
-            continue;
+    const char* p = pattern;
+    const char* t = text;
+    const char* star = nullptr;      // just after the latest star
+    const char* starText = nullptr;  // where that star's run ends
+    while (*t != 0) {
+        if (*p == '*') {
+            star = ++p;
+            starText = t;
+        } else if (MatchesOne(*p, *t)) {
+            ++p;
+            ++t;
+        } else if (star != nullptr) {
+            p = star;
+            t = ++starText;
+        } else {
+            return false;
         }
-        if ((p != 0 && p == t) || (p == '%' && t != 0) || (p == '#' && t >= '0' && t <= '9')) {
-            ++top.p;
-            ++top.t;
-            continue;
-        }
-        stack.pop_back();
     }
-    return false;
+    while (*p == '*') ++p;
+    return *p == 0;
 }
 
 void StringTools::ReplaceCharsWithSubstitute(std::string& s, const std::vector<char>& set, char substitute) {

@@ -185,14 +185,14 @@ ResolvedModel LightOperation::Apply(const ResolvedModel& input, const OperationR
 
 namespace {
 
-int Ground(int level, int x, int z) { return ClientBuildGround::GetGroundHeightAtFinePos(level, x, z); }
+int GroundHeight(int level, int x, int z) { return ClientBuildGround::GetGroundHeightAtFinePos(level, x, z); }
 
 }  // namespace
 
 math::Matrix44T<float> HillSkewOperation::CreateSkewModelMatrixApproximate() const {
     const int x = m_position.x, z = m_position.z;
-    const int h00 = Ground(m_level, x, z), h10 = Ground(m_level, x + 16, z);
-    const int h01 = Ground(m_level, x, z + 16), h11 = Ground(m_level, x + 16, z + 16);
+    const int h00 = GroundHeight(m_level, x, z), h10 = GroundHeight(m_level, x + 16, z);
+    const int h01 = GroundHeight(m_level, x, z + 16), h11 = GroundHeight(m_level, x + 16, z + 16);
     const float sx = float(h00 + h01 - h10 - h11) * 0.03125f;
     const float sz = float(h00 + h10 - h01 - h11) * 0.03125f;
     math::Matrix44T<float> m;
@@ -223,11 +223,11 @@ bool HillSkewOperation::CanApproximate(const ResolvedModel& input) const {
         }
     const int minX = int(grown.GetMin().x), maxX = int(grown.GetMax().x);
     const int minZ = int(grown.GetMin().z), maxZ = int(grown.GetMax().z);
-    const float q00 = float(-Ground(m_level, minX, minZ)), q01 = float(-Ground(m_level, minX, maxZ));
-    const float q10 = float(-Ground(m_level, maxX, minZ)), q11 = float(-Ground(m_level, maxX, maxZ));
+    const float q00 = float(-GroundHeight(m_level, minX, minZ)), q01 = float(-GroundHeight(m_level, minX, maxZ));
+    const float q10 = float(-GroundHeight(m_level, maxX, minZ)), q11 = float(-GroundHeight(m_level, maxX, maxZ));
     const int x = m_position.x, z = m_position.z;
-    const int s00 = -Ground(m_level, x, z), s10 = -Ground(m_level, x + 16, z);
-    const int s01 = -Ground(m_level, x, z + 16), s11 = -Ground(m_level, x + 16, z + 16);
+    const int s00 = -GroundHeight(m_level, x, z), s10 = -GroundHeight(m_level, x + 16, z);
+    const int s01 = -GroundHeight(m_level, x, z + 16), s11 = -GroundHeight(m_level, x + 16, z + 16);
     const float depth = grown.GetMax().z - grown.GetMin().z;
     if (depth != 0.0f) {
         const float patch = float(s11 + s01 - s10 - s00) * 0.03125f;

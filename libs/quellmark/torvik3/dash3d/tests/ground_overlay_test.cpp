@@ -60,7 +60,9 @@ TEST_F(GroundOverlay, AFineBlockIsCentredOnItsPosition) {
         if (squares.empty()) continue;
         EXPECT_EQ(squares[0].x, c.firstX);
         EXPECT_EQ(squares[0].z, c.firstZ);
-        if (c.squares == 1) EXPECT_EQ(squares[0].edgeMask, 15);
+        if (c.squares == 1) {
+            EXPECT_EQ(squares[0].edgeMask, 15);
+        }
     }
 }
 

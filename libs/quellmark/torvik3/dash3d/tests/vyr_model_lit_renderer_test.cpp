@@ -375,7 +375,9 @@ TEST_F(VYRSceneModelTest, AModelIsPickedWhereItsFacesAreDrawnAndNowhereElse) {
         MousePickingHelper::SetMouseCoords(c.mouseX, c.mouseY, true);
         Draw(1000, npc);
         ASSERT_EQ(MousePickingHelper::GetPickedEntityCount(), c.picked ? 1 : 0) << c.mouseX << ", " << c.mouseY;
-        if (c.picked) EXPECT_EQ(MousePickingHelper::GetPickedEntityTypecode(0), npc);
+        if (c.picked) {
+            EXPECT_EQ(MousePickingHelper::GetPickedEntityTypecode(0), npc);
+        }
     }
     // Picking off, or an inactive code, picks nothing over the face.
     MousePickingHelper::SetMouseCoords(190, 190, false);

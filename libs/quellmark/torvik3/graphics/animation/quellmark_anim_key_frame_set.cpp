@@ -82,6 +82,18 @@ void QuellmarkAnimKeyFrameSet::LoadFromPacket(const shared_ptr<GamePacket>& pack
         m_bind = 0;
     }
     const unsigned n = p.g2();
+    // A curve takes 9 bytes at least (its target, its key count and kinds):
+    // a count the rest of the file cannot hold refuses the file before
+    // anything is sized for it.
+    constexpr uint64_t kMinCurveBytes = 1 + 1 + 1 + 2 + 4;
+    const uint64_t left = p.GetPos() <= p.GetSize() ? p.GetSize() - p.GetPos() : 0;
+    if (uint64_t(n) * kMinCurveBytes > left) {
+        LOG_DEBUG("Key-frame set %d: %u curves do not fit its %llu bytes", m_id, n,
+                  static_cast<unsigned long long>(left));
+        m_jointCurves.assign(m_base->GetSkeleton()->GetNumOfJoints(), CurveList());
+        m_labelCurves.assign(unsigned(m_base->GetNumT()), CurveList());
+        return;
+    }
     const unsigned jointCount = m_base->GetSkeleton()->GetNumOfJoints();
     const unsigned transformCount = unsigned(m_base->GetNumT());
     m_jointCurves.assign(jointCount, CurveList());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "quellmark/torvik3/sound/mixer.h"
@@ -273,6 +274,36 @@ TEST_F(WaveStreamTest, LoopPointsPastTheSamplesPlayNoLoop) {
     EXPECT_TRUE(stream->Isfinished());
     EXPECT_EQ(out[9], 256);
     EXPECT_EQ(out[10], 0);
+}
+
+// Each voice adds into the one buffer the mixer hands round; full-scale
+// voices at unity gain add 127 x 65536 each. Sums that fit are exact; a sum
+// past the int range stops at its end, in both channels and directions.
+TEST_F(WaveStreamTest, FullScaleVoicesSumExactlyUntilTheBufferSaturates) {
+    struct Case {
+        int8_t sample;
+        int voices;
+        bool stereo;
+        int expected;
+    };
+    const Case cases[] = {
+        {127, 200, false, 200 * 127 * 65536},
+        {-128, 200, false, 200 * -128 * 65536},
+        {127, 300, false, INT_MAX},
+        {-128, 300, false, INT_MIN},
+        {127, 300, true, INT_MAX},
+        {-128, 300, true, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        PCMPlayer::Init(22050, c.stereo);
+        const shared_ptr<Wave> wave = MakeWave({c.sample, c.sample});
+        std::vector<int> out(c.stereo ? 4 : 2, 0);
+        for (int v = 0; v < c.voices; ++v) {
+            auto stream = WaveStream::NewRateRawFineVolPan(wave, 256, 16384, 8192);
+            stream->DoMix(out.data(), 0, 2);
+        }
+        for (const int value : out) EXPECT_EQ(value, c.expected) << int(c.sample) << " x " << c.voices;
+    }
 }
 
 }  // namespace

@@ -433,7 +433,9 @@ TEST(IfTypeComponentFixture, DescriptionsDecodeAsDescribed) {
             EXPECT_EQ(got.m_textShadow, c.shadow) << c.json;
             EXPECT_EQ(got.m_textYAlign, c.yAlign) << c.json;
         }
-        if (c.type == 3 || c.type == 4) EXPECT_EQ(got.m_colour, c.colour) << c.json;
+        if (c.type == 3 || c.type == 4) {
+            EXPECT_EQ(got.m_colour, c.colour) << c.json;
+        }
         if (c.type == 3) {
             EXPECT_EQ(got.m_filled, c.filled) << c.json;
             EXPECT_EQ(got.m_transparency, c.transparency) << c.json;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,23 @@ TEST(IfTypeModel, ChatHeadsOfNpcTypesAndCustomisationsHaveKeysOfTheirOwn) {
 
     configdecoder::NpcType::ResetCache();
     configdecoder::NpcType::Init(nullptr, nullptr);
+}
+
+// A drag parent does not keep its component: one that is its own, or a
+// layer's child dragged in that layer, goes with its last other holder.
+TEST(IfTypeDragParent, TheDragParentKeepsNothingAlive) {
+    std::weak_ptr<IfType> own, child;
+    {
+        auto self = std::make_shared<IfType>(1);
+        self->m_dragParent = self;
+        own = self;
+        auto layer = std::make_shared<IfType>(2);
+        layer->m_children.push_back(std::make_shared<IfType>(2));
+        layer->m_children[0]->m_dragParent = layer;
+        child = layer->m_children[0];
+    }
+    EXPECT_TRUE(own.expired());
+    EXPECT_TRUE(child.expired());
 }
 
 }  // namespace

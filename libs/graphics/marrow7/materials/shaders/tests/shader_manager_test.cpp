@@ -197,7 +197,9 @@ TEST_F(ShaderManagerTest, RefusedRequestsBuildNothing) {
         shared_ptr<Shader>& shader = manager.GetShader(c.type, m_effects, c.list, &m_position);
         EXPECT_FALSE(shader);
         EXPECT_FALSE(asserts.Asserts().empty());
-        if (c.logged != nullptr) EXPECT_TRUE(log.Contains(c.logged));
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
         EXPECT_EQ(manager.GetCreatedCount(), 0u);
         EXPECT_TRUE(manager.GetUniqueShaders().empty());
     }

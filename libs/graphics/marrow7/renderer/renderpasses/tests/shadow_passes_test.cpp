@@ -57,6 +57,9 @@ protected:
         EXPECT_TRUE(set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
         return set;
     }
+    // The passes that draw a full-screen quad or their own cubes take the
+    // queue but draw nothing of it.
+    DrawableQueue EmptyQueue() { return DrawableQueue(&m_core->GetImmediateThreadPool(), {}); }
     std::vector<uint8_t> Read(const render::RenderTargets& target) {
         std::vector<uint8_t> rgba(size_t(W) * H * 4);
         Primary().ReadColourTargetData(&target, rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, W, H);
@@ -194,14 +197,14 @@ TEST_F(ShadowPassesTest, TheSelectionTargetReadsBackTheCascadeOfEachSceneDepth) 
     };
     const Case kCases[] = {{3.0f, 255}, {7.0f, 191}, {15.0f, 128}, {30.0f, 64}, {60.0f, 0}};
     EffectManager& effects = m_core->GetEffectManager();
-    DrawableQueue* queue = nullptr;
+    DrawableQueue queue = EmptyQueue();
     for (const Case& c : kCases) {
         Primary().SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
         Primary().ClearDepthStencilTarget(target.get(), scene.DepthAt(c.depth), 0,
                                           render::OutputMergerState::CLEAR_DEPTH);
         render::DrawCallState state;
-        ASSERT_TRUE(pass.BeginPass(state, Primary(), effects, scene.view, *queue));
-        pass.Render(*m_core, state, effects, scene.view, *queue);
+        ASSERT_TRUE(pass.BeginPass(state, Primary(), effects, scene.view, queue));
+        pass.Render(*m_core, state, effects, scene.view, queue);
         const std::vector<uint8_t> rgba = Read(*target);
         for (uint32_t y = 8; y < H - 8; y += 12) {
             for (uint32_t x = 8; x < W - 8; x += 12) {
@@ -218,8 +221,8 @@ TEST_F(ShadowPassesTest, WithoutATargetTheSelectionPassDoesNotBegin) {
     ShadowCascadeSelectionPass pass;
     CascadeScene scene;
     render::DrawCallState state;
-    DrawableQueue* queue = nullptr;
-    EXPECT_FALSE(pass.BeginPass(state, Primary(), m_core->GetEffectManager(), scene.view, *queue));
+    DrawableQueue queue = EmptyQueue();
+    EXPECT_FALSE(pass.BeginPass(state, Primary(), m_core->GetEffectManager(), scene.view, queue));
 }
 
 // ---- the render-time fit ----
@@ -353,9 +356,9 @@ TEST_F(ShadowPassesTest, TheShadowBufferIsLitWhereTheNormalFacesTheSunAndAtTheFa
     DeferredShadowPass pass;
     pass.SetGBufferRT(gbuffer);
     render::DrawCallState state;
-    DrawableQueue* queue = nullptr;
+    DrawableQueue queue = EmptyQueue();
     EffectManager& effects = m_core->GetEffectManager();
-    EXPECT_FALSE(pass.BeginPass(state, Primary(), effects, view, *queue));
+    EXPECT_FALSE(pass.BeginPass(state, Primary(), effects, view, queue));
     pass.SetShadowBufferRT(shadows);
     effects.EnableEffect(VIEW_TRANSFORMS, true);
     effects.EnableEffect(VIEWPORTLOOKUPSCALE, true);
@@ -379,8 +382,8 @@ TEST_F(ShadowPassesTest, TheShadowBufferIsLitWhereTheNormalFacesTheSunAndAtTheFa
         const math::Vector4 grey(0.5f, 0.5f, 0.5f, 1.0f);
         Primary().ClearRenderTargets(shadows.get(), &grey, 1);
         render::DrawCallState drawState;
-        ASSERT_TRUE(pass.BeginPass(drawState, Primary(), effects, view, *queue));
-        pass.Render(*m_core, drawState, effects, view, *queue);
+        ASSERT_TRUE(pass.BeginPass(drawState, Primary(), effects, view, queue));
+        pass.Render(*m_core, drawState, effects, view, queue);
         const std::vector<uint8_t> rgba = Read(*shadows);
         for (size_t i = 0; i < rgba.size(); i += 4 * 97) {
             ASSERT_EQ(rgba[i], c.shade) << c.name << " texel " << i / 4;

@@ -70,10 +70,59 @@ TEST(StringTools, MatchPatternCases) {
         {"a*c", "abbc", true}, {"a*", "a", true},   {"v#.%", "v1.x", true}, {"v#", "vx", false},
         {"abc", "ab", false},  {"*", "", true},     {"a%", "a", false},     {"*b*", "aaabaaa", true},
         {"A", "a", false},     {"**c", "abc", true}, {"a*b*c*d*e*f*g*h*i*j*k*l*m*n*o*p*q*", "abcdefghijklmnopqx", true},
+        // A later star has to take what an earlier one first let through.
+        {"*ab*ac", "abxabac", true}, {"*a%c", "abcaxc", true}, {"*#b", "1a2b", true}, {"*#b", "1a2c", false},
+        {"a*b", "ab*", false}, {"*", "*", true}, {"%", "*", true}, {"#", "*", false},
+        {"%*%", "a", false}, {"*%%", "ab", true}, {"", "", true}, {"", "a", false},
+        // Found by fuzzing: each star multiplied the time the full search
+        // took by four to six; the answer has to come all the same.
+        {"*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+        {"*a*a*a*a*a*a*a*a*a*a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", true},
+        {"*%*%*%*%*%*%*%*%*%*#", "abcdefghijklmnopqrstuvwxyzabcd", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StringTools::MatchPattern(c.pattern, c.text), c.match) << c.pattern << " / " << c.text;
     }
+    EXPECT_FALSE(StringTools::MatchPattern(nullptr, "a"));
+    EXPECT_FALSE(StringTools::MatchPattern("a", static_cast<const char*>(nullptr)));
+}
+
+// Every split of every star tried in turn: the full search, slow but plain.
+bool FullSearch(const char* p, const char* t) {
+    if (*p == '*') return FullSearch(p + 1, t) || (*t != 0 && FullSearch(p, t + 1));
+    if (*p == 0) return *t == 0;
+    const bool one = *t != 0 && (*p == '%' || *p == *t || (*p == '#' && *t >= '0' && *t <= '9'));
+    return one && FullSearch(p + 1, t + 1);
+}
+
+// Every pattern of up to five characters from stars, the two single-character
+// wildcards and two plain ones, against every text of up to five characters
+// from a letter, a digit and a star: the same answers as the full search.
+TEST(StringTools, MatchPatternAgreesWithTheFullSearch) {
+    const auto each = [](const char* alphabet, size_t maxLength, auto&& visit) {
+        const size_t n = std::char_traits<char>::length(alphabet);
+        std::string s;
+        const auto grow = [&](auto&& self) -> void {
+            visit(s);
+            if (s.size() == maxLength) return;
+            for (size_t i = 0; i < n; ++i) {
+                s.push_back(alphabet[i]);
+                self(self);
+                s.pop_back();
+            }
+        };
+        grow(grow);
+    };
+    size_t pairs = 0;
+    each("*%#a1", 5, [&](const std::string& pattern) {
+        each("a1*", 5, [&](const std::string& text) {
+            ++pairs;
+            ASSERT_EQ(StringTools::MatchPattern(pattern.c_str(), text.c_str()),
+                      FullSearch(pattern.c_str(), text.c_str()))
+                << pattern << " / " << text;
+        });
+    });
+    EXPECT_EQ(pairs, size_t(3906) * 364);
 }
 
 TEST(StringTools, StripTagsCases) {

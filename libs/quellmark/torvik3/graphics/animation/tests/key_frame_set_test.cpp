@@ -128,6 +128,30 @@ TEST(KeyFrameSet, TenCurvesBakeOverFourWorkGroups) {
     EXPECT_EQ(seen, (std::vector<std::pair<int, float>>{{4, 200.0f}, {7, 200.0f}}));
 }
 
+TEST(KeyFrameSet, ACurveCountTheFileCannotHoldRefusesEveryCurve) {
+    Pool();
+    struct Case {
+        uint16_t count;
+        int baked;
+    };
+    // Two curves in the file: a count of 2 reads both; 65535 curves of 9
+    // bytes at least cannot fit the bytes present, and none is taken.
+    const Case cases[] = {{2, 2}, {65535, 0}};
+    for (const Case& c : cases) {
+        shared_ptr<GamePacket> file = File({Curve(1, 0, 1, 0, 1), Curve(1, 1, 2, 0, 1)});
+        uint8_t* count = file->GetDataPtr() + 3 + 5;  // after the version, base, start, end and bind
+        count[0] = uint8_t(c.count >> 8);
+        count[1] = uint8_t(c.count);
+        QuellmarkAnimKeyFrameSet set(6);
+        ASSERT_TRUE(set.StartLoad(Base(), file, 1));
+        WaitReady(set);
+        int baked = 0;
+        for (const auto& list : set.GetJointCurves())
+            for (const auto& curve : list) baked += curve ? 1 : 0;
+        EXPECT_EQ(baked, c.baked) << c.count;
+    }
+}
+
 TEST(KeyFrameSet, TargetIndexInBothSmartFormsAndBadTargetsSkipped) {
     Pool();
     AnimCurveRecord wide = Curve(1, 1, 5, 0, 20);  // translateY of joint 1, index written C0 01

@@ -1,0 +1,115 @@
+// The animation resource manager of a pathing entity over stored records:
+// a sequence record and a base-animation-set record (blocks of the input,
+// decoded by their own decoders), up to three stored animation descriptions
+// of a state system's states, then the data they lead to, each file the
+// next block: the key-frame file of a key-framed sequence, or the frame
+// files its frames name, and for every frame or key-frame file the skeleton
+// its bytes 1 and 2 name. Whatever the bytes, a few updates build each
+// animation or settle it with nothing to play, never a trap: a description
+// naming no sequence and no slot of the set has nothing to play.
+#include <cstdint>
+#include <map>
+#include <set>
+
+#include "animation_archives.h"
+#include "cask/tests/memory_store.h"
+#include "engine_record_decode.h"
+#include "fuzz_input.h"
+#include "game/marrow5/vars/script_var_type.h"
+#include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/animation/seq/mw5_animation_resource_manager.h"
+
+namespace {
+
+constexpr uint32_t kBases = tvk::fuzz::AnimationArchives::BASES;
+constexpr uint32_t kFrames = tvk::fuzz::AnimationArchives::FRAMES;
+constexpr uint32_t kKeyFrames = tvk::fuzz::AnimationArchives::KEY_FRAMES;
+
+tvk::cachegen::Bytes Take(tvk::fuzz::FuzzInput& input) {
+    const std::string_view b = input.Block();
+    return tvk::cachegen::Bytes(b.begin(), b.end());
+}
+
+template <class T>
+tvk::shared_ptr<T> Record(const tvk::cachegen::Bytes& bytes, int32_t id) {
+    tvk::Packet packet(bytes.data(), bytes.size());
+    tvk::shared_ptr<T> record = tvk::game::MakeRecord<T>(nullptr, id);
+    record->Decode(packet);
+    record->PostDecode();
+    return record;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace tvk;
+    static fuzz::AnimationArchives archives;
+    static const bool tables = (graphics::AnimationManager::Create(), game::ScriptVarType::Initialise(), true);
+    (void)tables;
+    fuzz::FuzzInput input(data, size);
+    const cachegen::Bytes seqBytes = Take(input);
+    const shared_ptr<game::BASType> bas = Record<game::BASType>(Take(input), 1);
+    std::vector<graphics::AnimationDescriptor> descriptions;
+    for (uint32_t i = 0, n = 1 + input.Choice(3); i < n; ++i) {
+        cachegen::Bytes b = Take(input);
+        Packet record(b.data(), b.size());
+        descriptions.emplace_back(record);
+    }
+    // Every id names the same sequence record, as its id.
+    std::map<int32_t, shared_ptr<game::SeqType>> seqs;
+    const auto seq = [&](int32_t id) {
+        shared_ptr<game::SeqType>& s = seqs[id];
+        if (s == nullptr) s = Record<game::SeqType>(seqBytes, id);
+        return s;
+    };
+    const shared_ptr<game::SeqType> shape = seq(0);
+
+    test::MemoryStore store;
+    std::set<uint32_t> skeletons;
+    const auto note = [&](const cachegen::Bytes& file) {
+        if (file.size() >= 3) skeletons.insert(uint32_t(file[1]) << 8 | file[2]);
+    };
+    if (shape->IsKeyFramed()) {
+        const cachegen::Bytes file = Take(input);
+        store.files[kKeyFrames][uint32_t(shape->GetKeyFrameSetID())][0] = file;
+        note(file);
+    } else {
+        size_t served = 0;
+        for (uint32_t frame : shape->GetFrames()) {
+            if (served == 8) break;
+            auto& files = store.files[kFrames][frame >> 16];
+            if (files.count(frame & 0xFFFF) != 0) continue;
+            files[frame & 0xFFFF] = Take(input);
+            note(files[frame & 0xFFFF]);
+            ++served;
+        }
+    }
+    for (uint32_t skeleton : skeletons) store.files[kBases][skeleton][0] = Take(input);
+    store.emptyArchives = {kBases, kFrames, kKeyFrames};
+    if (!store.Start(archives.set)) return 0;
+
+    const auto manager = make_shared<game::MW5AnimationResourceManager>(
+        [&](int32_t id, const DataStatus** status) {
+            *status = &DataStatus::READY;
+            return seq(id);
+        },
+        game::MW5AnimationResourceManager::Archives{*store.provider, archives.bases, archives.frames,
+                                                    archives.keyFrames});
+    graphics::AnimationStateResourceList list;
+    std::vector<int> built(descriptions.size(), 0);
+    for (size_t i = 0; i < descriptions.size(); ++i) {
+        list.AddAnimationResource(descriptions[i], [&built, i](graphics::AnimationParameters::Pool::unique_ptr&& p) {
+            FUZZ_CHECK(p != nullptr);
+            ++built[i];
+        });
+    }
+    manager->RequestResources(list);
+    manager->SetModel(Array<graphics::LabelData>(), 1);
+    manager->SetBASType(bas);
+    for (int update = 0; update < 4 && !list.GetAllConstructed(); ++update) manager->Update();
+    for (int b : built) FUZZ_CHECK(b <= 1);
+    // Everything the records name is in memory: the first update settles
+    // every resource, built or with nothing to play.
+    FUZZ_CHECK(list.GetAllConstructed());
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The pause an asset connection keeps after faults: 250 ms after the first
+// failure in a row, doubled after each further one up to 16 s, gone after a
+// success. Times are milliseconds on whatever clock the caller reads; the
+// caller passes its time in, so the same object serves the reconnects of a
+// connection and the retries of one group.
+#include <algorithm>
+#include <cstdint>
+
+namespace tvk {
+
+class CaskBackOff {
+public:
+    static constexpr uint64_t FIRST_PAUSE_MS = 250;
+    static constexpr uint64_t PAUSE_CAP_MS = 16000;
+
+    // One more failure at nowMs: the pause it starts.
+    uint64_t Fail(uint64_t nowMs) {
+        m_pauseMs = m_pauseMs == 0 ? FIRST_PAUSE_MS : std::min(2 * m_pauseMs, PAUSE_CAP_MS);
+        m_notBeforeMs = nowMs + m_pauseMs;
+        ++m_failures;
+        return m_pauseMs;
+    }
+    void Succeed() {
+        m_pauseMs = 0;
+        m_notBeforeMs = 0;
+        m_failures = 0;
+    }
+    // True once the pause of the last failure has run out (always after a success).
+    bool Ready(uint64_t nowMs) const { return nowMs >= m_notBeforeMs; }
+    uint64_t PauseMs() const { return m_pauseMs; }
+    uint32_t Failures() const { return m_failures; }
+
+private:
+    uint64_t m_pauseMs = 0;
+    uint64_t m_notBeforeMs = 0;
+    uint32_t m_failures = 0;
+};
+
+}  // namespace tvk
