@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "quellmark/quellrendercore/ui_cover.h"
@@ -163,6 +164,44 @@ TEST(UICover, AFinderLooksAgainOnlyWhereTheImageChanged) {
     other.Set(0, 0);
     finder.Find(other.pixels.data(), other.width, other.height, false, &none, out);
     EXPECT_EQ(out, other.Cover());
+}
+
+// A stream of images, each told the rows that differ from the one before
+// (as the canvas finds them): the finder's cover is the whole image's, frame
+// after frame, whether the image is scaled or not.
+TEST(UICover, AFinderToldTheTruthMatchesAFreshLook) {
+    Image image(200, 90);
+    UICoverFinder finder;
+    std::vector<UICoverRect> out;
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+        const std::vector<uint32_t> before = image.pixels;
+        // Rectangles drawn or cleared, from a texel to most of the image.
+        for (int k = int(next(3)); k > 0; --k) {
+            const unsigned x0 = next(image.width), y0 = next(image.height);
+            const unsigned x1 = std::min(image.width, x0 + 1 + next(120));
+            const unsigned y1 = std::min(image.height, y0 + 1 + next(60));
+            const uint32_t value = next(2) ? 0u : 0xFF000000u | next(0xFFFFFF);
+            for (unsigned y = y0; y < y1; ++y)
+                for (unsigned x = x0; x < x1; ++x) image.Set(x, y, value);
+        }
+        unsigned top = 0, bottom = image.height;
+        auto differs = [&](unsigned row) {
+            return !std::equal(image.pixels.begin() + long(row * image.width),
+                               image.pixels.begin() + long((row + 1) * image.width), before.begin() + long(row * image.width));
+        };
+        while (top < image.height && !differs(top)) ++top;
+        if (top == image.height) top = bottom = 0;
+        while (bottom > top && !differs(bottom - 1)) --bottom;
+        const UICoverFinder::Rows changed{top, bottom};
+        const bool widen = frame % 7 == 3;
+        finder.Find(image.pixels.data(), image.width, image.height, widen, frame == 0 ? nullptr : &changed, out);
+        ASSERT_EQ(out, image.Cover(widen)) << "frame " << frame;
+    }
 }
 
 TEST(UICover, NoImage) {
