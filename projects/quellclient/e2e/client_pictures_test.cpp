@@ -490,6 +490,29 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
     }
 
+    // The title frame opens from its middle outwards, 0.9 s by the clock
+    // from its first draw: on a loaded machine a picture taken soon after
+    // can still show only its middle part. Waits until the sky reaches the
+    // frame's left edge where the golden has it (a golden being made has
+    // nothing to wait for).
+    void WaitForTheTitleFrameOpen(const std::string& name) {
+        tvk::test::RgbaImage golden;
+        if (!tvk::test::ReadPngFile(std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png", golden)) return;
+        const int edge = FrameOffset(golden);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end) {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+            const bool sameSize = picture.width == golden.width && picture.height == golden.height;
+            // A frame not drawn yet is all black, its offset 0 too.
+            if (sameSize && picture.height > 10 && FrameOffset(picture) == edge) {
+                const uint8_t* p = picture.Pixel(unsigned(edge), 10);
+                if (p[0] + p[1] + p[2] > 30) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+
     // The scene settles a little after the game starts (the follow camera
     // trails the player in): waits until two pictures a moment apart agree.
     void WaitForStillPicture(const std::string& name) {
@@ -703,6 +726,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
                                    std::chrono::seconds(90)))
         << world.Log();
     std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen("1_loading"));
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("1_loading"));
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos);
@@ -711,6 +735,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // 2. The title screen, its opening over.
     ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
     std::this_thread::sleep_for(2500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen("2_title"));
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title"));
     EXPECT_EQ(m_lastDifference, "");
 
