@@ -128,6 +128,18 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return rc == 0 ? pid : -1;
 }
 
+// The first line of a sanitizer's report in a program's output, or "".
+std::string SanitizerReport(const std::string& output) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", ": runtime error: "}) {
+        const size_t at = output.find(mark);
+        if (at == std::string::npos) continue;
+        const size_t start = output.rfind('\n', at);
+        const size_t begin = start == std::string::npos ? 0 : start + 1;
+        return output.substr(begin, output.find('\n', at) - begin);
+    }
+    return "";
+}
+
 void Stop(pid_t& pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
@@ -424,7 +436,14 @@ protected:
     }
     void TearDown() override {
         Stop(m_client);
-        if (m_clientLog >= 0) close(m_clientLog);
+        if (m_clientLog < 0) return;
+        close(m_clientLog);
+        // In a sanitizer build a fault in the client, up to its orderly
+        // stop, is written to its log; the pictures may still have passed.
+        std::ifstream logFile(m_home / "client.log");
+        std::stringstream log;
+        log << logFile.rdbuf();
+        EXPECT_EQ(SanitizerReport(log.str()), "") << log.str();
     }
     // Builds a fixture from a description text.
     std::string BuildFixture(const std::string& description) {
