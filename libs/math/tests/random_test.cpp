@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -107,10 +108,14 @@ TEST(Random, MersenneTwisterHelpersKeepOneEnginePerThread) {
     const std::mt19937* mine = &getMersenneTwistorEngine();
     std::vector<const std::mt19937*> engines(4, nullptr);
     std::vector<int> outOfRange(4, 0);
+    std::atomic<int> arrived{0};
     std::vector<std::thread> threads;
     for (size_t t = 0; t < engines.size(); ++t) {
         threads.emplace_back([&, t] {
             engines[t] = &getMersenneTwistorEngine();
+            // All alive at once, so no thread's storage is reused by the next.
+            arrived.fetch_add(1);
+            while (arrived.load() < int(engines.size())) std::this_thread::yield();
             for (int i = 0; i < 20000; ++i) {
                 const float f = FRandMT(1.0f, 2.0f);
                 const int v = IRandMT(-3, 3);
