@@ -121,6 +121,7 @@ shared_ptr<ParticleSystem> ParticleSystem::Create(ParticleManager* manager) {
 
 ParticleEmitter* ParticleSystem::AddEmitter() {
     if (m_emitters.size() >= MAX_EMITTERS) return nullptr;
+    m_materialsDirty = true;
     m_emitters.emplace_back();
     return &m_emitters.back();
 }
