@@ -47,8 +47,10 @@ void EnableStandardEffects(MW7Core& core) {
 }
 
 void SetEffectsQuality(MW7Core& core, GraphicsQuality quality) {
-    if (MW7Core::GetRenderContext().GetImmediateContext().IsMinCoreProfile()) {
-        PostProcessController::Config& config = core.GetPostProcessController().GetCurrentConfig();
+    PostProcessController& controller = core.GetPostProcessController();
+    // Before the post-processing is set up there is no configuration yet.
+    if (controller.GetStackSize() != 0 && MW7Core::GetRenderContext().GetImmediateContext().IsMinCoreProfile()) {
+        PostProcessController::Config& config = controller.GetCurrentConfig();
         config.m_fxaaQuality = 0;
         // Stored as it is: the blur kernels stay as they were.
         config.m_colourGradingBloom.m_bloomQualityLevel = postprocess::BLOOM_QUALITY_LOW;
@@ -58,7 +60,7 @@ void SetEffectsQuality(MW7Core& core, GraphicsQuality quality) {
 
 void Tweaky_LambdaToggleEffectDisablePostProcessing(MW7Core& core, const tweak::Event& event, const EffectType& type) {
     Tweaky_LambdaToggleEffect(core.GetEffectManager(), event, type);
-    if (event.name == tweak::Event::Changed && event.control) {
+    if (event.name == tweak::Event::Changed && event.control && core.GetPostProcessController().GetStackSize() != 0) {
         core.GetPostProcessController().GetCurrentConfig().m_postProcessingEnabled = !event.control->IsTicked();
     }
 }
