@@ -103,7 +103,7 @@ void ColourMultiply(GUIAnimationOutput* state, const GUIAnimationOutput& from, c
     const GUIAnimationRGB* a = As<GUIAnimationRGB>(from);
     const GUIAnimationRGB* b = As<GUIAnimationRGB>(to);
     const uint32_t* base = As<uint32_t>(*state);
-    if (a != nullptr && b != nullptr && base != nullptr) c.SetRGB(a->Lerp(*b, t).EvalMultiply(*base));
+    if (a != nullptr && b != nullptr && base != nullptr) c.SetRGB(a->LerpFactors(*b, t).EvalMultiply(*base));
 }
 
 template <bool SIZE>

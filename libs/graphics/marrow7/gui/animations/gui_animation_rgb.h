@@ -23,6 +23,11 @@ struct GUIAnimationRGB {
     GUIAnimationRGB Lerp(const GUIAnimationRGB& other, float t) const {
         return {LerpChannel(r, other.r, t), LerpChannel(g, other.g, t), LerpChannel(b, other.b, t)};
     }
+    // The same without the -255..255 limit, for factors in thousandths
+    // (1000 keeps a channel), which that limit would cut to a quarter.
+    GUIAnimationRGB LerpFactors(const GUIAnimationRGB& other, float t) const {
+        return {LerpWide(r, other.r, t), LerpWide(g, other.g, t), LerpWide(b, other.b, t)};
+    }
     GUIAnimationRGB Delta(const GUIAnimationRGB& other) const { return {r - other.r, g - other.g, b - other.b}; }
     uint32_t EvalAdd(uint32_t packed) const {
         return Pack(Clamp255(Channel(packed, 16) + r), Clamp255(Channel(packed, 8) + g), Clamp255(Channel(packed, 0) + b));
@@ -47,6 +52,11 @@ private:
     static int LerpChannel(int a, int b, float t) {
         float v = float(a) + float(b - a) * t;
         v = v < -255.0f ? -255.0f : (v > 255.0f ? 255.0f : v);
+        return int(v);
+    }
+    static int LerpWide(int a, int b, float t) {
+        float v = float(a) + float(b - a) * t;
+        v = v < -32768.0f ? -32768.0f : (v > 32767.0f ? 32767.0f : v);
         return int(v);
     }
     static int MultiplyChannel(int colour, int factor) {
