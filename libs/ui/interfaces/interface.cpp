@@ -58,7 +58,32 @@ Interface::Interface(int32_t interfaceID, bool flag, std::vector<Packet>& packet
         if (component->NeedsStaticComponentLinking()) toLink.push_back(component);
         m_staticComponents[i] = ComponentContainer(component);
     }
+    // A layer chain that leads back to a component would make it own itself.
+    auto inLoop = [this](const shared_ptr<Component>& start) {
+        int32_t layer = start->GetLayerID();
+        for (size_t steps = 0; layer != -1 && steps <= m_staticComponents.size(); ++steps) {
+            if (size_t(layer) >= m_staticComponents.size() || !m_staticComponents[size_t(layer)].GetComponent())
+                return false;
+            const shared_ptr<Component>& up = m_staticComponents[size_t(layer)].GetComponent();
+            if (up.get() == start.get()) return true;
+            layer = up->GetLayerID();
+        }
+        return false;  // a loop further up: its members are refused themselves
+    };
+    std::vector<int32_t> looped;
+    for (auto& [layerID, children] : pendingByLayer)
+        for (const shared_ptr<Component>& child : children)
+            if (inLoop(child)) looped.push_back(child->GetStaticID());
+    for (int32_t id : looped) {
+        LOG_ERROR("Interface %d: component %d left out: its layers lead back to it", m_interfaceID, id);
+        m_staticComponents[size_t(id)] = ComponentContainer();
+    }
     for (auto& [layerID, children] : pendingByLayer) {
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [this](const shared_ptr<Component>& c) {
+                                          return !m_staticComponents[size_t(c->GetStaticID())].GetComponent();
+                                      }),
+                       children.end());
         const shared_ptr<Component>& layer =
             size_t(layerID) < m_staticComponents.size() ? m_staticComponents[size_t(layerID)].GetComponent()
                                                         : Component::NullComponentShared;
@@ -67,7 +92,6 @@ Interface::Interface(int32_t interfaceID, bool flag, std::vector<Packet>& packet
                 LOG_ERROR("Interface %d: component %d left out: its layer %d is no collection of this interface",
                           m_interfaceID, child->GetStaticID(), layerID);
                 m_staticComponents[size_t(child->GetStaticID())] = ComponentContainer();
-                toLink.erase(std::remove(toLink.begin(), toLink.end(), child), toLink.end());
             }
             continue;
         }
@@ -78,6 +102,7 @@ Interface::Interface(int32_t interfaceID, bool flag, std::vector<Packet>& packet
         }
     }
     for (const shared_ptr<Component>& component : toLink) {
+        if (!m_staticComponents[size_t(component->GetStaticID())].GetComponent()) continue;
         const int32_t target = component->GetLinkedStaticComponentID();
         const shared_ptr<Component>& linked =
             target >= 0 && size_t(target) < m_staticComponents.size() ? m_staticComponents[size_t(target)].GetComponent()

@@ -145,8 +145,8 @@ TEST(Interface, LinksToMissingOrRefusingComponentsAreLogged) {
     const shared_ptr<Interface> i = Build(packets);
     EXPECT_TRUE(log.Contains("Attempting to link component 40:0 to missing component 40:1"));
     EXPECT_TRUE(log.Contains("Could not link component 40:2 (type=1) to component 40:3 (type=2)"));
-    EXPECT_EQ(static_cast<TestLeaf*>(i->GetStaticComponent(4).get())->m_linked.get(), i->GetStaticComponent(0).get());
-    EXPECT_FALSE(static_cast<TestLeaf*>(i->GetStaticComponent(0).get())->m_linked);
+    EXPECT_EQ(static_cast<TestLeaf*>(i->GetStaticComponent(4).get())->m_linked.lock().get(), i->GetStaticComponent(0).get());
+    EXPECT_FALSE(static_cast<TestLeaf*>(i->GetStaticComponent(0).get())->m_linked.lock());
 }
 
 TEST(Interface, RefusedComponentsAreLeftOut) {
@@ -160,6 +160,15 @@ TEST(Interface, RefusedComponentsAreLeftOut) {
     underLeaf.layer = 2;
     Def outsideLayer;
     outsideLayer.layer = 90;
+    Def loopA;
+    loopA.type = 19;
+    loopA.layer = 7;
+    Def loopB;
+    loopB.type = 19;
+    loopB.layer = 6;
+    Def selfOwned;
+    selfOwned.type = 19;
+    selfOwned.layer = 8;
     Packet cut(std::vector<uint8_t>{3, 1});
     packets.push_back(Encode(unknownType));
     packets.push_back(Encode(refusedPart));
@@ -167,11 +176,15 @@ TEST(Interface, RefusedComponentsAreLeftOut) {
     packets.push_back(Encode(underLeaf));
     packets.push_back(Encode(outsideLayer));
     packets.push_back(std::move(cut));
+    packets.push_back(Encode(loopA));
+    packets.push_back(Encode(loopB));
+    packets.push_back(Encode(selfOwned));
     tvk::test::LogCapture log;
     const shared_ptr<Interface> i = Build(packets);
-    for (uint32_t id : {0u, 1u, 3u, 4u, 5u}) EXPECT_FALSE(i->GetStaticComponent(id)) << id;
+    for (uint32_t id : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u}) EXPECT_FALSE(i->GetStaticComponent(id)) << id;
     EXPECT_TRUE(i->GetStaticComponent(2));
-    EXPECT_EQ(log.Count("left out"), 5u);
+    EXPECT_EQ(log.Count("left out"), 8u);
+    EXPECT_EQ(log.Count("its layers lead back to it"), 3u);
     EXPECT_EQ(i->GetRootComponents().size(), 1u);
 }
 

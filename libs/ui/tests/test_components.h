@@ -43,7 +43,7 @@ public:
     int32_t m_sheetsLoaded = 0;
     uint32_t m_rectangleRGB = 0;
     int32_t m_linkTo = -1;
-    shared_ptr<Component> m_linked;
+    weak_ptr<Component> m_linked;  // weak: two components may link to each other
 };
 
 class TestCollection : public ComponentCollection {

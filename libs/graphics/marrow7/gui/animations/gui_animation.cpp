@@ -57,12 +57,12 @@ float GUIAnimationCurve::Eval(float t) const {
     const Point& s = m_points[start];
     const Point& e = m_points[start + 1];
     const float width = e.m_position.x - s.m_position.x;
-    // Stored curves may hold two points at one x: that segment has no inside.
-    if (!TVK_VERIFY_MSG(width != 0.0f, "(endPt->m_position.m_X - startPt->m_position.m_X) != 0.f"))
-        return e.m_position.y;
+    // Stored curves may hold two points at one x (or x values that are no
+    // numbers): such a segment has no inside, its end stands for it.
+    if (!(width > 0.0f)) return e.m_position.y;
     if (e.m_linear) return s.m_position.y + (e.m_position.y - s.m_position.y) * ((t - s.m_position.x) / width);
     float u = math::CubicBezierCalcInterpolator(s.m_position.x, s.m_control.x, e.m_control.x, e.m_position.x, t);
-    u = std::clamp(u, 0.0f, 1.0f);
+    if (!(u >= 0.0f && u <= 1.0f)) u = u > 1.0f ? 1.0f : 0.0f;
     return math::CubicBezier(s.m_position, s.m_control, e.m_control, e.m_position, u).y;
 }
 
@@ -126,6 +126,11 @@ bool GUIAnimation::LoadFromPacket(Packet& packet, const Array<GUIAnimationCurve>
     if (!packet.Ok()) {
         LOG_ERROR("GUIAnimation: dropping an animation record: %s", packet.ErrorText());
         m_outputs.clear();
+        return false;
+    }
+    // Playing needs a keyframe: a stored animation without one is refused here.
+    if (m_outputs.empty()) {
+        LOG_ERROR("GUIAnimation: dropping an animation without keyframes");
         return false;
     }
     return true;

@@ -6,7 +6,8 @@
 // keyframes are extrapolated, so the factor always lies in 0..1.
 //
 // Records come from outside: LoadFromPacket refuses (logged, false) a record
-// of an unknown version, curve, target or mode, or one cut short.
+// of an unknown version, curve, easing, target or mode, one without
+// keyframes, or one cut short.
 #include <cstdint>
 #include <variant>
 #include <vector>

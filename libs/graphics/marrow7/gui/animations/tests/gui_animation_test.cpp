@@ -74,7 +74,8 @@ TEST(GUIAnimation, RefusedRecordsLeaveNoKeyframes) {
                                {"target 8", Easing(8, 0, {{1}})},
                                {"mode 3", Easing(7, 3, {{1}})},
                                {"easing 25", Easing(7, 0, {{1}}, 25)},
-                               {"cut short", Easing(7, 0, {{1}})}};
+                               {"cut short", Easing(7, 0, {{1}})},
+                               {"no keyframes", Easing(7, 0, {})}};
     cases[0].record.version = 3;
     cases[1].record.curvePackId = -1;
     cases[2].record.curvePackId = 1;
