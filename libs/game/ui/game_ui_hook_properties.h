@@ -49,8 +49,6 @@ private:
     TransmitList m_onStatTransmit;
     TransmitList m_onVarCTransmit;
     TransmitList m_onVarCStrTransmit;
-    TransmitList m_sixth;
-    uint32_t m_words[4] = {};
 };
 
 class GameUIHookProperties final : public ui::UIHookProperties {
