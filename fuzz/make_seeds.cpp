@@ -48,6 +48,7 @@
 #include "cachegen/state_system_encoder.h"
 #include "cachegen/texture_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
+#include "cachegen/ui_record_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
 #include "cachegen/worldmap_fixture_files.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
@@ -2497,6 +2498,100 @@ bool GameFrame() {
     return ok;
 }
 
+// The newer toolkit's records: GUI animations with their curves (a count,
+// then each curve as a length byte and its bytes, then the animation),
+// style sheets (a count less one, then every sheet but the last as a
+// length byte and its bytes, the last to the end), and interface
+// definitions (the same framing, component files).
+bool UiToolkitRecords() {
+    const auto framed = [](uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
+        Bytes out{countByte};
+        for (const Bytes& b : blocks) {
+            out.push_back(uint8_t(b.size()));
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        out.insert(out.end(), last.begin(), last.end());
+        return out;
+    };
+    const Bytes curve = EncodeGUIAnimationCurve({{0, 0, 0.4f, 0}, {0.5f, 1.2f, 0.6f, 1.2f}, {1, 1, 1, 1}});
+    GUIAnimationRecord byCurve;
+    byCurve.version = 1;
+    byCurve.target = 0;
+    byCurve.keyframes = {{10, 10}, {40, 20}};
+    GUIAnimationRecord colour;
+    colour.easingType = 17;
+    colour.target = 6;
+    colour.targetMode = 1;
+    colour.keyframes = {{0, 0, 0}, {100, 0, -50}};
+    GUIAnimationRecord alpha;
+    alpha.easingType = 24;
+    alpha.loop = 1;
+    alpha.target = 7;
+    alpha.targetMode = 2;
+    alpha.keyframes = {{1000}, {250}, {500}};
+    GUIAnimationRecord cut = alpha;
+    cut.countOverride = 5;
+    bool ok = Write("gui_animation_records", "curve_size", framed(1, {curve}, EncodeGUIAnimation(byCurve)));
+    ok = Write("gui_animation_records", "relative_colour", framed(0, {}, EncodeGUIAnimation(colour))) && ok;
+    ok = Write("gui_animation_records", "multiply_alpha_ping_pong", framed(0, {}, EncodeGUIAnimation(alpha))) && ok;
+    ok = Write("gui_animation_records", "cut_keyframes", framed(0, {}, EncodeGUIAnimation(cut))) && ok;
+    ok = Write("gui_animation_records", "one_point_curve",
+               framed(1, {EncodeGUIAnimationCurve({{0.5f, 3, 0.5f, 3}})}, EncodeGUIAnimation(byCurve))) &&
+         ok;
+
+    StyleSheetRecord base;
+    base.entries = {StyleValue("text.font", 1500), StyleValue("button.sprite", 7), StyleValue("rectangle.rgb", 0x1FF)};
+    StyleSheetRecord child;
+    child.parentId = 0;
+    child.entries = {StyleValue("pagedlayer.background.sprite.alpha", 3)};
+    StyleSheetRecord loopBack;
+    loopBack.parentId = 1;
+    StyleSheetRecord toTwo;
+    toTwo.parentId = 2;
+    StyleSheetRecord badMethod = base;
+    badMethod.entries[1].method = 1;
+    ok = Write("style_sheet_record", "parent_and_child",
+               framed(1, {EncodeStyleSheet(base)}, EncodeStyleSheet(child))) && ok;
+    ok = Write("style_sheet_record", "parent_loop",
+               framed(2, {EncodeStyleSheet(toTwo), EncodeStyleSheet(loopBack)}, EncodeStyleSheet(toTwo))) && ok;
+    ok = Write("style_sheet_record", "unknown_method", framed(0, {}, EncodeStyleSheet(badMethod))) && ok;
+
+    GameComponentRecord layer;
+    layer.type = 19;
+    layer.debugName = "layer";
+    layer.styleSheet = 4;
+    GameComponentRecord leaf;
+    leaf.layer = 0;
+    leaf.typed = {1};
+    leaf.modeWidth = 4;
+    leaf.aspectWidth = 4;
+    leaf.aspectHeight = 3;
+    leaf.opFlags = 0x1800;
+    leaf.ops = {"Open"};
+    leaf.cursorIndex = 1;
+    leaf.cursor = 9;
+    leaf.serverKeys = {{0x21, 0x05, 1, 2}};
+    leaf.intParams = {{1, 2}};
+    leaf.stringParams = {{3, "text"}};
+    GameComponentHook hook;
+    hook.scriptId = 12;
+    hook.args = {{false, 4, ""}, {true, 0, "arg"}};
+    leaf.hooks = {{9, hook}, {45, hook}};
+    leaf.transmitLists[0] = {7};
+    GameComponentRecord old = leaf;
+    old.version = 255;
+    old.layer = 1;
+    GameComponentRecord looped = layer;
+    looped.layer = 3;
+    ok = Write("game_component", "layer_and_leaf",
+               framed(1, {EncodeGameComponent(layer)}, EncodeGameComponent(leaf))) && ok;
+    ok = Write("game_component", "version_minus_one_under_a_leaf",
+               framed(2, {EncodeGameComponent(layer), EncodeGameComponent(leaf)}, EncodeGameComponent(old))) && ok;
+    ok = Write("game_component", "layer_owning_itself", framed(3, {EncodeGameComponent(layer), {}, {}},
+                                                               EncodeGameComponent(looped))) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -2519,7 +2614,8 @@ int main(int argc, char** argv) {
                     MarkedUpTextEmbeds() &&
                     OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
-                    GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts();
+                    GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
+                    UiToolkitRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

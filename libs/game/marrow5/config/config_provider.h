@@ -160,6 +160,13 @@ public:
     // Destinations of the array-form batch loaders: one entry per group id.
     std::vector<Packet>& GetClientScripts() { return m_clientScripts; }
     std::vector<std::vector<Packet>>& GetInterfaces() { return m_interfaces; }
+    // The component packets of one interface, one per file of its group;
+    // empty for an id with no group (yet), outside the archive included.
+    std::vector<Packet>& GetInterfacePacketGroup(int32_t id) {
+        static std::vector<Packet> none;
+        none.clear();
+        return id >= 0 && size_t(id) < m_interfaces.size() ? m_interfaces[size_t(id)] : none;
+    }
     std::vector<std::vector<Packet>>& GetDBTableIndex() { return m_dbTableIndex; }
     std::vector<std::vector<Packet>>& GetQuickChat() { return m_quickChat; }
 

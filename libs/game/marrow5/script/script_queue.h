@@ -8,19 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "game/marrow5/config/var_value.h"
+#include "game/marrow5/script/hook.h"
 
 namespace tvk::ui {
 class Component;
 }
 
 namespace tvk::game {
-
-// A component's hook: the script it runs and the arguments it passes.
-struct Hook {
-    int32_t m_scriptId = -1;
-    std::vector<VarValue> m_arguments;
-};
 
 class ScriptQueue {
 public:

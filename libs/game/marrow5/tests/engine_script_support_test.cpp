@@ -92,7 +92,7 @@ TEST(EngineScriptQueue, IdsCountUpWrapAndEntriesGoByIdComponentOrType) {
     EXPECT_EQ(queue.AddScript(AComponent(b), hook, 4, 0), 2);
     EXPECT_EQ(queue.GetScriptTypeCount(4), 2u);
     EXPECT_EQ(queue.GetScriptTypeCount(5), 1u);
-    EXPECT_EQ(queue.GetScripts()[0].m_hook.m_scriptId, 5);
+    EXPECT_EQ(queue.GetScripts()[0].m_hook.GetScriptID(), 5);
     EXPECT_TRUE(queue.RemoveScriptTypeID(AComponent(a), 5));
     EXPECT_FALSE(queue.RemoveScriptTypeID(AComponent(a), 5));
     EXPECT_TRUE(queue.HasQueueID(2));

@@ -1,0 +1,190 @@
+#include "cachegen/ui_record_encoder.h"
+
+#include <cstring>
+
+namespace tvk::cachegen {
+
+namespace {
+
+struct Writer {
+    Bytes out;
+    void u8(uint32_t v) { out.push_back(uint8_t(v)); }
+    void u16(uint32_t v) {
+        u8(v >> 8);
+        u8(v);
+    }
+    void u24(uint32_t v) {
+        u8(v >> 16);
+        u16(v);
+    }
+    void u32(uint32_t v) {
+        u16(v >> 16);
+        u16(v);
+    }
+    void f32(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(v);
+    }
+    void text(const std::string& s) {
+        out.insert(out.end(), s.begin(), s.end());
+        u8(0);
+    }
+};
+
+}  // namespace
+
+Bytes EncodeGUIAnimation(const GUIAnimationRecord& r) {
+    Writer w;
+    w.u8(r.version);
+    if (r.version == 1) w.u32(uint32_t(r.curvePackId));
+    if (r.version == 2) {
+        w.u32(r.easingType);
+        w.u8(r.loop);
+    }
+    w.u8(r.target);
+    w.u8(r.targetMode);
+    w.u16(r.countOverride >= 0 ? uint32_t(r.countOverride) : uint32_t(r.keyframes.size()));
+    for (const auto& keyframe : r.keyframes)
+        for (int32_t v : keyframe) w.u32(uint32_t(v));
+    return w.out;
+}
+
+Bytes EncodeGUIAnimationCurve(const std::vector<GUIAnimationCurvePoint>& points) {
+    Writer w;
+    w.u8(uint32_t(points.size()));
+    for (const GUIAnimationCurvePoint& p : points) {
+        w.f32(p.x);
+        w.f32(p.y);
+        w.f32(p.controlX);
+        w.f32(p.controlY);
+    }
+    return w.out;
+}
+
+uint32_t StyleKey(const std::string& name) {
+    uint32_t h = 0;
+    for (char c : name) h = h * 31u + uint32_t(int32_t(int8_t(c)));
+    return h;
+}
+
+StyleSheetEntry StyleValue(const std::string& name, int32_t value) { return {0, StyleKey(name), value}; }
+
+Bytes EncodeStyleSheet(const StyleSheetRecord& r) {
+    Writer w;
+    w.u16(uint16_t(r.parentId));
+    w.u16(uint32_t(r.entries.size()));
+    for (const StyleSheetEntry& e : r.entries) {
+        w.u8(e.method);
+        w.u32(e.key);
+        w.u32(uint32_t(e.value));
+    }
+    return w.out;
+}
+
+std::vector<uint8_t> GameComponentHookOrder(int32_t version) {
+    std::vector<uint8_t> order = {36, 4, 6, 16, 15, 18, 19, 20, 37, 38};
+    if (version >= 0) order.push_back(39);
+    for (uint8_t t : {5, 0, 1, 2, 3, 7, 8, 9, 21, 22}) order.push_back(t);
+    if (version >= 6)
+        for (uint8_t t : {50, 51, 52}) order.push_back(t);
+    if (version >= 8) order.push_back(53);
+    return order;
+}
+
+Bytes EncodeGameComponent(const GameComponentRecord& r) {
+    const int32_t version = r.version == 255 ? -1 : int32_t(r.version);
+    Writer w;
+    w.u8(r.version);
+    w.u8(r.debugName.empty() ? r.type : uint8_t(r.type | 0x80));
+    if (!r.debugName.empty()) w.text(r.debugName);
+    w.u16(r.creationParameter);
+    w.u16(uint16_t(r.x));
+    w.u16(uint16_t(r.y));
+    w.u16(r.width);
+    w.u16(r.height);
+    w.u8(uint8_t(r.modeWidth));
+    w.u8(uint8_t(r.modeHeight));
+    w.u8(uint8_t(r.modeX));
+    w.u8(uint8_t(r.modeY));
+    if (r.modeWidth == 4 || r.modeHeight == 4) {
+        w.u16(r.aspectWidth);
+        w.u16(r.aspectHeight);
+    }
+    w.u16(r.layer);
+    w.u8(r.flags);
+    w.out.insert(w.out.end(), r.typed.begin(), r.typed.end());
+    if (version >= 6) w.u32(uint32_t(r.styleSheet));
+    if (version >= 9) w.u8(r.parentPage);
+    if (version < 6)
+        w.u24(r.opFlags);
+    else
+        w.u32(r.opFlags);
+    for (const auto& key : r.serverKeys)
+        for (uint8_t b : key) w.u8(b);
+    w.u8(0);
+    w.text(r.opBase);
+    uint32_t opByte = uint32_t(r.ops.size()) & 0x0F;
+    if (r.cursor2Index >= 0)
+        opByte |= 0x30;
+    else if (r.cursorIndex >= 0)
+        opByte |= 0x10;
+    w.u8(opByte);
+    for (const std::string& op : r.ops) w.text(op);
+    if (opByte >= 0x10) {
+        w.u8(uint32_t(r.cursorIndex >= 0 ? r.cursorIndex : 0));
+        w.u16(uint32_t(r.cursor));
+    }
+    if (opByte >= 0x20) {
+        w.u8(uint32_t(r.cursor2Index));
+        w.u16(uint32_t(r.cursor2));
+    }
+    w.text(r.secondName);
+    for (uint8_t b : r.drag) w.u8(b);
+    w.text(r.targetVerb);
+    if (r.opFlags & 0x3F800) {
+        w.u16(r.targetParam);
+        w.u16(r.validCursor);
+        w.u16(r.invalidCursor);
+    }
+    if (version >= 0) w.u16(r.mouseOverCursor);
+    if (version >= 0) {
+        w.u8(uint32_t(r.intParams.size()));
+        for (const auto& [key, value] : r.intParams) {
+            w.u24(key);
+            w.u32(uint32_t(value));
+        }
+        w.u8(uint32_t(r.stringParams.size()));
+        for (const auto& [key, value] : r.stringParams) {
+            w.u24(key);
+            w.u8(0);  // the text's leading zero byte
+            w.text(value);
+        }
+    }
+    for (uint8_t type : GameComponentHookOrder(version)) {
+        const GameComponentHook* hook = nullptr;
+        for (const auto& [t, h] : r.hooks)
+            if (t == type) hook = &h;
+        if (hook == nullptr) {
+            w.u8(0);
+            continue;
+        }
+        w.u8(uint32_t(hook->args.size() + 1));
+        w.u8(0);
+        w.u32(uint32_t(hook->scriptId));
+        for (const auto& arg : hook->args) {
+            w.u8(arg.isString ? 1 : 0);
+            if (arg.isString)
+                w.text(arg.text);
+            else
+                w.u32(uint32_t(arg.value));
+        }
+    }
+    for (const auto& list : r.transmitLists) {
+        w.u8(uint32_t(list.size()));
+        for (int32_t v : list) w.u32(uint32_t(v));
+    }
+    return w.out;
+}
+
+}  // namespace tvk::cachegen

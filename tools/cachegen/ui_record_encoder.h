@@ -1,0 +1,98 @@
+#pragma once
+// Writers of the newer interface toolkit's records: GUI animations (curve-
+// or easing-driven, with their keyframes as stored 32-bit values) and their
+// curves, style sheets, and component definitions in the form one file of
+// an interface group holds (header, layout, the kind's own bytes as given,
+// style sheet, server flags and keys, ops, drag settings, cursors, params
+// and hook slots). Texts are written as their bytes, ended by 0.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cachegen/group_encoder.h"
+
+namespace tvk::cachegen {
+
+struct GUIAnimationRecord {
+    uint8_t version = 2;        // 1 curve, 2 easing; others are written as given
+    int32_t curvePackId = 0;    // version 1
+    uint32_t easingType = 0;    // version 2
+    uint8_t loop = 0;           // version 2
+    uint8_t target = 0;
+    uint8_t targetMode = 0;
+    // One entry per keyframe: one, two or three values by target.
+    std::vector<std::vector<int32_t>> keyframes;
+    // Keyframe count written in place of keyframes.size() when set.
+    int32_t countOverride = -1;
+};
+Bytes EncodeGUIAnimation(const GUIAnimationRecord& record);
+
+struct GUIAnimationCurvePoint {
+    float x = 0, y = 0, controlX = 0, controlY = 0;
+};
+Bytes EncodeGUIAnimationCurve(const std::vector<GUIAnimationCurvePoint>& points);
+
+struct StyleSheetEntry {
+    uint8_t method = 0;
+    uint32_t key = 0;
+    int32_t value = 0;
+};
+struct StyleSheetRecord {
+    int16_t parentId = -1;
+    std::vector<StyleSheetEntry> entries;
+};
+// The key of a property name: 31 h + c over its bytes taken as signed.
+uint32_t StyleKey(const std::string& name);
+StyleSheetEntry StyleValue(const std::string& name, int32_t value);
+Bytes EncodeStyleSheet(const StyleSheetRecord& record);
+
+struct GameComponentHook {
+    int32_t scriptId = 0;
+    // Each argument: an integer, or a text when isString.
+    struct Arg {
+        bool isString = false;
+        int32_t value = 0;
+        std::string text;
+    };
+    std::vector<Arg> args;
+};
+
+struct GameComponentRecord {
+    uint8_t version = 9;  // 255 reads as -1
+    uint8_t type = 1;
+    std::string debugName;  // written, with bit 7 of the type, when not empty
+    uint16_t creationParameter = 0;
+    int16_t x = 0, y = 0;
+    uint16_t width = 0, height = 0;
+    int8_t modeWidth = 0, modeHeight = 0, modeX = 0, modeY = 0;
+    uint16_t aspectWidth = 1, aspectHeight = 1;  // written when a size mode is 4
+    uint16_t layer = 0xFFFF;
+    uint8_t flags = 0;  // bit 0 hidden, bit 1 not click-through
+    Bytes typed;        // the kind's own part, as given
+    int32_t styleSheet = -1;  // version 6 on
+    uint8_t parentPage = 0;   // version 9 on
+    uint32_t opFlags = 0;     // 3 bytes before version 6, else 4
+    std::vector<std::array<uint8_t, 4>> serverKeys;  // lead, low byte, a, b
+    std::string opBase;
+    std::vector<std::string> ops;  // up to 15
+    int32_t cursorIndex = -1, cursor = 0;    // flags 0x10 when index >= 0
+    int32_t cursor2Index = -1, cursor2 = 0;  // flags 0x20 when index >= 0
+    std::string secondName;
+    std::array<uint8_t, 3> drag{};
+    std::string targetVerb;
+    uint16_t targetParam = 0xFFFF, validCursor = 0, invalidCursor = 0;  // when opFlags & 0x3F800
+    uint16_t mouseOverCursor = 0xFFFF;                                   // version 0 on
+    std::vector<std::pair<uint32_t, int32_t>> intParams;                 // version 0 on
+    std::vector<std::pair<uint32_t, std::string>> stringParams;
+    // Hook slots in stored order (the decoder's order for the version); a
+    // missing slot is written empty.
+    std::vector<std::pair<uint8_t, GameComponentHook>> hooks;
+    std::array<std::vector<int32_t>, 5> transmitLists;
+};
+// The hook types a definition of this version stores, in stored order.
+std::vector<uint8_t> GameComponentHookOrder(int32_t version);
+Bytes EncodeGameComponent(const GameComponentRecord& record);
+
+}  // namespace tvk::cachegen
