@@ -69,7 +69,8 @@ const DataStatus* QuestType::DecodeType(Packet& packet, unsigned int opcode) {
         case 18: m_preReqVars = ReadPrerequisites(packet); break;
         case 19: m_preReqVarBits = ReadPrerequisites(packet); break;
         case 249: DecodeParams(packet); break;
-        default: LOG_ERROR("Unrecognised .quest config code: %u in quest %d", opcode, m_id); break;
+        default: LOG_ERROR("Unrecognised .quest config code: %u in quest %d", opcode, m_id);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -50,7 +50,7 @@ const DataStatus* VarType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         default:
             LOG_ERROR("Unrecognised .var config code: %u", opcode);
-            break;
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }
@@ -84,7 +84,7 @@ const DataStatus* VarBitType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         default:
             LOG_ERROR("Unrecognised .varbit config code: %u", opcode);
-            break;
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }
