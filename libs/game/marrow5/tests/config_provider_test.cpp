@@ -146,12 +146,12 @@ TEST_F(ConfigProviderTest, WorldAreasLoadOnlyWhole) {
 }
 
 TEST_F(ConfigProviderTest, TypesThisBuildLacksAreLoggedOnceAndNotMade) {
-    m_strategies[CaskConfigGroup::ACHIEVEMENTTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    m_strategies[CaskConfigGroup::SKYDECORTYPE->GetGroupID()] = configtype::NO_PRELOAD;
     Start();
     test::LogCapture log;
     ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
-    EXPECT_EQ(log.Count("ACHIEVEMENTTYPE records are not part of this build"), 1u);
-    EXPECT_EQ(m_config->GetList(CaskConfigGroup::ACHIEVEMENTTYPE), nullptr);
+    EXPECT_EQ(log.Count("SKYDECORTYPE records are not part of this build"), 1u);
+    EXPECT_EQ(m_config->GetList(CaskConfigGroup::SKYDECORTYPE), nullptr);
 }
 
 TEST_F(ConfigProviderTest, ReloadRebuildsListsAndDeliversScriptsAgain) {
