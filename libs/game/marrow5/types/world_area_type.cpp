@@ -127,7 +127,7 @@ const DataStatus* WorldAreaTypeList::GetAreaColoursForMapSquare(shared_ptr<MapSq
     shared_ptr<Packet> file;
     const DataStatus* status =
         m_resourceProvider.GetFile(file, *CaskArchive::CASK_WORLDMAPDATA, COLOUR_GROUP, uint32_t(key),
-                                   &Priority::HIGH, false, false, false);
+                                   &Priority::HIGH, true, false, false);
     if (status != &DataStatus::READY) return status;
     shared_ptr<MapSquareWorldAreaCompositeInner> square = make_shared<MapSquareWorldAreaCompositeInner>();
     if (file) {
