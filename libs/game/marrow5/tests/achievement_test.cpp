@@ -113,7 +113,6 @@ protected:
         NEEDS_FIRST, NEEDS_LAST, LAST, COUNT
     };
     void SetUp() override {
-        ConfigProviderFixture::SetUp();
         std::vector<Record> records(COUNT);
         const std::vector<Item> threeStats = {Stat(0, 10, {1}), Stat(0, 20, {2}), Stat(0, 30, {1, 1, 1})};
         records[TWO_OF_THREE].lists[12] = threeStats;

@@ -23,7 +23,6 @@ uint64_t SteppedClock() { return g_nowNS; }
 class PlayerVarDomainTest : public test::ConfigProviderFixture {
 protected:
     void SetUp() override {
-        ConfigProviderFixture::SetUp();
         SystemTimer::SetTimeSourceForTesting(&SteppedClock);
         At(1000000);  // a first frame far from 0, so that its times are not the immediate time
         using cachegen::EngineVarRecord;
@@ -63,7 +62,6 @@ protected:
     }
     void TearDown() override {
         SystemTimer::SetTimeSourceForTesting(nullptr);
-        ConfigProviderFixture::TearDown();
     }
     // The frame clock at t milliseconds.
     static void At(uint64_t ms) {

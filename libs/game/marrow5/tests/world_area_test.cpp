@@ -101,7 +101,6 @@ TEST(WorldAreaRecordTest, ImpostorZones) {
 class WorldAreaListTest : public test::ConfigProviderFixture {
 protected:
     void SetUp() override {
-        ConfigProviderFixture::SetUp();
         auto& groups = m_store.layouts[test::kConfig].groups;
         groups.push_back(test::IndexGroup(83, {0, 1, 2}));
         cachegen::WorldAreaRecord red, blue, alsoRed;
