@@ -125,10 +125,11 @@ TEST_F(WorldAreaListTest, TilesFindTheirAreaByTheirZonesColour) {
     ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LISTING));
     ASSERT_NE(List(), nullptr);
     shared_ptr<WorldAreaType> area;
-    // Not every record is loaded yet: nothing answers by coordinate.
-    if (!List()->IsPreloaded()) {
-        EXPECT_EQ(List()->GetAreaByCoordinate(area, CoordGrid(0, 50, 50, 5, 20)), &DataStatus::NOTLOADED);
-    }
+    // The records load in the next stage: until then nothing answers by
+    // coordinate.
+    ASSERT_FALSE(List()->IsPreloaded());
+    EXPECT_EQ(List()->GetAreaByCoordinate(area, CoordGrid(0, 50, 50, 5, 20)), &DataStatus::NOTLOADED);
+    EXPECT_FALSE(area);
     ASSERT_TRUE(test::WaitFor([&] {
         Step();
         return List()->IsPreloaded();
