@@ -3,16 +3,21 @@
 // temporary folder) on the program's one bench device, for benchmarks that
 // need only what the core makes itself. A scene holds one for its run and
 // ends it with itself: the core's node pool and singletons go with it, so
-// the next benchmark can make its own. Needs a display (xvfb-run).
+// the next benchmark can make its own. A benchmark may give archives made by
+// our encoders, written as the store's packs before it opens. Needs a
+// display (xvfb-run).
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cachegen/cask_pack_encoder.h"
 #include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
@@ -23,9 +28,17 @@
 namespace tvk::bench {
 
 struct EmptyStoreCore {
-    explicit EmptyStoreCore(const char* folderPattern)
+    explicit EmptyStoreCore(const char* folderPattern,
+                            const std::map<uint32_t, cachegen::CaskFixtureArchive>& archives = {})
         : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder(folderPattern) {
         if (mkdtemp(m_folder.data()) == nullptr) std::abort();
+        for (const auto& [id, archive] : archives) {
+            const cachegen::Bytes pack = cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(archive));
+            std::FILE* f = std::fopen((m_folder + "/pack" + std::to_string(id)).c_str(), "wb");
+            if (f == nullptr) std::abort();
+            std::fwrite(pack.data(), 1, pack.size(), f);
+            std::fclose(f);
+        }
         m_previousCacheFolder = SystemPaths::GetCacheFolder();
         SystemPaths::SetCacheFolder(Filename(m_folder));
         for (uint32_t id = 60; id < 68; ++id) {

@@ -1,6 +1,7 @@
 #include "math/random/random.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -9,7 +10,6 @@
 namespace tvk::math {
 
 std::random_device Random::randomDevice;
-std::mt19937 Random::mersenneTwisterEngine;
 std::uniform_int_distribution<int> Random::uniformIntDistribution(0, 2147483647);
 std::uniform_real_distribution<float> Random::uniformFloatDistribution(0.0f, 1.0f);
 std::exponential_distribution<float> Random::exponentialDistribution(1.0f);
@@ -78,7 +78,7 @@ float FRand(float max) { return g_Rand.FRand(max); }
 
 int IRandMT(int min, int max) {
     if (!TVK_VERIFY(min <= max)) return min;
-    return std::uniform_int_distribution<int>(min, max)(Random::mersenneTwisterEngine);
+    return std::uniform_int_distribution<int>(min, max)(getMersenneTwistorEngine());
 }
 
 float FRandMT(float max) { return FRandMT(0.0f, max); }
@@ -86,9 +86,13 @@ float FRandMT(float max) { return FRandMT(0.0f, max); }
 float FRandMT(float min, float max) {
     if (!TVK_VERIFY(min <= max)) return min;
     if (min == max) return min;
-    return std::uniform_real_distribution<float>(min, max)(Random::mersenneTwisterEngine);
+    return std::uniform_real_distribution<float>(min, max)(getMersenneTwistorEngine());
 }
 
-std::mt19937& getMersenneTwistorEngine() { return Random::mersenneTwisterEngine; }
+std::mt19937& getMersenneTwistorEngine() {
+    static std::atomic<uint32_t> s_nextSeed{std::mt19937::default_seed};
+    thread_local std::mt19937 engine(s_nextSeed.fetch_add(1, std::memory_order_relaxed));
+    return engine;
+}
 
 }  // namespace tvk::math

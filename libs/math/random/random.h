@@ -1,8 +1,9 @@
 #pragma once
 // Small seeded linear congruential generator (modulus 2^30, products formed
 // without 64-bit arithmetic) with bounded, float and exponential draws; one
-// Random per independent stream. Also the process-wide g_Rand and the
-// Mersenne Twister helpers. None of the shared generators is locked.
+// Random per independent stream. Also the process-wide g_Rand (not locked)
+// and the Mersenne Twister helpers, which draw from one engine per thread so
+// that workers may draw at once.
 #include <random>
 
 namespace tvk::math {
@@ -19,7 +20,6 @@ public:
                                            0.9998293f, 0.9999833f, 0.9999986f, 0.9999999f};
 
     static std::random_device randomDevice;
-    static std::mt19937 mersenneTwisterEngine;
     static std::uniform_int_distribution<int> uniformIntDistribution;
     static std::uniform_real_distribution<float> uniformFloatDistribution;
     static std::exponential_distribution<float> exponentialDistribution;
@@ -59,6 +59,8 @@ int IRandMT(int min, int max);
 // Uniform on [0, max) and [min, max).
 float FRandMT(float max);
 float FRandMT(float min, float max);
+// The calling thread's engine: the first thread's starts from the
+// standard default seed, each later thread's from the next seed.
 std::mt19937& getMersenneTwistorEngine();
 
 }  // namespace tvk::math

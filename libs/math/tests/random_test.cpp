@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "assert_capture.h"
@@ -92,12 +94,40 @@ TEST(Random, MersenneTwisterHelpers) {
         EXPECT_LT(f, 4.0f);
         EXPECT_LT(FRandMT(1.0f), 1.0f);
     }
-    EXPECT_EQ(&getMersenneTwistorEngine(), &Random::mersenneTwisterEngine);
+    EXPECT_EQ(&getMersenneTwistorEngine(), &getMersenneTwistorEngine());
     test::AssertCapture capture;
     EXPECT_EQ(IRandMT(5, 3), 5);
     FRandMT(5.0f, 3.0f);
     ASSERT_EQ(capture.Count(), 2u);
     EXPECT_EQ(capture.Asserts()[0].expression, "min <= max");
+}
+
+// Workers draw at once from engines of their own: each thread's engine is
+// its own object, and the draws stay in range on every thread.
+TEST(Random, MersenneTwisterHelpersKeepOneEnginePerThread) {
+    const std::mt19937* mine = &getMersenneTwistorEngine();
+    std::vector<const std::mt19937*> engines(4, nullptr);
+    std::vector<int> outOfRange(4, 0);
+    std::atomic<int> arrived{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < engines.size(); ++t) {
+        threads.emplace_back([&, t] {
+            engines[t] = &getMersenneTwistorEngine();
+            // All alive at once, so no thread's storage is reused by the next.
+            arrived.fetch_add(1);
+            while (arrived.load() < int(engines.size())) std::this_thread::yield();
+            for (int i = 0; i < 20000; ++i) {
+                const float f = FRandMT(1.0f, 2.0f);
+                const int v = IRandMT(-3, 3);
+                outOfRange[t] += (f < 1.0f || f >= 2.0f || v < -3 || v > 3) ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::set<const std::mt19937*> distinct(engines.begin(), engines.end());
+    distinct.insert(mine);
+    EXPECT_EQ(distinct.size(), engines.size() + 1);
+    EXPECT_EQ(outOfRange, std::vector<int>(4, 0));
 }
 
 TEST(RandomPoints, ShapesHoldTheirPoints) {

@@ -58,7 +58,8 @@ public:
     int m_greenMin = 0, m_greenMax = 0, m_greenRange = 0;
     int m_blueMin = 0, m_blueMax = 0, m_blueRange = 0;
     int m_alphaMin = 0, m_alphaMax = 0, m_alphaRange = 0;
-    float m_colourRate[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // red, green, blue, alpha per second
+    // Red, green, blue, alpha per second; NONE where no target applies.
+    float m_colourRate[4] = {NONE, NONE, NONE, NONE};
     float m_speedChangeRate = NONE;
     float m_sizeChangeRate = 0.0f;
     Array<int> m_globalEffectors;

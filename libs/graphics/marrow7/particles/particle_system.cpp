@@ -1,12 +1,19 @@
 #include "graphics/marrow7/particles/particle_system.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/materials/textures/texture_atlas.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/particle_effector_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"
@@ -22,17 +29,23 @@ namespace {
 constexpr uint8_t PARTICLE_LAYER = 2;
 
 // The emitter or effector made for the source, or none.
-template <class T>
-T* FindBySource(std::vector<T>& items, const shared_ptr<ModelParticleSource>& source) {
+template <class Items>
+auto* FindBySource(Items& items, const shared_ptr<ModelParticleSource>& source) {
+    using T = std::remove_reference_t<decltype(*items.begin())>;
+    T* found = nullptr;
     for (T& item : items) {
-        if (item.GetSource() == source) return &item;
+        if (item.GetSource() == source) {
+            found = &item;
+            break;
+        }
     }
-    return nullptr;
+    return found;
 }
 
 // The first one of the source goes; the others keep their order.
-template <class T>
-void EraseBySource(std::vector<T>& items, const shared_ptr<ModelParticleSource>& source) {
+template <class Items>
+void EraseBySource(Items& items, const shared_ptr<ModelParticleSource>& source) {
+    using T = std::remove_reference_t<decltype(*items.begin())>;
     auto found = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.GetSource() == source; });
     if (found != items.end()) items.erase(found);
 }
@@ -108,6 +121,7 @@ shared_ptr<ParticleSystem> ParticleSystem::Create(ParticleManager* manager) {
 
 ParticleEmitter* ParticleSystem::AddEmitter() {
     if (m_emitters.size() >= MAX_EMITTERS) return nullptr;
+    m_materialsDirty = true;
     m_emitters.emplace_back();
     return &m_emitters.back();
 }
@@ -185,13 +199,92 @@ void ParticleSystem::GetEffectors(std::vector<const ParticleEffector*>& out, int
     }
 }
 
+void ParticleSystem::KeepActiveParticleEmitters(const std::vector<shared_ptr<ModelParticleSource>>& sources) {
+    for (size_t i = 0; i < m_emitters.size();) {
+        if (std::find(sources.begin(), sources.end(), m_emitters[i].GetSource()) == sources.end()) {
+            m_emitters.erase(m_emitters.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ParticleSystem::TranslateParticles(const math::Vector3T<float>& offset) {
+    for (ParticleEmitter& emitter : m_emitters) {
+        if (!emitter.IsHidden()) emitter.TranslateParticles(offset);
+    }
+}
+
+const ParticleEffectorTemplate* ParticleSystem::GetGlobalEffectorTemplate(int id) const {
+    return m_manager != nullptr && id >= 0 ? m_manager->FindEffectorTemplate(uint32_t(id)) : nullptr;
+}
+
+void ParticleSystem::UpdateMaterials(const MaterialManager& materials, TextureAtlasManager& atlases) {
+    std::vector<int32_t> ids;
+    std::vector<const Material*> collected;
+    int mw7 = 0;  // 1 MW7, -1 MW5, 0 none yet
+    int32_t viewportMapID = -1;
+    const auto validMaterial = [&](int32_t id) -> const Material* {
+        if (id < 0 || !materials.IsValidMaterial(id)) return nullptr;
+        const Material& material = materials.GetMaterial(id);
+        return material.IsValid() ? &material : nullptr;
+    };
+    for (const ParticleEmitter& emitter : m_emitters) {
+        if (emitter.GetTemplate() == nullptr) continue;
+        const int32_t id = emitter.GetTemplate()->m_materialId;
+        if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
+        ids.push_back(id);
+        const Material* material = validMaterial(id);
+        if (material == nullptr) continue;
+        const int ri7flag = material->IsMW7() ? 1 : -1;
+        TVK_ASSERT_MSG(mw7 == 0 || mw7 == ri7flag, "ParticleSystem cannot mix MW5 materials with MW7 materials");
+        if (mw7 == 0) mw7 = ri7flag;
+        const int32_t map = material->GetViewportMapID();
+        if (map != -1) {
+            TVK_ASSERT_MSG(viewportMapID == -1 || viewportMapID == map,
+                           "viewportMapID == -1 || viewportMapID == material.GetViewportMapID()");
+            viewportMapID = map;
+        }
+        collected.push_back(material);
+    }
+    m_material.SetOption(ParticleMaterial::OPTION_MW7_MATERIAL, mw7 > 0);
+    m_material.SetTextureAtlasReference(nullptr);
+    const graphicutils::TextureAtlasUsage* usage = &graphicutils::TextureAtlasUsage::COMPRESSED;
+    shared_ptr<TextureAtlasReference> reference = atlases.GetSharedAtlasRefFromMaterials(usage, collected);
+    if (reference == nullptr) reference = atlases.GetDummySharedMaterialReference(usage);
+    m_material.SetTextureAtlasReference(reference);
+    TVK_ASSERT_MSG(m_material.GetTextureAtlasReference() != nullptr,
+                   "m_material.GetTextureAtlasReference() != nullptr");
+    m_material.SetViewportMapID(viewportMapID);
+    const shared_ptr<TextureAtlas> atlas = reference != nullptr ? reference->GetTextureAtlas() : nullptr;
+    for (ParticleEmitter& emitter : m_emitters) {
+        const int32_t id = emitter.GetTemplate() != nullptr ? emitter.GetTemplate()->m_materialId : -1;
+        std::array<uint16_t, 2> xy = {0, 0};
+        uint16_t slot = 0;
+        if (id != -1 && validMaterial(id) != nullptr && atlas != nullptr &&
+            atlas->GetMaterialSettingsSlotXY(xy, uint32_t(id))) {
+            slot = uint16_t(xy[0] | xy[1] << 8);
+        }
+        emitter.SetAtlasMaterialSettingsSlotXY(slot);
+    }
+}
+
+void ParticleSystem::RenderDebug(RenderPassType, DrawableElement&) {
+    if (Particle::m_showWorldAABB && m_bounds.IsValid()) {
+        if (DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("")) {
+            collector->AddAABB(m_bounds, DebugDataBasic(0xFFFFFFFFu, 0));
+        }
+    }
+    for (const ParticleEmitter& emitter : m_emitters) emitter.RenderDebug();
+}
+
 void ParticleSystem::Update(float dt) {
     m_bounds.Reset();
     m_particleCount = 0;
     for (size_t i = 0; i < m_emitters.size();) {
         math::AABB box;
-        if (m_emitters[i].Update(dt, box)) {
-            m_emitters.erase(m_emitters.begin() + std::ptrdiff_t(i));
+        if (m_emitters[i].Update(dt, box, false)) {
+            m_emitters.erase(m_emitters.begin() + i);
             continue;
         }
         if (!m_emitters[i].IsHidden()) {
@@ -204,11 +297,14 @@ void ParticleSystem::Update(float dt) {
 
 void ParticleSystem::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
                                             const EffectManager& effects) {
-    (void)core;
     if (!Particle::m_showParticles || !m_material.CanRenderInPasses(view.GetRenderPassBits())) return;
-    m_hasAlphaEarlyEmitters = m_hasAlphaLateEmitters = false;
-    for (const ParticleEmitter& emitter : m_emitters) {
-        (emitter.IsAlphaEarly() ? m_hasAlphaEarlyEmitters : m_hasAlphaLateEmitters) = true;
+    if (m_materialsDirty) {
+        UpdateMaterials(core.GetMaterialManager(), core.GetTextureManager().GetTextureAtlasManager());
+        m_hasAlphaEarlyEmitters = m_hasAlphaLateEmitters = false;
+        for (const ParticleEmitter& emitter : m_emitters) {
+            (emitter.IsAlphaEarly() ? m_hasAlphaEarlyEmitters : m_hasAlphaLateEmitters) = true;
+        }
+        m_materialsDirty = false;
     }
     m_lastSortMatrix.reset();
     const float distance = m_bounds.IsValid() ? m_bounds.GetDistanceToPoint(view.GetViewTransforms().GetCameraPos()) : 0.0f;
@@ -278,9 +374,8 @@ bool ParticleSystem::CalculateViewDistanceAndSort(const math::Matrix44T<float>& 
     float farthest = 0.0f;
     CalculateViewDistances(matrix, nearest, farthest);
     m_lastSortValid = nearest >= 0.0f && farthest >= 0.0f;
-    // Particles on both sides of the viewer are sorted too: the renderer
-    // cuts those behind from the sorted end.
-    if (nearest <= farthest) {
+    // The renderer cuts the particles behind the viewer from the sorted end.
+    if (m_lastSortValid) {
         for (ParticleEmitter& emitter : m_emitters) {
             if (!emitter.IsHidden()) emitter.SortParticles();
         }

@@ -26,6 +26,7 @@ class ModelParticleSource;
 class ParticleEffectorTemplate;
 class ParticleManager;
 class ParticleSystem;
+class TextureAtlasManager;
 class TextureAtlasReference;
 
 // What a particle batch draws with: the atlas of its materials, and the
@@ -86,11 +87,18 @@ public:
     // Systems live in the shared pool and register with their manager.
     static shared_ptr<ParticleSystem> Create(ParticleManager* manager);
 
+    using Emitters = fixed_vector<ParticleEmitter, 4>;
+
     // A new emitter of this system (none past the limit); the pointer holds
     // until the next emitter is added or an emitter goes.
     ParticleEmitter* AddEmitter();
-    std::vector<ParticleEmitter>& GetEmitters() { return m_emitters; }
+    Emitters& GetEmitters() { return m_emitters; }
+    const Emitters& GetEmitters() const { return m_emitters; }
     void DisableEmitters();
+    // Drops, in order, every emitter whose source is not listed.
+    void KeepActiveParticleEmitters(const std::vector<shared_ptr<ModelParticleSource>>& sources);
+    // Moves the particles of every visible emitter by the offset.
+    void TranslateParticles(const math::Vector3T<float>& offset);
 
     // Model points, registered every frame --------------------------------
 
@@ -113,7 +121,13 @@ public:
     std::vector<ParticleEffector>& GetEffectors() { return m_effectors; }
     // The effectors of one template, in order.
     void GetEffectors(std::vector<const ParticleEffector*>& out, int templateId) const;
+    // The manager's effector template, or none past the loaded ones.
+    const ParticleEffectorTemplate* GetGlobalEffectorTemplate(int id) const;
     bool GetMaterialsDirty() const { return m_materialsDirty; }
+    // The material of the emitters' materials: its MW7 option, atlas
+    // reference (the dummy one when none covers them) and viewport map,
+    // and each emitter's settings slot in the atlas.
+    void UpdateMaterials(const MaterialManager& materials, TextureAtlasManager& atlases);
 
     void Update(float dt);
     uint32_t GetParticleCount() const { return m_particleCount; }
@@ -127,7 +141,14 @@ public:
     // false when no visible particle lies in front.
     bool CalculateViewDistanceAndSort(const math::Matrix44T<float>& matrix);
     void CreateRenderingResources() {}
-    void DestroyRenderingResources() { m_material.DestroyRenderingResources(); }
+    // The atlas reference goes with the device's resources; the next gather
+    // builds the material again.
+    void DestroyRenderingResources() {
+        m_material.DestroyRenderingResources();
+        m_materialsDirty = true;
+    }
+    // The bounds when the world box switch is on, then every emitter's.
+    void RenderDebug(RenderPassType pass, DrawableElement& element) override;
 
 private:
     void CalculateViewDistances(const math::Matrix44T<float>& matrix, float& nearest, float& farthest);
@@ -138,7 +159,7 @@ private:
     bool m_hasAlphaEarlyEmitters = false;
     bool m_hasAlphaLateEmitters = false;
     bool m_materialsDirty = false;
-    std::vector<ParticleEmitter> m_emitters;
+    Emitters m_emitters;
     std::vector<ParticleEffector> m_effectors;
     uint32_t m_particleCount = 0;
     std::optional<math::Matrix44T<float>> m_lastSortMatrix;

@@ -261,7 +261,7 @@ void ParticleSystemRenderer::AddDrawableToBatch(const ParticleSystem_DE& element
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader == nullptr || !shader->IsReady()) return;
 
-    std::vector<ParticleEmitter>& emitters = system->GetEmitters();
+    ParticleSystem::Emitters& emitters = system->GetEmitters();
     bool added = false;
     auto add = [&](ParticleEmitter& emitter) {
         added = AddEmitter(emitter, element, material, viewportMapID, soft, context, state, view, pass, effects) ||
@@ -441,13 +441,12 @@ uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,
                 std::memcpy(streams[0].data() + index * STREAM_BYTES[0] + corner * sizeof(origin), origin,
                             sizeof(origin));
             }
-            const float hx = p.m_halfSize.x;
-            const float hy = p.m_halfSize.y;
-            const float offsets[8] = {-hx, -hy, hx, -hy, hx, hy, -hx, hy};
+            const float s = p.m_size;
+            const float offsets[8] = {-s, -s, s, -s, s, s, -s, s};
             std::memcpy(streams[1].data() + index * STREAM_BYTES[1], offsets, sizeof(offsets));
             // Memory order red, green, blue, alpha.
-            const uint8_t colour[4] = {uint8_t(p.m_colour >> 16), uint8_t(p.m_colour >> 8), uint8_t(p.m_colour),
-                                       uint8_t(p.m_colour >> 24)};
+            const uint8_t colour[4] = {uint8_t(p.m_rgba >> 24), uint8_t(p.m_rgba >> 16), uint8_t(p.m_rgba >> 8),
+                                       uint8_t(p.m_rgba)};
             for (int corner = 0; corner < 4; ++corner) {
                 std::memcpy(streams[2].data() + index * STREAM_BYTES[2] + corner * 4, colour, 4);
             }

@@ -97,7 +97,7 @@ protected:
             m_provider, &settings(0), &settings(1), &settings(2), &settings(3));
         m_materialSource = std::make_unique<graphics::MW7MaterialRawProvider>(m_provider, &settings(4));
         m_core = std::make_unique<graphics::MW7Core>(*m_provider, *m_bundle, *m_materialSource, *m_textureData,
-                                                     nullptr, 0, 0, 1, 2);
+                                                     nullptr, m_particleEmitterGroup, m_particleEffectorGroup, 1, 2);
         graphics::TextureAtlasManager::SetTargetTextureMode(graphics::TextureMode::TEXTURE_MODE_UNCOMPRESSED);
     }
     void TearDown() override {
@@ -191,6 +191,10 @@ protected:
     // The particle records, set by a test before SetUp; the core reads
     // emitters and effectors both from group 0.
     cachegen::CaskFixtureArchive m_particles;
+    // The groups of the particle archive that hold emitter and effector
+    // records; one group serves both unless a test says otherwise.
+    unsigned m_particleEmitterGroup = 0;
+    unsigned m_particleEffectorGroup = 0;
     std::unique_ptr<LocalPacks> m_packs;
     CaskResourceProvider* m_provider = nullptr;
     std::unique_ptr<graphics::MW7GraphicsArchiveBundle> m_bundle;

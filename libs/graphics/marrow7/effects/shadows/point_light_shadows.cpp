@@ -11,6 +11,7 @@
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
 #include "tvl/string/hashed_string.h"
+#include "tweaky/container_group.h"
 
 namespace tvk::graphics {
 
@@ -122,6 +123,10 @@ void PointLightShadows::RenderDebug(const render::Viewport&) const { m_pointLigh
 
 void PointLightShadows::InitialiseTweakVars(tweak::Container& group, EffectManager&) {
     m_pointLightSMManager.RegisterTweaks(group, "Pointlight Shadows");
+}
+
+void PointLightShadows::InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) {
+    InitialiseTweakVars(*group.AddPage("Effects"), effects);
 }
 
 }  // namespace tvk::graphics

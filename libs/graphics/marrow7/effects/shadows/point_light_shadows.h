@@ -50,7 +50,9 @@ public:
     // The quality's configuration, the shader's disk filter, and the
     // manager rebuilt with cleared constants.
     bool OnQualityChange(GraphicsQuality quality) override;
-    void RenderDebug(const render::Viewport& viewport) const;
+    void RenderDebug(const render::Viewport& viewport) const override;
+    // The module's controls as a group on the page "Effects".
+    void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) override;
     void InitialiseTweakVars(tweak::Container& group, EffectManager& effects);
 
     // Once a frame after the faces are drawn.

@@ -15,6 +15,7 @@
 #include "hal/render/utils/format.h"
 #include "hal/time/frame_time.h"
 #include "tvl/string/hashed_string.h"
+#include "tweaky/container_group.h"
 
 namespace tvk::graphics {
 
@@ -212,6 +213,10 @@ void SunlightShadows::RenderDebug(const render::Viewport&) const { m_csmManager.
 
 void SunlightShadows::InitialiseTweakVars(tweak::Container& group, EffectManager&) {
     m_csmManager.RegisterTweaks(group, "Sunlight Shadows");
+}
+
+void SunlightShadows::InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) {
+    InitialiseTweakVars(*group.AddPage("Effects"), effects);
 }
 
 }  // namespace tvk::graphics

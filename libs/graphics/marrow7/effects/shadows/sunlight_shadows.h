@@ -55,7 +55,9 @@ public:
     // The quality's cascade configuration, on a fresh stack, and the
     // manager rebuilt with it.
     bool OnQualityChange(GraphicsQuality quality) override;
-    void RenderDebug(const render::Viewport& viewport) const;
+    void RenderDebug(const render::Viewport& viewport) const override;
+    // The module's controls as a group on the page "Effects".
+    void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) override;
     void InitialiseTweakVars(tweak::Container& group, EffectManager& effects);
 
     // Once a frame after the cascades are drawn: the strength at the frame

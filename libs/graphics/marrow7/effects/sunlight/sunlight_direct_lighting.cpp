@@ -15,6 +15,7 @@
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
 #include "tweaky/slider.h"
+#include "tweaky/container_group.h"
 
 namespace tvk::graphics {
 
@@ -158,6 +159,10 @@ void SunlightDirectLighting::InitialiseTweakVars(tweak::Container& group, Effect
         if (event.name != tweak::Event::Changed) return;
         SetAmbientColour(GetTweakLinearColour() * ((m_brightnessOffset + 1.0f) * m_ambientIntensity), 0, 0);
     });
+}
+
+void SunlightDirectLighting::InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) {
+    InitialiseTweakVars(*group.AddPage("Effects"), effects);
 }
 
 }  // namespace tvk::graphics

@@ -56,6 +56,8 @@ public:
     void UseGammaCorrection(bool on) { m_useGammaCorrection = on; }
     void SetBrightnessOffset(float offset) { m_brightnessOffset = offset; }
     // The "Sunlight" panel: the sun's position, colour and ambient level.
+    // The module's controls as a group on the page "Effects".
+    void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) override;
     void InitialiseTweakVars(tweak::Container& group, EffectManager& effects);
     void CreateTweakDirectionSlider(tweak::Container& container, const char* name, float* component);
     // The tweaks' colour in linear light.

@@ -34,6 +34,7 @@
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
 #include "tweaky/slider.h"
+#include "tweaky/container_group.h"
 
 namespace tvk::graphics {
 
@@ -637,6 +638,10 @@ void VolumetricScatteringEffect::RenderDebug(const render::Viewport& viewport) c
         collector->AddText2D(math::Vector2T<float>(w, y), image.name, DebugDataBasic());
         y += h;
     }
+}
+
+void VolumetricScatteringEffect::InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) {
+    InitialiseTweakVars(*group.AddPage("Effects"), effects);
 }
 
 }  // namespace tvk::graphics

@@ -102,8 +102,10 @@ public:
 
     // The "Volumetrics" panel and the flagged targets stacked from the top
     // of the viewport.
+    // The module's controls as a group on the page "Effects".
+    void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) override;
     void InitialiseTweakVars(tweak::Container& group, EffectManager& effects);
-    void RenderDebug(const render::Viewport& viewport) const;
+    void RenderDebug(const render::Viewport& viewport) const override;
 
     void SetHalfResolution(bool on) { m_halfResolution = on; }
     bool GetHalfResolution() const { return m_halfResolution; }

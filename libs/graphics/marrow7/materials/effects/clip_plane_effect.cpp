@@ -17,8 +17,7 @@ void ClipPlaneEffect::SetClipPlane(const math::Vector4T<float>& plane) {
 void ClipPlaneEffect::UpdateShaderConstants() {
     // Without uniform buffers each draw sets the plain uniform instead.
     if (!EffectUniformBuffersSupported() || !m_buffer.IsCreated()) return;
-    const float values[4] = {m_plane.x, m_plane.y, m_plane.z, m_plane.w};
-    m_buffer.Update(0, CONST_BUFFER_SIZE, values, EFFECT_BUFFER_UPDATE_NOW);
+    m_buffer.Update(0, Consts());
 }
 
 bool ClipPlaneEffect::Initialise() {
@@ -29,8 +28,8 @@ bool ClipPlaneEffect::Initialise() {
 
 bool ClipPlaneEffect::CreateRenderingResources() {
     if (!EffectUniformBuffersSupported() || m_buffer.IsCreated()) return true;
-    const float values[4] = {m_plane.x, m_plane.y, m_plane.z, m_plane.w};
-    return m_buffer.Create(CONST_BUFFER_SIZE, render::DYNAMIC_BUFFER, values);
+    const ClipPlaneShaderConsts consts = Consts();
+    return m_buffer.Create(1, &consts);
 }
 
 void ClipPlaneEffect::DestroyRenderingResources() { m_buffer.Destroy(); }
@@ -43,7 +42,9 @@ void ClipPlaneEffect::BindConstBufferToShader(render::ShaderProgram& program) co
 
 void ClipPlaneEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {
     if (EffectUniformBuffersSupported()) {
-        state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer);
+        if (m_buffer.HasCurrentBuffer()) {
+            state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer.CurrentBuffer());
+        }
         return;
     }
     shader.GetProgram().SetShaderConstFloat4((*SV_U_CLIP_PLANE).m_name, m_plane.x, m_plane.y, m_plane.z, m_plane.w);

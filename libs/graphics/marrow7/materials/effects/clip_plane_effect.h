@@ -3,10 +3,15 @@
 // "ClipPlane" uniform block the pixel stage reads, or the plain uniform
 // "uClipPlane" on a device without uniform buffers.
 #include "graphics/marrow7/materials/effects/effect.h"
-#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/buffers/history_cached_dynamic_buffer.h"
 #include "math/vector/vector4.h"
 
 namespace tvk::graphics {
+
+// The "ClipPlane" block: a, b, c, d.
+struct ClipPlaneShaderConsts {
+    float m_plane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
 
 class ClipPlaneEffect final : public ShaderEffect {
 public:
@@ -16,7 +21,12 @@ public:
 
     void SetClipPlane(const math::Vector4T<float>& plane);
     const math::Vector4T<float>& GetClipPlane() const { return m_plane; }
-    const render::ShaderConstBuffer& GetConstBuffer() const { return m_buffer; }
+    // The buffer of the current plane; earlier planes of the frame keep theirs.
+    const render::ShaderConstBuffer& GetConstBuffer() const {
+        static const render::ShaderConstBuffer s_none;
+        return m_buffer.HasCurrentBuffer() ? m_buffer.CurrentBuffer() : s_none;
+    }
+    const render::TypedShaderConstBuffer<ClipPlaneShaderConsts>& GetBufferHistory() const { return m_buffer; }
     int GetSlot() const { return m_slot; }
 
     bool Initialise() override;
@@ -25,12 +35,14 @@ public:
     void BindConstBufferToShader(render::ShaderProgram& program) const override;
     bool CreateRenderingResources() override;
     void DestroyRenderingResources() override;
+    void OnEndFrame() override { m_buffer.RotateBuffers(); }
 
 private:
     void UpdateShaderConstants();
+    ClipPlaneShaderConsts Consts() const { return {{m_plane.x, m_plane.y, m_plane.z, m_plane.w}}; }
 
     math::Vector4T<float> m_plane{0.0f, 0.0f, 0.0f, 0.0f};
-    render::ShaderConstBuffer m_buffer;
+    render::TypedShaderConstBuffer<ClipPlaneShaderConsts> m_buffer;
     int m_slot;
 };
 

@@ -7,10 +7,16 @@ namespace tvk::render {
 class DrawCallState;
 class RenderContext;
 class ShaderProgram;
+struct Viewport;
 }  // namespace tvk::render
+
+namespace tvk::tweak {
+class ContainerGroup;
+}  // namespace tvk::tweak
 
 namespace tvk::graphics {
 
+class EffectManager;
 class Shader;
 
 // Whether the device binds constant blocks as uniform buffers; without, the
@@ -34,6 +40,7 @@ public:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual bool IsSupported() const { return true; }
+    virtual void RenderDebug(const render::Viewport& viewport) const { (void)viewport; }
     // A plain effect has no constants: the manager never asks it.
     virtual void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                                     Shader& shader) const;
@@ -41,6 +48,11 @@ public:
     virtual bool CreateRenderingResources() { return true; }
     virtual void DestroyRenderingResources() {}
     virtual void OnEndFrame() {}
+    // The module's developer controls, on pages of the group.
+    virtual void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) {
+        (void)group;
+        (void)effects;
+    }
 };
 
 class ShaderEffect : public Effect {

@@ -95,7 +95,15 @@ void EffectManager::EnableEffect(EffectType type, bool enable) {
     if (!enable) {
         m_enabledEffects.Remove(type);
     } else if (m_initialisedEffects.Contains(type)) {
-        m_enabledEffects.Add(type);
+        // A module left without resources by a refused quality asks again.
+        if (!m_failedQualityEffects.Contains(type)) {
+            m_enabledEffects.Add(type);
+        } else if (static_cast<ShaderEffect&>(*m_effects[type]).OnQualityChange(GetEffectQuality(type))) {
+            m_failedQualityEffects.Remove(type);
+            m_enabledEffects.Add(type);
+        } else {
+            LOG_ERROR("Failed to initialise effect %s", EffectTypeStrings[type]);
+        }
     } else if (!m_effects[type]->IsSupported()) {
         LOG_WARN("Effect %s not enabled as it is unsupported", EffectTypeStrings[type]);
     } else if (m_effects[type]->Initialise()) {
@@ -137,19 +145,39 @@ void EffectManager::OnEndFrame() {
     ForEach(m_initialisedEffects, [](EffectType, Effect& effect) { effect.OnEndFrame(); });
 }
 
+void EffectManager::RenderDebug(const render::Viewport& viewport) const {
+    for (const auto& effect : m_effects) {
+        if (effect) effect->RenderDebug(viewport);
+    }
+}
+
+void EffectManager::InitialiseTweakVars(tweak::ContainerGroup& group) {
+    for (const auto& effect : m_effects) {
+        if (effect) effect->InitialiseTweakVars(group, *this);
+    }
+}
+
+bool EffectManager::ApplyQuality(EffectType type, GraphicsQuality quality) {
+    auto& module = static_cast<ShaderEffect&>(*m_effects[type]);
+    // A refused quality is stored all the same: asking for it again retries.
+    const bool retry = m_failedQualityEffects.Contains(type) && module.GetQuality() == quality;
+    if (retry ? module.OnQualityChange(quality) : module.SetQuality(quality)) {
+        m_failedQualityEffects.Remove(type);
+        return true;
+    }
+    m_failedQualityEffects.Add(type);
+    DisableEffect(type);
+    return false;
+}
+
 void EffectManager::SetEffectsQuality(GraphicsQuality quality) {
-    ForEach(m_initialisedEffects & m_moduleEffects, [&](EffectType, Effect& effect) {
-        static_cast<ShaderEffect&>(effect).SetQuality(quality);
-    });
+    ForEach(m_initialisedEffects & m_moduleEffects, [&](EffectType type, Effect&) { ApplyQuality(type, quality); });
 }
 
 bool EffectManager::SetEffectQuality(EffectType type, GraphicsQuality quality) {
     if (!m_initialisedEffects.Contains(type)) return true;
-    auto& module = static_cast<ShaderEffect&>(*m_effects[type]);
-    if (module.GetQuality() == quality) return true;
-    const bool ok = module.SetQuality(quality);
-    if (!ok) DisableEffect(type);
-    return ok;
+    if (GetEffectQuality(type) == quality) return true;
+    return ApplyQuality(type, quality);
 }
 
 GraphicsQuality EffectManager::GetEffectQuality(EffectType type) const {

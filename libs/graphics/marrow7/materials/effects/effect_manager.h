@@ -42,6 +42,11 @@ public:
     void CreateRenderingResources();
     void DestroyRenderingResources();
     void OnEndFrame();
+    // Every object's debug drawing and developer controls, in type order.
+    void RenderDebug(const render::Viewport& viewport) const;
+    void InitialiseTweakVars(tweak::ContainerGroup& group);
+    // A module that refuses the quality is disabled; it is asked for its
+    // quality again when it is next enabled, and stays off while it refuses.
     void SetEffectsQuality(GraphicsQuality quality);
     bool SetEffectQuality(EffectType type, GraphicsQuality quality);
     GraphicsQuality GetEffectQuality(EffectType type) const;
@@ -65,11 +70,15 @@ public:
 private:
     template <class F>
     void ForEach(const EffectList& list, F&& f) const;
+    // SetQuality with the failure's consequence: the type goes off.
+    bool ApplyQuality(EffectType type, GraphicsQuality quality);
 
     EffectList m_enabledEffects;
     EffectList m_moduleEffects;
     EffectList m_activeEffects;
     EffectList m_initialisedEffects;
+    // Modules whose last quality change failed: they hold no resources.
+    EffectList m_failedQualityEffects;
     std::unique_ptr<Effect> m_effects[EFFECT_TYPE_COUNT];
 };
 

@@ -11,17 +11,19 @@
 
 namespace tvk::graphics {
 
-void ViewTransformsEffect::Pack(float (&out)[CONST_BUFFER_SIZE / 4]) const {
+ViewTransformsBlock ViewTransformsEffect::Pack() const {
     static_assert(sizeof(ViewTransformsShaderConsts) + sizeof(math::Vector4T<float>) == CONST_BUFFER_SIZE);
-    std::memcpy(out, &m_consts.m_viewTransforms.GetShaderConsts(), sizeof(ViewTransformsShaderConsts));
-    std::memcpy(out + sizeof(ViewTransformsShaderConsts) / 4, &m_consts.m_zBufferParams, sizeof(math::Vector4T<float>));
+    static_assert(sizeof(ViewTransformsBlock) == CONST_BUFFER_SIZE);
+    ViewTransformsBlock block;
+    std::memcpy(block.m_values, &m_consts.m_viewTransforms.GetShaderConsts(), sizeof(ViewTransformsShaderConsts));
+    std::memcpy(block.m_values + sizeof(ViewTransformsShaderConsts) / 4, &m_consts.m_zBufferParams,
+                sizeof(math::Vector4T<float>));
+    return block;
 }
 
 void ViewTransformsEffect::UpdateBuffer() {
     if (!m_buffer.IsCreated()) return;
-    float bytes[CONST_BUFFER_SIZE / 4];
-    Pack(bytes);
-    m_buffer.Update(0, CONST_BUFFER_SIZE, bytes, EFFECT_BUFFER_UPDATE_NOW);
+    m_buffer.Update(0, Pack());
 }
 
 void ViewTransformsEffect::SetViewTransforms(const math::Matrix44T<float>& view, const math::Matrix44T<float>& projection,
@@ -40,9 +42,8 @@ bool ViewTransformsEffect::Initialise() {
 bool ViewTransformsEffect::CreateRenderingResources() {
     if (!EffectUniformBuffersSupported()) return true;
     if (m_buffer.IsCreated()) return true;
-    float bytes[CONST_BUFFER_SIZE / 4];
-    Pack(bytes);
-    return m_buffer.Create(CONST_BUFFER_SIZE, render::DYNAMIC_BUFFER, bytes);
+    const ViewTransformsBlock block = Pack();
+    return m_buffer.Create(1, &block);
 }
 
 void ViewTransformsEffect::DestroyRenderingResources() { m_buffer.Destroy(); }
@@ -57,8 +58,9 @@ void ViewTransformsEffect::SetShaderConstants(render::DrawCallState& state, rend
                                               Shader& shader) const {
     if (EffectUniformBuffersSupported()) {
         render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-        pipeline.SetVSShaderConstBuffer(uint32_t(m_slot), &m_buffer);
-        pipeline.SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer);
+        if (!m_buffer.HasCurrentBuffer()) return;
+        pipeline.SetVSShaderConstBuffer(uint32_t(m_slot), &m_buffer.CurrentBuffer());
+        pipeline.SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer.CurrentBuffer());
         return;
     }
     render::ShaderProgram& program = shader.GetProgram();

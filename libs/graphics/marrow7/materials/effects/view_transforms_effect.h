@@ -5,10 +5,15 @@
 // linearisation parameters.
 #include "graphics/marrow7/materials/effects/effect.h"
 #include "graphics/view/view_transforms.h"
-#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/buffers/history_cached_dynamic_buffer.h"
 #include "math/vector/vector4.h"
 
 namespace tvk::graphics {
+
+// The "ViewTransforms" block as the device receives it.
+struct ViewTransformsBlock {
+    float m_values[56];
+};
 
 class ViewTransformsEffect final : public ShaderEffect {
 public:
@@ -24,7 +29,13 @@ public:
                            float farPlane);
     const ViewTransforms& GetViewTransforms() const { return m_consts.m_viewTransforms; }
     const math::Vector4T<float>& GetZBufferParams() const { return m_consts.m_zBufferParams; }
-    const render::ShaderConstBuffer& GetConstBuffer() const { return m_buffer; }
+    // The buffer of the current contents; earlier contents of this frame
+    // keep their own buffers until `OnEndFrame` has rotated them out.
+    const render::ShaderConstBuffer& GetConstBuffer() const {
+        static const render::ShaderConstBuffer s_none;
+        return m_buffer.HasCurrentBuffer() ? m_buffer.CurrentBuffer() : s_none;
+    }
+    const render::TypedShaderConstBuffer<ViewTransformsBlock>& GetBufferHistory() const { return m_buffer; }
     int GetSlot() const { return m_slot; }
 
     bool Initialise() override;
@@ -33,16 +44,17 @@ public:
     void BindConstBufferToShader(render::ShaderProgram& program) const override;
     bool CreateRenderingResources() override;
     void DestroyRenderingResources() override;
+    void OnEndFrame() override { m_buffer.RotateBuffers(); }
 
     static constexpr unsigned CONST_BUFFER_SIZE = 224;
 
 private:
     // The block's bytes: the view transforms' 208, then the z-buffer parameters.
-    void Pack(float (&out)[CONST_BUFFER_SIZE / 4]) const;
+    ViewTransformsBlock Pack() const;
     void UpdateBuffer();
 
     ShaderConsts m_consts;
-    render::ShaderConstBuffer m_buffer;
+    render::TypedShaderConstBuffer<ViewTransformsBlock> m_buffer;
     int m_slot;
 };
 

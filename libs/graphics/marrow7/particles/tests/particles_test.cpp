@@ -31,8 +31,8 @@ namespace {
 Particle MakeParticle(float x, float y, float z, float half = 1.0f) {
     Particle p;
     p.m_position = math::Vector3T<float>(x, y, z);
-    p.m_halfSize = math::Vector2T<float>(half, half);
-    p.m_life = 100.0f;
+    p.m_size = half;
+    p.m_lifetime = 100.0f;
     return p;
 }
 
@@ -64,27 +64,6 @@ protected:
     }
 };
 
-TEST_F(ParticleManagerTest, EverySystemMovesOnceByTheScaledStep) {
-    std::vector<shared_ptr<ParticleSystem>> systems;
-    for (int i = 0; i < 100; ++i) {
-        systems.push_back(ParticleSystem::Create(&m_manager));
-        Particle p = MakeParticle(0, 0, 0);
-        p.m_velocity = math::Vector3T<float>(1.0f, 0.0f, 0.0f);
-        systems.back()->AddEmitter()->AddParticle(p);
-    }
-    EXPECT_EQ(m_manager.GetSystems().size(), 100u);
-    m_manager.UpdateParticleSystems(1.0f);
-    for (const auto& system : systems) EXPECT_FLOAT_EQ(system->GetEmitters()[0].GetParticles()[0].m_position.x, 1.0f);
-    EXPECT_EQ(m_manager.GetMetrics().m_numClassicSystems, 100u);
-    EXPECT_EQ(m_manager.GetMetrics().m_numLiveParticles, 100u);
-    ParticleManager::m_updateSpeedMultiplier = 0.5f;
-    m_manager.UpdateParticleSystems(1.0f);
-    EXPECT_FLOAT_EQ(systems[37]->GetEmitters()[0].GetParticles()[0].m_position.x, 1.5f);
-    ParticleManager::m_freezeUpdates = true;
-    m_manager.UpdateParticleSystems(1.0f);
-    EXPECT_FLOAT_EQ(systems[99]->GetEmitters()[0].GetParticles()[0].m_position.x, 1.5f);
-}
-
 TEST_F(ParticleManagerTest, SystemsRegisterOnceAndLeaveWhenDestroyed) {
     shared_ptr<ParticleSystem> a = ParticleSystem::Create(&m_manager);
     shared_ptr<ParticleSystem> b = ParticleSystem::Create(&m_manager);
@@ -93,32 +72,46 @@ TEST_F(ParticleManagerTest, SystemsRegisterOnceAndLeaveWhenDestroyed) {
     a.reset();
     ASSERT_EQ(m_manager.GetSystems().size(), 1u);
     EXPECT_EQ(m_manager.GetSystems()[0], b.get());
-    // One system: no work item, the caller updates it.
+    // One system: no work item, the caller updates it (an emitter the
+    // model never placed holds its particles but counts them).
     b->AddEmitter()->AddParticle(MakeParticle(0, 0, 0));
     m_manager.UpdateParticleSystems(0.5f);
     EXPECT_EQ(b->GetParticleCount(), 1u);
+    EXPECT_EQ(m_manager.GetMetrics().m_numLiveParticles, 1u);
     tvk::test::AssertCapture asserts;
     ParticleManager noPool(nullptr, 0, nullptr);
     EXPECT_EQ(asserts.LastMessage(), "pThreadPool");
 }
 
-TEST(ParticleSystemTest, DeadParticlesGoAndDisabledEmptyEmittersWithThem) {
+TEST(ParticleSystemTest, AnEmptySystemHasNoBoundsAndNothingToSort) {
     shared_ptr<ParticleSystem> system = ParticleSystem::Create(nullptr);
-    ParticleEmitter* emitter = system->AddEmitter();
-    Particle brief = MakeParticle(0, 0, 0);
-    brief.m_life = 0.25f;
-    emitter->AddParticle(brief);
-    emitter->AddParticle(MakeParticle(4, 0, 0));
     system->Update(0.5f);
-    EXPECT_EQ(system->GetParticleCount(), 1u);
-    EXPECT_TRUE(system->GetBounds().IsValid());
-    system->DisableEmitters();
-    system->Update(200.0f);
-    EXPECT_TRUE(system->GetEmitters().empty());
     EXPECT_EQ(system->GetParticleCount(), 0u);
-    // No emitter: nothing to sort.
+    EXPECT_FALSE(system->GetBounds().IsValid());
     const math::Matrix44T<float> identity = math::Matrix44Identity<float>();
     EXPECT_FALSE(system->CalculateViewDistanceAndSort(identity));
+}
+
+// Only particles in front widen the range; the sort runs only for a valid
+// range and puts the farthest first.
+TEST(ParticleSystemTest, ViewDistancesCountOnlyParticlesInFront) {
+    shared_ptr<ParticleSystem> system = ParticleSystem::Create(nullptr);
+    ParticleEmitter* emitter = system->AddEmitter();
+    for (float z : {-5.0f, 2.0f, 9.0f, 4.0f}) emitter->AddParticle(MakeParticle(0, 0, z));
+    const auto [nearest, farthest] = emitter->CalculateViewDistances(math::Vector4T<float>(0.0f, 0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(nearest, 2.0f);
+    EXPECT_EQ(farthest, 9.0f);
+    emitter->SortParticles();
+    std::vector<float> order;
+    for (const Particle& p : emitter->GetParticles()) order.push_back(p.m_viewDistance);
+    EXPECT_EQ(order, (std::vector<float>{9.0f, 4.0f, 2.0f, -5.0f}));
+    // All behind: no range, no sort.
+    shared_ptr<ParticleSystem> behind = ParticleSystem::Create(nullptr);
+    ParticleEmitter* back = behind->AddEmitter();
+    for (float z : {-1.0f, -3.0f}) back->AddParticle(MakeParticle(0, 0, z));
+    math::Matrix44T<float> identity = math::Matrix44Identity<float>();
+    EXPECT_FALSE(behind->CalculateViewDistanceAndSort(identity));
+    EXPECT_EQ(back->GetParticles()[0].m_viewDistance, -1.0f);
 }
 
 TEST(ParticleMaterialTest, ViewportMapMaterialsDropScatteringAndFog) {
@@ -180,7 +173,7 @@ TEST(ParticleBatchTest, WritingCutsTheParticlesBehindTheViewer) {
     particles[0].m_viewDistance = 5.0f;
     particles[1].m_viewDistance = 3.0f;
     particles[2].m_viewDistance = -1.0f;
-    particles[0].m_colour = 0x80112233u;
+    particles[0].m_rgba = 0x11223380u;
     ParticleEmitter::Particles behind = {MakeParticle(0, 0, 0)};
     behind[0].m_viewDistance = 0.0f;
     ParticleSystemRenderer::BatchData batch;
@@ -304,7 +297,7 @@ protected:
 TEST_F(ParticleRenderTest, AParticleInFrontIsDrawnAsAQuadWhereItStands) {
     shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
     Particle red = MakeParticle(3.0f, 0.0f, 10.0f);
-    red.m_colour = 0xFFFF0000u;
+    red.m_rgba = 0xFF0000FFu;
     system->AddEmitter()->AddParticle(red);
     DrawWhenReady({system});
     EXPECT_EQ(Metrics().m_numBatches, 1u);

@@ -31,6 +31,7 @@
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/tests/caps_override.h"
 #include "hal/render/tests/program_draw_fixture.h"
 #include "hal/time/date_tools.h"
 #include "hal/time/frame_time.h"
@@ -723,6 +724,111 @@ TEST_F(ShaderManagerTest, DrawnPointLandsWhereTheViewTransformsPutIt) {
     glDeleteVertexArrays(1, &vao);
 }
 
+
+// Two views in one frame: each draw keeps the block of the camera it was
+// given, and a block no longer current is dropped after six frame ends.
+TEST_F(ShaderManagerTest, TwoViewsInOneFrameEachDrawWithTheirOwnCamera) {
+    auto& module = m_effects.GetEffect<ViewTransformsEffect>(VIEW_TRANSFORMS);
+    ShaderManager manager(4);
+    Shader& shader = *Build(manager, SHADER_TYPE_TERRAIN_SIMPLE, &m_positionColour);
+    const auto viewAt = [](float x) {
+        math::Matrix44T<float> view;
+        view[3][0] = -x;
+        return view;
+    };
+    render::DrawCallState first;
+    render::DrawCallState second;
+    module.SetViewTransforms(viewAt(5.0f), math::Matrix44T<float>(), 1.0f, 100.0f);
+    m_effects.SetShaderConstants(first, Primary(), shader, EffectList({VIEW_TRANSFORMS}));
+    module.SetViewTransforms(viewAt(9.0f), math::Matrix44T<float>(), 2.0f, 50.0f);
+    m_effects.SetShaderConstants(second, Primary(), shader, EffectList({VIEW_TRANSFORMS}));
+    const render::ShaderConstBuffer* a = first.GetRenderPipelineState().GetVSConstBuffers()[0].second;
+    const render::ShaderConstBuffer* b = second.GetRenderPipelineState().GetVSConstBuffers()[0].second;
+    ASSERT_NE(a, b);
+    EXPECT_EQ(second.GetRenderPipelineState().GetPSConstBuffers()[0].second, b);
+    const auto cameraX = [](const render::ShaderConstBuffer* buffer) {
+        float position[4] = {};
+        glBindBuffer(GL_UNIFORM_BUFFER, buffer->GetNativeBuffer());
+        glGetBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(position), position);
+        glBindBuffer(GL_UNIFORM_BUFFER, 0);
+        return position[0];
+    };
+    EXPECT_EQ(cameraX(a), 5.0f);
+    EXPECT_EQ(cameraX(b), 9.0f);
+    // The first contents and the two cameras.
+    EXPECT_EQ(module.GetBufferHistory().GetHeldBufferCount(), 3u);
+    for (int frame = 0; frame < 7; ++frame) m_effects.OnEndFrame();
+    EXPECT_EQ(module.GetBufferHistory().GetHeldBufferCount(), 1u);
+    EXPECT_EQ(cameraX(&module.GetConstBuffer()), 9.0f);
+}
+
+// Without uniform buffers the programs have plain uniforms and each draw
+// sets them from the modules.
+TEST_F(ShaderManagerTest, WithoutUniformBuffersEachDrawGetsPlainUniforms) {
+    test::CapsOverride caps;
+    caps.Get().m_UniformBuffers = false;
+    EffectManager effects;
+    effects.EnableEffect(VIEW_TRANSFORMS, true);
+    effects.EnableEffect(CLIP_PLANE, true);
+    ASSERT_TRUE(effects.IsEnabled(VIEW_TRANSFORMS) && effects.IsEnabled(CLIP_PLANE));
+    auto& view = effects.GetEffect<ViewTransformsEffect>(VIEW_TRANSFORMS);
+    auto& clip = effects.GetEffect<ClipPlaneEffect>(CLIP_PLANE);
+    EXPECT_FALSE(view.GetBufferHistory().IsCreated());
+    math::Matrix44T<float> camera;
+    camera[3][1] = -4.0f;
+    view.SetViewTransforms(camera, math::Matrix44T<float>(), 1.0f, 1000.0f);
+    clip.SetClipPlane({0.0f, 1.0f, 0.0f, -2.5f});
+    EXPECT_FALSE(clip.GetBufferHistory().IsCreated());
+
+    ShaderManager manager(4);
+    // The uniforms a program reads, set by one draw's constants; those the
+    // compiler dropped read as absent.
+    const auto drawnWith = [&](Shader& shader, const EffectList& list) {
+        render::DrawCallState state;
+        effects.SetShaderConstants(state, Primary(), shader, list);
+        EXPECT_TRUE(state.GetRenderPipelineState().GetVSConstBuffers().empty());
+        EXPECT_TRUE(state.GetRenderPipelineState().GetPSConstBuffers().empty());
+        shader.GetProgram().SetProgramActive();
+        const GLuint native = shader.GetProgram().GetNativeShaderProgram();
+        return [native](const char* name, int count) {
+            std::vector<float> values;
+            const GLint location = glGetUniformLocation(native, name);
+            if (location == -1) return values;
+            values.assign(16, 0.0f);
+            glGetUniformfv(native, location, values.data());
+            values.resize(size_t(count));
+            return values;
+        };
+    };
+    EffectList clipList = Mandatory(SHADER_TYPE_MODEL_GEOMETRY);
+    clipList.Add(CLIP_PLANE);
+    shared_ptr<Shader>& clipped = manager.GetShader(SHADER_TYPE_MODEL_GEOMETRY, effects, clipList,
+                                                    LayoutFor(SHADER_TYPE_MODEL_GEOMETRY));
+    ASSERT_TRUE(clipped && clipped->IsReady());
+    const auto clippedUniform = drawnWith(*clipped, clipList);
+    EXPECT_EQ(clippedUniform("uClipPlane", 4), (std::vector<float>{0.0f, 1.0f, 0.0f, -2.5f}));
+    Shader& terrain = *Build(manager, SHADER_TYPE_TERRAIN_SIMPLE, &m_positionColour);
+    ASSERT_TRUE(terrain.IsReady());
+    const auto terrainUniform = drawnWith(terrain, Mandatory(SHADER_TYPE_TERRAIN_SIMPLE));
+    // The camera reaches whichever of its matrices the program reads (the
+    // projection is the identity, so the view-projection is the view).
+    int cameras = 0;
+    for (const auto& uniform : {clippedUniform, terrainUniform}) {
+        for (const char* name : {"uViewMatrix", "uViewProjMatrix"}) {
+            const std::vector<float> matrix = uniform(name, 16);
+            if (matrix.empty()) continue;
+            ++cameras;
+            EXPECT_EQ(matrix[13], -4.0f) << name;
+        }
+        const std::vector<float> z = uniform("uZBufferParams", 4);
+        if (!z.empty()) {
+            EXPECT_EQ(z, (std::vector<float>{1000.0f, -999.0f, 1000.0f, 1.0f}));
+        }
+    }
+    EXPECT_GT(cameras, 0);
+    // Binding blocks does nothing on such a device.
+    effects.BindConstBufferToShader(clipped->GetProgram(), clipList);
+}
 
 // A switch that records the order in which it is first switched on.
 class OrderedInitEffect final : public Effect {
