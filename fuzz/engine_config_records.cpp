@@ -5,7 +5,10 @@
 
 #include "engine_record_decode.h"
 #include "fuzz_input.h"
+#include "game/marrow5/player/player_game_state.h"
+#include "game/marrow5/types/achievement_type.h"
 #include "game/marrow5/types/bas_type.h"
+#include "game/marrow5/types/db_types.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
@@ -24,13 +27,36 @@
 #include "game/marrow5/types/seq_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "game/marrow5/types/water_type.h"
+#include "game/marrow5/types/world_area_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
 
 namespace {
 
 struct Tables {
-    Tables() { tvk::game::ScriptVarType::Initialise(); }
+    Tables() {
+        tvk::game::BaseVarType::Initialise();
+        tvk::game::ScriptVarType::Initialise();
+    }
 };
+
+// A player without skills: achievement evaluation reads stats by id.
+const tvk::game::PlayerGameState& NoSkills() {
+    static const uint8_t kNone[] = {0};
+    static tvk::Packet packet(kNone, sizeof(kNone));
+    static const tvk::game::SkillDefaults skills(packet);
+    static const tvk::game::PlayerGameState state(skills);
+    return state;
+}
+
+template <class Row>
+void CheckColumns(const Row& row, uint32_t columns) {
+    for (uint32_t c = 0; c < columns; ++c) {
+        if (!row.HasColumnVarValues(c)) continue;
+        const size_t width = row.GetColumnVarType(c).size();
+        FUZZ_CHECK(width != 0 && row.GetColumnVarValues(c).size() % width == 0);
+        (void)row.GetColumnVarValue(c, 0, 0);
+    }
+}
 
 template <class T>
 tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
@@ -42,7 +68,7 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
-    const uint32_t what = input.Choice(21);
+    const uint32_t what = input.Choice(25);
     const std::string_view rest = input.Rest();
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     using namespace tvk::game;
@@ -117,6 +143,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 20: {
             const auto o = Decode<ObjType>(packet);
             for (int64_t count : {int64_t(1), int64_t(2), int64_t(1) << 40}) FUZZ_CHECK(o->GetStackSizeAlt(count) == o.get());
+            break;
+        }
+        case 21: {
+            const auto a = Decode<WorldAreaType>(packet);
+            ClientCompositeZone zone;
+            for (int z : {-9, 0, 401, 4095}) {
+                if (a->FillImpostorForCompositeZone(zone, 1, z, z)) FUZZ_CHECK(zone.rotation < 4 && zone.level < 4);
+            }
+            (void)a->HasImpostorsForMapSquare(50, 50);
+            break;
+        }
+        case 22: {
+            const auto a = Decode<AchievementType>(packet);
+            FUZZ_CHECK(a->GetNumPrereqGroupsToComplete() >= 0 && a->GetNumReqGroupsToComplete() >= 0);
+            FUZZ_CHECK(a->GetReqGroupItemCount().size() == a->GetReqGroupItemsToComplete().size() ||
+                       a->GetReqGroupItemsToComplete().size() == 1);
+            VarContainerSparse vars;
+            const int32_t progress = a->GetProgress(NoSkills(), vars, 0);
+            FUZZ_CHECK(progress >= AchievementType::DISABLED && progress <= AchievementType::WHOLE);
+            (void)a->GetTallyProgress(NoSkills(), vars);
+            (void)a->GetTallyTarget();
+            break;
+        }
+        case 23: {
+            const auto t = Decode<DBTableType>(packet);
+            for (uint32_t c = 0; c < 130; ++c) {
+                if (t->HasColumnDefaultValues(c)) (void)t->GetColumnDefaultValue(c, 0, 0);
+            }
+            break;
+        }
+        case 24: {
+            const auto r = Decode<DBRowType>(packet);
+            FUZZ_CHECK(r->IsValid() || r->GetColumnCount() == 0);
+            CheckColumns(*r, r->GetColumnCount());
             break;
         }
         default: FUZZ_CHECK(false && "a record type without a case");

@@ -26,6 +26,7 @@
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_font_encoder.h"
+#include "cachegen/engine_record_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/fixture_source.h"
@@ -1027,6 +1028,51 @@ bool EngineDefaults() {
     ok = Write("engine_defaults", "map", seed(5, ConfigRecordWriter().Op(1).P2(12).Op(10).P2(3))) && ok;
     ok = Write("engine_defaults", "audio", seed(6, ConfigRecordWriter().Op(1).P4(3))) && ok;
     return Write("engine_defaults", "customisation", seed(7, ConfigRecordWriter().Op(1).P2(4).P2(5))) && ok;
+}
+
+// The engine's world-area, achievement and database records (types 21 to
+// 24 of the engine record target), its database index files and the world
+// map's area colour files.
+bool EngineAreaAchievementAndDbRecords() {
+    auto seed = [](uint8_t type, Bytes record) {
+        record.insert(record.begin(), type);
+        return record;
+    };
+
+    WorldAreaRecord area;
+    area.colour = 0x112233;
+    area.squareCopies = {{PackCoordGrid(0, 3200, 3200), PackCoordGrid(0, 6400, 6400)}};
+    area.zoneCopies = {{PackCoordGrid(1, 800, 808), PackZoneCopy(2, 401, 402, 3)}};
+    bool ok = Write("engine_config_records", "world_area", seed(21, EncodeWorldArea(area)));
+    AchievementRecord achievement;
+    achievement.name = "Three";
+    achievement.voskScore = 5;
+    achievement.graceLimit = 100;
+    achievement.lists[8] = {AchievementRecord::Item{0, 5, "p", {1}, 0}};
+    achievement.lists[12] = {AchievementRecord::Item{0, 10, "a", {1}, 0}, AchievementRecord::Item{1, 20, "b", {2, 3}, 0}};
+    achievement.lists[15] = {AchievementRecord::Item{0, 0, "", {4}, 0}};
+    achievement.lists[23] = {AchievementRecord::Item{1, 1, "t", {0}, 33}};
+    achievement.reqGroupItems = std::vector<uint16_t>{0, 2};
+    achievement.numReqGroups = 1;
+    achievement.tally = std::array<uint8_t, 3>{0, 1, 0};
+    ok = Write("engine_config_records", "achievement", seed(22, EncodeAchievement(achievement))) && ok;
+    AchievementRecord empty;
+    empty.numReqGroups = 0;
+    ok = Write("engine_config_records", "achievement_no_groups", seed(22, EncodeAchievement(empty))) && ok;
+
+    ok = Write("engine_config_records", "db_table",
+               seed(23, EncodeDbTable(4, {DbColumn{3, {0, 36}, {int32_t(7), std::string("a")}, true},
+                                                    DbColumn{1, {49}, {}, false}}))) && ok;
+    ok = Write("engine_config_records", "db_row",
+               seed(24, EncodeDbRow(2, {DbColumn{0, {0, 0}, {int32_t(1), int32_t(2), int32_t(3), int32_t(4)}, true}},
+                                              7u))) && ok;
+    ok = Write("engine_db_table_index", "two_elements",
+               EncodeDbIndex({DbIndexElement{0, {{int32_t(5), {1, 2}}, {int32_t(9), {3}}}},
+                                        DbIndexElement{2, {{std::string("x"), {4}}}},
+                                        DbIndexElement{1, {{int64_t(1) << 40, {200}}}}})) && ok;
+    ok = Write("world_area_colours", "runs", EncodeAreaColours({{0x112233, 10}, {0x445566, 54}})) && ok;
+    ok = Write("world_area_colours", "open_last_run", EncodeAreaColours({{0x112233, 3}, {0x445566, std::nullopt}})) && ok;
+    return Write("world_area_colours", "one_colour", EncodeAreaColours({{0x778899, 64}})) && ok;
 }
 
 // The engine's config records: a leading byte picks the type.
@@ -2603,7 +2649,7 @@ int main(int argc, char** argv) {
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && ShapeModelsAndNoiseGround() &&
-                    EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
+                    EngineConfigRecords() && EngineAreaAchievementAndDbRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&
                     InputFieldEdits() &&

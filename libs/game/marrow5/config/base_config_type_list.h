@@ -57,6 +57,8 @@ public:
     const CaskConfigGroup* GetConfigGroup() const { return m_configGroup; }
     uint32_t GetEntryCount() const { return m_entryCount; }
     uint32_t GetHighestRecordID() const { return m_highestRecordId; }
+    // The number of record ids the list covers: ids run from 0 to this - 1.
+    uint32_t GetMaxEntryIndex() const { return m_highestRecordId; }
     uint32_t GetGroupCount() const { return m_groupCount; }
     DebugStats& GetDebugStats() { return m_stats; }
     void MarkLoadComplete();

@@ -3,8 +3,10 @@
 #include "cask/store/cask_archive.h"
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/types/achievement_type.h"
 #include "game/marrow5/types/bas_type.h"
 #include "game/marrow5/types/cursor_type.h"
+#include "game/marrow5/types/db_types.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
@@ -25,6 +27,7 @@
 #include "game/marrow5/types/skybox_type.h"
 #include "game/marrow5/types/struct_type.h"
 #include "game/marrow5/types/water_type.h"
+#include "game/marrow5/types/world_area_type.h"
 #include "logger/logger.h"
 
 namespace tvk::game {
@@ -237,8 +240,8 @@ bool ConfigProvider::MakeLists() {
     using G = CaskConfigGroup;
     if (configIndex != nullptr) {
         MakeList<ParamType>();
-        NoRecordType(G::DBROWTYPE);
-        NoRecordType(G::DBTABLETYPE);
+        MakeList<DBRowType>();
+        MakeList<DBTableType>();
         MakeList<InvType>();
         if (!m_varBitTypeList && StrategyOf(G::VAR_BIT) != configtype::NOT_LOADED) {
             m_varBitTypeList = std::make_unique<VarBitTypeList>(StrategyOf(G::VAR_BIT), m_modeGame, m_language,
@@ -272,7 +275,7 @@ bool ConfigProvider::MakeLists() {
                            "m_configGroupsToLoad[CaskConfigGroup::WORLDAREATYPE->GetGroupID()] == "
                            "ConfigTypeListContainerStrategy::PRELOAD_ALL: Only the PRELOAD_ALL strategy is "
                            "supported for WorldAreaTypeList");
-            NoRecordType(G::WORLDAREATYPE);
+            if (worldArea == configtype::PRELOAD_ALL) MakeList<WorldAreaType>();
         }
     }
     // The types with archives of their own.
@@ -294,7 +297,15 @@ bool ConfigProvider::MakeLists() {
         }
     }
     allReady = MakeArchiveList<StructType>() && allReady;
-    NoRecordType(G::ACHIEVEMENTTYPE);
+    allReady = MakeArchiveList<AchievementType>() && allReady;
+    if (allReady) {
+        // Groups a strategy asks for that no record class here reads.
+        for (uint32_t id = 0; id < m_listsByGroup.size(); ++id) {
+            const CaskConfigGroup* group = CaskConfigGroup::GetByGroupID(id);
+            // Unused ids have an empty group of no id.
+            if (m_listsByGroup[id] == nullptr && group->GetGroupID() == id) NoRecordType(group);
+        }
+    }
     return allReady;
 }
 

@@ -7,9 +7,8 @@
 // 4 loaded). Lookups answer only in stage 4. Everything runs on the thread
 // that calls MainLogic; nothing is locked.
 //
-// Of the record types, this build has parameters, enums, the variable
-// records of the seven domains and the variable bits; a strategy asking for
-// a list of any other type is logged once and that list is not made.
+// A strategy asking for a list of a type this build has no record class for
+// is logged once and that list is not made.
 #include <array>
 #include <bitset>
 #include <cstdint>

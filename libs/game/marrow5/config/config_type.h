@@ -3,7 +3,10 @@
 // owning list, the record id, the parameter map of opcode 249 and the decode
 // loop over the record's opcode stream (ends at opcode 0). Records come from
 // servers and caches: a stream cut short ends the loop like opcode 0 and is
-// reported once, the fields read so far kept.
+// reported once, the fields read so far kept. An opcode the record type does
+// not know has operands of unknown length, which must not be read as
+// opcodes: its decoder reports it once and rejects it (RejectOpcode), and
+// decoding stops with the record marked invalid.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -40,8 +43,13 @@ public:
             }
             if (opcode == 0) return &DataStatus::READY;
             if (DecodeType(packet, opcode) == &DataStatus::NOTLOADED) return &DataStatus::NOTLOADED;
+            if (m_invalid) return &DataStatus::READY;
         }
     }
+
+    // False once decoding met data it could not read on from; the fields
+    // read before it are kept.
+    bool IsValid() const { return !m_invalid; }
 
     // Opcode 249: entries add to the map, the first value of a key stays.
     void DecodeParams(Packet& packet) {
@@ -79,9 +87,17 @@ public:
     }
 
 protected:
+    // For a decoder's unknown opcode (after its report) and for data it
+    // cannot read on from: stops the decode loop.
+    const DataStatus* RejectOpcode() {
+        m_invalid = true;
+        return &DataStatus::READY;
+    }
+
     BaseConfigTypeList* m_list;
     int32_t m_id;
     shared_ptr<ConfigParamMap> m_params;
+    bool m_invalid = false;
 };
 
 // Makes a record for a list: from the type's record pool when the type names

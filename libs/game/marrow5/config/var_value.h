@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -25,6 +24,24 @@ public:
     explicit VarValue(int64_t v) : m_value(v) {}
     explicit VarValue(std::string v) : m_value(std::move(v)) {}
     explicit VarValue(const CoordFine& v) : m_value(v) {}
+    VarValue(const VarValue&) = default;
+    VarValue(VarValue&&) noexcept = default;
+    VarValue& operator=(const VarValue&) = default;
+    VarValue& operator=(VarValue&&) noexcept = default;
+    VarValue& operator=(int32_t v) {
+        m_value = v;
+        return *this;
+    }
+    VarValue& operator=(std::string v) {
+        m_value = std::move(v);
+        return *this;
+    }
+
+    // Replace the held value and its kind.
+    void Set(int32_t v) { m_value = v; }
+    void Set(int64_t v) { m_value = v; }
+    void Set(std::string v) { m_value = std::move(v); }
+    void Set(const CoordFine& v) { m_value = v; }
 
     bool IsUndefined() const { return m_value.index() == 4; }
     bool IsInt() const { return m_value.index() == 0; }
@@ -52,7 +69,8 @@ public:
         return IsString() ? std::get<2>(m_value) : kEmpty;
     }
 
-    // Same kind and same value; two undefined values are equal.
+    // Same kind and same value. Undefined is no value, so two undefined
+    // values are never equal.
     bool operator==(const VarValue& other) const {
         if (m_value.index() != other.m_value.index()) return false;
         switch (m_value.index()) {
@@ -65,18 +83,36 @@ public:
                 return a.level == b.level && a.position.x == b.position.x && a.position.y == b.position.y &&
                        a.position.z == b.position.z;
             }
-            default: return true;
+            default: return false;
+        }
+    }
+    bool operator!=(const VarValue& other) const { return !(*this == other); }
+
+    // The value's 64-bit hash: an integer or long is its own hash, a string
+    // the 32-bit FNV-1 of its bytes, a fine coordinate its spatial hash with
+    // the level above bit 30. Undefined values have none.
+    uint64_t hash() const {
+        switch (m_value.index()) {
+            case 0: return uint64_t(int64_t(std::get<0>(m_value)));
+            case 1: return uint64_t(std::get<1>(m_value));
+            case 2: {
+                uint32_t h = 0x811C9DC5u;
+                for (const char c : std::get<2>(m_value)) h = (h * 0x01000193u) ^ uint8_t(c);
+                return h;
+            }
+            case 3: {
+                const CoordFine& c = std::get<3>(m_value);
+                const int64_t spatial = int64_t(c.position.x * 73856096.0f) ^ int64_t(c.position.y * 19349652.0f) ^
+                                        int64_t(c.position.z * 83492792.0f);
+                return uint64_t(spatial) | uint64_t(uint32_t(c.level) << 30);
+            }
+            default:
+                TVK_ASSERT_MSG(false, "VarValue: an undefined value has no hash");
+                return 0;
         }
     }
     struct Hash {
-        size_t operator()(const VarValue& v) const {
-            switch (v.m_value.index()) {
-                case 0: return std::hash<int32_t>()(std::get<0>(v.m_value));
-                case 1: return std::hash<int64_t>()(std::get<1>(v.m_value));
-                case 2: return std::hash<std::string>()(std::get<2>(v.m_value));
-                default: return v.m_value.index();
-            }
-        }
+        size_t operator()(const VarValue& v) const { return v.IsUndefined() ? 4 : size_t(v.hash()); }
     };
 
     // The order of database index entries: integers and longs by signed value,

@@ -16,7 +16,7 @@
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_type.h"
 #include "log_capture.h"
-#include "scripted_store.h"
+#include "config_provider_fixture.h"
 
 // The graphics engine defines the descriptions; this library only keeps
 // them, so its tests stand in a minimal one.
@@ -31,45 +31,11 @@ namespace tvk::game {
 namespace {
 
 using configtype::ConfigTypeListContainerStrategyArray;
+using test::kConfig;
 
-constexpr uint32_t kConfig = 2;
-
-// Every archive of the engine's table has an index with group 0 (one file of
-// two bytes) unless a test lays it out otherwise; the config archive holds a
-// clan variable, a player variable and a variable bit over the clan one.
-class ConfigProviderTest : public ::testing::Test {
+class ConfigProviderTest : public test::ConfigProviderFixture {
 protected:
-    void SetUp() override {
-        CaskArchive::Initialise(nullptr);
-        m_store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
-        for (uint32_t a = 0; a <= m_store.highestArchive; ++a) {
-            m_store.layouts[a].groups = {test::IndexGroup(0, {0})};
-            m_store.groups[a << 24 | 0] = {uint8_t(a), 0xAA};
-        }
-        m_store.layouts[kConfig].groups = {test::IndexGroup(60, {0}), test::IndexGroup(66, {0, 1}),
-                                           test::IndexGroup(69, {0})};
-        m_store.groups[kConfig << 24 | 60] = {3, 1, 0};  // a boolean
-        m_store.groups[kConfig << 24 | 66] = test::StoredGroup({{3, 0, 0}, {3, 36, 0}});  // int, string
-        m_store.groups[kConfig << 24 | 69] = {1, 6, 0, 1, 2, 4, 7, 0};  // clan variable 1, bits 4 to 7
-        // The eight defaults records, each an empty file but the graphics one.
-        const uint32_t defaults = CaskArchive::CASK_DEFAULTS->GetArchiveID();
-        m_store.layouts[defaults].groups.clear();
-        for (DefaultsGroup g : ConfigProviderDefaultsLoader::GROUPS) {
-            m_store.layouts[defaults].groups.push_back(test::IndexGroup(uint32_t(g), {0}));
-            m_store.groups[defaults << 24 | uint32_t(g)] = {0};
-        }
-        m_store.groups[defaults << 24 | uint32_t(DefaultsGroup::GRAPHICS)] = {9, 7, 0};  // NPC chat timeout 7
-        m_strategies.fill(configtype::NOT_LOADED);
-    }
-    void TearDown() override {
-        m_config.reset();
-        m_store.provider.reset();
-        CaskArchive::Destroy();
-    }
-    void Start(bool scripts = false) {
-        m_store.Start(*CaskArchive::CASK_ARCHIVESET);
-        m_config = std::make_unique<ConfigProvider>(*m_store.provider, &Language::EN, &ModeGame::QUELLMARK, true,
-                                                    nullptr, m_strategies, scripts);
+    void OnStart() override {
         ConfigDecoderInfo vfx;
         vfx.decode = [this](uint32_t groups, uint32_t group, uint32_t files, uint32_t file,
                             const shared_ptr<Packet>& packet, const std::vector<shared_ptr<Packet>>*) {
@@ -78,20 +44,7 @@ protected:
         vfx.completed = [this] { ++vfxCompleted; };
         m_config->SetDecoder(CaskArchive::CASK_VFX, std::move(vfx));
     }
-    void Step() {
-        m_store.Frame();
-        m_config->MainLogic();
-    }
-    bool RunUntilStage(int32_t stage) {
-        return test::WaitFor([&] {
-            Step();
-            return m_config->GetStage() >= stage;
-        });
-    }
 
-    test::ScriptedStore m_store;
-    ConfigTypeListContainerStrategyArray m_strategies{};
-    std::unique_ptr<ConfigProvider> m_config;
     std::vector<std::array<uint32_t, 5>> vfxCalls;
     int vfxCompleted = 0;
 };
@@ -193,12 +146,12 @@ TEST_F(ConfigProviderTest, WorldAreasLoadOnlyWhole) {
 }
 
 TEST_F(ConfigProviderTest, TypesThisBuildLacksAreLoggedOnceAndNotMade) {
-    m_strategies[CaskConfigGroup::ACHIEVEMENTTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    m_strategies[CaskConfigGroup::SKYDECORTYPE->GetGroupID()] = configtype::NO_PRELOAD;
     Start();
     test::LogCapture log;
     ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
-    EXPECT_EQ(log.Count("ACHIEVEMENTTYPE records are not part of this build"), 1u);
-    EXPECT_EQ(m_config->GetList(CaskConfigGroup::ACHIEVEMENTTYPE), nullptr);
+    EXPECT_EQ(log.Count("SKYDECORTYPE records are not part of this build"), 1u);
+    EXPECT_EQ(m_config->GetList(CaskConfigGroup::SKYDECORTYPE), nullptr);
 }
 
 TEST_F(ConfigProviderTest, ReloadRebuildsListsAndDeliversScriptsAgain) {

@@ -54,9 +54,15 @@ TEST_F(RecordTest, ParamTypes) {
     EXPECT_FALSE(full->GetAutoDisable());
     EXPECT_EQ(full->GetDefaultString(), "ab");
 
-    // Opcode 3 is not one: its operand bytes are read as opcodes.
+    // Opcode 3 is not one: its operands' length is unknown, so decoding
+    // stops there (the 4 after it is not taken as an opcode).
     test::LogCapture log;
-    EXPECT_EQ(Decode<ParamType>({3, 4, 0})->GetAutoDisable(), false);
+    const shared_ptr<ParamType> odd = Decode<ParamType>({2, 0, 0, 0, 9, 3, 4, 0});
+    EXPECT_TRUE(odd->GetAutoDisable());
+    EXPECT_EQ(odd->GetDefaultNumber(), 9);
+    EXPECT_FALSE(odd->IsValid());
+    EXPECT_TRUE(full->IsValid());
+    EXPECT_EQ(log.Count("Unrecognised .param config code"), 1u);
     EXPECT_TRUE(log.Contains("Unrecognised .param config code: 3"));
 }
 
@@ -215,10 +221,10 @@ TEST_F(RecordTest, FloorOverlays) {
     EXPECT_EQ(Decode<FloorOverlayType>({9, 0, 64, 0})->GetTextureScale(), 0.5f);
     test::LogCapture log;
     const shared_ptr<FloorOverlayType> odd = Decode<FloorOverlayType>({4, 6, 15, 17, 12, 0});
-    EXPECT_TRUE(odd->HasSmoothEdges());
-    for (const char* line : {"code: 4", "code: 6", "code: 15", "code: 17"}) {
-        EXPECT_TRUE(log.Contains(std::string("Unrecognised .flo config ") + line)) << line;
-    }
+    EXPECT_FALSE(odd->HasSmoothEdges());
+    EXPECT_FALSE(odd->IsValid());
+    EXPECT_TRUE(log.Contains("Unrecognised .flo config code: 4"));
+    EXPECT_FALSE(log.Contains("Unrecognised .flo config code: 6"));
     // Lightness 127 becomes 74: a white colour darkens.
     const uint32_t white = FloorOverlayType::ColourFudge(0xFFFFFF);
     EXPECT_LT(white >> 8, 0xFFFFFFu);
@@ -310,7 +316,8 @@ TEST_F(RecordTest, EffectAnimations) {
     test::LogCapture log;
     const shared_ptr<EffectAnimType> odd = Decode<EffectAnimType>({3, 2, 0, 4, 0});
     EXPECT_TRUE(log.Contains("Error: unrecognised effect anim config code: 3"));
-    EXPECT_EQ(odd->GetSeqID(), 4);
+    EXPECT_EQ(odd->GetSeqID(), -1);
+    EXPECT_FALSE(odd->IsValid());
     EXPECT_EQ(Decode<EffectAnimType>({0})->GetModelID(), -1);
 }
 
@@ -418,7 +425,8 @@ TEST_F(RecordTest, WaterDefaultsAndLayers) {
     EXPECT_EQ(w->GetNormalMapMaterialScale(2), 2.0f);
     EXPECT_EQ(w->GetEmissiveMapMaterialID(), 65535);
     EXPECT_TRUE(log.Contains("Unrecognised .water config code: 109"));
-    EXPECT_TRUE(log.Contains("Unrecognised .water config code: 249"));
+    EXPECT_FALSE(log.Contains("Unrecognised .water config code: 249"));
+    EXPECT_FALSE(w->IsValid());
     EXPECT_FALSE(Decode<WaterType>({85, 0, 0})->OverrideDefaultWaterType());
 }
 
@@ -471,10 +479,9 @@ TEST_F(RecordTest, SequenceSounds) {
     EXPECT_EQ(s->GetRandomRateForSound(1), 256);  // no range for that frame
     EXPECT_TRUE(log.Contains("SeqType: sequence 5 sets a sound of frame 9 of 3; dropped"));
     test::LogCapture odd;
-    Decode<SeqType>({4, 17, 21, 0});
-    for (const char* code : {"code: 4", "code: 17", "code: 21"}) {
-        EXPECT_TRUE(odd.Contains(std::string("Unrecognised .seq config ") + code)) << code;
-    }
+    EXPECT_FALSE(Decode<SeqType>({4, 17, 21, 0})->IsValid());
+    EXPECT_EQ(odd.Count("Unrecognised .seq config code"), 1u);
+    EXPECT_TRUE(odd.Contains("Unrecognised .seq config code: 4"));
 }
 
 TEST_F(RecordTest, SequenceGroups) {
@@ -498,9 +505,10 @@ TEST_F(RecordTest, StructsAndCursors) {
     const shared_ptr<StructType> s =
         Decode<StructType>({249, 1, 0, 0, 0, 1, 0, 0, 0, 5, 1, 249, 1, 1, 0, 0, 2, 'a', 0, 0}, 7);
     ASSERT_TRUE(s->GetParams());
-    EXPECT_EQ(s->GetParams()->size(), 2u);  // both maps in one
+    EXPECT_EQ(s->GetParams()->size(), 1u);  // the unknown 1 ends the record before the second map
     EXPECT_EQ(s->GetParam(1, -1), 5);
     EXPECT_EQ(s->GetParam(3, -1), -1);
+    EXPECT_FALSE(s->IsValid());
     EXPECT_TRUE(log.Contains("Unrecognised .struct config code: 1 in struct 7"));
     EXPECT_FALSE(Decode<StructType>({0})->GetParams());
 

@@ -6,25 +6,14 @@
 #include "game/marrow5/defaults/skill_defaults.h"
 #include "game/marrow5/player/player_game_state.h"
 #include "game/marrow5/player/player_stat.h"
+#include "skill_bytes.h"
 
 namespace tvk::game {
 namespace {
 
-// Three skills as the defaults archive stores them:
-// 0: members-only, free cap at level 3, on custom table {50, 123, 500};
-// 1: open to all, default table;
-// 2: members-only, free cap at level 20, default table.
-const std::vector<uint8_t> kSkills = {
-    2, 1, 0, 0, 3, 0, 0, 0, 50, 0, 0, 0, 123, 0, 0, 1, 0xF4, 255,  //
-    1, 3,                                                           //
-    0, 0, 99, 7, 3, 0, 0,                                           //
-    1, 0, 99, 0, 1,                                                 //
-    2, 0, 99, 3, 20, 0,                                             //
-    0};
-
 class PlayerGameStateTest : public ::testing::Test {
 protected:
-    static Packet SkillPacket() { return Packet(kSkills.data(), kSkills.size()); }
+    static Packet SkillPacket() { return Packet(test::kSkills.data(), test::kSkills.size()); }
     Packet m_packet = SkillPacket();
     SkillDefaults m_skills{m_packet};
     PlayerGameState m_state{m_skills};

@@ -44,11 +44,15 @@ TEST_F(VarTypesTest, StorageKindsReadWhatTheyWrite) {
     EXPECT_TRUE(in.Ok());
 }
 
-TEST_F(VarTypesTest, StringsAreWrittenWithAVersionByteAndReadWithout) {
+TEST_F(VarTypesTest, StringsAreWrittenAndReadWithoutAVersionByte) {
     Packet out(16);
     BaseVarType::STRING->Encode(VarValue(std::string("ab")), out);
-    ASSERT_EQ(out.GetPos(), 4u);
-    EXPECT_EQ(out.GetDataPtr()[0], 0);
+    ASSERT_EQ(out.GetPos(), 3u);
+    EXPECT_EQ(out.GetDataPtr()[0], 'a');
+    out.SetPos(0);
+    VarValue back;
+    BaseVarType::STRING->Decode(back, out);
+    EXPECT_EQ(back.GetString(), "ab");
     Packet in = Bytes({0xE9, 'x', 0});
     VarValue v;
     BaseVarType::STRING->Decode(v, in);
@@ -169,7 +173,7 @@ TEST(VarBitTypeTest, FieldsOfAVariable) {
         {0, 0, 1u, 0b110, 0},
         {0, 0, 1u, 0b111, 1},
         {4, 7, 15u, 0x1A5, 0xA},
-        {0, 31, 0u, -1, 0},                   // a full-width field masks to nothing
+        {0, 31, 0xFFFFFFFFu, -1, -1},         // a full-width field is the whole value
         {31, 31, 1u, int32_t(0x80000000), 1},  // the arithmetic shift's ones are masked off
     };
     for (const Case& c : cases) {
@@ -193,6 +197,13 @@ TEST(VarBitTypeTest, WritesReplaceOnlyTheFieldAndRefuseOverflow) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(log.Contains("VarBitType: Varbit setting overflow! 16, 15"));
     EXPECT_EQ(bit.SetVarBitValue(0x1234, -1, nullptr), 0x1234);
+
+    // A full-width field takes any value, negative ones too.
+    VarBitType whole(nullptr, 0);
+    Packet w = Bytes({0, 31});
+    whole.DecodeType(w, 2);
+    EXPECT_EQ(whole.SetVarBitValue(5, -7, &ok), -7);
+    EXPECT_TRUE(ok);
 }
 
 }  // namespace

@@ -33,5 +33,56 @@ TEST(VarValue, OrdersWithinAKindOnly) {
     }
 }
 
+TEST(VarValue, HashesByKind) {
+    struct Case {
+        const char* what;
+        VarValue value;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"int", VarValue(int32_t(7)), 7},
+        {"negative int sign-extends", VarValue(int32_t(-1)), 0xFFFFFFFFFFFFFFFFull},
+        {"long", VarValue(int64_t(1) << 40), uint64_t(1) << 40},
+        {"empty string", VarValue(std::string()), 0x811C9DC5u},
+        // FNV-1 multiplies before the exclusive-or (FNV-1a would give 0xE40C292C).
+        {"string a", VarValue(std::string("a")), 0x050C5D7Eu},
+        {"coordinate at the origin", VarValue(CoordFine(1, 0.0f, 0.0f, 0.0f)), uint64_t(1) << 30},
+        {"coordinate x 1", VarValue(CoordFine(0, 1.0f, 0.0f, 0.0f)), 73856096u},
+        {"coordinate x 1, z 1", VarValue(CoordFine(0, 1.0f, 0.0f, 1.0f)), uint64_t(73856096 ^ 83492792)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value.hash(), c.hash) << c.what;
+}
+
+TEST(VarValue, EqualityNeedsTheSameKindAndValue) {
+    EXPECT_TRUE(VarValue(int32_t(5)) == VarValue(int32_t(5)));
+    EXPECT_FALSE(VarValue(int32_t(5)) == VarValue(int64_t(5)));
+    EXPECT_TRUE(VarValue(std::string("x")) == VarValue(std::string("x")));
+    EXPECT_TRUE(VarValue(CoordFine(2, 1.0f, 2.0f, 3.0f)) == VarValue(CoordFine(2, 1.0f, 2.0f, 3.0f)));
+    EXPECT_FALSE(VarValue(CoordFine(2, 1.0f, 2.0f, 3.0f)) == VarValue(CoordFine(1, 1.0f, 2.0f, 3.0f)));
+    // Undefined is no value: it equals nothing, itself included.
+    const VarValue undefined;
+    EXPECT_FALSE(undefined == undefined);
+    EXPECT_TRUE(undefined != VarValue());
+}
+
+TEST(VarValue, SetAndAssignReplaceTheKind) {
+    VarValue v;
+    v.Set(int64_t(9));
+    EXPECT_TRUE(v.IsInt64());
+    v.Set(std::string("t"));
+    EXPECT_EQ(v.GetString(), "t");
+    v.Set(CoordFine(3, 1.0f, 2.0f));
+    EXPECT_EQ(v.GetCoordFine().level, 3);
+    v = int32_t(4);
+    EXPECT_EQ(v.GetInt(), 4);
+    v = std::string("s");
+    EXPECT_EQ(v.GetString(), "s");
+    VarValue copy;
+    copy = v;
+    EXPECT_EQ(copy.GetString(), "s");
+    v.Set(int32_t(1));
+    EXPECT_EQ(copy.GetString(), "s");
+}
+
 }  // namespace
 }  // namespace tvk::game

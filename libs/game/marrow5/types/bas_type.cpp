@@ -64,7 +64,8 @@ const DataStatus* BASType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         case 55: Skip(packet, 3); break;
         case 56: Skip(packet, 7); break;
-        default: LOG_ERROR("Unrecognised .bas config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .bas config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

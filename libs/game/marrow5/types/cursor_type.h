@@ -27,6 +27,7 @@ public:
             m_second = packet.g1();
         } else {
             LOG_ERROR("Error unrecognised .cursor config code: %u", opcode);
+            return RejectOpcode();
         }
         return &DataStatus::READY;
     }

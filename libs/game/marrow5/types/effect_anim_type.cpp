@@ -33,7 +33,8 @@ const DataStatus* EffectAnimType::DecodeType(Packet& packet, unsigned int opcode
         case 44:
         case 45: packet.g2(); break;
         case 46: m_flag46 = false; break;
-        default: LOG_ERROR("Error: unrecognised effect anim config code: %u", opcode); break;
+        default: LOG_ERROR("Error: unrecognised effect anim config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

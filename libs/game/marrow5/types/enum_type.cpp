@@ -20,7 +20,8 @@ const DataStatus* EnumType::DecodeType(Packet& packet, unsigned int opcode) {
         case 8: DecodeArray(packet, opcode == 7); break;
         case 101: m_inputType = ScriptVarType::GetByID(packet.gSmart1or2()); break;
         case 102: m_outputType = ScriptVarType::GetByID(packet.gSmart1or2()); break;
-        default: LOG_ERROR("Unrecognised .enum config code: %u in enum %d", opcode, m_id); break;
+        default: LOG_ERROR("Unrecognised .enum config code: %u in enum %d", opcode, m_id);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

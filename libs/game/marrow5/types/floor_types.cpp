@@ -16,7 +16,8 @@ const DataStatus* FloorUnderlayType::DecodeType(Packet& packet, unsigned int opc
         case 3: m_textureScale = float(packet.g2()) * 0.0078125f; break;
         case 4: m_flag4 = false; break;
         case 5: break;
-        default: LOG_ERROR("Unrecognised .flu config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .flu config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }
@@ -46,7 +47,8 @@ const DataStatus* FloorOverlayType::DecodeType(Packet& packet, unsigned int opco
         case 20: m_value20 = packet.g2(); break;
         case 21: m_flag21 = packet.g1() != 0; break;
         case 22: m_value22 = packet.g2(); break;
-        default: LOG_ERROR("Unrecognised .flo config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .flo config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -21,7 +21,8 @@ const DataStatus* HeadbarType::DecodeType(Packet& packet, unsigned int opcode) {
         case 15: m_sprites[opcode - 8] = packet.gSmart2or4s(); break;
         case 16: m_flag16 = true; break;
         case 17: m_value17 = packet.g1(); break;
-        default: LOG_ERROR("Unrecognised .headbar config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .headbar config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

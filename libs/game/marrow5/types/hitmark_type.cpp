@@ -36,7 +36,8 @@ const DataStatus* HitmarkType::DecodeType(Packet& packet, unsigned int opcode) {
         case 18: DecodeMulti(packet, opcode == 18); break;
         case 19: m_multiplier = packet.g2s(); break;
         case 20: m_divisor = packet.g2s(); break;
-        default: LOG_ERROR("Unrecognised .hitmark config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .hitmark config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

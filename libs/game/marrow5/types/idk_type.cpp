@@ -23,7 +23,8 @@ const DataStatus* IDKType::DecodeType(Packet& packet, unsigned int opcode) {
         case 62:
         case 63:
         case 64: m_headModels[opcode - 60] = packet.gSmart2or4s(); break;
-        default: LOG_ERROR("Unrecognised .idk config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .idk config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -15,7 +15,8 @@ const DataStatus* InvType::DecodeType(Packet& packet, unsigned int opcode) {
             }
             break;
         }
-        default: LOG_ERROR("Error unrecognised .inv config code: %u", opcode); break;
+        default: LOG_ERROR("Error unrecognised .inv config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -185,7 +185,8 @@ const DataStatus* LocType::DecodeType(Packet& packet, unsigned int opcode) {
             DecodeFilter(packet, sound.randomFilterHigh, sound.randomFilterLow, sound.randomFilterQ);
             break;
         }
-        default: LOG_ERROR("Unrecognised .loc config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .loc config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

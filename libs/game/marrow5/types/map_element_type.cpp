@@ -75,7 +75,8 @@ const DataStatus* MapElementType::DecodeType(Packet& packet, unsigned int opcode
         case 29: m_hAlign = packet.g1(); break;
         case 30: m_vAlign = packet.g1(); break;
         case 249: DecodeParams(packet); break;
-        default: LOG_ERROR("Unrecognised .mel config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .mel config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -9,7 +9,8 @@ const DataStatus* MSIType::DecodeType(Packet& packet, unsigned int opcode) {
         case 3: m_resize = true; break;
         case 4: m_spriteId = -1; break;
         case 5: m_hideOnMinimap = true; break;
-        default: LOG_ERROR("Unrecognised .msi config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .msi config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -118,7 +118,8 @@ const DataStatus* NPCType::DecodeType(Packet& packet, unsigned int opcode) {
         case 185: m_fastPicking = false; break;
         case 249: DecodeParams(packet); break;
         case 252: m_animationStateMachine = packet.g2(); break;
-        default: LOG_ERROR("Unrecognised .npc config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .npc config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -129,7 +129,8 @@ const DataStatus* ObjType::DecodeType(Packet& packet, unsigned int opcode) {
         case 178: m_stackable = 0; break;
         case 181: m_cost = packet.g8s(); break;
         case 249: DecodeParams(packet); break;
-        default: LOG_ERROR("Unrecognised .obj config code: %u (Last type: %d)", opcode, int(m_lastType)); break;
+        default: LOG_ERROR("Unrecognised .obj config code: %u (Last type: %d)", opcode, int(m_lastType));
+            return RejectOpcode();
     }
     m_lastType = opcode;
     return &DataStatus::READY;

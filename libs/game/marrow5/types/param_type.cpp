@@ -9,7 +9,8 @@ const DataStatus* ParamType::DecodeType(Packet& packet, unsigned int opcode) {
         case 4: m_autoDisable = false; break;
         case 5: m_defaultString = packet.gStringCP1252ToUTF8(false); break;
         case 101: m_type = ScriptVarType::GetByID(packet.gSmart1or2()); break;
-        default: LOG_ERROR("Unrecognised .param config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .param config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

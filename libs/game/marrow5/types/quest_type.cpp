@@ -1,6 +1,8 @@
 #include "game/marrow5/types/quest_type.h"
 
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/player/player_game_state.h"
+#include "game/marrow5/vars/player_var_domain.h"
 #include "game/marrow5/types/record_readers.h"
 #include "game/marrow5/vars/player_var_values.h"
 
@@ -67,7 +69,8 @@ const DataStatus* QuestType::DecodeType(Packet& packet, unsigned int opcode) {
         case 18: m_preReqVars = ReadPrerequisites(packet); break;
         case 19: m_preReqVarBits = ReadPrerequisites(packet); break;
         case 249: DecodeParams(packet); break;
-        default: LOG_ERROR("Unrecognised .quest config code: %u in quest %d", opcode, m_id); break;
+        default: LOG_ERROR("Unrecognised .quest config code: %u in quest %d", opcode, m_id);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }
@@ -81,15 +84,15 @@ const ConfigProvider* QuestType::Provider() const {
     return list != nullptr ? list->GetConfigProvider() : nullptr;
 }
 
-int32_t QuestType::VarValueOf(const VarContainerSparse& vars, int32_t id) const {
+int32_t QuestType::VarValueOf(const VarDomain& vars, int32_t id) const {
     return GetPlayerVarInt(vars, Provider(), id);
 }
 
-int32_t QuestType::VarBitValueOf(const VarContainerSparse& vars, int32_t id) const {
+int32_t QuestType::VarBitValueOf(const VarDomain& vars, int32_t id) const {
     return GetPlayerVarBitInt(vars, Provider(), id);
 }
 
-bool QuestType::Reached(const VarContainerSparse& vars, bool end) const {
+bool QuestType::Reached(const VarDomain& vars, bool end) const {
     for (const MasterQuestVar& v : m_progressVars) {
         if (VarValueOf(vars, v.id) >= (end ? v.endState : v.startState)) return true;
     }
@@ -99,23 +102,53 @@ bool QuestType::Reached(const VarContainerSparse& vars, bool end) const {
     return false;
 }
 
-bool QuestType::StartedQuest(const VarContainerSparse& vars) const { return Reached(vars, false); }
-bool QuestType::FinishedQuest(const VarContainerSparse& vars) const { return Reached(vars, true); }
+bool QuestType::StartedQuest(const VarDomain& vars) const { return Reached(vars, false); }
+bool QuestType::FinishedQuest(const VarDomain& vars) const { return Reached(vars, true); }
 
-bool QuestType::CheckPreReqQuest(const VarContainerSparse& vars, unsigned index) const {
+bool QuestType::CanStartQuest(PlayerVarDomain& vars, const PlayerGameState& state,
+                              const ModeAccountType* account) const {
+    if (!CheckPreReqQuestPoints(vars)) return false;
+    for (unsigned i = 0; i < m_preReqStats.size(); ++i) {
+        if (!CheckPreReqStat(state, i, account)) return false;
+    }
+    for (unsigned i = 0; i < m_preReqQuests.size(); ++i) {
+        if (!CheckPreReqQuest(vars, i)) return false;
+    }
+    for (unsigned i = 0; i < m_preReqVars.size(); ++i) {
+        if (!CheckPreReqVarP(vars, i)) return false;
+    }
+    for (unsigned i = 0; i < m_preReqVarBits.size(); ++i) {
+        if (!CheckPreReqVarBit(vars, i)) return false;
+    }
+    return true;
+}
+
+bool QuestType::CheckPreReqQuestPoints(PlayerVarDomain& vars) const {
+    return vars.GetTotalQuestPoints() >= m_questPointsRequired;
+}
+
+bool QuestType::CheckPreReqStat(const PlayerGameState& state, unsigned index, const ModeAccountType* account) const {
+    if (index >= m_preReqStats.size()) return false;
+    const PrerequisiteStat& stat = m_preReqStats[index];
+    // Records name stats by id; one the player's state lacks is not met.
+    const uint32_t level = stat.id >= 0 && stat.id < state.GetStatCount() ? state.GetStatLevelMax(stat.id, account) : 0;
+    return level >= stat.requirement;
+}
+
+bool QuestType::CheckPreReqQuest(const VarDomain& vars, unsigned index) const {
     if (index >= m_preReqQuests.size() || m_list == nullptr) return false;
     const shared_ptr<QuestType>& quest = static_cast<QuestTypeList*>(m_list)->List(m_preReqQuests[index]);
     return quest && quest->FinishedQuest(vars);
 }
 
-bool QuestType::CheckPreReqVarP(const VarContainerSparse& vars, unsigned index) const {
+bool QuestType::CheckPreReqVarP(const VarDomain& vars, unsigned index) const {
     if (index >= m_preReqVars.size()) return false;
     const PrerequisiteVar& v = m_preReqVars[index];
     const int32_t value = VarValueOf(vars, v.id);
     return v.min <= value && value <= v.max;
 }
 
-bool QuestType::CheckPreReqVarBit(const VarContainerSparse& vars, unsigned index) const {
+bool QuestType::CheckPreReqVarBit(const VarDomain& vars, unsigned index) const {
     if (index >= m_preReqVarBits.size()) return false;
     const PrerequisiteVar& v = m_preReqVarBits[index];
     const int32_t value = VarBitValueOf(vars, v.id);

@@ -12,12 +12,15 @@
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "game/shared/coord.h"
+#include "game/shared/game_constants.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
 
 class ConfigProvider;
-class VarContainerSparse;
+class VarDomain;
+class PlayerVarDomain;
+class PlayerGameState;
 class QuestTypeList;
 
 class QuestType final : public ConfigType<QuestType> {
@@ -49,12 +52,18 @@ public:
     void PostDecode() override;
 
     // Against the player's variable values.
-    bool StartedQuest(const VarContainerSparse& vars) const;
-    bool FinishedQuest(const VarContainerSparse& vars) const;
+    bool StartedQuest(const VarDomain& vars) const;
+    bool FinishedQuest(const VarDomain& vars) const;
+    // Quest points first, then stats, quests, variables and variable bits,
+    // stopping at the first requirement not met.
+    bool CanStartQuest(PlayerVarDomain& vars, const PlayerGameState& state, const ModeAccountType* account) const;
     // One requirement each; false for an index outside its list.
-    bool CheckPreReqQuest(const VarContainerSparse& vars, unsigned index) const;
-    bool CheckPreReqVarP(const VarContainerSparse& vars, unsigned index) const;
-    bool CheckPreReqVarBit(const VarContainerSparse& vars, unsigned index) const;
+    bool CheckPreReqQuestPoints(PlayerVarDomain& vars) const;
+    // A stat the player does not have counts as level 0.
+    bool CheckPreReqStat(const PlayerGameState& state, unsigned index, const ModeAccountType* account) const;
+    bool CheckPreReqQuest(const VarDomain& vars, unsigned index) const;
+    bool CheckPreReqVarP(const VarDomain& vars, unsigned index) const;
+    bool CheckPreReqVarBit(const VarDomain& vars, unsigned index) const;
 
     const std::string& GetName() const { return m_name; }
     const std::string& GetSecondName() const { return m_secondName; }
@@ -71,9 +80,9 @@ public:
 
 private:
     // A player variable's value, or of a variable bit; -1 when unknown.
-    int32_t VarValueOf(const VarContainerSparse& vars, int32_t id) const;
-    int32_t VarBitValueOf(const VarContainerSparse& vars, int32_t id) const;
-    bool Reached(const VarContainerSparse& vars, bool end) const;
+    int32_t VarValueOf(const VarDomain& vars, int32_t id) const;
+    int32_t VarBitValueOf(const VarDomain& vars, int32_t id) const;
+    bool Reached(const VarDomain& vars, bool end) const;
     const ConfigProvider* Provider() const;
 
     std::string m_name;

@@ -38,7 +38,8 @@ const DataStatus* SeqGroupType::DecodeType(Packet& packet, unsigned int opcode) 
             m_walkMerge = count != 0;
             break;
         }
-        default: LOG_ERROR("Unrecognised .seqgroup config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .seqgroup config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

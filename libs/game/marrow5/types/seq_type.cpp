@@ -99,7 +99,8 @@ const DataStatus* SeqType::DecodeType(Packet& packet, unsigned int opcode) {
             m_rangeEnd = packet.g2();
             break;
         case 249: DecodeParams(packet); break;
-        default: LOG_ERROR("Unrecognised .seq config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .seq config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

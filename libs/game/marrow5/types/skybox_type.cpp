@@ -12,7 +12,8 @@ const DataStatus* SkyBoxType::DecodeType(Packet& packet, unsigned int opcode) {
         case 4: m_opcode4Value = packet.g1(); break;
         case 5: m_modelId = packet.gSmart2or4s(); break;
         case 6: m_cubeMapMaterialId = packet.gSmart2or4s(); break;
-        default: LOG_ERROR("Unrecognised .skybox config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .skybox config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

@@ -24,6 +24,7 @@ public:
             DecodeParams(packet);
         } else {
             LOG_ERROR("Unrecognised .struct config code: %u in struct %d", opcode, m_id);
+            return RejectOpcode();
         }
         return &DataStatus::READY;
     }

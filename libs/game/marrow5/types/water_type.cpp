@@ -131,7 +131,8 @@ const DataStatus* WaterType::DecodeType(Packet& packet, unsigned int opcode) {
             m_caustics[opcode - 100] = packet.gFloat();
             break;
         case 108: m_emissiveBlend = packet.gFloat(); break;
-        default: LOG_ERROR("Unrecognised .water config code: %u", opcode); break;
+        default: LOG_ERROR("Unrecognised .water config code: %u", opcode);
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }

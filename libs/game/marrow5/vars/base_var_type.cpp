@@ -43,7 +43,8 @@ struct StringKind {
     template <class P>
     static VarValue Read(P& p) { return VarValue(p.gStringCP1252ToUTF8(false)); }
     template <class P>
-    static void Write(const VarValue& v, P& p) { p.pStringUTF8ToCP1252(v.GetString(), true); }
+    // The form Read takes: no version byte, so a written value reads back.
+    static void Write(const VarValue& v, P& p) { p.pStringUTF8ToCP1252(v.GetString(), false); }
 };
 struct CoordFineKind {
     static constexpr uint32_t ID = 3;

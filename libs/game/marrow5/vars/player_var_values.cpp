@@ -4,24 +4,21 @@
 
 namespace tvk::game {
 
-int32_t GetPlayerVarInt(const VarContainerSparse& vars, const ConfigProvider* provider, int32_t id) {
+int32_t GetPlayerVarInt(const VarDomain& vars, const ConfigProvider* provider, int32_t id) {
     if (provider == nullptr) return -1;
     const shared_ptr<VarType>& type = provider->GetVarType(VarDomainType::PLAYER, id);
     if (!type) return -1;
-    VarValue value = vars.GetVarValueByID(id);
-    if (value.IsUndefined()) value = type->GetDefaultValue();
+    const VarValue& value = vars.GetVarValue(type);
     return value.IsInt() ? value.GetInt() : -1;
 }
 
-int32_t GetPlayerVarBitInt(const VarContainerSparse& vars, const ConfigProvider* provider, int32_t id) {
+int32_t GetPlayerVarBitInt(const VarDomain& vars, const ConfigProvider* provider, int32_t id) {
     if (provider == nullptr) return -1;
     const shared_ptr<VarBitType>& bit = provider->GetVarBitType(id);
     if (!bit || !bit->GetBaseVar()) return -1;
     // The base variable may be of another domain than the player's: its
     // value is read from the same store.
-    const int32_t baseId = bit->GetBaseVar()->GetMyID();
-    VarValue base = vars.GetVarValueByID(baseId);
-    if (base.IsUndefined()) base = bit->GetBaseVar()->GetDefaultValue();
+    const VarValue& base = vars.GetVarValue(bit->GetBaseVar());
     return base.IsInt() ? bit->GetVarBitValue(base.GetInt()) : -1;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // Where game variables live and how long: the seven variable domains (each
 // with the config group of its variable records and its rule for default
-// values), the lifetimes and transmit levels variable records name, and the
-// plain store of values by variable id.
+// values) and the lifetimes and transmit levels variable records name. The
+// stores of values are in var_domain.h.
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 
 #include "game/marrow5/config/cask_config_group.h"
 #include "game/marrow5/config/var_value.h"
+#include "game/marrow5/vars/var_domain.h"
 
 namespace tvk::game {
 
@@ -61,22 +61,6 @@ struct VarTransmitLevel {
     static const VarTransmitLevel ON_SET_DIFFERENT;
     static const VarTransmitLevel ON_SET_ALWAYS;
     static const VarTransmitLevel* GetByID(uint32_t id);
-};
-
-// Values kept by variable id; empty when made.
-class VarContainerSparse {
-public:
-    void SetVarValueByID(int32_t id, VarValue value) { m_values[id] = std::move(value); }
-    // Undefined when nothing is stored under the id.
-    VarValue GetVarValueByID(int32_t id) const {
-        const auto found = m_values.find(id);
-        return found != m_values.end() ? found->second : VarValue();
-    }
-    void Clear() { m_values.clear(); }
-    const std::unordered_map<int32_t, VarValue>& GetValues() const { return m_values; }
-
-private:
-    std::unordered_map<int32_t, VarValue> m_values;
 };
 
 }  // namespace tvk::game

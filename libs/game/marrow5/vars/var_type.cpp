@@ -50,7 +50,7 @@ const DataStatus* VarType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         default:
             LOG_ERROR("Unrecognised .var config code: %u", opcode);
-            break;
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }
@@ -84,14 +84,15 @@ const DataStatus* VarBitType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         default:
             LOG_ERROR("Unrecognised .varbit config code: %u", opcode);
-            break;
+            return RejectOpcode();
     }
     return &DataStatus::READY;
 }
 
 uint32_t VarBitType::GetVarBitMask() const {
-    const uint32_t width = uint32_t(m_highBit - m_lowBit + 1);
-    return ~(0xFFFFFFFFu << (width % 32));
+    // A field of all 32 bits is the whole variable.
+    const uint32_t width = uint32_t(m_highBit - m_lowBit + 1) % 32;
+    return width == 0 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu << width);
 }
 
 int32_t VarBitType::GetVarBitValue(int32_t value) const {
@@ -100,7 +101,8 @@ int32_t VarBitType::GetVarBitValue(int32_t value) const {
 
 int32_t VarBitType::SetVarBitValue(int32_t value, int32_t fieldValue, bool* ok) const {
     const uint32_t mask = GetVarBitMask();
-    if (fieldValue < 0 || fieldValue > int32_t(mask)) {
+    // Every 32-bit value fits a full-width field, negative ones too.
+    if (mask != 0xFFFFFFFFu && (fieldValue < 0 || fieldValue > int32_t(mask))) {
         LOG_WARN("VarBitType: Varbit setting overflow! %i, %i", fieldValue, int32_t(mask));
         if (ok != nullptr) *ok = false;
         return value;

@@ -5,6 +5,7 @@
 // element + 1, 0 in the low four bits meaning no element).
 #include <cstdint>
 
+#include "game/marrow5/types/db_utils.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
 #include "quellmark/vd2lib/configdecoder/db_types.h"
 
@@ -28,11 +29,11 @@ public:
                                                                   const configdecoder::DBRowType* row,
                                                                   uint32_t column);
 
-    static int32_t GetDBFieldTable(uint32_t field) { return int32_t(field >> 12); }
-    static uint32_t GetDBFieldColumn(uint32_t field) { return (field >> 4) & 0xFF; }
-    static int32_t GetDBFieldTupleIndex(uint32_t field) { return int32_t(field & 0xF) - 1; }
+    static int32_t GetDBFieldTable(uint32_t field) { return game::DBUtils::GetDBFieldTable(field); }
+    static uint32_t GetDBFieldColumn(uint32_t field) { return game::DBUtils::GetDBFieldColumn(field); }
+    static int32_t GetDBFieldTupleIndex(uint32_t field) { return game::DBUtils::GetDBTupleIndex(field); }
     // Table * 256 + column: one key for every element of a column.
-    static uint64_t GetDBCachingKey(uint32_t field) { return field >> 4; }
+    static uint64_t GetDBCachingKey(uint32_t field) { return game::DBUtils::GetDBCachingKey(field); }
 
     static const configdecoder::ColumnValues& EmptyValues() {
         static const configdecoder::ColumnValues kEmpty;

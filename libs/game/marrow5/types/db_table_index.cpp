@@ -1,11 +1,13 @@
-#include "quellmark/vd2lib/configdecoder/db_table_index.h"
+#include "game/marrow5/types/db_table_index.h"
 
 #include "game/marrow5/vars/base_var_type.h"
 #include "logger/logger.h"
 
-namespace tvk::quellmark {
+namespace tvk::game {
 
-void DBTableIndex::Deserialise(GamePacket& packet) {
+const shared_ptr<DBTableIndex> NullDBTableIndex;
+
+void DBTableIndex::Deserialise(Packet& packet) {
     m_elements.clear();
     packet.SetPos(0);
     const uint64_t elements = packet.gVarInt();
@@ -22,11 +24,11 @@ void DBTableIndex::Deserialise(GamePacket& packet) {
             m_elements.clear();
             return;
         }
-        const game::BaseVarType* type = game::BaseVarType::GetByID(typeId);
+        const BaseVarType* type = BaseVarType::GetByID(typeId);
         const uint64_t entries = packet.gVarInt();
         bool whole = packet.Ok() && type != nullptr;
         for (uint64_t i = 0; i < entries && whole; ++i) {
-            game::VarValue value;
+            VarValue value;
             type->Decode(value, packet);
             const uint64_t rows = packet.gVarInt();
             // A row id takes at least one byte.
@@ -45,7 +47,7 @@ void DBTableIndex::Deserialise(GamePacket& packet) {
     }
 }
 
-const DBTableIndex::RowIds& DBTableIndex::GetDBRowsForValue(const game::VarValue& value, int32_t element) const {
+const DBTableIndex::RowIds& DBTableIndex::GetDBRowsForValue(const VarValue& value, int32_t element) const {
     static const RowIds kNone;
     const size_t slot = element < 0 ? 0 : size_t(element);
     if (slot >= m_elements.size()) return kNone;
@@ -53,4 +55,4 @@ const DBTableIndex::RowIds& DBTableIndex::GetDBRowsForValue(const game::VarValue
     return found != m_elements[slot].end() ? found->second : kNone;
 }
 
-}  // namespace tvk::quellmark
+}  // namespace tvk::game
