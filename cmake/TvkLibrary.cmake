@@ -131,17 +131,51 @@ function(tvk_apply_build_settings)
     if(NOT _units)
       get_property(_units TARGET ${_target} PROPERTY TVK_UNITS)
     endif()
-    # Making a precompiled header costs about what parsing its headers in
-    # two or three translation units does: it pays from four units on.
-    if(_units GREATER 3)
+    # The header is made once for every target with the same framework
+    # headers (tvk_precompiled_header_provider): then loading it pays off
+    # from two translation units on.
+    if(_units GREATER 1)
       get_property(_framework TARGET ${_target} PROPERTY TVK_FRAMEWORK_HEADERS)
-      set(_headers ${TVK_PCH_HEADERS})
-      foreach(_header IN LISTS _framework)
-        list(APPEND _headers <${_header}>)
-      endforeach()
-      target_precompile_headers(${_target} PRIVATE ${_headers})
+      tvk_precompiled_header_provider("${_framework}" _provider)
+      target_precompile_headers(${_target} REUSE_FROM ${_provider})
+      # The one macro the providers are made with that some targets lack
+      # (SDL's flags add it to most): the same everywhere keeps each
+      # precompiled header valid for every target that loads it.
+      target_compile_definitions(${_target} PRIVATE _REENTRANT)
     endif()
   endforeach()
+endfunction()
+
+# The target that makes the precompiled header of the standard headers and
+# the given framework headers, made on first use. A precompiled header is
+# used only where the macros its headers test are defined as when it was
+# made; GoogleTest's come with the provider's link to it, and _REENTRANT is
+# defined for every target that loads one.
+function(tvk_precompiled_header_provider framework out)
+  if(framework MATCHES "gtest")
+    set(_name tvk_pch_gtest)
+  elseif(framework MATCHES "benchmark")
+    set(_name tvk_pch_benchmark)
+  else()
+    set(_name tvk_pch_std)
+  endif()
+  if(NOT TARGET ${_name})
+    set(_source ${PROJECT_BINARY_DIR}/generated/${_name}.cpp)
+    file(WRITE ${_source} "// The object that makes this target's precompiled header.\n")
+    add_library(${_name} OBJECT ${_source})
+    set(_headers ${TVK_PCH_HEADERS})
+    foreach(_header IN LISTS framework)
+      list(APPEND _headers <${_header}>)
+    endforeach()
+    target_precompile_headers(${_name} PRIVATE ${_headers})
+    target_compile_definitions(${_name} PRIVATE _REENTRANT)
+    if(_name STREQUAL tvk_pch_gtest)
+      target_link_libraries(${_name} PRIVATE GTest::gmock GTest::gtest)
+    elseif(_name STREQUAL tvk_pch_benchmark)
+      target_link_libraries(${_name} PRIVATE benchmark::benchmark)
+    endif()
+  endif()
+  set(${out} ${_name} PARENT_SCOPE)
 endfunction()
 
 # tvk_test_program(NAME <target> SOURCES ... DEPS ... [COST <n>]): the test

@@ -21,7 +21,7 @@ import sys
 # Definitions at file scope start in column 0 (namespaces are not indented).
 _DEFINITIONS = [
     re.compile(r'^(?:TEST|TEST_F|TEST_P|TYPED_TEST)\(\s*(\w+)\s*,\s*(\w+)\s*\)'),
-    re.compile(r'^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)\s*(?:final\s*)?[:{]'),
+    re.compile(r'^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)\s*(?:final\s*)?(?:\{|:(?!:))'),
     re.compile(r'^(?:template\s*<.*>\s*)?(?:struct|class|union|enum(?:\s+class)?)\s+(\w+)\s*$'),
     re.compile(r'^using\s+(\w+)\s*='),
     re.compile(r'^#define\s+(\w+)'),
@@ -38,6 +38,9 @@ _DEFINITIONS = [
 # A namespace opened inside another: "test::" in a file beside it would find
 # it rather than the outer namespace it means.
 _NAMESPACE = re.compile(r'^namespace\s+([\w:]+)\s*\{')
+# "namespace text = constants::text;" beside another file's "namespace text {"
+# makes "text::" ambiguous: both are names of their own.
+_NAMESPACE_ALIAS = re.compile(r'^namespace\s+(\w+)\s*=')
 _QUALIFIER = re.compile(r'\b(\w+)::')
 # A type declared, not defined: "class Client;". In a header it still makes a
 # file's own helper of that name ambiguous.
@@ -46,6 +49,7 @@ _SKIP = ('namespace', 'return', 'using namespace', 'extern', 'friend', 'typedef'
 
 
 def defined_names(path):
+    path_key = path
     names = set()
     try:
         text = open(path, encoding='utf-8', errors='replace').read()
@@ -53,6 +57,7 @@ def defined_names(path):
         return names
     outer = True
     outer_path = ''
+    current = ''  # the namespace last opened: where the next definition lives
     for line in text.splitlines():
         if not line or line[0] in ' \t}/*{)':
             continue
@@ -71,6 +76,13 @@ def defined_names(path):
             short = path.split('::')[-1]
             _namespaces.setdefault(short, set()).add(path)
             names.add('namespace:' + path)
+            current = path
+            if path != outer_path:
+                names.add('nested:' + short)
+            continue
+        match = _NAMESPACE_ALIAS.match(line)
+        if match:
+            names.add('alias:' + match.group(1))
             continue
         if line.startswith(_SKIP):
             continue
@@ -83,10 +95,20 @@ def defined_names(path):
             if match:
                 if number == 0:
                     names.add('TEST:%s.%s' % match.groups())
+                elif number == 3 and line.rstrip().endswith(';'):
+                    # An alias may be declared again for the same type: two
+                    # files' "using Bytes = std::vector<uint8_t>;" share a unit.
+                    target = ' '.join(line.split('=', 1)[1].strip().rstrip(';').strip().split())
+                    names.add('typedef:%s=%s' % (match.group(1), target))
+                    _definition_namespaces.setdefault((path_key, match.group(1)), set()).add(current)
+                    _typedef_targets[(path_key, match.group(1))] = target
                 else:
                     name = match.group(1)
                     if name not in ('main', 'operator', 'const', 'override'):
                         names.add(name)
+                        _definition_namespaces.setdefault((path_key, name), set()).add(current)
+                        if number == _FUNCTION:
+                            _functions.add((path_key, name))
                 break
     return names
 
@@ -98,6 +120,34 @@ _ROOTS = ('libs', 'tools', 'projects', 'tools/testsupport', 'projects/quellclien
 _top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 _header_names = {}
 _namespaces = {}  # a namespace's last name -> the whole names it is opened under
+_definition_namespaces = {}  # (file, name) -> the namespaces the file defines it in
+_typedef_targets = {}  # (file, alias) -> the type it names, as written
+_functions = set()  # (file, name) of the functions files define
+_FUNCTION = 5  # the function pattern's place in _DEFINITIONS
+
+
+def _related(first, second):
+    """Whether code in one namespace may see the other's names unqualified:
+    one of them is the other or encloses it."""
+    return first == second or first.startswith(second + '::') or second.startswith(first + '::')
+
+
+def _same_scope(name, header, other):
+    """Whether two headers' definitions of a name can meet: in one namespace,
+    or one in a namespace around the other's (a lookup from inside would find
+    the nearer one). Definitions in sibling namespaces never meet."""
+    # Functions of one name overload each other; an alias may be declared
+    # again for the same type.
+    if (header, name) in _functions and (other, name) in _functions:
+        return False
+    target = _typedef_targets.get((header, name))
+    if target is not None and target == _typedef_targets.get((other, name)):
+        return False
+    mine = _definition_namespaces.get((header, name))
+    theirs = _definition_namespaces.get((other, name))
+    if not mine or not theirs:
+        return True
+    return any(_related(a, b) for a in mine for b in theirs)
 
 
 def _header_path(source, include):
@@ -163,11 +213,16 @@ def seen_names(path):
             continue
         visited.add(header)
         pending.extend(_project_includes(header))
-        for qualifier in _qualifiers(header):
-            seen.setdefault(qualifier, '')
         if header not in _header_names:
             _header_names[header] = defined_names(header)
+        # A header's qualifiers mean what they find from the header's own
+        # namespace, not from the file that includes it.
+        homes = [n[len('home:'):] for n in _header_names[header] if n.startswith('home:')]
+        for qualifier in _qualifiers(header):
+            seen.setdefault('qual:%s@%s' % (qualifier, homes[0] if homes else ''), '')
         for name in _header_names[header]:
+            if name.startswith('typedef:'):
+                name = name[len('typedef:'):].split('=', 1)[0]
             if name.startswith('declared:'):
                 # Declared only: one name in many headers, no clash between them.
                 seen.setdefault(name[len('declared:'):], '')
@@ -189,7 +244,10 @@ class Group:
         self.defined = set()
         self.seen = {}  # name -> the headers that define it ('' for a qualifier)
         self.shadows = set()  # shadowing namespaces the files or their headers open
-        self.qualifiers = set()  # (qualifier, the file's namespace) of qualifiers meaning another
+        self.qualifiers = set()  # (qualifier, the namespace of the code using it) meaning another
+        self.aliases = set()  # namespace aliases the files or their headers define
+        self.nested = set()  # last names of namespaces opened inside the files' own
+        self.typedefs = {}  # alias -> the type it names, as written
 
     def clashes(self, defined, seen, shadows, qualifiers, home):
         if defined & self.defined or defined & self.seen.keys() or seen.keys() & self.defined:
@@ -198,19 +256,31 @@ class Group:
             if any(q == path.split('::')[-1] and _encloses(path, h) for q, h in self.qualifiers):
                 return True
         for path in self.shadows:
-            if path.split('::')[-1] in qualifiers and _encloses(path, home):
+            if any(q == path.split('::')[-1] and _encloses(path, h) for q, h in qualifiers):
                 return True
         # One name from two different headers: two things of one name.
         for name, header in seen.items():
-            if header and any(other and other != header for other in self.seen.get(name, ())):
+            if header and any(other and other != header and _same_scope(name, header, other)
+                              for other in self.seen.get(name, ())):
                 return True
         return False
 
-    def add(self, source, defined, seen, shadows, qualifiers, home):
+    def typedef_clashes(self, typedefs, defined, seen):
+        """An alias meets another of its name for another type, or a name
+        that is not an alias."""
+        for name, target in typedefs.items():
+            if self.typedefs.get(name, target) != target or name in self.defined or name in self.seen:
+                return True
+        return any(name in defined or name in seen for name in self.typedefs)
+
+    def add(self, source, defined, seen, shadows, qualifiers, home, aliases, nested, typedefs):
         self.files.append(source)
+        self.typedefs.update(typedefs)
+        self.aliases |= aliases
+        self.nested |= nested
         self.defined |= defined
         self.shadows |= shadows
-        self.qualifiers |= {(q, home) for q in qualifiers}
+        self.qualifiers |= qualifiers
         for name, header in seen.items():
             self.seen.setdefault(name, set()).add(header)
 
@@ -243,18 +313,30 @@ def main():
         homes = [n[len('home:'):] for n in defined if n.startswith('home:')]
         home = homes[0] if homes else ''
         meant = {path.split('::')[-1] for path in shadows if _encloses(path, home)}
-        defined = {n for n in defined if not n.startswith((prefix, 'declared:', 'home:'))}
+        # Namespace aliases and namespaces opened inside the file's own: one of
+        # each with one name is ambiguous (headers' count too).
+        tagged = set(defined) | set(seen)
+        aliases = {n[len('alias:'):] for n in tagged if n.startswith('alias:')}
+        nested = {n[len('nested:'):] for n in tagged if n.startswith('nested:')}
+        typedefs = dict(n[len('typedef:'):].split('=', 1) for n in defined if n.startswith('typedef:'))
+        defined = {n for n in defined if not n.startswith((prefix, 'declared:', 'home:', 'alias:', 'nested:', 'typedef:'))}
+        header_qualifiers = {tuple(n[len('qual:'):].split('@', 1)) for n in seen if n.startswith('qual:')}
         seen = {name: header for name, header in seen.items()
-                if not name.startswith((prefix, 'home:')) and name not in defined}
-        qualifiers = {name for name, header in seen.items() if not header} - meant
+                if not name.startswith((prefix, 'home:', 'alias:', 'nested:', 'qual:')) and name not in defined}
+        qualifiers = {(name, home) for name, header in seen.items() if not header and name not in meant}
+        # A header's qualifier already finds a shadowing namespace that the
+        # file or its headers open where the header's code sits.
+        qualifiers |= {(q, h) for q, h in header_qualifiers
+                       if not any(path.split('::')[-1] == q and _encloses(path, h) for path in shadows)}
         groups = targets.setdefault(target, [])
         for group in groups:
-            if len(group.files) < batch and not group.clashes(defined, seen, shadows, qualifiers, home):
-                group.add(source, defined, seen, shadows, qualifiers, home)
+            if len(group.files) < batch and not group.clashes(defined, seen, shadows, qualifiers, home) and \
+                    not (aliases & group.nested or nested & group.aliases) and not group.typedef_clashes(typedefs, defined, seen):
+                group.add(source, defined, seen, shadows, qualifiers, home, aliases, nested, typedefs)
                 break
         else:
             group = Group()
-            group.add(source, defined, seen, shadows, qualifiers, home)
+            group.add(source, defined, seen, shadows, qualifiers, home, aliases, nested, typedefs)
             groups.append(group)
     for target, groups in targets.items():
         for number, group in enumerate(groups):

@@ -133,7 +133,7 @@ bool AnimBase::Read(Packet& packet) {
 const Joint* AnimBase::GetJointByOriginMappedID(uint32_t originOrdinal, uint8_t bindID) const {
     if (originOrdinal >= m_originJointIndices.size() || bindID >= m_poses.size()) return nullptr;
     const int16_t jointIndex = m_originJointIndices[originOrdinal];
-    if (jointIndex < 0 || jointIndex >= static_cast<decltype(jointIndex)>(m_poses[bindID].size())) return nullptr;
+    if (jointIndex < 0 || uint64_t(jointIndex) >= m_poses[bindID].size()) return nullptr;
     return &m_poses[bindID][uint64_t(jointIndex)];
 }
 

@@ -338,8 +338,9 @@ bool AvgLuminanceFilterDownsample::Init() {
     const LuminanceShaderOutputFormat format = m_shaderOutputFormat;
     m_firstLevel = BuildPostProcessProgram("RGBLogLuminance3x3", PixelText(FIRST_LEVEL_BODY, format));
     m_reduceLog = BuildPostProcessProgram("LogLuminance4x4", PixelText(REDUCE_BODY, format));
-    m_reduceExp = BuildPostProcessProgram(
-        "LogLuminance4x4Exp", PixelText(std::string("#define EXPONENT_OUTPUT\n") + REDUCE_BODY, format));
+    std::string exponentBody = "#define EXPONENT_OUTPUT\n";
+    exponentBody += REDUCE_BODY;
+    m_reduceExp = BuildPostProcessProgram("LogLuminance4x4Exp", PixelText(exponentBody, format));
     m_adapt = BuildPostProcessProgram("AdaptiveLuminance", PixelText(ADAPT_BODY, format));
     if (!m_firstLevel || !m_reduceLog || !m_reduceExp || !m_adapt) {
         Destroy();

@@ -33,7 +33,9 @@ TEST(ZipInflateTest, AppendsTheInflatedText) {
 }
 
 TEST(ZipInflateTest, BrokenOrCutStreamsFailAndAreLogged) {
-    const std::string good = Deflate(std::string(5000, 'a') + "tail");
+    std::string plain(5000, 'a');
+    plain += "tail";
+    const std::string good = Deflate(plain);
     std::string corrupt = good;
     corrupt[0] = char(0x12);  // not a zlib header
     std::string badChecksum = good;

@@ -79,7 +79,9 @@ TEST_F(PrimitiveShaderFamilyTest, EveryProgramTheDeviceCanRunIsBuiltUnderItsName
         SCOPED_TRACE(c.name);
         const render::ShaderProgram& program = family.GetShaderProgram(c.type);
         EXPECT_EQ(program.IsReady(), c.wanted);
-        if (c.wanted) EXPECT_EQ(program.GetName(), c.name);
+        if (c.wanted) {
+            EXPECT_EQ(program.GetName(), c.name);
+        }
     }
 }
 

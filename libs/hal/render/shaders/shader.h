@@ -59,12 +59,19 @@ public:
     uint64_t GetRegistryKey() const { return m_registryKey; }
     const std::string& GetRegistryText() const { return m_registryText; }
 
+    // Held while a program that uses the shader links. Programs sharing a
+    // shader object must not link on two contexts at once: when Mesa's shader
+    // cache skipped the compile and then misses the program, the link
+    // compiles the shared object itself, and two such links race on it.
+    std::mutex& GetLinkMutex() { return m_linkMutex; }
+
 private:
     std::atomic<ShaderCompileState> m_compileState{ShaderCompileState::UNINITIALISED};
     uint8_t m_compileFlags = 0;
     GPUMemoryTrackingEntry m_memoryEntry;
     uint32_t m_GLShader = 0;
     std::mutex m_reuseMutex;
+    std::mutex m_linkMutex;
     uint64_t m_registryKey = 0;
     std::string m_registryText;
 };

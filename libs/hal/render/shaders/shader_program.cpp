@@ -2,7 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <mutex>
 
 #include "core/assert.h"
 #include "hal/render/context/context_lost.h"
@@ -189,8 +193,23 @@ void ShaderProgram::LinkShader() {
         TVK_CHECK_GL_ERROR("glAttachShader");
     }
     BindAttributeLocations();
-    glLinkProgram(m_GLProgramObject);
-    TVK_CHECK_GL_ERROR("glLinkProgram");
+    {
+        // The stages' link locks, taken in one order (by address) so that two
+        // programs sharing two stages cannot each hold one.
+        std::array<std::mutex*, 3> locks = {
+            m_VertexShader ? &m_VertexShader->GetLinkMutex() : nullptr,
+            m_PixelShader ? &m_PixelShader->GetLinkMutex() : nullptr,
+            m_ComputeShader ? &m_ComputeShader->GetLinkMutex() : nullptr};
+        std::sort(locks.begin(), locks.end(), std::greater<>());
+        for (std::mutex* lock : locks) {
+            if (lock != nullptr) lock->lock();
+        }
+        glLinkProgram(m_GLProgramObject);
+        TVK_CHECK_GL_ERROR("glLinkProgram");
+        for (std::mutex* lock : locks) {
+            if (lock != nullptr) lock->unlock();
+        }
+    }
     if (!Caps().m_GLParallelShaderCompile) {
         GLint linked = 0;
         glGetProgramiv(m_GLProgramObject, GL_LINK_STATUS, &linked);

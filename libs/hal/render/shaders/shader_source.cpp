@@ -180,7 +180,8 @@ std::string DefineInOutGLSL() {
 std::string UndefineInOutGLSL() {
     const RenderDeviceCaps& caps = DeviceCaps();
     if (!IsLegacyGLSL(caps.m_GLSLVerMajor, caps.m_GLSLVerMinor)) return std::string();
-    return std::string("\n#ifdef in\n#undef in\n#endif") + "\n#ifdef out\n#undef out\n#endif\n";
+    return "\n#ifdef in\n#undef in\n#endif"
+           "\n#ifdef out\n#undef out\n#endif\n";
 }
 
 void ShaderSource::SetSource(const std::string& text) {

@@ -293,7 +293,11 @@ TEST(BlendTreeCreateTest, RecordRangesAndSpacesThatCannotPlayStillMakeNodes) {
         node.yVariable = "W";
         node.children.resize(c.locations);
         node.positions.assign(c.locations * 2, 0.0f);
-        if (c.type == 1) node.children = {cachegen::BlendNodeRecord{9}, cachegen::BlendNodeRecord{9}};
+        if (c.type == 1) {
+            cachegen::BlendNodeRecord unknown;
+            unknown.type = 9;
+            node.children = {unknown, unknown};
+        }
         const std::vector<uint8_t> bytes = cachegen::EncodeBlendNode(node);
         Packet packet(bytes);
         const auto description = BlendTreeNodeDescriptor::FromPacket(packet);

@@ -88,7 +88,9 @@ TEST_F(Finish, BlendedColoursEqualANaiveTenByTenAverage) {
             ASSERT_TRUE(square && square->m_quickGround) << x << "," << z;
             ASSERT_EQ(square->m_quickGround->m_colourSW, CB::GetUCol(hsl, 82)) << x << "," << z;
             // The light map is written for vertices 1 to 102 only.
-            if (x < 102 && z < 102) ASSERT_EQ(square->m_quickGround->m_colourNE, CB::GetUCol(hsl, 82)) << x << "," << z;
+            if (x < 102 && z < 102) {
+                ASSERT_EQ(square->m_quickGround->m_colourNE, CB::GetUCol(hsl, 82)) << x << "," << z;
+            }
             ++checked;
         }
     }

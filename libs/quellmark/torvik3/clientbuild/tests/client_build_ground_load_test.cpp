@@ -218,7 +218,7 @@ TEST_F(GroundLoad, ColourHelpers) {
     EXPECT_EQ(CB::GetTable(100, 200, 100), 25 * 1024 + 6 * 128 + 50);
     EXPECT_EQ(CB::GetTable(0, 255, 250), (255 / 16 / 32) * 128 + 125);
     EXPECT_EQ(CB::GetUCol(-1, 100), CB::HIDDEN_COLOUR);
-    EXPECT_EQ(CB::GetUCol(0x1234 & 0xFF80 | 64, 128), (0x1234 & 0xFF80) + 64);
+    EXPECT_EQ(CB::GetUCol((0x1234 & 0xFF80) | 64, 128), (0x1234 & 0xFF80) + 64);
     EXPECT_EQ(CB::GetUCol(0x80 | 1, 100), 0x80 + 2);
     EXPECT_EQ(CB::GetUCol(127, 1000), 126);
     EXPECT_EQ(CB::GetOCol(-2, 100), CB::HIDDEN_COLOUR);

@@ -14,7 +14,8 @@
 namespace tvk::quellmark::dash3d::test {
 
 struct RecordedCall {
-    enum Kind { QUICK_GROUND, GROUND, SQUARE, MODEL } kind;
+    enum Kind { QUICK_GROUND, GROUND, SQUARE, MODEL } kind = QUICK_GROUND;
+    explicit RecordedCall(Kind k) : kind(k) {}
     int32_t level = 0, x = 0, z = 0;  // tiles for grounds; fine corner for squares; camera-relative for models
     int32_t y = 0;
     int32_t edgeMask = 0, outlineWidth = 0, colour = 0, alpha = 0;

@@ -134,10 +134,14 @@ TEST_F(WaveStreamTest, ALoopOverTheWholeWaveOutlivesABlockEndingAtItsBoundary) {
             mixer.PretendToMix(512);
         } else {
             const std::vector<int> second = MixInMixer(mixer, 512);
-            if (!c.bidirectional) EXPECT_EQ(second, first) << c.name;
+            if (!c.bidirectional) {
+                EXPECT_EQ(second, first) << c.name;
+            }
         }
         EXPECT_TRUE(stream->IsLinked()) << c.name;
-        if (!c.bidirectional) EXPECT_EQ(MixInMixer(mixer, 512), first) << c.name;
+        if (!c.bidirectional) {
+            EXPECT_EQ(MixInMixer(mixer, 512), first) << c.name;
+        }
     }
 }
 

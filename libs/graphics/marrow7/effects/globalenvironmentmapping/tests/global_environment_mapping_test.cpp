@@ -143,7 +143,9 @@ TEST_F(GlobalEnvironmentMappingTest, TheMapInUseIsTheOverrideElseTheCurrentUnles
         module.SetTextureOverride(nullptr, now);
         module.SetTexture(c.current ? m_red : nullptr, 0, now);
         if (c.transition) module.SetTexture(m_blue, 1000, now);
-        if (c.blended) ASSERT_TRUE(BlendAt(now + 500));
+        if (c.blended) {
+            ASSERT_TRUE(BlendAt(now + 500));
+        }
         EXPECT_EQ(module.IsBlendResultValid(), c.blended);
         if (c.override) module.SetTextureOverride(override, now);
         const render::Texture* expected = c.expected == CURRENT    ? m_red.get()
