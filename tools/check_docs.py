@@ -249,7 +249,9 @@ SELF_TEST_CASES = [
 
 def self_test(root):
     failures = 0
-    ignore = shutil.ignore_patterns("build*", ".git")
+    # Build folders are skipped at the top only: below it "build" starts
+    # ordinary names (docs/building.md, scene/build_area.h).
+    ignore = shutil.ignore_patterns(".git")
     with tempfile.TemporaryDirectory() as scratch:
         pristine = os.path.join(scratch, "pristine")
         os.makedirs(pristine)
