@@ -348,7 +348,9 @@ def self_test(root):
     failures = 0
     with tempfile.TemporaryDirectory() as scratch:
         pristine = os.path.join(scratch, "pristine")
-        ignore = shutil.ignore_patterns("build*", ".git")
+        # Only the libs/ and projects/ trees are copied, and no build folder
+        # lives in them; "build*" would drop sources (scene/build_area.h).
+        ignore = shutil.ignore_patterns(".git")
         for part in ROOTS:
             shutil.copytree(os.path.join(root, part), os.path.join(pristine, part), ignore=ignore)
         os.makedirs(os.path.join(pristine, "tools"))
