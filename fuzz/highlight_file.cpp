@@ -1,14 +1,13 @@
 // Any bytes as each kind of highlight file: reading stops or skips where the
 // text breaks the format, and what is loaded lands only in the file's own
 // category, at most one key per line.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "fuzz_folder.h"
 #include "fuzz_input.h"
 #include "quellclient/highlighting/highlight_manager.h"
 
@@ -18,15 +17,6 @@ using tvk::quellmark::highlight::HighlightCategory;
 using tvk::quellmark::highlight::HighlightManager;
 using tvk::quellmark::highlight::HighlightSaveHandler;
 namespace hl = tvk::quellmark::highlight;
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/fuzz_highlight_XXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
 
 }  // namespace
 
@@ -40,11 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const size_t lines = size_t(std::count(data, data + size, uint8_t('\n'))) + 1;
     for (const auto& file : files) {
-        const std::string path = Folder() + "/" + file.name;
-        if (FILE* out = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(data, 1, size, out);
-            std::fclose(out);
-        }
+        // In memory where there is a tmpfs: on the disk's file system the
+        // eight writes and removals an input were most of the run.
+        const std::string path = tvk::fuzz::RunFolder("highlight") + "/" + file.name;
+        tvk::fuzz::WriteAll(path, std::string_view(reinterpret_cast<const char*>(data), size));
         HighlightManager manager;
         HighlightSaveHandler::LoadFile(manager, tvk::Filename(path.c_str()));
         for (int32_t c = 0; c < hl::NUM_CATEGORIES; ++c) {

@@ -26,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tvk::ThreadPoolSingleton::Exists()) tvk::ThreadPoolSingleton::Create(2);
     auto packet = tvk::make_shared<tvk::quellmark::GamePacket>(data, size);
     QuellmarkAnimKeyFrameSet set(1);
+    // Baking costs a root solve per frame, and one curve of two keys may span
+    // 65,536 frames: with the client's budget most inputs would bake tens of
+    // thousands of frames. A small budget keeps an input to a millisecond or
+    // so; files over it take the refusal path, which is searched as well.
+    set.SetFrameBudget(2048);
     FUZZ_CHECK(set.StartLoad(base, packet, 1));
     // Waits without spinning: a spinning caller takes a core from the
     // pool's workers, which do the baking.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -2410,6 +2411,25 @@ bool EngineFontMetricsRecords() {
     return ok;
 }
 
+// TrueType data as the vector font decoder gets it (a pixel-size byte, then
+// the face): bytes that only begin like a face. A whole face is not
+// committed: the only ones here belong to the system's font package, which
+// the tests read where it is installed.
+bool VectorFontData() {
+    return Write("vector_font_data", "face_header_only", Bytes{12, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x80});
+}
+
+// Marked-up text with icons and sprites embedded (layout bytes, then text).
+bool MarkedUpTextEmbeds() {
+    const Bytes layout = {0x05, 0x09, 0x00, 0x40, 0x30, 0x0C, 0x20, 0x0A};
+    auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+    bool ok = Write("marked_up_text", "icons_and_sprites",
+                    Cat({layout, text("<img=0>Mod <img=9>said <sprite=12,3>hi <sprite=7> and <img=-1>bye")}));
+    ok = Write("marked_up_text", "broken_embeds",
+               Cat({layout, text("<sprite=>a<sprite=x,1>b<sprite=4,>c<img=>d<img=99999999999>e<sprite=1")})) && ok;
+    return ok;
+}
+
 // Animation state systems: one machine with every state and node kind, the
 // same machine in two layers, and cut and unknown-kind records.
 bool AnimationStateSystems() {
@@ -2495,7 +2515,8 @@ int main(int argc, char** argv) {
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
-                    LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
+                    LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() && VectorFontData() &&
+                    MarkedUpTextEmbeds() &&
                     OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts();

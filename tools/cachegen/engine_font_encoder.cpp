@@ -64,6 +64,14 @@ Bytes EncodeEngineFontMetrics(const EngineFontRecord& record) {
     return out;
 }
 
+Bytes EncodeEngineVectorFont(int32_t trueTypeGroup, uint8_t pixelSize) {
+    EngineFontRecord record;
+    record.type = 2;
+    record.sourcePackId = trueTypeGroup;
+    record.pixelSize = pixelSize;
+    return EncodeEngineFontMetrics(record);
+}
+
 EngineSpriteFont EngineSpriteFontFromTypeface(const TypefaceFont& font) {
     EngineSpriteFont out;
     EngineFontRecord& record = out.record;

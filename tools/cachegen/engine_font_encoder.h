@@ -40,6 +40,10 @@ struct EngineFontRecord {
 
 Bytes EncodeEngineFontMetrics(const EngineFontRecord& record);
 
+// A vector font's record: its measures come from the TrueType data in group
+// trueTypeGroup of the TrueType archive, at pixelSize.
+Bytes EncodeEngineVectorFont(int32_t trueTypeGroup, uint8_t pixelSize);
+
 // A sprite font made from a rasterised typeface: each code's box is its
 // advance wide (ink beyond it is cut) and as high as its ink, placed from the
 // cell's top; the sheet holds the boxes in rows one pixel apart, white ink

@@ -167,6 +167,16 @@ private:
         return true;
     }
 
+    // "truetype": the TrueType data of a typeface ("sans" or "bold"), as a
+    // vector font's source group holds it.
+    bool TrueType(const Json::Value& v, const std::string& where, Bytes& out) {
+        const std::string typeface = v.isString() ? v.asString() : std::string();
+        if (typeface != "sans" && typeface != "bold") return Fail(where + ": \"truetype\" must be \"sans\" or \"bold\"");
+        if (!ReadFileBytes(typeface == "bold" ? kBoldSansTypeface : kSansTypeface, out))
+            return Fail(where + ": \"truetype\": cannot read the typeface");
+        return true;
+    }
+
     // "art": a title-screen picture drawn by name (title_art_encoder.h).
     bool Art(const Json::Value& v, const std::string& where, Bytes& out) {
         if (!v.isString()) return Fail(where + ": \"art\" must be a picture's name");
@@ -206,18 +216,19 @@ private:
             if (!Known(f, where, {"id", "name", key.c_str()}) || !Text(f, "name", where, out.name)) return false;
             return reader(f[key], where, out.data, m_error);
         }
-        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "art", "hex", "map", "worldmap",
-                              "component", "clientscript", "hitmark", "headbar"}))
+        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "truetype", "art", "hex", "map",
+                              "worldmap", "component", "clientscript", "hitmark", "headbar"}))
             return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
-                            int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("art")) +
+                            int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("truetype")) +
+                            int(f.isMember("art")) +
                             int(f.isMember("hex")) + int(f.isMember("map")) + int(f.isMember("worldmap")) +
                             int(f.isMember("component")) + int(f.isMember("clientscript")) + int(f.isMember("hitmark")) +
                             int(f.isMember("headbar"));
         if (sources != 1) {
             return Fail(where +
-                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\" or \"headbar\"");
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"truetype\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\" or \"headbar\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
         if (f.isMember("map")) return ReadMapFile(f["map"], where, out.data, m_error);
@@ -228,6 +239,7 @@ private:
         if (f.isMember("headbar")) return ReadHeadbarFile(f["headbar"], where, out.data, m_error);
         if (f.isMember("sprite")) return Sprite(f["sprite"], where, out.data);
         if (f.isMember("font")) return Font(f["font"], where, out.data);
+        if (f.isMember("truetype")) return TrueType(f["truetype"], where, out.data);
         if (f.isMember("art")) return Art(f["art"], where, out.data);
         if (f.isMember("text")) {
             if (!f["text"].isString()) return Fail(where + ": \"text\" must be a string");

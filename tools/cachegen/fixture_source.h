@@ -17,7 +17,7 @@
 //                      { "id": 3, "sprite": { "width": 8, "height": 4, "colour": 255, "count": 2 } },
 //                      { "id": 4, "font": "sprites" }, { "id": 5, "hex": "02 0064 00" },
 //                      { "id": 6, "font": { "typeface": "bold", "size": 12, "part": "metrics" } },
-//                      { "id": 7, "art": "titlebox" } ] } ],
+//                      { "id": 7, "art": "titlebox" }, { "id": 8, "truetype": "sans" } ] } ],
 //       "generated": { "first": 100, "count": 2000, "size": 1024,
 //                      "compression": "none", "seed": 1 } } ]
 // }
@@ -28,7 +28,8 @@
 // "font" the sprite file ("sprites") or metrics ("metrics") of the block
 // font (sprite_encoder.h), or, as an object, of DejaVu Sans ("sans") or
 // DejaVu Sans Bold ("bold") rasterised at "size" pixels
-// (typeface_font_encoder.h); "art" a title-screen picture drawn by name
+// (typeface_font_encoder.h); "truetype" the TrueType data of one of those
+// typefaces, as a vector font's source group holds it; "art" a title-screen picture drawn by name
 // (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
 // ground, locations or environment from a readable description (map_square_encoder.h); "worldmap" a
 // world-map area record (worldmap_area_encoder.h); "component" one interface component

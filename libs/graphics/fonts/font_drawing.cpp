@@ -1,6 +1,8 @@
 // The drawing half of FontHelpers: text walked code point by code point as
 // the measuring half lays it out, tags applied to the markup state, one
-// quad per glyph (two with a shadow) into the draw target.
+// quad per glyph (two with a shadow) into the draw target; moderator icons
+// ("img=") and sprites ("sprite=") drawn untinted from their atlases; and
+// the laid-out characters of a text-run slice.
 #include <algorithm>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "graphics/fonts/font_metrics.h"
 #include "graphics/fonts/text_draw_target.h"
 #include "graphics/fonts/text_properties.h"
+#include "graphics/fonts/text_run.h"
 #include "math/vector/vector4.h"
 #include "logger/logger.h"
 #include "tvl/string/text_conversion.h"
@@ -33,6 +36,10 @@ void FontHelpers::DrawLetter(uint32_t code, int x, int y, uint32_t colour, Font&
     if (m_highlightNonVectorFonts && !metrics.IsVectorFont()) colour = HIGHLIGHT_COLOUR;
     m_target->AddTextQuad(x + glyph.bearingX, y + glyph.bearingY, glyph.width, glyph.height, colour,
                           font.GetUV(code), texture);
+}
+
+void FontHelpers::DrawEmbed(const Embed& embed, int x, int top) {
+    m_target->AddTextQuad(x, top, embed.width, embed.height, 0xFFFFFFFFu, embed.placement.uv, embed.placement.texture);
 }
 
 void FontHelpers::DrawLines(int x, int baseLine, int advance, const FontMetrics& metrics) {
@@ -64,7 +71,20 @@ int FontHelpers::DrawStringInner(std::string_view text, int x, int y, const Offs
     int pen = x;
     uint32_t previous = 0;
     size_t tagStart = std::string_view::npos;
+    const int vs = metrics.GetVerticalSpacing();
     bool warnedOffsets = false;
+    // Where the code point at index moves from the pen; warned once when the
+    // offsets run out.
+    auto offsetAt = [&](size_t index) -> std::pair<int, int> {
+        if (offsets == nullptr) return {0, 0};
+        if (index < offsets->size()) return (*offsets)[index];
+        if (!warnedOffsets) {
+            warnedOffsets = true;
+            LOG_WARN("Custom Offsets supplied for string '%.*s' is shorter than the string", int(text.size()),
+                     text.data());
+        }
+        return {0, 0};
+    };
     size_t pos = 0;
     for (size_t index = 0; pos < text.size(); ++index) {
         const size_t at = pos;
@@ -81,18 +101,23 @@ int FontHelpers::DrawStringInner(std::string_view text, int x, int y, const Offs
                 if (const std::optional<uint32_t> named = ConvertTagCharCodes(tag)) {
                     code = *named;
                 } else {
-                    // No icons are set and no sprite callback installed
-                    // yet: such tags draw nothing, as they measure nothing.
-                    if (StartsWith(tag, "sprite=")) {
-                        int sprite = 0, spriteIndex = 0;
-                        if (!ParseSpriteData(tag.substr(7), sprite, spriteIndex)) {
-                            LOG_ERROR("could not parse sprite data from 'sprite=%.*s'", int(tag.size() - 7),
-                                      tag.data() + 7);
-                        } else {
-                            LOG_WARN("%.*s in text, but no sprite reference callback has been set",
-                                     int(tag.size()), tag.data());
-                        }
-                    } else if (!StartsWith(tag, "img=")) {
+                    Embed embed;
+                    if (ResolveIconEmbed(tag, embed)) {
+                        const int top = metrics.IsVectorFont()
+                                            ? y + (vs - embed.height) / 2 - metrics.GetMaxAscent()
+                                            : y + (metrics.GetMaxDescent() + 2 * vs - metrics.GetMaxAscent() -
+                                                   embed.height) / 2;
+                        const auto [dx, dy] = offsetAt(index);
+                        DrawEmbed(embed, pen + dx, top + dy);
+                        pen += embed.width;
+                    } else if (ResolveSpriteEmbed(tag, metrics, true, embed)) {
+                        const int top = metrics.IsVectorFont()
+                                            ? y + (vs - embed.referenceHeight) / 2 - metrics.GetMaxAscent()
+                                            : y + vs - embed.height + metrics.GetMaxDescent();
+                        const auto [dx, dy] = offsetAt(index);
+                        DrawEmbed(embed, pen + embed.placement.leftMargin + dx, top + dy);
+                        pen += embed.width;
+                    } else if (!StartsWith(tag, "img=") && !StartsWith(tag, "sprite=")) {
                         m_state.UpdateState(tag);
                     }
                     continue;
@@ -105,18 +130,7 @@ int FontHelpers::DrawStringInner(std::string_view text, int x, int y, const Offs
             continue;
         }
         pen += metrics.GetKerning(int(code), int(previous));
-        int dx = 0;
-        int dy = 0;
-        if (offsets != nullptr) {
-            if (index < offsets->size()) {
-                dx = (*offsets)[index].first;
-                dy = (*offsets)[index].second;
-            } else if (!warnedOffsets) {
-                warnedOffsets = true;
-                LOG_WARN("Custom Offsets supplied for string '%.*s' is shorter than the string", int(text.size()),
-                         text.data());
-            }
-        }
+        const auto [dx, dy] = offsetAt(index);
         const int advance = metrics.GetGlyphAdvance(int(code));
         if (code == spaceCharCode) {
             pen += std::max(0, m_state.m_extraSpaceWidth);
@@ -241,6 +255,34 @@ void FontHelpers::DrawStringMultiline(std::string_view text, int x, int y, int w
         if (!line.empty()) DrawStringInner(line, lineX, lineY, nullptr, properties);
         lineY += lineSpacing;
     }
+}
+
+std::pair<int, int> FontHelpers::DrawTextRunSlice(const TextRunSlice& slice, int x, int y,
+                                                  const TextProperties& properties, int maxY) {
+    TVK_ASSERT_MSG(m_target != nullptr, "FontHelpers used before Initialise");
+    Font& font = properties.GetFont();
+    if (slice.IsEmpty()) return {0, 0};
+    const render::Texture* texture = font.GetCharactersTexture();
+    if (texture == nullptr) return {0, 0};
+    m_state.ResetState(properties);
+    const FontMetrics& metrics = font.GetFontMetrics();
+    const int origin = y + (metrics.IsVectorFont() ? slice.GetVerticalOrigin()
+                                                   : metrics.GetMaxDescent() - metrics.GetMaxAscent());
+    for (const TextRunCharacter& character : slice) {
+        if (maxY != -1 && character.y > maxY) return {character.x, character.y};
+        uint32_t code = uint32_t(character.code);
+        if (code == newlineCharCode) continue;
+        if (slice.ShouldHide(character)) {
+            code = '*';
+        } else if (code == tabCharCode) {
+            continue;
+        }
+        const int gx = x + character.x;
+        const int gy = origin + character.y;
+        if (m_state.m_shadowOn) DrawLetter(code, gx + 1, gy + 1, m_state.m_shadowColour, font, texture);
+        DrawLetter(code, gx, gy, properties.GetColour(), font, texture);
+    }
+    return slice.GetLastCursorPosition();
 }
 
 std::pair<int, int> FontHelpers::PredictHeightAndLines(std::string_view text, int width,

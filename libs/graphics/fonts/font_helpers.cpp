@@ -74,6 +74,46 @@ bool ParseSpriteData(std::string_view text, int& sprite, int& index) {
     return comma == std::string_view::npos || ParseDecimal(text.substr(comma + 1), index);
 }
 
+bool FontHelpers::ResolveIconEmbed(std::string_view tag, Embed& out) {
+    int n = 0;
+    if (!StartsWith(tag, "img=") || !ParseDecimal(tag.substr(4), n)) return false;
+    if (n < 0 || size_t(n) >= m_modIcons.size()) return false;
+    const ModIconReference& icon = m_modIcons[size_t(n)];
+    if (!icon.m_spriteReference || m_readSpritePlacement == nullptr) return false;
+    if (!m_readSpritePlacement(*icon.m_spriteReference, out.placement)) return false;
+    out.width = icon.m_width;
+    out.height = icon.m_height;
+    out.referenceHeight = icon.m_height;
+    return true;
+}
+
+bool FontHelpers::ResolveSpriteEmbed(std::string_view tag, const FontMetrics& metrics, bool log, Embed& out) {
+    if (!StartsWith(tag, "sprite=")) return false;
+    const std::string_view data = tag.substr(7);
+    int sprite = 0, index = 0;
+    if (!ParseSpriteData(data, sprite, index)) {
+        if (log) LOG_ERROR("could not parse sprite data from 'sprite=%.*s'", int(data.size()), data.data());
+        return false;
+    }
+    if (!m_callbackGetSpriteReference) {
+        LOG_WARN("%.*s in text, but no sprite reference callback has been set", int(tag.size()), tag.data());
+        return false;
+    }
+    ModIconReference reference;
+    if (!m_callbackGetSpriteReference(reference, sprite, index) || !reference.m_spriteReference ||
+        m_readSpritePlacement == nullptr || !m_readSpritePlacement(*reference.m_spriteReference, out.placement)) {
+        return false;
+    }
+    const int w = out.placement.width;
+    const int h = out.placement.height;
+    if (w <= 0 || h <= 0) return false;
+    // As high as the font's ascent and descent at most, in proportion.
+    out.height = std::min(h, metrics.GetAscentDescentDelta());
+    out.width = w == h ? out.height : int(double(w) * double(out.height) / double(h) + 0.5);
+    out.referenceHeight = reference.m_height;
+    return true;
+}
+
 bool FontHelpers::IsDrawableCodepoint(uint32_t codePoint) {
     if (codePoint == tabCharCode || codePoint == newlineCharCode) return true;
     if ((codePoint >= 32 && codePoint <= 127) || (codePoint >= 160 && codePoint <= 255)) return true;
@@ -120,14 +160,9 @@ std::pair<int, uint32_t> FontHelpers::GetElementWidth(std::string_view element, 
     if (inner.empty() || inner == "br") return {0, 0};
     if (const std::optional<uint32_t> named = ConvertTagCharCodes(inner))
         return {CharacterWidth(*named, previous, metrics), *named};
-    if (StartsWith(inner, "sprite=")) {
-        int sprite = 0, index = 0;
-        // No sprite reference callback can be set yet, so a sprite tag has
-        // nothing to measure.
-        if (ParseSpriteData(inner.substr(7), sprite, index))
-            LOG_WARN("%.*s in text, but no sprite reference callback has been set", int(inner.size()), inner.data());
-    }
-    // Icons ("img=") are never set yet either; other tags only change state.
+    Embed embed;
+    if (ResolveIconEmbed(inner, embed) || ResolveSpriteEmbed(inner, metrics, false, embed)) return {embed.width, 0};
+    // Other tags only change the markup state.
     return {0, 0};
 }
 

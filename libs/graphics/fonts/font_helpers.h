@@ -7,11 +7,13 @@
 // the drawing half: one line, an aligned line, a wrapped block in a box,
 // glyph by glyph with the markup applied, into a TextDrawTarget.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "math/geometry/rect.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
 #include "tvl/containers/array.h"
@@ -29,6 +31,21 @@ class FontMetrics;
 class SpriteAtlasReference;
 class TextDrawTarget;
 class TextProperties;
+class TextRunSlice;
+
+// What text needs of a sprite that an atlas holds: the atlas texture, the
+// sprite's texture rectangle (x, y, width, height), its size in pixels and
+// its left margin. Sprite atlases belong to the engine above this library,
+// which installs the reader (FontHelpers::m_readSpritePlacement).
+struct TextSpritePlacement {
+    const render::Texture* texture = nullptr;
+    math::Rect<float> uv;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t leftMargin = 0;
+};
+// False while the sprite is in no atlas.
+using TextSpritePlacementReader = bool (*)(const SpriteAtlasReference& reference, TextSpritePlacement& out);
 
 // Only the low 8 bits are looked at.
 class TextFlags {
@@ -126,6 +143,25 @@ public:
     static const Array<ModIconReference>& GetModIcons() { return m_modIcons; }
 
     static inline Array<ModIconReference> m_modIcons;
+    // Resolves "sprite=S,I" tags: fills the reference for (S, I), false when
+    // there is no such sprite.
+    using SpriteReferenceCallback = std::function<bool(ModIconReference&, int sprite, int index)>;
+    static inline SpriteReferenceCallback m_callbackGetSpriteReference;
+    static inline TextSpritePlacementReader m_readSpritePlacement = nullptr;
+
+    // An icon or sprite embed as drawn with a font: where its picture is and
+    // its size on the line.
+    struct Embed {
+        TextSpritePlacement placement;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t referenceHeight = 0;  // the icon's or the callback's height
+    };
+    // "img=N" (the tag text without brackets) of a set icon in an atlas.
+    static bool ResolveIconEmbed(std::string_view tag, Embed& out);
+    // "sprite=S[,I]" through the callback, sized to the font's ascent plus
+    // descent; logged as drawing logs it when log is set.
+    static bool ResolveSpriteEmbed(std::string_view tag, const FontMetrics& metrics, bool log, Embed& out);
 
     // Per code point of a text, where its glyph moves from the pen.
     using Offsets = fixed_vector<std::pair<int32_t, int32_t>, 256>;
@@ -162,6 +198,12 @@ public:
     int DrawStringInner(std::string_view text, int x, int y, const Offsets* offsets,
                         const TextProperties& properties);
     void DrawLetter(uint32_t code, int x, int y, uint32_t colour, Font& font, const render::Texture* texture);
+    // A laid-out run without markup, hidden characters as "*", at (x, y);
+    // with maxY not -1 it stops at the first character below maxY and
+    // returns that character's position, else the slice's last cursor
+    // position (run coordinates both).
+    std::pair<int, int> DrawTextRunSlice(const TextRunSlice& slice, int x, int y, const TextProperties& properties,
+                                         int maxY);
 
     // (height, lines) of the text wrapped at width with the properties.
     static std::pair<int, int> PredictHeightAndLines(std::string_view text, int width,
@@ -219,6 +261,8 @@ public:
                                          std::optional<int> lineSpacing = std::nullopt);
 
 private:
+    // An embed's picture, its top at top, untinted.
+    void DrawEmbed(const Embed& embed, int x, int top);
     // Underline and strikethrough of one character advance wide.
     void DrawLines(int x, int baseLine, int advance, const FontMetrics& metrics);
 

@@ -7,6 +7,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
+#include "graphics/fonts/vector_font_source.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
@@ -151,8 +152,10 @@ bool FontMetrics::LoadFromPacket(unsigned int id, PacketView& packet) {
         glyph.advance = glyph.width;
         glyph.bearingX = 0;
     }
+    // Four "M"s, held at 255 when wider: wrapped to 8 bits, a wide font's
+    // tab would come out narrower than a letter.
     FontGlyphInfo& tab = glyphs[kTab];
-    tab.width = tab.advance = uint8_t(4 * glyphs[kM].advance);
+    tab.width = tab.advance = uint8_t(std::min(4 * int(glyphs[kM].advance), 255));
     tab.height = 0;
     tab.bearingX = tab.bearingY = 0;
 
@@ -164,6 +167,23 @@ bool FontMetrics::LoadFromPacket(unsigned int id, PacketView& packet) {
     m_maxAscent = maxAscent;
     m_maxDescent = maxDescent;
     return true;
+}
+
+void FontMetrics::UpdateFromVectorFontSource(VectorFontSource* source) {
+    TVK_ASSERT_MSG(source != nullptr, "source");
+    TVK_ASSERT_MSG(IsVectorFont(), "IsVectorFont()");
+    if (source == nullptr || m_fontSourceType != FontSourceType::VECTOR) return;
+    RuntimeGeneratedFontMetrics generated = source->GenerateMetrics();
+    m_fontSheetWidth = generated.fontSheetWidth;
+    m_fontSheetHeight = generated.fontSheetHeight;
+    m_upperCaseAscent = generated.upperCaseAscent;
+    m_lowerCaseAscent = generated.lowerCaseAscent;
+    m_verticalSpacing = generated.verticalSpacing;
+    m_maxAscent = generated.maxAscent;
+    m_maxDescent = generated.maxDescent;
+    m_glyphInfo = std::move(generated.glyphInfo);
+    m_kerning = std::move(generated.kerning);
+    m_fontSheetPositions = std::move(generated.fontSheetPositions);
 }
 
 void FontMetrics::SetCoreMetricData(unsigned int id, fixed_vector<FontGlyphInfo, 256>&& glyphs,

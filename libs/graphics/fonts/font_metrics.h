@@ -5,7 +5,8 @@
 // font-metrics record of the store (LoadFromPacket: sprite fonts in full,
 // vector fonts as the face's pack and pixel size) or by the classic engine's
 // font converter (SetCoreMetricData); converted metrics have no source
-// type, and asking for the type is a programming error.
+// type, and asking for the type is a programming error. A vector font's
+// measures come from its TrueType face (UpdateFromVectorFontSource).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,23 @@ struct FontKerningData {
     std::array<std::array<int32_t, 256>, 256> table{};
 };
 
+// The measures a TrueType face yields at one pixel size, with the glyph
+// sheet laid out for it (VectorFontSource::GenerateMetrics).
+struct RuntimeGeneratedFontMetrics {
+    fixed_vector<FontSheetPosition, 256> fontSheetPositions;
+    uint16_t fontSheetWidth = 0;
+    uint16_t fontSheetHeight = 0;
+    int32_t verticalSpacing = 0;
+    uint8_t upperCaseAscent = 0;
+    uint8_t lowerCaseAscent = 0;
+    uint8_t maxAscent = 0;
+    uint8_t maxDescent = 0;
+    fixed_vector<FontGlyphInfo, 256> glyphInfo;
+    std::unique_ptr<FontKerningData> kerning;
+};
+
+class VectorFontSource;
+
 enum class FontSourceType : int32_t { SPRITE = 0, SPRITE_WITH_SOURCE = 1, VECTOR = 2, INVALID = 3 };
 
 class FontMetrics {
@@ -49,6 +67,10 @@ public:
     // record, an unknown source type or a scale divisor of 0 logs, leaves
     // the metrics INVALID and returns false.
     bool LoadFromPacket(unsigned int id, PacketView& packet);
+
+    // Vector metrics only: takes over the face's generated measures, its
+    // kerning and its sheet layout.
+    void UpdateFromVectorFontSource(VectorFontSource* source);
 
     // Sets exactly these seven things; type, source pack, sheet and kerning
     // keep their values.
@@ -75,10 +97,13 @@ public:
     uint8_t GetLowerCaseAscent() const { return m_lowerCaseAscent; }
     uint8_t GetMaxAscent() const { return m_maxAscent; }
     uint8_t GetMaxDescent() const { return m_maxDescent; }
-    uint8_t GetAscentDescentDelta() const { return uint8_t(m_maxAscent + m_maxDescent); }
+    // The full sum: a strikethrough placed from an 8-bit wrap of it would
+    // land far from a large font's middle.
+    int GetAscentDescentDelta() const { return int(m_maxAscent) + int(m_maxDescent); }
     bool IsKerningComplex() const { return m_kerning != nullptr; }
     bool IsValid() const { return m_fontSourceType != FontSourceType::INVALID; }
     int GetKerning(int code, int previousCode) const;
+    const fixed_vector<FontSheetPosition, 256>& GetFontSheetPositions() const { return m_fontSheetPositions; }
 
 private:
     FontSourceType m_fontSourceType = FontSourceType::INVALID;

@@ -30,6 +30,7 @@ void Model::Init(const Source& s) {
     m_faceCount = uint32_t(faces);
     m_texturedFaceCount = uint32_t(spaces);
     m_temporary = s.temporary;
+    m_translucent = false;
     m_tint = s.tint.weight != 0 ? s.tint : TintMode();
     Copy(m_vertexX, s.vertexX, vertices);
     Copy(m_vertexY, s.vertexY, vertices);
@@ -81,6 +82,7 @@ void Model::Init(const Source& s) {
         const int alpha = s.faceAlpha ? uint8_t(s.faceAlpha[f]) : 0;
         const uint8_t opacity = textured || alpha == 0 ? 255 : uint8_t(256 - alpha);
         const uint8_t flags = tinted && f < s.tintFaceCount ? 0xFE : 0xFF;
+        m_translucent = m_translucent || opacity != 0xFF;
         for (TriangleVertexData& vertex : v) {
             vertex.opacity = opacity;
             vertex.flags = flags;

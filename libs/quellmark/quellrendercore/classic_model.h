@@ -94,6 +94,8 @@ public:
     // 255: the face's own vertices.
     Array<uint8_t> m_faceTextureSpace;
     bool m_temporary = false;
+    // Whether any face is see-through (opacity below 255); set by Init.
+    bool m_translucent = false;
     // Counts within the scratch arrays and every array of its length; set
     // by Init.
     bool m_fitsScratch = false;

@@ -261,7 +261,8 @@ void QuellRenderCore_RenderThread::PaintDirect() {
     whole.m_Height = int(context->GetBackBufferHeight());
     if (render::RenderTargets* backBuffer = context->GetBackBuffer()) context->SetRenderTargets(backBuffer);
     context->SetViewports(&whole, 1);
-    context->ClearDepthStencilTarget(1.0f, 0, render::CLEAR_DEPTH);
+    // Without the depth buffer nothing tests or writes depth: no clear.
+    if (IsDepthBufferEnabled()) context->ClearDepthStencilTarget(1.0f, 0, render::CLEAR_DEPTH);
     // The version-7 engine is not part of the core yet: its frames are
     // painted by the classic path too.
     PaintJavaStyle(*context);

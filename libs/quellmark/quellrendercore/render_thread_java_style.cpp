@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/assert.h"
 #include "hal/render/context/render_context.h"
@@ -42,7 +43,7 @@ bool BuildProgram(render::ShaderProgram& program, ShaderResource vertex, ShaderR
     return false;
 }
 
-// Filled by the driver (or in strips): the atlas alone would need a 16 MB
+// Filled by the driver (or in strips): the atlas alone would need a 20 MB
 // image in memory otherwise.
 bool CreateFilled(render::Texture2D& texture, unsigned width, unsigned height, uint32_t fill) {
     render::Texture::Desc desc;
@@ -118,8 +119,13 @@ bool QuellRenderCore_RenderThread_JavaStyle::CreateJavaStyleResources() {
                       elements, 3) &&
          ok;
     ok = m_tintedInputLayout.Create(elements, 3) && ok;
-    ok = CreateFilled(m_textureAtlas, ATLAS_SIZE, ATLAS_SIZE, 0xFFFFFFFFu) && ok;
-    ok = CreateFilled(m_colourTable, COLTAB_WIDTH, COLTAB_HEIGHT, 0) && ok;
+    // White cells (cell 0 stays so for untextured faces), and a black colour
+    // table until the first one comes.
+    ok = CreateFilled(m_textureAtlas, ATLAS_SIZE, ATLAS_TEXTURE_HEIGHT, 0xFFFFFFFFu) && ok;
+    if (m_textureAtlas.IsCreated()) {
+        const std::vector<uint32_t> black(size_t(COLTAB_WIDTH) * COLTAB_HEIGHT, 0u);
+        UploadColTab(reinterpret_cast<const uint8_t*>(black.data()));
+    }
     m_depthBufferMode = -1;
     SetupDepthStencils(false);
     return ok;
@@ -143,7 +149,6 @@ void QuellRenderCore_RenderThread_JavaStyle::DestroyJavaStyleResources() {
     m_quadProgram.Destroy();
     m_quadVertexBuffer.Destroy();
     m_textureAtlas.Destroy();
-    m_colourTable.Destroy();
     ReleaseRenderTargets();
 }
 
@@ -192,8 +197,8 @@ void QuellRenderCore_RenderThread_JavaStyle::ReleaseRenderTargets() {
 }
 
 void QuellRenderCore_RenderThread_JavaStyle::UploadColTab(const uint8_t* data) {
-    if (data == nullptr || !m_colourTable.IsCreated()) return;
-    m_colourTable.Update(0, 0, 0, COLTAB_WIDTH, COLTAB_HEIGHT, render::FORMAT_B8G8R8A8_UNORM, data);
+    if (data == nullptr || !m_textureAtlas.IsCreated()) return;
+    m_textureAtlas.Update(0, 0, ATLAS_SIZE, COLTAB_WIDTH, COLTAB_HEIGHT, render::FORMAT_B8G8R8A8_UNORM, data);
 }
 
 void QuellRenderCore_RenderThread_JavaStyle::UploadTexture(int index, const uint8_t* data) {
@@ -213,15 +218,18 @@ void QuellRenderCore_RenderThread_JavaStyle::SetupDepthStencils(bool depthBuffer
     m_depthBufferMode = mode;
     using namespace render;
     const uint32_t always = COMPARISON_ALWAYS;
-    // Every state keeps the depth test on; ALWAYS lets every fragment through.
-    DepthStencilStateDesc plain = depthBuffer ? DepthDesc(true, COMPARISON_LESS, true) : DepthDesc(true, always, false);
+    // A test that lets every fragment through and writes nothing is off: the
+    // same fragments pass, the stencil sees them pass, and the depth buffer
+    // is not read.
+    const DepthStencilStateDesc none = DepthDesc(false, always, false);
+    DepthStencilStateDesc plain = depthBuffer ? DepthDesc(true, COMPARISON_LESS, true) : none;
     DepthStencilStateDesc decorated = plain;
     SetStencil(decorated, COMPARISON_ALWAYS, 0xFF, STENCIL_OP_KEEP, STENCIL_OP_REPLACE);
-    DepthStencilStateDesc silhouette = DepthDesc(true, always, false);
+    DepthStencilStateDesc silhouette = none;
     SetStencil(silhouette, COMPARISON_NEVER, 0xFF, STENCIL_OP_REPLACE, STENCIL_OP_KEEP);
-    DepthStencilStateDesc tint = DepthDesc(true, always, false);
+    DepthStencilStateDesc tint = none;
     SetStencil(tint, COMPARISON_EQUAL, 0x00, STENCIL_OP_KEEP, STENCIL_OP_KEEP);
-    DepthStencilStateDesc outline = depthBuffer ? DepthDesc(true, COMPARISON_LESS, false) : DepthDesc(true, always, false);
+    DepthStencilStateDesc outline = depthBuffer ? DepthDesc(true, COMPARISON_LESS, false) : none;
     SetStencil(outline, COMPARISON_NOT_EQUAL, 0x00, STENCIL_OP_KEEP, STENCIL_OP_KEEP);
     m_depthStencilStates[0].Create(plain);
     m_depthStencilStates[1].Create(decorated);
@@ -328,7 +336,8 @@ void QuellRenderCore_RenderThread_JavaStyle::UploadVertexBuffer(bool draw3D) {
             }
             cursor += output.GetTotalVertCount();
             TVK_ASSERT_MSG(cursor <= capacity, "%s", "vertCursor <= maxVertIndex");
-            if (output.mode == RenderableMode::TRIANGLES && last >= 0 && sections[size_t(last)].m_tint == output.tint) {
+            if (output.mode == RenderableMode::TRIANGLES && last >= 0 && sections[size_t(last)].m_tint == output.tint &&
+                sections[size_t(last)].m_blended == output.blended) {
                 sections[size_t(last)].m_vertexCount += int32_t(output.triangleVertCount);
                 continue;
             }
@@ -337,6 +346,7 @@ void QuellRenderCore_RenderThread_JavaStyle::UploadVertexBuffer(bool draw3D) {
             section.m_bufferIndex = bufferIndex();
             section.m_vertexCount = int32_t(output.triangleVertCount);
             section.m_tint = output.tint;
+            section.m_blended = output.blended;
             if (output.mode == RenderableMode::TRIANGLES) {
                 section.m_stencilMode = StencilMode::PLAIN;
                 sections.push_back(section);
@@ -345,16 +355,20 @@ void QuellRenderCore_RenderThread_JavaStyle::UploadVertexBuffer(bool draw3D) {
             }
             section.m_stencilMode = output.mode == RenderableMode::MODEL_DECORATED ? StencilMode::MODEL_DECORATED
                                                                                    : StencilMode::MODEL_OUTLINE_ONLY;
+            // Its holes mark the stencil as the rest of it does.
+            section.m_blended = true;
             sections.push_back(section);
             // Drawn with the plain program: no tint.
             section.m_tint = TintMode();
             if (output.outlineVertCount > 0) {
                 section.m_stencilMode = StencilMode::OUTLINE;
+                section.m_blended = false;
                 section.m_vertexCount = int32_t(output.outlineVertCount);
                 sections.push_back(section);
             }
             if (output.tintVertCount > 0) {
                 section.m_stencilMode = StencilMode::TINT_QUAD;
+                section.m_blended = true;
                 section.m_vertexCount = int32_t(output.tintVertCount);
                 sections.push_back(section);
             }
@@ -388,13 +402,10 @@ math::Vector3T<float> QuellRenderCore_RenderThread_JavaStyle::GetBrightnessAdjus
 void QuellRenderCore_RenderThread_JavaStyle::SetTriangleShader(render::ShaderProgram& program,
                                                                render::DrawCallState& state) {
     static const HashedString ATLAS("uTextureAtlas");
-    static const HashedString COLOUR_TABLE("uColTab");
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
     pipeline.SetShaderProgram(&program);
     pipeline.ClearPSTextureSamplerPairs();
     pipeline.SetPSTextureSamplerPair(0, &m_textureAtlas, program.GetConstIndex(ATLAS), &ClassicTextureSampler(),
-                                     false);
-    pipeline.SetPSTextureSamplerPair(1, &m_colourTable, program.GetConstIndex(COLOUR_TABLE), &ClassicTextureSampler(),
                                      false);
 }
 
@@ -432,7 +443,6 @@ void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext
     render::InputAssemblerState& input = state.GetInputAssemblerState();
     input.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetBlendState(&states.m_AlphaBlendState);
     pipeline.SetRasteriserState(&states.m_CullNoneRasteriserState);
     render::OutputMergerState& output = state.GetOutputMergerState();
     const bool ownTargets = m_useRenderTargets && m_renderTargets;
@@ -448,6 +458,7 @@ void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext
     static const HashedString ORIGIN_SHIFT("uOriginShift");
     static const HashedString TINT_WEIGHT("uTintHSL_Weight");
     static const HashedString TINT_MASK("uTintHSL_Mask");
+    static const HashedString DROPS_HOLES("uDropsHoles");
     float invViewport[2] = {0.0f, 0.0f};
     float originShift[2] = {0.0f, 0.0f};
     const float viewWidth = float(std::max(viewport.m_Width, 1));
@@ -500,6 +511,11 @@ void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext
             offset = 0;
         }
         pipeline.SetDepthStencilState(&m_depthStencilStates[static_cast<int>(section.m_stencilMode)]);
+        // Opaque draws replace what they cover and drop the holes' fragments,
+        // which blending would have left unchanged: the same pixels, without
+        // reading the target.
+        pipeline.SetBlendState(section.m_blended ? &states.m_AlphaBlendState : &states.m_OpaqueBlendState);
+        wanted.SetShaderConstFloat1(DROPS_HOLES, section.m_blended ? 0.0f : 1.0f);
         if (section.m_stencilMode == StencilMode::MODEL_DECORATED ||
             section.m_stencilMode == StencilMode::MODEL_OUTLINE_ONLY) {
             output.SetDepthStencilClear(1.0f, 0);

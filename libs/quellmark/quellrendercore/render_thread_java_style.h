@@ -1,6 +1,7 @@
 #pragma once
-// The classic path's part of the render thread: its programs, the colour
-// table and texture atlas the classic triangles sample, the quad, and the
+// The classic path's part of the render thread: its programs, the texture
+// atlas the classic triangles sample (the texture cells, and the colour table
+// in the rows below them, so that a pixel takes one fetch), the quad, and the
 // depth-stencil states of its drawing modes. With anti-aliasing (a sample
 // count above 1) the frame is drawn into multisampled colour and depth
 // buffers of the back buffer's size and resolved into the back buffer.
@@ -52,6 +53,9 @@ public:
     static constexpr unsigned COLTAB_WIDTH = 128;
     static constexpr unsigned COLTAB_HEIGHT = 512;
     static constexpr unsigned ATLAS_SIZE = 2048;
+    // The atlas texture: the cells' 2048 rows, then the colour table's 512
+    // (its 128 columns at the left).
+    static constexpr unsigned ATLAS_TEXTURE_HEIGHT = ATLAS_SIZE + COLTAB_HEIGHT;
     static constexpr unsigned ATLAS_CELL = 128;
     static constexpr int MAX_ATLAS_TEXTURES = 255;
     static constexpr float NEAR_PLANE = 75.0f;
@@ -66,6 +70,9 @@ public:
         // Which buffer of the frame.
         int32_t m_bufferIndex = 0;
         int32_t m_vertexCount = 0;
+        // Whether any face of the draw is see-through (opacity below 255):
+        // only those draws blend.
+        bool m_blended = true;
         // Used by UISCENE_TRANSFORM.
         UISceneSettings m_settings;
         TintMode m_tint;
@@ -77,7 +84,8 @@ public:
 
     static QuellRenderCore_RenderThread_JavaStyle& Instance();
 
-    // The whole colour table: 65536 texels of 4 bytes.
+    // The whole colour table: 65536 texels of 4 bytes, 128 a row, into the
+    // atlas texture's rows from ATLAS_SIZE on.
     void UploadColTab(const uint8_t* data);
     // A 128 x 128 image into atlas cell index + 1; cell 0 stays white for
     // untextured faces. An index outside 0 to 254 has no cell.
@@ -121,7 +129,6 @@ public:
 
     // The multisampled colour buffer; null without render targets.
     const render::TextureRenderBuffer* GetColourRenderBuffer() const { return m_colourRenderBuffer.get(); }
-    const render::Texture2D& GetColourTableTexture() const { return m_colourTable; }
     const render::Texture2D& GetTextureAtlas() const { return m_textureAtlas; }
     render::ShaderProgram& GetQuadProgram() { return m_quadProgram; }
     render::ShaderProgram& GetTriangleProgram() { return m_triangleProgram; }
@@ -151,7 +158,6 @@ private:
     std::unique_ptr<render::TextureRenderBuffer> m_colourRenderBuffer;
     std::unique_ptr<render::TextureRenderBuffer> m_depthRenderBuffer;
     shared_ptr<render::RenderTargets> m_renderTargets;
-    render::Texture2D m_colourTable{"ColTab"};
     render::Texture2D m_textureAtlas{"TextureAtlas"};
     render::VertexBuffer m_quadVertexBuffer;
     render::ShaderProgram m_quadProgram{"Quad"};

@@ -96,6 +96,7 @@ void QuellRenderCore_RenderThread_UI::SetUISize(unsigned width, unsigned height)
 void QuellRenderCore_RenderThread_UI::MissUIFrame() {
     ++m_uiUploads;
     m_lastChangedRows.reset();
+    m_uiCoverFinder.Forget();
 }
 
 void QuellRenderCore_RenderThread_UI::UploadUI(const uint32_t* pixels, size_t count, std::optional<UIRows> changed) {
@@ -122,17 +123,63 @@ void QuellRenderCore_RenderThread_UI::UploadUI(const uint32_t* pixels, size_t co
         if (rows.top >= rows.bottom) rows = {0, 0};
     }
     m_lastChangedRows = changed;
-    if (rows.top < rows.bottom) {
-        texture.Update(0, 0, rows.top, width, rows.bottom - rows.top, render::FORMAT_B8G8R8A8_UNORM,
-                       pixels + size_t(rows.top) * width);
-    }
-    m_lastUploadedRows = rows;
-    m_textureUIImage.GetWrite() = upload;
+    // The parts that show anything; a scaled image is filtered over its
+    // neighbouring texels, so the blocks around those are drawn too.
+    unsigned outW = 0, outH = 0;
+    GetUISize(outW, outH);
+    const bool scaled = ChooseUIProgram(width, height, outW, outH) != UI_PROGRAM_PLAIN;
+    // The canvas's word on what changed is against the image handed over
+    // before, which is the one the finder saw last (a missed frame makes it
+    // forget).
+    const UICoverFinder::Rows changedRows{changed ? changed->top : 0, changed ? changed->bottom : 0};
+    m_uiCoverFinder.Find(pixels, width, height, scaled, changed ? &changedRows : nullptr, m_uiCover);
     VertexList& list = m_uiVertexLists.GetWrite();
-    if (list.size() + 6 > MAX_UI_VERTICES) return;
-    static const math::Vector2T<float> QUAD[6] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f},
-                                                  {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
-    for (const math::Vector2T<float>& corner : QUAD) list.push_back(corner);
+    if (list.size() + 6 * m_uiCover.size() > MAX_UI_VERTICES) m_uiCover.assign(1, UICoverRect{0, 0, width, height});
+    // Drawn texel for pixel, only the covered rows are read: the others,
+    // which show nothing, stay out of the upload (the texture then holds
+    // part of this image, which the next upload to it cannot build on).
+    // A scaled image goes up whole: its filters read past the cover.
+    m_uploadRuns.clear();
+    if (rows.top < rows.bottom) {
+        if (scaled) {
+            m_uploadRuns.push_back(rows);
+        } else {
+            for (const UICoverRect& r : m_uiCover) m_uploadRuns.push_back({r.y0, r.y1});
+            std::sort(m_uploadRuns.begin(), m_uploadRuns.end(),
+                      [](const UIRows& a, const UIRows& b) { return a.top < b.top; });
+            size_t kept = 0;
+            for (const UIRows& run : m_uploadRuns) {
+                const UIRows cut{std::max(run.top, rows.top), std::min(run.bottom, rows.bottom)};
+                if (cut.top >= cut.bottom) continue;
+                if (kept > 0 && cut.top <= m_uploadRuns[kept - 1].bottom) {
+                    m_uploadRuns[kept - 1].bottom = std::max(m_uploadRuns[kept - 1].bottom, cut.bottom);
+                } else {
+                    m_uploadRuns[kept++] = cut;
+                }
+            }
+            m_uploadRuns.resize(kept);
+        }
+    }
+    const bool whole = m_uploadRuns.size() == 1 && m_uploadRuns[0].top == rows.top &&
+                       m_uploadRuns[0].bottom == rows.bottom;
+    for (const UIRows& run : m_uploadRuns) {
+        texture.Update(0, 0, run.top, width, run.bottom - run.top, render::FORMAT_B8G8R8A8_UNORM,
+                       pixels + size_t(run.top) * width);
+    }
+    m_lastUploadedRows = m_uploadRuns.empty() ? UIRows{0, 0}
+                                              : UIRows{m_uploadRuns.front().top, m_uploadRuns.back().bottom};
+    m_textureUIImage.GetWrite() = whole || rows.top >= rows.bottom ? upload : 0;
+    if (list.size() + 6 * m_uiCover.size() > MAX_UI_VERTICES) return;
+    // Positions run from 0 to 1 over the image, bottom to top; the quad
+    // program takes its texture coordinates from them.
+    const float invW = 1.0f / float(width), invH = 1.0f / float(height);
+    for (const UICoverRect& r : m_uiCover) {
+        const float x0 = float(r.x0) * invW, x1 = r.x1 == width ? 1.0f : float(r.x1) * invW;
+        const float top = r.y0 == 0 ? 1.0f : 1.0f - float(r.y0) * invH;
+        const float bottom = r.y1 == height ? 0.0f : 1.0f - float(r.y1) * invH;
+        const math::Vector2T<float> corners[6] = {{x0, bottom}, {x0, top}, {x1, top}, {x0, bottom}, {x1, top}, {x1, bottom}};
+        for (const math::Vector2T<float>& corner : corners) list.push_back(corner);
+    }
 }
 
 void QuellRenderCore_RenderThread_UI::EndFrame2D() {

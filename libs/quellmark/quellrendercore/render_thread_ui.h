@@ -3,13 +3,16 @@
 // into the canvas's pixel buffer at UI resolution; each frame the render
 // thread uploads that image into one of two textures and draws it over the
 // frame as one quad, with a filter chosen by the scaled UI quality when the
-// image is smaller than the screen. Textures, vertex lists and buffers
+// image is smaller than the screen. The quad covers only the parts of the
+// image that show anything (ui_cover.h): the transparent game view in the
+// middle of the interface is left to the scene. Textures, vertex lists and buffers
 // alternate between two slots: a frame writes one slot, EndFrame2D advances,
 // and the paint of the same frame draws the slot just written while the
 // other still holds the previous frame for the GPU.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/resources/vertex_declaration.h"
@@ -20,6 +23,7 @@
 #include "math/vector/vector2.h"
 #include "quellmark/quellrendercore/render_thread_common.h"
 #include "quellmark/quellrendercore/scaled_ui_quality.h"
+#include "quellmark/quellrendercore/ui_cover.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/containers/round_robin.h"
 
@@ -53,7 +57,9 @@ public:
     struct UIRows {
         unsigned top = 0, bottom = 0;
     };
-    // The image into the write slot's texture, and one quad over it.
+    // The image into the write slot's texture, and the quads over the parts
+    // of it that show anything; drawn texel for pixel, rows that show
+    // nothing are not uploaded.
     // `count` is the number of pixels the caller holds; a buffer smaller
     // than the texture is not uploaded. Where the caller says which rows
     // changed, only the rows the slot's texture lacks go up: those changed
@@ -104,6 +110,9 @@ private:
     bool m_pixelBufferUploadMode = false;
     render::DrawCallState m_drawState;
     UIProgram m_lastDrawnProgram = UI_PROGRAM_PLAIN;
+    UICoverFinder m_uiCoverFinder;
+    std::vector<UICoverRect> m_uiCover;
+    std::vector<UIRows> m_uploadRuns;
     int m_uiDrawCount = 0;
 };
 

@@ -19,7 +19,10 @@ RenderableOutput Renderable::Render(TriangleVertexData* out, uint32_t cursor, co
                 output.mode = RenderableMode::DID_NOT_FIT;
                 return output;
             }
-            for (int i = 0; i < 3; ++i) out[cursor + uint32_t(i)] = m_triangle.vertices[i];
+            for (int i = 0; i < 3; ++i) {
+                out[cursor + uint32_t(i)] = m_triangle.vertices[i];
+                output.blended = output.blended || m_triangle.vertices[i].opacity != 0xFF;
+            }
             output.mode = RenderableMode::TRIANGLES;
             output.triangleVertCount = 3;
             return output;
@@ -56,6 +59,7 @@ RenderableOutput ModelRenderable::Render(TriangleVertexData* out, uint32_t curso
     const uint32_t n = model.RenderTriangles(cursor, out);
     output.triangleVertCount = n;
     output.tint = model.m_tint;
+    output.blended = model.m_translucent;
     if (n > 0) {
         const RenderableMode decorated = outlineOnly ? RenderableMode::MODEL_OUTLINE_ONLY : RenderableMode::MODEL_DECORATED;
         uint32_t next = cursor + n;

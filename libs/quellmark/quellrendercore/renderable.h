@@ -71,6 +71,8 @@ struct RenderableOutput {
     uint32_t tintVertCount = 0;
     UISceneSettings settings;
     TintMode tint;
+    // Whether any of the faces written is see-through (opacity below 255).
+    bool blended = false;
     uint32_t GetTotalVertCount() const { return triangleVertCount + outlineVertCount + tintVertCount; }
 };
 

@@ -89,7 +89,7 @@ Client::~Client() {
         ResetCache();
         m_assetLoader.DropArchives();
     }
-    if (m_madeApplicationContext != nullptr && m_pApplicationContext.get() == m_madeApplicationContext) {
+    if (m_ownApplicationContext != nullptr && m_pApplicationContext.get() == m_ownApplicationContext) {
         m_pApplicationContext.reset();
     }
 }
@@ -97,7 +97,7 @@ Client::~Client() {
 shared_ptr<ApplicationContext> Client::GetApplicationContext() {
     if (!m_pApplicationContext) {
         m_pApplicationContext = tvk::make_shared<DesktopApplicationContext>(m_quellClient.GetSteamSDK());
-        m_madeApplicationContext = m_pApplicationContext.get();
+        m_ownApplicationContext = m_pApplicationContext.get();
     }
     return m_pApplicationContext;
 }

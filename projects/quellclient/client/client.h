@@ -102,8 +102,12 @@ public:
     // App thread, after the logic thread has ended.
     void Destroy();
     shared_ptr<ApplicationContext> GetApplicationContext() override;
-    // Replaces the platform context (a test's own).
-    void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
+    // Replaces the platform context (a test's own). The context is the
+    // process's, but one given here is this client's and goes with it.
+    void SetApplicationContext(shared_ptr<ApplicationContext> context) {
+        m_pApplicationContext = std::move(context);
+        m_ownApplicationContext = m_pApplicationContext.get();
+    }
     // The host facts sent with reports; needs the render device.
     void InitHostPlatformStats() { m_loginAttempt.GetHostPlatformStats().Init(); }
     // App thread, once before the logic thread exists: this run's log file.
@@ -592,8 +596,9 @@ private:
     InputState m_inputState;
     ScheduledFunctions m_scheduledFunctions;
     ConfigDocument m_configDocument {*this};
-    // The application context this client made: it refers to this client's store integration, so goes with it.
-    ApplicationContext* m_madeApplicationContext = nullptr;
+    // The application context this client made or was given: it refers to
+    // this client's store integration, so goes with it.
+    ApplicationContext* m_ownApplicationContext = nullptr;
     AssetLoader m_assetLoader{*this};
     StockMarket m_stockMarket;
     DeviceFeedback m_deviceFeedback;

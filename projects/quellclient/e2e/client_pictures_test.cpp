@@ -128,6 +128,18 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return rc == 0 ? pid : -1;
 }
 
+// The first line of a sanitizer's report in a program's output, or "".
+std::string SanitizerReport(const std::string& output) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", ": runtime error: "}) {
+        const size_t at = output.find(mark);
+        if (at == std::string::npos) continue;
+        const size_t start = output.rfind('\n', at);
+        const size_t begin = start == std::string::npos ? 0 : start + 1;
+        return output.substr(begin, output.find('\n', at) - begin);
+    }
+    return "";
+}
+
 void Stop(pid_t& pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
@@ -424,7 +436,14 @@ protected:
     }
     void TearDown() override {
         Stop(m_client);
-        if (m_clientLog >= 0) close(m_clientLog);
+        if (m_clientLog < 0) return;
+        close(m_clientLog);
+        // In a sanitizer build a fault in the client, up to its orderly
+        // stop, is written to its log; the pictures may still have passed.
+        std::ifstream logFile(m_home / "client.log");
+        std::stringstream log;
+        log << logFile.rdbuf();
+        EXPECT_EQ(SanitizerReport(log.str()), "") << log.str();
     }
     // Builds a fixture from a description text.
     std::string BuildFixture(const std::string& description) {
@@ -488,6 +507,29 @@ protected:
             if (m_lastDifference.rfind("size ", 0) != 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         } while (std::chrono::steady_clock::now() < end);
+    }
+
+    // The title frame opens from its middle outwards, 0.9 s by the clock
+    // from its first draw: on a loaded machine a picture taken soon after
+    // can still show only its middle part. Waits until the sky reaches the
+    // frame's left edge where the golden has it (a golden being made has
+    // nothing to wait for).
+    void WaitForTheTitleFrameOpen(const std::string& name) {
+        tvk::test::RgbaImage golden;
+        if (!tvk::test::ReadPngFile(std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png", golden)) return;
+        const int edge = FrameOffset(golden);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < end) {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+            const bool sameSize = picture.width == golden.width && picture.height == golden.height;
+            // A frame not drawn yet is all black, its offset 0 too.
+            if (sameSize && picture.height > 10 && FrameOffset(picture) == edge) {
+                const uint8_t* p = picture.Pixel(unsigned(edge), 10);
+                if (p[0] + p[1] + p[2] > 30) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
     }
 
     // The scene settles a little after the game starts (the follow camera
@@ -703,6 +745,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
                                    std::chrono::seconds(90)))
         << world.Log();
     std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen("1_loading"));
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("1_loading"));
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos);
@@ -711,6 +754,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // 2. The title screen, its opening over.
     ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
     std::this_thread::sleep_for(2500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen("2_title"));
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title"));
     EXPECT_EQ(m_lastDifference, "");
 

@@ -27,7 +27,10 @@ list(APPEND QUELLCLIENT_TESTS
 # opens, which a fuzzed logout does for nearly every input: their loops stay
 # out of the coverage feedback (they decode nothing, and their hooks
 # would cost more than the messages under test), and they are optimised as in
-# a release build. The sanitizers still run.
+# a release build. The sanitizers still run. Those options differ from the
+# library's precompiled header, which clang then refuses: the file is
+# compiled without it.
 if(TVK_FUZZ)
-  set_source_files_properties(titlescreen/title_flames.cpp PROPERTIES COMPILE_OPTIONS "-fno-sanitize=fuzzer-no-link;-O2")
+  set_source_files_properties(titlescreen/title_flames.cpp PROPERTIES COMPILE_OPTIONS "-fno-sanitize=fuzzer-no-link;-O2"
+    SKIP_PRECOMPILE_HEADERS ON)
 endif()

@@ -8,6 +8,7 @@
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/fixture_builder.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/typeface_font_encoder.h"
 #include "file_test_folder.h"
 
 namespace {
@@ -70,6 +71,19 @@ TEST(FixtureSource, SpritesFontsAndHexBytesAreMadeByTheEncoders) {
     EXPECT_EQ(files[3].data, (Bytes {0x02, 0x00, 0x64, 0x7F, 0xFF, 0x00}));
 }
 
+TEST(FixtureSource, TrueTypeGroupsHoldTheTypefacesData) {
+    FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(ReadFixtureSource(Archive(R"({"id": 1, "files": [{"id": 0, "truetype": "sans"}]})"), ".", source, error))
+        << error;
+    Bytes typeface;
+    ASSERT_TRUE(ReadFileBytes(kSansTypeface, typeface));
+    EXPECT_EQ(source.archives[0].groups[0].files[0].data, typeface);
+    EXPECT_FALSE(ReadFixtureSource(Archive(R"({"id": 1, "files": [{"id": 0, "truetype": "serif"}]})"), ".", source,
+                                   error));
+    EXPECT_EQ(error, "archive 3, group 1, file 0: \"truetype\" must be \"sans\" or \"bold\"");
+}
+
 TEST(FixtureSource, HitmarkAndHeadbarTypesAreWrittenByTheirEncoders) {
     FixtureSource source;
     std::string error;
@@ -121,7 +135,8 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
          "archive 3, group 7: listed twice"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
          "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", "
-         "\"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\" or \"headbar\""},
+         "\"truetype\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", "
+         "\"hitmark\" or \"headbar\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"icon": 1, "colour": 3}}]})"),
          "archive 3, group 7, file 1: \"hitmark\": unknown field \"colour\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"multi": {"variants": []}}}]})"),

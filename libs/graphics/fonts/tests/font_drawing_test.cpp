@@ -14,6 +14,7 @@
 #include "graphics/fonts/font_metrics.h"
 #include "graphics/fonts/text_draw_target.h"
 #include "graphics/fonts/text_properties.h"
+#include "graphics/fonts/text_run.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -82,6 +83,8 @@ shared_ptr<FontMetrics> Metrics() {
     r.widths['<'] = 5;
     r.widths['.'] = 2;
     r.widths[160] = 3;
+    r.widths['*'] = 5;
+    r.heights['*'] = 4;
     r.sheetWidth = 256;
     r.sheetHeight = 512;
     for (int c = 0; c < 256; ++c) {
@@ -319,6 +322,56 @@ TEST_F(FontDrawingTest, PredictedHeightIsOneLineOfAscentAndDescentPlusTheSpacing
     TextProperties spaced(m_properties);
     spaced.SetLineSpacing(14);
     EXPECT_EQ(FontHelpers::PredictHeightAndLines("aaa bbb", 25, spaced), std::make_pair(14 + 11, 2));
+}
+
+// Which code a quad was drawn from, by its sheet rectangle (code c sits at
+// (c, 2c) of the 256 x 512 sheet).
+int CodeOf(const Drawn& d) { return int(d.uv.x * 256.0f + 0.5f); }
+
+TEST_F(FontDrawingTest, ARunSliceIsDrawnWhereTheRunLaidItOutHiddenCharactersAsStars) {
+    TextRun run(m_font.GetFontMetricsShared());
+    run.SetMaxLineCount(4);
+    run.Set("ab\ncd", 5);
+    run.SetContentVisibility(TextContentVisibility::HIDDEN);
+    const TextRunSlice slice = run;
+    // A sprite font's characters hang max descent - max ascent from y.
+    const std::pair<int, int> end = m_helpers.DrawTextRunSlice(slice, 100, 50, m_properties, -1);
+    std::vector<Drawn> glyphs = m_target.Glyphs();
+    ASSERT_EQ(glyphs.size(), 4u);  // nothing for the newline
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const TextRunCharacter& c = run.GetCharacter(i < 2 ? i : i + 1);
+        EXPECT_EQ(CodeOf(glyphs[i]), '*') << i;
+        EXPECT_EQ(glyphs[i].x, 100 + c.x) << i;
+        EXPECT_EQ(glyphs[i].y, 50 + 3 - 8 + c.y) << i;
+        EXPECT_EQ(glyphs[i].colour, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(run.GetCharacter(3).y, 10);
+    EXPECT_EQ(end, slice.GetLastCursorPosition());
+    EXPECT_EQ(end, std::make_pair(run.GetCharacter(4).x + 5, 10));
+
+    // Stopping below maxY: the first character past it is the newline.
+    m_target.drawn.clear();
+    EXPECT_EQ(m_helpers.DrawTextRunSlice(slice, 100, 50, m_properties, 5), std::make_pair(0, 10));
+    EXPECT_EQ(m_target.Glyphs().size(), 2u);
+}
+
+TEST_F(FontDrawingTest, AVisibleRunSliceDrawsItsGlyphsWithTheirShadowsAndNoTabs) {
+    TextRun run(m_font.GetFontMetricsShared());
+    run.Set("a\tb", 3);
+    TextProperties shadowed(m_properties, 0x00FF00FFu, 0x000000FFu);
+    m_helpers.DrawTextRunSlice(run.Slice(0, 3), 0, 20, shadowed, -1);
+    const std::vector<Drawn> glyphs = m_target.Glyphs();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_EQ(CodeOf(glyphs[0]), 'a');
+    EXPECT_EQ(glyphs[0].colour, 0x000000FFu);
+    EXPECT_EQ(glyphs[1].x, glyphs[0].x - 1);
+    EXPECT_EQ(glyphs[1].colour, 0x00FF00FFu);
+    EXPECT_EQ(CodeOf(glyphs[3]), 'b');
+    EXPECT_EQ(glyphs[3].x, run.GetCharacter(2).x);
+    // An empty slice draws nothing and ends at (0, 0).
+    m_target.drawn.clear();
+    EXPECT_EQ(m_helpers.DrawTextRunSlice(run.Slice(1, 1), 0, 20, shadowed, -1), std::make_pair(0, 0));
+    EXPECT_TRUE(m_target.drawn.empty());
 }
 
 }  // namespace

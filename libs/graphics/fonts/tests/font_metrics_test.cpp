@@ -77,9 +77,9 @@ TEST(FontMetricsLoad, ASpriteRecordKeepsItsValuesWithScaleOne) {
     EXPECT_EQ(m.GetMaxDescent(), 4);
     EXPECT_FALSE(m.IsKerningComplex());
     EXPECT_EQ(m.GetKerning('A', 'j'), 0);
-    // The tab is four "M"s, kept to 8 bits: 280 becomes 24.
-    EXPECT_EQ(m.GetGlyphInfo('\t').width, 24);
-    EXPECT_EQ(m.GetGlyphAdvance('\t'), 24);
+    // The tab is four "M"s, held at 255: wrapped, 280 would be 24.
+    EXPECT_EQ(m.GetGlyphInfo('\t').width, 255);
+    EXPECT_EQ(m.GetGlyphAdvance('\t'), 255);
     EXPECT_EQ(m.GetGlyphInfo('\t').height, 0);
 }
 
@@ -202,13 +202,13 @@ TEST(FontMetricsLoad, BadRecordsLeaveNoUsableMetrics) {
     }
 }
 
-TEST(FontMetricsLoad, TheAscentDescentDeltaKeepsEightBits) {
+TEST(FontMetricsLoad, TheAscentDescentDeltaIsTheFullSum) {
     EngineFontRecord r = SpriteRecord();
     r.maxAscent = 200;
     r.maxDescent = 100;
     FontMetrics m;
     ASSERT_TRUE(Load(m, 1, cachegen::EncodeEngineFontMetrics(r)));
-    EXPECT_EQ(m.GetAscentDescentDelta(), 44);
+    EXPECT_EQ(m.GetAscentDescentDelta(), 300);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // and a drawable font is made on first request once its glyph sheet is in
 // the sprite archive, and kept in a least-recently-used cache of 64 keyed
 // by font and atlas. A sprite font's sheet is a sprite placed by the sprite
-// atlas manager (SpriteGlyphSheet). Vector fonts are not drawable yet: their
-// metrics are kept, but no font is made from them. One thread.
+// atlas manager (SpriteGlyphSheet); a vector font's is rendered from its
+// TrueType group through FreeType and added to an atlas as a run-time
+// sprite, the face released at once. One thread.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -45,21 +46,25 @@ public:
     static constexpr uint64_t CLEAN_AGE = 1500;
 
     // Registers the metrics decoder with the config provider when there is
-    // one; records can also be handed to LoadMetricsRecord directly.
+    // one; records can also be handed to LoadMetricsRecord directly. Starts
+    // the vector font loader when no one has.
     FontManager(SpriteAtlasManager* spriteAtlasManager, CaskResourceProvider* resourceProvider,
                 IConfigProvider* configProvider, const CaskArchiveSettings* metricsArchive,
-                const CaskArchiveSettings* spriteArchive);
+                const CaskArchiveSettings* spriteArchive, const CaskArchiveSettings* trueTypeArchive = nullptr);
     ~FontManager() { Flush(); }
     FontManager(const FontManager&) = delete;
     FontManager& operator=(const FontManager&) = delete;
 
-    // One record of the metrics archive; a record that does not decode is
-    // dropped (logged by the reader).
-    void LoadMetricsRecord(uint32_t groupId, const shared_ptr<Packet>& record);
+    // One record of the metrics archive with the TrueType data by group (a
+    // vector record measures its face from it); a record that does not
+    // decode, or a vector record without its data, is dropped (logged).
+    void LoadMetricsRecord(uint32_t groupId, const shared_ptr<Packet>& record,
+                           const std::vector<shared_ptr<Packet>>* trueTypeData = nullptr);
     // The cached font or a new one; the empty entry while it cannot be made
-    // yet (no metrics, sheet not in the store, a vector font), so callers
+    // yet (no metrics, sheet or TrueType data not in the store), so callers
     // ask again on a later frame.
     const shared_ptr<Font>& GetFont(int32_t fontId, const shared_ptr<SpriteAtlas>& atlas);
+    const shared_ptr<Font>& GetFont(int32_t fontId);
     // Empty for an id without a record.
     shared_ptr<FontMetrics> GetFontMetricsFromID(int32_t fontId) const;
     void Flush() { m_fonts.Reset(); }
@@ -71,9 +76,13 @@ public:
     static int64_t GetFontKey(int32_t fontId, const shared_ptr<SpriteAtlas>& atlas);
 
 private:
+    shared_ptr<Font> MakeSpriteFont(const shared_ptr<FontMetrics>& metrics, const shared_ptr<SpriteAtlas>& atlas);
+    shared_ptr<Font> MakeVectorFont(const shared_ptr<FontMetrics>& metrics, const shared_ptr<SpriteAtlas>& atlas);
+
     SpriteAtlasManager* m_spriteAtlasManager;
     CaskResourceProvider* m_resourceProvider;
     const CaskArchiveSettings* m_spriteArchive;
+    const CaskArchiveSettings* m_trueTypeArchive;
     LRUHashCache<Font, CACHE_SIZE, CACHE_SIZE + 1, false, unsigned long long> m_fonts;
     std::map<uint32_t, shared_ptr<FontMetrics>> m_metrics;
 };

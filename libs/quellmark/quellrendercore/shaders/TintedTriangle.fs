@@ -57,8 +57,9 @@ vec3 HSLToRGB(vec3 hsl)
 
 void main()
 {
-    vec4 texel = AtlasTexel();
-    vec3 hsl = RGBToHSL(texel.rgb * Albedo());
+    vec4 fetched = ClassicFetch();
+    vec4 texel = AtlasTexel(fetched);
+    vec3 hsl = RGBToHSL(texel.rgb * Albedo(fetched));
     if (vTintExempt == 0.0)
     {
         hsl = mix(hsl, mix(hsl, uTintHSL_Weight.xyz, uTintHSL_Weight.w), uTintHSL_Mask);

@@ -2,6 +2,7 @@
 
 void main()
 {
-    vec4 texel = AtlasTexel();
-    gl_FragColor = FinishTriangle(texel, texel.rgb * Albedo());
+    vec4 fetched = ClassicFetch();
+    vec4 texel = AtlasTexel(fetched);
+    gl_FragColor = FinishTriangle(texel, texel.rgb * Albedo(fetched));
 }

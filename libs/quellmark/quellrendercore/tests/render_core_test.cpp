@@ -184,7 +184,9 @@ TEST_F(RenderCoreTest, CreatesItsResourcesWithSixLinkedProgramsAndDestroysThem) 
         EXPECT_GE(program->GetNumActiveAttributes(), 1) << program->GetName();
     }
     EXPECT_EQ(m_core->GetTriangleProgram().GetNumActiveAttributes(), 3);
-    EXPECT_GE(m_core->GetTriangleProgram().GetConstIndex(HashedString("uColTab")), 0);
+    // One texture holds the cells and the colour table: one fetch a pixel.
+    EXPECT_GE(m_core->GetTriangleProgram().GetConstIndex(HashedString("uTextureAtlas")), 0);
+    EXPECT_LT(m_core->GetTriangleProgram().GetConstIndex(HashedString("uColTab")), 0);
     EXPECT_GE(m_core->GetTintedTriangleProgram().GetConstIndex(HashedString("uTintHSL_Weight")), 0);
     EXPECT_FALSE(log.Contains("glError"));
 
@@ -216,10 +218,21 @@ TEST_F(RenderCoreTest, TexturesGoToTheirAtlasCellsAndCellZeroStaysWhite) {
     EXPECT_EQ(at(1920, 1920), 0xFF0000FFu);
     EXPECT_EQ(at(2047, 2047), 0xFF0000FFu);
 
+    // The colour table starts black, in the 512 rows below the cells.
+    ASSERT_EQ(atlas.size(), size_t(2048) * (2048 + 512));
+    EXPECT_EQ(at(0, 2048), 0u);
+    EXPECT_EQ(at(127, 2559), 0u);
+    EXPECT_EQ(at(128, 2048), 0xFFFFFFFFu);
     std::vector<uint32_t> table(65536);
     for (size_t i = 0; i < table.size(); ++i) table[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
     m_core->UploadColTab(reinterpret_cast<const uint8_t*>(table.data()));
-    EXPECT_EQ(ReadTexture(m_core->GetColourTableTexture()), table);
+    const std::vector<uint32_t> after = ReadTexture(m_core->GetTextureAtlas());
+    for (unsigned y = 0; y < 512; ++y)
+        for (unsigned x = 0; x < 128; ++x)
+            ASSERT_EQ(after[size_t(2048 + y) * 2048 + x], table[size_t(y) * 128 + x]) << x << ", " << y;
+    // The cells are untouched.
+    EXPECT_EQ(after[size_t(2047) * 2048 + 2047], 0xFF0000FFu);
+    EXPECT_EQ(after[size_t(2048) * 2048 + 128], 0xFFFFFFFFu);
 }
 
 TEST(RenderCoreTables, AtlasCellsAndLocalCoordinates) {
@@ -263,7 +276,9 @@ TEST_F(RenderCoreTest, DepthStencilStatesFollowTheDepthBufferMode) {
     EXPECT_FALSE(m_core->IsDepthBufferEnabled());
     for (Mode mode : {Mode::PLAIN, Mode::MODEL_DECORATED, Mode::MODEL_OUTLINE_ONLY, Mode::TINT_QUAD, Mode::OUTLINE}) {
         const render::DepthStencilStateDesc& desc = m_core->GetDepthStencilState(mode).GetDesc();
-        EXPECT_TRUE(desc.m_DepthEnable);
+        // Every fragment passes and nothing is written: the depth buffer is
+        // not even read.
+        EXPECT_FALSE(desc.m_DepthEnable);
         EXPECT_EQ(desc.m_DepthFunc, render::COMPARISON_ALWAYS);
         EXPECT_FALSE(desc.m_DepthWriteEnable);
     }

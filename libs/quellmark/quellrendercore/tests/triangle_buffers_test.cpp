@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -26,15 +27,16 @@ Renderable Settings(int zoom) {
     return Renderable::SceneSettings(s);
 }
 
-Renderable Triangle(uint16_t colour) {
+Renderable Triangle(uint16_t colour, uint8_t opacity = 0xFF) {
     TriangleRenderable t;
-    for (TriangleVertexData& v : t.vertices) v.colour = colour;
+    for (TriangleVertexData& v : t.vertices) v.colour = colour, v.opacity = opacity;
     return Renderable::Triangle(t);
 }
 
 // `faces` front-facing faces in colour `colour`, three on each corner
 // triple, four triples a depth.
-Model MakeModel(int id, int faces, uint16_t colour, bool temporary = false, TintMode tint = {}) {
+Model MakeModel(int id, int faces, uint16_t colour, bool temporary = false, TintMode tint = {},
+                const std::vector<int8_t>& alphas = {}) {
     static std::vector<int> x, y, z, a, b, c, colours;
     x.clear(), y.clear(), z.clear(), a.clear(), b.clear(), c.clear(), colours.clear();
     for (int f = 0; f < faces; ++f) {
@@ -58,6 +60,7 @@ Model MakeModel(int id, int faces, uint16_t colour, bool temporary = false, Tint
     s.colourA = s.colourB = s.colourC = colours.data();
     s.tint = tint;
     s.tintFaceCount = uint16_t(faces);
+    if (!alphas.empty()) s.faceAlpha = alphas.data();
     Model m;
     m.Init(s);
     return m;
@@ -135,6 +138,36 @@ TEST_F(TriangleBuffersTest, TheDrawListBecomesSectionsAndTheVerticesReachTheBuff
     EXPECT_EQ(written[54].colour, 0x400);  // the tinted model
     EXPECT_EQ(written[54].flags, 0xFE);
     EXPECT_EQ(written[59].colour, 5);
+}
+
+// Only draws with a see-through face blend: a run of plain triangles is cut
+// where the opacity changes, a model with any see-through face blends whole,
+// and a decorated model (whose faces mark the stencil) and its tint quad
+// always do, its outline never.
+TEST_F(TriangleBuffersTest, OnlyDrawsWithSeeThroughFacesBlend) {
+    State().m_uploadedModels.emplace_back(7, MakeModel(7, 2, 0x300));
+    State().m_uploadedModels.emplace_back(8, MakeModel(8, 2, 0x300, false, {}, {0, 100}));
+    State().m_uploadedModels.emplace_back(9, MakeModel(9, 2, 0x300));
+    State().m_renderables = {Settings(512), Triangle(1),    Triangle(2), Triangle(3, 128), Triangle(4, 128),
+                             Triangle(5),   Draw(7),        Draw(8),     Draw(9, 2, 50),   Triangle(6)};
+    m_core->UploadVertexBuffer(true);
+    struct Expected {
+        Mode mode;
+        int vertices;
+        bool blended;
+    };
+    // Triangle 5 and model 7 are opaque alike: one draw.
+    const Expected expected[] = {{Mode::PLAIN, 6, false},    {Mode::PLAIN, 6, true},          {Mode::PLAIN, 9, false},
+                                 {Mode::PLAIN, 6, true},     {Mode::MODEL_DECORATED, 6, true}, {Mode::OUTLINE, 30, false},
+                                 {Mode::TINT_QUAD, 6, true}, {Mode::PLAIN, 3, false}};
+    const auto& sections = m_core->GetWriteSections();
+    ASSERT_EQ(sections.size(), std::size(expected) + 1);
+    EXPECT_EQ(sections[0].m_stencilMode, Mode::UISCENE_TRANSFORM);
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(sections[i + 1].m_stencilMode, expected[i].mode) << i;
+        EXPECT_EQ(sections[i + 1].m_vertexCount, expected[i].vertices) << i;
+        EXPECT_EQ(sections[i + 1].m_blended, expected[i].blended) << i;
+    }
 }
 
 TEST_F(TriangleBuffersTest, ARenderableThatDoesNotFitStartsANewBufferAndNoSectionSpansTwo) {

@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/sound/vorbis_codebook.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/no_coverage.h"
@@ -76,6 +77,13 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
             entry += count;
             ++length;
         }
+        // Lengths that rise give each entry the lowest free word in turn,
+        // which works exactly when the words fit the code space (their
+        // Kraft sum is at most one): an over-full book is refused here, not
+        // after a table of its lengths and part of its tree are made.
+        uint64_t space = 0;
+        for (int r = 0; r < runCount; ++r) space += uint64_t(runs[r].count) << (32 - runs[r].length);
+        if (space > (uint64_t(1) << 32)) return false;
         if (2 * totalLength > budget) return false;
         m_lengths.clear();
         m_lengths.reserve(size_t(m_entries));
@@ -97,29 +105,37 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
         std::vector<uint32_t> multiplicands(static_cast<size_t>(values));
         for (uint32_t& m : multiplicands) m = in.ReadBits(valueBits);
         m_vectors.assign(size_t(vectorValues), 0.0f);
-        // Entry e's value offsets in a lookup-1 book are its digits in base
-        // values, lowest first: kept as a counter stepped once per entry
-        // rather than divided out per value.
-        std::vector<uint32_t> digits(m_lookupType == 1 ? size_t(m_dimensions) : 0, 0);
-        float* out = m_vectors.data();
-        for (int e = 0; e < m_entries; ++e) {
-            float last = 0;
-            const uint32_t* offsets =
-                m_lookupType == 1 ? digits.data() : &multiplicands[size_t(e) * size_t(m_dimensions)];
-            for (int d = 0; d < m_dimensions; ++d) {
-                const uint32_t m = m_lookupType == 1 ? multiplicands[offsets[d]] : offsets[d];
-                const float v = float(m) * delta + minimum + last;
-                *out++ = v;
-                if (sequence) last = v;
-            }
-            if (m_lookupType == 1 && values > 1)
-                for (uint32_t& digit : digits) {
-                    if (++digit < values) break;
-                    digit = 0;
-                }
-        }
+        FillVectors(multiplicands, minimum, delta, sequence, m_vectors.data());
     }
     return !in.PastEnd() && AssignCodewords(budget);
+}
+
+// Run for every value of every entry (millions in a large book), on counts
+// already checked against the bits and the budget: outside the fuzz build's
+// coverage tracing.
+TVK_NO_COVERAGE void CodeBook::FillVectors(const std::vector<uint32_t>& multiplicands, float minimum, float delta,
+                                           bool sequence, float* out) const {
+    const bool lookup1 = m_lookupType == 1;
+    const uint64_t values = multiplicands.size();
+    // Entry e's value offsets in a lookup-1 book are its digits in base
+    // values, lowest first: kept as a counter stepped once per entry rather
+    // than divided out per value.
+    std::vector<uint32_t> digits(lookup1 ? size_t(m_dimensions) : 0, 0);
+    for (int e = 0; e < m_entries; ++e) {
+        float last = 0;
+        const uint32_t* offsets = lookup1 ? digits.data() : &multiplicands[size_t(e) * size_t(m_dimensions)];
+        for (int d = 0; d < m_dimensions; ++d) {
+            const uint32_t m = lookup1 ? multiplicands[offsets[d]] : offsets[d];
+            const float v = float(m) * delta + minimum + last;
+            *out++ = v;
+            if (sequence) last = v;
+        }
+        if (lookup1 && values > 1)
+            for (uint32_t& digit : digits) {
+                if (++digit < values) break;
+                digit = 0;
+            }
+    }
 }
 
 namespace {
@@ -191,8 +207,13 @@ TVK_NO_COVERAGE void FillTable(const std::vector<uint8_t>& lengths, const std::v
 
 bool CodeBook::AssignCodewords(uint64_t& budget) {
     uint64_t totalLength = 0;
-    for (uint8_t length : m_lengths) totalLength += length;
-    if (!Charge(budget, 2 * totalLength + 2 + (uint64_t(1) << TABLE_BITS))) return false;
+    int longest = 0;
+    for (uint8_t length : m_lengths) {
+        totalLength += length;
+        longest = std::max(longest, int(length));
+    }
+    m_tableBits = std::min(longest, TABLE_BITS);
+    if (!Charge(budget, 2 * totalLength + 2 + (uint64_t(1) << m_tableBits))) return false;
     // Each entry in order takes the lowest free codeword of its length.
     m_tree.assign(2, 0);
     std::vector<uint8_t> minFree(1, 1);
@@ -203,12 +224,12 @@ bool CodeBook::AssignCodewords(uint64_t& budget) {
         if (minFree[0] > length) return false;  // more words than the lengths allow
         if (!PlaceCodeword(m_tree, minFree, length, e, codewords[e])) return false;
     }
-    FillTable(m_lengths, codewords, TABLE_BITS, m_tableEntry, m_tableLength);
+    FillTable(m_lengths, codewords, m_tableBits, m_tableEntry, m_tableLength);
     return true;
 }
 
 int CodeBook::DecodeScalar(BitUnpacker& in) const {
-    const uint32_t first = in.PeekBits(TABLE_BITS);
+    const uint32_t first = in.PeekBits(m_tableBits);
     if (m_tableLength[first] != 0) {
         in.Skip(m_tableLength[first]);
         return m_tableEntry[first] - 1;

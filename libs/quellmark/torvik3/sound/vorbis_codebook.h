@@ -39,9 +39,15 @@ public:
 private:
     static constexpr int TABLE_BITS = 10;
     bool AssignCodewords(uint64_t& budget);
+    // Each entry's vector from the multiplicands read for the book.
+    void FillVectors(const std::vector<uint32_t>& multiplicands, float minimum, float delta, bool sequence,
+                     float* out) const;
 
-    // Per first TABLE_BITS bits (first read lowest): entry + 1 and length, or
-    // 0 when the word is longer and the tree decides.
+    // The table's bits: TABLE_BITS, or the longest codeword's length when it
+    // is shorter (a book of short words needs no larger table).
+    int m_tableBits = 0;
+    // Per first m_tableBits bits (first read lowest): entry + 1 and length,
+    // or 0 when the word is longer and the tree decides.
     std::vector<int32_t> m_tableEntry;
     std::vector<uint8_t> m_tableLength;
     // Two children per node: > 0 a node, < 0 -(entry + 1), 0 none.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/no_coverage.h"
 #include "quellmark/torvik3/core/utils/math_tool.h"
 
 namespace tvk::quellmark::sound {
@@ -106,7 +107,9 @@ int Floor::RenderPoint(int x0, int y0, int x1, int y1, int x) {
     return dy < 0 ? y0 - off : y0 + off;
 }
 
-void Floor::RenderLine(int x0, int y0, int x1, int y1, float* v, int n) {
+// One step per spectrum value of a line whose ends are already decoded:
+// outside the fuzz build's coverage tracing.
+TVK_NO_COVERAGE void Floor::RenderLine(int x0, int y0, int x1, int y1, float* v, int n) {
     const int dy = y1 - y0;
     const int adx = x1 - x0;
     const int base = dy / adx;
@@ -115,8 +118,7 @@ void Floor::RenderLine(int x0, int y0, int x1, int y1, float* v, int n) {
     int y = y0;
     int err = 0;
     const int end = std::min(x1, n);
-    auto at = [&](int x) { v[x] *= m_inverseDBTable[size_t(std::clamp(y, 0, 255))]; };
-    if (x0 < end) at(x0);
+    if (x0 < end) v[x0] *= m_inverseDBTable[size_t(std::clamp(y, 0, 255))];
     for (int x = x0 + 1; x < end; ++x) {
         err += ady;
         if (err >= adx) {
@@ -125,7 +127,7 @@ void Floor::RenderLine(int x0, int y0, int x1, int y1, float* v, int n) {
         } else {
             y += base;
         }
-        at(x);
+        v[x] *= m_inverseDBTable[size_t(std::clamp(y, 0, 255))];
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "core/no_coverage.h"
 #include "quellmark/torvik3/core/utils/math_tool.h"
 
 namespace tvk::quellmark::sound {
@@ -49,7 +50,10 @@ std::vector<float> VorbisTransform::MakeWindow(int size) {
     return w;
 }
 
-void VorbisTransform::Inverse(const float* spectrum, float* out, Scratch& scratch) const {
+// Butterflies and rotations over a whole block, thousands of steps a packet
+// that decide nothing about the input: outside the fuzz build's coverage
+// tracing.
+TVK_NO_COVERAGE void VorbisTransform::Inverse(const float* spectrum, float* out, Scratch& scratch) const {
     const int m = m_n / 2;
     const int f = m_n / 4;
     scratch.fft.resize(size_t(f));

@@ -1,6 +1,7 @@
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type_customisation.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,12 @@ torvik3::Cask* ObjType::m_pModels = nullptr;
 bool ObjType::m_memServer = false;
 int32_t ObjType::m_numDefinitions = 0;
 jstring::PixfontGeneric* ObjType::m_countFont = nullptr;
-graphics::OffscreenSoftwarePixToolkit ObjType::m_objSpriteToolkit;
+
+graphics::OffscreenSoftwarePixToolkit& ObjType::GetObjSpriteToolkit() {
+    static const std::unique_ptr<graphics::OffscreenSoftwarePixToolkit> toolkit =
+        std::make_unique<graphics::OffscreenSoftwarePixToolkit>();
+    return *toolkit;
+}
 
 namespace {
 

@@ -176,8 +176,10 @@ public:
     static bool m_memServer;
     static int32_t m_numDefinitions;
     static jstring::PixfontGeneric* m_countFont;
-    // Item sprites are drawn with it, always in software.
-    static graphics::OffscreenSoftwarePixToolkit m_objSpriteToolkit;
+    // Item sprites are drawn with it, always in software. Made at its first
+    // use: its renderer's scratch is megabytes, which static initialisation
+    // would clear at every start of the program.
+    static graphics::OffscreenSoftwarePixToolkit& GetObjSpriteToolkit();
 
 private:
     void TakeView(const ObjType& templ);

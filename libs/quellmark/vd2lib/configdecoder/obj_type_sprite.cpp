@@ -67,8 +67,8 @@ shared_ptr<ObjSprite> ObjType::GetSprite(int id, int count, int outline, int sha
     }
 
     const shared_ptr<ObjSprite> sprite = make_shared<ObjSprite>(SPRITE_WIDTH, SPRITE_HEIGHT);
-    m_objSpriteToolkit.SetDestination(*sprite);
-    graphics::VYRPix2D& pix2D = m_objSpriteToolkit.GetPix2D();
+    GetObjSpriteToolkit().SetDestination(*sprite);
+    graphics::VYRPix2D& pix2D = GetObjSpriteToolkit().GetPix2D();
     if (obj->m_placeholderTemplate != -1) pix2D.PlotSprite(*link, 0, 0);  // under the model
 
     int zoom = obj->m_spriteZoom;
@@ -76,7 +76,7 @@ shared_ptr<ObjSprite> ObjType::GetSprite(int id, int count, int outline, int sha
         zoom = int(double(zoom) * 1.5);
     else if (outline == 2)
         zoom = int(double(zoom) * 1.04);
-    RenderModel(m_objSpriteToolkit, *model, *obj, zoom, 16);
+    RenderModel(GetObjSpriteToolkit(), *model, *obj, zoom, 16);
 
     if (obj->m_boughtTemplate != -1) pix2D.PlotSprite(*link, 0, 0);  // over the model
     if (outline >= 1) sprite->AddOutline(0xFF000000u);
@@ -84,7 +84,7 @@ shared_ptr<ObjSprite> ObjType::GetSprite(int id, int count, int outline, int sha
     if (shadow != 0) sprite->AddShadow(uint32_t(shadow) | 0xFF000000u);
 
     // The outlines gave the sprite a new pixel array.
-    m_objSpriteToolkit.SetDestination(*sprite);
+    GetObjSpriteToolkit().SetDestination(*sprite);
     if (obj->m_certTemplate != -1) pix2D.PlotSprite(*link, 0, 0);  // over the outlined note
 
     std::string label;
@@ -111,14 +111,14 @@ shared_ptr<ObjSprite> ObjType::GetBaseSprite(const ObjType& obj, int width, int 
     const shared_ptr<dash3d::ModelLit> model = obj.GetModelLit(1);
     if (!model || width <= 0 || height <= 0) return {};
     const shared_ptr<ObjSprite> sprite = make_shared<ObjSprite>(width, height);
-    m_objSpriteToolkit.SetDestination(*sprite);
+    GetObjSpriteToolkit().SetDestination(*sprite);
 
     int zoom = outline == 2 ? int(double(obj.m_spriteZoom) * 1.04) : obj.m_spriteZoom;
     if (width != SPRITE_WIDTH || height != SPRITE_HEIGHT) {
         const float scale = std::max(float(SPRITE_WIDTH) / float(width), float(SPRITE_HEIGHT) / float(height));
         zoom = int(float(zoom) * powf(scale, 0.93f));
     }
-    RenderModel(m_objSpriteToolkit, *model, obj, zoom, height / 2);
+    RenderModel(GetObjSpriteToolkit(), *model, obj, zoom, height / 2);
 
     for (int i = 0; outline >= 1 && i < repeat; ++i) sprite->AddOutline(0xFF000000u);
     for (int i = 0; outline >= 2 && i < repeat; ++i) sprite->AddOutline(0xFFFFFFFFu);

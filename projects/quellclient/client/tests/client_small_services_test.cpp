@@ -1,5 +1,6 @@
 // The client's small services: the chat-restricted area, the resume-pause
-// message, writing below public storage and key-frame set preloading.
+// message, writing below public storage, key-frame set preloading, and the
+// application context's lifetime.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "log_capture.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
 #include "quellclient/scene/player_table.h"
 #include "quellmark/torvik3/dash3d/model/model_source.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -39,6 +41,23 @@ TEST(SpecialAreaTest, TheTwoAreasLessTheirCutOut) {
         {3139, 3063, true},  {3150, 3030, false}, {0, 0, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PlayerTable::IsSpecialAreaTile(c.x, c.z), c.in) << c.x << ", " << c.z;
+}
+
+// The application context is the process's; one a client was given refers
+// to that client's store integration, so it goes with the client: the next
+// client's login start-up must not read the first one's freed members.
+TEST(ClientApplicationContextTest, AGivenContextGoesWithItsClient) {
+    auto first = std::make_unique<QuellClient>();
+    auto given = tvk::make_shared<DesktopApplicationContext>(first->GetSteamSDK());
+    first->GetClient().SetApplicationContext(given);
+    ASSERT_EQ(first->GetClient().GetApplicationContext(), given);
+    first.reset();
+    EXPECT_EQ(given.use_count(), 1);
+    auto next = std::make_unique<QuellClient>();
+    shared_ptr<ApplicationContext> context = next->GetClient().GetApplicationContext();
+    ASSERT_NE(context, given);
+    context->InitAuthLibWrapper("https://auth.invalid/", "", "", "", "");
+    EXPECT_NE(context->GetAuthLibWrapper(), nullptr);
 }
 
 class ClientSmallServicesTest : public tvk::test::RecordingClientTest {

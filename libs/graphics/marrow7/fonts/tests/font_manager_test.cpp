@@ -3,7 +3,7 @@
 // sheet placed by the sprite atlas manager, text drawn through the GUI
 // manager (picture against its golden PNG); fonts kept per font and atlas,
 // aged out of the cache, and not made before their sheet or from vector
-// records.
+// records without their TrueType data.
 #include "graphics/marrow7/fonts/font_manager.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "golden_image.h"
+#include "log_capture.h"
 #include "graphics/fonts/text_properties.h"
 #include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/gui_manager.h"
@@ -88,9 +89,11 @@ TEST_F(FontManagerTest, FontsAreKeptPerFontAndAtlasAndAgeOut) {
     EXPECT_EQ(FontManager::GetFontKey(7, SpriteAtlasManager::NullSpriteAtlas), 7);
     EXPECT_FALSE(fonts.GetFontMetricsFromID(12345));
     EXPECT_FALSE(fonts.GetFont(12345, SpriteAtlasManager::NullSpriteAtlas));
-    // A vector record keeps its metrics but makes no font.
+    // A vector record without its TrueType data is dropped.
+    test::LogCapture log;
     fonts.LoadMetricsRecord(77, tvk::make_shared<Packet>(std::vector<uint8_t>{2, 0, 0, 0, 3, 14}));
-    ASSERT_TRUE(fonts.GetFontMetricsFromID(77));
+    EXPECT_FALSE(fonts.GetFontMetricsFromID(77));
+    EXPECT_TRUE(log.Contains("Could not load font 77 due to missing TTF data"));
     EXPECT_FALSE(fonts.GetFont(77, SpriteAtlasManager::NullSpriteAtlas));
     // A sprite record whose sheet the store does not have: not yet, not cached.
     cachegen::EngineFontRecord elsewhere = SansFont().record;

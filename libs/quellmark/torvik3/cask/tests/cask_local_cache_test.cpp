@@ -218,6 +218,9 @@ TEST(CaskLocalCache, TenThousandRewritesOfTwoHundredGroupsKeepTheFileWithinTwice
         for (const Bytes& b : stored) held += b.size();
         const uint64_t file = FileBytes(c.Data()).size();
         EXPECT_LE(file, 2 * held) << "held " << held;
+        // The measure itself, for the test's XML report.
+        RecordProperty("held_bytes", std::to_string(held));
+        RecordProperty("file_bytes", std::to_string(file));
     }
     // Every group reads back as last written, after a reopen too.
     Cache c(dir.Path());

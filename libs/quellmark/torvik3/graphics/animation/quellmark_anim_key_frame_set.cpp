@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <unordered_map>
 
 #include "hal/thread/thread_pool.h"
 #include "logger/logger.h"
@@ -101,6 +102,12 @@ void QuellmarkAnimKeyFrameSet::LoadFromPacket(const shared_ptr<GamePacket>& pack
 
     std::vector<QuellmarkAnimCurveLoadJob> jobs;
     jobs.reserve(n);
+    // The job that holds each slot so far. A later curve for a slot replaces
+    // the earlier one, as reading the file in order would: the earlier one is
+    // dropped here, so it is neither baked for nothing nor stored by a worker
+    // racing the later one's worker for the same slot.
+    std::unordered_map<uint64_t, size_t> slotJob;
+    unsigned replaced = 0;
     for (unsigned i = 0; i < n && p.Ok(); ++i) {
         const int type = p.g1();
         const int index = p.gSmart1or2s();
@@ -124,11 +131,31 @@ void QuellmarkAnimKeyFrameSet::LoadFromPacket(const shared_ptr<GamePacket>& pack
             continue;
         }
         if (type == 4) m_transAnim = true;
+        const uint64_t key = (uint64_t(type == 1) << 40) | (uint64_t(unsigned(index)) << 8) | uint64_t(slot);
+        const auto [held, fresh] = slotJob.try_emplace(key, jobs.size());
+        if (!fresh) {
+            jobs[held->second].curve.reset();
+            held->second = jobs.size();
+            ++replaced;
+        }
         jobs.push_back({curve, uint8_t(type), uint8_t(sub), index});
+    }
+    std::erase_if(jobs, [](const QuellmarkAnimCurveLoadJob& job) { return !job.curve; });
+    uint64_t frames = 0;
+    for (const QuellmarkAnimCurveLoadJob& job : jobs)
+        frames += job.curve->GetEnd() >= job.curve->GetStart() ? uint64_t(job.curve->GetDuration()) + 1 : 1;
+    if (frames > m_frameBudget) {
+        LOG_DEBUG("Key-frame set %d: its curves span %llu frames, more than the %llu allowed; none is kept", m_id,
+                  static_cast<unsigned long long>(frames), static_cast<unsigned long long>(m_frameBudget));
+        jobs.clear();
+        m_jointCurves.assign(jointCount, CurveList());
+        m_labelCurves.assign(transformCount, CurveList());
+        m_transAnim = false;
     }
     if (!p.Ok()) LOG_DEBUG("Key-frame set %d: file ends early; %u curves kept", m_id, unsigned(jobs.size()));
     if (m_skippedCurves > 0)
         LOG_DEBUG("Key-frame set %d: %d curves without a place skipped", m_id, m_skippedCurves);
+    if (replaced > 0) LOG_DEBUG("Key-frame set %d: %u curves replaced by a later one for their slot", m_id, replaced);
 
     ThreadPoolSingleton& pool = ThreadPoolSingleton::Instance();
     // Every baking job reads the same list, which nothing changes any more:

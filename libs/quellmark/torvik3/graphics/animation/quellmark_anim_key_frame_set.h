@@ -65,6 +65,13 @@ public:
     int GetBind() const { return m_bind; }
     static AnimRotationOrder GetRotationOrder(int order) { return static_cast<AnimRotationOrder>(order); }
 
+    // The frames that the set's curves may bake in all, from their first to
+    // their last key each: a file that asks more is refused whole before
+    // anything is baked (a curve of 53 bytes may span 65,536 frames). The
+    // default holds any real animation; set it before StartLoad.
+    static constexpr uint64_t kDefaultFrameBudget = uint64_t(1) << 24;
+    void SetFrameBudget(uint64_t frames) { m_frameBudget = frames; }
+
     // Curves refused while parsing (a target or slot outside the base, an
     // unknown type or sub-type, or no keys); read after READY.
     int GetSkippedCurveCount() const { return m_skippedCurves; }
@@ -86,6 +93,7 @@ private:
     std::unique_ptr<std::future<void>> m_loadFuture;
     std::vector<std::future<void>> m_curveLoadFutures;
     int m_skippedCurves = 0;
+    uint64_t m_frameBudget = kDefaultFrameBudget;
 };
 
 }  // namespace tvk::quellmark::graphics::animation

@@ -92,6 +92,63 @@ TEST(CodeBook, OverfullLengthsAreRefusedAndMissingWordsDecodeToNone) {
     EXPECT_EQ(book.DecodeScalar(b), -1);
 }
 
+// An ordered book: runs of entries of lengths rising by one from the first.
+BitWriter OrderedBook(int firstLength, const std::vector<int>& runs) {
+    int entries = 0;
+    for (int count : runs) entries += count;
+    BitWriter w;
+    w.Put(0x564342, 24);
+    w.Put(1, 16);
+    w.Put(uint32_t(entries), 24);
+    w.Put(1, 1);  // ordered
+    w.Put(uint32_t(firstLength - 1), 5);
+    int entry = 0;
+    for (int count : runs) {
+        int bits = 0;
+        for (int left = entries - entry; left > 0; left >>= 1) ++bits;
+        w.Put(uint32_t(count), bits);
+        entry += count;
+    }
+    w.Put(0, 4);  // no lookup
+    return w;
+}
+
+TEST(CodeBook, OrderedBooksAreTakenExactlyWhenTheirWordsFitTheCodeSpace) {
+    struct Case {
+        int firstLength;
+        std::vector<int> runs;
+        bool taken;
+    };
+    const Case cases[] = {
+        {1, {1, 2}, true},           // 0 10 11: the space exactly full
+        {1, {1, 3}, false},          // a third word of 2 bits has no room
+        {2, {3, 0, 4}, true},        // 00 01 10, then four of 4 bits fill the quarter left
+        {2, {3, 0, 5}, false},
+        {10, {1024}, true},          // every 10-bit word
+        {10, {1025}, false},         // one more than ten bits allow, within the budget
+        {3, {0, 0, 1}, true},        // one word, of 5 bits
+    };
+    for (const Case& c : cases) {
+        BitWriter w = OrderedBook(c.firstLength, c.runs);
+        BitUnpacker in(w.bytes.data(), w.bytes.size());
+        CodeBook book;
+        uint64_t budget = CodeBook::MAX_SETUP_VALUES;
+        EXPECT_EQ(book.Read(in, budget), c.taken) << c.firstLength << " " << c.runs.size();
+    }
+    // The full 2-bit book decodes its words in order.
+    BitWriter w = OrderedBook(1, {1, 2});
+    w.Word(0b11, 2);
+    w.Word(0b0, 1);
+    w.Word(0b10, 2);
+    BitUnpacker in(w.bytes.data(), w.bytes.size());
+    CodeBook book;
+    uint64_t budget = CodeBook::MAX_SETUP_VALUES;
+    ASSERT_TRUE(book.Read(in, budget));
+    EXPECT_EQ(book.DecodeScalar(in), 2);
+    EXPECT_EQ(book.DecodeScalar(in), 0);
+    EXPECT_EQ(book.DecodeScalar(in), 1);
+}
+
 TEST(CodeBook, ValueVectorsOfBothLookupTypes) {
     // Type 1: 9 entries of 2 dimensions over lookup1_values(9, 2) = 3
     // multiplicands {0, 1, 2}, minimum -1, delta 0.5, no sequence.

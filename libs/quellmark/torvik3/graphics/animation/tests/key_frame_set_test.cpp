@@ -184,6 +184,49 @@ TEST(KeyFrameSet, TargetIndexInBothSmartFormsAndBadTargetsSkipped) {
     EXPECT_EQ(m[3].y, 10.0f);
 }
 
+TEST(KeyFrameSet, ALaterCurveForASlotReplacesTheEarlierOneWhateverWorkerBakesIt) {
+    Pool();
+    // The first and the last curve aim at the same slot (rotateY of joint 0)
+    // and fall into different work groups of the four workers; the later one
+    // in the file is the one kept, every time.
+    std::vector<AnimCurveRecord> curves = {Curve(1, 0, 2, 0, 1)};
+    for (int k = 0; k < 6; ++k) curves.push_back(Curve(1, 1, uint8_t(1 + k), 0, float(k)));
+    curves.push_back(Curve(1, 0, 2, 0, 2));
+    for (int round = 0; round < 20; ++round) {
+        QuellmarkAnimKeyFrameSet set(10);
+        ASSERT_TRUE(set.StartLoad(Base(), File(curves), 1));
+        WaitReady(set);
+        EXPECT_EQ(set.GetSkippedCurveCount(), 0);
+        ASSERT_EQ(set.GetJointCurves()[0].size(), 9u);
+        ASSERT_TRUE(set.GetJointCurves()[0][1]);
+        EXPECT_NEAR(set.GetJointCurves()[0][1]->GetValue(10), 2.0f, 1e-5f) << round;
+    }
+}
+
+TEST(KeyFrameSet, CurvesSpanningMoreFramesThanTheBudgetRefuseTheFile) {
+    Pool();
+    struct Case {
+        uint64_t budget;
+        int baked;
+    };
+    // Two curves of frames 0 to 10 each, 22 frames in all, one of them the
+    // alpha of the transparency transform.
+    const Case cases[] = {{22, 2}, {21, 0}, {QuellmarkAnimKeyFrameSet::kDefaultFrameBudget, 2}};
+    for (const Case& c : cases) {
+        QuellmarkAnimKeyFrameSet set(11);
+        set.SetFrameBudget(c.budget);
+        ASSERT_TRUE(set.StartLoad(Base(), File({Curve(1, 0, 2, 0, 1), Curve(4, 1, 16, 0, 200)}), 1));
+        WaitReady(set);
+        int baked = 0;
+        for (const auto* lists : {&set.GetJointCurves(), &set.GetLabelCurves()})
+            for (const auto& list : *lists)
+                for (const auto& curve : list) baked += curve ? 1 : 0;
+        EXPECT_EQ(baked, c.baked) << c.budget;
+        EXPECT_EQ(set.GetTransAnim(), c.baked > 0) << c.budget;
+        EXPECT_EQ(set.GetJointCurves().size(), 2u);
+    }
+}
+
 TEST(KeyFrameSet, ABindPoseTheSkeletonLacksReadsAsTheFirst) {
     Pool();
     const shared_ptr<AnimBase> base = Base();
