@@ -12,6 +12,8 @@ DEPS, or when DEPS form a cycle. On success prints the layers.
   tools/check_layers.py               check this checkout
   tools/check_layers.py --root DIR    check another tree
   tools/check_layers.py --self-test   check that the check catches faults
+  tools/check_layers.py --mermaid     print the layers as a Mermaid diagram
+                                      (docs/architecture.md holds its output)
 """
 import argparse
 import os
@@ -278,6 +280,26 @@ def run(root):
     return 0
 
 
+def mermaid(root):
+    """The layers as a Mermaid flowchart, highest on top: one box a layer
+    naming its library folders, an arrow from each layer to the one below it,
+    which it may use (and through it everything lower). Returns
+    (errors, text)."""
+    layers, errors = read_layers(root)
+    if errors:
+        return errors, ""
+    lines = ["flowchart TB"]
+    for index, (name, folders) in reversed(list(enumerate(layers))):
+        # Three folders a line keep a box of forty libraries narrow enough to read.
+        rows = "<br>".join(" ".join(folders[i:i + 3]) for i in range(0, len(folders), 3))
+        # Node ids get a prefix: a layer may be named like a Mermaid keyword ("end").
+        lines.append(f'  layer_{name}["<b>{index + 1}. {name}</b><br>{rows}"]')
+    names = [name for name, _ in layers]
+    for upper, lower in zip(reversed(names), list(reversed(names))[1:]):
+        lines.append(f"  layer_{upper} --> layer_{lower}")
+    return [], "\n".join(lines) + "\n"
+
+
 # ---- self-test: the check on copies of this tree with one fault each ----
 
 def append_line(path, text):
@@ -326,7 +348,9 @@ def self_test(root):
     failures = 0
     with tempfile.TemporaryDirectory() as scratch:
         pristine = os.path.join(scratch, "pristine")
-        ignore = shutil.ignore_patterns("build*", ".git")
+        # Only the libs/ and projects/ trees are copied, and no build folder
+        # lives in them; "build*" would drop sources (scene/build_area.h).
+        ignore = shutil.ignore_patterns(".git")
         for part in ROOTS:
             shutil.copytree(os.path.join(root, part), os.path.join(pristine, part), ignore=ignore)
         os.makedirs(os.path.join(pristine, "tools"))
@@ -361,7 +385,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--mermaid", action="store_true")
     args = parser.parse_args()
+    if args.mermaid:
+        errors, text = mermaid(args.root)
+        for error in errors:
+            print(f"layer check: {error}", file=sys.stderr)
+        sys.stdout.write(text)
+        return 1 if errors else 0
     return self_test(args.root) if args.self_test else run(args.root)
 
 

@@ -42,8 +42,10 @@ export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=1
 export CCACHE_COMPILERCHECK=content
 
-# The libraries' one-way dependencies (tools/layers.txt), before anything is built.
+# The libraries' one-way dependencies (tools/layers.txt), and the documentation's
+# links, pages and written blocks, before anything is built.
 python3 "$top/tools/check_layers.py"
+python3 "$top/tools/check_docs.py"
 
 # The children's CPU seconds so far (user plus system), from the shell's own
 # count: tools/ci-times.sh reports the build's share. `times` must run in
