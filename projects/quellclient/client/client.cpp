@@ -14,6 +14,8 @@
 #include "quellclient/client/client_args.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/debug/quell_client_console.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/titlescreen/titlescreen_input_handler.h"
 #include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/script/client_script_host.h"
 #include "quellclient/script/script_runner.h"
@@ -76,6 +78,9 @@ Client::Client(QuellClient& app) : m_quellClient(app), m_deviceFeedback(*this, a
 
 Client::~Client() {
     if (m_pMyThis == this) m_pMyThis = nullptr;
+    // The title screen's input handler outlives every client; the screen it
+    // was given belongs to this client's toolkit.
+    TitleScreen::m_inputHandler.SetPixScreen(nullptr);
     if (g_SRStatics.GetHost() == m_scriptHost.get()) g_SRStatics.SetHost(nullptr);
     if (g_SRStatics.GetEngine() == &g_interpreterEngine) g_SRStatics.SetEngine(nullptr);
     if (ClientScript::GetArchive() == GetClientScripts()) {

@@ -172,10 +172,12 @@ void Client::DispatchInput() {
     // Pointer positions arrive in window pixels; the handlers turn them into
     // interface pixels through the screen, which knows where the canvas
     // stands in the window and at what scale.
-    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) {
-        m_inputHandler.SetPixScreen(&toolkit->GetScreen());
-        TitleScreen::m_inputHandler.SetPixScreen(&toolkit->GetScreen());
-    }
+    // Without a toolkit there is no screen to point at: a screen kept from
+    // one that went would be read after it is freed.
+    graphics::VYRPixToolkit* toolkit = GetPixToolkit();
+    const graphics::VYRPixScreen* screen = toolkit != nullptr ? &toolkit->GetScreen() : nullptr;
+    m_inputHandler.SetPixScreen(screen);
+    TitleScreen::m_inputHandler.SetPixScreen(screen);
     if (GetInputEventQueue().Dispatch()) ResetIdleTimeRemaining();
 }
 

@@ -14,6 +14,8 @@
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/titlescreen/titlescreen_input_handler.h"
 #include "tvl/shared_ptr.h"
 #include "wait_for.h"
 
@@ -87,7 +89,13 @@ TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
         EXPECT_TRUE(quellmark::javapal::RadiZeved::IsStopTimeSet());
         app.MainWindowShutdown();
         BaseApp::SetAppInstance(nullptr);
+        // The title screen's handler, which every client shares, was given
+        // this client's screen while it ran.
+        EXPECT_NE(quellmark::TitleScreen::m_inputHandler.GetPixScreen(), nullptr);
     }
+    // Gone with the client: a later client, or a test after this one, would
+    // turn pointer positions through freed memory.
+    EXPECT_EQ(quellmark::TitleScreen::m_inputHandler.GetPixScreen(), nullptr);
     // The video layer stays up until the program ends: shutting it down here
     // would unload the GL driver, whose last allocation the leak checker
     // cannot name.

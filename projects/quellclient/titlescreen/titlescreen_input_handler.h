@@ -33,6 +33,7 @@ public:
     // Positions arrive in window coordinates and are turned into interface
     // coordinates through this screen; without one they are taken as they are.
     void SetPixScreen(const graphics::VYRPixScreen* screen) { m_pixScreen = screen; }
+    const graphics::VYRPixScreen* GetPixScreen() const { return m_pixScreen; }
 
     bool KeyPressed(int key, uint64_t time) override;
     bool KeyRepeat(int key, uint64_t time) override;
