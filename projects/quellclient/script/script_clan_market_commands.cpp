@@ -45,7 +45,7 @@ std::string ElapsedText(int64_t elapsed) {
     const int64_t hours = elapsed / 3600000;
     const int64_t minutes = (elapsed - hours * 3600000) / 60000;
     const int64_t seconds = (elapsed - hours * 3600000 - minutes * 60000) / 1000;
-    char text[48];
+    char text[96];  // room for any 64-bit hour count
     std::snprintf(text, sizeof(text), "%lld:%lld%lld:%lld%lld", static_cast<long long>(hours),
                   static_cast<long long>(minutes / 10), static_cast<long long>(minutes % 10),
                   static_cast<long long>(seconds / 10), static_cast<long long>(seconds % 10));

@@ -97,8 +97,11 @@ TEST_F(InputFieldDraw, NothingIsDrawnOutsideTheBoxOrWithoutAFont) {
     Canvas clipped(72, 20);
     Draw(clipped, 0, 6, true, -1, 10);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 72; ++x)
-            if (x < 4 || x >= 14 || y < 3 || y >= 17) ASSERT_EQ(clipped.pix.GetPixel(x, y), kBackground) << x << "," << y;
+        for (int x = 0; x < 72; ++x) {
+            if (x < 4 || x >= 14 || y < 3 || y >= 17) {
+                ASSERT_EQ(clipped.pix.GetPixel(x, y), kBackground) << x << "," << y;
+            }
+        }
     Canvas none(72, 20);
     InputFieldRenderer::Draw({}, {}, field.GetContents(), nullptr, none.pix);
     EXPECT_EQ(none.Count(kBackground), 72 * 20);

@@ -647,7 +647,9 @@ TEST_F(ItemSprites, TheNumberModeBitsChooseCountTextOrNone) {
         const shared_ptr<configdecoder::ObjSprite> expected =
             configdecoder::ObjType::GetSprite(c.object, c.count, 0, 0, c.kind, false, c.text);
         EXPECT_EQ(sprite, expected);
-        if (c.object != 9) EXPECT_TRUE(sprite);
+        if (c.object != 9) {
+            EXPECT_TRUE(sprite);
+        }
     }
 }
 

@@ -49,7 +49,12 @@ protected:
         dash3d::Pix3D::InitTables();
         dash3d::Pix3D::InitColourTable(0.8);
         graphics::VYRPix2D canvas(pixels, kWidth, kHeight);
-        client().GetFrameComposer().SetFrameTarget(&canvas);
+        // The composer draws into the canvas only while it lives.
+        struct TargetReset {
+            FrameComposer& composer;
+            ~TargetReset() { composer.SetFrameTarget(nullptr); }
+        } reset{client().GetFrameComposer()};
+        reset.composer.SetFrameTarget(&canvas);
         for (int frame = 0; frame < 2; ++frame) {
             CameraState& camera = client().GetCameraState();
             camera.SetFollowFocus(self->m_x, self->m_z);
@@ -58,7 +63,6 @@ protected:
             canvas.Cls();
             client().GameDrawMain(0, 0, kWidth, kHeight, 0);
         }
-        client().GetFrameComposer().SetFrameTarget(nullptr);
         return pixels;
     }
 };
