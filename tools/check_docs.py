@@ -8,6 +8,8 @@ Fails, naming the page and line, when
 - a library of tools/layers.txt, or a folder of projects/quellclient, has no
   README.md;
 - README.md is longer than 150 lines;
+- a library's page gives a layer or DEPS other than its CMake files' (the
+  line that starts "Layer **", which --update writes);
 - a block that a script writes is not what the script writes now: the layer
   diagram in docs/architecture.md (tools/check_layers.py --mermaid) and the
   library table in docs/layout.md (tools/list_libraries.py).
@@ -194,8 +196,80 @@ def check_generated(root, update):
     return errors
 
 
+def layer_lines(root):
+    """{library folder: the line its page gives its layer and DEPS by}, read
+    from tools/layers.txt and the library's CMake files, so that the page
+    cannot name a dependency the library does not have."""
+    layers, _ = check_layers.read_layers(root)
+    folders = check_layers.find_library_folders(root)
+    libraries = {}
+    for folder in folders:
+        library = check_layers.Library(folder)
+        check_layers.read_cmake(root, library, folders)
+        libraries[folder] = library
+    folder_of = {}
+    for folder, library in libraries.items():
+        for target in library.targets + ([library.unit] if library.unit else []):
+            folder_of.setdefault(target, folder)
+    lines = {}
+    for name, layer_folders in layers:
+        for folder in layer_folders:
+            folder = os.path.normpath(folder)
+            library = libraries.get(folder)
+            if library is None:
+                continue
+            link = os.path.relpath("docs/layout.md", folder)
+            deps = []
+            for target, _ in library.deps:
+                if target in library.targets or any(target == d for d in deps):
+                    continue
+                deps.append(target)
+            named = []
+            for target in deps:
+                home = folder_of.get(target)
+                if home is not None and home != folder:
+                    named.append(f"[`{target}`]({os.path.relpath(os.path.join(home, 'README.md'), folder)})")
+                else:
+                    named.append(f"`{target}`")
+            line = (f"Layer **{name}** ([the layers]({link}#the-layers)): it may use every lower layer, "
+                    f"and of its own layer only the libraries its `DEPS` name.")
+            line += f" Its `DEPS`: {', '.join(named)}." if named else " It has no `DEPS`."
+            lines[folder] = line
+    return lines
+
+
+def check_layer_lines(root, update):
+    errors = []
+    for folder, expected in layer_lines(root).items():
+        page = os.path.join(folder, "README.md")
+        path = os.path.join(root, page)
+        if not os.path.isfile(path):
+            continue  # check_pages names it
+        with open(path) as f:
+            text = f.read().split("\n")
+        found = [i for i, line in enumerate(text) if line.startswith("Layer **")]
+        if not found:
+            errors.append(f"{page}: no layer line (\"Layer **...**\"); run tools/check_docs.py --update")
+            if update:
+                errors.pop()
+                text[1:1] = ["", expected]
+        elif text[found[0]] != expected:
+            if update:
+                text[found[0]] = expected
+            else:
+                errors.append(f"{page}: the layer line differs from the library's layer and DEPS; "
+                              f"run tools/check_docs.py --update")
+                continue
+        else:
+            continue
+        with open(path, "w") as f:
+            f.write("\n".join(text))
+        print(f"docs check: wrote the layer line of {page}")
+    return errors
+
+
 def run(root, update=False):
-    errors = check_generated(root, update) + check_readme(root) + check_pages(root)
+    errors = check_generated(root, update) + check_layer_lines(root, update) + check_readme(root) + check_pages(root)
     pages = markdown_pages(root)
     for page in pages:
         errors += check_links(root, page)
@@ -241,6 +315,11 @@ SELF_TEST_CASES = [
      lambda t: edit(os.path.join(t, "tools/layers.txt"), lambda s: s.replace("\nprograms:", "\nprogram:")),
      ["docs/architecture.md", "tools/check_layers.py --mermaid", "docs/layout.md", "tools/list_libraries.py",
       "--update"]),
+    ("a library's DEPS changed, its page not renewed",
+     lambda t: edit(os.path.join(t, "libs/quellmark/vd2lib/movement/CMakeLists.txt"),
+                    lambda s: s.replace("DEPS tvk_vd2lib_shared tvk_tvl tvk_core",
+                                        "DEPS tvk_vd2lib_shared tvk_tvl tvk_core tvk_logger")),
+     ["libs/quellmark/vd2lib/movement/README.md", "layer line", "--update"]),
     ("a broken link inside code is not a link",
      lambda t: edit(os.path.join(t, "docs/layout.md"), lambda s: s + "\n`[x](nowhere.md)`\n\n```\n[y](nowhere.md)\n```\n"),
      None),
