@@ -305,6 +305,12 @@ void GraphicsApp::Update(float dt) {
         return;
     }
     UpdateInternal();
+    // The events just pumped are where the display is most often found
+    // gone: the frame is not begun on it.
+    if (display_connection::IsDisplayLost()) {
+        ExecuteMainThreadEvents();
+        return;
+    }
 
     render::RenderDevice& device = render::RenderDevice::Instance();
     if (!m_firstUpdateDone) {
