@@ -57,6 +57,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <array>
 #include <string>
@@ -868,6 +869,7 @@ struct DisplayKill {
     bool atTitleScreen;
     std::chrono::milliseconds after;
 };
+void PrintTo(const DisplayKill& kill, std::ostream* out) { *out << kill.name; }
 
 class ClientPicturesDisplayKill : public ClientPictures, public ::testing::WithParamInterface<DisplayKill> {};
 
