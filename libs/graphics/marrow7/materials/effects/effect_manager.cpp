@@ -34,7 +34,7 @@ EffectManager::EffectManager() {
             m_effects[type] = std::make_unique<ClipPlaneEffect>(CLIP_PLANE_SLOT);
             m_moduleEffects.Add(EffectType(type));
         } else if (type == VIEWPORTLOOKUPSCALE) {
-            m_effects[type] = std::make_unique<ViewportLookupScale>();
+            m_effects[type] = std::make_unique<ViewportLookupScale>(ViewportLookupScale::CONST_BUFFER_SLOT);
             m_moduleEffects.Add(EffectType(type));
         } else if (type == FOG_DISTANCE) {
             // Drawables ask it whether a draw is fogged; its constants are
