@@ -20,13 +20,19 @@ namespace tvk::test {
 
 class UniformProbe {
 public:
-    // Each uniform by name and float count (1 to 4, or 16 for a mat4).
+    // Each uniform by name and float count (1 to 4, 16 for a mat4, 0 for a
+    // 2-D sampler).
     explicit UniformProbe(std::vector<std::pair<std::string, int>> uniforms) : m_uniforms(std::move(uniforms)) {}
 
     bool Create(const graphics::EffectManager& effects) {
         std::string declarations, sum = "vec4 s = vec4(0.0);\n";
         for (const auto& [name, count] : m_uniforms) {
             static const char* TYPES[] = {"", "float", "vec2", "vec3", "vec4"};
+            if (count == 0) {
+                declarations += "uniform sampler2D " + name + ";\n";
+                sum += "s += texture2D(" + name + ", vec2(0.5));\n";
+                continue;
+            }
             const char* type = count == 16 ? "mat4" : TYPES[count];
             declarations += std::string("uniform highp ") + type + " " + name + ";\n";
             if (count == 16) sum += "s += " + name + "[0] + " + name + "[1] + " + name + "[2] + " + name + "[3];\n";

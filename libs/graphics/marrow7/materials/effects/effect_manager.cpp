@@ -2,7 +2,9 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/effects/clip_plane_effect.h"
+#include "graphics/marrow7/materials/effects/debug_effects.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
+#include "graphics/marrow7/materials/effects/stipple_cutout_effect.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
@@ -22,6 +24,19 @@ namespace {
 // The constant-buffer slot of the view transforms, vertex and pixel stage.
 constexpr int VIEW_TRANSFORMS_SLOT = 0;
 constexpr int CLIP_PLANE_SLOT = 9;
+
+// The modules of one material or instance: the stipple cut-out and the
+// developer views.
+std::unique_ptr<Effect> MakeMaterialModule(EffectType type) {
+    switch (type) {
+        case STIPPLE_TRANSPARENCY_CUTOUT: return std::make_unique<StippleCutoutEffect>();
+        case DEBUG_EMISSIVE_SCALE: return std::make_unique<DebugEmissiveEffect>();
+        case DEBUG_TEXEL_DENSITY: return std::make_unique<DebugTexelDensityEffect>();
+        case DEBUG_MATERIAL_HIGHLIGHT: return std::make_unique<DebugMaterialHighlightEffect>();
+        case DEBUG_TERRAIN_SPECULAR_MAX: return std::make_unique<DebugTerrainSpecularEffect>();
+        default: return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -58,7 +73,9 @@ EffectManager::EffectManager() {
         } else if (type == WATER_EMISSIVE) {
             m_effects[type] = std::make_unique<WaterEmissiveShaderEffect>();
             m_moduleEffects.Add(EffectType(type));
-
+        } else if (std::unique_ptr<Effect> module = MakeMaterialModule(EffectType(type))) {
+            m_effects[type] = std::move(module);
+            m_moduleEffects.Add(EffectType(type));
         } else {
             m_effects[type] = std::make_unique<Effect>();
         }
