@@ -4,6 +4,7 @@
 #include "graphics/marrow7/materials/effects/clip_plane_effect.h"
 #include "graphics/marrow7/materials/effects/debug_effects.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
+#include "graphics/marrow7/materials/effects/light_scattering_effect.h"
 #include "graphics/marrow7/materials/effects/stipple_cutout_effect.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
@@ -52,9 +53,11 @@ EffectManager::EffectManager() {
             m_effects[type] = std::make_unique<ViewportLookupScale>(ViewportLookupScale::CONST_BUFFER_SLOT);
             m_moduleEffects.Add(EffectType(type));
         } else if (type == FOG_DISTANCE) {
-            // Drawables ask it whether a draw is fogged; its constants are
-            // not set through the manager.
-            m_effects[type] = std::make_unique<FogEffect>();
+            m_effects[type] = std::make_unique<FogEffect>(this, FogEffect::CONST_BUFFER_SLOT);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == LIGHT_SCATTERING) {
+            m_effects[type] = std::make_unique<LightScatteringEffect>(this, LightScatteringEffect::CONST_BUFFER_SLOT);
+            m_moduleEffects.Add(EffectType(type));
         } else if (type == VERTEX_TRANSFORMS2D) {
             m_effects[type] = std::make_unique<VertexTransforms2D>();
             m_moduleEffects.Add(EffectType(type));
