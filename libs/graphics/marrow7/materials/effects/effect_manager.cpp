@@ -151,6 +151,11 @@ void EffectManager::BindConstBufferToShader(render::ShaderProgram& program, cons
     TVK_ASSERT(program.IsReady());
     if (!EffectUniformBuffersSupported()) return;
     ForEach(list, [&](EffectType, Effect& effect) { effect.BindConstBufferToShader(program); });
+    // Every engine program's prelude declares the lookup-scale block: it is
+    // kept off slot 0 (the view transforms) whether or not the list names it.
+    if (!list.Contains(VIEWPORTLOOKUPSCALE) && m_effects[VIEWPORTLOOKUPSCALE]) {
+        m_effects[VIEWPORTLOOKUPSCALE]->BindConstBufferToShader(program);
+    }
 }
 
 void EffectManager::CreateRenderingResources() {
