@@ -319,6 +319,41 @@ TEST_F(DebugPrimitiveRendererTest, ALabelWithoutAHookIsDrawnWithTheSegmentFontFr
     EXPECT_TRUE(lit);
 }
 
+TEST_F(DebugPrimitiveRendererTest, ALabelOutsideTheFontsRangeIsDrawnAsQuestionMarks) {
+    // The segment font's table covers printable ASCII; a byte beyond it
+    // would be read from outside the table.
+    m_collector->AddText2D(V2(0.1f, 0.1f), "????", DebugDataBasic(0xFFFFFFFFu, 0));
+    EXPECT_EQ(Draw().m_drawCalls, 1u);
+    const unsigned plain = Renderer().GetText2DRender().GetLastGlyphQuads();
+    m_collector->Clear();
+    m_collector->AddText2D(V2(0.1f, 0.1f), "\x01\xff\xc3\xa9", DebugDataBasic(0xFFFFFFFFu, 0));
+    EXPECT_EQ(Draw().m_drawCalls, 1u);
+    EXPECT_GT(plain, 0u);
+    EXPECT_EQ(Renderer().GetText2DRender().GetLastGlyphQuads(), plain);
+}
+
+TEST_F(DebugPrimitiveRendererTest, AWireframeOfMoreTrianglesThanSixteenBitsCountIsDrawnWhole) {
+    // 11000 triangles: 66000 line indices, more than a 16-bit count holds.
+    constexpr int32_t kTris = 11000;
+    Collector::Config config;
+    config.m_MaxTris = kTris;
+    Collector many(config);
+    for (int32_t i = 0; i < kTris; ++i) {
+        const float x = float(i % 100) * 0.2f - 10.0f, y = float(i / 100) * 0.1f - 5.0f;
+        many.AddTri(V3(x, y, 30), V3(x + 0.1f, y, 30), V3(x, y + 0.1f, 30), DebugDataBasic(0xFFFFFFFFu, 2));
+    }
+    DebugTriRender tris(kTris);
+    render::DrawCallState state;
+    state.GetOutputMergerState().SetRenderTargets(m_targets.get());
+    state.GetOutputMergerState().SetViewports(&m_viewport, 1);
+    const render::RenderStats::FrameStats before = Primary().GetImmediateContext().GetStats().GetCurrent();
+    tris.Render(Primary(), state, m_view, many.GetRenderGroups<Collector::Tri>().GetRenderGroup(2), true);
+    const render::RenderStats::FrameStats after = Primary().GetImmediateContext().GetStats().GetCurrent();
+    EXPECT_EQ(after.m_drawCalls - before.m_drawCalls, 1u);
+    EXPECT_EQ(after.m_lines - before.m_lines, uint32_t(3 * kTris));
+    EXPECT_TRUE(Lit(W / 2, H / 2));
+}
+
 TEST_F(DebugPrimitiveRendererTest, AHookIsGivenTheLabelsProjectedPixelAndItsColour) {
     struct Seen {
         math::Vector4T<float> p;
