@@ -54,20 +54,15 @@ void CreateCapsuleTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigne
     TVK_ASSERT(pIndexDataOut);
     if (pIndexDataOut == nullptr) return;
     const unsigned row = horizontal + 1;
-    Index* out = pIndexDataOut;
-    auto triangle = [&out](unsigned a, unsigned b, unsigned c) {
-        *out++ = Index(a);
-        *out++ = Index(b);
-        *out++ = Index(c);
-    };
+    detail::IndexWriter<Index> out(pIndexDataOut);
     for (unsigned i = 1; i <= vertical; ++i) {
         for (unsigned j = 1; j <= horizontal; ++j) {
             const unsigned cur = i * row + j, left = cur - 1, up = cur - row, upLeft = up - 1;
-            if (i < vertical) triangle(cur, left, upLeft);
-            if (i > 1) triangle(cur, upLeft, up);
+            if (i < vertical) out.Triangle(cur, left, upLeft);
+            if (i > 1) out.Triangle(cur, upLeft, up);
         }
     }
-    TVK_ASSERT(size_t(out - pIndexDataOut) == GetCapsuleTriListIndexCount(horizontal, vertical));
+    TVK_ASSERT(out.Written() == GetCapsuleTriListIndexCount(horizontal, vertical));
     detail::OffsetIndices(pIndexDataOut, GetCapsuleTriListIndexCount(horizontal, vertical), baseVertex);
 }
 
@@ -77,28 +72,24 @@ void CreateCapsuleLineListIndices(Index* pIndexDataOut, Index baseVertex, unsign
     if (pIndexDataOut == nullptr) return;
     const unsigned row = horizontal + 1;
     const unsigned vertexCount = GetCapsuleVertexCount(horizontal, vertical);
-    Index* out = pIndexDataOut;
-    auto line = [&out](unsigned a, unsigned b) {
-        *out++ = Index(a);
-        *out++ = Index(b);
-    };
+    detail::IndexWriter<Index> out(pIndexDataOut);
     // Meridians: each starts at the top pole's first vertex and steps a ring
     // at a time, held at the last vertex once it runs past the bottom.
     for (unsigned k = 1; k <= row; ++k) {
         unsigned current = k;
-        line(0, current);
+        out.Line(0, current);
         for (unsigned step = 0; step < vertical; ++step) {
             const unsigned nextVertex = std::min(current + row, vertexCount - 1);
             TVK_ASSERT_MSG(nextVertex < vertexCount, "nextVertex < vertexCount");
-            line(current, nextVertex);
+            out.Line(current, nextVertex);
             current = nextVertex;
         }
     }
     // Rings: each vertex to the next, the last back to the first.
     for (unsigned i = 0; i <= vertical; ++i) {
-        for (unsigned j = 0; j <= horizontal; ++j) line(i * row + j, i * row + (j + 1) % row);
+        for (unsigned j = 0; j <= horizontal; ++j) out.Line(i * row + j, i * row + (j + 1) % row);
     }
-    TVK_ASSERT(size_t(out - pIndexDataOut) == GetCapsuleLineListIndexCount(horizontal, vertical));
+    TVK_ASSERT(out.Written() == GetCapsuleLineListIndexCount(horizontal, vertical));
     detail::OffsetIndices(pIndexDataOut, GetCapsuleLineListIndexCount(horizontal, vertical), baseVertex);
 }
 

@@ -50,13 +50,9 @@ void CreateCylinderTriListIndices(Index* pIndexDataOut, Index baseVertex, unsign
     if (pIndexDataOut == nullptr) return;
     const unsigned n = ClampCylinderSegments(numVerticalSegments);
     const unsigned half = n + 1;
-    Index* out = pIndexDataOut;
-    auto triangle = [&out, flip](unsigned a, unsigned b, unsigned c) {
-        // Reversed with `flip`: the same three corners the other way round.
-        *out++ = Index(flip ? c : a);
-        *out++ = Index(b);
-        *out++ = Index(flip ? a : c);
-    };
+    detail::IndexWriter<Index> out(pIndexDataOut);
+    // Reversed with `flip`: the same three corners the other way round.
+    auto triangle = [&out, flip](unsigned a, unsigned b, unsigned c) { out.Triangle(flip ? c : a, b, flip ? a : c); };
     for (unsigned k = 1; k <= n; ++k) {
         const unsigned wrapped = k % n;
         const unsigned next = k == n ? 1 : k + 1;
@@ -74,16 +70,12 @@ void CreateCylinderLineListIndices(Index* pIndexDataOut, Index baseVertex, unsig
     if (pIndexDataOut == nullptr) return;
     const unsigned n = ClampCylinderSegments(numVerticalSegments);
     const unsigned half = n + 1;
-    Index* out = pIndexDataOut;
-    auto line = [&out](unsigned a, unsigned b) {
-        *out++ = Index(a);
-        *out++ = Index(b);
-    };
-    for (unsigned k = 1; k <= n; ++k) line(k, k == n ? 1 : k + 1);
-    for (unsigned k = 1; k <= n; ++k) line(0, k);
-    for (unsigned k = 1; k <= n; ++k) line(k, half + k);
-    for (unsigned k = 1; k <= n; ++k) line(half + k, half + 1 + k % n);
-    for (unsigned i = 0; i < n; ++i) line(half, half + 1 + i);
+    detail::IndexWriter<Index> out(pIndexDataOut);
+    for (unsigned k = 1; k <= n; ++k) out.Line(k, k == n ? 1 : k + 1);
+    for (unsigned k = 1; k <= n; ++k) out.Line(0, k);
+    for (unsigned k = 1; k <= n; ++k) out.Line(k, half + k);
+    for (unsigned k = 1; k <= n; ++k) out.Line(half + k, half + 1 + k % n);
+    for (unsigned i = 0; i < n; ++i) out.Line(half, half + 1 + i);
     detail::OffsetIndices(pIndexDataOut, GetCylinderLineListIndexCount(n), baseVertex);
 }
 

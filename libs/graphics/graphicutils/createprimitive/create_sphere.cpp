@@ -47,11 +47,9 @@ void CreateSphereTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigned
     if (pIndexDataOut == nullptr) return;
     const unsigned h = horizontal;
     const unsigned last = GetSphereVertexCount(horizontal, vertical) - 1;
-    Index* out = pIndexDataOut;
-    auto triangle = [&](unsigned a, unsigned b, unsigned c) {
-        *out++ = Index(a);
-        *out++ = Index(flipWinding ? c : b);
-        *out++ = Index(flipWinding ? b : c);
+    detail::IndexWriter<Index> out(pIndexDataOut);
+    auto triangle = [&out, flipWinding](unsigned a, unsigned b, unsigned c) {
+        out.Triangle(a, flipWinding ? c : b, flipWinding ? b : c);
     };
     auto next = [h](unsigned j) { return j < h ? j + 1 : 1u; };
     for (unsigned j = 1; j <= h; ++j) triangle(0, next(j), j);
@@ -73,18 +71,14 @@ void CreateSphereLineListIndices(Index* pIndexDataOut, Index baseVertex, unsigne
     if (pIndexDataOut == nullptr) return;
     const unsigned h = horizontal;
     const unsigned vertexCount = GetSphereVertexCount(horizontal, vertical);
-    Index* out = pIndexDataOut;
-    auto line = [&out](unsigned a, unsigned b) {
-        *out++ = Index(a);
-        *out++ = Index(b);
-    };
+    detail::IndexWriter<Index> out(pIndexDataOut);
     for (unsigned column = 0; column < h; ++column) {
         unsigned current = 1 + column;
-        line(0, current);
+        out.Line(0, current);
         for (unsigned ring = 1; ring < vertical; ++ring) {
             const unsigned nextVertex = std::min(current + h, vertexCount - 1);
             TVK_ASSERT(nextVertex < vertexCount);
-            line(current, nextVertex);
+            out.Line(current, nextVertex);
             current = nextVertex;
         }
     }
@@ -92,12 +86,12 @@ void CreateSphereLineListIndices(Index* pIndexDataOut, Index baseVertex, unsigne
         const unsigned first = 1 + (ring - 1) * h;
         unsigned previous = first;
         for (unsigned k = h; k-- > 1;) {
-            line(previous, first + k);
+            out.Line(previous, first + k);
             previous = first + k;
         }
-        line(previous, first);
+        out.Line(previous, first);
     }
-    TVK_ASSERT(size_t(out - pIndexDataOut) == GetSphereLineListIndexCount(horizontal, vertical));
+    TVK_ASSERT(out.Written() == GetSphereLineListIndexCount(horizontal, vertical));
     detail::OffsetIndices(pIndexDataOut, GetSphereLineListIndexCount(horizontal, vertical), baseVertex);
 }
 

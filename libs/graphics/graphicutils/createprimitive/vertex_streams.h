@@ -55,6 +55,28 @@ private:
     size_t m_stride;
 };
 
+// Writes lines and triangles one after another into the caller's index
+// memory, counting what it wrote.
+template <class Index>
+class IndexWriter {
+public:
+    explicit IndexWriter(Index* out) : m_start(out), m_out(out) {}
+    void Line(unsigned a, unsigned b) {
+        *m_out++ = Index(a);
+        *m_out++ = Index(b);
+    }
+    void Triangle(unsigned a, unsigned b, unsigned c) {
+        *m_out++ = Index(a);
+        *m_out++ = Index(b);
+        *m_out++ = Index(c);
+    }
+    size_t Written() const { return size_t(m_out - m_start); }
+
+private:
+    Index* m_start;
+    Index* m_out;
+};
+
 // Adds the base vertex to the `count` indices just written.
 template <class Index>
 void OffsetIndices(Index* indices, size_t count, Index baseVertex) {
