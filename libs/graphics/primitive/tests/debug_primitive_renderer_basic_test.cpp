@@ -454,6 +454,18 @@ TEST_F(DebugPrimitiveRendererTest, AFlatImageCoversItsFractionWithVFromTheTop) {
     }
 }
 
+TEST_F(DebugPrimitiveRendererTest, AFlatImageOfAVolumeIsReportedAndSkipped) {
+    m_collector->AddImage2D(MakeVolume({Colour{255, 0, 0, 255}}), math::Rect<float>(0, 0, 0.5f, 0.5f), V2(0, 0),
+                            V2(1, 1), false, false, false, DebugDataBasic(0xFFFFFFFFu, 0));
+    m_collector->AddImage2D(MakeFlat(), math::Rect<float>(0.5f, 0.5f, 0.5f, 0.5f), V2(0, 0), V2(1, 1), false, false,
+                            false, DebugDataBasic(0xFFFFFFFFu, 0));
+    test::AssertCapture asserts;
+    EXPECT_EQ(Draw().m_drawCalls, 1u) << "the flat one is still drawn";
+    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_FALSE(Lit(100, 100));
+    EXPECT_TRUE(Lit(900, 600));
+}
+
 TEST_F(DebugPrimitiveRendererTest, ASecondRendererIsRefused) {
     test::AssertCapture asserts;
     DebugPrimitiveRendererBasic* second = new DebugPrimitiveRendererBasic(m_config);
