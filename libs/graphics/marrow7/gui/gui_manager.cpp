@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "graphics/graphicutils/createprimitive/create_quad_list.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -98,14 +99,8 @@ bool GUIManager::CreateRenderingResources() {
     m_vertexDynamic.m_indexDataBuffer.clear();
     m_vertexDynamic.m_indexDataBuffer.reserve(internal::VertexSetupDynamic::CAPACITY);
     m_vertexTriangle.m_vertexDataBuffer.assign(QUAD_VERTICES, GUIManagerVertex());
-    std::vector<uint16_t> quadIndexData;
-    quadIndexData.reserve(MAX_QUADS * 6);
-    for (uint32_t q = 0; q < MAX_QUADS; ++q) {
-        const uint16_t b = uint16_t(4 * q);
-        for (uint16_t i : {uint16_t(b + 2), uint16_t(b + 1), b, uint16_t(b + 3), uint16_t(b + 2), b}) {
-            quadIndexData.push_back(i);
-        }
-    }
+    Array<uint16_t> quadIndexData;
+    graphicutils::CreateQuadListIndices(quadIndexData, MAX_QUADS);
     TVK_ASSERT_MSG(quadIndexData.size() == (MAX_QUADS * 6), "quadIndexData.size() == (MAX_QUADS * 6)");
     ok = m_vertexTriangle.m_indexBuffer.Create(uint32_t(quadIndexData.size() * sizeof(uint16_t)), 0,
                                                quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
