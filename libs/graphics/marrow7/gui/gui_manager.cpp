@@ -153,6 +153,7 @@ void GUIManager::OnEndFrame() {
     ResetBatchState();
     m_renderCallsLastFrame = m_renderCallsThisFrame;
     m_renderCallsThisFrame = 0;
+    m_bytesUploadedThisFrame = 0;
     TVK_ASSERT_MSG(m_drawCallStates.empty(), "GUIManager has leaked DrawCallStates, check Begin/End calls");
 }
 
@@ -276,6 +277,7 @@ void GUIManager::DrawQuads(internal::VertexSetupRingArray<V>& quads, render::Dra
     if (!m_enableRendering) return;
     const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(V));
     if (!quads.m_vertexBuffer.Update(0, bytes, quads.m_vertexDataBuffer.data())) return;
+    m_bytesUploadedThisFrame += bytes;
     quads.m_inputAssemblerState.SetVertexStreamData(&quads.m_vertexDeclaration, &quads.m_vertexBuffer.CurrentBuffer());
     state.SetInputAssemblerState(&quads.m_inputAssemblerState);
     // The float batch takes no mask.
@@ -320,12 +322,13 @@ void GUIManager::DrawTriangles(render::DrawCallState& state, const render::Sampl
     TVK_ASSERT_MSG(m_currentBatchSize == dynamic.m_indexDataBuffer.size(),
                    "m_currentBatchSize == m_vertexDynamic.m_indexDataBuffer.size()");
     if (!m_enableRendering) return;
-    if (!dynamic.m_indexBuffer.Update(0, uint32_t(dynamic.m_indexDataBuffer.size() * sizeof(uint16_t)),
-                                      dynamic.m_indexDataBuffer.data()) ||
-        !dynamic.m_vertexBuffer.Update(0, uint32_t(dynamic.m_vertexDataBuffer.size() * sizeof(GUIManagerVertex)),
-                                       dynamic.m_vertexDataBuffer.data())) {
+    const uint32_t indexBytes = uint32_t(dynamic.m_indexDataBuffer.size() * sizeof(uint16_t));
+    const uint32_t vertexBytes = uint32_t(dynamic.m_vertexDataBuffer.size() * sizeof(GUIManagerVertex));
+    if (!dynamic.m_indexBuffer.Update(0, indexBytes, dynamic.m_indexDataBuffer.data()) ||
+        !dynamic.m_vertexBuffer.Update(0, vertexBytes, dynamic.m_vertexDataBuffer.data())) {
         return;
     }
+    m_bytesUploadedThisFrame += indexBytes + vertexBytes;
     dynamic.m_inputAssemblerState.SetIndexBuffer(&dynamic.m_indexBuffer.CurrentBuffer());
     dynamic.m_inputAssemblerState.SetVertexStreamData(&dynamic.m_vertexDeclaration,
                                                       &dynamic.m_vertexBuffer.CurrentBuffer());
@@ -343,6 +346,7 @@ void GUIManager::DrawLines(render::DrawCallState& state) {
     if (!m_enableRendering) return;
     const uint32_t bytes = m_currentBatchSize * 2 * uint32_t(sizeof(GUIManagerLineVertex));
     if (!lines.m_vertexBuffer.Update(0, bytes, lines.m_vertexDataBuffer.data())) return;
+    m_bytesUploadedThisFrame += bytes;
     lines.m_inputAssemblerState.SetVertexStreamData(&lines.m_vertexDeclaration, &lines.m_vertexBuffer.CurrentBuffer());
     state.SetInputAssemblerState(&lines.m_inputAssemblerState);
     if (!SetUpProgram(lines.m_shader, lines.m_vertexDeclaration, SHADER_TYPE_LINE, state, nullptr, false)) return;
