@@ -19,7 +19,7 @@ TEST(CreateSphere, SegmentCountsFollowTheDetail) {
     struct Case {
         unsigned detail, h, v;
     };
-    for (const Case& c : {Case{30, 30, 15}, Case{1, 3, 2}, Case{4, 4, 2}, Case{7, 7, 4}}) {
+    for (const Case& c : {Case{30, 30, 15}, Case{1, 3, 2}, Case{4, 4, 2}, Case{7, 7, 4}, Case{8, 8, 4}}) {
         unsigned h = 0, v = 0;
         GetSphereHorzVertSegCount(&h, &v, c.detail);
         EXPECT_EQ(h, c.h) << c.detail;
