@@ -25,10 +25,13 @@ bool RenderAssetBuilder::SecondaryContextCreate() {
         this_thread::SetAffinity(kWorkerAffinity);
         ++finished;
     });
-    while (finished.load() < GetThreadCount()) {
+    // A worker's context is made with the primary's help: its request is
+    // served here while the main-thread events keep running.
+    const unsigned threads = GetThreadCount();
+    render::RenderDevice::Instance().ServeSecondaryContextRequestsUntil([&finished, threads] {
         if (BaseApp* app = BaseApp::GetAppInstance()) app->ExecuteMainThreadEvents();
-        std::this_thread::sleep_for(kPollInterval);
-    }
+        return finished.load() >= threads;
+    });
     return created.load();
 }
 

@@ -25,17 +25,11 @@ using test::Script;
 using test::ScriptedJob;
 using tvk::test::WaitFor;
 
-// The builder only hands its providers to the jobs' RunFirst, which these
-// jobs do not read: two distinct addresses stand in for them.
-char g_providerStandIns[2];
-CaskResourceProvider* Resources() { return reinterpret_cast<CaskResourceProvider*>(&g_providerStandIns[0]); }
-ConfigProvider* Configs() { return reinterpret_cast<ConfigProvider*>(&g_providerStandIns[1]); }
-
 class AssetBuilderTest : public ::testing::Test {
 protected:
     std::unique_ptr<AssetBuilder> Make(unsigned threads) {
         auto builder = std::make_unique<AssetBuilder>(threads);
-        builder->Initialise(Resources(), Configs());
+        test::InitialiseWithStandIns(*builder);
         return builder;
     }
     shared_ptr<ScriptedJob> Job(Script& script, AssetJobPriority priority = 1, int wantedThread = -1) {

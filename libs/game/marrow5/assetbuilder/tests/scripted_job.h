@@ -10,12 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "game/marrow5/assetbuilder/asset_builder.h"
 #include "game/marrow5/assetbuilder/asset_job.h"
 #include "hal/thread/this_thread.h"
 #include "heap/bucket_manager.h"
 #include "tvl/memory/bucket_make_shared.h"
 
 namespace tvk::game::test {
+
+// The builder hands its providers only to its jobs' RunFirst, and the jobs
+// of these tests read neither: two distinct addresses stand in for them.
+inline void InitialiseWithStandIns(AssetBuilder& builder) {
+    static char standIns[2];
+    builder.Initialise(reinterpret_cast<CaskResourceProvider*>(&standIns[0]),
+                       reinterpret_cast<ConfigProvider*>(&standIns[1]));
+}
 
 // Holds workers until opened.
 class Gate {
