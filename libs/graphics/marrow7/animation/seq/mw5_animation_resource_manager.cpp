@@ -1,6 +1,7 @@
 #include "graphics/marrow7/animation/seq/mw5_animation_resource_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider.h"
@@ -126,11 +127,21 @@ void MW5AnimationResourceManager::LoadAnimations() {
         if (!TVK_VERIFY(resources.size() == loadInfos.size())) continue;
         bool all = true;
         for (size_t i = 0; i < resources.size(); ++i) {
-            if (resources[i].Constructed()) continue;
-            if (!LoadResource(resources[i], loadInfos[i], basType.get())) all = false;
+            if (!resources[i].Constructed() && !loadInfos[i].m_neverConstructs) {
+                LoadResource(resources[i], loadInfos[i], basType.get());
+            }
+            if (!resources[i].Constructed()) all = false;
         }
         if (all) list->SetAllConstructed();
     }
+}
+
+bool MW5AnimationResourceManager::NeverConstructs(LoadInfo& loadInfo, const char* format, int value) {
+    loadInfo.m_neverConstructs = true;
+    char reason[96];
+    snprintf(reason, sizeof reason, format, value);
+    LOG_WARN("animation resource left unconstructed: %s", reason);
+    return true;
 }
 
 int32_t MW5AnimationResourceManager::SeqIDForSlot(const BASType& basType, BasAnimType slot) {
@@ -153,7 +164,8 @@ bool MW5AnimationResourceManager::LoadResource(AnimationResource& resource, Load
         // A set without that animation, or a description that names neither
         // a sequence nor a slot (both stored data): the state has nothing to
         // play.
-        if (seqID == -1) return true;
+        if (seqID == -1) return NeverConstructs(loadInfo, "base animation slot %d names no sequence",
+                                                int(animDesc.GetBasAnimType()));
     }
     if (loadInfo.m_seq != nullptr) {
         TVK_ASSERT(loadInfo.m_seq->GetMyID() == seqID);
@@ -162,14 +174,16 @@ bool MW5AnimationResourceManager::LoadResource(AnimationResource& resource, Load
         loadInfo.m_seq = m_seqs(seqID, &status);
         if (status == &DataStatus::NOTLOADED) return false;
     }
-    if (loadInfo.m_seq == nullptr) return true;
+    if (loadInfo.m_seq == nullptr) return NeverConstructs(loadInfo, "sequence %d is not there", seqID);
     if (loadInfo.m_modelKey != m_modelKey) {
         loadInfo.m_modelKey = m_modelKey;
         loadInfo.m_build = AnimationBuild();
     }
     if (!loadInfo.m_build.Step(*loadInfo.m_seq, m_archives, m_labels)) return false;
     const shared_ptr<graphics::Animation>& animation = loadInfo.m_build.GetAnimation();
-    if (animation == nullptr || !animation->IsConstructed()) return true;
+    if (animation == nullptr || !animation->IsConstructed()) {
+        return NeverConstructs(loadInfo, "sequence %d gave no animation", seqID);
+    }
     const int32_t loopLength = std::min<int32_t>(animDesc.GetLoopLength(), int32_t(animation->GetFrameCount()));
     auto parameters = graphics::AnimationParameters::Pool::MakeUnique(
         animation, animDesc.GetLoopBehaviour(), 0, 0, false, loopLength, uint32_t(loadInfo.m_seq->GetMaxLoops()),

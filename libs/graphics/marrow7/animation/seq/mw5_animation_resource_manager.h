@@ -62,6 +62,9 @@ public:
         shared_ptr<SeqType> m_seq;
         uint32_t m_modelKey = 0;
         AnimationBuild m_build;
+        // Settled without parameters (no sequence to play, or nothing built
+        // from it): reported once, never asked again.
+        bool m_neverConstructs = false;
     };
 
     MW5AnimationResourceManager(const ConfigProvider& config, const Archives& archives);
@@ -70,8 +73,10 @@ public:
     void Update() override;
     // A list already known is left alone.
     void RequestResources(graphics::AnimationStateResourceList& list) override;
+    // A list is all constructed only when each of its resources is.
     void LoadAnimations();
-    // False while the resource cannot be built yet (asked again next Update).
+    // False while the resource cannot be built yet (asked again next Update);
+    // true once settled, constructed or (marked in loadInfo) never to be.
     bool LoadResource(graphics::AnimationResource& resource, LoadInfo& loadInfo, const BASType* basType);
 
     // What the animations are built for: the label centres of the entity's
@@ -85,6 +90,9 @@ public:
     static int32_t SeqIDForSlot(const BASType& basType, graphics::BasAnimType slot);
 
 private:
+    // Marks the resource settled without parameters and says why, once.
+    static bool NeverConstructs(LoadInfo& loadInfo, const char* format, int value);
+
     std::map<graphics::AnimationStateResourceList*, std::vector<LoadInfo>> m_resourceLists;
     SeqSource m_seqs;
     Archives m_archives;

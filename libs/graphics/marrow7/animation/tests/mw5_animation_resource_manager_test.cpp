@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 
 #include "game/marrow5/config/config_type.h"
 #include "graphics/marrow7/animation/animation_state.h"
@@ -160,25 +161,65 @@ TEST_F(ResourceManagerTest, BaseSlotsResolveThroughTheSet) {
     }
 }
 
-// Stored descriptions that name no sequence of the set (a slot it lacks, or
-// no slot at all) settle with nothing to play, and do not trap.
-TEST_F(ResourceManagerTest, ADescriptionTheSetCannotResolveHasNothingToPlay) {
+// Stored descriptions that name nothing the manager can play (a slot the set
+// lacks, no slot at all, a sequence that is not there, a sequence whose
+// frames are not there) settle without parameters: each is reported once,
+// none traps, and the list is not taken for all constructed.
+TEST_F(ResourceManagerTest, AResourceThatCanNeverBeBuiltIsReportedOnceAndHoldsTheListBack) {
+    m_seqs[10] = Decode<SeqType>({1, 0, 1, 0, 3, 0, 9, 0, 3, 0}, 10);  // frame 9 of frame set 3: not there
+    struct Case {
+        BasAnimType slot;
+        int32_t seq;
+    };
+    const Case cases[] = {{BasAnimType::RunForward, -1}, {BasAnimType::None, -1}, {BasAnimType::None, 42},
+                          {BasAnimType::None, 10}};
     test::AssertCapture asserts;
+    test::LogCapture log;
     AnimationStateResourceList list;
     int built = 0;
-    for (BasAnimType slot : {BasAnimType::RunForward, BasAnimType::None}) {
+    for (const Case& c : cases) {
         AnimationDescriptor description;
-        description.SetBasAnimType(slot);
+        description.SetBasAnimType(c.slot);
+        description.SetSeqID(c.seq);
         list.AddAnimationResource(description, [&](AnimationParameters::Pool::unique_ptr&&) { ++built; });
     }
+    // One that can: the lists's other resources still get theirs.
+    AnimationDescriptor ready;
+    ready.SetSeqID(7);
+    list.AddAnimationResource(ready, [&](AnimationParameters::Pool::unique_ptr&&) { ++built; });
     m_manager->RequestResources(list);
     m_manager->SetModel(test::MakeLabels(2), 1);
     m_manager->SetBASType(m_bas);
-    m_manager->Update();
-    EXPECT_TRUE(list.GetAllConstructed());
-    EXPECT_EQ(built, 0);
-    for (const AnimationResource& r : list.GetResources()) EXPECT_FALSE(r.Constructed());
+    ASSERT_TRUE(m_store.Pump([&] {
+        m_manager->Update();
+        return list.GetResources().back().Constructed();
+    }));
+    for (int i = 0; i < 5; ++i) m_manager->Update();
+    EXPECT_FALSE(list.GetAllConstructed());
+    EXPECT_EQ(built, 1);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_FALSE(list.GetResources()[i].Constructed()) << i;
+    EXPECT_EQ(log.Count("animation resource left unconstructed: base animation slot"), 2u);
+    EXPECT_EQ(log.Count("animation resource left unconstructed: sequence 42 is not there"), 1u);
+    EXPECT_EQ(log.Count("animation resource left unconstructed: sequence 10 gave no animation"), 1u);
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST_F(ResourceManagerTest, AListIsAllConstructedOnceEachOfItsResourcesIs) {
+    AnimationStateResourceList list;
+    for (int32_t seq : {7, 8}) {
+        AnimationDescriptor description;
+        description.SetSeqID(seq);
+        list.AddAnimationResource(description, [](AnimationParameters::Pool::unique_ptr&&) {});
+    }
+    m_manager->RequestResources(list);
+    m_manager->SetModel(test::MakeLabels(2), 1);
+    m_manager->Update();
+    EXPECT_FALSE(list.GetAllConstructed());  // the store has served nothing yet
+    ASSERT_TRUE(m_store.Pump([&] {
+        m_manager->Update();
+        return list.GetAllConstructed();
+    }));
+    for (const AnimationResource& r : list.GetResources()) EXPECT_TRUE(r.Constructed());
 }
 
 TEST_F(ResourceManagerTest, ASequenceGroupMergesChannelOneByItsJointWeights) {
