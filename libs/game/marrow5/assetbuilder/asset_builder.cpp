@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/assert.h"
+#include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
 #include "game/marrow5/assetbuilder/jobs/buildfunction/build_function.h"
 #include "hal/thread/this_thread.h"
 #include "heap/bucket_manager.h"
@@ -26,6 +27,7 @@ constexpr BucketShape kWorkerBuckets[] = {
 }  // namespace
 
 AssetBuilder::AssetBuilder(unsigned int threadCount) {
+    SeqType::SetGetAnimationHook(&BuildSeqAnimation);
     m_threads.reserve(threadCount);
     for (unsigned int i = 0; i < threadCount; ++i) {
         m_threads.emplace_back(nullptr, [this, i] { ThreadBody(i); });

@@ -21,7 +21,8 @@ public:
     // How long a thread that met another thread's job on top waits.
     static constexpr unsigned WRONG_THREAD_RETRY_MS = 5;
 
-    // Starts the threads at once.
+    // Starts the threads at once; from then on sequences build their
+    // animations through builders.
     explicit AssetBuilder(unsigned int threadCount);
     // Finishes the jobs being worked on and joins the threads; queued entries
     // are dropped unprocessed and pending jobs never finish.
@@ -41,6 +42,8 @@ public:
     void RunFunctionOnAllThreads(const std::function<void()>& function);
 
     unsigned int GetThreadCount() const { return unsigned(m_threads.size()); }
+    CaskResourceProvider* GetResourceProvider() const { return m_resourceProvider; }
+    ConfigProvider* GetConfigProvider() const { return m_configProvider; }
     size_t GetPendingJobCount() const { return m_pendingJobs.size(); }
 
 private:
