@@ -53,15 +53,7 @@ protected:
         skeleton.joints = {{-1, {cachegen::TranslatedBind(0, 0, 0)}}, {0, {cachegen::TranslatedBind(0, 1, 0)}}};
         skeleton.originJoints = {0};
         m_store.AddRecord(test::AnimationStore::kBases, 1, cachegen::EncodeSkeleton(skeleton));
-        cachegen::KeyFrameRecord keys;
-        keys.baseId = 1;
-        keys.end = 10;
-        cachegen::AnimCurveRecord c;
-        c.type = 1;
-        c.subType = 4;
-        c.keys = {{0, 0, 1, 1, 1, 1}, {10, 10, 1, 1, 1, 1}};
-        keys.curves = {c};
-        m_store.AddRecord(test::AnimationStore::kKeyFrames, 7, cachegen::EncodeKeyFrameFile(keys));
+        m_store.AddRecord(test::AnimationStore::kKeyFrames, 7, cachegen::EncodeKeyFrameFile(test::TenFrameSlide(1)));
         const auto frame = [](int x) {
             cachegen::SkeletonFrameRecord f;
             f.skeletonId = 1;

@@ -85,15 +85,7 @@ TEST_F(BuildAnimationTest, AFrameSequenceBuildsFromItsFramesAndTheModelsLabelCen
 
 TEST_F(BuildAnimationTest, AKeyFramedSequenceKeepsItsFramesAndBuildsFromTheSet) {
     const shared_ptr<graphics::AnimBase> chain = tvk::test::ChainSkeleton(7);
-    cachegen::KeyFrameRecord keys;
-    keys.baseId = 7;
-    keys.end = 10;
-    cachegen::AnimCurveRecord c;
-    c.type = 1;
-    c.subType = 4;
-    c.keys = {{0, 0, 1, 1, 1, 1}, {10, 10, 1, 1, 1, 1}};
-    keys.curves = {c};
-    const shared_ptr<graphics::AnimKeyFrameSet> set = tvk::test::MakeKeyFrameSet(keys, chain);
+    const shared_ptr<graphics::AnimKeyFrameSet> set = tvk::test::MakeKeyFrameSet(tvk::test::TenFrameSlide(7), chain);
     const shared_ptr<Animation> animation = Animation::Pool::MakeShared();
     auto job = Job(animation, set);
     ASSERT_TRUE(Build(job));
