@@ -12,9 +12,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/assetbuilder/asset_builder.h"
-#include "game/marrow5/config/config_type.h"
-#include "graphics/marrow7/animation/tests/animation_store.h"
-#include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
+#include "game/marrow5/animation/tests/six_frames.h"
 
 namespace tvk::game {
 namespace {
@@ -22,58 +20,23 @@ namespace {
 using graphics::AnimationLoopBehaviour;
 using graphics::Model;
 using Sound = std::array<int, 6>;
-constexpr int kFrames = 6;
+constexpr int kFrames = test::kSixFrames;
 
-shared_ptr<SeqType> DecodeSeq(std::vector<uint8_t> bytes, int32_t id) {
-    shared_ptr<SeqType> record = MakeRecord<SeqType>(nullptr, id);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
-}
-
-// Frames 0 to 5 of frame set 3, a tick each, then the given opcodes.
-std::vector<uint8_t> SixFrames(std::vector<uint8_t> more = {}) {
-    std::vector<uint8_t> bytes = {1, 0, kFrames};
-    for (int i = 0; i < kFrames; ++i) bytes.insert(bytes.end(), {0, 1});
-    for (int i = 0; i < kFrames; ++i) bytes.insert(bytes.end(), {0, uint8_t(i)});
-    for (int i = 0; i < kFrames; ++i) bytes.insert(bytes.end(), {0, 3});
-    bytes.insert(bytes.end(), more.begin(), more.end());
-    bytes.push_back(0);
-    return bytes;
-}
+// Six frames, a tick each, then the given opcodes.
+shared_ptr<SeqType> DecodeSeq(const std::vector<uint8_t>& more, int32_t id) { return test::SeqOfSixFrames(id, more); }
 
 class AnimationWrapperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (graphics::AnimationManager::InstancePtr() == nullptr) graphics::AnimationManager::Create();
-        cachegen::SkeletonRecord skeleton;
-        skeleton.types = {1};
-        skeleton.labels = {{1}};
-        m_store.AddRecord(tvk::test::AnimationStore::kBases, 1, cachegen::EncodeSkeleton(skeleton));
-        tvk::test::AnimationStore::Files frames;
-        for (int i = 0; i < kFrames; ++i) {
-            cachegen::SkeletonFrameRecord f;
-            f.skeletonId = 1;
-            f.flags = {0x01};
-            f.values = {i};
-            frames[uint32_t(i)] = cachegen::EncodeSkeletonFrame(f);
-        }
-        m_store.AddGroup(tvk::test::AnimationStore::kFrames, 3, frames);
-        m_store.Start();
-        CaskArchive::Initialise(nullptr);
-        static char configStandIn;  // handed on by the builder, read by no job here
-        m_builder.Initialise(&m_store.Provider(), reinterpret_cast<ConfigProvider*>(&configStandIn));
+        test::ServeSixFrames(m_store, m_builder);
 
-        m_model = make_shared<Model>();
-        m_model->SetLabelCentres(tvk::test::MakeLabels(2));
-        m_model->SetConstructedState(graphics::ModelConstructedState::DATA_AND_MAT);
+        m_model = test::AnimatableModel();
         // Frame i sounds 100 + i, with 2 in bits 5 to 7 and 7 in bits 0 to 4.
-        m_seqs[1] = DecodeSeq(SixFrames(), 1);
+        m_seqs[1] = DecodeSeq({}, 1);
         SeqTypeSounds& sounds = m_seqs[1]->GetSeqSounds();
         for (int i = 0; i < kFrames; ++i) sounds.frameSounds.push_back({uint32_t(100 + i) << 8 | 2u << 5 | 7u});
-        m_seqs[2] = DecodeSeq(SixFrames({9, 1}), 2);  // waits while moving
-        m_seqs[3] = DecodeSeq(SixFrames({9, 3}), 3);  // moving ends it
+        m_seqs[2] = DecodeSeq({9, 1}, 2);  // waits while moving
+        m_seqs[3] = DecodeSeq({9, 3}, 3);  // moving ends it
     }
 
     shared_ptr<AnimationWrapper> Wrapper(int32_t seq) {
@@ -197,7 +160,7 @@ TEST_F(AnimationWrapperTest, TheMovementRulesFollowTheSequencesMoves) {
     };
     int32_t id = 20;
     for (const Case& c : cases) {
-        m_seqs[id] = DecodeSeq(SixFrames(c.moves), id);
+        m_seqs[id] = DecodeSeq(c.moves, id);
         auto wrapper = Wrapper(id);
         EXPECT_EQ(wrapper->MayMove(0), c.mayMoveStanding) << id;
         EXPECT_EQ(wrapper->MayMove(1), c.mayMoveMoving) << id;
@@ -218,9 +181,7 @@ TEST_F(AnimationWrapperTest, AnotherModelStartsTheBuildAfresh) {
     auto wrapper = Wrapper(1);
     // A first build for one model, dropped before it is done.
     EXPECT_FALSE(wrapper->Build(1, m_model, 0));
-    auto other = make_shared<Model>();
-    other->SetLabelCentres(tvk::test::MakeLabels(2));
-    other->SetConstructedState(graphics::ModelConstructedState::DATA_AND_MAT);
+    auto other = test::AnimatableModel();
     ASSERT_TRUE(m_store.Pump([&] {
         m_builder.Service();
         return wrapper->Build(2, other, 0);

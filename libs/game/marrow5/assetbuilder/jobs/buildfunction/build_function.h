@@ -29,7 +29,6 @@ public:
     shared_ptr<void> GetRequestData() const override { return m_request; }
 
     void PostDecodeResultSetup(BuildFunctionResultData&) {}
-    bool IsAssetConstructed() const { return IsFinished() && IsSuccessful(); }
 
 private:
     shared_ptr<BuildFunctionRequestData> m_request;

@@ -1,0 +1,179 @@
+// The animated model on a real engine core (Mesa under Xvfb), its sequences
+// decoded by their own decoder and their frames served by the test world's
+// store, animations built on the asset builder's threads: default and
+// override slots, the override refused while it plays, a default that
+// loops and counts its runs, the same default again keeping its progress,
+// and an override's end reported to the owner.
+#include "game/marrow5/animation/animated_model.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/assetbuilder/asset_builder.h"
+#include "game/marrow5/animation/tests/six_frames.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
+
+namespace tvk::game {
+namespace {
+
+using graphics::AnimationLoopBehaviour;
+using graphics::Model;
+using test::AnimatableModel;
+using test::SeqOfSixFrames;
+
+// An owner with one model for its standing animations and one for actions.
+class OwnedModel final : public AnimatedModel {
+public:
+    using AnimatedModel::AnimatedModel;
+    shared_ptr<Model> m_standing = AnimatableModel(1);
+    shared_ptr<Model> m_acting = AnimatableModel(2);
+    std::vector<int32_t> m_finished;
+    bool m_keepLastFrame = false;
+
+protected:
+    void OnOverrideAnimationFinished(int32_t seqID) override { m_finished.push_back(seqID); }
+    bool RepeatLastOverrideAnimationFrameWhenFinished(int32_t) const override { return m_keepLastFrame; }
+    bool GetDefaultModels(AnimatedModelPair& pair, int32_t) const override {
+        pair = {m_standing, m_standing};
+        return true;
+    }
+    bool GetOverrideModels(AnimatedModelPair& pair, int32_t) const override {
+        pair = {m_acting, m_acting};
+        return true;
+    }
+};
+
+class AnimatedModelTest : public tvk::test::MW7CoreFixture {
+protected:
+    void SetUp() override {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped()) return;
+        test::ServeSixFrames(m_store, m_builder);
+        for (int32_t id : {1, 2, 3}) m_seqs[id] = SeqOfSixFrames(id);
+        m_animated = std::make_unique<OwnedModel>(
+            *m_core, m_builder,
+            [this](int32_t id, const DataStatus** status) {
+                *status = &DataStatus::READY;
+                return m_seqs.count(id) != 0 ? m_seqs[id] : shared_ptr<SeqType>();
+            },
+            AnimationLoopBehaviour::Never, false, AnimationWrapper::AudioTrigger());
+    }
+    void TearDown() override {
+        m_animated.reset();
+        MW7CoreFixture::TearDown();
+    }
+    // One owner tick at m_time; the builder and the store serve between.
+    void Tick() {
+        m_store.Pump([] { return true; });
+        m_builder.Service();
+        m_animated->Build(0, m_time++, false, 0);
+    }
+    bool TickUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 2000; ++i) {
+            Tick();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    tvk::test::AnimationStore m_store;
+    AssetBuilder m_builder{2};
+    std::map<int32_t, shared_ptr<SeqType>> m_seqs;
+    std::unique_ptr<OwnedModel> m_animated;
+    uint32_t m_time = 100;
+};
+
+TEST_F(AnimatedModelTest, WithoutRequestsTheOwnersPlainModelIsShown) {
+    Tick();
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    EXPECT_FALSE(m_animated->InUse());
+}
+
+TEST_F(AnimatedModelTest, TheOverridePlayingIsRefusedAndTheOneRequestedAnswersTrue) {
+    m_animated->RequestDefaultAnimation(1, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    m_animated->SetOverrideSourceTicks(m_time, 0);  // asked for now: not late
+    EXPECT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));
+    EXPECT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // already requested
+    EXPECT_EQ(m_animated->GetOverrideAnimationRequestedSeqID(), 2);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetOverrideAnimationSeqID() == 2; }));
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_acting);
+    const shared_ptr<AnimationWrapper> playing = m_animated->GetOverrideAnimation();
+    EXPECT_FALSE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // already playing
+    EXPECT_EQ(m_animated->GetOverrideAnimation(), playing);
+    EXPECT_FALSE(m_animated->HasRequestedOverrideAnimation());
+    EXPECT_FALSE(m_animated->RequestOverrideAnimation(false, -1, 0, false));
+}
+
+TEST_F(AnimatedModelTest, AFinishedOverrideIsReportedUnlessItsLastFrameIsKept) {
+    for (bool keep : {false, true}) {
+        m_animated->ResetOverrideAnimation();
+        m_animated->m_finished.clear();
+        m_animated->m_keepLastFrame = keep;
+        m_animated->RequestDefaultAnimation(1, true, false);
+        ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+        // Asked for now; an override that is late by its whole length would
+        // end as it starts.
+        m_animated->SetOverrideSourceTicks(m_time, 0);
+        ASSERT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));
+        ASSERT_TRUE(TickUntil([&] { return m_animated->GetOverrideAnimationSeqID() == 2; })) << keep;
+        for (int i = 0; i < 20; ++i) Tick();  // well past six frames
+        if (keep) {
+            EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+            EXPECT_TRUE(m_animated->m_finished.empty());
+        } else {
+            EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), -1);
+            EXPECT_EQ(m_animated->m_finished, (std::vector<int32_t>{2}));
+        }
+    }
+}
+
+TEST_F(AnimatedModelTest, AFinishedDefaultRestartsAndCountsARun) {
+    m_animated->RequestDefaultAnimation(1, false, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    EXPECT_EQ(m_animated->GetDefaultAnimationRunCount(), 0);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationRunCount() == 1; }));
+    const graphics::AnimationParameters& parameters = *m_animated->GetDefaultAnimation()->GetAnimationParameters();
+    EXPECT_FALSE(parameters.IsFinished());  // restarted at once
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationRunCount() == 2; }));
+    EXPECT_EQ(m_animated->GetDefaultAnimationSeqID(), 1);
+}
+
+TEST_F(AnimatedModelTest, TheSameDefaultAgainKeepsItsProgress) {
+    m_animated->RequestDefaultAnimation(1, false, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    for (int i = 0; i < 3; ++i) Tick();
+    const auto ticksThrough = [&] {
+        return m_animated->GetDefaultAnimation()->GetAnimationParameters()->GetTicksThroughAnimation();
+    };
+    const uint32_t before = ticksThrough();
+    ASSERT_GE(before, 2u);
+    m_animated->RequestDefaultAnimation(1, false, nullptr, true, true);  // the same again, forced
+    ASSERT_TRUE(m_animated->HasRequestedDefaultAnimation());
+    ASSERT_TRUE(TickUntil([&] { return !m_animated->HasRequestedDefaultAnimation(); }));
+    EXPECT_EQ(m_animated->GetDefaultAnimationSeqID(), 1);
+    EXPECT_GE(ticksThrough(), before);  // not back at frame 0
+
+    // Without force and on the same model only the flag changes.
+    m_animated->RequestDefaultAnimation(1, true, m_animated->m_standing.get(), true, false);
+    EXPECT_FALSE(m_animated->HasRequestedDefaultAnimation());
+    EXPECT_TRUE(m_animated->IsDefaultAnimationReadyAnim());
+}
+
+TEST_F(AnimatedModelTest, WrappersAreCachedPerSequenceAndModel) {
+    m_animated->RequestDefaultAnimation(1, false, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    const shared_ptr<AnimationWrapper> first = m_animated->GetDefaultAnimation();
+    m_animated->RequestDefaultAnimation(3, false, nullptr, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 3; }));
+    m_animated->RequestDefaultAnimation(1, false, nullptr, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    EXPECT_EQ(m_animated->GetDefaultAnimation(), first);  // from the cache, not rebuilt
+}
+
+}  // namespace
+}  // namespace tvk::game
