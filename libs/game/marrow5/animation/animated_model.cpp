@@ -373,8 +373,8 @@ void AnimatedModel::ActivateRequestedAnimation(AnimationDetails& details, bool i
         requested.m_ticksThrough = std::max(own, theirs != nullptr ? int32_t(theirs->GetTicksThroughAnimation()) : 0);
     }
     requested.swap(active);
-    details.ResetRequestedAnimation();
-    details.m_requested.m_animation.reset();
+    // Nothing of the set that was active lingers in the next request.
+    details.m_requested.Reset();
     active.m_animation->SetReadyAnim(active.m_readyAnim);
     active.m_activationTime = time;
     active.m_animation->SetAnimationLateness(lateness + 1);
@@ -399,11 +399,14 @@ const shared_ptr<AnimationWrapper>& AnimatedModel::GetCurrentAnimation() const {
 }
 
 const shared_ptr<Model>& AnimatedModel::GetCurrentModel(uint32_t cycle) {
-    static const shared_ptr<Model> kNullModel = make_shared<Model>();
     ModelAnimationSet& override = m_overrideAnimation.m_active;
     if (override.m_animation != nullptr && override.m_syncUser->IsCycleReady(cycle)) return override.m_model;
     if (m_defaultAnimation.m_active.m_animation != nullptr) return m_defaultAnimation.m_active.m_model;
-    if (HasRequestedOverrideAnimation() || HasRequestedDefaultAnimation()) return kNullModel;
+    if (HasRequestedOverrideAnimation() || HasRequestedDefaultAnimation()) {
+        // An empty model while the first animation is on its way.
+        if (m_nullModel == nullptr) m_nullModel = make_shared<Model>();
+        return m_nullModel;
+    }
     return m_defaultModel;
 }
 
@@ -458,6 +461,7 @@ void AnimatedModel::Destruct() {
     m_modularParticleSystems.clear();
     m_currentModel.reset();
     m_defaultModel.reset();
+    m_nullModel.reset();
 }
 
 }  // namespace tvk::game

@@ -194,6 +194,7 @@ private:
     math::Matrix44T<float> m_worldTransform = math::Matrix44T<float>::IDENTITY;
     shared_ptr<graphics::Model> m_currentModel;
     shared_ptr<graphics::AnimationStateProvider> m_providerOverride;
+    shared_ptr<graphics::Model> m_nullModel;
 };
 
 }  // namespace tvk::game

@@ -175,5 +175,22 @@ TEST_F(AnimatedModelTest, WrappersAreCachedPerSequenceAndModel) {
     EXPECT_EQ(m_animated->GetDefaultAnimation(), first);  // from the cache, not rebuilt
 }
 
+TEST_F(AnimatedModelTest, ADefaultWaitsWhileAnOverrideRequestIsPending) {
+    // Sequence 3's wrapper built and cached first, then 1 standing.
+    for (int32_t seq : {3, 1}) {
+        m_animated->RequestDefaultAnimation(seq, false, nullptr, true, false);
+        ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == seq; })) << seq;
+    }
+    m_animated->SetOverrideSourceTicks(m_time, 0);
+    ASSERT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // still to be built
+    m_animated->RequestDefaultAnimation(3, false, nullptr, true, false);  // ready at once, from the cache
+    Tick();
+    EXPECT_EQ(m_animated->GetDefaultAnimationSeqID(), 1);
+    EXPECT_TRUE(m_animated->HasRequestedDefaultAnimation());
+    // Once the override has started, the default goes on.
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 3; }));
+    EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+}
+
 }  // namespace
 }  // namespace tvk::game
