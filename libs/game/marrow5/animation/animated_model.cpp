@@ -435,6 +435,20 @@ void AnimatedModel::UpdateParticles(const math::Matrix44T<float>& transform, uin
         m_providerOverride != nullptr ? m_providerOverride.get() : m_animationState.get();
     model->UpdateParticleEmitters(m_core, m_particleSystems, transform, provider, nullptr, false);
     model->UpdateModularParticleSystems(m_core, m_modularParticleSystems, transform, provider, nullptr, false);
+    if (m_pendingSoftFade.has_value() && !m_particleSystems.empty()) {
+        for (const shared_ptr<graphics::ParticleSystem>& system : m_particleSystems) {
+            system->GetMaterial().SetOption(graphics::ParticleMaterial::OPTION_SOFT_PARTICLES, *m_pendingSoftFade);
+        }
+        m_pendingSoftFade.reset();
+    }
+    // Modular systems draw through no drawable of their own here: only the
+    // classic systems take the flag.
+    if (m_pendingShadows.has_value() && HasParticleSystems()) {
+        for (const shared_ptr<graphics::ParticleSystem>& system : m_particleSystems) {
+            system->SetRenderFlag(1u, *m_pendingShadows);
+        }
+        m_pendingShadows.reset();
+    }
 }
 
 void AnimatedModel::TranslateParticles(const math::Vector3T<float>& offset) {

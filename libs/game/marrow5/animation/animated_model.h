@@ -9,6 +9,7 @@
 // that the current model reads. Logic thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "game/marrow5/animation/animation_wrapper.h"
 #include "game/marrow5/world/server_syncing.h"
@@ -150,6 +151,9 @@ public:
     void SetAnimationStateProviderOverride(const shared_ptr<graphics::AnimationStateProvider>& provider) {
         m_providerOverride = provider;
     }
+    // Applied to the particle systems at the next UpdateParticles.
+    void SetParticleSoftFadeEnabled(bool on) { m_pendingSoftFade = on; }
+    void SetParticleShadowsEnabled(bool on) { m_pendingShadows = on; }
     void SetWorldTransform(const math::Matrix44T<float>& transform, uint32_t cycle);
     void UpdateParticles(const math::Matrix44T<float>& transform, uint32_t cycle);
     void TranslateParticles(const math::Vector3T<float>& offset);
@@ -193,6 +197,8 @@ private:
     graphics::Model::ModularParticleSystemList m_modularParticleSystems;
     math::Matrix44T<float> m_worldTransform = math::Matrix44T<float>::IDENTITY;
     shared_ptr<graphics::Model> m_currentModel;
+    std::optional<bool> m_pendingSoftFade;
+    std::optional<bool> m_pendingShadows;
     shared_ptr<graphics::AnimationStateProvider> m_providerOverride;
     shared_ptr<graphics::Model> m_nullModel;
 };

@@ -12,7 +12,11 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/assetbuilder/asset_builder.h"
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
+#include "cachegen/particle_record_encoder.h"
 #include "game/marrow5/animation/tests/six_frames.h"
+#include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 
 namespace tvk::game {
@@ -190,6 +194,67 @@ TEST_F(AnimatedModelTest, ADefaultWaitsWhileAnOverrideRequestIsPending) {
     // Once the override has started, the default goes on.
     ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 3; }));
     EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+}
+
+// A model whose record has an emitter of each template id given.
+shared_ptr<Model> EmittingModel(std::vector<uint16_t> templates) {
+    cachegen::EngineModelRecord record;
+    cachegen::EngineVertexBonePos p;
+    for (uint16_t id : templates) record.emitters.push_back({id, {p, p, p}});
+    const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+    auto model = make_shared<Model>();
+    EXPECT_TRUE(model->LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size())));
+    return model;
+}
+
+class AnimatedModelParticlesTest : public AnimatedModelTest {
+protected:
+    void SetUp() override {
+        m_particles.groups.resize(1);
+        m_particles.groups[0].fileIds = {0, 1};
+        m_particles.groups[0].files = {cachegen::EncodeParticleRecord({}), cachegen::EncodeParticleRecord({})};
+        AnimatedModelTest::SetUp();
+        if (IsSkipped()) return;
+        graphics::ParticleManager& manager = m_core->GetParticleManager();
+        // The core's own ticks load the templates.
+        ASSERT_TRUE(MW7CoreFixture::TickUntil([&] {
+            manager.UpdateParticleSystems(0.0f);
+            return manager.ParticlesReady();
+        }));
+    }
+    // The model shown gets its first animation update, then the systems theirs.
+    void UpdateParticles() {
+        m_animated->GetCurrentModel()->UpdateAnimation(m_core->GetImmediateThreadPool(), 1);
+        m_animated->UpdateParticles(math::Matrix44T<float>::IDENTITY, 0);
+    }
+};
+
+TEST_F(AnimatedModelParticlesTest, SystemsFollowTheShownModelsEmittersAndTakeThePendingSettings) {
+    m_animated->m_standing = EmittingModel({0, 1});
+    Tick();
+    ASSERT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    UpdateParticles();
+    ASSERT_TRUE(m_animated->HasParticleSystems());
+    const auto& systems = m_animated->GetParticleSystems();
+    for (const auto& system : systems) {
+        EXPECT_TRUE(system->GetMaterial().GetOption(graphics::ParticleMaterial::OPTION_SOFT_PARTICLES));
+    }
+    struct Case {
+        bool shadows, softFade;
+    } const cases[] = {{false, false}, {true, true}, {true, false}};
+    for (const Case& c : cases) {
+        m_animated->SetParticleShadowsEnabled(c.shadows);
+        m_animated->SetParticleSoftFadeEnabled(c.softFade);
+        UpdateParticles();
+        for (const auto& system : systems) {
+            EXPECT_EQ(system->CastsShadow(), c.shadows);
+            EXPECT_EQ(system->GetMaterial().GetOption(graphics::ParticleMaterial::OPTION_SOFT_PARTICLES), c.softFade);
+        }
+    }
+    // A shown model without emitters drops them at the next build.
+    m_animated->SetCurrentModel(EmittingModel({}));
+    Tick();
+    EXPECT_FALSE(m_animated->HasParticleSystems());
 }
 
 }  // namespace
