@@ -20,15 +20,21 @@ constexpr unsigned kWorkerAffinity = 4;
 bool RenderAssetBuilder::SecondaryContextCreate() {
     std::atomic<bool> created{true};
     std::atomic<unsigned> finished{0};
-    RunFunctionOnAllThreads([&created, &finished] {
-        if (!render::RenderDevice::Instance().CreateSecondaryRenderContext()) created = false;
-        this_thread::SetAffinity(kWorkerAffinity);
-        ++finished;
-    });
-    // A worker's context is made with the primary's help: its request is
-    // served here while the main-thread events keep running.
     const unsigned threads = GetThreadCount();
-    render::RenderDevice::Instance().ServeSecondaryContextRequestsUntil([&finished, threads] {
+    bool queued = false;
+    // A worker's context is made with the primary's help: its request is
+    // served here, the main-thread events running meanwhile. The jobs are
+    // queued once the requests are taken, so none is refused for coming
+    // first.
+    render::RenderDevice::Instance().ServeSecondaryContextRequestsUntil([&] {
+        if (!queued) {
+            queued = true;
+            RunFunctionOnAllThreads([&created, &finished] {
+                if (!render::RenderDevice::Instance().CreateSecondaryRenderContext()) created = false;
+                this_thread::SetAffinity(kWorkerAffinity);
+                ++finished;
+            });
+        }
         if (BaseApp* app = BaseApp::GetAppInstance()) app->ExecuteMainThreadEvents();
         return finished.load() >= threads;
     });

@@ -74,6 +74,14 @@ protected:
         m_builder.Service();
         m_animated->Build(0, m_time++, false, 0);
     }
+    // Ticks until the override is active, the request kept fresh meanwhile:
+    // an override promoted later than its own length would end as it starts.
+    bool TickUntilOverride(int32_t seqID) {
+        return TickUntil([&] {
+            if (m_animated->HasRequestedOverrideAnimation()) m_animated->SetOverrideSourceTicks(m_time, 0);
+            return m_animated->GetOverrideAnimationSeqID() == seqID;
+        });
+    }
     bool TickUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 2000; ++i) {
             Tick();
@@ -104,7 +112,7 @@ TEST_F(AnimatedModelTest, TheOverridePlayingIsRefusedAndTheOneRequestedAnswersTr
     EXPECT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));
     EXPECT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // already requested
     EXPECT_EQ(m_animated->GetOverrideAnimationRequestedSeqID(), 2);
-    ASSERT_TRUE(TickUntil([&] { return m_animated->GetOverrideAnimationSeqID() == 2; }));
+    ASSERT_TRUE(TickUntilOverride(2));
     EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_acting);
     const shared_ptr<AnimationWrapper> playing = m_animated->GetOverrideAnimation();
     EXPECT_FALSE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // already playing
@@ -124,7 +132,7 @@ TEST_F(AnimatedModelTest, AFinishedOverrideIsReportedUnlessItsLastFrameIsKept) {
         // end as it starts.
         m_animated->SetOverrideSourceTicks(m_time, 0);
         ASSERT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));
-        ASSERT_TRUE(TickUntil([&] { return m_animated->GetOverrideAnimationSeqID() == 2; })) << keep;
+        ASSERT_TRUE(TickUntilOverride(2)) << keep;
         for (int i = 0; i < 20; ++i) Tick();  // well past six frames
         if (keep) {
             EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
@@ -192,6 +200,7 @@ TEST_F(AnimatedModelTest, ADefaultWaitsWhileAnOverrideRequestIsPending) {
     EXPECT_EQ(m_animated->GetDefaultAnimationSeqID(), 1);
     EXPECT_TRUE(m_animated->HasRequestedDefaultAnimation());
     // Once the override has started, the default goes on.
+    ASSERT_TRUE(TickUntilOverride(2));
     ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 3; }));
     EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
 }
