@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "logger/logger.h"
 #include "math/colour/packed_colour.h"
 #include "ui/components/sprite_data.h"
 
@@ -150,6 +154,21 @@ void ButtonElement::Draw(graphics::MW7Core& core, int32_t x, int32_t y, uint16_t
         sprite.DrawSpriteSlice(core, x, y, w, h, math::MultiplyAlpha(c, p),
                                GetVisualUV(uv, uint8_t((m_toggled ? 4 : 0) + PRESSED)), texture, 0.0f);
     }
+}
+
+void ButtonElement::DrawFromSprite(graphics::MW7Core& core, SpriteData& sprite, int32_t x, int32_t y, uint16_t w,
+                                   uint16_t h, uint32_t colour, bool enabled, bool selected) {
+    if (&sprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) != &DataStatus::READY)
+        return;
+    const shared_ptr<graphics::SpriteAtlasReference>& reference = sprite.GetSpriteAtlasReference();
+    if (!reference->GetSpriteAtlas()) {
+        LOG_ERROR("Invalid sprite atlas reference!");
+        return;
+    }
+    const render::Texture* texture = reference->GetSpriteAtlas()->GetHALTexture().get();
+    if (texture == nullptr) return;
+    const math::Rect<float> uv = reference->GetSpriteAtlas()->GetSpriteRenderMapping(reference->GetSpriteIndex()).m_uvRect;
+    Draw(core, x, y, w, h, colour, enabled, texture, uv, sprite, selected);
 }
 
 }  // namespace tvk::ui

@@ -62,6 +62,11 @@ public:
               const render::Texture* texture, const math::Rect<float>& uv, const SpriteData& sprite,
               bool selected);
 
+    // Draw with the sheet of the sprite's atlas entry: nothing until it is
+    // loaded; an entry without atlas is logged each frame.
+    void DrawFromSprite(graphics::MW7Core& core, SpriteData& sprite, int32_t x, int32_t y, uint16_t w, uint16_t h,
+                        uint32_t colour, bool enabled, bool selected);
+
     bool IsIdle() const { return !m_pressed && !m_releasePending && m_pressTime >= PRESS_DURATION; }
     bool PressedRecently() const { return m_pressTime == 0.0f; }
     bool IsPressed() const { return m_pressed; }

@@ -18,13 +18,6 @@ namespace {
 
 using cachegen::StyleValue;
 
-StyleEntryID EntryNamed(const char* name) {
-    for (uint32_t id = 0; id < STYLE_ENTRY_COUNT; ++id)
-        if (std::string(GetStyleEntryName(StyleEntryID(id))) == name) return StyleEntryID(id);
-    ADD_FAILURE() << name;
-    return StyleEntryID(0);
-}
-
 shared_ptr<StyleSheet> Sheet(uint32_t id, const cachegen::StyleSheetRecord& record) {
     shared_ptr<StyleSheet> sheet = StyleSheet::Pool::MakeShared();
     Packet packet(cachegen::EncodeStyleSheet(record));
@@ -70,7 +63,7 @@ TEST(Margin, ValidOrWidthAndContent) {
 }
 
 TEST(Margin, SideEntriesWinOnlyFromANearerSheetThanTheShared) {
-    const StyleEntryID base = EntryNamed("button.content.margin.horizontal");
+    const StyleEntryID base = FindStyleEntry("button.content.margin.horizontal");
     struct Case {
         std::vector<cachegen::StyleSheetEntry> parent, child;
         uint8_t left;
@@ -177,7 +170,7 @@ TEST(SpriteData, ObjectSpriteKeysSplitIntoTheirFields) {
 }
 
 TEST(SpriteData, StyleSheetGroupTakesTheEdgesFromTheSheetThatNamedTheSprite) {
-    const StyleEntryID base = EntryNamed("button.sprite");
+    const StyleEntryID base = FindStyleEntry("button.sprite");
     const SheetPair pair({StyleValue("button.sprite", 77), StyleValue("button.sprite.edge.left", 3)},
                          {StyleValue("button.sprite.edge.top", 4), StyleValue("button.sprite.enabletiling", 1),
                           StyleValue("button.sprite.rgb", 0x123456), StyleValue("button.sprite.alpha", 99)});
@@ -235,7 +228,7 @@ TEST(TextData, ReadsItsBytesByVersion) {
 }
 
 TEST(TextData, StyleSheetShadowAndPropertiesFilled) {
-    const StyleEntryID base = EntryNamed("button.text.font");
+    const StyleEntryID base = FindStyleEntry("button.text.font");
     const SheetPair pair({StyleValue("button.text.font", 12), StyleValue("button.text.shadow.rgb", 0x0000FF)},
                          {StyleValue("button.text.rgb", 0x00FF00), StyleValue("button.text.enableshadow", 1),
                           StyleValue("button.text.shadow.alpha", 128), StyleValue("button.text.align.vertical", 1)});
