@@ -19,6 +19,7 @@
 #include "ui/components/shape_components.h"
 #include "ui/components/sprite_component.h"
 #include "ui/components/text_component.h"
+#include "ui/tests/test_host.h"
 
 namespace tvk::ui {
 namespace {
@@ -26,25 +27,7 @@ namespace {
 constexpr uint32_t kWidth = 200;
 constexpr uint32_t kHeight = 120;
 
-// The host's side, as far as these kinds call it.
-class TestHost : public InterfaceManager {
-public:
-    void DrawLinkedContent(int32_t, int32_t, int32_t, const math::Rect<int>&, float) override {}
-    void DrawComponentList(const std::vector<ComponentContainer>&, int32_t, int32_t, const math::Rect<int>&,
-                           float) override {}
-    void RequestLayout(Component&, bool) override {}
-    std::string GetRemoteImageBaseURL() override { return m_base; }
-    void NotifyReleasedOutside(Component& c) override { m_releasedOutside.push_back(&c); }
-    void RequestFocus(FocusComponent*) override {}
-    void ReleaseFocus() override {}
-    const ComponentDependencies& GetDependencies() override { return m_deps; }
-    shared_ptr<Component> GetPlaceholderComponent() override { return {}; }
-    const DragState* GetDragState() override { return &m_drag; }
-    std::string m_base;
-    std::vector<Component*> m_releasedOutside;
-    ComponentDependencies m_deps;
-    DragState m_drag;
-};
+using test::TestHost;
 
 cachegen::Bytes Concat(std::initializer_list<cachegen::Bytes> parts) {
     cachegen::Bytes out;
@@ -211,7 +194,7 @@ TEST(BasicComponents, TrimmedSpritesPlaceOrScaleOrSkip) {
     }
 }
 
-class BasicComponentsDrawTest : public test::SansSpriteFontFixture {
+class BasicComponentsDrawTest : public tvk::test::SansSpriteFontFixture {
 protected:
     void SetUp() override {
         SansSpriteFontFixture::SetUp();
@@ -310,9 +293,9 @@ TEST_F(BasicComponentsDrawTest, KindsDrawAsTheGoldenShows) {
     EXPECT_EQ(PixelAt(picture, 90, 15), 0xFFFFFFFFu);   // the outline's left side
     EXPECT_EQ(PixelAt(picture, 105, 15), 0xFF222222u);  // not filled
     EXPECT_EQ(PixelAt(picture, 7, 80), 0xFF606060u);    // the button's normal band
-    test::GoldenTolerance within;
+    tvk::test::GoldenTolerance within;
     within.channelTolerance = 2;
-    EXPECT_EQ(test::CompareWithGoldenWithin(test::golden::ToRgba(picture.data(), int(kWidth), int(kHeight)),
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), int(kWidth), int(kHeight)),
                                             int(kWidth), int(kHeight),
                                             std::string(TVK_GOLDEN_DIR) + "/basic_components.png", within),
               "");
