@@ -187,11 +187,11 @@ bool Panel::DecodeTypedComponentProperties(Packet& packet, int32_t) {
     return packet.Ok();
 }
 
-void Panel::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (sheet.LoadPropertyValueIfSet(m_spacing, FindStyleEntry("panel.spacing"), true)) FlagLayoutDirty();
+void LaidOutCollection::LoadSpacing(const StyleSheet& sheet, const char* entry) {
+    if (sheet.LoadPropertyValueIfSet(m_spacing, FindStyleEntry(entry), true)) FlagLayoutDirty();
 }
 
-void Panel::MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) {
+void LaidOutCollection::MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) {
     DrawChildren(dependencies, *this, x, y, GetCurrentWidth(), GetCurrentHeight(), frameStep);
 }
 
@@ -259,14 +259,6 @@ bool Grid::DecodeTypedComponentProperties(Packet& packet, int32_t) {
     m_cellDataY = packet.g2();
     m_cellSizeMode = packet.g1() == 1;
     return packet.Ok();
-}
-
-void Grid::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (sheet.LoadPropertyValueIfSet(m_spacing, FindStyleEntry("grid.spacing"), true)) FlagLayoutDirty();
-}
-
-void Grid::MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) {
-    DrawChildren(dependencies, *this, x, y, GetCurrentWidth(), GetCurrentHeight(), frameStep);
 }
 
 void Grid::SetGridParams(bool cellSizeMode, int32_t cellDataX, int32_t cellDataY) {

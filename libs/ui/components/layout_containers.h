@@ -76,40 +76,47 @@ private:
     InterfaceManager* m_interfaceManager;
 };
 
-class Panel : public ComponentCollection {
+// What the panel and the grid share: a layout flag, a spacing, and their
+// children drawn over the whole component.
+class LaidOutCollection : public ComponentCollection {
+public:
+    void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
+    void FlagLayoutDirty() override { m_layoutDirty = true; }
+    bool IsLayoutDirty() const override { return m_layoutDirty; }
+    int32_t GetSpacing() const { return m_spacing; }
+    void SetSpacing(int32_t spacing) { m_spacing = spacing; }
+
+protected:
+    // The sheet's spacing entry, flagging the layout when set.
+    void LoadSpacing(const StyleSheet& sheet, const char* entry);
+
+    bool m_layoutDirty = true;
+    int32_t m_spacing = 0;
+};
+
+class Panel : public LaidOutCollection {
 public:
     ComponentType GetType() const override { return ComponentType::PANEL; }
-    void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void FlagLayoutDirty() override { m_layoutDirty = true; }
-    void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
-    bool IsLayoutDirty() const override { return m_layoutDirty; }
+    void LoadStyleSheetVisuals(const StyleSheet& sheet) override { LoadSpacing(sheet, "panel.spacing"); }
     bool UpdateLayout(bool force) override;
     bool IsVertical() const { return m_vertical; }
-    int32_t GetSpacing() const { return m_spacing; }
     void SetVertical(bool vertical) { m_vertical = vertical; }
-    void SetSpacing(int32_t spacing) { m_spacing = spacing; }
 
 private:
     UIPoint RequiredSize(const ComponentContainers& list) const;
 
-    bool m_layoutDirty = true;
     bool m_vertical = true;
-    int32_t m_spacing = 0;
 };
 
-class Grid : public ComponentCollection {
+class Grid : public LaidOutCollection {
 public:
     ComponentType GetType() const override { return ComponentType::GRID; }
-    void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void FlagLayoutDirty() override { m_layoutDirty = true; }
-    void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
-    bool IsLayoutDirty() const override { return m_layoutDirty; }
+    void LoadStyleSheetVisuals(const StyleSheet& sheet) override { LoadSpacing(sheet, "grid.spacing"); }
     bool UpdateLayout(bool force) override;
 
     void SetGridParams(bool cellSizeMode, int32_t cellDataX, int32_t cellDataY);
-    void SetSpacing(int32_t spacing) { m_spacing = spacing; }
     int32_t GetCellWidth() const;
     int32_t GetCellHeight() const;
     int32_t GetNumColumns() const;
@@ -122,11 +129,9 @@ public:
                                                        uint16_t cellHeight, uint8_t spacing);
 
 private:
-    int32_t m_spacing = 0;
     int32_t m_cellDataX = 1;
     int32_t m_cellDataY = 1;
     bool m_cellSizeMode = false;
-    bool m_layoutDirty = true;
 };
 
 }  // namespace tvk::ui
