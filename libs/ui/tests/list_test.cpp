@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "cachegen/ui_record_encoder.h"
+#include "golden_image.h"
+#include "graphics/fonts/font_helpers.h"
+#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "log_capture.h"
 #include "ui/tests/test_host.h"
 
@@ -187,6 +191,56 @@ TEST_F(ListTest, DropdownOpensAsFocusAndPicksAnEntry) {
     EXPECT_TRUE(list->NotifyFocusGain());
     list->SetEnabled(false);
     EXPECT_FALSE(list->IsDropdownOpen());
+}
+
+class ListDrawTest : public tvk::test::SansSpriteFontFixture {};
+
+TEST_F(ListDrawTest, RowsDrawInTheirStatesAsTheGoldenShows) {
+    ASSERT_TRUE(LoadFont());
+    graphics::FontHelpers helpers;
+    helpers.Initialise(&m_core->GetGUIManager());
+    test::TestHost host;
+    ComponentDependencies deps;
+    deps.m_core = m_core.get();
+    deps.m_fontManager = m_fonts.get();
+    deps.m_fontHelpers = &helpers;
+    deps.m_interfaceManager = &host;
+    auto list = make_shared<List>(&host);
+    list->SetCurrentWidth(120);
+    list->SetCurrentHeight(40);
+    list->SetEntryHeight(12);
+    list->GetTextData().SetTextFontID(int32_t(kSheetGroup));
+    for (int32_t id = 0; id < 6; ++id) list->AddEntry("Entry " + std::to_string(id), id);
+    list->SetSelectionLimit(2);
+    list->SetEntrySelected(0, true, false);
+    list->SetEntryEnabled(2, false);
+    const std::vector<uint8_t> grey(8 * 8 * 4, 0x30);
+    const int32_t margins[4] = {0, 0, 0, 0};
+    auto body = m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
+        grey.data(), 8, 8, 1, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
+    ASSERT_TRUE(body && body->IsReady());
+    list->GetBodySprite().SetSpriteID(1);
+    list->GetBodySprite().SetSpriteAtlasReference(body->GetSpriteHash(), body);
+    list->GetScrollBar().SetAutoHide(false);  // no bar sprites: the rows only, the bar left undrawn
+    deps.m_mouse.m_x = 10;
+    deps.m_mouse.m_y = 18;  // the second row
+    list->MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_EQ(list->GetHoveredEntryIndex(), 1);
+    graphics::GUIManager& gui = m_core->GetGUIManager();
+    m_core->BeginFrame();
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, 140, 50);
+    gui.Begin(PictureState(math::Vector4T<float>(0, 0, 0, 1.0f), 140, 50));
+    list->MainDraw(deps, 5, 5, 0.02f);
+    gui.End();
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 3, 3), 0xFF000000u);
+    tvk::test::GoldenTolerance within;
+    within.channelTolerance = 2;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), 140, 50), 140, 50,
+                                                 std::string(TVK_GOLDEN_DIR) + "/list_rows.png", within),
+              "");
+    gui.RemoveCurrentTexture(gui.GetCurrentTexture());
+    m_core->OnEndFrame();
 }
 
 }  // namespace
