@@ -454,6 +454,14 @@ math::Rect<int> InputField::TextBox(int32_t x, int32_t y) const {
     return {bx + 2, by + 2, bw - 4, bh - 4};
 }
 
+void InputField::AlignOrigin(const math::Rect<int>& box, int32_t spacing, int32_t& x, int32_t& y) const {
+    const int32_t slackX = box.width - m_textRun.GetWidth(), slackY = box.height - spacing;
+    if (m_textData.GetTextHAlign() == graphics::FontAlign::RIGHT_BOTTOM) x += slackX;
+    if (m_textData.GetTextHAlign() == graphics::FontAlign::CENTRE) x += slackX / 2;
+    if (m_textData.GetTextVAlign() == graphics::FontAlign::RIGHT_BOTTOM) y += slackY;
+    if (m_textData.GetTextVAlign() == graphics::FontAlign::CENTRE) y += slackY / 2;
+}
+
 int32_t InputField::ApplyScroll(int32_t delta) {
     if (delta == 0 || !m_textRun.GetFontMetrics()) return 0;
     const int32_t T = m_textRun.GetHeight(), L = m_textRun.GetLineHeight();
@@ -530,11 +538,7 @@ void InputField::MainLogic(const ComponentDependencies& dependencies, int32_t x,
                 return;
         }
     } else {
-        const int32_t slackX = box.width - m_textRun.GetWidth(), slackY = box.height - spacing;
-        if (m_textData.GetTextHAlign() == graphics::FontAlign::RIGHT_BOTTOM) ox += slackX;
-        if (m_textData.GetTextHAlign() == graphics::FontAlign::CENTRE) ox += slackX / 2;
-        if (m_textData.GetTextVAlign() == graphics::FontAlign::RIGHT_BOTTOM) oy += slackY;
-        if (m_textData.GetTextVAlign() == graphics::FontAlign::CENTRE) oy += slackY / 2;
+        AlignOrigin(box, spacing, ox, oy);
     }
     if (!pressed && !held) return;
     m_owningInterfaceManager->RequestFocus(this);
@@ -588,11 +592,7 @@ void InputField::MainDraw(const ComponentDependencies& dependencies, int32_t x, 
     if (IsMultiline()) {
         if (barShown) oy -= m_scrollOffset;
     } else {
-        const int32_t slackX = box.width - m_textRun.GetWidth(), slackY = box.height - spacing;
-        if (m_textData.GetTextHAlign() == graphics::FontAlign::RIGHT_BOTTOM) ox += slackX;
-        if (m_textData.GetTextHAlign() == graphics::FontAlign::CENTRE) ox += slackX / 2;
-        if (m_textData.GetTextVAlign() == graphics::FontAlign::RIGHT_BOTTOM) oy += slackY;
-        if (m_textData.GetTextVAlign() == graphics::FontAlign::CENTRE) oy += slackY / 2;
+        AlignOrigin(box, spacing, ox, oy);
         if (!m_textRun.IsEmpty() && m_firstVisibleIndex < m_textRun.GetCodepointCount())
             ox -= m_textRun.GetCharacter(m_firstVisibleIndex).x;
     }

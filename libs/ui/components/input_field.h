@@ -110,6 +110,8 @@ public:
 
 private:
     math::Rect<int> TextBox(int32_t x, int32_t y) const;
+    // A single line's text origin in the box by the text's alignment.
+    void AlignOrigin(const math::Rect<int>& box, int32_t spacing, int32_t& x, int32_t& y) const;
     void MoveCaret(uint64_t to, bool shift);
     // The selection removed; true when there was one.
     bool RemoveSelection();
