@@ -11,7 +11,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_pass_debug.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/context/render_context_scopes.h"
 #include "hal/render/device/render_device.h"
@@ -170,7 +170,7 @@ void SSAOPass::Render(MW7Core& core, const render::DrawCallState& stateIn, Effec
         SetQuadStream(input);
         state.SetInputAssemblerState(&input);
         effects.SetShaderConstants(state, context, *shader, m_effectList);
-        lookup.SetShaderConstants(program);
+        lookup.SetShaderConstants(state, program);
         SetSharedState(state, context, program, view);
         setConstants(state, program);
         QuadEndRender(state, context);
