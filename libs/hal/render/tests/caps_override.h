@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for another device while it lives: the device's own capability
 // record, changed through Get() and put back as it was when the value ends.
+#include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
 
 namespace tvk::test {
@@ -28,6 +29,30 @@ public:
         Get().m_CompressedTexturesDXT = false;
         Get().m_CompressedTexturesETC = false;
     }
+};
+
+// A context that reports the minimum core profile (OpenGL 2.1) while the
+// value lives; the driver's own version is put back when it ends.
+class MinimumCoreProfile {
+public:
+    explicit MinimumCoreProfile(render::ImmediateRenderContext& context)
+        : m_context(context),
+          m_savedMajor(context.m_GLCoreProfileVerMajor),
+          m_savedMinor(context.m_GLCoreProfileVerMinor) {
+        m_context.m_GLCoreProfileVerMajor = 2;
+        m_context.m_GLCoreProfileVerMinor = 1;
+    }
+    ~MinimumCoreProfile() {
+        m_context.m_GLCoreProfileVerMajor = m_savedMajor;
+        m_context.m_GLCoreProfileVerMinor = m_savedMinor;
+    }
+    MinimumCoreProfile(const MinimumCoreProfile&) = delete;
+    MinimumCoreProfile& operator=(const MinimumCoreProfile&) = delete;
+
+private:
+    render::ImmediateRenderContext& m_context;
+    int32_t m_savedMajor;
+    int32_t m_savedMinor;
 };
 
 }  // namespace tvk::test
