@@ -38,6 +38,12 @@ fi
 if [ $sanitize = ON ]; then
   if [ $compiler = clang ]; then build=build-clang-sanitize; else build=build-sanitize; fi
   export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp"
+  # The leak check's scan of dynamic TLS now and then reads a bogus block
+  # from glibc 2.36's thread vector after Mesa's driver ran, and the check
+  # dies at exit ("Tracer caught signal 11"). Without following
+  # __tls_get_addr it scans each thread's static TLS, where every
+  # thread-local of this project is.
+  export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 fi
 if [ $tsan = ON ]; then
   if [ $sanitize = ON ]; then
