@@ -32,8 +32,10 @@ struct BenchDevice {
     // into frame by frame (nothing is locked or begun here). `managers`: the
     // render managers are made before the contexts, as the application does,
     // so the contexts' own programs (resolver, read-back copies) are made too;
-    // the owner then destroys them after shutting the context down.
-    explicit BenchDevice(const char* title, bool deferred = false, bool managers = false) {
+    // the owner then destroys them after shutting the context down. The
+    // window is 64 x 64 unless a size is given.
+    explicit BenchDevice(const char* title, bool deferred = false, bool managers = false, uint32_t width = 64,
+                         uint32_t height = 64) {
         m_deferred = deferred;
         m_managers = managers;
         setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -43,11 +45,11 @@ struct BenchDevice {
             std::exit(1);
         }
         WindowInitParams params;
-        params.width = 64;
-        params.height = 64;
+        params.width = width;
+        params.height = height;
         params.title = title;
         window = std::make_unique<Window>(&app, systemParams, params);
-        view = make_shared<OpenGLView>(0.0f, 0.0f, 64.0f, 64.0f, window.get(), &input);
+        view = make_shared<OpenGLView>(0.0f, 0.0f, float(width), float(height), window.get(), &input);
         window->SetView(view);
         new render::RenderDevice();
         if (managers) render::CreateGlobalResources(render::ResourceConfig());

@@ -6,6 +6,9 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/utils/format.h"
+#include "image/png_decoder.h"
+#include "image/rgba_image.h"
+#include "logger/logger.h"
 
 namespace tvk::graphicutils {
 namespace {
@@ -25,6 +28,13 @@ const render::SamplerState& DefaultSampler(bool filtered, bool repeat) {
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
     if (filtered) return repeat ? states.m_TrilinearWrapSamplerState : states.m_TrilinearClampSamplerState;
     return repeat ? states.m_PointWrapSamplerState : states.m_PointClampSamplerState;
+}
+
+// The device cannot hold a side past its maximum; asking it anyway leaves
+// a texture object without storage, so such a request fails here.
+bool FitsDevice(uint32_t width, uint32_t height) {
+    const uint32_t most = uint32_t(render::RenderDevice::Instance().GetDeviceCaps().m_MaxTextureSize);
+    return width <= most && height <= most;
 }
 
 uint32_t MipSide(uint32_t side, uint32_t level) { return std::max(1u, side >> level); }
@@ -94,7 +104,9 @@ bool CreateHALTexture2D(render::Texture2D& textureOut, uint32_t width, uint32_t 
     textureDesc.m_SampleMipLevels = sampleMipCount;
     textureDesc.m_GenerateMips = hasMipLevels;
     bool created = false;
-    if (data != nullptr) {
+    if (!FitsDevice(width, height)) {
+        created = false;
+    } else if (data != nullptr) {
         TVK_ASSERT(dataMipLevels > 0);
         std::vector<render::TextureLevelData> levels;
         const uint64_t totalMipImageSize = LevelPointers(levels, static_cast<const unsigned char*>(data), width,
@@ -105,8 +117,9 @@ bool CreateHALTexture2D(render::Texture2D& textureOut, uint32_t width, uint32_t 
         created = textureOut.Create(textureDesc, nullptr, 0);
     }
     if (!created) {
-        TVK_ASSERT_ALWAYS("Failed to create 2d texture %ux%u %s", width, height,
-                          render::GetFormatName(textureDesc.m_Format));
+        // The device may simply be out of memory: the caller decides.
+        LOG_ERROR("Failed to create 2d texture %ux%u %s", width, height, render::GetFormatName(textureDesc.m_Format));
+        if (textureOut.IsCreated()) textureOut.Destroy();
         return false;
     }
     textureOut.SetSamplerState(DefaultSampler(filtered, repeat), true);
@@ -144,9 +157,8 @@ shared_ptr<render::Texture3D> CreateHALTexture3D(uint32_t width, uint32_t height
     render::TextureLevelData level;
     level.m_pData = static_cast<const unsigned char*>(data);
     shared_ptr<render::Texture3D> texture = make_shared<render::Texture3D>("TextureManager GetHALTexture 3D");
-    if (!texture->Create(textureDesc, &level)) {
-        TVK_ASSERT_ALWAYS("Failed to create 3D texture %ux%u %s", width, height,
-                          render::GetFormatName(textureDesc.m_Format));
+    if (!FitsDevice(width, height) || !texture->Create(textureDesc, &level)) {
+        LOG_ERROR("Failed to create 3D texture %ux%u %s", width, height, render::GetFormatName(textureDesc.m_Format));
         return shared_ptr<render::Texture3D>();
     }
     texture->SetSamplerState(DefaultSampler(filtered, repeat), true);
@@ -166,7 +178,9 @@ shared_ptr<render::TextureCube> CreateHALTextureCube(uint32_t width, uint32_t he
     textureDesc.m_GenerateMips = hasMipLevels;
     shared_ptr<render::TextureCube> texture = make_shared<render::TextureCube>("TextureManager GetHALTexture Cube");
     bool created = false;
-    if (data != nullptr) {
+    if (!FitsDevice(width, height)) {
+        created = false;
+    } else if (data != nullptr) {
         TVK_ASSERT(dataMipLevels > 0);
         std::vector<render::TextureLevelData> levels[render::CUBE_FACE_COUNT];
         const render::TextureLevelData* faces[render::CUBE_FACE_COUNT] = {};
@@ -180,12 +194,24 @@ shared_ptr<render::TextureCube> CreateHALTextureCube(uint32_t width, uint32_t he
         created = texture->Create(textureDesc);
     }
     if (!created) {
-        TVK_ASSERT_ALWAYS("Failed to create cube texture %ux%u %s", width, height,
-                          render::GetFormatName(textureDesc.m_Format));
+        LOG_ERROR("Failed to create cube texture %ux%u %s", width, height, render::GetFormatName(textureDesc.m_Format));
         return shared_ptr<render::TextureCube>();
     }
     texture->SetSamplerState(DefaultSampler(filtered, false), true);
     return texture;
+}
+
+bool LoadPackedPNGIntoTexture2D(render::Texture2D& textureOut, const uint8_t* bytes, size_t byteCount,
+                                bool flipVertically) {
+    RGBAImage image;
+    if (bytes == nullptr || !PNGDecoder::LoadFromMemory(image, bytes, byteCount)) {
+        LOG_WARN("Not a PNG image that can be decoded (%zu bytes)", byteCount);
+        return false;
+    }
+    if (flipVertically) image.FlipVertical();
+    const uint32_t width = uint32_t(image.GetWidth()), height = uint32_t(image.GetHeight());
+    return CreateHALTexture2D(textureOut, width, height, image.GetColourDataPtr(), 1, width * height * 4, false, true,
+                              true, TextureFormatBitSet(TextureFormatType::RGBA8), 0);
 }
 
 }  // namespace tvk::graphicutils

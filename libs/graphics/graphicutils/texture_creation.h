@@ -5,6 +5,7 @@
 // another, each with its chain), and the default sampler is a built-in state
 // chosen by the filtered and repeat flags. Runs on a thread holding a locked
 // render context.
+#include <cstddef>
 #include <cstdint>
 
 #include "hal/render/textures/texture_2d.h"
@@ -30,10 +31,20 @@ shared_ptr<render::Texture2D> CreateHALTexture2D(uint32_t width, uint32_t height
 shared_ptr<render::Texture3D> CreateHALTexture3D(uint32_t width, uint32_t height, uint32_t depth, const void* data,
                                                  uint32_t dataMipLevels, uint32_t byteLength, bool hasMipLevels,
                                                  bool filtered, bool repeat, render::TextureFormatBitSet formats);
+// A failed creation (a side past the device's maximum, or the device out of
+// memory) is logged as an error and reported as false or null; the texture
+// is left uncreated.
+
 // Always clamps to the edge.
 shared_ptr<render::TextureCube> CreateHALTextureCube(uint32_t width, uint32_t height, const void* data,
                                                      uint32_t dataMipLevels, uint32_t byteLength, bool hasMipLevels,
                                                      bool filtered, render::TextureFormatBitSet formats);
+
+// Decodes PNG bytes (outside data: false when they do not decode) into a
+// filtered, repeating RGBA texture of one level; with `flipVertically` the
+// image's bottom row becomes the texture's first.
+bool LoadPackedPNGIntoTexture2D(render::Texture2D& textureOut, const uint8_t* bytes, size_t byteCount,
+                                bool flipVertically);
 
 // Bytes of a chain of `levels` levels from width x height in the format;
 // each level halves both sides, never below one texel.

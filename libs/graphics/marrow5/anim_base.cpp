@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "logger/logger.h"
 #include "math/volumes/aabb.h"
 
@@ -146,10 +146,8 @@ void AnimBase::DebugDrawBindPose(const math::Matrix44T<float>& transform, uint8_
         const Joint& joint = joints[j];
         TVK_ASSERT(&joint != joint.GetParentJoint());
         const math::Vector3T<float> at = (joint.GetWorldBind() * transform).GetPos();
-        // The collector draws no spheres: a box of the sphere's radius marks the joint.
-        const math::Vector3T<float> radius(4.0f, 4.0f, 4.0f);
         const uint32_t colour = joint.GetParentJoint() == nullptr ? 0xFF0000FFu : 0xFF000000u;
-        collector->AddAABB(math::AABB(at - radius, at + radius), DebugDataBasic(colour, 1));
+        collector->AddSphere(math::Sphere(at, 4.0f), DebugDataBasic(colour, 1));
         if (joint.GetParentJoint() == nullptr || joint.GetParentJoint() == &joint) continue;
         const uint32_t f = uint32_t(255.0f * std::pow(0.95f, float(levels[j])));
         const math::Vector3T<float> from = (joint.GetParentJoint()->GetWorldBind() * transform).GetPos();

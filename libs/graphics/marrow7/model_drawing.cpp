@@ -19,7 +19,7 @@
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/renderpasses/query_pass.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/time/frame_time.h"
 
 namespace tvk::graphics {

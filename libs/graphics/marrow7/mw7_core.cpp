@@ -13,6 +13,8 @@
 #include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/effects/refraction/refraction.h"
+#include "graphics/marrow7/effects/ambientocclusion/ssao_effect.h"
+#include "graphics/marrow7/effects/shadows/deferred_shadows.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/effects/shadows/point_light_sm_pass_effect.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
@@ -152,6 +154,8 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
         POINT_LIGHT_SHADOWS_PASS,
         std::make_unique<PointLightSMPassEffect>(*this, PointLightSMPassEffect::CONST_BUFFER_SLOT), true);
     m_effectManager.SetEffectObject(REFRACTION, std::make_unique<Refraction>(*this), true);
+    m_effectManager.SetEffectObject(SSAO, std::make_unique<SSAOEffect>(*this), true);
+    m_effectManager.SetEffectObject(DEFERRED_SHADOWS, std::make_unique<DeferredShadows>(*this), true);
     m_effectManager.SetEffectObject(CAUSTICS, std::make_unique<Caustics>(*this), true);
     m_effectManager.SetEffectObject(REFLECTION, std::make_unique<PlanarReflection>(*this), true);
     m_effectManager.SetEffectObject(VOLUMETRIC_SCATTERING, std::make_unique<VolumetricScatteringEffect>(*this), true);

@@ -9,7 +9,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/view_render_targets.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"

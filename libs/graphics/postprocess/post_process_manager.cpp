@@ -9,7 +9,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/avg_luminance_filter_compute.h"
 #include "graphics/postprocess/effects/post_process_program.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"

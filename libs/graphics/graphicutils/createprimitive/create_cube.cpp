@@ -3,37 +3,55 @@
 #include <cstdint>
 
 #include "core/assert.h"
+#include "graphics/graphicutils/createprimitive/vertex_streams.h"
 
 namespace tvk::graphicutils {
 
 namespace {
 
-template <class T>
-T* Advance(T* p, size_t stride) {
-    return p == nullptr ? nullptr : reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(p) + stride);
-}
-
 constexpr unsigned char CUBE_TRIANGLES[CUBE_SHARED_TRI_LIST_INDEX_COUNT] = {
     2, 0, 1, 2, 1, 3, 5, 4, 6, 5, 6, 7, 3, 1, 5, 3, 5, 7, 6, 4, 0, 6, 0, 2, 1, 0, 4, 1, 4, 5, 6, 2, 3, 6, 3, 7,
 };
+constexpr unsigned char CUBE_EDGES[CUBE_SHARED_LINE_LIST_INDEX_COUNT] = {
+    0, 1, 1, 3, 3, 2, 2, 0, 1, 5, 0, 4, 3, 7, 2, 6, 4, 5, 5, 7, 7, 6, 6, 4,
+};
+constexpr unsigned char FACE_CORNERS[6][4] = {
+    {0, 1, 2, 3}, {7, 6, 5, 4}, {1, 5, 3, 7}, {4, 0, 6, 2}, {4, 5, 0, 1}, {2, 3, 6, 7},
+};
+constexpr float FACE_NORMALS[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}};
+constexpr float FACE_UVS[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+
+math::Vector3T<float> Corner(unsigned i, const math::Vector3T<float>& halfSize) {
+    return math::Vector3T<float>((i & 2) != 0 ? halfSize.x : -halfSize.x, (i & 1) != 0 ? halfSize.y : -halfSize.y,
+                                 (i & 4) != 0 ? halfSize.z : -halfSize.z);
+}
 
 }  // namespace
 
 void CreateCubeVerticesShared(math::Vector3T<float>* positions, math::Vector3T<float>* normals, size_t stride,
                               const math::Vector3T<float>& halfSize, bool) {
+    detail::VertexStreams out(positions, normals, nullptr, stride);
     for (unsigned i = 0; i < CUBE_SHARED_VERTEX_COUNT; ++i) {
-        if (positions != nullptr) {
-            positions->x = (i & 2) != 0 ? halfSize.x : -halfSize.x;
-            positions->y = (i & 1) != 0 ? halfSize.y : -halfSize.y;
-            positions->z = (i & 4) != 0 ? halfSize.z : -halfSize.z;
+        out.Position(Corner(i, halfSize));
+        out.Normal(math::Vector3T<float>(0.0f, 0.0f, i < 4 ? 1.0f : -1.0f));
+        out.Next();
+    }
+}
+
+void CreateCubeVerticesUnique(math::Vector3T<float>* positions, math::Vector3T<float>* normals,
+                              math::Vector2T<float>* texCoords, size_t stride, const math::Vector3T<float>& halfSize,
+                              bool flipNormals) {
+    detail::VertexStreams out(positions, normals, texCoords, stride);
+    const float sign = flipNormals ? -1.0f : 1.0f;
+    for (unsigned face = 0; face < 6; ++face) {
+        const math::Vector3T<float> normal(sign * FACE_NORMALS[face][0], sign * FACE_NORMALS[face][1],
+                                           sign * FACE_NORMALS[face][2]);
+        for (unsigned k = 0; k < 4; ++k) {
+            out.Position(Corner(FACE_CORNERS[face][k], halfSize));
+            out.Normal(normal);
+            out.TexCoord(FACE_UVS[k][0], FACE_UVS[k][1]);
+            out.Next();
         }
-        if (normals != nullptr) {
-            normals->x = 0.0f;
-            normals->y = 0.0f;
-            normals->z = i < 4 ? 1.0f : -1.0f;
-        }
-        positions = Advance(positions, stride);
-        normals = Advance(normals, stride);
     }
 }
 
@@ -44,13 +62,24 @@ void CreateCubeSharedTriListIndices(Index* pIndexDataOut, Index baseVertex, bool
     for (unsigned t = 0; t < CUBE_SHARED_TRI_LIST_INDEX_COUNT; t += 3) {
         const unsigned a = CUBE_TRIANGLES[t];
         const unsigned b = CUBE_TRIANGLES[t + 1];
-        pIndexDataOut[t] = Index((flip ? b : a) + baseVertex);
-        pIndexDataOut[t + 1] = Index((flip ? a : b) + baseVertex);
-        pIndexDataOut[t + 2] = Index(CUBE_TRIANGLES[t + 2] + baseVertex);
+        pIndexDataOut[t] = Index(flip ? b : a);
+        pIndexDataOut[t + 1] = Index(flip ? a : b);
+        pIndexDataOut[t + 2] = Index(CUBE_TRIANGLES[t + 2]);
     }
+    detail::OffsetIndices(pIndexDataOut, CUBE_SHARED_TRI_LIST_INDEX_COUNT, baseVertex);
+}
+
+template <class Index>
+void CreateCubeSharedLineListIndices(Index* pIndexDataOut, Index baseVertex) {
+    TVK_ASSERT(pIndexDataOut);
+    if (pIndexDataOut == nullptr) return;
+    for (unsigned i = 0; i < CUBE_SHARED_LINE_LIST_INDEX_COUNT; ++i) pIndexDataOut[i] = Index(CUBE_EDGES[i]);
+    detail::OffsetIndices(pIndexDataOut, CUBE_SHARED_LINE_LIST_INDEX_COUNT, baseVertex);
 }
 
 template void CreateCubeSharedTriListIndices<uint16_t>(uint16_t*, uint16_t, bool);
 template void CreateCubeSharedTriListIndices<uint32_t>(uint32_t*, uint32_t, bool);
+template void CreateCubeSharedLineListIndices<uint16_t>(uint16_t*, uint16_t);
+template void CreateCubeSharedLineListIndices<uint32_t>(uint32_t*, uint32_t);
 
 }  // namespace tvk::graphicutils

@@ -4,17 +4,10 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "graphics/graphicutils/createprimitive/vertex_streams.h"
+#include "math/scalar/scalar.h"
 
 namespace tvk::graphicutils {
-
-namespace {
-constexpr float PI = 3.14159265358979f;
-
-template <class T>
-T& At(T* base, size_t stride, unsigned index) {
-    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(base) + stride * index);
-}
-}  // namespace
 
 void GetSphereHorzVertSegCount(unsigned* horizontal, unsigned* vertical, unsigned detail) {
     if (horizontal == nullptr || vertical == nullptr || detail == 0) return;
@@ -25,25 +18,26 @@ void GetSphereHorzVertSegCount(unsigned* horizontal, unsigned* vertical, unsigne
 void CreateSphereVertices(math::Vector3T<float>* positions, math::Vector3T<float>* normals,
                           math::Vector2T<float>* textureCoordinates, size_t stride, unsigned horizontal,
                           unsigned vertical) {
-    TVK_ASSERT(positions != nullptr && normals != nullptr);
-    if (positions == nullptr || normals == nullptr) return;
-    unsigned n = 0;
-    auto put = [&](const math::Vector3T<float>& p, float u, float v) {
-        At(positions, stride, n) = p;
-        At(normals, stride, n) = p;
-        if (textureCoordinates != nullptr) At(textureCoordinates, stride, n) = math::Vector2T<float>(u, v);
-        ++n;
+    if (GetSphereVertexCount(horizontal, vertical) == 0) return;
+    detail::VertexStreams out(positions, normals, textureCoordinates, stride);
+    auto put = [&out](const math::Vector3T<float>& p) {
+        math::Vector3T<float> n = p;
+        n.NormalizeSafe();
+        out.Position(p);
+        out.Normal(n);
+        out.TexCoord(n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f);
+        out.Next();
     };
-    put(math::Vector3T<float>(0.0f, 1.0f, 0.0f), 0.5f, 0.0f);
+    put(math::Vector3T<float>(0.0f, 1.0f, 0.0f));
     for (unsigned ring = 1; ring < vertical; ++ring) {
-        const float theta = PI * float(ring) / float(vertical);
-        for (unsigned j = 0; j < horizontal; ++j) {
-            const float phi = 2.0f * PI * float(j) / float(horizontal);
-            put(math::Vector3T<float>(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)),
-                float(j) / float(horizontal), float(ring) / float(vertical));
+        const float theta = math::PI * float(ring) / float(vertical);
+        const float sinTheta = std::sin(theta), cosTheta = std::cos(theta);
+        for (unsigned i = 0; i < horizontal; ++i) {
+            const float phi = math::TWO_PI * float(i) / float(horizontal);
+            put(math::Vector3T<float>(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)));
         }
     }
-    put(math::Vector3T<float>(0.0f, -1.0f, 0.0f), 0.5f, 1.0f);
+    put(math::Vector3T<float>(0.0f, -1.0f, 0.0f));
 }
 
 template <class Index>
@@ -53,11 +47,9 @@ void CreateSphereTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigned
     if (pIndexDataOut == nullptr) return;
     const unsigned h = horizontal;
     const unsigned last = GetSphereVertexCount(horizontal, vertical) - 1;
-    Index* out = pIndexDataOut;
-    auto triangle = [&](unsigned a, unsigned b, unsigned c) {
-        *out++ = Index(a + baseVertex);
-        *out++ = Index((flipWinding ? c : b) + baseVertex);
-        *out++ = Index((flipWinding ? b : c) + baseVertex);
+    detail::IndexWriter<Index> out(pIndexDataOut);
+    auto triangle = [&out, flipWinding](unsigned a, unsigned b, unsigned c) {
+        out.Triangle(a, flipWinding ? c : b, flipWinding ? b : c);
     };
     auto next = [h](unsigned j) { return j < h ? j + 1 : 1u; };
     for (unsigned j = 1; j <= h; ++j) triangle(0, next(j), j);
@@ -70,9 +62,42 @@ void CreateSphereTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigned
         }
     }
     for (unsigned j = 1; j <= h; ++j) triangle(last, last - h + (j % h), last - h + ((j + 1) % h));
+    detail::OffsetIndices(pIndexDataOut, GetSphereTriListIndexCount(horizontal, vertical), baseVertex);
+}
+
+template <class Index>
+void CreateSphereLineListIndices(Index* pIndexDataOut, Index baseVertex, unsigned horizontal, unsigned vertical) {
+    TVK_ASSERT(pIndexDataOut);
+    if (pIndexDataOut == nullptr) return;
+    const unsigned h = horizontal;
+    const unsigned vertexCount = GetSphereVertexCount(horizontal, vertical);
+    detail::IndexWriter<Index> out(pIndexDataOut);
+    for (unsigned column = 0; column < h; ++column) {
+        unsigned current = 1 + column;
+        out.Line(0, current);
+        for (unsigned ring = 1; ring < vertical; ++ring) {
+            const unsigned nextVertex = std::min(current + h, vertexCount - 1);
+            TVK_ASSERT(nextVertex < vertexCount);
+            out.Line(current, nextVertex);
+            current = nextVertex;
+        }
+    }
+    for (unsigned ring = 1; ring < vertical; ++ring) {
+        const unsigned first = 1 + (ring - 1) * h;
+        unsigned previous = first;
+        for (unsigned k = h; k-- > 1;) {
+            out.Line(previous, first + k);
+            previous = first + k;
+        }
+        out.Line(previous, first);
+    }
+    TVK_ASSERT(out.Written() == GetSphereLineListIndexCount(horizontal, vertical));
+    detail::OffsetIndices(pIndexDataOut, GetSphereLineListIndexCount(horizontal, vertical), baseVertex);
 }
 
 template void CreateSphereTriListIndices<uint32_t>(uint32_t*, uint32_t, unsigned, unsigned, bool);
 template void CreateSphereTriListIndices<uint16_t>(uint16_t*, uint16_t, unsigned, unsigned, bool);
+template void CreateSphereLineListIndices<uint32_t>(uint32_t*, uint32_t, unsigned, unsigned);
+template void CreateSphereLineListIndices<uint16_t>(uint16_t*, uint16_t, unsigned, unsigned);
 
 }  // namespace tvk::graphicutils

@@ -83,5 +83,53 @@ TEST(CreateCube, FlipSwapsTheFirstTwoAndTheBaseOffsetsEveryIndex) {
     }
 }
 
+TEST(CreateCube, SharedLinesAreTheTwelveEdgesInOrder) {
+    uint16_t lines[CUBE_SHARED_LINE_LIST_INDEX_COUNT];
+    CreateCubeSharedLineListIndices<uint16_t>(lines, 0);
+    const uint16_t expected[CUBE_SHARED_LINE_LIST_INDEX_COUNT] = {0, 1, 1, 3, 3, 2, 2, 0, 1, 5, 0, 4,
+                                                                  3, 7, 2, 6, 4, 5, 5, 7, 7, 6, 6, 4};
+    for (unsigned i = 0; i < CUBE_SHARED_LINE_LIST_INDEX_COUNT; ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+    // Each is an edge: its corners differ in one bit.
+    for (unsigned i = 0; i < CUBE_SHARED_LINE_LIST_INDEX_COUNT; i += 2) {
+        const unsigned diff = unsigned(lines[i] ^ lines[i + 1]);
+        EXPECT_TRUE(diff == 1 || diff == 2 || diff == 4) << i;
+    }
+}
+
+TEST(CreateCube, UniqueVerticesGiveEachFaceItsCornersNormalAndCoordinates) {
+    struct Vertex {
+        math::Vector3T<float> position;
+        math::Vector3T<float> normal;
+        math::Vector2T<float> uv;
+    };
+    const math::Vector3T<float> half(1.0f, 2.0f, 3.0f);
+    std::vector<Vertex> vertices(CUBE_UNIQUE_VERTEX_COUNT);
+    CreateCubeVerticesUnique(&vertices[0].position, &vertices[0].normal, &vertices[0].uv, sizeof(Vertex), half,
+                             false);
+    const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    const float uvs[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+    for (unsigned face = 0; face < 6; ++face) {
+        const math::Vector3T<float> n(normals[face][0], normals[face][1], normals[face][2]);
+        for (unsigned k = 0; k < 4; ++k) {
+            SCOPED_TRACE(testing::Message() << face << "/" << k);
+            const Vertex& v = vertices[face * 4 + k];
+            EXPECT_EQ(v.normal, n);
+            // Every corner of the face lies on the face's side of the box.
+            const math::Vector3T<float> scaled(v.position.x / half.x, v.position.y / half.y, v.position.z / half.z);
+            EXPECT_EQ(scaled.x * n.x + scaled.y * n.y + scaled.z * n.z, 1.0f);
+            EXPECT_EQ(v.uv.x, uvs[k][0]);
+            EXPECT_EQ(v.uv.y, uvs[k][1]);
+        }
+    }
+    // Face 1 starts at corner 7 and face 4 at corner 4.
+    EXPECT_EQ(vertices[4].position, math::Vector3T<float>(1, 2, 3));
+    EXPECT_EQ(vertices[16].position, math::Vector3T<float>(-1, -2, 3));
+
+    std::vector<math::Vector3T<float>> flipped(CUBE_UNIQUE_VERTEX_COUNT);
+    CreateCubeVerticesUnique(nullptr, flipped.data(), nullptr, sizeof(flipped[0]), half, true);
+    EXPECT_EQ(flipped[0], math::Vector3T<float>(0, 0, 1));
+    EXPECT_EQ(flipped[23], math::Vector3T<float>(-1, 0, 0));
+}
+
 }  // namespace
 }  // namespace tvk::graphicutils

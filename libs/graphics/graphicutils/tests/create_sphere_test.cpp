@@ -1,8 +1,11 @@
 // The sphere mesh: segment counts, vertex numbering, the two caps and the
-// bands, and that the triangles close the surface with one winding.
+// bands, that the triangles close the surface with one winding, texture
+// coordinates from the normal, skipped streams and the wire frame.
 #include "graphics/graphicutils/createprimitive/create_sphere.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <cmath>
 #include <map>
@@ -16,7 +19,7 @@ TEST(CreateSphere, SegmentCountsFollowTheDetail) {
     struct Case {
         unsigned detail, h, v;
     };
-    for (const Case& c : {Case{30, 30, 15}, Case{1, 3, 2}, Case{4, 4, 2}, Case{7, 7, 4}}) {
+    for (const Case& c : {Case{30, 30, 15}, Case{1, 3, 2}, Case{4, 4, 2}, Case{7, 7, 4}, Case{8, 8, 4}}) {
         unsigned h = 0, v = 0;
         GetSphereHorzVertSegCount(&h, &v, c.detail);
         EXPECT_EQ(h, c.h) << c.detail;
@@ -67,7 +70,7 @@ TEST(CreateSphere, TrianglesCloseTheSurfaceOverTheVertices) {
         for (unsigned i = 0; i < n; ++i) {
             const math::Vector3T<float>& p = positions[i];
             EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 1.0f, 1e-5f) << i;
-            EXPECT_EQ(p.x, normals[i].x);
+            EXPECT_NEAR(p.x, normals[i].x, 1e-6f);
         }
         EXPECT_FLOAT_EQ(positions[0].y, 1.0f);
         EXPECT_FLOAT_EQ(positions[n - 1].y, -1.0f);
@@ -101,6 +104,57 @@ TEST(CreateSphere, TrianglesCloseTheSurfaceOverTheVertices) {
         }
         for (int o : outward) EXPECT_EQ(o, outward[0]);
     }
+}
+
+TEST(CreateSphere, TwoRingsMakeOneRingAndNoBands) {
+    const unsigned h = 6, v = 2;
+    EXPECT_EQ(GetSphereVertexCount(h, v), h + 2);
+    const std::vector<uint32_t> idx = Indices(h, v, false);
+    // Both caps and nothing else: every triangle touches a pole.
+    ASSERT_EQ(idx.size(), 6u * h);
+    for (size_t t = 0; t < idx.size(); t += 3) {
+        const bool touchesPole = idx[t] == 0 || idx[t] == h + 1 || idx[t + 1] == 0 || idx[t + 2] == 0;
+        EXPECT_TRUE(touchesPole) << t / 3;
+    }
+}
+
+TEST(CreateSphere, TextureCoordinatesComeFromTheNormal) {
+    struct Vertex {
+        math::Vector3T<float> normal;
+        math::Vector2T<float> uv;
+        float tag;
+    };
+    const unsigned h = 8, v = 4, n = GetSphereVertexCount(h, v);
+    std::vector<Vertex> vertices(n);
+    for (Vertex& vertex : vertices) vertex.tag = 7.0f;
+    // No position stream: the others are still written.
+    CreateSphereVertices(nullptr, &vertices[0].normal, &vertices[0].uv, sizeof(Vertex), h, v);
+    for (unsigned i = 0; i < n; ++i) {
+        const Vertex& vertex = vertices[i];
+        EXPECT_NEAR(vertex.normal.Length(), 1.0f, 1e-5f) << i;
+        EXPECT_FLOAT_EQ(vertex.uv.x, vertex.normal.x * 0.5f + 0.5f) << i;
+        EXPECT_FLOAT_EQ(vertex.uv.y, vertex.normal.y * 0.5f + 0.5f) << i;
+        EXPECT_EQ(vertex.tag, 7.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(vertices[0].uv.y, 1.0f);
+    EXPECT_FLOAT_EQ(vertices[n - 1].uv.y, 0.0f);
+}
+
+TEST(CreateSphere, LinesAreMeridiansThenBackwardRingLoops) {
+    const unsigned h = 4, v = 3, n = GetSphereVertexCount(h, v);
+    std::vector<uint16_t> lines(GetSphereLineListIndexCount(h, v) + 1, 0xFFFF);
+    CreateSphereLineListIndices<uint16_t>(lines.data(), 0, h, v);
+    EXPECT_EQ(lines.back(), 0xFFFF);
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), 2u * h * (2 * v - 1));
+    // Meridian 0 runs from the top pole down column 0 to the bottom pole.
+    EXPECT_EQ((std::vector<uint16_t>(lines.begin(), lines.begin() + 6)),
+              (std::vector<uint16_t>{0, 1, 1, 5, 5, uint16_t(n - 1)}));
+    // The first ring's loop, walked backwards.
+    const size_t ring = 2 * h * v;
+    EXPECT_EQ((std::vector<uint16_t>(lines.begin() + long(ring), lines.begin() + long(ring) + 8)),
+              (std::vector<uint16_t>{1, 4, 4, 3, 3, 2, 2, 1}));
+    for (uint16_t i : lines) EXPECT_LT(i, n);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/tests/caps_override.h"
 #include "hal/render/tests/program_draw_fixture.h"
 #include "log_capture.h"
 #include "math/matrix/matrix44.h"
@@ -83,6 +84,26 @@ TEST_F(PrimitiveShaderFamilyTest, EveryProgramTheDeviceCanRunIsBuiltUnderItsName
             EXPECT_EQ(program.GetName(), c.name);
         }
     }
+}
+
+TEST_F(PrimitiveShaderFamilyTest, ADeviceWithoutMultisampleTexturesSkipsTheirPrograms) {
+    test::CapsOverride lesser;
+    lesser.Get().m_MultisampleTextures = false;
+    // Create is true only when every program it tried was built.
+    ASSERT_TRUE(PrimitiveShaderFamily::Create());
+    const PrimitiveShaderFamily& family = PrimitiveShaderFamily::Instance();
+    for (int type = 0; type < PRIM_SHADER_COUNT; ++type) {
+        SCOPED_TRACE(type);
+        const bool multisample = type == PRIM_SHADER_UV_EXPLICITDEPTH_MULTISAMPLE ||
+                                 type == PRIM_SHADER_UV_COLOUR_MULTISAMPLE ||
+                                 type == PRIM_SHADER_IMAGE2D_DEPTH_MULTISAMPLE;
+        if (multisample) {
+            EXPECT_FALSE(family.GetShaderProgram(PRIM_SHADER_TYPE(type)).IsReady());
+        }
+    }
+    // The programs every device has are still there.
+    EXPECT_TRUE(family.GetShaderProgram(PRIM_SHADER_UV).IsReady());
+    EXPECT_TRUE(family.GetShaderProgram(PRIM_SHADER_IMAGECUBE).IsReady());
 }
 
 TEST_F(PrimitiveShaderFamilyTest, SecondCreationIsRefused) {

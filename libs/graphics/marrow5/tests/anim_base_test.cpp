@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "cachegen/anim_encoder.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -94,16 +95,15 @@ TEST(AnimBaseTest, LinksJointsAndMapsOriginsToThem) {
 TEST(AnimBaseTest, TheBindPoseDrawsThroughTheDefaultCollector) {
     Read read(Rigged());
     read.base->DebugDrawBindPose(math::Matrix44T<float>::IDENTITY, 0);  // no collector: nothing happens
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     read.base->DebugDrawBindPose(math::Matrix44T<float>::IDENTITY, 0);
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
-    ASSERT_EQ(collector.GetAABBs().size(), 3u);
-    EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFF0000FFu);  // a root
-    EXPECT_EQ(collector.GetAABBs()[1].m_Data.m_Colour, 0xFF000000u);
-    EXPECT_EQ(collector.GetAABBs()[1].m_Box.GetCentrePos(), math::Vector3T<float>(5, 10, -2));
+    ASSERT_EQ(collector.GetEllipsoids().size(), 3u);
+    EXPECT_EQ(collector.GetEllipsoids()[0].m_Data.m_Colour, 0xFF0000FFu);  // a root
+    EXPECT_EQ(collector.GetEllipsoids()[1].m_Data.m_Colour, 0xFF000000u);
+    EXPECT_EQ(collector.GetEllipsoids()[1].m_Centre, math::Vector3T<float>(5, 10, -2));
     ASSERT_EQ(collector.GetLines().size(), 1u);  // joint 1 from joint 0
-    const DebugLine& line = collector.GetLines()[0];
+    const auto& line = collector.GetLines()[0];
     EXPECT_EQ(line.m_Data.m_Colour, 0x0DFFF200u);  // depth 1: green 242, alpha 13
     EXPECT_EQ(line.m_Data.m_Flags, 1u);
     EXPECT_EQ(line.m_Start, math::Vector3T<float>(0, 10, 0));

@@ -9,7 +9,7 @@
 #include "graphics/marrow7/animation/animation_constants.h"
 #include "graphics/marrow7/animation/animation_helper.h"
 #include "graphics/marrow5/animation_frame_mw5.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 
 namespace tvk::graphics {
 

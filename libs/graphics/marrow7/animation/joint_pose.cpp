@@ -6,7 +6,7 @@
 #include "core/assert.h"
 #include "graphics/marrow5/anim_base.h"
 #include "graphics/marrow7/animation/vertex_transform_data.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/scalar/scalar.h"
 
 namespace tvk::graphics::pose {
@@ -148,10 +148,8 @@ void DebugDrawSkeleton(const AnimBase& skeleton, uint8_t bindId, WrapArray<const
         const Joint& joint = joints[j];
         TVK_ASSERT(&joint != joint.GetParentJoint());
         const math::Vector3T<float> at = matrices[j].GetPos();
-        // The collector draws no spheres: a box of the sphere's radius marks the joint.
-        const math::Vector3T<float> radius(4.0f, 4.0f, 4.0f);
         const int16_t parent = joint.GetParentJointID();
-        collector->AddAABB(math::AABB(at - radius, at + radius), DebugDataBasic(parent < 0 ? 0xFF0000FFu : 0xFF000000u, 1));
+        collector->AddSphere(math::Sphere(at, 4.0f), DebugDataBasic(parent < 0 ? 0xFF0000FFu : 0xFF000000u, 1));
         if (parent < 0 || size_t(parent) >= joints.size() || size_t(parent) == j) continue;
         const float t = deepest > 0 ? float(levels[j] - 1) / float(deepest) : 0.0f;
         const math::Vector3T<float> colour = colourRoot + (colourLeaf - colourRoot) * t;

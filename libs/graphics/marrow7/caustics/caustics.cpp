@@ -55,10 +55,11 @@ void Caustics::SetShaderConstants(render::DrawCallState& state, render::RenderCo
     static const HashedString fade("uCausticsFade");
     static const HashedString overWaterFade("uCausticsOverWaterFade");
     render::ShaderProgram& program = shader.GetProgram();
-    // After a failed creation some maps may be missing: what is there is bound.
-    state.GetRenderPipelineState().SetPSTextureSamplerPair(uint32_t(m_textureSlot),
-                                                           m_causticsManager.GetCausticsFloatMapAtlas(),
-                                                           program.GetUniformLocationIndex(causticsMap), nullptr, true);
+    // Without maps (their creation failed) there is nothing to bind.
+    if (const render::Texture* floatMap = m_causticsManager.GetCausticsFloatMapAtlas()) {
+        state.GetRenderPipelineState().SetPSTextureSamplerPair(
+            uint32_t(m_textureSlot), floatMap, program.GetUniformLocationIndex(causticsMap), nullptr, true);
+    }
     program.SetShaderConstFloat1(planeHeight, m_causticsManager.GetCausticsPlaneHeight() - m_edgeFadeStart);
     program.SetShaderConstMatrix4(viewProj, 1u, &m_causticsManager.GetViewTransforms().GetViewProjMatrix());
     if (const render::Texture* integer = m_causticsManager.GetCausticsIntegerMapAtlas()) {

@@ -65,6 +65,8 @@ bool CausticsManager::CreateRenderTargets(const Config& config) {
     }
     if (!success) {
         LOG_ERROR("CausticsManager: Failed to create caustics target textures");
+        // Released whole: nothing half made stays registered or gets bound.
+        DestroyRenderingResources();
         return false;
     }
     for (const Target& t : targets) t.set->GetColourTargetTextures()[0]->SetSamplerState(t.sampler, false);

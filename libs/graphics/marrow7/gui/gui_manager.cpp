@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "graphics/graphicutils/createprimitive/create_quad_list.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -98,14 +99,8 @@ bool GUIManager::CreateRenderingResources() {
     m_vertexDynamic.m_indexDataBuffer.clear();
     m_vertexDynamic.m_indexDataBuffer.reserve(internal::VertexSetupDynamic::CAPACITY);
     m_vertexTriangle.m_vertexDataBuffer.assign(QUAD_VERTICES, GUIManagerVertex());
-    std::vector<uint16_t> quadIndexData;
-    quadIndexData.reserve(MAX_QUADS * 6);
-    for (uint32_t q = 0; q < MAX_QUADS; ++q) {
-        const uint16_t b = uint16_t(4 * q);
-        for (uint16_t i : {uint16_t(b + 2), uint16_t(b + 1), b, uint16_t(b + 3), uint16_t(b + 2), b}) {
-            quadIndexData.push_back(i);
-        }
-    }
+    Array<uint16_t> quadIndexData;
+    graphicutils::CreateQuadListIndices(quadIndexData, MAX_QUADS);
     TVK_ASSERT_MSG(quadIndexData.size() == (MAX_QUADS * 6), "quadIndexData.size() == (MAX_QUADS * 6)");
     ok = m_vertexTriangle.m_indexBuffer.Create(uint32_t(quadIndexData.size() * sizeof(uint16_t)), 0,
                                                quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
@@ -158,6 +153,7 @@ void GUIManager::OnEndFrame() {
     ResetBatchState();
     m_renderCallsLastFrame = m_renderCallsThisFrame;
     m_renderCallsThisFrame = 0;
+    m_bytesUploadedThisFrame = 0;
     TVK_ASSERT_MSG(m_drawCallStates.empty(), "GUIManager has leaked DrawCallStates, check Begin/End calls");
 }
 
@@ -281,6 +277,7 @@ void GUIManager::DrawQuads(internal::VertexSetupRingArray<V>& quads, render::Dra
     if (!m_enableRendering) return;
     const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(V));
     if (!quads.m_vertexBuffer.Update(0, bytes, quads.m_vertexDataBuffer.data())) return;
+    m_bytesUploadedThisFrame += bytes;
     quads.m_inputAssemblerState.SetVertexStreamData(&quads.m_vertexDeclaration, &quads.m_vertexBuffer.CurrentBuffer());
     state.SetInputAssemblerState(&quads.m_inputAssemblerState);
     // The float batch takes no mask.
@@ -325,12 +322,13 @@ void GUIManager::DrawTriangles(render::DrawCallState& state, const render::Sampl
     TVK_ASSERT_MSG(m_currentBatchSize == dynamic.m_indexDataBuffer.size(),
                    "m_currentBatchSize == m_vertexDynamic.m_indexDataBuffer.size()");
     if (!m_enableRendering) return;
-    if (!dynamic.m_indexBuffer.Update(0, uint32_t(dynamic.m_indexDataBuffer.size() * sizeof(uint16_t)),
-                                      dynamic.m_indexDataBuffer.data()) ||
-        !dynamic.m_vertexBuffer.Update(0, uint32_t(dynamic.m_vertexDataBuffer.size() * sizeof(GUIManagerVertex)),
-                                       dynamic.m_vertexDataBuffer.data())) {
+    const uint32_t indexBytes = uint32_t(dynamic.m_indexDataBuffer.size() * sizeof(uint16_t));
+    const uint32_t vertexBytes = uint32_t(dynamic.m_vertexDataBuffer.size() * sizeof(GUIManagerVertex));
+    if (!dynamic.m_indexBuffer.Update(0, indexBytes, dynamic.m_indexDataBuffer.data()) ||
+        !dynamic.m_vertexBuffer.Update(0, vertexBytes, dynamic.m_vertexDataBuffer.data())) {
         return;
     }
+    m_bytesUploadedThisFrame += indexBytes + vertexBytes;
     dynamic.m_inputAssemblerState.SetIndexBuffer(&dynamic.m_indexBuffer.CurrentBuffer());
     dynamic.m_inputAssemblerState.SetVertexStreamData(&dynamic.m_vertexDeclaration,
                                                       &dynamic.m_vertexBuffer.CurrentBuffer());
@@ -348,6 +346,7 @@ void GUIManager::DrawLines(render::DrawCallState& state) {
     if (!m_enableRendering) return;
     const uint32_t bytes = m_currentBatchSize * 2 * uint32_t(sizeof(GUIManagerLineVertex));
     if (!lines.m_vertexBuffer.Update(0, bytes, lines.m_vertexDataBuffer.data())) return;
+    m_bytesUploadedThisFrame += bytes;
     lines.m_inputAssemblerState.SetVertexStreamData(&lines.m_vertexDeclaration, &lines.m_vertexBuffer.CurrentBuffer());
     state.SetInputAssemblerState(&lines.m_inputAssemblerState);
     if (!SetUpProgram(lines.m_shader, lines.m_vertexDeclaration, SHADER_TYPE_LINE, state, nullptr, false)) return;

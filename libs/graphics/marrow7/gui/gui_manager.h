@@ -225,6 +225,8 @@ public:
     void RemoveCurrentTextureMask(const render::Texture* texture);
     uint32_t RenderCallsThisFrame() const { return m_renderCallsThisFrame; }
     uint32_t RenderCallsLastFrame() const { return m_renderCallsLastFrame; }
+    // Vertex and index bytes handed to the device since the last frame end.
+    uint64_t BytesUploadedThisFrame() const { return m_bytesUploadedThisFrame; }
     uint32_t GetCurrentBatchSize() const { return m_currentBatchSize; }
     BlendMode GetBlendMode() const { return m_blendMode; }
     const render::Texture* GetCurrentTexture() const { return m_currentTexture; }
@@ -468,6 +470,7 @@ private:
     bool m_projectionExceedsViewport = false;
     uint32_t m_renderCallsThisFrame = 0;
     uint32_t m_renderCallsLastFrame = 0;
+    uint64_t m_bytesUploadedThisFrame = 0;
     bool m_resourcesCreated = false;
 };
 

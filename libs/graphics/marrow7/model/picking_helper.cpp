@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/volumes/intersection_2d.h"
 
 namespace tvk::graphics {

@@ -6,7 +6,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/occlusion/occlusion_manager.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/device/render_device.h"
 #include "math/geometry/rect.h"
 

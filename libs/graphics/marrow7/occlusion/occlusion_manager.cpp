@@ -9,7 +9,7 @@
 #include "core/assert.h"
 #include "graphics/marrow7/occlusion/app_frame_count.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/buffered_render_targets.h"

@@ -14,7 +14,7 @@
 #include "graphics/marrow7/particles/particle_emitter_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/particles/particle_system.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "logger/logger.h"
 #include "math/random/random.h"
 
@@ -596,8 +596,7 @@ void ParticleEmitter::RenderDebug() const {
         g_debugEmitterNormals.clear();
     }
     if (!m_debugEmitters) return;
-    // The collector's text is 2-D: the label is filed at the centroid's x, y.
-    collector->AddText2D(math::Vector2T<float>(m_centre.x, m_centre.y), GetDebugLabel(), white);
+    collector->AddText(m_centre, GetDebugLabel(), white);
     collector->AddLine(m_centre, m_centre + Scaled(m_normal, 256.0f), white);
     collector->AddLine(m_vertices[0], m_vertices[1], white);
     collector->AddLine(m_vertices[1], m_vertices[2], white);

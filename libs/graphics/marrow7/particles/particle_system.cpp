@@ -13,7 +13,7 @@
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/particle_effector_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"

@@ -4,7 +4,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/scenegraph/graph_root.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 
 namespace tvk::graphics {
 
@@ -98,7 +98,7 @@ bool PointLightShadowPassVisTestFunctor::operator()(math::IntersectionType (&cac
     ConstructShadowProjectionFrustum(shadow, object, basis, farPoint, m_light);
     if (m_showPointLightShadowCasterFrustums) {
         if (DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("")) {
-            collector->AddFrustum(shadow, DebugDataBasic(0xFFFF8000u, DEBUG_FLAG_WIREFRAME));
+            collector->AddFrustum(shadow, math::Matrix44T<float>(), DebugDataBasic(0xFFFF8000u, DEBUG_FLAG_WIREFRAME));
         }
     }
     out = shadow;

@@ -13,7 +13,7 @@
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/terrain/terrain_patch_de.h"
 #include "graphics/marrow7/terrain/terrain_patch_renderer.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 

@@ -22,7 +22,8 @@
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
 
@@ -446,8 +447,8 @@ TEST_F(ModelGatherTest, TheElementPastThePoolIsStillQueued) {
 // boxes through the debug collector, coloured by whether the model has
 // face-group masks; other passes draw nothing.
 TEST_F(ModelGatherTest, DebugBoxesOfForwardElementsShowTheirMasks) {
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     GeometryBatchInstance::m_showWorldAABB = true;
     GeometryBatchInstance::m_showWorldOBB = true;
     shared_ptr<Model> model = Build(50.0f);
@@ -461,7 +462,6 @@ TEST_F(ModelGatherTest, DebugBoxesOfForwardElementsShowTheirMasks) {
     }
     GeometryBatchInstance::m_showWorldAABB = false;
     GeometryBatchInstance::m_showWorldOBB = false;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
     ASSERT_EQ(collector.GetAABBs().size(), 1u);
     ASSERT_EQ(collector.GetOBBs().size(), 1u);
     EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFFFF80FFu);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/assert.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/mw7_core.h"

@@ -7,7 +7,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/shaders/shader_program.h"

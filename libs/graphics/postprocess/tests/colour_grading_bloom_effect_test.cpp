@@ -12,7 +12,8 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "hal/render/textures/texture.h"
 
 namespace tvk::postprocess {
@@ -139,13 +140,13 @@ TEST_F(ColourGradingBloomEffectTest, TablesInBothLayoutsAreMixedByTheirWeights) 
 
 TEST_F(ColourGradingBloomEffectTest, TheTablesDebugViewListsEachTableWithItsWeight) {
     ASSERT_TRUE(m_effect.Init());
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     render::Viewport screen;
     screen.m_Width = 512;
     screen.m_Height = 256;
     m_effect.RenderDebug(screen);  // no view switched on
-    EXPECT_EQ(collector.GetCount(), 0u);
+    EXPECT_TRUE(collector.GetImage2Ds().empty() && collector.GetImage3Ds().empty() && collector.GetText2Ds().empty());
 
     m_effect.m_showColourCorrectionTextures = true;
     for (bool volume : {false, true}) {
@@ -172,7 +173,6 @@ TEST_F(ColourGradingBloomEffectTest, TheTablesDebugViewListsEachTableWithItsWeig
         EXPECT_FLOAT_EQ(collector.GetText2Ds()[1].m_Position.x, 0.5f);
         collector.Clear();
     }
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
 }
 
 TEST_F(ColourGradingBloomEffectTest, ThreeRemapsAddUpAndWeightsOverOneAreReportedButDrawn) {

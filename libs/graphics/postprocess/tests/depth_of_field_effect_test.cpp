@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <array>
 #include <functional>
 #include <vector>
@@ -17,7 +19,8 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/state/builtin_states.h"
 #include "math/matrix/projection.h"
@@ -325,8 +328,8 @@ TEST_F(DepthOfFieldTest, BokehBrightensHighlightsAndOffGivesThePlainAverage) {
 
 TEST_F(DepthOfFieldTest, DebugViewsHandTheKeptTargetsToTheCollector) {
     ASSERT_NO_FATAL_FAILURE(Paint(0, 64, Stripes, FAR_AWAY));
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    auto scopedCollector = std::make_unique<tvk::test::ScopedDebugCollector>();
+    DebugPrimitiveCollectorBasic& collector = **scopedCollector;
     render::Viewport viewport;
     viewport.m_Width = 200;
     viewport.m_Height = 100;
@@ -356,9 +359,10 @@ TEST_F(DepthOfFieldTest, DebugViewsHandTheKeptTargetsToTheCollector) {
     EXPECT_EQ(collector.GetImage2Ds()[0].m_Texture, m_effect->GetBlurFarRT()->GetColourTargetTextures()[0]);
     collector.Clear();
 
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
+    // Without a collector the views add nothing anywhere.
+    scopedCollector.reset();
     m_effect->RenderDebug(viewport);
-    EXPECT_EQ(collector.GetImage2Ds().size(), 0u);
+    EXPECT_EQ(DebugPrimitiveCollectorBasic::GetCollector(""), nullptr);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 
 namespace tvk::postprocess {
 namespace {
@@ -228,8 +229,8 @@ TEST_F(PostProcessManagerTest, DebugViewsShowTheLastCallsLevelsAndTheLuminanceTa
     effect->m_requirements = AVG_LUMINANCE;
     effect->SetEnabled(true);
     m_manager->AddEffect(effect);
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     render::Viewport screen;
     screen.m_Width = 256;
     screen.m_Height = 128;
@@ -270,7 +271,6 @@ TEST_F(PostProcessManagerTest, DebugViewsShowTheLastCallsLevelsAndTheLuminanceTa
     m_manager->GetSettings().m_showDownSampledRTs = false;
     Run(m_destination.get(), SourceColour(), nullptr);
     EXPECT_TRUE(m_manager->GetDownSampledSourceRTs().empty());
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "graphics/marrow5/animation_frame_mw5.h"
 #include "graphics/marrow7/animation/anim_key_frame_sample.h"
 #include "graphics/marrow7/animation/tests/animation_store.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "hal/time/frame_time.h"
 #include "log_capture.h"
 
@@ -251,13 +252,12 @@ TEST_F(AnimKeyFrameSetParseTest, RuntimeTransformsApplyTheCurvesAsOlderTransform
 
 TEST_F(AnimKeyFrameSetParseTest, CurvesDrawAsRowsThroughTheDefaultCollector) {
     shared_ptr<AnimKeyFrameSet> set = Parse(Record({Entry(3, 2, 10, kRamp)}));
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     set->RenderCurveDebug(math::Matrix44T<float>::IDENTITY, 2, 1, 5.0f, 1.0f, 4.0f);
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
     // The marker, ten steps of the keyed curve and five strokes a key; the
     // two curves without keys draw nothing.
-    const std::vector<DebugLine>& lines = collector.GetLines();
+    const auto& lines = collector.GetLines();
     ASSERT_EQ(lines.size(), 1u + 10u + 2u * 5u);
     EXPECT_EQ(lines[0].m_Data.m_Colour, 0xFFFFFFFFu);
     const float total = 3.0f * 9.0f;  // one transform of rows 2 * 4 + 1 high

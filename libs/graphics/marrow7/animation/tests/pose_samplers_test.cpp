@@ -5,7 +5,8 @@
 
 #include "graphics/marrow7/animation/animation_state.h"
 #include "graphics/marrow7/animation/asm/layered_animation_state_machine.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "graphics/marrow7/animation/realtime_pose_animation_sampler.h"
 #include "graphics/marrow7/animation/sampled_pose_animation_sampler.h"
 #include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
@@ -188,23 +189,23 @@ TEST_F(PoseSamplerTest, PosesBecomeTheBoneMatricesOfTheLabelsAfterEachJointsOrig
 
 TEST_F(PoseSamplerTest, TheSkeletonIsDrawnWhenAskedAndUpdatesRunHere) {
     const shared_ptr<Animation> slide = test::SlideAnimation(test::ChainSkeleton(1, 3), 10, 0, 10);
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     AnimationState::m_drawDebugSkeleton = true;
     AnimationStateProvider::m_useAsyncAnimUpdate = false;
     test::SetClockNS(2 * test::kTickNS);
     SampledPoseAnimationSampler sampler;
     sampler.SetAnimation(test::InfoFrom(slide, 0));
     sampler.Update(kNoLabels, kModel);  // its own flag is off
-    EXPECT_TRUE(collector.GetAABBs().empty());
+    EXPECT_TRUE(collector.GetEllipsoids().empty());
     sampler.SetDrawDebugSkeleton(true);
     sampler.Update(kNoLabels, kModel);
     AnimationState::m_drawDebugSkeleton = false;
     AnimationStateProvider::m_useAsyncAnimUpdate = true;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
-    ASSERT_EQ(collector.GetAABBs().size(), 3u);
-    EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFF0000FFu);  // the root
-    EXPECT_EQ(collector.GetAABBs()[0].m_Box.GetCentrePos().x, 2.0f);
+    ASSERT_EQ(collector.GetEllipsoids().size(), 3u);
+    EXPECT_EQ(collector.GetEllipsoids()[0].m_Data.m_Colour, 0xFF0000FFu);  // the root
+    EXPECT_EQ(collector.GetEllipsoids()[0].m_Centre.x, 2.0f);
+    EXPECT_EQ(collector.GetEllipsoids()[0].m_Radii, math::Vector3T<float>(4.0f, 4.0f, 4.0f));
     ASSERT_EQ(collector.GetLines().size(), 2u);
     // Level 1 takes the root end's colour (0.9, 0, 0.9); the deepest level (1, 0.1, 1)
     // is never reached, as levels count from 1.

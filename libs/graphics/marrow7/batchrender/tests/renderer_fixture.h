@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/render_pass_effect.h"
+#include "graphics/marrow7/model/geometry_batch.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
@@ -117,6 +119,29 @@ protected:
         MW7Core::GetRenderContext().ClearRenderTargets(m_targets.get(), &black, 1);
         state.GetOutputMergerState().SetClearFlags(0);
         return state;
+    }
+
+    // A batch of the triangles, its buffers made; every vertex white when
+    // `white` (otherwise as loading leaves them). Null when loading fails.
+    static shared_ptr<GeometryBatch> UploadedBatch(const std::vector<math::Vector3T<float>>& positions,
+                                                   const math::Vector3T<float>* normals,
+                                                   const std::vector<uint16_t>& indices, bool white = false) {
+        auto batch = make_shared<GeometryBatch>();
+        const bool loaded =
+            batch->LoadMeshFromData(positions.size(), sizeof(math::Vector3T<float>), positions.data(), normals,
+                                    nullptr, nullptr, indices.size(), indices.data(), {1.0f, 1.0f, 1.0f}, 0);
+        EXPECT_TRUE(loaded);
+        if (!loaded) return nullptr;
+        if (white) {
+            for (GeometryBatchVertex& v : batch->GetVertexDataBuffer()) {
+                for (uint8_t& channel : v.colour) channel = 255;
+            }
+        }
+        batch->UpdateAABB();
+        batch->CreateSecondaryVertexBuffers();
+        batch->CreateRenderingResources();
+        EXPECT_TRUE(batch->RenderingResourcesCreated());
+        return batch;
     }
 
     // A pass effect of `list` with its shader built now.

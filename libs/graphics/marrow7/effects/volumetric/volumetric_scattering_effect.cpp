@@ -28,7 +28,7 @@
 #include "hal/render/targets/render_targets_manager.h"
 #include "hal/time/frame_time.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/geometry/rect.h"
 #include "tvl/string/hashed_string.h"
 #include "tweaky/check_box.h"

@@ -237,6 +237,21 @@ TEST_F(GUIManagerTest, LeftoversAreDroppedAtTheEndOfTheFrameAndBuffersAgeOut) {
     EXPECT_EQ(gui.GetQuadBufferCount(), 1u);
 }
 
+TEST_F(GUIManagerTest, UploadedBytesAreCountedUntilTheFrameEnds) {
+    GUIManager& gui = Gui();
+    gui.Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f)));
+    for (int i = 0; i < 3; ++i) gui.AddColouredRectangle(4 * i, 0, 4, 4, 0xFF0000FF, GUIManager::BLEND_NONE);
+    gui.End();
+    EXPECT_EQ(gui.RenderCallsThisFrame(), 1u);
+    EXPECT_EQ(gui.BytesUploadedThisFrame(), 3u * 4 * sizeof(GUIManagerVertex));
+    gui.Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f)));
+    gui.AddGeneralLine(0.0f, 0.0f, 10.0f, 7.0f, 1.0f, 0x00FF00FF, GUIManager::BLEND_NONE, true);
+    gui.End();
+    EXPECT_EQ(gui.BytesUploadedThisFrame(), 3u * 4 * sizeof(GUIManagerVertex) + 2 * sizeof(GUIManagerLineVertex));
+    m_core->OnEndFrame();
+    EXPECT_EQ(gui.BytesUploadedThisFrame(), 0u);
+}
+
 TEST_F(GUIManagerTest, ElementsWithoutABeginAssert) {
     test::AssertCapture asserts;
     Gui().AddColouredRectangle(0, 0, 4, 4, 0xFFFFFFFF, GUIManager::BLEND_ALPHA);

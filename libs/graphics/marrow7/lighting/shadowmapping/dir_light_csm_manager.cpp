@@ -5,7 +5,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/lighting/shadowmapping/shadow_map_utils.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
@@ -341,9 +341,7 @@ void DirLightCsmManager::RenderDebug() const {
             collector->AddOBB(box, DebugDataBasic(colours[i], 0));
         }
         if (m_showCascadeBoundingSpheres) {
-            const math::Sphere& sphere = cascade.GetWorldSpaceBoundingSphere();
-            const math::Vector3T<float>& centre = sphere.m_centre;
-            collector->AddCapsule(math::Capsule3D(centre, centre, sphere.m_radius), DebugDataBasic(colours[i], 0));
+            collector->AddSphere(cascade.GetWorldSpaceBoundingSphere(), DebugDataBasic(colours[i], 0));
         }
     }
 }

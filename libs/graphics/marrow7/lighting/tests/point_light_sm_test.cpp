@@ -25,7 +25,8 @@
 #include "hal/render/textures/texture.h"
 #include "hal/render/utils/format.h"
 #include "math/matrix/projection.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "log_capture.h"
 
 namespace tvk::graphics::test {
@@ -189,14 +190,13 @@ TEST_F(PointLightSMTest, AnExhaustedAtlasReturnsTheSlotsItTookAndWarns) {
 TEST_F(PointLightSMTest, TheDebugViewDrawsTheWholeAtlasIntoTheTopLeftQuarter) {
     PointLightSMManager& manager = Make();
     ASSERT_TRUE(manager.Init(SmallConfig()));
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     manager.RenderDebug();
     EXPECT_TRUE(collector.GetImage2Ds().empty()) << "off by default";
     PointLightSMManager::m_ShowShadowMapDepthAtlas = true;
     manager.RenderDebug();
     PointLightSMManager::m_ShowShadowMapDepthAtlas = false;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
     ASSERT_EQ(collector.GetImage2Ds().size(), 1u);
     const auto& image = collector.GetImage2Ds()[0];
     EXPECT_EQ(image.m_Texture, manager.GetShadowCubeMapAtlasDepthTexture());

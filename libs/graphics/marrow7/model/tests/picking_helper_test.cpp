@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "graphics/marrow7/model/geometry_batch.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 
 namespace tvk::graphics {
 namespace {
@@ -147,8 +148,8 @@ TEST(PickingHelperTest, SegmentsHitWhenTheyCrossATriangle) {
 }
 
 TEST(PickingHelperTest, DebugDrawingRecordsRectanglesAndTestedTriangles) {
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     std::vector<GeometryBatchInstancePtr> batches;
     batches.push_back(Batch(Square()));
     PickingHelper rectangles(false);
@@ -173,7 +174,6 @@ TEST(PickingHelperTest, DebugDrawingRecordsRectanglesAndTestedTriangles) {
     EXPECT_FALSE(triangles.PickTest(M44(), batches, false, false, -1));
     ASSERT_EQ(collector.GetTris().size(), 3u);
     EXPECT_EQ(collector.GetTris()[2].m_Data.m_Colour, PickingHelper::DEBUG_TRIANGLE_MISS);
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
 }
 
 }  // namespace

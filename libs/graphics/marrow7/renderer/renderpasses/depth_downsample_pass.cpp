@@ -8,7 +8,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/occlusion/occlusion_manager.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/state/state_enums.h"

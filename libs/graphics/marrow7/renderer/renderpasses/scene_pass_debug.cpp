@@ -2,7 +2,7 @@
 
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_render_pass.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/geometry/rect.h"
 #include "tweaky/container.h"
 

@@ -1,5 +1,7 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 
+#include "graphics/marrow7/effects/ambientocclusion/ssao_effect.h"
+#include "graphics/marrow7/effects/shadows/deferred_shadows.h"
 #include "graphics/marrow7/mw7_core.h"
 
 namespace tvk::graphics {
@@ -11,7 +13,8 @@ ScenePasses::ScenePasses(MW7Core& core)
       m_reflectionPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
       m_queryPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
       m_causticsPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
-      m_objectHighlightPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()) {
+      m_objectHighlightPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
+      m_effects(core.GetEffectManager()) {
     SetRenderTargets(core);
 }
 
@@ -25,6 +28,8 @@ void ScenePasses::SetRenderTargets(MW7Core& core) {
     m_SSAOPass.SetSSAOContext(core.GetSSAOContext().HasNativeContext() ? &core.GetSSAOContext() : nullptr);
     m_deferredShadowPass.SetGBufferRT(core.GetGBufferRT());
     m_deferredShadowPass.SetShadowBufferRT(core.GetShadowBufferRT());
+    m_effects.GetEffect<SSAOEffect>(SSAO).SetSSAORT(core.GetSSAORT());
+    m_effects.GetEffect<DeferredShadows>(DEFERRED_SHADOWS).SetShadowBufferRT(core.GetShadowBufferRT());
 }
 
 void ScenePasses::ClearRenderTargets() {
@@ -34,6 +39,8 @@ void ScenePasses::ClearRenderTargets() {
     m_SSAOPass.SetSSSAORT(shared_ptr<render::RenderTargets>());
     m_deferredShadowPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
     m_deferredShadowPass.SetShadowBufferRT(shared_ptr<render::RenderTargets>());
+    m_effects.GetEffect<SSAOEffect>(SSAO).SetSSAORT(shared_ptr<render::RenderTargets>());
+    m_effects.GetEffect<DeferredShadows>(DEFERRED_SHADOWS).SetShadowBufferRT(shared_ptr<render::RenderTargets>());
 }
 
 void ScenePasses::CreateRenderingResources() {

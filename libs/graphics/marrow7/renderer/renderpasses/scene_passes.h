@@ -15,6 +15,7 @@
 
 namespace tvk::graphics {
 
+class EffectManager;
 class MW7Core;
 
 class ScenePasses {
@@ -43,6 +44,10 @@ public:
     DepthDownsamplePass m_depthDownsamplePass;
     DeferredShadowPass m_deferredShadowPass;
     SSAOPass m_SSAOPass;
+
+private:
+    // The modules that bind the passes' results follow the passes' targets.
+    EffectManager& m_effects;
 };
 
 }  // namespace tvk::graphics

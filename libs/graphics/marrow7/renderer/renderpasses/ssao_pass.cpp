@@ -11,7 +11,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_pass_debug.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/context/render_context_scopes.h"
 #include "hal/render/device/render_device.h"

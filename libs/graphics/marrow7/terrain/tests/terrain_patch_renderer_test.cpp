@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/batchrender/tests/uniform_readback.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/shadows/shadow_ranges.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
@@ -427,17 +428,8 @@ TEST_F(TerrainRenderer, APatchFindsItsSquaresLightsOnceTheyCome) {
 
 namespace {
 
-// What the device holds after a draw: a uniform of the program, and the
-// texture bound for a pixel-stage slot (unit 0 is kept for uploads, so slot
-// s is unit s + 1).
-std::vector<float> UniformOf(render::ShaderProgram& program, const char* name, int count) {
-    glFinish();
-    const GLuint native = program.GetNativeShaderProgram();
-    std::vector<float> values(size_t(count), -12345.0f);
-    const GLint location = glGetUniformLocation(native, name);
-    if (location >= 0) glGetUniformfv(native, location, values.data());
-    return values;
-}
+// What the device holds after a draw: the texture bound for a pixel-stage
+// slot (unit 0 is kept for uploads, so slot s is unit s + 1).
 
 GLuint TextureOnSlot(int slot) {
     GLint active = 0, name = 0;

@@ -16,7 +16,8 @@
 #include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/water/water_patch.h"
 #include "graphics/marrow7/water/water_patch_renderer.h"
-#include "graphics/primitive/debug_primitive_collector.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "scoped_debug_collector.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/tests/caps_override.h"
 #include "hal/render/textures/texture.h"
@@ -381,15 +382,14 @@ TEST_F(WaterRenderer, TheDebugBoxesAreTheWorldBoxAndTheConfiguredRectangle) {
     config.m_sizeZ = 20;
     shared_ptr<WaterPatch> patch = MakePatch(config);
     WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
-    DebugPrimitiveCollectorBasic collector;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     patch->RenderDebug(RenderPassType::FORWARD_LIGHTING, element);
     EXPECT_EQ(collector.GetOBBs().size(), 0u);
     WaterPatch::m_showWorldAABB = true;
     patch->RenderDebug(RenderPassType::MINIMAP, element);
     patch->RenderDebug(RenderPassType::FORWARD_LIGHTING, element);
     WaterPatch::m_showWorldAABB = false;
-    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
     ASSERT_EQ(collector.GetOBBs().size(), 2u);
     EXPECT_EQ(collector.GetOBBs()[1].m_Data.m_Colour, 0xff00ffffu);
     EXPECT_FLOAT_EQ(collector.GetOBBs()[1].m_Box.GetCentre().y, 7.0f);

@@ -416,14 +416,8 @@ protected:
         const std::vector<math::Vector3T<float>> positions = {
             {-50.0f, -50.0f, 0.0f}, {-50.0f, 50.0f, 0.0f}, {50.0f, 50.0f, 0.0f}, {50.0f, -50.0f, 0.0f}};
         const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
-        m_batch = make_shared<GeometryBatch>();
-        ASSERT_TRUE(m_batch->LoadMeshFromData(positions.size(), sizeof(math::Vector3T<float>), positions.data(),
-                                              nullptr, nullptr, nullptr, indices.size(), indices.data(),
-                                              {1.0f, 1.0f, 1.0f}, 0));
-        m_batch->UpdateAABB();
-        m_batch->CreateSecondaryVertexBuffers();
-        m_batch->CreateRenderingResources();
-        ASSERT_TRUE(m_batch->RenderingResourcesCreated());
+        m_batch = UploadedBatch(positions, nullptr, indices);
+        ASSERT_TRUE(m_batch && m_batch->RenderingResourcesCreated());
         m_model = std::make_unique<Model>();
         m_model->AddBatch(m_batch);
         ASSERT_NO_FATAL_FAILURE(BuildShader(

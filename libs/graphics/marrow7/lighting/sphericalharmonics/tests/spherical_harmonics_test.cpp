@@ -1,6 +1,7 @@
 // Spherical harmonics: the basis against its closed forms, the arithmetic,
-// the rotation about z, and the cube-map projection of uniform and
-// one-texel faces with its refusals.
+// the products of every order against a numerical projection, the
+// rotations, the analytic lights, and the cube-map projection of uniform
+// and one-texel faces with its refusals.
 #include "graphics/marrow7/lighting/sphericalharmonics/spherical_harmonics.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,166 @@ TEST(SphericalHarmonics, ArithmeticRotationAndProducts) {
     const float one[4] = {1.0f / 0.2820948f, 0, 0, 0};
     ASSERT_EQ(SHMultiply2(out, a, one), out);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], a[i], 1e-5f) << i;
+}
+
+// An SH vector of 36 coefficients that differ.
+std::vector<float> Sample(float seed) {
+    std::vector<float> v(36);
+    for (int i = 0; i < 36; ++i) v[i] = std::sin(seed * float(i + 1) + 0.3f) * (1.0f / float(1 + i / 9));
+    return v;
+}
+
+// The function of the coefficients at a direction.
+float At(const float* coefficients, unsigned long order, const math::Vector4T<float>& dir) {
+    float basis[36];
+    SHEvalDirection(basis, order, dir);
+    return SHDot(order, coefficients, basis);
+}
+
+TEST(SphericalHarmonics, ProductsByTheConstantFunctionReturnTheirInput) {
+    const std::vector<float> a = Sample(0.7f);
+    std::vector<float> one(36, 0.0f);
+    one[0] = 1.0f / 0.2820948f;
+    using Multiply = float* (*)(float*, const float*, const float*);
+    const Multiply products[] = {SHMultiply2, SHMultiply3, SHMultiply4, SHMultiply5, SHMultiply6};
+    for (unsigned long order = 2; order <= 6; ++order) {
+        float out[36];
+        ASSERT_EQ(products[order - 2](out, a.data(), one.data()), out) << order;
+        for (unsigned long i = 0; i < order * order; ++i) EXPECT_NEAR(out[i], a[i], 1e-5f) << order << " " << i;
+        float dispatched[36];
+        ASSERT_EQ(SHMultiply(dispatched, order, one.data(), a.data()), dispatched);
+        for (unsigned long i = 0; i < order * order; ++i) EXPECT_NEAR(dispatched[i], out[i], 1e-5f);
+    }
+    float out[36];
+    EXPECT_EQ(SHMultiply(out, 7, a.data(), one.data()), nullptr);
+    EXPECT_EQ(SHMultiply(out, 1, a.data(), one.data()), nullptr);
+    EXPECT_EQ(SHMultiply4(out, nullptr, one.data()), nullptr);
+    EXPECT_EQ(SHMultiply6(nullptr, a.data(), one.data()), nullptr);
+}
+
+TEST(SphericalHarmonics, AProductIsTheProjectionOfTheFunctionsProduct) {
+    // The projection summed over many evenly spread directions.
+    const std::vector<float> a = Sample(0.4f);
+    const std::vector<float> b = Sample(1.9f);
+    for (unsigned long order : {3ul, 5ul, 6ul}) {
+        SCOPED_TRACE(order);
+        float expected[36] = {};
+        constexpr int kPoints = 40000;
+        for (int p = 0; p < kPoints; ++p) {
+            const float z = 1.0f - (2.0f * float(p) + 1.0f) / float(kPoints);
+            const float r = std::sqrt(1.0f - z * z);
+            const float phi = float(p) * 2.3999632f;
+            const math::Vector4T<float> dir(r * std::cos(phi), r * std::sin(phi), z, 0.0f);
+            float basis[36];
+            SHEvalDirection(basis, order, dir);
+            const float product = At(a.data(), order, dir) * At(b.data(), order, dir);
+            for (unsigned long k = 0; k < order * order; ++k) expected[k] += product * basis[k];
+        }
+        float out[36];
+        ASSERT_NE(SHMultiply(out, order, a.data(), b.data()), nullptr);
+        for (unsigned long k = 0; k < order * order; ++k) {
+            EXPECT_NEAR(out[k], expected[k] * 12.566371f / float(kPoints), 2e-3f) << k;
+        }
+        // The product does not care which side is which, and may write over a side.
+        float swapped[36];
+        SHMultiply(swapped, order, b.data(), a.data());
+        for (unsigned long k = 0; k < order * order; ++k) EXPECT_NEAR(swapped[k], out[k], 1e-5f);
+        std::vector<float> inPlace = a;
+        SHMultiply(inPlace.data(), order, inPlace.data(), b.data());
+        for (unsigned long k = 0; k < order * order; ++k) EXPECT_NEAR(inPlace[k], out[k], 1e-5f);
+    }
+}
+
+TEST(SphericalHarmonics, RotationTurnsADirectionsBasisIntoTheTurnedDirections) {
+    const std::vector<float> a = Sample(1.3f);
+    float out[36];
+    for (unsigned long order = 2; order <= 6; ++order) {
+        ASSERT_EQ(SHRotate(out, order, math::Matrix44T<float>(), a.data()), out) << order;
+        for (unsigned long i = 0; i < order * order; ++i) EXPECT_NEAR(out[i], a[i], 1e-5f) << order << " " << i;
+    }
+    std::vector<float> same = a;
+    EXPECT_EQ(SHRotate(same.data(), 3, math::Matrix44T<float>(), same.data()), nullptr);
+    EXPECT_EQ(SHRotate(out, 7, math::Matrix44T<float>(), a.data()), nullptr);
+    EXPECT_EQ(out[0], a[0]);  // written before the order is refused
+    EXPECT_EQ(SHRotate(out, 3, math::Matrix44T<float>(), nullptr), nullptr);
+
+    // A rotation about an oblique axis, as rows: d * m.
+    const float angle = 1.1f;
+    const float ax = 0.48f, ay = 0.6f, az = 0.64f;
+    const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+    const math::Matrix44T<float> m(t * ax * ax + c, t * ax * ay + s * az, t * ax * az - s * ay, 0.0f,
+                                   t * ax * ay - s * az, t * ay * ay + c, t * ay * az + s * ax, 0.0f,
+                                   t * ax * az + s * ay, t * ay * az - s * ax, t * az * az + c, 0.0f,
+                                   0.0f, 0.0f, 0.0f, 1.0f);
+    const math::Vector4T<float> d(0.36f, -0.48f, 0.8f, 0.0f);
+    const math::Vector4T<float> turned(d.x * m.m[0].x + d.y * m.m[1].x + d.z * m.m[2].x,
+                                       d.x * m.m[0].y + d.y * m.m[1].y + d.z * m.m[2].y,
+                                       d.x * m.m[0].z + d.y * m.m[1].z + d.z * m.m[2].z, 0.0f);
+    float basis[36], expected[36];
+    SHEvalDirection(basis, 6, d);
+    SHEvalDirection(expected, 6, turned);
+    ASSERT_EQ(SHRotate(out, 6, m, basis), out);
+    for (int i = 0; i < 36; ++i) EXPECT_NEAR(out[i], expected[i], 1e-4f) << i;
+    // About z it agrees with the rotation about z: x goes towards y.
+    const math::Matrix44T<float> quarter(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    float byZ[36];
+    SHRotateZ(byZ, 6, 1.5707964f, a.data());
+    SHRotate(out, 6, quarter, a.data());
+    for (int i = 0; i < 36; ++i) EXPECT_NEAR(out[i], byZ[i], 1e-4f) << i;
+}
+
+TEST(SphericalHarmonics, AnalyticLights) {
+    const math::Vector4T<float> dir(0.0f, 0.6f, 0.8f, 0.0f);
+    const math::Vector4T<float> colour(1.0f, 0.5f, 0.25f, 1.0f);
+    for (unsigned long order = 2; order <= 6; ++order) {
+        SCOPED_TRACE(order);
+        float r[36], g[36], b[36], basis[36];
+        ASSERT_TRUE(SHEvalDirectionalLight(order, dir, colour, r, g, b));
+        SHEvalDirection(basis, order, dir);
+        const float weight = order <= 2 ? 0.75f : order <= 4 ? 1.0625f : 0.96875f;
+        for (unsigned long i = 0; i < order * order; ++i) {
+            EXPECT_NEAR(r[i], basis[i] * 3.1415927f / weight, 1e-5f);
+            EXPECT_NEAR(b[i], r[i] * 0.25f, 1e-5f);
+        }
+        // A cone this narrow is the directional light.
+        float cone[36], coneG[36];
+        ASSERT_TRUE(SHEvalConeLight(order, dir, 0.00005f, colour, cone, coneG, nullptr));
+        for (unsigned long i = 0; i < order * order; ++i) {
+            EXPECT_EQ(cone[i], r[i]);
+            EXPECT_EQ(coneG[i], g[i]);
+        }
+        // Equal colours above and below: a constant.
+        float hemisphere[36];
+        ASSERT_TRUE(SHEvalHemisphereLight(order, dir, colour, colour, hemisphere, nullptr, nullptr));
+        EXPECT_GT(hemisphere[0], 0.0f);
+        for (unsigned long i = 1; i < order * order; ++i) EXPECT_NEAR(hemisphere[i], 0.0f, 1e-6f) << i;
+    }
+    float r[36];
+    EXPECT_FALSE(SHEvalConeLight(3, dir, 3.2f, colour, r, nullptr, nullptr));
+    EXPECT_FALSE(SHEvalConeLight(3, dir, -0.1f, colour, r, nullptr, nullptr));
+    EXPECT_FALSE(SHEvalConeLight(3, dir, std::nanf(""), colour, r, nullptr, nullptr));
+    EXPECT_TRUE(SHEvalConeLight(3, dir, 3.1416f, colour, r, nullptr, nullptr));
+    EXPECT_FALSE(SHEvalDirectionalLight(7, dir, colour, r, nullptr, nullptr));
+    EXPECT_FALSE(SHEvalDirectionalLight(3, dir, colour, nullptr, r, nullptr));
+    EXPECT_FALSE(SHEvalSphericalLight(3, dir, -1.0f, colour, r, nullptr, nullptr));
+    EXPECT_FALSE(SHEvalHemisphereLight(1, dir, colour, colour, r, nullptr, nullptr));
+
+    // A light over the whole upper hemisphere (a cone of a right angle) and
+    // a sphere around the viewer both light every direction of their cap:
+    // the sphere's band 0 is the cap integral of a constant over it.
+    float sphere[9];
+    ASSERT_TRUE(SHEvalSphericalLight(3, math::Vector4T<float>(0.0f, 0.0f, 2.0f, 0.0f), 1.0f, colour, sphere, nullptr,
+                                     nullptr));
+    const float cap = std::sqrt(3.141593f) * (1.0f - std::cos(std::asin(0.5f)));
+    EXPECT_NEAR(sphere[0], 0.2820948f * cap * 2.0f * std::sqrt(3.1415927f), 1e-5f);
+    EXPECT_NEAR(sphere[1], 0.0f, 1e-6f);  // symmetric about z: only m = 0 terms
+    EXPECT_NEAR(sphere[3], 0.0f, 1e-6f);
+    EXPECT_GT(sphere[2], 0.0f);
+    // Inside the sphere: the whole half-space, whatever the distance.
+    float inside[9], closer[9];
+    SHEvalSphericalLight(3, math::Vector4T<float>(0.0f, 0.0f, 0.5f, 0.0f), 1.0f, colour, inside, nullptr, nullptr);
+    SHEvalSphericalLight(3, math::Vector4T<float>(0.0f, 0.0f, 0.25f, 0.0f), 1.0f, colour, closer, nullptr, nullptr);
+    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(inside[i], closer[i]);
 }
 
 // Six faces of `side` texels, every texel `value` in red, green and blue.

@@ -1,0 +1,36 @@
+#include "graphics/marrow7/effects/shadows/deferred_shadows.h"
+
+#include "core/assert.h"
+#include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/state/render_pipeline_state.h"
+#include "hal/render/targets/render_targets.h"
+#include "tvl/string/hashed_string.h"
+
+namespace tvk::graphics {
+
+DeferredShadows::DeferredShadows(MW7Core& core) : m_core(core) {}
+
+DeferredShadows::~DeferredShadows() = default;
+
+bool DeferredShadows::Initialise() {
+    m_textureSlot = m_core.GetPSTextureSlotManager().RegisterSlotID(TEXTURE_SLOT_ID);
+    return m_textureSlot != -1;
+}
+
+void DeferredShadows::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
+                                         Shader& shader) const {
+    const bool valid = m_shadowBufferRT.get() != nullptr && m_shadowBufferRT->HasColourTargets() &&
+                       m_shadowBufferRT->GetColourTargetTextures()[0] != nullptr;
+    TVK_ASSERT_MSG(valid,
+                   "(m_shadowBufferRT.get() != nullptr) && (m_shadowBufferRT->GetColourTargetTextures()[0] != nullptr)");
+    if (!valid) return;
+    static const HashedString shadowBuffer("uShadowBuffer");
+    state.GetRenderPipelineState().SetPSTextureSamplerPair(
+        uint32_t(m_textureSlot), m_shadowBufferRT->GetColourTargetTextures()[0],
+        shader.GetProgram().GetUniformLocationIndex(shadowBuffer), nullptr, false);
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,39 @@
+#pragma once
+// The module of DEFERRED_SHADOWS: it binds the screen-space sun-shadow
+// buffer that the deferred-shadow pass renders, for the materials that read
+// their shadow from it instead of filtering the cascades themselves. It
+// owns nothing: it holds whatever buffer the scene handed it last.
+#include "graphics/marrow7/materials/effects/effect.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::render {
+class RenderTargets;
+}
+
+namespace tvk::graphics {
+
+class MW7Core;
+
+class DeferredShadows final : public ShaderEffect {
+public:
+    static constexpr uint32_t TEXTURE_SLOT_ID = 8;
+
+    explicit DeferredShadows(MW7Core& core);
+    ~DeferredShadows() override;
+
+    // The shadow buffer while the type is on, an empty pointer when it goes off.
+    void SetShadowBufferRT(const shared_ptr<render::RenderTargets>& targets) { m_shadowBufferRT = targets; }
+    const shared_ptr<render::RenderTargets>& GetShadowBufferRT() const { return m_shadowBufferRT; }
+    bool Initialise() override;
+    // A draw listing DEFERRED_SHADOWS without a buffer is a programming error.
+    void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
+                            Shader& shader) const override;
+    int GetTextureSlot() const { return m_textureSlot; }
+
+private:
+    MW7Core& m_core;
+    int m_textureSlot = -1;
+    shared_ptr<render::RenderTargets> m_shadowBufferRT;
+};
+
+}  // namespace tvk::graphics
