@@ -3,13 +3,19 @@
 // record, changed through Get() and put back as it was when the value ends.
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/thread/thread_pool.h"
 
 namespace tvk::test {
 
 class CapsOverride {
 public:
     CapsOverride() : m_caps(Caps()), m_saved(m_caps) {}
-    ~CapsOverride() { m_caps = m_saved; }
+    ~CapsOverride() {
+        // Programs made while it lived may still be linking on the shared
+        // pool, reading the record: each worker finishes what it holds first.
+        if (ThreadPoolSingleton::Exists()) ThreadPoolSingleton::InstancePtr()->RunOnceOnAllThreads("CapsOverride", [] {});
+        m_caps = m_saved;
+    }
     CapsOverride(const CapsOverride&) = delete;
     CapsOverride& operator=(const CapsOverride&) = delete;
     render::RenderDeviceCaps& Get() { return m_caps; }
