@@ -50,6 +50,14 @@ bool Load(ModularParticleSystemTemplate& effect, const Bytes& bytes, size_t* rea
     return ok;
 }
 
+// One emitter without modules of a render mode and render flags.
+bool LoadOneEmitter(ModularParticleSystemTemplate& effect, uint8_t mode, uint8_t flags) {
+    VfxEmitter emitter;
+    emitter.renderMode = mode;
+    emitter.renderFlags = flags;
+    return Load(effect, cachegen::EncodeVfxTemplate(VfxTemplate{2, "e", 0, {emitter}}));
+}
+
 TEST(ModularParticleTemplate, VersionTwoEmittersCarryTheirRenderFlags) {
     VfxEmitter emitter = WithFlow(Flow(10, 1, false));
     emitter.renderFlags = 1u << Emitter::RENDER_FLAG_ALPHA_EARLY;
@@ -114,11 +122,8 @@ TEST(ModularParticleTemplate, PassesAndKindsFollowModeAndFlags) {
         {1, 1, (1u << 4) | (1u << 2) | 1u, 2},
     };
     for (const Case& c : kCases) {
-        VfxEmitter emitter;
-        emitter.renderMode = c.mode;
-        emitter.renderFlags = c.flags;
         ModularParticleSystemTemplate effect;
-        ASSERT_TRUE(Load(effect, cachegen::EncodeVfxTemplate(VfxTemplate{2, "e", 0, {emitter}})));
+        ASSERT_TRUE(LoadOneEmitter(effect, c.mode, c.flags));
         EXPECT_EQ(effect.GetEmitterTemplates()[0].GetRenderPassBits().GetBits(), c.passes) << int(c.mode);
         EXPECT_EQ(effect.GetRenderPassBits().GetBits(), c.passes);
         EXPECT_EQ(effect.HasAlphaEarlyParticles(), (c.kinds & 1) != 0);
@@ -209,18 +214,14 @@ TEST(ModularParticleTemplate, CheckEmitterDrawableByPassAndElement) {
         {0, 1, Pass::GEOMETRY, false, false, false},
     };
     for (const Case& c : kCases) {
-        VfxEmitter emitter;
-        emitter.renderMode = c.mode;
-        emitter.renderFlags = c.flags;
         ModularParticleSystemTemplate effect;
-        ASSERT_TRUE(Load(effect, cachegen::EncodeVfxTemplate(VfxTemplate{2, "e", 0, {emitter}})));
+        ASSERT_TRUE(LoadOneEmitter(effect, c.mode, c.flags));
         EXPECT_EQ(CheckEmitterDrawable(c.pass, effect.GetEmitterTemplates()[0], c.distortion, c.early), c.drawn)
             << int(c.mode) << " " << int(c.flags) << " pass " << int(c.pass);
     }
     // The alpha switches drop their group.
-    VfxEmitter late;
     ModularParticleSystemTemplate effect;
-    ASSERT_TRUE(Load(effect, cachegen::EncodeVfxTemplate(VfxTemplate{2, "e", 0, {late}})));
+    ASSERT_TRUE(LoadOneEmitter(effect, 0, 0));
     ParticleSystemRenderer::m_renderAlphaLateParticles = false;
     EXPECT_FALSE(CheckEmitterDrawable(Pass::FORWARD_LIGHTING, effect.GetEmitterTemplates()[0], false, false));
     ParticleSystemRenderer::m_renderAlphaLateParticles = true;
