@@ -66,6 +66,8 @@ public:
         m_lifetime = lifetime;
         m_continuous = continuous;
     }
+    // A module of a template made in code, after the others.
+    void AddModule(std::unique_ptr<particlemodules::Module> module) { m_modules.push_back(std::move(module)); }
 
 private:
     const ModularParticleSystemTemplate* m_systemTemplate = nullptr;
