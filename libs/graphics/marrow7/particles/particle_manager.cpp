@@ -214,6 +214,8 @@ void ParticleManager::UpdateMetrics() {
     for (const shared_ptr<ModularParticleSystem>& system : m_modularSystems) {
         m_metrics.m_numLiveParticles += system->GetParticleCount();
         m_metrics.m_numModularEmitters = uint16_t(m_metrics.m_numModularEmitters + system->GetEmitters().size());
+        for (const ModularParticleEmitter& emitter : system->GetEmitters())
+            m_metrics.m_numModules = uint16_t(m_metrics.m_numModules + emitter.GetTemplate().GetModules().size());
     }
 }
 

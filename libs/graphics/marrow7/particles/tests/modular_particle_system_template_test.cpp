@@ -11,6 +11,8 @@
 #include "bytepacking/packet.h"
 #include "bytepacking/packet_view.h"
 #include "cachegen/vfx_encoder.h"
+#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/particles/modules/flow_module.h"
@@ -255,6 +257,32 @@ TEST(ModularParticleTemplate, TheManagerKeepsOneDecodedTemplateAGroup) {
     // A system made earlier keeps the template it was made from.
     EXPECT_EQ(first->GetName(), "first");
     EXPECT_EQ(first->GetEmitterTemplates().size(), 1u);
+}
+
+// A decoded effect plays through the manager: its particles and modules
+// are counted in the metrics.
+TEST(ModularParticleTemplate, ADecodedEffectPlaysThroughTheManager) {
+    ThreadPool pool{2, "VfxTestTP"};
+    ParticleManager manager{nullptr, 4, &pool};
+    VfxEmitter emitter = WithFlow(Flow(10, 1, false));
+    emitter.modules.push_back(cachegen::VfxModule{2, {cachegen::VfxConstant(-1.0f), cachegen::VfxConstant(-1.0f)}});
+    ASSERT_TRUE(manager.DecodeModularParticleSystemTemplate(
+        9, AsPacket(cachegen::EncodeVfxTemplate(VfxTemplate{2, "fountain", 0, {emitter}}))));
+    VFXAttachmentInfo::RawData record;
+    record.m_id = 9;
+    shared_ptr<ModularParticleSystem> system =
+        manager.RegisterSystem(make_shared<VFXAttachmentInfo>(record, math::Matrix44T<float>()));
+    ASSERT_NE(system, nullptr);
+    const bool metrics = ParticleManager::m_enableMetrics;
+    ParticleManager::m_enableMetrics = true;
+    for (int i = 0; i < 5; ++i) manager.UpdateParticleSystems(0.1f);
+    ParticleManager::m_enableMetrics = metrics;
+    EXPECT_EQ(system->GetParticleCount(), 5u);
+    EXPECT_EQ(manager.GetMetrics().m_numModularSystems, 1u);
+    EXPECT_EQ(manager.GetMetrics().m_numModularEmitters, 1u);
+    EXPECT_EQ(manager.GetMetrics().m_numModules, 2u);
+    EXPECT_EQ(manager.GetMetrics().m_numLiveParticles, 5u);
+    manager.FlushModularParticleSystems();
 }
 
 }  // namespace
