@@ -48,6 +48,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/state_system_encoder.h"
 #include "cachegen/texture_encoder.h"
+#include "cachegen/vfx_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/ui_record_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
@@ -152,6 +153,54 @@ bool VfxAttachmentRecords() {
            Write("vfx_attachment_record", "ignores_owner", record(4, 0xFF, {10, 20, 30, 0, 0, 0})) &&
            Write("vfx_attachment_record", "turned", record(5, 0, {0, 0, 0, 90, 45, 180})) &&
            Write("vfx_attachment_record", "cut_short", cut);
+}
+
+// Modular effect templates: every module type in both record versions,
+// and the records the decoder must refuse.
+bool VfxTemplates() {
+    using namespace tvk::cachegen;
+    VfxFlow flow;
+    flow.position = VfxShape{3, false, {0, 1, 0}, {0.5f, 0, 0}, {2, 4, 6}};
+    flow.velocity = VfxShape{5, true, {0, 0, 0}, {0, 0, 0}, {1, 3, 2}};
+    VfxCurve ease{false, {{0, {0, 0, 0}, 0.5f, {0, 0, 0}}, {1, {10, 0, 0}, 0.5f, {10, 0, 0}}}};
+    VfxEmitter every;
+    every.name = "every";
+    every.numTiles = 4;
+    every.numTilesPerRow = 2;
+    every.modules = {
+        VfxFlowModule(flow),
+        {1, {VfxConstant(1, 0.5f, 0.25f), VfxLinear({{0, 1}, {1, 0}}), VfxConstant(1, 1, 1), VfxConstant(1.0f)}},
+        {2, {VfxConstant(-10.0f), ease}},
+        {3, {uint8_t(3), VfxConstant(0.5f), VfxConstant(0, 0, 0), VfxConstant(0, 1, 0)}},
+        {4, {VfxConstant(0, 5, 0), VfxLinear({{0, 1}, {0.5f, 4}, {1, -2}})}},
+        {5, {uint8_t(0), 10.0f, 20.0f, VfxConstant(90.0f), ease}},
+        {6, {uint8_t(1), 1.0f, 2.0f, 3.0f, 4.0f, VfxConstant(1.0f), ease, VfxConstant(1.0f), VfxConstant(2.0f)}},
+        {7, {VfxConstant(0.5f), VfxConstant(1.0f)}},
+        {8, {uint8_t(12)}},
+        {9, {1.0f, 2.0f, VfxConstant(3.0f), ease}},
+        {10, {uint8_t(1), uint8_t(0xA0), uint8_t(0x50)}},
+    };
+    VfxEmitter distortion;
+    distortion.name = "distortion";
+    distortion.renderMode = 2;
+    distortion.renderFlags = 3;
+    VfxFlow burst;
+    burst.flags = 3;
+    burst.spawnDuration = 0.5f;
+    distortion.modules = {VfxFlowModule(burst)};
+    VfxEmitter unknown = distortion;
+    unknown.modules.push_back({11, {}});
+    VfxEmitter noLoop = distortion;
+    noLoop.lifetime = 0.0f;
+    const Bytes v2 = EncodeVfxTemplate(VfxTemplate{2, "every module", 2, {every, distortion}});
+    Bytes cut = v2;
+    cut.resize(v2.size() / 2);
+    return Write("vfx_template", "every_module_v1", EncodeVfxTemplate(VfxTemplate{1, "every module", 0, {every}})) &&
+           Write("vfx_template", "every_module_v2", v2) &&
+           Write("vfx_template", "no_emitters", EncodeVfxTemplate(VfxTemplate{2, "empty", 0, {}})) &&
+           Write("vfx_template", "unknown_module", EncodeVfxTemplate(VfxTemplate{2, "unknown", 0, {unknown}})) &&
+           Write("vfx_template", "loop_of_no_length", EncodeVfxTemplate(VfxTemplate{2, "no loop", 0, {noLoop}})) &&
+           Write("vfx_template", "cut_short", cut);
 }
 
 bool ClassicIndex() {
@@ -2658,7 +2707,7 @@ int main(int argc, char** argv) {
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() && VectorFontData() &&
                     MarkedUpTextEmbeds() &&
-                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() &&
+                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
                     UiToolkitRecords();

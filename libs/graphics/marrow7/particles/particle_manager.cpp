@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "bytepacking/packet_view.h"
 #include "core/assert.h"
+#include "game/marrow5/config/config_decoder_info.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/model/particles/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
+#include "graphics/marrow7/particles/modules/motion_modules.h"
 #include "graphics/marrow7/particles/particle_system.h"
 #include "hal/thread/thread_pool.h"
 #include "logger/logger.h"
@@ -20,6 +23,7 @@ ParticleManager::ParticleManager(IConfigProvider* configProvider, int initialCap
         m_systems.reserve(size_t(initialCapacity));
         m_modularSystems.reserve(size_t(initialCapacity));
     }
+    particlemodules::Noise::PrecalculateNoise();
 }
 
 ParticleManager::~ParticleManager() {
@@ -30,11 +34,16 @@ ParticleManager::~ParticleManager() {
 void ParticleManager::Initialise(CaskResourceProvider* provider, const CaskArchiveSettings* particleArchive,
                                  const CaskArchiveSettings* vfxArchive, const MaterialManager* materialManager,
                                  int emitterGroup, int effectorGroup) {
-    // Modular templates are stored as they are decoded; the VFX archive's
-    // decoding is not installed yet.
-    (void)vfxArchive;
     m_materialManager = materialManager;
     m_rawLoader.Initialise(provider, particleArchive, uint32_t(emitterGroup), uint32_t(effectorGroup));
+    if (m_configProvider != nullptr && vfxArchive != nullptr) {
+        ConfigDecoderInfo info;
+        info.decode = [this](uint32_t, uint32_t group, uint32_t, uint32_t, const shared_ptr<Packet>& packet,
+                             const std::vector<shared_ptr<Packet>>*) {
+            DecodeModularParticleSystemTemplate(group, packet);
+        };
+        m_configProvider->SetDecoder(vfxArchive, std::move(info));
+    }
     CreateRenderingResources();
 }
 
@@ -85,6 +94,22 @@ const shared_ptr<ModularParticleSystemTemplate>& ParticleManager::GetModularPart
 void ParticleManager::SetModularParticleSystemTemplate(int id,
                                                        const shared_ptr<ModularParticleSystemTemplate>& systemTemplate) {
     m_modularTemplates[id] = systemTemplate;
+}
+
+bool ParticleManager::DecodeModularParticleSystemTemplate(uint32_t group, const shared_ptr<Packet>& packet) {
+    if (packet == nullptr) {
+        LOG_ERROR("Could not decode VFX %u (%s)", group, "<Unknown>");
+        return false;
+    }
+    shared_ptr<ModularParticleSystemTemplate> systemTemplate = make_shared<ModularParticleSystemTemplate>();
+    PacketView view(packet);
+    if (!systemTemplate->LoadFromPacket(view)) {
+        // The name as far as it was read.
+        LOG_ERROR("Could not decode VFX %u (%s)", group, systemTemplate->GetName().c_str());
+        return false;
+    }
+    m_modularTemplates[int(group)] = std::move(systemTemplate);
+    return true;
 }
 
 void ParticleManager::FlushModularParticleSystems() {
@@ -189,6 +214,8 @@ void ParticleManager::UpdateMetrics() {
     for (const shared_ptr<ModularParticleSystem>& system : m_modularSystems) {
         m_metrics.m_numLiveParticles += system->GetParticleCount();
         m_metrics.m_numModularEmitters = uint16_t(m_metrics.m_numModularEmitters + system->GetEmitters().size());
+        for (const ModularParticleEmitter& emitter : system->GetEmitters())
+            m_metrics.m_numModules = uint16_t(m_metrics.m_numModules + emitter.GetTemplate().GetModules().size());
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "graphics/marrow7/particles/particle_effector_template.h"
 #include "graphics/marrow7/particles/particle_emitter_template.h"
+#include "bytepacking/packet.h"
 #include "graphics/marrow7/particles/particle_raw_loader.h"
 #include "tvl/containers/array.h"
 #include "tvl/shared_ptr.h"
@@ -80,6 +81,9 @@ public:
     const shared_ptr<ModularParticleSystemTemplate>& GetModularParticleSystemTemplate(int id) const;
     // Stores (or replaces) the effect of one archive group.
     void SetModularParticleSystemTemplate(int id, const shared_ptr<ModularParticleSystemTemplate>& systemTemplate);
+    // One file of the VFX archive: the group's template when it decodes,
+    // else logged and nothing stored. The config provider's decoder.
+    bool DecodeModularParticleSystemTemplate(uint32_t group, const shared_ptr<Packet>& packet);
     const std::vector<shared_ptr<ModularParticleSystem>>& GetModularSystems() const { return m_modularSystems; }
     // Before shut-down: every modular system is let go.
     void FlushModularParticleSystems();

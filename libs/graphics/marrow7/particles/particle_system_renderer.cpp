@@ -12,6 +12,8 @@
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
+#include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/particle_overdraw_composite.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
@@ -182,7 +184,10 @@ void ParticleSystemRenderer::UpdateCommonMaterials(RenderPassType pass, const Ef
     ShaderManager& shaders = m_core->GetShaderManager();
     const bool softEnabled = effects.IsEnabled(SOFT_PARTICLES) && effects.IsEnabled(REFRACTION);
     const bool lit = effects.IsEnabled(LIT_PARTICLES);
-    const bool sunlight = lit || effects.IsEnabled(VOLUMETRIC_SCATTERING);
+    // Volumetric light needs the sun only where it has something to draw.
+    const bool sunlight =
+        lit || (effects.IsEnabled(VOLUMETRIC_SCATTERING) &&
+                !effects.GetEffect<VolumetricScatteringEffect>(VOLUMETRIC_SCATTERING).CanSkip(effects));
     // Before post-processing is configured bloom counts as on.
     const PostProcessController& controller = m_core->GetPostProcessController();
     const bool bloom =
@@ -323,6 +328,8 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         pipeline.SetShaderProgram(&program);
         program.SetShaderConstFloat1(U_TEXTURE_ANIMATION_TIME, AnimationTime());
         const EffectList& list = passEffect.GetShaderEffectList();
+        if (list.Contains(VIEWPORTMAP))
+            effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP).SetViewportMapID(m_currentBatch.m_viewportMapID);
         effects.SetShaderConstants(draw, context, *shader, list);
         TVK_ASSERT_MSG(m_currentBatch.m_textureAtlasReference != nullptr,
                        "m_currentBatch.m_textureAtlasReference != nullptr");
@@ -352,8 +359,9 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         }
         pipeline.SetRasteriserState(&builtins.m_CullNoneRasteriserState);
         const uint32_t n = supported ? UpdateVertexBufferContents(pass) : 0;
+        render::OutputMergerState counter;
         if (n > 0) {
-            render::OutputMergerState counter;
+            ++m_metrics.m_numBatches;
             if (Particle::m_showOverdraw && m_overdrawTarget) {
                 // Count layers in the overdraw target instead of drawing them.
                 pipeline.SetBlendState(&builtins.m_AdditiveBlendState);
@@ -369,8 +377,13 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
                 }
                 draw.SetOutputMergerState(&counter);
             }
-            context.DrawIndexedPrimitives(draw, render::PRIMITIVE_TRIANGLES, 6 * n, 0);
-            ++m_metrics.m_numBatches;
+        }
+        // One draw indexes at most MAX_QUADS quads: a larger batch (one
+        // emitter may be larger on its own) is drawn in parts.
+        for (uint32_t first = 0; first < n; first += MAX_QUADS) {
+            const uint32_t quads = std::min(n - first, MAX_QUADS);
+            if (!UploadQuads(first, quads)) break;
+            context.DrawIndexedPrimitives(draw, render::PRIMITIVE_TRIANGLES, 6 * quads, 0);
         }
     }
     m_currentBatch.Clear();
@@ -383,27 +396,30 @@ uint32_t ParticleSystemRenderer::UpdateVertexBufferContents(RenderPassType pass)
     }
     TVK_ASSERT_MSG(expected == m_currentBatch.m_totalParticles,
                    "totalParticlesExpected == (eastl_size_t)batch.m_totalParticles");
-    const uint32_t total = std::min(m_currentBatch.m_totalParticles, MAX_QUADS);
+    const uint32_t total = m_currentBatch.m_totalParticles;
     for (unsigned stream = 0; stream < STREAM_COUNT; ++stream) {
         m_staging[stream].assign(size_t(total) * STREAM_BYTES[stream], 0);
     }
-    BatchData limited = m_currentBatch;
-    limited.m_totalParticles = total;
-    const uint32_t n = WriteToBuffers(limited, m_staging, m_metrics.m_passes[size_t(pass) % m_metrics.m_passes.size()],
-                                      AnimationTime());
+    const uint32_t n = WriteToBuffers(m_currentBatch, m_staging,
+                                      m_metrics.m_passes[size_t(pass) % m_metrics.m_passes.size()], AnimationTime());
     TVK_ASSERT_MSG(n <= m_currentBatch.m_totalParticles, "totalNumParticles <= batch.m_totalParticles");
-    if (n == 0) return 0;
+    return n;
+}
+
+bool ParticleSystemRenderer::UploadQuads(uint32_t first, uint32_t quads) {
+    TVK_ASSERT_MSG(quads > 0 && quads <= MAX_QUADS, "quads <= MAX_QUADS");
     const render::VertexBuffer* buffers[STREAM_COUNT] = {};
     for (unsigned stream = 0; stream < STREAM_COUNT; ++stream) {
-        if (!m_vertexStreams[stream].Update(0, n * STREAM_BYTES[stream], m_staging[stream].data())) {
+        const uint8_t* bytes = m_staging[stream].data() + size_t(first) * STREAM_BYTES[stream];
+        if (!m_vertexStreams[stream].Update(0, quads * STREAM_BYTES[stream], bytes)) {
             TVK_ASSERT_ALWAYS("Particle vertex buffer mapping failed");
-            return 0;
+            return false;
         }
         buffers[stream] = &m_vertexStreams[stream].CurrentBuffer();
     }
     m_inputAssembler.SetVertexStreamData(&m_vertexDeclaration, STREAM_COUNT, buffers);
     m_inputAssembler.SetIndexBuffer(&m_indexBuffer);
-    return n;
+    return true;
 }
 
 uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,

@@ -125,7 +125,10 @@ private:
                     int viewportMapID, bool soft, render::RenderContext& context,
                     const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
                     EffectManager& effects);
+    // Writes the batch into the staging streams; returns the quads written.
     uint32_t UpdateVertexBufferContents(RenderPassType pass);
+    // Hands quads first .. first + quads of the staging streams to the draw.
+    bool UploadQuads(uint32_t first, uint32_t quads);
 
     render::RenderTargetsManager* m_renderTargetsManager;
     ThreadPool* m_sortingThreadPool;

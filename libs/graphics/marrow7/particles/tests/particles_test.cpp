@@ -15,12 +15,17 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
+#include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/particles/particle_system.h"
 #include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/renderer/view_targets_pass.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "hal/render/context/immediate_render_context.h"
+#include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/thread/thread_pool.h"
 #include "math/matrix/projection.h"
@@ -327,6 +332,77 @@ TEST_F(ParticleRenderTest, BatchesSplitAtTheParticleLimit) {
     EXPECT_EQ(Forward().m_classicDrawn, 11000u);
     EXPECT_NE(At(14, SIDE / 2), 0x0000FFu);
     EXPECT_NE(At(49, SIDE / 2), 0x0000FFu);
+}
+
+// One draw indexes at most 16383 quads: a batch of one larger emitter is
+// drawn in parts, every particle of it.
+TEST_F(ParticleRenderTest, AnEmitterLargerThanOneDrawIsDrawnInParts) {
+    struct Case {
+        int particles;
+        uint32_t draws;
+    };
+    const Case kCases[] = {{100, 1}, {20000, 2}, {40000, 3}};
+    ParticleSystemRenderer::m_maxParticlesPerBatch = 100000;
+    std::vector<uint32_t> drawCalls;
+    for (const Case& c : kCases) {
+        shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+        ParticleEmitter* emitter = system->AddEmitter();
+        for (int i = 0; i < c.particles; ++i) emitter->AddParticle(MakeParticle(0.0f, 0.0f, 10.0f, 0.5f));
+        DrawWhenReady({system});
+        m_core->GetParticleRenderer().OnEndFrame();
+        const render::RenderStats& stats = Primary().GetImmediateContext().GetStats();
+        const uint32_t before = stats.GetCurrent().m_drawCalls;
+        Draw({system});
+        drawCalls.push_back(stats.GetCurrent().m_drawCalls - before);
+        EXPECT_EQ(Metrics().m_numBatches, 1u) << c.particles;
+        EXPECT_EQ(Forward().m_classicDrawn, uint32_t(c.particles));
+        EXPECT_NE(At(SIDE / 2, SIDE / 2), 0x0000FFu) << c.particles;
+    }
+    // The rest of the frame draws the same in each case.
+    for (size_t i = 1; i < drawCalls.size(); ++i) EXPECT_EQ(drawCalls[i] - drawCalls[0], kCases[i].draws - 1) << i;
+}
+
+// A batch of a viewport map's particles hands its map to the map's effect.
+TEST_F(ParticleRenderTest, ABatchOfAViewportMapNamesItsMap) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(VIEWPORTMAP, true);
+    ViewportMapEffect& maps = effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP);
+    shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+    system->AddEmitter()->AddParticle(MakeParticle(0.0f, 0.0f, 10.0f, 0.5f));
+    // Once its materials are gathered, the system's particles join map 3.
+    Draw({system});
+    system->GetMaterial().SetViewportMapID(3);
+    maps.SetViewportMapID(-7);
+    DrawWhenReady({system}, 1);
+    EXPECT_EQ(Metrics().m_numBatches, 1u);
+    EXPECT_EQ(maps.GetViewportMapID(), 3);
+    effects.DisableEffect(VIEWPORTMAP);
+}
+
+// Volumetric light adds the sun to unlit particles only while it has
+// something to draw.
+TEST_F(ParticleRenderTest, UnlitParticlesTakeTheSunOnlyForVolumetricLightThatDraws) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.DisableEffect(LIT_PARTICLES);
+    effects.EnableEffect(VOLUMETRIC_SCATTERING, true);
+    effects.DisableEffect(SUNLIGHT_SHADOWS);
+    ParticleSystemRenderer& renderer = m_core->GetParticleRenderer();
+    ASSERT_TRUE(effects.GetEffect<VolumetricScatteringEffect>(VOLUMETRIC_SCATTERING).CanSkip(effects));
+    renderer.FlagCommonMaterialsDirty();
+    renderer.UpdateCommonMaterials(RenderPassType::FORWARD_LIGHTING, effects);
+    const auto sunlight = [&] {
+        return renderer.GetCommonMaterial(0)
+            .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
+            .GetEffectList()
+            .Contains(SUNLIGHT_DIRECT_LIGHTING);
+    };
+    EXPECT_FALSE(sunlight());
+    effects.EnableEffect(LIT_PARTICLES, true);
+    renderer.FlagCommonMaterialsDirty();
+    renderer.UpdateCommonMaterials(RenderPassType::FORWARD_LIGHTING, effects);
+    EXPECT_TRUE(sunlight());
+    effects.DisableEffect(LIT_PARTICLES);
+    effects.DisableEffect(VOLUMETRIC_SCATTERING);
 }
 
 TEST_F(ParticleRenderTest, ParticlesBehindTheCameraAreCulled) {

@@ -1,0 +1,74 @@
+#include "graphics/marrow7/particles/modules/effector_modules.h"
+
+#include "bytepacking/packet_view.h"
+#include "graphics/marrow7/particles/particle_data.h"
+#include "logger/logger.h"
+
+namespace tvk::graphics::particlemodules {
+namespace {
+
+using Vec3 = math::Vector3T<float>;
+
+}  // namespace
+
+bool TriggerPlane::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
+    m_mode = packet.g1();
+    if (!m_factor.LoadFromPacket(templateVersion, packet) || !m_planePoint.LoadFromPacket(templateVersion, packet) ||
+        !m_planeNormal.LoadFromPacket(templateVersion, packet))
+        return false;
+    if (m_mode < BOUNCE || m_mode > BOUNCE_AND_KILL) {
+        LOG_ERROR("Invalid particle trigger plane mode %u", unsigned(m_mode));
+        return false;
+    }
+    return true;
+}
+
+void TriggerPlane::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+                               ParticleData& data) const {
+    (void)step;
+    (void)state;
+    if (IsDisabled(ModuleType::TRIGGERPLANE)) return;
+    const Vec3 point = params.m_position + params.m_rotation * m_planePoint.Eval(0.0f);
+    const Vec3 normal = params.m_rotation * m_planeNormal.Eval(0.0f);
+    const float k = m_factor.Eval(0.0f);
+    const bool bounce = m_mode == BOUNCE || m_mode == BOUNCE_AND_KILL;
+    const bool kill = m_mode == KILL || m_mode == BOUNCE_AND_KILL;
+    const float normalSq = normal.LengthSq();
+    for (uint32_t i = 0; i < data.GetCount(); ++i) {
+        const Vec3 position = data.m_positionsAndCreationTimes[i].Get().m_position;
+        if (math::Vector3Dot(position - point, normal) > 0.0f) continue;
+        if (bounce && normalSq > 0.0f) {
+            // Mirrored in the plane, the normal taken as it is given.
+            const Vec3 v = data.m_velocities[i].Get();
+            data.m_velocities[i] = (v - normal * (2.0f * math::Vector3Dot(v, normal))) * k;
+        }
+        if (kill) data.m_normalisedAges[i] += (1.0f - data.m_normalisedAges[i]) * k;
+    }
+}
+
+bool Attractor::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
+    return m_attractorPosition.LoadFromPacket(templateVersion, packet) &&
+           m_strength.LoadFromPacket(templateVersion, packet);
+}
+
+void Attractor::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+                            ParticleData& data) const {
+    (void)state;
+    if (IsDisabled(ModuleType::ATTRACTOR)) return;
+    const float t = params.m_normalisedTime;
+    const Vec3 centre = params.m_position + params.m_rotation * m_attractorPosition.Eval(t);
+    const float k = m_strength.Eval(t);
+    for (uint32_t i = 0; i < data.GetCount(); ++i) {
+        const Vec3 d = centre - data.m_positionsAndCreationTimes[i].Get().m_position;
+        const float length = d.Length();
+        if (length == 0.0f) continue;
+        const Vec3 a = d * (k / length);
+        {
+            SplatOp<PositionTimeData> p(data.m_positionsAndCreationTimes[i]);
+            p->m_position = p->m_position + a * (0.5f * step * step);
+        }
+        data.m_velocities[i] = data.m_velocities[i].Get() + a * step;
+    }
+}
+
+}  // namespace tvk::graphics::particlemodules
