@@ -28,6 +28,7 @@
 #include "scoped_debug_collector.h"
 #include "hal/render/textures/texture_2d.h"
 #include "assert_capture.h"
+#include "golden_image.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -108,7 +109,7 @@ protected:
     // One geometry triangle and one billboard batch of two billboards (the
     // second with a bone when `boned`), the batch's sequence `sequence`,
     // placed `ahead` along the view.
-    shared_ptr<Model> BuildBillboards(float ahead, uint8_t sequence = 5, bool boned = false) {
+    shared_ptr<Model> BuildBillboards(float ahead, uint8_t sequence = 5, bool boned = false, int32_t material = PLAIN) {
         cachegen::EngineBatchRecord b;
         b.lods = {{0, 1, 2}};
         b.faceColours = {0x1234};
@@ -117,7 +118,7 @@ protected:
         cachegen::EngineModelRecord record(2, 4, std::vector<cachegen::EngineBatchRecord>{b});
         cachegen::EngineBillboardBatchRecord billboards;
         billboards.sequence = sequence;
-        billboards.materialPlusOne = PLAIN + 1;
+        billboards.materialPlusOne = uint16_t(material + 1);
         cachegen::EngineBillboardRecord first, second;
         first.x = -10;
         first.width = second.width = 8;
@@ -883,6 +884,61 @@ TEST_F(ModelGatherTest, TheBillboardDebugBoxIsDrawnInTheForwardPass) {
     placed.Transform(model->GetWorldTransform());
     EXPECT_NEAR(collector.GetAABBs()[0].m_Box.GetMin().x, placed.GetMin().x, 1e-3f);
     EXPECT_NEAR(collector.GetAABBs()[0].m_Box.GetMax().z, placed.GetMax().z, 1e-3f);
+}
+
+// Gathered and drawn through the forward pass's billboard shader with the
+// textured material of the store, the two blended quads of the record show
+// where they stand, in their vertex colours, once the model is fully shown.
+// (The atlas texel reads white: the material's settings slot is not yet
+// where the shader looks for it.)
+TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
+    shared_ptr<Model> model = BuildBillboards(0.0f, 5, false, TEXTURED);
+    BillboardBatchInstance& billboards = Billboards(*model);
+    ASSERT_NE(billboards.GetMaterial().GetTextureAtlasReference(), nullptr);
+    std::vector<BillboardBatchVertex>& vertices = billboards.GetBillboardBatch()->GetVertexDataBuffer();
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const bool first = v < 4;
+        vertices[v].colour[0] = 255;
+        vertices[v].colour[1] = first ? 255 : 0;
+        vertices[v].colour[2] = first ? 255 : 0;
+        vertices[v].colour[3] = 255;
+    }
+    // Destroying drops the material's pass effects too: set up again.
+    billboards.DestroyRenderingResources();
+    billboards.CreateRenderingResources();
+    billboards.InitRenderPassEffects();
+    ViewOf({RenderPassType::FORWARD_LIGHTING});
+    Model::m_ShowMeshes = false;
+    Gather(*model);
+    Model::m_ShowMeshes = true;
+    const std::vector<QueuedBillboard> queued = BillboardsInPass(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_EQ(queued.size(), 1u);
+    RenderPassEffect& effect = billboards.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    EffectManager& effects = m_core->GetEffectManager();
+    ASSERT_TRUE(FramesUntil([&] {
+        Shader* shader = effect.GetShader(m_view.UseAsyncRenderingResources());
+        if (shader != nullptr) shader->PreRender(effects);
+        return shader != nullptr && shader->IsReady() &&
+               billboards.GetMaterial().GetTextureAtlasReference()->CheckTexturesLoaded();
+    }));
+    // A model at the start of its fade-in is not seen yet.
+    queued[0].element->Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, effects);
+    EXPECT_EQ(At(Picture(), -10.0f, 0.0f) & 0xFFFFFFu, 0u);
+    model->SetCurrentFade(0.0f);
+    queued[0].element->Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, effects);
+    const std::vector<uint32_t> picture = Picture();
+    auto near = [](uint32_t pixel, uint32_t rgb) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 2) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(At(picture, -10.0f, 0.0f), 0xFFFFFFu)) << std::hex << At(picture, -10.0f, 0.0f);
+    EXPECT_TRUE(near(At(picture, 10.0f, 0.0f), 0xFF0000u)) << std::hex << At(picture, 10.0f, 0.0f);
+    EXPECT_EQ(At(picture, 0.0f, 0.0f) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(At(picture, 10.0f, 30.0f) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(tvk::test::CompareWithGolden(picture.data(), int(m_pictureWidth), int(m_pictureHeight),
+                                           std::string(TVK_GOLDEN_DIR) + "/billboards_gathered.png"),
+              "");
 }
 
 }  // namespace
