@@ -14,7 +14,6 @@
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
-#include "graphics/marrow7/renderer/drawable_sort_key.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/memory/make_unique_pool.h"
 #include "tvl/shared_ptr.h"
