@@ -1,8 +1,11 @@
 // One frame's gather of model geometry elements for a view of four passes
 // (sun shadow, geometry, forward lighting, minimap) and the sort of every
 // group they filled, against std::sort of as many random 64-bit keys.
-// 1,000 instances stay within the element pool; 3,000 run past it. The
-// heap allocations of one frame are counted outside the timed rounds.
+// 1,000 instances stay within the element pool; 3,000 run past it. With the
+// second argument 1 every model also holds a blended billboard instance
+// (one forward element each: 1,000 stay within the billboard element pool
+// of 1,664, 3,000 run past it). The heap allocations of one frame are
+// counted outside the timed rounds.
 // Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -13,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
 #include "empty_store_core.h"
+#include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -69,6 +75,19 @@ struct GatherScene {
         m_batch->UpdateAABB();
         m_batch->CreateSecondaryVertexBuffers();
         m_batch->CreateRenderingResources();
+
+        // Two billboards in one batch, shared by every model that has one.
+        cachegen::EngineModelRecord record;
+        cachegen::EngineBillboardBatchRecord billboards;
+        billboards.billboards.resize(2);
+        billboards.billboards[1].x = 30;
+        record.billboardBatches.push_back(billboards);
+        const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+        m_billboardSource = std::make_unique<Model>();
+        m_billboardSource->LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size()));
+        BillboardBatchInstance& source = *m_billboardSource->GetBillboardBatchList()[0];
+        source.GetBillboardBatch()->UpdateAABB();
+        source.GetBillboardBatch()->CreateRenderingResources();
     }
 
     // The models, batch and queue go before the core they were made with
@@ -77,8 +96,9 @@ struct GatherScene {
 
     // `count` models in a field ahead of the camera, every third one
     // blended, sequence ids from 0 to 15.
-    void Place(size_t count) {
-        if (m_models.size() == count) return;
+    void Place(size_t count, bool billboards) {
+        if (m_models.size() == count && m_billboards == billboards) return;
+        m_billboards = billboards;
         m_queue->ClearAllGroupsInAllPasses();
         m_models.clear();
         std::mt19937 random(5);
@@ -95,6 +115,13 @@ struct GatherScene {
             material.SetOption(ModelMaterial::SHADOW_CASTER, true);
             material.InitRenderPassEffects(false);
             instance.SetRenderFlags(GeometryBatchInstance::RENDER_FLAG_CASTS_SHADOW);
+            if (billboards) {
+                BillboardBatchInstancePtr added =
+                    BillboardBatchInstancePool::MakeUnique(*m_billboardSource->GetBillboardBatchList()[0], *model, true);
+                added->GetMaterial().SetAlphaMode(AlphaMode::ALPHA_BLENDED);
+                added->InitRenderPassEffects();
+                model->GetBillboardBatchList().push_back(std::move(added));
+            }
             model->SetCurrentFade(0.0f);
             model->SetConstructedState(ModelConstructedState::COMPLETE);
             const float a = ahead(random);
@@ -130,12 +157,14 @@ struct GatherScene {
     std::vector<std::unique_ptr<TypedPass>> m_passes;
     SceneViewData m_view;
     shared_ptr<GeometryBatch> m_batch;
+    std::unique_ptr<Model> m_billboardSource;
     std::vector<std::unique_ptr<Model>> m_models;
+    bool m_billboards = false;
 };
 
 void BM_GatherAndSortModels(benchmark::State& state) {
     GatherScene scene;
-    scene.Place(size_t(state.range(0)));
+    scene.Place(size_t(state.range(0)), state.range(1) != 0);
     const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
     const size_t elements = scene.Frame();
     const uint64_t allocations = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
@@ -155,6 +184,11 @@ void BM_GatherAndSortModels(benchmark::State& state) {
     state.counters["elements"] = double(elements);
     state.counters["heap_allocations_per_frame"] = double(allocations);
 }
-BENCHMARK(BM_GatherAndSortModels)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GatherAndSortModels)
+    ->Args({1000, 0})
+    ->Args({3000, 0})
+    ->Args({1000, 1})
+    ->Args({3000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
