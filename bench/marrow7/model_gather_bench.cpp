@@ -1,6 +1,7 @@
 // One frame's gather of model geometry elements for a view of four passes
 // (sun shadow, geometry, forward lighting, minimap) and the sort of every
-// group they filled, against std::sort of as many random 64-bit keys.
+// group they filled, against std::sort of as many random 64-bit keys; with
+// billboards, for the main view's geometry and forward passes.
 // 1,000 instances stay within the element pool; 3,000 run past it. With the
 // second argument 1 every model also holds a blended billboard instance
 // (one forward element each: 1,000 stay within the billboard element pool
@@ -10,10 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bytepacking/packet_view.h"
@@ -61,11 +64,7 @@ struct GatherScene {
         m_queue = std::make_unique<DrawableQueue>(&m_core->GetImmediateThreadPool(), configs);
         for (RenderPassType pass : {RenderPassType::SUN_SHADOW_CASCADE, RenderPassType::MINIMAP})
             m_passes.push_back(std::make_unique<TypedPass>(pass));
-        ScenePasses& scene = *m_core->GetScenePasses();
-        m_view.RenderPassPushBack(m_passes[0].get());
-        m_view.RenderPassPushBack(&scene.m_geometryPass);
-        m_view.RenderPassPushBack(&scene.m_forwardLightingPass);
-        m_view.RenderPassPushBack(m_passes[1].get());
+        SetPasses(false);
 
         const std::vector<V3> points = {{0, 0, 0}, {0, 40, 0}, {40, 0, 0}, {40, 40, 0}};
         const std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 3};
@@ -96,9 +95,22 @@ struct GatherScene {
 
     // `count` models in a field ahead of the camera, every third one
     // blended, sequence ids from 0 to 15.
+    // Billboards draw in the main view only, whose passes here are the
+    // geometry and forward passes; the shadow and minimap passes are views
+    // of their own.
+    void SetPasses(bool mainViewOnly) {
+        ScenePasses& scene = *m_core->GetScenePasses();
+        m_view.Clear();
+        if (!mainViewOnly) m_view.RenderPassPushBack(m_passes[0].get());
+        m_view.RenderPassPushBack(&scene.m_geometryPass);
+        m_view.RenderPassPushBack(&scene.m_forwardLightingPass);
+        if (!mainViewOnly) m_view.RenderPassPushBack(m_passes[1].get());
+    }
+
     void Place(size_t count, bool billboards) {
         if (m_models.size() == count && m_billboards == billboards) return;
         m_billboards = billboards;
+        SetPasses(billboards);
         m_queue->ClearAllGroupsInAllPasses();
         m_models.clear();
         std::mt19937 random(5);
@@ -132,7 +144,12 @@ struct GatherScene {
             model->SetWorldTransform(world);
             m_models.push_back(std::move(model));
         }
-        Frame();  // shaders chosen, groups grown once
+        // Shaders chosen (the billboard shader is linked on the pool: wait
+        // for it), groups grown once.
+        for (int i = 0; i < 50; ++i) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     size_t Frame() {
