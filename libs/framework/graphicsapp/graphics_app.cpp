@@ -176,6 +176,8 @@ render::RenderContextReadyState GraphicsApp::UpdateMainAppWindow() {
     if (m_window) {
         m_window->Update();
     }
+    // Sizing the back buffer is a GL call.
+    if (display_connection::IsDisplayLost()) return render::RenderContextReadyState::STATE_LOST;
     render::RenderContext* context = GetDefaultRenderContext();
     const OpenGLView* windowView = m_window ? m_window->GetView().get() : nullptr;
     const bool windowDrawsPrimary = context != nullptr && windowView == context->GetDesc().m_View.get();
@@ -330,6 +332,13 @@ void GraphicsApp::Update(float dt) {
     std::lock_guard<render::RenderContext> contextLock(*current);
 
     UpdateMainAppWindow();
+    // The window's event pump is where the display is most often found
+    // gone: nothing more is drawn, presented or read back on it, and the
+    // stop request it queued runs now.
+    if (display_connection::IsDisplayLost()) {
+        ExecuteMainThreadEvents();
+        return;
+    }
     ExecuteMainDrawEvents();
 
     m_insideMainLogic = true;

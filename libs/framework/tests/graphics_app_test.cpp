@@ -349,6 +349,25 @@ TEST_F(GraphicsAppTest, ALostDisplayStopsTheApplicationWithExitCodeOne) {
     display_connection::ResetForTesting();
 }
 
+// The display found gone by the window's event pump, inside a frame: the
+// frame draws nothing more, and its context stays bound (releasing it would
+// flush the driver's work onto drawables it can no longer size).
+TEST_F(GraphicsAppTest, ADisplayLostInTheEventPumpEndsTheFrameThere) {
+    Start();
+    Pass();
+    const int draws = m_app->draws;
+    ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "a frame releases its context";
+    window_thread::DispatchAsync([] { display_connection::MarkLostForTesting(); });
+    Pass();
+    EXPECT_FALSE(m_app->GetAppRunning());
+    EXPECT_EQ(m_app->draws, draws);
+    EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    m_app->MainShutdown();
+    m_app->MainWindowShutdown();
+    m_started = false;
+    display_connection::ResetForTesting();
+}
+
 TEST_F(GraphicsAppTest, DrawEventsRunBeforeTheNextFrameInQueueOrder) {
     Start();
     std::vector<int> order;

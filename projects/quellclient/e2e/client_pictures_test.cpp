@@ -57,6 +57,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <array>
 #include <string>
@@ -856,34 +857,62 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
     EXPECT_EQ(world.Log().find("player cheats \"imguidemo\""), std::string::npos);
 }
 
-// The display server ends under the client at the title screen: the client
-// says so and stops in order, with exit code 1, instead of going down in
-// Xlib's exit with a crash record.
-TEST_F(ClientPictures, TheClientOutlivesItsDisplay) {
+// The display server ends under the client: the client says so and stops in
+// order, with exit code 1, instead of going down in Xlib's exit or in the
+// GL driver's threads with a crash record. The server goes at several
+// moments of the client's frame loop: on the loading screen once a frame of
+// it has been grabbed, and on the title screen at once and a while later
+// (the loss then meets the client in its event pump, its drawing or its
+// present, as the frame happens to stand).
+struct DisplayKill {
+    const char* name;
+    bool atTitleScreen;
+    std::chrono::milliseconds after;
+};
+void PrintTo(const DisplayKill& kill, std::ostream* out) { *out << kill.name; }
+
+class ClientPicturesDisplayKill : public ClientPictures, public ::testing::WithParamInterface<DisplayKill> {};
+
+TEST_P(ClientPicturesDisplayKill, TheClientOutlivesItsDisplay) {
+    const DisplayKill& kill = GetParam();
     tvk::test::TestWorld world(BuildFixture(RunDescription()));
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     ASSERT_NO_FATAL_FAILURE(StartClient(world));
-    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
-    std::this_thread::sleep_for(1500ms);
+    if (kill.atTitleScreen) {
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+    } else {
+        tvk::test::RgbaImage loading;
+        ASSERT_TRUE(m_link.Screenshot("loading", loading)) << m_link.Log();
+    }
+    std::this_thread::sleep_for(kill.after);
     m_display.Kill();
     int status = 0;
     ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s))
         << "the client did not stop";
     m_client = -1;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream logFile(m_home / "client.log");
     std::stringstream log;
     log << logFile.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << log.str();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log.str();
     EXPECT_NE(log.str().find("Lost the connection to the display"), std::string::npos) << log.str();
-    EXPECT_EQ(log.str().find("X connection to"), std::string::npos);
+    EXPECT_EQ(log.str().find("X connection to"), std::string::npos) << log.str();
     // No crash record anywhere in the client's home.
+    g_found.clear();
     nftw(m_home.Path().c_str(), [](const char* path, const struct stat*, int, struct FTW*) {
         if (std::string(path).find("crash") != std::string::npos) g_found += std::string(path) + "\n";
         return 0;
     }, 16, FTW_PHYS);
     EXPECT_EQ(g_found, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesDisplayKill,
+                         ::testing::Values(DisplayKill{"OnTheLoadingScreen", false, 0ms},
+                                           DisplayKill{"AtTheTitleScreen", true, 0ms},
+                                           DisplayKill{"ATitleFrameLater", true, 40ms},
+                                           DisplayKill{"OnTheSettledTitleScreen", true, 1500ms}),
+                         [](const ::testing::TestParamInfo<DisplayKill>& info) { return info.param.name; });
 
 // The same walk with the wanderer's loop one tile to the east: the menu
 // opened where the wanderer stood is not the golden's, and the comparison

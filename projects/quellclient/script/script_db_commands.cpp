@@ -43,9 +43,9 @@ int32_t ScriptRunnerImpl::ExecuteCommand7500To7599(ScriptOp scriptOp, const Clie
     const int32_t op = scriptOp;
     if (op < DB_FIND_WITH_COUNT || op > DB_LISTALL) return UNKNOWN;
     DBTableIndexCache* indexes = m_host != nullptr ? m_host->GetDBTableIndexCache() : nullptr;
-    // The message goes to the log; the script ends on a bare fault.
-    auto fail = [this](const char* format, auto... args) {
-        LOG_ERROR(format, args...);
+    // The message goes to the log first (each call site's own literal, so
+    // that its format is checked); the script ends on a bare fault.
+    auto fail = [this] {
         m_errorCapture.Raise(FAULT);
         return STOPPED;
     };
@@ -60,22 +60,32 @@ int32_t ScriptRunnerImpl::ExecuteCommand7500To7599(ScriptOp scriptOp, const Clie
             // The base types are 0 to 3; any other number has none to pop by.
             const game::BaseVarType* base =
                 type >= 0 && type <= 3 ? game::BaseVarType::GetByID(static_cast<uint32_t>(type)) : nullptr;
-            if (!PopValueOfType(base, value))
-                return fail("Unable to pop value with BaseVarType %d", type);
+            if (!PopValueOfType(base, value)) {
+                LOG_ERROR("Unable to pop value with BaseVarType %d", type);
+                return fail();
+            }
             const uint32_t field = static_cast<uint32_t>(PopInt());
             if (m_errorCapture.IsRaised()) return STOPPED;
             const int32_t table = DBUtils::GetDBFieldTable(field);
             const int32_t tuple = DBUtils::GetDBFieldTupleIndex(field);
             const shared_ptr<DBTableIndex> index = indexes != nullptr ? indexes->GetDBTableIndex(field) : nullptr;
-            if (!index)
-                return fail(refine ? "db_find_refine: No index for table:%d col:%u" : "db_find: No index for table:%d col:%u",
-                            table, DBUtils::GetDBFieldColumn(field));
+            if (!index) {
+                LOG_ERROR(refine ? "db_find_refine: No index for table:%d col:%u" : "db_find: No index for table:%d col:%u",
+                          table, DBUtils::GetDBFieldColumn(field));
+                return fail();
+            }
             const DBTableIndex::RowIds& rows = index->GetDBRowsForValue(value, tuple);
             if (!refine) {
                 m_dbResultRows.assign(rows.begin(), rows.end());
             } else {
-                if (table != m_dbResultTable) return fail("db_find_refine: Invalid table - not the same as previous find!");
-                if (m_dbResultRows.empty()) return fail("db_find_refine: No search results to refine!");
+                if (table != m_dbResultTable) {
+                    LOG_ERROR("db_find_refine: Invalid table - not the same as previous find!");
+                    return fail();
+                }
+                if (m_dbResultRows.empty()) {
+                    LOG_ERROR("db_find_refine: No search results to refine!");
+                    return fail();
+                }
                 std::erase_if(m_dbResultRows,
                               [&rows](int32_t row) { return std::find(rows.begin(), rows.end(), row) == rows.end(); });
             }
@@ -127,7 +137,10 @@ int32_t ScriptRunnerImpl::ExecuteCommand7500To7599(ScriptOp scriptOp, const Clie
             const uint32_t column = DBUtils::GetDBFieldColumn(field);
             const shared_ptr<DBRowType> row = DBRowType::List(rowId);
             const shared_ptr<DBTableType> table = DBTableType::List(DBUtils::GetDBFieldTable(field));
-            if (!row || !table) return fail("db_getfield: Requested non-existent row or table");
+            if (!row || !table) {
+                LOG_ERROR("db_getfield: Requested non-existent row or table");
+                return fail();
+            }
             const configdecoder::ColumnTypes& types = table->GetColumnVarType(column);
             const uint32_t width = static_cast<uint32_t>(types.size());
             const configdecoder::ColumnValues& values = DBUtils::GetColumnDataValues(table.get(), row.get(), column);
@@ -135,26 +148,38 @@ int32_t ScriptRunnerImpl::ExecuteCommand7500To7599(ScriptOp scriptOp, const Clie
                 PushInt(width == 0 ? 0 : static_cast<int32_t>(values.size() / width));
                 return DONE;
             }
-            if (width == 0) return fail("db_getfield: Requested non-existent column:%u", column);
+            if (width == 0) {
+                LOG_ERROR("db_getfield: Requested non-existent column:%u", column);
+                return fail();
+            }
             const int32_t tuple = DBUtils::GetDBFieldTupleIndex(field);
-            if (tuple >= 0 && static_cast<uint32_t>(tuple) >= width)
-                return fail("db_getfield: Tuple index out-of-bounds. Requested: %d, Max: %d", tuple,
-                            static_cast<int32_t>(width) - 1);
+            if (tuple >= 0 && static_cast<uint32_t>(tuple) >= width) {
+                LOG_ERROR("db_getfield: Tuple index out-of-bounds. Requested: %d, Max: %d", tuple,
+                          static_cast<int32_t>(width) - 1);
+                return fail();
+            }
             const uint32_t entries = static_cast<uint32_t>(values.size() / width);
-            if (values.size() != 0 && listIndex >= entries)
-                return fail("db_getfield: LIST Index out of bounds - the field you're accessing only has %u entries but you asked for index:%u",
-                            entries, listIndex);
+            if (values.size() != 0 && listIndex >= entries) {
+                LOG_ERROR("db_getfield: LIST Index out of bounds - the field you're accessing only has %u entries but you asked for index:%u",
+                          entries, listIndex);
+                return fail();
+            }
             for (uint32_t i = 0; i < width; ++i) {
                 const ScriptVarType* type = types[i];
-                if (type == nullptr) return fail("db_getfield: Invalid BaseVarType for field of type %u", 0u);
+                if (type == nullptr) {
+                    LOG_ERROR("db_getfield: Invalid BaseVarType for field of type %u", 0u);
+                    return fail();
+                }
                 const game::VarValue& v =
                     values.size() == 0 ? type->GetDefaultValue() : values[uint64_t(listIndex) * width + i];
                 if (type->GetBaseVarType() == game::BaseVarType::INTEGER)
                     PushInt(v.IsInt() ? v.GetInt() : 0);
                 else if (type->GetBaseVarType() == game::BaseVarType::STRING)
                     PushString(v.IsString() ? v.GetString() : std::string());
-                else
-                    return fail("db_getfield: Invalid BaseVarType for field of type %u", type->GetID());
+                else {
+                    LOG_ERROR("db_getfield: Invalid BaseVarType for field of type %u", type->GetID());
+                    return fail();
+                }
             }
             return DONE;
         }

@@ -83,7 +83,6 @@ private:
     RenderTargetData m_renderTargetData;
     ViewportList m_viewports;
     RenderPassList m_renderPasses;
-    uint8_t m_reserved = 0;
     bool m_occlusionTestEnabled = false;
     float m_minOcclusionDrawableRadius = 0.0f;
     float m_minOcclusionDrawableAxisLength = 0.0f;

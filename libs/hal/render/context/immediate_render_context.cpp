@@ -502,7 +502,12 @@ void ImmediateRenderContext::ClearSwapChain() {
 
 bool ImmediateRenderContext::LockContext() {
     TVK_ASSERT(IsContextThread());
-    if (IsOtherThread() && SDL_GL_GetCurrentContext() != nullptr) {
+    // Once the display is gone the driver's drawables are too: binding or
+    // flushing a context makes it size them from geometry queries that
+    // failed, and its rasteriser threads then draw through them. The lock
+    // is still counted, so that the stop can go on in order.
+    const bool lost = IsGLContextLost();
+    if (!lost && IsOtherThread() && SDL_GL_GetCurrentContext() != nullptr) {
         glFlush();
     }
     // Only a lock that was taken is counted: a failed one holds nothing.
@@ -510,7 +515,7 @@ bool ImmediateRenderContext::LockContext() {
         return false;
     }
     m_contextMutex.lock();
-    if (SDL_GL_GetCurrentContext() != m_glContext && SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
+    if (!lost && SDL_GL_GetCurrentContext() != m_glContext && SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
         LOG_ERROR("Failed to make the GL context current: %s", SDL_GetError());
         m_contextMutex.unlock();
         return false;
@@ -532,13 +537,16 @@ void ImmediateRenderContext::UnlockContext() {
     if (count < 0) {
         return;  // nothing is held: unlocking would release a mutex we do not own
     }
-    if (IsOtherThread()) {
+    const bool lost = IsGLContextLost();
+    if (!lost && IsOtherThread()) {
         // Make this thread's work visible to the contexts sharing its objects.
         glFlush();
     }
     m_lockCounter = count;
-    // A secondary context is its thread's for good and stays current.
-    if (count == 0 && !m_Desc.m_SecondaryContext && SDL_GL_GetCurrentContext() == m_glContext) {
+    // A secondary context is its thread's for good and stays current. With
+    // the display gone a current context stays so: releasing it flushes
+    // what it holds (see LockContext).
+    if (!lost && count == 0 && !m_Desc.m_SecondaryContext && SDL_GL_GetCurrentContext() == m_glContext) {
         SDL_GL_MakeCurrent(m_window, nullptr);
     }
     m_contextMutex.unlock();
@@ -912,12 +920,16 @@ void ImmediateRenderContext::ReadColourTargetData(void* out, Format format, unsi
     if (out == nullptr || !IsReadablePixelFormat(gl.m_pixelFormat) || !IsReadablePixelType(gl.m_pixelType)) {
         return;
     }
+    // A read waits for the driver's rasteriser, which cannot draw once the
+    // display is gone (see LockContext).
+    if (IsGLContextLost()) return;
     glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
                  static_cast<GLsizei>(height), gl.m_pixelFormat, gl.m_pixelType, out);
     TVK_CHECK_GL_ERROR("glReadPixels");
 }
 
 void ImmediateRenderContext::FinishRendering() {
+    if (IsGLContextLost()) return;
     glFinish();
     TVK_CHECK_GL_ERROR("glFinish");
 }

@@ -45,6 +45,9 @@ bool SyncFence::Create() {
     TVK_ASSERT(m_GLSync == nullptr);
     if (m_GLSync != nullptr) return true;
     if (ConsumeCreateFailure()) return false;
+    // Without a display nothing more is drawn: a fence there would flush
+    // work the driver can no longer rasterise.
+    if (IsGLContextLost()) return false;
     if (HasSyncFences()) {
         const uint32_t totalInstances = m_count.fetch_add(1);
         TVK_ASSERT_MSG(totalInstances <= 512,
@@ -65,6 +68,7 @@ bool SyncFence::Create() {
 }
 
 uint32_t SyncFence::WaitClient(double timeoutMs) {
+    if (IsGLContextLost()) return GL_WAIT_FAILED;
     if (!HasSyncFences()) {
         glFinish();
         TVK_CHECK_GL_ERROR("glFinish");

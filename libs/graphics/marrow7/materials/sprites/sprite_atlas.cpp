@@ -51,10 +51,9 @@ void SpriteAtlasReference::DecrementAlwaysLoaded() {
     if (m_alwaysLoadedReferenceCount > 0) --m_alwaysLoadedReferenceCount;
 }
 
-SpriteAtlas::SpriteAtlas(TextureManager* textureManager, uint32_t id, uint32_t pixelWidth,
-                         SpriteAtlasUsageType usage, int32_t evictionDelayMs)
-    : m_textureManager(textureManager),
-      m_packer(int32_t(pixelWidth), int32_t(pixelWidth)),
+SpriteAtlas::SpriteAtlas(TextureManager*, uint32_t id, uint32_t pixelWidth, SpriteAtlasUsageType usage,
+                         int32_t evictionDelayMs)
+    : m_packer(int32_t(pixelWidth), int32_t(pixelWidth)),
       m_id(id),
       m_pixelWidth(pixelWidth),
       m_usage(usage),

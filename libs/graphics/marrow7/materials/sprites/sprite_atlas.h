@@ -116,6 +116,8 @@ public:
     using Reference = shared_ptr<SpriteAtlasReference>;
     static constexpr size_t INITIAL_INDICES = 256;
 
+    // The texture manager is taken as the atlas manager passes it; the atlas
+    // makes its texture through the device and keeps no manager.
     SpriteAtlas(TextureManager* textureManager, uint32_t id, uint32_t pixelWidth, SpriteAtlasUsageType usage,
                 int32_t evictionDelayMs);
 
@@ -158,7 +160,6 @@ private:
     int32_t TakeIndex();
     void FreeIndex(int32_t index);
 
-    TextureManager* m_textureManager;
     math::RectanglePacker m_packer;
     uint32_t m_id;
     shared_ptr<render::Texture2D> m_texture;
