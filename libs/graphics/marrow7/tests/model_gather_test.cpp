@@ -888,9 +888,11 @@ TEST_F(ModelGatherTest, TheBillboardDebugBoxIsDrawnInTheForwardPass) {
 
 // Gathered and drawn through the forward pass's billboard shader with the
 // textured material of the store, the two blended quads of the record show
-// where they stand, in their vertex colours, once the model is fully shown.
-// (The atlas texel reads white: the material's settings slot is not yet
-// where the shader looks for it.)
+// where they stand once the model is fully shown: the texture's colour
+// (0x20, 0x40, 0xC0, read as linear) times their vertex colours (white, and
+// red only). The material's record sits in a settings slot past the dummy
+// records: with the slot's texel position baked in place of its column, the
+// shader read another record and the texel came out white.
 TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
     shared_ptr<Model> model = BuildBillboards(0.0f, 5, false, TEXTURED);
     BillboardBatchInstance& billboards = Billboards(*model);
@@ -932,8 +934,8 @@ TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
             if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 2) return false;
         return true;
     };
-    EXPECT_TRUE(near(At(picture, -10.0f, 0.0f), 0xFFFFFFu)) << std::hex << At(picture, -10.0f, 0.0f);
-    EXPECT_TRUE(near(At(picture, 10.0f, 0.0f), 0xFF0000u)) << std::hex << At(picture, 10.0f, 0.0f);
+    EXPECT_TRUE(near(At(picture, -10.0f, 0.0f), 0x030D80u)) << std::hex << At(picture, -10.0f, 0.0f);
+    EXPECT_TRUE(near(At(picture, 10.0f, 0.0f), 0x030000u)) << std::hex << At(picture, 10.0f, 0.0f);
     EXPECT_EQ(At(picture, 0.0f, 0.0f) & 0xFFFFFFu, 0u);
     EXPECT_EQ(At(picture, 10.0f, 30.0f) & 0xFFFFFFu, 0u);
     EXPECT_EQ(tvk::test::CompareWithGolden(picture.data(), int(m_pictureWidth), int(m_pictureHeight),
