@@ -2,6 +2,7 @@
 # Builds everything and runs every test. Installs what is missing first.
 #   tools/test.sh              build in build/, run all tests
 #   tools/test.sh --sanitize   the same with AddressSanitizer and UBSan, in build-sanitize/
+#   tools/test.sh --tsan       the same with ThreadSanitizer, in build-tsan/ (with --clang: build-clang-tsan/)
 #   tools/test.sh --clang      the same built by clang file by file, in build-clang/ (both: build-clang-sanitize/)
 #   tools/test.sh -R logger    extra arguments go to ctest
 # TVK_JOBS sets the build's parallel jobs (default: the cores), TVK_TEST_JOBS
@@ -12,10 +13,12 @@ cd "$top"
 
 build=build
 sanitize=OFF
+tsan=OFF
 compiler=gcc
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize=ON; shift ;;
+    --tsan) tsan=ON; shift ;;
     --clang) compiler=clang; shift ;;
     *) break ;;
   esac
@@ -35,6 +38,20 @@ fi
 if [ $sanitize = ON ]; then
   if [ $compiler = clang ]; then build=build-clang-sanitize; else build=build-sanitize; fi
   export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp"
+  # The leak check's scan of dynamic TLS now and then reads a bogus block
+  # from glibc 2.36's thread vector after Mesa's driver ran, and the check
+  # dies at exit ("Tracer caught signal 11"). Without following
+  # __tls_get_addr it scans each thread's static TLS, where every
+  # thread-local of this project is.
+  export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
+if [ $tsan = ON ]; then
+  if [ $sanitize = ON ]; then
+    echo "--tsan and --sanitize cannot be combined: ThreadSanitizer runs alone" >&2
+    exit 2
+  fi
+  if [ $compiler = clang ]; then build=build-clang-tsan; else build=build-tsan; fi
+  export TSAN_OPTIONS="suppressions=$top/tools/tsan.supp second_deadlock_stack=1"
 fi
 
 # A clone in another folder hits the cache that this folder's builds warmed.
@@ -56,7 +73,7 @@ children_cpu() {
 }
 
 jobs=${TVK_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_QUICK_BUILD=OFF "${compilers[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_THREAD_SANITIZE=$tsan -DTVK_QUICK_BUILD=OFF "${compilers[@]}" >/dev/null
 build_start=$(date +%s.%N)
 times > "$times_file"
 cpu_start=$(children_cpu)

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <set>
+#include <type_traits>
 
 #include "core/assert.h"
 #include "hal/system/callstack/callstack.h"
@@ -27,6 +29,28 @@ const int kDebugOutputLevels[9] = {0, 4, 3, 2, 2, 0, 0, 0, 1};
 constexpr const char* kUncategorised = " Uncategorised";
 
 constexpr size_t kOnceKeyCapacity = 4096;
+
+// A logger's sink list is read and replaced under this short lock as well as
+// through its atomic: gcc 12's std::atomic<std::shared_ptr> ends a load with
+// a relaxed step, which leaves a replacement's write of the pointer unordered
+// after that load's read. The lock is held for the pointer only, never while
+// a sink writes or a list is freed, so a sink may log.
+std::mutex g_sinksPointerLock;
+
+template <class T>
+std::shared_ptr<T> LoadSinks(const std::atomic<std::shared_ptr<T>>& sinks) {
+    std::lock_guard<std::mutex> lock(g_sinksPointerLock);
+    return sinks.load();
+}
+
+template <class T>
+void StoreSinks(std::atomic<std::shared_ptr<T>>& sinks, std::type_identity_t<std::shared_ptr<T>> next) {
+    std::shared_ptr<T> old;
+    {
+        std::lock_guard<std::mutex> lock(g_sinksPointerLock);
+        old = sinks.exchange(std::move(next));
+    }
+}
 
 const char* BaseName(const char* path) {
     const char* base = path;
@@ -120,17 +144,17 @@ void Logger::SetLoggingIdentifier(const LoggingIdentifier& identifier) { m_loggi
 
 void Logger::AddSink(const SinkPtr& sink) {
     std::lock_guard<std::mutex> lock(m_sinkChangeLock);
-    auto next = std::make_shared<SinkList>(*m_sinks.load());
+    auto next = std::make_shared<SinkList>(*LoadSinks(m_sinks));
     next->push_back(sink);
-    m_sinks.store(std::move(next));
+    StoreSinks(m_sinks, std::move(next));
 }
 
 void Logger::RemoveSink(const SinkPtr& sink) {
     std::lock_guard<std::mutex> lock(m_sinkChangeLock);
-    auto next = std::make_shared<SinkList>(*m_sinks.load());
+    auto next = std::make_shared<SinkList>(*LoadSinks(m_sinks));
     next->erase(std::remove_if(next->begin(), next->end(), [&](const SinkPtr& s) { return s.get() == sink.get(); }),
                 next->end());
-    m_sinks.store(std::move(next));
+    StoreSinks(m_sinks, std::move(next));
 }
 
 void Logger::RegisterStream(const char* name, const char* group, LogLevel level) {
@@ -279,7 +303,7 @@ __attribute__((always_inline)) inline void Logger::WriteLine(bool once, LogLevel
             text.append(resolved.Get(LogLevel2String(level)));
         }
     }
-    const std::shared_ptr<const SinkList> sinks = m_sinks.load();
+    const std::shared_ptr<const SinkList> sinks = LoadSinks(m_sinks);
     for (const SinkPtr& sink : *sinks) sink->Write(text, level);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
@@ -96,6 +98,22 @@ TEST_F(FakeClockTest, SameNanosecondDeltaIsExactlyOneMicrosecond) {
     FrameTime::NewFrame();
     FrameTime::NewFrame();
     EXPECT_EQ(FrameTime::GetFrameDeltaD(), 1e-6);
+}
+
+// The store's cache workers read the frame's time in milliseconds while the
+// main thread moves it on.
+TEST(FrameTimeThreads, TheTimeInMillisecondsMayBeReadFromAnotherThread) {
+    FrameTime::NewFrame();
+    std::atomic<bool> done{false};
+    uint64_t lastSeen = 0;
+    std::thread reader([&] {
+        while (!done.load()) lastSeen = FrameTime::GetCurrentTimeMS();
+        lastSeen = FrameTime::GetCurrentTimeMS();
+    });
+    for (int i = 0; i < 1000; ++i) FrameTime::NewFrame();
+    done = true;
+    reader.join();
+    EXPECT_EQ(lastSeen, FrameTime::GetCurrentTimeMS());
 }
 
 }  // namespace

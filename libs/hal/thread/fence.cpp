@@ -8,10 +8,11 @@ void Fence::Wait() {
 }
 
 void Fence::Signal() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_signalled = true;
-    }
+    // Notified under the lock: a waiter that sees the gate open may end the
+    // fence at once (a request's fence lives on the waiter's stack), and
+    // cannot return from Wait before the lock is given back.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_signalled = true;
     m_condition.notify_all();
 }
 

@@ -144,9 +144,7 @@ void ConfigDocument::MainFetchConfig() {
 
 bool ConfigDocument::ReadJavConfigParameters() {
     for (int number = 0; number <= 28; ++number) {
-        char key[8];
-        std::snprintf(key, sizeof key, "%i", number);
-        const std::string& value = m_client.GetParameter(key);
+        const std::string& value = m_client.GetParameter(std::to_string(number));
         if (value.empty()) continue;
         switch (number) {
             case 2: m_storeUrl = value; break;

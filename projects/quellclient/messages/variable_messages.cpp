@@ -177,7 +177,10 @@ bool OnVarClanDisable(Client& client, SuperPacket&) {
 
 bool OnVarClan(Client& client, SuperPacket& p) {
     client.EnableClanVarValues();
-    std::pair<uint32_t, game::VarValue> value {0xFFFFFFFFu, game::VarValue()};
+    // The undefined value made in place: moving a temporary one in let gcc
+    // see its unused alternatives as read uninitialised.
+    std::pair<uint32_t, game::VarValue> value;
+    value.first = 0xFFFFFFFFu;
     if (configdecoder::QuellmarkVarTypeList* types = client.GetClassicStore().GetClanVarTypeList())
         types->DecodeVarValue(value, p);
     else

@@ -75,6 +75,15 @@ TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
         EXPECT_TRUE(g_respondedOnMain);
         EXPECT_EQ(g_completions, 1);
         EXPECT_EQ(getTaskRunner().GetTaskCount(), 0u);
+        // The title screen's handler, which every client shares, is given
+        // this client's screen by the first tick past the configuration
+        // step; a slow build may still be fetching when the task is done.
+        const auto screenEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (app.GetAppRunning() && quellmark::TitleScreen::m_inputHandler.GetPixScreen() == nullptr &&
+               std::chrono::steady_clock::now() < screenEnd) {
+            app.Update(0.016f);
+        }
+        EXPECT_NE(quellmark::TitleScreen::m_inputHandler.GetPixScreen(), nullptr);
 
         // Closing the window stops the application at its next update; the
         // shut-down then joins the logic thread, which ends its pass and
@@ -89,8 +98,7 @@ TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
         EXPECT_TRUE(quellmark::javapal::RadiZeved::IsStopTimeSet());
         app.MainWindowShutdown();
         BaseApp::SetAppInstance(nullptr);
-        // The title screen's handler, which every client shares, was given
-        // this client's screen while it ran.
+        // It keeps the screen until the client itself goes.
         EXPECT_NE(quellmark::TitleScreen::m_inputHandler.GetPixScreen(), nullptr);
     }
     // Gone with the client: a later client, or a test after this one, would

@@ -11,9 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ struct Child {
 // stops its video system, leaves allocations the checker cannot attribute
 // to any module. The frame's own leaks are checked by the library tests.
 // Its files go to a home folder of the test's own.
+// A log file's name: "YYYY-MM-DD_hh-mm-ss-mmm", an optional "_<n>" for a
+// second file in the same millisecond, then ".txt".
+bool IsLogFileName(const std::string& name) {
+    const std::string form = "dddd-dd-dd_dd-dd-dd-ddd";
+    if (name.size() < form.size() + 4 || name.compare(name.size() - 4, 4, ".txt") != 0) return false;
+    for (size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != form[i]) return false;
+    }
+    const std::string rest = name.substr(form.size(), name.size() - 4 - form.size());
+    if (rest.empty()) return true;
+    return rest.size() >= 2 && rest[0] == '_' &&
+           std::all_of(rest.begin() + 1, rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 std::vector<std::string> ChildEnvironment(const std::string& home) {
     std::vector<std::string> env;
     std::string asan = "ASAN_OPTIONS=detect_leaks=0";
@@ -209,9 +224,8 @@ TEST_F(QuellClientProgram, EachRunWritesItsOwnLogFile) {
     }
     const std::vector<tvk::Filename> files = tvk::Filename(LogFolder()).GetAllFiles();
     ASSERT_EQ(files.size(), 2u);
-    const std::regex name(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}-\d{3}(_\d+)?\.txt)");
     for (const tvk::Filename& file : files) {
-        EXPECT_TRUE(std::regex_match(std::string(file.GetFile().c_str()), name)) << file.c_str();
+        EXPECT_TRUE(IsLogFileName(file.GetFile().c_str())) << file.c_str();
         EXPECT_NE(tvk::test::ReadText(file.c_str()).find("Evaluating Command-line args"), std::string::npos);
     }
 }

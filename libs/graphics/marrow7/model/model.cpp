@@ -44,8 +44,8 @@ Model::Model(const Model& source, ModelCopyType type)
     // Once on the card a batch keeps only part of its data on the CPU: an
     // own copy then draws the source's batch data with instances of its own.
     const bool shareBatches = share || source.m_uploaded;
-    m_constructedState = share ? source.m_constructedState
-                               : std::min(source.m_constructedState, ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD);
+    const ModelConstructedState sourceState = source.GetConstructedState();
+    m_constructedState = share ? sourceState : std::min(sourceState, ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD);
     if (type != ModelCopyType::COPY_WITHOUT_ATLAS) SetTextureAtlasReferences(source.m_textureAtlasReferences);
     m_batches.reserve(source.m_batches.size());
     for (const GeometryBatchInstancePtr& instance : source.m_batches)

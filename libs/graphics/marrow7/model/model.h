@@ -131,9 +131,9 @@ public:
     // Marks every source of every instance as coming from `id`.
     void ChangeSourceExternalIDs(int id);
 
-    ModelConstructedState GetConstructedState() const { return m_constructedState; }
+    ModelConstructedState GetConstructedState() const { return m_constructedState.load(); }
     void SetConstructedState(ModelConstructedState state) { m_constructedState = state; }
-    bool IsLoaded() const { return m_constructedState >= ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD; }
+    bool IsLoaded() const { return GetConstructedState() >= ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD; }
 
     // Texture atlases --------------------------------------------------
 
@@ -399,7 +399,9 @@ private:
     uint32_t m_savedModelHash = 0;
     std::vector<uint32_t> m_savedModelHashList;
     std::vector<int> m_sourceModelIDs;
-    ModelConstructedState m_constructedState = ModelConstructedState::NONE;
+    // Moved on to COMPLETE by the upload on a pool worker while the main
+    // thread may ask how far the model is.
+    std::atomic<ModelConstructedState> m_constructedState{ModelConstructedState::NONE};
     AtlasReferenceList m_textureAtlasReferences;
     math::Transitionable<float> m_fade;
     uint32_t m_fadeTime = 0;

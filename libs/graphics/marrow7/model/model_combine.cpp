@@ -80,7 +80,7 @@ void Model::TakeStateOf(ModelConstructedState other) {
     if (m_constructedState == ModelConstructedState::NONE)
         m_constructedState = other;
     else if (other != ModelConstructedState::NONE)
-        m_constructedState = std::min(m_constructedState, other);
+        m_constructedState = std::min(GetConstructedState(), other);
 }
 
 void Model::Append(Model&& other) {

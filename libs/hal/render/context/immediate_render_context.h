@@ -28,6 +28,10 @@
 
 struct SDL_Window;
 
+namespace tvk::test {
+class MinimumCoreProfile;
+}  // namespace tvk::test
+
 namespace tvk::render {
 class ComputePipelineState;
 class DispatchCallState;
@@ -233,6 +237,9 @@ public:
     bool IsMinCoreProfile() const { return m_GLCoreProfileVerMajor < 3; }
 
 private:
+    // Tests stand in for a driver of the minimum core profile.
+    friend class test::MinimumCoreProfile;
+
     void BackendInit(const RenderContextDesc& desc);
     // A context sharing the primary's objects, on a hidden 1x1 window of its
     // own; false (logged) when it cannot be made.

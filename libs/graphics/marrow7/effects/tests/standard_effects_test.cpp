@@ -9,6 +9,8 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/tests/caps_override.h"
 #include "tweaky/check_box.h"
 
 namespace tvk::graphics {
@@ -57,6 +59,34 @@ TEST_F(StandardEffectsTest, TheCoresQualityReachesEveryInitialisedModule) {
     const PostProcessController::Config& after = m_core->GetPostProcessController().GetCurrentConfig();
     EXPECT_EQ(after.m_fxaaQuality, before.m_fxaaQuality);
     EXPECT_EQ(after.m_colourGradingBloom.m_bloomQualityLevel, before.m_colourGradingBloom.m_bloomQualityLevel);
+}
+
+// The real Mesa context reports its own version, not the minimum profile,
+// once the stand-in ends.
+TEST_F(StandardEffectsTest, AMinimumCoreProfileZeroesFxaaAndBloomQualityButKeepsTheBlurKernels) {
+    EnableStandardEffects(*m_core);
+    render::ImmediateRenderContext& context = MW7Core::GetRenderContext().GetImmediateContext();
+    ASSERT_FALSE(context.IsMinCoreProfile());
+    PostProcessController::Config& config = m_core->GetPostProcessController().GetCurrentConfig();
+    config.m_fxaaQuality = 3;
+    config.m_colourGradingBloom.SetBloomQuality(postprocess::BLOOM_QUALITY_HIGH);
+    const postprocess::ColourGradingBloomEffectConfig high = config.m_colourGradingBloom;
+    {
+        test::MinimumCoreProfile minimum(context);
+        ASSERT_TRUE(context.IsMinCoreProfile());
+        SetEffectsQuality(*m_core, GRAPHICS_QUALITY_HIGH);
+    }
+    EXPECT_FALSE(context.IsMinCoreProfile());
+    EXPECT_EQ(config.m_fxaaQuality, 0);
+    EXPECT_EQ(config.m_colourGradingBloom.m_bloomQualityLevel, postprocess::BLOOM_QUALITY_LOW);
+    // Stored as it is: the kernels stay those of the high quality.
+    EXPECT_EQ(config.m_colourGradingBloom.m_kawaseKernelSize, high.m_kawaseKernelSize);
+    EXPECT_EQ(config.m_colourGradingBloom.m_dualFilteringKernelSize, high.m_dualFilteringKernelSize);
+    EXPECT_EQ(config.m_colourGradingBloom.m_bloomSourceLevel, high.m_bloomSourceLevel);
+    EXPECT_EQ(config.m_colourGradingBloom.m_gaussianPasses, high.m_gaussianPasses);
+    // The modules get the quality all the same.
+    EXPECT_EQ(m_core->GetEffectManager().GetEffectQuality(VIEW_TRANSFORMS), GRAPHICS_QUALITY_HIGH);
+    EXPECT_EQ(m_core->GetEffectManager().GetEffectQuality(CLIP_PLANE), GRAPHICS_QUALITY_HIGH);
 }
 
 TEST_F(StandardEffectsTest, ADebugEffectsCheckBoxTurnsPostProcessingOff) {

@@ -3,7 +3,6 @@
 // reach and vendor, the Poisson disks, and the device-dependent defines.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,8 @@ std::vector<std::string> TapLines(const std::string& body) {
 TEST(ShadowMapFilterLibrary, WithoutHardwareComparisonNothingEndsInPCFAndTapsStep) {
     const std::string text =
         ShadowMapFiltering::BuildFragment(SHADOW_MAP_FILTER_POISSON_12, Facts(false, 8, hardware::GPU_VENDOR_NVIDIA));
-    EXPECT_FALSE(std::regex_search(text, std::regex("[A-Za-z0-9_]*PCF\\(")));
+    // No name ends in "PCF" where it is called.
+    EXPECT_EQ(text.find("PCF("), std::string::npos);
     EXPECT_NE(text.find("   return step(texCoords.z, ShadowDepthMapTap(shadowDepthMap, texCoords.xy));\n"),
               std::string::npos);
     for (const std::string& tap : TapLines(Function(text, "ShadowDepthMapFilter4x4BoxApprox"))) {

@@ -733,12 +733,13 @@ TEST_F(ObjectHighlightTest, MultisamplingRebuildsAllTargetsAndASampleCountOnlyTh
     ASSERT_NE(Pass().GetMSAASilhouetteRT(), nullptr);
     outline = Pass().GetOutlineRT().get();
     const render::RenderTargets* silhouette = Pass().GetSilhouetteRT().get();
-    const render::RenderTargets* msaa = Pass().GetMSAASilhouetteRT().get();
+    // Held, so that a new set cannot be made at the old one's address.
+    const shared_ptr<render::RenderTargets> msaa = Pass().GetMSAASilhouetteRT();
     Pass().SetDepthProviderRT(two);
     Frame();
     EXPECT_EQ(Pass().GetOutlineRT().get(), outline);
     EXPECT_EQ(Pass().GetSilhouetteRT().get(), silhouette);
-    EXPECT_NE(Pass().GetMSAASilhouetteRT().get(), msaa);
+    EXPECT_NE(Pass().GetMSAASilhouetteRT(), msaa);
     EXPECT_EQ(Pass().GetMSAASilhouetteRT()->GetColourTargetTextures()[0]->GetDesc().m_SampleCount,
               two->GetDepthStencilTargetTexture()->GetDesc().m_SampleCount);
     Pass().SetDepthProviderRT(m_core->GetForwardLightingRT());
