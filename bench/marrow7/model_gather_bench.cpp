@@ -1,19 +1,28 @@
 // One frame's gather of model geometry elements for a view of four passes
 // (sun shadow, geometry, forward lighting, minimap) and the sort of every
-// group they filled, against std::sort of as many random 64-bit keys.
-// 1,000 instances stay within the element pool; 3,000 run past it. The
-// heap allocations of one frame are counted outside the timed rounds.
+// group they filled, against std::sort of as many random 64-bit keys; with
+// billboards, for the main view's geometry and forward passes.
+// 1,000 instances stay within the element pool; 3,000 run past it. With the
+// second argument 1 every model also holds a blended billboard instance
+// (one forward element each: 1,000 stay within the billboard element pool
+// of 1,664, 3,000 run past it). The heap allocations of one frame are
+// counted outside the timed rounds.
 // Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
 #include "empty_store_core.h"
+#include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -55,11 +64,7 @@ struct GatherScene {
         m_queue = std::make_unique<DrawableQueue>(&m_core->GetImmediateThreadPool(), configs);
         for (RenderPassType pass : {RenderPassType::SUN_SHADOW_CASCADE, RenderPassType::MINIMAP})
             m_passes.push_back(std::make_unique<TypedPass>(pass));
-        ScenePasses& scene = *m_core->GetScenePasses();
-        m_view.RenderPassPushBack(m_passes[0].get());
-        m_view.RenderPassPushBack(&scene.m_geometryPass);
-        m_view.RenderPassPushBack(&scene.m_forwardLightingPass);
-        m_view.RenderPassPushBack(m_passes[1].get());
+        SetPasses(false);
 
         const std::vector<V3> points = {{0, 0, 0}, {0, 40, 0}, {40, 0, 0}, {40, 40, 0}};
         const std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 3};
@@ -69,6 +74,19 @@ struct GatherScene {
         m_batch->UpdateAABB();
         m_batch->CreateSecondaryVertexBuffers();
         m_batch->CreateRenderingResources();
+
+        // Two billboards in one batch, shared by every model that has one.
+        cachegen::EngineModelRecord record;
+        cachegen::EngineBillboardBatchRecord billboards;
+        billboards.billboards.resize(2);
+        billboards.billboards[1].x = 30;
+        record.billboardBatches.push_back(billboards);
+        const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+        m_billboardSource = std::make_unique<Model>();
+        m_billboardSource->LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size()));
+        BillboardBatchInstance& source = *m_billboardSource->GetBillboardBatchList()[0];
+        source.GetBillboardBatch()->UpdateAABB();
+        source.GetBillboardBatch()->CreateRenderingResources();
     }
 
     // The models, batch and queue go before the core they were made with
@@ -77,8 +95,22 @@ struct GatherScene {
 
     // `count` models in a field ahead of the camera, every third one
     // blended, sequence ids from 0 to 15.
-    void Place(size_t count) {
-        if (m_models.size() == count) return;
+    // Billboards draw in the main view only, whose passes here are the
+    // geometry and forward passes; the shadow and minimap passes are views
+    // of their own.
+    void SetPasses(bool mainViewOnly) {
+        ScenePasses& scene = *m_core->GetScenePasses();
+        m_view.Clear();
+        if (!mainViewOnly) m_view.RenderPassPushBack(m_passes[0].get());
+        m_view.RenderPassPushBack(&scene.m_geometryPass);
+        m_view.RenderPassPushBack(&scene.m_forwardLightingPass);
+        if (!mainViewOnly) m_view.RenderPassPushBack(m_passes[1].get());
+    }
+
+    void Place(size_t count, bool billboards) {
+        if (m_models.size() == count && m_billboards == billboards) return;
+        m_billboards = billboards;
+        SetPasses(billboards);
         m_queue->ClearAllGroupsInAllPasses();
         m_models.clear();
         std::mt19937 random(5);
@@ -95,6 +127,13 @@ struct GatherScene {
             material.SetOption(ModelMaterial::SHADOW_CASTER, true);
             material.InitRenderPassEffects(false);
             instance.SetRenderFlags(GeometryBatchInstance::RENDER_FLAG_CASTS_SHADOW);
+            if (billboards) {
+                BillboardBatchInstancePtr added =
+                    BillboardBatchInstancePool::MakeUnique(*m_billboardSource->GetBillboardBatchList()[0], *model, true);
+                added->GetMaterial().SetAlphaMode(AlphaMode::ALPHA_BLENDED);
+                added->InitRenderPassEffects();
+                model->GetBillboardBatchList().push_back(std::move(added));
+            }
             model->SetCurrentFade(0.0f);
             model->SetConstructedState(ModelConstructedState::COMPLETE);
             const float a = ahead(random);
@@ -105,7 +144,12 @@ struct GatherScene {
             model->SetWorldTransform(world);
             m_models.push_back(std::move(model));
         }
-        Frame();  // shaders chosen, groups grown once
+        // Shaders chosen (the billboard shader is linked on the pool: wait
+        // for it), groups grown once.
+        for (int i = 0; i < 50; ++i) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     size_t Frame() {
@@ -130,12 +174,14 @@ struct GatherScene {
     std::vector<std::unique_ptr<TypedPass>> m_passes;
     SceneViewData m_view;
     shared_ptr<GeometryBatch> m_batch;
+    std::unique_ptr<Model> m_billboardSource;
     std::vector<std::unique_ptr<Model>> m_models;
+    bool m_billboards = false;
 };
 
 void BM_GatherAndSortModels(benchmark::State& state) {
     GatherScene scene;
-    scene.Place(size_t(state.range(0)));
+    scene.Place(size_t(state.range(0)), state.range(1) != 0);
     const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
     const size_t elements = scene.Frame();
     const uint64_t allocations = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
@@ -155,6 +201,11 @@ void BM_GatherAndSortModels(benchmark::State& state) {
     state.counters["elements"] = double(elements);
     state.counters["heap_allocations_per_frame"] = double(allocations);
 }
-BENCHMARK(BM_GatherAndSortModels)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GatherAndSortModels)
+    ->Args({1000, 0})
+    ->Args({3000, 0})
+    ->Args({1000, 1})
+    ->Args({3000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

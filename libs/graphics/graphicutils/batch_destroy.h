@@ -4,7 +4,10 @@
 // destroyed on the main thread it hands them to the BatchDestroyHelper of
 // their type, which releases them in a thread-pool task after the frame.
 // Elsewhere, or while the device cannot manage buffers from other threads,
-// they are released at once. The BatchDestroyManager pauses every helper
+// they are released at once. A helper follows the device: when the
+// device's pool contexts go (the device is being destroyed) it releases
+// what is pending under that device and lets go of it, and it registers
+// again with the next device at its next use. The BatchDestroyManager pauses every helper
 // (before the device goes: the pending objects are released at once and
 // running releases are waited for) and resumes them.
 #include <atomic>
@@ -48,15 +51,14 @@ class BatchDestroy;
 bool WaitForBatchDestroys(const std::atomic<int>& remaining, unsigned waits);
 
 template <class T>
-class BatchDestroyHelper : public AutoSingleton<BatchDestroyHelper<T>>, public render::RenderDeviceOnEndFrame {
+class BatchDestroyHelper : public AutoSingleton<BatchDestroyHelper<T>>,
+                           public render::RenderDeviceOnEndFrame,
+                           public render::RenderDeviceSecondaryContext {
 public:
     static constexpr unsigned ITERATION_WAIT_TIME_MS = 1;
     static constexpr unsigned MAX_WAITS = 1000;
 
-    // Registered for the end of the frame of the device that exists at first
-    // use (without one, objects are never deferred); a later device needs a
-    // new helper: Destroy() this one once the old device is paused.
-    BatchDestroyHelper() : RenderDeviceOnEndFrame(render::RenderDevice::InstancePtr() != nullptr) {
+    BatchDestroyHelper() : RenderDeviceOnEndFrame(false) {
         BatchDestroyManager& manager = BatchDestroyManager::Instance();
         manager.AddPauseCallback([] {
             if (BatchDestroyHelper* helper = BatchDestroyHelper::InstancePtr()) helper->OnPause();
@@ -64,6 +66,7 @@ public:
         manager.AddResumeCallback([] {
             if (BatchDestroyHelper* helper = BatchDestroyHelper::InstancePtr()) helper->OnResume();
         });
+        Attach();
     }
     ~BatchDestroyHelper() override {
         // A queued task still reaches this helper: let the queue drain first.
@@ -75,20 +78,25 @@ public:
         }
     }
 
-    // Deferring needs a ready device that manages buffers from other threads
-    // and is not being reset.
+    // Deferring needs a ready device, with render contexts on the pool's
+    // threads, that manages buffers from other threads and is not being
+    // reset, and this helper registered with it.
     bool UseDestroyList() const {
-        if (!m_enabled || !IsRegistered()) return false;
+        if (!m_enabled || !m_attached) return false;
         const render::RenderDevice* device = render::RenderDevice::InstancePtr();
         if (device == nullptr || device->GetPrimaryRenderContext() == nullptr) return false;
         return device->GetReadyState() == render::RenderContextReadyState::STATE_READY &&
-               device->GetDeviceCaps().m_MultithreadedBufferManagement &&
+               device->GetDeviceCaps().m_MultithreadedBufferManagement && device->HasThreadPoolRenderContexts() &&
                !device->GetPrimaryRenderContext()->IsDeviceResetInProgress();
     }
+    // Registered with the device's end of frame and told when its pool
+    // contexts go.
+    bool IsAttached() const { return m_attached; }
 
     // Takes the batch's objects when deferring; otherwise leaves them.
     void OnDestroy(BatchDestroy<T>& batch) {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_attached) Attach();
         if (!UseDestroyList()) return;
         std::vector<T>& objects = batch.Get();
         m_pending.reserve(m_pending.size() + objects.size());
@@ -122,14 +130,11 @@ public:
     // Stops deferring, releases the pending objects now and waits for
     // releases under way.
     void OnPause() {
-        std::vector<T> objects;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_enabled = false;
-            objects.swap(m_pending);
         }
-        objects.clear();
-        WaitForBatchDestroys(m_inFlight, MAX_WAITS);
+        ReleasePendingAndWait();
     }
     void OnResume() {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -146,9 +151,38 @@ public:
         return m_enabled;
     }
 
+    // The pool's contexts of the device are going, and with them the device:
+    // what it still owes is released now, under it, and the helper lets go.
+    bool SecondaryContextCreate() override { return true; }
+    void SecondaryContextDestroy() override {
+        ReleasePendingAndWait();
+        if (!m_attached) return;
+        if (render::RenderDevice* device = render::RenderDevice::InstancePtr()) device->UnregisterOnEndFrame(this);
+        m_attached = false;
+    }
+
 private:
+    // With a device that has its pool contexts (main thread).
+    void Attach() {
+        render::RenderDevice* device = render::RenderDevice::InstancePtr();
+        if (device == nullptr || !device->HasThreadPoolRenderContexts() || !this_thread::IsMainThread()) return;
+        RegisterOnEndFrame();
+        device->RegisterSecondaryContext(this);
+        m_attached = true;
+    }
+    void ReleasePendingAndWait() {
+        std::vector<T> objects;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            objects.swap(m_pending);
+        }
+        objects.clear();
+        WaitForBatchDestroys(m_inFlight, MAX_WAITS);
+    }
+
     std::vector<T> m_pending;
     bool m_enabled = true;
+    bool m_attached = false;
     mutable std::mutex m_mutex;
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_tasks{0};  // flush tasks queued or running

@@ -3,7 +3,8 @@
 // renderer, so they are not drawables themselves. A ModelDrawable stands in
 // for one model in a renderer's drawable list; every geometry element is
 // queued with the one GeometryBatchDrawable, which draws the debug boxes of
-// the element's instance.
+// the element's instance; billboard elements likewise with the one
+// BillboardBatchDrawable.
 #include "graphics/marrow7/model/index_sections.h"
 #include "graphics/marrow7/renderer/drawable.h"
 
@@ -36,6 +37,15 @@ public:
     // Instances gather through their model.
     void GatherDrawableElements(DrawableQueue&, MW7Core&, const SceneViewData&, const EffectManager&) override {}
     // `element` is a geometry element.
+    void RenderDebug(RenderPassType pass, DrawableElement& element) override;
+};
+
+class BillboardBatchDrawable final : public Drawable {
+public:
+    static BillboardBatchDrawable& Instance();
+
+    void GatherDrawableElements(DrawableQueue&, MW7Core&, const SceneViewData&, const EffectManager&) override {}
+    // `element` is a billboard element.
     void RenderDebug(RenderPassType pass, DrawableElement& element) override;
 };
 

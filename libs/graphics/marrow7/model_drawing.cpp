@@ -111,7 +111,10 @@ void Model::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const Sc
         StartFade(FrameTime::GetCurrentTimeMS());
         m_fadeTime = 0;
     }
-    // Billboard batches do not gather yet.
+    if (m_ShowBillboards) {
+        for (BillboardBatchInstancePtr& instance : m_billboards)
+            instance->GatherDrawableElements(queue, core, view, effects, masks);
+    }
     if (!m_ShowMeshes) return;
     if (m_geometryQuery != nullptr && !m_batches.empty() &&
         m_geometryQuery->GetQueryInstanceCount() < m_batches.size()) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/assert.h"
+#include "graphics/graphicutils/batch_destroy.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/caustics/caustics.h"
 #include "graphics/marrow7/effects/globalenvironmentmapping/global_environment_mapping.h"
@@ -183,6 +184,11 @@ bool MW7Core::Initialise(const SystemSettings* settings) {
 void MW7Core::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
+    // Models dropped this frame still hold materials and atlas slots: they
+    // go now, before the managers they came from.
+    graphicutils::BatchDestroyManager& destroys = graphicutils::BatchDestroyManager::Instance();
+    destroys.Pause();
+    destroys.Resume();
     m_particleManager.FlushModularParticleSystems();
     DestroyScenePasses();
     AnimationManager::Destroy();

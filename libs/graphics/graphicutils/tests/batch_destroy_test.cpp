@@ -1,7 +1,9 @@
 // Deferred release of batches on Mesa: a batch dropped on the main thread
 // waits for the end of the frame and is then released on a worker; off the
 // main thread, without a device, or while paused it is released at once;
-// pausing releases what is pending; a wait that runs out logs and asserts.
+// pausing releases what is pending; a device that goes takes what is
+// pending under it and the next device gets the helper; a wait that runs
+// out logs and asserts.
 #include "graphics/graphicutils/batch_destroy.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +19,16 @@
 namespace tvk::graphicutils {
 namespace {
 
-// Records how many were released and whether the last went on the main thread.
+// Records how many were released, whether the last went on the main thread
+// and under which device (the tests count the devices they make).
 struct Probe {
     static inline std::atomic<int> released{0};
     static inline std::atomic<bool> lastOnMainThread{false};
+    static inline std::atomic<int> device{0};
+    static inline std::atomic<int> lastDevice{-1};
     ~Probe() {
         lastOnMainThread = this_thread::IsMainThread();
+        lastDevice = device.load();
         ++released;
     }
 };
@@ -76,6 +82,22 @@ protected:
         Helper::Destroy();
         DrawFixture::TearDown();
     }
+    // The device and its contexts destroyed as the application shuts down,
+    // and a new one made in their place.
+    void ReplaceDevice() {
+        Primary().End();
+        Primary().Shutdown();
+        DestroyPools();
+        Primary().UnlockContext();
+        render::DestroyGlobalResources();
+        render::RenderDevice::Destroy();
+        ++Probe::device;  // the old device is gone
+        new render::RenderDevice();
+        render::CreateGlobalResources(render::ResourceConfig());
+        ASSERT_TRUE(CreateContexts());
+        Primary().LockContext();
+        ASSERT_TRUE(Primary().Begin());
+    }
     // The device's end-of-frame hooks run outside a frame.
     void EndFrame() {
         Primary().End();
@@ -122,6 +144,30 @@ TEST_F(BatchDestroyGpuTest, PausingReleasesThePendingBatchesAndStopsDeferring) {
     EXPECT_EQ(Probe::released.load(), 3);
     ASSERT_NO_FATAL_FAILURE(EndFrame());
     EXPECT_TRUE(WaitForReleased(4));
+}
+
+// What is pending when the device goes is released under that device, on
+// the main thread; the helper then registers with the next device, whose
+// frame ends release what is dropped under it.
+TEST_F(BatchDestroyGpuTest, AReplacedDeviceTakesItsPendingObjectsAndTheHelperMovesToTheNext) {
+    { BatchDestroy<ProbePtr> batch = Batch(2); }
+    ASSERT_TRUE(Helper::Instance().IsAttached());
+    EXPECT_EQ(Helper::Instance().GetPendingCount(), 2u);
+    const int first = Probe::device.load();
+    ASSERT_NO_FATAL_FAILURE(ReplaceDevice());
+    EXPECT_EQ(Probe::released.load(), 2);
+    EXPECT_EQ(Probe::lastDevice.load(), first);
+    EXPECT_TRUE(Probe::lastOnMainThread.load());
+    EXPECT_FALSE(Helper::Instance().IsAttached());
+
+    { BatchDestroy<ProbePtr> batch = Batch(3); }
+    EXPECT_TRUE(Helper::Instance().IsAttached());
+    EXPECT_EQ(Helper::Instance().GetPendingCount(), 3u);
+    EXPECT_EQ(Probe::released.load(), 2);
+    ASSERT_NO_FATAL_FAILURE(EndFrame());
+    EXPECT_TRUE(WaitForReleased(5));
+    EXPECT_EQ(Probe::lastDevice.load(), first + 1);
+    EXPECT_FALSE(Probe::lastOnMainThread.load());
 }
 
 TEST_F(BatchDestroyGpuTest, MovingABatchKeepsItsObjects) {

@@ -7,6 +7,8 @@
 #include "graphics/marrow7/animation/animation_constants.h"
 #include "graphics/marrow7/animation/animation_helper.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/animation/animation_state.h"
+#include "hal/time/frame_time.h"
 
 namespace tvk::graphics {
 
@@ -216,8 +218,17 @@ void MW5AnimationSampler::Update(const Array<LabelData>& labels, const math::Mat
                                                        target->GetBillboardLabelTransforms(), *a, *b, interp, labels,
                                                        m_walkMergeDataProvider, m_transformMaskToggle,
                                                        animation.GetAnimKeyFrameSet() != nullptr);
+        if (AnimationState::m_highlightMW5Transforms) {
+            // A developer aid: models on older frames bob up and down.
+            const float bob = HighlightBob(FrameTime::GetCurrentTimeMS());
+            for (math::Matrix43T<float>& bone : target->GetBoneTransforms()) bone.m[3].y += bob;
+        }
     }
     m_updated = true;
+}
+
+float MW5AnimationSampler::HighlightBob(uint64_t nowMS) {
+    return 100.0f * std::cos(3.0f * float(std::fmod(double(nowMS) * 0.001, 6.2831855)));
 }
 
 void MW5AnimationSampler::GetMW5BoneTransforms(Matrices out, const BoneMap& boneMap, const BoneMap&,

@@ -89,6 +89,9 @@ public:
     static void GetFramesBeforeAndAfter(uint32_t& frame, int32_t& next, float& interp, const Animation& animation,
                                         uint64_t elapsedNS, int32_t loopLength, AnimationLoopBehaviour loopBehaviour,
                                         bool tweenLastFrameToFirst);
+    // The height every bone is moved by while older-frame transforms are
+    // highlighted: 100 cos(3 fmod(t / 1000, 2 pi)) at frame time t (ms).
+    static float HighlightBob(uint64_t nowMS);
     static void CalculateMaxBoneOrLabelIDsForFrames(int32_t& bone, int32_t& label, int32_t& billboard,
                                                     const AnimationFrameMW5* a, const AnimationFrameMW5* b);
 

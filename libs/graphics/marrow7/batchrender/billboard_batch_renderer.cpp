@@ -24,6 +24,8 @@ void BillboardBatch_DE::Render(MW7Core& core, const render::DrawCallState& state
     core.GetBillboardBatchRenderer().Render(*this, MW7Core::GetRenderContext(), state, view, pass, effects);
 }
 
+DrawableRenderer* BillboardBatch_DE::GetRenderer(MW7Core& core) { return &core.GetBillboardBatchRenderer(); }
+
 bool BillboardBatchRenderer::Initialise(MW7Core& core) {
     RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_atlasSlot, m_atlasSettingsSlot);
     return CreateRenderingResources();

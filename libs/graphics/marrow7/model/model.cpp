@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
+#include "graphics/graphicutils/batch_destroy.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "hal/render/device/render_device.h"
@@ -78,6 +80,14 @@ Model::Model(const Model& source, ModelCopyType type)
 Model::~Model() {
     --m_NumExtant;
     WaitForUpload();
+    // Dropped on the main thread, the GPU-backed parts are freed by a pool
+    // task after the frame; elsewhere at once.
+    graphicutils::BatchDestroy<GeometryBatchInstancePtr> batches(std::move(m_batches));
+    graphicutils::BatchDestroy<BillboardBatchInstancePtr> billboards(std::move(m_billboards));
+    graphicutils::BatchDestroy<shared_ptr<TextureAtlasReference>> atlasReferences(
+        std::vector<shared_ptr<TextureAtlasReference>>(std::make_move_iterator(m_textureAtlasReferences.begin()),
+                                                       std::make_move_iterator(m_textureAtlasReferences.end())));
+    m_textureAtlasReferences.clear();
 }
 
 bool Model::IsPoolEmpty() {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "assert_capture.h"
+#include "graphics/graphicutils/batch_destroy.h"
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
@@ -302,6 +305,63 @@ TEST_F(ModelQueryTest, QueriesAroundAnUploadedBatchReadWhatItDrew) {
         EXPECT_EQ(At(Picture(), 20, 20), kRed);
         m->SetGeometryQuery(nullptr);
     }
+}
+
+// A model dropped on the main thread mid-frame leaves its geometry and
+// billboard instances and its atlas reference to the batch destroyer, which
+// frees them in its "Flush" task after the frame; dropped elsewhere they go
+// at once.
+TEST_F(ModelConstructionTest, AModelDroppedOnTheMainThreadIsFreedAfterTheFrame) {
+    Ready();
+    using Geometry = graphicutils::BatchDestroyHelper<GeometryBatchInstancePtr>;
+    using Billboards = graphicutils::BatchDestroyHelper<BillboardBatchInstancePtr>;
+    using Atlas = graphicutils::BatchDestroyHelper<shared_ptr<TextureAtlasReference>>;
+    cachegen::EngineModelRecord record(2, 4, {Triangle(TEXTURED + 1), Triangle(PLAIN + 1)});
+    cachegen::EngineBillboardBatchRecord billboards;
+    billboards.materialPlusOne = PLAIN + 1;
+    billboards.billboards.resize(2);
+    record.billboardBatches.push_back(billboards);
+    const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+    auto live = [] {
+        shareduniquedebug::SharedPoolInfo geometry, billboard;
+        GeometryBatchInstancePool::GetUniquePoolInfo(geometry);
+        BillboardBatchInstancePool::GetUniquePoolInfo(billboard);
+        return std::make_pair(geometry.m_numLive, billboard.m_numLive);
+    };
+    const auto before = live();
+
+    shared_ptr<Model> model = Build(ModelConstructedState::COMPLETE, bytes);
+    model->WaitForUpload();
+    ASSERT_TRUE(FramesUntil([&] { return model->IsReadyToRender(); }));
+    const size_t batches = model->GetBatchList().size();
+    ASSERT_GE(batches, 1u);
+    ASSERT_EQ(model->GetBillboardBatchList().size(), 1u);
+    ASSERT_EQ(model->GetTextureAtlasReferences().size(), 1u);
+    m_core->BeginFrame();
+    model.reset();
+    ASSERT_TRUE(Geometry::Instance().UseDestroyList());
+    EXPECT_EQ(Geometry::Instance().GetPendingCount(), batches);
+    EXPECT_EQ(Billboards::Instance().GetPendingCount(), 1u);
+    EXPECT_EQ(Atlas::Instance().GetPendingCount(), 1u);
+    EXPECT_EQ(live().first, before.first + batches);
+    m_core->OnEndFrame();
+    render::RenderDevice::Instance().OnEndFrame();
+    bool freed = false;
+    for (int i = 0; i < 2000 && !freed; ++i) {
+        freed = live() == before && Geometry::Instance().GetInFlightCount() == 0 &&
+                Billboards::Instance().GetInFlightCount() == 0 && Atlas::Instance().GetPendingCount() == 0;
+        if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(Geometry::Instance().GetPendingCount(), 0u);
+    EXPECT_EQ(Billboards::Instance().GetPendingCount(), 0u);
+
+    shared_ptr<Model> elsewhere = Build(ModelConstructedState::COMPLETE, bytes);
+    elsewhere->WaitForUpload();
+    std::thread worker([&] { elsewhere.reset(); });
+    worker.join();
+    EXPECT_EQ(live(), before);
+    EXPECT_EQ(Geometry::Instance().GetPendingCount(), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
+#include "graphics/marrow7/batchrender/billboard_batch_de.h"
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
@@ -21,10 +22,13 @@
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/renderer.h"
+#include "graphics/marrow7/renderer/renderpasses/query_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "scoped_debug_collector.h"
 #include "hal/render/textures/texture_2d.h"
+#include "assert_capture.h"
+#include "golden_image.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -102,6 +106,62 @@ protected:
     }
     GeometryBatchInstance& Instance(Model& model) { return *model.GetBatchList()[0]; }
 
+    // One geometry triangle and one billboard batch of two billboards (the
+    // second with a bone when `boned`), the batch's sequence `sequence`,
+    // placed `ahead` along the view.
+    shared_ptr<Model> BuildBillboards(float ahead, uint8_t sequence = 5, bool boned = false, int32_t material = PLAIN) {
+        cachegen::EngineBatchRecord b;
+        b.lods = {{0, 1, 2}};
+        b.faceColours = {0x1234};
+        b.positions = {{0, 0, 0}, {0, 20, 0}, {20, 0, 0}};
+        b.materialPlusOne = PLAIN + 1;
+        cachegen::EngineModelRecord record(2, 4, std::vector<cachegen::EngineBatchRecord>{b});
+        cachegen::EngineBillboardBatchRecord billboards;
+        billboards.sequence = sequence;
+        billboards.materialPlusOne = uint16_t(material + 1);
+        cachegen::EngineBillboardRecord first, second;
+        first.x = -10;
+        first.width = second.width = 8;
+        first.height = second.height = 8;
+        second.x = 10;
+        if (boned) second.bone = 3;
+        billboards.billboards = {first, second};
+        record.billboardBatches.push_back(billboards);
+        const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+        shared_ptr<Model> model = make_shared<Model>();
+        model->SetUseUncompressedTextures(true);
+        EXPECT_TRUE(model->ConstructFromModelRawMW7(ModelConstructedState::COMPLETE, m_core.get(),
+                                                    PacketView(bytes.data(), bytes.size())));
+        model->WaitForUpload();
+        EXPECT_TRUE(FramesUntil([&] { return model->IsReadyToRender(); }));
+        const math::Vector3T<float> forward = m_view.GetViewTransforms().GetViewVector();
+        math::Matrix44T<float> place;
+        place[3].x = forward.x * ahead;
+        place[3].y = forward.y * ahead;
+        place[3].z = forward.z * ahead;
+        model->SetWorldTransform(place);
+        EXPECT_EQ(model->GetBillboardBatchList().size(), 1u);
+        return model;
+    }
+    BillboardBatchInstance& Billboards(Model& model) { return *model.GetBillboardBatchList()[0]; }
+    struct QueuedBillboard {
+        DrawableGroupType group;
+        DrawableSortKey key;
+        BillboardBatch_DE* element;
+    };
+    // The billboard elements of the pass; geometry elements are skipped.
+    std::vector<QueuedBillboard> BillboardsInPass(RenderPassType pass) {
+        std::vector<QueuedBillboard> out;
+        for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+            for (DrawableElementInfo& info : m_queue->GetDrawableGroup(pass, DrawableGroupType(g)).GetDrawableElements()) {
+                if (info.m_drawable != &BillboardBatchDrawable::Instance()) continue;
+                out.push_back({DrawableGroupType(g), info.m_sortKey,
+                               static_cast<BillboardBatch_DE*>(info.m_drawableElement.get())});
+            }
+        }
+        return out;
+    }
+
     void ViewOf(std::initializer_list<RenderPassType> types) {
         m_view.Clear();
         m_passes.clear();
@@ -125,10 +185,12 @@ protected:
         DrawableSortKey key;
         GeometryBatch_DE* element;
     };
+    // Billboard elements are left out.
     std::vector<Queued> InPass(RenderPassType pass) {
         std::vector<Queued> out;
         for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
             for (DrawableElementInfo& info : m_queue->GetDrawableGroup(pass, DrawableGroupType(g)).GetDrawableElements()) {
+                if (info.m_drawable == &BillboardBatchDrawable::Instance()) continue;
                 out.push_back({DrawableGroupType(g), info.m_sortKey,
                                static_cast<GeometryBatch_DE*>(info.m_drawableElement.get())});
                 EXPECT_EQ(info.m_drawable, &GeometryBatchDrawable::Instance());
@@ -553,6 +615,332 @@ TEST_F(ModelGatherTest, APrefetchedInstanceIsOnACacheLine) {
     shared_ptr<Model> model = Build(50.0f);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(&Instance(*model)) % 64, 0u);
     model->GatherDrawableElementsPrefetch();
+}
+
+}  // namespace
+}  // namespace tvk::graphics
+
+namespace tvk::graphics {
+namespace {
+
+// Set-up leaves no billboard material opaque, so it prepares only the
+// forward pass; an opaque one made by hand takes the forward pass's effects
+// into the geometry and query passes too.
+void MakeOpaque(BillboardMaterial& material) {
+    material.SetAlphaMode(AlphaMode::ALPHA_OPAQUE);
+    const EffectList forward = material.GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
+    for (RenderPassType pass : {RenderPassType::GEOMETRY, RenderPassType::QUERY}) {
+        material.GetRenderPassEffect(pass).GetEffectList() = forward;
+        material.AddRenderPass(pass);
+    }
+}
+
+// Billboard instances of a complete model gather beside its geometry: the
+// forward pass by alpha mode, the geometry and query passes only for an
+// opaque material, nothing in the ambient-occlusion and cascade-selection
+// passes, nothing with the billboard switch off.
+TEST_F(ModelGatherTest, BillboardsGatherByPassAndAlphaMode) {
+    struct Case {
+        const char* what;
+        const AlphaMode* alpha;  // null: as set up from the record
+        bool show;
+        int forwardGroup, geometryGroup, queryGroup;  // -1: nothing
+    };
+    const Case cases[] = {
+        {"as set up: opaque made blended", nullptr, true, 2, -1, -1},
+        {"tested", &AlphaMode::ALPHA_TESTED, true, 0, -1, -1},
+        {"opaque", &AlphaMode::ALPHA_OPAQUE, true, 0, 0, 0},
+        {"switched off", nullptr, false, -1, -1, -1},
+    };
+    // The ambient-occlusion and cascade-selection passes queue nothing (the
+    // queue holds no groups for them) and are no fault.
+    ViewOf({RenderPassType::FORWARD_LIGHTING, RenderPassType::GEOMETRY, RenderPassType::QUERY, RenderPassType::SSAO,
+            RenderPassType::SHADOW_CASCADE_SELECTION});
+    tvk::test::AssertCapture asserts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_queue->ClearAllGroupsInAllPasses();
+        shared_ptr<Model> model = BuildBillboards(60.0f);
+        BillboardBatchInstance& billboards = Billboards(*model);
+        EXPECT_EQ(&billboards.GetMaterial().GetAlphaMode(), &AlphaMode::ALPHA_BLENDED);
+        if (c.alpha == &AlphaMode::ALPHA_OPAQUE) {
+            MakeOpaque(billboards.GetMaterial());
+        } else if (c.alpha != nullptr) {
+            billboards.GetMaterial().SetAlphaMode(*c.alpha);
+        }
+        Model::m_ShowBillboards = c.show;
+        Gather(*model);
+        Model::m_ShowBillboards = true;
+        const std::pair<RenderPassType, int> expected[] = {{RenderPassType::FORWARD_LIGHTING, c.forwardGroup},
+                                                           {RenderPassType::GEOMETRY, c.geometryGroup},
+                                                           {RenderPassType::QUERY, c.queryGroup}};
+        for (const auto& [pass, group] : expected) {
+            const std::vector<QueuedBillboard> queued = BillboardsInPass(pass);
+            if (group < 0) {
+                EXPECT_TRUE(queued.empty()) << int(pass);
+                continue;
+            }
+            ASSERT_EQ(queued.size(), 1u) << int(pass);
+            EXPECT_EQ(int(queued[0].group), group) << int(pass);
+            EXPECT_EQ(queued[0].element->GetInstance(), &billboards);
+            EXPECT_EQ(queued[0].element->GetRenderFlags(), BillboardBatchInstance::RENDER_FLAGS);
+            EXPECT_EQ(queued[0].element->GetRenderer(*m_core), &m_core->GetBillboardBatchRenderer());
+        }
+        // The geometry instance still gathers after the billboards.
+        EXPECT_EQ(InPass(RenderPassType::FORWARD_LIGHTING).size(), 1u);
+    }
+    EXPECT_TRUE(asserts.Asserts().empty());
+}
+
+TEST_F(ModelGatherTest, ABillboardInAnUnsupportedPassIsAFault) {
+    shared_ptr<Model> model = BuildBillboards(60.0f);
+    ViewOf({RenderPassType::MINIMAP});
+    Billboards(*model).GetMaterial().AddRenderPass(RenderPassType::MINIMAP);
+    tvk::test::AssertCapture asserts;
+    Billboards(*model).GatherDrawableElements(*m_queue, *m_core, m_view, m_core->GetEffectManager(), nullptr);
+    ASSERT_EQ(asserts.Asserts().size(), 1u);
+    EXPECT_EQ(asserts.Asserts()[0].message, "Unsupported render pass : 5");
+    EXPECT_TRUE(BillboardsInPass(RenderPassType::MINIMAP).empty());
+}
+
+// The distance is the placed bounds' centre in front of the camera plane,
+// never below 0; the key has layer 2, the first section's sequence as its
+// order byte (0xFF without sections) and the rounded distance.
+TEST_F(ModelGatherTest, TheBillboardKeyCarriesSequenceAndCentreDistance) {
+    ViewOf({RenderPassType::FORWARD_LIGHTING});
+    struct Case {
+        float ahead;
+        bool sections;
+    } const cases[] = {{-50.0f, true}, {0.0f, true}, {37.3f, true}, {80.6f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        m_queue->ClearAllGroupsInAllPasses();
+        shared_ptr<Model> model = BuildBillboards(0.0f, 9);
+        BillboardBatchInstance& billboards = Billboards(*model);
+        // Moved so that the bounds' centre lies `ahead` of the camera plane.
+        const math::Matrix44T<float>& view = m_view.GetViewTransforms().GetViewMatrix();
+        const float before = QueryPass::DstFromCameraPlaneUnclamped(billboards.GetAABB().GetCentrePos(), view);
+        const math::Vector3T<float> forward = m_view.GetViewTransforms().GetViewVector();
+        math::Matrix44T<float> place;
+        place[3].x = forward.x * (c.ahead - before);
+        place[3].y = forward.y * (c.ahead - before);
+        place[3].z = forward.z * (c.ahead - before);
+        model->SetWorldTransform(place);
+        const float distance = DstFromCameraPlane(billboards.GetAABB(), place, view);
+        EXPECT_NEAR(distance, std::max(0.0f, c.ahead), 0.01f);
+        if (!c.sections) {
+            // No sections: the order byte is 0xFF.
+            BillboardBatchInstance bare(*model, 0);
+            bare.GetMaterial() = billboards.GetMaterial();
+            DrawableSortKey key = 0;
+            const DrawableSortKeyType type =
+                m_queue->GetDrawableGroup(RenderPassType::FORWARD_LIGHTING, DrawableGroupType::GROUP_2)
+                    .GetDrawableSortKeyType();
+            RenderPassEffect& effect = bare.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+            EXPECT_FLOAT_EQ(bare.UpdateForwardPassEffect(key, type, effect, *m_core, m_core->GetEffectManager(), distance),
+                            0.5f + distance);
+            EXPECT_EQ(key, MakeDrawableSortKey(type, 2, 0xFF, effect.GetConstructedShaderId(), distance));
+            continue;
+        }
+        Gather(*model);
+        const std::vector<QueuedBillboard> queued = BillboardsInPass(RenderPassType::FORWARD_LIGHTING);
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_FLOAT_EQ(queued[0].element->GetValue(), distance);
+        const DrawableSortKeyType type =
+            m_queue->GetDrawableGroup(RenderPassType::FORWARD_LIGHTING, DrawableGroupType::GROUP_2).GetDrawableSortKeyType();
+        const uint16_t shader = billboards.GetMaterial()
+                                    .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
+                                    .GetConstructedShaderId();
+        EXPECT_EQ(GetLayer(queued[0].key), 2u);
+        EXPECT_EQ(queued[0].key, MakeDrawableSortKey(type, 2, 9, shader, distance));
+        // The depth field holds the distance rounded, 0 at or behind the plane.
+        EXPECT_EQ(SortKeyDistance(distance), c.ahead <= 0.0f ? 0u : uint32_t(0.5f + c.ahead));
+    }
+}
+
+// The forward shader: direct sunlight exactly with light scattering, the
+// HDR scale only while bloom is on, the billboard shader type.
+TEST_F(ModelGatherTest, TheBillboardForwardShaderFollowsScatteringAndBloom) {
+    shared_ptr<Model> model = BuildBillboards(60.0f);
+    BillboardBatchInstance& billboards = Billboards(*model);
+    RenderPassEffect& effect = billboards.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    EffectManager& effects = m_core->GetEffectManager();
+    PostProcessController& post = m_core->GetPostProcessController();
+    const bool bloomWas = post.GetCurrentConfig().m_colourGradingBloom.m_bloomEnabled;
+    const bool scatteringWas = effects.IsEnabled(LIGHT_SCATTERING);
+    effects.EnableEffect(HDR_SCALE, true);
+    effects.EnableEffect(SUNLIGHT_DIRECT_LIGHTING, true);
+    struct Case {
+        bool scattering, bloom;
+    } const cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scattering " << c.scattering << " bloom " << c.bloom);
+        effects.EnableEffect(LIGHT_SCATTERING, c.scattering);
+        post.GetCurrentConfig().m_colourGradingBloom.m_bloomEnabled = c.bloom;
+        DrawableSortKey key = 0;
+        billboards.UpdateForwardPassEffect(key, DrawableSortKeyType::LAYER_FAR_TO_NEAR, effect, *m_core, effects, 10.0f);
+        EXPECT_EQ(effect.GetEffectList().Contains(SUNLIGHT_DIRECT_LIGHTING), c.scattering);
+        EXPECT_EQ(effect.GetShaderEffectList().Contains(SUNLIGHT_DIRECT_LIGHTING), c.scattering);
+        EXPECT_EQ(effect.GetShaderEffectList().Contains(HDR_SCALE), c.bloom);
+        ASSERT_NE(effect.GetShaderPtr(), nullptr);
+        EXPECT_EQ(effect.GetShaderPtr()->GetType(), SHADER_TYPE_MODEL_BILLBOARDS);
+    }
+    post.GetCurrentConfig().m_colourGradingBloom.m_bloomEnabled = bloomWas;
+    effects.EnableEffect(LIGHT_SCATTERING, scatteringWas);
+}
+
+TEST_F(ModelGatherTest, TheBillboardElementPastItsPoolIsStillQueued) {
+    m_queue = std::make_unique<DrawableQueue>(&m_core->GetImmediateThreadPool(), AllPasses(2000));
+    shared_ptr<Model> model = BuildBillboards(50.0f);
+    ViewOf({RenderPassType::FORWARD_LIGHTING});
+    Model::m_ShowMeshes = false;
+    tvk::test::LogCapture log;
+    for (int i = 0; i < 1664; ++i) Gather(*model);
+    EXPECT_FALSE(log.Contains("requires more entries in pool"));
+    Gather(*model);
+    Model::m_ShowMeshes = true;
+    EXPECT_TRUE(log.Contains("Create requires more entries in pool, size: 1664"));
+    EXPECT_EQ(BillboardsInPass(RenderPassType::FORWARD_LIGHTING).size(), 1665u);
+    m_queue->ClearAllGroupsInAllPasses();
+    EXPECT_EQ(BillboardBatch_DE::GetPoolSize(), 0u);
+}
+
+// A provider that gives no transforms; its colour type is set by the test.
+class ColourTypeProvider final : public AnimationStateProvider {
+public:
+    using AnimationStateProvider::GetBoneTransforms;
+    bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>&, const BoneMap&, const BoneMap&,
+                           const math::Matrix44T<float>&) const override {
+        return false;
+    }
+    bool ApplyBoneTransforms(math::Vector3T<float>&, const BoneMap&, const BoneMap&,
+                             const math::Matrix44T<float>&) const override {
+        return false;
+    }
+    bool GetLabelData(WrapArray<float>&, const LabelMap&, AnimationLabelType) const override { return false; }
+    void UpdateFromCurrentTime(const Array<LabelData>&, const math::Matrix44T<float>&) override {}
+    bool GetAnimatesTransparency() const override { return false; }
+    AnimatedColourType GetAnimatedColourType() const override { return m_type; }
+    AnimatedColourType m_type = AnimatedColourType::NONE;
+};
+
+TEST_F(ModelGatherTest, ABillboardProviderSetsTheAnimatedFlagAndColourType) {
+    struct Case {
+        bool boned;
+        bool provider;
+        AnimatedColourType type;
+        bool animated, hsl, rgb;
+    } const cases[] = {
+        {true, true, AnimatedColourType::NONE, true, true, false},
+        {true, true, AnimatedColourType::RGB, true, false, true},
+        {true, true, AnimatedColourType::ALPHA, true, false, false},
+        {true, false, AnimatedColourType::NONE, false, false, false},
+        {false, true, AnimatedColourType::RGB, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.boned << c.provider << int(c.type));
+        shared_ptr<Model> model = BuildBillboards(50.0f, 5, c.boned);
+        BillboardBatchInstance& billboards = Billboards(*model);
+        ASSERT_EQ(billboards.GetBillboardBatch()->HasBones(), c.boned);
+        shared_ptr<ColourTypeProvider> provider;
+        if (c.provider) {
+            provider = make_shared<ColourTypeProvider>();
+            provider->m_type = c.type;
+        }
+        billboards.SetAnimationStateProvider(provider);
+        EXPECT_EQ((billboards.GetRenderFlags() & BillboardBatchInstance::RENDER_FLAG_ANIMATED) != 0, c.animated);
+        const EffectList& list =
+            billboards.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
+        EXPECT_EQ(list.Contains(ANIMATION_COLOUR_HSL), c.hsl);
+        EXPECT_EQ(list.Contains(ANIMATION_COLOUR_RGB), c.rgb);
+        billboards.SetAnimationStateProvider(nullptr);
+        EXPECT_EQ(billboards.GetRenderFlags() & BillboardBatchInstance::RENDER_FLAG_ANIMATED, 0u);
+    }
+}
+
+// With the world-box switch the forward element draws the placed bounds in
+// 0xFFA0A0FF, drawn over everything in wireframe; other passes draw nothing.
+TEST_F(ModelGatherTest, TheBillboardDebugBoxIsDrawnInTheForwardPass) {
+    tvk::test::ScopedDebugCollector scopedCollector;
+    DebugPrimitiveCollectorBasic& collector = *scopedCollector;
+    shared_ptr<Model> model = BuildBillboards(50.0f);
+    MakeOpaque(Billboards(*model).GetMaterial());
+    ViewOf({RenderPassType::FORWARD_LIGHTING, RenderPassType::GEOMETRY});
+    Model::m_ShowMeshes = false;
+    Gather(*model);
+    Model::m_ShowMeshes = true;
+    for (bool on : {false, true}) {
+        BillboardBatchInstance::m_showWorldAABB = on;
+        for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+            m_queue->RenderDebug(DrawableGroupType(g), RenderPassType::FORWARD_LIGHTING);
+            m_queue->RenderDebug(DrawableGroupType(g), RenderPassType::GEOMETRY);
+        }
+    }
+    BillboardBatchInstance::m_showWorldAABB = false;
+    ASSERT_EQ(collector.GetAABBs().size(), 1u);
+    EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFFA0A0FFu);
+    EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Flags, 3u);
+    math::AABB placed(Billboards(*model).GetAABB());
+    placed.Transform(model->GetWorldTransform());
+    EXPECT_NEAR(collector.GetAABBs()[0].m_Box.GetMin().x, placed.GetMin().x, 1e-3f);
+    EXPECT_NEAR(collector.GetAABBs()[0].m_Box.GetMax().z, placed.GetMax().z, 1e-3f);
+}
+
+// Gathered and drawn through the forward pass's billboard shader with the
+// textured material of the store, the two blended quads of the record show
+// where they stand once the model is fully shown: the texture's colour
+// (0x20, 0x40, 0xC0, read as linear) times their vertex colours (white, and
+// red only). The material's record sits in a settings slot past the dummy
+// records: with the slot's texel position baked in place of its column, the
+// shader read another record and the texel came out white.
+TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
+    shared_ptr<Model> model = BuildBillboards(0.0f, 5, false, TEXTURED);
+    BillboardBatchInstance& billboards = Billboards(*model);
+    ASSERT_NE(billboards.GetMaterial().GetTextureAtlasReference(), nullptr);
+    std::vector<BillboardBatchVertex>& vertices = billboards.GetBillboardBatch()->GetVertexDataBuffer();
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const bool first = v < 4;
+        vertices[v].colour[0] = 255;
+        vertices[v].colour[1] = first ? 255 : 0;
+        vertices[v].colour[2] = first ? 255 : 0;
+        vertices[v].colour[3] = 255;
+    }
+    // Destroying drops the material's pass effects too: set up again.
+    billboards.DestroyRenderingResources();
+    billboards.CreateRenderingResources();
+    billboards.InitRenderPassEffects();
+    ViewOf({RenderPassType::FORWARD_LIGHTING});
+    Model::m_ShowMeshes = false;
+    Gather(*model);
+    Model::m_ShowMeshes = true;
+    const std::vector<QueuedBillboard> queued = BillboardsInPass(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_EQ(queued.size(), 1u);
+    RenderPassEffect& effect = billboards.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    EffectManager& effects = m_core->GetEffectManager();
+    ASSERT_TRUE(FramesUntil([&] {
+        Shader* shader = effect.GetShader(m_view.UseAsyncRenderingResources());
+        if (shader != nullptr) shader->PreRender(effects);
+        return shader != nullptr && shader->IsReady() &&
+               billboards.GetMaterial().GetTextureAtlasReference()->CheckTexturesLoaded();
+    }));
+    // A model at the start of its fade-in is not seen yet.
+    queued[0].element->Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, effects);
+    EXPECT_EQ(At(Picture(), -10.0f, 0.0f) & 0xFFFFFFu, 0u);
+    model->SetCurrentFade(0.0f);
+    queued[0].element->Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, effects);
+    const std::vector<uint32_t> picture = Picture();
+    auto near = [](uint32_t pixel, uint32_t rgb) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 2) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(At(picture, -10.0f, 0.0f), 0x030D80u)) << std::hex << At(picture, -10.0f, 0.0f);
+    EXPECT_TRUE(near(At(picture, 10.0f, 0.0f), 0x030000u)) << std::hex << At(picture, 10.0f, 0.0f);
+    EXPECT_EQ(At(picture, 0.0f, 0.0f) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(At(picture, 10.0f, 30.0f) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(tvk::test::CompareWithGolden(picture.data(), int(m_pictureWidth), int(m_pictureHeight),
+                                           std::string(TVK_GOLDEN_DIR) + "/billboards_gathered.png"),
+              "");
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "assert_capture.h"
 #include "graphics/marrow7/animation/animation_constants.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/animation/animation_state.h"
+#include "hal/time/frame_time.h"
 #include "graphics/marrow7/animation/tests/animation_fixtures.h"
 
 namespace tvk::graphics {
@@ -108,6 +112,34 @@ TEST_F(AnimationSamplerTest, OlderFramesAreInterpolatedIntoBonesAndLabels) {
     math::Vector3T<float> still(1, 2, 3);
     sampler.ApplyBoneTransforms(still, BoneMap(), BoneMap{{0, 0}}, math::Matrix44T<float>::IDENTITY);
     EXPECT_EQ(still, math::Vector3T<float>(1, 2, 3));
+}
+
+TEST_F(AnimationSamplerTest, TheHighlightBobLiftsEveryBoneByTheFrameClock) {
+    const struct {
+        uint64_t ms;
+        float bob;
+    } cases[] = {{0, 100.0f}, {523, 100.0f * std::cos(1.569f)}, {1047, 100.0f * std::cos(3.141f)},
+                 {6284, 100.0f * std::cos(3.0f * float(std::fmod(6.284, 6.2831855)))}};
+    for (const auto& c : cases) EXPECT_NEAR(MW5AnimationSampler::HighlightBob(c.ms), c.bob, 1e-3f) << c.ms;
+
+    const shared_ptr<Animation> animation = Older({4, 4});
+    SetClockTicks(3);
+    MW5AnimationSampler sampler;
+    sampler.SetAnimation(Info(animation, 0));
+    FrameTime::NewFrame();
+    const float bob = MW5AnimationSampler::HighlightBob(FrameTime::GetCurrentTimeMS());
+    for (bool highlighted : {false, true}) {
+        AnimationState::m_highlightMW5Transforms = highlighted;
+        sampler.Update(test::MakeLabels(3), math::Matrix44T<float>::IDENTITY);
+        AnimationState::m_highlightMW5Transforms = false;
+        Matrix43T<float> bones[2];
+        sampler.GetMW5BoneTransforms(WrapArray<Matrix43T<float>>(bones), BoneMap{{0, 0}, {1, 1}}, BoneMap(),
+                                     math::Matrix44T<float>::IDENTITY);
+        const float lift = highlighted ? bob : 0.0f;
+        EXPECT_FLOAT_EQ(bones[0].m[3].y, lift) << highlighted;  // unanimated bones move too
+        EXPECT_FLOAT_EQ(bones[1].m[3].y, lift) << highlighted;
+        EXPECT_FLOAT_EQ(bones[1].m[3].x, 7.5f) << highlighted;
+    }
 }
 
 TEST_F(AnimationSamplerTest, BeforeTheStartOlderOutputStaysAndConvertedOutputIsIdentity) {

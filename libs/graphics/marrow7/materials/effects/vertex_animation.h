@@ -77,4 +77,8 @@ private:
     bool m_hasTransparentLabels = false;
 };
 
+// The animation of a batch that has none: no provider, no transforms. (The
+// animation manager sits below this library, so the constant lives here.)
+inline const VertexAnimation IDENTITY_VERTEX_ANIMATION{};
+
 }  // namespace tvk::graphics

@@ -930,9 +930,15 @@ bool TextureAtlas::GetTextureSlotData(std::array<uint32_t, 3>& ids, std::array<u
 bool TextureAtlas::GetMaterialSettingsSlotXY(std::array<uint16_t, 2>& xy, uint32_t materialID) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto material = m_materialMap.find(int32_t(materialID));
-    if (material == m_materialMap.end()) return false;
-    xy[0] = uint16_t(TextureAtlasMaterialSettings::GetSlotTexelX(material->second.m_settingsSlot));
-    xy[1] = uint16_t(TextureAtlasMaterialSettings::GetSlotTexelY(material->second.m_settingsSlot));
+    if (material == m_materialMap.end()) {
+        LOG_DEBUG("TextureAtlas: Warning - requested lookup of material %u was not found in atlas!", materialID);
+        xy = {0, 0};  // the first, dummy record
+        return false;
+    }
+    // The record's column and row: the shaders scale them by the record's size.
+    const uint32_t slot = material->second.m_settingsSlot;
+    xy[0] = uint16_t(slot % TextureAtlasMaterialSettings::SLOTS_PER_ROW);
+    xy[1] = uint16_t(slot / TextureAtlasMaterialSettings::SLOTS_PER_ROW);
     return true;
 }
 

@@ -20,7 +20,16 @@
 
 namespace tvk::graphics {
 
+class DrawableQueue;
+class EffectManager;
+class MW7Core;
 class Model;
+class SceneViewData;
+
+// The distance of the world-placed bounds' centre in front of the camera
+// plane, never below 0.
+float DstFromCameraPlane(const math::AABB& bounds, const math::Matrix44T<float>& world,
+                         const math::Matrix44T<float>& view);
 
 class BillboardMaterial : public RenderMaterial {
 public:
@@ -44,6 +53,9 @@ private:
     const graphicutils::TextureWrapMode* m_wrapV = &graphicutils::TextureWrapMode::REPEAT;
 };
 
+// Gathered by its model with the model's face-group masks; queued under the
+// engine's one billboard drawable (BillboardBatchDrawable), which hands the
+// debug drawing back to the instance.
 class BillboardBatchInstance {
 public:
     // Drawn without the frame renderer's visibility tests.
@@ -113,6 +125,18 @@ public:
     void EndUpdateAnimation() { m_vertexAnimation.EndUpdateAnimation(); }
     void ClearAnimationState() { m_vertexAnimation.ClearAnimationStateProvider(); }
     VertexAnimation& GetVertexAnimation() { return m_vertexAnimation; }
+
+    // One element a pass the view draws billboards in: the forward pass
+    // (blended in group 2, else 0), the geometry and query passes only for
+    // opaque materials, nothing in the ambient-occlusion and cascade
+    // selection passes; any other pass is a fault of the caller.
+    void GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
+                                const EffectManager& effects, const FaceGroupRenderMasksMap* masks);
+    // Chooses the shader of the forward pass and writes the key; returns
+    // the element's distance.
+    float UpdateForwardPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType, RenderPassEffect& passEffect,
+                                  MW7Core& core, const EffectManager& effects, float distance);
+    void RenderDebug(RenderPassType pass, DrawableElement& element);
 
 private:
     const Model* m_model;

@@ -53,6 +53,13 @@ const VertexAnimation::IdMap kBones{{4, 1}, {9, 2}};
 const VertexAnimation::IdMap kNone;
 const VertexAnimation::IdMap kLabels{{3, 1}};
 
+TEST(VertexAnimation, TheIdentityAnimationIsADefaultOne) {
+    EXPECT_EQ(IDENTITY_VERTEX_ANIMATION.GetAnimationStateProvider(), nullptr);
+    EXPECT_TRUE(IDENTITY_VERTEX_ANIMATION.GetBoneTransforms().empty());
+    EXPECT_TRUE(IDENTITY_VERTEX_ANIMATION.GetLabelDeltas().empty());
+    EXPECT_TRUE(IDENTITY_VERTEX_ANIMATION.GetBillboardLabelTransforms().empty());
+}
+
 TEST(VertexAnimation, WithoutAProviderNothingIsUpdated) {
     ThreadPool pool(1, "anim");
     VertexAnimation a;

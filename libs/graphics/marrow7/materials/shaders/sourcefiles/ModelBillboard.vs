@@ -33,7 +33,8 @@ void main()
     // The depth offset pulls the quad towards the camera so it does not cut into its model.
     vec3 toCamera = normalize(uCameraPosition - world.xyz);
     world.xyz += toCamera * aVertexPositionDepthOffset.w;
-    colour.a *= uFade;
+    // The model's fade runs from -1 (fading in, unseen) to 0 (fully shown).
+    colour.a *= clamp(1.0 + uFade, 0.0, 1.0);
     vVertexAlbedo = colour;
     vTextureUV = aMaterialSettingsSlotXY_UV.zw;
     vMaterialSettingsSlotXY = aMaterialSettingsSlotXY_UV.xy;

@@ -64,6 +64,32 @@ TEST(TextureAtlasScratchTest, ANewAtlasHoldsTheFourDummiesAndIsInUseFromTheFifth
     EXPECT_EQ(sizes, (std::array<uint16_t, 3>{64, 64, 64}));
 }
 
+// A material's settings record is given as its column and row among the 42
+// records of a settings-texture row (the shaders scale them by the record's
+// 3 by 4 texels); an unknown material gives the first, dummy record.
+TEST(TextureAtlasScratchTest, TheSettingsSlotIsTheRecordsColumnAndRow) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    for (int32_t id = 100; id < 150; ++id) {
+        const uint32_t before = atlas.GetUsedSettingsSlotCount();
+        ASSERT_TRUE(atlas.AddMaterials({Info(id)}));
+        ASSERT_EQ(atlas.GetUsedSettingsSlotCount(), before + 1) << id;  // slot 4 + (id - 100)
+    }
+    const struct {
+        int32_t id;
+        uint16_t column, row;
+    } cases[] = {{100, 4, 0}, {137, 41, 0}, {138, 0, 1}, {149, 11, 1}};
+    for (const auto& c : cases) {
+        std::array<uint16_t, 2> xy{9, 9};
+        EXPECT_TRUE(atlas.GetMaterialSettingsSlotXY(xy, uint32_t(c.id))) << c.id;
+        EXPECT_EQ(xy, (std::array<uint16_t, 2>{c.column, c.row})) << c.id;
+    }
+    test::LogCapture log;
+    std::array<uint16_t, 2> xy{9, 9};
+    EXPECT_FALSE(atlas.GetMaterialSettingsSlotXY(xy, 7));
+    EXPECT_EQ(xy, (std::array<uint16_t, 2>{0, 0}));
+    EXPECT_TRUE(log.Contains("TextureAtlas: Warning - requested lookup of material 7 was not found in atlas!"));
+}
+
 TEST(TextureAtlasScratchTest, AListWhoseThirdMaterialDoesNotFitLeavesNoTraceOfTheFirstTwo) {
     TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
     EXPECT_FALSE(atlas.AddMaterials({Info(1, 64, 100), Info(2, 64, 101), Info(3, 1024, 102)}));
@@ -300,12 +326,19 @@ protected:
         }
         return false;
     }
+    // The byte offset of texel `texel` of the record at column and row `xy`
+    // of the 128-texel-wide settings texture (records of 3 by 4 texels).
+    static size_t SettingsTexelOffset(const std::array<uint16_t, 2>& xy, uint32_t texel) {
+        const size_t x = size_t(xy[0]) * TextureAtlasMaterialSettings::SLOT_WIDTH + texel % 3;
+        const size_t y = size_t(xy[1]) * TextureAtlasMaterialSettings::SLOT_HEIGHT + texel / 3;
+        return (y * 128 + x) * 4;
+    }
     // Texel `texel` of the material's record in its atlas's settings texture.
     std::array<uint8_t, 4> SettingsTexel(TextureAtlas& atlas, uint32_t materialID, uint32_t texel) {
         std::array<uint16_t, 2> xy{};
         EXPECT_TRUE(atlas.GetMaterialSettingsSlotXY(xy, materialID));
         const std::vector<uint8_t> settings = Read(*atlas.GetSettingsTexture(), 0, 128);
-        const size_t at = ((size_t(xy[1]) + texel / 3) * 128 + xy[0] + texel % 3) * 4;
+        const size_t at = SettingsTexelOffset(xy, texel);
         return {settings[at], settings[at + 1], settings[at + 2], settings[at + 3]};
     }
     std::vector<uint8_t> Read(const render::Texture& texture, uint32_t level, uint32_t side) {
@@ -367,7 +400,7 @@ TEST_F(TextureAtlasDeviceTest, TopLevelMip2WritesA256PixelTextureFromItsThirdLev
     const std::vector<uint8_t> settings = Read(*atlas->GetSettingsTexture(), 0, 128);
     for (uint32_t texel = 0; texel < 12; ++texel) {
         const uint32_t word = expected.GetData()[texel];
-        const size_t at = ((size_t(xy[1]) + texel / 3) * 128 + xy[0] + texel % 3) * 4;
+        const size_t at = SettingsTexelOffset(xy, texel);
         for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(settings[at + c], uint8_t(word >> (8 * c))) << texel;
     }
 }
