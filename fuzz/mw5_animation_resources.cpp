@@ -4,20 +4,24 @@
 // of a state system's states, then the data they lead to, each file the
 // next block: the key-frame file of a key-framed sequence, or the frame
 // files its frames name, and for every frame or key-frame file the skeleton
-// its bytes 1 and 2 name. Whatever the bytes, a few updates build each
-// animation or settle it with nothing to play, never a trap: a description
-// naming no sequence and no slot of the set has nothing to play.
+// its bytes 1 and 2 name. Whatever the bytes, the updates (the animations
+// built on one worker thread) settle every resource, built or with nothing
+// to play, never a trap: a description naming no sequence and no slot of
+// the set has nothing to play.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
 
 #include "animation_archives.h"
+#include "cask/store/cask_archive.h"
 #include "cask/tests/memory_store.h"
 #include "engine_record_decode.h"
 #include "fuzz_input.h"
 #include "game/marrow5/vars/script_var_type.h"
 #include "graphics/marrow7/animation/animation_manager.h"
-#include "graphics/marrow7/animation/seq/mw5_animation_resource_manager.h"
+#include "game/marrow5/animation/mw5_animation_resource_manager.h"
+#include "game/marrow5/assetbuilder/asset_builder.h"
 
 namespace {
 
@@ -44,8 +48,11 @@ tvk::shared_ptr<T> Record(const tvk::cachegen::Bytes& bytes, int32_t id) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tvk;
     static fuzz::AnimationArchives archives;
-    static const bool tables = (graphics::AnimationManager::Create(), game::ScriptVarType::Initialise(), true);
+    static const bool tables = (graphics::AnimationManager::Create(), game::ScriptVarType::Initialise(),
+                                CaskArchive::Initialise(nullptr), true);
     (void)tables;
+    static game::AssetBuilder builder(1);
+    static char configStandIn;  // handed on by the builder; the animation job reads none
     fuzz::FuzzInput input(data, size);
     const cachegen::Bytes seqBytes = Take(input);
     const shared_ptr<game::BASType> bas = Record<game::BASType>(Take(input), 1);
@@ -88,13 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.emptyArchives = {kBases, kFrames, kKeyFrames};
     if (!store.Start(archives.set)) return 0;
 
+    builder.Initialise(store.provider.get(), reinterpret_cast<game::ConfigProvider*>(&configStandIn));
     const auto manager = make_shared<game::MW5AnimationResourceManager>(
-        [&](int32_t id, const DataStatus** status) {
+        builder, [&](int32_t id, const DataStatus** status) {
             *status = &DataStatus::READY;
             return seq(id);
-        },
-        game::MW5AnimationResourceManager::Archives{*store.provider, archives.bases, archives.frames,
-                                                    archives.keyFrames});
+        });
     graphics::AnimationStateResourceList list;
     std::vector<int> built(descriptions.size(), 0);
     for (size_t i = 0; i < descriptions.size(); ++i) {
@@ -104,12 +110,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
     }
     manager->RequestResources(list);
-    manager->SetModel(Array<graphics::LabelData>(), 1);
+    const auto model = make_shared<graphics::Model>();
+    model->SetConstructedState(graphics::ModelConstructedState::DATA_AND_MAT);
+    manager->SetModel(model);
     manager->SetBASType(bas);
-    for (int update = 0; update < 4 && !list.GetAllConstructed(); ++update) manager->Update();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!manager->IsSettled(list) && std::chrono::steady_clock::now() < end) {
+        manager->Update();
+        builder.Service();
+    }
     for (int b : built) FUZZ_CHECK(b <= 1);
-    // Everything the records name is in memory: the first update settles
-    // every resource, built or with nothing to play.
-    FUZZ_CHECK(list.GetAllConstructed());
+    // Everything the records name is in memory: only the builder's thread
+    // is waited for.
+    FUZZ_CHECK(manager->IsSettled(list));
+    bool all = true;
+    for (const graphics::AnimationResource& r : list.GetResources()) all = all && r.Constructed();
+    FUZZ_CHECK(list.GetAllConstructed() == all);
     return 0;
 }

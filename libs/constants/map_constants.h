@@ -1,5 +1,6 @@
 #pragma once
-// Values shared by everything that reads the map's height samples.
+// Values shared by everything that reads the map's height samples, and the
+// reach of its lights.
 #include <cstdint>
 #include <limits>
 
@@ -8,6 +9,8 @@ namespace tvk::constants {
 struct MapConstants {
     // A height sample that holds no height (no ground or no ceiling there).
     static constexpr int32_t HEIGHT_MAP_NO_DATA = std::numeric_limits<int32_t>::min();
+    // The farthest a point light reaches, in engine units.
+    static constexpr uint32_t MAX_LIGHT_RADIUS = 8320;
 };
 
 }  // namespace tvk::constants

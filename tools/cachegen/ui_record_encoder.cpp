@@ -187,4 +187,40 @@ Bytes EncodeGameComponent(const GameComponentRecord& r) {
     return w.out;
 }
 
+void AppendUISprite(Bytes& out, const UISpriteRecord& r, int32_t version) {
+    Writer w;
+    w.u32(uint32_t(r.spriteId));
+    w.u16(r.rotate);
+    w.u8(r.bits);
+    w.u8(r.transparency);
+    w.u8(r.outline);
+    w.u32(r.shadowRGB);
+    w.u8(r.vflip);
+    w.u8(r.hflip);
+    w.u32(r.rgb);
+    if (version >= 3) w.u8(r.clickMask);
+    if (version >= 6)
+        for (uint8_t e : r.edges) w.u8(e);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+}
+
+void AppendUIText(Bytes& out, const UITextRecord& r, int32_t version) {
+    Writer w;
+    if (r.fontId >= -1 && r.fontId < 32767) {
+        w.u16(r.fontId == -1 ? 32767u : uint32_t(r.fontId));
+    } else {
+        w.u32(uint32_t(r.fontId) | 0x80000000u);
+    }
+    if (version >= 2) w.u8(r.flag);
+    w.text(r.text);
+    w.u8(r.lineSpacing);
+    w.u8(r.hAlign);
+    w.u8(r.vAlign);
+    w.u8(r.shadow);
+    w.u32(r.rgb);
+    w.u8(r.transparency);
+    w.u8(r.maxLines);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+}
+
 }  // namespace tvk::cachegen

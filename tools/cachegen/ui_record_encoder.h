@@ -91,6 +91,31 @@ struct GameComponentRecord {
     std::vector<std::pair<uint8_t, GameComponentHook>> hooks;
     std::array<std::vector<int32_t>, 5> transmitLists;
 };
+// The typed parts components share: a sprite (19 bytes before version 3,
+// 20 to version 5, 24 from 6) and a text (a flag byte from version 2).
+struct UISpriteRecord {
+    int32_t spriteId = -1;
+    uint16_t rotate = 0;
+    uint8_t bits = 0;          // bit 0 tiling, bit 1 use alpha
+    uint8_t transparency = 0;  // 255 - alpha
+    uint8_t outline = 0;
+    uint32_t shadowRGB = 0;
+    uint8_t vflip = 0, hflip = 0;
+    uint32_t rgb = 0xFFFFFF;
+    uint8_t clickMask = 0;                      // version 3 on
+    std::array<uint8_t, 4> edges{};             // version 6 on: left, top, right, bottom
+};
+void AppendUISprite(Bytes& out, const UISpriteRecord& record, int32_t version);
+struct UITextRecord {
+    int32_t fontId = -1;  // written as the short form when below 32767 (-1 as 32767)
+    uint8_t flag = 0;     // version 2 on
+    std::string text;     // CP1252 bytes
+    uint8_t lineSpacing = 0, hAlign = 0, vAlign = 0, shadow = 0;
+    uint32_t rgb = 0xFFFFFF;
+    uint8_t transparency = 0;
+    uint8_t maxLines = 0;
+};
+void AppendUIText(Bytes& out, const UITextRecord& record, int32_t version);
 // The hook types a definition of this version stores, in stored order.
 std::vector<uint8_t> GameComponentHookOrder(int32_t version);
 Bytes EncodeGameComponent(const GameComponentRecord& record);

@@ -67,6 +67,18 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         return it == m_webContent.end() ? WebResponse{404, "text/plain; charset=utf-8", "no such content\n"}
                                         : it->second;
     });
+    m_web.HandleRequestPrefix("/img/", [this](const WebRequest& request) {
+        int32_t number = -1;
+        char tail = 0;
+        const bool named = std::sscanf(request.path.c_str(), "/img/image_%d.pn%c", &number, &tail) == 2 &&
+                           tail == 'g' && request.path == "/img/image_" + std::to_string(number) + ".png";
+        std::lock_guard<std::mutex> lock(m_webContentLock);
+        if (!named) return WebResponse{404, "text/plain; charset=utf-8", "no such image\n"};
+        ++m_remoteImageRequests[number];
+        const auto it = m_remoteImages.find(number);
+        return it == m_remoteImages.end() ? WebResponse{404, "text/plain; charset=utf-8", "no such image\n"}
+                                          : it->second;
+    });
     m_web.Handle("/slr.ws", [this](const std::string& query) {
         std::lock_guard<std::mutex> lock(m_worldListLock);
         m_worldListRequests.push_back(query);
@@ -117,6 +129,17 @@ int World::WebContentRequests(const std::string& name) const {
     std::lock_guard<std::mutex> lock(m_webContentLock);
     const auto it = m_webContentRequests.find(name);
     return it == m_webContentRequests.end() ? 0 : it->second;
+}
+
+void World::SetRemoteImage(int32_t number, const std::string& contentType, const std::string& body) {
+    std::lock_guard<std::mutex> lock(m_webContentLock);
+    m_remoteImages[number] = WebResponse{200, contentType, body};
+}
+
+int World::RemoteImageRequests(int32_t number) const {
+    std::lock_guard<std::mutex> lock(m_webContentLock);
+    const auto it = m_remoteImageRequests.find(number);
+    return it == m_remoteImageRequests.end() ? 0 : it->second;
 }
 
 void World::SetConfigEntry(const std::string& name, const std::string& value) {

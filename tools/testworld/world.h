@@ -63,6 +63,12 @@ public:
     void SetWebContent(const std::string& name, const std::string& contentType, const std::string& body);
     // How often "/webcontent?<name>" was asked for, set or not.
     int WebContentRequests(const std::string& name) const;
+    // Remote interface images served as "/img/image_<n>.png" under
+    // RemoteImageBaseUrl(); a number never set answers 404.
+    void SetRemoteImage(int32_t number, const std::string& contentType, const std::string& body);
+    // How often "/img/image_<n>.png" was asked for, set or not.
+    int RemoteImageRequests(int32_t number) const;
+    std::string RemoteImageBaseUrl() const { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
     // A named entry of the document ("<name>=<value>", as "gedigesturl").
     void SetConfigEntry(const std::string& name, const std::string& value);
     std::string WebContentUrl(const std::string& name) const {
@@ -102,6 +108,8 @@ private:
     mutable std::mutex m_webContentLock;  // guards m_webContent (web thread)
     std::map<std::string, WebResponse> m_webContent;
     std::map<std::string, int> m_webContentRequests;
+    std::map<int32_t, WebResponse> m_remoteImages;      // guarded by m_webContentLock
+    std::map<int32_t, int> m_remoteImageRequests;       // guarded by m_webContentLock
     std::map<std::string, std::string> m_configEntries;  // guarded by m_parametersLock
     mutable std::mutex m_worldListLock;  // guards the world list's fields (web thread)
     std::vector<uint8_t> m_worldList = EncodeWorldList({});

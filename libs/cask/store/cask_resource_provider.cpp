@@ -203,6 +203,10 @@ CaskResourceProvider::~CaskResourceProvider() {
     for (auto& requests : m_serverRequests) requests.clear();
 }
 
+const CaskArchiveSettings* CaskResourceProvider::FindArchive(uint32_t id) const {
+    return id < m_archiveSet.GetTableSize() ? m_archiveSet.GetByArchiveID(id) : nullptr;
+}
+
 bool CaskResourceProvider::CheckArchive(const CaskArchiveSettings& archive) const {
     const uint32_t id = archive.GetArchiveID();
     return id < m_archiveSet.GetTableSize() && m_archiveSet.GetByArchiveID(id) == &archive;

@@ -85,6 +85,9 @@ public:
     const DataStatus* GroupReady(const CaskArchiveSettings& archive, uint32_t group, const Priority* priority,
                                  bool urgent);
     void RequestArchive(const CaskArchiveSettings& archive);
+    // The provider's own settings of an archive, for callers that know only
+    // its id; null when it was not passed at initialisation.
+    const CaskArchiveSettings* FindArchive(uint32_t id) const;
     RequestArchiveStatus GetRequestArchiveStatus(const CaskArchiveSettings& archive) const;
     bool CheckIndexValid(const CaskArchiveSettings& archive) const;
     bool IsDiskCacheReady() const { return m_diskCache != nullptr; }

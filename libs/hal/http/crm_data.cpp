@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,15 @@
 namespace tvk::http {
 
 namespace {
+
+// An endpoint that names one of the view's server targets instead of an
+// address: letters, digits, '_', '-' and '.', never a scheme or a path.
+bool IsServerTargetName(const std::string& text) {
+    if (text.empty() || text.size() > 64) return false;
+    for (const char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+    return true;
+}
 
 // The member of an object, or null when value is no object or lacks it.
 // (JsonCpp's own accessors abort the process on values of the wrong type.)
@@ -316,7 +326,7 @@ void CRMData::ExtractBehaviour(const Json::Value& message) {
         if (name == "endpoint") {
             if (!value.isString()) {
                 LOG_ERROR("Received a non-string value for the target endpoint");
-            } else if (!IsWebURL(value.asString())) {
+            } else if (!IsWebURL(value.asString()) && !IsServerTargetName(value.asString())) {
                 // Left empty, so the reply ends invalid for want of an endpoint.
                 LOG_ERROR("Ignoring a CRM target endpoint with a non-web address '%s'",
                           UrlForLog(value.asCString()).c_str());

@@ -511,6 +511,12 @@ TEST(CRMData, OnlyWebAddressesAreFetched) {
     EXPECT_TRUE(crm.GetActionInfo().endpoint.empty());
     EXPECT_TRUE(log.Contains("Ignoring a CRM target endpoint with a non-web address 'file:///etc/passwd'"));
     EXPECT_TRUE(log.Contains(MISSING_ENDPOINT));
+
+    // A bare name is a server target of the view, kept; a path is neither.
+    ASSERT_TRUE(crm.SetFromJSON(Message("\"behaviour\":{\"endpoint\":\"shop_2.offer\"}")));
+    EXPECT_EQ(crm.GetActionInfo().endpoint, "shop_2.offer");
+    EXPECT_FALSE(crm.SetFromJSON(Message("\"behaviour\":{\"endpoint\":\"../etc/passwd\"}")));
+    EXPECT_TRUE(crm.GetActionInfo().endpoint.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/stylesheets/style_entries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -113,6 +114,13 @@ const std::vector<std::string>& Names() {
 const char* GetStyleEntryName(StyleEntryID id) {
     const auto& names = Names();
     return uint32_t(id) < names.size() ? names[uint32_t(id)].c_str() : nullptr;
+}
+
+StyleEntryID FindStyleEntry(std::string_view name) {
+    const auto& names = Names();
+    const auto it = std::find(names.begin(), names.end(), name);
+    TVK_ASSERT_MSG(it != names.end(), "unknown style entry %.*s", int(name.size()), name.data());
+    return StyleEntryID(uint16_t(it - names.begin()));
 }
 
 uint32_t StylePropertyKey(const char* name) {

@@ -4,6 +4,7 @@
 // tint groups keep fixed layouts, so a component reads a whole group from
 // its first id.
 #include <cstdint>
+#include <string_view>
 
 namespace tvk::ui {
 
@@ -18,6 +19,8 @@ constexpr uint32_t STYLE_TINT_GROUP = 2;
 
 // The id's name, or null past the table.
 const char* GetStyleEntryName(StyleEntryID id);
+// The id of a known name (asserted); components look their groups up once.
+StyleEntryID FindStyleEntry(std::string_view name);
 // hash32 of the name: 31 h + c over its bytes taken as signed, from 0.
 uint32_t StylePropertyKey(const char* name);
 

@@ -137,4 +137,11 @@ int32_t SeqType::GetRandomRateForSound(uint32_t frame) const {
     return low + int32_t(float(high - low) * math::FRand(1.0f));
 }
 
+const DataStatus* SeqType::GetAnimation(AssetBuilder& builder, AnimationBuildRequest& request, uint32_t modelKey,
+                                        const shared_ptr<graphics::Model>& model) const {
+    TVK_ASSERT_MSG(s_getAnimation != nullptr, "no asset builder has installed how sequences build animations");
+    if (s_getAnimation == nullptr) return &DataStatus::MISSING;
+    return s_getAnimation(*this, builder, request, modelKey, model);
+}
+
 }  // namespace tvk::game

@@ -12,9 +12,21 @@
 #include "game/marrow5/types/seq_group_type.h"
 #include "tvl/memory/make_shared_pool.h"
 
+namespace tvk::graphics {
+class Animation;
+class Model;
+}  // namespace tvk::graphics
+
 namespace tvk::game {
 
 class SeqTypeList;
+// The engine's asset builder and its animation job live in a library above
+// this one; a sequence reaches them through the hook that library installs.
+class AssetBuilder;
+class BuildAnimationMain;
+template <class T, class Job>
+class BuildRequest;
+using AnimationBuildRequest = BuildRequest<graphics::Animation, BuildAnimationMain>;
 
 // A sequence's sounds, by frame.
 struct SeqTypeSounds {
@@ -69,6 +81,20 @@ public:
     int32_t GetRangeEnd() const { return m_rangeEnd; }
     const shared_ptr<SeqGroupType>& GetSeqGroup() const { return m_seqGroup; }
 
+    // The sequence's animation for one model: gathers its frames or
+    // key-frame set and has the builder construct it, one job per request
+    // (the caller clears the request for another model). NOTLOADED while the
+    // frames load; MISSING when they cannot make an animation; READY once a
+    // job is held (the request then tells when it is done).
+    using GetAnimationHook = const DataStatus* (*)(const SeqType& seq, AssetBuilder& builder,
+                                                   AnimationBuildRequest& request, uint32_t modelKey,
+                                                   const shared_ptr<graphics::Model>& model);
+    static void SetGetAnimationHook(GetAnimationHook hook) { s_getAnimation = hook; }
+    const DataStatus* GetAnimation(AssetBuilder& builder, AnimationBuildRequest& request, uint32_t modelKey,
+                                   const shared_ptr<graphics::Model>& model) const;
+    // Drops what the sequence keeps of animations no one uses; it keeps none yet.
+    void CleanCache() const {}
+
 private:
     std::vector<uint32_t> ReadFrameIds(Packet& packet, uint32_t count);
     // The per-frame table sized to the sound frames on first use; false for
@@ -92,6 +118,8 @@ private:
     int32_t m_postanimMove = 3;
     int32_t m_duplicateBehaviour = 2;
     shared_ptr<SeqTypeSounds> m_sounds;
+
+    static inline GetAnimationHook s_getAnimation = nullptr;
 };
 
 // The sequence list reads sequence groups through the group list.

@@ -154,6 +154,28 @@ bool RenderDevice::RunOnPrimaryContextThread(const MainThreadTask& task) {
     return true;
 }
 
+void RenderDevice::ServeSecondaryContextRequestsUntil(const fixedfunction::function<bool(), 64>& done) {
+    TVK_ASSERT(this_thread::IsMainThread());
+    bool wasTaking;
+    {
+        std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
+        wasTaking = m_takePrimaryThreadRequests;
+        m_takePrimaryThreadRequests = true;
+    }
+    while (!done()) {
+        RunPrimaryThreadRequests();
+        if (window_thread::IsWindowThread()) {
+            window_thread::RunPendingTasks();
+        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds(500));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
+        m_takePrimaryThreadRequests = wasTaking;
+    }
+    RunPrimaryThreadRequests();
+}
+
 bool RenderDevice::ConsumeSecondaryContextFailure() {
     unsigned count = m_failSecondaryContexts.load();
     while (count != 0 && !m_failSecondaryContexts.compare_exchange_weak(count, count - 1)) {
@@ -201,34 +223,23 @@ bool RenderDevice::CreateSecondaryRenderContexts() {
         const unsigned threads = pool.GetNumberOfThreads();
         std::atomic<unsigned> finished{0};
         std::atomic<bool> created{true};
-        {
-            std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
-            m_takePrimaryThreadRequests = true;
-        }
-        std::vector<std::future<void>> done =
-            pool.RunOnceOnAllThreadsAsync("CreateSecondaryRenderContexts", [this, &finished, &created] {
-                if (!CreateSecondaryRenderContext()) {
-                    created = false;
-                }
-                ++finished;
-            });
+        std::vector<std::future<void>> done;
         // Pool threads need this thread for their contexts (and maybe for
         // windows): its work keeps running while they finish.
-        while (finished.load() < threads) {
-            RunPrimaryThreadRequests();
-            if (window_thread::IsWindowThread()) {
-                window_thread::RunPendingTasks();
+        ServeSecondaryContextRequestsUntil([&] {
+            if (done.empty()) {
+                done = pool.RunOnceOnAllThreadsAsync("CreateSecondaryRenderContexts", [this, &finished, &created] {
+                    if (!CreateSecondaryRenderContext()) {
+                        created = false;
+                    }
+                    ++finished;
+                });
             }
-            std::this_thread::sleep_for(std::chrono::nanoseconds(500));
-        }
+            return finished.load() >= threads;
+        });
         for (std::future<void>& future : done) {
             future.wait();
         }
-        {
-            std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
-            m_takePrimaryThreadRequests = false;
-        }
-        RunPrimaryThreadRequests();
         result = created.load();
     }
     if (!result) {

@@ -72,6 +72,10 @@ public:
     // run: at once on that thread, otherwise through the creation loop of
     // CreateSecondaryRenderContexts. False when nothing takes it.
     bool RunOnPrimaryContextThread(const MainThreadTask& task);
+    // Main thread: other threads may make their secondary contexts (their
+    // requests reach this thread and are run here, with the window's tasks)
+    // until `done` answers true. `done` is asked between rounds.
+    void ServeSecondaryContextRequestsUntil(const fixedfunction::function<bool(), 64>& done);
     // Failure injection: the next `count` secondary contexts are refused.
     void FailNextSecondaryContexts(unsigned count) { m_failSecondaryContexts.store(count); }
     bool ConsumeSecondaryContextFailure();

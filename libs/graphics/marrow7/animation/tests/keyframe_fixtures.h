@@ -29,6 +29,20 @@ inline shared_ptr<graphics::AnimBase> ChainSkeleton(uint32_t id, int joints = 2)
     return MakeSkeleton(r, id);
 }
 
+// Ten frames over skeleton `baseId` whose root's translation x runs from 0
+// to 10, a unit a frame.
+inline cachegen::KeyFrameRecord TenFrameSlide(uint16_t baseId) {
+    cachegen::KeyFrameRecord keys;
+    keys.baseId = baseId;
+    keys.end = 10;
+    cachegen::AnimCurveRecord c;
+    c.type = 1;
+    c.subType = 4;  // translation x
+    c.keys = {{0, 0, 1, 1, 1, 1}, {10, 10, 1, 1, 1, 1}};
+    keys.curves = {c};
+    return keys;
+}
+
 // The root's translation x runs linearly from x0 at frame 0 to x1 at the
 // last frame; sampled once a frame.
 inline shared_ptr<graphics::Animation> SlideAnimation(const shared_ptr<graphics::AnimBase>& skeleton, uint16_t frames,

@@ -1,9 +1,11 @@
 #pragma once
-// The sky: cube maps (or sky models) cross-faded from a current to a target
+// The sky: cube maps or sky models cross-faded from a current to a target
 // one over a transition time. The sky box manager renders each sky box into
 // its own "SkyBoxMap" texture; in reflection views a sky box draws itself
-// directly, as a full-screen quad at the far plane behind the scene.
+// directly: its models at the camera pushed to the far plane, tinted by the
+// exposure, then its maps as a full-screen quad behind the scene.
 #include <cstdint>
+#include <vector>
 
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_element_pool.h"
@@ -18,8 +20,18 @@ class TextureCube;
 
 namespace tvk::graphics {
 
+class BillboardBatchInstance;
+class GeometryBatchInstance;
 class Model;
 class SkyBox;
+
+// One geometry batch of a sky model in the order the sky draws them.
+struct SkyModelBatchOrder {
+    uint8_t m_batchIndex = 0;
+    // The batch's first source sequence; -1 when it has none.
+    int m_sequenceId = -1;
+};
+using SkyModelRenderOrder = std::vector<SkyModelBatchOrder>;
 
 // No sky chosen yet; -1 as a pending identifier is "no sky".
 constexpr int SKYBOX_ID_UNINITIALISED = -2;
@@ -38,6 +50,11 @@ public:
     void Render(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
                 EffectManager& effects) override;
     DrawableRenderer* GetRenderer(MW7Core& core) override;
+
+    // A sky model's batches in `order`, at the camera and behind everything.
+    static void RenderSkyModel(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view,
+                               RenderPassType pass, EffectManager& effects, Model& model,
+                               const SkyModelRenderOrder& order);
 
     SkyBox* m_skyBox;
     float m_progress;
@@ -73,6 +90,14 @@ public:
     bool HasSkyTexture() const;
     bool HasVisibleSkyTexture() const { return m_ShowSkyBox && HasSkyTexture(); }
     bool HasModel() const { return m_currentModel != nullptr; }
+    // The fades of a cross-fade at `progress`: the current model fades out
+    // by -progress, the target in by progress - 1.
+    void SetModelFades(float progress);
+    // One entry a batch, by sequence ascending (equal sequences in no fixed order).
+    static void SetupRenderOrderForSkyModel(SkyModelRenderOrder& order, const Model& model);
+    static void SortSkyModelRenderOrder(SkyModelRenderOrder& order);
+    const SkyModelRenderOrder& GetCurrentModelRenderOrder() const { return m_currentModelRenderOrder; }
+    const SkyModelRenderOrder& GetTargetModelRenderOrder() const { return m_targetModelRenderOrder; }
     // What the sky's target is cleared to: nothing shows through a map.
     math::Vector4T<float> GetDesiredClearColour(const math::Vector4T<float>& colour) const;
     void SetExposure(float exposure) { m_exposure = exposure; }
@@ -107,6 +132,14 @@ private:
                                     const EffectManager& effects, bool forward);
     void UpdateForwardPassEffect(DrawableSortKey& sortKey, RenderPassEffect& passEffect, MW7Core& core,
                                  const EffectManager& effects, bool drawFirst, bool transitioning);
+    // Chooses the sky shaders of a model's batches for the view's passes.
+    void GatherSkyModel(MW7Core& core, const SceneViewData& view, const EffectManager& effects, Model& model,
+                        bool forward);
+    void UpdateSkyBatchForwardPassEffect(RenderPassEffect& passEffect, MW7Core& core, const EffectManager& effects,
+                                         const GeometryBatchInstance& instance);
+    void UpdateSkyBillboardBatchForwardPassEffect(RenderPassEffect& passEffect, MW7Core& core,
+                                                  const EffectManager& effects, const BillboardBatchInstance& instance);
+    void RebuildRenderOrders();
 
     uint64_t m_lastUpdateTime = 0;
     uint64_t m_transitionStartTime = 0;
@@ -116,6 +149,8 @@ private:
     shared_ptr<render::TextureCube> m_targetMap;
     shared_ptr<Model> m_currentModel;
     shared_ptr<Model> m_targetModel;
+    SkyModelRenderOrder m_currentModelRenderOrder;
+    SkyModelRenderOrder m_targetModelRenderOrder;
     shared_ptr<render::RenderTargets> m_renderTargets;
     int m_pendingSkyID = SKYBOX_ID_UNINITIALISED;
     uint64_t m_pendingSkyTransitionTime = 0;

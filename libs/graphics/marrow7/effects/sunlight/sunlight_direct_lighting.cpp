@@ -36,7 +36,7 @@ bool SunlightDirectLighting::Initialise() {
 bool SunlightDirectLighting::CreateRenderingResources() {
     bool created = true;
     if (EffectUniformBuffersSupported() && !m_constBuffer.IsCreated()) {
-        created = m_constBuffer.Create(sizeof(DirectionalLight::ShaderConsts), render::DYNAMIC_BUFFER, nullptr);
+        created = m_constBuffer.Create(1, nullptr);
     }
     Update();
     return created;
@@ -53,7 +53,7 @@ void SunlightDirectLighting::Update() {
         math::Vector4T<float>(m_directionalLight.GetAmbientColour(t) * m_ambientScale, 1.0f);
     m_shaderConsts.m_colour = math::Vector4T<float>(m_directionalLight.GetColour(t), 1.0f);
     if (m_constBuffer.IsCreated()) {
-        m_constBuffer.Update(0, sizeof(m_shaderConsts), &m_shaderConsts, EFFECT_BUFFER_UPDATE_NOW);
+        m_constBuffer.Update(0, m_shaderConsts);
     }
 }
 
@@ -96,7 +96,10 @@ void SunlightDirectLighting::SetShaderConstants(render::DrawCallState& state, re
 void SunlightDirectLighting::SetShaderConstantsDirect(render::DrawCallState& state,
                                                       render::ShaderProgram& program) const {
     if (EffectUniformBuffersSupported()) {
-        state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot), &m_constBuffer);
+        if (m_constBuffer.HasCurrentBuffer()) {
+            state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot),
+                                                                  &m_constBuffer.CurrentBuffer());
+        }
         return;
     }
     static const HashedString invSunDirection("uInvSunDirection");

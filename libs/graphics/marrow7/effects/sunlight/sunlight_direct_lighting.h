@@ -9,7 +9,7 @@
 
 #include "graphics/marrow7/lighting/directional_light.h"
 #include "graphics/marrow7/materials/effects/effect.h"
-#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/buffers/history_cached_dynamic_buffer.h"
 
 namespace tvk::tweak {
 class Container;
@@ -36,6 +36,8 @@ public:
     void BindConstBufferToShader(render::ShaderProgram& program) const override;
     bool CreateRenderingResources() override;
     void DestroyRenderingResources() override;
+    // Buffers of earlier constants age out once a frame.
+    void OnEndFrame() override { m_constBuffer.RotateBuffers(); }
 
     // Each set is followed by Update; a duration below 1 ms jumps.
     void SetDirection(const math::Vector3T<float>& direction, int64_t durationMs, uint64_t nowMs);
@@ -67,12 +69,15 @@ public:
     // once a frame while a transition runs.
     void Update();
     const DirectionalLight::ShaderConsts& GetShaderConsts() const { return m_shaderConsts; }
+    const render::TypedShaderConstBuffer<DirectionalLight::ShaderConsts>& GetConstBuffer() const {
+        return m_constBuffer;
+    }
 
 private:
     MW7Core& m_core;
     DirectionalLight m_directionalLight;
     DirectionalLight::ShaderConsts m_shaderConsts;
-    render::ShaderConstBuffer m_constBuffer;
+    render::TypedShaderConstBuffer<DirectionalLight::ShaderConsts> m_constBuffer;
     int m_constBufferSlot;
     math::Vector3T<float> m_tweakColour{0.0f, 0.0f, 0.0f};
     math::Vector3T<float> m_tweakDirection{0.0f, 0.0f, 0.0f};

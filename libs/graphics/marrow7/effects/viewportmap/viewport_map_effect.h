@@ -5,6 +5,7 @@
 // are dropped after ten seconds without one; renderers name each draw's
 // map, and the module binds its texture with the texture's size.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "graphics/marrow7/materials/effects/effect.h"
@@ -50,15 +51,17 @@ public:
     void Update();
     void Update(uint64_t nowMs);
     // The formats accepted from now on; every map is dropped to be loaded
-    // again in them.
+    // again in them. A new manager has no mode yet, so its first call
+    // always chooses formats.
     void SetTextureMode(TextureMode mode);
+    const std::optional<TextureMode>& GetTextureMode() const { return m_mode; }
     render::TextureFormatBitSet GetAcceptedFormats() const { return m_formats; }
     const std::vector<ViewportMapEntry>& GetEntries() const { return m_entries; }
 
 private:
     TextureManager& m_textures;
     SkyBoxManager& m_skyBoxes;
-    TextureMode m_mode = TextureMode::TEXTURE_MODE_MINIMAL;
+    std::optional<TextureMode> m_mode;
     render::TextureFormatBitSet m_formats;
     std::vector<ViewportMapEntry> m_entries;
 };

@@ -461,7 +461,7 @@ void VolumetricScatteringEffect::Render(render::RenderContext& context, const re
         program.SetShaderConstMatrix4(viewMatrix, 1u, &m_viewMatrix);
         program.SetShaderConstMatrix4(invViewProj, 1u, &m_invViewProjMatrix);
         program.SetShaderConstFloat3(cameraPosition, m_cameraPosition.x, m_cameraPosition.y, m_cameraPosition.z);
-        lookup.SetShaderConstants(program);
+        lookup.SetShaderConstants(state, program);
         program.SetShaderConstFloat4(zBufferParams, m_zBufferParams.x, m_zBufferParams.y, m_zBufferParams.z,
                                      m_zBufferParams.w);
         program.SetShaderConstInt1(sampleCount, m_sampleCount);
@@ -507,7 +507,7 @@ void VolumetricScatteringEffect::Render(render::RenderContext& context, const re
         BindTexture(state, program, 1, Depth(m_resolvedRT), depthTex, linear);
         BindTexture(state, program, 2, Colour(m_halfResVolumetricsRT1), halfSource, linear);
         BindTexture(state, program, 3, Depth(m_halfResDepthRT), halfDepth, linear);
-        lookup.SetShaderConstants(program);
+        lookup.SetShaderConstants(state, program);
         program.SetShaderConstFloat4(zBufferParams, m_zBufferParams.x, m_zBufferParams.y, m_zBufferParams.z,
                                      m_zBufferParams.w);
         program.SetShaderConstFloat3(litColour, m_litColour.x, m_litColour.y, m_litColour.z);

@@ -99,6 +99,8 @@ public:
     bool CreateBayesianDitherTexture();
     // The 128 x 128 blue-noise table in place of the ordered dither.
     bool CreateBlueNoiseDitherTexture();
+    // The ground-fog noise is compiled out of the march: nothing to make.
+    bool CreateNoiseTexture() { return true; }
 
     // The "Volumetrics" panel and the flagged targets stacked from the top
     // of the viewport.

@@ -17,6 +17,16 @@ math::Vector4T<float> Mul(const math::Vector4T<float>& a, const math::Vector4T<f
     return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
 }
 
+// All points in pass 1, all again in pass 2, then the builder's smallest.
+math::Sphere BoundingSphereOf(const math::Vector4T<float>* points, size_t count) {
+    graphicutils::BoundingSphereBuilder builder;
+    builder.BeginPass1();
+    for (size_t i = 0; i < count; ++i) builder.AddPointPass1(points[i].GetXYZ());
+    builder.BeginPass2();
+    for (size_t i = 0; i < count; ++i) builder.AddPointPass2(points[i].GetXYZ());
+    return builder.End();
+}
+
 }  // namespace
 
 void Frustum::Set(const math::Matrix44T<float>& projection) {
@@ -68,12 +78,21 @@ void CreateFrustumPointsFromCascadeInterval(CascadePoints& points, float interva
 }
 
 void CreateFrustumBoundingSphere(math::Sphere& sphere, const CascadePoints& points) {
-    graphicutils::BoundingSphereBuilder builder;
-    builder.BeginPass1();
-    for (const math::Vector4T<float>& p : points) builder.AddPointPass1(p.GetXYZ());
-    builder.BeginPass2();
-    for (const math::Vector4T<float>& p : points) builder.AddPointPass2(p.GetXYZ());
-    sphere = builder.End();
+    sphere = BoundingSphereOf(points.data(), points.size());
+}
+
+void CreateFrustumBoundingSphere(math::Sphere& sphere, const math::Vector4T<float>& a, const math::Vector4T<float>& b) {
+    const math::Vector4T<float> points[2] = {a, b};
+    sphere = BoundingSphereOf(points, 2);
+}
+
+void CreateAABBPoints(CascadePoints& points, const math::Vector4T<float>& centre, const math::Vector4T<float>& extents) {
+    static constexpr float SIGNS[8][3] = {{1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1},
+                                          {1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {-1, -1, 1}};
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i] = {SIGNS[i][0] * extents.x + centre.x, SIGNS[i][1] * extents.y + centre.y,
+                     SIGNS[i][2] * extents.z + centre.z, extents.w + centre.w};
+    }
 }
 
 void CreateLightSpaceFrustumAABB(math::Vector4T<float>* min, math::Vector4T<float>* max, const CascadePoints& points,
@@ -101,6 +120,22 @@ void SnapProjectionToTexelBoundaries(math::Vector4T<float>* projTranslation,
     const float x = origin.x * half, y = origin.y * half;
     projTranslation->x += (std::round(x) - x) / half;
     projTranslation->y += (std::round(y) - y) / half;
+}
+
+void SnapProjectionToTexelBoundaries(math::Vector4T<float>* min, math::Vector4T<float>* max, uint32_t resolution) {
+    TVK_ASSERT_MSG(min != nullptr && max != nullptr, "pLightCamOrthographicMinOut && pLightCamOrthographicMaxOut");
+    if (min == nullptr || max == nullptr || resolution == 0) return;
+    const float unitX = std::fabs(max->x - min->x) / float(resolution);
+    const float unitY = std::fabs(max->y - min->y) / float(resolution);
+    // A flat box has no texels to snap to.
+    if (unitX > 0.0f) {
+        min->x = std::round(min->x / unitX) * unitX;
+        max->x = std::round(max->x / unitX) * unitX;
+    }
+    if (unitY > 0.0f) {
+        min->y = std::round(min->y / unitY) * unitY;
+        max->y = std::round(max->y / unitY) * unitY;
+    }
 }
 
 math::Vector3T<float> LightUpVector(const math::Vector3T<float>& direction) {

@@ -37,6 +37,11 @@ void CalcPracticalCascadeSplitDistances(std::array<float, 4>& splits, uint32_t c
 void CreateFrustumPointsFromCascadeInterval(CascadePoints& points, float intervalStart, float intervalEnd,
                                             const math::Matrix44T<float>& projection);
 void CreateFrustumBoundingSphere(math::Sphere& sphere, const CascadePoints& points);
+// The sphere through two points (a segment's ends), by the same builder.
+void CreateFrustumBoundingSphere(math::Sphere& sphere, const math::Vector4T<float>& a, const math::Vector4T<float>& b);
+// The eight corners of the box `centre` +- `extents`: the four of its
+// -z face first, x turning fastest from +, then the four of its +z face.
+void CreateAABBPoints(CascadePoints& points, const math::Vector4T<float>& centre, const math::Vector4T<float>& extents);
 // The light-space box of view-space points, over all four components.
 void CreateLightSpaceFrustumAABB(math::Vector4T<float>* min, math::Vector4T<float>* max, const CascadePoints& points,
                                  const math::Matrix44T<float>& cameraView, const math::Matrix44T<float>& lightView);
@@ -45,6 +50,9 @@ void CreateLightSpaceFrustumAABB(math::Vector4T<float>* min, math::Vector4T<floa
 // the cascade's texels then stay put in the world as the camera moves.
 void SnapProjectionToTexelBoundaries(math::Vector4T<float>* projTranslation,
                                      const math::Matrix44T<float>& viewProjection, uint32_t resolution);
+// Snaps a light-space box instead: x and y of both corners to whole
+// multiples of the box's texel size at `resolution`; z and w are kept.
+void SnapProjectionToTexelBoundaries(math::Vector4T<float>* min, math::Vector4T<float>* max, uint32_t resolution);
 // World up, or world right when the direction runs along world up.
 math::Vector3T<float> LightUpVector(const math::Vector3T<float>& direction);
 math::Vector3T<double> LightUpVector(const math::Vector3T<double>& direction);

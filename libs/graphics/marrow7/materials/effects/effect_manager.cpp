@@ -2,7 +2,10 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/effects/clip_plane_effect.h"
+#include "graphics/marrow7/materials/effects/debug_effects.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
+#include "graphics/marrow7/materials/effects/light_scattering_effect.h"
+#include "graphics/marrow7/materials/effects/stipple_cutout_effect.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
@@ -23,6 +26,19 @@ namespace {
 constexpr int VIEW_TRANSFORMS_SLOT = 0;
 constexpr int CLIP_PLANE_SLOT = 9;
 
+// The modules of one material or instance: the stipple cut-out and the
+// developer views.
+std::unique_ptr<Effect> MakeMaterialModule(EffectType type) {
+    switch (type) {
+        case STIPPLE_TRANSPARENCY_CUTOUT: return std::make_unique<StippleCutoutEffect>();
+        case DEBUG_EMISSIVE_SCALE: return std::make_unique<DebugEmissiveEffect>();
+        case DEBUG_TEXEL_DENSITY: return std::make_unique<DebugTexelDensityEffect>();
+        case DEBUG_MATERIAL_HIGHLIGHT: return std::make_unique<DebugMaterialHighlightEffect>();
+        case DEBUG_TERRAIN_SPECULAR_MAX: return std::make_unique<DebugTerrainSpecularEffect>();
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 EffectManager::EffectManager() {
@@ -34,12 +50,14 @@ EffectManager::EffectManager() {
             m_effects[type] = std::make_unique<ClipPlaneEffect>(CLIP_PLANE_SLOT);
             m_moduleEffects.Add(EffectType(type));
         } else if (type == VIEWPORTLOOKUPSCALE) {
-            m_effects[type] = std::make_unique<ViewportLookupScale>();
+            m_effects[type] = std::make_unique<ViewportLookupScale>(ViewportLookupScale::CONST_BUFFER_SLOT);
             m_moduleEffects.Add(EffectType(type));
         } else if (type == FOG_DISTANCE) {
-            // Drawables ask it whether a draw is fogged; its constants are
-            // not set through the manager.
-            m_effects[type] = std::make_unique<FogEffect>();
+            m_effects[type] = std::make_unique<FogEffect>(this, FogEffect::CONST_BUFFER_SLOT);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == LIGHT_SCATTERING) {
+            m_effects[type] = std::make_unique<LightScatteringEffect>(this, LightScatteringEffect::CONST_BUFFER_SLOT);
+            m_moduleEffects.Add(EffectType(type));
         } else if (type == VERTEX_TRANSFORMS2D) {
             m_effects[type] = std::make_unique<VertexTransforms2D>();
             m_moduleEffects.Add(EffectType(type));
@@ -58,7 +76,9 @@ EffectManager::EffectManager() {
         } else if (type == WATER_EMISSIVE) {
             m_effects[type] = std::make_unique<WaterEmissiveShaderEffect>();
             m_moduleEffects.Add(EffectType(type));
-
+        } else if (std::unique_ptr<Effect> module = MakeMaterialModule(EffectType(type))) {
+            m_effects[type] = std::move(module);
+            m_moduleEffects.Add(EffectType(type));
         } else {
             m_effects[type] = std::make_unique<Effect>();
         }
@@ -131,6 +151,11 @@ void EffectManager::BindConstBufferToShader(render::ShaderProgram& program, cons
     TVK_ASSERT(program.IsReady());
     if (!EffectUniformBuffersSupported()) return;
     ForEach(list, [&](EffectType, Effect& effect) { effect.BindConstBufferToShader(program); });
+    // Every engine program's prelude declares the lookup-scale block: it is
+    // kept off slot 0 (the view transforms) whether or not the list names it.
+    if (!list.Contains(VIEWPORTLOOKUPSCALE) && m_effects[VIEWPORTLOOKUPSCALE]) {
+        m_effects[VIEWPORTLOOKUPSCALE]->BindConstBufferToShader(program);
+    }
 }
 
 void EffectManager::CreateRenderingResources() {

@@ -1,7 +1,12 @@
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "hal/render/shaders/shader_program.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/state/render_pipeline_state.h"
 #include "tvl/string/hashed_string.h"
 
 namespace tvk::graphics {
@@ -10,11 +15,50 @@ void ViewportLookupScale::SetViewportLookupScale(const render::Viewport& viewpor
     const float x = float(viewport.m_X), y = float(viewport.m_Y);
     const float w = float(viewport.m_Width), h = float(viewport.m_Height);
     m_data.m_viewportLookupScale = {1.0f / w, 1.0f / h, w, h};
-    m_data.m_viewportOffsetScale = {x / size.x, y / size.y, w / size.x, h / size.y};
+    m_data.m_viewportOffsetScale = {x * (1.0f / size.x), y * (1.0f / size.y), w * (1.0f / size.x), h * (1.0f / size.y)};
     m_data.m_fullScreenLookupScale = {1.0f / size.x, 1.0f / size.y, size.x, size.y};
+    UpdateShaderConstants();
 }
 
-void ViewportLookupScale::SetShaderConstants(render::ShaderProgram& program) const {
+void ViewportLookupScale::SetData(const Data& data) {
+    m_data = data;
+    UpdateShaderConstants();
+}
+
+void ViewportLookupScale::UpdateShaderConstants() {
+    // Passes set the data whether or not the type was ever enabled.
+    if (!m_buffer.IsCreated()) {
+        CreateRenderingResources();
+        return;
+    }
+    m_buffer.Update(0, m_data);
+}
+
+bool ViewportLookupScale::CreateRenderingResources() {
+    if (!EffectUniformBuffersSupported() || m_buffer.IsCreated()) return true;
+    return m_buffer.Create(1, &m_data);
+}
+
+void ViewportLookupScale::BindConstBufferToShader(render::ShaderProgram& program) const {
+    if (!EffectUniformBuffersSupported()) return;
+    static const HashedString blockName("ViewportLookupScale");
+    program.BindConstBufferSlot(unsigned(m_slot), blockName, sizeof(Data));
+}
+
+void ViewportLookupScale::SetShaderConstants(render::DrawCallState& state, render::ShaderProgram& program) const {
+    if (EffectUniformBuffersSupported()) {
+        // A pass's own program was never bound by the effect manager.
+        BindConstBufferToShader(program);
+        if (!m_buffer.HasCurrentBuffer()) return;
+        // The effect manager may have bound it for this draw already.
+        render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
+        const std::pair<uint32_t, const render::ShaderConstBuffer*> entry(uint32_t(m_slot), &m_buffer.CurrentBuffer());
+        const auto& bound = pipeline.GetPSConstBuffers();
+        if (std::find(bound.begin(), bound.end(), entry) == bound.end()) {
+            pipeline.SetPSShaderConstBuffer(entry.first, entry.second);
+        }
+        return;
+    }
     static const HashedString lookupScale("uViewportLookupScale");
     static const HashedString offsetScale("uViewportOffsetScale");
     static const HashedString fullScreen("uFullScreenLookupScale");
@@ -26,8 +70,9 @@ void ViewportLookupScale::SetShaderConstants(render::ShaderProgram& program) con
     set(fullScreen, m_data.m_fullScreenLookupScale);
 }
 
-void ViewportLookupScale::SetShaderConstants(render::DrawCallState&, render::RenderContext&, Shader& shader) const {
-    SetShaderConstants(shader.GetProgram());
+void ViewportLookupScale::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
+                                             Shader& shader) const {
+    SetShaderConstants(state, shader.GetProgram());
 }
 
 }  // namespace tvk::graphics

@@ -3,20 +3,6 @@
 // insert among their own: the stipple cut-out and material-highlight
 // uniforms of the model and terrain pixel shaders (the water shaders' come
 // from their common water effect).
-#include <string>
-
+#include "graphics/marrow7/materials/effects/debug_effects.h"
+#include "graphics/marrow7/materials/effects/stipple_cutout_effect.h"
 #include "graphics/marrow7/materials/effects/water_common_shader_effect.h"
-
-namespace tvk::graphics {
-
-struct StippleCutoutEffect {
-    static std::string BuildUniforms();
-};
-
-struct DebugMaterialHighlightEffect {
-    // The material the debug highlight shows; -1 for none.
-    static inline int m_materialHighlightID = -1;
-    static std::string BuildUniforms();
-};
-
-}  // namespace tvk::graphics

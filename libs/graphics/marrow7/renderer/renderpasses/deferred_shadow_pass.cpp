@@ -111,7 +111,7 @@ void DeferredShadowPass::Render(MW7Core& core, const render::DrawCallState& stat
         pipeline.SetPSTextureSamplerPair(0, normals, program.GetUniformLocationIndex(normalTexture), point, false);
         pipeline.SetPSTextureSamplerPair(1, depth, program.GetUniformLocationIndex(depthTexture), point, false);
         effects.SetShaderConstants(state, context, *shader, list);
-        lookup.SetShaderConstants(program);
+        lookup.SetShaderConstants(state, program);
         QuadEndRender(state, context);
         state.SetInputAssemblerState(nullptr);
     }

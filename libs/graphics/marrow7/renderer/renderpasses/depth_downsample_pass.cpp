@@ -79,7 +79,7 @@ void DepthDownsamplePass::Render(MW7Core& core, const render::DrawCallState& sta
         render::ShaderProgram& program = shader->GetProgram();
         render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
         effects.SetShaderConstants(state, context, *shader, m_effectList);
-        lookup.SetShaderConstants(program);
+        lookup.SetShaderConstants(state, program);
         static const HashedString texelSize("uTexelSize");
         static const HashedString depthTexture("uDepthTexture");
         const render::Texture::Desc& target = colour->GetDesc();

@@ -170,7 +170,7 @@ void SSAOPass::Render(MW7Core& core, const render::DrawCallState& stateIn, Effec
         SetQuadStream(input);
         state.SetInputAssemblerState(&input);
         effects.SetShaderConstants(state, context, *shader, m_effectList);
-        lookup.SetShaderConstants(program);
+        lookup.SetShaderConstants(state, program);
         SetSharedState(state, context, program, view);
         setConstants(state, program);
         QuadEndRender(state, context);

@@ -1287,6 +1287,10 @@ TEST_F(ForwardVolumetricsTest, TheBlueNoiseDitherDrawsTheFogAsTheOrderedOneDoes)
     EXPECT_GT(blue, H * 40u);
     ASSERT_TRUE(Volumetrics().CreateBayesianDitherTexture());
     EXPECT_EQ(Volumetrics().GetDitherSize(), 4);
+    // No noise texture is made: the dither and the module stay as they are.
+    EXPECT_TRUE(Volumetrics().CreateNoiseTexture());
+    EXPECT_EQ(Volumetrics().GetDitherSize(), 4);
+    EXPECT_TRUE(Volumetrics().IsReady());
 }
 
 TEST(VolumetricScatteringParams, MieTermsAndDefaults) {

@@ -1,13 +1,17 @@
 // The entity side's resource manager over sequence and base-animation-set
-// records decoded by their own decoders, building animations from the
-// key-frame sets and older frames the test world's store serves; and a
-// sequence group merging two channels as a walk-merge provider.
-#include "graphics/marrow7/animation/seq/mw5_animation_resource_manager.h"
+// records decoded by their own decoders, its animations built by the asset
+// builder's threads from the key-frame sets and older frames the test
+// world's store serves; and a sequence group merging two channels as a
+// walk-merge provider.
+#include "game/marrow5/animation/mw5_animation_resource_manager.h"
 
 #include <gtest/gtest.h>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/assetbuilder/asset_builder.h"
 #include "game/marrow5/config/config_type.h"
 #include "graphics/marrow7/animation/animation_state.h"
 #include "graphics/marrow7/animation/asm/animation_state_machine.h"
@@ -24,6 +28,8 @@ using game::BASType;
 using game::MW5AnimationResourceManager;
 using game::SeqGroupType;
 using game::SeqType;
+using graphics::Model;
+using graphics::ModelConstructedState;
 const Array<LabelData> kNoLabels;
 const math::Matrix44T<float> kModel = math::Matrix44T<float>::IDENTITY;
 
@@ -47,15 +53,7 @@ protected:
         skeleton.joints = {{-1, {cachegen::TranslatedBind(0, 0, 0)}}, {0, {cachegen::TranslatedBind(0, 1, 0)}}};
         skeleton.originJoints = {0};
         m_store.AddRecord(test::AnimationStore::kBases, 1, cachegen::EncodeSkeleton(skeleton));
-        cachegen::KeyFrameRecord keys;
-        keys.baseId = 1;
-        keys.end = 10;
-        cachegen::AnimCurveRecord c;
-        c.type = 1;
-        c.subType = 4;
-        c.keys = {{0, 0, 1, 1, 1, 1}, {10, 10, 1, 1, 1, 1}};
-        keys.curves = {c};
-        m_store.AddRecord(test::AnimationStore::kKeyFrames, 7, cachegen::EncodeKeyFrameFile(keys));
+        m_store.AddRecord(test::AnimationStore::kKeyFrames, 7, cachegen::EncodeKeyFrameFile(test::TenFrameSlide(1)));
         const auto frame = [](int x) {
             cachegen::SkeletonFrameRecord f;
             f.skeletonId = 1;
@@ -69,16 +67,21 @@ protected:
         // 7: the key-frame set; 8: frames 0 and 1 of frame set 3, 3 and 4 ticks.
         m_seqs[7] = Decode<SeqType>({25, 0, 7, 0}, 7);
         m_seqs[8] = Decode<SeqType>({1, 0, 2, 0, 3, 0, 4, 0, 0, 0, 1, 0, 3, 0, 3, 0}, 8);
-        m_seqs[9] = m_seqs[7];
+        m_seqs[9] = Decode<SeqType>({25, 0, 7, 0}, 9);
         m_bas = Decode<BASType>({1, 0, 7, 0, 8, 0}, 1);  // ready 7, walk forward 8
+        // The engine's animation archives are the store's.
+        CaskArchive::Initialise(nullptr);
+        static char configStandIn;  // the builder hands it on; these jobs read none
+        m_builder.Initialise(&m_store.Provider(), reinterpret_cast<game::ConfigProvider*>(&configStandIn));
         m_manager = tvk::make_shared<MW5AnimationResourceManager>(
-            [this](int32_t id, const DataStatus** status) {
+            m_builder, [this](int32_t id, const DataStatus** status) {
                 const bool loading = id == 9 && !m_seq9Here;
                 *status = loading ? &DataStatus::NOTLOADED : &DataStatus::READY;
                 return loading || m_seqs.count(id) == 0 ? shared_ptr<SeqType>() : m_seqs[id];
-            },
-            MW5AnimationResourceManager::Archives{m_store.Provider(), m_store.Bases(), m_store.Frames(),
-                                                  m_store.KeyFrames()});
+            });
+        m_model = tvk::make_shared<Model>();
+        m_model->SetLabelCentres(test::MakeLabels(2));
+        m_model->SetConstructedState(ModelConstructedState::DATA_AND_MAT);
         m_variables.AddUintVariable("Mode", 0, 10, 0);
     }
     void TearDown() override { test::SetClockNS(0); }
@@ -103,12 +106,24 @@ protected:
             [&] {
                 machine.Update(m_tick++);
                 m_manager->Update();
+                m_builder.Service();
                 return machine.ResourcesLoaded();
             },
             limit);
     }
 
+    // Ticks the manager and the builder while the store serves.
+    bool UpdateUntil(const std::function<bool()>& done) {
+        return m_store.Pump([&] {
+            m_manager->Update();
+            m_builder.Service();
+            return done();
+        });
+    }
+
     test::AnimationStore m_store;
+    game::AssetBuilder m_builder{2};
+    shared_ptr<Model> m_model;
     std::map<int32_t, shared_ptr<SeqType>> m_seqs;
     shared_ptr<BASType> m_bas;
     bool m_seq9Here = false;
@@ -121,7 +136,7 @@ TEST_F(ResourceManagerTest, SequencesAndBaseSlotsBecomeReadyParametersOnceTheirD
     AnimationStateMachine machine = Machine();
     // Without a model nothing is built.
     EXPECT_FALSE(RunUntilLoaded(machine, std::chrono::milliseconds(200)));
-    m_manager->SetModel(test::MakeLabels(2), 1);
+    m_manager->SetModel(m_model);
     m_manager->SetBASType(m_bas);
     // Sequence 9's record is still loading: asked again on every update.
     EXPECT_FALSE(RunUntilLoaded(machine, std::chrono::milliseconds(300)));
@@ -160,25 +175,59 @@ TEST_F(ResourceManagerTest, BaseSlotsResolveThroughTheSet) {
     }
 }
 
-// Stored descriptions that name no sequence of the set (a slot it lacks, or
-// no slot at all) settle with nothing to play, and do not trap.
-TEST_F(ResourceManagerTest, ADescriptionTheSetCannotResolveHasNothingToPlay) {
+// Stored descriptions that name nothing the manager can play (a slot the set
+// lacks, no slot at all, a sequence that is not there, a sequence whose
+// frames are not there) settle without parameters: each is reported once,
+// none traps, and the list is not taken for all constructed.
+TEST_F(ResourceManagerTest, AResourceThatCanNeverBeBuiltIsReportedOnceAndHoldsTheListBack) {
+    m_seqs[10] = Decode<SeqType>({1, 0, 1, 0, 3, 0, 9, 0, 3, 0}, 10);  // frame 9 of frame set 3: not there
+    struct Case {
+        BasAnimType slot;
+        int32_t seq;
+    };
+    const Case cases[] = {{BasAnimType::RunForward, -1}, {BasAnimType::None, -1}, {BasAnimType::None, 42},
+                          {BasAnimType::None, 10}};
     test::AssertCapture asserts;
+    test::LogCapture log;
     AnimationStateResourceList list;
     int built = 0;
-    for (BasAnimType slot : {BasAnimType::RunForward, BasAnimType::None}) {
+    for (const Case& c : cases) {
         AnimationDescriptor description;
-        description.SetBasAnimType(slot);
+        description.SetBasAnimType(c.slot);
+        description.SetSeqID(c.seq);
         list.AddAnimationResource(description, [&](AnimationParameters::Pool::unique_ptr&&) { ++built; });
     }
+    // One that can: the lists's other resources still get theirs.
+    AnimationDescriptor ready;
+    ready.SetSeqID(7);
+    list.AddAnimationResource(ready, [&](AnimationParameters::Pool::unique_ptr&&) { ++built; });
     m_manager->RequestResources(list);
-    m_manager->SetModel(test::MakeLabels(2), 1);
+    m_manager->SetModel(m_model);
     m_manager->SetBASType(m_bas);
-    m_manager->Update();
-    EXPECT_TRUE(list.GetAllConstructed());
-    EXPECT_EQ(built, 0);
-    for (const AnimationResource& r : list.GetResources()) EXPECT_FALSE(r.Constructed());
+    ASSERT_TRUE(UpdateUntil([&] { return list.GetResources().back().Constructed(); }));
+    for (int i = 0; i < 5; ++i) m_manager->Update();
+    EXPECT_FALSE(list.GetAllConstructed());
+    EXPECT_EQ(built, 1);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_FALSE(list.GetResources()[i].Constructed()) << i;
+    EXPECT_EQ(log.Count("animation resource left unconstructed: base animation slot"), 2u);
+    EXPECT_EQ(log.Count("animation resource left unconstructed: sequence 42 is not there"), 1u);
+    EXPECT_EQ(log.Count("animation resource left unconstructed: sequence 10 gave no animation"), 1u);
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST_F(ResourceManagerTest, AListIsAllConstructedOnceEachOfItsResourcesIs) {
+    AnimationStateResourceList list;
+    for (int32_t seq : {7, 8}) {
+        AnimationDescriptor description;
+        description.SetSeqID(seq);
+        list.AddAnimationResource(description, [](AnimationParameters::Pool::unique_ptr&&) {});
+    }
+    m_manager->RequestResources(list);
+    m_manager->SetModel(m_model);
+    m_manager->Update();
+    EXPECT_FALSE(list.GetAllConstructed());  // the store has served nothing yet
+    ASSERT_TRUE(UpdateUntil([&] { return list.GetAllConstructed(); }));
+    for (const AnimationResource& r : list.GetResources()) EXPECT_TRUE(r.Constructed());
 }
 
 TEST_F(ResourceManagerTest, ASequenceGroupMergesChannelOneByItsJointWeights) {

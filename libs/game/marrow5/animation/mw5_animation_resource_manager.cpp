@@ -1,9 +1,9 @@
-#include "graphics/marrow7/animation/seq/mw5_animation_resource_manager.h"
+#include "game/marrow5/animation/mw5_animation_resource_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/assert.h"
-#include "game/marrow5/config/config_provider.h"
 #include "graphics/marrow7/animation/animation_parameters.h"
 #include "logger/logger.h"
 
@@ -44,78 +44,24 @@ const SlotGetter kSlotGetters[graphics::AnimationDescriptor::BAS_ANIM_TYPE_COUNT
 
 }  // namespace
 
-bool MW5AnimationResourceManager::AnimationBuild::Step(const SeqType& seq, const Archives& archives,
-                                                       const Array<graphics::LabelData>& labels) {
-    if (m_done) return true;
-    if (seq.IsKeyFramed()) {
-        if (m_keyFrameSet == nullptr) {
-            m_keyFrameSet = graphics::AnimKeyFrameSet::Pool::MakeShared(uint32_t(seq.GetKeyFrameSetID()),
-                                                                        archives.provider, archives.bases,
-                                                                        archives.keyFrames);
-        }
-        if (!m_keyFrameSet->Load()) {
-            if (!m_keyFrameSet->IsFailed()) return false;
-            LOG_WARN("sequence %d: key-frame set %d does not read; nothing to play", seq.GetMyID(),
-                     seq.GetKeyFrameSetID());
-            m_done = true;
-            return true;
-        }
-        m_animation = graphics::Animation::Pool::MakeShared(graphics::Animation::MW5Frames(), Array<uint32_t>(),
-                                                            labels, m_keyFrameSet);
-        m_done = true;
-        return true;
-    }
-    const std::vector<uint32_t>& ids = seq.GetFrames();
-    bool loaded = true;
-    for (uint32_t id : ids) {
-        shared_ptr<graphics::AnimFrameset>& set = m_frameSets[id >> 16];
-        if (set == nullptr) {
-            set = graphics::AnimFrameset::Pool::MakeShared(id >> 16, archives.provider, archives.bases,
-                                                           archives.frames);
-        }
-        loaded = set->Load() && loaded;
-    }
-    if (!loaded) return false;
-    graphics::Animation::MW5Frames frames(ids.size());
-    const std::vector<uint32_t>& lengths = seq.GetFrameLengths();
-    Array<uint32_t> delays(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const Array<shared_ptr<graphics::AnimationFrameMW5>>& set = m_frameSets[ids[i] >> 16]->GetFrames();
-        const uint32_t index = ids[i] & 0xFFFF;
-        frames[i] = index < set.size() ? set[index] : nullptr;
-        delays[i] = i < lengths.size() ? lengths[i] : 1;
-        if (frames[i] == nullptr) {
-            LOG_WARN("sequence %d: frame %u of frame set %u is not there; nothing to play", seq.GetMyID(), index,
-                     ids[i] >> 16);
-            m_done = true;
-            return true;
-        }
-    }
-    if (!ids.empty()) m_animation = graphics::Animation::Pool::MakeShared(frames, delays, labels, nullptr);
-    m_done = true;
-    return true;
-}
+MW5AnimationResourceManager::MW5AnimationResourceManager(AssetBuilder& builder, const ConfigProvider& config)
+    : MW5AnimationResourceManager(builder, SeqSourceFrom(config)) {}
 
-MW5AnimationResourceManager::MW5AnimationResourceManager(const ConfigProvider& config, const Archives& archives)
-    : m_seqs([&config](int32_t id, const DataStatus** status) { return config.GetConfig<SeqType>(id, status); }),
-      m_archives(archives) {}
-
-MW5AnimationResourceManager::MW5AnimationResourceManager(SeqSource seqs, const Archives& archives)
-    : m_seqs(std::move(seqs)), m_archives(archives) {}
+MW5AnimationResourceManager::MW5AnimationResourceManager(AssetBuilder& builder, SeqSource seqs)
+    : m_assetBuilder(builder), m_seqs(std::move(seqs)) {}
 
 void MW5AnimationResourceManager::RequestResources(graphics::AnimationStateResourceList& list) {
     if (m_resourceLists.count(&list) != 0) return;
     m_resourceLists[&list] = std::vector<LoadInfo>(list.GetResources().size());
 }
 
-void MW5AnimationResourceManager::SetModel(const Array<graphics::LabelData>& labels, uint32_t modelKey) {
-    m_labels = labels;
-    m_modelKey = modelKey;
-    m_hasModel = true;
-}
-
 void MW5AnimationResourceManager::Update() {
-    if (!m_hasModel) return;
+    if (m_model == nullptr) return;
+    for (auto& [list, loadInfos] : m_resourceLists) {
+        for (const LoadInfo& info : loadInfos) {
+            if (info.m_seq != nullptr) info.m_seq->CleanCache();
+        }
+    }
     LoadAnimations();
 }
 
@@ -126,11 +72,31 @@ void MW5AnimationResourceManager::LoadAnimations() {
         if (!TVK_VERIFY(resources.size() == loadInfos.size())) continue;
         bool all = true;
         for (size_t i = 0; i < resources.size(); ++i) {
-            if (resources[i].Constructed()) continue;
-            if (!LoadResource(resources[i], loadInfos[i], basType.get())) all = false;
+            if (!resources[i].Constructed() && !loadInfos[i].m_neverConstructs) {
+                LoadResource(resources[i], loadInfos[i], basType.get());
+            }
+            if (!resources[i].Constructed()) all = false;
         }
         if (all) list->SetAllConstructed();
     }
+}
+
+bool MW5AnimationResourceManager::NeverConstructs(LoadInfo& loadInfo, const char* format, int value) {
+    loadInfo.m_neverConstructs = true;
+    char reason[96];
+    snprintf(reason, sizeof reason, format, value);
+    LOG_WARN("animation resource left unconstructed: %s", reason);
+    return true;
+}
+
+bool MW5AnimationResourceManager::IsSettled(const graphics::AnimationStateResourceList& list) const {
+    const auto found = m_resourceLists.find(const_cast<graphics::AnimationStateResourceList*>(&list));
+    if (found == m_resourceLists.end()) return false;
+    const std::vector<AnimationResource>& resources = list.GetResources();
+    for (size_t i = 0; i < resources.size() && i < found->second.size(); ++i) {
+        if (!resources[i].Constructed() && !found->second[i].m_neverConstructs) return false;
+    }
+    return true;
 }
 
 int32_t MW5AnimationResourceManager::SeqIDForSlot(const BASType& basType, BasAnimType slot) {
@@ -153,7 +119,8 @@ bool MW5AnimationResourceManager::LoadResource(AnimationResource& resource, Load
         // A set without that animation, or a description that names neither
         // a sequence nor a slot (both stored data): the state has nothing to
         // play.
-        if (seqID == -1) return true;
+        if (seqID == -1) return NeverConstructs(loadInfo, "base animation slot %d names no sequence",
+                                                int(animDesc.GetBasAnimType()));
     }
     if (loadInfo.m_seq != nullptr) {
         TVK_ASSERT(loadInfo.m_seq->GetMyID() == seqID);
@@ -162,14 +129,22 @@ bool MW5AnimationResourceManager::LoadResource(AnimationResource& resource, Load
         loadInfo.m_seq = m_seqs(seqID, &status);
         if (status == &DataStatus::NOTLOADED) return false;
     }
-    if (loadInfo.m_seq == nullptr) return true;
-    if (loadInfo.m_modelKey != m_modelKey) {
-        loadInfo.m_modelKey = m_modelKey;
-        loadInfo.m_build = AnimationBuild();
+    if (loadInfo.m_seq == nullptr) return NeverConstructs(loadInfo, "sequence %d is not there", seqID);
+    const uint32_t modelKey = uint32_t(m_model->GetModelRawUniqueID());
+    if (loadInfo.m_modelKey != modelKey) {
+        loadInfo.m_modelKey = modelKey;
+        loadInfo.m_buildRequest.Clear();
     }
-    if (!loadInfo.m_build.Step(*loadInfo.m_seq, m_archives, m_labels)) return false;
-    const shared_ptr<graphics::Animation>& animation = loadInfo.m_build.GetAnimation();
-    if (animation == nullptr || !animation->IsConstructed()) return true;
+    const DataStatus* status = loadInfo.m_seq->GetAnimation(m_assetBuilder, loadInfo.m_buildRequest, modelKey, m_model);
+    if (status == &DataStatus::MISSING) return NeverConstructs(loadInfo, "sequence %d gave no animation", seqID);
+    if (status != &DataStatus::READY) return false;
+    if (!loadInfo.m_buildRequest.IsTaskDone()) {
+        // A job that built nothing leaves the request empty.
+        if (loadInfo.m_buildRequest.IsEmpty()) return NeverConstructs(loadInfo, "sequence %d gave no animation", seqID);
+        return false;
+    }
+    const shared_ptr<graphics::Animation>& animation = loadInfo.m_buildRequest.GetObj();
+    if (!animation->IsConstructed()) return NeverConstructs(loadInfo, "sequence %d gave no animation", seqID);
     const int32_t loopLength = std::min<int32_t>(animDesc.GetLoopLength(), int32_t(animation->GetFrameCount()));
     auto parameters = graphics::AnimationParameters::Pool::MakeUnique(
         animation, animDesc.GetLoopBehaviour(), 0, 0, false, loopLength, uint32_t(loadInfo.m_seq->GetMaxLoops()),

@@ -1,0 +1,270 @@
+// The animated model on a real engine core (Mesa under Xvfb), its sequences
+// decoded by their own decoder and their frames served by the test world's
+// store, animations built on the asset builder's threads: default and
+// override slots, the override refused while it plays, a default that
+// loops and counts its runs, the same default again keeping its progress,
+// and an override's end reported to the owner.
+#include "game/marrow5/animation/animated_model.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/assetbuilder/asset_builder.h"
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
+#include "cachegen/particle_record_encoder.h"
+#include "game/marrow5/animation/tests/six_frames.h"
+#include "graphics/marrow7/particles/particle_manager.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
+
+namespace tvk::game {
+namespace {
+
+using graphics::AnimationLoopBehaviour;
+using graphics::Model;
+using test::AnimatableModel;
+using test::SeqOfSixFrames;
+
+// An owner with one model for its standing animations and one for actions.
+class OwnedModel final : public AnimatedModel {
+public:
+    using AnimatedModel::AnimatedModel;
+    shared_ptr<Model> m_standing = AnimatableModel(1);
+    shared_ptr<Model> m_acting = AnimatableModel(2);
+    std::vector<int32_t> m_finished;
+    bool m_keepLastFrame = false;
+
+protected:
+    void OnOverrideAnimationFinished(int32_t seqID) override { m_finished.push_back(seqID); }
+    bool RepeatLastOverrideAnimationFrameWhenFinished(int32_t) const override { return m_keepLastFrame; }
+    bool GetDefaultModels(AnimatedModelPair& pair, int32_t) const override {
+        pair = {m_standing, m_standing};
+        return true;
+    }
+    bool GetOverrideModels(AnimatedModelPair& pair, int32_t) const override {
+        pair = {m_acting, m_acting};
+        return true;
+    }
+};
+
+class AnimatedModelTest : public tvk::test::MW7CoreFixture {
+protected:
+    void SetUp() override {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped()) return;
+        test::ServeSixFrames(m_store, m_builder);
+        for (int32_t id : {1, 2, 3}) m_seqs[id] = SeqOfSixFrames(id);
+        m_animated = std::make_unique<OwnedModel>(
+            *m_core, m_builder,
+            [this](int32_t id, const DataStatus** status) {
+                *status = &DataStatus::READY;
+                return m_seqs.count(id) != 0 ? m_seqs[id] : shared_ptr<SeqType>();
+            },
+            AnimationLoopBehaviour::Never, false, AnimationWrapper::AudioTrigger());
+    }
+    void TearDown() override {
+        m_animated.reset();
+        MW7CoreFixture::TearDown();
+    }
+    // One owner tick at m_time; the builder and the store serve between.
+    void Tick() {
+        m_store.Pump([] { return true; });
+        m_builder.Service();
+        m_animated->Build(0, m_time++, false, 0);
+    }
+    // Ticks until the override is active, the request kept fresh meanwhile:
+    // an override promoted later than its own length would end as it starts.
+    bool TickUntilOverride(int32_t seqID) {
+        return TickUntil([&] {
+            if (m_animated->HasRequestedOverrideAnimation()) m_animated->SetOverrideSourceTicks(m_time, 0);
+            return m_animated->GetOverrideAnimationSeqID() == seqID;
+        });
+    }
+    bool TickUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 2000; ++i) {
+            Tick();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    tvk::test::AnimationStore m_store;
+    AssetBuilder m_builder{2};
+    std::map<int32_t, shared_ptr<SeqType>> m_seqs;
+    std::unique_ptr<OwnedModel> m_animated;
+    uint32_t m_time = 100;
+};
+
+TEST_F(AnimatedModelTest, WithoutRequestsTheOwnersPlainModelIsShown) {
+    Tick();
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    EXPECT_FALSE(m_animated->InUse());
+}
+
+TEST_F(AnimatedModelTest, TheOverridePlayingIsRefusedAndTheOneRequestedAnswersTrue) {
+    m_animated->RequestDefaultAnimation(1, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    m_animated->SetOverrideSourceTicks(m_time, 0);  // asked for now: not late
+    EXPECT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));
+    EXPECT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // already requested
+    EXPECT_EQ(m_animated->GetOverrideAnimationRequestedSeqID(), 2);
+    ASSERT_TRUE(TickUntilOverride(2));
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_acting);
+    const shared_ptr<AnimationWrapper> playing = m_animated->GetOverrideAnimation();
+    EXPECT_FALSE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // already playing
+    EXPECT_EQ(m_animated->GetOverrideAnimation(), playing);
+    EXPECT_FALSE(m_animated->HasRequestedOverrideAnimation());
+    EXPECT_FALSE(m_animated->RequestOverrideAnimation(false, -1, 0, false));
+}
+
+TEST_F(AnimatedModelTest, AFinishedOverrideIsReportedUnlessItsLastFrameIsKept) {
+    for (bool keep : {false, true}) {
+        m_animated->ResetOverrideAnimation();
+        m_animated->m_finished.clear();
+        m_animated->m_keepLastFrame = keep;
+        m_animated->RequestDefaultAnimation(1, true, false);
+        ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+        // Asked for now; an override that is late by its whole length would
+        // end as it starts.
+        m_animated->SetOverrideSourceTicks(m_time, 0);
+        ASSERT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));
+        ASSERT_TRUE(TickUntilOverride(2)) << keep;
+        for (int i = 0; i < 20; ++i) Tick();  // well past six frames
+        if (keep) {
+            EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+            EXPECT_TRUE(m_animated->m_finished.empty());
+        } else {
+            EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), -1);
+            EXPECT_EQ(m_animated->m_finished, (std::vector<int32_t>{2}));
+        }
+    }
+}
+
+TEST_F(AnimatedModelTest, AFinishedDefaultRestartsAndCountsARun) {
+    m_animated->RequestDefaultAnimation(1, false, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    EXPECT_EQ(m_animated->GetDefaultAnimationRunCount(), 0);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationRunCount() == 1; }));
+    const graphics::AnimationParameters& parameters = *m_animated->GetDefaultAnimation()->GetAnimationParameters();
+    EXPECT_FALSE(parameters.IsFinished());  // restarted at once
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationRunCount() == 2; }));
+    EXPECT_EQ(m_animated->GetDefaultAnimationSeqID(), 1);
+}
+
+TEST_F(AnimatedModelTest, TheSameDefaultAgainKeepsItsProgress) {
+    m_animated->RequestDefaultAnimation(1, false, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    for (int i = 0; i < 3; ++i) Tick();
+    const auto ticksThrough = [&] {
+        return m_animated->GetDefaultAnimation()->GetAnimationParameters()->GetTicksThroughAnimation();
+    };
+    const uint32_t before = ticksThrough();
+    ASSERT_GE(before, 2u);
+    m_animated->RequestDefaultAnimation(1, false, nullptr, true, true);  // the same again, forced
+    ASSERT_TRUE(m_animated->HasRequestedDefaultAnimation());
+    ASSERT_TRUE(TickUntil([&] { return !m_animated->HasRequestedDefaultAnimation(); }));
+    EXPECT_EQ(m_animated->GetDefaultAnimationSeqID(), 1);
+    EXPECT_GE(ticksThrough(), before);  // not back at frame 0
+
+    // Without force and on the same model only the flag changes.
+    m_animated->RequestDefaultAnimation(1, true, m_animated->m_standing.get(), true, false);
+    EXPECT_FALSE(m_animated->HasRequestedDefaultAnimation());
+    EXPECT_TRUE(m_animated->IsDefaultAnimationReadyAnim());
+}
+
+TEST_F(AnimatedModelTest, WrappersAreCachedPerSequenceAndModel) {
+    m_animated->RequestDefaultAnimation(1, false, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    const shared_ptr<AnimationWrapper> first = m_animated->GetDefaultAnimation();
+    m_animated->RequestDefaultAnimation(3, false, nullptr, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 3; }));
+    m_animated->RequestDefaultAnimation(1, false, nullptr, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    EXPECT_EQ(m_animated->GetDefaultAnimation(), first);  // from the cache, not rebuilt
+}
+
+TEST_F(AnimatedModelTest, ADefaultWaitsWhileAnOverrideRequestIsPending) {
+    // Sequence 3's wrapper built and cached first, then 1 standing.
+    for (int32_t seq : {3, 1}) {
+        m_animated->RequestDefaultAnimation(seq, false, nullptr, true, false);
+        ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == seq; })) << seq;
+    }
+    m_animated->SetOverrideSourceTicks(m_time, 0);
+    ASSERT_TRUE(m_animated->RequestOverrideAnimation(false, 2, 0, false));  // still to be built
+    m_animated->RequestDefaultAnimation(3, false, nullptr, true, false);  // ready at once, from the cache
+    Tick();
+    EXPECT_EQ(m_animated->GetDefaultAnimationSeqID(), 1);
+    EXPECT_TRUE(m_animated->HasRequestedDefaultAnimation());
+    // Once the override has started, the default goes on.
+    ASSERT_TRUE(TickUntilOverride(2));
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 3; }));
+    EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+}
+
+// A model whose record has an emitter of each template id given.
+shared_ptr<Model> EmittingModel(std::vector<uint16_t> templates) {
+    cachegen::EngineModelRecord record;
+    cachegen::EngineVertexBonePos p;
+    for (uint16_t id : templates) record.emitters.push_back({id, {p, p, p}});
+    const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+    auto model = make_shared<Model>();
+    EXPECT_TRUE(model->LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size())));
+    return model;
+}
+
+class AnimatedModelParticlesTest : public AnimatedModelTest {
+protected:
+    void SetUp() override {
+        m_particles.groups.resize(1);
+        m_particles.groups[0].fileIds = {0, 1};
+        m_particles.groups[0].files = {cachegen::EncodeParticleRecord({}), cachegen::EncodeParticleRecord({})};
+        AnimatedModelTest::SetUp();
+        if (IsSkipped()) return;
+        graphics::ParticleManager& manager = m_core->GetParticleManager();
+        // The core's own ticks load the templates.
+        ASSERT_TRUE(MW7CoreFixture::TickUntil([&] {
+            manager.UpdateParticleSystems(0.0f);
+            return manager.ParticlesReady();
+        }));
+    }
+    // The model shown gets its first animation update, then the systems theirs.
+    void UpdateParticles() {
+        m_animated->GetCurrentModel()->UpdateAnimation(m_core->GetImmediateThreadPool(), 1);
+        m_animated->UpdateParticles(math::Matrix44T<float>::IDENTITY, 0);
+    }
+};
+
+TEST_F(AnimatedModelParticlesTest, SystemsFollowTheShownModelsEmittersAndTakeThePendingSettings) {
+    m_animated->m_standing = EmittingModel({0, 1});
+    Tick();
+    ASSERT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    UpdateParticles();
+    ASSERT_TRUE(m_animated->HasParticleSystems());
+    const auto& systems = m_animated->GetParticleSystems();
+    for (const auto& system : systems) {
+        EXPECT_TRUE(system->GetMaterial().GetOption(graphics::ParticleMaterial::OPTION_SOFT_PARTICLES));
+    }
+    struct Case {
+        bool shadows, softFade;
+    } const cases[] = {{false, false}, {true, true}, {true, false}};
+    for (const Case& c : cases) {
+        m_animated->SetParticleShadowsEnabled(c.shadows);
+        m_animated->SetParticleSoftFadeEnabled(c.softFade);
+        UpdateParticles();
+        for (const auto& system : systems) {
+            EXPECT_EQ(system->CastsShadow(), c.shadows);
+            EXPECT_EQ(system->GetMaterial().GetOption(graphics::ParticleMaterial::OPTION_SOFT_PARTICLES), c.softFade);
+        }
+    }
+    // A shown model without emitters drops them at the next build.
+    m_animated->SetCurrentModel(EmittingModel({}));
+    Tick();
+    EXPECT_FALSE(m_animated->HasParticleSystems());
+}
+
+}  // namespace
+}  // namespace tvk::game

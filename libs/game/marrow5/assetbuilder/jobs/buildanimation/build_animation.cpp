@@ -1,0 +1,60 @@
+#include "game/marrow5/assetbuilder/jobs/buildanimation/build_animation.h"
+
+#include "core/assert.h"
+#include "tvl/memory/bucket_make_shared.h"
+
+namespace tvk::game {
+
+BuildAnimationMain::BuildAnimationMain(AssetJobPriority priority, const shared_ptr<graphics::Animation>& animation,
+                                       const graphics::Animation::MW5Frames& frames,
+                                       const Array<uint32_t>& frameValues, const shared_ptr<graphics::Model>& model,
+                                       const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet)
+    : AssetJob(ASSET_JOB_ANIMATION, priority, -1) {
+    TVK_FATAL_IF(model == nullptr, "model");
+    TVK_FATAL_IF(model->IsTransformed(), "!model->IsTransformed()");
+    TVK_FATAL_IF(model->TransformStarted(), "!model->TransformStarted()");
+    TVK_FATAL_IF(model->GetConstructedState() < graphics::ModelConstructedState::DATA_AND_MAT,
+                 "model->GetConstructedState() >= graphics::ModelConstructedState::DATA_AND_MAT");
+    m_request = bucket_make_shared<BuildAnimationRequestData>();
+    if (m_request == nullptr) return;
+    m_request->m_animation = animation;
+    m_request->m_frames = frames;
+    m_request->m_frameValues = frameValues;
+    m_request->m_labelCentres = model->GetLabelCentres();
+    m_request->m_keyFrameSet = keyFrameSet;
+}
+
+const DataStatus* BuildAnimationMain::RunFirst(CaskResourceProvider*, ConfigProvider*) {
+    if (m_request == nullptr) return &DataStatus::MISSING;
+    SetJobRequestData(m_request);
+    return &DataStatus::READY;
+}
+
+shared_ptr<AssetWorker> BuildAnimationMain::CreateWorker() { return bucket_make_shared<BuildAnimationWorker>(); }
+
+shared_ptr<void> BuildAnimationMain::DecodeResult(const shared_ptr<void>& workerResult) {
+    if (workerResult != nullptr) PostDecodeResultSetup(*static_pointer_cast<BuildAnimationResultData>(workerResult));
+    return workerResult;
+}
+
+const DataStatus* BuildAnimationWorker::Service(int) {
+    if (GetRequestData() == nullptr) {
+        ClearResult();
+        return &DataStatus::READY;
+    }
+    BuildAnimationRequestData& request = *static_pointer_cast<BuildAnimationRequestData>(GetRequestData());
+    std::lock_guard<std::mutex> lock(request.m_mutex);
+    if (request.m_animation == nullptr) {
+        ClearResult();
+        return &DataStatus::READY;
+    }
+    const graphics::Animation::MW5Frames frames = request.m_frames;
+    const Array<uint32_t> frameValues = request.m_frameValues;
+    request.m_animation->ConstructAnimation(frames, frameValues, request.m_labelCentres, request.m_keyFrameSet);
+    shared_ptr<BuildAnimationResultData> result = BuildAnimationResultData::Pool::MakeShared();
+    result->m_animation = request.m_animation;
+    SetResult(result);
+    return &DataStatus::READY;
+}
+
+}  // namespace tvk::game

@@ -1,0 +1,247 @@
+// Lists: the typed part (identifier maps, selections, a count mismatch
+// refused whole), adding and looking up by identifier, selection under the
+// limits with its events, hiding, smoothed wheel scrolling, a press and
+// release selecting the entry under the pointer, and the dropdown's focus.
+#include "ui/components/list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cachegen/ui_record_encoder.h"
+#include "golden_image.h"
+#include "graphics/fonts/font_helpers.h"
+#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "log_capture.h"
+#include "ui/tests/test_host.h"
+
+namespace tvk::ui {
+namespace {
+
+using Event = ComponentMultiValueMixin::ValueChangeEvent;
+std::vector<std::pair<int32_t, uint32_t>> Events(const List& list) {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (const Event& e : list.GetRecentValueChanges()) out.push_back({e.m_value, uint32_t(e.m_type)});
+    return out;
+}
+
+// The typed part up to the identifiers' end, then the selection, margins,
+// colour, three sprites, the text and the scroll bar.
+Packet TypedPart(const std::vector<std::string>& labels, const std::vector<int32_t>& ids, uint8_t limit,
+                 const std::vector<uint16_t>& selected, uint8_t dropdown = 0) {
+    Packet p(4096);
+    for (uint8_t b : {uint8_t(1), dropdown, limit, uint8_t(10), uint8_t(100), uint8_t(0), uint8_t(0)}) p.p1(b);
+    p.p2(labels.size());
+    for (const std::string& l : labels) p.pStringUTF8ToCP1252(l, false);
+    p.p2(ids.size());
+    for (int32_t id : ids) p.p4(id);
+    p.p2(selected.size());
+    for (uint16_t s : selected) p.p2(s);
+    for (int i = 0; i < 8; ++i) p.p1(0);  // body and header margins
+    p.p1(0);
+    p.p4(0xFFFFFF);
+    cachegen::Bytes rest;
+    for (int i = 0; i < 3; ++i) {
+        cachegen::UISpriteRecord sprite;
+        cachegen::AppendUISprite(rest, sprite, 9);
+    }
+    cachegen::AppendUIText(rest, cachegen::UITextRecord(), 9);
+    rest.insert(rest.end(), {1, 1, 16, 10});
+    for (int i = 0; i < 3; ++i) {
+        cachegen::UISpriteRecord sprite;
+        cachegen::AppendUISprite(rest, sprite, 9);
+    }
+    for (uint8_t b : rest) p.p1(b);
+    const uint64_t size = p.GetPos();
+    return Packet(p.GetDataPtr(), size);
+}
+
+class ListTest : public ::testing::Test {
+protected:
+    shared_ptr<List> Make() {
+        shared_ptr<List> list = make_shared<List>(&m_host);
+        list->SetCurrentWidth(100);
+        list->SetCurrentHeight(30);
+        return list;
+    }
+    test::TestHost m_host;
+};
+
+TEST_F(ListTest, IdentifierMapsAndACountMismatchRefused) {
+    auto plain = Make();
+    Packet same = TypedPart({"a", "b", "c"}, {0, 1, 2}, 1, {});
+    ASSERT_TRUE(plain->DecodeTypedComponentProperties(same, 9));
+    EXPECT_FALSE(plain->HasIdentifierMap());
+    EXPECT_EQ(plain->GetSelectedIndices().size(), 1u);  // entry 0 with limit 1
+    EXPECT_TRUE(plain->AddEntry("x", 7));
+    EXPECT_EQ(plain->GetEntryIndexById(7), 3);
+    EXPECT_EQ(plain->GetEntryIndexById(3), List::NO_ENTRY);
+    EXPECT_FALSE(plain->AddEntry("again", 7));
+    auto mapped = Make();
+    Packet seven = TypedPart({"a", "b", "c"}, {0, 1, 7}, 1, {2});
+    ASSERT_TRUE(mapped->DecodeTypedComponentProperties(seven, 9));
+    EXPECT_TRUE(mapped->HasIdentifierMap());
+    EXPECT_EQ(mapped->GetEntryIndexById(2), List::NO_ENTRY);
+    EXPECT_EQ(mapped->GetEntryIndexById(7), 2);
+    EXPECT_TRUE(mapped->GetEntrySelected(7));
+    auto broken = Make();
+    Packet mismatch = TypedPart({"a", "b", "c"}, {0, 1}, 1, {});
+    tvk::test::LogCapture log;
+    EXPECT_FALSE(broken->DecodeTypedComponentProperties(mismatch, 9));
+    EXPECT_EQ(log.Count("List entry encoding mismatch - expected 3 values but got 2"), 1u);
+    EXPECT_TRUE(broken->GetEntries().empty());  // nothing half-read is kept
+}
+
+TEST_F(ListTest, SelectionUnderTheLimitsRecordsItsEvents) {
+    auto single = Make();
+    for (int32_t id : {10, 11, 12}) single->AddEntry("e", id);
+    EXPECT_TRUE(single->GetEntrySelected(10));
+    single->SetEntrySelected(10, false, true);  // the single selection stays
+    EXPECT_TRUE(Events(*single).empty());
+    single->SetEntrySelected(12, true, true);
+    EXPECT_EQ(Events(*single), (std::vector<std::pair<int32_t, uint32_t>>{{10, 0}, {12, 1}}));
+    auto multi = Make();
+    for (int32_t id : {0, 1, 2, 3}) multi->AddEntry("e", id);
+    multi->SetSelectionLimit(2);
+    multi->ClearRecentValueChanges();
+    multi->SetEntrySelected(1, true, true);  // with entry 0: two
+    multi->SetEntrySelected(2, true, true);
+    multi->SetEntrySelected(1, true, true);  // already: nothing
+    EXPECT_EQ(Events(*multi), (std::vector<std::pair<int32_t, uint32_t>>{{1, 1}, {2, 2}}));
+    multi->SetEntryEnabled(3, false);
+    multi->ClearRecentValueChanges();
+    EXPECT_FALSE(multi->SetEntrySelected(3, true, true));
+    EXPECT_EQ(Events(*multi), (std::vector<std::pair<int32_t, uint32_t>>{{3, 3}}));
+    auto three = Make();
+    for (int32_t id : {0, 1, 2}) three->AddEntry("e", id);
+    three->SetSelectionLimit(3);
+    three->SetEntrySelected(2, true, false);
+    three->SetEntrySelected(1, true, false);
+    three->SetSelectionLimit(1);  // keeps the latest
+    EXPECT_EQ(three->GetSelectedIndices().size(), 1u);
+    EXPECT_TRUE(three->GetEntrySelected(1));
+}
+
+TEST_F(ListTest, HiddenEntriesAndSmoothedWheelScrolling) {
+    auto list = Make();
+    for (int32_t id = 0; id < 5; ++id) list->AddEntry("e", id);
+    list->SetEntryVisible(1, false);
+    list->SetEntryVisible(3, false);
+    EXPECT_EQ(list->GetContentLength(), 30);
+    uint32_t index = 2;
+    EXPECT_TRUE(list->ConvertVisibleIndexToEntryIndex(index));
+    EXPECT_EQ(index, 4u);
+    tvk::test::LogCapture log;
+    index = 3;
+    EXPECT_FALSE(list->ConvertVisibleIndexToEntryIndex(index));
+    EXPECT_EQ(log.Count("Could not convert visible index to entry index (visible index = 3 | num entries = 5)"), 1u);
+    list->ClearEntries();
+    EXPECT_EQ(list->GetNumVisibleEntries(), 0);
+    EXPECT_FALSE(list->IsScrollBarNeeded());
+    // Ten 10-pixel rows in 30: one wheel step is 2 at once and 2 more later.
+    for (int32_t id = 0; id < 10; ++id) list->AddEntry("e", id);
+    ComponentDependencies deps;
+    deps.m_mouse.m_wheel = 1;
+    deps.m_mouse.m_x = 10;
+    deps.m_mouse.m_y = 10;
+    list->MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_EQ(list->GetScrollOffset(), 2);
+    EXPECT_EQ(list->GetPendingScroll(), 2);
+    deps.m_mouse.m_wheel = 0;
+    list->MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_EQ(list->GetScrollOffset(), 4);
+    EXPECT_EQ(list->GetPendingScroll(), 0);  // 2 halved to 1: cleared
+}
+
+TEST_F(ListTest, APressAndReleaseOverAnEntryTogglesIt) {
+    auto list = Make();
+    for (int32_t id = 0; id < 3; ++id) list->AddEntry("e", id);
+    list->SetSelectionLimit(2);
+    ComponentDependencies deps;
+    deps.m_mouse.m_x = 10;
+    deps.m_mouse.m_y = 15;  // the second row
+    list->MainLogic(deps, 0, 0, true, true, true, false);
+    EXPECT_EQ(list->GetHoveredEntryIndex(), 1);
+    list->MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_TRUE(list->GetEntrySelected(1));
+    EXPECT_EQ(Events(*list), (std::vector<std::pair<int32_t, uint32_t>>{{1, 1}}));
+    // A release without a press on the list does nothing.
+    list->MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_EQ(Events(*list).size(), 1u);
+}
+
+TEST_F(ListTest, DropdownOpensAsFocusAndPicksAnEntry) {
+    auto list = Make();
+    Packet part = TypedPart({"a", "b", "c"}, {0, 1, 2}, 1, {0}, 3);
+    ASSERT_TRUE(list->DecodeTypedComponentProperties(part, 9));
+    ASSERT_TRUE(list->IsDropdown());
+    list->SetCurrentHeight(20);
+    ComponentDependencies deps;
+    list->MainLogic(deps, 0, 0, true, true, true, false);
+    EXPECT_TRUE(list->IsDropdownOpen());
+    EXPECT_FALSE(list->ShouldBlockInput(10, 10));  // nothing unrolled yet: only its top edge
+    deps.m_mouse.m_x = 10;
+    deps.m_mouse.m_y = 15;  // dropped list at (0, 0): the second row
+    deps.m_mouse.m_pressed = 1;
+    list->LogicFocus(deps, true);
+    EXPECT_FALSE(list->IsDropdownOpen());
+    EXPECT_TRUE(list->GetEntrySelected(1));
+    EXPECT_EQ(Events(*list), (std::vector<std::pair<int32_t, uint32_t>>{{0, 0}, {1, 1}}));
+    EXPECT_TRUE(list->NotifyFocusGain());
+    list->SetEnabled(false);
+    EXPECT_FALSE(list->IsDropdownOpen());
+}
+
+class ListDrawTest : public tvk::test::SansSpriteFontFixture {};
+
+TEST_F(ListDrawTest, RowsDrawInTheirStatesAsTheGoldenShows) {
+    ASSERT_TRUE(LoadFont());
+    graphics::FontHelpers helpers;
+    helpers.Initialise(&m_core->GetGUIManager());
+    test::TestHost host;
+    ComponentDependencies deps;
+    deps.m_core = m_core.get();
+    deps.m_fontManager = m_fonts.get();
+    deps.m_fontHelpers = &helpers;
+    deps.m_interfaceManager = &host;
+    auto list = make_shared<List>(&host);
+    list->SetCurrentWidth(120);
+    list->SetCurrentHeight(40);
+    list->SetEntryHeight(12);
+    list->GetTextData().SetTextFontID(int32_t(kSheetGroup));
+    for (int32_t id = 0; id < 6; ++id) list->AddEntry("Entry " + std::to_string(id), id);
+    list->SetSelectionLimit(2);
+    list->SetEntrySelected(0, true, false);
+    list->SetEntryEnabled(2, false);
+    const std::vector<uint8_t> grey(8 * 8 * 4, 0x30);
+    const int32_t margins[4] = {0, 0, 0, 0};
+    auto body = m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
+        grey.data(), 8, 8, 1, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
+    ASSERT_TRUE(body && body->IsReady());
+    list->GetBodySprite().SetSpriteID(1);
+    list->GetBodySprite().SetSpriteAtlasReference(body->GetSpriteHash(), body);
+    list->GetScrollBar().SetAutoHide(false);  // no bar sprites: the rows only, the bar left undrawn
+    deps.m_mouse.m_x = 10;
+    deps.m_mouse.m_y = 18;  // the second row
+    list->MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_EQ(list->GetHoveredEntryIndex(), 1);
+    graphics::GUIManager& gui = m_core->GetGUIManager();
+    m_core->BeginFrame();
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, 140, 50);
+    gui.Begin(PictureState(math::Vector4T<float>(0, 0, 0, 1.0f), 140, 50));
+    list->MainDraw(deps, 5, 5, 0.02f);
+    gui.End();
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 3, 3), 0xFF000000u);
+    tvk::test::GoldenTolerance within;
+    within.channelTolerance = 2;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), 140, 50), 140, 50,
+                                                 std::string(TVK_GOLDEN_DIR) + "/list_rows.png", within),
+              "");
+    gui.RemoveCurrentTexture(gui.GetCurrentTexture());
+    m_core->OnEndFrame();
+}
+
+}  // namespace
+}  // namespace tvk::ui

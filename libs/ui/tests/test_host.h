@@ -1,0 +1,46 @@
+#pragma once
+// For tests: the host's side of the toolkit, recording what components ask
+// of it (the lists and linked content drawn with their origins and clips,
+// layout requests, releases outside) and answering with a drag record, a
+// remote image base address and the dependencies it is given.
+#include <string>
+#include <vector>
+
+#include "ui/components/component_container.h"
+#include "ui/components/component_dependencies.h"
+#include "ui/components/drag_state.h"
+
+namespace tvk::ui::test {
+
+class TestHost : public InterfaceManager {
+public:
+    struct Drawn {
+        int32_t what;  // the list's size, or -1 for linked content
+        int32_t x, y;
+        math::Rect<int> clip;
+    };
+    void DrawLinkedContent(int32_t, int32_t x, int32_t y, const math::Rect<int>& clip, float) override {
+        m_drawn.push_back({-1, x, y, clip});
+    }
+    void DrawComponentList(const std::vector<ComponentContainer>& list, int32_t x, int32_t y,
+                           const math::Rect<int>& clip, float) override {
+        m_drawn.push_back({int32_t(list.size()), x, y, clip});
+    }
+    void RequestLayout(Component& c, bool) override { m_layoutRequests.push_back(&c); }
+    std::string GetRemoteImageBaseURL() override { return m_base; }
+    void NotifyReleasedOutside(Component& c) override { m_releasedOutside.push_back(&c); }
+    void RequestFocus(FocusComponent*) override {}
+    void ReleaseFocus() override {}
+    const ComponentDependencies& GetDependencies() override { return m_deps; }
+    shared_ptr<Component> GetPlaceholderComponent() override { return {}; }
+    const DragState* GetDragState() override { return &m_drag; }
+
+    std::string m_base;
+    std::vector<Drawn> m_drawn;
+    std::vector<Component*> m_layoutRequests;
+    std::vector<Component*> m_releasedOutside;
+    ComponentDependencies m_deps;
+    DragState m_drag;
+};
+
+}  // namespace tvk::ui::test
