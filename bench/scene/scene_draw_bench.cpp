@@ -3,7 +3,9 @@
 // frame, against that frame's world::Render alone (the same entities in the
 // scene, the same camera). The difference is what the pass adds: the entity
 // adds with their tile claims, the viewport, the camera, sky and fog, and
-// the overlay walk.
+// the overlay walk. The same frame with a tenth of the players merged with a
+// location (each covering a 3 x 3 block of tiles, claiming none) against the
+// unmerged one shows what the merge window costs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,7 +16,9 @@
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/scene/scene_world_renderer.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
@@ -86,6 +90,28 @@ void BM_GameDrawMainCrowd(benchmark::State& state) {
     state.counters["drawn"] = double(client.GetBuildArea().GetScene().GetLastEntityDrawOrder().size());
 }
 BENCHMARK(BM_GameDrawMainCrowd)->Unit(benchmark::kMicrosecond);
+
+void BM_GameDrawMainCrowdTenthMerged(benchmark::State& state) {
+    Crowd crowd;
+    if (!crowd.ok) {
+        state.SkipWithError("the NPCs were not placed");
+        return;
+    }
+    Client& client = crowd.app->GetClient();
+    namespace dash3d = tvk::quellmark::dash3d;
+    const tvk::shared_ptr<dash3d::ModelLit> loc =
+        dash3d::test::Decode(dash3d::test::Triangle(), tvk::cachegen::ModelLayout::OB2)->Light(64, 768, -50, -10, -50);
+    const int32_t cycle = client.GetGameSession().GetLoopCycle();
+    for (int i = 0; i < kPlayers; i += 10) {
+        tvk::quellmark::ClientPlayer& player = *client.GetPlayerTable().GetPlayer(i);
+        const int32_t tx = player.m_x >> 7, tz = player.m_z >> 7;
+        player.SetMergedLocation(loc, cycle - 1, cycle + 1000000, player.m_x, 0, player.m_z, tx - 1, tz - 1, tx + 1,
+                                 tz + 1);
+    }
+    for (auto _ : state) client.GameDrawMain(0, 0, kWidth, kHeight, 0);
+    state.counters["drawn"] = double(client.GetBuildArea().GetScene().GetLastEntityDrawOrder().size());
+}
+BENCHMARK(BM_GameDrawMainCrowdTenthMerged)->Unit(benchmark::kMicrosecond);
 
 // A scene object with no model, as the players are until they have one.
 class Placeholder final : public tvk::quellmark::dash3d::ModelSource {

@@ -16,6 +16,7 @@
 #include "cachegen/entity_overlay_fixture.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/overhead_icon_encoder.h"
 #include "cachegen/title_art_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 
@@ -185,6 +186,15 @@ private:
         return true;
     }
 
+    // "icons": a set of the sprites drawn over players and NPCs, by name
+    // (overhead_icon_encoder.h).
+    bool Icons(const Json::Value& v, const std::string& where, Bytes& out) {
+        if (!v.isString()) return Fail(where + ": \"icons\" must be a set's name");
+        std::string error;
+        if (!DrawOverheadIcons(v.asString(), out, error)) return Fail(where + ": \"icons\": " + error);
+        return true;
+    }
+
     // "hex": the bytes written as pairs of hexadecimal digits (spaces allowed).
     bool Hex(const Json::Value& v, const std::string& where, Bytes& out) {
         if (!v.isString()) return Fail(where + ": \"hex\" must be a string");
@@ -216,19 +226,19 @@ private:
             if (!Known(f, where, {"id", "name", key.c_str()}) || !Text(f, "name", where, out.name)) return false;
             return reader(f[key], where, out.data, m_error);
         }
-        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "truetype", "art", "hex", "map",
-                              "worldmap", "component", "clientscript", "hitmark", "headbar"}))
+        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "truetype", "art", "icons", "hex",
+                              "map", "worldmap", "component", "clientscript", "hitmark", "headbar"}))
             return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
                             int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("truetype")) +
-                            int(f.isMember("art")) +
+                            int(f.isMember("art")) + int(f.isMember("icons")) +
                             int(f.isMember("hex")) + int(f.isMember("map")) + int(f.isMember("worldmap")) +
                             int(f.isMember("component")) + int(f.isMember("clientscript")) + int(f.isMember("hitmark")) +
                             int(f.isMember("headbar"));
         if (sources != 1) {
             return Fail(where +
-                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"truetype\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\" or \"headbar\"");
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\" or \"headbar\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
         if (f.isMember("map")) return ReadMapFile(f["map"], where, out.data, m_error);
@@ -241,6 +251,7 @@ private:
         if (f.isMember("font")) return Font(f["font"], where, out.data);
         if (f.isMember("truetype")) return TrueType(f["truetype"], where, out.data);
         if (f.isMember("art")) return Art(f["art"], where, out.data);
+        if (f.isMember("icons")) return Icons(f["icons"], where, out.data);
         if (f.isMember("text")) {
             if (!f["text"].isString()) return Fail(where + ": \"text\" must be a string");
             const std::string text = f["text"].asString();

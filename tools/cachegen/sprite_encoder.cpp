@@ -64,27 +64,33 @@ std::vector<uint8_t> EncodeAllColourSpriteFile(const AllColourSpriteFile& file) 
 }
 
 SpriteFile SpriteFileFromPixels(const std::vector<uint32_t>& pixels, int width, int height) {
+    return SpriteFileFromPixelSprites({{width, height, pixels}});
+}
+
+SpriteFile SpriteFileFromPixelSprites(const std::vector<PixelSprite>& sprites) {
     SpriteFile file;
-    file.fullWidth = width;
-    file.fullHeight = height;
-    SpriteImage image;
-    image.width = width;
-    image.height = height;
     std::map<uint32_t, uint8_t> index;
-    for (uint32_t p : pixels) {
-        if ((p >> 24) == 0) {
-            image.indices.push_back(0);
-            continue;
+    for (const PixelSprite& sprite : sprites) {
+        file.fullWidth = std::max(file.fullWidth, sprite.width);
+        file.fullHeight = std::max(file.fullHeight, sprite.height);
+        SpriteImage image;
+        image.width = sprite.width;
+        image.height = sprite.height;
+        for (uint32_t p : sprite.pixels) {
+            if ((p >> 24) == 0) {
+                image.indices.push_back(0);
+                continue;
+            }
+            const uint32_t rgb = p & 0xFFFFFFu;
+            auto it = index.find(rgb);
+            if (it == index.end()) {
+                file.palette.push_back(rgb);
+                it = index.emplace(rgb, uint8_t(file.palette.size())).first;
+            }
+            image.indices.push_back(it->second);
         }
-        const uint32_t rgb = p & 0xFFFFFFu;
-        auto it = index.find(rgb);
-        if (it == index.end()) {
-            file.palette.push_back(rgb);
-            it = index.emplace(rgb, uint8_t(file.palette.size())).first;
-        }
-        image.indices.push_back(it->second);
+        file.sprites.push_back(std::move(image));
     }
-    file.sprites.push_back(std::move(image));
     return file;
 }
 

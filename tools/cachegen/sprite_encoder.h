@@ -52,6 +52,15 @@ std::vector<uint8_t> EncodeAllColourSpriteFile(const AllColourSpriteFile& file);
 // transparent, every other colour gets a palette entry. At most 255 colours.
 SpriteFile SpriteFileFromPixels(const std::vector<uint32_t>& pixels, int width, int height);
 
+// Several sprites the same way, sharing one palette; the full size is the
+// largest sprite's.
+struct PixelSprite {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels{};  // 0xAARRGGBB, row-major
+};
+SpriteFile SpriteFileFromPixelSprites(const std::vector<PixelSprite>& sprites);
+
 // A bitmap font's glyphs: per code a mask (non-zero = ink) with its box.
 struct FontGlyph {
     int width = 0;

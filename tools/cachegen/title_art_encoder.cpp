@@ -160,29 +160,9 @@ void Quantise(std::vector<Canvas>& canvases) {
 // The pictures as one sprite file with a shared palette.
 Bytes Encode(std::vector<Canvas> canvases) {
     Quantise(canvases);
-    SpriteFile file;
-    std::map<uint32_t, uint8_t> index;
-    for (const Canvas& c : canvases) {
-        file.fullWidth = std::max(file.fullWidth, c.width);
-        file.fullHeight = std::max(file.fullHeight, c.height);
-        SpriteImage image;
-        image.width = c.width;
-        image.height = c.height;
-        for (uint32_t p : c.pixels) {
-            if ((p >> 24) == 0) {
-                image.indices.push_back(0);
-                continue;
-            }
-            auto it = index.find(p & 0xFFFFFF);
-            if (it == index.end()) {
-                file.palette.push_back(p & 0xFFFFFF);
-                it = index.emplace(p & 0xFFFFFF, uint8_t(file.palette.size())).first;
-            }
-            image.indices.push_back(it->second);
-        }
-        file.sprites.push_back(std::move(image));
-    }
-    return EncodeSpriteFile(file);
+    std::vector<PixelSprite> sprites;
+    for (Canvas& c : canvases) sprites.push_back({c.width, c.height, std::move(c.pixels)});
+    return EncodeSpriteFile(SpriteFileFromPixelSprites(sprites));
 }
 
 const uint32_t kGoldTop = Rgb(255, 228, 130);

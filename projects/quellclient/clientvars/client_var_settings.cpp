@@ -49,7 +49,10 @@ void ClientVarSettings::Apply(int32_t code, int32_t value) {
             m_client.GetMinimenu().SetUsingOneButtonMouse(value == 1);
             break;
         case SETTING_6:
+            // Its value is also the chat-effects-off flag of the scene's
+            // overhead chat.
             m_setting6 = value;
+            m_client.GetSceneDraw().SetChatEffectsOff(value != 0);
             break;
         case SETTING_9:
             m_setting9 = value;

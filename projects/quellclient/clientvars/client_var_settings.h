@@ -2,9 +2,10 @@
 // What player variables drive on the client: when a variable changes, its
 // config record's client code says which setting follows its value
 // (brightness, the three volumes, the left-click menu, the attack
-// priorities, the player the entity overlays single out, and three stored
-// integer settings read elsewhere). Codes without an effect, and values
-// outside a setting's range, change nothing. Logic thread only.
+// priorities, the player the entity overlays single out, the overhead
+// chat's effects, and three stored integer settings read elsewhere). Codes
+// without an effect, and values outside a setting's range, change nothing.
+// Logic thread only.
 #include <cstdint>
 
 namespace tvk::quellmark {

@@ -256,8 +256,11 @@ void InterfaceLoop::ContentLogic(const Ptr& component, int32_t ax, int32_t ay, b
     const int32_t content = component->m_contentType;
     if (content == CONTENT_GAME_SCREEN) {
         // The world entries come from what picking found under the pointer
-        // in the last drawn frame, at the view's place on the canvas.
-        if (NeedBuildMinimenu() && inside) {
+        // in the last drawn frame, at the view's place on the canvas; while
+        // the loading message hides the scene there is nothing to pick.
+        if (m_client.GetSceneDraw().IsLoadingMessageShown()) {
+            menu.SetRightClickBuild(false);
+        } else if (NeedBuildMinimenu() && inside) {
             const ClientInputHandler::Position build = m_client.GetInputHandler().GetMinimenuBuildPosition();
             // Picking saw the pointer relative to the view's corner on the
             // canvas, which the interface zoom scales.

@@ -230,6 +230,19 @@ void AssetLoader::TintMapScenes() {
     m_assets.m_spriteSetA[0].RgbAdjust(light + red - 30, light + green - 30, light + blue - 30);
 }
 
+// Sets B, C and D are the skulls, the prayers and the hint arrows drawn
+// over players and NPCs; the overlays get copies of their own, so a reload
+// that drops the sets leaves the last frame's markers intact.
+void AssetLoader::GiveOverlaysTheirSprites() {
+    const auto copy = [](const Array<graphics::Pix32>& set) {
+        Array<graphics::Pix32> out(set.size());
+        for (size_t i = 0; i < set.size(); ++i) out[i] = std::move(*set[i].Copy());
+        return out;
+    };
+    m_client.GetSceneDraw().GetEntityOverlayDraw().GetMarkers().SetSprites(
+        {copy(m_assets.m_spriteSetB), copy(m_assets.m_spriteSetC), copy(m_assets.m_spriteSetD)});
+}
+
 // The click crosses of the minimenu are sprite set E, the yellow frames
 // first and then the red; the header follows its game option.
 void AssetLoader::GiveMinimenuItsSprites() {
@@ -404,6 +417,7 @@ void AssetLoader::MainLoad() {
             jstring::PixfontGeneric::m_inlineImages = m_assets.m_spriteSetG;
             TintMapScenes();
             GiveMinimenuItsSprites();
+            GiveOverlaysTheirSprites();
             Show("Loaded sprites", 70);
             m_assets.m_loadStage = 9;
             break;

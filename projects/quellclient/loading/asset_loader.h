@@ -84,6 +84,7 @@ private:
     // arrow, markers, dots and dot styles.
     void GiveMinimapItsSprites();
     void GiveMinimenuItsSprites();
+    void GiveOverlaysTheirSprites();
     void TintMapScenes();
     void InitConfigTypes();
     void InitLateConfigTypes();

@@ -92,7 +92,8 @@ void OverheadChat::Draw(graphics::Pix2D& canvas, const jstring::PixfontGeneric& 
         }
         const int colour = int(Colour(e.colour, e.time, loopCounter));
         if (e.colour == 12 && e.pattern.empty()) e.pattern = RainbowPattern(e.text.size());
-        Array<std::string> lines;
+        // The split fills only the lines it is given room for.
+        Array<std::string> lines(MAX_LINES);
         const int count = font.SplitString(e.text, {int(vw)}, lines);
         const int32_t step = fontHeight + 1;
         const int32_t t = e.time;

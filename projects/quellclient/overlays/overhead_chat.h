@@ -32,6 +32,8 @@ struct OverheadChatEntry {
 class OverheadChat {
 public:
     static constexpr size_t MAX_ENTRIES = 50;
+    // The most lines one entry is split into at the view's width.
+    static constexpr size_t MAX_LINES = 100;
     static constexpr uint32_t PLAIN = 0xffff00;
 
     void Clear() { m_entries.clear(); }

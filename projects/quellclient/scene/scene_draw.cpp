@@ -16,6 +16,7 @@
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/scene/scene_world_renderer.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int32_t AREA = 104;
 constexpr uint32_t BLACK = 0xff000000;
+const char* const LOADING_TEXT = "Loading - please wait.";
 constexpr int32_t VIEW_HEIGHT = 334;
 constexpr int32_t NEAR_DEPTH = 50;
 
@@ -171,12 +173,19 @@ bool SceneDraw::ClaimTile(ClientEntity& entity, const ClientEntityID& id) {
     return true;
 }
 
-void SceneDraw::AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode) {
+void SceneDraw::AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode,
+                          const ClientPlayer* merged) {
     dash3d::world& scene = m_client.GetBuildArea().GetScene();
     // The entity's highlight channel gives the look it is drawn with; its
     // tile marking covers its footprint.
     dash3d::EntityHighlight look = HighlightChannelProperties::CreateHighlightData(entity.GetHighlight());
     look.m_tileWidth = look.m_tileLength = uint8_t(entity.m_size);
+    if (merged != nullptr) {
+        scene.AddDynamic(m_client.GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
+                         make_shared<FrameModel>(entity), entity.m_yaw, typeCode, merged->m_mergeMinX,
+                         merged->m_mergeMinZ, merged->m_mergeMaxX, merged->m_mergeMaxZ, look, dash3d::GridRect());
+        return;
+    }
     scene.AddDynamic(m_client.GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
                      make_shared<FrameModel>(entity), entity.m_yaw, typeCode, entity.m_animFlag, look,
                      dash3d::GridRect());
@@ -192,9 +201,20 @@ void SceneDraw::GdmAddPlayerToWorld(ClientPlayer& player, bool other) {
     const int32_t level = m_client.GetCurrentLevel();
     const long long code = dash3d::MousePickingHelper::GetPackedTypeCode(player.m_x >> 7, player.m_z >> 7, level, 0,
                                                                          false, player.m_index);
+    const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
+    if (player.IsMergedWithLocation(cycle)) {
+        // Carrying a location's model, the player covers the location's
+        // tiles and claims no tile centre: whoever stands there still shows.
+        player.m_lowDetail = false;
+        player.m_drawHeight = m_client.GetAvH(player.m_x, player.m_z, level);
+        player.m_lastDrawnCycle = cycle;
+        player.SetUnhidden();
+        AddEntity(player, player.m_drawHeight, PLAYER_RADIUS, code, &player);
+        return;
+    }
     if ((player.m_x & 127) == 64 && (player.m_z & 127) == 64 && !ClaimTile(player, {0, player.m_index})) return;
     player.m_drawHeight = m_client.GetAvH(player.m_x, player.m_z, level);
-    player.m_lastDrawnCycle = m_client.GetGameSession().GetLoopCycle();
+    player.m_lastDrawnCycle = cycle;
     player.SetUnhidden();
     const bool animFlag = player.m_animFlag;
     player.m_lowDetail = lowDetail;
@@ -322,6 +342,7 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
         std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
     ++m_drawFrame;
     CameraState& cs = m_client.GetCameraState();
+    if (UrgentDownloadsInProgress()) BlockForUrgentDownloads();
 
     // The destination flag goes once the player stands on it.
     const WorldEffects& effects = m_client.GetWorldEffects();
@@ -444,6 +465,22 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
     // other players' chat is held back.
     m_client.GdmGetSpecialArea();
     cs.SetCamera(saved);
+    GdmLoadingMessage(x, y, width, height, UrgentDownloadsInProgress());
+}
+
+bool SceneDraw::UrgentDownloadsInProgress() const {
+    torvik3::CaskLoader* loader = m_client.GetClassicStore().GetCaskLoader();
+    return loader != nullptr && loader->HasUrgentInProgress();
+}
+
+void SceneDraw::GdmLoadingMessage(int32_t x, int32_t y, int32_t width, int32_t height, bool urgentInProgress) {
+    if (!urgentInProgress) m_loadingMessage = false;
+    if (!m_loadingMessage) return;
+    if (graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget()) {
+        target->ResetClipping();
+        target->FillRect(x, y, width, height, BLACK);
+    }
+    m_client.MessageBox(LOADING_TEXT, true);
 }
 
 // Animated textures scroll by the client cycles that passed since the last
@@ -640,12 +677,9 @@ void SceneDraw::GdmCoordArrow(int32_t x, int32_t y) {
                        (hint.z - area.GetOriginZ()) * 128 + hint.offsetZ, hint.height * 2, sx, sy))
         return;
     graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
-    if (target == nullptr) return;
-    // No hint-arrow sprite group is part of the client's content: a small
-    // downward marker stands in for sprite 0, its tip on the point.
-    const int32_t ax = x + sx - 12, ay = y + sy - 28;
-    for (int32_t row = 0; row < 12; ++row) target->HLine(ax + row, ay + 16 + row, 24 - 2 * row, 0xffffff00);
-    target->FillRect(ax + 8, ay, 8, 16, 0xffffff00);
+    const Array<graphics::Pix32>& arrows = m_overlayDraw.GetMarkers().GetSprites().hintArrows;
+    if (target == nullptr || arrows.empty()) return;
+    target->PlotSprite(arrows[0], x + sx - 12, y + sy - 28);
 }
 
 // ---- Game tick ----

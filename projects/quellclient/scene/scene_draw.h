@@ -121,7 +121,9 @@ public:
         m_viewport = viewport;
         m_viewportScaledZoom = scaledZoom;
     }
+    // Follows the player variable of client code 6: plain unmoving chat.
     void SetChatEffectsOff(bool off) { m_chatEffectsOff = off; }
+    bool GetChatEffectsOff() const { return m_chatEffectsOff; }
     // The order the last overlay pass drew the entities' overlays in, each
     // as (kind, index): the local player and the priority player come last.
     const std::vector<ClientEntityID>& GetLastOverlayOrder() const { return m_overlayOrder; }
@@ -132,6 +134,18 @@ public:
     // Hint kind 2: the arrow over its tile, shown 10 ticks of every 20.
     void GdmCoordArrow(int32_t x, int32_t y);
     static bool HintArrowBlinkOn(int32_t cycle) { return cycle % 20 <= 9; }
+
+    // ---- Loading message ----
+    // Urgent downloads block the scene: the view shows the loading message
+    // until the loader has none in progress.
+    void BlockForUrgentDownloads() { m_loadingMessage = true; }
+    bool IsLoadingMessageShown() const { return m_loadingMessage; }
+    // The frame's last step: the flag clears once no urgent request is in
+    // progress; while it stays set the rectangle is black under the box.
+    void GdmLoadingMessage(int32_t x, int32_t y, int32_t width, int32_t height, bool urgentInProgress);
+    // Whether the client's loader has an urgent request in progress (false
+    // before the loader exists).
+    bool UrgentDownloadsInProgress() const;
 
     // ---- Game tick ----
     // Trigger 48 once for every new ground tile under the mouse.
@@ -152,7 +166,9 @@ public:
     bool UsesClassicGpuRenderer() const;
 
 private:
-    void AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode);
+    // A player merged with a location covers the merge's stored tiles.
+    void AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode,
+                   const ClientPlayer* merged = nullptr);
     void RunTextureAnimations(int32_t cycle);
     dash3d::SceneWorldRenderer& Renderer();
     uint64_t NowMs() const;
@@ -189,6 +205,7 @@ private:
     OverheadChat m_overheadChat;
     EntityOverlayDraw m_overlayDraw;
     bool m_chatEffectsOff = false;
+    bool m_loadingMessage = false;
     std::vector<ClientEntityID> m_overlayOrder;
 
     int32_t m_mouseOverLevel = -1;

@@ -135,8 +135,12 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
          "archive 3, group 7: listed twice"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
          "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", "
-         "\"truetype\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", "
-         "\"hitmark\" or \"headbar\""},
+         "\"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", "
+         "\"clientscript\", \"hitmark\" or \"headbar\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "icons": "halos"}]})"),
+         "archive 3, group 7, file 1: \"icons\": no overhead icon set \"halos\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "icons": 3}]})"),
+         "archive 3, group 7, file 1: \"icons\" must be a set's name"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"icon": 1, "colour": 3}}]})"),
          "archive 3, group 7, file 1: \"hitmark\": unknown field \"colour\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"multi": {"variants": []}}}]})"),

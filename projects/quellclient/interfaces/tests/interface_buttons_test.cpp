@@ -216,6 +216,12 @@ TEST_F(InterfaceButtonsTest, PlayerVariablesDriveTheSettingsTheirRecordsName) {
     set(5, 12);
     set(7, 0x12345);
     EXPECT_EQ(settings.GetSetting6(), -7);
+    EXPECT_TRUE(client().GetSceneDraw().GetChatEffectsOff()) << "any value but 0 turns the effects off";
+    set(4, 0);
+    EXPECT_FALSE(client().GetSceneDraw().GetChatEffectsOff());
+    set(4, 1);
+    EXPECT_TRUE(client().GetSceneDraw().GetChatEffectsOff());
+    EXPECT_EQ(settings.GetSetting6(), 1);
     EXPECT_EQ(settings.GetSetting9(), 12);
     EXPECT_EQ(settings.GetSetting17(), 0x2345);
     set(8, 4);

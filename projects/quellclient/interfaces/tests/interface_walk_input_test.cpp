@@ -307,6 +307,18 @@ TEST_F(InterfaceWalkInput, ARightPressOnTheGameScreenBuildsTheWorldEntriesAtTheP
     EXPECT_FALSE(menu.IsOpen());
 }
 
+TEST_F(InterfaceWalkInput, WhileTheLoadingMessageShowsARightPressOnTheGameScreenOpensNoMenu) {
+    inner->m_contentType = InterfaceLoop::CONTENT_GAME_SCREEN;
+    client().GetSceneDraw().BlockForUrgentDownloads();
+    Move(50, 60);
+    events().PointerPress(0, H::BUTTON_RIGHT, 50, 60, ++m_time);
+    Tick();
+    const minimenu::Minimenu& menu = client().GetMinimenu();
+    EXPECT_FALSE(menu.IsBuildingPending());
+    EXPECT_FALSE(menu.IsOpen());
+    for (int32_t i = 0; i < menu.GetNumEntries(); ++i) EXPECT_NE(menu.GetLine(i), "Walk here");
+}
+
 TEST_F(InterfaceWalkInput, AClickOnADraggableComponentPerformsTheEntryKeptAtThePress) {
     std::vector<actions::ActionRequest> done;
     actions::ActionDispatch::SetWatcher([&done](const actions::ActionRequest& r) { done.push_back(r); });

@@ -47,6 +47,7 @@
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
+#include "quellclient/overlays/overhead_markers.h"
 #include "run_fixture.h"
 #include "test_world.h"
 
@@ -122,6 +123,17 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(client().GetLoadedAssets().GetGraphicsDefaults().GetGroup(11), 110);
     EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 11);
     EXPECT_EQ(client().GetLoadedAssets().GetScriptVersion(), 0x0102);
+    // Sets B, C and D went to the overlays: two skulls, three prayers and
+    // the two hint arrows, each 24 wide so "x - 12" centres it; sprite 0 of
+    // the arrows is the coordinate hint's, its tip 28 rows down.
+    const quellmark::OverheadMarkers::Sprites& overlays =
+        client().GetSceneDraw().GetEntityOverlayDraw().GetMarkers().GetSprites();
+    ASSERT_EQ(overlays.skulls.size(), 2u);
+    ASSERT_EQ(overlays.prayers.size(), 3u);
+    ASSERT_EQ(overlays.hintArrows.size(), 2u);
+    for (const Array<quellmark::graphics::Pix32>* set : {&overlays.skulls, &overlays.prayers, &overlays.hintArrows})
+        for (size_t i = 0; i < set->size(); ++i) EXPECT_EQ((*set)[i].m_fullWidth, 24) << i;
+    EXPECT_EQ(overlays.hintArrows[0].m_fullHeight, 28);
     // The world map was made with its own copy of the map-scene sprites and
     // the three label fonts.
     const quellmark::worldmap::Worldmap* map = client().GetWorldmap();

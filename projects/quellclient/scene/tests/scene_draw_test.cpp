@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cachegen/classic_record_encoder.h"
 #include "console/console.h"
@@ -23,6 +25,8 @@
 #include "quellclient/script/client_switches.h"
 #include "quellclient/script/script_runner.h"
 #include "quellclient/testsupport/recording_message_sink.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
+#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/shared/client_prot.h"
@@ -33,6 +37,8 @@
 
 namespace tvk::quellmark {
 namespace {
+
+using configdecoder::NpcType;
 
 TEST(SceneDraw, TheViewportZoomFollowsTheHeightBetweenTheSmallAndLargeZooms) {
     SceneDraw::ZoomRules rules;
@@ -143,6 +149,117 @@ TEST(SceneDraw, ShakeKeepsTheYawInATurnAndThePitchClamped) {
 TEST(SceneDraw, TheHintArrowBlinksWithAPeriodOfTwentyTicks) {
     for (int32_t cycle = 0; cycle < 60; ++cycle)
         EXPECT_EQ(SceneDraw::HintArrowBlinkOn(cycle), cycle % 20 < 10) << cycle;
+}
+
+TEST(SceneDraw, WhileUrgentDownloadsBlockTheSceneTheViewIsBlackUnderTheLoadingMessage) {
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    SharedArray<uint32_t> pixels(uint64_t(200) * 100);
+    graphics::VYRPix2D canvas(pixels, 200, 100);
+    canvas.FillRect(0, 0, 200, 100, 0xffffffff);
+    client.GetFrameComposer().SetFrameTarget(&canvas);
+    SceneDraw& draw = client.GetSceneDraw();
+    EXPECT_FALSE(draw.IsLoadingMessageShown());
+    draw.BlockForUrgentDownloads();
+    draw.GdmLoadingMessage(20, 10, 100, 60, true);
+    EXPECT_TRUE(draw.IsLoadingMessageShown());
+    EXPECT_EQ(canvas.GetPixel(110, 60), 0xff000000u);
+    EXPECT_EQ(canvas.GetPixel(150, 60), 0xffffffffu) << "only the view's rectangle";
+    EXPECT_EQ(client.GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.");
+    // Once nothing urgent is in progress the flag clears and nothing covers the view.
+    canvas.FillRect(0, 0, 200, 100, 0xffffffff);
+    draw.GdmLoadingMessage(20, 10, 100, 60, false);
+    EXPECT_FALSE(draw.IsLoadingMessageShown());
+    EXPECT_EQ(canvas.GetPixel(110, 60), 0xffffffffu);
+    // A whole frame asks the loader: without one nothing blocks the scene.
+    draw.BlockForUrgentDownloads();
+    EXPECT_FALSE(draw.UrgentDownloadsInProgress());
+    client.GameDrawMain(0, 0, 200, 100, 0);
+    EXPECT_FALSE(draw.IsLoadingMessageShown());
+    client.GetFrameComposer().SetFrameTarget(nullptr);
+}
+
+// NPC type 0, a goat, for the tests' NPCs; the config types are reset after.
+struct GoatType {
+    GoatType() : types(Groups()) {
+        NpcType::ResetCache();
+        NpcType::Init(types.archive, nullptr);
+    }
+    ~GoatType() {
+        NpcType::ResetCache();
+        NpcType::Init(nullptr, nullptr);
+    }
+    static std::map<int, std::vector<cachegen::Bytes>> Groups() {
+        cachegen::NpcRecord goat;
+        goat.name = "Goat";
+        return {{NpcType::CONFIG_GROUP, {cachegen::EncodeNpc(goat)}}};
+    }
+    configdecoder::test::ConfigArchive types;
+};
+
+// A player with a name and an appearance standing at tile (x, z).
+ClientPlayer& ReadyPlayer(Client& client, int32_t index, int32_t x, int32_t z) {
+    ClientPlayer& p = client.CreatePlayer(index);
+    p.m_displayName = std::make_shared<vd2lib::social::DisplayName>("P", 0);
+    p.m_appearance = std::make_shared<vd2lib::PlayerModel>();
+    p.InstantMove(x, z);
+    return p;
+}
+
+// NPC slot 5 of the goat type, on the local player's tile.
+shared_ptr<ClientNpc> GoatOnTheLocalPlayer(Client& client) {
+    NpcUpdate update;
+    NpcUpdate::Added added;
+    added.index = 5;
+    added.dx = 0;
+    added.dz = 0;
+    added.jump = true;
+    added.type = NpcType::List(0);
+    update.added.push_back(added);
+    if (!client.GetNpcTable().Apply(update)) return nullptr;
+    return client.GetNpcTable().GetNpc(5);
+}
+
+TEST(SceneDraw, APlayerMergedWithALocationClaimsNoTileUntilTheMergeEnds) {
+    const GoatType goat;
+    {
+        auto app = std::make_unique<QuellClient>();
+        Client& client = app->GetClient();
+        client.GetPlayerTable().SetLocalPlayerIndex(1);
+        ClientPlayer& player = ReadyPlayer(client, 1, 41, 40);
+        client.GetPlayerTable().SetLocalPlayer(1);
+        const shared_ptr<ClientNpc> npc = GoatOnTheLocalPlayer(client);
+        ASSERT_TRUE(npc);
+        ASSERT_EQ(npc->m_x, player.m_x);
+        ASSERT_EQ(npc->m_z, player.m_z);
+        const shared_ptr<dash3d::ModelLit> loc =
+            dash3d::test::Decode(dash3d::test::Triangle(), cachegen::ModelLayout::OB2)->Light(64, 768, -50, -10, -50);
+        client.GetGameSession().SetLoopCycleForTesting(100);
+
+        SharedArray<uint32_t> pixels(uint64_t(200) * 150);
+        graphics::VYRPix2D canvas(pixels, 200, 150);
+        client.GetFrameComposer().SetFrameTarget(&canvas);
+        struct Case {
+            int32_t start, end;
+            bool merged;
+        };
+        // The window runs from its start cycle to before its end cycle.
+        for (const Case c : {Case {90, 110, true}, Case {100, 101, true}, Case {90, 100, false},
+                             Case {101, 120, false}}) {
+            SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+            player.SetMergedLocation(loc, c.start, c.end, player.m_x, 0, player.m_z, 40, 39, 42, 41);
+            player.m_lowDetail = true;
+            client.GameDrawMain(0, 0, 200, 150, 0);
+            // The player goes in first; merged, it leaves the tile centre to the NPC.
+            EXPECT_EQ(npc->IsHiddenBelowOtherEntity(), !c.merged);
+            EXPECT_FALSE(player.IsHiddenBelowOtherEntity());
+            EXPECT_EQ(player.m_lastDrawnCycle, 100);
+            if (c.merged) {
+                EXPECT_FALSE(player.m_lowDetail);
+            }
+        }
+        client.GetFrameComposer().SetFrameTarget(nullptr);
+    }
 }
 
 // The scene's switches, as an administrator's console runs them.
@@ -262,40 +379,24 @@ TEST(SceneMouseOver, EachNewGroundTileRunsTriggerFortyEightOnce) {
 namespace tvk::quellmark {
 namespace {
 
-using configdecoder::NpcType;
 
 // A frame with three players and an NPC standing on the local player's tile
 // centre: the NPC is hidden behind the local player (added first) and its
 // overlays go just before the local player's; the local player's come after
 // every other entity's and the priority player's last.
 TEST(SceneOverlays, TheLocalAndPriorityPlayersComeLastWithWhatTheyHide) {
-    cachegen::NpcRecord goat;
-    goat.name = "Goat";
-    configdecoder::test::ConfigArchive types({{NpcType::CONFIG_GROUP, {cachegen::EncodeNpc(goat)}}});
-    NpcType::ResetCache();
-    NpcType::Init(types.archive, nullptr);
+    const GoatType goat;
     {
         auto app = std::make_unique<QuellClient>();
         Client& client = app->GetClient();
         client.GetPlayerTable().SetLocalPlayerIndex(1);
         for (int32_t i : {1, 2, 3}) {
-            ClientPlayer& p = client.CreatePlayer(i);
-            p.m_displayName = std::make_shared<vd2lib::social::DisplayName>("P", 0);
-            p.m_appearance = std::make_shared<vd2lib::PlayerModel>();
-            p.InstantMove(40 + i, 40);
+            ReadyPlayer(client, i, 40 + i, 40);
             ReceivePlayerPositions::m_lastID[size_t(i - 1)] = i;
         }
         ReceivePlayerPositions::m_lastNum = 3;
         client.GetPlayerTable().SetLocalPlayer(1);
-        NpcUpdate update;
-        NpcUpdate::Added added;
-        added.index = 5;
-        added.dx = 0;  // on the local player's tile
-        added.dz = 0;
-        added.jump = true;
-        added.type = NpcType::List(0);
-        update.added.push_back(added);
-        ASSERT_TRUE(client.GetNpcTable().Apply(update));
+        ASSERT_TRUE(GoatOnTheLocalPlayer(client));
         ASSERT_EQ(client.GetNpcTable().GetNpc(5)->m_x, client.GetPlayerTable().GetPlayer(1)->m_x);
         client.GetSceneDraw().SetPriorityPlayer(2);
 
@@ -312,8 +413,6 @@ TEST(SceneOverlays, TheLocalAndPriorityPlayersComeLastWithWhatTheyHide) {
         EXPECT_EQ(order.back(), (ClientEntityID {0, 2}));
         ReceivePlayerPositions::m_lastNum = 0;
     }
-    NpcType::ResetCache();
-    NpcType::Init(nullptr, nullptr);
 }
 
 }  // namespace
