@@ -224,11 +224,14 @@ def layer_lines(root):
                 if target in library.targets or any(target == d for d in deps):
                     continue
                 deps.append(target)
+            # Each dependency is linked from the checkout's top, as the
+            # layers link is, so that every link names the whole folder.
+            top = os.path.relpath(".", folder)
             named = []
             for target in deps:
                 home = folder_of.get(target)
                 if home is not None and home != folder:
-                    named.append(f"[`{target}`]({os.path.relpath(os.path.join(home, 'README.md'), folder)})")
+                    named.append(f"[`{target}`]({top}/{home}/README.md)")
                 else:
                     named.append(f"`{target}`")
             line = (f"Layer **{name}** ([the layers]({link}#the-layers)): it may use every lower layer, "
