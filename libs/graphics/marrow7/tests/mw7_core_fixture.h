@@ -19,6 +19,10 @@
 #include "graphics/marrow7/materials/tests/local_packs.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/renderer.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/marrow7/renderer/view_targets_pass.h"
+#include "math/matrix/projection.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/tests/program_draw_fixture.h"
 
@@ -166,6 +170,43 @@ protected:
         output.SetClearColours(&clear, 1);
         output.SetClearFlags(render::OutputMergerState::CLEAR_COLOUR);
         return state;
+    }
+    // Draws the drawables in one forward view of a square target set,
+    // looking along +z from the origin (1 to 1000 deep, a field of one
+    // radian), cleared to the colour and the far plane first, and reads the
+    // colour target back as RGBA rows, bottom row first.
+    void DrawForwardAlongZ(render::RenderTargets* targets, int32_t side, const math::Vector4T<float>& clear,
+                           const std::vector<graphics::Drawable*>& drawables, std::vector<uint8_t>& pixels) {
+        using namespace graphics;
+        math::Matrix44T<float> view, projection;
+        math::Matrix44LookAtLH(view, math::Vector3T<float>(0, 0, 0), math::Vector3T<float>(0, 0, 1),
+                               math::Vector3T<float>(0, 1, 0), 10.0f);
+        math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.0f, 1.0f, 1000.0f,
+                                       math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
+        ViewTargetsPass forward(RenderPassType::FORWARD_LIGHTING);
+        SceneViewData sceneView;
+        ViewTransforms transforms;
+        transforms.Set(view, projection);
+        sceneView.SetTransforms(transforms);
+        sceneView.RenderPassPushBack(&forward);
+        sceneView.GetRenderTargets().m_renderTargets = targets;
+        sceneView.GetRenderTargets().m_clearColour = clear;
+        sceneView.GetRenderTargets().m_clearDepth = 1.0f;
+        sceneView.GetRenderTargets().m_flags =
+            render::OutputMergerState::CLEAR_COLOUR | render::OutputMergerState::CLEAR_DEPTH;
+        render::Viewport viewport;
+        viewport.m_Width = viewport.m_Height = side;
+        sceneView.GetRenderTargetViewports().push_back(viewport);
+        sceneView.SetRenderFlags(SceneViewData::RENDER_FLAG_NO_ASYNC_RESOURCES);
+        DrawableQueue::ConfigList configs;
+        Renderer renderer(m_core.get(), configs, 1, 0);
+        for (Drawable* drawable : drawables) renderer.AddDrawable(drawable);
+        renderer.RenderView(GraphEntityList(), sceneView, nullptr, m_core->GetEffectManager(), false,
+                            RenderPassBitSet());
+        renderer.GetDrawableQueue().ClearAllGroupsInAllPasses();
+        pixels.assign(size_t(side) * side * 4, 0);
+        Primary().ReadColourTargetData(targets, pixels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
+                                       uint32_t(side), uint32_t(side));
     }
     // The target's pixels, top row first, as 0xAARRGGBB.
     std::vector<uint32_t> Picture() {

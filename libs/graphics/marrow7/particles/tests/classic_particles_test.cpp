@@ -467,34 +467,7 @@ TEST_F(ClassicParticlesTest, TwoEmittersSimulatedAndDrawn) {
     ASSERT_TRUE(targets->Create("ClassicParticles", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
     std::vector<uint8_t> pixels;
     const auto draw = [&] {
-        math::Matrix44T<float> view, projection;
-        math::Matrix44LookAtLH(view, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0), 10.0f);
-        math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.0f, 1.0f, 1000.0f,
-                                       math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
-        ViewTargetsPass forward(RenderPassType::FORWARD_LIGHTING);
-        SceneViewData sceneView;
-        ViewTransforms transforms;
-        transforms.Set(view, projection);
-        sceneView.SetTransforms(transforms);
-        sceneView.RenderPassPushBack(&forward);
-        sceneView.GetRenderTargets().m_renderTargets = targets.get();
-        sceneView.GetRenderTargets().m_clearColour = math::Vector4T<float>(0.0f, 0.0f, 0.25f, 1.0f);
-        sceneView.GetRenderTargets().m_clearDepth = 1.0f;
-        sceneView.GetRenderTargets().m_flags =
-            render::OutputMergerState::CLEAR_COLOUR | render::OutputMergerState::CLEAR_DEPTH;
-        render::Viewport viewport;
-        viewport.m_Width = viewport.m_Height = SIDE;
-        sceneView.GetRenderTargetViewports().push_back(viewport);
-        sceneView.SetRenderFlags(SceneViewData::RENDER_FLAG_NO_ASYNC_RESOURCES);
-        DrawableQueue::ConfigList configs;
-        Renderer renderer(m_core.get(), configs, 1, 0);
-        renderer.AddDrawable(system.get());
-        renderer.RenderView(GraphEntityList(), sceneView, nullptr, m_core->GetEffectManager(), false,
-                            RenderPassBitSet());
-        renderer.GetDrawableQueue().ClearAllGroupsInAllPasses();
-        pixels.assign(size_t(SIDE) * SIDE * 4, 0);
-        Primary().ReadColourTargetData(targets.get(), pixels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, SIDE,
-                                       SIDE);
+        DrawForwardAlongZ(targets.get(), SIDE, math::Vector4T<float>(0.0f, 0.0f, 0.25f, 1.0f), {system.get()}, pixels);
     };
     // The particle programs compile on the pool: frames until it is drawn.
     ParticleSystemRenderer& renderer = m_core->GetParticleRenderer();

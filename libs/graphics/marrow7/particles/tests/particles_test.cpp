@@ -235,39 +235,13 @@ protected:
     }
     // Draws the systems in a forward view looking along +z from the origin.
     void Draw(const std::vector<shared_ptr<ParticleSystem>>& systems) {
-        math::Matrix44T<float> view, projection;
-        math::Matrix44LookAtLH(view, math::Vector3T<float>(0, 0, 0), math::Vector3T<float>(0, 0, 1),
-                               math::Vector3T<float>(0, 1, 0), 10.0f);
-        math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.0f, 1.0f, 1000.0f,
-                                       math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
-        ViewTargetsPass forward(RenderPassType::FORWARD_LIGHTING);
-        SceneViewData sceneView;
-        ViewTransforms transforms;
-        transforms.Set(view, projection);
-        sceneView.SetTransforms(transforms);
-        sceneView.RenderPassPushBack(&forward);
-        sceneView.GetRenderTargets().m_renderTargets = m_targets.get();
-        // The pass clears to blue and the far plane first.
-        sceneView.GetRenderTargets().m_clearColour = math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f);
-        sceneView.GetRenderTargets().m_clearDepth = 1.0f;
-        sceneView.GetRenderTargets().m_flags =
-            render::OutputMergerState::CLEAR_COLOUR | render::OutputMergerState::CLEAR_DEPTH;
-        render::Viewport viewport;
-        viewport.m_Width = viewport.m_Height = SIDE;
-        sceneView.GetRenderTargetViewports().push_back(viewport);
-        sceneView.SetRenderFlags(SceneViewData::RENDER_FLAG_NO_ASYNC_RESOURCES);
-        DrawableQueue::ConfigList configs;
-        Renderer renderer(m_core.get(), configs, 1, 0);
+        std::vector<Drawable*> drawables;
         for (const auto& system : systems) {
             system->Update(0.0f);
-            renderer.AddDrawable(system.get());
+            drawables.push_back(system.get());
         }
-        renderer.RenderView(GraphEntityList(), sceneView, nullptr, m_core->GetEffectManager(), false,
-                            RenderPassBitSet());
-        renderer.GetDrawableQueue().ClearAllGroupsInAllPasses();
-        m_pixels.assign(size_t(SIDE) * SIDE * 4, 0);
-        Primary().ReadColourTargetData(m_targets.get(), m_pixels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
-                                       SIDE, SIDE);
+        // The pass clears to blue and the far plane first.
+        DrawForwardAlongZ(m_targets.get(), SIDE, math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f), drawables, m_pixels);
     }
     // The particle programs compile on the pool's contexts: frames are
     // drawn until the forward shader is ready, then one is measured.
