@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/down_sampler_filter.h"
@@ -389,6 +390,23 @@ TEST_F(PostProcessManagerTest, EnabledEffectsThatAreNotReadyYetLeaveOnePlainCopy
     EXPECT_TRUE(waiting->m_inputs.empty());
     EXPECT_EQ(Pixel(m_destination.get(), 5, 5), (Colour{255, 0, 0, 255}));
     EXPECT_EQ(m_targets->GetCount(), held);  // no per-call set was made
+}
+
+TEST_F(PostProcessManagerTest, ASourceSetThatCannotBeMadeEndsTheCallBeforeAnyDrawing) {
+    auto only = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    only->m_requirements = DEPTH;
+    only->SetEnabled(true);
+    m_manager->AddEffect(only);
+    // A colour texture handed in as the depth: the source set comes without
+    // the depth every effect would read, while the destination set needs
+    // no depth and is made.
+    tvk::test::LogCapture log;
+    Run(m_destination.get(), SourceColour(), m_destination->GetColourTargetTextures()[0]);
+    EXPECT_EQ(log.Count("Failed to create PostProcess source resolve target"), 1u);
+    EXPECT_TRUE(only->m_inputs.empty());
+    EXPECT_EQ(Pixel(m_destination.get(), 5, 5), (Colour{0, 0, 0, 255}));  // its previous content
+    EXPECT_FALSE(m_manager->GetSrcRT());
+    EXPECT_FALSE(m_manager->GetDstRT());
 }
 
 TEST_F(PostProcessManagerTest, ALevelThatIsNotTheIntegerHalfOfItsSourceIsRefused) {
