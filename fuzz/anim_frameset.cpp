@@ -11,7 +11,7 @@
 #include <set>
 
 #include "animation_archives.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "fuzz_input.h"
 #include "graphics/marrow5/anim_frameset.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "cask/store/cask_archive.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "fuzz_input.h"
 #include "game/marrow5/map/map_area_list.h"
 

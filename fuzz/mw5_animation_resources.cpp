@@ -16,7 +16,7 @@
 
 #include "animation_archives.h"
 #include "cask/store/cask_archive.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "engine_record_decode.h"
 #include "fuzz_input.h"
 #include "game/marrow5/vars/script_var_type.h"

@@ -13,7 +13,7 @@
 
 #include "audio/sound_container.h"
 #include "cask/store/cask_archive.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "fuzz_input.h"
 #include "game/marrow5/audio/sound_manager.h"
 #include "hal/audio/mixer_worker.h"
