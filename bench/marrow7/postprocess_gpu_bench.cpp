@@ -94,7 +94,7 @@ struct PostProcessScene {
     render::RenderContext& Context() { return graphics::MW7Core::GetRenderContext(); }
     const render::Texture* SceneColour() const { return m_scene->GetColourTargetTextures()[0]; }
     bool Ready() const { return m_scene && m_out && m_shown && m_quarter; }
-    // Only the effect with `id` takes part in the chain.
+    // Only the effect with `id` runs in the chain.
     void EnableOnly(int id) {
         for (const auto& effect : Manager().GetEffects()) effect->SetEnabled(effect->GetID() == id);
     }

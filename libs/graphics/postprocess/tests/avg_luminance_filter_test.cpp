@@ -344,6 +344,18 @@ TEST_F(AvgLuminanceFilterTest, TheFirstLevelTakesTheLogOfTheMeanColourNotTheMean
     EXPECT_NEAR(CheckerboardGeometricMean(64), std::sqrt(5.0f / 9.0f * 4.0f / 9.0f), 0.02f);
 }
 
+TEST_F(AvgLuminanceFilterTest, WithoutComputeTheManagerMeasuresByThePixelPasses) {
+    m_manager.reset();
+    tvk::test::CapsOverride caps;
+    caps.Get().m_ComputeShaders = false;
+    tvk::test::LogCapture log;
+    PostProcessManager manager(m_targets.get(), 8);
+    ASSERT_TRUE(manager.Init());
+    EXPECT_TRUE(log.Contains("PostProcessManager: Using Vertex/Pixel AvgLuminanceFilter"));
+    ASSERT_NE(manager.GetAvgLuminanceFilter(), nullptr);
+    EXPECT_STREQ(manager.GetAvgLuminanceFilter()->GetAvgLuminanceRT()->GetName(), "AvgLumIntermediateRT3");
+}
+
 TEST_F(AvgLuminanceFilterTest, WithoutFloatTargetsThePixelPassesPackAndComputeCannotStart) {
     m_manager.reset();
     ASSERT_NO_FATAL_FAILURE(MakeSource(256, 255, 64));

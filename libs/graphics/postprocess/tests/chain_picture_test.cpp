@@ -1,4 +1,4 @@
-// The chain as a picture: a view that covers part of its source is
+// The chain as a picture: a view that covers a rectangle of its source is
 // resolved into a target of its own size, tone-mapped, bloomed and
 // colour-graded, then anti-aliased, and drawn back into its rectangle of
 // the destination. Compared with a golden within 2 per channel; the sets
