@@ -259,13 +259,19 @@ void InterfaceLoop::GlEntityOverlays(const InterfaceClip& clip, int32_t x, int32
         LoopLayer(roots, -1, clip, x, y);
     }
     // Then those not drawn (their entity out of view, say): every overlay
-    // gets its logic once a tick. Copies, since the walk may make or end
-    // overlays (a graphic's held-object overlay).
-    std::vector<Layer> rest;
-    overlays.ForEachOverlay([&rest](EntityOverlays::Overlay& overlay) { rest.push_back(overlay); });
+    // gets its logic once a tick. By index (a root's id), looked up again
+    // before each walk, since a walk may make or end overlays (a graphic's
+    // held-object overlay).
+    std::vector<int32_t> indices;
+    overlays.ForEachOverlay([&indices](EntityOverlays::Overlay& overlay) {
+        if (!overlay.empty() && overlay.front()) indices.push_back(overlay.front()->m_id);
+    });
     const int32_t stamp = m_client.GetInterfaceTree().GetInterfaceLoopCycle();
-    for (const Layer& roots : rest) {
-        if (roots.empty() || !roots.front() || roots.front()->m_lastLoopCycle == stamp) continue;
+    for (const int32_t index : indices) {
+        EntityOverlays::Overlay* overlay = overlays.GetOverlay(index);
+        if (overlay == nullptr || overlay->empty() || !overlay->front() || overlay->front()->m_lastLoopCycle == stamp)
+            continue;
+        const Layer roots = *overlay;
         LoopLayer(roots, -1, clip, x, y);
     }
 }

@@ -4,8 +4,10 @@
 // rectangle, and its hooks queued (timer, leave and main queues, run in that
 // order after the walk); key-bound options fire, change-driven hooks fire
 // from the change rings and counters, raw mouse events are queued for
-// web-content views and input fields. After the walk come the component
-// drag (a drop sends message 93) and the content drag with its flick. The
+// web-content views and input fields; the game view's component hands the
+// scripted overlays over entities their walk. After the walk come the
+// component drag (a drop sends message 93) and the content drag with its
+// flick. The
 // walk never runs scripts itself, except the drag hooks and the op hook of
 // a key-bound option, which run at once.
 // Logic thread only.
