@@ -7,9 +7,8 @@
 // web-content views and input fields; the game view's component hands the
 // scripted overlays over entities their walk. After the walk come the
 // component drag (a drop sends message 93) and the content drag with its
-// flick. The
-// walk never runs scripts itself, except the drag hooks and the op hook of
-// a key-bound option, which run at once.
+// flick. The walk never runs scripts itself, except the drag hooks and the
+// op hook of a key-bound option, which run at once.
 // Logic thread only.
 #include <array>
 #include <cstdint>
