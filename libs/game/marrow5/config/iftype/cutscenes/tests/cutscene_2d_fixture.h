@@ -30,6 +30,7 @@
 #include "hal/audio/workers/vorbis_worker.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
+#include "game/marrow5/tests/world_config_store.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 
@@ -75,20 +76,7 @@ protected:
         CaskArchive::Initialise(nullptr);
         CaskNetWorkerThread::Install();
         m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        std::map<uint8_t, cachegen::CaskFixtureArchive> archives;
-        for (uint32_t a = 0; a < CaskConstants::NUM_FIXED_ARCHIVES; ++a) {
-            cachegen::CaskFixtureGroup g;
-            g.files = {{uint8_t(a), 0xAA}};
-            archives[uint8_t(a)].groups = {g};
-        }
-        const uint32_t defaults = CaskArchive::CASK_DEFAULTS->GetArchiveID();
-        archives[uint8_t(defaults)].groups.clear();
-        for (DefaultsGroup d : ConfigProviderDefaultsLoader::GROUPS) {
-            cachegen::CaskFixtureGroup g;
-            g.id = uint32_t(d);
-            g.files = {{0}};
-            archives[uint8_t(defaults)].groups.push_back(g);
-        }
+        std::map<uint8_t, cachegen::CaskFixtureArchive> archives = tvk::test::ConfigStageArchives();
         cachegen::CaskFixtureArchive& cutscenes = archives[Id(CaskArchive::CASK_CUTSCENES2D)];
         cutscenes.groups.clear();
         for (const auto& [id, record] : m_cutscenes) {
@@ -117,12 +105,7 @@ protected:
         archives[Id(CaskArchive::CASK_VORBIS)].groups = {sound};
         m_world->Store().ServeArchives(archives);
 
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        m_store = std::make_unique<CaskResourceProvider>("store", m_world->Store().Address(), m_world->StoreHttpBase(),
-                                                         &m_settings, hello, 0, *CaskArchive::CASK_ARCHIVESET, false,
-                                                         nullptr, nullptr, m_world->Store().Address());
+        m_store = tvk::test::ConnectToWorldStore(*m_world, m_settings);
         m_strategies.fill(configtype::NOT_LOADED);
         m_strategies[CaskConfigGroup::ENUMTYPE->GetGroupID()] = configtype::NO_PRELOAD;
         m_config = std::make_unique<ConfigProvider>(*m_store, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
