@@ -133,6 +133,7 @@ protected:
         if (!IsSkipped()) {
             Cutscene2DResources::m_disableResourceLoading = false;
             Cutscene2D::m_playbackSpeed = 1.0f;
+            Cutscene2D::m_debugIsolateImageElementIndex = -1;
             m_manager.reset();
             m_sounds.reset();
             m_config.reset();

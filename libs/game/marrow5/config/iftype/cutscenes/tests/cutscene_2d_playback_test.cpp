@@ -24,6 +24,7 @@ constexpr uint32_t kVersion2 = 8;   // refused
 constexpr uint32_t kTitle = 10;     // half-transparent sprite A and a subtitle
 constexpr uint32_t kNumbered = 11;  // subtitles from an enum of integers
 constexpr uint32_t kTwoScenes = 12;
+constexpr uint32_t kLayered = 13;   // two overlapping sprites and one all but invisible
 
 class CutscenePlaybackTest : public test::CutscenePlaybackFixture {
 protected:
@@ -48,8 +49,13 @@ protected:
         numbered.scenes[0].subtitles = {{"line", 1, 0.0f, 5.0f}};
         CutsceneRecord two;
         two.scenes = {SceneRecord("x", 0.0f, 1.5f), SceneRecord("y", 1.5f, 4.25f)};
-        m_cutscenes = {{kMain, main},       {kOther, other},       {kVersion2, refused},
-                       {kTitle, title},     {kNumbered, numbered}, {kTwoScenes, two}};
+        CutsceneRecord layered;
+        layered.scenes = {SceneRecord("layers", 0.0f, 10.0f)};
+        layered.scenes[0].images = {ImageRecord(test::kSpriteA, {{0.0f, 1.0f}}, 700.0f, 540.0f, 600, 600),
+                                    ImageRecord(test::kSpriteB, {{0.0f, 1.0f}}, 1200.0f, 540.0f, 600, 600),
+                                    ImageRecord(test::kSpriteB, {{0.0f, 0.002f}}, 300.0f, 200.0f, 200, 200)};
+        m_cutscenes = {{kMain, main},         {kOther, other},       {kVersion2, refused}, {kTitle, title},
+                       {kNumbered, numbered}, {kTwoScenes, two},     {kLayered, layered}};
     }
     graphics::SpriteAtlasManager* Atlases() { return &m_core->GetTextureManager().GetSpriteAtlasManager(); }
     void Load(Cutscene2DResources& resources, float r, float c) {
@@ -330,6 +336,36 @@ TEST_F(CutscenePlaybackTest, PreloadedResourcesBecomeTheActiveOnes) {
     EXPECT_FALSE(m_manager->HasPreloadRequest(kMain));
 }
 
+TEST_F(CutscenePlaybackTest, TheFirstStoredImageIsOnTopAndTheLetterboxIsFramed) {
+    if (IsSkipped()) return;
+    ASSERT_TRUE(m_manager->StartPlayback(kLayered, false));
+    ASSERT_TRUE(UntilPlayable());
+    // 1920 x 1080 into 1280 x 600: 1067 x 600 at x 106, a line down each side.
+    const math::Rect<int> target(0, 0, 1280, 600);
+    ASSERT_TRUE(Frame(0.0f, target));
+    const auto at = [&](float designX, float designY) {
+        const float scale = 1067.0f / 1920.0f;
+        return PixelAt(m_picture, uint32_t(106.0f + designX * scale), uint32_t(designY * 600.0f / 1080.0f));
+    };
+    constexpr uint32_t kOrange = 0xFFFF8800u, kBlue = 0xFF2244FFu;
+    EXPECT_EQ(at(950.0f, 450.0f), kOrange);  // where both lie, the first stored one
+    EXPECT_EQ(at(1300.0f, 450.0f), kBlue);
+    EXPECT_EQ(at(300.0f, 200.0f), 0xFF000000u);  // opacity 0.002: alpha 0, not drawn
+    for (uint32_t y : {0u, 300u, 599u}) {
+        EXPECT_EQ(PixelAt(m_picture, 106, y), 0xFF222222u) << y;
+        EXPECT_EQ(PixelAt(m_picture, 1172, y), 0xFF222222u) << y;
+        EXPECT_EQ(PixelAt(m_picture, 107, y), 0xFF000000u) << y;
+        EXPECT_EQ(PixelAt(m_picture, 50, y), 0xFF000000u) << y;  // the target's fill
+    }
+    // Isolated, only the element at that place in drawing order is drawn
+    // (0 is the last stored): 2 is the first stored one.
+    Cutscene2D::m_debugIsolateImageElementIndex = 2;
+    ASSERT_TRUE(Frame(0.0f, target));
+    Cutscene2D::m_debugIsolateImageElementIndex = -1;
+    EXPECT_EQ(at(950.0f, 450.0f), kOrange);
+    EXPECT_EQ(at(1300.0f, 450.0f), 0xFF000000u);
+}
+
 tvk::test::GoldenTolerance Within2() {
     tvk::test::GoldenTolerance tolerance;
     tolerance.channelTolerance = 2;
@@ -388,6 +424,22 @@ TEST_F(CutscenePlaybackTest, SubtitlesWaitForAStringEnumAndMissingResourcesLogOn
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Frame(0.0f));
     EXPECT_FALSE(m_manager->GetActiveResources().GetSubtitleDataSource());
     EXPECT_EQ(log.Count("does not hold strings"), 1u);
+    // A subtitle whose enum has not arrived is skipped, not asserted on.
+    const size_t assertsBefore = m_asserts.Count();
+    Cutscene2DResources waiting;
+    m_manager->FindCutscene(kTitle)->PrepareResourceRequests(&waiting);
+    m_core->BeginFrame();
+    m_core->GetGUIManager().Begin(
+        PictureState(math::Vector4T<float>(0, 0, 0, 1), test::kPictureWidth, test::kPictureHeight));
+    m_manager->FindCutscene(kTitle)->Play(m_core.get(), m_fonts.get(), &m_fontHelpers,
+                                          math::Rect<int>(0, 0, 1280, 720), 1.0f, waiting,
+                                          m_manager->GetGlobalResources());
+    m_core->GetGUIManager().End();
+    const std::vector<uint32_t> unlit = Picture();
+    m_core->OnEndFrame();
+    EXPECT_EQ(m_asserts.Count(), assertsBefore);
+    for (uint32_t y = 600; y < 720; ++y)
+        for (uint32_t x = 500; x < 780; ++x) ASSERT_EQ(PixelAt(unlit, x, y), 0xFF000000u) << x << "," << y;
     // Drawn with resources that hold nothing: each missing one logged once.
     Cutscene2DResources empty;
     const Cutscene2D* main = m_manager->FindCutscene(kMain);
@@ -401,9 +453,8 @@ TEST_F(CutscenePlaybackTest, SubtitlesWaitForAStringEnumAndMissingResourcesLogOn
     gui.End();
     m_core->OnEndFrame();
     EXPECT_EQ(log.Count("Could not retrieve sprite resource 101 at 0.50 for scene main"), 1u);
-    EXPECT_EQ(log.Count("Could not retrieve sprite resource"), 1u);
+    EXPECT_EQ(log.Count("for scene main"), 2u);  // one sprite, one sound, over three frames
     EXPECT_EQ(log.Count("Could not retrieve sound resource 31 at 0.50 for scene main"), 1u);
-    EXPECT_EQ(log.Count("Could not retrieve sound resource"), 1u);
 }
 
 }  // namespace
