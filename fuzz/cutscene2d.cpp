@@ -1,13 +1,14 @@
 // The 2-D cutscene record as the config provider hands it over. Whatever it
 // holds, a decoded cutscene has a design size to fit, keys in time order and
 // opacities a sprite can be drawn with, and sampling stays within its keys.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet.h"
 #include "fuzz_input.h"
 #include "game/marrow5/config/iftype/cutscenes/cutscene_2d.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cutscene2d) {
     tvk::Packet packet(data, size);
     tvk::game::Cutscene2D cutscene;
     if (!cutscene.LoadFromPacket(packet)) return 0;
