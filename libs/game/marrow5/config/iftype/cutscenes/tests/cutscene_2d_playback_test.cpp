@@ -8,6 +8,8 @@
 #include "audio/sound_instance.h"
 #include "game/marrow5/config/iftype/cutscenes/tests/cutscene_2d_fixture.h"
 #include "golden_image.h"
+#include "graphics/fonts/font_helpers.h"
+#include "graphics/fonts/text_properties.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas.h"
 #include "log_capture.h"
 
@@ -41,7 +43,7 @@ protected:
         CutsceneRecord title;
         title.subtitleSource = test::kStrings;
         title.scenes = {SceneRecord("title", 0.0f, 10.0f)};
-        title.scenes[0].images = {ImageRecord(test::kSpriteA, {{0.0f, 0.5f}}, 960.0f, 760.0f, 960, 540)};
+        title.scenes[0].images = {ImageRecord(test::kSpriteA, {{0.0f, 0.5f}}, 960.0f, 800.0f, 960, 540)};
         title.scenes[0].subtitles = {{"line", 1, 0.0f, 10.0f}};
         CutsceneRecord numbered;
         numbered.subtitleSource = test::kNumbers;
@@ -388,13 +390,13 @@ TEST_F(CutscenePlaybackTest, AHalfTransparentSpriteAndASubtitleDrawAsTheGoldenSh
     for (const auto& [x, y] : {std::pair{0u, 0u}, {1279u, 719u}, {0u, 360u}, {640u, 0u}})
         EXPECT_EQ(PixelAt(picture, x, y), 0xFF000000u) << x << "," << y;
     // The sprite (orange, white cross) at half alpha over black, centred on
-    // (640, 507) and 640 x 360.
+    // (640, 533) and 640 x 360.
     const uint32_t orange = PixelAt(picture, 400, 400);
     EXPECT_NEAR(int((orange >> 16) & 0xFF), 0x80, 3);
     EXPECT_NEAR(int((orange >> 8) & 0xFF), 0x44, 3);
     EXPECT_NEAR(int(orange & 0xFF), 0, 3);
     EXPECT_EQ(PixelAt(picture, 318, 400), 0xFF000000u);
-    EXPECT_EQ(PixelAt(picture, 400, 688), 0xFF000000u);
+    EXPECT_EQ(PixelAt(picture, 400, 715), 0xFF000000u);
     // The subtitle's box (black, alpha 0x66) darkens the sprite below the
     // text; beside the box the sprite is as bright as above; the text is white.
     const int boxed = int((PixelAt(picture, 560, 645) >> 16) & 0xFF);
@@ -405,6 +407,24 @@ TEST_F(CutscenePlaybackTest, AHalfTransparentSpriteAndASubtitleDrawAsTheGoldenSh
     for (uint32_t y = 600; y < 720 && !white; ++y)
         for (uint32_t x = 500; x < 780 && !white; ++x) white = (PixelAt(picture, x, y) & 0xFFFFFF) == 0xFFFFFF;
     EXPECT_TRUE(white);
+    // The box's edges: (x + (w - tw) / 2 - 30, top - 70), (tw + 60) x (h + 40),
+    // top being the bottom less the text's height.
+    graphics::TextProperties properties(m_font);
+    properties.SetAlignment(graphics::FontAlign::CENTRE, graphics::FontAlign::CENTRE);
+    const std::string text = "Over the hills, far away";
+    const int h = graphics::FontHelpers::PredictHeightAndLines(text, 1280, properties).first;
+    const int tw = graphics::FontHelpers::PredictWidthMultiLine(text, 1280, properties.GetFontMetrics(),
+                                                                properties.GetFlags());
+    const int left = (1280 - tw) / 2 - 30, top = 720 - h - 70, right = left + tw + 60, bottom = top + h + 40;
+    const auto red = [&](int x, int y) { return int((PixelAt(picture, uint32_t(x), uint32_t(y)) >> 16) & 0xFF); };
+    struct Edge {
+        int insideX, insideY, outsideX, outsideY;
+    };
+    for (const Edge& e : {Edge{left, top + 3, left - 1, top + 3}, Edge{right - 1, top + 3, right, top + 3},
+                          Edge{left + 3, top, left + 3, top - 1}, Edge{left + 3, bottom - 1, left + 3, bottom}}) {
+        EXPECT_NEAR(red(e.insideX, e.insideY), 0x80 * 153 / 255, 3) << e.insideX << "," << e.insideY;
+        EXPECT_NEAR(red(e.outsideX, e.outsideY), 0x80, 3) << e.outsideX << "," << e.outsideY;
+    }
     EXPECT_EQ(tvk::test::CompareWithGoldenWithin(
                   tvk::test::golden::ToRgba(picture.data(), int(test::kPictureWidth), int(test::kPictureHeight)),
                   int(test::kPictureWidth), int(test::kPictureHeight),
