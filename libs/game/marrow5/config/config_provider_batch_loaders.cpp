@@ -68,21 +68,25 @@ void ConfigProviderBatchInterface::LogLoaded() const {
               name != nullptr ? name : "");
 }
 
-// ---- Single file ----
+// ---- The group loaders ----
 
-ConfigProviderMultiGroupSingleFileLoader::ConfigProviderMultiGroupSingleFileLoader(
-    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive,
-    std::vector<Packet>& output)
+template <class Store>
+ConfigProviderBatchLoader<Store>::ConfigProviderBatchLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                                            const CaskArchiveSettings* archive,
+                                                            std::vector<Store>& output)
     : ConfigProviderBatchInterface(owner, provider, archive), m_output(&output) {}
 
-ConfigProviderMultiGroupSingleFileLoader::ConfigProviderMultiGroupSingleFileLoader(
-    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive)
+template <class Store>
+ConfigProviderBatchLoader<Store>::ConfigProviderBatchLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                                            const CaskArchiveSettings* archive)
     : ConfigProviderBatchInterface(owner, provider, archive),
       m_decoderInfo(owner != nullptr ? owner->GetDecoder(archive) : nullptr) {
     TVK_ASSERT_MSG(m_decoderInfo, "the archive has no decoder in its config provider");
 }
 
-bool ConfigProviderMultiGroupSingleFileLoader::Service() {
+template <class Store>
+template <class Ready, class Deliver>
+bool ConfigProviderBatchLoader<Store>::ServiceGroups(const Ready& ready, const Deliver& deliver) {
     // Without a destination nothing can be delivered (a programming error,
     // reported at construction).
     if (m_output == nullptr && m_decoderInfo == nullptr) return true;
@@ -90,84 +94,76 @@ bool ConfigProviderMultiGroupSingleFileLoader::Service() {
     if (!BeginPass(m_waits)) return false;
     // Fresh entries: a second loader over the same array (after a reload)
     // delivers into empty ones.
-    if (fresh && m_output != nullptr) m_output->assign(GroupLimit(), Packet());
+    if (fresh && m_output != nullptr) m_output->assign(GroupLimit(), Store());
     const bool inOrder = m_decoderInfo != nullptr && m_decoderInfo->inOrder;
     bool allDone = true;
     for (uint32_t g : m_index->GetGroupList()) {
         if (!Checkable(*m_waits, g, allDone)) continue;
-        shared_ptr<Packet> packet;
-        const DataStatus* status = nullptr;
-        if (!FetchDelivered(*m_waits, g, packet, status, allDone)) continue;
-        if (!allDone && inOrder) continue;
-        if (m_output != nullptr) {
-            Packet& entry = (*m_output)[g];
-            TVK_ASSERT_MSG(entry.GetSize() == 0, "!entry.IsValid()");
-            entry = Packet(packet->GetDataPtr(), packet->GetSize());
-        } else if (status == &DataStatus::READY && m_decoderInfo->decode) {
-            m_decoderInfo->decode(GroupLimit(), g, 1, 0, packet, nullptr);
-        }
-        m_waits->Completed(int(g));
-        IncrementLoaded();
-        m_resourceProvider->DeleteCacheGroup(m_archive->GetArchiveID(), g);
-    }
-    if (!allDone) return false;
-    if (m_decoderInfo != nullptr && m_decoderInfo->completed) m_decoderInfo->completed();
-    LogLoaded();
-    return true;
-}
-
-// ---- Multi file ----
-
-ConfigProviderMultiGroupMultiFileLoader::ConfigProviderMultiGroupMultiFileLoader(
-    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive,
-    std::vector<std::vector<Packet>>& output)
-    : ConfigProviderBatchInterface(owner, provider, archive), m_output(&output) {}
-
-ConfigProviderMultiGroupMultiFileLoader::ConfigProviderMultiGroupMultiFileLoader(
-    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive)
-    : ConfigProviderBatchInterface(owner, provider, archive),
-      m_decoderInfo(owner != nullptr ? owner->GetDecoder(archive) : nullptr) {
-    TVK_ASSERT_MSG(m_decoderInfo, "the archive has no decoder in its config provider");
-}
-
-bool ConfigProviderMultiGroupMultiFileLoader::Service() {
-    if (m_output == nullptr && m_decoderInfo == nullptr) return true;
-    const bool fresh = m_index == nullptr;
-    if (!BeginPass(m_waits)) return false;
-    if (fresh && m_output != nullptr) m_output->assign(GroupLimit(), {});
-    const bool inOrder = m_decoderInfo != nullptr && m_decoderInfo->inOrder;
-    bool allDone = true;
-    for (uint32_t g : m_index->GetGroupList()) {
-        if (!Checkable(*m_waits, g, allDone)) continue;
-        if (m_resourceProvider->GroupReady(*m_archive, g, &Priority::HIGHEST, kUrgent) != &DataStatus::READY) {
-            m_waits->Request(int(g));
+        if (!ready(g)) {
             allDone = false;
             continue;
         }
         if (!allDone && inOrder) continue;
+        deliver(g);
         m_waits->Completed(int(g));
         IncrementLoaded();
-        const uint32_t files = m_index->GetMaximumFileID(g);
-        if (m_output != nullptr) (*m_output)[g].assign(files, Packet());
-        for (uint32_t f = 0; f < files; ++f) {
-            shared_ptr<Packet> packet;
-            const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, g, f);
-            // The group is in memory, so its files are answered at once.
-            TVK_ASSERT_MSG(status != &DataStatus::NOTLOADED, "status != DataStatus::NOTLOADED");
-            if (m_output != nullptr) {
-                if (status != &DataStatus::MISSING && packet) {
-                    (*m_output)[g][f] = Packet(packet->GetDataPtr(), packet->GetSize());
-                }
-            } else if (status == &DataStatus::READY && m_decoderInfo->decode) {
-                m_decoderInfo->decode(GroupLimit(), g, files, f, packet, nullptr);
-            }
-        }
         m_resourceProvider->DeleteCacheGroup(m_archive->GetArchiveID(), g);
     }
     if (!allDone) return false;
     if (m_decoderInfo != nullptr && m_decoderInfo->completed) m_decoderInfo->completed();
     LogLoaded();
     return true;
+}
+
+template class ConfigProviderBatchLoader<Packet>;
+template class ConfigProviderBatchLoader<std::vector<Packet>>;
+
+bool ConfigProviderMultiGroupSingleFileLoader::Service() {
+    shared_ptr<Packet> packet;
+    const DataStatus* status = nullptr;
+    return ServiceGroups(
+        [&](uint32_t g) {
+            packet.reset();
+            bool ignored = true;  // the pass keeps its own count of what is missing
+            return FetchDelivered(*m_waits, g, packet, status, ignored);
+        },
+        [&](uint32_t g) {
+            if (m_output != nullptr) {
+                Packet& entry = (*m_output)[g];
+                TVK_ASSERT_MSG(entry.GetSize() == 0, "!entry.IsValid()");
+                entry = Packet(packet->GetDataPtr(), packet->GetSize());
+            } else if (status == &DataStatus::READY && m_decoderInfo->decode) {
+                m_decoderInfo->decode(GroupLimit(), g, 1, 0, packet, nullptr);
+            }
+        });
+}
+
+bool ConfigProviderMultiGroupMultiFileLoader::Service() {
+    return ServiceGroups(
+        [&](uint32_t g) {
+            if (m_resourceProvider->GroupReady(*m_archive, g, &Priority::HIGHEST, kUrgent) == &DataStatus::READY) {
+                return true;
+            }
+            m_waits->Request(int(g));
+            return false;
+        },
+        [&](uint32_t g) {
+            const uint32_t files = m_index->GetMaximumFileID(g);
+            if (m_output != nullptr) (*m_output)[g].assign(files, Packet());
+            for (uint32_t f = 0; f < files; ++f) {
+                shared_ptr<Packet> packet;
+                const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, g, f);
+                // The group is in memory, so its files are answered at once.
+                TVK_ASSERT_MSG(status != &DataStatus::NOTLOADED, "status != DataStatus::NOTLOADED");
+                if (m_output != nullptr) {
+                    if (status != &DataStatus::MISSING && packet) {
+                        (*m_output)[g][f] = Packet(packet->GetDataPtr(), packet->GetSize());
+                    }
+                } else if (status == &DataStatus::READY && m_decoderInfo->decode) {
+                    m_decoderInfo->decode(GroupLimit(), g, files, f, packet, nullptr);
+                }
+            }
+        });
 }
 
 // ---- Font metrics ----

@@ -59,36 +59,43 @@ protected:
     int32_t m_filesLoaded = 0;
 };
 
-// Groups of one file each: file 0 of every group.
-class ConfigProviderMultiGroupSingleFileLoader final : public ConfigProviderBatchInterface {
+// What the two group loaders share: the destination (an array of one
+// `Store` a group, or the archive's registered decoder), the waits, and the
+// pass over the groups.
+template <class Store>
+class ConfigProviderBatchLoader : public ConfigProviderBatchInterface {
 public:
-    // Array form: file 0 of group g goes to entry g of output.
-    ConfigProviderMultiGroupSingleFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
-                                             const CaskArchiveSettings* archive, std::vector<Packet>& output);
+    // Array form: group g goes to entry g of output.
+    ConfigProviderBatchLoader(ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive,
+                              std::vector<Store>& output);
     // Decoder form: the archive's registered decoder receives the files.
-    ConfigProviderMultiGroupSingleFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
-                                             const CaskArchiveSettings* archive);
-    bool Service() override;
+    ConfigProviderBatchLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                              const CaskArchiveSettings* archive);
 
-private:
-    std::vector<Packet>* m_output = nullptr;
+protected:
+    // One pass: `ready(group)` answers whether the group is here (asking for
+    // it otherwise), `deliver(group)` hands it over. An in-order decoder gets
+    // no group while one before it is still missing. True once all are in.
+    template <class Ready, class Deliver>
+    bool ServiceGroups(const Ready& ready, const Deliver& deliver);
+
+    std::vector<Store>* m_output = nullptr;
     ConfigDecoderInfo* m_decoderInfo = nullptr;
     std::unique_ptr<DownloadWaitHandler> m_waits;
 };
 
-// Groups of many files: every file of every group.
-class ConfigProviderMultiGroupMultiFileLoader final : public ConfigProviderBatchInterface {
+// Groups of one file each: file 0 of every group.
+class ConfigProviderMultiGroupSingleFileLoader final : public ConfigProviderBatchLoader<Packet> {
 public:
-    ConfigProviderMultiGroupMultiFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
-                                            const CaskArchiveSettings* archive, std::vector<std::vector<Packet>>& output);
-    ConfigProviderMultiGroupMultiFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
-                                            const CaskArchiveSettings* archive);
+    using ConfigProviderBatchLoader<Packet>::ConfigProviderBatchLoader;
     bool Service() override;
+};
 
-private:
-    std::vector<std::vector<Packet>>* m_output = nullptr;
-    ConfigDecoderInfo* m_decoderInfo = nullptr;
-    std::unique_ptr<DownloadWaitHandler> m_waits;
+// Groups of many files: every file of every group.
+class ConfigProviderMultiGroupMultiFileLoader final : public ConfigProviderBatchLoader<std::vector<Packet>> {
+public:
+    using ConfigProviderBatchLoader<std::vector<Packet>>::ConfigProviderBatchLoader;
+    bool Service() override;
 };
 
 // Font metrics: first every TrueType group whole (the vector font sources),

@@ -54,30 +54,11 @@ void WaterMaterial::InitWaterParameters(const WaterPatchConfig& config) {
     p.SetWaterDepthFoam(float(config.m_waterDepthFoam));
     p.SetWaterSpecularPower(float(config.m_specularPower));
     p.SetWaterSpecularShininess(config.m_specularShininess);
-    p.SetFresnelBias(config.m_fresnelBias);
-    p.SetReflectionStrength(config.m_reflectionStrength);
     p.SetFade(-1.0f);
+    p.SetLook(config);
     p.SetEmissiveUVScale(config.m_emissiveUVScale);
-    p.SetEmissiveColour(config.m_emissiveColour);
     p.SetEmissiveSource(config.m_emissiveSource);
     p.SetEmissiveScale(config.m_emissiveScale);
-    p.SetEmissiveMapRefractionDepth(config.m_emissiveMapRefractionDepth);
-    p.SetEmissiveMapMode(config.m_emissiveMapMode);
-    p.SetEmissiveUVMode(config.m_emissiveUVMode);
-    p.SetEmissiveFlowSpeed(config.m_emissiveFlowSpeed);
-    p.SetEmissiveFlowRotationDegrees(config.m_emissiveFlowRotationDegrees);
-    p.SetEmissiveBlend(config.m_emissiveBlend);
-    p.SetExtinctionRGBDepthMetres(config.m_extinctionRGBDepthMetres);
-    p.SetExtinctionOpaqueWaterColour(config.m_extinctionOpaqueWaterColour);
-    p.SetExtinctionVisibilityMetres(config.m_extinctionVisibilityMetres);
-    p.SetCausticsScale(config.m_causticsScale);
-    p.SetCausticsRefractionScale(config.m_causticsRefractionScale);
-    p.SetCausticsDepthFadeCutoff(config.m_causticsDepthFadeCutoff);
-    p.SetCausticsDepthFadeScale(config.m_causticsDepthFadeScale);
-    p.SetCausticsEdgeFadeStart(config.m_causticsEdgeFadeStart);
-    p.SetCausticsEdgeFadeEnd(config.m_causticsEdgeFadeEnd);
-    p.SetCausticsOverWaterFadeStart(config.m_causticsOverWaterFadeStart);
-    p.SetCausticsOverWaterFadeEnd(config.m_causticsOverWaterFadeEnd);
 }
 
 bool WaterMaterial::LoadTextures(TextureManager& textures) {

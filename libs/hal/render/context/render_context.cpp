@@ -208,11 +208,7 @@ void RenderContext::FinishRendering() {
 }
 
 void RenderContext::SetVSyncMode(VSyncMode mode) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([mode](RenderContext& context) { context.m_immediateContext.SetVSyncMode(mode); });
-        return;
-    }
-    m_immediateContext.SetVSyncMode(mode);
+    Forward([mode](RenderContext& context) { context.m_immediateContext.SetVSyncMode(mode); });
 }
 
 bool RenderContext::SetView(const shared_ptr<OpenGLView>& view) {
@@ -263,20 +259,14 @@ void RenderContext::SetRenderTargets(const RenderTargets* pRenderTargets) {
         pRenderTargets->KeepAlive();
         m_currentState.m_pRenderTargets = pRenderTargets;
     }
-    if (ShouldDefer()) {
-        RunOnRenderThread([pRenderTargets](RenderContext& context) { context.SetRenderTargets(pRenderTargets); });
-        return;
-    }
+    if (Defer([pRenderTargets](RenderContext& context) { context.SetRenderTargets(pRenderTargets); })) return;
     const bool alive = pRenderTargets->CheckTexturesAlive(*this);
     TVK_ASSERT(alive);
     if (alive) m_immediateContext.SetRenderTargets(pRenderTargets);
 }
 
 void RenderContext::SetShaders(const ShaderProgram* program) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([program](RenderContext& context) { context.SetShaders(program); });
-        return;
-    }
+    if (Defer([program](RenderContext& context) { context.SetShaders(program); })) return;
     if (!IsObjectAlive(program)) {
         SkipCurrentDrawCall();
         return;

@@ -264,6 +264,25 @@ public:
     // Run a command on the render thread. Deferring: appended to the frame
     // being recorded (or to the next one between frames); otherwise at once.
     void RunOnRenderThread(const DeferredRenderFunction& command);
+    // Runs `op(*this)` now, or records it for the render thread when calls
+    // from this thread are deferred.
+    template <class Op>
+    void Forward(const Op& op) {
+        if (ShouldDefer()) {
+            RunOnRenderThread(op);
+            return;
+        }
+        op(*this);
+    }
+    // Records `op` for the render thread and answers true when calls from
+    // this thread are deferred; false: the caller does the work now. For
+    // calls whose deferred form runs the same call again on the render thread.
+    template <class Op>
+    bool Defer(const Op& op) {
+        if (!ShouldDefer()) return false;
+        RunOnRenderThread(op);
+        return true;
+    }
     // Deferring: the render thread runs the caller's command (not a copy) as
     // soon as it is between two commands; the caller keeps it alive until
     // the immediate fence is signalled. Otherwise at once.

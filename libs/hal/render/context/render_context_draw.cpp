@@ -28,11 +28,7 @@ void RenderContext::SetInputAssemblerState(const InputAssemblerState* pIAState) 
     TVK_ASSERT_MSG(pIAState == nullptr,
                    "InputAssemblerStates should be used via DrawCallState - only SetInputAssemblerState(nullptr) is allowed");
     if (pIAState != nullptr) return;
-    if (ShouldDefer()) {
-        RunOnRenderThread([](RenderContext& context) { context.m_immediateContext.SetInputAssemblerState(nullptr); });
-        return;
-    }
-    m_immediateContext.SetInputAssemblerState(nullptr);
+    Forward([](RenderContext& context) { context.m_immediateContext.SetInputAssemblerState(nullptr); });
 }
 
 namespace {
@@ -221,13 +217,9 @@ void RenderContext::SetScissorRectangle(bool enable, int x, int y, int width, in
     TVK_ASSERT(this_thread::IsMainThread());
     m_currentState.m_ScissorEnabled = enable;
     m_currentState.m_ScissorRect = math::Rect<unsigned int>(unsigned(x), unsigned(y), unsigned(width), unsigned(height));
-    if (ShouldDefer()) {
-        RunOnRenderThread([enable, x, y, width, height](RenderContext& context) {
-            context.m_immediateContext.SetScissorRectangle(enable, x, y, width, height);
-        });
-        return;
-    }
-    m_immediateContext.SetScissorRectangle(enable, x, y, width, height);
+    Forward([enable, x, y, width, height](RenderContext& context) {
+        context.m_immediateContext.SetScissorRectangle(enable, x, y, width, height);
+    });
 }
 
 namespace {
@@ -250,11 +242,7 @@ void RenderContext::SetBlendState(const BlendState* pBlendState) {
     auto apply = [desc](RenderContext& context) {
         ApplyTemporary<BlendState>(desc, [&context](const BlendState* s) { context.m_immediateContext.SetBlendState(s); });
     };
-    if (ShouldDefer()) {
-        RunOnRenderThread(apply);
-        return;
-    }
-    apply(*this);
+    Forward(apply);
 }
 
 void RenderContext::SetRasteriserState(const RasteriserState* pRasterState) {
@@ -266,11 +254,7 @@ void RenderContext::SetRasteriserState(const RasteriserState* pRasterState) {
         ApplyTemporary<RasteriserState>(
             desc, [&context](const RasteriserState* s) { context.m_immediateContext.SetRasteriserState(s); });
     };
-    if (ShouldDefer()) {
-        RunOnRenderThread(apply);
-        return;
-    }
-    apply(*this);
+    Forward(apply);
 }
 
 void RenderContext::SetDepthStencilState(const DepthStencilState* pDepthStencilState) {
@@ -282,18 +266,11 @@ void RenderContext::SetDepthStencilState(const DepthStencilState* pDepthStencilS
         ApplyTemporary<DepthStencilState>(
             desc, [&context](const DepthStencilState* s) { context.m_immediateContext.SetDepthStencilState(s); });
     };
-    if (ShouldDefer()) {
-        RunOnRenderThread(apply);
-        return;
-    }
-    apply(*this);
+    Forward(apply);
 }
 
 void RenderContext::SetVertexBuffer(const VertexBuffer* buffer, unsigned a, unsigned b) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([buffer, a, b](RenderContext& context) { context.SetVertexBuffer(buffer, a, b); });
-        return;
-    }
+    if (Defer([buffer, a, b](RenderContext& context) { context.SetVertexBuffer(buffer, a, b); })) return;
     if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
         SkipCurrentDrawCall();
         return;
@@ -302,10 +279,7 @@ void RenderContext::SetVertexBuffer(const VertexBuffer* buffer, unsigned a, unsi
 }
 
 void RenderContext::SetIndexBuffer(const IndexBuffer* buffer, unsigned a) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([buffer, a](RenderContext& context) { context.SetIndexBuffer(buffer, a); });
-        return;
-    }
+    if (Defer([buffer, a](RenderContext& context) { context.SetIndexBuffer(buffer, a); })) return;
     if (buffer != nullptr && (!IsObjectAlive(buffer) || !buffer->IsCreated())) {
         SkipCurrentDrawCall();
         return;
@@ -314,10 +288,7 @@ void RenderContext::SetIndexBuffer(const IndexBuffer* buffer, unsigned a) {
 }
 
 void RenderContext::SetVertexDeclaration(const VertexDeclaration* pVertexDecl) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([pVertexDecl](RenderContext& context) { context.SetVertexDeclaration(pVertexDecl); });
-        return;
-    }
+    if (Defer([pVertexDecl](RenderContext& context) { context.SetVertexDeclaration(pVertexDecl); })) return;
     if (!IsObjectAlive(pVertexDecl)) {
         SkipCurrentDrawCall();
         return;
@@ -326,10 +297,7 @@ void RenderContext::SetVertexDeclaration(const VertexDeclaration* pVertexDecl) {
 }
 
 void RenderContext::SetVSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([slot, buffer](RenderContext& context) { context.SetVSShaderConstBuffer(slot, buffer); });
-        return;
-    }
+    if (Defer([slot, buffer](RenderContext& context) { context.SetVSShaderConstBuffer(slot, buffer); })) return;
     if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
         SkipCurrentDrawCall();
         return;
@@ -338,10 +306,7 @@ void RenderContext::SetVSShaderConstBuffer(unsigned slot, const ShaderConstBuffe
 }
 
 void RenderContext::SetPSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([slot, buffer](RenderContext& context) { context.SetPSShaderConstBuffer(slot, buffer); });
-        return;
-    }
+    if (Defer([slot, buffer](RenderContext& context) { context.SetPSShaderConstBuffer(slot, buffer); })) return;
     if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
         SkipCurrentDrawCall();
         return;
@@ -351,24 +316,16 @@ void RenderContext::SetPSShaderConstBuffer(unsigned slot, const ShaderConstBuffe
 
 void RenderContext::SetPSTextureSamplerPair(unsigned slot, const Texture* texture, int location,
                                             const SamplerState* sampler, bool optional) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([slot, texture, location, sampler, optional](RenderContext& context) {
-            context.m_immediateContext.SetPSTextureSamplerPair(slot, texture, location, sampler, optional);
-        });
-        return;
-    }
-    m_immediateContext.SetPSTextureSamplerPair(slot, texture, location, sampler, optional);
+    Forward([slot, texture, location, sampler, optional](RenderContext& context) {
+        context.m_immediateContext.SetPSTextureSamplerPair(slot, texture, location, sampler, optional);
+    });
 }
 
 void RenderContext::SetVSTextureSamplerPair(unsigned slot, const Texture* texture, unsigned samplerIndex,
                                             const SamplerState* sampler, bool optional) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([slot, texture, samplerIndex, sampler, optional](RenderContext& context) {
-            context.m_immediateContext.SetVSTextureSamplerPair(slot, texture, samplerIndex, sampler, optional);
-        });
-        return;
-    }
-    m_immediateContext.SetVSTextureSamplerPair(slot, texture, samplerIndex, sampler, optional);
+    Forward([slot, texture, samplerIndex, sampler, optional](RenderContext& context) {
+        context.m_immediateContext.SetVSTextureSamplerPair(slot, texture, samplerIndex, sampler, optional);
+    });
 }
 
 void RenderContext::SetVertexBuffers(unsigned, const VertexBuffer* const*, const unsigned*, const unsigned*) {
@@ -390,38 +347,25 @@ void RenderContext::BindImageTexture(unsigned unit, const Texture* texture, int 
 }
 
 void RenderContext::FlushTextureCache() {
-    if (ShouldDefer()) {
-        RunOnRenderThread([](RenderContext& context) { context.m_immediateContext.FlushTextureCache(); });
-        return;
-    }
-    m_immediateContext.FlushTextureCache();
+    Forward([](RenderContext& context) { context.m_immediateContext.FlushTextureCache(); });
 }
 
 void RenderContext::SetTexturesFromStateCache() {
-    if (ShouldDefer()) {
-        RunOnRenderThread([](RenderContext& context) { context.m_immediateContext.GetStateCache().SetTextures(); });
-        return;
-    }
-    m_immediateContext.GetStateCache().SetTextures();
+    Forward([](RenderContext& context) { context.m_immediateContext.GetStateCache().SetTextures(); });
 }
 
 void RenderContext::DrawPrimitives(PrimitiveType type, int first, int count) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([type, first, count](RenderContext& context) { context.DrawPrimitives(type, first, count); });
-        return;
-    }
+    if (Defer([type, first, count](RenderContext& context) { context.DrawPrimitives(type, first, count); })) return;
     if (PreDrawCall()) m_immediateContext.DrawPrimitives(type, unsigned(first), unsigned(count));
     PostDrawCall();
 }
 
 void RenderContext::DrawIndexedPrimitives(PrimitiveType type, unsigned indexCount, unsigned startIndex,
                                           IndexType indexType) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([type, indexCount, startIndex, indexType](RenderContext& context) {
+    if (Defer([type, indexCount, startIndex, indexType](RenderContext& context) {
             context.DrawIndexedPrimitives(type, indexCount, startIndex, indexType);
-        });
+        }))
         return;
-    }
     if (PreDrawCall()) m_immediateContext.DrawIndexedPrimitives(type, indexCount, startIndex, indexType);
     PostDrawCall();
 }
@@ -490,10 +434,7 @@ void RenderContext::DrawMultiIndexedPrimitives(DrawCallState& state, PrimitiveTy
 }
 
 void RenderContext::DispatchCompute(unsigned x, unsigned y, unsigned z) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([x, y, z](RenderContext& context) { context.DispatchCompute(x, y, z); });
-        return;
-    }
+    if (Defer([x, y, z](RenderContext& context) { context.DispatchCompute(x, y, z); })) return;
     if (PreDispatchCall()) m_immediateContext.DispatchCompute(x, y, z);
     PostDispatchCall();
 }
@@ -504,11 +445,7 @@ void RenderContext::DispatchCompute(DispatchCallState& state, unsigned x, unsign
 }
 
 void RenderContext::MemoryBarrier(unsigned bits) {
-    if (ShouldDefer()) {
-        RunOnRenderThread([bits](RenderContext& context) { context.m_immediateContext.MemoryBarrier(bits); });
-        return;
-    }
-    m_immediateContext.MemoryBarrier(bits);
+    Forward([bits](RenderContext& context) { context.m_immediateContext.MemoryBarrier(bits); });
 }
 
 void RenderContext::ClearRenderTargets(const RenderTargets* pDstColourTargets, const math::Vector4* colours,
@@ -601,11 +538,7 @@ void RenderContext::ResolveColourTargetData(const RenderTargets* pDstRenderTarge
         TVK_ASSERT(alive);
         if (alive) context.m_immediateContext.ResolveColourTargetData(pDstRenderTargets, resolveMask, srcRect, dstRect);
     };
-    if (ShouldDefer()) {
-        RunOnRenderThread(resolve);
-        return;
-    }
-    resolve(*this);
+    Forward(resolve);
 }
 
 bool RenderContext::IsCurrentRenderTargetAlive(const RenderTargets* rt) const {

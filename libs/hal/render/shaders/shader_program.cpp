@@ -641,123 +641,147 @@ void ShaderProgram::SetShaderConstVector4(int location, const math::Vector4T<flo
     TVK_UPLOAD("__glewUniform4fv", glUniform4fv(location, 1, reinterpret_cast<const float*>(&v)));
 }
 
-// The array setters: `cached` is whether the state cache decides.
-#define TVK_ARRAY_SETTER_BODY(assertion, ptr, cached, cacheCall, components, label, call) \
-    TVK_ASSERT_MSG(count >= 1 && ptr, assertion);                                         \
-    if (location < 0 || count < 1 || ptr == nullptr) return;                              \
-    if (cached) {                                                                          \
-        if (!(cacheCall)) return;                                                          \
-    } else if ((cacheMode & 2u) != 0) {                                                    \
-        m_stateCache.ClearShaderConst(unsigned(location), count * (components));           \
-    }                                                                                      \
-    const auto* data = static_cast<decltype(ptr)>(CommandData(ptr, count * (components) * 4)); \
-    TVK_UPLOAD(label, call)
+// The array setters: each is one element type and width of SetConstArray.
+template <class T, unsigned N, class CacheSet, class Upload>
+void ShaderProgram::SetConstArray(int location, unsigned count, const T* values, unsigned cacheMode,
+                                  const CacheSet& cacheSet, const char* label, const Upload& upload) {
+    TVK_ASSERT_MSG(count >= 1 && values, "count >= 1 && values");
+    if (location < 0 || count < 1 || values == nullptr) return;
+    if ((cacheMode & 1u) != 0) {
+        if (!cacheSet()) return;
+    } else if ((cacheMode & 2u) != 0) {
+        m_stateCache.ClearShaderConst(unsigned(location), count * N);
+    }
+    const auto* data = static_cast<const T*>(CommandData(values, count * N * 4));
+    SendUpload([=] {
+        upload(location, GLsizei(count), data);
+        TVK_CHECK_GL_ERROR(label);
+    });
+}
 
 void ShaderProgram::SetShaderConstFloat1Array(int location, unsigned count, const float* pFloatArray,
                                               unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pFloatArray", pFloatArray, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstFloat1Array(unsigned(location), count, pFloatArray), 1,
-                          "__glewUniform1fv", glUniform1fv(location, GLsizei(count), data));
+    SetConstArray<float, 1>(
+        location, count, pFloatArray, cacheMode,
+        [&] { return m_stateCache.SetShaderConstFloat1Array(unsigned(location), count, pFloatArray); },
+        "__glewUniform1fv", [](int l, GLsizei c, const float* d) { glUniform1fv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstFloat2Array(int location, unsigned count, const float* pFloatArray) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pFloatArray", pFloatArray, true,
-                          m_stateCache.SetShaderConstFloat2Array(unsigned(location), count, pFloatArray), 2,
-                          "__glewUniform2fv", glUniform2fv(location, GLsizei(count), data));
+    SetConstArray<float, 2>(
+        location, count, pFloatArray, 1,
+        [&] { return m_stateCache.SetShaderConstFloat2Array(unsigned(location), count, pFloatArray); },
+        "__glewUniform2fv", [](int l, GLsizei c, const float* d) { glUniform2fv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstFloat3Array(int location, unsigned count, const float* pFloatArray) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pFloatArray", pFloatArray, true,
-                          m_stateCache.SetShaderConstFloat3Array(unsigned(location), count, pFloatArray), 3,
-                          "__glewUniform3fv", glUniform3fv(location, GLsizei(count), data));
+    SetConstArray<float, 3>(
+        location, count, pFloatArray, 1,
+        [&] { return m_stateCache.SetShaderConstFloat3Array(unsigned(location), count, pFloatArray); },
+        "__glewUniform3fv", [](int l, GLsizei c, const float* d) { glUniform3fv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstFloat4Array(int location, unsigned count, const float* pFloatArray,
                                               unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pFloatArray", pFloatArray, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstFloat4Array(unsigned(location), count, pFloatArray), 4,
-                          "__glewUniform4fv", glUniform4fv(location, GLsizei(count), data));
+    SetConstArray<float, 4>(
+        location, count, pFloatArray, cacheMode,
+        [&] { return m_stateCache.SetShaderConstFloat4Array(unsigned(location), count, pFloatArray); },
+        "__glewUniform4fv", [](int l, GLsizei c, const float* d) { glUniform4fv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstInt1Array(int location, unsigned count, const int* pIntArray) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pIntArray", pIntArray, true,
-                          m_stateCache.SetShaderConstInt1Array(unsigned(location), count, pIntArray), 1,
-                          "__glewUniform1iv", glUniform1iv(location, GLsizei(count), data));
+    SetConstArray<int, 1>(
+        location, count, pIntArray, 1,
+        [&] { return m_stateCache.SetShaderConstInt1Array(unsigned(location), count, pIntArray); }, "__glewUniform1iv",
+        [](int l, GLsizei c, const int* d) { glUniform1iv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstInt2Array(int location, unsigned count, const int* pIntArray) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pIntArray", pIntArray, true,
-                          m_stateCache.SetShaderConstInt2Array(unsigned(location), count, pIntArray), 2,
-                          "__glewUniform2iv", glUniform2iv(location, GLsizei(count), data));
+    SetConstArray<int, 2>(
+        location, count, pIntArray, 1,
+        [&] { return m_stateCache.SetShaderConstInt2Array(unsigned(location), count, pIntArray); }, "__glewUniform2iv",
+        [](int l, GLsizei c, const int* d) { glUniform2iv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstInt3Array(int location, unsigned count, const int* pIntArray) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pIntArray", pIntArray, true,
-                          m_stateCache.SetShaderConstInt3Array(unsigned(location), count, pIntArray), 3,
-                          "__glewUniform3iv", glUniform3iv(location, GLsizei(count), data));
+    SetConstArray<int, 3>(
+        location, count, pIntArray, 1,
+        [&] { return m_stateCache.SetShaderConstInt3Array(unsigned(location), count, pIntArray); }, "__glewUniform3iv",
+        [](int l, GLsizei c, const int* d) { glUniform3iv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstInt4Array(int location, unsigned count, const int* pIntArray) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pIntArray", pIntArray, true,
-                          m_stateCache.SetShaderConstInt4Array(unsigned(location), count, pIntArray), 4,
-                          "__glewUniform4iv", glUniform4iv(location, GLsizei(count), data));
+    SetConstArray<int, 4>(
+        location, count, pIntArray, 1,
+        [&] { return m_stateCache.SetShaderConstInt4Array(unsigned(location), count, pIntArray); }, "__glewUniform4iv",
+        [](int l, GLsizei c, const int* d) { glUniform4iv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstUInt1Array(int location, unsigned count, const unsigned* pUIntArray,
                                              unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pUIntArray", pUIntArray, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstUInt1Array(unsigned(location), count, pUIntArray), 1,
-                          "__glewUniform1uiv", glUniform1uiv(location, GLsizei(count), data));
+    SetConstArray<unsigned, 1>(
+        location, count, pUIntArray, cacheMode,
+        [&] { return m_stateCache.SetShaderConstUInt1Array(unsigned(location), count, pUIntArray); },
+        "__glewUniform1uiv", [](int l, GLsizei c, const unsigned* d) { glUniform1uiv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstUint4Array(int location, unsigned count, const unsigned* pUintArray,
                                              unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pUintArray", pUintArray, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstFloat4Array(unsigned(location), count,
-                                                                 reinterpret_cast<const float*>(pUintArray)),
-                          4, "__glewUniform4uiv", glUniform4uiv(location, GLsizei(count), data));
+    // The cache keeps four-wide values as floats: it compares their bits.
+    SetConstArray<unsigned, 4>(
+        location, count, pUintArray, cacheMode,
+        [&] {
+            return m_stateCache.SetShaderConstFloat4Array(unsigned(location), count,
+                                                          reinterpret_cast<const float*>(pUintArray));
+        },
+        "__glewUniform4uiv", [](int l, GLsizei c, const unsigned* d) { glUniform4uiv(l, c, d); });
 }
 void ShaderProgram::SetShaderConstVector2(int location, unsigned count, const math::Vector2T<float>* pVectors) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("pVectors && count >= 1", pVectors, true,
-                          m_stateCache.SetShaderConstVector2(unsigned(location), count, pVectors), 2,
-                          "__glewUniform2fv",
-                          glUniform2fv(location, GLsizei(count), reinterpret_cast<const float*>(data)));
+    SetConstArray<math::Vector2T<float>, 2>(
+        location, count, pVectors, 1,
+        [&] { return m_stateCache.SetShaderConstVector2(unsigned(location), count, pVectors); }, "__glewUniform2fv",
+        [](int l, GLsizei c, const math::Vector2T<float>* d) {
+            glUniform2fv(l, c, reinterpret_cast<const float*>(d));
+        });
 }
 void ShaderProgram::SetShaderConstVector3(int location, unsigned count, const math::Vector3T<float>* pVectors) {
-    const unsigned cacheMode = 1;
-    TVK_ARRAY_SETTER_BODY("pVectors && count >= 1", pVectors, true,
-                          m_stateCache.SetShaderConstVector3(unsigned(location), count, pVectors), 3,
-                          "__glewUniform3fv",
-                          glUniform3fv(location, GLsizei(count), reinterpret_cast<const float*>(data)));
+    SetConstArray<math::Vector3T<float>, 3>(
+        location, count, pVectors, 1,
+        [&] { return m_stateCache.SetShaderConstVector3(unsigned(location), count, pVectors); }, "__glewUniform3fv",
+        [](int l, GLsizei c, const math::Vector3T<float>* d) {
+            glUniform3fv(l, c, reinterpret_cast<const float*>(d));
+        });
 }
 void ShaderProgram::SetShaderConstVector4(int location, unsigned count, const math::Vector4T<float>* pVectors,
                                           unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("count >= 1 && pVectors", pVectors, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstVector4(unsigned(location), count, pVectors), 4,
-                          "__glewUniform4fv",
-                          glUniform4fv(location, GLsizei(count), reinterpret_cast<const float*>(data)));
+    SetConstArray<math::Vector4T<float>, 4>(
+        location, count, pVectors, cacheMode,
+        [&] { return m_stateCache.SetShaderConstVector4(unsigned(location), count, pVectors); }, "__glewUniform4fv",
+        [](int l, GLsizei c, const math::Vector4T<float>* d) {
+            glUniform4fv(l, c, reinterpret_cast<const float*>(d));
+        });
 }
 void ShaderProgram::SetShaderConstMatrix2(int location, unsigned count, const math::Matrix22T<float>* pMatrices,
                                           unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("pMatrices && count >= 1", pMatrices, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstMatrix2(unsigned(location), count, pMatrices), 4,
-                          "glUniformMatrix2fvNoTranspose",
-                          glUniformMatrix2fv(location, GLsizei(count), GL_FALSE, reinterpret_cast<const float*>(data)));
+    SetConstArray<math::Matrix22T<float>, 4>(
+        location, count, pMatrices, cacheMode,
+        [&] { return m_stateCache.SetShaderConstMatrix2(unsigned(location), count, pMatrices); },
+        "glUniformMatrix2fvNoTranspose",
+        [](int l, GLsizei c, const math::Matrix22T<float>* d) {
+            glUniformMatrix2fv(l, c, GL_FALSE, reinterpret_cast<const float*>(d));
+        });
 }
 void ShaderProgram::SetShaderConstMatrix3(int location, unsigned count, const math::Matrix33T<float>* pMatrices,
                                           unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("pMatrices && count >= 1", pMatrices, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstMatrix3(unsigned(location), count, pMatrices), 9,
-                          "glUniformMatrix3fvNoTranspose",
-                          glUniformMatrix3fv(location, GLsizei(count), GL_FALSE, reinterpret_cast<const float*>(data)));
+    SetConstArray<math::Matrix33T<float>, 9>(
+        location, count, pMatrices, cacheMode,
+        [&] { return m_stateCache.SetShaderConstMatrix3(unsigned(location), count, pMatrices); },
+        "glUniformMatrix3fvNoTranspose",
+        [](int l, GLsizei c, const math::Matrix33T<float>* d) {
+            glUniformMatrix3fv(l, c, GL_FALSE, reinterpret_cast<const float*>(d));
+        });
 }
 void ShaderProgram::SetShaderConstMatrix4(int location, unsigned count, const math::Matrix44T<float>* pMatrices,
                                           unsigned cacheMode) {
-    TVK_ARRAY_SETTER_BODY("pMatrices && count >= 1", pMatrices, (cacheMode & 1u) != 0,
-                          m_stateCache.SetShaderConstMatrix4(unsigned(location), count, pMatrices), 16,
-                          "glUniformMatrix4fvNoTranspose",
-                          glUniformMatrix4fv(location, GLsizei(count), GL_FALSE, reinterpret_cast<const float*>(data)));
+    SetConstArray<math::Matrix44T<float>, 16>(
+        location, count, pMatrices, cacheMode,
+        [&] { return m_stateCache.SetShaderConstMatrix4(unsigned(location), count, pMatrices); },
+        "glUniformMatrix4fvNoTranspose",
+        [](int l, GLsizei c, const math::Matrix44T<float>* d) {
+            glUniformMatrix4fv(l, c, GL_FALSE, reinterpret_cast<const float*>(d));
+        });
 }
-
-#undef TVK_ARRAY_SETTER_BODY
 #undef TVK_UPLOAD
 
 }  // namespace tvk::render

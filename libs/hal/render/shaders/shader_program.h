@@ -206,6 +206,13 @@ private:
     // Array data for a command: the caller's array when run at once, a copy
     // in the frame's scratch memory when recorded.
     const void* CommandData(const void* data, size_t bytes);
+    // One array setter: `N` values a element of type `T`. Bit 0 of
+    // `cacheMode` lets the state cache decide (`cacheSet` answers whether
+    // the values changed); without it bit 1 forgets what the cache held.
+    // `upload(location, count, data)` makes the GL call on the render thread.
+    template <class T, unsigned N, class CacheSet, class Upload>
+    void SetConstArray(int location, unsigned count, const T* values, unsigned cacheMode, const CacheSet& cacheSet,
+                       const char* label, const Upload& upload);
 
     VertexDeclaration m_VertexDecl;
     ShaderSource m_VertexShaderSource;

@@ -32,6 +32,20 @@ int At(const std::vector<int>& values, size_t i) {
 
 }  // namespace
 
+void PixfontGeneric::AdvanceExtraSpace(int& pen) const {
+    if (m_extraSpaceWidth <= 0) return;
+    const int s = m_extraSpaceWidth + m_extraSpacePos;
+    pen += s >> 8;
+    m_extraSpacePos = s & 255;
+}
+
+void PixfontGeneric::EndGlyph(int code, int top, int& pen, Pix2D& canvas) const {
+    const int advance = m_advances[code];
+    if (m_strikeout != -1) canvas.HLine(pen, top + int(m_baseline * 0.7), advance, uint32_t(m_strikeout));
+    if (m_underline != -1) canvas.HLine(pen, top + m_baseline + 1, advance, uint32_t(m_underline));
+    pen += advance;
+}
+
 void PixfontGeneric::PlotGlyph(int code, int x, int y, uint32_t colour, const TransparentFontColour* record,
                                Pix2D& canvas, int originX, int originY, int maskHeight,
                                const Array<int32_t>& maskStarts, const Array<int32_t>& maskLengths) const {
@@ -59,11 +73,7 @@ void PixfontGeneric::DrawStringInner(StringView text, int x, int y, Pix2D& canva
         if (code == 0) return;
         if (!m_kerning.empty() && previous != -1) pen += m_kerning[uint64_t(previous * 256 + code)];
         if (code == 32) {
-            if (m_extraSpaceWidth > 0) {
-                const int s = m_extraSpaceWidth + m_extraSpacePos;
-                pen += s >> 8;
-                m_extraSpacePos = s & 255;
-            }
+            AdvanceExtraSpace(pen);
         } else if (m_alpha >= 255) {
             const int gx = pen + m_glyphOffsetsX[code], gy = top + m_glyphOffsetsY[code];
             if (m_currentShadow != -1)
@@ -77,11 +87,8 @@ void PixfontGeneric::DrawStringInner(StringView text, int x, int y, Pix2D& canva
                 PlotGlyph(code, gx + 1, gy + 1, 0, &shadowRecord, canvas, 0, 0, 0, kNoMask, kNoMask);
             PlotGlyph(code, gx, gy, 0, &glyphRecord, canvas, 0, 0, 0, kNoMask, kNoMask);
         }
-        const int advance = m_advances[code];
-        if (m_strikeout != -1) canvas.HLine(pen, top + int(m_baseline * 0.7), advance, uint32_t(m_strikeout));
+        EndGlyph(code, top, pen, canvas);
         previous = code;
-        if (m_underline != -1) canvas.HLine(pen, top + m_baseline + 1, advance, uint32_t(m_underline));
-        pen += advance;
     };
     detail::ScanMarkup(text, false, [&](const MarkupToken& t) {
         if (t.kind == MarkupToken::CHARACTER) {
@@ -164,11 +171,7 @@ void PixfontGeneric::DrawStringInnerCustomOffsetsAndColours(StringView text, int
         if (!m_kerning.empty() && previous != -1) pen += m_kerning[uint64_t(previous * 256 + code)];
         const int dx = At(offsetsX, i), dy = At(offsetsY, i);
         if (code == 32) {
-            if (m_extraSpaceWidth > 0) {
-                const int s = m_extraSpaceWidth + m_extraSpacePos;
-                pen += s >> 8;
-                m_extraSpacePos = s & 255;
-            }
+            AdvanceExtraSpace(pen);
         } else if (m_alpha > 0) {
             const int colour = i < colours.size() ? colours[i] : m_currentCol;
             const int gx = pen + m_glyphOffsetsX[code] + dx, gy = top + m_glyphOffsetsY[code] + dy;
@@ -185,11 +188,8 @@ void PixfontGeneric::DrawStringInnerCustomOffsetsAndColours(StringView text, int
                 PlotGlyph(code, gx, gy, 0, &own, canvas, 0, 0, 0, kNoMask, kNoMask);
             }
         }
-        const int advance = m_advances[code];
-        if (m_strikeout != -1) canvas.HLine(pen, top + int(m_baseline * 0.7), advance, uint32_t(m_strikeout));
+        EndGlyph(code, top, pen, canvas);
         previous = code;
-        if (m_underline != -1) canvas.HLine(pen, top + m_baseline + 1, advance, uint32_t(m_underline));
-        pen += advance;
     };
     detail::ScanMarkup(text, false, [&](const MarkupToken& t) {
         if (t.kind == MarkupToken::CHARACTER) {

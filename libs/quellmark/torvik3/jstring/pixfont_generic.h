@@ -177,6 +177,10 @@ private:
     void DrawStringInnerCustomOffsetsAndColours(StringView text, int x, int y, const std::vector<int>& colours,
                                                 const std::vector<int>& offsetsX, const std::vector<int>& offsetsY,
                                                 graphics::Pix2D& canvas) const;
+    // A space widens the pen by the extra spacing, its fraction carried over.
+    void AdvanceExtraSpace(int& pen) const;
+    // After a glyph: strikeout and underline across its advance, then the pen moves on.
+    void EndGlyph(int code, int top, int& pen, graphics::Pix2D& canvas) const;
     void PlotGlyph(int code, int x, int y, uint32_t colour, const TransparentFontColour* record,
                    graphics::Pix2D& canvas, int originX, int originY, int maskHeight, const Array<int32_t>& maskStarts,
                    const Array<int32_t>& maskLengths) const;

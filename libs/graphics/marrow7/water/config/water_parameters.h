@@ -20,10 +20,13 @@ class Texture;
 
 namespace tvk::graphics {
 
-class WaterParameters {
+class WaterParameters : private WaterLook {
 public:
     static constexpr uint32_t NUM_SUPORTED_NORMAL_MAPS = 3;
     using Layers = std::array<WaterNormalMapParams, NUM_SUPORTED_NORMAL_MAPS>;
+
+    // The look as a water record gave it (the overrides stay as they are).
+    void SetLook(const WaterLook& look) { static_cast<WaterLook&>(*this) = look; }
 
     // Overridden getters.
     const WaterNormalMapParams& GetNormalMapParams(uint32_t i) const {
@@ -195,34 +198,14 @@ private:
     float m_waterSpecularPower = 1.0f;
     float m_waterSpecularShininess = 0.0f;
     float m_fade = -1.0f;
-    float m_fresnelBias = 0.0f;
-    float m_reflectionStrength = 1.0f;
     std::array<shared_ptr<render::Texture>, NUM_SUPORTED_NORMAL_MAPS> m_normalMapTextures;
     shared_ptr<render::Texture> m_foamTexture;
     shared_ptr<render::Texture> m_emissiveMapTexture;
     float m_emissiveMapMaterialScale = 1.0f;
     math::Vector2T<float> m_emissiveUVScale{0.0f, 0.0f};
-    math::Vector3T<float> m_emissiveColour{0.0f, 0.0f, 0.0f};
     // Always set from the configuration.
     float m_emissiveSource = 0.0f;
     float m_emissiveScale = 0.0f;
-    float m_emissiveMapRefractionDepth = 0.0f;
-    WaterEmissiveMapMode m_emissiveMapMode{};
-    WaterEmissiveUVMode m_emissiveUVMode{1};
-    float m_emissiveFlowSpeed = 0.0f;
-    float m_emissiveFlowRotationDegrees = 0.0f;
-    float m_emissiveBlend = 0.0f;
-    math::Vector3T<float> m_extinctionRGBDepthMetres{45.0f, 75.0f, 300.0f};
-    math::Vector3T<float> m_extinctionOpaqueWaterColour{0.616f, 0.616f, 0.616f};
-    float m_causticsScale = 5.0f;
-    float m_causticsRefractionScale = 0.18f;
-    float m_causticsDepthFadeCutoff = 2400.0f;
-    float m_causticsDepthFadeScale = 3.0f;
-    float m_causticsEdgeFadeStart = 100.0f;
-    float m_causticsEdgeFadeEnd = 200.0f;
-    float m_causticsOverWaterFadeStart = 700.0f;
-    float m_causticsOverWaterFadeEnd = 2300.0f;
-    float m_extinctionVisibilityMetres = 50.0f;
 };
 
 }  // namespace tvk::graphics

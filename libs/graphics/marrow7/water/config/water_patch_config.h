@@ -6,16 +6,14 @@
 #include <cstdint>
 
 #include "game/marrow5/types/water_type.h"
+#include "graphics/marrow7/water/config/water_look.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
 
 namespace tvk::graphics {
 
-enum class WaterEmissiveMapMode : uint8_t {};
-enum class WaterEmissiveUVMode : uint8_t {};
-
-struct WaterPatchConfig {
+struct WaterPatchConfig : WaterLook {
     // Whether world point (x, z) lies in the configured rectangle grown by
     // `margin` on every side, both bounds included.
     bool IsPointInside(uint32_t x, uint32_t z, float margin) const;
@@ -34,33 +32,13 @@ struct WaterPatchConfig {
     int32_t m_emissiveMapMaterialID = -1;
     float m_emissiveMapMaterialScale = 1.0f;
     math::Vector2T<float> m_emissiveUVScale{1.0f, 1.0f};
-    math::Vector3T<float> m_emissiveColour{0.0f, 0.0f, 0.0f};
     float m_emissiveSource = 1.0f;
     float m_emissiveScale = 1.0f;
-    float m_emissiveMapRefractionDepth = 0.0f;
-    WaterEmissiveMapMode m_emissiveMapMode{};
-    WaterEmissiveUVMode m_emissiveUVMode{1};
-    float m_emissiveFlowSpeed = 0.0f;
-    float m_emissiveFlowRotationDegrees = 0.0f;
-    float m_emissiveBlend = 0.0f;
     float m_stillWaterNormalStrength = 0.5f;
     std::array<WaterNormalMapParams, 3> m_normalMapParams{};
     std::array<WaterNormalMapParams, 3> m_normalMapMacroParams{};
     float m_specularShininess = 0.0f;
     int32_t m_specularPower = 0;
-    float m_fresnelBias = 0.0f;
-    float m_reflectionStrength = 1.0f;
-    math::Vector3T<float> m_extinctionRGBDepthMetres{45.0f, 75.0f, 300.0f};
-    math::Vector3T<float> m_extinctionOpaqueWaterColour{0.616f, 0.616f, 0.616f};
-    float m_extinctionVisibilityMetres = 50.0f;
-    float m_causticsScale = 5.0f;
-    float m_causticsRefractionScale = 0.18f;
-    float m_causticsDepthFadeCutoff = 2400.0f;
-    float m_causticsDepthFadeScale = 3.0f;
-    float m_causticsEdgeFadeStart = 100.0f;
-    float m_causticsEdgeFadeEnd = 200.0f;
-    float m_causticsOverWaterFadeStart = 700.0f;
-    float m_causticsOverWaterFadeEnd = 2300.0f;
     uint32_t m_baseColour = 0;  // RGBA
 };
 

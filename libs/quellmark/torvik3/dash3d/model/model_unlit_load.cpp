@@ -121,6 +121,24 @@ void ReadSkin(MultiCursorPacketHelper& h, int32_t count, LabelGroups& bones, Lab
     }
 }
 
+// The vertex pass: cursors 1 to 5 start at the flags, the three axes and the
+// labels; with skin (bones given) the labels' cursor goes on into it.
+struct VertexStreams {
+    uint64_t flags, xs, ys, zs, labels;
+};
+
+void ReadVertexPass(MultiCursorPacketHelper& h, const VertexStreams& at, int32_t count, Array<int32_t>& xs,
+                    Array<int32_t>& ys, Array<int32_t>& zs, Array<int32_t>* labels, LabelGroups* bones,
+                    LabelGroups* weights) {
+    h.SetPos(1, at.flags);
+    h.SetPos(2, at.xs);
+    h.SetPos(3, at.ys);
+    h.SetPos(4, at.zs);
+    h.SetPos(5, at.labels);
+    ReadVertices(h, count, xs, ys, zs, labels);
+    if (bones != nullptr && weights != nullptr && count > 0) ReadSkin(h, count, *bones, *weights);
+}
+
 }  // namespace
 
 // The arrays every layout has, and those its flags ask for; the layout's
@@ -224,13 +242,9 @@ bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine20
     if (light + 1 > body) return false;
 
     // Pass 1: vertices, their labels and skin.
-    h.SetPos(1, vertexFlags);
-    h.SetPos(2, xs);
-    h.SetPos(3, ys);
-    h.SetPos(4, zs);
-    h.SetPos(5, vertexLabels);
-    ReadVertices(h, V, m_pointX, m_pointY, m_pointZ, hasVertexLabels ? m_vertexLabels.get() : nullptr);
-    if (hasSkin && V > 0) ReadSkin(h, V, *m_skinBones, *m_skinWeights);
+    ReadVertexPass(h, {vertexFlags, xs, ys, zs, vertexLabels}, V, m_pointX, m_pointY, m_pointZ,
+                   hasVertexLabels ? m_vertexLabels.get() : nullptr, hasSkin ? &*m_skinBones : nullptr,
+                   hasSkin ? &*m_skinWeights : nullptr);
 
     // Pass 2: per-face data.
     h.SetPos(1, colours);
@@ -340,13 +354,11 @@ bool ModelUnlitImpl::LoadOb2(const uint8_t* data, uint64_t length, bool engine20
     const uint64_t zs = pos;
     if (zs > body) return false;
 
-    h.SetPos(1, vertexFlags);
-    h.SetPos(2, xs);
-    h.SetPos(3, ys);
-    h.SetPos(4, zs);
-    h.SetPos(5, vertexLabels);
-    ReadVertices(h, V, m_pointX, m_pointY, m_pointZ, hasVertexLabels ? m_vertexLabels.get() : nullptr);
-    if (hasSkin && V > 0) ReadSkin(h, V, *m_skinBones, *m_skinWeights);
+    ReadVertexPass(h, {vertexFlags, xs, ys, zs, vertexLabels}, V, m_pointX, m_pointY, m_pointZ,
+
+                   hasVertexLabels ? m_vertexLabels.get() : nullptr, hasSkin ? &*m_skinBones : nullptr,
+
+                   hasSkin ? &*m_skinWeights : nullptr);
 
     h.SetPos(1, colours);
     h.SetPos(2, faceInfo);
