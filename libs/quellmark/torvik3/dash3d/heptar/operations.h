@@ -125,7 +125,7 @@ public:
     math::AABB ApplyAABB(const math::AABB& box) const override;
     math::Matrix44T<float> CreateSkewModelMatrixApproximate() const;
     bool CanApproximate(const ResolvedModel& input) const;
-    // The share-light flag is not compared.
+    // The share-light flag counts: it picks the approximate or the exact skew.
     bool IsEqual(const Operation& other) const override;
     const math::Vector3T<int>& GetPosition() const { return m_position; }
     int GetLevel() const { return m_level; }

@@ -231,6 +231,27 @@ void GroundSlopingAlongX(int perTile) {
             ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, ClientBuildGround::HEIGHT_SIZE, 0, x, z, int32_t(-perTile * x));
 }
 
+// A step equal to last frame's reuses last frame's result, so a change of
+// the share-light flag (approximate or exact skew) must make them differ.
+TEST(OperationKinds, HillSkewStepsDifferByEveryFieldThatShapesTheResult) {
+    const HillSkewOperation base(math::Vector3T<int>(640, 0, 640), 1, 8, false);
+    struct Case {
+        HillSkewOperation other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 1, 8, false), true},
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 1, 8, true), false},
+        {HillSkewOperation(math::Vector3T<int>(641, 0, 640), 1, 8, false), false},
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 2, 8, false), false},
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 1, 9, false), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(base.IsEqual(cases[i].other), cases[i].equal) << "case " << i;
+        EXPECT_EQ(cases[i].other.IsEqual(base), cases[i].equal) << "case " << i;
+    }
+}
+
 TEST(OperationKinds, HillSkewOnEvenGroundIsAShearWithoutACopy) {
     GroundSlopingAlongX(0);
     const shared_ptr<Model> m = ModelOf({Faces({kFlat}, {1})});
