@@ -408,6 +408,20 @@ TEST(OperationKinds, CombiningNothingReturnsTheInput) {
     EXPECT_TRUE(out == in);
 }
 
+TEST(OperationKinds, WithoutAnEngineCoreTheAtlasQualityIsAllZeroAndCombiningStillMerges) {
+    const graphicutils::TextureAtlasQuality q = CombineOperation::GetTextureAtlasQuality();
+    EXPECT_EQ(std::vector<int32_t>({q.m_slotPixels, q.m_slotsPerSide, q.m_gutteringUncompressed,
+                                    q.m_gutteringCompressed, q.m_gradientMipsUncompressed, q.m_gradientMipsCompressed,
+                                    q.m_maxMipsUncompressed, q.m_maxMipsCompressed, q.m_topLevelMip}),
+              std::vector<int32_t>(9, 0));
+    // Two pieces of one material: one batch (and no fault on the empty quality).
+    OperationBuffer b = BufferOf(ModelOf({Faces({kFlat}, {1})}));
+    b.AddOperation(tvk::make_shared<CombineOperation>(BufferOf(ModelOf({Faces({kFlat, kFlat}, {2, 3})}))));
+    const ResolvedModel& r = b.Resolve(nullptr);
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 1u);
+    EXPECT_EQ(BatchOf(r, 0).GetFaceHSLBuffer(), (std::vector<uint16_t>{1, 2, 3}));
+}
+
 TEST(OperationKinds, AStaticInputsPlacementIsBakedIntoTheCombinedGeometry) {
     math::Matrix44T<float> t;
     t.m[3] = {0, 50, 0, 1};
@@ -415,11 +429,18 @@ TEST(OperationKinds, AStaticInputsPlacementIsBakedIntoTheCombinedGeometry) {
     b.AddOperation(tvk::make_shared<CombineOperation>(BufferOf(ModelOf({Faces({kFlat}, {2})}))));
     const ResolvedModel& r = b.Resolve(nullptr);
     EXPECT_TRUE(r.GetLocalTransform() == math::Matrix44T<float>());
-    ASSERT_EQ(r.GetModel()->GetBatchCount(), 2u);
-    EXPECT_EQ(BatchOf(r, 0).GetVertexDataBufferPos()[0].y, 50.0f);
-    EXPECT_EQ(BatchOf(r, 1).GetVertexDataBufferPos()[0].y, 0.0f);
-    EXPECT_EQ(r.GetModel()->GetBatchList()[0]->GetSourceExternalID(), 1);
-    EXPECT_EQ(r.GetModel()->GetBatchList()[1]->GetSourceExternalID(), 2);
+    // Two parts of one material merge into one batch; its sections tell
+    // the input's faces (1) from the part's (2).
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 1u);
+    const GeometryBatch& merged = BatchOf(r, 0);
+    ASSERT_EQ(merged.GetVertexDataBufferPos().size(), 6u);
+    EXPECT_EQ(merged.GetVertexDataBufferPos()[0].y, 50.0f);
+    EXPECT_EQ(merged.GetVertexDataBufferPos()[3].y, 0.0f);
+    const auto& sections = r.GetModel()->GetBatchList()[0]->GetSourceModelExternalIndexList();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].m_externalId, 1);
+    EXPECT_EQ(sections[1].m_externalId, 2);
+    EXPECT_EQ(sections[1].m_vertexStart, 3u);
     EXPECT_FALSE(r.GetAnimationState());
 }
 
@@ -430,9 +451,13 @@ TEST(OperationKinds, AnimatedPiecesGetIdentifierRangesOfTheirOwn) {
     OperationBuffer prev = BufferOf(body, bodyPose);
     prev.AddOperation(tvk::make_shared<CombineOperation>(std::vector<OperationBuffer>{BufferOf(hat), BufferOf(arm, armPose)}));
     const ResolvedModel& r = prev.Resolve(nullptr);
-    ASSERT_EQ(r.GetModel()->GetBatchCount(), 3u);
+    // One material: the three pieces share one batch, in piece order. (The
+    // arm's labels in the merged batch need a loaded batch's label count;
+    // its moved range is checked through the pose below.)
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 1u);
+    EXPECT_EQ(BatchOf(r, 0).GetVertexDataBufferPos().size(), 21u);
+    EXPECT_EQ(BatchOf(r, 0).GetFaceHSLBuffer()[3], 9) << "the hat after the body";
     EXPECT_EQ(BatchOf(r, 0).GetLabelIDMap(), (GeometryBatch::IdMap{{0, 1}, {1, 2}, {2, 3}}));
-    EXPECT_EQ(BatchOf(r, 2).GetLabelIDMap(), (GeometryBatch::IdMap{{3, 1}, {4, 2}, {5, 3}}));
     EXPECT_EQ(arm->GetBatchList()[0]->GetBatch()->GetLabelIDMap().begin()->first, 0);  // the part's own model is kept
     const auto& op = static_cast<const CombineOperation&>(*prev.GetOperations().back());
     ASSERT_EQ(op.GetLabelShiftRanges()->size(), 3u);
@@ -469,7 +494,8 @@ TEST(OperationKinds, AnimatedPiecesGetIdentifierRangesOfTheirOwn) {
         tvk::make_shared<CombineOperation>(std::vector<OperationBuffer>{BufferOf(hat, nullptr, t), BufferOf(arm, armPose2)}));
     const ResolvedModel& fresh = moved.Resolve(&now);
     EXPECT_NE(fresh.GetModel(), r.GetModel());
-    EXPECT_EQ(BatchOf(fresh, 1).GetVertexDataBufferPos()[0].x, 1.0f);
+    // The moved hat's vertices follow the body's nine.
+    EXPECT_EQ(BatchOf(fresh, 0).GetVertexDataBufferPos()[9].x, BatchOf(r, 0).GetVertexDataBufferPos()[9].x + 1.0f);
 }
 
 // ---- shared lighting -----------------------------------------------------------
