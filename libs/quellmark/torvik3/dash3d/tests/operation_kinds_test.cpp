@@ -357,6 +357,56 @@ TEST(OperationKinds, FadingLabelsAreSplitIntoTheirOwnBatchInSourceOrder) {
     EXPECT_EQ(again.GetAnimationState(), next);
 }
 
+// The renderer draws a batch's sections by source model, so each half of a
+// split must keep exactly the sections of its own faces.
+TEST(OperationKinds, ASplitBatchsHalvesKeepOnlyTheSectionsOfTheirOwnFaces) {
+    // Labels by face: 0 0 1 1 0 1 (label 1 fades); three source models:
+    // faces 0-1, 2-4 and 5.
+    const shared_ptr<Model> m =
+        ModelOf({Faces({kFlat, kFlat, kFlat, kFlat, kFlat, kFlat}, {10, 11, 12, 13, 14, 15}, {0, 0, 1, 1, 0, 1})});
+    auto& sections = m->GetBatchList()[0]->GetSourceModelExternalIndexList();
+    sections.clear();
+    const std::array<std::pair<uint32_t, uint32_t>, 3> faces = {{{0, 2}, {2, 5}, {5, 6}}};
+    for (size_t i = 0; i < faces.size(); ++i) {
+        ::tvk::graphics::SourceModelExternalIndexSection section;
+        section.m_externalId = int32_t(i + 1);
+        section.m_indexRanges[0] = {faces[i].first * 3, faces[i].second * 3};
+        section.m_vertexEnd = 18;
+        sections.push_back(section);
+    }
+    const ResolvedModel r =
+        ApplyOne<AnimateOperation>(m, tvk::make_shared<FadePose>(std::map<size_t, float>{{1, -0.25f}}, 1));
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 2u);
+    struct Expected {
+        int32_t externalId;
+        uint32_t start, end;
+    };
+    const std::vector<std::vector<Expected>> halves = {
+        {{1, 0, 6}, {2, 6, 9}},   // faces 0, 1 | 4
+        {{2, 0, 6}, {3, 6, 9}},   // faces 2, 3 | 5
+    };
+    for (size_t h = 0; h < 2; ++h) {
+        const auto& got = r.GetModel()->GetBatchList()[h]->GetSourceModelExternalIndexList();
+        ASSERT_EQ(got.size(), halves[h].size()) << "half " << h;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].m_externalId, halves[h][i].externalId) << h << " " << i;
+            EXPECT_EQ(got[i].m_indexRanges[0].m_start, halves[h][i].start) << h << " " << i;
+            EXPECT_EQ(got[i].m_indexRanges[0].m_end, halves[h][i].end) << h << " " << i;
+        }
+    }
+    // The per-source runs the renderer draws by follow the sections.
+    const auto& runs = r.GetModel()->GetBatchList()[1]->GetSourceModelExternalIndexRangeOnlyList();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].m_externalId, 2);
+    EXPECT_EQ(runs[1].m_indexRanges[0].m_start, 6u);
+    EXPECT_EQ(runs[1].m_indexRanges[0].m_end, 9u);
+    // The faces themselves are where they were split to.
+    EXPECT_EQ(BatchOf(r, 0).GetFaceHSLBuffer(), (std::vector<uint16_t>{10, 11, 14}));
+    EXPECT_EQ(BatchOf(r, 1).GetVertexIndexBuffer(), (std::vector<uint16_t>{6, 7, 8, 9, 10, 11, 15, 16, 17}));
+    // The source model keeps its own sections.
+    EXPECT_EQ(m->GetBatchList()[0]->GetSourceModelExternalIndexList().size(), 3u);
+}
+
 TEST(OperationKinds, SplittingCountsWhatEachHalfHadReachedAtEachFace) {
     const shared_ptr<GeometryBatch> source = Faces({kFlat, kFlat, kFlat}, {1, 2, 3}, {0, 1, 0});
     GeometryBatch a, b;
