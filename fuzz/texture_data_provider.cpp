@@ -2,13 +2,14 @@
 // bordered, mipped texture data. Whatever the bytes, the image is refused
 // (missing, nothing allocated) or the data is five levels of a square side
 // 64 more than the image's larger side, filling its buffer exactly.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
 #include "quellmark/quellrendercore/render_state.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(texture_data_provider) {
     using tvk::quellmark::heptar::QuellRenderCore_TextureDataProvider;
     QuellRenderCore_TextureDataProvider provider;
     provider.SetGamma(1.2f);

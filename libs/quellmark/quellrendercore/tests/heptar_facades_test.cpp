@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "assert_capture.h"
+#include "cachegen/texture_encoder.h"
 #include "cask/store/cask_archive_settings.h"
 #include "core_fixture.h"
 #include "quellmark/quellrendercore/heptar/no_cask_resource_provider.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
 #include "quellmark/quellrendercore/mutation_tracked.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -37,10 +39,10 @@ TEST_F(HeptarFacades, TheEnginesRenderPartIsOnlyForTheRenderThread) {
 
 TEST_F(HeptarFacades, OptionsStartAtTheEnginesDefaultsAndComeBackFromEveryFlip) {
     QuellRenderCore_LogicThread_Heptar& logic = *m_core;
-    const graphics::SunlightOptions& sun = logic.GetSunlightOptions();
+    const ::tvk::graphics::SunlightOptions& sun = logic.GetSunlightOptions();
     EXPECT_FLOAT_EQ(sun.m_sunElevation, 0.5f);
     EXPECT_FLOAT_EQ(sun.m_sunIntensity, 0.75f);
-    EXPECT_EQ(sun.m_shadowQuality, graphics::GRAPHICS_QUALITY_ULTRA);
+    EXPECT_EQ(sun.m_shadowQuality, ::tvk::graphics::GRAPHICS_QUALITY_ULTRA);
     EXPECT_FLOAT_EQ(logic.GetLightScatteringParams().m_parameters.y, 17500.0f);
     EXPECT_EQ(logic.GetEffectTransitionMilliseconds(), 0);
     const RenderState::HeptarOptions& before = m_core->GetLogicRenderState().m_heptarOptions;
@@ -64,6 +66,32 @@ TEST_F(HeptarFacades, OptionsStartAtTheEnginesDefaultsAndComeBackFromEveryFlip) 
         EXPECT_EQ(o.m_effectTransitionMilliseconds, 250);
     }
     EXPECT_FLOAT_EQ(logic.GetSunlightOptions().m_sunIntensity, 0.4f);
+}
+
+// The process's one material source: this is the only test that fills it.
+TEST_F(HeptarFacades, MaterialsForCombiningComeFromTheClassicTextureDefinitions) {
+    QuellRenderCore_LogicThread_Heptar& logic = *m_core;
+    EXPECT_EQ(logic.GetMaterialManagerForCombining(), nullptr);
+    cachegen::TextureRecord record;
+    record.solid = 0;
+    record.spriteIds = {300};
+    record.layerColours = {0};
+    graphics::test::SpriteArchive textures(9, {{"", {{"t0", cachegen::EncodeTextureRecord(record)},
+                                                      {"t1", cachegen::EncodeTextureRecord(record)}}}});
+    ASSERT_TRUE(textures.ok);
+    std::thread thread([&] {
+        QuellRenderCore_LogicThread_Common& common = *m_core;
+        common.SetThreadID();
+        logic.SetMaterials(*textures.archive);
+    });
+    thread.join();
+    const ::tvk::graphics::MaterialManager* materials = logic.GetMaterialManagerForCombining();
+    ASSERT_NE(materials, nullptr);
+    EXPECT_TRUE(materials->MaterialsReady());
+    EXPECT_TRUE(materials->IsValidMaterial(1));
+    EXPECT_EQ(materials->GetMaterial(1).GetAlphaMode(), &::tvk::graphics::AlphaMode::ALPHA_TESTED);
+    m_core->DestroyResources();
+    EXPECT_EQ(logic.GetMaterialManagerForCombining(), nullptr);
 }
 
 TEST(MutationTracked, MadeCleanMarkedByAskingToChangeAndCopiedWhole) {
