@@ -138,6 +138,31 @@ bool ClassicTextureMaterials() {
                  tvk::cachegen::EncodeTextureRecord(testedNone));
 }
 
+// Sprite images of classic textures as the version-7 texture source takes
+// them: a square and a wide all-colour image, an indexed one with a
+// transparent corner, a tiny one (smaller than the border) and one cut short.
+bool TextureDataProviderImages() {
+    auto allColour = [](int width, int height) {
+        tvk::cachegen::AllColourSpriteFile file;
+        file.width = width;
+        file.height = height;
+        file.colours.emplace_back();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) file.colours[0].push_back(uint32_t(x * 2) << 16 | uint32_t(y * 4) << 8 | 0x40);
+        return tvk::cachegen::EncodeAllColourSpriteFile(file);
+    };
+    std::vector<uint32_t> pixels(32 * 32, 0xFF336699u);
+    for (int i = 0; i < 8; ++i) pixels[size_t(i)] = 0;
+    const Bytes indexed = tvk::cachegen::EncodeSpriteFile(tvk::cachegen::SpriteFileFromPixels(pixels, 32, 32));
+    Bytes cut = allColour(16, 16);
+    cut.erase(cut.begin() + 10, cut.begin() + 200);
+    return Write("texture_data_provider", "square_64", allColour(64, 64)) &&
+           Write("texture_data_provider", "wide_128x64", allColour(128, 64)) &&
+           Write("texture_data_provider", "indexed_32", indexed) &&
+           Write("texture_data_provider", "tiny_4x2", allColour(4, 2)) &&
+           Write("texture_data_provider", "cut_short", cut);
+}
+
 // Effect attachment records of location types: plain, ignoring the owner's
 // rotation with stray flag bits, turned, and one cut short.
 bool VfxAttachmentRecords() {
@@ -2746,7 +2771,7 @@ int main(int argc, char** argv) {
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() && VectorFontData() &&
                     MarkedUpTextEmbeds() &&
-                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() && VfxTemplates() &&
+                    OpGroupTexts() && ClassicTextureMaterials() && TextureDataProviderImages() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
                     UiToolkitRecords() && Cutscene2DRecords();

@@ -441,6 +441,8 @@ void QuellRenderCore_Impl::FlipThreadRenderStates() {
     m_pRenderStateJava = &render;
     m_pRenderStateVYR = &logic;
     RenderState& nextLogic = *m_pRenderStateJava;
+    // The logic thread goes on from the version-7 options now in force.
+    nextLogic.m_heptarOptions = logic.m_heptarOptions;
     nextLogic.m_lastNumVYRRenderables =
         logic.m_usingHeptar == 1 ? 0 : int64_t(logic.m_renderables.size());
     nextLogic.m_lastModelLitVYRTotal = logic.m_usingHeptar == 1 ? 0 : int64_t(GetVyrUploadedModels().size());

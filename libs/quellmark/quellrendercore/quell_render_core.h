@@ -16,16 +16,19 @@
 // into its master bus.
 //
 // What is here is the classic frame with its triangle path and interface
-// layer. The version-7 engine is not part of the core yet: its frames are
-// painted by the classic path.
+// layer, and the version-7 engine's options, material manager and core
+// holder; the version-7 frames are still painted by the classic path.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "hal/audio/audio_output_retry.h"
+#include "quellmark/quellrendercore/logic_thread_common.h"
+#include "quellmark/quellrendercore/logic_thread_heptar.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/quellrendercore/render_thread_common.h"
+#include "quellmark/quellrendercore/render_thread_heptar.h"
 #include "quellmark/quellrendercore/render_thread_java_style.h"
 #include "quellmark/quellrendercore/render_thread_ui.h"
 
@@ -41,47 +44,6 @@ class AudioBuffer;
 }  // namespace tvk
 
 namespace tvk::quellmark {
-
-// The logic thread's common state.
-class QuellRenderCore_LogicThread_Common {
-public:
-    void SetThreadID();
-    bool IsLogicThread() const;
-
-    // Logic-thread requests, written into the logic render state. The window
-    // requests set their bit in the change mask; those compared with the
-    // window as it will be set none when nothing would change.
-    void SetUsingHeptar(bool using7);
-    void SetCameraPos(int x, int y, int z, int pitch, int yaw, int level);
-    void SetClientSize(int width, int height);
-    void SetResizable(bool resizable);
-    void SetWindowTopmost(bool topmost);
-    void SetMinClientSize(int width, int height);
-    void SetFullScreen(bool fullScreen);
-    void SetWindowPos(int x, int y);
-    void SetAntialiasingSampleLevel(int level);
-
-    // What the last flip wrote into the logic render state.
-    int64_t GetLastNumVYRRenderables() const { return m_pRenderStateJava->m_lastNumVYRRenderables; }
-    int64_t GetLastModelLitVYRTotal() const { return m_pRenderStateJava->m_lastModelLitVYRTotal; }
-    bool WasRenderContextReady() const { return m_pRenderStateJava->m_wasRenderContextReady; }
-
-    RenderState& GetLogicRenderState() { return *m_pRenderStateJava; }
-
-    // The projection for the classic triangles and models submitted next:
-    // both mark the settings pending, and the next submission sends them
-    // ahead of itself once.
-    void SetZoom(int zoom, int zoom2);
-    void AddUISceneSettings(const UISceneSettings& settings);
-    const UISceneSettings& GetPendingUISceneSettings() const { return m_pendingUISceneSettings; }
-    bool AreUISceneSettingsPending() const { return m_uiSceneSettingsPending; }
-
-protected:
-    RenderState* m_pRenderStateJava = nullptr;
-    std::atomic<uint64_t> m_logicThreadId{0};
-    UISceneSettings m_pendingUISceneSettings;
-    bool m_uiSceneSettingsPending = false;
-};
 
 // The classic GPU path's submissions from the logic thread, recorded in the
 // logic render state's draw list.
@@ -111,17 +73,22 @@ protected:
 };
 
 class QuellRenderCore_LogicThread : public virtual QuellRenderCore_LogicThread_Common,
-                                    public QuellRenderCore_LogicThread_JavaStyle {
+                                    public QuellRenderCore_LogicThread_JavaStyle,
+                                    public QuellRenderCore_LogicThread_Heptar {
 public:
     static QuellRenderCore_LogicThread& Instance();
     // Whether the rendering resources exist.
     virtual bool TexturesUploaded() const = 0;
+    // At shut-down, once the logic thread has ended: the version-7 logic
+    // side's resources (the combining material manager).
+    void DestroyResources() { DestroyHeptarResources(); }
 
 protected:
     virtual ~QuellRenderCore_LogicThread() = default;
 };
 
-class QuellRenderCore_RenderThread : public QuellRenderCore_RenderThread_UI,
+class QuellRenderCore_RenderThread : public QuellRenderCore_RenderThread_Heptar,
+                                     public QuellRenderCore_RenderThread_UI,
                                      public QuellRenderCore_RenderThread_JavaStyle {
 public:
     static QuellRenderCore_RenderThread& Instance();

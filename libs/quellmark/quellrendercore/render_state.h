@@ -10,14 +10,23 @@
 // path.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
+#include "graphics/marrow7/lighting/ambientocclusion/ssao_params.h"
 #include "graphics/marrow7/lighting/point_light.h"
+#include "graphics/marrow7/materials/effects/light_scattering_effect.h"
+#include "graphics/marrow7/materials/effects/sunlight_options.h"
+#include "graphics/marrow7/materials/shaders/effect_list.h"
+#include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "math/geometry/rect.h"
 #include "math/vector/vector2.h"
 #include "quellmark/quellrendercore/classic_model.h"
+#include "quellmark/quellrendercore/mutation_tracked.h"
 #include "quellmark/quellrendercore/renderable.h"
 #include "tvl/containers/fixed_vector.h"
+#include "quellmark/torvik3/cask/cask_types.h"
 #include "tvl/memory/shared_ptr.h"
 
 namespace tvk::quellmark::heptar {
@@ -121,6 +130,20 @@ public:
         shared_ptr<ModelSubmissionHeptar> m_submission;
         OverlayViewportState m_viewport;
     };
+    // The version-7 engine's effect and lighting options. The logic thread
+    // edits its copy; at the flip the render thread applies the other and
+    // hands it back, so the logic thread goes on from what is in force.
+    // The tracked ones tell the render thread what the logic thread touched.
+    struct HeptarOptions {
+        quellmark::MutationTracked<graphics::EffectList> m_effectList;
+        graphics::PostProcessController::Config m_postProcessConfig;
+        graphics::SSAOParams m_ssaoParams;
+        quellmark::MutationTracked<graphics::SimpleScatteringParams> m_lightScatteringParams{graphics::SimpleScatteringParams()};
+        quellmark::MutationTracked<graphics::VolumetricScatteringParams> m_volumetricScatteringParams{
+            graphics::VolumetricScatteringParams()};
+        int32_t m_effectTransitionMilliseconds = 0;
+        graphics::SunlightOptions m_sunlightOptions;
+    };
     // Freed by the version-7 terrain's own deleter.
     using MapRebuildResultsPtr =
         std::unique_ptr<quellmark::heptar::MapRebuildResults, void (*)(quellmark::heptar::MapRebuildResults*)>;
@@ -154,6 +177,9 @@ public:
     // The terrain of the last map build, until the render side takes it.
     MapRebuildResultsPtr m_mapRebuildResults{nullptr, nullptr};
     fixed_vector<LightSubmissionHeptar, MAX_LIGHT_SUBMISSIONS_HEPTAR> m_lightSubmissionsHeptar;
+    // Sprite images of classic textures (by image id) for the version-7
+    // texture source; emptied by the render side when it takes them.
+    std::unordered_map<int32_t, quellmark::torvik3::CaskPacketPtr> m_textureDataHeptar;
     // The version-7 interface model views of the frame, in drawing order
     // (at most MAX_OVERLAYS_HEPTAR); emptied by the render side when it
     // takes them.
@@ -167,6 +193,7 @@ public:
     std::vector<int> m_destroyedModels;
     WindowSetOptions m_windowSetOptions;
     WindowProperties m_windowProperties;
+    HeptarOptions m_heptarOptions;
     // Per classic texture, its scroll offsets in texels (0 to 127).
     int32_t m_textureXOffsets[256] = {};
     int32_t m_textureYOffsets[256] = {};

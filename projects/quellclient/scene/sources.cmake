@@ -27,7 +27,6 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/scene_world_renderer.cpp
   scene/skybox.cpp
   scene/spot_anim_look.cpp
-  scene/sunlight_options.cpp
   scene/world_effect_scene.cpp
   scene/world_effects.cpp)
 list(APPEND QUELLCLIENT_TESTS

@@ -310,6 +310,11 @@ void GeometryBatchInstance::SortSections() {
         m_geometryBatch->SortSections(m_sourceSections, sorted, order);
         m_sourceSections = std::move(sorted);
     }
+    RebuildRangeOnlySections();
+}
+
+void GeometryBatchInstance::RebuildRangeOnlySections() {
+    m_rangeOnlySections.clear();
     const bool anyExternal = std::any_of(m_sourceSections.begin(), m_sourceSections.end(),
                                          [](const SourceModelExternalIndexSection& s) { return s.m_externalId >= 0; });
     if (!anyExternal) return;

@@ -232,6 +232,9 @@ public:
     void Reserve(const GeometryBatchCombineHelper& helper);
     void Append(const GeometryBatchInstance& other, bool keepAnimationData);
     void SortSections();
+    // The per-external-id runs again from the sections as they stand (for
+    // a caller that rewrote the sections without moving faces).
+    void RebuildRangeOnlySections();
 
     // Animation.
     void SetAnimationStateProvider(const shared_ptr<AnimationStateProvider>& provider);

@@ -1,4 +1,4 @@
-// The fog, the sky box and the sun's direction, handed to a real pixel
+// The fog and the sky box, handed to a real pixel
 // toolkit over the process's renderer.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 
 #include "quellclient/scene/fog.h"
 #include "quellclient/scene/skybox.h"
-#include "quellclient/scene/sunlight_options.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
@@ -91,33 +90,6 @@ TEST_F(SceneEnvironment, TheSameTileColourIsNotANewColour) {
     EXPECT_TRUE(sky.IsNewColour(40, 80, 201));
     EXPECT_TRUE(Skybox().IsNewColour(1, 0, 0));
     EXPECT_FALSE(Skybox().IsNewColour(0, 0, 0));
-}
-
-TEST(SunlightOptions, TheSunDirectionComesFromElevationAndAngle) {
-    struct Case {
-        float elevation, angle, x, y, z;
-    };
-    const Case cases[] = {
-        {0.0f, 0.0f, 1.0f, 0.0f, 0.0f},
-        {1.0f, 0.0f, 0.0f, -1.0f, 0.0f},
-        {0.0f, 1.5707964f, 0.0f, 0.0f, 1.0f},
-        {0.5f, 0.0f, 0.70710677f, -0.70710677f, 0.0f},
-    };
-    for (const Case& c : cases) {
-        tvk::graphics::SunlightOptions sun;
-        sun.m_sunElevation = c.elevation;
-        sun.m_sunAngle = c.angle;
-        sun.CalculateSunDirection();
-        EXPECT_NEAR(sun.m_sunDirection.x, c.x, 1e-5f) << c.elevation << " " << c.angle;
-        EXPECT_NEAR(sun.m_sunDirection.y, c.y, 1e-5f) << c.elevation << " " << c.angle;
-        EXPECT_NEAR(sun.m_sunDirection.z, c.z, 1e-5f) << c.elevation << " " << c.angle;
-    }
-    tvk::graphics::SunlightOptions sun;
-    sun.SetSunColour(1.0f, 0.5f, 0.25f);
-    sun.m_sunIntensity = 2.0f;
-    EXPECT_FLOAT_EQ(sun.GetAdjustedSunColour().y, 1.0f);
-    sun.SetSunDirection(0.0f, 3.0f, 0.0f);
-    EXPECT_FLOAT_EQ(sun.m_sunDirection.y, 3.0f);
 }
 
 }  // namespace

@@ -86,8 +86,11 @@ public:
     size_t GetCachedCubeCount() const { return m_cubeCache.size(); }
     size_t GetCachedDataCount() const { return m_dataCache.size(); }
 
-private:
+    // Drops every cached texture and its data, so each is produced again
+    // (after a gamma change, say).
     void ClearCaches();
+
+private:
     shared_ptr<TextureData> GetTextureData(const TextureType* textureType, uint32_t id,
                                            render::TextureFormatBitSet formats, uint64_t key);
     // The data holds the whole chain its shape calls for in the device format.

@@ -1,6 +1,7 @@
 // Applying an animation: the pose goes on the resolved model, the geometry
 // stays, and faces whose labels the pose makes more transparent are split
 // into batches of their own (drawn after the opaque ones).
+#include <algorithm>
 #include <map>
 
 #include "core/assert.h"
@@ -82,7 +83,8 @@ GeometryBatchInstancePtr CopyBatchInstanceVertices(const GeometryBatchInstance& 
 }  // namespace
 
 std::vector<AnimateBaseOperation::SeparatedIndexCount> AnimateBaseOperation::SplitBatchIndices(
-    const GeometryBatch& source, const LabelSet& affected, GeometryBatch& a, GeometryBatch& b) {
+    const GeometryBatch& source, const LabelSet& affected, GeometryBatch& a, GeometryBatch& b,
+    std::vector<uint8_t>* halves) {
     std::map<uint16_t, uint16_t> inverse;
     for (const auto& [label, slot] : source.GetLabelIDMap()) inverse[slot] = label;
     const size_t n = source.GetIndexCount() / 3;
@@ -99,6 +101,7 @@ std::vector<AnimateBaseOperation::SeparatedIndexCount> AnimateBaseOperation::Spl
         const auto it = inverse.find(slot);
         // A face without a label is never made transparent by a pose.
         const bool isAffected = it != inverse.end() && affected.count(it->second) != 0;
+        if (halves != nullptr) halves->push_back(isAffected ? 1 : 0);
         if (!isAffected) {
             if (toB) {
                 PushFaceRange(source, start, f, b);
@@ -120,6 +123,27 @@ std::vector<AnimateBaseOperation::SeparatedIndexCount> AnimateBaseOperation::Spl
     return counts;
 }
 
+void AnimateBaseOperation::UpdateBatchExternalIndexList(GeometryBatchInstance& half, const std::vector<uint8_t>& halves,
+                                                        uint8_t which) {
+    // Faces of this half before each source face: a section's face range
+    // [s, e) becomes [before[s], before[e]) in the half.
+    std::vector<uint32_t> before(halves.size() + 1, 0);
+    for (size_t f = 0; f < halves.size(); ++f) before[f + 1] = before[f] + (halves[f] == which ? 1 : 0);
+    const uint32_t faces = uint32_t(halves.size());
+    std::vector<::tvk::graphics::SourceModelExternalIndexSection>& sections = half.GetSourceModelExternalIndexList();
+    std::vector<::tvk::graphics::SourceModelExternalIndexSection> kept;
+    kept.reserve(sections.size());
+    for (::tvk::graphics::SourceModelExternalIndexSection section : sections) {
+        auto& range = section.m_indexRanges[0];
+        const uint32_t s = std::min(range.m_start / 3, faces), e = std::min(range.m_end / 3, faces);
+        range = {before[s] * 3, before[std::max(s, e)] * 3};
+        for (unsigned lod = 1; lod < section.m_indexRanges.size(); ++lod) section.m_indexRanges[lod] = {0, 0};
+        if (range.Length() != 0) kept.push_back(section);
+    }
+    sections = std::move(kept);
+    half.RebuildRangeOnlySections();
+}
+
 ResolvedModel AnimateBaseOperation::SeparateFacesByLabelTransparency(const ResolvedModel& input,
                                                                      const ResolvedModel& animated,
                                                                      const OperationRecordEntry* previous) const {
@@ -134,7 +158,10 @@ ResolvedModel AnimateBaseOperation::SeparateFacesByLabelTransparency(const Resol
         if (!instance->GetBatch()) continue;
         GeometryBatchInstancePtr a = CopyBatchInstanceVertices(*instance);
         GeometryBatchInstancePtr b = CopyBatchInstanceVertices(*instance);
-        SplitBatchIndices(*instance->GetBatch(), *m_affectedLabels, *a->GetBatch(), *b->GetBatch());
+        std::vector<uint8_t> halves;
+        SplitBatchIndices(*instance->GetBatch(), *m_affectedLabels, *a->GetBatch(), *b->GetBatch(), &halves);
+        UpdateBatchExternalIndexList(*a, halves, 0);
+        UpdateBatchExternalIndexList(*b, halves, 1);
         if (a->GetBatch()->GetIndexCount() != 0) out.push_back(std::move(a));
         if (b->GetBatch()->GetIndexCount() != 0) out.push_back(std::move(b));
     }

@@ -3,8 +3,11 @@
 // those of the pieces before it, and its pose is moved to that range, so
 // that all pieces animate independently in the combined model.
 #include "core/assert.h"
+#include "graphics/marrow7/model/model_combine_helper.h"
+#include "graphics/marrow7/mw7_core.h"
 #include "operations.h"
 #include "pose_state_heptar.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk::quellmark::dash3d {
 
@@ -17,6 +20,17 @@ using ::tvk::graphics::ModelCopyType;
 namespace {
 
 using Range = CombineOperation::LabelShiftRange;
+
+// The materials the logic side sorts batches by; none until the texture
+// definitions are in (or without a render core, as in tools).
+const ::tvk::graphics::MaterialManager* CombiningMaterials() {
+    if (QuellRenderCore_Impl::GetCore() == nullptr) return nullptr;
+    return QuellRenderCore_LogicThread_Heptar::Instance().GetMaterialManagerForCombining();
+}
+
+void SetupInitialMaterials(Model& model, const ::tvk::graphics::MaterialManager* materials) {
+    if (materials != nullptr) model.SetupInitialMaterials(*materials);
+}
 
 // A static piece's range: never read.
 constexpr Range kPlaceholder{0, 65535, 0, 65535, 0, 0};
@@ -135,6 +149,19 @@ shared_ptr<PoseStateHeptar> CombineOperation::RelabelAnimationsForModelSet(const
     return combined;
 }
 
+graphicutils::TextureAtlasQuality CombineOperation::GetTextureAtlasQuality() {
+    graphicutils::TextureAtlasQuality none;
+    none.m_slotPixels = none.m_slotsPerSide = 0;
+    none.m_gutteringUncompressed = none.m_gutteringCompressed = 0;
+    none.m_gradientMipsUncompressed = none.m_gradientMipsCompressed = 0;
+    none.m_maxMipsUncompressed = none.m_maxMipsCompressed = 0;
+    none.m_topLevelMip = 0;
+    if (QuellRenderCore_Impl::GetCore() == nullptr) return none;
+    ::tvk::graphics::MW7Core* core = QuellRenderCore_Impl::GetCore()->GetMW7Core();
+    if (core == nullptr) return none;
+    return core->GetTextureManager().GetTextureAtlasManager().GetSettings().GetSelectedQuality();
+}
+
 ResolvedModel CombineOperation::ApplyFresh(const ResolvedModel& input, const OperationRecordEntry* previous) const {
     // A new vector: a successor that reused the last one may still share it.
     m_labelShiftRanges = tvk::make_shared<RangeList>();
@@ -143,28 +170,38 @@ ResolvedModel CombineOperation::ApplyFresh(const ResolvedModel& input, const Ope
                                                 : tvk::make_shared<Model>();
     shared_ptr<PoseStateHeptar> combined;
     Offsets offsets;
-    {
-        SetModelExternalId(*target, 1);
-        UpdateTransformAndAnimationState(*target, combined, input.GetAnimationState(), offsets,
-                                         input.GetLocalTransform(), ranges);
-        // Parts are appended whole, in order: the label shift ranges follow
-        // the parts' batches one after another.
-        target->StartTransform();
-        const CombineOperation* last = previous != nullptr && previous->GetOperation()->GetType() == COMBINE
-                                           ? static_cast<const CombineOperation*>(previous->GetOperation().get())
-                                           : nullptr;
-        for (size_t i = 0; i < m_buffers.size(); ++i) {
-            const OperationBuffer* before = last != nullptr && last->m_buffers.size() > i ? &last->m_buffers[i] : nullptr;
-            const ResolvedModel r = m_buffers[i].Resolve(before);
-            shared_ptr<Model> part =
-                r.GetModel() ? CloneModel(*r.GetModel(), ModelCopyType::COPY_WITHOUT_ATLAS) : tvk::make_shared<Model>();
-            UpdateTransformAndAnimationState(*part, combined, r.GetAnimationState(), offsets, r.GetLocalTransform(),
-                                             ranges);
-            SetModelExternalId(*part, int(i) + 2);
-            target->Append(std::move(*part));
-        }
-        target->EndTransform(true);
+    const ::tvk::graphics::MaterialManager* materials = CombiningMaterials();
+    // Parts are merged batch by batch into the batches that can take them;
+    // each part's copy lives until the merge is finished.
+    ::tvk::graphics::ModelCombineHelper helper(target.get(), true);
+    std::vector<shared_ptr<Model>> parts;
+    parts.reserve(m_buffers.size());
+    SetModelExternalId(*target, 1);
+    UpdateTransformAndAnimationState(*target, combined, input.GetAnimationState(), offsets, input.GetLocalTransform(),
+                                     ranges);
+    SetupInitialMaterials(*target, materials);
+    // Without a core there are no atlases to fit: an all-zero quality would
+    // size the helper's scratch atlas at nothing (and divide by it), so the
+    // engine's default stands in, which keeps batches of one material
+    // together as they would be with a core.
+    graphicutils::TextureAtlasQuality quality = GetTextureAtlasQuality();
+    if (quality.m_slotPixels <= 0 || quality.m_slotsPerSide <= 0) quality = graphicutils::TextureAtlasQuality();
+    const CombineOperation* last = previous != nullptr && previous->GetOperation()->GetType() == COMBINE
+                                       ? static_cast<const CombineOperation*>(previous->GetOperation().get())
+                                       : nullptr;
+    for (size_t i = 0; i < m_buffers.size(); ++i) {
+        const OperationBuffer* before = last != nullptr && last->m_buffers.size() > i ? &last->m_buffers[i] : nullptr;
+        const ResolvedModel r = m_buffers[i].Resolve(before);
+        shared_ptr<Model> part =
+            r.GetModel() ? CloneModel(*r.GetModel(), ModelCopyType::COPY_WITHOUT_ATLAS) : tvk::make_shared<Model>();
+        UpdateTransformAndAnimationState(*part, combined, r.GetAnimationState(), offsets, r.GetLocalTransform(),
+                                         ranges);
+        SetModelExternalId(*part, int(i) + 2);
+        SetupInitialMaterials(*part, materials);
+        helper.Combine(part.get(), quality, false);
+        parts.push_back(std::move(part));
     }
+    helper.FinishCombine();
     target->UpdateAABB();
     TVK_ASSERT_MSG(!ranges.empty(), "m_labelShiftRanges->size() > 0");
     return ResolvedModel(target, combined, math::Matrix44T<float>());

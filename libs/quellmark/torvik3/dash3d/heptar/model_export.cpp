@@ -188,8 +188,15 @@ DashExportResult ModelDash3dToMW7Exporter::Export(ModelUnlitImpl& model, bool is
                     out.weights[0] = 0;
                     mesh.bones.insert(0xFFFF);
                     copied = 1;
-                } else if (!ended) {
-                    out.weights[copied - 1] = 0;
+                } else if (!ended && copied < 4) {
+                    // The list has no end of its own: end it after its real
+                    // pairs rather than zeroing the last weight, which the
+                    // reader would take as "the rest of 255". Four pairs end
+                    // by their count, as the reader reads no more.
+                    out.bones[copied] = 0xFFFF;
+                    out.weights[copied] = 0;
+                    mesh.bones.insert(0xFFFF);
+                    ++copied;
                 }
                 out.skinEntries = copied;
                 mesh.skinEntries += copied;

@@ -90,10 +90,18 @@ public:
     // The faces of `source` whose label is not in `affected` go to `a`, the
     // others to `b` (vertices and face order kept); the counts reached at
     // each face and at the end, n + 1 entries.
+    // With `halves`, also which half each source face went to (0 a, 1 b).
     static std::vector<SeparatedIndexCount> SplitBatchIndices(const ::tvk::graphics::GeometryBatch& source,
                                                               const LabelSet& affected,
                                                               ::tvk::graphics::GeometryBatch& a,
-                                                              ::tvk::graphics::GeometryBatch& b);
+                                                              ::tvk::graphics::GeometryBatch& b,
+                                                              std::vector<uint8_t>* halves = nullptr);
+    // The source sections `half` was copied with, moved onto the faces that
+    // went to it (half 0 or 1 of `halves`): each keeps the faces of its own
+    // range that the half holds, in order, and one left with none goes.
+    // Only the first level of detail survives a split.
+    static void UpdateBatchExternalIndexList(::tvk::graphics::GeometryBatchInstance& half,
+                                             const std::vector<uint8_t>& halves, uint8_t which);
 
 private:
     void LoadTransparencyAffectedLabels(const ::tvk::graphics::Model& model, const PoseStateHeptar& pose) const;

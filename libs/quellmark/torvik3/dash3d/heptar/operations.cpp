@@ -77,7 +77,7 @@ bool DashAnimateOperation::IsEqual(const Operation& other) const {
 bool HillSkewOperation::IsEqual(const Operation& other) const {
     if (other.GetType() != HILL_SKEW) return false;
     const HillSkewOperation& o = static_cast<const HillSkewOperation&>(other);
-    return m_position == o.m_position && m_level == o.m_level && m_skew == o.m_skew;
+    return m_position == o.m_position && m_level == o.m_level && m_skew == o.m_skew && m_prepared == o.m_prepared;
 }
 
 bool LightOperation::IsEqual(const Operation& other) const {

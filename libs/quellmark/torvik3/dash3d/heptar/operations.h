@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/graphicutils/texture_atlas_slot_packer.h"
 #include "graphics/marrow7/model/model.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
@@ -58,6 +59,9 @@ public:
 
     // Same model and, unless both are posed, the same transform.
     static bool OnlyAnimationsChanged(const ResolvedModel& a, const ResolvedModel& b);
+    // The version-7 core's atlas quality, which decides whether batches
+    // fit one atlas; all zero while there is no core.
+    static graphicutils::TextureAtlasQuality GetTextureAtlasQuality();
 
 private:
     bool TryReuseModelCombination(const ResolvedModel& input, const OperationRecordEntry& previous,
@@ -125,7 +129,7 @@ public:
     math::AABB ApplyAABB(const math::AABB& box) const override;
     math::Matrix44T<float> CreateSkewModelMatrixApproximate() const;
     bool CanApproximate(const ResolvedModel& input) const;
-    // The share-light flag is not compared.
+    // The share-light flag counts: it picks the approximate or the exact skew.
     bool IsEqual(const Operation& other) const override;
     const math::Vector3T<int>& GetPosition() const { return m_position; }
     int GetLevel() const { return m_level; }

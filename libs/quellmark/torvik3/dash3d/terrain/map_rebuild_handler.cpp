@@ -203,7 +203,7 @@ void MapRebuildHandler_LogicThread::CollectGroundData(const Square& square, cons
             }
         }
         textureIds.insert(q->m_texture);
-        ++result.m_squareCount;
+        ++result.GetChunk().m_tileCount;
         result.m_faces.push_back({{corner[2], corner[1], corner[3]}, q->m_texture});
         result.m_faces.push_back({{corner[0], corner[3], corner[1]}, q->m_texture});
         return;
@@ -258,10 +258,8 @@ void MapRebuildHandler_LogicThread::CollectGroundData(const Square& square, cons
         }
         result.m_faces.push_back(face);
     }
-    ++result.m_squareCount;
+    ++result.GetChunk().m_tileCount;
 }
-
-void MapRebuildHandler::DeleteRebuildResults(MapRebuildResults* results) { delete results; }
 
 void MapRebuildHandler_LogicThread::HandleRebuild(const world& scene, const vd2lib::CoordGrid& root,
                                                   torvik3::Cask& sprites, RenderState& renderState) {
@@ -325,8 +323,13 @@ void MapRebuildHandler_LogicThread::RebuildSquare(const world& scene, MapRebuild
             }
         }
     }
-    for (shared_ptr<BuildTerrainResultLevel>& level : square.m_levels)
+    // Most levels hold little or nothing: give back what was reserved.
+    for (shared_ptr<BuildTerrainResultLevel>& level : square.m_levels) {
+        if (level->m_vertices.size() <= 255) level->m_vertices.shrink_to_fit();
+        if (level->m_positions.size() <= 255) level->m_positions.shrink_to_fit();
         if (level->m_faces.size() <= 127) level->m_faces.shrink_to_fit();
+        level->GetChunk().m_triangleCount = int32_t(level->m_faces.size());
+    }
 }
 
 }  // namespace tvk::quellmark::heptar

@@ -16,9 +16,7 @@
 
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"
-#include "quellmark/torvik3/cask/cask_types.h"
-#include "quellmark/vd2lib/shared/coord_grid.h"
-#include "tvl/memory/make_shared_pool.h"
+#include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
 
 namespace tvk {
 class RenderState;
@@ -35,49 +33,6 @@ class Ground;
 }  // namespace tvk::quellmark::dash3d
 
 namespace tvk::quellmark::heptar {
-
-struct TerrainVertex {
-    math::Vector3T<int32_t> m_position{0, 0, 0};
-    std::array<int32_t, 3> m_normal{0, 0, 0};
-    uint32_t m_colour = 0;  // R << 24 | G << 16 | B << 8 | A
-};
-
-struct TerrainFace {
-    std::array<TerrainVertex, 3> m_vertices;
-    int32_t m_texture = -1;
-};
-
-// The terrain of one level of one map square.
-struct BuildTerrainResultLevel {
-    static constexpr size_t RESERVED_FACES = 128;
-    BuildTerrainResultLevel() { m_faces.reserve(RESERVED_FACES); }
-
-    std::vector<TerrainFace> m_faces;
-    // Squares that gave ground.
-    int32_t m_squareCount = 0;
-};
-using BuildTerrainResultLevelPool = MakeSharedPool<BuildTerrainResultLevel, 64>;
-
-// One map square of the scene: a result per level, by the squares' layers.
-struct MapRebuildSquare {
-    std::array<shared_ptr<BuildTerrainResultLevel>, 4> m_levels;
-    vd2lib::CoordGrid m_root;
-    int32_t m_mapSquareX = 0;
-    int32_t m_mapSquareZ = 0;
-};
-
-struct MapRebuildResults {
-    std::vector<MapRebuildSquare> m_squares;
-    vd2lib::CoordGrid m_root;
-    std::unordered_set<int32_t> m_textureIds;  // may hold -1 (untextured)
-    std::unordered_map<int32_t, torvik3::CaskPacketPtr> m_textureImages;
-};
-
-class MapRebuildHandler {
-public:
-    // Null is allowed.
-    static void DeleteRebuildResults(MapRebuildResults* results);
-};
 
 class MapRebuildHandler_LogicThread {
 public:

@@ -114,7 +114,7 @@ TEST(ModelExport, WallBiasesSkinLabelsAndTextureCoordinates) {
     const GeometryBatch& plain = &textured == &untextured ? Batch(*e, 1) : untextured;
     EXPECT_EQ(uint8_t(textured.GetVertexDataBuffer()[0].tangent[0]), 3);   // bias 5, two lower on a wall
     EXPECT_EQ(uint8_t(plain.GetVertexDataBuffer()[0].tangent[0]), 254);    // bias 0 wraps
-    // Weights (200, 55) travel as (200, 0) and read back as (200, 55).
+    // Weights (200, 55) travel as they are, ended by a terminator pair.
     const auto& skin = textured.GetVertexDataBufferSkin()[0];
     EXPECT_EQ(skin.weights[0], 200);
     EXPECT_EQ(skin.weights[1], 55);
@@ -128,6 +128,47 @@ TEST(ModelExport, WallBiasesSkinLabelsAndTextureCoordinates) {
     ASSERT_EQ(r.m_labelCentres->size(), 3u);
     EXPECT_EQ((*r.m_labelCentres)[2].m_vertexCount, 6);
     EXPECT_NEAR((*r.m_labelCentres)[2].m_centre.y, 8.0f / 6.0f, 1e-5f);
+}
+
+// Weights that do not sum to 255 used to come back as the rest of 255 in
+// their last slot; each vertex must also stay in step with the next one.
+TEST(ModelExport, SkinWeightsReadBackAsWrittenWhateverEndsTheList) {
+    struct Case {
+        std::vector<int32_t> bones, weights, expected;
+        uint32_t entriesPerVertex;
+    };
+    const Case cases[] = {
+        {{7, 9}, {200, 50}, {200, 50, 0, 0}, 3},               // no end of its own: a terminator follows
+        {{7, 0xFFFF}, {255, 0}, {255, 0, 0, 0}, 2},            // its own terminator
+        {{7, 9}, {200, 0}, {200, 55, 0, 0}, 2},                // a zero weight ends it as the rest of 255
+        {{1, 2, 3, 4}, {100, 50, 50, 40}, {100, 50, 50, 40}, 4},  // four pairs end by their count
+        {{5}, {255}, {255, 0, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        Faces f(1);
+        f.m->m_skinBones = make_shared<LabelGroups>(3);
+        f.m->m_skinWeights = make_shared<LabelGroups>(3);
+        for (uint64_t v = 0; v < 3; ++v) {
+            Array<int32_t> bones(c.bones.size()), weights(c.weights.size());
+            for (size_t i = 0; i < c.bones.size(); ++i) bones[i] = c.bones[i], weights[i] = c.weights[i];
+            (*f.m->m_skinBones)[v] = bones;
+            (*f.m->m_skinWeights)[v] = weights;
+        }
+        const heptar::DashExportResult r = heptar::ModelDash3dToMW7Exporter::Export(*f.m, true);
+        // The entry count sits just before the bone ids at the record's end.
+        const std::vector<uint8_t>& bytes = *r.m_model;
+        const size_t countAt = bytes.size() - 3 * 3 * c.entriesPerVertex - 4;
+        EXPECT_EQ(uint32_t(bytes[countAt]) | uint32_t(bytes[countAt + 1]) << 8, 3 * c.entriesPerVertex)
+            << c.bones.size();
+        const shared_ptr<Model> e = Engine(r);
+        ASSERT_EQ(e->GetBatchCount(), 1u);
+        const GeometryBatch& b = Batch(*e, 0);
+        for (size_t v = 0; v < 3; ++v)
+            for (size_t slot = 0; slot < 4; ++slot)
+                EXPECT_EQ(b.GetVertexDataBufferSkin()[v].weights[slot], c.expected[slot])
+                    << "case of " << c.bones.size() << " pairs, vertex " << v << " slot " << slot;
+        EXPECT_EQ(b.GetJointIDMap().count(c.bones[0]), 1u);
+    }
 }
 
 TEST(ModelExport, DamagedRecordsAreRefused) {

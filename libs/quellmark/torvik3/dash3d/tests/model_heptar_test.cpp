@@ -308,10 +308,11 @@ TEST(ModelHeptar, RecordedClassicEditsResolveIntoTheEngineModel) {
     ModelHeptarLit& target = static_cast<ModelHeptarLit&>(*lit);
     target.AppendModel(part.get());
     const ResolvedModel& combined = target.GetCommon().GetOperationBuffer().Resolve(nullptr);
-    ASSERT_EQ(combined.GetModel()->GetBatchCount(), 2u);
-    const GeometryBatch& moved = *combined.GetModel()->GetBatchList()[1]->GetBatch();
-    EXPECT_EQ(moved.GetFaceHSLBuffer()[0], 2);
-    EXPECT_EQ(moved.GetVertexDataBufferPos()[0].y, -10.0f);  // classic y down, engine y up
+    ASSERT_EQ(combined.GetModel()->GetBatchCount(), 1u);
+    const GeometryBatch& merged = *combined.GetModel()->GetBatchList()[0]->GetBatch();
+    ASSERT_EQ(merged.GetFaceHSLBuffer().size(), 2u);
+    EXPECT_EQ(merged.GetFaceHSLBuffer()[1], 2);
+    EXPECT_EQ(merged.GetVertexDataBufferPos()[3].y, -10.0f);  // classic y down, engine y up
 }
 
 TEST(ModelHeptarDeathTest, MixingPathsStops) {

@@ -231,6 +231,27 @@ void GroundSlopingAlongX(int perTile) {
             ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, ClientBuildGround::HEIGHT_SIZE, 0, x, z, int32_t(-perTile * x));
 }
 
+// A step equal to last frame's reuses last frame's result, so a change of
+// the share-light flag (approximate or exact skew) must make them differ.
+TEST(OperationKinds, HillSkewStepsDifferByEveryFieldThatShapesTheResult) {
+    const HillSkewOperation base(math::Vector3T<int>(640, 0, 640), 1, 8, false);
+    struct Case {
+        HillSkewOperation other;
+        bool equal;
+    };
+    const Case cases[] = {
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 1, 8, false), true},
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 1, 8, true), false},
+        {HillSkewOperation(math::Vector3T<int>(641, 0, 640), 1, 8, false), false},
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 2, 8, false), false},
+        {HillSkewOperation(math::Vector3T<int>(640, 0, 640), 1, 9, false), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(base.IsEqual(cases[i].other), cases[i].equal) << "case " << i;
+        EXPECT_EQ(cases[i].other.IsEqual(base), cases[i].equal) << "case " << i;
+    }
+}
+
 TEST(OperationKinds, HillSkewOnEvenGroundIsAShearWithoutACopy) {
     GroundSlopingAlongX(0);
     const shared_ptr<Model> m = ModelOf({Faces({kFlat}, {1})});
@@ -336,6 +357,56 @@ TEST(OperationKinds, FadingLabelsAreSplitIntoTheirOwnBatchInSourceOrder) {
     EXPECT_EQ(again.GetAnimationState(), next);
 }
 
+// The renderer draws a batch's sections by source model, so each half of a
+// split must keep exactly the sections of its own faces.
+TEST(OperationKinds, ASplitBatchsHalvesKeepOnlyTheSectionsOfTheirOwnFaces) {
+    // Labels by face: 0 0 1 1 0 1 (label 1 fades); three source models:
+    // faces 0-1, 2-4 and 5.
+    const shared_ptr<Model> m =
+        ModelOf({Faces({kFlat, kFlat, kFlat, kFlat, kFlat, kFlat}, {10, 11, 12, 13, 14, 15}, {0, 0, 1, 1, 0, 1})});
+    auto& sections = m->GetBatchList()[0]->GetSourceModelExternalIndexList();
+    sections.clear();
+    const std::array<std::pair<uint32_t, uint32_t>, 3> faces = {{{0, 2}, {2, 5}, {5, 6}}};
+    for (size_t i = 0; i < faces.size(); ++i) {
+        ::tvk::graphics::SourceModelExternalIndexSection section;
+        section.m_externalId = int32_t(i + 1);
+        section.m_indexRanges[0] = {faces[i].first * 3, faces[i].second * 3};
+        section.m_vertexEnd = 18;
+        sections.push_back(section);
+    }
+    const ResolvedModel r =
+        ApplyOne<AnimateOperation>(m, tvk::make_shared<FadePose>(std::map<size_t, float>{{1, -0.25f}}, 1));
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 2u);
+    struct Expected {
+        int32_t externalId;
+        uint32_t start, end;
+    };
+    const std::vector<std::vector<Expected>> halves = {
+        {{1, 0, 6}, {2, 6, 9}},   // faces 0, 1 | 4
+        {{2, 0, 6}, {3, 6, 9}},   // faces 2, 3 | 5
+    };
+    for (size_t h = 0; h < 2; ++h) {
+        const auto& got = r.GetModel()->GetBatchList()[h]->GetSourceModelExternalIndexList();
+        ASSERT_EQ(got.size(), halves[h].size()) << "half " << h;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].m_externalId, halves[h][i].externalId) << h << " " << i;
+            EXPECT_EQ(got[i].m_indexRanges[0].m_start, halves[h][i].start) << h << " " << i;
+            EXPECT_EQ(got[i].m_indexRanges[0].m_end, halves[h][i].end) << h << " " << i;
+        }
+    }
+    // The per-source runs the renderer draws by follow the sections.
+    const auto& runs = r.GetModel()->GetBatchList()[1]->GetSourceModelExternalIndexRangeOnlyList();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].m_externalId, 2);
+    EXPECT_EQ(runs[1].m_indexRanges[0].m_start, 6u);
+    EXPECT_EQ(runs[1].m_indexRanges[0].m_end, 9u);
+    // The faces themselves are where they were split to.
+    EXPECT_EQ(BatchOf(r, 0).GetFaceHSLBuffer(), (std::vector<uint16_t>{10, 11, 14}));
+    EXPECT_EQ(BatchOf(r, 1).GetVertexIndexBuffer(), (std::vector<uint16_t>{6, 7, 8, 9, 10, 11, 15, 16, 17}));
+    // The source model keeps its own sections.
+    EXPECT_EQ(m->GetBatchList()[0]->GetSourceModelExternalIndexList().size(), 3u);
+}
+
 TEST(OperationKinds, SplittingCountsWhatEachHalfHadReachedAtEachFace) {
     const shared_ptr<GeometryBatch> source = Faces({kFlat, kFlat, kFlat}, {1, 2, 3}, {0, 1, 0});
     GeometryBatch a, b;
@@ -387,6 +458,20 @@ TEST(OperationKinds, CombiningNothingReturnsTheInput) {
     EXPECT_TRUE(out == in);
 }
 
+TEST(OperationKinds, WithoutAnEngineCoreTheAtlasQualityIsAllZeroAndCombiningStillMerges) {
+    const graphicutils::TextureAtlasQuality q = CombineOperation::GetTextureAtlasQuality();
+    EXPECT_EQ(std::vector<int32_t>({q.m_slotPixels, q.m_slotsPerSide, q.m_gutteringUncompressed,
+                                    q.m_gutteringCompressed, q.m_gradientMipsUncompressed, q.m_gradientMipsCompressed,
+                                    q.m_maxMipsUncompressed, q.m_maxMipsCompressed, q.m_topLevelMip}),
+              std::vector<int32_t>(9, 0));
+    // Two pieces of one material: one batch (and no fault on the empty quality).
+    OperationBuffer b = BufferOf(ModelOf({Faces({kFlat}, {1})}));
+    b.AddOperation(tvk::make_shared<CombineOperation>(BufferOf(ModelOf({Faces({kFlat, kFlat}, {2, 3})}))));
+    const ResolvedModel& r = b.Resolve(nullptr);
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 1u);
+    EXPECT_EQ(BatchOf(r, 0).GetFaceHSLBuffer(), (std::vector<uint16_t>{1, 2, 3}));
+}
+
 TEST(OperationKinds, AStaticInputsPlacementIsBakedIntoTheCombinedGeometry) {
     math::Matrix44T<float> t;
     t.m[3] = {0, 50, 0, 1};
@@ -394,11 +479,18 @@ TEST(OperationKinds, AStaticInputsPlacementIsBakedIntoTheCombinedGeometry) {
     b.AddOperation(tvk::make_shared<CombineOperation>(BufferOf(ModelOf({Faces({kFlat}, {2})}))));
     const ResolvedModel& r = b.Resolve(nullptr);
     EXPECT_TRUE(r.GetLocalTransform() == math::Matrix44T<float>());
-    ASSERT_EQ(r.GetModel()->GetBatchCount(), 2u);
-    EXPECT_EQ(BatchOf(r, 0).GetVertexDataBufferPos()[0].y, 50.0f);
-    EXPECT_EQ(BatchOf(r, 1).GetVertexDataBufferPos()[0].y, 0.0f);
-    EXPECT_EQ(r.GetModel()->GetBatchList()[0]->GetSourceExternalID(), 1);
-    EXPECT_EQ(r.GetModel()->GetBatchList()[1]->GetSourceExternalID(), 2);
+    // Two parts of one material merge into one batch; its sections tell
+    // the input's faces (1) from the part's (2).
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 1u);
+    const GeometryBatch& merged = BatchOf(r, 0);
+    ASSERT_EQ(merged.GetVertexDataBufferPos().size(), 6u);
+    EXPECT_EQ(merged.GetVertexDataBufferPos()[0].y, 50.0f);
+    EXPECT_EQ(merged.GetVertexDataBufferPos()[3].y, 0.0f);
+    const auto& sections = r.GetModel()->GetBatchList()[0]->GetSourceModelExternalIndexList();
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].m_externalId, 1);
+    EXPECT_EQ(sections[1].m_externalId, 2);
+    EXPECT_EQ(sections[1].m_vertexStart, 3u);
     EXPECT_FALSE(r.GetAnimationState());
 }
 
@@ -409,9 +501,13 @@ TEST(OperationKinds, AnimatedPiecesGetIdentifierRangesOfTheirOwn) {
     OperationBuffer prev = BufferOf(body, bodyPose);
     prev.AddOperation(tvk::make_shared<CombineOperation>(std::vector<OperationBuffer>{BufferOf(hat), BufferOf(arm, armPose)}));
     const ResolvedModel& r = prev.Resolve(nullptr);
-    ASSERT_EQ(r.GetModel()->GetBatchCount(), 3u);
+    // One material: the three pieces share one batch, in piece order. (The
+    // arm's labels in the merged batch need a loaded batch's label count;
+    // its moved range is checked through the pose below.)
+    ASSERT_EQ(r.GetModel()->GetBatchCount(), 1u);
+    EXPECT_EQ(BatchOf(r, 0).GetVertexDataBufferPos().size(), 21u);
+    EXPECT_EQ(BatchOf(r, 0).GetFaceHSLBuffer()[3], 9) << "the hat after the body";
     EXPECT_EQ(BatchOf(r, 0).GetLabelIDMap(), (GeometryBatch::IdMap{{0, 1}, {1, 2}, {2, 3}}));
-    EXPECT_EQ(BatchOf(r, 2).GetLabelIDMap(), (GeometryBatch::IdMap{{3, 1}, {4, 2}, {5, 3}}));
     EXPECT_EQ(arm->GetBatchList()[0]->GetBatch()->GetLabelIDMap().begin()->first, 0);  // the part's own model is kept
     const auto& op = static_cast<const CombineOperation&>(*prev.GetOperations().back());
     ASSERT_EQ(op.GetLabelShiftRanges()->size(), 3u);
@@ -448,7 +544,8 @@ TEST(OperationKinds, AnimatedPiecesGetIdentifierRangesOfTheirOwn) {
         tvk::make_shared<CombineOperation>(std::vector<OperationBuffer>{BufferOf(hat, nullptr, t), BufferOf(arm, armPose2)}));
     const ResolvedModel& fresh = moved.Resolve(&now);
     EXPECT_NE(fresh.GetModel(), r.GetModel());
-    EXPECT_EQ(BatchOf(fresh, 1).GetVertexDataBufferPos()[0].x, 1.0f);
+    // The moved hat's vertices follow the body's nine.
+    EXPECT_EQ(BatchOf(fresh, 0).GetVertexDataBufferPos()[9].x, BatchOf(r, 0).GetVertexDataBufferPos()[9].x + 1.0f);
 }
 
 // ---- shared lighting -----------------------------------------------------------

@@ -65,7 +65,7 @@ TEST_F(TerrainGround, APlainTileIsTwoFacesAtItsCornerHeightsWithTableColours) {
     Plain(3, 4, 500);
     const BuildTerrainResultLevel level = Collect(3, 4, -256, 64);
     ASSERT_EQ(level.m_faces.size(), 2u);
-    EXPECT_EQ(level.m_squareCount, 1);
+    EXPECT_EQ(level.GetChunk().m_tileCount, 1);
     const V3i sw(3 * 128 - 256, -10, 4 * 128 + 64), se(4 * 128 - 256, -20, 4 * 128 + 64);
     const V3i ne(4 * 128 - 256, -30, 5 * 128 + 64), nw(3 * 128 - 256, -40, 5 * 128 + 64);
     const TerrainFace& a = level.m_faces[0];
@@ -97,7 +97,7 @@ TEST_F(TerrainGround, AHiddenPlainTileAndAnEmptySquareAddNothing) {
     Plain(3, 4, kHidden);
     const BuildTerrainResultLevel hidden = Collect(3, 4);
     EXPECT_TRUE(hidden.m_faces.empty());
-    EXPECT_EQ(hidden.m_squareCount, 0);
+    EXPECT_EQ(hidden.GetChunk().m_tileCount, 0);
     m_world.GetOrCreateSquare(0, 9, 9);
     EXPECT_TRUE(Collect(9, 9).m_faces.empty());
 }
@@ -172,7 +172,7 @@ TEST_F(TerrainGround, AShapedFaceMarkedHiddenIsSkipped) {
     ASSERT_LT(shown, ground.m_colour1.size());
     const BuildTerrainResultLevel level = Collect(5, 5);
     EXPECT_EQ(level.m_faces.size(), shown);
-    EXPECT_EQ(level.m_squareCount, 1);
+    EXPECT_EQ(level.GetChunk().m_tileCount, 1);
 }
 
 TEST_F(TerrainGround, PointNormalsPointUpOnFlatGroundAndLeanOnSlopes) {
@@ -236,6 +236,18 @@ TEST_F(TerrainGround, TheSceneIsRebuiltMapSquareByMapSquareFromTheRoot) {
             EXPECT_EQ(square.m_mapSquareX, c.squaresX[i]);
             EXPECT_EQ(square.m_mapSquareZ, 50);
             EXPECT_EQ(square.m_levels[0]->m_faces.size(), c.columns[i] * 3 * 2) << "three rows of two faces";
+            // One render chunk over the whole map square, counting its
+            // squares with ground and its faces; the render side fills the rest.
+            for (const shared_ptr<heptar::BuildTerrainResultLevel>& level : square.m_levels) {
+                ASSERT_EQ(level->m_renderChunks.size(), 1u);
+                const ::tvk::graphics::RenderChunk& chunk = level->GetChunk();
+                EXPECT_EQ(chunk.m_firstVertex, 0);
+                EXPECT_EQ(chunk.m_triangleCount, int32_t(level->m_faces.size()));
+                EXPECT_EQ(chunk.m_tileCount, level == square.m_levels[0] ? int32_t(c.columns[i] * 3) : 0);
+                EXPECT_EQ(std::vector<int32_t>({chunk.m_minX, chunk.m_maxX, chunk.m_minZ, chunk.m_maxZ}),
+                          std::vector<int32_t>({0, 63, 0, 63}));
+                EXPECT_TRUE(level->m_vertices.empty() && level->m_positions.empty() && !level->m_atlas);
+            }
             // Positions from the map square's own corner.
             for (const TerrainFace& f : square.m_levels[0]->m_faces)
                 for (const heptar::TerrainVertex& v : f.m_vertices) {

@@ -1,4 +1,4 @@
-#include "quellclient/scene/sunlight_options.h"
+#include "graphics/marrow7/materials/effects/sunlight_options.h"
 
 #include <cmath>
 

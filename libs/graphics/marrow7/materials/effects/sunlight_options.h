@@ -9,6 +9,8 @@ namespace tvk::graphics {
 
 class SunlightOptions {
 public:
+    // The direction is worked out from the default elevation and angle.
+    SunlightOptions() { CalculateSunDirection(); }
     // The direction from the elevation (1.0 a quarter turn up) and the angle
     // (radians round the vertical), normalised.
     void CalculateSunDirection();
@@ -24,11 +26,11 @@ public:
     float m_sunElevation = 0.5f;
     float m_sunAngle = 0.0f;
     math::Vector3T<float> m_sunDirection {0.0f, -1.0f, 0.0f};
-    float m_sunIntensity = 1.0f;
+    float m_sunIntensity = 0.75f;
     math::Vector3T<float> m_ambientColour {1.0f, 1.0f, 1.0f};
-    float m_ambientIntensity = 0.5f;
-    float m_shadowStrength = 0.5f;
-    GraphicsQuality m_shadowQuality = GRAPHICS_QUALITY_MEDIUM;
+    float m_ambientIntensity = 0.25f;
+    float m_shadowStrength = 0.6f;
+    GraphicsQuality m_shadowQuality = GRAPHICS_QUALITY_ULTRA;
 };
 
 }  // namespace tvk::graphics
