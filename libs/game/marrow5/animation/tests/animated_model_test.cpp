@@ -205,6 +205,15 @@ TEST_F(AnimatedModelTest, ADefaultWaitsWhileAnOverrideRequestIsPending) {
     EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
 }
 
+TEST_F(AnimatedModelTest, ItIsNamedByItsOwnerWhileTheOwnerLives) {
+    EXPECT_STREQ(m_animated->ToString(), "AnimatedModel");
+    auto owner = make_shared<Entity>(ENTITY_TYPE_NPC, 0);
+    m_animated->SetOwner(owner);
+    EXPECT_STREQ(m_animated->ToString(), "{ NPC }");
+    owner.reset();
+    EXPECT_STREQ(m_animated->ToString(), "AnimatedModel");
+}
+
 // A model whose record has an emitter of each template id given.
 shared_ptr<Model> EmittingModel(std::vector<uint16_t> templates) {
     cachegen::EngineModelRecord record;
