@@ -68,11 +68,12 @@ protected:
         m_animated.reset();
         MW7CoreFixture::TearDown();
     }
-    // One owner tick at m_time; the builder and the store serve between.
+    // One owner tick at m_time, frame m_frame; the builder and the store
+    // serve between.
     void Tick() {
         m_store.Pump([] { return true; });
         m_builder.Service();
-        m_animated->Build(0, m_time++, false, 0);
+        m_animated->Build(m_frame++, m_time++, false, 0);
     }
     // Ticks until the override is active, the request kept fresh meanwhile:
     // an override promoted later than its own length would end as it starts.
@@ -96,6 +97,7 @@ protected:
     std::map<int32_t, shared_ptr<SeqType>> m_seqs;
     std::unique_ptr<OwnedModel> m_animated;
     uint32_t m_time = 100;
+    uint32_t m_frame = 1;
 };
 
 TEST_F(AnimatedModelTest, WithoutRequestsTheOwnersPlainModelIsShown) {
@@ -212,6 +214,37 @@ TEST_F(AnimatedModelTest, ItIsNamedByItsOwnerWhileTheOwnerLives) {
     EXPECT_STREQ(m_animated->ToString(), "{ NPC }");
     owner.reset();
     EXPECT_STREQ(m_animated->ToString(), "AnimatedModel");
+}
+
+// An override synchronised to a server cycle is built and promoted, but
+// shows only once everything of its cycle is ready, from the next frame on.
+TEST_F(AnimatedModelTest, ASyncedOverrideWaitsForItsServerCycle) {
+    new ServerSyncing();
+    ServerSyncing& syncing = ServerSyncing::Instance();
+    syncing.Reset(10);
+    ServerSyncingUser other;  // another thing the server started in cycle 10
+    other.Sync(10);
+    m_animated->RequestDefaultAnimation(1, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    m_animated->SetOverrideSourceTicks(m_time, 10);
+    ASSERT_TRUE(m_animated->RequestOverrideAnimation(true, 2, 0, false));
+    syncing.NewCycle();  // cycle 10 is whole
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetOverrideAnimationSeqID() == 2; }));
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    EXPECT_EQ(m_animated->GetCurrentModel(m_frame), m_animated->m_standing);
+    EXPECT_EQ(m_animated->GetOverrideAnimation()->GetAnimationParameters()->GetTicksThroughAnimation(), 0u);
+
+    other.SetReady(true);
+    Tick();  // the cycle completes in this frame; its members start in the next
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    Tick();
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_acting);
+    EXPECT_EQ(m_animated->GetCurrentModel(m_frame), m_animated->m_acting);
+    EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+    m_animated->Destruct();
+    other.UnSync();
+    ServerSyncing::Destroy();
 }
 
 // A model whose record has an emitter of each template id given.
