@@ -54,10 +54,16 @@ protected:
     void SetUp() override {
         MW7CoreFixture::SetUp();
         if (IsSkipped()) return;
-        test::ServeSixFrames(m_store, m_builder);
+        // The store's and the builder's threads start only now: the video
+        // set-up above forks the process (the desktop bus is looked for), and
+        // a thread allocating meanwhile can leave the child stuck on a lock
+        // that nobody in it will ever give back, and the set-up waiting on it.
+        m_store = std::make_unique<tvk::test::AnimationStore>();
+        m_builder = std::make_unique<AssetBuilder>(2);
+        test::ServeSixFrames(Store(), Builder());
         for (int32_t id : {1, 2, 3}) m_seqs[id] = SeqOfSixFrames(id);
         m_animated = std::make_unique<OwnedModel>(
-            *m_core, m_builder,
+            *m_core, Builder(),
             [this](int32_t id, const DataStatus** status) {
                 *status = &DataStatus::READY;
                 return m_seqs.count(id) != 0 ? m_seqs[id] : shared_ptr<SeqType>();
@@ -66,13 +72,15 @@ protected:
     }
     void TearDown() override {
         m_animated.reset();
+        m_builder.reset();
+        m_store.reset();
         MW7CoreFixture::TearDown();
     }
     // One owner tick at m_time, frame m_frame; the builder and the store
     // serve between.
     void Tick() {
-        m_store.Pump([] { return true; });
-        m_builder.Service();
+        Store().Pump([] { return true; });
+        Builder().Service();
         m_animated->Build(m_frame++, m_time++, false, 0);
     }
     // Ticks until the override is active, the request kept fresh meanwhile:
@@ -92,8 +100,11 @@ protected:
         return false;
     }
 
-    tvk::test::AnimationStore m_store;
-    AssetBuilder m_builder{2};
+    tvk::test::AnimationStore& Store() { return *m_store; }
+    AssetBuilder& Builder() { return *m_builder; }
+
+    std::unique_ptr<tvk::test::AnimationStore> m_store;
+    std::unique_ptr<AssetBuilder> m_builder;
     std::map<int32_t, shared_ptr<SeqType>> m_seqs;
     std::unique_ptr<OwnedModel> m_animated;
     uint32_t m_time = 100;
