@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -29,7 +30,11 @@ uint64_t GetThreadID() {
     return t_threadID;
 }
 
-bool IsMainThread() { return GetThreadID() == internal::g_MainThreadID; }
+// Threads started before the main thread marks itself (a builder's workers,
+// say) ask meanwhile: the id is read and written as an atomic.
+bool IsMainThread() {
+    return GetThreadID() == std::atomic_ref<uint64_t>(internal::g_MainThreadID).load(std::memory_order_relaxed);
+}
 
 void SetMainThread(bool force) {
     static bool haveSetMainThread = false;
@@ -37,7 +42,7 @@ void SetMainThread(bool force) {
         return;
     }
     haveSetMainThread = true;
-    internal::g_MainThreadID = GetThreadID();
+    std::atomic_ref<uint64_t>(internal::g_MainThreadID).store(GetThreadID(), std::memory_order_relaxed);
     SetThreadName("Main");
     RegisterSystemThread();
 }

@@ -453,6 +453,18 @@ void AnimatedModel::UpdateParticles(const math::Matrix44T<float>& transform, uin
 
 void AnimatedModel::TranslateParticles(const math::Vector3T<float>& offset) {
     for (const shared_ptr<graphics::ParticleSystem>& system : m_particleSystems) system->TranslateParticles(offset);
+    for (const shared_ptr<graphics::ModularParticleSystem>& system : m_modularParticleSystems) {
+        system->TranslateParticles(offset);
+    }
+}
+
+void AnimatedModel::SetPointLightBounds(const math::Vector3T<float>& centre, int sizeX, int sizeZ) {
+    if (m_currentModel != nullptr) m_currentModel->SetPointLightBounds(centre, sizeX, sizeZ);
+}
+
+const char* AnimatedModel::ToString() const {
+    const shared_ptr<Entity> owner = m_owner.lock();
+    return owner != nullptr ? owner->ToString() : "AnimatedModel";
 }
 
 void AnimatedModel::GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "game/marrow5/animation/animation_wrapper.h"
+#include "game/marrow5/scene/entity.h"
 #include "game/marrow5/world/server_syncing.h"
 #include "graphics/marrow7/animation/animation_state.h"
 #include "graphics/marrow7/model/model.h"
@@ -157,9 +158,16 @@ public:
     void SetWorldTransform(const math::Matrix44T<float>& transform, uint32_t cycle);
     void UpdateParticles(const math::Matrix44T<float>& transform, uint32_t cycle);
     void TranslateParticles(const math::Vector3T<float>& offset);
+    // Forwarded to the current model.
+    void SetPointLightBounds(const math::Vector3T<float>& centre, int sizeX, int sizeZ);
     void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
                                 const graphics::SceneViewData& view, const graphics::EffectManager& effects);
     void Destruct();
+
+    // The entity this model belongs to; its text names the model in logs.
+    void SetOwner(const weak_ptr<Entity>& owner) { m_owner = owner; }
+    // The owner's text while the owner exists, else "AnimatedModel".
+    const char* ToString() const;
 
 protected:
     // When an override ends or is replaced.
@@ -182,6 +190,7 @@ private:
     void UpdateParticleSystemsForModel();
     void ClearAnimationState();
 
+    weak_ptr<Entity> m_owner;
     graphics::MW7Core& m_core;
     AssetBuilder& m_assetBuilder;
     SeqSource m_seqs;

@@ -1,5 +1,7 @@
 #include "game/marrow5/scene/entity.h"
 
+#include <cstdio>
+
 #include "game/marrow5/audio/sound_manager.h"
 
 namespace tvk::game {
@@ -19,6 +21,12 @@ Entity::Entity(EntityType type, int level) : m_type(type), m_level(level) {
 }
 
 Entity::~Entity() { CleanUpAudio(); }
+
+const char* Entity::ToString() const {
+    static char s_text[256];
+    snprintf(s_text, sizeof s_text, "{ %s }", GetEntityTypeString(m_type));
+    return s_text;
+}
 
 hal::audio::BussType Entity::GetAnimationAudioBussType() const {
     switch (m_type) {

@@ -30,6 +30,9 @@ public:
     const math::Vector3T<float>& GetSoundPosition() const override { return m_translation; }
     virtual hal::audio::BussType GetAnimationAudioBussType() const;
     virtual SoundType GetAnimationAudioSoundType() const;
+    // "{ <type> }" in one buffer shared by every entity: valid until the next
+    // entity's ToString, and for the scene thread only.
+    virtual const char* ToString() const;
 
     EntityType GetEntityType() const { return m_type; }
     int GetLevel() const { return m_level; }

@@ -40,6 +40,21 @@ TEST(EntityCombinedID, PacksTypeAndSixteenBitsOfId) {
     EXPECT_TRUE(plain.GetCombinedID() == NO_ENTITY);
 }
 
+TEST(EntityText, NamesTheKindInOneSharedBuffer) {
+    struct Case {
+        EntityType type;
+        const char* text;
+    } const cases[] = {{ENTITY_TYPE_LOCATION, "{ LOCATION }"},
+                       {ENTITY_TYPE_HINTARROWPOINTER, "{ HINTARROWPOINTER }"},
+                       {ENTITY_TYPE_NONE, "{ UNKNOWN }"}};
+    for (const Case& c : cases) EXPECT_STREQ(Entity(c.type, 0).ToString(), c.text);
+    // One buffer for all: an earlier text is overwritten by the next.
+    const Entity npc(ENTITY_TYPE_NPC, 0), player(ENTITY_TYPE_PLAYER, 0);
+    const char* first = npc.ToString();
+    EXPECT_EQ(player.ToString(), first);
+    EXPECT_STREQ(first, "{ PLAYER }");
+}
+
 TEST(EntitySounds, WithoutASoundManagerNothingIsPlayed) {
     Npc npc(ENTITY_TYPE_NPC, 3);
     npc.AddSound(1, 255, audio::SOUND_SHAPE_NONE, 0, 0, Vec(), 1, hal::audio::BUSS_SFX, audio::SOUND_TYPE_NEUTRAL, 0,

@@ -137,6 +137,12 @@ int32_t SeqType::GetRandomRateForSound(uint32_t frame) const {
     return low + int32_t(float(high - low) * math::FRand(1.0f));
 }
 
+SeqType::AnimationBuild::~AnimationBuild() {
+    for (std::future<void>& task : m_animationSampleTasks) {
+        if (task.valid()) task.wait();
+    }
+}
+
 const DataStatus* SeqType::GetAnimation(AssetBuilder& builder, AnimationBuildRequest& request, uint32_t modelKey,
                                         const shared_ptr<graphics::Model>& model) const {
     TVK_ASSERT_MSG(s_getAnimation != nullptr, "no asset builder has installed how sequences build animations");

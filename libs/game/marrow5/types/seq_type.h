@@ -4,16 +4,21 @@
 // sequences, how it treats the entity's movement and held items, and the
 // sounds it plays on given frames.
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "cask/store/cask_archive.h"
+#include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "game/marrow5/types/seq_group_type.h"
+#include "tvl/containers/array.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::graphics {
+class AnimKeyFrameSet;
 class Animation;
+class AnimationFrameMW5;
 class Model;
 }  // namespace tvk::graphics
 
@@ -81,19 +86,41 @@ public:
     int32_t GetRangeEnd() const { return m_rangeEnd; }
     const shared_ptr<SeqGroupType>& GetSeqGroup() const { return m_seqGroup; }
 
-    // The sequence's animation for one model: gathers its frames or
-    // key-frame set and has the builder construct it, one job per request
-    // (the caller clears the request for another model). NOTLOADED while the
-    // frames load; MISSING when they cannot make an animation; READY once a
-    // job is held (the request then tells when it is done).
+    // The sequence's animation for one model: a built one from the cache by
+    // model key, else its frames (or the frames sampled from its key-frame
+    // set on the shared pool) go to one builder job. NOTLOADED while sources
+    // load, samples run or the key's job builds; MISSING when the data cannot
+    // make an animation; READY when the request holds the animation or a job
+    // (the request then tells when it is done).
     using GetAnimationHook = const DataStatus* (*)(const SeqType& seq, AssetBuilder& builder,
                                                    AnimationBuildRequest& request, uint32_t modelKey,
                                                    const shared_ptr<graphics::Model>& model);
     static void SetGetAnimationHook(GetAnimationHook hook) { s_getAnimation = hook; }
     const DataStatus* GetAnimation(AssetBuilder& builder, AnimationBuildRequest& request, uint32_t modelKey,
                                    const shared_ptr<graphics::Model>& model) const;
-    // Drops what the sequence keeps of animations no one uses; it keeps none yet.
-    void CleanCache() const {}
+    // Drops built animations that no one has used for CLEAN_AGE calls.
+    void CleanCache() const { m_animationBuild.m_animationCache.m_cache.Clean(AnimationBuild::CLEAN_AGE); }
+
+    // What building the animations keeps between calls: the built ones by
+    // model key with the jobs still building, and the frames gathered or
+    // being sampled for the next job. The builder's hook works on it.
+    struct AnimationBuild {
+        static constexpr uint32_t CACHE_SIZE = 16;
+        static constexpr uint64_t CLEAN_AGE = 1000;
+        AnimationBuild() : m_animationCache(CACHE_SIZE, "SeqType") {}
+        // Waits for samples still running: they write into m_frameObjects.
+        ~AnimationBuild();
+        AnimationBuild(const AnimationBuild&) = delete;
+        AnimationBuild& operator=(const AnimationBuild&) = delete;
+
+        AssetLRUHashCache<graphics::Animation, BuildAnimationMain, CACHE_SIZE> m_animationCache;
+        std::vector<std::future<void>> m_animationSampleTasks;
+        Array<shared_ptr<graphics::AnimationFrameMW5>> m_frameObjects;
+        shared_ptr<graphics::AnimKeyFrameSet> m_keyFrameSet;  // the set being sampled
+        // The frames' lengths as the next job gets them (all 1 when sampled).
+        Array<uint32_t> m_frameLengths;
+    };
+    AnimationBuild& GetAnimationBuild() const { return m_animationBuild; }
 
 private:
     std::vector<uint32_t> ReadFrameIds(Packet& packet, uint32_t count);
@@ -118,6 +145,7 @@ private:
     int32_t m_postanimMove = 3;
     int32_t m_duplicateBehaviour = 2;
     shared_ptr<SeqTypeSounds> m_sounds;
+    mutable AnimationBuild m_animationBuild;
 
     static inline GetAnimationHook s_getAnimation = nullptr;
 };

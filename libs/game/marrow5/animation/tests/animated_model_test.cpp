@@ -54,10 +54,16 @@ protected:
     void SetUp() override {
         MW7CoreFixture::SetUp();
         if (IsSkipped()) return;
-        test::ServeSixFrames(m_store, m_builder);
+        // The store's and the builder's threads start only now: the video
+        // set-up above forks the process (the desktop bus is looked for), and
+        // a thread allocating meanwhile can leave the child stuck on a lock
+        // that nobody in it will ever give back, and the set-up waiting on it.
+        m_store = std::make_unique<tvk::test::AnimationStore>();
+        m_builder = std::make_unique<AssetBuilder>(2);
+        test::ServeSixFrames(Store(), Builder());
         for (int32_t id : {1, 2, 3}) m_seqs[id] = SeqOfSixFrames(id);
         m_animated = std::make_unique<OwnedModel>(
-            *m_core, m_builder,
+            *m_core, Builder(),
             [this](int32_t id, const DataStatus** status) {
                 *status = &DataStatus::READY;
                 return m_seqs.count(id) != 0 ? m_seqs[id] : shared_ptr<SeqType>();
@@ -66,13 +72,16 @@ protected:
     }
     void TearDown() override {
         m_animated.reset();
+        m_builder.reset();
+        m_store.reset();
         MW7CoreFixture::TearDown();
     }
-    // One owner tick at m_time; the builder and the store serve between.
+    // One owner tick at m_time, frame m_frame; the builder and the store
+    // serve between.
     void Tick() {
-        m_store.Pump([] { return true; });
-        m_builder.Service();
-        m_animated->Build(0, m_time++, false, 0);
+        Store().Pump([] { return true; });
+        Builder().Service();
+        m_animated->Build(m_frame++, m_time++, false, 0);
     }
     // Ticks until the override is active, the request kept fresh meanwhile:
     // an override promoted later than its own length would end as it starts.
@@ -91,11 +100,15 @@ protected:
         return false;
     }
 
-    tvk::test::AnimationStore m_store;
-    AssetBuilder m_builder{2};
+    tvk::test::AnimationStore& Store() { return *m_store; }
+    AssetBuilder& Builder() { return *m_builder; }
+
+    std::unique_ptr<tvk::test::AnimationStore> m_store;
+    std::unique_ptr<AssetBuilder> m_builder;
     std::map<int32_t, shared_ptr<SeqType>> m_seqs;
     std::unique_ptr<OwnedModel> m_animated;
     uint32_t m_time = 100;
+    uint32_t m_frame = 1;
 };
 
 TEST_F(AnimatedModelTest, WithoutRequestsTheOwnersPlainModelIsShown) {
@@ -203,6 +216,46 @@ TEST_F(AnimatedModelTest, ADefaultWaitsWhileAnOverrideRequestIsPending) {
     ASSERT_TRUE(TickUntilOverride(2));
     ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 3; }));
     EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+}
+
+TEST_F(AnimatedModelTest, ItIsNamedByItsOwnerWhileTheOwnerLives) {
+    EXPECT_STREQ(m_animated->ToString(), "AnimatedModel");
+    auto owner = make_shared<Entity>(ENTITY_TYPE_NPC, 0);
+    m_animated->SetOwner(owner);
+    EXPECT_STREQ(m_animated->ToString(), "{ NPC }");
+    owner.reset();
+    EXPECT_STREQ(m_animated->ToString(), "AnimatedModel");
+}
+
+// An override synchronised to a server cycle is built and promoted, but
+// shows only once everything of its cycle is ready, from the next frame on.
+TEST_F(AnimatedModelTest, ASyncedOverrideWaitsForItsServerCycle) {
+    new ServerSyncing();
+    ServerSyncing& syncing = ServerSyncing::Instance();
+    syncing.Reset(10);
+    ServerSyncingUser other;  // another thing the server started in cycle 10
+    other.Sync(10);
+    m_animated->RequestDefaultAnimation(1, true, false);
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetDefaultAnimationSeqID() == 1; }));
+    m_animated->SetOverrideSourceTicks(m_time, 10);
+    ASSERT_TRUE(m_animated->RequestOverrideAnimation(true, 2, 0, false));
+    syncing.NewCycle();  // cycle 10 is whole
+    ASSERT_TRUE(TickUntil([&] { return m_animated->GetOverrideAnimationSeqID() == 2; }));
+    for (int i = 0; i < 5; ++i) Tick();
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    EXPECT_EQ(m_animated->GetCurrentModel(m_frame), m_animated->m_standing);
+    EXPECT_EQ(m_animated->GetOverrideAnimation()->GetAnimationParameters()->GetTicksThroughAnimation(), 0u);
+
+    other.SetReady(true);
+    Tick();  // the cycle completes in this frame; its members start in the next
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    Tick();
+    EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_acting);
+    EXPECT_EQ(m_animated->GetCurrentModel(m_frame), m_animated->m_acting);
+    EXPECT_EQ(m_animated->GetOverrideAnimationSeqID(), 2);
+    m_animated->Destruct();
+    other.UnSync();
+    ServerSyncing::Destroy();
 }
 
 // A model whose record has an emitter of each template id given.

@@ -12,6 +12,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/assetbuilder/asset_builder.h"
+#include "game/marrow5/assetbuilder/tests/animation_records.h"
 #include "game/marrow5/config/config_type.h"
 #include "graphics/marrow7/animation/animation_state.h"
 #include "graphics/marrow7/animation/asm/animation_state_machine.h"
@@ -33,35 +34,14 @@ using graphics::ModelConstructedState;
 const Array<LabelData> kNoLabels;
 const math::Matrix44T<float> kModel = math::Matrix44T<float>::IDENTITY;
 
-template <class T>
-shared_ptr<T> Decode(std::vector<uint8_t> bytes, int32_t id) {
-    shared_ptr<T> record = game::MakeRecord<T>(nullptr, id);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
-}
+using game::test::Decode;
 
 class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AnimationManager::Create();
         test::SetClockNS(1000 * test::kMsNS);
-        cachegen::SkeletonRecord skeleton;
-        skeleton.types = {0, 1};
-        skeleton.labels = {{0}, {1}};
-        skeleton.joints = {{-1, {cachegen::TranslatedBind(0, 0, 0)}}, {0, {cachegen::TranslatedBind(0, 1, 0)}}};
-        skeleton.originJoints = {0};
-        m_store.AddRecord(test::AnimationStore::kBases, 1, cachegen::EncodeSkeleton(skeleton));
-        m_store.AddRecord(test::AnimationStore::kKeyFrames, 7, cachegen::EncodeKeyFrameFile(test::TenFrameSlide(1)));
-        const auto frame = [](int x) {
-            cachegen::SkeletonFrameRecord f;
-            f.skeletonId = 1;
-            f.flags = {0, 0x01};
-            f.values = {x};
-            return cachegen::EncodeSkeletonFrame(f);
-        };
-        m_store.AddGroup(test::AnimationStore::kFrames, 3, {{0, frame(2)}, {1, frame(4)}});
+        game::test::AddAnimationSources(m_store);
         m_store.Start();
 
         // 7: the key-frame set; 8: frames 0 and 1 of frame set 3, 3 and 4 ticks.

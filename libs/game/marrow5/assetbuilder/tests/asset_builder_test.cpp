@@ -332,8 +332,12 @@ TEST_F(AssetBuilderTest, AFunctionRunsOnceOnEveryThread) {
         std::multiset<std::string> names;
         std::atomic<unsigned> calls{0};
         builder->RunFunctionOnAllThreads([&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            names.insert(this_thread::GetThreadName());
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                names.insert(this_thread::GetThreadName());
+            }
+            // Counted once the lock is given back: the waiter may leave the
+            // scope of the mutex as soon as it sees the count.
             ++calls;
         });
         ASSERT_TRUE(WaitFor([&] { return calls.load() == threads; })) << threads;

@@ -25,8 +25,12 @@ protected:
         std::mutex mutex;
         std::atomic<unsigned> done{0};
         builder.RunFunctionOnAllThreads([&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            contexts[this_thread::GetThreadName()] = render::RenderDevice::Instance().GetCurrentThreadRenderContext();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                contexts[this_thread::GetThreadName()] = render::RenderDevice::Instance().GetCurrentThreadRenderContext();
+            }
+            // Counted once the lock is given back: this function returns,
+            // and its mutex goes, as soon as the count is full.
             ++done;
         });
         while (done.load() < builder.GetThreadCount()) std::this_thread::yield();

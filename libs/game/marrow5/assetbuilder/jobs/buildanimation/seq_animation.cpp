@@ -1,5 +1,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "cask/store/cask_archive.h"
@@ -7,6 +9,8 @@
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildanimation/build_animation.h"
 #include "graphics/marrow5/anim_frameset.h"
+#include "graphics/marrow7/animation/animation_manager.h"
+#include "hal/thread/thread_pool.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"
 
@@ -16,17 +20,21 @@ using graphics::Animation;
 
 namespace {
 
-// The key-frame set, or the frames with their lengths; NOTLOADED while
-// something is still on its way, MISSING when the sequence's data cannot
-// make an animation.
+// Loading-list entries looked at per call.
+constexpr uint32_t UPDATE_LIMIT = 5;
+
 // The engine's archive `engine` as the provider serves it.
 const CaskArchiveSettings* Served(const CaskResourceProvider& provider, const CaskArchiveSettings* engine) {
     TVK_ASSERT_MSG(engine != nullptr, "the engine's archives are not initialised");
     return engine != nullptr ? provider.FindArchive(engine->GetArchiveID()) : nullptr;
 }
 
-const DataStatus* Gather(const SeqType& seq, CaskResourceProvider& provider, Animation::MW5Frames& frames,
-                         Array<uint32_t>& lengths, shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet) {
+// The sources of a sequence: its key-frame set, or the frame sets of its
+// frames (each asked for, so that every missing one is requested). READY
+// once all are here; MISSING when the store cannot have them.
+const DataStatus* CheckFramesets(const SeqType& seq, CaskResourceProvider& provider,
+                                 shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet,
+                                 std::map<uint32_t, shared_ptr<graphics::AnimFrameset>>& sets) {
     const CaskArchiveSettings* bases = Served(provider, CaskArchive::CASK_BASES);
     const CaskArchiveSettings* frameArchive = Served(provider, CaskArchive::CASK_ANIMSMW7);
     const CaskArchiveSettings* keyFrames = Served(provider, CaskArchive::CASK_KEYFRAMES);
@@ -43,53 +51,117 @@ const DataStatus* Gather(const SeqType& seq, CaskResourceProvider& provider, Ani
                  seq.GetKeyFrameSetID());
         return &DataStatus::MISSING;
     }
-    const std::vector<uint32_t>& ids = seq.GetFrames();
-    if (ids.empty()) return &DataStatus::MISSING;
-    std::map<uint32_t, shared_ptr<graphics::AnimFrameset>> sets;
     bool loaded = true;
-    for (uint32_t id : ids) {
+    for (uint32_t id : seq.GetFrames()) {
         shared_ptr<graphics::AnimFrameset>& set = sets[id >> 16];
         if (set == nullptr) {
             set = graphics::AnimFrameset::Pool::MakeShared(id >> 16, provider, *bases, *frameArchive);
             loaded = set->Load() && loaded;
         }
     }
-    if (!loaded) return &DataStatus::NOTLOADED;
+    return loaded ? &DataStatus::READY : &DataStatus::NOTLOADED;
+}
+
+// The sequence's frames from their loaded sets, with their lengths.
+const DataStatus* GatherFrames(const SeqType& seq, const std::map<uint32_t, shared_ptr<graphics::AnimFrameset>>& sets,
+                               SeqType::AnimationBuild& build) {
+    const std::vector<uint32_t>& ids = seq.GetFrames();
     const std::vector<uint32_t>& stored = seq.GetFrameLengths();
-    frames = Animation::MW5Frames(ids.size());
-    lengths = Array<uint32_t>(ids.size());
+    build.m_frameObjects = Animation::MW5Frames(ids.size());
+    build.m_frameLengths = Array<uint32_t>(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
-        const Array<shared_ptr<graphics::AnimationFrameMW5>>& set = sets[ids[i] >> 16]->GetFrames();
+        const Array<shared_ptr<graphics::AnimationFrameMW5>>& set = sets.at(ids[i] >> 16)->GetFrames();
         const uint32_t index = ids[i] & 0xFFFF;
-        frames[i] = index < set.size() ? set[index] : nullptr;
-        lengths[i] = i < stored.size() ? stored[i] : 1;
-        if (frames[i] == nullptr) {
+        build.m_frameObjects[i] = index < set.size() ? set[index] : nullptr;
+        build.m_frameLengths[i] = i < stored.size() ? stored[i] : 1;
+        if (build.m_frameObjects[i] == nullptr) {
             LOG_WARN("sequence %d: frame %u of frame set %u is not there; nothing to play", seq.GetMyID(), index,
                      ids[i] >> 16);
+            build.m_frameObjects = Animation::MW5Frames();
             return &DataStatus::MISSING;
         }
     }
     return &DataStatus::READY;
 }
 
+// Samples the key-frame set at every whole frame into MW5 frames, one
+// contiguous range a worker of the shared pool; the tasks write disjoint
+// entries of arrays sized before any of them starts.
+void StartSampling(const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, SeqType::AnimationBuild& build) {
+    const unsigned count = unsigned(std::max(0.0f, keyFrameSet->GetEnd()));
+    build.m_frameObjects = Animation::MW5Frames(count);
+    build.m_frameLengths = Array<uint32_t>(count, 1u);
+    build.m_keyFrameSet = keyFrameSet;
+    ThreadPool& pool = ThreadPoolSingleton::Instance();
+    for (const std::pair<unsigned, unsigned>& range : pool.InitialiseWorkGroups(count, 0)) {
+        shared_ptr<graphics::AnimationFrameMW5>* frames = build.m_frameObjects.data();
+        build.m_animationSampleTasks.push_back(
+            pool.AddTask("Maya Anim Sample", [keyFrameSet, frames, begin = range.first, end = range.second] {
+                graphics::AnimCurveSegmentCacheGeneral caches(keyFrameSet->GetTransformCurves());
+                for (unsigned i = begin; i < end; ++i) {
+                    frames[i] = graphics::AnimationFrameMW5::Pool::MakeShared(
+                        keyFrameSet->GetBase(), *keyFrameSet, caches.GetCacheArrays(), float(i));
+                }
+            }));
+    }
+    // A set that ends before its first whole frame (outside data) has
+    // nothing to sample: it builds from its curves alone.
+    TVK_ASSERT_MSG(count == 0 || !build.m_animationSampleTasks.empty(), "!m_animationSampleTasks.empty()");
+}
+
+// True once every sampling task has finished (the list is then cleared).
+bool SamplingDone(SeqType::AnimationBuild& build) {
+    for (std::future<void>& task : build.m_animationSampleTasks) {
+        if (task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    }
+    build.m_animationSampleTasks.clear();
+    return true;
+}
+
 }  // namespace
 
 const DataStatus* BuildSeqAnimation(const SeqType& seq, AssetBuilder& builder, AnimationBuildRequest& request,
-                                    uint32_t /*modelKey*/, const shared_ptr<graphics::Model>& model) {
+                                    uint32_t modelKey, const shared_ptr<graphics::Model>& model) {
+    SeqType::AnimationBuild& build = seq.GetAnimationBuild();
+    auto& cache = build.m_animationCache;
+    cache.UpdateLoadingAssetList(UPDATE_LIMIT);
+    if (cache.IsLoadingAsset(modelKey)) return &DataStatus::NOTLOADED;
+    if (const shared_ptr<Animation>& built = cache.m_cache.Find(modelKey); built != nullptr) {
+        request.SetConstructedObj(built);
+    }
     if (!request.IsEmpty()) return &DataStatus::READY;
     CaskResourceProvider* provider = builder.GetResourceProvider();
     TVK_ASSERT_MSG(provider != nullptr, "the asset builder is not initialised");
     if (provider == nullptr || model == nullptr) return &DataStatus::MISSING;
-    Animation::MW5Frames frames;
-    Array<uint32_t> lengths;
     shared_ptr<graphics::AnimKeyFrameSet> keyFrameSet;
-    const DataStatus* status = Gather(seq, *provider, frames, lengths, keyFrameSet);
-    if (status != &DataStatus::READY) return status;
+    if (build.m_animationSampleTasks.empty()) {
+        std::map<uint32_t, shared_ptr<graphics::AnimFrameset>> sets;
+        const DataStatus* status = CheckFramesets(seq, *provider, keyFrameSet, sets);
+        if (status != &DataStatus::READY) return status;
+        if (seq.GetFrames().empty() && keyFrameSet == nullptr) {
+            request.SetConstructedObj(graphics::AnimationManager::GetIdentityAnimation());
+            return &DataStatus::READY;
+        }
+        if (keyFrameSet != nullptr) {
+            StartSampling(keyFrameSet, build);
+            if (!build.m_animationSampleTasks.empty()) return &DataStatus::NOTLOADED;
+        } else if (GatherFrames(seq, sets, build) != &DataStatus::READY) {
+            return &DataStatus::MISSING;
+        }
+    } else {
+        if (!SamplingDone(build)) return &DataStatus::NOTLOADED;
+        keyFrameSet = build.m_keyFrameSet;
+    }
+    build.m_keyFrameSet.reset();
+    // The frames go to the job; the next model key gathers or samples anew.
+    Animation::MW5Frames frames = std::move(build.m_frameObjects);
+    build.m_frameObjects = Animation::MW5Frames();
     auto job = bucket_make_shared<BuildAnimationMain>(BuildAnimationMain::PRIORITY, Animation::Pool::MakeShared(),
-                                                      frames, lengths, model, keyFrameSet);
+                                                      frames, build.m_frameLengths, model, keyFrameSet);
     builder.SubmitJob(job);
+    cache.AddLoadingAsset(modelKey, job);
     request.SetObjAndTask(shared_ptr<Animation>(), job);
-    return &DataStatus::READY;
+    return request.IsTaskDone() ? &DataStatus::READY : &DataStatus::NOTLOADED;
 }
 
 }  // namespace tvk::game

@@ -1,9 +1,10 @@
 #pragma once
-// How a sequence has its animation built for a model: its key-frame set, or
-// the frame sets of its frames, are loaded from the engine's animation
-// archives through the builder's resource provider, then one animation job
-// (priority 512) constructs the animation. The builder installs this as the
-// sequences' hook.
+// How a sequence has its animation built for a model key: taken from the
+// sequence's cache of built animations, or its frame sets (or its key-frame
+// set, sampled into frames on the shared pool) are loaded from the engine's
+// animation archives through the builder's resource provider and one
+// animation job (priority 512) constructs it, listed under the key until it
+// is done. The builder installs this as the sequences' hook.
 #include <cstdint>
 
 #include "constants/constants.h"

@@ -1,0 +1,44 @@
+#pragma once
+// Test support: config records decoded by their own decoders, and the
+// animation sources a store serves for sequences to build from: a skeleton
+// (bases group 1, an origin joint and a child), key-frame set 7 sliding its
+// root over ten frames, and frame set 3 of two frames translating label 1.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bytepacking/packet.h"
+#include "game/marrow5/config/config_type.h"
+#include "graphics/marrow7/animation/tests/animation_store.h"
+#include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
+
+namespace tvk::game::test {
+
+template <class T>
+shared_ptr<T> Decode(std::vector<uint8_t> bytes, int32_t id) {
+    shared_ptr<T> record = MakeRecord<T>(nullptr, id);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+    record->PostDecode();
+    return record;
+}
+
+inline void AddAnimationSources(tvk::test::AnimationStore& store) {
+    cachegen::SkeletonRecord skeleton;
+    skeleton.types = {0, 1};
+    skeleton.labels = {{0}, {1}};
+    skeleton.joints = {{-1, {cachegen::TranslatedBind(0, 0, 0)}}, {0, {cachegen::TranslatedBind(0, 1, 0)}}};
+    skeleton.originJoints = {0};
+    store.AddRecord(tvk::test::AnimationStore::kBases, 1, cachegen::EncodeSkeleton(skeleton));
+    store.AddRecord(tvk::test::AnimationStore::kKeyFrames, 7, cachegen::EncodeKeyFrameFile(tvk::test::TenFrameSlide(1)));
+    const auto frame = [](int x) {
+        cachegen::SkeletonFrameRecord f;
+        f.skeletonId = 1;
+        f.flags = {0, 0x01};
+        f.values = {x};
+        return cachegen::EncodeSkeletonFrame(f);
+    };
+    store.AddGroup(tvk::test::AnimationStore::kFrames, 3, {{0, frame(2)}, {1, frame(4)}});
+}
+
+}  // namespace tvk::game::test
