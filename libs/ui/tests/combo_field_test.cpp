@@ -15,13 +15,10 @@
 #include <vector>
 
 #include "cachegen/ui_record_encoder.h"
-#include "golden_image.h"
-#include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "hal/clipboard/clipboard.h"
 #include "log_capture.h"
 #include "ui/tests/test_host.h"
+#include "ui/tests/ui_draw_fixture.h"
 
 namespace tvk::ui {
 namespace {
@@ -77,10 +74,10 @@ public:
     bool m_ready = true;
 };
 
-class ComboFieldTest : public tvk::test::SansSpriteFontFixture {
+class ComboFieldTest : public test::UIDrawFixture {
 protected:
     void SetUp() override {
-        SansSpriteFontFixture::SetUp();
+        UIDrawFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(LoadFont());
         m_deps.m_fontManager = m_fonts.get();
@@ -447,6 +444,61 @@ TEST_F(ComboFieldTest, ClicksOpenPickAnEntryAndTheButtonCloses) {
     EXPECT_EQ(field->GetCaret(), 0u);
     field->SetEnabled(false);
     EXPECT_FALSE(field->HasFocus());
+}
+
+TEST_F(ComboFieldTest, ClosedAndOpenFieldsDrawAsTheGoldenShows) {
+    const std::vector<std::string> trees = {"Ash", "Beech", "Alder", "Birch", "Apple", "Acacia", "Aspen"};
+    const auto make = [&](int32_t firstId, int32_t width) {
+        auto f = Field(trees, 3);
+        f->SetCurrentWidth(width);
+        f->SetCurrentHeight(18);
+        f->SetEntryHeight(12);
+        f->GetScrollBar().SetSize(8);
+        f->GetScrollBar().SetButtonSize(6);
+        // Header and button bands: normal, mouse over, pressed, disabled.
+        GiveDropdownSprites(firstId, f->GetHeaderSprite(), {0x303048FFu, 0x404060FFu, 0x505078FFu, 0x303030FFu},
+                            f->GetButtonSprite(), {0x8080C0FFu, 0xA0A0E0FFu, 0xC0C0FFFFu, 0x606060FFu},
+                            f->GetBodySprite(), 0x202030FFu, f->GetScrollBar());
+        return f;
+    };
+    // Closed: the selected label in the header.
+    auto closed = make(1, 110);
+    closed->SelectEntry(2, false);  // "Beech"
+    closed->MainLogic(m_deps, 110, 4, false, false, false, false);
+    // Open: the caret in the cleared header, Apple selected, the pointer over
+    // Alder, and a scroll bar for seven entries in three rows. The dropped
+    // list resets the clip to the viewport, so it is pictured inside the
+    // fixture's 96 x 64 window.
+    auto open = make(11, 88);
+    open->SelectEntry(5, false);  // "Apple"
+    m_deps.m_mouse.m_x = 10;
+    m_deps.m_mouse.m_y = 10;
+    open->MainLogic(m_deps, 4, 4, true, true, true, false);
+    ASSERT_TRUE(open->HasFocus());
+    const ComponentDependencies deps = DrawDependencies(m_host);
+    graphics::GUIManager& gui = m_core->GetGUIManager();
+    m_core->BeginFrame();
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, 230, 66);
+    gui.Begin(PictureState(math::Vector4T<float>(0, 0, 0, 1.0f), 230, 66));
+    closed->MainDraw(deps, 110, 4, 0.02f);
+    open->MainDraw(deps, 4, 4, 0.2f);  // places the dropped list: its rows from y 24
+    m_deps.m_mouse.m_x = 20;
+    m_deps.m_mouse.m_y = 24 + 18;  // the second row
+    open->LogicFocus(m_deps, true);
+    open->DrawFocus(deps);
+    gui.End();
+    EXPECT_EQ(open->GetDropdownY(), 24);
+    EXPECT_EQ(open->GetHighlightedIndex(), 1);  // Alder
+    EXPECT_EQ(open->GetSelectedLabel(), "Apple");
+    EXPECT_EQ(closed->GetText(), "Beech");
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 2, 2), 0xFF000000u);
+    EXPECT_EQ(PixelAt(picture, 190, 6), 0xFF303048u);  // the closed header, normal
+    EXPECT_EQ(PixelAt(picture, 60, 6), 0xFF505078u);   // the open header, pressed
+    EXPECT_EQ(PixelAt(picture, 60, 28), 0xFF202030u);  // the dropped list's body, the first row plain
+    EXPECT_EQ(CompareWithGolden(picture, 230, 66, "combo_fields.png"), "");
+    gui.RemoveCurrentTexture(gui.GetCurrentTexture());
+    m_core->OnEndFrame();
 }
 
 }  // namespace
