@@ -77,8 +77,12 @@ bool ComboField::DecodeTypedComponentProperties(Packet& packet, int32_t version)
     m_visibleEntryIndices.clear();
     m_recentValueChanges.clear();
     m_selectedIndex = NO_ENTRY;
+    if (n >= MAX_ENTRY_COUNT) {
+        // 0xFFFF is the index of no entry.
+        LOG_ERROR("ComboField with %u entries; the definition is refused", n);
+        return false;
+    }
     m_entries.resize(n);
-    TVK_ASSERT_MSG(m_entries.size() < MAX_ENTRY_COUNT, "m_entries.size() < MAX_ENTRY_COUNT");
     for (Entry& e : m_entries) e.m_label = packet.gStringCP1252ToUTF8(false);
     const uint32_t m = packet.g2();
     if (!packet.Ok()) return false;
@@ -260,26 +264,27 @@ bool ComboField::SelectEntry(int32_t id, bool notify) {
 
 // ---- filtering and text ----
 
-bool ComboField::Matches(const Entry& entry) const {
-    const std::vector<graphics::TextRunCharacter>& typed = m_textRun.GetContents();
+bool ComboField::Matches(const Entry& entry, const std::vector<int32_t>& typed) {
     if (entry.m_label.size() < typed.size()) return false;
-    for (size_t i = 0; i < typed.size(); ++i) {
-        // A code point past 127 never equals a label byte read as signed.
-        const int32_t c = int32_t(graphics::FontHelpers::FromCodeMap(uint32_t(typed[i].code)));
-        if (SafeToLowerASCII(c) != SafeToLowerASCII(int32_t(int8_t(entry.m_label[i])))) return false;
-    }
+    for (size_t i = 0; i < typed.size(); ++i)
+        if (typed[i] != SafeToLowerASCII(int32_t(int8_t(entry.m_label[i])))) return false;
     return true;
 }
 
 void ComboField::UpdateFilteredEntries(int32_t type) {
+    if (type != REBUILD && type != NARROW) return;
+    // The typed code points lowered once; one past 127 never equals a label
+    // byte read as signed, so only ASCII matches beyond the first such.
+    std::vector<int32_t> typed;
+    typed.reserve(m_textRun.GetCodepointCount());
+    for (const graphics::TextRunCharacter& c : m_textRun.GetContents())
+        typed.push_back(SafeToLowerASCII(int32_t(graphics::FontHelpers::FromCodeMap(uint32_t(c.code)))));
     if (type == REBUILD) {
         m_visibleEntryIndices.clear();
         for (size_t i = 0; i < m_entries.size(); ++i)
-            if (Matches(m_entries[i])) m_visibleEntryIndices.push_back(uint16_t(i));
-    } else if (type == NARROW) {
-        std::erase_if(m_visibleEntryIndices, [this](uint16_t i) { return !Matches(m_entries[i]); });
+            if (Matches(m_entries[i], typed)) m_visibleEntryIndices.push_back(uint16_t(i));
     } else {
-        return;
+        std::erase_if(m_visibleEntryIndices, [&](uint16_t i) { return !Matches(m_entries[i], typed); });
     }
     if (!m_hasFocus) return;
     m_firstVisibleIndex = 0;
@@ -551,6 +556,10 @@ math::Vector2T<int> ComboField::TextOrigin(const math::Rect<int>& content, int32
     return {ox, oy};
 }
 
+void ComboField::UpdateTextRunSettings(const graphics::Font& font) {
+    if (m_textRun.GetFontMetrics().get() != &font.GetFontMetrics()) m_textRun.SetFontMetrics(font.GetFontMetricsShared());
+}
+
 void ComboField::SetTextToSelectedLabel() {
     const std::string& label = GetSelectedLabel();
     if (!m_textRun.GetFontMetrics()) return;
@@ -569,8 +578,7 @@ void ComboField::MainLogic(const ComponentDependencies& dependencies, int32_t x,
         m_caret = m_textData.GetTextString().size();
         return;
     }
-    if (m_textRun.GetFontMetrics().get() != &(*font)->GetFontMetrics())
-        m_textRun.SetFontMetrics((*font)->GetFontMetricsShared());
+    UpdateTextRunSettings(**font);
     if (m_textRun.IsEmpty() && !m_hasFocus && HasValidSelection() && !GetSelectedLabel().empty()) {
         SetTextToSelectedLabel();
         UpdateFilteredEntries(REBUILD);

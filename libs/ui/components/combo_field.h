@@ -23,6 +23,10 @@
 #include "ui/components/text_data.h"
 #include "ui/components/value_mixins.h"
 
+namespace tvk::graphics {
+class Font;
+}
+
 namespace tvk::ui {
 
 class ComboField : public Component,
@@ -110,7 +114,9 @@ public:
     void BuildIndexMap();
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
-    // Filtering and text.
+    // Filtering and text. The header's run takes the font's metrics (each
+    // update does this with the text data's font); it edits nothing before.
+    void UpdateTextRunSettings(const graphics::Font& font);
     void UpdateFilteredEntries(int32_t type);
     void AddCodepoint(uint32_t c);
     void CopySelection();
@@ -168,7 +174,8 @@ private:
     void AddEvent(int32_t id, ValueChangeEvent::Type type) {
         if (m_recentValueChanges.size() < m_recentValueChanges.capacity()) m_recentValueChanges.push_back({id, type});
     }
-    bool Matches(const Entry& entry) const;
+    // The label starts with the typed text, lowered code points against lowered label bytes.
+    static bool Matches(const Entry& entry, const std::vector<int32_t>& typed);
     // The origin at which the header's text is drawn in its content box.
     math::Vector2T<int> TextOrigin(const math::Rect<int>& content, int32_t spacing) const;
     // The text selection removed; true when there was one.

@@ -67,8 +67,12 @@ bool List::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     m_entryIndexById.clear();
     m_selectedIndices.clear();
     m_numHiddenEntries = 0;
+    if (n >= MAX_ENTRY_COUNT) {
+        // 0xFFFF is the index of no entry.
+        LOG_ERROR("List with %u entries; the definition is refused", n);
+        return false;
+    }
     m_entries.resize(n);
-    TVK_ASSERT_MSG(m_entries.size() < MAX_ENTRY_COUNT, "m_entries.size() < MAX_ENTRY_COUNT");
     for (Entry& e : m_entries) e.m_label = packet.gStringCP1252ToUTF8(false);
     const uint32_t m = packet.g2();
     if (!packet.Ok()) return false;

@@ -36,28 +36,19 @@ std::vector<std::string> Labels(const ComboField& field, const std::vector<uint1
     return out;
 }
 
-// The typed part: flags and sizes, labels, identifiers, the selection, two
-// margins, colour, three sprites, the text and the scroll bar.
+// The typed part from our encoder: the field's own settings, the default
+// sprites, text and scroll bar.
 Packet TypedPart(const std::vector<std::string>& labels, const std::vector<int32_t>& ids, uint16_t selection,
                  uint8_t rows = 4, uint8_t entryHeight = 12) {
-    Packet p(4096);
-    for (uint8_t b : {uint8_t(1), rows, entryHeight, uint8_t(0), uint8_t(0)}) p.p1(b);
-    p.p2(labels.size());
-    for (const std::string& l : labels) p.pStringUTF8ToCP1252(l, false);
-    p.p2(ids.size());
-    for (int32_t id : ids) p.p4(id);
-    p.p2(selection);
-    for (int i = 0; i < 8; ++i) p.p1(0);  // body and header margins
-    p.p1(0);
-    p.p4(0xFFFFFF);
-    cachegen::Bytes rest;
-    for (int i = 0; i < 3; ++i) cachegen::AppendUISprite(rest, cachegen::UISpriteRecord(), 9);
-    cachegen::AppendUIText(rest, cachegen::UITextRecord(), 9);
-    rest.insert(rest.end(), {1, 1, 16, 10});
-    for (int i = 0; i < 3; ++i) cachegen::AppendUISprite(rest, cachegen::UISpriteRecord(), 9);
-    for (uint8_t b : rest) p.p1(b);
-    const uint64_t size = p.GetPos();
-    return Packet(p.GetDataPtr(), size);
+    cachegen::UIComboFieldRecord record;
+    record.visibleEntries = rows;
+    record.entryHeight = entryHeight;
+    record.entries.labels = labels;
+    record.entries.ids = ids;
+    record.selection = selection;
+    cachegen::Bytes bytes;
+    cachegen::AppendUIComboField(bytes, record, 9);
+    return Packet(bytes.data(), bytes.size());
 }
 
 class Provider : public UIValueLabelProvider {
@@ -125,7 +116,15 @@ TEST_F(ComboFieldTest, TypedPartSortsByLabelKeepsTheSelectionAndRefusesAMismatch
         Packet part;
         const char* logged;
     };
+    const auto tooMany = [] {
+        cachegen::UIComboFieldRecord record;
+        record.entries.labelCountOverride = 0xFFFF;  // one past the last index: the index of no entry
+        cachegen::Bytes bytes;
+        cachegen::AppendUIComboField(bytes, record, 9);
+        return Packet(bytes.data(), bytes.size());
+    };
     Refused refused[] = {
+        {"too many entries", tooMany(), "ComboField with 65535 entries; the definition is refused"},
         {"mismatch", TypedPart({"a", "b", "c"}, {1, 2}, 0),
          "ComboField entry encoding mismatch - expected 3 values but got 2"},
         {"selection past the entries", TypedPart({"a", "b"}, {1, 2}, 2),

@@ -23,35 +23,19 @@ std::vector<std::pair<int32_t, uint32_t>> Events(const List& list) {
     return out;
 }
 
-// The typed part up to the identifiers' end, then the selection, margins,
-// colour, three sprites, the text and the scroll bar.
+// The typed part from our encoder: the list's own settings, the default
+// sprites, text and scroll bar.
 Packet TypedPart(const std::vector<std::string>& labels, const std::vector<int32_t>& ids, uint8_t limit,
                  const std::vector<uint16_t>& selected, uint8_t dropdown = 0) {
-    Packet p(4096);
-    for (uint8_t b : {uint8_t(1), dropdown, limit, uint8_t(10), uint8_t(100), uint8_t(0), uint8_t(0)}) p.p1(b);
-    p.p2(labels.size());
-    for (const std::string& l : labels) p.pStringUTF8ToCP1252(l, false);
-    p.p2(ids.size());
-    for (int32_t id : ids) p.p4(id);
-    p.p2(selected.size());
-    for (uint16_t s : selected) p.p2(s);
-    for (int i = 0; i < 8; ++i) p.p1(0);  // body and header margins
-    p.p1(0);
-    p.p4(0xFFFFFF);
-    cachegen::Bytes rest;
-    for (int i = 0; i < 3; ++i) {
-        cachegen::UISpriteRecord sprite;
-        cachegen::AppendUISprite(rest, sprite, 9);
-    }
-    cachegen::AppendUIText(rest, cachegen::UITextRecord(), 9);
-    rest.insert(rest.end(), {1, 1, 16, 10});
-    for (int i = 0; i < 3; ++i) {
-        cachegen::UISpriteRecord sprite;
-        cachegen::AppendUISprite(rest, sprite, 9);
-    }
-    for (uint8_t b : rest) p.p1(b);
-    const uint64_t size = p.GetPos();
-    return Packet(p.GetDataPtr(), size);
+    cachegen::UIListRecord record;
+    record.dropdownEntries = dropdown;
+    record.selectionLimit = limit;
+    record.entries.labels = labels;
+    record.entries.ids = ids;
+    record.selected = selected;
+    cachegen::Bytes bytes;
+    cachegen::AppendUIList(bytes, record, 9);
+    return Packet(bytes.data(), bytes.size());
 }
 
 class ListTest : public ::testing::Test {
@@ -88,6 +72,13 @@ TEST_F(ListTest, IdentifierMapsAndACountMismatchRefused) {
     EXPECT_FALSE(broken->DecodeTypedComponentProperties(mismatch, 9));
     EXPECT_EQ(log.Count("List entry encoding mismatch - expected 3 values but got 2"), 1u);
     EXPECT_TRUE(broken->GetEntries().empty());  // nothing half-read is kept
+    cachegen::UIListRecord tooMany;
+    tooMany.entries.labelCountOverride = 0xFFFF;  // one past the last index: the index of no entry
+    cachegen::Bytes bytes;
+    cachegen::AppendUIList(bytes, tooMany, 9);
+    Packet many(bytes.data(), bytes.size());
+    EXPECT_FALSE(Make()->DecodeTypedComponentProperties(many, 9));
+    EXPECT_EQ(log.Count("List with 65535 entries; the definition is refused"), 1u);
 }
 
 TEST_F(ListTest, SelectionUnderTheLimitsRecordsItsEvents) {
