@@ -8,6 +8,7 @@
 #include "fuzz_input.h"
 #include "ui/components/button.h"
 #include "ui/components/check.h"
+#include "ui/components/combo_field.h"
 #include "ui/components/crm_view.h"
 #include "ui/components/layout_containers.h"
 #include "ui/components/list.h"
@@ -53,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tvk::ui;
     fuzz::FuzzInput in(data, size);
     const int32_t version = int32_t(in.Choice(12)) - 1;
-    const uint32_t kind = in.Choice(14);
+    const uint32_t kind = in.Choice(15);
     const std::string_view rest = in.Rest();
     Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
-    test::TestHost host;
+    ui::test::TestHost host;
     const auto decode = [&](Component& c) {
         c.SetCurrentWidth(120);
         c.SetCurrentHeight(60);
@@ -89,6 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 12: { FuzzView c; decode(c); break; }
+        case 13: {
+            const shared_ptr<ComboField> c = make_shared<ComboField>(&host);
+            if (decode(*c)) {
+                FUZZ_CHECK(c->GetDropdownMaxVisibleEntries() > 0 && c->GetEntryHeight() > 0);
+                FUZZ_CHECK(c->GetSelectedIndex() == ComboField::NO_ENTRY || c->HasValidSelection());
+            }
+            for (size_t i = 1; i < c->GetEntries().size(); ++i)
+                FUZZ_CHECK(!(c->GetEntries()[i].m_label < c->GetEntries()[i - 1].m_label));  // sorted
+            for (const ComboField::Entry& e : c->GetEntries()) FUZZ_CHECK(c->GetEntryById(e.m_id) != nullptr);
+            (void)c->ScrollComboField(25);
+            break;
+        }
         default: {
             ScrollBar bar;
             (void)bar.Decode(packet, version);

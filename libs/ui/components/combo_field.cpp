@@ -72,37 +72,33 @@ bool ComboField::DecodeTypedComponentProperties(Packet& packet, int32_t version)
                   uint32_t(m_dropdownMaxVisibleEntries), uint32_t(m_entryHeight));
         return false;
     }
-    m_entries.clear();
-    m_entryIndexById.clear();
-    m_visibleEntryIndices.clear();
-    m_recentValueChanges.clear();
-    m_selectedIndex = NO_ENTRY;
+    ClearEntries();
     if (n >= MAX_ENTRY_COUNT) {
         // 0xFFFF is the index of no entry.
         LOG_ERROR("ComboField with %u entries; the definition is refused", n);
         return false;
     }
-    m_entries.resize(n);
-    for (Entry& e : m_entries) e.m_label = packet.gStringCP1252ToUTF8(false);
+    // Read aside: a record cut short leaves no half-read entries behind.
+    std::vector<Entry> entries(n);
+    for (Entry& e : entries) e.m_label = packet.gStringCP1252ToUTF8(false);
     const uint32_t m = packet.g2();
     if (!packet.Ok()) return false;
     if (m != n) {
         // Reading on would take the rest of the record for identifiers.
         LOG_ERROR("ComboField entry encoding mismatch - expected %u values but got %u", n, m);
-        m_entries.clear();
         return false;
     }
-    for (Entry& e : m_entries) e.m_id = packet.g4s();
+    for (Entry& e : entries) e.m_id = packet.g4s();
     const uint32_t selection = packet.g2();
     if (!packet.Ok()) return false;
-    if (!m_entries.empty()) {
-        if (selection >= m_entries.size()) {
-            LOG_ERROR("ComboField: selected entry %u of %zu; the definition is refused", selection, m_entries.size());
-            m_entries.clear();
+    if (!entries.empty()) {
+        if (selection >= entries.size()) {
+            LOG_ERROR("ComboField: selected entry %u of %zu; the definition is refused", selection, entries.size());
             return false;
         }
-        const int32_t selectedId = m_entries[selection].m_id;
-        std::stable_sort(m_entries.begin(), m_entries.end(), ByLabel);
+        const int32_t selectedId = entries[selection].m_id;
+        std::stable_sort(entries.begin(), entries.end(), ByLabel);
+        m_entries = std::move(entries);
         BuildIndexMap();
         SelectEntry(selectedId, false);
     }
@@ -631,7 +627,9 @@ void ComboField::LogicFocus(const ComponentDependencies& dependencies, bool) {
     if (m_highlightedIndex != NO_ENTRY) m_pendingScroll += ScrollComboFieldWithScaling(mouse.m_wheel);
     const Margin m = BodyMargin();
     const float dx = mouse.m_x - float(m.Left() + m_dropdownX), dy = mouse.m_y - float(m.Top() + m_dropdownY);
-    if (!(dx > 0.0f && dx < float(GetCurrentWidth()) && dy > 0.0f && dy < float(GetDropdownHeight() - m.Bottom())))
+    // A style sheet may give rows of no height: nothing to point at then.
+    if (m_entryHeight == 0 ||
+        !(dx > 0.0f && dx < float(GetCurrentWidth()) && dy > 0.0f && dy < float(GetDropdownHeight() - m.Bottom())))
         return;
     m_highlightedIndex = ConvertVisibleIndex(uint32_t(std::floor((dy + float(m_scrollOffset)) / float(m_entryHeight))));
     if (mouse.m_pressed == 0) return;
