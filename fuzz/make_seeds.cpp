@@ -2717,6 +2717,21 @@ bool UiRealKinds() {
     ok = Write("ui_visual_parts", "combo_selection_past_the_entries",
                typed(10, 13, combo({"a", "b"}, {5, 6}, 2, 9))) && ok;
     ok = Write("ui_visual_parts", "combo_version_2", typed(3, 13, combo({"x", "y"}, {0, 1}, 1, 2))) && ok;
+    const auto radio = [](std::vector<std::string> labels, std::vector<int32_t> values, uint8_t index, uint8_t columns) {
+        UIRadioGroupRecord r;
+        r.options.labels = std::move(labels);
+        r.options.ids = std::move(values);
+        r.selectedIndex = index;
+        r.columns = columns;
+        r.maxSelected = 2;
+        Bytes out;
+        AppendUIRadioGroup(out, r, 9);
+        return out;
+    };
+    // Kind 14: a radio group.
+    ok = Write("ui_visual_parts", "radio_sorted_values", typed(10, 14, radio({"b", "a", "c"}, {2, 1, 3}, 1, 2))) && ok;
+    ok = Write("ui_visual_parts", "radio_index_past_the_options", typed(10, 14, radio({"a"}, {7}, 9, 3))) && ok;
+    ok = Write("ui_visual_parts", "radio_no_columns", typed(10, 14, radio({"a"}, {7}, 0, 0))) && ok;
 
     const auto framed = [](uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
         Bytes out{countByte};

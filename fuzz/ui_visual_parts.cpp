@@ -13,6 +13,7 @@
 #include "ui/components/layout_containers.h"
 #include "ui/components/list.h"
 #include "ui/components/margin.h"
+#include "ui/components/radio_group.h"
 #include "ui/components/scroll_bar.h"
 #include "ui/components/shape_components.h"
 #include "ui/components/sprite_component.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tvk::ui;
     fuzz::FuzzInput in(data, size);
     const int32_t version = int32_t(in.Choice(12)) - 1;
-    const uint32_t kind = in.Choice(15);
+    const uint32_t kind = in.Choice(16);
     const std::string_view rest = in.Rest();
     Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     ui::test::TestHost host;
@@ -100,6 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(!(c->GetEntries()[i].m_label < c->GetEntries()[i - 1].m_label));  // sorted
             for (const ComboField::Entry& e : c->GetEntries()) FUZZ_CHECK(c->GetEntryById(e.m_id) != nullptr);
             (void)c->ScrollComboField(25);
+            break;
+        }
+        case 14: {
+            RadioGroup c;
+            decode(c);
+            FUZZ_CHECK(c.GetOptions().size() <= RadioGroup::MAX_OPTIONS);
+            for (size_t i = 1; i < c.GetOptions().size(); ++i)
+                FUZZ_CHECK(c.GetOptions()[i - 1].first < c.GetOptions()[i].first);  // sorted, no repeats
+            uint8_t selected = 0;
+            for (const RadioGroup::Option& o : c.GetOptions()) selected = uint8_t(selected + (o.second.Selected() ? 1 : 0));
+            FUZZ_CHECK(selected == c.GetNumSelectedOptions());
+            (void)c.CalculateLogicBounds(120, 60);
             break;
         }
         default: {

@@ -285,4 +285,18 @@ void AppendUIComboField(Bytes& out, const UIComboFieldRecord& r, int32_t version
     AppendUIScrollBar(out, r.scrollBar, version);
 }
 
+void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& r, int32_t version) {
+    Writer w;
+    for (uint8_t b : {r.enabled, r.columns, r.spacing, r.buttonSize, r.labelSpacing, r.minSelected, r.maxSelected})
+        w.u8(b);
+    WriteEntries(w, r.options);
+    w.u8(r.selectedIndex);
+    WriteMargins(w, r.contentMargin, r.buttonMargin);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUIText(out, r.text, version);
+    AppendUISprite(out, r.button, version);
+}
+
 }  // namespace tvk::cachegen

@@ -158,6 +158,19 @@ struct UIComboFieldRecord {
     UIScrollBarRecord scrollBar;
 };
 void AppendUIComboField(Bytes& out, const UIComboFieldRecord& record, int32_t version);
+// A radio group's typed part: its options' labels and values, the selected
+// option's index in value order, two margins, the text and the button sprite.
+struct UIRadioGroupRecord {
+    uint8_t enabled = 1, columns = 3, spacing = 5, buttonSize = 0, labelSpacing = 10, minSelected = 1, maxSelected = 1;
+    UIEntriesRecord options;
+    uint8_t selectedIndex = 0;
+    std::array<uint8_t, 4> contentMargin{}, buttonMargin{};
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UITextRecord text;
+    UISpriteRecord button;
+};
+void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& record, int32_t version);
 // The hook types a definition of this version stores, in stored order.
 std::vector<uint8_t> GameComponentHookOrder(int32_t version);
 Bytes EncodeGameComponent(const GameComponentRecord& record);

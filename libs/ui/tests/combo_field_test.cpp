@@ -23,12 +23,8 @@
 namespace tvk::ui {
 namespace {
 
-using Pairs = std::vector<std::pair<int32_t, uint32_t>>;
-Pairs Events(const ComboField& field) {
-    Pairs out;
-    for (const auto& e : field.GetRecentValueChanges()) out.push_back({e.m_value, uint32_t(e.m_type)});
-    return out;
-}
+using Pairs = test::EventPairs;
+test::EventPairs Events(const ComponentMultiValueMixin& c) { return test::RecentEvents(c); }
 
 std::vector<std::string> Labels(const ComboField& field, const std::vector<uint16_t>& indices) {
     std::vector<std::string> out;

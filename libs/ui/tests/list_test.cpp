@@ -16,12 +16,8 @@
 namespace tvk::ui {
 namespace {
 
-using Event = ComponentMultiValueMixin::ValueChangeEvent;
-std::vector<std::pair<int32_t, uint32_t>> Events(const List& list) {
-    std::vector<std::pair<int32_t, uint32_t>> out;
-    for (const Event& e : list.GetRecentValueChanges()) out.push_back({e.m_value, uint32_t(e.m_type)});
-    return out;
-}
+using Pairs = test::EventPairs;
+test::EventPairs Events(const ComponentMultiValueMixin& c) { return test::RecentEvents(c); }
 
 // The typed part from our encoder: the list's own settings, the default
 // sprites, text and scroll bar.

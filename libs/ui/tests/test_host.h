@@ -5,6 +5,7 @@
 // remote image base address and the dependencies it is given; and a host
 // that also draws the lists it is handed.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/marrow7/gui/gui_manager.h"
@@ -12,8 +13,17 @@
 #include "ui/components/component_container.h"
 #include "ui/components/component_dependencies.h"
 #include "ui/components/drag_state.h"
+#include "ui/components/value_mixins.h"
 
 namespace tvk::ui::test {
+
+// A multi-value component's recorded events as (value, type) pairs.
+using EventPairs = std::vector<std::pair<int32_t, uint32_t>>;
+inline EventPairs RecentEvents(const ComponentMultiValueMixin& component) {
+    EventPairs out;
+    for (const auto& e : component.GetRecentValueChanges()) out.push_back({e.m_value, uint32_t(e.m_type)});
+    return out;
+}
 
 class TestHost : public InterfaceManager {
 public:
