@@ -2,7 +2,7 @@
 // decoder through the toolkit's interface: up to six component files, each
 // made as the toolkit's own kind for its type (lines, rectangles, texts,
 // sprites, buttons, check boxes, lists, input fields, combo fields, radio
-// groups, radial progress overlays and the four layout collections) and as a leaf of the test kinds for the types
+// groups, sliders, radial progress overlays and the four layout collections) and as a leaf of the test kinds for the types
 // not built here. Whatever the bytes, every component is decoded or left
 // out, no collection owns itself, and the built tree answers its lookups
 // and lays out.
@@ -20,6 +20,7 @@
 #include "ui/components/radial_progress_overlay.h"
 #include "ui/components/radio_group.h"
 #include "ui/components/shape_components.h"
+#include "ui/components/slider.h"
 #include "ui/components/sprite_component.h"
 #include "ui/components/text_component.h"
 #include "ui/interfaces/interface.h"
@@ -46,6 +47,7 @@ shared_ptr<ui::Component> MakeKind(uint8_t type, uint16_t parameter) {
         case ComponentType::COMBOFIELD: return make_shared<ui::ComboField>(&g_host);
         case ComponentType::RADIOGROUP: return make_shared<ui::RadioGroup>();
         case ComponentType::RADIALPROGRESSOVERLAY: return make_shared<ui::RadialProgressOverlay>();
+        case ComponentType::SLIDER: return make_shared<ui::Slider>();
         case ComponentType::LAYER: return make_shared<ui::Layer>(&g_host);
         case ComponentType::PANEL: return make_shared<ui::Panel>();
         case ComponentType::GRID: return make_shared<ui::Grid>();

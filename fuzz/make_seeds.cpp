@@ -2732,6 +2732,23 @@ bool UiRealKinds() {
     ok = Write("ui_visual_parts", "radio_sorted_values", typed(10, 14, radio({"b", "a", "c"}, {2, 1, 3}, 1, 2))) && ok;
     ok = Write("ui_visual_parts", "radio_index_past_the_options", typed(10, 14, radio({"a"}, {7}, 9, 3))) && ok;
     ok = Write("ui_visual_parts", "radio_no_columns", typed(10, 14, radio({"a"}, {7}, 0, 0))) && ok;
+    const auto slider = [](int32_t min, int32_t max, int32_t value, int32_t scale, int32_t tick,
+                           std::vector<std::string> labels) {
+        UISliderRecord r;
+        r.min = min;
+        r.max = max;
+        r.value = value;
+        r.scale = scale;
+        r.tick = tick;
+        r.labels = std::move(labels);
+        Bytes out;
+        AppendUISlider(out, r, 9);
+        return out;
+    };
+    // Kind 15: a slider.
+    ok = Write("ui_visual_parts", "slider_scaled_ticks", typed(10, 15, slider(0, 100, 50, 100, 25, {}))) && ok;
+    ok = Write("ui_visual_parts", "slider_named_values", typed(10, 15, slider(0, 2, 1, 1, 1, {"a", "b", "c"}))) && ok;
+    ok = Write("ui_visual_parts", "slider_off_the_tick", typed(10, 15, slider(0, 100, 51, 10, 5, {}))) && ok;
 
     const auto framed = [](uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
         Bytes out{countByte};

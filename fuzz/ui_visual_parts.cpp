@@ -16,6 +16,7 @@
 #include "ui/components/radio_group.h"
 #include "ui/components/scroll_bar.h"
 #include "ui/components/shape_components.h"
+#include "ui/components/slider.h"
 #include "ui/components/sprite_component.h"
 #include "ui/components/sprite_data.h"
 #include "ui/components/text_component.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tvk::ui;
     fuzz::FuzzInput in(data, size);
     const int32_t version = int32_t(in.Choice(12)) - 1;
-    const uint32_t kind = in.Choice(16);
+    const uint32_t kind = in.Choice(17);
     const std::string_view rest = in.Rest();
     Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     ui::test::TestHost host;
@@ -113,6 +114,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const RadioGroup::Option& o : c.GetOptions()) selected = uint8_t(selected + (o.second.Selected() ? 1 : 0));
             FUZZ_CHECK(selected == c.GetNumSelectedOptions());
             (void)c.CalculateLogicBounds(120, 60);
+            break;
+        }
+        case 15: {
+            Slider c;
+            c.SetCurrentWidth(120);
+            if (decode(c)) {
+                FUZZ_CHECK(c.GetMinValue() < c.GetMaxValue() && c.GetTick() > 0 && c.GetScale() > 0);
+                FUZZ_CHECK(c.GetValueLabels().empty() || c.GetTick() == 1);
+            }
+            (void)c.CountNotches();
+            (void)c.GetCurrentValueAsString();
+            c.UpdateThumbLogic({30.0f, 10.0f}, true, true, true);
+            c.UpdateThumbLogic({70.0f, 10.0f}, true, false, false);
+            c.HandleMouseWheelScroll(3.0f);
+            FUZZ_CHECK(c.GetTick() == 0 || (c.GetCurrentValue() >= c.GetMinValue() && c.GetCurrentValue() <= c.GetMaxValue()));
             break;
         }
         default: {

@@ -299,4 +299,20 @@ void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& r, int32_t version
     AppendUISprite(out, r.button, version);
 }
 
+void AppendUISlider(Bytes& out, const UISliderRecord& r, int32_t version) {
+    Writer w;
+    w.u8(r.enabled);
+    for (int32_t v : {r.min, r.max, r.value, r.scale, r.tick}) w.u32(uint32_t(v));
+    w.u16(uint32_t(r.labels.size()));
+    for (const std::string& l : r.labels) w.text(l);
+    for (uint16_t v : {r.trackOffsetX, r.trackOffsetY, r.trackHeight, r.notchSize, r.thumbWidth, r.thumbHeight}) w.u16(v);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUIText(out, r.text, version);
+    AppendUISprite(out, r.track, version);
+    AppendUISprite(out, r.notch, version);
+    AppendUISprite(out, r.thumb, version);
+}
+
 }  // namespace tvk::cachegen

@@ -171,6 +171,20 @@ struct UIRadioGroupRecord {
     UISpriteRecord button;
 };
 void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& record, int32_t version);
+// A slider's typed part: the range, value, scale and tick, the value
+// labels (CP1252 bytes), six sizes, the text and the track, notch and thumb
+// sprites.
+struct UISliderRecord {
+    uint8_t enabled = 1;
+    int32_t min = 0, max = 100, value = 0, scale = 1, tick = 1;
+    std::vector<std::string> labels;
+    uint16_t trackOffsetX = 10, trackOffsetY = 15, trackHeight = 20, notchSize = 8, thumbWidth = 30, thumbHeight = 20;
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UITextRecord text;
+    UISpriteRecord track, notch, thumb;
+};
+void AppendUISlider(Bytes& out, const UISliderRecord& record, int32_t version);
 // The hook types a definition of this version stores, in stored order.
 std::vector<uint8_t> GameComponentHookOrder(int32_t version);
 Bytes EncodeGameComponent(const GameComponentRecord& record);

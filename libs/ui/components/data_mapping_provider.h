@@ -18,6 +18,9 @@ public:
     virtual ~UIDataMappingProvider() = default;
     virtual void ForEach(const Callback& callback) const = 0;
     virtual bool IsReady() const = 0;
+    // Asked after IsReady by the kinds that also need the count; a provider
+    // without a further condition answers as IsReady does.
+    virtual bool IsValid() const { return IsReady(); }
     virtual size_t GetCount() const = 0;
     virtual Label GetCurrentLabel() const = 0;
 };
