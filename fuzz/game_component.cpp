@@ -2,10 +2,12 @@
 // decoder through the toolkit's interface: up to six component files, each
 // made as the toolkit's own kind for its type (lines, rectangles, texts,
 // sprites, buttons, check boxes, lists, input fields, combo fields, radio
-// groups, sliders, radial progress overlays and the four layout collections) and as a leaf of the test kinds for the types
-// not built here. Whatever the bytes, every component is decoded or left
-// out, no collection owns itself, and the built tree answers its lookups
-// and lays out.
+// groups, sliders, radial progress overlays and the four layout
+// collections) and as a leaf of the test kinds for the types not built
+// here. Whatever the bytes, every component is decoded or left out, no
+// collection owns itself, and the built tree answers its lookups and lays
+// out.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -58,7 +60,7 @@ shared_ptr<ui::Component> MakeKind(uint8_t type, uint16_t parameter) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(game_component) {
     fuzz::FuzzInput in(data, size);
     std::vector<Packet> packets;
     const uint32_t count = 1 + in.Choice(6);
