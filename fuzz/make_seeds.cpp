@@ -2751,6 +2751,111 @@ bool Cutscene2DRecords() {
            Write("cutscene2d", "cut_short", Bytes(fullBytes.begin(), fullBytes.end() - 7));
 }
 
+// The toolkit's real kinds: combo fields for the typed-part target, and
+// interfaces of real kinds (a layer over a rectangle, a combo field, a
+// panel, a list, an input field) for the definition target. A block of the
+// definition target holds at most 255 bytes, so the large parts come last.
+bool UiRealKinds() {
+    const auto typed = [](uint8_t version, uint8_t kind, const Bytes& part) {
+        Bytes out{version, kind};
+        out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const auto combo = [](std::vector<std::string> labels, std::vector<int32_t> ids, uint16_t selection,
+                          int32_t version) {
+        UIComboFieldRecord r;
+        r.entries.labels = std::move(labels);
+        r.entries.ids = std::move(ids);
+        r.selection = selection;
+        r.visibleEntries = 3;
+        r.entryHeight = 12;
+        r.text.fontId = 900;
+        Bytes out;
+        AppendUIComboField(out, r, version);
+        return out;
+    };
+    // The typed-part target's first byte is the version + 1, its second the kind (13: combo field).
+    bool ok = Write("ui_visual_parts", "combo_sorted_selection",
+                    typed(10, 13, combo({"beta", "Alpha", "alpha"}, {1, 2, 3}, 0, 9)));
+    ok = Write("ui_visual_parts", "combo_count_mismatch", typed(10, 13, combo({"a", "b", "c"}, {1, 2}, 0, 9))) && ok;
+    ok = Write("ui_visual_parts", "combo_selection_past_the_entries",
+               typed(10, 13, combo({"a", "b"}, {5, 6}, 2, 9))) && ok;
+    ok = Write("ui_visual_parts", "combo_version_2", typed(3, 13, combo({"x", "y"}, {0, 1}, 1, 2))) && ok;
+    const auto radio = [](std::vector<std::string> labels, std::vector<int32_t> values, uint8_t index, uint8_t columns) {
+        UIRadioGroupRecord r;
+        r.options.labels = std::move(labels);
+        r.options.ids = std::move(values);
+        r.selectedIndex = index;
+        r.columns = columns;
+        r.maxSelected = 2;
+        Bytes out;
+        AppendUIRadioGroup(out, r, 9);
+        return out;
+    };
+    // Kind 14: a radio group.
+    ok = Write("ui_visual_parts", "radio_sorted_values", typed(10, 14, radio({"b", "a", "c"}, {2, 1, 3}, 1, 2))) && ok;
+    ok = Write("ui_visual_parts", "radio_index_past_the_options", typed(10, 14, radio({"a"}, {7}, 9, 3))) && ok;
+    ok = Write("ui_visual_parts", "radio_no_columns", typed(10, 14, radio({"a"}, {7}, 0, 0))) && ok;
+    const auto slider = [](int32_t min, int32_t max, int32_t value, int32_t scale, int32_t tick,
+                           std::vector<std::string> labels) {
+        UISliderRecord r;
+        r.min = min;
+        r.max = max;
+        r.value = value;
+        r.scale = scale;
+        r.tick = tick;
+        r.labels = std::move(labels);
+        Bytes out;
+        AppendUISlider(out, r, 9);
+        return out;
+    };
+    // Kind 15: a slider.
+    ok = Write("ui_visual_parts", "slider_scaled_ticks", typed(10, 15, slider(0, 100, 50, 100, 25, {}))) && ok;
+    ok = Write("ui_visual_parts", "slider_named_values", typed(10, 15, slider(0, 2, 1, 1, 1, {"a", "b", "c"}))) && ok;
+    ok = Write("ui_visual_parts", "slider_off_the_tick", typed(10, 15, slider(0, 100, 51, 10, 5, {}))) && ok;
+
+    const auto framed = [](uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
+        Bytes out{countByte};
+        for (const Bytes& b : blocks) {
+            out.push_back(uint8_t(b.size()));
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        out.insert(out.end(), last.begin(), last.end());
+        return out;
+    };
+    const auto component = [](uint8_t type, uint16_t parent, const Bytes& part) {
+        GameComponentRecord r;
+        r.type = type;
+        r.layer = parent;
+        r.width = 120;
+        r.height = 20;
+        r.typed = part;
+        return EncodeGameComponent(r);
+    };
+    const Bytes layer = component(19, 0xFFFF, {0, 0, 0, 0, 2, 2, 2, 2});
+    const Bytes rectangle = component(1, 0, {0x20, 0x40, 0x60, 0xFF, 1, 0});
+    const Bytes panel = component(20, 0, {0, 0, 0, 0, 1, 4});
+    ok = Write("game_component", "real_combo_under_a_layer",
+               framed(2, {layer, rectangle}, component(13, 0, combo({"Ash", "Beech", "Alder"}, {7, 8, 9}, 2, 9)))) &&
+         ok;
+    UIListRecord list;
+    list.dropdownEntries = 3;
+    list.entries.labels = {"one", "two", "three", "four"};
+    list.entries.ids = {0, 1, 7, 3};
+    list.selected = {2};
+    Bytes listPart;
+    AppendUIList(listPart, list, 9);
+    ok = Write("game_component", "real_list_in_a_panel", framed(2, {layer, panel}, component(10, 1, listPart))) && ok;
+    // An input field: enabled, any character, visible, 12 long, a margin, no
+    // arrow-key mode, opaque white, its sprite, text and scroll bar.
+    Bytes input{1, 0, 0, 0, 12, 1, 1, 1, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    AppendUISprite(input, UISpriteRecord(), 9);
+    AppendUIText(input, UITextRecord(), 9);
+    AppendUIScrollBar(input, UIScrollBarRecord(), 9);
+    ok = Write("game_component", "real_input_field_under_a_layer", framed(1, {layer}, component(11, 0, input))) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -2774,7 +2879,7 @@ int main(int argc, char** argv) {
                     OpGroupTexts() && ClassicTextureMaterials() && TextureDataProviderImages() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
-                    UiToolkitRecords() && Cutscene2DRecords();
+                    UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -9,12 +9,15 @@
 #include "fuzz_input.h"
 #include "ui/components/button.h"
 #include "ui/components/check.h"
+#include "ui/components/combo_field.h"
 #include "ui/components/crm_view.h"
 #include "ui/components/layout_containers.h"
 #include "ui/components/list.h"
 #include "ui/components/margin.h"
+#include "ui/components/radio_group.h"
 #include "ui/components/scroll_bar.h"
 #include "ui/components/shape_components.h"
+#include "ui/components/slider.h"
 #include "ui/components/sprite_component.h"
 #include "ui/components/sprite_data.h"
 #include "ui/components/text_component.h"
@@ -54,10 +57,10 @@ TVK_FUZZ_TARGET(ui_visual_parts) {
     using namespace tvk::ui;
     fuzz::FuzzInput in(data, size);
     const int32_t version = int32_t(in.Choice(12)) - 1;
-    const uint32_t kind = in.Choice(14);
+    const uint32_t kind = in.Choice(17);
     const std::string_view rest = in.Rest();
     Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
-    test::TestHost host;
+    ui::test::TestHost host;
     const auto decode = [&](Component& c) {
         c.SetCurrentWidth(120);
         c.SetCurrentHeight(60);
@@ -90,6 +93,45 @@ TVK_FUZZ_TARGET(ui_visual_parts) {
             break;
         }
         case 12: { FuzzView c; decode(c); break; }
+        case 13: {
+            const shared_ptr<ComboField> c = make_shared<ComboField>(&host);
+            if (decode(*c)) {
+                FUZZ_CHECK(c->GetDropdownMaxVisibleEntries() > 0 && c->GetEntryHeight() > 0);
+                FUZZ_CHECK(c->GetSelectedIndex() == ComboField::NO_ENTRY || c->HasValidSelection());
+            }
+            for (size_t i = 1; i < c->GetEntries().size(); ++i)
+                FUZZ_CHECK(!(c->GetEntries()[i].m_label < c->GetEntries()[i - 1].m_label));  // sorted
+            for (const ComboField::Entry& e : c->GetEntries()) FUZZ_CHECK(c->GetEntryById(e.m_id) != nullptr);
+            (void)c->ScrollComboField(25);
+            break;
+        }
+        case 14: {
+            RadioGroup c;
+            decode(c);
+            FUZZ_CHECK(c.GetOptions().size() <= RadioGroup::MAX_OPTIONS);
+            for (size_t i = 1; i < c.GetOptions().size(); ++i)
+                FUZZ_CHECK(c.GetOptions()[i - 1].first < c.GetOptions()[i].first);  // sorted, no repeats
+            uint8_t selected = 0;
+            for (const RadioGroup::Option& o : c.GetOptions()) selected = uint8_t(selected + (o.second.Selected() ? 1 : 0));
+            FUZZ_CHECK(selected == c.GetNumSelectedOptions());
+            (void)c.CalculateLogicBounds(120, 60);
+            break;
+        }
+        case 15: {
+            Slider c;
+            c.SetCurrentWidth(120);
+            if (decode(c)) {
+                FUZZ_CHECK(c.GetMinValue() < c.GetMaxValue() && c.GetTick() > 0 && c.GetScale() > 0);
+                FUZZ_CHECK(c.GetValueLabels().empty() || c.GetTick() == 1);
+            }
+            (void)c.CountNotches();
+            (void)c.GetCurrentValueAsString();
+            c.UpdateThumbLogic({30.0f, 10.0f}, true, true, true);
+            c.UpdateThumbLogic({70.0f, 10.0f}, true, false, false);
+            c.HandleMouseWheelScroll(3.0f);
+            FUZZ_CHECK(c.GetTick() == 0 || (c.GetCurrentValue() >= c.GetMinValue() && c.GetCurrentValue() <= c.GetMaxValue()));
+            break;
+        }
         default: {
             ScrollBar bar;
             (void)bar.Decode(packet, version);

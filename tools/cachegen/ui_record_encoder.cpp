@@ -223,4 +223,96 @@ void AppendUIText(Bytes& out, const UITextRecord& r, int32_t version) {
     out.insert(out.end(), w.out.begin(), w.out.end());
 }
 
+void AppendUIScrollBar(Bytes& out, const UIScrollBarRecord& r, int32_t version) {
+    out.insert(out.end(), {r.visible, r.autoHide, r.size, r.buttonSize});
+    AppendUISprite(out, r.background, version);
+    AppendUISprite(out, r.button, version);
+    AppendUISprite(out, r.handle, version);
+}
+
+namespace {
+
+void WriteEntries(Writer& w, const UIEntriesRecord& e) {
+    w.u16(e.labelCountOverride >= 0 ? uint32_t(e.labelCountOverride) : uint32_t(e.labels.size()));
+    for (const std::string& l : e.labels) w.text(l);
+    w.u16(e.idCountOverride >= 0 ? uint32_t(e.idCountOverride) : uint32_t(e.ids.size()));
+    for (int32_t id : e.ids) w.u32(uint32_t(id));
+}
+
+void WriteMargins(Writer& w, const std::array<uint8_t, 4>& body, const std::array<uint8_t, 4>& header) {
+    for (uint8_t b : body) w.u8(b);
+    for (uint8_t b : header) w.u8(b);
+}
+
+}  // namespace
+
+void AppendUIList(Bytes& out, const UIListRecord& r, int32_t version) {
+    Writer w;
+    w.u8(r.enabled);
+    w.u8(r.dropdownEntries);
+    w.u8(r.selectionLimit);
+    w.u8(r.entryHeight);
+    if (version >= 9) w.u8(r.iconScale);
+    w.u8(r.buttonSize);
+    w.u8(r.buttonOffset);
+    WriteEntries(w, r.entries);
+    w.u16(uint32_t(r.selected.size()));
+    for (uint16_t s : r.selected) w.u16(s);
+    if (version >= 9) WriteMargins(w, r.bodyMargin, r.headerMargin);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUISprite(out, r.button, version);
+    AppendUISprite(out, r.header, version);
+    AppendUISprite(out, r.body, version);
+    AppendUIText(out, r.text, version);
+    AppendUIScrollBar(out, r.scrollBar, version);
+}
+
+void AppendUIComboField(Bytes& out, const UIComboFieldRecord& r, int32_t version) {
+    Writer w;
+    for (uint8_t b : {r.enabled, r.visibleEntries, r.entryHeight, r.buttonSize, r.buttonOffset}) w.u8(b);
+    WriteEntries(w, r.entries);
+    w.u16(r.selection);
+    WriteMargins(w, r.bodyMargin, r.headerMargin);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUISprite(out, r.header, version);
+    AppendUISprite(out, r.button, version);
+    AppendUISprite(out, r.body, version);
+    AppendUIText(out, r.text, version);
+    AppendUIScrollBar(out, r.scrollBar, version);
+}
+
+void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& r, int32_t version) {
+    Writer w;
+    for (uint8_t b : {r.enabled, r.columns, r.spacing, r.buttonSize, r.labelSpacing, r.minSelected, r.maxSelected})
+        w.u8(b);
+    WriteEntries(w, r.options);
+    w.u8(r.selectedIndex);
+    WriteMargins(w, r.contentMargin, r.buttonMargin);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUIText(out, r.text, version);
+    AppendUISprite(out, r.button, version);
+}
+
+void AppendUISlider(Bytes& out, const UISliderRecord& r, int32_t version) {
+    Writer w;
+    w.u8(r.enabled);
+    for (int32_t v : {r.min, r.max, r.value, r.scale, r.tick}) w.u32(uint32_t(v));
+    w.u16(uint32_t(r.labels.size()));
+    for (const std::string& l : r.labels) w.text(l);
+    for (uint16_t v : {r.trackOffsetX, r.trackOffsetY, r.trackHeight, r.notchSize, r.thumbWidth, r.thumbHeight}) w.u16(v);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUIText(out, r.text, version);
+    AppendUISprite(out, r.track, version);
+    AppendUISprite(out, r.notch, version);
+    AppendUISprite(out, r.thumb, version);
+}
+
 }  // namespace tvk::cachegen

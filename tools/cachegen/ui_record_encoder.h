@@ -116,6 +116,75 @@ struct UITextRecord {
     uint8_t maxLines = 0;
 };
 void AppendUIText(Bytes& out, const UITextRecord& record, int32_t version);
+// A scroll bar's part: visible, auto-hide, size, button size, then the
+// background, button and handle sprites.
+struct UIScrollBarRecord {
+    uint8_t visible = 1, autoHide = 1, size = 16, buttonSize = 10;
+    UISpriteRecord background, button, handle;
+};
+void AppendUIScrollBar(Bytes& out, const UIScrollBarRecord& record, int32_t version);
+// The choosing kinds' labelled entries: labels (CP1252 bytes) and their
+// identifiers, each list's count written as given when set.
+struct UIEntriesRecord {
+    std::vector<std::string> labels;
+    std::vector<int32_t> ids;
+    int32_t labelCountOverride = -1;
+    int32_t idCountOverride = -1;
+};
+// A list's typed part (icon scale and margins from version 9).
+struct UIListRecord {
+    uint8_t enabled = 1, dropdownEntries = 0, selectionLimit = 1, entryHeight = 10, iconScale = 100;
+    uint8_t buttonSize = 0, buttonOffset = 0;
+    UIEntriesRecord entries;
+    std::vector<uint16_t> selected;
+    std::array<uint8_t, 4> bodyMargin{}, headerMargin{};
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UISpriteRecord button, header, body;
+    UITextRecord text;
+    UIScrollBarRecord scrollBar;
+};
+void AppendUIList(Bytes& out, const UIListRecord& record, int32_t version);
+// A combo field's typed part (its margins at every version).
+struct UIComboFieldRecord {
+    uint8_t enabled = 1, visibleEntries = 4, entryHeight = 10, buttonSize = 0, buttonOffset = 0;
+    UIEntriesRecord entries;
+    uint16_t selection = 0;
+    std::array<uint8_t, 4> bodyMargin{}, headerMargin{};
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UISpriteRecord header, button, body;
+    UITextRecord text;
+    UIScrollBarRecord scrollBar;
+};
+void AppendUIComboField(Bytes& out, const UIComboFieldRecord& record, int32_t version);
+// A radio group's typed part: its options' labels and values, the selected
+// option's index in value order, two margins, the text and the button sprite.
+struct UIRadioGroupRecord {
+    uint8_t enabled = 1, columns = 3, spacing = 5, buttonSize = 0, labelSpacing = 10, minSelected = 1, maxSelected = 1;
+    UIEntriesRecord options;
+    uint8_t selectedIndex = 0;
+    std::array<uint8_t, 4> contentMargin{}, buttonMargin{};
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UITextRecord text;
+    UISpriteRecord button;
+};
+void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& record, int32_t version);
+// A slider's typed part: the range, value, scale and tick, the value
+// labels (CP1252 bytes), six sizes, the text and the track, notch and thumb
+// sprites.
+struct UISliderRecord {
+    uint8_t enabled = 1;
+    int32_t min = 0, max = 100, value = 0, scale = 1, tick = 1;
+    std::vector<std::string> labels;
+    uint16_t trackOffsetX = 10, trackOffsetY = 15, trackHeight = 20, notchSize = 8, thumbWidth = 30, thumbHeight = 20;
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UITextRecord text;
+    UISpriteRecord track, notch, thumb;
+};
+void AppendUISlider(Bytes& out, const UISliderRecord& record, int32_t version);
 // The hook types a definition of this version stores, in stored order.
 std::vector<uint8_t> GameComponentHookOrder(int32_t version);
 Bytes EncodeGameComponent(const GameComponentRecord& record);

@@ -266,8 +266,12 @@ std::pair<int, int> FontHelpers::DrawTextRunSlice(const TextRunSlice& slice, int
     if (texture == nullptr) return {0, 0};
     m_state.ResetState(properties);
     const FontMetrics& metrics = font.GetFontMetrics();
+    // y is the top of the run's first line, as for every position the run
+    // reports. Both kinds of font put that line's base line max ascent below
+    // it, as a top-aligned block does; a sprite font's glyphs are placed from
+    // their cell's top, one vertical spacing above its base line.
     const int origin = y + (metrics.IsVectorFont() ? slice.GetVerticalOrigin()
-                                                   : metrics.GetMaxDescent() - metrics.GetMaxAscent());
+                                                   : metrics.GetMaxAscent() - metrics.GetVerticalSpacing());
     for (const TextRunCharacter& character : slice) {
         if (maxY != -1 && character.y > maxY) return {character.x, character.y};
         uint32_t code = uint32_t(character.code);

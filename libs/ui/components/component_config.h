@@ -75,6 +75,14 @@ private:
 
 class ComponentSwipeConfig {
 public:
+    ComponentSwipeConfig() = default;
+    ComponentSwipeConfig(uint8_t deadZoneVertical, uint8_t deadZoneHorizontal, uint8_t directionMask,
+                         uint8_t deceleration, uint8_t stopExponent)
+        : m_deadZoneVertical(deadZoneVertical),
+          m_deadZoneHorizontal(deadZoneHorizontal),
+          m_directionMask(directionMask),
+          m_deceleration(deceleration),
+          m_stopExponent(stopExponent) {}
     uint8_t GetDeadZoneVertical() const { return m_deadZoneVertical; }
     uint8_t GetDeadZoneHorizontal() const { return m_deadZoneHorizontal; }
     uint8_t GetDirectionMask() const { return m_directionMask; }

@@ -14,6 +14,15 @@ struct ComponentDependencies;
 
 class FocusComponent {
 public:
+    // The window layer's keys that the text-taking kinds handle.
+    enum Key : int32_t {
+        KEY_CHARACTER = -1, KEY_A = 0, KEY_X = 7, KEY_C = 8, KEY_V = 9, KEY_RETURN = 36, KEY_TAB = 48,
+        KEY_DELETE = 51, KEY_ESCAPE = 53, KEY_UP = 0xF700, KEY_DOWN = 0xF701, KEY_LEFT = 0xF702,
+        KEY_RIGHT = 0xF703, KEY_FORWARD_DELETE = 0xF728, KEY_HOME = 0xF729, KEY_END = 0xF72B,
+    };
+    static constexpr uint32_t MODIFIER_SHIFT = 1;
+    static constexpr uint32_t MODIFIER_SHORTCUT = 4;
+
     virtual ~FocusComponent() = default;
     virtual shared_ptr<Component> GetAssociatedComponent() { return {}; }
     virtual bool IsAssociatedComponent(const shared_ptr<Component>&) { return false; }

@@ -29,15 +29,7 @@ public:
     using Pool = MakeSharedPool<InputField, 128>;
     enum FilterMode : int32_t { ANY = 0, ALPHANUMERIC = 1, QUANTITY = 2, UNIT_QUANTITY = 3, NUMERIC = 4 };
     enum InputState : int32_t { NONE = -1, CHANGED = 0, REFUSED = 1, SUBMITTED = 2, CANCELLED = 3, FOCUS_LOST = 4 };
-    // Keys of the window layer.
-    enum Key : int32_t {
-        KEY_CHARACTER = -1, KEY_A = 0, KEY_X = 7, KEY_C = 8, KEY_V = 9, KEY_RETURN = 36, KEY_TAB = 48,
-        KEY_DELETE = 51, KEY_ESCAPE = 53, KEY_UP = 0xF700, KEY_DOWN = 0xF701, KEY_LEFT = 0xF702,
-        KEY_RIGHT = 0xF703, KEY_FORWARD_DELETE = 0xF728, KEY_HOME = 0xF729, KEY_END = 0xF72B,
-    };
-    static constexpr uint32_t MODIFIER_SHIFT = 1;
     static constexpr uint32_t MODIFIER_ARROWS = 2;
-    static constexpr uint32_t MODIFIER_SHORTCUT = 4;
     static constexpr uint64_t DEFAULT_LENGTH = 255;
     static constexpr uint64_t MAX_LENGTH = 2500;
 

@@ -14,6 +14,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "logger/logger.h"
 #include "math/colour/packed_colour.h"
+#include "ui/components/dropdown_header.h"
 #include "ui/stylesheets/style_sheet.h"
 
 namespace tvk::ui {
@@ -66,8 +67,12 @@ bool List::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     m_entryIndexById.clear();
     m_selectedIndices.clear();
     m_numHiddenEntries = 0;
+    if (n >= MAX_ENTRY_COUNT) {
+        // 0xFFFF is the index of no entry.
+        LOG_ERROR("List with %u entries; the definition is refused", n);
+        return false;
+    }
     m_entries.resize(n);
-    TVK_ASSERT_MSG(m_entries.size() < MAX_ENTRY_COUNT, "m_entries.size() < MAX_ENTRY_COUNT");
     for (Entry& e : m_entries) e.m_label = packet.gStringCP1252ToUTF8(false);
     const uint32_t m = packet.g2();
     if (!packet.Ok()) return false;
@@ -626,36 +631,13 @@ void List::DrawEntries(const ComponentDependencies& dependencies, int32_t x, int
 }
 
 void List::DrawDropdown(const ComponentDependencies& dependencies, int32_t x, int32_t y) {
-    graphics::MW7Core& core = *dependencies.m_core;
-    graphics::SpriteAtlasManager& atlases = core.GetTextureManager().GetSpriteAtlasManager();
-    if (&m_headerSprite.LoadSpriteAtlasReference(atlases, false) != &DataStatus::READY) return;
-    if (m_buttonSprite.IsSpriteValid() && &m_buttonSprite.LoadSpriteAtlasReference(atlases, false) != &DataStatus::READY)
+    const DropdownHeader face{m_headerSprite, m_buttonSprite, m_headerMargin, m_dropdownButtonSize,
+                              m_dropdownButtonOffset};
+    math::Rect<int> content;
+    if (!face.Draw(*dependencies.m_core, GetDropdownHeaderVisualState(), x, y, GetCurrentWidth(), GetCurrentHeight(),
+                   GetRGBA(), content))
         return;
-    const shared_ptr<graphics::SpriteAtlasReference>& header = m_headerSprite.GetSpriteAtlasReference();
-    if (!header || !header->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid header sprite atlas reference!");
-        return;
-    }
-    const EntryVisualState state = GetDropdownHeaderVisualState();
-    const auto uvOf = [](const graphics::SpriteAtlasReference& r) {
-        return r.GetSpriteAtlas()->GetSpriteRenderMapping(r.GetSpriteIndex()).m_uvRect;
-    };
-    m_headerSprite.DrawSpriteSlice(core, x, y, GetCurrentWidth(), GetCurrentHeight(), GetRGBA(),
-                                   ScrollBar::GetVisualUV(uvOf(*header), state),
-                                   header->GetSpriteAtlas()->GetHALTexture().get(), 0.0f);
-    int32_t cx = x, cy = y, cw = GetCurrentWidth(), ch = GetCurrentHeight();
-    m_headerMargin.GetValidOr(m_headerSprite.GetVisualMargin()).GetValidOr(0).ApplyTo(cx, cy, cw, ch);
-    if (const shared_ptr<graphics::SpriteAtlasReference>& button = m_buttonSprite.GetSpriteAtlasReference()) {
-        if (!button->GetSpriteAtlas()) {
-            LOG_ERROR("Invalid button sprite atlas reference!");
-            return;
-        }
-        const int32_t s = m_dropdownButtonSize != 0 ? m_dropdownButtonSize : ch;
-        const int32_t sy = m_dropdownButtonSize != 0 ? cy + (ch - s) / 2 : cy;
-        m_buttonSprite.DrawSpriteSlice(core, x + GetCurrentWidth() - s - m_dropdownButtonOffset, sy, s, s, GetRGBA(),
-                                       ScrollBar::GetVisualUV(uvOf(*button), state),
-                                       button->GetSpriteAtlas()->GetHALTexture().get(), 0.0f);
-    }
+    const int32_t cx = content.x, cy = content.y, cw = content.width, ch = content.height;
     if (m_selectedIndices.empty()) {
         TVK_ASSERT_MSG(m_entries.empty(), "m_entries.empty()");
         return;

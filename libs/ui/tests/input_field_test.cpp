@@ -10,22 +10,19 @@
 #include <cstring>
 #include <string>
 
-#include "golden_image.h"
-#include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "hal/clipboard/clipboard.h"
 #include "ui/tests/test_host.h"
+#include "ui/tests/ui_draw_fixture.h"
 
 namespace tvk::ui {
 namespace {
 
 using graphics::TextContentVisibility;
 
-class InputFieldTest : public tvk::test::SansSpriteFontFixture {
+class InputFieldTest : public test::UIDrawFixture {
 protected:
     void SetUp() override {
-        SansSpriteFontFixture::SetUp();
+        UIDrawFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(LoadFont());
         m_host.m_deps.m_fontManager = m_fonts.get();
@@ -186,22 +183,8 @@ TEST_F(InputFieldTest, TextCaretAndSelectionDrawAsTheGoldenShows) {
     Type(*f, "Edit me");
     f->SetSelection(0, 4);  // "Edit", the caret after it
     // A frame of two halves: enabled (dark) above, disabled below.
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) pixels.insert(pixels.end(), {uint8_t(y < 8 ? 0x20 : 0x80), 0x20, 0x40, 0xFF});
-    const int32_t margins[4] = {0, 0, 0, 0};
-    auto frame = m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
-        pixels.data(), 8, 16, 1, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
-    ASSERT_TRUE(frame && frame->IsReady());
-    f->GetSprite().SetSpriteID(1);
-    f->GetSprite().SetSpriteAtlasReference(frame->GetSpriteHash(), frame);
-    graphics::FontHelpers helpers;
-    helpers.Initialise(&m_core->GetGUIManager());
-    ComponentDependencies deps;
-    deps.m_core = m_core.get();
-    deps.m_fontManager = m_fonts.get();
-    deps.m_fontHelpers = &helpers;
-    deps.m_interfaceManager = &m_host;
+    Give(f->GetSprite(), 1, {0x202040FFu, 0x802040FFu});
+    const ComponentDependencies deps = DrawDependencies(m_host);
     f->MainLogic(deps, 5, 5, false, false, false, false);
     graphics::GUIManager& gui = m_core->GetGUIManager();
     m_core->BeginFrame();
@@ -213,11 +196,7 @@ TEST_F(InputFieldTest, TextCaretAndSelectionDrawAsTheGoldenShows) {
     const std::vector<uint32_t> picture = Picture();
     EXPECT_EQ(PixelAt(picture, 2, 2), 0xFF000000u);
     EXPECT_EQ(PixelAt(picture, 100, 20), 0xFF202040u);  // the enabled half of the frame
-    tvk::test::GoldenTolerance within;
-    within.channelTolerance = 2;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), 120, 30), 120, 30,
-                                                 std::string(TVK_GOLDEN_DIR) + "/input_field.png", within),
-              "");
+    EXPECT_EQ(CompareWithGolden(picture, 120, 30, "input_field.png"), "");
     gui.RemoveCurrentTexture(gui.GetCurrentTexture());
     m_core->OnEndFrame();
 }

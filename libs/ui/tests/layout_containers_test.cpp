@@ -1,14 +1,19 @@
 // The layout collections: their typed parts by version, the grid's cells in
 // both modes (centred, row by row, extra children parked), the panel's
 // stacking and shares, the group box's frame, content and header places,
-// and what each hands the host to draw its children.
+// and what each hands the host to draw its children; and a picture on Mesa
+// of the four drawn with their children by a host that draws them.
 #include "ui/components/layout_containers.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "log_capture.h"
+#include "ui/components/shape_components.h"
 #include "ui/tests/test_components.h"
 #include "ui/tests/test_host.h"
+#include "ui/tests/ui_draw_fixture.h"
 
 namespace tvk::ui {
 namespace {
@@ -170,6 +175,97 @@ TEST(Layer, MarginsByVersionScrollAndLayoutRequests) {
     EXPECT_EQ(host.m_drawn[0].clip.width, 88);
     layer.OnResizeAnimation();
     EXPECT_EQ(host.m_layoutRequests, std::vector<Component*>{&layer});
+}
+
+// A filled rectangle child of one colour (0xRRGGBB), placed by hand or left
+// to its parent's layout.
+shared_ptr<Rectangle> Filled(ComponentCollection& parent, uint32_t rgb, int32_t x, int32_t y, int32_t w, int32_t h) {
+    auto r = make_shared<Rectangle>();
+    Packet part(std::vector<uint8_t>{uint8_t(rgb >> 24), uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 1, 0});
+    EXPECT_TRUE(r->DecodeTypedComponentProperties(part, 9));
+    r->SetModeWidth(ComponentSizeMode::ABSOLUTE);
+    r->SetModeHeight(ComponentSizeMode::ABSOLUTE);
+    r->SetDataWidth(w);
+    r->SetDataHeight(h);
+    r->SetCurrentX(x);
+    r->SetCurrentY(y);
+    r->SetCurrentWidth(w);
+    r->SetCurrentHeight(h);
+    parent.AddStaticChild(ComponentContainer(r));
+    return r;
+}
+
+class LayoutDrawTest : public test::UIDrawFixture {};
+
+TEST_F(LayoutDrawTest, ContainersDrawTheirChildrenInsideTheirAreasAsTheGoldenShows) {
+    ASSERT_TRUE(LoadFont());
+    test::DrawingHost host;
+    host.m_deps = DrawDependencies(host);
+    const ComponentDependencies& deps = host.m_deps;
+
+    // A group box: its frame half the header down, the header label over it,
+    // children below the header; the wide child is cut at the frame's edge.
+    GroupBox box;
+    box.SetCurrentWidth(90);
+    box.SetCurrentHeight(60);
+    box.SetHeaderLayout(40, 16, 6, 0, GroupBox::LEFT);
+    box.SetMargin(MarginType(0), Margin(4));
+    Give(box.GetContentBackground(), 1, {0x203060FFu});
+    Give(box.GetHeaderBackground(), 2, {0x606060FFu});
+    box.GetHeaderText().SetTextFontID(int32_t(kSheetGroup));
+    box.GetHeaderText().SetTextString("Box");
+    Filled(box, 0xE04040, 2, 2, 20, 10);
+    Filled(box, 0x40E040, 60, 20, 60, 10);
+    // A layer: an inner margin and a scroll position move its children and clip them.
+    Layer layer(&host);
+    layer.SetCurrentWidth(90);
+    layer.SetCurrentHeight(60);
+    layer.SetMargin(MarginType(0), Margin(5, 5, 5, 5));
+    layer.SetScrollSize(90, 120);
+    layer.SetScrollPos(0, 10);
+    Filled(layer, 0x4040E0, 0, 0, 40, 20);  // its top scrolled out
+    Filled(layer, 0xE0E040, 30, 40, 70, 30);  // past the margin on two sides
+    // A panel stacking three rows with a spacing of 3.
+    Panel panel;
+    panel.SetCurrentWidth(90);
+    panel.SetCurrentHeight(45);
+    panel.SetSpacing(3);
+    for (uint32_t rgb : {0xE08040u, 0x40E0E0u, 0xE040E0u}) Filled(panel, rgb, 0, 0, 60, 10);
+    ASSERT_TRUE(panel.UpdateLayout(true));
+    // A grid of three columns and two rows, spacing 4, its cells filled.
+    Grid grid;
+    grid.SetCurrentWidth(90);
+    grid.SetCurrentHeight(45);
+    grid.SetSpacing(4);
+    grid.SetGridParams(false, 3, 2);
+    for (uint32_t rgb : {0xC0C0C0u, 0x808080u, 0xC0C0C0u, 0x808080u, 0xC0C0C0u, 0x808080u}) {
+        const auto cell = Filled(grid, rgb, 0, 0, 0, 0);
+        cell->SetModeWidth(ComponentSizeMode::MINUS);  // the whole cell
+        cell->SetModeHeight(ComponentSizeMode::MINUS);
+    }
+    ASSERT_TRUE(grid.UpdateLayout(true));
+
+    graphics::GUIManager& gui = m_core->GetGUIManager();
+    m_core->BeginFrame();
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, 200, 125);
+    gui.Begin(PictureState(math::Vector4T<float>(0, 0, 0, 1.0f), 200, 125));
+    box.MainDraw(deps, 5, 5, 0.0f);
+    layer.MainDraw(deps, 105, 5, 0.0f);
+    panel.MainDraw(deps, 5, 75, 0.0f);
+    grid.MainDraw(deps, 105, 75, 0.0f);
+    gui.End();
+    ASSERT_EQ(host.m_drawn.size(), 8u);  // each: its static list, then its linked content
+    EXPECT_EQ(host.m_drawn[2].y, 5 + 5 - 10);  // the layer's children start above its margin by the scroll
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 2, 2), 0xFF000000u);
+    EXPECT_EQ(PixelAt(picture, 20, 30), 0xFFE04040u);     // the box's first child: 5 + 4 + 2 across, 5 + 16 + 4 + 2 down
+    EXPECT_EQ(PixelAt(picture, 80, 20), 0xFF203060u);     // the frame, from half the header's height down
+    EXPECT_EQ(PixelAt(picture, 97, 50), 0xFF000000u);     // the wide child stops inside the box
+    EXPECT_EQ(PixelAt(picture, 120, 12), 0xFF4040E0u);    // the layer's first child below its top margin
+    EXPECT_EQ(PixelAt(picture, 192, 50), 0xFF000000u);    // its second clipped by the right margin
+    EXPECT_EQ(CompareWithGolden(picture, 200, 125, "layout_containers.png"), "");
+    gui.RemoveCurrentTexture(gui.GetCurrentTexture());
+    m_core->OnEndFrame();
 }
 
 }  // namespace

@@ -9,52 +9,29 @@
 #include <vector>
 
 #include "cachegen/ui_record_encoder.h"
-#include "golden_image.h"
-#include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "log_capture.h"
 #include "ui/tests/test_host.h"
+#include "ui/tests/ui_draw_fixture.h"
 
 namespace tvk::ui {
 namespace {
 
-using Event = ComponentMultiValueMixin::ValueChangeEvent;
-std::vector<std::pair<int32_t, uint32_t>> Events(const List& list) {
-    std::vector<std::pair<int32_t, uint32_t>> out;
-    for (const Event& e : list.GetRecentValueChanges()) out.push_back({e.m_value, uint32_t(e.m_type)});
-    return out;
-}
+using Pairs = test::EventPairs;
+test::EventPairs Events(const ComponentMultiValueMixin& c) { return test::RecentEvents(c); }
 
-// The typed part up to the identifiers' end, then the selection, margins,
-// colour, three sprites, the text and the scroll bar.
+// The typed part from our encoder: the list's own settings, the default
+// sprites, text and scroll bar.
 Packet TypedPart(const std::vector<std::string>& labels, const std::vector<int32_t>& ids, uint8_t limit,
                  const std::vector<uint16_t>& selected, uint8_t dropdown = 0) {
-    Packet p(4096);
-    for (uint8_t b : {uint8_t(1), dropdown, limit, uint8_t(10), uint8_t(100), uint8_t(0), uint8_t(0)}) p.p1(b);
-    p.p2(labels.size());
-    for (const std::string& l : labels) p.pStringUTF8ToCP1252(l, false);
-    p.p2(ids.size());
-    for (int32_t id : ids) p.p4(id);
-    p.p2(selected.size());
-    for (uint16_t s : selected) p.p2(s);
-    for (int i = 0; i < 8; ++i) p.p1(0);  // body and header margins
-    p.p1(0);
-    p.p4(0xFFFFFF);
-    cachegen::Bytes rest;
-    for (int i = 0; i < 3; ++i) {
-        cachegen::UISpriteRecord sprite;
-        cachegen::AppendUISprite(rest, sprite, 9);
-    }
-    cachegen::AppendUIText(rest, cachegen::UITextRecord(), 9);
-    rest.insert(rest.end(), {1, 1, 16, 10});
-    for (int i = 0; i < 3; ++i) {
-        cachegen::UISpriteRecord sprite;
-        cachegen::AppendUISprite(rest, sprite, 9);
-    }
-    for (uint8_t b : rest) p.p1(b);
-    const uint64_t size = p.GetPos();
-    return Packet(p.GetDataPtr(), size);
+    cachegen::UIListRecord record;
+    record.dropdownEntries = dropdown;
+    record.selectionLimit = limit;
+    record.entries.labels = labels;
+    record.entries.ids = ids;
+    record.selected = selected;
+    cachegen::Bytes bytes;
+    cachegen::AppendUIList(bytes, record, 9);
+    return Packet(bytes.data(), bytes.size());
 }
 
 class ListTest : public ::testing::Test {
@@ -91,6 +68,13 @@ TEST_F(ListTest, IdentifierMapsAndACountMismatchRefused) {
     EXPECT_FALSE(broken->DecodeTypedComponentProperties(mismatch, 9));
     EXPECT_EQ(log.Count("List entry encoding mismatch - expected 3 values but got 2"), 1u);
     EXPECT_TRUE(broken->GetEntries().empty());  // nothing half-read is kept
+    cachegen::UIListRecord tooMany;
+    tooMany.entries.labelCountOverride = 0xFFFF;  // one past the last index: the index of no entry
+    cachegen::Bytes bytes;
+    cachegen::AppendUIList(bytes, tooMany, 9);
+    Packet many(bytes.data(), bytes.size());
+    EXPECT_FALSE(Make()->DecodeTypedComponentProperties(many, 9));
+    EXPECT_EQ(log.Count("List with 65535 entries; the definition is refused"), 1u);
 }
 
 TEST_F(ListTest, SelectionUnderTheLimitsRecordsItsEvents) {
@@ -193,18 +177,12 @@ TEST_F(ListTest, DropdownOpensAsFocusAndPicksAnEntry) {
     EXPECT_FALSE(list->IsDropdownOpen());
 }
 
-class ListDrawTest : public tvk::test::SansSpriteFontFixture {};
+class ListDrawTest : public test::UIDrawFixture {};
 
 TEST_F(ListDrawTest, RowsDrawInTheirStatesAsTheGoldenShows) {
     ASSERT_TRUE(LoadFont());
-    graphics::FontHelpers helpers;
-    helpers.Initialise(&m_core->GetGUIManager());
     test::TestHost host;
-    ComponentDependencies deps;
-    deps.m_core = m_core.get();
-    deps.m_fontManager = m_fonts.get();
-    deps.m_fontHelpers = &helpers;
-    deps.m_interfaceManager = &host;
+    ComponentDependencies deps = DrawDependencies(host);
     auto list = make_shared<List>(&host);
     list->SetCurrentWidth(120);
     list->SetCurrentHeight(40);
@@ -214,13 +192,7 @@ TEST_F(ListDrawTest, RowsDrawInTheirStatesAsTheGoldenShows) {
     list->SetSelectionLimit(2);
     list->SetEntrySelected(0, true, false);
     list->SetEntryEnabled(2, false);
-    const std::vector<uint8_t> grey(8 * 8 * 4, 0x30);
-    const int32_t margins[4] = {0, 0, 0, 0};
-    auto body = m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
-        grey.data(), 8, 8, 1, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
-    ASSERT_TRUE(body && body->IsReady());
-    list->GetBodySprite().SetSpriteID(1);
-    list->GetBodySprite().SetSpriteAtlasReference(body->GetSpriteHash(), body);
+    Give(list->GetBodySprite(), 1, {0x30303030u});
     list->GetScrollBar().SetAutoHide(false);  // no bar sprites: the rows only, the bar left undrawn
     deps.m_mouse.m_x = 10;
     deps.m_mouse.m_y = 18;  // the second row
@@ -234,11 +206,62 @@ TEST_F(ListDrawTest, RowsDrawInTheirStatesAsTheGoldenShows) {
     gui.End();
     const std::vector<uint32_t> picture = Picture();
     EXPECT_EQ(PixelAt(picture, 3, 3), 0xFF000000u);
-    tvk::test::GoldenTolerance within;
-    within.channelTolerance = 2;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), 140, 50), 140, 50,
-                                                 std::string(TVK_GOLDEN_DIR) + "/list_rows.png", within),
-              "");
+    EXPECT_EQ(CompareWithGolden(picture, 140, 50, "list_rows.png"), "");
+    gui.RemoveCurrentTexture(gui.GetCurrentTexture());
+    m_core->OnEndFrame();
+}
+
+TEST_F(ListDrawTest, DropdownHeaderRowsAndScrollBarDrawAsTheGoldenShows) {
+    ASSERT_TRUE(LoadFont());
+    test::TestHost host;
+    ComponentDependencies deps = DrawDependencies(host);
+    const auto make = [&](int32_t firstId, int32_t width) {
+        auto list = make_shared<List>(&host);
+        list->SetCurrentWidth(width);
+        list->SetCurrentHeight(18);
+        list->SetEntryHeight(12);
+        list->SetDropdownNumEntries(3);
+        list->GetTextData().SetTextFontID(int32_t(kSheetGroup));
+        for (int32_t id = 0; id < 6; ++id) list->AddEntry("Row " + std::to_string(id), id);
+        list->GetScrollBar().SetSize(8);
+        list->GetScrollBar().SetButtonSize(6);
+        // Header and button bands: normal, mouse over, pressed, disabled.
+        GiveDropdownSprites(firstId, list->GetHeaderSprite(), {0x304830FFu, 0x406040FFu, 0x507850FFu, 0x303030FFu},
+                            list->GetButtonSprite(), {0x80C080FFu, 0xA0E0A0FFu, 0xC0FFC0FFu, 0x606060FFu},
+                            list->GetBodySprite(), 0x203020FFu, list->GetScrollBar());
+        return list;
+    };
+    // Open, scrolled one row down, the pointer over its second shown row;
+    // the dropped list resets the clip to the viewport, so it is pictured
+    // inside the fixture's 96 x 64 window.
+    auto open = make(1, 88);
+    open->SetEntrySelected(2, true, false);
+    open->MainLogic(deps, 4, 4, true, true, true, false);
+    ASSERT_TRUE(open->IsDropdownOpen());
+    // Closed and disabled: its header in the disabled band, the selected label.
+    auto closed = make(11, 110);
+    closed->SetEntrySelected(4, true, false);
+    closed->SetEnabled(false);
+    graphics::GUIManager& gui = m_core->GetGUIManager();
+    m_core->BeginFrame();
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, 230, 66);
+    gui.Begin(PictureState(math::Vector4T<float>(0, 0, 0, 1.0f), 230, 66));
+    closed->MainDraw(deps, 110, 4, 0.02f);
+    open->MainDraw(deps, 4, 4, 0.2f);  // places the dropped list: its rows from y 24
+    EXPECT_EQ(open->GetDropdownY(), 24);
+    EXPECT_EQ(open->ScrollList(12), 12);
+    deps.m_mouse.m_x = 20;
+    deps.m_mouse.m_y = 24 + 18;  // the second shown row: Row 2
+    open->LogicFocus(deps, true);
+    EXPECT_EQ(open->GetHoveredEntryIndex(), 2);
+    open->DrawFocus(deps);
+    gui.End();
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 2, 2), 0xFF000000u);
+    EXPECT_EQ(PixelAt(picture, 60, 6), 0xFF507850u);   // the open header, pressed
+    EXPECT_EQ(PixelAt(picture, 190, 6), 0xFF303030u);  // the closed one, disabled
+    EXPECT_EQ(PixelAt(picture, 60, 28), 0xFF203020u);  // the body behind the first shown row
+    EXPECT_EQ(CompareWithGolden(picture, 230, 66, "list_dropdown.png"), "");
     gui.RemoveCurrentTexture(gui.GetCurrentTexture());
     m_core->OnEndFrame();
 }

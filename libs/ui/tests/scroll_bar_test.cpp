@@ -11,6 +11,7 @@
 #include "golden_image.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "ui/tests/band_sprites.h"
 
 namespace tvk::ui {
 namespace {
@@ -134,19 +135,9 @@ protected:
         m_references.clear();
         MW7CoreFixture::TearDown();
     }
-    // Four stacked bands of the given colours (one band for the background).
     void Give(SpriteData& sprite, int32_t id, std::vector<uint32_t> bands) {
-        std::vector<uint8_t> pixels;
-        const int32_t side = 8, band = side;
-        for (uint32_t rgba : bands)
-            for (int32_t i = 0; i < side * band; ++i)
-                pixels.insert(pixels.end(), {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)});
-        const int32_t margins[4] = {0, 0, 0, 0};
-        auto reference = m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
-            pixels.data(), side, band * int32_t(bands.size()), 1, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
+        auto reference = test::GiveBandSprite(*m_core, sprite, id, bands);
         ASSERT_TRUE(reference && reference->IsReady());
-        sprite.SetSpriteID(id);
-        sprite.SetSpriteAtlasReference(reference->GetSpriteHash(), reference);
         m_references.push_back(reference);
     }
     std::vector<shared_ptr<graphics::SpriteAtlasReference>> m_references;

@@ -334,7 +334,8 @@ TEST_F(FontDrawingTest, ARunSliceIsDrawnWhereTheRunLaidItOutHiddenCharactersAsSt
     run.Set("ab\ncd", 5);
     run.SetContentVisibility(TextContentVisibility::HIDDEN);
     const TextRunSlice slice = run;
-    // A sprite font's characters hang max descent - max ascent from y.
+    // The first line's base line is max ascent (8) below y, the sprite
+    // font's cell one vertical spacing (10) above that.
     const std::pair<int, int> end = m_helpers.DrawTextRunSlice(slice, 100, 50, m_properties, -1);
     std::vector<Drawn> glyphs = m_target.Glyphs();
     ASSERT_EQ(glyphs.size(), 4u);  // nothing for the newline
@@ -342,7 +343,7 @@ TEST_F(FontDrawingTest, ARunSliceIsDrawnWhereTheRunLaidItOutHiddenCharactersAsSt
         const TextRunCharacter& c = run.GetCharacter(i < 2 ? i : i + 1);
         EXPECT_EQ(CodeOf(glyphs[i]), '*') << i;
         EXPECT_EQ(glyphs[i].x, 100 + c.x) << i;
-        EXPECT_EQ(glyphs[i].y, 50 + 3 - 8 + c.y) << i;
+        EXPECT_EQ(glyphs[i].y, 50 + 8 - 10 + c.y) << i;
         EXPECT_EQ(glyphs[i].colour, 0xFFFFFFFFu);
     }
     EXPECT_EQ(run.GetCharacter(3).y, 10);
@@ -353,6 +354,25 @@ TEST_F(FontDrawingTest, ARunSliceIsDrawnWhereTheRunLaidItOutHiddenCharactersAsSt
     m_target.drawn.clear();
     EXPECT_EQ(m_helpers.DrawTextRunSlice(slice, 100, 50, m_properties, 5), std::make_pair(0, 10));
     EXPECT_EQ(m_target.Glyphs().size(), 2u);
+}
+
+TEST_F(FontDrawingTest, ARunSliceSitsWhereATopAlignedBlockAtTheSameYDrawsItsText) {
+    // An editor draws its run at its text box's top; the glyphs must land
+    // where a label drawn in that box would, not above the box.
+    TextRun run(m_font.GetFontMetricsShared());
+    run.Set("ab", 2);
+    m_helpers.DrawTextRunSlice(run, 10, 40, m_properties, -1);
+    const std::vector<Drawn> fromRun = m_target.Glyphs();
+    m_target.drawn.clear();
+    m_helpers.DrawStringMultiline("ab", 10, 40, 100, 11, nullptr, m_properties);
+    const std::vector<Drawn> fromBlock = m_target.Glyphs();
+    ASSERT_EQ(fromRun.size(), 2u);
+    ASSERT_EQ(fromBlock.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fromRun[i].x, fromBlock[i].x) << i;
+        EXPECT_EQ(fromRun[i].y, fromBlock[i].y) << i;
+    }
+    EXPECT_GE(fromRun[0].y, 40);  // inside the box: 40 + 8 - 10 + bearing 3
 }
 
 TEST_F(FontDrawingTest, AVisibleRunSliceDrawsItsGlyphsWithTheirShadowsAndNoTabs) {
