@@ -26,7 +26,7 @@
 #include "quellclient/script/script_runner.h"
 #include "quellclient/testsupport/recording_message_sink.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/shared/client_prot.h"

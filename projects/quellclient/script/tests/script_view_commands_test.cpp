@@ -16,7 +16,7 @@
 #include "client_home.h"
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/time/date_tools.h"
-#include "hal/render/tests/render_test_fixture.h"
+#include "hal/render/device/tests/render_test_fixture.h"
 #include "log_capture.h"
 #include "png_read.h"
 #include "quellclient/camera/camera_state.h"
