@@ -271,6 +271,45 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
     EXPECT_EQ(At(picture, ThreeQuads::Centre(2), 0.0f), kGreen);
 }
 
+// The vertex alpha a model's geometry writes: whole once the model is shown
+// (its fade 0, or transitions off, when the fade the shader gets is 0),
+// scaled by 1 + fade while it fades in, nothing at the start (-1).
+TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
+    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
+        v.colour[0] = 0;
+        v.colour[1] = 255;
+        v.colour[2] = 0;
+        v.colour[3] = 204;
+    }
+    Model model;
+    model.AddBatch(m_batch);
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+                                        SHADER_TYPE_MODEL_GEOMETRY,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    EffectManager& effects = m_core->GetEffectManager();
+    struct Case {
+        bool transitions;
+        float fade;
+        double alpha;
+    } const cases[] = {
+        {false, -1.0f, 204}, {false, 0.0f, 204}, {true, 0.0f, 204}, {true, -0.5f, 102}, {true, -1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        effects.EnableEffect(TRANSITIONS, c.transitions);
+        model.SetCurrentFade(c.fade);
+        GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+        element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
+                       effects);
+        const uint32_t pixel = At(Picture(), ThreeQuads::Centre(1), 0.0f);
+        EXPECT_NEAR(double(pixel >> 24), c.alpha, 2.0)
+            << std::hex << pixel << std::dec << " transitions " << c.transitions << " fade " << c.fade;
+    }
+    effects.EnableEffect(TRANSITIONS, false);
+}
+
 // The tint mixes the vertex colour towards colour x tint by the tint's
 // alpha; an instance tint of alpha 0 says "none" and the model's own tint
 // is used instead.
