@@ -43,8 +43,11 @@ public:
 
     T* allocate(size_t n) {
         if (!IsNode(n)) return std::allocator<T>().allocate(n);
-        // The allocator takes the heap itself when its store is used up.
-        const SimpleAllocator::AllocatedBlock block = GetThreadWeldAllocator(LIST, BLOCK).Allocate(sizeof(T));
+        SimpleAllocator& list = GetThreadWeldAllocator(LIST, BLOCK);
+        // A freed block first; the full path scans the store and, once the
+        // store is used up, takes the heap itself.
+        if (void* p = list.AllocateOwned()) return static_cast<T*>(p);
+        const SimpleAllocator::AllocatedBlock block = list.Allocate(sizeof(T));
         if (block.m_state == SimpleAllocator::BLOCK_NONE) return std::allocator<T>().allocate(n);
         return static_cast<T*>(block.m_address);
     }
@@ -53,7 +56,8 @@ public:
             std::allocator<T>().deallocate(p, n);
             return;
         }
-        GetThreadWeldAllocator(LIST, BLOCK).DeAllocate(p);
+        SimpleAllocator& list = GetThreadWeldAllocator(LIST, BLOCK);
+        if (!list.DeAllocateOwned(p)) list.DeAllocate(p);
     }
 
     template <class U>
