@@ -12,8 +12,10 @@ namespace tvk::graphics {
 namespace {
 const math::Vector3T<float>& PositionOf(const math::Vector3T<float>& p) { return p; }
 math::Vector3T<float> PositionOf(const GeometryBatchVertexPos& p) { return {p.x, p.y, p.z}; }
+math::Vector3T<float> PositionOf(const GeometryBatchVertexPosLP& p) { return p.GetPosition(); }
 unsigned BoneByteOf(const math::Vector3T<float>&) { return 0; }
 unsigned BoneByteOf(const GeometryBatchVertexPos& p) { return p.boneSlot; }
+unsigned BoneByteOf(const GeometryBatchVertexPosLP& p) { return p.boneSlot; }
 
 bool IsValid(const math::Vector2T<float>& p) { return p.x != PickingHelper::INVALID_POSITION; }
 }  // namespace
@@ -59,13 +61,13 @@ void PickingHelper::ProcessBoneTransforms(const VertexAnimation& animation) {
     m_boneCount = bones.size();
 }
 
-template <class Position>
-math::Rect<float> PickingHelper::Project(const std::vector<Position>& positions,
+template <class Positions>
+math::Rect<float> PickingHelper::Project(const Positions& positions, float positionScale,
                                          const std::vector<GeometryBatchVertexSkin>& skins,
                                          const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                          const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
                                          bool skinned, bool rectangleOnly) {
-    const size_t count = std::min(vertexEnd, positions.size());
+    const size_t count = std::min<size_t>(vertexEnd, size_t(positions.size()));
     // Vertices behind the camera keep the marker.
     m_screenPositions.assign(count, math::Vector2T<float>(INVALID_POSITION, INVALID_POSITION));
     if (m_debugDraw && !rectangleOnly) m_worldPositions.assign(count, math::Vector3T<float>());
@@ -86,7 +88,7 @@ math::Rect<float> PickingHelper::Project(const std::vector<Position>& positions,
     const float halfHeight = m_viewport.height * 0.5f;
     for (size_t v = vertexStart; v < count; ++v) {
         if (needed[v] == 0) continue;
-        const math::Vector3T<float> p = PositionOf(positions[v]);
+        const math::Vector3T<float> p = PositionOf(positions[v]) * positionScale;
         const math::Matrix44T<float>* m = &m_modelViewProjection;
         const math::Matrix44T<float>* world = &m_world;
         if (boned) {
@@ -122,7 +124,15 @@ math::Rect<float> PickingHelper::ProcessVertices(const std::vector<GeometryBatch
                                                  const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                                  const std::vector<uint16_t>& indices, size_t vertexStart,
                                                  size_t vertexEnd, bool skinned, bool rectangleOnly) {
-    return Project(positions, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
+    return Project(positions, 1.0f, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
+}
+
+math::Rect<float> PickingHelper::ProcessVertices(const Array<GeometryBatchVertexPosLP>& positions, float positionScale,
+                                                 const std::vector<GeometryBatchVertexSkin>& skins,
+                                                 const std::vector<std::pair<unsigned, unsigned>>& ranges,
+                                                 const std::vector<uint16_t>& indices, size_t vertexStart,
+                                                 size_t vertexEnd, bool skinned, bool rectangleOnly) {
+    return Project(positions, positionScale, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
 }
 
 math::Rect<float> PickingHelper::ProcessVertices(const std::vector<math::Vector3T<float>>& positions,
@@ -130,7 +140,7 @@ math::Rect<float> PickingHelper::ProcessVertices(const std::vector<math::Vector3
                                                  const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                                  const std::vector<uint16_t>& indices, size_t vertexStart,
                                                  size_t vertexEnd, bool skinned, bool rectangleOnly) {
-    return Project(positions, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
+    return Project(positions, 1.0f, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
 }
 
 bool PickingHelper::SourceModelRanges(const GeometryBatchInstance& instance, int sourceModel, size_t& vertexStart,
@@ -203,9 +213,14 @@ bool PickingHelper::PickTest(const math::Matrix44T<float>& world, const std::vec
         } else if (!SourceModelRanges(*instance, sourceModel, vertexStart, vertexEnd)) {
             continue;
         }
+        // An uploaded batch keeps only the device's 16-bit positions.
         const math::Rect<float> rect =
-            ProcessVertices(batch.GetVertexDataBufferPos(), batch.GetVertexDataBufferSkin(), m_ranges, indices,
-                            vertexStart, vertexEnd, skinned, rectangleOnly);
+            batch.GetVertexDataBufferPos().empty() && batch.GetVertexDataBufferPosLP().size() != 0
+                ? ProcessVertices(batch.GetVertexDataBufferPosLP(), batch.GetVertexScale(),
+                                  batch.GetVertexDataBufferSkin(), m_ranges, indices, vertexStart, vertexEnd, skinned,
+                                  rectangleOnly)
+                : ProcessVertices(batch.GetVertexDataBufferPos(), batch.GetVertexDataBufferSkin(), m_ranges, indices,
+                                  vertexStart, vertexEnd, skinned, rectangleOnly);
         if (!RectangleTouched(rect)) {
             if (m_debugDraw && rectangleOnly) DebugRect(rect, DEBUG_RECT_MISS);
             continue;

@@ -62,6 +62,13 @@ public:
                                       const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                       const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
                                       bool skinned, bool rectangleOnly);
+    // The device's 16-bit positions of an uploaded batch, in units of its
+    // vertex scale.
+    math::Rect<float> ProcessVertices(const Array<GeometryBatchVertexPosLP>& positions, float positionScale,
+                                      const std::vector<GeometryBatchVertexSkin>& skins,
+                                      const std::vector<std::pair<unsigned, unsigned>>& ranges,
+                                      const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
+                                      bool skinned, bool rectangleOnly);
     math::Rect<float> ProcessVertices(const std::vector<math::Vector3T<float>>& positions,
                                       const std::vector<GeometryBatchVertexSkin>& skins,
                                       const std::vector<std::pair<unsigned, unsigned>>& ranges,
@@ -85,8 +92,8 @@ public:
 private:
     // What both tests start from: the camera, the viewport, no model yet.
     void ResetView(const math::Matrix44T<float>& viewProjection, const math::Rect<float>& viewport, bool debugDraw);
-    template <class Position>
-    math::Rect<float> Project(const std::vector<Position>& positions,
+    template <class Positions>
+    math::Rect<float> Project(const Positions& positions, float positionScale,
                               const std::vector<GeometryBatchVertexSkin>& skins,
                               const std::vector<std::pair<unsigned, unsigned>>& ranges,
                               const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
