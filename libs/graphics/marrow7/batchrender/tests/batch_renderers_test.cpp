@@ -86,6 +86,15 @@ protected:
                                               quads.indices.size(), quads.indices.data(), {1.0f, 1.0f, 1.0f}, 0));
         m_batch->UpdateAABB();
     }
+    // Every vertex of the batch in one colour.
+    static void Paint(GeometryBatch& batch, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        for (GeometryBatchVertex& v : batch.GetVertexDataBuffer()) {
+            v.colour[0] = r;
+            v.colour[1] = g;
+            v.colour[2] = b;
+            v.colour[3] = a;
+        }
+    }
     // The GPU copy, made once the CPU data is final.
     static void Upload(GeometryBatch& batch) {
         if (batch.RenderingResourcesCreated()) return;
@@ -247,12 +256,7 @@ TEST_F(BatchRenderers, AlphaThresholdsFollowThePassAndTheOverride) {
 }
 
 TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
-    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
-        v.colour[0] = 0;
-        v.colour[1] = 255;
-        v.colour[2] = 0;
-        v.colour[3] = 255;
-    }
+    Paint(*m_batch, 0, 255, 0, 255);
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
@@ -323,12 +327,7 @@ TEST_F(BatchRenderers, AnAnimatedBatchIsPickedWhereTheDeviceDrawsItsBones) {
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
     GeometryBatch& batch = *instance.GetBatch();
     ASSERT_TRUE(batch.HasBones());
-    for (GeometryBatchVertex& vertex : batch.GetVertexDataBuffer()) {
-        vertex.colour[0] = 0;
-        vertex.colour[1] = 255;
-        vertex.colour[2] = 0;
-        vertex.colour[3] = 255;
-    }
+    Paint(batch, 0, 255, 0, 255);
     batch.UpdateAABB();
     ASSERT_NO_FATAL_FAILURE(Upload(batch));
     // Row vectors: p x bone. Bone 5: (x, y) -> (-y, x) about the quad's
@@ -391,12 +390,7 @@ TEST_F(BatchRenderers, AnAnimatedBatchIsPickedWhereTheDeviceDrawsItsBones) {
 // (its fade 0, or transitions off, when the fade the shader gets is 0),
 // scaled by 1 + fade while it fades in, nothing at the start (-1).
 TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
-    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
-        v.colour[0] = 0;
-        v.colour[1] = 255;
-        v.colour[2] = 0;
-        v.colour[3] = 204;
-    }
+    Paint(*m_batch, 0, 255, 0, 204);
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
@@ -430,12 +424,7 @@ TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
 // alpha; an instance tint of alpha 0 says "none" and the model's own tint
 // is used instead.
 TEST_F(BatchRenderers, AnInstanceTintWithoutAlphaFallsBackToTheModelsTint) {
-    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
-        v.colour[0] = 0;
-        v.colour[1] = 255;
-        v.colour[2] = 0;
-        v.colour[3] = 255;
-    }
+    Paint(*m_batch, 0, 255, 0, 255);
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
