@@ -19,6 +19,8 @@
 #include "bytepacking/packet_view.h"
 #include "cachegen/vfx_encoder.h"
 #include "golden_image.h"
+#include "graphics/marrow7/particles/modules/particle_module.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/model/particles/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
@@ -155,6 +157,44 @@ TEST(ModularParticleDrawable, CastsShadowsWhenTheTemplateDrawsInTheSunsPass) {
         EXPECT_EQ(system->GetDrawable().CastsShadow(), c.shadow) << c.emitters.size();
         EXPECT_EQ(system->GetDrawable().GetRenderFlags() & ~1u, ModularParticleSystemDrawable::DRAWABLE_VALUE);
     }
+}
+
+// The debug view: the bounds in white with the world box switch, then the
+// modules of each shown emitter, placed by the attachment.
+TEST(ModularParticleDrawable, DebugDrawingShowsBoundsAndTheShownEmittersModules) {
+    using Collector = DebugPrimitiveCollectorBasic;
+    VfxTemplate effect;
+    for (int i = 0; i < 2; ++i) {
+        VfxEmitter emitter;
+        emitter.lifetime = 100.0f;
+        emitter.modules.push_back(cachegen::VfxModule{4, {cachegen::VfxConstant(float(i), 0, 0), cachegen::VfxConstant(1.0f)}});
+        effect.emitters.push_back(emitter);
+    }
+    shared_ptr<ModularParticleSystem> system = Playing(Decode(effect), Vec3(10.0f, 0.0f, 0.0f));
+    AddParticle(system->GetEmitters()[0], Vec3(10.0f, 0.0f, 5.0f));
+    system->Update(0.0f);
+    Collector::Config config;
+    Collector* collector = Collector::CreateCollector("", config);
+    particlemodules::Module::m_debugRender[size_t(particlemodules::ModuleType::ATTRACTOR)] = true;
+    Particle::m_showWorldAABB = true;
+    DrawableElementPtr element(ParticleSystem_DE::Create(&system->GetDrawable(), math::OBB(), 0.0f, 0u, false, false));
+    system->GetDrawable().RenderDebug(RenderPassType::FORWARD_LIGHTING, *element);
+    ASSERT_EQ(collector->GetAABBs().size(), 1u);
+    EXPECT_EQ(collector->GetAABBs()[0].m_Data.m_Colour, 0xFFFFFFFFu);
+    ASSERT_EQ(collector->GetEllipsoids().size(), 2u);
+    EXPECT_EQ(collector->GetEllipsoids()[0].m_Centre, Vec3(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(collector->GetEllipsoids()[1].m_Centre, Vec3(11.0f, 0.0f, 0.0f));
+    // Only the second emitter shown; no box without the switch.
+    collector->Clear();
+    Particle::m_showWorldAABB = false;
+    ParticleSystemRenderer::m_onlyShowModularEmitterIndex = 1;
+    system->GetDrawable().RenderDebug(RenderPassType::FORWARD_LIGHTING, *element);
+    ParticleSystemRenderer::m_onlyShowModularEmitterIndex = -1;
+    particlemodules::Module::m_debugRender[size_t(particlemodules::ModuleType::ATTRACTOR)] = false;
+    EXPECT_TRUE(collector->GetAABBs().empty());
+    ASSERT_EQ(collector->GetEllipsoids().size(), 1u);
+    EXPECT_EQ(collector->GetEllipsoids()[0].m_Centre, Vec3(11.0f, 0.0f, 0.0f));
+    Collector::DestroyCollector("");
 }
 
 TEST(DetachedParticleSystems, KeepsSystemsWithParticlesUntilTheyAreDone) {
@@ -384,6 +424,28 @@ TEST_F(ModularParticleDrawTest, AModularEffectAndAClassicSystemDrawnTogether) {
     const std::string failure = test::CompareWithGoldenWithin(
         m_pixels, SIDE, SIDE, std::string(TVK_GOLDEN_DIR) + "/modular_and_classic_particles.png", tolerance);
     EXPECT_TRUE(failure.empty()) << failure;
+}
+
+// Sorted and unsorted emitters of one kind share a batch; a distortion
+// emitter is drawn by its own element in a batch of its own mode.
+TEST_F(ModularParticleDrawTest, RenderModesDecideWhichEmittersBatchTogether) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(DISTORTION_PARTICLES, true);
+    shared_ptr<ModularParticleSystem> system = Playing(Kinds({{0, 0}, {1, 0}, {2, 0}}));
+    for (ModularParticleEmitter& emitter : system->GetEmitters()) {
+        for (int i = 0; i < 3; ++i) AddParticle(emitter, Vec3(float(i), 0.0f, 10.0f), 0.5f);
+    }
+    system->Update(0.0f);
+    const math::Vector4T<float> blue(0.0f, 0.0f, 1.0f, 1.0f);
+    DrawDrawablesWhenReady({&system->GetDrawable()}, blue, ParticleMaterial::DISTORTION);
+    DrawDrawablesWhenReady({&system->GetDrawable()}, blue, ParticleMaterial::MW5);
+    EXPECT_EQ(Forward().m_modularDrawn, 9u);
+    EXPECT_EQ(Metrics().m_numBatches, 2u);
+    effects.DisableEffect(DISTORTION_PARTICLES);
+    // Without the effect the distortion emitter is not drawn at all.
+    DrawDrawablesWhenReady({&system->GetDrawable()}, blue, ParticleMaterial::MW5);
+    EXPECT_EQ(Forward().m_modularDrawn, 6u);
+    EXPECT_EQ(Metrics().m_numBatches, 1u);
 }
 
 // A modular store has no bound of its own: 20000 particles of one emitter
