@@ -2,6 +2,7 @@
 // that is one of the service's words or an address under the exchange key.
 // Parsing stays within the bytes given, a body of fewer than 8 bytes is no
 // challenge, and only an https address on the configured domains passes.
+#include "fuzz_registry.h"
 #include <cctype>
 #include <cstdint>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "quellclient/login/account_appeal_login.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(account_appeal_reply) {
     using tvk::quellmark::AccountAppealLogin;
     tvk::fuzz::FuzzInput input(data, size);
     tvk::quellmark::javapal::RadiZeved::SetTrustedDomains("quellmark.example", "");

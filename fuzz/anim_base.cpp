@@ -2,6 +2,7 @@
 // over: transform types, their labels and an optional skeleton. A record that
 // does not hold together leaves no transforms; a kept skeleton has parents
 // that end at a root.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -9,7 +10,7 @@
 
 using namespace tvk::quellmark::graphics::animation;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(anim_base) {
     tvk::quellmark::GamePacket packet(data, size);
     AnimBase base(1, packet);
     FUZZ_CHECK(base.GetNumT() >= 0 && base.GetNumT() <= 255);

@@ -2,6 +2,7 @@
 // hands it over, against a base of every transform type, then applied to a
 // small labelled model. A damaged frame is empty; a decoded one names only
 // transforms of its base.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "cachegen/anim_encoder.h"
@@ -12,7 +13,7 @@
 
 using namespace tvk::quellmark::dash3d;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(anim_frame) {
     static const tvk::shared_ptr<AnimBase> base = [] {
         Pix3D::InitTables();
         tvk::cachegen::AnimBaseRecord r;

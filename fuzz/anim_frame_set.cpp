@@ -2,6 +2,7 @@
 // frame files and up to four base groups, each a block of the input, stored
 // as the classic store holds them. Loading either gives a set whose frames
 // each stay within their base, or nothing.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 using tvk::quellmark::graphics::test::NamedGroup;
 using tvk::quellmark::graphics::test::SpriteArchive;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(anim_frame_set) {
     static const bool tables = (tvk::quellmark::dash3d::Pix3D::InitTables(), true);
     (void)tables;
     tvk::fuzz::FuzzInput in(data, size);

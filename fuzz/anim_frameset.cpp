@@ -5,12 +5,13 @@
 // input can leave a skeleton out. Loading ends in one call when every named
 // skeleton is there; the frames sit at their file ids, each on the skeleton
 // it names.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <map>
 #include <set>
 
 #include "animation_archives.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "fuzz_input.h"
 #include "graphics/marrow5/anim_frameset.h"
 
@@ -24,7 +25,7 @@ uint32_t SkeletonOf(const tvk::cachegen::Bytes& frame) { return uint32_t(frame[1
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(anim_frameset) {
     static tvk::fuzz::AnimationArchives archives;
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t count = 1 + input.Choice(6);

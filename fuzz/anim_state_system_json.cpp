@@ -2,6 +2,7 @@
 // description or nothing, shows its debug text, and its transitions, which
 // the form gives no condition, never fire, also in the runtime state system
 // made from it.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,7 @@ void CheckTransitions(const AnimationStateMachineDescriptor& machine) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(anim_state_system_json) {
     const char* text = reinterpret_cast<const char*>(data);
     Json::Value value;
     std::string errors;

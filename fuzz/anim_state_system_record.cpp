@@ -3,6 +3,7 @@
 // condition is made over its variable and asked once, and the runtime state
 // system made from it ticks and samples frames while none of its animations
 // could be built.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -37,7 +38,7 @@ void AskConditions(const AnimationStateMachineDescriptor& machine, VariableList&
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(anim_state_system_record) {
     tvk::Packet packet(data, size);
     AnimationStateSystemDescriptor::Kind kind;
     const tvk::shared_ptr<AnimationStateMachineProvider> description =

@@ -1,12 +1,13 @@
 // A billboard record. Whatever the bytes, decoding stops inside them, and a
 // record it calls valid has both blend modes and sizes of at least 1.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
 #include "fuzz_input.h"
 #include "graphics/marrow7/billboards/billboard_raw.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(billboard_record) {
     tvk::PacketView view(data, size);
     tvk::graphics::BillboardRaw raw;
     raw.Decode(view);

@@ -1,6 +1,7 @@
 // The cache locator file's bytes: any input either decodes to a version 1
 // to 3 file (a path, and an old path only with the state flag 1) or fails
 // soft, and what decoded writes back and decodes the same.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@
 
 using tvk::quellmark::javapal::DirectoryLocator;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cache_locator_file) {
     tvk::Packet packet(data, size);
     std::string path;
     std::string old;

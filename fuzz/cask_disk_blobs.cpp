@@ -2,6 +2,7 @@
 // first byte is the harness's: bit 0 the server-compressed format, bits 1 and
 // 2 the group's file count minus one. Whatever the bytes, a blob either
 // unpacks or is refused; a ZLB blob unpacks to exactly its stated length.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <cstring>
 
@@ -9,7 +10,7 @@
 #include "cask/store/cask_disk_cache.h"
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cask_disk_blobs) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t harness = input.Byte();
     tvk::cachegen::CaskIndexLayout layout;

@@ -1,6 +1,7 @@
 // The newer store's archive index as a server or disk cache hands it over.
 // Whatever the bytes, the index is either refused or answers every query
 // within its tables.
+#include "fuzz_registry.h"
 #include "cask/store/cask_index.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cask_index) {
     tvk::Packet packet(data, size);
     const tvk::CaskIndex index(0, {}, packet);
     if (!index.IsValid()) {

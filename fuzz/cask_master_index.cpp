@@ -1,6 +1,7 @@
 // The master index as the asset server sends it: read without a key, and with
 // the fixture key's public half when the input asks for it. A master index
 // that fails its checks is refused, never trusted.
+#include "fuzz_registry.h"
 #include "cask/store/cask_master_index.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ const uint8_t kModulus[] = {
 const uint8_t kExponent[] = {0x01, 0x00, 0x01};
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cask_master_index) {
     if (size == 0) return 0;
     // The first byte picks the keyed or unkeyed form; the rest is the data.
     const bool keyed = (data[0] & 1) != 0;

@@ -4,6 +4,7 @@
 // the high four bits how many bytes each read may take at most (0: all).
 // Whatever the bytes, every reply handed out has its container header, its
 // stated length and its footer, and a protocol error ends the connection.
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,7 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cask_net_replies) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t harness = input.Byte();
     const uint32_t requests = harness & 0x0F;

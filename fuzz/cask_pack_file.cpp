@@ -2,12 +2,13 @@
 // bit 0 reads the index alone, bits 1 to 3 pick the archive's encode type.
 // Whatever the bytes, the loader either refuses them or serves every listed
 // group within its bytes.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "cask/store/cask_local_mode_loader.h"
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cask_pack_file) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t harness = input.Byte();
     const tvk::EncodeType* types[] = {&tvk::EncodeType::NONE, &tvk::EncodeType::DXT, &tvk::EncodeType::PNG_MIPPED,

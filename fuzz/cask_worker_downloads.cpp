@@ -4,13 +4,14 @@
 // bits 6 and 7 the file count minus one. The CRC expected is the input's own,
 // so the unpacking is reached. Whatever the bytes, a success hands out a disk
 // copy (and an unpacked group when urgent) and a failure names its code.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "cask/store/cask_net_worker_thread.h"
 #include "fuzz_input.h"
 #include "tvl/string/crc32.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cask_worker_downloads) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t harness = input.Byte();
     const std::string_view rest = input.Rest();

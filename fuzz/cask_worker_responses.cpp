@@ -2,13 +2,14 @@
 // and bytes come from the asset server: a run of responses (each a 16-bit
 // length and that many bytes) is delivered in turn, then the provider's
 // queries run. Nothing read may pass the response or stop the program.
+#include "fuzz_registry.h"
 #include "cask/store/cask_resource_provider.h"
 
 #include <cstdint>
 
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cask_worker_responses) {
     tvk::fuzz::FuzzInput input(data, size);
     tvk::CaskArchiveSetSettings set;
     auto* archive = new tvk::CaskArchiveSettings(2, &tvk::Priority::HIGHEST, 1, false, &tvk::EncodeType::NONE, false,

@@ -1,6 +1,7 @@
 // The chat-text code on an asset's length table and a server's packed text.
 // The input is a table (a length byte, then up to 255 code lengths) and a
 // packed chat text. Neither decoding nor packing goes outside its packet.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -8,7 +9,7 @@
 #include "fuzz_input.h"
 #include "game/shared/chat/word_pack.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(chat_text) {
     tvk::fuzz::FuzzInput input(data, size);
     const std::string_view table = input.Block(255);
     const std::string_view message = input.Rest();

@@ -5,6 +5,7 @@
 // all, with the channel as it was, when it is refused). What decoded encodes
 // back stably from the second round on, and a channel's version-3 record is
 // as long as GetEncodeLength says.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,7 +58,7 @@ void RoundTrip(const ClanChannel& channel) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(clan_channel_update) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t choice = input.Byte();
     const std::string_view rest = input.Rest();

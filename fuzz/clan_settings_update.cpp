@@ -3,6 +3,7 @@
 // record of its own state without leaving the record's lists, encoding what
 // was decoded is stable from the second round on, and a decoded record
 // encodes to the length it states.
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -76,7 +77,7 @@ void Record(std::string_view bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(clan_settings_update) {
     tvk::fuzz::FuzzInput input(data, size);
     if (input.Choice(2) == 0)
         Update(input.Rest());

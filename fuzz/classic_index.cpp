@@ -2,6 +2,7 @@
 // a disk cache hands it over: formats 5 to 7, with or without name hashes.
 // A refused index leaves the archive without groups; a read one answers every
 // question about its groups and their files within the tables it built.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 using tvk::quellmark::torvik3::test::MemoryLoader;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(classic_index) {
     MemoryLoader loader;
     auto& cask = loader.Open(3);
     if (!cask.LoadIndex(tvk::quellmark::GamePacket(data, size))) {

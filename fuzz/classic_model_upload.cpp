@@ -6,6 +6,7 @@
 // priorities outside 0 to 11, depths past the buckets, vertex indices past
 // the vertices, texture-space indices past the triangles), the drawing
 // stays inside the scratch arrays and the buffer and writes what it says.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +19,7 @@
 
 using namespace tvk::quellmark::dash3d;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(classic_model_upload) {
     static const bool tables = (Pix3D::InitTables(), ModelUnlitImpl::Init(), true);
     (void)tables;
     static auto* state = new tvk::RenderState();

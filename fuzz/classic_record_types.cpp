@@ -3,6 +3,7 @@
 // byte picks the type, the rest is the record. Decoding stops at opcode 0 or
 // at the end of the bytes, and the fields stay within what their opcodes
 // can carry.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -43,7 +44,7 @@ void Npc(tvk::fuzz::FuzzInput& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(classic_record_types) {
     tvk::fuzz::FuzzInput in(data, size);
     switch (in.Choice(7)) {
         case 0: Npc(in); break;

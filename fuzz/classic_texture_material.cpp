@@ -1,6 +1,7 @@
 // A classic texture definition turned into the engine's material record on
 // the classic path. Whatever the bytes, the definition is refused or the
 // record has its fixed size and decodes as an older-layout material.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
@@ -8,7 +9,7 @@
 #include "graphics/marrow7/materials/material_raw.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_material_raw_provider.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(classic_texture_material) {
     tvk::Packet record;
     if (!tvk::quellmark::heptar::QuellRenderCore_MaterialRawProvider::EncodeMaterial(record,
                                                                                   tvk::PacketView(data, size)))

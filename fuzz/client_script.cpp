@@ -6,6 +6,7 @@
 // dynamic-component commands act on real layers: after every run each
 // child a layer holds sits at its own sub-id, is no layer, and the lists
 // grew by no more than one entry a command.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,7 +44,7 @@ struct Fixture {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(client_script) {
     using namespace tvk::quellmark;
     static Fixture fixture;
     GamePacket packet(data, size);

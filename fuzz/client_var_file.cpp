@@ -1,12 +1,13 @@
 // A client variables file of any version: whatever fits is stored and reads
 // back through the getters; nothing is read outside the file.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "quellclient/clientvars/client_var_values.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(client_var_file) {
     tvk::quellmark::ClientVarDefinitions definitions;
     definitions.varcPersistent = {true, false, true, true};
     definitions.veccPersistent = {true, false, true};

@@ -2,6 +2,7 @@
 // type: a record is one opcode and its operand, a value is read by the
 // storage kind of the record's data type; short or unknown input gives an
 // empty record or leaves the value undefined.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -22,7 +23,7 @@ struct Tables {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(client_var_records) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
     const std::string_view record = input.Block(16);

@@ -2,6 +2,7 @@
 // filed into sections, then every section is looked up by its own name; the
 // line reader underneath is walked section by section and its current
 // section taken at every header.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "cask/config/jav_config_reader.h"
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(config_document) {
     const std::vector<uint8_t> bytes(data, data + size);
     // No URL: nothing is fetched, the bytes are handed over as a finished
     // download would be.

@@ -1,6 +1,7 @@
 // The config record base on a record's stored bytes: the opcode loop and the
 // parameter map of opcode 249 end at opcode 0 or at the end of the bytes, and
 // the map stays sorted with one value a key.
+#include "fuzz_registry.h"
 #include "game/marrow5/config/config_type.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ public:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(config_record) {
     tvk::Packet packet(data, size);
     FuzzRecord record;
     record.Decode(packet);

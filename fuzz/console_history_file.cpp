@@ -1,6 +1,7 @@
 // The console's command history file as it may be found on disk. Whatever
 // it holds, loading keeps at most the limit of entries, none of them empty;
 // saving them and loading that back gives the same entries.
+#include "fuzz_registry.h"
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include "fuzz_folder.h"
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(console_history_file) {
     using tvk::console::Console;
     const std::string& dir = tvk::fuzz::RunFolder("history");
     const tvk::Filename folder(dir.c_str());

@@ -2,6 +2,7 @@
 // (typing, moves, selections, word and line deletions), then the line as the
 // console reads it: name and arguments, variable assignment, hidden-argument
 // masking and completion. Cursor, anchor and selection never leave the text.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -117,7 +118,7 @@ void Edit(CommandLine& line, tvk::fuzz::FuzzInput& input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(console_line) {
     static tvk::console::Console console;
     tvk::fuzz::FuzzInput input(data, size);
     CommandLine line;

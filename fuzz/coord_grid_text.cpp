@@ -1,12 +1,13 @@
 // Tile coordinates from text: any text gives a coordinate or the null one,
 // and a coordinate printed and parsed again is the same coordinate.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(coord_grid_text) {
     using tvk::quellmark::vd2lib::CoordGrid;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const CoordGrid coord(text);

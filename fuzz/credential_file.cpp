@@ -1,5 +1,6 @@
 // The credential store's file as it may be found on disk. Whatever is read,
 // writing the entries again and reading that back gives the same entries.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 #include "fuzz_input.h"
 #include "hal/credentials/credential_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(credential_file) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::vector<tvk::CredentialEntry> entries = tvk::ParseCredentialFile(text);
     const std::vector<tvk::CredentialEntry> again = tvk::ParseCredentialFile(tvk::FormatCredentialFile(entries));

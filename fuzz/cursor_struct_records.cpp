@@ -1,6 +1,7 @@
 // The engine's cursor and struct records on stored bytes: the first byte
 // picks the type, the rest is one record's file. Decoding ends whatever the
 // bytes, and a struct's parameters stay sorted with one value a key.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "engine_record_decode.h"
@@ -8,7 +9,7 @@
 #include "game/marrow5/types/cursor_type.h"
 #include "game/marrow5/types/struct_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(cursor_struct_records) {
     tvk::fuzz::FuzzInput input(data, size);
     const bool cursor = input.Choice(2) == 0;
     const std::string_view rest = input.Rest();

@@ -2,6 +2,7 @@
 // byte picks which, the rest is the file. Every column's values must fit its
 // tuple width, a rejected record holds no columns, and index lookups of any
 // element stay inside the index.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -36,7 +37,7 @@ void CheckColumns(const tvk::Array<ColumnTypes>& types, const tvk::Array<ColumnV
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(db_records) {
     InitialiseTypes();
     tvk::fuzz::FuzzInput in(data, size);
     const uint32_t kind = in.Choice(3);

@@ -1,13 +1,14 @@
 // A multi-file group's chunked bytes turned into the stored layout and each
 // file cut out of it again (the first input byte picks the file count). A
 // refused layout leaves nothing; an accepted one gives every file back.
+#include "fuzz_registry.h"
 #include "cask/compression/cask_disk_file_format.h"
 
 #include <cstdint>
 
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(dechunk_group_files) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t fileCount = 2 + input.Choice(200);
     const std::string_view bytes = input.Rest();

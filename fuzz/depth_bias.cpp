@@ -1,5 +1,6 @@
 // Depth biases of a decoded model record: whatever the record holds, every
 // face ends with a bias of 0 to 12 and nothing asserts, priorities or not.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -9,7 +10,7 @@
 
 using namespace tvk::quellmark::dash3d;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(depth_bias) {
     static const bool tables = (Pix3D::InitTables(), ModelUnlitImpl::Init(), true);
     (void)tables;
     auto model = tvk::make_shared<ModelUnlitImpl>(data, size, 1);

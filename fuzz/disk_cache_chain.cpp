@@ -4,6 +4,7 @@
 // CRC asked for, the index file's bytes and then the data file's. A broken,
 // looping or foreign chain is a failed read; a read group has the size its
 // entry states.
+#include "fuzz_registry.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,7 +19,7 @@
 
 namespace torvik3 = tvk::quellmark::torvik3;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(disk_cache_chain) {
     tvk::fuzz::FuzzInput input(data, size);
     const int32_t archive = input.Byte();
     const int32_t group = input.U16();

@@ -2,6 +2,7 @@
 // its base form is never longer than the space allows and is plain 8-bit
 // text, a valid name's base has no separator at either end, and the
 // validity tests nest as they should.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -36,7 +37,7 @@ void Check(const std::string& text, NameSpace nameSpace) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(display_name) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (const NameSpace nameSpace : NameSpaceUtils::values) Check(text, nameSpace);
     Check(text, NameSpaceUtils::UNSET);

@@ -3,6 +3,7 @@
 // the input chooses, and each header says whether its container is kept.
 // Nothing fed may be written outside the container, read past what was fed,
 // or stop the program; what the parser reports must add up.
+#include "fuzz_registry.h"
 #include "quellmark/torvik3/cask/cask_response_parser.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ using tvk::quellmark::torvik3::CaskResponseMatchesRequest;
 using tvk::quellmark::torvik3::CaskResponseParser;
 using Event = CaskResponseParser::Event;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(download_responses) {
     tvk::fuzz::FuzzInput input(data, size);
     // The first byte shapes the run: the low bits how the stream is cut,
     // the high bit whether containers are dropped instead of kept.

@@ -2,6 +2,7 @@
 // archive hands it over, against a skeleton of every transform kind; a frame
 // that reads is converted into a ready vertex-transform frame and
 // interpolated with itself. A frame names only transforms of its skeleton.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "cachegen/anim_encoder.h"
@@ -11,7 +12,7 @@
 
 using namespace tvk::graphics;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(engine_anim_frame) {
     static const tvk::shared_ptr<AnimBase> base = [] {
         tvk::cachegen::SkeletonRecord r;
         r.types = {0, 1, 2, 3, 4, 5, 0, 7, 8, 9, 10, 1};

@@ -1,6 +1,7 @@
 // The engine's config records on stored bytes: the first byte picks the
 // record type, the rest is one record's file. Whatever the bytes, decoding
 // ends and the derived lookups stay in range.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "engine_record_decode.h"
@@ -65,7 +66,7 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(engine_config_records) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t what = input.Choice(25);

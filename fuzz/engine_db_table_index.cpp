@@ -1,13 +1,14 @@
 // The engine's database index files on stored bytes: whatever the bytes,
 // reading ends, and lookups of any value in any element stay inside the
 // index (an absent one gives the shared empty row list).
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "game/marrow5/types/db_table_index.h"
 #include "game/marrow5/vars/base_var_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(engine_db_table_index) {
     static const bool tables = [] {
         tvk::game::BaseVarType::Initialise();
         return true;

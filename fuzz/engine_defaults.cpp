@@ -1,13 +1,14 @@
 // The engine's defaults records from the defaults archive: the first byte
 // picks the record, the rest is its file. Whatever the bytes, decoding ends,
 // reads nothing past the file and leaves every table at its size.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "game/marrow5/defaults/game_defaults.h"
 #include "game/marrow5/defaults/skill_defaults.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(engine_defaults) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t what = input.Choice(8);
     const std::string_view rest = input.Rest();

@@ -1,13 +1,14 @@
 // A font-metrics record of the newer engine as the store hands it over:
 // read, and when it reads, every measure of every code asked for, kerning
 // pairs included. A record that does not read leaves no usable metrics.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
 #include "fuzz_input.h"
 #include "graphics/fonts/font_metrics.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(engine_font_metrics) {
     using namespace tvk::graphics;
     tvk::PacketView view(data, size);
     FontMetrics metrics;

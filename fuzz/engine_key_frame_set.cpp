@@ -2,6 +2,7 @@
 // archive hands it over, against a skeleton of two joints and every kind of
 // older transform; a set that reads is sampled at a few times into a pose,
 // label deltas and billboard transforms, and into an older frame.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "cachegen/anim_encoder.h"
@@ -13,7 +14,7 @@
 
 using namespace tvk::graphics;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(engine_key_frame_set) {
     static const tvk::shared_ptr<AnimBase> base = [] {
         tvk::cachegen::SkeletonRecord r;
         r.types = {0, 1, 2, 3, 5, 7, 8, 9, 10};

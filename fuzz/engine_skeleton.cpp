@@ -2,6 +2,7 @@
 // it over. A record that does not hold together gives a skeleton that is not
 // loaded; a loaded one keeps every index inside its arrays, and every joint
 // it maps to an origin lies in its pose.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet.h"
@@ -10,7 +11,7 @@
 
 using namespace tvk::graphics;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(engine_skeleton) {
     tvk::Packet packet(data, size);
     const AnimBase base(1, packet);
     if (!base.IsLoaded()) return 0;

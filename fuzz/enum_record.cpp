@@ -1,11 +1,12 @@
 // An enum on a record's stored bytes: decoding stops at opcode 0 or at the
 // end of the bytes, and keys can be looked up in both kinds.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/enum_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(enum_record) {
     tvk::quellmark::GamePacket packet(data, size);
     tvk::quellmark::configdecoder::EnumType e;
     e.Decode(packet);

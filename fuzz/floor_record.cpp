@@ -1,13 +1,14 @@
 // A floor underlay and a floor overlay on the same stored bytes, each with
 // its identifier: decoding stops at opcode 0 or at the end of the bytes, and
 // the converted colours stay in their ranges.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/flo_type.h"
 #include "quellmark/vd2lib/configdecoder/flu_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(floor_record) {
     using namespace tvk::quellmark;
     tvk::fuzz::FuzzInput in(data, size);
     const int id = in.U16();

@@ -3,6 +3,7 @@
 // per-row gaps that kerning reads). The input gives the sprite file's length,
 // its bytes, then the metrics. A refused pair builds no font; a built font
 // measures text, markup included, and converts to the shared font metrics.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -11,7 +12,7 @@
 
 namespace pixloader = tvk::quellmark::graphics::pixloader;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(font_metrics) {
     tvk::fuzz::FuzzInput input(data, size);
     const std::string_view spriteBytes = input.Bytes(input.U16());
     const std::string_view metricBytes = input.Rest();

@@ -3,6 +3,7 @@
 // made as a leaf or a layer of the toolkit's test kinds. Whatever the bytes,
 // every component is decoded or left out, no layer owns itself, and the
 // built tree answers its lookups.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "ui/interfaces/interface.h"
 #include "ui/tests/test_components.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(game_component) {
     using namespace tvk;
     fuzz::FuzzInput in(data, size);
     std::vector<Packet> packets;

@@ -4,6 +4,7 @@
 // buffer); the rest is what the server sends. Every read that the bytes
 // sent can fill is found available and hands over exactly those bytes, in
 // order, at the buffer's start; one they cannot fill is never available.
+#include "fuzz_registry.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ struct Listener {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(game_connection_reads) {
     using tvk::game::ServerConnection;
     static Listener listener;
     tvk::fuzz::FuzzInput input(data, size);

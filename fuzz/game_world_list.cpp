@@ -2,6 +2,7 @@
 // refused leaves the list alone; an accepted one is sorted by a switcher key
 // and by script keys taken from the input's first bytes, and each order is
 // checked to hold between neighbours.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -9,7 +10,7 @@
 
 using tvk::quellmark::GameWorld;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(game_world_list) {
     tvk::fuzz::FuzzInput input(data, size);
     const int32_t key = int32_t(input.Choice(4));
     const int32_t dir = int32_t(input.Choice(2));

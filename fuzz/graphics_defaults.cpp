@@ -1,11 +1,12 @@
 // The graphics defaults record from the defaults archive: opcodes with their
 // values; whatever the bytes, every group id stays -1 or a value read whole.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellclient/loading/graphics_defaults.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(graphics_defaults) {
     tvk::quellmark::defaults::GraphicsDefaults defaults;
     const bool closed = defaults.Decode(data, size);
     FUZZ_CHECK(defaults.GetGroup(0) == -1 && defaults.GetGroup(12) == -1);

@@ -1,13 +1,14 @@
 // The chunk table of an unpacked multi-file group, as the group's bytes hand
 // it over (the first input byte picks the file count). An accepted table
 // names only chunks inside the bytes before it, and its totals add up.
+#include "fuzz_registry.h"
 #include "cask/compression/group_chunk_table.h"
 
 #include <cstdint>
 
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(group_chunk_table) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t fileCount = 2 + input.Choice(200);
     const std::string_view bytes = input.Rest();

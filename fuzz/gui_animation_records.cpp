@@ -2,6 +2,7 @@
 // one animation over them. Whatever the bytes, a record loads or is refused,
 // a loaded animation evaluates to a factor in 0..1, and playing it on a
 // component through the manager ends.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "graphics/marrow7/gui/animations/gui_animation_manager.h"
 #include "ui/tests/test_components.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(gui_animation_records) {
     using namespace tvk;
     using namespace tvk::graphics;
     fuzz::FuzzInput in(data, size);

@@ -1,13 +1,14 @@
 // A server's proof-of-work challenge (the bytes after the kind byte). Reading
 // never goes outside the packet; a challenge that is read whole and asks for
 // few bits is solved, and its answer checks.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet.h"
 #include "fuzz_input.h"
 #include "game/marrow5/network/pow/hash_cash.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(hash_cash_challenge) {
     tvk::BucketPacket packet(data, size);
     const tvk::game::HashCashChallenge challenge(packet);
     FUZZ_CHECK(packet.GetPos() <= packet.GetSize());

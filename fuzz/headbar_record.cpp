@@ -1,12 +1,13 @@
 // A head bar type on a record's stored bytes: decoding stops at opcode 0 or at
 // the end of the bytes, unknown opcodes take nothing, and every field stays
 // within what its opcode can carry.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/headbar_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(headbar_record) {
     tvk::quellmark::GamePacket packet(data, size);
     tvk::quellmark::configdecoder::HeadbarType bar;
     bar.Decode(packet);

@@ -1,6 +1,7 @@
 // Any bytes as each kind of highlight file: reading stops or skips where the
 // text breaks the format, and what is loaded lands only in the file's own
 // category, at most one key per line.
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace hl = tvk::quellmark::highlight;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(highlight_file) {
     const struct {
         const char* name;
         HighlightCategory category;

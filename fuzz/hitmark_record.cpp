@@ -1,13 +1,14 @@
 // A hitmark type on a record's stored bytes: decoding stops at opcode 0 or at
 // the end of the bytes, a multi-hitmark has its variants and a default, and
 // picking a variant or filling in the text stays in bounds.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/configdecoder/hitmark_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(hitmark_record) {
     using tvk::quellmark::ClientVarCache;
     using tvk::quellmark::configdecoder::HitmarkType;
     tvk::quellmark::GamePacket packet(data, size);

@@ -2,6 +2,7 @@
 // first byte, then the body. Whatever the bytes, the reply is taken only as
 // an "image/png" whose header gives at most 4096 x 4096 and whose pixels
 // then decode to exactly that size; nothing larger is ever decoded.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@
 #include "image/rgba_image.h"
 #include "ui/components/http_sprite_data.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(http_image_reply) {
     using namespace tvk;
     fuzz::FuzzInput in(data, size);
     static const char* const TYPES[] = {"image/png", "text/plain", "image/png; charset=x", ""};

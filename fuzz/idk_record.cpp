@@ -1,11 +1,12 @@
 // An identity kit on a record's stored bytes: decoding stops at opcode 0 or at
 // the end of the bytes, and each swap list stays paired with its partner.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(idk_record) {
     tvk::quellmark::GamePacket packet(data, size);
     tvk::quellmark::configdecoder::IdkType kit;
     kit.Decode(packet);

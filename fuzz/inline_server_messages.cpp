@@ -5,6 +5,7 @@
 // first byte picking the type, straight through the dispatcher. The client
 // is made once per process; a message that ends the session ends the input,
 // and the next input starts the session again.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -42,7 +43,7 @@ const std::vector<int32_t>& InlineTypes() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(inline_server_messages) {
     tvk::fuzz::FuzzInput in(data, size);
     tvk::quellmark::Client& client = tvk::fuzz::FuzzGameClient();
     const std::vector<int32_t>& types = InlineTypes();

@@ -2,6 +2,7 @@
 // the input chooses: every operation keeps the caret and the selection
 // inside the text, the text within the character limit and the line limit,
 // and the text run's queries inside the run.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(input_field_edit) {
     using tvk::quellmark::vd2lib::InputField;
     using tvk::quellmark::vd2lib::InputFieldFilter;
     static const tvk::shared_ptr<tvk::quellmark::jstring::PixfontGeneric> font =

@@ -4,6 +4,7 @@
 // decoded as the other format, so both decoders see every input. A game
 // client then runs each decoded component's value programs, its active
 // test and its text markers: bad programs give -2, never a fault.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include <string>
@@ -35,7 +36,7 @@ void Check(const tvk::quellmark::vd2lib::IfType& c, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(interface_component) {
     using tvk::quellmark::GamePacket;
     using tvk::quellmark::vd2lib::IfType;
     {

@@ -3,6 +3,7 @@
 // sub-interfaces and a group in the older format): nothing stops the
 // client, a group shown inside itself ends its descent, and after every
 // message no sub-interface keeps a resynchronisation mark.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -96,7 +97,7 @@ struct Fixture {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(interface_messages) {
     using tvk::quellmark::shared::ServerMessage;
     static Fixture fixture;
     tvk::quellmark::Client& client = fixture.app->GetClient();

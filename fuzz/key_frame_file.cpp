@@ -2,6 +2,7 @@
 // (after its version byte and base id), against a base with a two-joint
 // skeleton and three transforms. Parsing and baking run on the real pool;
 // curves aimed outside the base are skipped, and every joint then poses.
+#include "fuzz_registry.h"
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -13,7 +14,7 @@
 
 using namespace tvk::quellmark::graphics::animation;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(key_frame_file) {
     static const tvk::shared_ptr<AnimBase> base = [] {
         tvk::cachegen::AnimBaseRecord r;
         r.types = {0, 5, 2};

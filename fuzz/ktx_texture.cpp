@@ -1,12 +1,13 @@
 // An ETC texture record of one or six KTX files. Whatever the bytes, the
 // reader refuses them or answers one run per level of every face, inside
 // the bytes, each as long as its level's blocks.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "graphics/marrow7/materials/textures/texture_file_layouts.h"
 #include "texture_layout_check.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(ktx_texture) {
     tvk::graphics::TextureFileLayout layout;
     if (!tvk::graphics::ReadKTXLayout(data, size, layout)) return 0;
     FUZZ_CHECK(layout.m_runs.size() % layout.m_mipCount == 0);

@@ -2,6 +2,7 @@
 // embedded pictures: the first byte picks the sprite's place (0 to 7), the
 // rest is the file. A refused file leaves that sprite empty; a decoded one
 // is the picture's size and holds each pixel as ARGB, its alpha the file's.
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 
@@ -22,7 +23,7 @@ public:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(loading_screen_png) {
     if (size == 0) return 0;
     const size_t index = data[0] % 8;
     NoScript script;

@@ -2,12 +2,13 @@
 // (the first byte), then derived as a lookup derives them. Decoding stops at
 // opcode 0 or at the end of the bytes; the lists stay parallel and the
 // variant list always ends in its fallback.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(loc_record) {
     using tvk::quellmark::configdecoder::LocType;
     tvk::fuzz::FuzzInput in(data, size);
     LocType::m_lowMem = in.Choice(2) == 1;

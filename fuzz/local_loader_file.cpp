@@ -3,6 +3,7 @@
 // and size from the offsets they imply. A file that is short, or whose sizes
 // run past its end, is refused (error 92); any group span the index gives
 // lies inside the file.
+#include "fuzz_registry.h"
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,7 +28,7 @@ const std::string& FilePath() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(local_loader_file) {
     static CaskLocalLoader loader;
     std::FILE* f = std::fopen(FilePath().c_str(), "wb");
     if (f == nullptr) return 0;

@@ -2,6 +2,7 @@
 // the session: reading never leaves the bytes given, every step handed back
 // is one the logic thread acts on, and a first message or a framed message
 // always has a type the size table knows.
+#include "fuzz_registry.h"
 #include <chrono>
 #include <cstdint>
 
@@ -32,7 +33,7 @@ bool Known(int32_t step) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(login_replies) {
     using namespace tvk::quellmark;
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t flags = input.Byte();

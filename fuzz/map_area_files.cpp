@@ -3,12 +3,13 @@
 // give an area, valid or not, never a read past the data; the composite
 // zone grid fits its rectangle, a tile mapped and mapped back through the
 // same sub-area comes back to itself, and the labels read as far as they go.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "game/marrow5/map/map_area.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(map_area_files) {
     using tvk::game::CoordGrid;
     using tvk::game::MapArea;
     tvk::fuzz::FuzzInput input(data, size);

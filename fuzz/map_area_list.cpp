@@ -5,10 +5,11 @@
 // holds at most one area per position, each valid and found by its id, and
 // an archive whose two groups differ in length is refused with nothing
 // loaded.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "cask/store/cask_archive.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "fuzz_input.h"
 #include "game/marrow5/map/map_area_list.h"
 
@@ -29,7 +30,7 @@ std::map<uint32_t, tvk::cachegen::Bytes> Files(tvk::fuzz::FuzzInput& input, uint
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(map_area_list) {
     static const bool archives = (tvk::CaskArchive::Initialise(nullptr), true);
     (void)archives;
     tvk::fuzz::FuzzInput input(data, size);

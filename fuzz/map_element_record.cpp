@@ -1,12 +1,13 @@
 // Map element records on stored bytes: decoding stops at opcode 0 or the end
 // of the bytes; the polygon's lists stay consistent and its bounds enclose
 // every point.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(map_element_record) {
     tvk::quellmark::GamePacket packet(data, size);
     tvk::quellmark::configdecoder::MapElementType element(0);
     element.Decode(packet);

@@ -1,12 +1,13 @@
 // A map square's environment data at offsets from the input: short data
 // changes nothing, whole data sets every tile of the square inside the area
 // and no other.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(map_environment) {
     using namespace tvk::quellmark;
     tvk::fuzz::FuzzInput in(data, size);
     const int xOffset = in.Byte() % 120 - 16, zOffset = in.Byte() % 120 - 16;

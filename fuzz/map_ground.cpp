@@ -2,6 +2,7 @@
 // input, or as one rotated zone of it: reading stops at the end of the data,
 // every height written is a multiple of 8, and nothing outside the builder's
 // arrays is touched.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -28,7 +29,7 @@ FUZZ_PLAIN_SCAN bool AllWithin(const tvk::Array<int8_t>& values, int8_t lo, int8
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(map_ground) {
     using namespace tvk::quellmark;
     tvk::fuzz::FuzzInput in(data, size);
     const bool zone = in.Byte() & 1;

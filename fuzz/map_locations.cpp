@@ -2,6 +2,7 @@
 // offsets from the input, and the same data checked for missing models:
 // reading stops at the stream's end or its zeros, and every location kept
 // lies on a tile and level of the build area.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -9,7 +10,7 @@
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(map_locations) {
     using namespace tvk::quellmark;
     tvk::fuzz::FuzzInput in(data, size);
     const int xOffset = in.Byte() % 105, zOffset = in.Byte() % 105;

@@ -2,6 +2,7 @@
 // wrapped and truncated: lines are views into the text in order, a
 // truncation is the text or a prefix of it with "...", and carets and
 // clicks stay inside the text.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/font_metrics.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(marked_up_text) {
     using namespace tvk::graphics;
     tvk::fuzz::FuzzInput in(data, size);
     // Advances of 0 to 15 for the codes, from the input.

@@ -1,5 +1,6 @@
 // A material record of either layout. Whatever the bytes, decoding refuses
 // them or leaves every mode set and a material can be made from the record.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
@@ -7,7 +8,7 @@
 #include "graphics/marrow7/materials/material.h"
 #include "graphics/marrow7/materials/material_raw.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(material_record) {
     tvk::PacketView view(data, size);
     tvk::graphics::MaterialRaw raw;
     const bool loaded = raw.Decode(3, view);

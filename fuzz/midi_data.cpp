@@ -1,13 +1,14 @@
 // The MIDI parser over raw MIDI data, as songs taken without conversion
 // arrive: a header it accepts gives tracks that read to their end, whatever
 // their events hold.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "quellmark/torvik3/midi2/midi_parser.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(midi_data) {
     using tvk::quellmark::midi2::MidiParser;
     tvk::ErrorCapture error(true);
     MidiParser parser(std::vector<uint8_t>(data, data + size), error);

@@ -2,6 +2,7 @@
 // every event of every track is read, in play order, until all tracks end.
 // The converted data always keeps the header's track count, and reading
 // never runs away.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -34,7 +35,7 @@ void ReadAll(tvk::quellmark::midi2::MidiParser& parser) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(midi_song) {
     const tvk::quellmark::midi2::MidiFile song(data, size);
     tvk::ErrorCapture error(true);
     tvk::quellmark::midi2::MidiParser parser(song.GetMidi(), error);

@@ -3,6 +3,7 @@
 // billboard index lists that point inside their vertices, label and bone
 // slots within a batch's limits, and four vertices a billboard. The box and
 // a shared copy are then made of it.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
@@ -11,7 +12,7 @@
 
 using namespace tvk::graphics;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(model_raw_mw7) {
     Model m;
     if (!m.LoadDataFromModelRawMW7(tvk::PacketView(data, size))) {
         FUZZ_CHECK(m.GetBatchCount() == 0);

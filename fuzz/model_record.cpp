@@ -2,6 +2,7 @@
 // in whichever layout its last two bytes pick. A refused record leaves an
 // empty model; a decoded one has corners that name real vertices and
 // survives lighting and combining.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -11,7 +12,7 @@
 
 using namespace tvk::quellmark::dash3d;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(model_record) {
     static const bool tables = (Pix3D::InitTables(), ModelUnlitImpl::Init(), true);
     (void)tables;
     auto model = tvk::make_shared<ModelUnlitImpl>(data, size, 1);

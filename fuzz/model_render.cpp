@@ -4,6 +4,7 @@
 // counts past the scratch arrays, priorities outside 0 to 11, depths past a
 // bucket, corners behind the eye), drawing stays inside the arrays and the
 // item buffer, and one model picks at most once.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 
@@ -15,7 +16,7 @@
 
 using namespace tvk::quellmark::dash3d;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(model_render) {
     static const bool tables = (Pix3D::InitTables(), Pix3D::InitColourTable(0.8), ModelUnlitImpl::Init(), true);
     (void)tables;
     static auto* toolkit = new tvk::quellmark::graphics::OffscreenSoftwarePixToolkit();

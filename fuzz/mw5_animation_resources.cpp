@@ -8,6 +8,7 @@
 // built on one worker thread) settle every resource, built or with nothing
 // to play, never a trap: a description naming no sequence and no slot of
 // the set has nothing to play.
+#include "fuzz_registry.h"
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -15,7 +16,7 @@
 
 #include "animation_archives.h"
 #include "cask/store/cask_archive.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "engine_record_decode.h"
 #include "fuzz_input.h"
 #include "game/marrow5/vars/script_var_type.h"
@@ -45,7 +46,7 @@ tvk::shared_ptr<T> Record(const tvk::cachegen::Bytes& bytes, int32_t id) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(mw5_animation_resources) {
     using namespace tvk;
     static fuzz::AnimationArchives archives;
     static const bool tables = (graphics::AnimationManager::Create(), game::ScriptVarType::Initialise(),

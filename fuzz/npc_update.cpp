@@ -1,6 +1,7 @@
 // NPC updates of any bytes through the client's decoder, one after another
 // on the same NPC table, in either view: any input either applies or drops
 // the connection as lost, and the session is started again for the next.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -9,7 +10,7 @@
 #include "fuzz_input.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(npc_update) {
     tvk::fuzz::FuzzInput in(data, size);
     tvk::quellmark::Client& client = tvk::fuzz::FuzzGameClient();
     tvk::fuzz::StartGameSession(client);

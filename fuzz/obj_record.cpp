@@ -3,6 +3,7 @@
 // with two colour and two texture destinations. Decoding stops at opcode 0
 // or at the end of the bytes; the shift-click option names an option or
 // none, and a customisation never changes the size of what it overrides.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -42,7 +43,7 @@ void Customisation(std::string_view bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(obj_record) {
     tvk::fuzz::FuzzInput in(data, size);
     if (in.Choice(2) == 0)
         Record(in.Rest());

@@ -3,6 +3,7 @@
 // rules (groups 0 to 15, no empty tag, each pair once) and writes out as a
 // file that parses and, from the second writing on, reads back to the same
 // text.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ std::string Written(const ObjTagManager& tags) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(obj_tags_file) {
     Json::Value root;
     std::string message;
     const char* text = reinterpret_cast<const char*>(data);

@@ -2,6 +2,7 @@
 // gives a group, a group printed and parsed again is the same group, a
 // sanitised group holds no reserved character, and matching never fails to
 // finish.
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@
 #include "fuzz_input.h"
 #include "quellclient/minimenu/op_group.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(op_group_text) {
     using tvk::quellmark::OpGroup;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const OpGroup group = OpGroup::Create(text, false);

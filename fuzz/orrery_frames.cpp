@@ -2,6 +2,7 @@
 // server sends them (a 16-bit big-endian length, then the body: a type byte
 // and its payload), handed to the link's frame handler with the console and
 // the test runner features on, so metadata and scripts reach the runner too.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ void NewRunner(World& world) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(orrery_frames) {
     static World world;
     NewRunner(world);
     tvk::fuzz::FuzzInput input(data, size);

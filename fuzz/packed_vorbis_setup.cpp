@@ -3,6 +3,7 @@
 // are decoded against whatever setup was read. Nothing may read outside the
 // record, the packets or the decoder's tables, nor size them past the
 // setup's budget.
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "fuzz_input.h"
 #include "quellmark/torvik3/sound/tvk_vorbis.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(packed_vorbis_setup) {
     using namespace tvk::quellmark::sound;
     tvk::fuzz::FuzzInput in(data, size);
     const std::string_view record = in.Bytes(in.U16());

@@ -3,13 +3,14 @@
 // file. Whatever loads is decoded whole, then again a packet budget at a
 // time, and both waves must agree; nothing may read outside the file or
 // the decoder's tables.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "quellmark/torvik3/sound/tvk_vorbis.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(packed_vorbis_sound) {
     using namespace tvk::quellmark::sound;
     tvk::fuzz::FuzzInput in(data, size);
     const std::string_view record = in.Bytes(in.U16());

@@ -2,6 +2,7 @@
 // the input chooses: the first byte says how many choice bytes follow, the
 // rest is the packet. Whatever is read, a reader never leaves the data and a
 // failed packet stays failed.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -191,7 +192,7 @@ void ReadView(tvk::PacketView& view, tvk::fuzz::FuzzInput& ops) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(packet_reads) {
     tvk::fuzz::FuzzInput input(data, size);
     const size_t choices = input.Byte();
     const std::string_view opBytes = input.Bytes(choices);

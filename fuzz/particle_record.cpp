@@ -1,6 +1,7 @@
 // A particle emitter record and an effector record read from the same
 // bytes. Whatever the bytes, decoding stops inside them; a valid record's
 // ranges are ordered, and a record that ends early says it is not valid.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
@@ -8,7 +9,7 @@
 #include "graphics/marrow7/particles/particle_effector_raw.h"
 #include "graphics/marrow7/particles/particle_emitter_raw.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(particle_record) {
     {
         tvk::PacketView view(data, size);
         tvk::graphics::ParticleEmitterRaw raw;

@@ -3,6 +3,7 @@
 // the fuzzer may get wrong), and appearance blocks on their own. A protocol
 // error is reported and the session starts again; nothing reads outside its
 // packet and the player table always matches the decoder's lists.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -52,7 +53,7 @@ void CheckTable(Client& client) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(player_update) {
     tvk::fuzz::FuzzInput in(data, size);
     Client& client = GameClient();
     client.GetConfigDocument().SetServerMajorVersion(in.Choice(2) == 0 ? 212 : 216);

@@ -1,6 +1,7 @@
 // The PNG decoder on a file as a download or a group hands it over. A refused
 // file leaves the image empty; a decoded one holds four bytes a pixel and
 // survives a trip through the encoder unchanged.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
@@ -9,7 +10,7 @@
 #include "image/png_encoder.h"
 #include "image/rgba_image.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(png_image) {
     tvk::RGBAImage image;
     tvk::PacketView view(data, size);
     if (!tvk::PNGDecoder::LoadFromPacket(image, view)) {

@@ -2,6 +2,7 @@
 // options stay within their rules, and saving what was read and reading it
 // back gives the same values. The same bytes are then read as an older
 // packed file, which never reads past its end and keeps the rules too.
+#include "fuzz_registry.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ std::string Values(const tvk::quellmark::option::DeviceOptions& options) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(preferences_file) {
     if (Home().empty()) return 0;
     const std::string path = tvk::quellmark::option::DeviceOptions::GetFileName();
     FILE* file = std::fopen(path.c_str(), "wb");

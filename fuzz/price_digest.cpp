@@ -2,6 +2,7 @@
 // Only lines of a valid item id and a positive price reach the store, never
 // more than the document has lines, and a document not ending in a line
 // feed stores nothing.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -9,7 +10,7 @@
 
 using tvk::quellmark::StockPriceCache;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(price_digest) {
     size_t lines = 0;
     for (size_t i = 0; i < size; ++i) lines += data[i] == '\n' ? 1 : 0;
     int32_t seen = 0;

@@ -1,13 +1,14 @@
 // Quick chat categories and phrases from the quick chat archive: the first
 // byte picks the kind, the rest is the record's file. Whatever the bytes the
 // getters stay in range and the texts are built without reading past them.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input.h"
 #include "game/marrow5/types/quick_chat.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(quick_chat) {
     tvk::fuzz::FuzzInput input(data, size);
     const bool phrase = input.Choice(2) == 1;
     const std::string_view rest = input.Rest();

@@ -1,6 +1,7 @@
 // A raw mipped texture record. The first byte is the harness's: bit 0 reads
 // it as a cube map. Whatever the bytes, the reader refuses them or answers
 // runs inside them that add up to the size its shape calls for.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "graphics/marrow7/materials/textures/texture_file_layouts.h"
 #include "texture_layout_check.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(raw_mipped_texture) {
     tvk::fuzz::FuzzInput input(data, size);
     const bool cube = (input.Byte() & 1) != 0;
     const std::string_view rest = input.Rest();

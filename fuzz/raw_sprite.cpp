@@ -1,6 +1,7 @@
 // The RAW sprite decoder on a sprite file as the store hands it over, in both
 // forms. Whatever the result, every image it made holds exactly its stated
 // size of pixels.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "image/raw_decoder.h"
 #include "image/rgba_image.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(raw_sprite) {
     std::vector<tvk::RGBAImage> images;
     tvk::PacketView view(data, size);
     const bool ok = tvk::RAWDecoder::LoadFromPacket(images, view);

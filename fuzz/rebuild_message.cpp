@@ -2,6 +2,7 @@
 // the normal or the region form, the rest is the message. A message that is
 // taken has one key per square, and its squares lie around the centre it
 // names (normal) or are the distinct squares its zone sources name (region).
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 
@@ -10,7 +11,7 @@
 
 using namespace tvk::quellmark;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(rebuild_message) {
     tvk::fuzz::FuzzInput input(data, size);
     const bool region = input.Choice(2) == 1;
     const std::string_view rest = input.Rest();

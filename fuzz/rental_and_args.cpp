@@ -1,6 +1,7 @@
 // The start-up command line from a launcher or a deep link: split into
 // arguments, read as name/value options, and the rental server's URL decoded
 // into an address and two ports.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,7 +35,7 @@ void CheckRental(const std::string& url) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(rental_and_args) {
     // The command line is text: it ends at the first zero.
     std::string line(reinterpret_cast<const char*>(data), size);
     line.resize(std::strlen(line.c_str()));

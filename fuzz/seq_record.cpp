@@ -2,12 +2,13 @@
 // does: decoding stops at opcode 0 or at the end of the bytes, frames and
 // delays stay paired, label lists end with their sentinel and the label mask
 // has its fixed size.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(seq_record) {
     using tvk::quellmark::configdecoder::SeqType;
     tvk::quellmark::GamePacket packet(data, size);
     SeqType seq;

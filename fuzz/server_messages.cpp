@@ -2,6 +2,7 @@
 // the connection queues them: a payload short of its fields is dropped, any
 // other applied; nothing stops the client, and a session that a message
 // ended is started again for the next.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -10,7 +11,7 @@
 #include "fuzz_input.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(server_messages) {
     using tvk::quellmark::shared::ServerMessage;
     using tvk::quellmark::shared::ServerProt;
     tvk::fuzz::FuzzInput in(data, size);

@@ -3,6 +3,7 @@
 // itself, unterminated quotes and more directives than the limit. The
 // expansion ends, starts with the file's path line, caches its result, and
 // reports unknown names through assertions (recorded here, not trapped).
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -54,7 +55,7 @@ fs::path MakeRoot() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(shader_library_text) {
     static const fs::path root = MakeRoot();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::ofstream(root / "lib" / "Main.fs", std::ios::binary | std::ios::trunc) << text;

@@ -2,6 +2,7 @@
 // first input byte chooses whether the file's build date is set to this
 // build's, so that the records behind the header are reached; every record
 // read is checked against the shader sources as the preload checks it.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "hal/time/date_tools.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(shader_preload_list) {
     using namespace tvk;
     using namespace tvk::graphics;
     if (size == 0) return 0;

@@ -3,6 +3,7 @@
 // codes, game-log events) on stored bytes: the first byte picks the type, the
 // rest is the record. Every opcode is unrecognised and taken as one byte, so
 // decoding ends at opcode 0 or at the end of the bytes.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -20,7 +21,7 @@ void Decode(tvk::quellmark::GamePacket& packet, T&& record) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(shell_config_records) {
     tvk::fuzz::FuzzInput in(data, size);
     const uint32_t which = in.Choice(15);
     const std::string_view rest = in.Rest();

@@ -1,6 +1,7 @@
 // The server's friend and ignore list and friend chat updates: the first
 // byte picks the decoder, the rest is the update. Decoding stays inside the packet, keeps the list
 // within its capacity and leaves every held player findable by its name.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "bytepacking/packet.h"
@@ -25,7 +26,7 @@ void CheckIndexes(List& list) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(social_list_update) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t choice = input.Byte();
     const bool ignores = choice & 1;

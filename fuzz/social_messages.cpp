@@ -3,6 +3,7 @@
 // and the high-score endpoint's plain-text reply: nothing stops the client,
 // slots above 3 never get a clan record, a lookup ends in one of its four
 // states.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -57,7 +58,7 @@ tvk::quellmark::Client& GameClient() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(social_messages) {
     using tvk::quellmark::shared::ServerMessage;
     tvk::fuzz::FuzzInput in(data, size);
     tvk::quellmark::Client& client = GameClient();

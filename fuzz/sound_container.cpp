@@ -3,12 +3,13 @@
 // buffers the bytes present can fill: its chunk table inside the input,
 // one or two channels, a sane rate, and a whole sound's samples within what
 // its encoded bytes could hold.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "audio/sound_container.h"
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(sound_container) {
     if (size == 0) return 0;
     using tvk::audio::SoundContainerHeader;
     const bool streamed = (data[0] & 1) != 0;

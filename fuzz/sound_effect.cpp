@@ -2,6 +2,7 @@
 // the uncompressed form (odd) for the rest. Whatever decodes is trimmed,
 // rendered and played through a wave stream; nothing may read outside the
 // data or the synthesiser's buffers.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "quellmark/torvik3/sound/tvk_fx.h"
 #include "quellmark/torvik3/sound/wave_stream.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(sound_effect) {
     using namespace tvk::quellmark::sound;
     tvk::fuzz::FuzzInput in(data, size);
     const bool uncompressed = in.Byte() & 1;

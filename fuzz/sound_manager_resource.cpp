@@ -5,6 +5,7 @@
 // its header lists (up to seven), the next block. The manager runs (SDL's dummy output, the decoder tasks) until
 // the sound settles: whatever the bytes it is ready or has failed, within
 // the decoder's stall time, and nothing reads past a buffer.
+#include "fuzz_registry.h"
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,7 @@
 
 #include "audio/sound_container.h"
 #include "cask/store/cask_archive.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "fuzz_input.h"
 #include "game/marrow5/audio/sound_manager.h"
 #include "hal/audio/mixer_worker.h"
@@ -44,7 +45,7 @@ struct Audio {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(sound_manager_resource) {
     // Kept for the run: the manager and its tasks are made once.
     static Audio& audio = *new Audio();
     // Each input is a sound of its own: a sound the manager holds ready is

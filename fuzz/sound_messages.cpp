@@ -2,6 +2,7 @@
 // byte: a decoder that succeeds read exactly its message's length and gives
 // songs and jingles of -1 or 0..65534, fades, loops and delays in their
 // fields' ranges.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string_view>
 
@@ -21,7 +22,7 @@ bool FadesInRange(const MusicFades& f) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(sound_messages) {
     tvk::fuzz::FuzzInput in(data, size);
     const uint32_t which = in.Choice(7);
     const std::string_view rest = in.Rest();

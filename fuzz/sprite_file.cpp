@@ -1,6 +1,7 @@
 // The sprite file decoder on a file as the store hands it over: the trailer,
 // palette and pixel indices. A refused file builds nothing; a decoded one
 // builds sprites whose pixels fit their stated sizes.
+#include "fuzz_registry.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace pixloader = tvk::quellmark::graphics::pixloader;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(sprite_file) {
     if (!pixloader::Depack(data, size)) {
         pixloader::Cleanup();
         return 0;

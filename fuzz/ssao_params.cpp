@@ -1,5 +1,6 @@
 // The ambient-occlusion settings' JSON object: any parsed document gives a
 // record, and what the record writes reads back as the same record.
+#include "fuzz_registry.h"
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b));
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(ssao_params) {
     const char* text = reinterpret_cast<const char*>(data);
     Json::Value value;
     std::string errors;

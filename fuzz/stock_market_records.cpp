@@ -1,6 +1,7 @@
 // Market offers and active-offer lists in both formats on server bytes: the
 // first byte picks the form. A list read whole packs again into the bytes it
 // came from, less any trailing bytes.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <cstring>
 
@@ -12,7 +13,7 @@ using namespace tvk::quellmark;
 using namespace tvk::quellmark::vd2lib;
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(stock_market_records) {
     tvk::fuzz::FuzzInput in(data, size);
     const uint32_t form = in.Choice(3);
     const std::string_view rest = in.Rest();

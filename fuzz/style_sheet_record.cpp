@@ -1,12 +1,13 @@
 // Style-sheet records on stored bytes: up to four sheets with pack ids 0 to
 // 3, their parents resolved among them, then lookups up the chains. Whatever
 // the bytes, loading ends, no chain loops and every lookup ends.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "ui/stylesheets/style_sheet.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(style_sheet_record) {
     using namespace tvk;
     using namespace tvk::ui;
     fuzz::FuzzInput in(data, size);

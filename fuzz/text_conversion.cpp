@@ -1,6 +1,7 @@
 // The text conversions on text from outside: UTF-8 decoding and its
 // Windows-1252 form, Windows-1252 to UTF-8 and UTF-16, UTF-16 to UTF-8, Base64
 // and numbers. The first byte picks the conversion, the rest is the text.
+#include "fuzz_registry.h"
 #include "tvl/string/text_conversion.h"
 
 #include <cstdint>
@@ -132,7 +133,7 @@ void Numbers(const std::string& text, uint8_t choice) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(text_conversion) {
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t choice = input.Byte();
     const std::string_view rest = input.Rest();

@@ -1,6 +1,7 @@
 // The texture record decoder on a record as the texture archive hands it
 // over. A record with a bad layer count is reported on the error record and
 // keeps no sprites; any decoded record has one to four.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -8,7 +9,7 @@
 
 using namespace tvk::quellmark;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(texture_record) {
     GamePacket packet(data, size);
     tvk::ErrorCapture errors(true);
     dash3d::Texture texture(packet, errors);

@@ -3,6 +3,7 @@
 // sprite, text and margin parts, or a scroll bar). Whatever the bytes, each
 // decoder ends and reports a short or inconsistent record, and what it read
 // is usable: draw modes and content bounds of any size, layouts, lookups.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -48,7 +49,7 @@ void Shared(tvk::Packet& packet, int32_t version) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(ui_visual_parts) {
     using namespace tvk;
     using namespace tvk::ui;
     fuzz::FuzzInput in(data, size);

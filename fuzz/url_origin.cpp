@@ -1,13 +1,14 @@
 // Addresses handed over by a peer (a redirect's location): the origin parse
 // never reads past the text, a parsed origin has a host and a port in
 // 1-65535 or the scheme's default, and an address is its own origin.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input.h"
 #include "hal/http/url_origin.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(url_origin) {
     const std::string first(reinterpret_cast<const char*>(data), size / 2);
     const std::string second(reinterpret_cast<const char*>(data) + size / 2, size - size / 2);
     for (const std::string& url : {first, second}) {

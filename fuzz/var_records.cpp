@@ -1,6 +1,7 @@
 // Variable records, variable-bit records and typed values on stored bytes:
 // unknown type, lifetime, transmit and domain ids are reported, not
 // trapped; a value cut short leaves the value it was to replace.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -21,7 +22,7 @@ struct Tables {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(var_records) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t what = input.Choice(3);

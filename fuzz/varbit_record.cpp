@@ -1,11 +1,12 @@
 // A varbit on a record's stored bytes: decoding stops at opcode 0 or at the
 // end of the bytes, and the fields stay within what opcode 1 can carry.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(varbit_record) {
     tvk::quellmark::GamePacket packet(data, size);
     tvk::quellmark::configdecoder::VarBitType bit;
     bit.Decode(packet);

@@ -2,6 +2,7 @@
 // chosen by the first byte: a decoder that succeeds gives ids, slots, tiles
 // and angles inside the ranges their fields allow, and never more slots
 // than the bytes could hold.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string_view>
 
@@ -20,7 +21,7 @@ bool SignedShort(int32_t v) { return v >= -32768 && v <= 32767; }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(variable_camera_messages) {
     tvk::fuzz::FuzzInput in(data, size);
     const uint32_t which = in.Choice(12);
     const std::string_view rest = in.Rest();

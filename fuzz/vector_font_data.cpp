@@ -2,13 +2,14 @@
 // laid out and rendered: a face that does not open makes an invalid source,
 // measures keep the vertical spacing and sheet rules, and rendering stays
 // inside the sheet it was given.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "graphics/fonts/vector_font_source.h"
 #include "image/rgba_image.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(vector_font_data) {
     using namespace tvk::graphics;
     if (VectorFontLoader::InstancePtr() == nullptr) {
         new VectorFontLoader();  // the singleton owns it

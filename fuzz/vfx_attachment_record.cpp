@@ -1,6 +1,7 @@
 // A location type's effect attachment record. Whatever the bytes, it is
 // refused when cut short, or it keeps only flag bit 0 and places an
 // attachment whose transform holds no NaN for finite angles and offsets.
+#include "fuzz_registry.h"
 #include <cmath>
 #include <cstdint>
 
@@ -8,7 +9,7 @@
 #include "fuzz_input.h"
 #include "graphics/marrow7/model/particles/vfx_attachment_info.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(vfx_attachment_record) {
     tvk::PacketView view(data, size);
     tvk::graphics::VFXAttachmentInfo::RawData record;
     const bool decoded = record.Decode(view);

@@ -2,6 +2,7 @@
 // and curves, read from the bytes. Whatever the bytes, decoding stops inside
 // them; a template that loads has emitters whose loops have a length, and
 // ticking its modules on a particle store stays finite.
+#include "fuzz_registry.h"
 #include <cmath>
 #include <cstdint>
 
@@ -10,7 +11,7 @@
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_data.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(vfx_template) {
     tvk::PacketView view(data, size);
     tvk::graphics::ModularParticleSystemTemplate effect;
     const bool loaded = effect.LoadFromPacket(view);

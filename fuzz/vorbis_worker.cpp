@@ -2,6 +2,7 @@
 // first part and decode messages of the rest, every response handed to a
 // voice's DecodeCallback. The input's length says where to cut. Nothing
 // may read or write outside its buffers, spin, or lose count of the bytes.
+#include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,7 @@ void Send(tvk::hal::audio::workers::VorbisWorker& worker, uint8_t type, const ui
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(vorbis_worker) {
     if (size == 0) return 0;
     using namespace tvk::hal::audio;
     VoiceInstance voice;

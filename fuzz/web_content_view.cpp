@@ -1,6 +1,7 @@
 // A web-content view's description as a JSON text: the view builds one child
 // per image and label, the payload, action address and click test stay in
 // bounds, and an address it hands out is https on a trusted host.
+#include "fuzz_registry.h"
 #include <json/writer.h>
 #include <strings.h>
 
@@ -12,7 +13,7 @@
 #include "quellmark/vd2lib/configdecoder/crm_view_handler.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(web_content_view) {
     using tvk::quellmark::vd2lib::IfType;
     tvk::fuzz::FuzzInput in(data, size);
     const int width = in.U16();

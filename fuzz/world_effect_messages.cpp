@@ -1,6 +1,7 @@
 // The world effect and entity messages' payloads, one decoder chosen by the
 // first byte: a decoder that succeeds gives tiles, shapes, rotations, slots
 // and hint-arrow kinds inside the ranges its fields allow.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string_view>
 
@@ -16,7 +17,7 @@ bool TileInRange(const BuildTile& tile) { return tile.x >= 0 && tile.x <= 262 &&
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(world_effect_messages) {
     tvk::fuzz::FuzzInput in(data, size);
     const uint32_t which = in.Choice(9);
     const std::string_view rest = in.Rest();

@@ -1,6 +1,7 @@
 // The world-list decoder on a server's message. The input is one or two
 // messages (a length byte splits them) decoded into the same list, so a status
 // part can follow a static part. A refused message leaves the list as it was.
+#include "fuzz_registry.h"
 #include "game/shared/world_list.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include "bytepacking/packet.h"
 #include "fuzz_input.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(world_list) {
     tvk::fuzz::FuzzInput input(data, size);
     const std::string_view first = input.Block(255);
     const std::string_view second = input.Rest();

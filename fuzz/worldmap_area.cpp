@@ -2,12 +2,13 @@
 // or a raised capture, never a read past the data; a record that reads gives
 // bounds that cover every sub-area's target, and each source tile a sub-area
 // maps onto its target rectangle comes back to itself.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/worldmap/worldmap_area_metadata.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(worldmap_area) {
     using tvk::quellmark::vd2lib::worldmap::WorldmapAreaMetadata;
     tvk::PacketView view(data, size);
     tvk::ErrorCapture error(true);

@@ -2,12 +2,13 @@
 // input), then the composite-map file (the rest). Any bytes give an area or
 // a raised capture; every kept piece reads as its own kind, every static
 // element lies where its packed tile says.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
 #include "quellmark/vd2lib/worldmap/worldmap_area.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(worldmap_composite_map) {
     using namespace tvk::quellmark::vd2lib::worldmap;
     tvk::fuzz::FuzzInput input(data, size);
     const bool members = input.Choice(2) == 1;

@@ -2,6 +2,7 @@
 // square or a zone, then its geography record. Any bytes give a piece or a
 // raised capture, never a read or write out of bounds; a record that reads
 // holds only shapes with a mask and location shapes that exist.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -29,7 +30,7 @@ FUZZ_PLAIN_SCAN bool TilesValid(const PackableArea& piece) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(worldmap_geography) {
     using namespace tvk::quellmark::vd2lib::worldmap;
     tvk::fuzz::FuzzInput input(data, size);
     const bool zone = input.Choice(2) == 1;

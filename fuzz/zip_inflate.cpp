@@ -1,6 +1,7 @@
 // zlib inflation of stored texts, straight or behind Base64 as the built-in
 // shader texts are kept. The first byte picks the form; the rest is the text.
 // A broken stream fails; nothing reads or writes outside its buffers.
+#include "fuzz_registry.h"
 #include <cstdint>
 #include <string>
 
@@ -8,7 +9,7 @@
 #include "tvl/string/base64.h"
 #include "tvl/string/zip_inflate.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(zip_inflate) {
     tvk::fuzz::FuzzInput input(data, size);
     const bool base64 = input.Choice(2) == 1;
     const std::string_view rest = input.Rest();

@@ -4,6 +4,7 @@
 // messages). A message that decodes lies within its zone and has read
 // exactly its table size; a batch keeps only whole messages, and one that
 // stops early has met a message cut short.
+#include "fuzz_registry.h"
 #include <cstdint>
 
 #include "fuzz_input.h"
@@ -12,7 +13,7 @@
 
 using namespace tvk::quellmark;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+TVK_FUZZ_TARGET(zone_message) {
     tvk::fuzz::FuzzInput input(data, size);
     const int32_t id = int32_t(input.Choice(14));
     const std::string_view rest = input.Rest();

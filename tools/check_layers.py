@@ -269,8 +269,24 @@ def check(root):
     return errors, listing
 
 
+# Libraries whose tests live beside their subjects (a/b/tests/c_test.cpp for
+# a/b/c.cpp): a flat tests/ folder at the library's top is not allowed back.
+TESTS_BESIDE_SUBJECTS = ("libs/tvl", "libs/math", "libs/cask", "libs/hal")
+
+
+def flat_test_folders(root):
+    errors = []
+    for lib in TESTS_BESIDE_SUBJECTS:
+        flat = os.path.join(root, lib, "tests")
+        if os.path.isdir(flat) and os.listdir(flat):
+            errors.append(f"{lib}/tests: this library keeps each test beside its subject "
+                          f"({lib}/<folder>/tests/), not in one flat tests/ folder")
+    return errors
+
+
 def run(root):
     errors, listing = check(root)
+    errors = errors + flat_test_folders(root)
     if errors:
         for error in errors:
             print(f"layer check: {error}", file=sys.stderr)
@@ -337,6 +353,15 @@ SELF_TEST_CASES = [
      lambda t: (os.makedirs(os.path.join(t, "libs/newlib")),
                 append_line(os.path.join(t, "libs/newlib/CMakeLists.txt"), "tvk_library(NAME tvk_newlib)")),
      ["libs/newlib", "in no layer", LAYERS_FILE]),
+    ("engine includes the edition",
+     lambda t: append_line(os.path.join(t, "libs/graphics/marrow7/mw7_core.cpp"),
+                           '#include "quellmark/quellrendercore/quell_render_core.h"'),
+     ["libs/graphics/marrow7/mw7_core.cpp", "libs/graphics/marrow7 (tvk_marrow7",
+      "libs/quellmark/quellrendercore", "higher layer"]),
+    ("flat tests folder comes back",
+     lambda t: (os.makedirs(os.path.join(t, "libs/tvl/tests"), exist_ok=True),
+                append_line(os.path.join(t, "libs/tvl/tests/stray_test.cpp"), "// nothing")),
+     ["libs/tvl/tests", "beside its subject"]),
     ("header in tests/ is not a dependency",
      lambda t: append_line(os.path.join(t, "libs/hal/window/window_geometry.cpp"),
                            '#include "framework/tests/nothing.h"'),

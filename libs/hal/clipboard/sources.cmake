@@ -2,5 +2,5 @@
 list(APPEND HAL_SOURCES
   clipboard/clipboard.cpp)
 list(APPEND HAL_TESTS
-  tests/clipboard_test.cpp)
+  clipboard/tests/clipboard_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2)

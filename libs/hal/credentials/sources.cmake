@@ -5,4 +5,4 @@ list(APPEND HAL_SOURCES
   credentials/private_file.cpp
   credentials/secret_service.cpp)
 list(APPEND HAL_TESTS
-  tests/credentials_store_test.cpp)
+  credentials/tests/store_test.cpp)

@@ -1,4 +1,4 @@
 list(APPEND HAL_SOURCES
   cursor/view_cursor.cpp)
 list(APPEND HAL_TESTS
-  tests/cursor_view_test.cpp)
+  cursor/tests/view_test.cpp)

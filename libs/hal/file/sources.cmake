@@ -5,6 +5,6 @@ list(APPEND HAL_SOURCES
   file/folder_walk.cpp
   file/file.cpp)
 list(APPEND HAL_TESTS
-  tests/file_filename_test.cpp
-  tests/file_disk_test.cpp
-  tests/file_file_test.cpp)
+  file/tests/file_filename_test.cpp
+  file/tests/file_disk_test.cpp
+  file/tests/file_file_test.cpp)

@@ -8,10 +8,10 @@ list(APPEND HAL_SOURCES
   filesystem/file_system_sqlite.cpp)
 list(APPEND HAL_DEPS tvk::sqlite3 tvk_heap)
 list(APPEND HAL_TESTS
-  tests/filesystem_queue_test.cpp
-  tests/filesystem_directory_test.cpp
-  tests/filesystem_sqlfs_settings_style_test.cpp
-  tests/filesystem_sqlfs_blob_style_test.cpp
-  tests/filesystem_sqlfs_open_test.cpp
-  tests/filesystem_sqlfs_lifecycle_test.cpp
-  tests/filesystem_sqlfs_kill_test.cpp)
+  filesystem/tests/queue_test.cpp
+  filesystem/tests/directory_test.cpp
+  filesystem/tests/sqlfs_settings_style_test.cpp
+  filesystem/tests/sqlfs_blob_style_test.cpp
+  filesystem/tests/sqlfs_open_test.cpp
+  filesystem/tests/sqlfs_lifecycle_test.cpp
+  filesystem/tests/sqlfs_kill_test.cpp)

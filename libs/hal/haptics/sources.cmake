@@ -1,3 +1,3 @@
 # Haptic feedback (header only on this platform).
 list(APPEND HAL_TESTS
-  tests/haptics_test.cpp)
+  haptics/tests/haptics_test.cpp)

@@ -3,5 +3,5 @@ list(APPEND HAL_SOURCES
   hardware/hardware_info.cpp
   hardware/system_report_parsing.cpp)
 list(APPEND HAL_TESTS
-  tests/hardware_info_test.cpp
-  tests/hardware_report_parsing_test.cpp)
+  hardware/tests/hardware_info_test.cpp
+  hardware/tests/report_parsing_test.cpp)

@@ -8,8 +8,8 @@ list(APPEND HAL_SOURCES
   http/form_encoding.cpp
   http/url_origin.cpp)
 list(APPEND HAL_TESTS
-  tests/http_request_test.cpp
-  tests/http_json_test.cpp
-  tests/http_crm_data_test.cpp
-  tests/http_url_origin_test.cpp)
+  http/tests/http_request_test.cpp
+  http/tests/json_test.cpp
+  http/tests/crm_data_test.cpp
+  http/tests/url_origin_test.cpp)
 list(APPEND HAL_DEPS tvk::curl tvk::jsoncpp)

@@ -8,6 +8,6 @@ list(APPEND HAL_SOURCES
   input/gesture/gesture_pinch.cpp
   input/gesture/gesture_emulate_mouse.cpp)
 list(APPEND HAL_TESTS
-  tests/input_dispatch_test.cpp
-  tests/input_state_test.cpp
-  tests/input_gesture_test.cpp)
+  input/tests/input_dispatch_test.cpp
+  input/tests/input_state_test.cpp
+  input/gesture/tests/input_gesture_test.cpp)

@@ -1,4 +1,4 @@
 list(APPEND HAL_SOURCES
   menu/menu_item.cpp)
 list(APPEND HAL_TESTS
-  tests/menu_item_test.cpp)
+  menu/tests/menu_item_test.cpp)

@@ -5,7 +5,7 @@ list(APPEND HAL_SOURCES
   network/client_socket.cpp
   network/host_resolution.cpp)
 list(APPEND HAL_TESTS
-  tests/network_ip_address_test.cpp
-  tests/network_address_info_test.cpp
-  tests/network_client_socket_test.cpp
-  tests/network_host_resolution_test.cpp)
+  network/tests/ip_address_test.cpp
+  network/tests/address_info_test.cpp
+  network/tests/client_socket_test.cpp
+  network/tests/host_resolution_test.cpp)

@@ -2,4 +2,4 @@
 list(APPEND HAL_SOURCES
   notifications/local_notifications.cpp)
 list(APPEND HAL_TESTS
-  tests/notifications_test.cpp)
+  notifications/tests/notifications_test.cpp)

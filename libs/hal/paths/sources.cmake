@@ -2,4 +2,4 @@
 list(APPEND HAL_SOURCES
   paths/system_paths.cpp)
 list(APPEND HAL_TESTS
-  tests/paths_system_paths_test.cpp)
+  paths/tests/system_paths_test.cpp)

@@ -5,5 +5,5 @@ list(APPEND HAL_SOURCES
   ping/ping.cpp
   ping/connectivity.cpp)
 list(APPEND HAL_TESTS
-  tests/ping_icmp_echo_test.cpp
-  tests/ping_ping_test.cpp)
+  ping/tests/ping_icmp_echo_test.cpp
+  ping/tests/ping_ping_test.cpp)

@@ -4,8 +4,8 @@ list(APPEND HAL_SOURCES
   platform/web.cpp
   platform/steam.cpp)
 list(APPEND HAL_TESTS
-  tests/platform_system_details_test.cpp
-  tests/platform_web_test.cpp
-  tests/platform_steam_test.cpp
-  tests/platform_metadata_test.cpp)
+  platform/tests/system_details_test.cpp
+  platform/tests/web_test.cpp
+  platform/tests/steam_test.cpp
+  platform/tests/metadata_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2)

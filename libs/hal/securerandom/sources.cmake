@@ -4,5 +4,5 @@ list(APPEND HAL_SOURCES
   securerandom/secure_random.cpp
   securerandom/unix/secure_random_unix.cpp)
 list(APPEND HAL_TESTS
-  tests/securerandom_secure_random_test.cpp)
+  securerandom/tests/secure_random_test.cpp)
 list(APPEND HAL_DEPS tvk_encryption)

@@ -4,5 +4,5 @@ list(APPEND HAL_SOURCES
   settings/settings.cpp)
 list(APPEND HAL_DEPS tvk_constants)
 list(APPEND HAL_TESTS
-  tests/settings_store_test.cpp
-  tests/settings_naming_test.cpp)
+  settings/tests/settings_store_test.cpp
+  settings/tests/settings_naming_test.cpp)

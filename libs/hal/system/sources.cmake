@@ -8,5 +8,5 @@ list(APPEND HAL_SOURCES
   system/auth/federated_login_handler.cpp
   system/auth/tokenauth/token_auth_login_handler.cpp)
 list(APPEND HAL_TESTS
-  tests/system_auth_web_test.cpp
-  tests/system_auth_sign_in_handlers_test.cpp)
+  system/auth/tests/web_test.cpp
+  system/auth/tests/sign_in_handlers_test.cpp)

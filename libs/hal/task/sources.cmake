@@ -2,5 +2,5 @@ list(APPEND HAL_SOURCES
   task/task.cpp
   task/task_runner.cpp)
 list(APPEND HAL_TESTS
-  tests/task_runner_test.cpp)
+  task/tests/task_runner_test.cpp)
 list(APPEND HAL_DEPS tvk_heap tvk_bytepacking)

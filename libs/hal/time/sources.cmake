@@ -4,6 +4,6 @@ list(APPEND HAL_SOURCES
   time/fps_counter.cpp
   time/date_tools.cpp)
 list(APPEND HAL_TESTS
-  tests/time_frame_time_test.cpp
-  tests/time_fps_counter_test.cpp
-  tests/time_date_tools_test.cpp)
+  time/tests/frame_time_test.cpp
+  time/tests/fps_counter_test.cpp
+  time/tests/date_tools_test.cpp)

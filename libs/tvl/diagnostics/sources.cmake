@@ -2,4 +2,4 @@
 list(APPEND TVL_SOURCES
   diagnostics/error_capture.cpp)
 list(APPEND TVL_TESTS
-  tests/diagnostics_error_capture_test.cpp)
+  diagnostics/tests/error_capture_test.cpp)

@@ -1,5 +1,5 @@
 # Fixed-size function objects, event listeners and singletons (header-only).
 list(APPEND TVL_TESTS
-  tests/functional_fixed_function_test.cpp
-  tests/functional_event_listeners_test.cpp
-  tests/functional_singleton_test.cpp)
+  functional/tests/fixed_function_test.cpp
+  functional/tests/event_listeners_test.cpp
+  functional/tests/singleton_test.cpp)

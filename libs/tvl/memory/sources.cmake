@@ -2,7 +2,7 @@
 list(APPEND TVL_SOURCES
   memory/pool_debug.cpp)
 list(APPEND TVL_TESTS
-  tests/memory_shared_ptr_test.cpp
-  tests/memory_fast_pool_test.cpp
-  tests/memory_pool_test.cpp
-  tests/memory_simple_pool_test.cpp)
+  memory/tests/shared_ptr_test.cpp
+  memory/tests/fast_pool_test.cpp
+  memory/tests/pool_test.cpp
+  memory/tests/simple_pool_test.cpp)

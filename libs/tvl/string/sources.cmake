@@ -9,9 +9,9 @@ list(APPEND TVL_SOURCES
   string/text_conversion.cpp
   string/zip_inflate.cpp)
 list(APPEND TVL_TESTS
-  tests/string_fixed_string_test.cpp
-  tests/string_tools_test.cpp
-  tests/string_text_conversion_test.cpp
-  tests/string_codecs_test.cpp
-  tests/string_zip_inflate_test.cpp
-  tests/string_hashed_enum_test.cpp)
+  string/tests/fixed_string_test.cpp
+  string/tests/string_tools_test.cpp
+  string/tests/text_conversion_test.cpp
+  string/tests/codecs_test.cpp
+  string/tests/zip_inflate_test.cpp
+  string/tests/hashed_enum_test.cpp)

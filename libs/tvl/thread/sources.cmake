@@ -1,3 +1,3 @@
 # Thread meeting points shared by the containers and the renderers.
 list(APPEND TVL_TESTS
-  tests/thread_barrier_test.cpp)
+  thread/tests/barrier_test.cpp)

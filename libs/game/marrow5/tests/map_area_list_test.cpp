@@ -8,7 +8,7 @@
 
 #include "assert_capture.h"
 #include "cask/store/cask_archive.h"
-#include "cask/tests/memory_store.h"
+#include "cask/store/tests/memory_store.h"
 #include "game/marrow5/map/map_area_list.h"
 #include "log_capture.h"
 

@@ -6,7 +6,7 @@
 
 #include "cachegen/cask_index_encoder.h"
 #include "cask/store/cask_resource_provider.h"
-#include "cask/tests/scripted_worker.h"
+#include "cask/store/tests/scripted_worker.h"
 #include "hal/task/task_runner.h"
 #include "wait_for.h"
 

@@ -13,7 +13,7 @@
 #include "hal/notifications/local_notifications.h"
 #include "hal/platform/steam.h"
 #include "hal/system/auth/auth.h"
-#include "hal/tests/platform_fake_opener.h"
+#include "hal/platform/tests/platform_fake_opener.h"
 #include "log_capture.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"

@@ -13,7 +13,7 @@
 #include "cachegen/config_record_encoder.h"
 #include "fixed_ticket_auth.h"
 #include "hal/platform/steam.h"
-#include "hal/tests/platform_fake_opener.h"
+#include "hal/platform/tests/platform_fake_opener.h"
 #include "log_capture.h"
 #include "quellclient/connection/game_session.h"
 #include "quellclient/minimenu/minimenu.h"

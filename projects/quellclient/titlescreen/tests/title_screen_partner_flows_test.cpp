@@ -14,7 +14,7 @@
 #include "fixed_ticket_auth.h"
 #include "hal/credentials/credential_store.h"
 #include "hal/platform/steam.h"
-#include "hal/tests/platform_fake_opener.h"
+#include "hal/platform/tests/platform_fake_opener.h"
 #include "log_capture.h"
 #include "login_first_message.h"
 #include "quellclient/login/login_manager.h"

@@ -18,7 +18,7 @@
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
-#include "input_recorder.h"
+#include "hal/input/tests/input_recorder.h"
 
 namespace tvk::test {
 

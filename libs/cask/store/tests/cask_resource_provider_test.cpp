@@ -14,7 +14,7 @@
 #include "hal/time/frame_time.h"
 #include "log_capture.h"
 #include "temporary_home.h"
-#include "cask/tests/scripted_worker.h"
+#include "cask/store/tests/scripted_worker.h"
 #include "wait_for.h"
 
 namespace tvk {

@@ -4,7 +4,7 @@
 
 #include "hal/filesystem/file_system_sqlite.h"
 #include "hal/settings/settings.h"
-#include "filesystem_sqlfs_test_support.h"
+#include "hal/filesystem/tests/filesystem_sqlfs_test_support.h"
 
 namespace tvk {
 namespace {

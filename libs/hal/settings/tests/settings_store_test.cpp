@@ -7,7 +7,7 @@
 #include "assert_capture.h"
 #include "hal/settings/settings.h"
 #include "log_capture.h"
-#include "filesystem_sqlfs_test_support.h"
+#include "hal/filesystem/tests/filesystem_sqlfs_test_support.h"
 
 namespace tvk {
 namespace {

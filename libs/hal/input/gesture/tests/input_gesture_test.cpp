@@ -12,7 +12,7 @@
 #include "hal/input/input.h"
 #include "hal/input/input_state.h"
 #include "hal/time/system_timer.h"
-#include "input_recorder.h"
+#include "hal/input/tests/input_recorder.h"
 
 namespace tvk::input::gesture {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "image/rgba_image.h"
 #include "log_capture.h"
-#include "window_fixture.h"
+#include "hal/window/tests/window_fixture.h"
 
 namespace tvk::test {
 namespace {

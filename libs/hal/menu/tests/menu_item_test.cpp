@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "window_fixture.h"
+#include "hal/window/tests/window_fixture.h"
 
 namespace tvk::test {
 namespace {

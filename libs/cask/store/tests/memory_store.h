@@ -12,7 +12,7 @@
 #include "cachegen/cask_index_encoder.h"
 #include "cask/store/cask_index.h"
 #include "cask/store/cask_resource_provider.h"
-#include "cask/tests/scripted_worker.h"
+#include "cask/store/tests/scripted_worker.h"
 
 namespace tvk::test {
 

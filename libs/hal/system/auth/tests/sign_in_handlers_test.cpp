@@ -17,7 +17,7 @@
 #include "hal/system/auth/federated_login_handler.h"
 #include "hal/system/auth/tokenauth/token_auth_login_handler.h"
 #include "log_capture.h"
-#include "platform_fake_opener.h"
+#include "hal/platform/tests/platform_fake_opener.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 
