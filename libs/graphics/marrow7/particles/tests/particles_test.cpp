@@ -348,6 +348,29 @@ TEST_F(ParticleRenderTest, AParticleInFrontIsDrawnAsAQuadWhereItStands) {
     EXPECT_EQ(At(49, SIDE - 2), 0x0000FFu);
 }
 
+// The stored rotation turns the quad in the view plane: an eighth of a turn
+// makes a diamond, which leaves the square's corners and reaches past its
+// sides.
+TEST_F(ParticleRenderTest, ARotatedParticleIsDrawnTurned) {
+    const int centre = SIDE / 2;
+    // Half size 2 at depth 10 spans 11.7 pixels each way.
+    const auto draw = [&](float rotation) {
+        shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+        Particle p = MakeParticle(0.0f, 0.0f, 10.0f, 2.0f);
+        p.m_rotation = rotation;
+        system->AddEmitter()->AddParticle(p);
+        DrawWhenReady({system});
+    };
+    draw(0.0f);
+    EXPECT_NE(At(centre + 9, centre + 9), 0x0000FFu);
+    EXPECT_EQ(At(centre + 15, centre), 0x0000FFu);
+    draw(0.7853982f);
+    EXPECT_EQ(At(centre + 9, centre + 9), 0x0000FFu);
+    EXPECT_EQ(At(centre - 9, centre - 9), 0x0000FFu);
+    EXPECT_NE(At(centre + 15, centre), 0x0000FFu);
+    EXPECT_NE(At(centre, centre - 15), 0x0000FFu);
+}
+
 TEST_F(ParticleRenderTest, BatchesSplitAtTheParticleLimit) {
     shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
     ParticleEmitter* first = system->AddEmitter();
