@@ -51,6 +51,7 @@
 #include "cachegen/vfx_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/ui_record_encoder.h"
+#include "cachegen/cutscene_2d_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
 #include "cachegen/worldmap_fixture_files.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
@@ -2687,6 +2688,44 @@ bool UiToolkitRecords() {
     return ok;
 }
 
+bool Cutscene2DRecords() {
+    CutsceneSceneRecord intro;
+    intro.name = "intro";
+    intro.end = 4.0f;
+    CutsceneImageRecord fading;
+    fading.name = "fading";
+    fading.spriteId = 101;
+    fading.opacity = {{0, 0}, {1, 1}, {3, 1}, {4, 0}};
+    fading.rotation = {{0, 0}, {4, 90}};
+    fading.position = {{0, 100, 100}, {4, 900, 500}};
+    fading.scale = {{0, 1, 1}, {2, 2, 0.5f}};
+    intro.images = {fading, CutsceneImageRecord()};
+    intro.audio = {{"voice", 31}};
+    intro.subtitles = {{"line", 1, 0.5f, 3.5f}};
+    CutsceneSceneRecord outro;
+    outro.name = "outro";
+    outro.start = 4.0f;
+    outro.end = 6.5f;
+    CutsceneRecord full;
+    full.subtitleSource = 3;
+    full.scenes = {intro, outro};
+    CutsceneRecord refused = full;
+    refused.version = 2;
+    CutsceneRecord flat = full;
+    flat.height = 0;
+    CutsceneRecord outOfOrder = full;
+    outOfOrder.scenes[0].images[0].opacity = {{2, 1}, {1, 0}};
+    CutsceneRecord tooOpaque = full;
+    tooOpaque.scenes[0].images[0].opacity = {{0, 1.5f}};
+    const Bytes fullBytes = EncodeCutscene2D(full);
+    return Write("cutscene2d", "two_scenes", fullBytes) && Write("cutscene2d", "empty", EncodeCutscene2D({})) &&
+           Write("cutscene2d", "version_2", EncodeCutscene2D(refused)) &&
+           Write("cutscene2d", "no_height", EncodeCutscene2D(flat)) &&
+           Write("cutscene2d", "keys_out_of_order", EncodeCutscene2D(outOfOrder)) &&
+           Write("cutscene2d", "opacity_above_one", EncodeCutscene2D(tooOpaque)) &&
+           Write("cutscene2d", "cut_short", Bytes(fullBytes.begin(), fullBytes.end() - 7));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -2710,7 +2749,7 @@ int main(int argc, char** argv) {
                     OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
-                    UiToolkitRecords();
+                    UiToolkitRecords() && Cutscene2DRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -7,6 +7,10 @@
 // (each layer's components found by their parent, as the walk finds them)
 // that stamps each component, in the same rounds; "speed_ratio" is the
 // visit's time over the walk's (below 1: the walk costs more).
+// BM_WalkScriptedOverlays walks 500 scripted overlays over entities (a root
+// layer and three graphics each) with InterfaceLoop::GlEntityOverlays, half
+// of them drawn by the last frame and half not, one tick a round, against
+// the same plain visit of the overlays' components.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +18,9 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_loop.h"
+#include "quellclient/overlays/entity_overlay_draw.h"
+#include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/scene/scene_draw.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
 
@@ -65,9 +72,14 @@ int64_t Visit(const IfType::Group& list, int32_t parent, int32_t stamp) {
     return n;
 }
 
-void Walk(benchmark::State& state, bool allOnScreen) {
+// One game client serves every benchmark of the program.
+Tree& SharedTree() {
     static Tree tree;
-    Client& client = tree.client();
+    return tree;
+}
+
+void Walk(benchmark::State& state, bool allOnScreen) {
+    Client& client = SharedTree().client();
     client.GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
     IfType::Group& group = IfType::m_list[Tree::GROUP];
     if (group.size() < 3 || !group[0]) {
@@ -84,10 +96,62 @@ void Walk(benchmark::State& state, bool allOnScreen) {
     group.resize(3);
 }
 
+constexpr int kOverlays = 500;
+constexpr int kGraphicsPerOverlay = 3;
+
+void BM_WalkScriptedOverlays(benchmark::State& state) {
+    Client& client = SharedTree().client();
+    EntityOverlays& overlays = client.GetEntityOverlays();
+    std::vector<int32_t> indices;
+    for (int o = 0; o < kOverlays; ++o) {
+        const int32_t index = overlays.CreateOverlay();
+        indices.push_back(index);
+        EntityOverlays::Overlay& overlay = *overlays.GetOverlay(index);
+        IfType& root = *overlay.front();
+        root.m_hasHooks = true;
+        root.m_renderX = (o % 25) * 32;
+        root.m_renderY = (o / 25) * 30;
+        root.m_renderWidth = 30;
+        root.m_renderHeight = 28;
+        for (int g = 0; g < kGraphicsPerOverlay; ++g)
+            overlay.push_back(Make((Tree::GROUP << 16) | (0x8000 + o * 4 + g), root.m_id, IfType::GRAPHIC, g * 10, 0,
+                                   9, 9));
+    }
+    // The last frame drew every other overlay (their entities in view).
+    EntityOverlayDraw& draw = client.GetSceneDraw().GetEntityOverlayDraw();
+    draw.BeginPass(0);
+    for (int o = 0; o < kOverlays; o += 2) {
+        OverlayPos anchors {0, 0, (o % 25) * 32 + 15, (o / 25) * 30 + 14, 0, 0, true};
+        draw.GdmEntityOverlayScripted({indices[size_t(o)]}, anchors, EntityOverlayDraw::ANCHOR_MIDDLE, 0, 0, 800, 600,
+                                      0);
+    }
+    InterfaceLoop& loop = client.GetInterfaceLoop();
+    InterfaceTree& interfaces = client.GetInterfaceTree();
+    int32_t stamp = 0;
+    int64_t visited = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            interfaces.AdvanceInterfaceLoopCycle();
+            loop.GlEntityOverlays({0, 0, 800, 600}, 0, 0);
+        },
+        [&] {
+            ++stamp;
+            visited = 0;
+            overlays.ForEachOverlay(
+                [&](EntityOverlays::Overlay& overlay) { visited += Visit(overlay, -1, stamp); });
+            benchmark::DoNotOptimize(visited);
+        });
+    state.counters["components"] = double(visited);
+    client.GetHookQueue().clear();
+    for (int32_t index : indices) overlays.DestroyOverlay(index);
+}
+
 void BM_WalkMostlyOffScreen(benchmark::State& state) { Walk(state, false); }
 void BM_WalkAllOnScreen(benchmark::State& state) { Walk(state, true); }
 
 BENCHMARK(BM_WalkMostlyOffScreen);
 BENCHMARK(BM_WalkAllOnScreen);
+BENCHMARK(BM_WalkScriptedOverlays);
 
 }  // namespace

@@ -57,6 +57,8 @@ public:
     void Suspend(float fadeSeconds);
     void Pause();
     void Resume();
+    // Marks the instance ended, so that its owner's next pass frees it.
+    void FlagFinished() { m_state = STATE_ENDED; }
 
     void SetStartDelay(int delay, bool held);
     // Releases a held delay; starts at once when none is left.
@@ -89,6 +91,8 @@ public:
 
     bool IsFree() const { return m_state < STATE_CLAIMED; }
     bool IsPlaying() const { return m_state == STATE_PLAYING; }
+    // Claimed and waiting for its resource.
+    bool IsLoading() const { return m_state == STATE_CLAIMED; }
     bool IsFinished() const { return m_state == STATE_STOPPED || m_state == STATE_ENDED; }
     bool IsOwnedBy(const void* owner) const { return m_owner == owner; }
     bool IsSoundShape3d() const { return m_shape != SOUND_SHAPE_NONE; }

@@ -8,6 +8,9 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/luminance_shaders.h"
+#include "graphics/postprocess/sample_offsets.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/postprocess/view_render_targets.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/shaderlib/shader_source_provider.h"
@@ -45,12 +48,21 @@ std::string BuildFragment(LuminanceShaderOutputFormat format) {
     text += "\n";
     text += BuildUnpackFragment(format);
     if (format == LuminanceShaderOutputFormat::PACKED_RGBA8) {
-        // Modulo packing: each channel keeps what the next one up cannot.
+        // Each channel keeps, in whole steps of 1/255 (what an 8-bit channel
+        // holds exactly), what the channels above it could not, so that the
+        // decoder's powers of 1/256 give the value back; rounding each
+        // channel on its own instead would cost the top one half a step.
         // Logarithms from -16 to +16 map into 0..1 first.
         text += "vec4 PackFloatToRGBA(float value) {\n"
-                "    vec4 result = fract(value * vec4(1.0, 256.0, 65536.0, 16777216.0));\n"
-                "    result -= result.yzww * vec4(1.0 / 256.0, 1.0 / 256.0, 1.0 / 256.0, 0.0);\n"
-                "    return result.wzyx;\n"
+                "    float rest = clamp(value, 0.0, 1.0);\n"
+                "    float k3 = floor(rest * 255.0);\n"
+                "    rest -= k3 / 255.0;\n"
+                "    float k2 = clamp(floor(rest * 65280.0), 0.0, 255.0);\n"
+                "    rest -= k2 / 65280.0;\n"
+                "    float k1 = clamp(floor(rest * 16711680.0), 0.0, 255.0);\n"
+                "    rest -= k1 / 16711680.0;\n"
+                "    float k0 = clamp(floor(rest * 4278190080.0 + 0.5), 0.0, 255.0);\n"
+                "    return vec4(k0, k1, k2, k3) / 255.0;\n"
                 "}\n"
                 "vec4 OutputLuminanceLogFloat(float v) { return PackFloatToRGBA(v * 0.03125 + 0.5); }\n"
                 "vec4 OutputLuminanceExpFloat(float v) { return PackFloatToRGBA(v); }\n";
@@ -148,19 +160,14 @@ float DebugGetLuminance(render::RenderContext& context, LuminanceShaderOutputFor
 
 namespace {
 
-const HashedString SOURCE_TEX("sSourceTex");
-const HashedString LOG_LUM_TEX("sLogLumTex");
-const HashedString AVG_LUM_TEX("sAvgLumTex");
-const HashedString PREV_ADAPTED_TEX("sPrevAdaptedLumTex");
-const HashedString SOURCE_TEXEL("uSourceTexelSize");
-const HashedString TIME_DELTA("uTimeDelta");
-const HashedString EXPOSURE_SPEED_MUL("uExposureSpeedMul");
-
-std::string PixelText(const std::string& body, LuminanceShaderOutputFormat format) {
-    render::PixelShaderSourceStream out(UniformPrecision(render::PRECISION_HIGH));
-    out << luminance::BuildFragment(format) << "in vec2 vTexCoord;\n" << body;
-    return out.str();
-}
+const HashedString& LOG_LUM_TEX = *SV_S_LOG_LUM_TEX;
+const HashedString& AVG_LUM_TEX = *SV_S_AVG_LUM_TEX;
+const HashedString& PREV_ADAPTED_TEX = *SV_S_PREV_ADAPTED_LUM_TEX;
+const HashedString& OFFSETS_3X3 = *SV_U_SAMPLE_OFFSETS_3X3;
+const HashedString& OFFSETS_4X4 = *SV_U_SAMPLE_OFFSETS_4X4;
+const HashedString& SCENE_TEX = *SV_S_SCENE_HDR_TEX;
+const HashedString& TIME_DELTA = *SV_U_TIME_DELTA;
+const HashedString& EXPOSURE_SPEED_MUL = *SV_U_EXPOSURE_SPEED_MUL;
 
 void SetPointSampler(const shared_ptr<render::RenderTargets>& set) {
     if (set && set->HasColourTargets()) {
@@ -168,63 +175,6 @@ void SetPointSampler(const shared_ptr<render::RenderTargets>& set) {
                                                             false);
     }
 }
-
-// The mean log luminance of a 3 x 3 grid spread over the source area of
-// one target texel (the bilinear taps take in the texels between).
-const char* const FIRST_LEVEL_BODY = R"(
-uniform sampler2D sSourceTex;
-uniform vec4 uSourceTexelSize;  // xy: one target texel in source coordinates
-void main()
-{
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-    {
-        for (int x = -1; x <= 1; ++x)
-        {
-            vec2 at = vTexCoord + vec2(float(x), float(y)) * uSourceTexelSize.xy / 3.0;
-            sum += log(CalculateLuminance(texture2DLodCompat(sSourceTex, at, 0.0).rgb));
-        }
-    }
-    gl_FragColor = OutputLuminanceLogFloat(sum / 9.0);
-}
-)";
-
-// The mean of the 4 x 4 source texels under one target texel.
-const char* const REDUCE_BODY = R"(
-uniform sampler2D sLogLumTex;
-uniform vec4 uSourceTexelSize;  // xy: one source texel
-void main()
-{
-    float sum = 0.0;
-    for (int y = 0; y < 4; ++y)
-    {
-        for (int x = 0; x < 4; ++x)
-        {
-            vec2 at = vTexCoord + (vec2(float(x), float(y)) - 1.5) * uSourceTexelSize.xy;
-            sum += UnpackLuminanceLogFloat(texture2DLodCompat(sLogLumTex, at, 0.0));
-        }
-    }
-#if defined(EXPONENT_OUTPUT)
-    gl_FragColor = OutputLuminanceExpFloat(exp(sum * 0.0625));
-#else
-    gl_FragColor = OutputLuminanceLogFloat(sum * 0.0625);
-#endif
-}
-)";
-
-const char* const ADAPT_BODY = R"(
-uniform sampler2D sAvgLumTex;
-uniform sampler2D sPrevAdaptedLumTex;
-uniform float uTimeDelta;
-uniform float uExposureSpeedMul;
-void main()
-{
-    float average = UnpackLuminanceExpFloat(texture2DLodCompat(sAvgLumTex, vec2(0.0), 0.0));
-    float previous = UnpackLuminanceExpFloat(texture2DLodCompat(sPrevAdaptedLumTex, vec2(0.0), 0.0));
-    gl_FragColor = OutputLuminanceExpFloat(
-        max(0.00001, CalcAdaptedLumRodsCones(average, previous, uTimeDelta, uExposureSpeedMul)));
-}
-)";
 
 }  // namespace
 
@@ -336,13 +286,13 @@ bool AvgLuminanceFilterDownsample::Init() {
         return false;
     }
     const LuminanceShaderOutputFormat format = m_shaderOutputFormat;
-    m_firstLevel = BuildPostProcessProgram("RGBLogLuminance3x3", PixelText(FIRST_LEVEL_BODY, format));
-    m_reduceLog = BuildPostProcessProgram("LogLuminance4x4", PixelText(REDUCE_BODY, format));
-    std::string exponentBody = "#define EXPONENT_OUTPUT\n";
-    exponentBody += REDUCE_BODY;
-    m_reduceExp = BuildPostProcessProgram("LogLuminance4x4Exp", PixelText(exponentBody, format));
-    m_adapt = BuildPostProcessProgram("AdaptiveLuminance", PixelText(ADAPT_BODY, format));
-    if (!m_firstLevel || !m_reduceLog || !m_reduceExp || !m_adapt) {
+    m_firstLevel = BuildPostProcessProgram("RGBLogLuminance3x3", RGBLogLuminance3x3::BuildFSFragment(format));
+    m_firstLevel2x2 = BuildPostProcessProgram("RGBLogLuminance2x2", RGBLogLuminance2x2::BuildFSFragment(format));
+    m_firstLevel1 = BuildPostProcessProgram("RGBLogLuminance", RGBLogLuminance::BuildFSFragment(format));
+    m_reduceLog = BuildPostProcessProgram("LogLuminance4x4", LogLuminance4x4::BuildFSFragment(format, false));
+    m_reduceExp = BuildPostProcessProgram("LogLuminance4x4Exp", LogLuminance4x4::BuildFSFragment(format, true));
+    m_adapt = BuildPostProcessProgram("AdaptiveLuminance", AdaptiveLuminance::BuildFSFragment(format));
+    if (!m_firstLevel || !m_firstLevel2x2 || !m_firstLevel1 || !m_reduceLog || !m_reduceExp || !m_adapt) {
         Destroy();
         return false;
     }
@@ -353,6 +303,8 @@ bool AvgLuminanceFilterDownsample::Init() {
 void AvgLuminanceFilterDownsample::Destroy() {
     m_quad.reset();
     m_firstLevel.reset();
+    m_firstLevel2x2.reset();
+    m_firstLevel1.reset();
     m_reduceLog.reset();
     m_reduceExp.reset();
     m_adapt.reset();
@@ -369,23 +321,28 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
     if (!BeginFrame(context, view, frame)) return;
     const render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
-    // The first level reads the scene filtered; the reductions read exact
-    // texels. The last level lands in the frame's average target.
+    // The first level's taps fall on texel centres of the source; the
+    // reductions read exact texels of the level before. The last level
+    // lands in the frame's average target.
     const render::Texture* input = source;
     for (unsigned i = 0; i < LEVELS; ++i) {
         render::ShaderProgram& program = i == 0 ? *m_firstLevel : (i + 1 == LEVELS ? *m_reduceExp : *m_reduceLog);
         const render::RenderTargets& target = i + 1 == LEVELS ? *frame.m_average : *m_intermediateRTs[i];
         const render::Viewport viewport = WholeViewport(target);
+        const int width = int(input->GetDesc().m_Width);
+        const int height = int(input->GetDesc().m_Height);
         if (i == 0) {
-            program.SetShaderConstFloat4(SOURCE_TEXEL, 1.0f / float(viewport.m_Width),
-                                         1.0f / float(viewport.m_Height), 0.0f, 0.0f);
+            const auto offsets = Calc3x3OffsetsNearestNeighbour(width, height);
+            program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(OFFSETS_3X3), unsigned(offsets.size()),
+                                              &offsets[0].x);
         } else {
-            program.SetShaderConstFloat4(SOURCE_TEXEL, 1.0f / float(input->GetDesc().m_Width),
-                                         1.0f / float(input->GetDesc().m_Height), 0.0f, 0.0f);
+            target.Invalidate();
+            const auto offsets = Calc4x4OffsetsNearestNeighbour(width, height);
+            program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(OFFSETS_4X4), unsigned(offsets.size()),
+                                              &offsets[0].x);
         }
-        m_quad->RenderTextureToQuad(context, state, &target, input,
-                                    i == 0 ? &builtins.m_BilinearClampSamplerState : &builtins.m_PointClampSamplerState,
-                                    &viewport, program, i == 0 ? SOURCE_TEX : LOG_LUM_TEX);
+        m_quad->RenderTextureToQuad(context, state, &target, input, &builtins.m_PointClampSamplerState, &viewport,
+                                    program, i == 0 ? SCENE_TEX : LOG_LUM_TEX);
         input = target.GetColourTargetTextures()[0];
     }
     m_adapt->SetShaderConstFloat1(TIME_DELTA, timeDelta);

@@ -1,8 +1,9 @@
 #pragma once
 // How bright the rendered scene is and how far the eye has adapted to it.
 // The pixel variant reduces the quarter-resolution scene in passes: the log
-// luminance of 3 x 3 taps into 64 x 64, then 4 x 4 averages down to 1 x 1,
-// whose exponent is the scene's geometric mean luminance; a last pass moves
+// of the luminance of the mean of 3 x 3 source texels into 64 x 64, then
+// 4 x 4 averages of those logs down to 1 x 1, whose exponent is the
+// scene's geometric mean luminance; a last pass moves
 // the adapted luminance towards it over the frame's time, ping-ponging
 // between two 1 x 1 targets that live across frames.
 #include <array>
@@ -139,6 +140,10 @@ private:
 
     std::array<shared_ptr<render::RenderTargets>, LEVELS> m_intermediateRTs;
     std::unique_ptr<render::ShaderProgram> m_firstLevel;
+    // Built with the others for sources of other shapes; the chain's first
+    // level is the 3 x 3 one.
+    std::unique_ptr<render::ShaderProgram> m_firstLevel2x2;
+    std::unique_ptr<render::ShaderProgram> m_firstLevel1;
     std::unique_ptr<render::ShaderProgram> m_reduceLog;
     std::unique_ptr<render::ShaderProgram> m_reduceExp;
     std::unique_ptr<render::ShaderProgram> m_adapt;

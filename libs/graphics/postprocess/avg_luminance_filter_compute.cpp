@@ -8,6 +8,7 @@
 
 #include "core/assert.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
@@ -22,10 +23,10 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString SOURCE_TEX("sSourceTex");
-const HashedString SAMPLE_OFFSETS("uSampleOffsets4x4");
-const HashedString TIME_DELTA("uTimeDelta");
-const HashedString EXPOSURE_SPEED_MUL("uExposureSpeedMul");
+const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
+const HashedString& SAMPLE_OFFSETS = *SV_U_SAMPLE_OFFSETS_4X4;
+const HashedString& TIME_DELTA = *SV_U_TIME_DELTA;
+const HashedString& EXPOSURE_SPEED_MUL = *SV_U_EXPOSURE_SPEED_MUL;
 const HashedString COLOUR_SCALE("uColourScale");
 const HashedString INVERSE_COLOUR_SCALE("uInverseColourScale");
 

@@ -9,6 +9,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
@@ -21,22 +22,31 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString SCENE_TEX("sSceneHDRTex");
-const HashedString AVG_LUM_TEX("sAvgLumTex");
-const HashedString MAX_AUTO_EXPOSURE("uMaxAutoExposure");
-const HashedString BRIGHTNESS_THRESHOLD("uBrightnessThreshold");
-const HashedString SOURCE_TEX("sSourceTex");
-const HashedString PIXEL_SIZE_AND_ITERATION("uSamplePixelSizeAndIteration");
-const HashedString SOURCE_TEX_SLICE("uSourceTexSlice");
+const HashedString& SCENE_TEX = *SV_S_SCENE_HDR_TEX;
+const HashedString& AVG_LUM_TEX = *SV_S_AVG_LUM_TEX;
+const HashedString& MAX_AUTO_EXPOSURE = *SV_U_MAX_AUTO_EXPOSURE;
+const HashedString& BRIGHTNESS_THRESHOLD = *SV_U_BRIGHTNESS_THRESHOLD;
+const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
+const HashedString& PIXEL_SIZE_AND_ITERATION = *SV_U_SAMPLE_PIXEL_SIZE_AND_ITERATION;
+const HashedString& SOURCE_TEX_SLICE = *SV_U_SOURCE_TEX_SLICE;
 
-const HashedString OFFSETS_WEIGHTS("uSampleOffsetsWeights");
-const HashedString PIXEL_AND_HALF_PIXEL("uSamplePixelAndHalfPixelSizes");
+const HashedString& OFFSETS_WEIGHTS = *SV_U_SAMPLE_OFFSETS_WEIGHTS;
+const HashedString& PIXEL_AND_HALF_PIXEL = *SV_U_SAMPLE_PIXEL_AND_HALF_PIXEL_SIZES;
 
 }  // namespace
 
 float GaussianWeight(float x, float sigma) {
     if (sigma == 0.0f) return 1.0f;
     return std::exp(-(x * x) / (2.0f * sigma * sigma)) / (sigma * 2.5066283f);
+}
+
+float ComputeGaussianWeight(float x, float mean, float sigma) {
+    const float d = x - mean;
+    return std::exp(-(d * d) / (2.0f * sigma * sigma)) * 0.3989423f / std::fabs(sigma);
+}
+
+float GaussianDistribution(float x, float y, float sigma) {
+    return std::exp(-(x * x + y * y) / (2.0f * sigma * sigma)) * 0.3989423f / std::fabs(sigma);
 }
 
 std::array<math::Vector4, 13> CalcGaussianOffsetsWeights13Tap(int width, int height, float sigma) {

@@ -36,6 +36,11 @@ float GaussianWeight(float x, float sigma);
 // Thirteen taps along one axis (width 0 for vertical, height 0 for
 // horizontal): offset in xy, weight in z normalised to a sum of 1, w 1.
 std::array<math::Vector4, 13> CalcGaussianOffsetsWeights13Tap(int width, int height, float sigma);
+// The normal density at `x` for a mean and sigma (0.3989423 is 1 / sqrt(2pi)),
+// and its radial form at (x, y) about the origin; the blurs above use
+// GaussianWeight only.
+float ComputeGaussianWeight(float x, float mean, float sigma);
+float GaussianDistribution(float x, float y, float sigma);
 
 // 0 "7x7" to 4 "140x140"; kernel k uses k + 1 levels.
 enum DualFilteringBlurKernelSize : int { DUAL_7X7 = 0, DUAL_21X21, DUAL_46X46, DUAL_97X97, DUAL_140X140, MAX_KERNEL };

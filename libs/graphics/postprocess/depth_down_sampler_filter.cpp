@@ -6,6 +6,7 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
@@ -17,8 +18,8 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString DEPTH_TEX("sDepthTex");
-const HashedString VIEWPORT_LOOKUP_SCALE("uViewportLookupScale");
+const HashedString& DEPTH_TEX = *SV_S_DEPTH_TEX;
+const HashedString& VIEWPORT_LOOKUP_SCALE = *SV_U_VIEWPORT_LOOKUP_SCALE;
 
 std::unique_ptr<render::ShaderProgram> BuildProgram(const char* name, bool msaa, const char* op) {
     render::PixelShaderSourceStream pixel(UniformPrecision(render::PRECISION_MEDIUM));

@@ -9,6 +9,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/avg_luminance_filter_compute.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
@@ -32,17 +33,21 @@ uint8_t CloseRequirements(uint8_t r) {
 bool IsColourTarget0(const render::RenderTargets* set, const render::Texture* texture) {
     return set != nullptr && !set->GetColourTargetTextures().empty() && set->GetColourTargetTextures()[0] == texture;
 }
+// Size and format of `like`, everything else the device's defaults (one
+// sample, no mip levels): what the effects draw into and sample from.
+render::Texture::Desc SizeAndFormat(const render::Texture::Desc& like) {
+    render::Texture::Desc desc;
+    desc.m_Width = like.m_Width;
+    desc.m_Height = like.m_Height;
+    desc.m_Format = like.m_Format;
+    return desc;
+}
 render::Texture::Desc NoTarget(const render::Texture::Desc& like) {
     render::Texture::Desc desc = like;
     desc.m_Format = render::FORMAT_UNKNOWN;
     return desc;
 }
 const math::Rect<unsigned> kWhole(0, 0, 0, 0);
-const HashedString DOWN_SAMPLE_SOURCE("sSourceTex");
-const char* const DOWN_SAMPLE_BODY =
-    "in vec2 vTexCoord;\n"
-    "uniform sampler2D sSourceTex;\n"
-    "void main() { gl_FragColor = texture2DLodCompat(sSourceTex, vTexCoord, 0.0); }\n";
 }  // namespace
 
 PostProcessManager::PostProcessManager(render::RenderTargetsManager* pRenderTargetsManager,
@@ -80,6 +85,7 @@ bool PostProcessManager::Init() {
     }
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
     m_depthDownSampler.SetQuad(m_renderToTexture.get());
+    m_downSampler.SetQuad(m_renderToTexture.get());
     bool ok = m_gaussianBlurFilter->Init();
     ok = m_kawaseBlurFilter->Init() && ok;
     ok = m_dualFilteringBlurFilter->Init() && ok;
@@ -94,6 +100,7 @@ bool PostProcessManager::CreateRenderingResources() {
     ok = m_dualFilteringBlurFilter->Init() && ok;
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
     m_depthDownSampler.SetQuad(m_renderToTexture.get());
+    m_downSampler.SetQuad(m_renderToTexture.get());
     ok = m_depthDownSampler.Init(false) && ok;
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) ok = effect->Init() && ok;
     return ok;
@@ -107,12 +114,14 @@ void PostProcessManager::DestroyRenderingResources() {
     m_dualFilteringBlurFilter->Destroy();
     m_depthDownSampler.Destroy();
     m_depthDownSampler.SetQuad(nullptr);
+    m_downSampler.SetQuad(nullptr);
+    m_downSampler.Destroy();
     ReleaseDownSampledLevels();
     m_renderToTexture.reset();
-    m_downSampleProgram.reset();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) effect->Destroy();
     DestroyRenderTargets();
     render::RenderTargets::SafeReset(m_resolveRT);
+    render::RenderTargets::SafeReset(m_viewportResolveAliasRT);
 }
 
 void PostProcessManager::Destroy() {
@@ -168,14 +177,24 @@ void PostProcessManager::CopyTexture(render::RenderContext& context, const rende
     if (render::RenderTargets* back = context.GetBackBuffer()) context.SetRenderTargets(back);
 }
 
-bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
-                                             uint8_t requirements, unsigned levels) {
+bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& sourceColour,
+                                             const render::Texture::Desc& sourceDepth, uint8_t requirements,
+                                             unsigned levels) {
     // Levels a debug view kept from the last call: this call makes its own.
     ReleaseDownSampledLevels();
+    const render::Texture::Desc colour = SizeAndFormat(sourceColour);
+    const render::Texture::Desc depth = SizeAndFormat(sourceDepth);
     const render::Texture::Desc colourDescs[2] = {colour, colour};
     const bool withDepth = (requirements & DEPTH) != 0;
     m_srcRT = m_renderTargetsManager->Register("PostProcessEffectSrcRT", render::TEXTURE_TYPE_2D, colourDescs, 1,
                                                withDepth ? depth : NoTarget(colour), 0, true);
+    // Every effect after the first writes into it, and a copied source is
+    // read from it: without it the chain cannot run.
+    if (!m_srcRT || !m_srcRT->IsCreated() || (withDepth && m_srcRT->GetDepthStencilTargetTexture() == nullptr)) {
+        LOG_ERROR("Failed to create PostProcess source resolve target");
+        DestroyRenderTargets();
+        return false;
+    }
     EnsureResolveRT();
     m_dstRT = m_renderTargetsManager->Register("PostProcessEffectDstRT", render::TEXTURE_TYPE_2D, colourDescs, 1,
                                                NoTarget(colour), 0, true);
@@ -244,31 +263,10 @@ bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour
     return true;
 }
 
-void PostProcessManager::DownSample(render::RenderContext& context, const render::Texture* source) {
-    if (!m_renderToTexture) return;
-    if (!m_downSampleProgram) {
-        m_downSampleProgram = BuildPostProcessProgram(
-            "DownSample2x2", render::PixelShaderSourceStream(UniformPrecision(render::PRECISION_MEDIUM)).str() + DOWN_SAMPLE_BODY);
-        if (!m_downSampleProgram) return;
-    }
-    // Each texel of a half-size level lies between four of the level above:
-    // one bilinear tap averages them.
-    const render::DrawCallState state = PostProcessDrawState();
-    const render::SamplerState* bilinear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
-    for (const shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
-        const render::Texture* target = level->GetColourTargetTextures()[0];
-        render::Viewport viewport;
-        viewport.m_Width = int32_t(target->GetDesc().m_Width);
-        viewport.m_Height = int32_t(target->GetDesc().m_Height);
-        m_renderToTexture->RenderTextureToQuad(context, state, level.get(), source, bilinear, &viewport,
-                                               *m_downSampleProgram, DOWN_SAMPLE_SOURCE);
-        source = target;
-    }
-}
-
 void PostProcessManager::DestroyRenderTargets(bool keepDebugLevels) {
     if (m_srcRT) m_renderTargetsManager->Unregister(m_srcRT);
     if (m_dstRT) m_renderTargetsManager->Unregister(m_dstRT);
+    if (m_viewportResolveRT) m_renderTargetsManager->Unregister(m_viewportResolveRT);
     for (auto* chain : {&m_downSampledRTs, &m_downSampledDepthMinRTs, &m_downSampledDepthMaxRTs}) {
         if (keepDebugLevels && chain == &m_downSampledRTs) continue;
         for (shared_ptr<render::RenderTargets>& level : *chain) {
@@ -285,23 +283,70 @@ void PostProcessManager::ReleaseDownSampledLevels() {
     m_downSampledRTs.clear();
 }
 
+void PostProcessManager::CopyWhole(render::RenderContext& context, const render::RenderTargets* destination,
+                                   const render::Texture* source) {
+    EnsureResolveRT();
+    m_resolveRT->BindColourTargetTexture(const_cast<render::Texture*>(source));
+    context.SetRenderTargets(m_resolveRT.get());
+    context.ResolveColourTargetData(destination, GL_COLOR_BUFFER_BIT, kWhole, kWhole);
+    m_resolveRT->Invalidate();
+    if (render::RenderTargets* back = context.GetBackBuffer()) context.SetRenderTargets(back);
+}
+
+bool PostProcessManager::PerformViewportResolve(render::RenderContext& context, const render::Texture* source,
+                                                const render::Texture* depth, const render::Viewport& viewport,
+                                                uint8_t requirements) {
+    if (!m_viewportResolveAliasRT) {
+        m_viewportResolveAliasRT = make_shared<render::RenderTargets>();
+        m_viewportResolveAliasRT->Create("ViewportResolveAliasRT", 0);
+    }
+    m_viewportResolveAliasRT->BindColourTargetTexture(const_cast<render::Texture*>(source));
+    if (depth != nullptr) m_viewportResolveAliasRT->BindDepthStencilTargetTexture(const_cast<render::Texture*>(depth));
+    TVK_ASSERT_MSG(!m_viewportResolveRT, "m_viewportResolveRT == nullptr");
+    const bool withDepth = depth != nullptr && (requirements & DEPTH) != 0;
+    // One sample: a multisampled source is resolved by this copy, which
+    // may move the rectangle but not scale it.
+    render::Texture::Desc colour = source->GetDesc();
+    colour.m_Width = uint32_t(viewport.m_Width);
+    colour.m_Height = uint32_t(viewport.m_Height);
+    colour.m_SampleCount = 0;
+    render::Texture::Desc depthDesc = withDepth ? depth->GetDesc() : NoTarget(colour);
+    depthDesc.m_Width = colour.m_Width;
+    depthDesc.m_Height = colour.m_Height;
+    depthDesc.m_SampleCount = 0;
+    const render::Texture::Desc descs[2] = {colour, colour};
+    m_viewportResolveRT = m_renderTargetsManager->Register("ViewportResolveRT", render::TEXTURE_TYPE_2D, descs, 1,
+                                                           depthDesc, 0, true);
+    if (!m_viewportResolveRT || !m_viewportResolveRT->IsCreated()) {
+        m_viewportResolveAliasRT->Unbind();
+        if (m_viewportResolveRT) m_renderTargetsManager->Unregister(m_viewportResolveRT);
+        return false;
+    }
+    context.SetRenderTargets(m_viewportResolveAliasRT.get());
+    const math::Rect<unsigned> from(unsigned(viewport.m_X), unsigned(viewport.m_Y), unsigned(viewport.m_Width),
+                                    unsigned(viewport.m_Height));
+    context.ResolveColourTargetData(m_viewportResolveRT.get(),
+                                    GL_COLOR_BUFFER_BIT | (withDepth ? GL_DEPTH_BUFFER_BIT : 0u), from, kWhole);
+    m_viewportResolveAliasRT->Unbind();
+    return true;
+}
+
 void PostProcessManager::RenderEffects(render::RenderContext& context, const render::RenderTargets* pDstRT,
                                        const render::Texture* pSrcColourTexture,
                                        const render::Texture* pSrcDepthTexture, const render::Viewport& viewport,
                                        const graphics::ViewTransforms& transforms, float timeValue,
-                                       unsigned levels, bool /*resolveViewport*/,
+                                       unsigned levels, bool resolveViewport,
                                        graphics::ViewRenderTargets* viewTargets) {
     if (!TVK_VERIFY(pDstRT != nullptr && pSrcColourTexture != nullptr)) return;
     m_viewTransforms = transforms;
-    if (GetEnabledEffectCount() == 0) {
-        if (!IsColourTarget0(pDstRT, pSrcColourTexture)) {
-            EnsureResolveRT();
-            m_resolveRT->BindColourTargetTexture(const_cast<render::Texture*>(pSrcColourTexture));
-            context.SetRenderTargets(m_resolveRT.get());
-            context.ResolveColourTargetData(pDstRT, GL_COLOR_BUFFER_BIT, kWhole, kWhole);
-            m_resolveRT->Invalidate();
-            if (render::RenderTargets* back = context.GetBackBuffer()) context.SetRenderTargets(back);
-        }
+    const PostProcessEffect* last = nullptr;
+    for (const shared_ptr<PostProcessEffect>& effect : m_effects) {
+        if (effect->IsReady()) last = effect.get();
+    }
+    // Enabled effects whose programs are not there yet are as good as none:
+    // the frame still reaches the destination.
+    if (GetEnabledEffectCount() == 0 || last == nullptr) {
+        if (!IsColourTarget0(pDstRT, pSrcColourTexture)) CopyWhole(context, pDstRT, pSrcColourTexture);
         if (m_resolveRT) m_resolveRT->Unbind();
         return;
     }
@@ -316,23 +361,43 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
     const bool needDepth = (requirements & DEPTH) != 0;
     if (!TVK_VERIFY_MSG(!needDepth || pSrcDepthTexture != nullptr, "Post-processing needs the source depth")) return;
 
-    const render::Texture::Desc depthDesc =
-        pSrcDepthTexture != nullptr ? pSrcDepthTexture->GetDesc() : render::Texture::Desc();
-    if (!CreateRenderTargets(pSrcColourTexture->GetDesc(), depthDesc, requirements, levels)) return;
+    const render::Texture* source = pSrcColourTexture;
+    const render::Texture* sourceDepth = pSrcDepthTexture;
+    const render::Texture::Desc& sourceDesc = source->GetDesc();
+    if (resolveViewport &&
+        (uint32_t(viewport.m_Width) != sourceDesc.m_Width || uint32_t(viewport.m_Height) != sourceDesc.m_Height)) {
+        // The effects then work on the view's rectangle alone, at its size.
+        if (!PerformViewportResolve(context, source, sourceDepth, viewport, requirements)) {
+            LOG_ERROR("Failed to create the viewport resolve target");
+            DestroyRenderTargets();
+            if (m_resolveRT) m_resolveRT->Unbind();
+            return;
+        }
+        source = m_viewportResolveRT->GetColourTargetTextures()[0];
+        sourceDepth = m_viewportResolveRT->GetDepthStencilTargetTexture();
+        if (needDepth && sourceDepth == nullptr) sourceDepth = pSrcDepthTexture;
+    }
 
-    const bool copy = needDepth || pSrcColourTexture->GetDesc().m_SampleCount > 1 ||
-                      IsColourTarget0(pDstRT, pSrcColourTexture);
+    const render::Texture::Desc depthDesc = sourceDepth != nullptr ? sourceDepth->GetDesc() : render::Texture::Desc();
+    if (!CreateRenderTargets(source->GetDesc(), depthDesc, requirements, levels)) {
+        if (m_resolveRT) m_resolveRT->Unbind();
+        return;
+    }
+
+    const bool copy =
+        needDepth || source->GetDesc().m_SampleCount > 1 || IsColourTarget0(pDstRT, source);
     const render::Texture* effectDepth = nullptr;
     if (copy) {
-        m_resolveRT->BindColourTargetTexture(const_cast<render::Texture*>(pSrcColourTexture));
-        if (needDepth) m_resolveRT->BindDepthStencilTargetTexture(const_cast<render::Texture*>(pSrcDepthTexture));
+        m_resolveRT->BindColourTargetTexture(const_cast<render::Texture*>(source));
+        if (needDepth) m_resolveRT->BindDepthStencilTargetTexture(const_cast<render::Texture*>(sourceDepth));
         context.SetRenderTargets(m_resolveRT.get());
         context.ResolveColourTargetData(m_srcRT.get(), GL_COLOR_BUFFER_BIT | (needDepth ? GL_DEPTH_BUFFER_BIT : 0u),
                                         kWhole, kWhole);
         if (needDepth) effectDepth = m_srcRT->GetDepthStencilTargetTexture();
     }
     if ((requirements & DOWNSAMPLED_COLOUR) != 0) {
-        DownSample(context, copy ? m_srcRT->GetColourTargetTextures()[0] : pSrcColourTexture);
+        m_downSampler.DownSample2x2(context, m_downSampledRTs, copy ? m_srcRT->GetColourTargetTextures()[0] : source,
+                                    unsigned(m_downSampledRTs.size()));
     }
     if (needDepth && effectDepth != nullptr) {
         if ((requirements & DOWNSAMPLED_DEPTH_MIN) != 0) {
@@ -348,17 +413,12 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
             m_settings.m_params.m_exposureSpeedMul.GetValue(FrameTime::GetCurrentTimeMS()), viewTargets);
     }
 
-    const PostProcessEffect* last = nullptr;
-    for (const shared_ptr<PostProcessEffect>& effect : m_effects) {
-        if (effect->IsReady()) last = effect.get();
-    }
     shared_ptr<render::RenderTargets> currentDst = m_dstRT;
     shared_ptr<render::RenderTargets> currentSrc = m_srcRT;
     bool anyRun = false;
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) {
         if (!effect->IsReady()) continue;
-        const render::Texture* input =
-            (!anyRun && !copy) ? pSrcColourTexture : currentSrc->GetColourTargetTextures()[0];
+        const render::Texture* input = (!anyRun && !copy) ? source : currentSrc->GetColourTargetTextures()[0];
         if (effect.get() == last) {
             effect->Render(context, pDstRT, input, effectDepth, viewport, viewTargets, *this);
             currentSrc->Invalidate();
@@ -369,10 +429,13 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
         vp.m_Width = int32_t(target->GetDesc().m_Width);
         vp.m_Height = int32_t(target->GetDesc().m_Height);
         effect->Render(context, currentDst.get(), input, effectDepth, vp, viewTargets, *this);
-        currentSrc->Invalidate();
+        // The depth every effect reads lives in the source set: that set is
+        // let go only once the last effect has read it.
+        if (effectDepth == nullptr || currentSrc != m_srcRT) currentSrc->Invalidate();
         std::swap(currentSrc, currentDst);
         anyRun = true;
     }
+    if (effectDepth != nullptr) m_srcRT->Invalidate();
     // The pool wants its sets back with no other holder.
     currentSrc.reset();
     currentDst.reset();

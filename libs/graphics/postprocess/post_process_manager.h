@@ -19,6 +19,7 @@
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/bloom_filters.h"
 #include "graphics/postprocess/depth_down_sampler_filter.h"
+#include "graphics/postprocess/down_sampler_filter.h"
 #include "graphics/postprocess/post_process_effect.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/targets/render_targets.h"
@@ -114,11 +115,21 @@ public:
     // The sets of the call in progress (empty between calls).
     const shared_ptr<render::RenderTargets>& GetSrcRT() const { return m_srcRT; }
     const shared_ptr<render::RenderTargets>& GetDstRT() const { return m_dstRT; }
+    // The viewport's own copy of the call in progress, when it resolved one.
+    const shared_ptr<render::RenderTargets>& GetViewportResolveRT() const { return m_viewportResolveRT; }
 
 private:
     bool CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
                              uint8_t requirements, unsigned levels);
-    void DownSample(render::RenderContext& context, const render::Texture* source);
+    // Copies the viewport's rectangle of the source (and of its depth when
+    // depth is needed) into "ViewportResolveRT", of the viewport's size.
+    // False when that set cannot be made.
+    bool PerformViewportResolve(render::RenderContext& context, const render::Texture* source,
+                                const render::Texture* depth, const render::Viewport& viewport,
+                                uint8_t requirements);
+    // One colour copy of `source` over the whole of `destination`.
+    void CopyWhole(render::RenderContext& context, const render::RenderTargets* destination,
+                   const render::Texture* source);
     // `keepDebugLevels`: the colour levels stay registered for RenderDebug
     // while they are shown, until the next call or resource release.
     void DestroyRenderTargets(bool keepDebugLevels = false);
@@ -134,7 +145,7 @@ private:
     std::unique_ptr<GaussianBlurFilter> m_gaussianBlurFilter;
     std::unique_ptr<DualFilteringBlurFilter> m_dualFilteringBlurFilter;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
-    std::unique_ptr<render::ShaderProgram> m_downSampleProgram;
+    DownSamplerFilter m_downSampler;
     std::vector<shared_ptr<render::RenderTargets>> m_downSampledRTs;
     std::vector<shared_ptr<render::RenderTargets>> m_downSampledDepthMinRTs;
     std::vector<shared_ptr<render::RenderTargets>> m_downSampledDepthMaxRTs;
@@ -142,6 +153,8 @@ private:
     shared_ptr<render::RenderTargets> m_resolveRT;
     shared_ptr<render::RenderTargets> m_srcRT;
     shared_ptr<render::RenderTargets> m_dstRT;
+    shared_ptr<render::RenderTargets> m_viewportResolveAliasRT;
+    shared_ptr<render::RenderTargets> m_viewportResolveRT;
     graphics::ViewTransforms m_viewTransforms;
 };
 

@@ -97,6 +97,9 @@ public:
         m_cameraYawStep = yawStep;
     }
     int32_t GetCameraPitchStep() const { return m_cameraPitchStep; }
+    // The turning speeds the keys or a screen drag gave this tick.
+    int32_t GetOrbitPitchSpeed() const { return m_orbitPitchSpeed; }
+    int32_t GetOrbitYawSpeed() const { return m_orbitYawSpeed; }
     int32_t GetCameraYawStep() const { return m_cameraYawStep; }
     // The follow camera's distance for a pitch.
     static int32_t GetFollowCameraDistance(int32_t angle) { return angle * 3 + 600; }

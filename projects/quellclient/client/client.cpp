@@ -72,6 +72,7 @@ Client::Client(QuellClient& app) : m_quellClient(app), m_deviceFeedback(*this, a
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
     // The entity logic finds players (face targets, the local player) here.
     m_gameOptions->BindHandlers();
+    m_objectSearch.SetSource(&m_objTypeRecords);
     m_ownConsole = std::make_unique<QuellClientConsole>(*this);
     m_console = m_ownConsole.get();
 }

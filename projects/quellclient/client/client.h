@@ -34,6 +34,7 @@
 #include "quellclient/login/login_attempt.h"
 #include "quellclient/market/stock_market.h"
 #include "quellclient/minimenu/minimenu.h"
+#include "quellclient/objsearch/obj_type_records.h"
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/options/computer_settings.h"
@@ -551,6 +552,9 @@ public:
     void ToggleMouseOverText() { m_minimenu.SetMouseOverText(!m_minimenu.GetMouseOverText()); }
     void ToggleAntiDrag() { m_inputState.SetAntiDrag(!m_inputState.GetAntiDrag()); }
     void PrintDrawDistance();
+    // A local notification at once, to see the device's notifications work;
+    // where the system has none to offer nothing is shown.
+    void SendTestNotification();
     void GetLootSourceCount();
     void ResetLootTracker();
 
@@ -575,6 +579,8 @@ private:
     EntityOverlays m_entityOverlays;
     WorldEffects m_worldEffects{*this};
     SceneDraw m_sceneDraw{*this};
+    // The search reads the loaded object records.
+    ObjTypeRecords m_objTypeRecords;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;

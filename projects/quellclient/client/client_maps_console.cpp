@@ -3,6 +3,7 @@
 // reports and the scripts' cheats.
 #include <string>
 
+#include "hal/notifications/local_notifications.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/debug/quell_client_console.h"
@@ -47,6 +48,10 @@ void Client::ShowCoord() {
 
 void Client::PrintDrawDistance() {
     AddChat(99, "Current Draw Distance is " + std::to_string(dash3d::world::GetDrawDistance()));
+}
+
+void Client::SendTestNotification() {
+    notifications::SendLocalNotification("Heyo!", "This is a friendly local notification!", 0, 0);
 }
 
 void Client::GetLootSourceCount() {

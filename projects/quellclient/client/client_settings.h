@@ -6,6 +6,7 @@
 // fills it.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "constants/constants.h"
@@ -19,6 +20,8 @@ public:
     int32_t GetWorldId() const { return m_worldId; }
     constants::ContentMode GetContentMode() const { return m_contentMode; }
     const std::vector<int>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
+    // The ids a deep link would carry (this platform hands the program none).
+    void SetDeepLinkingIDsForTesting(std::vector<int> ids) { m_deepLinkingIDs = std::move(ids); }
     // A script has used the id: it reads -1 from then on.
     void ClearDeepLinkingID(size_t index) {
         if (index < m_deepLinkingIDs.size()) m_deepLinkingIDs[index] = -1;

@@ -23,8 +23,11 @@ void ClassicScrollbar::DoScrollbar(const std::shared_ptr<vd2lib::IfType>& compon
     vd2lib::IfType& c = *component;
     // A thumb dragged in the last call stays held while the pointer drifts
     // beside the bar; the first call that does not drag it lets go.
-    const int32_t margin = m_grabbed ? GRAB_MARGIN : 0;
-    m_grabbed = false;
+    // Every older scrolled layer calls in each tick, so the grab belongs to
+    // one layer: another's call neither takes nor ends it.
+    const bool wasGrabbed = m_grabbed.lock() == component;
+    const int32_t margin = wasGrabbed ? GRAB_MARGIN : 0;
+    if (wasGrabbed) m_grabbed.reset();
     if (m_client.GetInputHandler().GetCurrentAction() == ClientInputHandler::ACTION_DRAG_COMPONENT) {
         if (Inside(mouseX, mouseY, x, y, x + BAR_WIDTH, y + BAR_WIDTH)) {
             c.m_scrollY -= ARROW_STEP;
@@ -42,7 +45,7 @@ void ClassicScrollbar::DoScrollbar(const std::shared_ptr<vd2lib::IfType>& compon
             if (travel > 0) {
                 const int64_t offset = int64_t(mouseY) - y - thumb / 2 - BAR_WIDTH;
                 c.m_scrollY = int32_t(int64_t(scrollHeight - height) * offset / travel);
-                m_grabbed = true;
+                m_grabbed = component;
                 m_client.ComponentUpdated(component);
             }
         }

@@ -28,7 +28,8 @@ public:
     // The bar's top-left is (x, y); the layer lies to its left.
     void DoScrollbar(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y, int32_t height,
                      int32_t scrollHeight, int32_t mouseX, int32_t mouseY);
-    bool IsGrabbed() const { return m_grabbed; }
+    bool IsGrabbed() const { return !m_grabbed.expired(); }
+    bool IsGrabbed(const std::shared_ptr<vd2lib::IfType>& component) const { return m_grabbed.lock() == component; }
 
     // Each offset kept inside [0, scroll size - size].
     static void SetIf3ComponentScrollPos(Client& client, const std::shared_ptr<vd2lib::IfType>& component,
@@ -36,7 +37,8 @@ public:
 
 private:
     Client& m_client;
-    bool m_grabbed = false;
+    // The layer whose thumb the last call dragged.
+    std::weak_ptr<vd2lib::IfType> m_grabbed;
 };
 
 }  // namespace tvk::quellmark

@@ -24,6 +24,7 @@
 #include "quellmark/vd2lib/constants/string_constants.h"
 #include "quellmark/vd2lib/constants/text.h"
 #include "quellmark/vd2lib/util/player_model.h"
+#include "quellmark/vd2lib/util/temp_set_using_heptar.h"
 
 namespace tvk::quellmark {
 
@@ -413,6 +414,10 @@ void InterfaceDraw::DrawGraphic(const Ptr& component, int32_t x, int32_t y, int3
     }
     shared_ptr<graphics::Pix32> sprite;
     if (c.m_objId != -1) {
+        // Item pictures are drawn by the software renderer from classic
+        // models, whatever the scene uses: the version-7 switch is forced
+        // off while the picture is fetched.
+        const vd2lib::TempSetUsingHeptar classicModels(false);
         sprite = GetObjSprite(c.m_objId, c.m_objCount, c.m_outline, c.m_graphicShadow, c.m_objNumMode);
     } else {
         sprite = c.GetGraphic(false, ready);

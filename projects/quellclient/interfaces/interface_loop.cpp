@@ -199,20 +199,20 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
     const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
     const bool inside = clipped.Inside(pointer.x, pointer.y);
 
-    ContentLogic(component, ax, ay, inside);
+    ContentLogic(component, clipped, ax, ay, inside);
     if (keysLive) KeyOptions(component);
     if (c.m_if3) ScriptedHooks(component, clipped, ax, ay, inside);
 
-    if (!c.m_if3 && !m_dragComponent && !m_client.GetMinimenu().IsOpen() && inside) {
-        if (c.m_overColour != 0 || c.m_mouseOverRedirect != -1) {
+    if (!c.m_if3 && !m_dragComponent && !m_client.GetMinimenu().IsOpen()) {
+        if (inside && (c.m_overColour != 0 || c.m_mouseOverRedirect != -1)) {
             const int32_t redirect = c.m_mouseOverRedirect;
             m_hovered = redirect >= 0 && size_t(redirect) < layer.size() ? layer[size_t(redirect)] : component;
         }
-        if (c.m_type == IfType::HOVER_TEXT) m_tooltip = component;
+        if (inside && c.m_type == IfType::HOVER_TEXT) m_tooltip = component;
         if (c.m_scrollHeight > c.m_renderHeight) {
-            if (input.GetCurrentAction() == ClientInputHandler::ACTION_PRESSED) {
-                TryStartDragContents(component);
-            }
+            if (inside && input.GetCurrentAction() == ClientInputHandler::ACTION_PRESSED) TryStartDragContents(component);
+            // The bar stands right of the layer, outside its box: it looks
+            // at the pointer itself.
             DoScrollbar(component, ax + c.m_renderWidth, ay, c.m_renderHeight, c.m_scrollHeight, pointer.x, pointer.y);
         }
     }
@@ -247,11 +247,41 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
     }
 }
 
+void InterfaceLoop::GlEntityOverlays(const InterfaceClip& clip, int32_t x, int32_t y) {
+    EntityOverlays& overlays = m_client.GetEntityOverlays();
+    // The overlays the last frame drew, topmost (drawn last) first, so the
+    // one on top takes the pointer's hooks before those under it.
+    const std::vector<int64_t> drawn = m_client.GetSceneDraw().GetEntityOverlayDraw().GetDrawnOverlays();
+    for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+        EntityOverlays::Overlay* overlay = overlays.GetOverlay(int32_t(*it));
+        if (overlay == nullptr || overlay->empty()) continue;
+        const Layer roots = *overlay;
+        LoopLayer(roots, -1, clip, x, y);
+    }
+    // Then those not drawn (their entity out of view, say): every overlay
+    // gets its logic once a tick. By index (a root's id), looked up again
+    // before each walk, since a walk may make or end overlays (a graphic's
+    // held-object overlay).
+    std::vector<int32_t> indices;
+    overlays.ForEachOverlay([&indices](EntityOverlays::Overlay& overlay) {
+        if (!overlay.empty() && overlay.front()) indices.push_back(overlay.front()->m_id);
+    });
+    const int32_t stamp = m_client.GetInterfaceTree().GetInterfaceLoopCycle();
+    for (const int32_t index : indices) {
+        EntityOverlays::Overlay* overlay = overlays.GetOverlay(index);
+        if (overlay == nullptr || overlay->empty() || !overlay->front() || overlay->front()->m_lastLoopCycle == stamp)
+            continue;
+        const Layer roots = *overlay;
+        LoopLayer(roots, -1, clip, x, y);
+    }
+}
+
 bool InterfaceLoop::NeedBuildMinimenu() const {
     return m_client.GetInputHandler().GetMinimenuBuildPosition().x != -1 && !m_client.GetMinimenu().IsOpen();
 }
 
-void InterfaceLoop::ContentLogic(const Ptr& component, int32_t ax, int32_t ay, bool inside) {
+void InterfaceLoop::ContentLogic(const Ptr& component, const InterfaceClip& clipped, int32_t ax, int32_t ay,
+                                 bool inside) {
     minimenu::Minimenu& menu = m_client.GetMinimenu();
     const int32_t content = component->m_contentType;
     if (content == CONTENT_GAME_SCREEN) {
@@ -270,9 +300,13 @@ void InterfaceLoop::ContentLogic(const Ptr& component, int32_t ax, int32_t ay, b
             if (zoom <= 0.0f) zoom = 1.0f;
             menu.Build(build.x, build.y, int32_t(std::lround(float(view.x) * zoom)),
                        int32_t(std::lround(float(view.y) * zoom)));
+            // A press on the view that is dragged turns the camera rather
+            // than ending at rest.
+            m_client.GetInputHandler().SetGameScreenDragAllowed(true);
         } else {
             menu.SetRightClickBuild(false);
         }
+        GlEntityOverlays(clipped, ax - component->m_scrollX, ay - component->m_scrollY);
         return;
     }
     if (content == CONTENT_MINIMAP) {

@@ -4,10 +4,11 @@
 // rectangle, and its hooks queued (timer, leave and main queues, run in that
 // order after the walk); key-bound options fire, change-driven hooks fire
 // from the change rings and counters, raw mouse events are queued for
-// web-content views and input fields. After the walk come the component
-// drag (a drop sends message 93) and the content drag with its flick. The
-// walk never runs scripts itself, except the drag hooks and the op hook of
-// a key-bound option, which run at once.
+// web-content views and input fields; the game view's component hands the
+// scripted overlays over entities their walk. After the walk come the
+// component drag (a drop sends message 93) and the content drag with its
+// flick. The walk never runs scripts itself, except the drag hooks and the
+// op hook of a key-bound option, which run at once.
 // Logic thread only.
 #include <array>
 #include <cstdint>
@@ -76,6 +77,10 @@ public:
     void LoopIf3Drag();
     void GlIf3DragContents();
     void ExecuteHardcodedMouseEvent(const InterfaceMouseEvent& event);
+    // The interface logic of the scripted overlays over entities, at the
+    // game view's offset: the ones the last frame drew, last drawn first,
+    // then every other one, so each is walked once a tick.
+    void GlEntityOverlays(const InterfaceClip& clip, int32_t x, int32_t y);
 
     // ---- What the walk asks of the client's interface operations ----
     bool Hide(const Ptr& component) const;
@@ -172,7 +177,7 @@ private:
     // The per-tick part of the special content types at (ax, ay): the game
     // screen builds the world entries, the minimap and the world map take
     // their clicks, other components offer their own entries.
-    void ContentLogic(const Ptr& component, int32_t ax, int32_t ay, bool inside);
+    void ContentLogic(const Ptr& component, const InterfaceClip& clipped, int32_t ax, int32_t ay, bool inside);
     void RunNow(const Ptr& component, const vd2lib::HookList& hook, const Ptr& drop);
     void SendDrop();
     void SendCRMViewOp(const vd2lib::IfType& component);

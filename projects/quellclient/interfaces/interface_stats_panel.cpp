@@ -1,12 +1,15 @@
 // The developer statistics panel of content type 1336: one line of figures
-// every 15 pixels, right-aligned at the component's right edge. Figures the
-// client does not measure are left out rather than shown as made-up values.
+// every 15 pixels, right-aligned at the component's right edge; the
+// renderer's lines only while the GPU toolkit draws. Figures the client
+// does not measure are left out rather than shown as made-up values.
 #include <cstdio>
 #include <string>
 
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_draw.h"
 #include "quellclient/scene/client_player.h"
+#include "quellclient/sidebars/logic_render_core.h"
+#include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk::quellmark {
 
@@ -46,12 +49,28 @@ void InterfaceDraw::DrawStats(int32_t x, int32_t y, int32_t width) {
                 int(m_client.GetFrameComposer().GetFlipTime().GetAverage() / 1000)));
     line(Format("IF3:%i", int(m_interfaceDrawTime.GetAverage() / 1000)));
     line(Format("GDM:%i", int(m_gameViewDrawTime.GetAverage() / 1000)));
+    // The process's renderer, if one was made; its figures read 0 before.
+    const dash3d::VYRRenderer* renderer = dash3d::VYRRenderer::GetInstancePtr();
+    if (m_client.GetPixToolkit() != nullptr) {
+        const QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore();
+        line(Format("Renderables:%zu", size_t(core != nullptr ? core->GetLastNumVYRRenderables() : 0)));
+        const auto average = [renderer](int64_t (dash3d::VYRRenderer::*figure)() const) {
+            return renderer != nullptr ? int((renderer->*figure)() / 1000) : 0;
+        };
+        line(Format("VYR:%6i %6i %6i", average(&dash3d::VYRRenderer::GetAveragePreparationTime),
+                    average(&dash3d::VYRRenderer::GetAveragePaintTime),
+                    average(&dash3d::VYRRenderer::GetAverageRenderBarrierWait)));
+        line(Format("Verts:%i", renderer != nullptr ? int(renderer->GetAverageVertexCount()) : 0));
+    }
     const ClientInputHandler& input = m_client.GetInputHandler();
     const ClientInputHandler::Position press = input.GetPressPosition(0);
     line(Format("Pointer 0 Press:%i,%i", press.x, press.y));
+    const ClientInputHandler::Position release = m_client.GetInputState().GetReleasePosition();
+    line(Format("Pointer 0 Release:%i,%i", release.x, release.y));
     line(Format("Action Current:%i, Last:%i", input.GetCurrentAction(), input.GetPreviousAction()));
     if (const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer())
         line(Format("Loc:%d,%d (%d,%d)", self->m_x, self->m_z, self->m_x / 128, self->m_z / 128));
+    line(Format("Mem:%zik", size_t(renderer != nullptr ? renderer->GetHeapSize() / 1024 : 0)));
 }
 
 }  // namespace tvk::quellmark

@@ -22,6 +22,7 @@ list(APPEND QUELLCLIENT_TESTS
   interfaces/tests/interface_buttons_test.cpp
   interfaces/tests/interface_draw_test.cpp
   interfaces/tests/interface_drag_scroll_test.cpp
+  interfaces/tests/interface_older_walk_test.cpp
   interfaces/tests/server_active_test.cpp
   interfaces/tests/input_field_keyboard_handler_test.cpp
   interfaces/tests/input_field_renderer_test.cpp

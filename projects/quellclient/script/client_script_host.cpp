@@ -99,6 +99,9 @@ void ClientScriptHost::SetComponentScrollPos(const std::shared_ptr<vd2lib::IfTyp
 }
 
 void ClientScriptHost::PauseContinue(const std::shared_ptr<vd2lib::IfType>& component) {
+    // The server is told which button was answered; the component keeps
+    // "Please wait..." until the next dialogue replaces it.
+    m_client.PauseContinue(component->m_id, component->m_subId);
     m_client.GetInterfaceTree().SetPauseContinueComponent(component);
 }
 

@@ -22,6 +22,7 @@
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
+#include "game/marrow5/tests/world_config_store.h"
 #include "testworld/world.h"
 #include "ui/stylesheets/style_sheet.h"
 #include "ui/tests/test_components.h"
@@ -63,20 +64,7 @@ protected:
         CaskArchive::Initialise(nullptr);
         CaskNetWorkerThread::Install();
         m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        std::map<uint8_t, CaskFixtureArchive> archives;
-        for (uint32_t a = 0; a < CaskConstants::NUM_FIXED_ARCHIVES; ++a) {
-            CaskFixtureGroup g;
-            g.files = {{uint8_t(a), 0xAA}};
-            archives[uint8_t(a)].groups = {g};
-        }
-        const uint32_t defaults = CaskArchive::CASK_DEFAULTS->GetArchiveID();
-        archives[uint8_t(defaults)].groups.clear();
-        for (DefaultsGroup d : ConfigProviderDefaultsLoader::GROUPS) {
-            CaskFixtureGroup g;
-            g.id = uint32_t(d);
-            g.files = {{0}};
-            archives[uint8_t(defaults)].groups.push_back(g);
-        }
+        std::map<uint8_t, cachegen::CaskFixtureArchive> archives = test::ConfigStageArchives();
         // Interface 5: a layer, a leaf inside it that names the style sheet,
         // a button at the root, an empty file.
         GameComponentRecord layer;
@@ -116,12 +104,7 @@ protected:
         archives[uint8_t(CaskArchive::CASK_UI_ANIMATIONS->GetArchiveID())].groups = {curves, animations};
         m_world->Store().ServeArchives(archives);
 
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        m_store = std::make_unique<CaskResourceProvider>("store", m_world->Store().Address(), m_world->StoreHttpBase(),
-                                                         &m_settings, hello, 0, *CaskArchive::CASK_ARCHIVESET, false,
-                                                         nullptr, nullptr, m_world->Store().Address());
+        m_store = test::ConnectToWorldStore(*m_world, m_settings);
         m_strategies.fill(configtype::NOT_LOADED);
         m_config = std::make_unique<ConfigProvider>(*m_store, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
                                                     m_strategies, true);

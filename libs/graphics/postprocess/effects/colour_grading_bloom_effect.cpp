@@ -8,6 +8,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/postprocess/view_render_targets.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/targets/render_targets_manager.h"
@@ -18,23 +19,24 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture.h"
 #include "hal/time/frame_time.h"
+#include "logger/logger.h"
 
 namespace tvk::postprocess {
 
 namespace {
 
-const HashedString SCENE_TEX("sSceneHDRTex");
-const HashedString REMAP_TEX[3] = {HashedString("sColourRemapTex1"), HashedString("sColourRemapTex2"),
-                                   HashedString("sColourRemapTex3")};
-const HashedString REMAP_WEIGHTINGS("uColourRemapWeightings");
-const HashedString BLOOM_SCALE("uBloomScale");
-const HashedString MIN_BLACK_LUM("uMinBlackLum");
-const HashedString MAX_WHITE_LUM("uMaxWhiteLum");
-const HashedString EXPOSURE_KEY("uExposureKey");
-const HashedString MIN_AUTO_EXPOSURE("uMinAutoExposure");
-const HashedString MAX_AUTO_EXPOSURE("uMaxAutoExposure");
-const HashedString AVG_LUM_TEX("sAvgLumTex");
-const HashedString BLOOM_TEX("sBloomTex");
+const HashedString& SCENE_TEX = *SV_S_SCENE_HDR_TEX;
+const HashedString* const REMAP_TEX[3] = {&*SV_S_COLOUR_REMAP_TEX1, &*SV_S_COLOUR_REMAP_TEX2,
+                                          &*SV_S_COLOUR_REMAP_TEX3};
+const HashedString& REMAP_WEIGHTINGS = *SV_U_COLOUR_REMAP_WEIGHTINGS;
+const HashedString& BLOOM_SCALE = *SV_U_BLOOM_SCALE;
+const HashedString& MIN_BLACK_LUM = *SV_U_MIN_BLACK_LUM;
+const HashedString& MAX_WHITE_LUM = *SV_U_MAX_WHITE_LUM;
+const HashedString& EXPOSURE_KEY = *SV_U_EXPOSURE_KEY;
+const HashedString& MIN_AUTO_EXPOSURE = *SV_U_MIN_AUTO_EXPOSURE;
+const HashedString& MAX_AUTO_EXPOSURE = *SV_U_MAX_AUTO_EXPOSURE;
+const HashedString& AVG_LUM_TEX = *SV_S_AVG_LUM_TEX;
+const HashedString& BLOOM_TEX = *SV_S_BLOOM_TEX;
 constexpr uint32_t AVG_LUM_SLOT = 1;
 constexpr uint32_t BLOOM_SLOT = 2;
 constexpr uint32_t FIRST_REMAP_SLOT = 3;
@@ -55,13 +57,15 @@ const char* OperatorDefine(ToneMapOperator op) {
 namespace tonemapoperators {
 
 std::string BuildFragment(ToneMapOperator op) {
-    std::string text;
-    if (const char* define = OperatorDefine(op)) {
-        text = std::string("#define ") + define + "\n";
-    } else {
-        TVK_ASSERT_ALWAYS("Unknown tone map operator");
+    const char* define = OperatorDefine(op);
+    if (define == nullptr) {
+        // The operator comes with the world's configuration; without a
+        // define the library text does not compile, so the default stands in.
+        LOG_WARN("Unknown tone map operator");
+        define = OperatorDefine(REINHARD_ADVANCED_RGB);
     }
-    return text + graphics::shadersourceprovider::GetShaderString(graphics::TONE_MAP_OPERATORS_INC);
+    return std::string("#define ") + define + "\n" +
+           graphics::shadersourceprovider::GetShaderString(graphics::TONE_MAP_OPERATORS_INC);
 }
 
 }  // namespace tonemapoperators
@@ -226,13 +230,15 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
         const render::Texture* bloomSource = source;
         if (m_config.m_bloomSourceLevel >= 0) {
             const auto& levels = manager.GetDownSampledSourceRTs();
-            if (size_t(m_config.m_bloomSourceLevel) >= levels.size() || !levels[size_t(m_config.m_bloomSourceLevel)]) {
-                return;
-            }
-            bloomSource = levels[size_t(m_config.m_bloomSourceLevel)]->GetColourTargetTextures()[0];
+            // A level the chain did not make this frame costs the bloom only,
+            // never the frame.
+            const size_t level = size_t(m_config.m_bloomSourceLevel);
+            bloomSource = level < levels.size() && levels[level] && levels[level]->HasColourTargets()
+                              ? levels[level]->GetColourTargetTextures()[0]
+                              : nullptr;
         }
         DestroyRenderTargets();
-        if (CreateRenderTargets(bloomSource->GetDesc())) {
+        if (bloomSource != nullptr && CreateRenderTargets(bloomSource->GetDesc())) {
             manager.GetBrightPassFilter().Filter(context, m_brightPassRT.get(), bloomSource, luminance,
                                                  m_config.m_toneMapOperator, params,
                                                  m_config.m_brightPassLumThreshold, m_luminanceOutputFormat);
@@ -272,14 +278,21 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
             if (!cc.m_textures[size_t(i)] || m_useIdentityLUT) cc.m_textures[size_t(i)] = m_identityLUT;
             total += cc.m_current[size_t(i)].weight;
         }
-        TVK_ASSERT_MSG(total <= 1.000001f, "Total colour remap weightings should never be over 1!");
-        program->SetShaderConstFloat4(REMAP_WEIGHTINGS, 1.0f - total, cc.m_current[0].weight,
-                                      cc.m_current[1].weight, cc.m_current[2].weight);
+        // The weights come with the world's data: above 1 the scene's own
+        // share would turn negative, so they are scaled back to a sum of 1.
+        float scale = 1.0f;
+        if (total > 1.000001f) {
+            LOG_WARN("Total colour remap weightings should never be over 1!");
+            scale = 1.0f / total;
+            total = 1.0f;
+        }
+        program->SetShaderConstFloat4(REMAP_WEIGHTINGS, 1.0f - total, cc.m_current[0].weight * scale,
+                                      cc.m_current[1].weight * scale, cc.m_current[2].weight * scale);
         const render::SamplerState* linear = &builtins.m_BilinearClampSamplerState;
         for (int i = 0; i < n; ++i) {
             state.GetRenderPipelineState().SetPSTextureSamplerPair(
                 FIRST_REMAP_SLOT + uint32_t(i), cc.m_textures[size_t(i)].get(),
-                program->GetUniformLocationIndex(REMAP_TEX[i]), linear, false);
+                program->GetUniformLocationIndex(*REMAP_TEX[i]), linear, false);
         }
     }
     m_quad->RenderTextureToQuad(context, state, destination, source,

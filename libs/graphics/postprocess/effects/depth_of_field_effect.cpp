@@ -7,6 +7,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "graphics/view/view_transforms.h"
@@ -19,16 +20,16 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString SOURCE_TEX("sSourceTex");
-const HashedString SOURCE_DEPTH_TEX("sSourceDepthTex");
-const HashedString FOCUS_TEX("sFocusTex");
-const HashedString BLUR_NEAR_TEX("sBlurNearTex");
-const HashedString BLUR_FAR_TEX("sBlurFarTex");
-const HashedString FOCAL_POINT("uDofFocalPoint");
-const HashedString DOF_PARAMS("uDofParams");
-const HashedString Z_BUFFER_PARAMS("uZBufferParams");
-const HashedString BOKEH_PARAMS("uBokehParams");
-const HashedString FOCUS_SIZE("uFocusSize");
+const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
+const HashedString& SOURCE_DEPTH_TEX = *SV_S_SOURCE_DEPTH_TEX;
+const HashedString& FOCUS_TEX = *SV_S_FOCUS_TEX;
+const HashedString& BLUR_NEAR_TEX = *SV_S_BLUR_NEAR_TEX;
+const HashedString& BLUR_FAR_TEX = *SV_S_BLUR_FAR_TEX;
+const HashedString& FOCAL_POINT = *SV_U_DOF_FOCAL_POINT;
+const HashedString& DOF_PARAMS = *SV_U_DOF_PARAMS;
+const HashedString& Z_BUFFER_PARAMS = *SV_U_ZBUFFER_PARAMS;
+const HashedString& BOKEH_PARAMS = *SV_U_BOKEH_PARAMS;
+const HashedString& FOCUS_SIZE = *SV_U_FOCUS_SIZE;
 
 // Bokeh edges that no colour reaches: the blend weight stays 0.
 constexpr float BOKEH_OFF = 1000000.0f;

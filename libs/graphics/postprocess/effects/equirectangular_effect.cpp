@@ -1,6 +1,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/effects/screen_effects.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
@@ -9,7 +10,7 @@
 namespace tvk::postprocess {
 
 namespace {
-const HashedString CUBE_MAP("sCubeMap");
+const HashedString& CUBE_MAP = *SV_S_CUBE_MAP;
 }
 
 EquirectangularEffect::EquirectangularEffect() : PostProcessEffect(ID, 10) {}

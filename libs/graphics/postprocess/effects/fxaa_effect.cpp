@@ -2,6 +2,7 @@
 #include "graphics/postprocess/effects/fxaa_shader.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/effects/screen_effects.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
 
@@ -9,11 +10,11 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString SOURCE_TEX("sSourceTex");
-const HashedString RCP_FRAME("uFxaaQualityRcpFrame");
-const HashedString SUBPIX("uFxaaQualitySubpix");
-const HashedString EDGE_THRESHOLD("uFxaaQualityEdgeThreshold");
-const HashedString EDGE_THRESHOLD_MIN("uFxaaQualityEdgeThresholdMin");
+const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
+const HashedString& RCP_FRAME = *SV_U_FXAA_QUALITY_RCP_FRAME;
+const HashedString& SUBPIX = *SV_U_FXAA_QUALITY_SUBPIX;
+const HashedString& EDGE_THRESHOLD = *SV_U_FXAA_QUALITY_EDGE_THRESHOLD;
+const HashedString& EDGE_THRESHOLD_MIN = *SV_U_FXAA_QUALITY_EDGE_THRESHOLD_MIN;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
@@ -20,11 +21,11 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString SOURCE_TEX("sSourceTex");
-const HashedString RCP_FRAME("uOutlineAndShadowRcpFrame");
-const HashedString COLOUR("uOutlineAndShadowColour");
-const HashedString SHADOW_SWITCH("uOutlineAndShadowSwitch");
-const HashedString CLAMP_SWITCH("uOutlineAndShadowClampSwitch");
+const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
+const HashedString& RCP_FRAME = *SV_U_OUTLINE_AND_SHADOW_RCP_FRAME;
+const HashedString& COLOUR = *SV_U_OUTLINE_AND_SHADOW_COLOUR;
+const HashedString& SHADOW_SWITCH = *SV_U_OUTLINE_AND_SHADOW_SWITCH;
+const HashedString& CLAMP_SWITCH = *SV_U_OUTLINE_AND_SHADOW_CLAMP_SWITCH;
 
 math::Vector4 ColourFromA8R8G8B8(uint32_t argb) {
     return math::Vector4(float((argb >> 16) & 0xFFu) / 255.0f, float((argb >> 8) & 0xFFu) / 255.0f,
@@ -71,18 +72,20 @@ void OutlineAndShadowEffect::Render(render::RenderContext& context, const render
     TVK_ASSERT_MSG(finalTexture->GetDesc().m_Height == source->GetDesc().m_Height,
                    "dstRT->GetColourTargetTextures()[0]->GetDesc().m_Height == srcTexture->GetDesc().m_Height");
 
-    const unsigned passes = GetPassCount();
+    unsigned passes = GetPassCount();
     shared_ptr<render::RenderTargets> intermediate;
     if (passes > 1) {
         intermediate = RegisterColourTarget(manager.GetRenderTargetsManager(), "OutlineAndShadowRT",
                                             source->GetDesc(), false);
-        if (!TVK_VERIFY_MSG(intermediate != nullptr, "intermediateRT != nullptr")) return;
+        // Without room to grow outlines the icon still gets its clamp pass,
+        // so that it is drawn at all.
+        if (!TVK_VERIFY_MSG(intermediate != nullptr, "intermediateRT != nullptr")) passes = 1;
     }
 
     const render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
     render::ShaderProgram& program = *m_program;
-    const int outlinePasses = m_config.m_outline * m_config.m_scale;
+    const int outlinePasses = passes > 1 ? m_config.m_outline * m_config.m_scale : 0;
     const render::Texture* passSource = source;
     for (unsigned i = 0; i < passes; ++i) {
         // Counted back from the last pass, which writes the destination, so

@@ -5,10 +5,13 @@
 // pass (with compute where the device has it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "assert_capture.h"
+#include "hal/render/tests/caps_override.h"
+#include "log_capture.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/avg_luminance_filter.h"
@@ -278,6 +281,114 @@ TEST_F(AvgLuminanceFilterTest, AChainHalvesByItsDividerDownToOneTexel) {
     for (auto& set : chain) m_targets->Unregister(set);
     EXPECT_TRUE(luminance::IsPowerOfTwo(0));
     EXPECT_FALSE(luminance::IsPowerOfTwo(6));
+}
+
+// A `size` square checkerboard of white and black, white at (0, 0).
+shared_ptr<render::Texture2D> Checkerboard(unsigned size) {
+    std::vector<uint8_t> texels(size * size * 4, 255);
+    for (unsigned y = 0; y < size; ++y) {
+        for (unsigned x = 0; x < size; ++x) {
+            const uint8_t v = (x + y) % 2 == 0 ? 255 : 0;
+            for (unsigned c = 0; c < 3; ++c) texels[(y * size + x) * 4 + c] = v;
+        }
+    }
+    return graphicutils::CreateHALTexture2D(size, size, texels.data(), 1, uint32_t(texels.size()), false, false,
+                                            false, render::TextureFormatType::RGBA8, 0);
+}
+
+// The first level of a checkerboard of the level's own size, on the CPU:
+// the log of the luminance of the mean of 3 x 3 texels (clamped at the
+// edges), averaged over the level, and its exponent.
+float CheckerboardGeometricMean(unsigned size) {
+    double sum = 0.0;
+    for (int y = 0; y < int(size); ++y) {
+        for (int x = 0; x < int(size); ++x) {
+            double white = 0.0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int tx = std::clamp(x + dx, 0, int(size) - 1);
+                    const int ty = std::clamp(y + dy, 0, int(size) - 1);
+                    white += (tx + ty) % 2 == 0 ? 1.0 : 0.0;
+                }
+            }
+            sum += std::log(white / 9.0 + 0.00001);
+        }
+    }
+    return float(std::exp(sum / double(size * size)));
+}
+
+TEST_F(AvgLuminanceFilterTest, TheFirstLevelTakesTheLogOfTheMeanColourNotTheMeanOfTheLogs) {
+    m_manager.reset();  // its filter holds the same names
+    AvgLuminanceFilterDownsample filter(*m_targets);
+    ASSERT_TRUE(filter.Init());
+    struct Case {
+        const char* what;
+        shared_ptr<render::Texture2D> scene;
+        float want, tolerance;
+    };
+    const std::vector<uint8_t> black(64 * 64 * 4, 0);
+    const Case cases[] = {
+        // A mean of logs would sink to about 0.006 here.
+        {"black and white texels", Checkerboard(64), CheckerboardGeometricMean(64), 0.003f},
+        {"an all-black scene sits on the luminance floor",
+         graphicutils::CreateHALTexture2D(64, 64, black.data(), 1, uint32_t(black.size()), false, false, false,
+                                          render::TextureFormatType::RGBA8, 0),
+         0.00001f, 0.000001f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.scene);
+        filter.CalcAvgAndAdaptedLuminance(Primary(), c.scene.get(), 0.0f, 0.5f, nullptr);
+        EXPECT_NEAR(Read(filter.GetAvgLuminanceRT()), c.want, c.tolerance);
+    }
+    EXPECT_NEAR(CheckerboardGeometricMean(64), std::sqrt(5.0f / 9.0f * 4.0f / 9.0f), 0.02f);
+}
+
+TEST_F(AvgLuminanceFilterTest, WithoutComputeTheManagerMeasuresByThePixelPasses) {
+    m_manager.reset();
+    tvk::test::CapsOverride caps;
+    caps.Get().m_ComputeShaders = false;
+    tvk::test::LogCapture log;
+    PostProcessManager manager(m_targets.get(), 8);
+    ASSERT_TRUE(manager.Init());
+    EXPECT_TRUE(log.Contains("PostProcessManager: Using Vertex/Pixel AvgLuminanceFilter"));
+    ASSERT_NE(manager.GetAvgLuminanceFilter(), nullptr);
+    EXPECT_STREQ(manager.GetAvgLuminanceFilter()->GetAvgLuminanceRT()->GetName(), "AvgLumIntermediateRT3");
+}
+
+TEST_F(AvgLuminanceFilterTest, WithoutFloatTargetsThePixelPassesPackAndComputeCannotStart) {
+    m_manager.reset();
+    ASSERT_NO_FATAL_FAILURE(MakeSource(256, 255, 64));
+    float measured = 0.0f;
+    {
+        AvgLuminanceFilterDownsample filter(*m_targets);
+        ASSERT_TRUE(filter.Init());
+        filter.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 0.0f, 0.5f, nullptr);
+        measured = Read(filter.GetAvgLuminanceRT());
+    }
+    tvk::test::CapsOverride caps;
+    caps.Get().m_HalfFloatColourTargets = false;
+    caps.Get().m_FloatColourTargets = false;
+    AvgLuminanceFilterDownsample packed(*m_targets);
+    ASSERT_TRUE(packed.Init());
+    EXPECT_EQ(packed.GetShaderOutputFormat(), LuminanceShaderOutputFormat::PACKED_RGBA8);
+    EXPECT_EQ(packed.GetAvgLuminanceRT()->GetColourTargetTextures()[0]->GetDesc().m_Format,
+              render::FORMAT_R8G8B8A8_UNORM);
+    packed.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 1.0f, 0.5f, nullptr);
+    const float packedMean =
+        luminance::DebugGetLuminance(Primary(), packed.GetShaderOutputFormat(), *packed.GetAvgLuminanceRT(), true);
+    EXPECT_NEAR(packedMean, measured, 0.01f);
+    EXPECT_NEAR(packedMean, std::sqrt(LUM_WHITE * Lum(64)), 0.01f);
+    // The eye moved from 1 towards it through the packed targets too.
+    const float adapted =
+        luminance::DebugGetLuminance(Primary(), packed.GetShaderOutputFormat(), *packed.GetAdaptedLuminanceRT(), true);
+    EXPECT_LT(adapted, 1.0f);
+    EXPECT_GT(adapted, packedMean);
+
+    tvk::test::LogCapture log;
+    AvgLuminanceFilterCompute compute(*m_targets);
+    EXPECT_FALSE(compute.Init());
+    EXPECT_TRUE(log.Contains("Failed to determine AvgLuminanceFilterCompute render target format"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
@@ -31,30 +32,6 @@ ColourGradingBloomEffectConfig Plain(bool curve, bool correction) {
     c.m_outputSRGB = curve;
     c.m_colourCorrection.m_enabled = correction;
     return c;
-}
-
-// A table that turns every channel c into 1 - c, in the effect's layouts.
-shared_ptr<render::Texture> InvertingLUT(bool volume) {
-    constexpr unsigned N = ColourGradingBloomEffect::LUT_SIZE;
-    std::vector<uint8_t> texels(N * N * N * 4);
-    for (unsigned b = 0; b < N; ++b) {
-        for (unsigned g = 0; g < N; ++g) {
-            for (unsigned r = 0; r < N; ++r) {
-                const size_t i = volume ? r + N * g + N * N * b : g * N * N + N * b + r;
-                texels[i * 4 + 0] = uint8_t(255 - 17 * r);
-                texels[i * 4 + 1] = uint8_t(255 - 17 * g);
-                texels[i * 4 + 2] = uint8_t(255 - 17 * b);
-                texels[i * 4 + 3] = 255;
-            }
-        }
-    }
-    const uint32_t bytes = uint32_t(texels.size());
-    if (volume) {
-        return graphicutils::CreateHALTexture3D(N, N, N, texels.data(), 1, bytes, false, true, false,
-                                                render::TextureFormatType::RGBA8);
-    }
-    return graphicutils::CreateHALTexture2D(N * N, N, texels.data(), 1, bytes, false, true, false,
-                                            render::TextureFormatType::RGBA8, 0);
 }
 
 class ColourGradingBloomEffectTest : public test::PostProcessFixture {
@@ -130,7 +107,7 @@ TEST_F(ColourGradingBloomEffectTest, TablesInBothLayoutsAreMixedByTheirWeights) 
         config.m_colourCorrection.SetColourRemap({{{7, c.weight}, {}, {}}}, 0, 0);
         m_effect.SetConfig(config);
         EXPECT_EQ(m_effect.GetIdentityLUT()->GetType(), c.volume ? render::TEXTURE_TYPE_3D : render::TEXTURE_TYPE_2D);
-        m_effect.GetConfig().m_colourCorrection.m_textures[0] = InvertingLUT(c.volume);
+        m_effect.GetConfig().m_colourCorrection.m_textures[0] = test::InvertingLUT(c.volume);
         ExpectNear(Run(Colour{51, 153, 255, 255}), c.want, 3, c.volume ? "volume" : "strip");
     }
     // The debug switch puts the identity table in place of the remap.
@@ -155,7 +132,7 @@ TEST_F(ColourGradingBloomEffectTest, TheTablesDebugViewListsEachTableWithItsWeig
         config.m_colourCorrection.m_volumeTextures = volume;
         config.m_colourCorrection.SetColourRemap({{{7, 0.25f}, {}, {}}}, 0, 0);
         m_effect.SetConfig(config);
-        m_effect.GetConfig().m_colourCorrection.m_textures[0] = InvertingLUT(volume);
+        m_effect.GetConfig().m_colourCorrection.m_textures[0] = test::InvertingLUT(volume);
         m_effect.RenderDebug(screen);
         // Rows from 20 pixels down: the identity table, then the remap; a
         // volume as its sixteen slices side by side, 256 pixels wide.
@@ -175,15 +152,15 @@ TEST_F(ColourGradingBloomEffectTest, TheTablesDebugViewListsEachTableWithItsWeig
     }
 }
 
-TEST_F(ColourGradingBloomEffectTest, ThreeRemapsAddUpAndWeightsOverOneAreReportedButDrawn) {
+TEST_F(ColourGradingBloomEffectTest, ThreeRemapsAddUpAndWeightsOverOneAreReportedAndScaledBack) {
     ASSERT_TRUE(m_effect.Init());
     ColourGradingBloomEffectConfig config = Plain(false, true);
     config.m_colourCorrection.SetColourRemap({{{1, 0.5f}, {2, 0.25f}, {3, 0.2500005f}}}, 0, 0);
     ASSERT_EQ(config.m_colourCorrection.CountColourMappings(), 3);
     m_effect.SetConfig(config);
     auto& textures = m_effect.GetConfig().m_colourCorrection.m_textures;
-    textures[0] = InvertingLUT(false);
-    textures[1] = InvertingLUT(false);  // textures[2] left empty: the identity table
+    textures[0] = test::InvertingLUT(false);
+    textures[1] = test::InvertingLUT(false);  // textures[2] left empty: the identity table
     {
         tvk::test::AssertCapture asserts;
         // 0.75 of the inverse and 0.25 of the colour itself.
@@ -192,13 +169,17 @@ TEST_F(ColourGradingBloomEffectTest, ThreeRemapsAddUpAndWeightsOverOneAreReporte
     }
     config.m_colourCorrection.SetColourRemap({{{1, 0.5f}, {2, 0.25f}, {3, 0.26f}}}, 0, 0);
     m_effect.SetConfig(config);
-    textures[0] = InvertingLUT(false);
-    textures[1] = InvertingLUT(false);
+    textures[0] = test::InvertingLUT(false);
+    textures[1] = test::InvertingLUT(false);
+    tvk::test::LogCapture log;
     tvk::test::AssertCapture asserts;
     const Colour drawn = Run(Colour{0, 255, 0, 255});
-    ASSERT_EQ(asserts.Count(), 1u);
-    EXPECT_EQ(asserts.LastMessage(), "Total colour remap weightings should never be over 1!");
-    EXPECT_NEAR(int(drawn[0]), 191, 4);  // drawn with the weights as given
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(log.Count("Total colour remap weightings should never be over 1!"), 1u);
+    // Scaled back to a sum of 1: 0.75 / 1.01 of the inverse, no negative
+    // share of the colour itself.
+    EXPECT_NEAR(int(drawn[0]), 189, 4);
+    EXPECT_NEAR(int(drawn[1]), 66, 4);
 }
 
 TEST_F(ColourGradingBloomEffectTest, ProgramsAreBuiltOncePerSwitchCombinationForEveryOperator) {
@@ -235,10 +216,11 @@ TEST_F(ColourGradingBloomEffectTest, ProgramsAreBuiltOncePerSwitchCombinationFor
     m_effect.SetConfig(ColourGradingBloomEffectConfig());
     EXPECT_EQ(m_effect.GetProgramCount(), built + 1);  // back to a cached one
 
-    tvk::test::AssertCapture asserts;
-    EXPECT_EQ(tonemapoperators::BuildFragment(ToneMapOperator(9)).rfind("#define", 0), std::string::npos);
+    // An unknown operator is reported and the default one stands in.
+    tvk::test::LogCapture log;
+    EXPECT_EQ(tonemapoperators::BuildFragment(ToneMapOperator(9)).rfind("#define REINHARD_ADVANCED_RGB\n", 0), 0u);
     EXPECT_EQ(tonemapoperators::BuildFragment(FILMIC_HABLE).rfind("#define FILMIC_HABLE\n", 0), 0u);
-    EXPECT_EQ(asserts.LastMessage(), "Unknown tone map operator");
+    EXPECT_EQ(log.Count("Unknown tone map operator"), 1u);
 }
 
 TEST_F(ColourGradingBloomEffectTest, ToneMappingExposesByTheLuminanceTheManagerMeasured) {

@@ -265,13 +265,14 @@ TEST_F(DepthOfFieldTest, RequirementsAndReadiness) {
     DepthOfFieldEffect unbuilt;
     unbuilt.SetEnabled(true);
     EXPECT_FALSE(unbuilt.IsReady());
-    // With both sides off the enabled effect is skipped: nothing is drawn.
+    // With both sides off the enabled effect is skipped, and the scene is
+    // copied over unchanged so that the frame is not lost.
     ASSERT_NO_FATAL_FAILURE(Paint(0, 64, Stripes, FAR_AWAY));
     Primary().SetRenderTargets(m_destination.get());
     const math::Vector4 blue(0.0f, 0.0f, 1.0f, 1.0f);
     Primary().ClearRenderTargets(&blue, 1);
     Run();
-    EXPECT_EQ(Out(40), (Colour{0, 0, 255, 255}));
+    for (unsigned x : {0u, 31u, 40u}) EXPECT_EQ(Out(x), Stripes(x)) << x;
 }
 
 TEST_F(DepthOfFieldTest, WithoutADepthTextureTheSceneIsHandedOnSharp) {

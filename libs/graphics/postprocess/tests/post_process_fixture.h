@@ -7,13 +7,46 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/graphicutils/texture_creation.h"
+#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/shaders/shader_source.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "hal/render/tests/program_draw_fixture.h"
 
 namespace tvk::postprocess::test {
+
+// A table that turns every channel c into 1 - c, in the effect's layouts.
+inline shared_ptr<render::Texture> InvertingLUT(bool volume) {
+    constexpr unsigned N = ColourGradingBloomEffect::LUT_SIZE;
+    std::vector<uint8_t> texels(N * N * N * 4);
+    for (unsigned b = 0; b < N; ++b) {
+        for (unsigned g = 0; g < N; ++g) {
+            for (unsigned r = 0; r < N; ++r) {
+                const size_t i = volume ? r + N * g + N * N * b : g * N * N + N * b + r;
+                texels[i * 4 + 0] = uint8_t(255 - 17 * r);
+                texels[i * 4 + 1] = uint8_t(255 - 17 * g);
+                texels[i * 4 + 2] = uint8_t(255 - 17 * b);
+                texels[i * 4 + 3] = 255;
+            }
+        }
+    }
+    const uint32_t bytes = uint32_t(texels.size());
+    if (volume) {
+        return graphicutils::CreateHALTexture3D(N, N, N, texels.data(), 1, bytes, false, true, false,
+                                                render::TextureFormatType::RGBA8);
+    }
+    return graphicutils::CreateHALTexture2D(N * N, N, texels.data(), 1, bytes, false, true, false,
+                                            render::TextureFormatType::RGBA8, 0);
+}
+
 
 class PostProcessFixture : public tvk::test::ProgramDrawFixture {
 protected:
@@ -27,6 +60,8 @@ protected:
     }
     // Derived fixtures drop what they hold first.
     void TearDown() override {
+        m_copy.reset();
+        m_quad.reset();
         m_manager.reset();
         m_targets.reset();
         ProgramDrawFixture::TearDown();
@@ -39,6 +74,26 @@ protected:
         return c;
     }
 
+    // Draws `texture` over `viewport` of `set` (the whole set when null),
+    // texel for texel where the sizes agree.
+    void Paint(const render::RenderTargets* set, const render::Texture* texture,
+               const render::Viewport* viewport = nullptr) {
+        if (!m_copy) {
+            m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
+            m_copy = BuildPostProcessProgram(
+                "TestCopy", render::PixelShaderSourceStream(UniformPrecision(render::PRECISION_HIGH)).str() +
+                                "in vec2 vTexCoord;\nuniform sampler2D sSourceTex;\n"
+                                "void main() { gl_FragColor = texture2DLodCompat(sSourceTex, vTexCoord, 0.0); }\n");
+            ASSERT_TRUE(m_copy);
+        }
+        const render::Viewport whole = WholeViewport(*set);
+        m_quad->RenderTextureToQuad(Primary(), PostProcessDrawState(), set, texture,
+                                    &render::BuiltinStates::Instance().m_PointClampSamplerState,
+                                    viewport != nullptr ? viewport : &whole, *m_copy, HashedString("sSourceTex"));
+    }
+
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
+    std::unique_ptr<render::ShaderProgram> m_copy;
     std::unique_ptr<render::RenderTargetsManager> m_targets;
     std::unique_ptr<PostProcessManager> m_manager;
 };

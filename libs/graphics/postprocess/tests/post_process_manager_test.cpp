@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
+#include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/graphicutils/texture_creation.h"
+#include "graphics/postprocess/down_sampler_filter.h"
+#include "hal/render/state/builtin_states.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "hal/render/context/render_context.h"
@@ -28,17 +34,22 @@ public:
     PaintEffect(int id, int priority, math::Vector4 colour) : PostProcessEffect(id, priority), m_colour(colour) {}
     void Render(render::RenderContext& context, const render::RenderTargets* destination,
                 const render::Texture* source, const render::Texture* depth, const render::Viewport& viewport,
-                graphics::ViewRenderTargets*, PostProcessManager&) override {
+                graphics::ViewRenderTargets*, PostProcessManager& manager) override {
         m_inputs.push_back(source);
         m_destinations.push_back(destination);
         m_viewports.push_back(viewport);
         m_depths.push_back(depth);
+        if (m_onRender) m_onRender(source, manager);
         context.SetRenderTargets(destination);
         context.ClearRenderTargets(&m_colour, 1);
     }
     bool Init() override { return true; }
+    bool IsReady() const override { return m_programsBuilt && GetEnabled(); }
     uint8_t GetRequirements() const override { return m_requirements; }
     uint8_t m_requirements = 0;
+    bool m_programsBuilt = true;
+    // Looks at the chain while the effect draws.
+    std::function<void(const render::Texture*, PostProcessManager&)> m_onRender;
     math::Vector4 m_colour;
     std::vector<const render::Texture*> m_inputs;
     std::vector<const render::RenderTargets*> m_destinations;
@@ -271,6 +282,160 @@ TEST_F(PostProcessManagerTest, DebugViewsShowTheLastCallsLevelsAndTheLuminanceTa
     m_manager->GetSettings().m_showDownSampledRTs = false;
     Run(m_destination.get(), SourceColour(), nullptr);
     EXPECT_TRUE(m_manager->GetDownSampledSourceRTs().empty());
+}
+
+// A set of `width` x `height`, RGBA8, with `samples` samples (0: one).
+shared_ptr<render::RenderTargets> MakeSizedSet(const char* name, unsigned width, unsigned height, unsigned samples) {
+    render::Texture::Desc colour;
+    colour.m_Width = width;
+    colour.m_Height = height;
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    colour.m_SampleCount = samples;
+    render::Texture::Desc noDepth = colour;
+    noDepth.m_Format = render::FORMAT_UNKNOWN;
+    auto set = make_shared<render::RenderTargets>();
+    if (!set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, noDepth,
+                     render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
+        return nullptr;
+    }
+    return set;
+}
+
+TEST_F(PostProcessManagerTest, AViewSmallerThanItsSourceIsResolvedToItsOwnRectangleFirst) {
+    auto source = MakeSizedSet("wide", 800, 600, 0);
+    auto destination = MakeSizedSet("shown", 800, 600, 0);
+    ASSERT_TRUE(source && destination);
+    Fill(source.get(), math::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    render::Viewport view;
+    view.m_X = 100;
+    view.m_Y = 50;
+    view.m_Width = 400;
+    view.m_Height = 300;
+    // Green in the view's rectangle only.
+    const uint8_t green[4] = {0, 255, 0, 255};
+    auto greenTexel = graphicutils::CreateHALTexture2D(1, 1, green, 1, 4, false, false, false,
+                                                       render::TextureFormatType::RGBA8, 0);
+    ASSERT_TRUE(greenTexel);
+    ASSERT_NO_FATAL_FAILURE(Paint(source.get(), greenTexel.get(), &view));
+    ASSERT_EQ(Pixel(source.get(), 99, 49), (Colour{255, 0, 0, 255}));
+    ASSERT_EQ(Pixel(source.get(), 100, 50), (Colour{0, 255, 0, 255}));
+
+    auto effect = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+    effect->SetEnabled(true);
+    std::vector<Colour> corners;
+    std::string name;
+    unsigned width = 0, height = 0;
+    effect->m_onRender = [&](const render::Texture* input, PostProcessManager& manager) {
+        const shared_ptr<render::RenderTargets>& resolved = manager.GetViewportResolveRT();
+        ASSERT_TRUE(resolved);
+        name = resolved->GetName();
+        EXPECT_EQ(input, resolved->GetColourTargetTextures()[0]);
+        width = input->GetDesc().m_Width;
+        height = input->GetDesc().m_Height;
+        for (unsigned y : {0u, 299u}) {
+            for (unsigned x : {0u, 399u}) corners.push_back(Pixel(resolved.get(), x, y));
+        }
+    };
+    m_manager->AddEffect(effect);
+    m_manager->RenderEffects(Primary(), destination.get(), source->GetColourTargetTextures()[0], nullptr, view,
+                             graphics::ViewTransforms(), 0.0f, 2, true, nullptr);
+    EXPECT_EQ(name, "ViewportResolveRT");
+    EXPECT_EQ(width, 400u);
+    EXPECT_EQ(height, 300u);
+    // Only the rectangle: no red texel from around it.
+    EXPECT_EQ(corners, std::vector<Colour>(4, Colour{0, 255, 0, 255}));
+    ASSERT_EQ(effect->m_viewports.size(), 1u);
+    EXPECT_EQ(effect->m_viewports[0].m_X, 100);
+    EXPECT_EQ(effect->m_viewports[0].m_Width, 400);
+    EXPECT_FALSE(m_manager->GetViewportResolveRT());  // given back with the call's other sets
+
+    // Without the switch the effect reads the whole source.
+    effect->m_onRender = [&](const render::Texture* input, PostProcessManager&) {
+        width = input->GetDesc().m_Width;
+    };
+    m_manager->RenderEffects(Primary(), destination.get(), source->GetColourTargetTextures()[0], nullptr, view,
+                             graphics::ViewTransforms(), 0.0f, 2, false, nullptr);
+    EXPECT_EQ(width, 800u);
+}
+
+TEST_F(PostProcessManagerTest, AMultisampledSourceIsCopiedIntoTheSourceSetFirst) {
+    auto source = MakeSizedSet("multisampled", 32, 16, 4);
+    if (!source) GTEST_SKIP() << "no multisampled targets on this device";
+    Fill(source.get(), math::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    auto effect = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+    effect->SetEnabled(true);
+    Colour seen{};
+    std::string name;
+    effect->m_onRender = [&](const render::Texture* input, PostProcessManager& manager) {
+        ASSERT_TRUE(manager.GetSrcRT());
+        EXPECT_EQ(input, manager.GetSrcRT()->GetColourTargetTextures()[0]);
+        EXPECT_LE(input->GetDesc().m_SampleCount, 1u);  // the effect samples it
+        name = manager.GetSrcRT()->GetName();
+        seen = Pixel(manager.GetSrcRT().get(), 4, 4);
+    };
+    m_manager->AddEffect(effect);
+    Run(m_destination.get(), source->GetColourTargetTextures()[0], nullptr);
+    EXPECT_EQ(name, "PostProcessEffectSrcRT");
+    EXPECT_EQ(seen, (Colour{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(m_destination.get(), 4, 4), (Colour{0, 0, 255, 255}));
+}
+
+TEST_F(PostProcessManagerTest, EnabledEffectsThatAreNotReadyYetLeaveOnePlainCopy) {
+    auto waiting = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+    waiting->SetEnabled(true);
+    waiting->m_programsBuilt = false;
+    m_manager->AddEffect(waiting);
+    const size_t held = m_targets->GetCount();
+    Run(m_destination.get(), SourceColour(), nullptr);
+    EXPECT_TRUE(waiting->m_inputs.empty());
+    EXPECT_EQ(Pixel(m_destination.get(), 5, 5), (Colour{255, 0, 0, 255}));
+    EXPECT_EQ(m_targets->GetCount(), held);  // no per-call set was made
+}
+
+TEST_F(PostProcessManagerTest, ASourceSetThatCannotBeMadeEndsTheCallBeforeAnyDrawing) {
+    auto only = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    only->m_requirements = DEPTH;
+    only->SetEnabled(true);
+    m_manager->AddEffect(only);
+    // A colour texture handed in as the depth: the source set comes without
+    // the depth every effect would read, while the destination set needs
+    // no depth and is made.
+    tvk::test::LogCapture log;
+    Run(m_destination.get(), SourceColour(), m_destination->GetColourTargetTextures()[0]);
+    EXPECT_EQ(log.Count("Failed to create PostProcess source resolve target"), 1u);
+    EXPECT_TRUE(only->m_inputs.empty());
+    EXPECT_EQ(Pixel(m_destination.get(), 5, 5), (Colour{0, 0, 0, 255}));  // its previous content
+    EXPECT_FALSE(m_manager->GetSrcRT());
+    EXPECT_FALSE(m_manager->GetDstRT());
+}
+
+TEST_F(PostProcessManagerTest, ALevelThatIsNotTheIntegerHalfOfItsSourceIsRefused) {
+    DownSamplerFilter filter(nullptr);
+    graphicutils::RenderToTextureHelper quad;
+    filter.SetQuad(&quad);
+    auto source = MakeSizedSet("odd", 1281, 721, 0);
+    ASSERT_TRUE(source);
+    Fill(source.get(), math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    struct Case {
+        unsigned width, height;
+        bool refused;
+    };
+    const Case cases[] = {{640, 360, false}, {641, 360, true}, {640, 361, true}, {320, 180, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width * 10000 + c.height);
+        auto level = MakeSizedSet("level", c.width, c.height, 0);
+        ASSERT_TRUE(level);
+        Fill(level.get(), math::Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+        tvk::test::AssertCapture asserts;
+        filter.DownSample2x2(Primary(), {level}, source->GetColourTargetTextures()[0], 1);
+        EXPECT_EQ(asserts.Count(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(asserts.LastMessage(), "Dest render target must be a 1/4 the size of the src render target");
+            EXPECT_EQ(Pixel(level.get(), 3, 3), (Colour{0, 0, 0, 255}));
+        } else {
+            EXPECT_EQ(Pixel(level.get(), 3, 3), (Colour{255, 255, 255, 255}));
+        }
+    }
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ protected:
     static constexpr uint32_t WINDOW_WIDTH = 96;
     static constexpr uint32_t WINDOW_HEIGHT = 64;
     static constexpr unsigned POOL_THREADS = 4;
+    // A test whose pictures must match the back buffer's size sets these
+    // in its constructor.
+    uint32_t m_windowWidth = WINDOW_WIDTH;
+    uint32_t m_windowHeight = WINDOW_HEIGHT;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -40,11 +44,11 @@ protected:
             GTEST_SKIP() << "no display for the render tests: " << SDL_GetError();
         }
         WindowInitParams params;
-        params.width = WINDOW_WIDTH;
-        params.height = WINDOW_HEIGHT;
+        params.width = m_windowWidth;
+        params.height = m_windowHeight;
         params.title = "render test";
         m_window = std::make_unique<Window>(&m_app, m_systemParams, params);
-        m_view = make_shared<OpenGLView>(0.0f, 0.0f, float(WINDOW_WIDTH), float(WINDOW_HEIGHT), m_window.get(),
+        m_view = make_shared<OpenGLView>(0.0f, 0.0f, float(m_windowWidth), float(m_windowHeight), m_window.get(),
                                          &m_input);
         m_window->SetView(m_view);
         // The client's pool: four threads, each given a render context.

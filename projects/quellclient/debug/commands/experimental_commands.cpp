@@ -16,6 +16,7 @@ void ConsoleCommands::RegisterExperimentalCommands() {
     Client* client = &m_client;
     QuellClientConsole* console = &m_console;
     SceneDraw* scene = &m_client.GetSceneDraw();
+    RegisterCommand("testnotify", "", "", Privileged([client]() { client->SendTestNotification(); }));
     RegisterCommand("getdrawdistance", "", "", Privileged([client]() { client->PrintDrawDistance(); }));
     RegisterCommand("toggleskybox", "", "", Privileged([scene]() { scene->ToggleSkybox(); }));
     RegisterCommand("setskyboxcolour", "", "",

@@ -160,6 +160,18 @@ TEST_F(ClientConsoleTest, ReportsPrintTheirLines) {
               "Resetting loot tracker. Clearning Loot table and Resetting counts to 0 for Source table.");
 }
 
+// The device's notifications are asked for the test message; where the
+// system offers none (this program is no application bundle) the command
+// is harmless.
+TEST_F(ClientConsoleTest, TestNotifyAsksForTheNotificationAndIsHarmlessWithoutOne) {
+    tvk::test::LogCapture log;
+    Run("testnotify");
+    EXPECT_TRUE(log.Contains("running MAC client as an executable")) << "the notification layer was called";
+    EXPECT_TRUE(m_sink.GetSent().empty()) << "a client command, not the server's";
+    SetStaffLevel(0);
+    EXPECT_FALSE(Listed("testnotify"));
+}
+
 TEST_F(ClientConsoleTest, AnUnknownLineGoesToTheServerOnlyInGame) {
     Run("give coins 100");
     ASSERT_EQ(m_sink.GetSent().size(), 1u);

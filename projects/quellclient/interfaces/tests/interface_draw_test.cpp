@@ -20,10 +20,14 @@
 #include "log_capture.h"
 #include "math/random/random.h"
 #include "quellclient/client/client.h"
+#include "quellclient/input/input_state.h"
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/torvik3/jstring/pixfont_loader.h"
@@ -479,7 +483,7 @@ TEST(InterfaceDraw, TheStatisticsPanelShowsTheFrameRateAndTheTrafficOnlyWithACon
     EXPECT_EQ(d.Golden("draw_stats_panel", 17), "");
     const std::vector<int> without = rows();
     ASSERT_FALSE(without.empty());
-    EXPECT_LE(without.back() - without.front(), 15 * 6) << "six lines";
+    EXPECT_LE(without.back() - without.front(), 15 * 8) << "eight lines";
     EXPECT_LE(without.front(), 15) << "the first baseline at y + 15";
     EXPECT_GE(without.front(), 15 - jstring::test::kBaseline);
     // Right-aligned at the component's right edge.
@@ -496,6 +500,37 @@ TEST(InterfaceDraw, TheStatisticsPanelShowsTheFrameRateAndTheTrafficOnlyWithACon
     EXPECT_EQ(d.Golden("draw_stats_panel_connected", 17), "");
     const std::vector<int> with = rows();
     EXPECT_GE(with.back() - without.back(), 15) << "a line more";
+}
+
+// With the GPU toolkit drawing, the renderer's three lines come after the
+// game view's time: the last line moves down by exactly three steps. The
+// pointer's release position is shown beside its press.
+TEST(InterfaceDraw, WithTheGpuToolkitTheStatisticsPanelAddsTheRenderersLines) {
+    cachegen::NewComponent panel = New(IfType::LAYER, 0, 0, 150, 200);
+    panel.contentType = 1336;
+    DrawnInterface d({panel}, 160, 200);
+    d.client().GetLoadedAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
+    d.client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
+    d.client().GetComputerSettings().GetDeviceOptions()->SetDisplayFps(true);
+    d.client().GetInputState().SetReleasePosition(12, 34);
+    const auto lastRow = [&] {
+        int last = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (d.Pixel(x, y) == (0xFF000000u | InterfaceDraw::DEBUG_TEXT_COLOUR)) last = y;
+        return last;
+    };
+    d.Draw();
+    const int without = lastRow();
+    ASSERT_GT(without, 0);
+    dash3d::VYRRenderer renderer;
+    graphics::VYRPixToolkit toolkit {1, 1, 0, 0, &renderer};
+    d.client().SetPixToolkit(&toolkit);
+    for (uint64_t i = 0; i < d.Canvas().GetPixels().size(); ++i) d.Canvas().GetPixels()[i] = kBackground;
+    d.Draw();
+    d.client().SetPixToolkit(static_cast<graphics::VYRPixToolkit*>(nullptr));
+    EXPECT_EQ(d.Golden("draw_stats_panel_gpu", 17), "");
+    EXPECT_EQ(lastRow() - without, 3 * 15) << "Renderables, VYR and Verts";
 }
 
 TEST(InterfaceDraw, CirclesWithEqualAnglesAreWholeOthersAreSectorsAndArcs) {
@@ -612,6 +647,25 @@ protected:
         configdecoder::ObjType::Init(nullptr, nullptr, false, nullptr);
     }
 
+    // Side by side: a count of 5 (mode 1), a single stackable (mode 5), the
+    // sprite text (mode 5) and a single plain object (mode 1, no count).
+    static std::unique_ptr<DrawnInterface> FourSlots() {
+        struct Slot {
+            int32_t object, count, mode;
+        };
+        const Slot slots[] = {{0, 5, 1}, {1, 1, 5}, {2, 1, 5}, {0, 1, 1}};
+        std::vector<Component> graphics;
+        for (int i = 0; i < 4; ++i) graphics.push_back(New(IfType::GRAPHIC, int16_t(2 + i * 38), 2, 36, 32));
+        auto d = std::make_unique<DrawnInterface>(graphics, 156, 36);
+        for (int i = 0; i < 4; ++i) {
+            const IfType::Ptr c = DrawnInterface::Get(i);
+            c->m_objId = slots[i].object;
+            c->m_objCount = slots[i].count;
+            c->m_objNumMode = slots[i].mode;
+        }
+        return d;
+    }
+
     std::unique_ptr<configdecoder::test::ModelArchive> m_models;
     std::unique_ptr<configdecoder::test::ConfigArchive> m_config;
     shared_ptr<jstring::PixfontGeneric> m_font;
@@ -654,26 +708,31 @@ TEST_F(ItemSprites, TheNumberModeBitsChooseCountTextOrNone) {
 }
 
 TEST_F(ItemSprites, ObjectGraphicsShowTheirSpritesByNumberMode) {
-    // Side by side: a count of 5 (mode 1), a single stackable (mode 5), the
-    // sprite text (mode 5) and a single plain object (mode 1, no count).
-    struct Slot {
-        int32_t object, count, mode;
-    };
-    const Slot slots[] = {{0, 5, 1}, {1, 1, 5}, {2, 1, 5}, {0, 1, 1}};
-    std::vector<Component> graphics;
-    for (int i = 0; i < 4; ++i) graphics.push_back(New(IfType::GRAPHIC, int16_t(2 + i * 38), 2, 36, 32));
-    DrawnInterface d(graphics, 156, 36);
-    for (int i = 0; i < 4; ++i) {
-        const IfType::Ptr c = DrawnInterface::Get(i);
-        c->m_objId = slots[i].object;
-        c->m_objCount = slots[i].count;
-        c->m_objNumMode = slots[i].mode;
-    }
+    std::unique_ptr<DrawnInterface> slots = FourSlots();
+    DrawnInterface& d = *slots;
     d.Draw();
     d.Draw();  // the model is in after the first frame's request
     EXPECT_EQ(d.Golden("draw_item_sprites"), "");
     EXPECT_TRUE(d.DrawnIn(2, 2, 38, 34));
     EXPECT_TRUE(d.DrawnIn(116, 2, 152, 34));
+}
+
+TEST_F(ItemSprites, ObjectGraphicsStillDrawWhileTheSceneUsesTheVersion7Models) {
+    // A rebuild for the version-7 renderer leaves its model switch on; the
+    // item pictures are still fetched from classic models, so the four
+    // slots look as they do under the classic scene.
+    struct Restore {
+        bool was = dash3d::g_usingHeptar;
+        ~Restore() { dash3d::g_usingHeptar = was; }
+    } restore;
+    std::unique_ptr<DrawnInterface> slots = FourSlots();
+    DrawnInterface& d = *slots;
+    dash3d::g_usingHeptar = true;
+    d.Draw();
+    d.Draw();
+    EXPECT_TRUE(dash3d::g_usingHeptar) << "the switch is back as the scene left it";
+    EXPECT_EQ(d.Golden("draw_item_sprites"), "");
+    EXPECT_TRUE(d.DrawnIn(2, 2, 38, 34));
 }
 
 TEST_F(ItemSprites, TextsShowObjectNamesWithCountsValueMarkersAndThePauseText) {

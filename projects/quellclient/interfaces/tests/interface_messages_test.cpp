@@ -4,7 +4,8 @@
 // integers, its component and the server target its address names (a view
 // the server has not made a target, or one whose payload is not integers,
 // sends nothing); a component dragged onto a drag target and dropped sends
-// IF_BUTTOND with both components and their objects.
+// IF_BUTTOND with both components and their objects; a script's answer to a
+// pause button sends RESUME_PAUSEBUTTON and keeps the component waiting.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "quellclient/interfaces/tests/walk_tree.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/script/tests/script_interface_tree.h"
+#include "quellclient/script/tests/script_text_test.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/configdecoder/crm_view_handler.h"
@@ -214,6 +216,32 @@ TEST_F(InterfaceMessagesTest, ADragFromQueuedPointerEventsSendsTheDropToTheServe
     EXPECT_EQ(int32_t(ShuffledPacket3(p).g4()), Tree::GRAPHIC);
     EXPECT_EQ(int32_t(ShuffledPacket2(p).g4()), Tree::INNER);
     client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
+}
+
+
+TEST_F(InterfaceMessagesTest, AScriptsAnswerToAPauseButtonSendsTheResumeMessage) {
+    using Tree = test::ScriptInterfaceTree;
+    ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
+    client().SetMainState(STATE_GAME);
+    ASSERT_TRUE(m_walk.LayOut());
+    ClientScript::ResetCache();
+    g_SRStatics.SetEngine(&g_interpreterEngine);
+    ASSERT_EQ(g_SRStatics.GetHost()->GetClient(), &client());
+    test::ScriptArchive archive;
+    const test::ScriptRun run =
+        test::RunLineAs(archive, 1, test::ScriptFromLine("push_constant_int " + std::to_string(Tree::INNER) + "; 2121 0"));
+    EXPECT_FALSE(run.raised) << run.message;
+    EXPECT_EQ(client().GetInterfaceTree().GetPauseContinueComponent(), m_walk.inner) << "it shows \"Please wait...\"";
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return !Sent(ClientProt::RESUME_PAUSEBUTTON).empty(); },
+                                   std::chrono::seconds(10)));
+    const std::vector<GameServer::ClientMessage> sent = Sent(ClientProt::RESUME_PAUSEBUTTON);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].payload.size(), 6u);
+    BucketPacket p(sent[0].payload.data(), sent[0].payload.size());
+    EXPECT_EQ(int32_t(ShuffledPacket2(p).g4()), Tree::INNER);
+    EXPECT_EQ(ShuffledPacket2(p).g2(), 0xffff) << "a static component's sub-id is -1";
+    ClientScript::SetArchive(nullptr);
+    ClientScript::ResetCache();
 }
 
 }  // namespace

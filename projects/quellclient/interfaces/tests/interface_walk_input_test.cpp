@@ -22,6 +22,12 @@
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 #include "quellmark/vd2lib/configdecoder/input_field_wrapper.h"
 #include "quellclient/minimenu/minimenu.h"
+#include "quellclient/camera/camera_state.h"
+#include "quellclient/input/input_state.h"
+#include "quellclient/options/game_options.h"
+#include "quellclient/overlays/entity_overlay_draw.h"
+#include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/scene/scene_draw.h"
 
 namespace tvk::quellmark::test {
 namespace {
@@ -367,6 +373,107 @@ TEST_F(InterfaceWalkInput, AClickOnADraggableComponentPerformsTheEntryKeptAtTheP
         Tick();
         Ran();
     }
+}
+
+
+// Where the walk builds the game view's menu it allows the screen drag, so
+// the tick's menu pass takes a left press through the screen-drag action
+// (which anchors the drag at the pointer) on its way to the primary
+// operation; a press elsewhere goes to rest instead and anchors nothing.
+TEST_F(InterfaceWalkInput, ALeftPressOnTheGameViewIsAllowedToDragTheScreen) {
+    inner->m_contentType = InterfaceLoop::CONTENT_GAME_SCREEN;
+    struct Case {
+        const char* where;
+        int32_t x, y;
+        bool anchored;
+    };
+    const Case cases[] = {{"the game view", 50, 60, true}, {"the graphic beside it", 130, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        client().GetInputState().SetGameScreenDragAnchor(-1, -1);
+        Move(c.x, c.y);
+        Press(c.x, c.y);
+        Tick();
+        const H::Position anchor = client().GetInputState().GetGameScreenDragAnchor();
+        EXPECT_EQ(anchor.x, c.anchored ? c.x : -1);
+        EXPECT_EQ(anchor.y, c.anchored ? c.y : -1);
+        EXPECT_NE(input().GetCurrentAction(), H::ACTION_DRAG_SCREEN) << "a mouse press still clicks";
+        Release(c.x, c.y);
+        Tick();
+        Tick();
+        Ran();
+    }
+}
+
+// While the screen is dragged the follow camera turns with the pointer,
+// scaled by the sensitivity option and rounded half away from zero.
+TEST_F(InterfaceWalkInput, DraggingTheScreenTurnsTheCameraBySensitivityTimesTheMovement) {
+    inner->m_contentType = InterfaceLoop::CONTENT_GAME_SCREEN;
+    client().GetGameOptions().SetCameraSensitivity(1.5f);
+    client().GetInputState().SetMiddleButtonCamera(true);
+    CameraState& camera = client().GetCameraState();
+    Move(50, 60);
+    Tick();
+    camera.Tick();
+    events().PointerPress(0, H::BUTTON_MIDDLE, 50, 60, ++m_time);
+    Tick();
+    ASSERT_EQ(input().GetCurrentAction(), H::ACTION_DRAG_SCREEN);
+    camera.Tick();
+    Drag(70, 67);  // 20 right, 7 down
+    Tick();
+    ASSERT_EQ(input().GetCurrentAction(), H::ACTION_DRAG_SCREEN);
+    camera.Tick();
+    EXPECT_EQ(camera.GetOrbitPitchSpeed(), 11) << "1.5 x 7 = 10.5";
+    EXPECT_EQ(camera.GetOrbitYawSpeed(), -30) << "a drag to the right turns the other way";
+    events().PointerRelease(0, H::BUTTON_MIDDLE, 70, 67, ++m_time);
+    Tick();
+    EXPECT_NE(input().GetCurrentAction(), H::ACTION_DRAG_SCREEN);
+    client().GetInputState().SetMiddleButtonCamera(false);
+}
+
+// The scripted overlays over entities get their interface logic from the
+// game view's walk: the one the frame drew over an entity, and one whose
+// entity is out of view (never drawn), each once a tick; the drawn one
+// also takes the pointer's hooks where it was placed.
+TEST_F(InterfaceWalkInput, ScriptedOverlaysRunTheirHooksOnceATickDrawnOrNot) {
+    inner->m_contentType = InterfaceLoop::CONTENT_GAME_SCREEN;
+    EntityOverlays& overlays = client().GetEntityOverlays();
+    const int32_t shown = overlays.CreateOverlay();
+    const int32_t hidden = overlays.CreateOverlay();
+    IfType& over = *(*overlays.GetOverlay(shown))[0];
+    over.m_width = 20;
+    over.m_height = 10;
+    over.m_overlayType = EntityOverlayDraw::ANCHOR_MIDDLE;
+    over.m_hasHooks = true;
+    over.m_onTimer = Hook(41);
+    over.m_onMouseOver = Hook(43);
+    IfType& away = *(*overlays.GetOverlay(hidden))[0];
+    away.m_hasHooks = true;
+    away.m_onTimer = Hook(42);
+    // The frame's overlay pass places the first at its entity's middle
+    // anchor (50, 50) of the 100 x 100 view: 40..60 by 45..55.
+    EntityOverlayDraw& draw = client().GetSceneDraw().GetEntityOverlayDraw();
+    draw.BeginPass(0);
+    OverlayPos anchors {50, 40, 50, 50, 50, 60, true};
+    draw.GdmEntityOverlayScripted({shown}, anchors, EntityOverlayDraw::ANCHOR_MIDDLE, 0, 0, 100, 100, 0);
+    ASSERT_EQ(draw.GetDrawnOverlays(), std::vector<int64_t> {shown});
+    ASSERT_EQ(over.m_renderX, 40);
+    ASSERT_EQ(over.m_renderY, 45);
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        Tick();
+        EXPECT_EQ(Ran(), (std::vector<int32_t> {41, 42})) << "the drawn one first, each once";
+    }
+    Move(45, 50);
+    Tick();
+    EXPECT_EQ(Ran(), (std::vector<int32_t> {41, 42, 43}));
+    Move(30, 50);  // off the overlay, still on the view
+    Tick();
+    EXPECT_EQ(Ran(), (std::vector<int32_t> {41, 42}));
+    // Without the game view on screen no overlay has logic.
+    inner->m_contentType = 0;
+    Tick();
+    EXPECT_EQ(Ran(), std::vector<int32_t> {});
 }
 
 }  // namespace

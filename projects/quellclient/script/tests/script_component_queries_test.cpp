@@ -2,7 +2,7 @@
 // encoder's text form: the laid-out geometry after a layout and after a
 // hide, text and input-field state in both forms, option names, the resize
 // hook and trigger-op requests, and the deep-link ids of a host without a
-// client.
+// client and of a real client given some.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log_capture.h"
+#include "quellclient/script/tests/script_client_fixture.h"
 #include "quellclient/script/tests/script_text_test.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 
@@ -155,6 +156,22 @@ TEST_F(ComponentQueries, ADeepLinkIndexOutOfRangeIsLoggedAndEndsTheScript) {
     EXPECT_EQ(run.ints, std::vector<int32_t> {-1});
     EXPECT_TRUE(log.Contains("index 0 out of range, client has been passed 0 deep link IDs"));
     EXPECT_EQ(RunText("1827 0").ints, std::vector<int32_t> {0});
+}
+
+
+TEST(ComponentQueriesInAClient, DeepLinkIdsAreReadAndClearedByIndex) {
+    ClientScripts scripts;
+    scripts.client().GetSettings().SetDeepLinkingIDsForTesting({41, 42, 43});
+    const auto ints = [&](const std::string& code) { return scripts.RunScript(code).ints; };
+    EXPECT_EQ(ints("1827 0"), std::vector<int32_t> {3});
+    EXPECT_EQ(ints("push_constant_int 0; 1826 0; push_constant_int 2; 1826 0"), (std::vector<int32_t> {41, 43}));
+    // 1828 clears an id in place: the count stays, the id reads -1.
+    EXPECT_EQ(ints("push_constant_int 1; 1828 0; push_constant_int 1; 1826 0; 1827 0"),
+              (std::vector<int32_t> {-1, 3}));
+    tvk::test::LogCapture log;
+    EXPECT_EQ(ints("push_constant_int 3; 1826 0; push_constant_int 9"), std::vector<int32_t> {-1});
+    EXPECT_TRUE(log.Contains("index 3 out of range, client has been passed 3 deep link IDs"));
+    EXPECT_EQ(scripts.client().GetSettings().GetDeepLinkingIDs(), (std::vector<int> {41, -1, 43}));
 }
 
 }  // namespace

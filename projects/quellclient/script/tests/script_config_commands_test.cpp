@@ -1,17 +1,21 @@
 // Enum look-ups and object-type queries run by the interpreter over scripts
 // in the fixture encoder's text form, the records encoded by cachegen into
 // a config archive: typed look-ups and their fallbacks, repeated keys, the
-// links between object forms, options, and the object search walk without
-// a client.
+// links between object forms, options, the variant forms of locations and
+// NPCs, and the object search walk without a client.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "quellclient/script/tests/script_text_test.h"
+#include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/configdecoder/enum_type.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
@@ -21,6 +25,8 @@ namespace {
 using cachegen::EnumRecord;
 using cachegen::ObjRecord;
 using configdecoder::EnumType;
+using configdecoder::LocType;
+using configdecoder::NpcType;
 using configdecoder::ObjType;
 
 std::vector<cachegen::Bytes> Enums() {
@@ -64,6 +70,41 @@ std::vector<cachegen::Bytes> Objs() {
             cachegen::EncodeObj(coins)};
 }
 
+// Location 0 and NPC 0 switch by variable 5 between forms 1 and 2; the
+// location's last entry is its fallback form 3, the NPC's is none.
+constexpr int32_t SWITCH_VAR = 5;
+
+cachegen::NpcRecord::Variants Switch(std::optional<uint16_t> fallback) {
+    cachegen::NpcRecord::Variants v;
+    v.varp = SWITCH_VAR;
+    v.ids = {1, 2};
+    v.fallback = fallback;
+    return v;
+}
+
+std::vector<cachegen::Bytes> Locs() {
+    std::vector<cachegen::LocRecord> r(4);
+    r[0].name = "Lever";
+    r[0].variants = Switch(3);
+    r[1].name = "Lever (up)";
+    r[2].name = "Lever (down)";
+    r[3].name = "Lever (broken)";
+    std::vector<cachegen::Bytes> files;
+    for (const cachegen::LocRecord& l : r) files.push_back(cachegen::EncodeLoc(l));
+    return files;
+}
+
+std::vector<cachegen::Bytes> Npcs() {
+    std::vector<cachegen::NpcRecord> r(3);
+    r[0].name = "Guard";
+    r[0].variants = Switch(std::nullopt);
+    r[1].name = "Guard (day)";
+    r[2].name = "Guard (night)";
+    std::vector<cachegen::Bytes> files;
+    for (const cachegen::NpcRecord& n : r) files.push_back(cachegen::EncodeNpc(n));
+    return files;
+}
+
 struct Case {
     std::string code;
     std::vector<int32_t> ints;
@@ -72,7 +113,11 @@ struct Case {
 
 class ConfigCommands : public ScriptTextTest {
 protected:
-    ConfigCommands() : m_config({{EnumType::CONFIG_GROUP, Enums()}, {ObjType::CONFIG_GROUP, Objs()}}) {}
+    ConfigCommands()
+        : m_config({{EnumType::CONFIG_GROUP, Enums()},
+                    {ObjType::CONFIG_GROUP, Objs()},
+                    {LocType::CONFIG_GROUP, Locs()},
+                    {NpcType::CONFIG_GROUP, Npcs()}}) {}
     void SetUp() override {
         ScriptTextTest::SetUp();
         ASSERT_TRUE(m_config.ok);
@@ -80,12 +125,21 @@ protected:
         EnumType::Init(m_config.archive);
         ObjType::ResetCache();
         ObjType::Init(m_config.archive, nullptr, true, nullptr);
+        LocType::ResetCache();
+        LocType::Init(m_config.archive, nullptr, false);
+        NpcType::ResetCache();
+        NpcType::Init(m_config.archive, nullptr);
     }
     void TearDown() override {
         EnumType::ResetCache();
         EnumType::Init(nullptr);
         ObjType::ResetCache();
         ObjType::Init(nullptr, nullptr, false, nullptr);
+        LocType::ResetCache();
+        LocType::Init(nullptr, nullptr, false);
+        NpcType::ResetCache();
+        NpcType::Init(nullptr, nullptr);
+        ClientVarCache::m_var.Clear();
         ScriptTextTest::TearDown();
     }
     static std::string Int(int32_t v) { return "push_constant_int " + std::to_string(v); }
@@ -138,6 +192,38 @@ TEST_F(ConfigCommands, ObjectFieldsLinksAndOptions) {
         {Int(99) + "; 4205 0", {99}, {}},
         {Int(99) + "; 4200 0", {}, {""}},
     });
+}
+
+// 6808 and 6763 give the form a location or an NPC type shows: with index
+// -1 the one its variable chooses, else the form at that index; an index
+// past the forms takes the last entry, and where that is no form (the NPC
+// has no fallback) the type itself.
+TEST_F(ConfigCommands, VariantFormsChosenByTheirVariableOrByIndex) {
+    struct Step {
+        int32_t value;
+        std::vector<Case> cases;
+    };
+    const auto ask = [](int32_t command, int32_t id, int32_t index) {
+        return Int(id) + "; " + Int(index) + "; " + std::to_string(command) + " 0";
+    };
+    const Step steps[] = {
+        {1,
+         {{ask(6808, 0, -1), {2}, {}},
+          {ask(6808, 0, 0), {1}, {}},
+          {ask(6808, 0, 7), {3}, {}},
+          {ask(6808, 1, -1), {1}, {}},
+          {ask(6763, 0, -1), {2}, {}},
+          {ask(6763, 0, 0), {1}, {}},
+          {ask(6763, 0, 7), {0}, {}},
+          {ask(6763, 2, 0), {2}, {}}}},
+        // Out of the forms' range: the last entry.
+        {9, {{ask(6808, 0, -1), {3}, {}}, {ask(6763, 0, -1), {0}, {}}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.value);
+        ClientVarCache::m_var.Set(SWITCH_VAR, step.value);
+        ExpectStacks(step.cases);
+    }
 }
 
 TEST_F(ConfigCommands, NumbersWithoutACommandAreUnknown) {

@@ -27,8 +27,11 @@
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/script/tests/script_text_test.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/tests/payload_model.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/shared/server_prot.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "testworld/world.h"
@@ -306,6 +309,32 @@ TEST_F(EntityCommands, LocationsWithAndWithoutAType) {
     ExpectFault(Int(-3) + "; 6809 0", "lc_name error: loc type -3 not valid");
 }
 
+// 6803 finds a location standing on a tile of the scene and makes it the
+// active one, on its layer; 6801 answers the level below a bridge tile, as
+// the map's bridge flag on level 1 makes it.
+TEST_F(EntityCommands, ALocationOnItsTileBecomesActiveAndABridgeTileAnswersTheLevelBelow) {
+    // Placed as the map build places scenery; the commands read only its
+    // type code.
+    dash3d::world& scene = client().GetBuildArea().GetScene();
+    ASSERT_TRUE(scene.AddScenery(0, 50, 50, 0, 1, 1, dash3d::test::PayloadModel(), 0,
+                                 dash3d::MousePickingHelper::GetPackedTypeCodeLoc(50, 50, 0, false, 50, 2), 0));
+    ASSERT_TRUE(scene.GetLocLayer(0, 50, 50, 50).has_value());
+    ExpectStacks({{Int(World(50, 50)) + "; " + Int(50) + "; 6803 0; 6802 0; 6801 0", {1, 50, World(50, 50)}, {}}});
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetLayer(), LocLayer::SCENERY);
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetX(), 50);
+
+    const shared_ptr<configdecoder::LocType> type = configdecoder::LocType::List(50);
+    ScriptRunner::SetActiveLoc(LocInfo(1, 30, 31, 0, LocLayer::SCENERY, type));
+    const int32_t onLevel1 = vd2lib::CoordGrid::BitPack(1, client().GetBuildArea().GetOriginX() + 30,
+                                                        client().GetBuildArea().GetOriginZ() + 31);
+    ExpectStacks({{"6801 0", {onLevel1}, {}}});
+    const int8_t flags = ClientBuildGround::Read3DArray(ClientBuildGround::m_mapl, 1, 30, 31);
+    ClientBuildGround::Write3DArray<int8_t>(ClientBuildGround::m_mapl, 1, 30, 31,
+                                            int8_t(flags | ClientBuildGround::MAPL_LINK_BELOW));
+    ExpectStacks({{"6801 0", {World(30, 31)}, {}}});
+    ClientBuildGround::Write3DArray<int8_t>(ClientBuildGround::m_mapl, 1, 30, 31, flags);
+}
+
 TEST_F(EntityCommands, PlayersTheirOpTextsAndTheActiveTile) {
     const int32_t local = client().GetPlayerTable().GetLocalPlayerIndex();
     ClientPlayer* me = client().GetPlayerTable().GetLocalPlayer();
@@ -392,6 +421,14 @@ TEST_F(EntityCommands, MinimenuEntriesUnderTheMouseAndByIndex) {
     g_SRStatics.m_activeComponent[0] = std::make_shared<vd2lib::IfType>(70);
     EXPECT_EQ(RunText("7109 0").ints, std::vector<int32_t> {0});
     EXPECT_FALSE(g_SRStatics.m_activeComponent[0]);
+    // A component's entry, last and so the default click: it becomes the
+    // primary active component.
+    const auto button = std::make_shared<vd2lib::IfType>(71);
+    ASSERT_TRUE(menu.AddEntry("Press", MinimenuSubject::CreateComponentSubject("Button", button),
+                              MinimenuOps::OP_IF_OP, false, 0, -1, 71, 0));
+    EXPECT_EQ(RunText("7109 0").ints, std::vector<int32_t> {1});
+    EXPECT_EQ(g_SRStatics.m_activeComponent[0], button);
+    g_SRStatics.m_activeComponent[0].reset();
     dash3d::world::m_mouseoverGroundX = savedX;
     dash3d::world::m_mouseoverGroundZ = savedZ;
 }

@@ -31,7 +31,7 @@ protected:
         cachegen::CaskFixtureGroup sheet;
         sheet.id = kSheetGroup;
         sheet.files = {SansFont().sheet};
-        m_sprites.groups = {sheet};
+        m_sprites.groups.push_back(sheet);
         MW7CoreFixture::SetUp();
     }
     void TearDown() override {
