@@ -313,7 +313,7 @@ TEST(SceneCheat, ServerCommandsGoOnlyInGameAndOnlyWhenTheyFitTheirLengthByte) {
     EXPECT_FALSE(client.SendCheatToServer("::tele 3200 3200"));
     EXPECT_TRUE(sink.GetSent().empty());
 
-    client.SetMainState(STATE_GAME);
+    client.GetMainStates().SetMainState(STATE_GAME);
     ASSERT_TRUE(client.DoCheat("harderror"));
     ASSERT_EQ(sink.GetSent().size(), 1u);
     EXPECT_EQ(sink.GetSent()[0].type, shared::ClientProt::CLIENT_CHEAT);

@@ -92,7 +92,7 @@ protected:
         for (const testworld::NpcScriptMessage& m : testworld::NpcWorldScript())
             server().SendServerMessage(m.type, m.payload);
         ASSERT_TRUE(tvk::test::WaitForTestWorldLogin(client()));
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         ASSERT_TRUE(tvk::test::WaitFor([&] {
             client().GameLoop();
             return client().GetPlayerTable().GetPlayer(PlayerWorld::ANN) != nullptr &&
