@@ -16,6 +16,7 @@
 #include "ui/components/paged_layer_header.h"
 #include "ui/tests/test_components.h"
 #include "ui/tests/test_host.h"
+#include "ui/tests/ui_draw_fixture.h"
 
 namespace tvk::ui {
 namespace {
@@ -302,6 +303,49 @@ TEST(PagedLayerHeaderTest, OnlyAPlainPagedLayerWithTheLinkedIdentifierLinks) {
     ASSERT_TRUE(layer->Initialise([](Component*, Packet&, int32_t) { return true; }, 0, 7, 9, empty, "layer"));
     EXPECT_TRUE(header.LinkStaticComponent(layer));
     EXPECT_EQ(log.Count("Attempting to link a non-paged layer or null component to paged layer header -1:-1 (Cat -1 Dyn ID -1)"), 1u);
+}
+
+class PagedLayerHeaderDrawTest : public test::UIDrawFixture {};
+
+TEST_F(PagedLayerHeaderDrawTest, LabelsTheSelectedHeaderAndTheDisabledMarkerDrawAsTheGoldenShows) {
+    ASSERT_TRUE(LoadFont());
+    test::TestHost host;
+    const ComponentDependencies deps = DrawDependencies(host);
+    auto layer = make_shared<PagedLayer>(&host);
+    cachegen::UIPagedLayerRecord r;
+    r.staticPages = 3;
+    r.currentPage = 1;
+    r.labels = {"Stats", "Items", "Spells"};
+    ASSERT_TRUE(Decode(*layer, r));
+    layer->SetPageEnabled(2, false);
+    auto header = make_shared<PagedLayerHeader>();
+    header->SetCurrentWidth(200);
+    header->SetCurrentHeight(24);
+    header->SetMargin(MarginType(0), Margin(2));
+    header->SetMargin(MarginType(2), Margin(0));
+    header->SetHeaderLayout(60, 4, 16);
+    header->LinkPagedLayer(layer);
+    header->GetTextData().SetTextFontID(int32_t(kSheetGroup));
+    Give(header->GetBackground(), 1, {0x101820FFu});
+    // Normal, mouse over, pressed, disabled, then selected.
+    Give(header->GetPageHeaderSprite(), 2, {0x404040FFu, 0x505050FFu, 0x606060FFu, 0x282828FFu, 0x2060A0FFu});
+    Give(header->GetDisabledIcon(), 3, {0xC02020FFu});
+    graphics::GUIManager& gui = m_core->GetGUIManager();
+    m_core->BeginFrame();
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, 210, 34);
+    gui.Begin(PictureState(math::Vector4T<float>(0, 0, 0, 1.0f), 210, 34));
+    header->MainDraw(deps, 5, 5, 0.0f);
+    gui.End();
+    ASSERT_EQ(header->GetPageHeaders().size(), 3u);
+    EXPECT_FALSE(header->GetPageHeaders()[2].m_enabled);
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 6, 6), 0xFF101820u);     // the strip's background, inside its margin
+    EXPECT_EQ(PixelAt(picture, 9, 9), 0xFF404040u);     // page 0's header at 5 + 2
+    EXPECT_EQ(PixelAt(picture, 73, 9), 0xFF2060A0u);    // page 1 selected, 64 further on
+    EXPECT_EQ(PixelAt(picture, 188, 17), 0xFFC02020u);  // the marker at the disabled header's right
+    EXPECT_EQ(CompareWithGolden(picture, 210, 34, "paged_layer_header.png"), "");
+    gui.RemoveCurrentTexture(gui.GetCurrentTexture());
+    m_core->OnEndFrame();
 }
 
 }  // namespace
