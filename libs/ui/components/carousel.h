@@ -96,7 +96,7 @@ private:
     bool Append(int32_t identifier, Make&& make);
     // To the next enabled entry s steps away, searching on in s's direction.
     void StepSelection(int32_t s);
-    Margin ContentMargin() const { return m_contentMargin.GetValidOr(m_background.GetVisualMargin()); }
+    Margin ContentMargin() const { return m_contentMargin.GetValidOr(m_background.GetVisualMargin()).GetValidOr(0); }
     void PrepareEntryIcons(graphics::SpriteAtlasManager& manager);
     void DrawSelectedEntry(const ComponentDependencies& dependencies, int32_t x, int32_t y);
     void DrawButtons(graphics::MW7Core& core, int32_t x, int32_t y);

@@ -349,7 +349,7 @@ void PagedCarousel::DrawPages(const ComponentDependencies& dependencies, const m
         core.SetClippingRectangle(content.x, content.y, content.width, content.height, false);
         if (m_entryBackground.IsSpriteValid() && !m_entryBackground.DrawStretched(core, r, GetRGBA())) return;
         int32_t clipX = r.x, clipY = r.y, clipW = r.width, clipH = r.height;
-        m_entryBackground.GetVisualMargin().ApplyTo(clipX, clipY, clipW, clipH);
+        m_entryBackground.GetVisualMargin().GetValidOr(0).ApplyTo(clipX, clipY, clipW, clipH);
         core.SetClippingRectangle(clipX, clipY, std::max(0, clipW), std::max(0, clipH), false);
         const std::pair<int32_t, int32_t> stored =
             page < m_pagePositions.size() ? m_pagePositions[page] : std::pair<int32_t, int32_t>(0, 0);

@@ -70,7 +70,7 @@ private:
     Strip MeasureStrip(int32_t width) const;
     // A page's size r pages from the middle (fractions while sliding).
     std::pair<int32_t, int32_t> InterpolatedSize(float r, const Strip& s, int32_t height) const;
-    Margin PageMargin() const { return m_pageMargin.GetValidOr(m_entryBackground.GetVisualMargin()); }
+    Margin PageMargin() const { return m_pageMargin.GetValidOr(m_entryBackground.GetVisualMargin()).GetValidOr(0); }
     void MovePages(int32_t delta);
     void UpdateComponentListLayout(const ComponentContainers& list, int32_t x, int32_t y, int32_t w, int32_t h);
     void UpdatePageLayout(uint8_t page, int32_t x, int32_t y, int32_t w, int32_t h);

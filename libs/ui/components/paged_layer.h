@@ -99,7 +99,7 @@ protected:
     virtual void OnActivePageChanged();
     virtual void OnPageCountChanged() {}
 
-    Margin ContentMargin() const { return m_contentMargin.GetValidOr(m_background.GetVisualMargin()); }
+    Margin ContentMargin() const { return m_contentMargin.GetValidOr(m_background.GetVisualMargin()).GetValidOr(0); }
     PageData& Page(uint8_t page) { return m_pages[page]; }
     // The common tail of the typed part: pages resized, current page checked.
     bool ReadPages(uint8_t staticPages, uint8_t current);

@@ -63,8 +63,8 @@ public:
     TextData& GetTextData() { return m_textData; }
 
 private:
-    Margin ContentMargin() const { return m_contentMargin.GetValidOr(m_background.GetVisualMargin()); }
-    Margin HeaderMargin() const { return m_pageHeaderMargin.GetValidOr(m_pageHeaderSprite.GetVisualMargin()); }
+    Margin ContentMargin() const { return m_contentMargin.GetValidOr(m_background.GetVisualMargin()).GetValidOr(0); }
+    Margin HeaderMargin() const { return m_pageHeaderMargin.GetValidOr(m_pageHeaderSprite.GetVisualMargin()).GetValidOr(0); }
     math::Vector2T<int> HeaderSize() const;
     void DrawPageHeaders(const ComponentDependencies& dependencies, int32_t x, int32_t y);
 

@@ -11,6 +11,9 @@
 
 #include "cachegen/ui_record_encoder.h"
 #include "log_capture.h"
+#include "ui/components/carousel.h"
+#include "ui/components/paged_layer_header.h"
+#include "ui/stylesheets/style_sheet.h"
 #include "ui/tests/test_components.h"
 #include "ui/tests/test_host.h"
 #include "ui/tests/ui_draw_fixture.h"
@@ -26,7 +29,7 @@ bool Decode(PagedCarousel& c, const cachegen::UIPagedCarouselRecord& record) {
 }
 
 // 500 x 100 with no margins; buttons 40 x 40 at 30 from each side.
-shared_ptr<PagedCarousel> Carousel(test::TestHost& host, uint8_t pages, uint8_t current = 0,
+shared_ptr<PagedCarousel> MakeStrip(test::TestHost& host, uint8_t pages, uint8_t current = 0,
                                    float visibility = 1.25f) {
     auto c = make_shared<PagedCarousel>(&host);
     cachegen::UIPagedCarouselRecord r;
@@ -99,7 +102,7 @@ TEST(PagedCarouselTest, TypedPartRefusesWhatTheStripCannotShow) {
 
 TEST(PagedCarouselTest, ButtonsWrapAndTheSlideDecaysToRest) {
     test::TestHost host;
-    auto c = Carousel(host, 3);
+    auto c = MakeStrip(host, 3);
     Click(*c, false);
     EXPECT_EQ(c->GetCurrentValue(), 2);
     EXPECT_EQ(c->GetPageTransition(), -1.0f);
@@ -123,7 +126,7 @@ TEST(PagedCarouselTest, ButtonsWrapAndTheSlideDecaysToRest) {
 
 TEST(PagedCarouselTest, TheWheelStepsWholePagesAndKeepsItsRemainder) {
     test::TestHost host;
-    auto c = Carousel(host, 3);
+    auto c = MakeStrip(host, 3);
     Wheel(*c, 5);
     EXPECT_EQ(c->GetCurrentValue(), 1);
     Wheel(*c, 3);
@@ -139,7 +142,7 @@ TEST(PagedCarouselTest, TheWheelStepsWholePagesAndKeepsItsRemainder) {
 // to the left so that a quarter of the outer pages shows.
 TEST(PagedCarouselTest, TheStripLaysOutTheActivePageInTheMiddle) {
     test::TestHost host;
-    auto c = Carousel(host, 5, 2);
+    auto c = MakeStrip(host, 5, 2);
     std::vector<shared_ptr<test::TestLeaf>> children;
     for (uint8_t page = 0; page < 5; ++page) {
         auto child = make_shared<test::TestLeaf>();
@@ -163,7 +166,7 @@ TEST(PagedCarouselTest, TheStripLaysOutTheActivePageInTheMiddle) {
 
 TEST(PagedCarouselTest, ASinglePageCarouselDisablesTheOtherPagesChildren) {
     test::TestHost host;
-    auto c = Carousel(host, 3, 0, 0.0f);
+    auto c = MakeStrip(host, 3, 0, 0.0f);
     ASSERT_TRUE(c->IsSinglePageCarousel());
     std::vector<shared_ptr<test::TestLeaf>> children;
     for (uint8_t page = 0; page < 3; ++page) {
@@ -185,12 +188,80 @@ TEST(PagedCarouselTest, ASinglePageCarouselDisablesTheOtherPagesChildren) {
     EXPECT_FALSE(children[2]->IsEnabled());
 }
 
+// One sheet for the four kinds: each reads its own entries, every name
+// being one the sheets know.
+TEST(PagedCarouselTest, EachKindReadsItsOwnStyleSheetEntries) {
+    shared_ptr<StyleSheet> sheet = StyleSheet::Pool::MakeShared();
+    cachegen::StyleSheetRecord record;
+    record.entries = {cachegen::StyleValue("carousel.tint.alpha", 100),
+                      cachegen::StyleValue("pagedlayer.tint.alpha", 90),
+                      cachegen::StyleValue("pagedlayerheader.pageheader.size", 70),
+                      cachegen::StyleValue("pagedcarousel.pagespacing", 4),
+                      cachegen::StyleValue("pagedcarousel.tint.alpha", 80)};
+    Packet packet(cachegen::EncodeStyleSheet(record));
+    ASSERT_TRUE(sheet->LoadFromPacket(1, packet));
+    Carousel carousel;
+    carousel.LoadStyleSheetVisuals(*sheet);
+    EXPECT_EQ(carousel.GetAlpha(), 100);
+    test::TestHost host;
+    PagedLayer layer(&host);
+    layer.LoadStyleSheetVisuals(*sheet);
+    EXPECT_EQ(layer.GetAlpha(), 90);
+    PagedLayerHeader header;
+    header.SetCurrentWidth(300);
+    header.SetCurrentHeight(40);
+    header.LoadStyleSheetVisuals(*sheet);
+    EXPECT_EQ(header.GetHeaderRect(1).x, 80);  // 70 and the spacing of 10
+    auto strip = MakeStrip(host, 3, 0, 0.0f);
+    strip->LoadStyleSheetVisuals(*sheet);
+    EXPECT_EQ(strip->GetAlpha(), 80);
+    EXPECT_TRUE(strip->IsLayoutDirty());
+    ASSERT_TRUE(strip->UpdateLayout(false));
+    EXPECT_EQ(strip->GetPagePositions()[0], (std::pair<int32_t, int32_t>(4, 0)));  // the sheet's spacing
+}
+
+// A definition may leave some sides of a margin unset with no sprite to
+// fill them in: those sides count as 0.
+TEST(PagedCarouselTest, MarginsWithUnsetSidesCountThemAsNothing) {
+    const Margin partial(Margin::UNSET, 3, 3, 3);
+    ComponentDependencies deps;
+    deps.m_mouse.m_wheel = 5;
+    Carousel carousel;
+    ASSERT_TRUE(carousel.AddEntry(1, "a"));
+    ASSERT_TRUE(carousel.AddEntry(2, "b"));
+    carousel.SetCurrentWidth(100);
+    carousel.SetCurrentHeight(30);
+    carousel.SetMargin(MarginType(0), partial);
+    carousel.MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_EQ(carousel.GetCurrentValue(), 2);
+    test::TestHost host;
+    PagedLayer layer(&host);
+    layer.SetMargin(MarginType(0), partial);
+    int32_t x = 0, y = 0, cx = 0, cy = 0, cw = 100, ch = 50;
+    layer.ConvertToInteractableArea(x, y, cx, cy, cw, ch);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(cw, 97);
+    PagedLayerHeader header;
+    header.SetCurrentWidth(200);
+    header.SetCurrentHeight(30);
+    header.SetMargin(MarginType(0), partial);
+    EXPECT_EQ(header.GetHeaderRect(0).height, 24);
+    auto strip = MakeStrip(host, 3);
+    strip->SetMargin(MarginType(0), partial);
+    strip->SetMargin(MarginType(2), partial);
+    auto child = make_shared<test::TestLeaf>();
+    strip->AddStaticChild(ComponentContainer(child));
+    ASSERT_TRUE(strip->UpdateLayout(true));
+    strip->MainLogic(deps, 0, 0, false, false, true, false);
+    EXPECT_EQ(strip->GetCurrentValue(), 1);
+}
+
 class PagedCarouselDrawTest : public test::UIDrawFixture {};
 
 TEST_F(PagedCarouselDrawTest, ThePagesFramesFadesAndButtonsDrawAsTheGoldenShows) {
     test::DrawingHost host;
     host.m_deps = DrawDependencies(host);
-    auto c = Carousel(host, 5, 2, 1.0f);
+    auto c = MakeStrip(host, 5, 2, 1.0f);
     c->SetCurrentWidth(300);
     c->SetCurrentHeight(60);
     c->SetupButtons(16, 16, PagedCarousel::ButtonDisplayMode::SIDES);
