@@ -389,5 +389,30 @@ TEST_F(ClientLiveWorldTest, AnnWearsHeadIconsAndMergesWithTheLocationBesideHer) 
               std::vector<int32_t>({WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_X,
                                     WorldScript::LOCATION_Z + 1}));
 }
+
+// A square of the ring beyond the area withheld: the area's build raises
+// its download, still in progress, to urgent, so the client's own loader
+// blocks the scene (the frame's first step sets the loading message, its
+// last keeps it) until the world releases the group, and then clears it.
+TEST_F(ClientLiveWorldTest, AHeldSquareOfTheRingBlocksTheSceneUntilReleased) {
+    std::vector<std::string> args = LiveArgs();
+    args.insert(args.end(), {"--withhold", "5/11"});
+    test::TestWorld world(test::RunFixtureServed(), args);
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    SceneDraw& scene = client().GetSceneDraw();
+    auto frame = [&scene] {
+        if (scene.UrgentDownloadsInProgress()) scene.BlockForUrgentDownloads();
+        scene.GdmLoadingMessage(0, 0, 512, 334, scene.UrgentDownloadsInProgress());
+        return scene.IsLoadingMessageShown();
+    };
+    EXPECT_NE(world.Log().find("asset request prefetch 5/11 -> held"), std::string::npos) << world.Log();
+    ASSERT_TRUE(Run(frame, 5000)) << "the held square never blocked the scene";
+    // Held, it stays blocked frame after frame.
+    Run([] { return false; }, 300);
+    EXPECT_TRUE(frame());
+    EXPECT_NE(world.HttpGet("/release?5/11").find("200"), std::string::npos);
+    EXPECT_TRUE(Run([&] { return !frame(); }, 10000)) << world.Log();
+    EXPECT_FALSE(scene.UrgentDownloadsInProgress());
+}
 }  // namespace
 }  // namespace tvk::quellmark
