@@ -29,8 +29,11 @@
 // client's staff commands and keys); the world logs every developer
 // command a logged-in client sends ("player cheats \"<text>\""). On the web port,
 // "/wanderer?hold" stops the NPC on its loop's first tile ("wanderer holds
-// at <x>, <z>"), "/wanderer?walk" lets it walk on, and
-// "/runclientscript?<id>" has the client run a client script.
+// at <x>, <z>"), "/wanderer?walk" lets it walk on, "/wanderer?hit" strikes
+// it (a hitmark and a head bar) and points the hint arrow at it,
+// "/varp?<id>=<value>" sets a player variable, "/ann?merge" has the player
+// Ann carry the location beside her, and "/runclientscript?<id>" has the
+// client run a client script.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -223,10 +226,7 @@ int main(int argc, char** argv) {
         if (wanderer) {
             tvk::testworld::GameServer* const game = &world.Game();
             world.SetWandererControl([wanderer, game](const std::string& order) {
-                if (order == "hold") wanderer->Hold([game](const std::string& line) { game->Log(line); });
-                else if (order == "walk") wanderer->Walk();
-                else return false;
-                return true;
+                return tvk::testworld::WorldScript::WandererOrder(*game, *wanderer, order);
             });
         }
         front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port());

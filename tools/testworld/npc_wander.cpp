@@ -41,6 +41,7 @@ void NpcWander::Restart() {
     m_at = 0;
     m_hold = false;
     m_holding = false;
+    m_hit = false;
 }
 
 void NpcWander::Hold(std::function<void(const std::string&)> log) {
@@ -48,6 +49,12 @@ void NpcWander::Hold(std::function<void(const std::string&)> log) {
     m_hold = true;
     m_holding = false;
     m_log = std::move(log);
+}
+
+void NpcWander::Hit(std::function<void(const std::string&)> log) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hit = true;
+    m_hitLog = std::move(log);
 }
 
 void NpcWander::Walk() {
@@ -90,6 +97,19 @@ std::vector<std::pair<int32_t, NpcWander::Bytes>> NpcWander::Tick(int32_t player
         walk.direction = Direction(loop[next].first - loop[m_at].first, loop[next].second - loop[m_at].second);
         update.known.push_back(walk);
         m_at = next;
+    }
+    // A hit waits for a tick that finds the NPC known: its block rides on
+    // that tick's move (a standing NPC is flagged without moving).
+    if (m_hit && update.added.empty()) {
+        NpcKnownMove& move = update.known.back();
+        if (move.kind == NpcKnownMove::Kind::STAY) move.kind = NpcKnownMove::Kind::FLAG_ONLY;
+        move.extended = true;
+        NpcExtended struck;
+        struck.hitmarks = {{false, false, HIT_TYPE, HIT_VALUE, 0, 0, 0}};
+        struck.headbars = {{BAR_TYPE, 0, 0, BAR_FILL, BAR_FILL}};
+        update.extended = {struck};
+        m_hit = false;
+        if (m_hitLog) m_hitLog("wanderer takes a hit of " + std::to_string(HIT_VALUE));
     }
     return {{ServerProt::NPC_INFO, EncodeNpcUpdate(update)}};
 }

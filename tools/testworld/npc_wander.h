@@ -38,6 +38,11 @@ public:
     // function once it stands); Walk: it walks its loop again.
     void Hold(std::function<void(const std::string&)> log);
     void Walk();
+    // The next tick strikes it: a hitmark of HIT_TYPE showing HIT_VALUE and
+    // a head bar of BAR_TYPE filled BAR_FILL of 255, both shown at once
+    // (Tick logs "wanderer takes a hit of <value>" then).
+    static constexpr int32_t HIT_TYPE = 1, HIT_VALUE = 12, BAR_TYPE = 1, BAR_FILL = 160;
+    void Hit(std::function<void(const std::string&)> log);
     // Where it stands now (world tile); before the first tick, the loop's
     // first tile.
     std::pair<int32_t, int32_t> Position() const;
@@ -49,6 +54,8 @@ private:
     size_t m_at = 0;  // index into Loop()
     bool m_hold = false;
     bool m_holding = false;  // standing held on the first tile
+    bool m_hit = false;      // struck on the next tick
+    std::function<void(const std::string&)> m_hitLog;
     std::function<void(const std::string&)> m_log;
 };
 

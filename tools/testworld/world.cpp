@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "testworld/world_messages/interface_messages.h"
+#include "testworld/world_messages/variable_messages.h"
+#include "testworld/world_script.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 
 namespace tvk::testworld {
@@ -94,6 +96,26 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         if (query.empty() || *end != 0 || script < 0 || script > 65535)
             return WebResponse{404, "text/plain; charset=utf-8", "no such script\n"};
         m_game.SendServerMessage(quellmark::shared::ServerProt::RUNCLIENTSCRIPT, iface::RunClientScript(int32_t(script), {}));
+        return WebResponse{200, "text/plain; charset=utf-8", "queued\n"};
+    });
+    // "/varp?<id>=<value>": the session's player variable id takes the value.
+    m_web.Handle("/varp", [this](const std::string& query) {
+        unsigned id = 0;
+        int value = 0;
+        char tail = 0;
+        if (std::sscanf(query.c_str(), "%u=%d%c", &id, &value, &tail) != 2 || id > 65535)
+            return WebResponse{404, "text/plain; charset=utf-8", "no such variable\n"};
+        if (value >= -128 && value <= 127)
+            m_game.SendServerMessage(quellmark::shared::ServerProt::VARP_SMALL, vars::VarpSmall(int32_t(id), value));
+        else
+            m_game.SendServerMessage(quellmark::shared::ServerProt::VARP_LARGE, vars::VarpLarge(int32_t(id), value));
+        return WebResponse{200, "text/plain; charset=utf-8", "queued\n"};
+    });
+    // "/ann?merge": Ann carries the location beside her for a while.
+    m_web.Handle("/ann", [this](const std::string& query) {
+        if (query != "merge") return WebResponse{404, "text/plain; charset=utf-8", "no such order\n"};
+        for (const auto& [type, payload] : WorldScript::AnnMergesWithTheLocation()) m_game.SendServerMessage(type, payload);
+        m_game.Log("Ann merges with the location for " + std::to_string(WorldScript::MERGE_CYCLES) + " cycles");
         return WebResponse{200, "text/plain; charset=utf-8", "queued\n"};
     });
     m_web.Handle("/wanderer", [this](const std::string& query) {

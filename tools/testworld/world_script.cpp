@@ -2,6 +2,8 @@
 
 #include "testworld/world_messages/player_messages.h"
 
+#include "testworld/world_messages/effects_messages.h"
+
 #include "testworld/world_messages/interface_messages.h"
 #include "testworld/world_messages/message_writer.h"
 #include "testworld/world_messages/npc_messages.h"
@@ -123,6 +125,32 @@ WorldScript::Bytes WorldScript::LocalAppearance(const std::string& name) {
     return EncodeAppearance(a, true);
 }
 
+
+bool WorldScript::WandererOrder(GameServer& server, NpcWander& wanderer, const std::string& order) {
+    GameServer* const log = &server;
+    auto logLine = [log](const std::string& line) { log->Log(line); };
+    if (order == "hold") {
+        wanderer.Hold(logLine);
+    } else if (order == "walk") {
+        wanderer.Walk();
+    } else if (order == "hit") {
+        wanderer.Hit(logLine);
+        constexpr int32_t kHintOnNpc = 1;
+        server.SendServerMessage(ServerProt::HINT_ARROW, effects::HintArrowEntity(kHintOnNpc, NpcWander::INDEX));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AnnMergesWithTheLocation() {
+    // Ann stands one tile north of the location.
+    static_assert(MEETING_X == LOCATION_X && MEETING_Z == LOCATION_Z + 1);
+    const zone::ZoneMessage merge = zone::LocMerge(LOCATION_X & 7, LOCATION_Z & 7, LOCATION_ID, LOCATION_SHAPE, 0,
+                                                   PlayerWorld::ANN, 0, 0, 0, 1, 0, MERGE_CYCLES);
+    return {{ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(LOCATION_X & ~7, LOCATION_Z & ~7)},
+            {ServerProt::P_LOCMERGE, zone::Encode(merge)}};
+}
 
 std::string WorldScript::ExamineLocText(const FixtureMap& map, int32_t locType) {
     const FixtureMap::LocTypeInfo* type = map.GetLocType(locType);

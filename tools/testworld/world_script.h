@@ -131,6 +131,20 @@ public:
     static constexpr std::array<std::pair<int32_t, int32_t>, 6> LOCAL_KITS = {
         {{8, 0}, {4, 2}, {6, 3}, {7, 5}, {9, 4}, {10, 6}}};
     static Bytes LocalAppearance(const std::string& name);
+    // The live world's orders on the wanderer ("/wanderer?<order>"): "hold"
+    // and "walk" (NpcWander), and "hit", which strikes it on the next tick
+    // (a hitmark and a head bar) and points the hint arrow at it at once.
+    // False for any other order.
+    static bool WandererOrder(GameServer& server, NpcWander& wanderer, const std::string& order);
+    // Ann, on the meeting tile, merges with the location the zone messages
+    // put down beside her (LOCATION_X, LOCATION_Z) for MERGE_CYCLES client
+    // cycles: the zone base, then the merge (zone message 7), covering the
+    // location's tile and hers.
+    static constexpr int32_t MERGE_CYCLES = 500;
+    static std::vector<std::pair<int32_t, Bytes>> AnnMergesWithTheLocation();
+    // A player variable whose config record gives it client code 6, which
+    // turns the overhead chat's effects off while it is not 0.
+    static constexpr int32_t CHAT_EFFECTS_VARP = 20;
     static std::string ExamineLocText(const FixtureMap& map, int32_t locType);
     static std::string ExamineNpcText(int32_t npcType);
     static std::string OptionText(const FixtureMap& map, int32_t locType);

@@ -19,11 +19,17 @@
 //      route, round the fence,
 //   9. after a chat line typed into the chat box and Return: the line over
 //      the player and in the chat box,
-//  10. with the right-click menu open on the wanderer, held on its loop;
+//  10. with the right-click menu open on the wanderer, held on its loop,
+//  13. the menu gone and the held wanderer struck ("/wanderer?hit"): its
+//      hitmark and head bar over it, and the hint arrow on it;
 // and, for an administrator (the world's staff level 2):
 //  11. the developer console opened with Alt and the grave accent, with its
 //      usage guide ("?"),
-//  12. Dear ImGui's demo window over the game ("imguidemo").
+//  12. Dear ImGui's demo window over the game ("imguidemo");
+// and, with a square of the ring beyond the area withheld:
+//  14. the view black under "Loading - please wait." while the scene waits
+//      on its download, raised to urgent,
+//  15. the scene again once the world releases it.
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the public chat, the menu's entries), so that a
 // picture cannot pass alone.
@@ -321,6 +327,8 @@ public:
         Press(60ms, 3);
         std::this_thread::sleep_for(300ms);
     }
+    // The pointer moved there, no button pressed.
+    void Hover(int x, int y) { MoveTo(x, y); }
     void Key(KeySym key) {
         const unsigned code = XKeysymToKeycode(m_display, key);
         XTestFakeKeyEvent(m_display, code, True, 0);
@@ -412,6 +420,29 @@ constexpr int kWandererX = 280, kWandererY = 200;
 constexpr int kCrateTopX = 628, kCrateTopY = 245, kCrateSideX = 616, kCrateSideY = 253;
 constexpr std::array<int, 3> kCrateTexture = {0x6B, 0x42, 0x26}, kCrateFlat = {0xB8, 0x86, 0x0B};
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
+// Above the player in the middle of the game view, where its overhead chat
+// stands, and the overhead chat's colour.
+constexpr tvk::test::GoldenTolerance::Rect kOverheadChat {250, 120, 260, 110};
+constexpr std::array<int, 3> kChatYellow = {0xFF, 0xFF, 0x00};
+// Around the held wanderer's head (kWandererX, kWandererY is its body;
+// the arrow stands above the bar), and the run fixture's colours of the hitmark's background and the head
+// bar's full part.
+constexpr tvk::test::GoldenTolerance::Rect kOverWanderer {kWandererX - 60, kWandererY - 150, 120, 150};
+constexpr std::array<int, 3> kHitmarkRed = {0xC0, 0x20, 0x20}, kBarGreen = {0x30, 0xC8, 0x20};
+// The NPC's hint arrow (hint arrow sprite 0 of the run fixture).
+constexpr std::array<int, 3> kArrowYellow = {0xFF, 0xE0, 0x00};
+
+// The pixels of the rectangle within 24 of the colour in every channel.
+size_t CountPixelsNear(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r,
+                       const std::array<int, 3>& rgb) {
+    size_t n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, int(picture.height)); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, int(picture.width)); ++x) {
+            const uint8_t* p = picture.Pixel(unsigned(x), unsigned(y));
+            if (std::abs(p[0] - rgb[0]) <= 24 && std::abs(p[1] - rgb[1]) <= 24 && std::abs(p[2] - rgb[2]) <= 24) ++n;
+        }
+    return n;
+}
 // Within a strict rectangle: above the shades of the minimap's ground from
 // run to run (up to 31), below a dot on it (a yellow dot on grass differs by
 // about 200 in red).
@@ -545,6 +576,26 @@ protected:
             last = std::move(picture);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+    }
+
+    // From loading to the game: once the title screen has settled, the
+    // login box's "Existing User", the terms' "Accept", a name and the
+    // world's password. x is then the login box's left edge in the window.
+    void LogInFromTheTitleScreen(const tvk::test::TestWorld& world, XInput& input, int& x) {
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+        std::this_thread::sleep_for(2500ms);
+        ASSERT_TRUE(input.Ok());
+        ASSERT_TRUE(input.FindWindow("Quellmark"));
+        tvk::test::RgbaImage title;
+        ASSERT_TRUE(m_link.Screenshot("title", title));
+        x = FrameOffset(title) + kBoxX;
+        input.Click(x + 260, kBoxY + 120);  // "Existing User"
+        input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
+        input.Type("tester");
+        input.Key(XK_Return);
+        input.Type("quellmark");
+        input.Key(XK_Return);
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
     }
 
     // Has the client run the world's probe script and waits for what it
@@ -693,16 +744,26 @@ protected:
 
         // 9. A chat line typed into the chat box and said: the world echoes
         // it over the player and as the chat box's newest line.
+        // The echoed line stays over the player for 150 client cycles, three
+        // seconds: the picture is taken first, the probe after it.
         input.Type("hello");
         input.Key(XK_Return);
         ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
-                                       std::chrono::seconds(30)))
+                                       std::chrono::seconds(30), std::chrono::milliseconds(20)))
             << world.Log();
-        std::this_thread::sleep_for(1000ms);
-        EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
-        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("9_chat"));
+        std::this_thread::sleep_for(300ms);
         ASSERT_NO_FATAL_FAILURE(ExpectPicture("9_chat", "", 20000));
         EXPECT_EQ(m_lastDifference, "");
+        {
+            // Overhead chat is yellow; the chat box's lines are not.
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot("9_overhead", picture)) << m_link.Log();
+            EXPECT_GT(CountPixelsNear(picture, {frameX + kOverheadChat.x, kOverheadChat.y, kOverheadChat.width,
+                                                kOverheadChat.height}, kChatYellow),
+                      20u)
+                << "the echoed line over the player";
+        }
+        EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
 
         // 10. The wanderer held on its loop's first tile, and the menu
         // opened on it.
@@ -794,6 +855,33 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Key(XK_Return);
     ASSERT_NO_FATAL_FAILURE(PlayInGame(world, input, x - kBoxX, kGolden10));
     EXPECT_EQ(m_lastDifference, "");
+
+    // 13. The menu left, the held wanderer struck: its hitmark and head bar
+    // over it, and the hint arrow pointing at it.
+    input.Hover(x - kBoxX + kWandererX + 250, kWandererY - 150);
+    EXPECT_NE(world.HttpGet("/wanderer?hit").find("200"), std::string::npos);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wanderer takes a hit of 12") != std::string::npos; },
+                                   std::chrono::seconds(30)))
+        << world.Log();
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("13_wanderer_hit"));
+    // The hint arrow blinks, ten client cycles on and ten off: the picture
+    // compared is one that shows it.
+    const tvk::test::GoldenTolerance::Rect over {x - kBoxX + kOverWanderer.x, kOverWanderer.y, kOverWanderer.width,
+                                                 kOverWanderer.height};
+    tvk::test::RgbaImage hit;
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        return m_link.Screenshot("13_wanderer_hit", hit) && CountPixelsNear(hit, over, kArrowYellow) > 100;
+    }, std::chrono::seconds(20), std::chrono::milliseconds(50))) << "no hint arrow over the wanderer";
+    tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(hit));
+    tolerance.strayPixels = 20000;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(hit.rgba, int(hit.width), int(hit.height),
+                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/13_wanderer_hit.png", tolerance),
+              "");
+    // The splat is 24 x 20 under its text; the bar's full part 30 x 5 at
+    // 160 of 255.
+    EXPECT_GT(CountPixelsNear(hit, over, kHitmarkRed), 200u) << "the hitmark over the wanderer";
+    EXPECT_GT(CountPixelsNear(hit, over, kBarGreen), 50u) << "the head bar over the wanderer";
     EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
     // The menu opened on the wanderer, bottom entry first: cancelling, its
@@ -801,6 +889,47 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // its level.
     const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
     EXPECT_EQ(m_menu, "4 | Cancel  | Examine " + wanderer + " | Walk here  | Talk-to " + wanderer);
+}
+
+// A square of the ring beyond the area (group 11 of the maps' archive,
+// "m51_50") withheld: the area's build raises its download, still in
+// progress, to urgent, so the scene waits on it and the view is black under
+// "Loading - please wait." until the world releases the group; the next
+// frames draw the scene again, and a right click then finds the scene.
+TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--withhold", "5/11"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+    EXPECT_NE(world.Log().find("asset request prefetch 5/11 -> held"), std::string::npos) << world.Log();
+    std::this_thread::sleep_for(1500ms);
+
+    // 14. Held: the view black under the message. A right click on it
+    // builds nothing of the scene (the wanderer and the ground stand under
+    // the pointer): the menu holds its "Cancel" alone.
+    input.RightClick(x - kBoxX + kWandererX, kWandererY);
+    std::this_thread::sleep_for(800ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("14_loading_message"));
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("14_loading_message", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    EXPECT_EQ(RunProbe(world).menu, "1 | Cancel ");
+
+    // 15. Released: the scene again.
+    input.Hover(x - kBoxX + 700, 300);
+    EXPECT_NE(world.HttpGet("/release?5/11").find("200"), std::string::npos);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("asset release 5/11 -> ") != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << world.Log();
+    std::this_thread::sleep_for(2000ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("15_released"));
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("15_released", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    input.RightClick(x - kBoxX + 400, 300);
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(RunProbe(world).menu, "2 | Cancel  | Walk here ");
 }
 
 // An administrator in game opens the developer console with Alt and the
@@ -812,21 +941,9 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
                                                                  TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     ASSERT_NO_FATAL_FAILURE(StartClient(world));
-    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
-    std::this_thread::sleep_for(2500ms);
     XInput input(m_display.Name());
-    ASSERT_TRUE(input.Ok());
-    ASSERT_TRUE(input.FindWindow("Quellmark"));
-    tvk::test::RgbaImage title;
-    ASSERT_TRUE(m_link.Screenshot("title", title));
-    const int x = FrameOffset(title) + kBoxX;
-    input.Click(x + 260, kBoxY + 120);  // "Existing User"
-    input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
-    input.Type("tester");
-    input.Key(XK_Return);
-    input.Type("quellmark");
-    input.Key(XK_Return);
-    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
     std::this_thread::sleep_for(1000ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
 

@@ -9,9 +9,11 @@ namespace {
 using Update = PlayerInfoEncoder::Update;
 using Kind = PlayerInfoEncoder::Update::Kind;
 
-Bytes Appearance(const char* name, uint16_t body) {
+Bytes Appearance(const char* name, uint16_t body, int8_t skull = -1, int8_t prayer = -1) {
     AppearanceBlock a;
     a.name = name;
+    a.overheadIcon1 = skull;
+    a.overheadIcon2 = prayer;
     a.slots[4] = body;
     a.combatLevel = 30;
     return EncodeAppearance(a, true);
@@ -39,7 +41,7 @@ std::vector<Bytes> PlayerWorld::Updates() {
     ann.x = m_x + 1;
     ann.z = m_z;
     PlayerExtended annExt;
-    annExt.appearance = Appearance("Ann", 256 + 2);
+    annExt.appearance = Appearance("Ann", 256 + 2, ANN_SKULL, ANN_PRAYER);
     ann.extended = EncodeExtended(annExt);
     Update bo;
     bo.kind = Kind::ADD;

@@ -15,6 +15,8 @@ public:
     static constexpr int ANN = 2;
     static constexpr int BO = 3;
     static constexpr const char* ANN_SAYS = "~Welcome to the test world";
+    // Ann wears head icons: skull and prayer icon of these indices.
+    static constexpr int8_t ANN_SKULL = 0, ANN_PRAYER = 1;
 
     // The local player's index (not ANN or BO) and world tile.
     PlayerWorld(int localIndex, int worldX, int worldZ);

@@ -174,6 +174,23 @@ ZoneMessage MapAnim(int32_t tileX, int32_t tileZ, int32_t spotAnim, int32_t dela
     return m;
 }
 
+ZoneMessage LocMerge(int32_t tileX, int32_t tileZ, int32_t locId, int32_t shape, int32_t rotation,
+                     int32_t playerIndex, int32_t minX, int32_t minZ, int32_t maxX, int32_t maxZ, int32_t startDelay,
+                     int32_t endDelay) {
+    ZoneMessage m = At(ZoneProt::P_LOCMERGE, tileX, tileZ);
+    m.locId = locId;
+    m.shape = shape;
+    m.rotation = rotation;
+    m.playerIndex = playerIndex;
+    m.offsetA = minX;
+    m.offsetB = maxX;
+    m.offsetC = minZ;
+    m.offsetD = maxZ;
+    m.startDelay = startDelay;
+    m.endDelay = endDelay;
+    return m;
+}
+
 ZoneMessage SoundArea(int32_t tileX, int32_t tileZ, int32_t effectId, int32_t range, int32_t loops, int32_t delay) {
     ZoneMessage m = At(ZoneProt::SOUND_AREA, tileX, tileZ);
     m.effectId = effectId;

@@ -49,5 +49,11 @@ ZoneMessage LocDel(int32_t tileX, int32_t tileZ, int32_t shape, int32_t rotation
 ZoneMessage LocAnim(int32_t tileX, int32_t tileZ, int32_t shape, int32_t rotation, int32_t sequence);
 ZoneMessage MapAnim(int32_t tileX, int32_t tileZ, int32_t spotAnim, int32_t delay, int32_t height);
 ZoneMessage SoundArea(int32_t tileX, int32_t tileZ, int32_t effectId, int32_t range, int32_t loops, int32_t delay);
+// Player playerIndex carries the location's model from startDelay to
+// endDelay client cycles from now; it covers the tiles from (tile + minX,
+// tile + minZ) to (tile + maxX, tile + maxZ).
+ZoneMessage LocMerge(int32_t tileX, int32_t tileZ, int32_t locId, int32_t shape, int32_t rotation,
+                     int32_t playerIndex, int32_t minX, int32_t minZ, int32_t maxX, int32_t maxZ, int32_t startDelay,
+                     int32_t endDelay);
 
 }  // namespace tvk::testworld::zone

@@ -28,10 +28,13 @@
 #include "quellclient/minimenu/minimenu_entry.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/scene/npc_table.h"
+#include "quellclient/scene/world_effects.h"
+#include "quellclient/scene/scene_draw.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/movement/route_finding.h"
 #include "testworld/fixture_map.h"
 #include "testworld/npc_wander.h"
+#include "testworld/world_messages/player_world.h"
 
 #include <sstream>
 
@@ -322,6 +325,94 @@ TEST_F(ClientLiveWorldTest, ExaminesAndOptionsAreAnsweredWithGameMessages) {
     for (int i = 2; i >= 0; --i) lines.push_back(ChatHistory::GetLine(0, i)->GetText());
     EXPECT_EQ(lines, (std::vector<std::string> {"It is a Fence.", "It is the wanderer.",
                                                 "You Chop down the Oak. Nothing happens."}));
+}
+
+// Struck, the wanderer takes the fixture's hitmark and head bar types on the
+// next tick, and the hint arrow points at it from the order on.
+TEST_F(ClientLiveWorldTest, AStruckWandererShowsAHitmarkAHeadBarAndTheHintArrow) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    ASSERT_TRUE(Run([&] { return client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX) != nullptr; }, 10000));
+    EXPECT_NE(world.HttpGet("/wanderer?hit").find("200"), std::string::npos);
+    ASSERT_TRUE(Run([&] {
+        const auto npc = client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX);
+        return npc != nullptr && npc->HasHeadbar() && client().GetWorldEffects().GetHintArrow().kind == 1;
+    }, 10000)) << world.Log();
+    const auto npc = client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX);
+    const int32_t cycle = client().GetGameSession().GetLoopCycle();
+    const auto& hitmark = npc->GetHitmarks()[0];
+    EXPECT_EQ(hitmark.m_type, testworld::NpcWander::HIT_TYPE);
+    EXPECT_EQ(hitmark.m_value, testworld::NpcWander::HIT_VALUE);
+    // The type's long display time keeps it up for a picture to be taken.
+    EXPECT_TRUE(npc->HasHitmark(cycle + 10000));
+    ASSERT_EQ(npc->GetHeadbars().size(), 1u);
+    EXPECT_EQ(npc->GetHeadbars()[0]->GetType()->m_width, 30) << "the fixture's head bar type";
+    EXPECT_EQ(client().GetWorldEffects().GetHintArrow().npc, testworld::NpcWander::INDEX);
+    EXPECT_EQ(Lines(world, "wanderer takes a hit of "), std::vector<std::string> {"12"});
+}
+
+// The player variable of client code 6 turns the overhead chat's effects
+// off while it is not 0.
+TEST_F(ClientLiveWorldTest, TheChatEffectsVariableTurnsTheEffectsOffAndOn) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    const std::string id = std::to_string(WorldScript::CHAT_EFFECTS_VARP);
+    EXPECT_FALSE(client().GetSceneDraw().GetChatEffectsOff());
+    EXPECT_NE(world.HttpGet("/varp?" + id + "=1").find("200"), std::string::npos);
+    EXPECT_TRUE(Run([&] { return client().GetSceneDraw().GetChatEffectsOff(); }, 10000)) << world.Log();
+    EXPECT_NE(world.HttpGet("/varp?" + id + "=0").find("200"), std::string::npos);
+    EXPECT_TRUE(Run([&] { return !client().GetSceneDraw().GetChatEffectsOff(); }, 10000)) << world.Log();
+    for (const char* bad : {"", "x=1", "20", "70000=1", "20=1x"})
+        EXPECT_EQ(world.HttpGet(std::string("/varp?") + bad).find("200"), std::string::npos) << bad;
+}
+
+// Ann wears a skull and a prayer icon; merged with the location beside her
+// she carries it for the merge's cycles over both tiles.
+TEST_F(ClientLiveWorldTest, AnnWearsHeadIconsAndMergesWithTheLocationBesideHer) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    const ClientPlayer* ann = client().GetPlayerTable().GetPlayer(testworld::PlayerWorld::ANN);
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->m_overheadIcon1, testworld::PlayerWorld::ANN_SKULL);
+    EXPECT_EQ(ann->m_overheadIcon2, testworld::PlayerWorld::ANN_PRAYER);
+    const int32_t cycle = client().GetGameSession().GetLoopCycle();
+    EXPECT_FALSE(ann->IsMergedWithLocation(cycle));
+    EXPECT_NE(world.HttpGet("/ann?merge").find("200"), std::string::npos);
+    EXPECT_EQ(world.HttpGet("/ann?dance").find("200"), std::string::npos);
+    ASSERT_TRUE(Run([&] { return ann->IsMergedWithLocation(client().GetGameSession().GetLoopCycle()); }, 10000))
+        << world.Log();
+    const int32_t now = client().GetGameSession().GetLoopCycle();
+    EXPECT_TRUE(ann->IsMergedWithLocation(now + WorldScript::MERGE_CYCLES - 100));
+    EXPECT_FALSE(ann->IsMergedWithLocation(now + WorldScript::MERGE_CYCLES + 1));
+    // The location's tile and Ann's, north of it.
+    EXPECT_EQ(std::vector<int32_t>({ann->m_mergeMinX, ann->m_mergeMinZ, ann->m_mergeMaxX, ann->m_mergeMaxZ}),
+              std::vector<int32_t>({WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_X,
+                                    WorldScript::LOCATION_Z + 1}));
+}
+
+// A square of the ring beyond the area withheld: the area's build raises
+// its download, still in progress, to urgent, so the client's own loader
+// blocks the scene (the frame's first step sets the loading message, its
+// last keeps it) until the world releases the group, and then clears it.
+TEST_F(ClientLiveWorldTest, AHeldSquareOfTheRingBlocksTheSceneUntilReleased) {
+    std::vector<std::string> args = LiveArgs();
+    args.insert(args.end(), {"--withhold", "5/11"});
+    test::TestWorld world(test::RunFixtureServed(), args);
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    SceneDraw& scene = client().GetSceneDraw();
+    auto frame = [&scene] {
+        if (scene.UrgentDownloadsInProgress()) scene.BlockForUrgentDownloads();
+        scene.GdmLoadingMessage(0, 0, 512, 334, scene.UrgentDownloadsInProgress());
+        return scene.IsLoadingMessageShown();
+    };
+    EXPECT_NE(world.Log().find("asset request prefetch 5/11 -> held"), std::string::npos) << world.Log();
+    ASSERT_TRUE(Run(frame, 5000)) << "the held square never blocked the scene";
+    // Held, it stays blocked frame after frame.
+    Run([] { return false; }, 300);
+    EXPECT_TRUE(frame());
+    EXPECT_NE(world.HttpGet("/release?5/11").find("200"), std::string::npos);
+    EXPECT_TRUE(Run([&] { return !frame(); }, 10000)) << world.Log();
+    EXPECT_FALSE(scene.UrgentDownloadsInProgress());
 }
 }  // namespace
 }  // namespace tvk::quellmark

@@ -332,7 +332,8 @@ TEST_F(ClientMapBuildTest, TheDescribedMapReadsBackThroughTheClientsWorld) {
     int heightsChecked = 0;
     for (const Json::Value& group : description["archives"][5]["groups"]) {
         const std::string name = group["name"].asString();
-        if (name.empty() || name[0] != 'm') continue;
+        // The ring square beyond the area is a name alone, never built.
+        if (name.empty() || name[0] != 'm' || !group["files"][0].isMember("map")) continue;
         int sx = 0, sz = 0;
         ASSERT_EQ(std::sscanf(name.c_str(), "m%d_%d", &sx, &sz), 2);
         cachegen::GroundSquare ground;
