@@ -145,6 +145,12 @@ public:
     void ResetIdleTimeRemaining();
     // Milliseconds left of the five-minute idle period, never below 0.
     int32_t GetIdleTimeRemaining() const;
+    // The readings a performance capture samples: the frame rate, the
+    // triangles of the default context's last frame (0 without a context),
+    // and the NPCs in the scene.
+    float GetFPS();
+    uint32_t GetTriangleCount();
+    int32_t GetNPCCount() const;
     void SaveAndClosePerAccountData();
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
@@ -324,6 +330,11 @@ public:
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
+    // Which engine draws the scene. The choice switches the model builders
+    // to the version-7 kind and asks for a map rebuild so the scene is built
+    // again with them.
+    bool GetUsingHeptar() const;
+    void SetUsingHeptar(bool use, bool rebuild);
     // The ground height at fine coordinates of a level, the level above on a bridge tile; 0 off the build area.
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
     // One zone message of an id sent on its own (0-11; any other is ignored).

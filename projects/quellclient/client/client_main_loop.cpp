@@ -5,6 +5,7 @@
 
 #include "core/assert.h"
 #include "debug/debug_ui_manager.h"
+#include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/time/system_timer.h"
 #include "logger/logger.h"
@@ -18,6 +19,7 @@
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
@@ -153,6 +155,23 @@ void Client::MainLoop() {
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
     return m_scheduledFunctions.Add(function, intervalMs, id, static_cast<int64_t>(SystemTimer::GetTimeMS()));
 }
+
+float Client::GetFPS() { return m_quellClient.GetFPSCounter().GetFPS(); }
+
+uint32_t Client::GetTriangleCount() {
+    const render::RenderContext* context = m_quellClient.GetDefaultRenderContext();
+    return context != nullptr ? context->GetImmediateContext().GetStats().GetLastFrame().m_triangles : 0;
+}
+
+bool Client::GetUsingHeptar() const { return dash3d::g_usingHeptar; }
+
+void Client::SetUsingHeptar(bool use, bool rebuild) {
+    (void)rebuild;  // both wait for the next rebuild: the scene is never torn down mid-tick
+    dash3d::g_usingHeptar = use;
+    RequestMapRebuild();
+}
+
+int32_t Client::GetNPCCount() const { return m_npcTable.GetCount(); }
 
 void Client::ExecuteScheduledFunctions() {
     m_scheduledFunctions.Execute(static_cast<int64_t>(SystemTimer::GetTimeMS()));

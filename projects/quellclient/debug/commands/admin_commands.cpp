@@ -1,6 +1,7 @@
 // The administrator family: client switches that only staff may use.
 #include "quellclient/client/client.h"
 #include "quellclient/debug/console_commands.h"
+#include "quellclient/debug/performance_capture.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
@@ -16,6 +17,11 @@ void ConsoleCommands::RegisterAdminCommands() {
     RegisterCommand("setclantransmit", "", "", Privileged([client]() { client->SetClanTransit(); }));
     RegisterCommand("showcoord", "", "", Privileged([client]() { client->ShowCoord(); }));
     RegisterCommand("harderror", "", "", Privileged([client]() { client->HardError(); }));
+    RegisterCommand("perfcapture", "perfcapture [start [duration] [interval] | stop | clear | help]",
+                    "Captures frame rate, frame time, triangle and NPC counts to PerformanceData.txt.",
+                    Privileged([console](const console::CommandArgs& args) {
+                        PerfCaptureInputArgumentHandler(*console, args);
+                    }));
     RegisterCommandPrivate("toggleconsole", Privileged([console]() { console->ToggleConsole(); }));
 }
 

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "in_game_recording_client.h"
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
+#include "quellclient/options/computer_settings.h"
+#include "quellclient/options/device_options.h"
+#include "quellclient/options/game_options.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
@@ -41,6 +45,13 @@ protected:
                 out.push_back({history[i].m_type, history[i].m_text.c_str()});
         return out;
     }
+    // The in-game client starts without device options; the commands that
+    // change them get a fresh set.
+    option::DeviceOptions& Device() {
+        if (client().GetComputerSettings().GetDeviceOptions() == nullptr)
+            client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
+        return *client().GetComputerSettings().GetDeviceOptions();
+    }
     void SetAdmin(bool admin) {
         client().GetLoginAttempt().SetStaffModLevel(admin ? Client::ADMIN_STAFF_LEVEL : 0);
         console().Reset();
@@ -53,10 +64,11 @@ TEST_F(ConsoleCommandsTest, TheGuideListsTheHelpRecordsInByteOrder) {
     ASSERT_EQ(guide.size(), 7u);
     EXPECT_EQ(guide[0], (Printed {2, "== Cheat commands =="}));
     EXPECT_EQ(guide[1].type, 1);
-    EXPECT_EQ(guide[1].text.rfind("?, cls, consolebounds, ", 0), 0u) << guide[1].text;
+    EXPECT_EQ(guide[1].text.rfind("?, buildinfo, chattimestamp, cls, consolebounds, ", 0), 0u) << guide[1].text;
     EXPECT_EQ(guide[1].text.find("toggleconsole"), std::string::npos) << "private";
     EXPECT_EQ(guide[1].text.find("clientdrop"), std::string::npos) << "an administrator's";
-    EXPECT_EQ(guide[1].text, "?, cls, consolebounds, mouseovertext, reloadhighlights, renderself, test_highlights, toggleantidrag");
+    EXPECT_EQ(guide[1].text, "?, buildinfo, chattimestamp, cls, consolebounds, displayfps, mouseovertext, reloadhighlights, "
+              "renderself, test_highlights, test_opgroups, toggleantidrag, toggleroof, uiquality");
     EXPECT_EQ(guide[2], (Printed {2, " "}));
     EXPECT_EQ(guide[3], (Printed {2, "<col=ffa0ff>? <lt>command<gt></col> : get usage and description of a command."}));
     EXPECT_EQ(guide[4], (Printed {2, "<col=ffa0ff>~<lt>debugprocname<gt></col> : run a named debugproc."}));
@@ -162,6 +174,58 @@ TEST_F(ConsoleCommandsTest, AServerCommandTypedByAnAdministratorGoesToTheServerU
     EXPECT_EQ(m_sink.GetSent()[0].type, shared::ClientProt::CLIENT_CHEAT);
     const std::vector<uint8_t>& p = m_sink.GetSent()[0].payload;
     EXPECT_EQ(std::string(p.begin() + 2, p.end() - 1), "give coins 5");
+}
+
+TEST_F(ConsoleCommandsTest, UIQualityTakesZeroToTwo) {
+    option::DeviceOptions& options = Device();
+    EXPECT_EQ(Run("uiquality 2"), (std::vector<Printed> {{2, "UI quality set to 2"}}));
+    EXPECT_EQ(options.GetUIQuality(), ScaledUIQuality::LANCZOS2);
+    for (const char* line : {"uiquality 3", "uiquality -1", "uiquality high"}) {
+        EXPECT_EQ(Run(line), (std::vector<Printed> {{5, "Invalid argument - Expected 0 (lowest quality) - 2 (highest quality)"}}))
+            << line;
+    }
+    EXPECT_EQ(options.GetUIQuality(), ScaledUIQuality::LANCZOS2);
+    EXPECT_EQ(Run("uiquality"), (std::vector<Printed> {{2, "Current UI quality is 2"}}));
+    EXPECT_EQ(Run("uiquality 0 1"), (std::vector<Printed> {{2, "Current UI quality is 2"}}));
+}
+
+// Three times round the cycle, each step reported in chat with no sender.
+TEST_F(ConsoleCommandsTest, ChatTimestampCyclesItsThreeModes) {
+    ChatHistory::SetTimestampMode(0);
+    for (const char* report : {"Changing timestamp mode from NONE to SERVER", "Changing timestamp mode from SERVER to LOCAL",
+                               "Changing timestamp mode from LOCAL to NONE"}) {
+        Run("chattimestamp");
+        const std::shared_ptr<ChatLine> line = ChatHistory::GetLine(99, 0);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetText(), report);
+        EXPECT_EQ(line->GetName(), "");
+    }
+    EXPECT_EQ(ChatHistory::GetTimestampMode(), 0);
+}
+
+TEST_F(ConsoleCommandsTest, BuildInfoOptions) {
+    option::DeviceOptions& options = Device();
+    const bool shown = options.GetDisplayBuildInfo();
+    EXPECT_TRUE(Run("buildinfo").empty());
+    EXPECT_NE(options.GetDisplayBuildInfo(), shown);
+    EXPECT_EQ(Run("buildinfo print"), (std::vector<Printed> {{2, client().GetBuildInfoPrettyPrint()}}));
+    EXPECT_EQ(Run("buildinfo Copy"), (std::vector<Printed> {{5, "Unrecognized argument: Copy"}}));
+    EXPECT_EQ(Run("buildinfo print now"),
+              (std::vector<Printed> {{5, "Unrecognized number of arguments. Type \"? buildinfo\" for more info."}}));
+}
+
+TEST_F(ConsoleCommandsTest, ToggleRoofAndDisplayFpsFlipTheirOptions) {
+    option::GameOptions& game = client().GetGameOptions();
+    const bool removed = game.GetRemoveRoof();
+    const std::vector<Printed> first = Run("toggleroof");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].text, removed ? "Roofs will only be removed selectively" : "Roofs are now all hidden");
+    Run("toggleroof");
+    EXPECT_EQ(game.GetRemoveRoof(), removed);
+    option::DeviceOptions& device = Device();
+    const bool fps = device.GetDisplayFps();
+    Run("displayfps");
+    EXPECT_NE(device.GetDisplayFps(), fps);
 }
 
 }  // namespace
