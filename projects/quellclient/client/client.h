@@ -566,6 +566,16 @@ public:
     // A local notification at once, to see the device's notifications work;
     // where the system has none to offer nothing is shown.
     void SendTestNotification();
+    // The launcher's deep-link identifiers, in the order they came; a
+    // cleared entry stays in place as -1.
+    void AddDeepLinkingID(int32_t id) { m_deepLinkingIDs.push_back(id); }
+    const std::vector<int32_t>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
+    // False, changing nothing, for an index outside the list.
+    bool ClearDeepLinkingIndex(int32_t index) {
+        if (index < 0 || static_cast<size_t>(index) >= m_deepLinkingIDs.size()) return false;
+        m_deepLinkingIDs[static_cast<size_t>(index)] = -1;
+        return true;
+    }
     void GetLootSourceCount();
     void ResetLootTracker();
 
@@ -583,6 +593,7 @@ private:
     // Before the game options, whose handlers reach it.
     minimenu::Minimenu m_minimenu;
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
+    std::vector<int32_t> m_deepLinkingIDs;
     BuildArea m_buildArea {*this};
     FrameComposer m_frameComposer {*this};
     ScreenAreas m_screenAreas;

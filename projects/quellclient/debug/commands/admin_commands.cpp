@@ -17,11 +17,10 @@ void ConsoleCommands::RegisterAdminCommands() {
     RegisterCommand("setclantransmit", "", "", Privileged([client]() { client->SetClanTransit(); }));
     RegisterCommand("showcoord", "", "", Privileged([client]() { client->ShowCoord(); }));
     RegisterCommand("harderror", "", "", Privileged([client]() { client->HardError(); }));
-    RegisterCommand("perfcapture", "perfcapture [start [duration] [interval] | stop | clear | help]",
-                    "Captures frame rate, frame time, triangle and NPC counts to PerformanceData.txt.",
-                    Privileged([console](const console::CommandArgs& args) {
-                        PerfCaptureInputArgumentHandler(*console, args);
-                    }));
+    // Its own "help" sub-command is its usage: no help record.
+    RegisterCommandPrivate("perfcapture", Privileged([console](const console::CommandArgs& args) {
+                               PerfCaptureInputArgumentHandler(*console, args);
+                           }));
     RegisterCommandPrivate("toggleconsole", Privileged([console]() { console->ToggleConsole(); }));
 }
 

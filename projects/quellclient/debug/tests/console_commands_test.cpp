@@ -18,6 +18,7 @@
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/debug/quell_client_console_ui.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
@@ -226,6 +227,33 @@ TEST_F(ConsoleCommandsTest, ToggleRoofAndDisplayFpsFlipTheirOptions) {
     const bool fps = device.GetDisplayFps();
     Run("displayfps");
     EXPECT_NE(device.GetDisplayFps(), fps);
+}
+
+TEST_F(ConsoleCommandsTest, DeepLinksAreAddedShownAndClearedInPlace) {
+    SetAdmin(true);
+    EXPECT_EQ(Run("deeplink_show"), (std::vector<Printed> {{4, "No deep link IDs have been set."}}));
+    EXPECT_EQ(Run("deeplink_add 5"), (std::vector<Printed> {{2, "Added deep link ID: 5"}}));
+    EXPECT_EQ(Run("deeplink_add abc"), (std::vector<Printed> {{2, "Added deep link ID: 0"}}));
+    EXPECT_EQ(Run("deeplink_add"), (std::vector<Printed> {{4, "Usage: deeplink_add [id]"}}));
+    EXPECT_EQ(Run("deeplink_show"), (std::vector<Printed> {{2, "Current deep links:"}, {2, "5"}, {2, "0"}}));
+    EXPECT_EQ(Run("deeplink_clear_index 0"), (std::vector<Printed> {{2, "Cleared deep link at index: 0"}}));
+    // Outside the list nothing is cleared, so nothing is reported as cleared.
+    for (const char* line : {"deeplink_clear_index 2", "deeplink_clear_index -1", "deeplink_clear_index", "deeplink_clear_index 0 1"}) {
+        EXPECT_EQ(Run(line), (std::vector<Printed> {{4, "Usage: deeplink_clear_index [id]"}})) << line;
+    }
+    EXPECT_EQ(Run("deeplink_show"), (std::vector<Printed> {{2, "Current deep links:"}, {2, "-1"}, {2, "0"}}));
+    EXPECT_EQ(client().GetDeepLinkingIDs().size(), 2u);
+}
+
+TEST_F(ConsoleCommandsTest, ClickboxFlipsThePickingModeAndSaysWhich) {
+    SetAdmin(true);
+    const bool start = dash3d::MousePickingHelper::m_useAABBMouseCheck;
+    const std::vector<Printed> first = Run("clickbox");
+    const std::vector<Printed> second = Run("clickbox");
+    EXPECT_EQ(first, (std::vector<Printed> {{2, start ? "Clickbox Mode: Legacy" : "Clickbox Mode: AABB"}}));
+    EXPECT_EQ(second, (std::vector<Printed> {{2, start ? "Clickbox Mode: AABB" : "Clickbox Mode: Legacy"}}));
+    EXPECT_EQ(dash3d::MousePickingHelper::m_useAABBMouseCheck, start);
+    EXPECT_TRUE(Run("aabb").empty());
 }
 
 }  // namespace

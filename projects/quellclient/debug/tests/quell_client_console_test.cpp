@@ -102,7 +102,7 @@ TEST_F(ClientConsoleTest, StaffCommandsAreThereOnlyForStaff) {
     const char* const staffCommands[] = {"harderror", "clientdrop", "toggleui", "setclantransmit", "showcoord",
                                          "models", "ground", "toggleskybox", "getdrawdistance", "clearloottracker",
                                          "highlightopgroup_add", "imguidemo", "toggleconsole", "perfcapture",
-                                         "userenderer"};
+                                         "userenderer", "deeplink_add", "clickbox"};
     struct Case {
         int32_t level;
         bool staff;
