@@ -140,6 +140,12 @@ public:
     void ResetIdleTimeRemaining();
     // Milliseconds left of the five-minute idle period, never below 0.
     int32_t GetIdleTimeRemaining() const;
+    // The readings a performance capture samples: the frame rate, the
+    // triangles of the default context's last frame (0 without a context),
+    // and the NPCs in the scene.
+    float GetFPS();
+    uint32_t GetTriangleCount();
+    int32_t GetNPCCount() const;
     void SaveAndClosePerAccountData();
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
@@ -319,6 +325,11 @@ public:
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
+    // Which engine draws the scene. The choice switches the model builders
+    // to the version-7 kind and asks for a map rebuild so the scene is built
+    // again with them.
+    bool GetUsingHeptar() const;
+    void SetUsingHeptar(bool use, bool rebuild);
     // The ground height at fine coordinates of a level, the level above on a bridge tile; 0 off the build area.
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
     // One zone message of an id sent on its own (0-11; any other is ignored).
@@ -550,6 +561,16 @@ public:
     // A local notification at once, to see the device's notifications work;
     // where the system has none to offer nothing is shown.
     void SendTestNotification();
+    // The launcher's deep-link identifiers, in the order they came; a
+    // cleared entry stays in place as -1.
+    void AddDeepLinkingID(int32_t id) { m_deepLinkingIDs.push_back(id); }
+    const std::vector<int32_t>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
+    // False, changing nothing, for an index outside the list.
+    bool ClearDeepLinkingIndex(int32_t index) {
+        if (index < 0 || static_cast<size_t>(index) >= m_deepLinkingIDs.size()) return false;
+        m_deepLinkingIDs[static_cast<size_t>(index)] = -1;
+        return true;
+    }
     void GetLootSourceCount();
     void ResetLootTracker();
 
@@ -567,6 +588,7 @@ private:
     // Before the game options, whose handlers reach it.
     minimenu::Minimenu m_minimenu;
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
+    std::vector<int32_t> m_deepLinkingIDs;
     BuildArea m_buildArea {*this};
     FrameComposer m_frameComposer {*this};
     ScreenAreas m_screenAreas;

@@ -5,6 +5,7 @@
 
 #include "core/assert.h"
 #include "debug/debug_ui_manager.h"
+#include "hal/render/context/render_context.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/quell_client_console.h"
@@ -16,6 +17,7 @@
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
@@ -38,6 +40,23 @@ void Client::TitleScreenTick() {
     TitleScreen::Loop(*this, m_frameComposer.GetFrameTarget(),
                       p12 != GetLoadedAssets().m_fontMap.end() ? p12->second.get() : nullptr,
                       p11 != GetLoadedAssets().m_fontMap.end() ? p11->second.get() : nullptr);
+}
+
+float Client::GetFPS() { return m_quellClient.GetFPSCounter().GetFPS(); }
+
+uint32_t Client::GetTriangleCount() {
+    const render::RenderContext* context = m_quellClient.GetDefaultRenderContext();
+    return context != nullptr ? context->GetImmediateContext().GetStats().GetLastFrame().m_triangles : 0;
+}
+
+int32_t Client::GetNPCCount() const { return m_npcTable.GetCount(); }
+
+bool Client::GetUsingHeptar() const { return dash3d::g_usingHeptar; }
+
+void Client::SetUsingHeptar(bool use, bool rebuild) {
+    (void)rebuild;  // both wait for the next rebuild: the scene is never torn down mid-tick
+    dash3d::g_usingHeptar = use;
+    RequestMapRebuild();
 }
 
 void Client::ServiceNetClient() {

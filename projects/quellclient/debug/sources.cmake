@@ -1,5 +1,6 @@
 # The developer console (its command set and families, window, widgets and
-# keys) and the developer's route highlighter.
+# keys), the version-7 settings presets, the performance capture and the
+# developer's route highlighter.
 list(APPEND QUELLCLIENT_SOURCES
   debug/commands/admin_commands.cpp
   debug/commands/debug_commands.cpp
@@ -8,6 +9,9 @@ list(APPEND QUELLCLIENT_SOURCES
   debug/commands/test_commands.cpp
   debug/console_commands.cpp
   debug/console_input_handler.cpp
+  debug/heptar_debug_preset_provider.cpp
+  debug/heptar_preset_json.cpp
+  debug/performance_capture.cpp
   debug/quell_client_console.cpp
   debug/quell_client_console_ui.cpp
   debug/route_highlighter.cpp
@@ -21,6 +25,8 @@ list(APPEND QUELLCLIENT_TESTS
   debug/tests/console_commands_test.cpp
   debug/tests/console_input_handler_test.cpp
   debug/tests/console_window_test.cpp
+  debug/tests/heptar_presets_test.cpp
+  debug/tests/performance_capture_test.cpp
   debug/tests/quell_client_console_test.cpp
   debug/tests/route_highlighter_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug)

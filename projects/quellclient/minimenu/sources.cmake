@@ -12,6 +12,7 @@ list(APPEND QUELLCLIENT_SOURCES
   minimenu/minimenu_ops.cpp
   minimenu/op_group.cpp
   minimenu/op_group_match.cpp
+  minimenu/op_group_self_test.cpp
   minimenu/player_op_choices.cpp)
 list(APPEND QUELLCLIENT_TESTS
   minimenu/tests/minimenu_build_test.cpp
@@ -23,4 +24,5 @@ list(APPEND QUELLCLIENT_TESTS
   minimenu/tests/minimenu_ops_test.cpp
   minimenu/tests/minimenu_test.cpp
   minimenu/tests/minimenu_world_test.cpp
+  minimenu/tests/op_group_self_check_test.cpp
   minimenu/tests/op_group_test.cpp)

@@ -1,6 +1,7 @@
 // The administrator family: client switches that only staff may use.
 #include "quellclient/client/client.h"
 #include "quellclient/debug/console_commands.h"
+#include "quellclient/debug/performance_capture.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
@@ -16,6 +17,10 @@ void ConsoleCommands::RegisterAdminCommands() {
     RegisterCommand("setclantransmit", "", "", Privileged([client]() { client->SetClanTransit(); }));
     RegisterCommand("showcoord", "", "", Privileged([client]() { client->ShowCoord(); }));
     RegisterCommand("harderror", "", "", Privileged([client]() { client->HardError(); }));
+    // Its own "help" sub-command is its usage: no help record.
+    RegisterCommandPrivate("perfcapture", Privileged([console](const console::CommandArgs& args) {
+                               PerfCaptureInputArgumentHandler(*console, args);
+                           }));
     RegisterCommandPrivate("toggleconsole", Privileged([console]() { console->ToggleConsole(); }));
 }
 

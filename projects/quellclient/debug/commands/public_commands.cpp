@@ -3,11 +3,16 @@
 #include <string>
 
 #include "console/console.h"
+#include "hal/clipboard/clipboard.h"
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/debug/quell_client_console_ui.h"
 #include "quellclient/highlighting/highlight_manager.h"
+#include "quellclient/options/computer_settings.h"
+#include "quellclient/options/device_options.h"
+#include "quellclient/options/game_options.h"
 #include "quellclient/scene/world_effects.h"
 
 namespace tvk::quellmark {
@@ -29,6 +34,88 @@ void DoCommand_ConsoleBounds(QuellClientConsole& console, const console::Command
     ui.SetBounds(math::Rect<int>(values[0], values[1], values[2], values[3]));
 }
 
+// Reports that go to the game's chat carry this type and no sender.
+constexpr int32_t CONSOLE_CHAT_TYPE = 99;
+
+void DoCommand_ToggleRoof(Client& client, QuellClientConsole& console) {
+    option::GameOptions& options = client.GetGameOptions();
+    options.ToggleRemoveRoof();
+    console.AddMessage(console::LINETYPE_RESULT, "%s",
+                       options.GetRemoveRoof() ? "Roofs are now all hidden" : "Roofs will only be removed selectively");
+}
+
+void DoCommand_ChatTimeStamp(Client& client) {
+    static constexpr const char* NAMES[] = {"NONE", "SERVER", "LOCAL"};
+    const ChatTimestampMode mode = ChatHistory::GetTimestampMode();
+    if (mode < 0 || mode > 2) return;
+    const ChatTimestampMode next = (mode + 1) % 3;
+    ChatHistory::SetTimestampMode(next);
+    client.AddChat(CONSOLE_CHAT_TYPE, "",
+                   std::string("Changing timestamp mode from ") + NAMES[mode] + " to " + NAMES[next]);
+}
+
+void DoCommand_UIQuality(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    option::DeviceOptions* options = client.GetComputerSettings().GetDeviceOptions();
+    if (options == nullptr) return;
+    if (args.size() != 1) {
+        console.AddMessage(console::LINETYPE_RESULT, "Current UI quality is %d",
+                           static_cast<int32_t>(options->GetUIQuality()));
+        return;
+    }
+    int32_t quality = -1;
+    if (!console::detail::ParseArg(args[0], quality) || quality < 0 || quality > 2) {
+        console.AddMessage(console::LINETYPE_ERROR, "Invalid argument - Expected 0 (lowest quality) - 2 (highest quality)");
+        return;
+    }
+    options->SetUIQuality(static_cast<ScaledUIQuality>(quality));
+    console.AddMessage(console::LINETYPE_RESULT, "UI quality set to %d", quality);
+}
+
+std::string WithLineFeeds(std::string text) {
+    for (size_t at = text.find("<br>"); at != std::string::npos; at = text.find("<br>", at + 1)) {
+        text.replace(at, 4, "\n");
+    }
+    return text;
+}
+
+void DoCommand_BuildInfo(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    if (args.empty()) {
+        if (option::DeviceOptions* options = client.GetComputerSettings().GetDeviceOptions()) {
+            options->ToggleDisplayBuildInfo();
+        }
+        return;
+    }
+    if (args.size() > 1) {
+        console.AddMessage(console::LINETYPE_ERROR,
+                           "Unrecognized number of arguments. Type \"? buildinfo\" for more info.");
+        return;
+    }
+    const std::string option(args[0].data(), args[0].size());
+    if (option == "print") {
+        console.AddMessage(console::LINETYPE_RESULT, "%s", client.GetBuildInfoPrettyPrint().c_str());
+    } else if (option == "copy") {
+        const std::string text = WithLineFeeds(client.GetBuildInfoPrettyPrint());
+        Clipboard::SetText(text.c_str(), static_cast<int>(text.size()));
+        console.AddMessage(console::LINETYPE_RESULT, "Build info copied to clipboard.");
+    } else if (option == "export") {
+        const Filename relative = Filename("logs") / "buildinfo.txt";
+        Filename written;
+        Error error;
+        if (client.WriteToPublicStorage(relative, written, WithLineFeeds(client.GetBuildInfoPrettyPrint()), error)) {
+            console.AddMessage(console::LINETYPE_RESULT, "Build info exported to: %s", written.c_str());
+        } else {
+            console.AddMessage(console::LINETYPE_ERROR, "Cannot export build info to %s: %s", relative.c_str(),
+                               error.GetErrorString().c_str());
+            console.AddMessage(console::LINETYPE_ERROR,
+                               "Verify that sufficient permission has been granted to write to external storage, "
+                               "then run the command again.");
+            console.AddMessage(console::LINETYPE_ERROR, "If this fails, verify that the listed directory path exists.");
+        }
+    } else {
+        console.AddMessage(console::LINETYPE_ERROR, "Unrecognized argument: %s", option.c_str());
+    }
+}
+
 }  // namespace
 
 void ConsoleCommands::RegisterPublicCommands() {
@@ -41,14 +128,28 @@ void ConsoleCommands::RegisterPublicCommands() {
     RegisterCommand("consolebounds", "[<lt>x<gt> <lt>y<gt> <lt>w<gt> <lt>h<gt>] | default",
                     "Sets the console's bounds to the parameters specified, or to the default bounds",
                     [console](const console::CommandArgs& args) { DoCommand_ConsoleBounds(*console, args); });
+    RegisterCommand("toggleroof", "", "Toggles roof visibility between selective and hidden",
+                    [client, console]() { DoCommand_ToggleRoof(*client, *console); });
     RegisterCommand("renderself", "", "Toggles drawing of the player character", [client]() {
         SceneDraw& scene = client->GetSceneDraw();
         scene.SetRenderSelf(!scene.GetRenderSelf());
     });
     RegisterCommand("mouseovertext", "", "", [client]() { client->ToggleMouseOverText(); });
     RegisterCommand("toggleantidrag", "", "", [client]() { client->ToggleAntiDrag(); });
+    RegisterCommand("chattimestamp", "", "", [client]() { DoCommand_ChatTimeStamp(*client); });
+    RegisterCommand("displayfps", "", "Toggles display of FPS", [client]() {
+        if (option::DeviceOptions* options = client->GetComputerSettings().GetDeviceOptions()) options->ToggleDisplayFps();
+    });
+    RegisterCommand("uiquality", "",
+                    "Change the quality of the UI when the scaling is not 100%. Accepts 0, 1, or 2.",
+                    [client, console](const console::CommandArgs& args) { DoCommand_UIQuality(*client, *console, args); });
     RegisterCommand("reloadhighlights", "", "",
                     [client]() { client->GetWorldEffects().GetHighlightManager().LoadFromFiles(); });
+    RegisterCommand("buildinfo", "buildinfo [option]",
+                    "buildinfo -> Toggles build info display.<br>buildinfo copy -> copies the build info to "
+                    "clipboard.<br>buildinfo print -> prints the build info to the console. <br>buildinfo export -> "
+                    "exports the build info to the local cache",
+                    [client, console](const console::CommandArgs& args) { DoCommand_BuildInfo(*client, *console, args); });
 }
 
 }  // namespace tvk::quellmark

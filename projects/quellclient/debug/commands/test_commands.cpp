@@ -1,22 +1,40 @@
-// The test family: the in-client self-tests; every command set has it.
+// The test family: the in-client self-tests and the renderer switch; every
+// command set has it, the switch itself runs for staff only.
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
+#include "quellclient/client/client.h"
 #include "quellclient/highlighting/highlight_self_test.h"
+#include "quellclient/minimenu/op_group_self_test.h"
 
 namespace tvk::quellmark {
 
 void ConsoleCommands::RegisterTestCommands() {
     QuellClientConsole* console = &m_console;
+    Client* client = &m_client;
     RegisterCommand("test_highlights", "", "", [console]() {
         const std::vector<std::string> failures = highlight::RunHighlightSelfTest();
         for (const std::string& failure : failures)
             console->AddMessage(console::LINETYPE_ERROR, "Highlight check failed: %s", failure.c_str());
         console->AddMessage(console::LINETYPE_PLAIN, "Highlight self-test: %zu of its checks failed", failures.size());
     });
+    // A failed check is reported as an assertion and ends the run early.
+    RegisterCommand("test_opgroups", "", "", [console]() {
+        if (OpGroupTest::RunTests()) console->AddMessage(console::LINETYPE_TAGGED, "Tests completed.");
+    });
+    // The renderer experiments change what every player's scene is built
+    // with: for staff only, and listed only in a staff set.
+    if (!IsAdmin(m_client)) return;
+    RegisterCommand("userenderer", "", "", Privileged([client](const console::CommandArgs& args) {
+                        const bool heptar =
+                            !args.empty() && args[0].size() == 3 && strncasecmp(args[0].data(), "mw7", 3) == 0;
+                        client->SetUsingHeptar(heptar, true);
+                    }));
 }
 
 }  // namespace tvk::quellmark

@@ -101,7 +101,8 @@ TEST_F(ClientConsoleTest, TogglesReachWhatTheyName) {
 TEST_F(ClientConsoleTest, StaffCommandsAreThereOnlyForStaff) {
     const char* const staffCommands[] = {"harderror", "clientdrop", "toggleui", "setclantransmit", "showcoord",
                                          "models", "ground", "toggleskybox", "getdrawdistance", "clearloottracker",
-                                         "highlightopgroup_add", "imguidemo", "toggleconsole"};
+                                         "highlightopgroup_add", "imguidemo", "toggleconsole", "perfcapture",
+                                         "userenderer", "deeplink_add", "clickbox"};
     struct Case {
         int32_t level;
         bool staff;
@@ -115,6 +116,7 @@ TEST_F(ClientConsoleTest, StaffCommandsAreThereOnlyForStaff) {
         // Everyone's stay.
         EXPECT_TRUE(Listed("renderself"));
         EXPECT_TRUE(Listed("reloadhighlights"));
+        EXPECT_TRUE(Listed("test_opgroups"));
         m_sink.Clear();
         const bool drawn = client().GetSceneDraw().IsSkyboxDrawn();
         Run("toggleskybox");
@@ -321,6 +323,33 @@ TEST_F(ClientConsoleTest, HighlightRouteRefusesCoordinatesOutsideTheUsableArea) 
         for (int32_t z = 40; z < 60; ++z) map.RemCMap(x, z, movement::CollisionMap::NOT_LOADED);
     EXPECT_TRUE(client().HighlightRoute(0, 50, 50, 55, 50, 1));
     EXPECT_EQ(client().GetWorldEffects().GetCommandRouteHighlighter().GetCount(), 5);
+}
+
+// The renderer switch is staff's: a player's typed line goes to the server
+// and the engine stays; staff pick the engine by name, any other word or
+// none is the classic one.
+TEST_F(ClientConsoleTest, UseRendererIsStaffsAndPicksTheEngineByName) {
+    const bool before = client().GetUsingHeptar();
+    SetStaffLevel(0);
+    Run("userenderer mw7");
+    EXPECT_EQ(client().GetUsingHeptar(), before);
+    SetStaffLevel(Client::ADMIN_STAFF_LEVEL);
+    struct Case {
+        const char* line;
+        bool heptar;
+    };
+    for (const Case& c : {Case{"userenderer MW7", true}, Case{"userenderer", false}, Case{"userenderer mW7", true},
+                          Case{"userenderer mw77", false}, Case{"userenderer mw7", true}, Case{"userenderer gl", false}}) {
+        Run(c.line);
+        EXPECT_EQ(client().GetUsingHeptar(), c.heptar) << c.line;
+    }
+    client().SetUsingHeptar(before, false);
+}
+
+TEST_F(ClientConsoleTest, TheOpGroupSelfTestCompletes) {
+    SetStaffLevel(0);
+    EXPECT_EQ(Run("test_opgroups"), "Tests completed.");
+    EXPECT_EQ(console().GetMessageHistory().back().m_type, console::LINETYPE_TAGGED);
 }
 
 }  // namespace

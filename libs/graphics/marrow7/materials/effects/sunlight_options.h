@@ -21,6 +21,20 @@ public:
     void SetSunDirection(const math::Vector3T<float>& direction) { m_sunDirection = direction; }
     void SetSunDirection(float x, float y, float z) { m_sunDirection = {x, y, z}; }
     void SetAmbientColour(float r, float g, float b) { m_ambientColour = {r, g, b}; }
+    // The elevation and the angle both steer the sun, so each recomputes its
+    // direction.
+    void SetSunElevation(float elevation) {
+        m_sunElevation = elevation;
+        CalculateSunDirection();
+    }
+    void SetSunAngle(float radians) {
+        m_sunAngle = radians;
+        CalculateSunDirection();
+    }
+    void SetSunIntensity(float intensity) { m_sunIntensity = intensity; }
+    void SetAmbientIntensity(float intensity) { m_ambientIntensity = intensity; }
+    void SetShadowStrength(float strength) { m_shadowStrength = strength; }
+    void SetShadowQuality(GraphicsQuality quality) { m_shadowQuality = quality; }
 
     math::Vector3T<float> m_sunColour {1.0f, 1.0f, 1.0f};
     float m_sunElevation = 0.5f;

@@ -49,5 +49,19 @@ TEST(SunlightOptions, TheSunDirectionComesFromElevationAndAngle) {
     EXPECT_FLOAT_EQ(sun.m_sunDirection.y, 3.0f);
 }
 
+// The elevation and angle setters steer the sun at once; the direction set
+// outright is kept until one of them runs again.
+TEST(SunlightOptions, ElevationAndAngleSettersRecomputeTheDirection) {
+    SunlightOptions sun;
+    sun.SetSunDirection(0.0f, 3.0f, 0.0f);
+    sun.SetSunElevation(0.0f);
+    EXPECT_NEAR(sun.m_sunDirection.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(sun.m_sunDirection.y, 0.0f, 1e-5f);
+    sun.SetSunAngle(1.5707964f);
+    EXPECT_NEAR(sun.m_sunDirection.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(sun.m_sunDirection.z, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(sun.m_sunAngle, 1.5707964f);
+}
+
 }  // namespace
 }  // namespace tvk::graphics
