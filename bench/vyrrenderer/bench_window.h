@@ -11,6 +11,7 @@
 #include "hal/render/context/render_context_desc.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/window_thread.h"
+#include "support/scene_slot.h"
 
 namespace tvk::bench {
 
@@ -24,7 +25,9 @@ public:
     void MainDraw(float) override {}
 
     // False, with the benchmark skipped, without a display or a frame.
+    // Another subject's scene ends first: the render device is one a process.
     bool Start(benchmark::State& state, unsigned width = 64, unsigned height = 64) {
+        SceneSlot::End();
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
