@@ -56,4 +56,10 @@ private:
     }
 };
 
+// A base, listed before GraphicsApp (whose constructor makes the render
+// device), that ends the current scene first.
+struct EndsCurrentScene {
+    EndsCurrentScene() { SceneSlot::End(); }
+};
+
 }  // namespace tvk::bench

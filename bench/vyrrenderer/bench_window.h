@@ -15,7 +15,7 @@
 
 namespace tvk::bench {
 
-class BenchWindow : public GraphicsApp {
+class BenchWindow : private EndsCurrentScene, public GraphicsApp {
 public:
     input::Input* GetInputHAL() override { return &m_input; }
     bool OnMainInit(const SystemInitParams&) override { return true; }
@@ -25,9 +25,7 @@ public:
     void MainDraw(float) override {}
 
     // False, with the benchmark skipped, without a display or a frame.
-    // Another subject's scene ends first: the render device is one a process.
     bool Start(benchmark::State& state, unsigned width = 64, unsigned height = 64) {
-        SceneSlot::End();
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
