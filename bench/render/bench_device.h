@@ -76,6 +76,12 @@ struct BenchDevice {
         }
         return *scene.device;
     }
+    // Ends the shared device now, so that the next benchmark starts on a new
+    // one: state that one run leaves on the context (a blend write mask, a
+    // bound program) then never reaches another run, in any interleaving.
+    static void EndShared() {
+        if (SceneSlot::Current<SharedScene>() != nullptr) SceneSlot::End();
+    }
     static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
     static render::ImmediateRenderContext& Immediate() { return Context().GetImmediateContext(); }
     // Ends a device made with `managers` and not deferred: the begun primary
@@ -103,6 +109,12 @@ private:
         }
         std::unique_ptr<BenchDevice> device;
     };
+};
+
+// The first member of a run's scene on the shared device: destroyed last,
+// it ends the device once everything the run made on it is gone.
+struct SharedDeviceRun {
+    ~SharedDeviceRun() { BenchDevice::EndShared(); }
 };
 
 }  // namespace tvk::bench
