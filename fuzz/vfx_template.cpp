@@ -1,7 +1,8 @@
 // A modular effect template of the VFX archive, with its emitters, modules
 // and curves, read from the bytes. Whatever the bytes, decoding stops inside
-// them; a template that loads has emitters whose loops have a length, and
-// ticking its modules on a particle store stays finite.
+// them; a template that loads has emitters whose loops have a length,
+// ticking its modules on a particle store stays finite, and their debug
+// drawing takes whatever values they hold.
 #include "fuzz_registry.h"
 #include <cmath>
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include "bytepacking/packet_view.h"
 #include "fuzz_input.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
+#include "graphics/marrow7/particles/modules/particle_module.h"
 #include "graphics/marrow7/particles/particle_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 
 TVK_FUZZ_TARGET(vfx_template) {
     tvk::PacketView view(data, size);
@@ -17,6 +20,10 @@ TVK_FUZZ_TARGET(vfx_template) {
     const bool loaded = effect.LoadFromPacket(view);
     FUZZ_CHECK(view.GetPos() <= size);
     if (!loaded) return 0;
+    static tvk::DebugPrimitiveCollectorBasic* const collector = [] {
+        tvk::DebugPrimitiveCollectorBasic::Config config;
+        return tvk::DebugPrimitiveCollectorBasic::CreateCollector("", config);
+    }();
     for (const tvk::graphics::ModularParticleEmitterTemplate& emitter : effect.GetEmitterTemplates()) {
         FUZZ_CHECK(emitter.GetLifetime() > 0.0f && std::isfinite(emitter.GetLifetime()));
         FUZZ_CHECK(!emitter.GetRenderPassBits().IsEmpty());
@@ -37,6 +44,10 @@ TVK_FUZZ_TARGET(vfx_template) {
             for (float& age : particles.m_normalisedAges) age = std::fmin(1.0f, std::fmax(0.0f, age));
         }
         FUZZ_CHECK(particles.GetCount() <= 4u * 64u);
+        for (bool& on : tvk::graphics::particlemodules::Module::m_debugRender) on = true;
+        emitter.RenderDebug(tvk::math::Matrix44T<float>(), params.m_normalisedTime);
+        for (bool& on : tvk::graphics::particlemodules::Module::m_debugRender) on = false;
+        collector->Clear();
     }
     return 0;
 }

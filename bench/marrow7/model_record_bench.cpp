@@ -116,7 +116,9 @@ void BM_CreateSecondaryVertexBuffersAgainstCopyingThePositions(benchmark::State&
 BENCHMARK(BM_CreateSecondaryVertexBuffersAgainstCopyingThePositions)->UseManualTime();
 
 // The first batch's positions fill the map, the second's shared column
-// takes their bones.
+// takes their bones. The map's nodes come from the welding thread's own free
+// list; on 4 threads each welds a model of its own at once, as pool workers
+// building models do, and each thread's ratio is against its own copies.
 void BM_WeldVertexEdgesWithMapAgainstCopyingThePositions(benchmark::State& state) {
     const std::vector<uint8_t> record = Record();
     Model m;
@@ -142,6 +144,6 @@ void BM_WeldVertexEdgesWithMapAgainstCopyingThePositions(benchmark::State& state
         });
     state.counters["vertices"] = double(2 * first.GetVertexCount());
 }
-BENCHMARK(BM_WeldVertexEdgesWithMapAgainstCopyingThePositions)->UseManualTime();
+BENCHMARK(BM_WeldVertexEdgesWithMapAgainstCopyingThePositions)->UseManualTime()->Threads(1)->Threads(4);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A point pick on a model of 50,562 triangles (a 160 x 160 vertex grid
 // facing the camera), the picked triangle last in index order so that every
-// triangle is tested, against projecting the model's vertices alone.
+// triangle is tested, against projecting the model's vertices alone; the
+// same with the grid skinned to four bones that move its columns apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,11 +48,37 @@ struct Grid {
                                             tvk::math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
         viewProjection = view * projection;
     }
+    // Four bones, each a quarter of the columns, moved apart along x and
+    // toward the camera; every other row takes its bone from the skin's
+    // first joint, the rest from the position's bone byte.
+    static constexpr int kBones = 4;
+    static V3 BoneMove(int bone) { return V3(float(bone) * 2.0f, 0.0f, -float(bone)); }
+    static int BoneOfColumn(int x) { return 1 + x * kBones / kSide; }
+    void Skin() {
+        GeometryBatch& batch = *batches[0]->GetBatch();
+        batch.GetVertexDataBufferSkin().assign(positions.size(), tvk::graphics::GeometryBatchVertexSkin{});
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const size_t v = size_t(y * kSide + x);
+                batch.GetVertexDataBufferPos()[v].boneSlot = uint8_t(BoneOfColumn(x));
+                tvk::graphics::GeometryBatchVertexSkin& skin = batch.GetVertexDataBufferSkin()[v];
+                skin.joints[0] = uint8_t(y % 2 == 0 ? BoneOfColumn(x) : 0);
+                skin.weights[0] = 255;
+            }
+        }
+        std::vector<tvk::math::Matrix43T<float>> bones(kBones + 1);
+        for (int b = 0; b <= kBones; ++b) bones[size_t(b)].m[3] = BoneMove(b);
+        tvk::graphics::VertexAnimation& animation = batches[0]->GetVertexAnimation();
+        animation.SetMaxSize(bones.size(), 0, 0);
+        animation.SetBoneTransforms(tvk::WrapArray<const tvk::math::Matrix43T<float>>(bones.data(), bones.size()));
+        skinned = true;
+    }
     // Where the grid's last triangle lies on the screen.
     V2 LastTriangleCentre() const {
         V2 centre(0, 0);
         for (size_t k = indices.size() - 3; k < indices.size(); ++k) {
-            const V3& p = positions[indices[k]];
+            V3 p = positions[indices[k]];
+            if (skinned) p = p + BoneMove(BoneOfColumn(int(indices[k] % kSide)));
             const tvk::math::Vector4T<float> clip = tvk::math::Vector4T<float>(p.x, p.y, p.z, 1.0f) * viewProjection;
             centre.x += (clip.x / clip.w + 1.0f) * kViewport.width * 0.5f / 3.0f;
             centre.y += (clip.y / clip.w + 1.0f) * kViewport.height * 0.5f / 3.0f;
@@ -62,10 +89,12 @@ struct Grid {
     std::vector<uint16_t> indices;
     std::vector<GeometryBatchInstancePtr> batches;
     M44 viewProjection;
+    bool skinned = false;
 };
 
 void BM_PickAgainstProjectingTheVertices(benchmark::State& state) {
     Grid grid;
+    if (state.range(0) != 0) grid.Skin();
     PickingHelper picking(true);
     const V2 point = grid.LastTriangleCentre();
     picking.ResetPointTest(grid.viewProjection, kViewport, point, false, 5.0f);
@@ -91,6 +120,7 @@ void BM_PickAgainstProjectingTheVertices(benchmark::State& state) {
         });
     state.counters["triangles"] = double(triangles);
 }
-BENCHMARK(BM_PickAgainstProjectingTheVertices)->UseManualTime();
+// 0: the plain grid; 1: skinned, each vertex through its bone's projection.
+BENCHMARK(BM_PickAgainstProjectingTheVertices)->UseManualTime()->Arg(0)->Arg(1);
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include <new>
 
 #include "assert_capture.h"
+#include "core/sanitizers.h"
 #include "heap/heap_interface.h"
 #include "heap/out_of_memory_handler.h"
 #include "systemheap/tests/early_allocation_library.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if TVK_ADDRESS_SANITIZER
 // The out-of-memory tests need malloc to return null, not to report.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "graphics/marrow7/model/location_helpers.h"
 #include "graphics/marrow7/model/lod_levels.h"
 #include "graphics/marrow7/model/source_model_section.h"
+#include "graphics/marrow7/model/weld_allocator.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/state/draw_call_state.h"
 #include "math/matrix/matrix44.h"
@@ -95,7 +97,9 @@ struct ModelTextureMeta {
 
 // Exact float positions as keys: welding joins vertices that coincide.
 struct VertexPositionHash {
-    size_t operator()(const math::Vector3T<float>& v) const {
+    // noexcept: the maps then keep no hash in their nodes, so a weld node
+    // fits one 24-byte block of the thread's free list.
+    size_t operator()(const math::Vector3T<float>& v) const noexcept {
         // +0 and -0 are one position.
         auto bits = [](float f) {
             uint32_t b = 0;
@@ -122,8 +126,18 @@ struct SharedVertexCountNormal {
     int32_t m_count = 0;
     math::Vector3T<float> m_normal{0.0f, 0.0f, 0.0f};
 };
-using WeldBoneMap = std::unordered_map<math::Vector3T<float>, uint16_t, VertexPositionHash>;
-using WeldSkinMap = std::unordered_map<math::Vector3T<float>, SharedVertexSkin, VertexPositionHash>;
+// The welding maps take their nodes from this thread's two free lists. A
+// skin node holds 8 bytes more than a bone node and does not fit a 24-byte
+// block, so its list has blocks of its own node size.
+using WeldBoneMap =
+    std::unordered_map<math::Vector3T<float>, uint16_t, VertexPositionHash, std::equal_to<math::Vector3T<float>>,
+                       WeldNodeAllocator<std::pair<const math::Vector3T<float>, uint16_t>, WeldNodeList::BONES>>;
+inline constexpr size_t WELD_SKIN_NODE_SIZE = 32;
+using WeldSkinMap =
+    std::unordered_map<math::Vector3T<float>, SharedVertexSkin, VertexPositionHash,
+                       std::equal_to<math::Vector3T<float>>,
+                       WeldNodeAllocator<std::pair<const math::Vector3T<float>, SharedVertexSkin>, WeldNodeList::SKINS,
+                                         WELD_SKIN_NODE_SIZE>>;
 using ShareLightMap = std::unordered_map<math::Vector3T<float>, SharedVertexCountNormal, VertexPositionHash>;
 
 class GeometryBatch {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/volumes/intersection_2d.h"
@@ -11,6 +12,10 @@ namespace tvk::graphics {
 namespace {
 const math::Vector3T<float>& PositionOf(const math::Vector3T<float>& p) { return p; }
 math::Vector3T<float> PositionOf(const GeometryBatchVertexPos& p) { return {p.x, p.y, p.z}; }
+math::Vector3T<float> PositionOf(const GeometryBatchVertexPosLP& p) { return p.GetPosition(); }
+unsigned BoneByteOf(const math::Vector3T<float>&) { return 0; }
+unsigned BoneByteOf(const GeometryBatchVertexPos& p) { return p.boneSlot; }
+unsigned BoneByteOf(const GeometryBatchVertexPosLP& p) { return p.boneSlot; }
 
 bool IsValid(const math::Vector2T<float>& p) { return p.x != PickingHelper::INVALID_POSITION; }
 }  // namespace
@@ -44,12 +49,25 @@ void PickingHelper::ResetLineTest(const math::Matrix44T<float>& viewProjection, 
     m_lineEnd = end;
 }
 
-template <class Position>
-math::Rect<float> PickingHelper::Project(const std::vector<Position>& positions,
+void PickingHelper::ProcessBoneTransforms(const VertexAnimation& animation) {
+    const WrapArray<math::Matrix43T<float>>& bones = animation.GetBoneTransforms();
+    if (m_boneProjections.size() < bones.size()) m_boneProjections.resize(bones.size());
+    if (m_debugDraw && m_boneWorlds.size() < bones.size()) m_boneWorlds.resize(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const math::Matrix44T<float> bone = bones[i].ToMatrix44();
+        m_boneProjections[i] = bone * m_modelViewProjection;
+        if (m_debugDraw) m_boneWorlds[i] = bone * m_world;
+    }
+    m_boneCount = bones.size();
+}
+
+template <class Positions>
+math::Rect<float> PickingHelper::Project(const Positions& positions, float positionScale,
+                                         const std::vector<GeometryBatchVertexSkin>& skins,
                                          const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                          const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
-                                         bool rectangleOnly) {
-    const size_t count = std::min(vertexEnd, positions.size());
+                                         bool skinned, bool rectangleOnly) {
+    const size_t count = std::min<size_t>(vertexEnd, size_t(positions.size()));
     // Vertices behind the camera keep the marker.
     m_screenPositions.assign(count, math::Vector2T<float>(INVALID_POSITION, INVALID_POSITION));
     if (m_debugDraw && !rectangleOnly) m_worldPositions.assign(count, math::Vector3T<float>());
@@ -64,20 +82,33 @@ math::Rect<float> PickingHelper::Project(const std::vector<Position>& positions,
         }
     }
     const bool keepWorld = m_debugDraw && !rectangleOnly;
+    const bool boned = skinned && m_boneCount != 0;
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     const float halfWidth = m_viewport.width * 0.5f;
     const float halfHeight = m_viewport.height * 0.5f;
-    const math::Matrix44T<float>& m = m_modelViewProjection;
     for (size_t v = vertexStart; v < count; ++v) {
         if (needed[v] == 0) continue;
-        const math::Vector3T<float> p = PositionOf(positions[v]);
-        const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
-        const float z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
-        if (keepWorld) m_worldPositions[v] = p * m_world;
+        const math::Vector3T<float> p = PositionOf(positions[v]) * positionScale;
+        const math::Matrix44T<float>* m = &m_modelViewProjection;
+        const math::Matrix44T<float>* world = &m_world;
+        if (boned) {
+            // The drawn skin blends its joints; the pick follows the first,
+            // the heaviest, as unskinned bones follow their byte.
+            const unsigned joint = v < skins.size() ? skins[v].joints[0] : 0u;
+            const unsigned bone = joint != 0 ? joint : BoneByteOf(positions[v]);
+            if (bone < m_boneCount) {
+                m = &m_boneProjections[bone];
+                if (keepWorld) world = &m_boneWorlds[bone];
+            }
+        }
+        const math::Matrix44T<float>& mm = *m;
+        const float w = p.x * mm[0][3] + p.y * mm[1][3] + p.z * mm[2][3] + mm[3][3];
+        const float z = p.x * mm[0][2] + p.y * mm[1][2] + p.z * mm[2][2] + mm[3][2];
+        if (keepWorld) m_worldPositions[v] = p * *world;
         if (w < 0.0f || z / w < -1.0f) continue;
         const float invW = 1.0f / w;
-        const float x = ((p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0]) * invW + 1.0f) * halfWidth;
-        const float y = ((p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1]) * invW + 1.0f) * halfHeight;
+        const float x = ((p.x * mm[0][0] + p.y * mm[1][0] + p.z * mm[2][0] + mm[3][0]) * invW + 1.0f) * halfWidth;
+        const float y = ((p.x * mm[0][1] + p.y * mm[1][1] + p.z * mm[2][1] + mm[3][1]) * invW + 1.0f) * halfHeight;
         m_screenPositions[v] = math::Vector2T<float>(x, y);
         minX = std::min(minX, x);
         minY = std::min(minY, y);
@@ -89,17 +120,41 @@ math::Rect<float> PickingHelper::Project(const std::vector<Position>& positions,
 }
 
 math::Rect<float> PickingHelper::ProcessVertices(const std::vector<GeometryBatchVertexPos>& positions,
+                                                 const std::vector<GeometryBatchVertexSkin>& skins,
                                                  const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                                  const std::vector<uint16_t>& indices, size_t vertexStart,
-                                                 size_t vertexEnd, bool rectangleOnly) {
-    return Project(positions, ranges, indices, vertexStart, vertexEnd, rectangleOnly);
+                                                 size_t vertexEnd, bool skinned, bool rectangleOnly) {
+    return Project(positions, 1.0f, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
+}
+
+math::Rect<float> PickingHelper::ProcessVertices(const Array<GeometryBatchVertexPosLP>& positions, float positionScale,
+                                                 const std::vector<GeometryBatchVertexSkin>& skins,
+                                                 const std::vector<std::pair<unsigned, unsigned>>& ranges,
+                                                 const std::vector<uint16_t>& indices, size_t vertexStart,
+                                                 size_t vertexEnd, bool skinned, bool rectangleOnly) {
+    return Project(positions, positionScale, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
 }
 
 math::Rect<float> PickingHelper::ProcessVertices(const std::vector<math::Vector3T<float>>& positions,
+                                                 const std::vector<GeometryBatchVertexSkin>& skins,
                                                  const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                                  const std::vector<uint16_t>& indices, size_t vertexStart,
-                                                 size_t vertexEnd, bool rectangleOnly) {
-    return Project(positions, ranges, indices, vertexStart, vertexEnd, rectangleOnly);
+                                                 size_t vertexEnd, bool skinned, bool rectangleOnly) {
+    return Project(positions, 1.0f, skins, ranges, indices, vertexStart, vertexEnd, skinned, rectangleOnly);
+}
+
+bool PickingHelper::SourceModelRanges(const GeometryBatchInstance& instance, int sourceModel, size_t& vertexStart,
+                                      size_t& vertexEnd) {
+    vertexStart = SIZE_MAX;
+    vertexEnd = 0;
+    for (const SourceModelExternalIndexSection& section : instance.GetSourceModelExternalIndexList()) {
+        if (section.m_externalId != sourceModel) continue;
+        m_ranges.emplace_back(section.m_indexRanges[0].m_start, section.m_indexRanges[0].m_end);
+        vertexStart = std::min<size_t>(vertexStart, section.m_vertexStart);
+        vertexEnd = std::max<size_t>(vertexEnd, section.m_vertexEnd);
+    }
+    if (m_ranges.empty()) vertexStart = 0;
+    return !m_ranges.empty();
 }
 
 bool PickingHelper::RectangleTouched(const math::Rect<float>& rect) const {
@@ -147,13 +202,25 @@ bool PickingHelper::PickTest(const math::Matrix44T<float>& world, const std::vec
         const GeometryBatch& batch = *instance->GetBatch();
         if (batch.IsHidden()) continue;
         const std::vector<uint16_t>& indices = batch.GetVertexIndexBuffer();
+        const VertexAnimation& animation = instance->GetVertexAnimation();
+        const bool skinned = animation.GetBoneTransforms().size() != 0;
+        m_boneCount = 0;
+        if (skinned) ProcessBoneTransforms(animation);
         m_ranges.clear();
-        // Split batches carry no index sections of their source models yet:
-        // only the whole batch can be asked for.
-        if (sourceModel != -1) continue;
-        m_ranges.emplace_back(0u, unsigned(indices.size()));
+        size_t vertexStart = 0, vertexEnd = batch.GetVertexCount();
+        if (sourceModel == -1) {
+            m_ranges.emplace_back(0u, unsigned(indices.size()));
+        } else if (!SourceModelRanges(*instance, sourceModel, vertexStart, vertexEnd)) {
+            continue;
+        }
+        // An uploaded batch keeps only the device's 16-bit positions.
         const math::Rect<float> rect =
-            ProcessVertices(batch.GetVertexDataBufferPos(), m_ranges, indices, 0, batch.GetVertexCount(), rectangleOnly);
+            batch.GetVertexDataBufferPos().empty() && batch.GetVertexDataBufferPosLP().size() != 0
+                ? ProcessVertices(batch.GetVertexDataBufferPosLP(), batch.GetVertexScale(),
+                                  batch.GetVertexDataBufferSkin(), m_ranges, indices, vertexStart, vertexEnd, skinned,
+                                  rectangleOnly)
+                : ProcessVertices(batch.GetVertexDataBufferPos(), batch.GetVertexDataBufferSkin(), m_ranges, indices,
+                                  vertexStart, vertexEnd, skinned, rectangleOnly);
         if (!RectangleTouched(rect)) {
             if (m_debugDraw && rectangleOnly) DebugRect(rect, DEBUG_RECT_MISS);
             continue;

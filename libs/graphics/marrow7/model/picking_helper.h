@@ -42,20 +42,38 @@ public:
     // `rectangleTest` (and no triangle picking) the first batch whose screen
     // rectangle is touched is a hit; `fastTest` takes the tolerant triangle
     // test. `sourceModel` -1 tests every triangle; another index only the
-    // batches' index sections of that source model.
+    // index sections of that source model (by its external id), over the
+    // vertices those sections span. Animated instances are tested where
+    // their bones put them.
     bool PickTest(const math::Matrix44T<float>& world, const std::vector<GeometryBatchInstancePtr>& batches,
                   bool rectangleTest, bool fastTest, int sourceModel);
 
+    // The projection of each bone of an animated instance: the bone, then
+    // the model-view-projection (with debug drawing, also the bone's world
+    // placement).
+    void ProcessBoneTransforms(const VertexAnimation& animation);
     // Projects the vertices the ranges name into m_screenPositions and
-    // returns their screen rectangle (empty when none is in front).
+    // returns their screen rectangle (empty when none is in front). Skinned
+    // vertices go through the projection of their bone (from the last
+    // ProcessBoneTransforms): the first skin joint when it is not 0, else the
+    // position's own bone byte; `skins` may be empty.
     math::Rect<float> ProcessVertices(const std::vector<GeometryBatchVertexPos>& positions,
+                                      const std::vector<GeometryBatchVertexSkin>& skins,
                                       const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                       const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
-                                      bool rectangleOnly);
+                                      bool skinned, bool rectangleOnly);
+    // The device's 16-bit positions of an uploaded batch, in units of its
+    // vertex scale.
+    math::Rect<float> ProcessVertices(const Array<GeometryBatchVertexPosLP>& positions, float positionScale,
+                                      const std::vector<GeometryBatchVertexSkin>& skins,
+                                      const std::vector<std::pair<unsigned, unsigned>>& ranges,
+                                      const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
+                                      bool skinned, bool rectangleOnly);
     math::Rect<float> ProcessVertices(const std::vector<math::Vector3T<float>>& positions,
+                                      const std::vector<GeometryBatchVertexSkin>& skins,
                                       const std::vector<std::pair<unsigned, unsigned>>& ranges,
                                       const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
-                                      bool rectangleOnly);
+                                      bool skinned, bool rectangleOnly);
 
     bool IsPointTest() const { return m_pointTest; }
     bool UsesTrianglePicking() const { return m_trianglePicking; }
@@ -74,11 +92,16 @@ public:
 private:
     // What both tests start from: the camera, the viewport, no model yet.
     void ResetView(const math::Matrix44T<float>& viewProjection, const math::Rect<float>& viewport, bool debugDraw);
-    template <class Position>
-    math::Rect<float> Project(const std::vector<Position>& positions,
+    template <class Positions>
+    math::Rect<float> Project(const Positions& positions, float positionScale,
+                              const std::vector<GeometryBatchVertexSkin>& skins,
                               const std::vector<std::pair<unsigned, unsigned>>& ranges,
                               const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
-                              bool rectangleOnly);
+                              bool skinned, bool rectangleOnly);
+    // The index ranges and vertex window of one source model's sections of
+    // an instance; false when none of its sections is of that model.
+    bool SourceModelRanges(const GeometryBatchInstance& instance, int sourceModel, size_t& vertexStart,
+                           size_t& vertexEnd);
     bool RectangleTouched(const math::Rect<float>& rect) const;
     bool TriangleTouched(const math::Vector2T<float>& a, const math::Vector2T<float>& b,
                          const math::Vector2T<float>& c, bool accurate) const;
@@ -97,10 +120,14 @@ private:
     bool m_trianglePicking;
     float m_pointTolerance = 0.0f;
     bool m_debugDraw = false;
+    std::vector<math::Matrix44T<float>> m_boneProjections;
+    // Bones of the instance under test (the arrays keep earlier ones' room).
+    size_t m_boneCount = 0;
     std::vector<math::Vector2T<float>> m_screenPositions;
     // Which vertices of the window this test has projected.
     std::vector<uint8_t> m_projected;
     std::vector<std::pair<unsigned, unsigned>> m_ranges;
+    std::vector<math::Matrix44T<float>> m_boneWorlds;
     std::vector<math::Vector3T<float>> m_worldPositions;
     std::vector<math::Vector3T<float>> m_debugTriangles;
     size_t m_trianglesTested = 0;

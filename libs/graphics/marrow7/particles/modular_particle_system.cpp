@@ -121,6 +121,7 @@ ModularParticleSystem::ModularParticleSystem(const shared_ptr<ModularParticleSys
                                              const shared_ptr<VFXAttachmentInfo>& attachment)
     : m_template(systemTemplate),
       m_attachmentInfo(attachment),
+      m_drawable(*this),
       m_loopsRemaining(systemTemplate != nullptr ? systemTemplate->GetNumLoops() : 0) {}
 
 bool ModularParticleSystem::InitEmitters() {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/marrow7/particles/modular_particle_system_drawable.h"
 #include "graphics/marrow7/particles/modules/particle_module.h"
 #include "graphics/marrow7/particles/particle_data.h"
 #include "math/matrix/matrix44.h"
@@ -69,6 +70,9 @@ class ModularParticleSystem {
 public:
     ModularParticleSystem(const shared_ptr<ModularParticleSystemTemplate>& systemTemplate,
                           const shared_ptr<VFXAttachmentInfo>& attachment);
+    // The drawable refers to this system.
+    ModularParticleSystem(const ModularParticleSystem&) = delete;
+    ModularParticleSystem& operator=(const ModularParticleSystem&) = delete;
 
     // One emitter per emitter template; false (logged) without a template.
     bool InitEmitters();
@@ -90,10 +94,13 @@ public:
     const std::vector<ModularParticleEmitter>& GetEmitters() const { return m_emitters; }
     std::vector<ModularParticleEmitter>& GetEmitters() { return m_emitters; }
     const math::AABB& GetAABB() const { return m_bounds; }
+    ModularParticleSystemDrawable& GetDrawable() { return m_drawable; }
 
 private:
     shared_ptr<ModularParticleSystemTemplate> m_template;
     shared_ptr<VFXAttachmentInfo> m_attachmentInfo;
+    // After the template, which it reads when made.
+    ModularParticleSystemDrawable m_drawable;
     math::AABB m_bounds;
     std::optional<math::Matrix44T<float>> m_previousTransform;
     std::vector<ModularParticleEmitter> m_emitters;

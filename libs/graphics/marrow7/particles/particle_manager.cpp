@@ -9,10 +9,12 @@
 #include "graphics/marrow7/model/particles/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
+#include "graphics/marrow7/particles/modules/flow_module.h"
 #include "graphics/marrow7/particles/modules/motion_modules.h"
 #include "graphics/marrow7/particles/particle_system.h"
 #include "hal/thread/thread_pool.h"
 #include "logger/logger.h"
+#include "tweaky/container_group.h"
 
 namespace tvk::graphics {
 
@@ -201,6 +203,23 @@ void ParticleManager::WaitForParticleSystemUpdate() {
         if (task.valid()) task.wait();
     }
     m_pendingUpdateTasks.clear();
+}
+
+void ParticleManager::RegisterTweaks(tweak::ContainerGroup& group) {
+    shared_ptr<tweak::Container> particles = group.AddPage("Particles");
+    particles->AddCheckBox("Enable frame interpolation", Particle::m_enableFrameInterpolation);
+    particles->AddCheckBox("Enable metrics ", m_enableMetrics);
+    particles->AddCheckBox("Freeze updates", m_freezeUpdates);
+    particles->AddSlider("Speed Multiplier", 0.01f, 5.0f, 0.01f, &m_updateSpeedMultiplier);
+    particles->AddSlider("Spawn Multiplier", 0.01f, 2.0f, 0.01f, &particlemodules::Flow::m_particleCountMultiplier);
+    shared_ptr<tweak::Container> disabled = particles->AddGroup("Module Disabled");
+    for (size_t type = 0; type < particlemodules::MODULE_TYPE_COUNT; ++type) {
+        disabled->AddCheckBox(particlemodules::ModuleTypeIdNames[type], particlemodules::Module::m_debugDisabled[type]);
+    }
+    shared_ptr<tweak::Container> debug = particles->AddGroup("Module Debug");
+    for (size_t type = 0; type < particlemodules::MODULE_TYPE_COUNT; ++type) {
+        debug->AddCheckBox(particlemodules::ModuleTypeIdNames[type], particlemodules::Module::m_debugRender[type]);
+    }
 }
 
 void ParticleManager::UpdateMetrics() {

@@ -23,6 +23,9 @@ class CaskResourceProvider;
 class IConfigProvider;
 class ThreadPool;
 }  // namespace tvk
+namespace tvk::tweak {
+class ContainerGroup;
+}
 
 namespace tvk::graphics {
 
@@ -104,6 +107,9 @@ public:
     // Both kinds of classic template are loaded.
     bool ParticlesReady() const { return !m_emitterTemplates.empty() && !m_effectorTemplates.empty(); }
     const Metrics& GetMetrics() const { return m_metrics; }
+    // A "Particles" page in the group: the update and spawn switches, and
+    // one switch per module type to disable it or draw its debug view.
+    void RegisterTweaks(tweak::ContainerGroup& group);
     void SetHeightProvider(const ParticleManagerHeightProvider* provider) { m_heightProvider = provider; }
     const ParticleManagerHeightProvider* GetHeightProvider() const { return m_heightProvider; }
     const MaterialManager* GetMaterialManager() const { return m_materialManager; }

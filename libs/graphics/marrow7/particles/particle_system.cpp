@@ -219,21 +219,20 @@ const ParticleEffectorTemplate* ParticleSystem::GetGlobalEffectorTemplate(int id
     return m_manager != nullptr && id >= 0 ? m_manager->FindEffectorTemplate(uint32_t(id)) : nullptr;
 }
 
-void ParticleSystem::UpdateMaterials(const MaterialManager& materials, TextureAtlasManager& atlases) {
-    std::vector<int32_t> ids;
+ResolvedParticleMaterials ResolveParticleMaterials(const MaterialManager& materials, TextureAtlasManager& atlases,
+                                                   const std::vector<int32_t>& ids) {
+    ResolvedParticleMaterials resolved;
+    std::vector<int32_t> seen;
     std::vector<const Material*> collected;
     int mw7 = 0;  // 1 MW7, -1 MW5, 0 none yet
-    int32_t viewportMapID = -1;
     const auto validMaterial = [&](int32_t id) -> const Material* {
         if (id < 0 || !materials.IsValidMaterial(id)) return nullptr;
         const Material& material = materials.GetMaterial(id);
         return material.IsValid() ? &material : nullptr;
     };
-    for (const ParticleEmitter& emitter : m_emitters) {
-        if (emitter.GetTemplate() == nullptr) continue;
-        const int32_t id = emitter.GetTemplate()->m_materialId;
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
-        ids.push_back(id);
+    for (const int32_t id : ids) {
+        if (id == -1 || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
         const Material* material = validMaterial(id);
         if (material == nullptr) continue;
         const int ri7flag = material->IsMW7() ? 1 : -1;
@@ -241,32 +240,43 @@ void ParticleSystem::UpdateMaterials(const MaterialManager& materials, TextureAt
         if (mw7 == 0) mw7 = ri7flag;
         const int32_t map = material->GetViewportMapID();
         if (map != -1) {
-            TVK_ASSERT_MSG(viewportMapID == -1 || viewportMapID == map,
+            TVK_ASSERT_MSG(resolved.m_viewportMapID == -1 || resolved.m_viewportMapID == map,
                            "viewportMapID == -1 || viewportMapID == material.GetViewportMapID()");
-            viewportMapID = map;
+            resolved.m_viewportMapID = map;
         }
         collected.push_back(material);
     }
-    m_material.SetOption(ParticleMaterial::OPTION_MW7_MATERIAL, mw7 > 0);
-    m_material.SetTextureAtlasReference(nullptr);
+    resolved.m_mw7 = mw7 > 0;
     const graphicutils::TextureAtlasUsage* usage = &graphicutils::TextureAtlasUsage::COMPRESSED;
-    shared_ptr<TextureAtlasReference> reference = atlases.GetSharedAtlasRefFromMaterials(usage, collected);
-    if (reference == nullptr) reference = atlases.GetDummySharedMaterialReference(usage);
-    m_material.SetTextureAtlasReference(reference);
-    TVK_ASSERT_MSG(m_material.GetTextureAtlasReference() != nullptr,
-                   "m_material.GetTextureAtlasReference() != nullptr");
-    m_material.SetViewportMapID(viewportMapID);
-    const shared_ptr<TextureAtlas> atlas = reference != nullptr ? reference->GetTextureAtlas() : nullptr;
-    for (ParticleEmitter& emitter : m_emitters) {
-        const int32_t id = emitter.GetTemplate() != nullptr ? emitter.GetTemplate()->m_materialId : -1;
+    resolved.m_atlas = atlases.GetSharedAtlasRefFromMaterials(usage, collected);
+    if (resolved.m_atlas == nullptr) resolved.m_atlas = atlases.GetDummySharedMaterialReference(usage);
+    const shared_ptr<TextureAtlas> atlas = resolved.m_atlas != nullptr ? resolved.m_atlas->GetTextureAtlas() : nullptr;
+    for (const int32_t id : ids) {
         std::array<uint16_t, 2> xy = {0, 0};
         uint16_t slot = 0;
         if (id != -1 && validMaterial(id) != nullptr && atlas != nullptr &&
             atlas->GetMaterialSettingsSlotXY(xy, uint32_t(id))) {
             slot = uint16_t(xy[0] | xy[1] << 8);
         }
-        emitter.SetAtlasMaterialSettingsSlotXY(slot);
+        resolved.m_slots.push_back(slot);
     }
+    return resolved;
+}
+
+void ParticleSystem::UpdateMaterials(const MaterialManager& materials, TextureAtlasManager& atlases) {
+    std::vector<int32_t> ids;
+    for (const ParticleEmitter& emitter : m_emitters) {
+        ids.push_back(emitter.GetTemplate() != nullptr ? emitter.GetTemplate()->m_materialId : -1);
+    }
+    // The old reference goes first, so that its atlas can be reused.
+    m_material.SetTextureAtlasReference(nullptr);
+    ResolvedParticleMaterials resolved = ResolveParticleMaterials(materials, atlases, ids);
+    m_material.SetOption(ParticleMaterial::OPTION_MW7_MATERIAL, resolved.m_mw7);
+    m_material.SetTextureAtlasReference(resolved.m_atlas);
+    TVK_ASSERT_MSG(m_material.GetTextureAtlasReference() != nullptr,
+                   "m_material.GetTextureAtlasReference() != nullptr");
+    m_material.SetViewportMapID(resolved.m_viewportMapID);
+    for (size_t i = 0; i < m_emitters.size(); ++i) m_emitters[i].SetAtlasMaterialSettingsSlotXY(resolved.m_slots[i]);
 }
 
 void ParticleSystem::RenderDebug(RenderPassType, DrawableElement&) {

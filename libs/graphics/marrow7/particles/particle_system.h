@@ -62,16 +62,42 @@ private:
     float m_softScale = 200.0f;
 };
 
+// The materials of a system's emitters resolved into one atlas: its
+// reference (the dummy one when no material is valid), whether they are MW7
+// materials, the viewport map they share, and each emitter's settings slot
+// (0 without a valid material). Kinds that mix or maps that disagree are
+// reported as assertions.
+struct ResolvedParticleMaterials {
+    shared_ptr<TextureAtlasReference> m_atlas;
+    bool m_mw7 = false;
+    int32_t m_viewportMapID = -1;
+    std::vector<uint16_t> m_slots;
+};
+// `ids` holds each emitter's material identifier in order, -1 for none.
+ResolvedParticleMaterials ResolveParticleMaterials(const MaterialManager& materials, TextureAtlasManager& atlases,
+                                                   const std::vector<int32_t>& ids);
+
+class ModularParticleSystemDrawable;
+
 class ParticleSystem_DE final : public DrawableElementPool<ParticleSystem_DE, 256> {
 public:
     ParticleSystem_DE(shared_ptr<ParticleSystem> system, const math::OBB& bounds, float distance, uint32_t flags,
                       bool alphaEarly)
         : DrawableElementPool(bounds, flags, distance), m_system(std::move(system)), m_alphaEarly(alphaEarly) {}
+    // An element of a modular system: its drawable outlives the frame's
+    // drawing, as every queued drawable does.
+    ParticleSystem_DE(ModularParticleSystemDrawable* drawable, const math::OBB& bounds, float distance, uint32_t flags,
+                      bool distortion, bool alphaEarly)
+        : DrawableElementPool(bounds, flags, distance),
+          m_modularDrawable(drawable),
+          m_distortion(distortion),
+          m_alphaEarly(alphaEarly) {}
     void Render(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
                 EffectManager& effects) override;
     DrawableRenderer* GetRenderer(MW7Core& core) override;
 
     shared_ptr<ParticleSystem> m_system;
+    ModularParticleSystemDrawable* m_modularDrawable = nullptr;
     bool m_distortion = false;
     bool m_alphaEarly;
 };

@@ -15,6 +15,9 @@
 #include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/particles/modular_particle_system.h"
+#include "graphics/marrow7/particles/modular_particle_system_drawable.h"
+#include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_overdraw_composite.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "hal/render/context/render_context.h"
@@ -66,6 +69,45 @@ void SetAtlasConstants(render::RenderPipelineState& pipeline, render::ShaderProg
     const int32_t mips = atlas->GetUseCompressedTextures() ? quality.m_maxMipsCompressed : quality.m_maxMipsUncompressed;
     program.SetShaderConstFloat4(U_ATLAS_META, float(quality.m_slotsPerSide), float(quality.m_slotPixels),
                                  1.0f / float(std::max(quality.GetResolution(), 1)), float(mips - 1));
+}
+
+static_assert(sizeof(ParticleVertexDataProxy<PositionTimeData>) == ParticleSystemRenderer::STREAM_BYTES[0] &&
+              sizeof(ParticleVertexData) == ParticleSystemRenderer::STREAM_BYTES[1] &&
+              sizeof(ParticleVertexDataProxy<ParticleData::Colour>) == ParticleSystemRenderer::STREAM_BYTES[2] &&
+              sizeof(ParticleVertexDataProxy<MaterialSlotRotationData>) == ParticleSystemRenderer::STREAM_BYTES[3] &&
+              sizeof(ParticleVertexDataProxy<UVAnimationData>) == ParticleSystemRenderer::STREAM_BYTES[4] &&
+              sizeof(ParticleVertexDataProxy<math::Vector3T<float>>) == ParticleSystemRenderer::STREAM_BYTES[5]);
+
+// A modular store's render streams are laid out as the vertex streams
+// are: each of its c particles is copied whole. UINT32_MAX when the copy
+// would pass the batch's total.
+uint32_t WriteModularEntry(const ParticleData& data, uint32_t written, uint32_t total,
+                           std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT>& streams,
+                           ParticleSystemRenderer::PassDrawInfo& pass) {
+    const uint32_t count = data.HasPotentiallyVisibleParticles() ? data.GetCount() : 0;
+    pass.m_modularDrawn += count;
+    if (count == 0) return 0;
+    const void* sources[ParticleSystemRenderer::STREAM_COUNT] = {
+        data.m_positionsAndCreationTimes.data(), data.m_cornerOffsets.data(),  data.m_colours.data(),
+        data.m_materialSlotsAndRotations.data(), data.m_uvAnimations.data(), data.m_velocities.data()};
+    const size_t sizes[ParticleSystemRenderer::STREAM_COUNT] = {
+        data.m_positionsAndCreationTimes.size(), data.m_cornerOffsets.size(),  data.m_colours.size(),
+        data.m_materialSlotsAndRotations.size(), data.m_uvAnimations.size(), data.m_velocities.size()};
+    for (size_t size : sizes) {
+        TVK_ASSERT_MSG(size == count, "expectedElementcount == elementCount");
+        if (size != count) return 0;
+    }
+    if (uint64_t(written) + count > total) {
+        TVK_ASSERT_ALWAYS("Maximum number of particles exceeded while attempting to copy range [%u;%u] (expected %u "
+                          "particles total)",
+                          written, written + count, total);
+        return UINT32_MAX;
+    }
+    for (unsigned stream = 0; stream < ParticleSystemRenderer::STREAM_COUNT; ++stream) {
+        const size_t bytes = ParticleSystemRenderer::STREAM_BYTES[stream];
+        std::memcpy(streams[stream].data() + size_t(written) * bytes, sources[stream], size_t(count) * bytes);
+    }
+    return count;
 }
 
 template <class T>
@@ -235,20 +277,31 @@ void ParticleSystemRenderer::AddDrawableToBatch(const ParticleSystem_DE& element
                                                 RenderPassType pass, EffectManager& effects) {
     UpdateCommonMaterials(pass, effects);
     ParticleSystem* system = element.m_system.get();
-    TVK_ASSERT_MSG(system != nullptr, "pParticleSystem || pModularParticleSystem");
-    if (system == nullptr || m_core == nullptr) return;
-    ParticleMaterial& systemMaterial = system->GetMaterial();
-    if (!systemMaterial.GetTextureAtlasReference()) {
-        systemMaterial.SetTextureAtlasReference(
-            m_core->GetTextureManager().GetTextureAtlasManager().GetDummySharedMaterialReference(
-                &graphicutils::TextureAtlasUsage::COMPRESSED));
+    ModularParticleSystemDrawable* modular = element.m_modularDrawable;
+    TVK_ASSERT_MSG(system != nullptr || modular != nullptr, "pParticleSystem || pModularParticleSystem");
+    if ((system == nullptr && modular == nullptr) || m_core == nullptr) return;
+    const TextureAtlasReference* atlas = nullptr;
+    int viewportMapID = -1;
+    bool mw7 = false;
+    // Modular particles always fade softly into the scene.
+    bool soft = true;
+    if (system != nullptr) {
+        ParticleMaterial& systemMaterial = system->GetMaterial();
+        if (!systemMaterial.GetTextureAtlasReference()) {
+            systemMaterial.SetTextureAtlasReference(
+                m_core->GetTextureManager().GetTextureAtlasManager().GetDummySharedMaterialReference(
+                    &graphicutils::TextureAtlasUsage::COMPRESSED));
+        }
+        atlas = systemMaterial.GetTextureAtlasReference().get();
+        viewportMapID = systemMaterial.GetViewportMapID();
+        mw7 = systemMaterial.GetOption(ParticleMaterial::OPTION_MW7_MATERIAL);
+        soft = systemMaterial.GetOption(ParticleMaterial::OPTION_SOFT_PARTICLES);
+    } else {
+        atlas = modular->GetTextureAtlasReference().get();
+        viewportMapID = modular->GetViewportMapID();
     }
-    const TextureAtlasReference* atlas = systemMaterial.GetTextureAtlasReference().get();
     TVK_ASSERT_MSG(atlas != nullptr, "textureAtlasReference != nullptr");
     if (atlas == nullptr) return;
-    const int viewportMapID = systemMaterial.GetViewportMapID();
-    const bool mw7 = systemMaterial.GetOption(ParticleMaterial::OPTION_MW7_MATERIAL);
-    const bool soft = systemMaterial.GetOption(ParticleMaterial::OPTION_SOFT_PARTICLES);
 
     unsigned type = 0;
     if (Particle::m_showOverdraw) {
@@ -266,45 +319,81 @@ void ParticleSystemRenderer::AddDrawableToBatch(const ParticleSystem_DE& element
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader == nullptr || !shader->IsReady()) return;
 
-    ParticleSystem::Emitters& emitters = system->GetEmitters();
+    const ElementMaterial with{&material, atlas, viewportMapID, soft};
     bool added = false;
-    auto add = [&](ParticleEmitter& emitter) {
-        added = AddEmitter(emitter, element, material, viewportMapID, soft, context, state, view, pass, effects) ||
-                added;
-    };
-    if (m_onlyShowModularEmitterIndex >= 0) {
-        if (size_t(m_onlyShowModularEmitterIndex) < emitters.size()) add(emitters[size_t(m_onlyShowModularEmitterIndex)]);
+    const int only = m_onlyShowModularEmitterIndex;
+    const auto shown = [only](size_t index) { return only < 0 || size_t(only) == index; };
+    if (system != nullptr) {
+        ParticleSystem::Emitters& emitters = system->GetEmitters();
+        for (size_t i = 0; i < emitters.size(); ++i) {
+            if (shown(i)) added = AddEmitter(emitters[i], element, with, context, state, view, pass, effects) || added;
+        }
     } else {
-        for (ParticleEmitter& emitter : emitters) add(emitter);
+        const std::vector<ModularParticleEmitter>& emitters = modular->GetSystem().GetEmitters();
+        for (size_t i = 0; i < emitters.size(); ++i) {
+            if (shown(i)) {
+                added = AddModularEmitter(emitters[i], element, with, context, state, view, pass, effects) || added;
+            }
+        }
     }
     if (!added) return;
     const math::Matrix44T<float> matrix = IsShadowPass(pass) ? view.GetViewTransforms().GetViewProjMatrix()
                                                               : view.GetViewTransforms().GetViewMatrix();
-    shared_ptr<ParticleSystem> keep = element.m_system;
-    m_pendingSortTasks.push_back(m_sortingThreadPool->AddTask(
-        "Particle Sorting", [keep, matrix] { keep->CalculateViewDistanceAndSort(matrix); }));
+    if (system != nullptr) {
+        shared_ptr<ParticleSystem> keep = element.m_system;
+        m_pendingSortTasks.push_back(m_sortingThreadPool->AddTask(
+            "Particle Sorting", [keep, matrix] { keep->CalculateViewDistanceAndSort(matrix); }));
+    } else {
+        // The drawable stays until the frame's elements are drawn.
+        m_pendingSortTasks.push_back(m_sortingThreadPool->AddTask(
+            "Particle Sorting", [modular, matrix] { modular->CalculateViewDistanceAndSort(matrix); }));
+    }
 }
 
 bool ParticleSystemRenderer::AddEmitter(ParticleEmitter& emitter, const ParticleSystem_DE& element,
-                                        const ParticleMaterial& material, int viewportMapID, bool soft,
-                                        render::RenderContext& context, const render::DrawCallState& state,
-                                        const SceneViewData& view, RenderPassType pass, EffectManager& effects) {
+                                        const ElementMaterial& with, render::RenderContext& context,
+                                        const render::DrawCallState& state, const SceneViewData& view,
+                                        RenderPassType pass, EffectManager& effects) {
     if (emitter.IsHidden() || emitter.GetParticleCount() == 0) return false;
     if (pass == RenderPassType::WATER_REFLECTION || pass == RenderPassType::FORWARD_LIGHTING) {
         if (emitter.IsAlphaEarly() != element.m_alphaEarly) return false;
         if (!(element.m_alphaEarly ? m_renderAlphaEarlyParticles : m_renderAlphaLateParticles)) return false;
     }
-    const TextureAtlasReference* atlas = element.m_system->GetMaterial().GetTextureAtlasReference().get();
     const uint32_t count = uint32_t(emitter.GetParticleCount());
-    if (!m_currentBatch.IsCompatible(atlas, &material, viewportMapID, count, 0)) {
+    if (!m_currentBatch.IsCompatible(with.m_atlas, with.m_material, with.m_viewportMapID, count, 0)) {
+        RenderPendingBatch(context, state, view, pass, effects);
+    }
+    m_currentBatch.m_entries.push_back(ParticleDataWrapper{element.m_system, nullptr, &emitter.GetParticles(),
+                                                           emitter.GetAtlasMaterialSettingsSlotXY(), with.m_soft});
+    m_currentBatch.m_material = with.m_material;
+    m_currentBatch.m_viewportMapID = with.m_viewportMapID;
+    m_currentBatch.m_textureAtlasReference = with.m_atlas;
+    m_currentBatch.m_renderMode = 0;
+    m_currentBatch.m_totalParticles += count;
+    return true;
+}
+
+bool ParticleSystemRenderer::AddModularEmitter(const ModularParticleEmitter& emitter,
+                                               const ParticleSystem_DE& element, const ElementMaterial& with,
+                                               render::RenderContext& context, const render::DrawCallState& state,
+                                               const SceneViewData& view, RenderPassType pass,
+                                               EffectManager& effects) {
+    const ParticleData& particles = emitter.GetParticles();
+    if (!particles.CanRender() ||
+        !CheckEmitterDrawable(pass, emitter.GetTemplate(), element.m_distortion, element.m_alphaEarly)) {
+        return false;
+    }
+    const int mode = emitter.GetTemplate().GetRenderMode();
+    const uint32_t count = particles.GetCount();
+    if (!m_currentBatch.IsCompatible(with.m_atlas, with.m_material, with.m_viewportMapID, count, mode)) {
         RenderPendingBatch(context, state, view, pass, effects);
     }
     m_currentBatch.m_entries.push_back(
-        ParticleDataWrapper{element.m_system, &emitter.GetParticles(), emitter.GetAtlasMaterialSettingsSlotXY(), soft});
-    m_currentBatch.m_material = &material;
-    m_currentBatch.m_viewportMapID = viewportMapID;
-    m_currentBatch.m_textureAtlasReference = atlas;
-    m_currentBatch.m_renderMode = 0;
+        ParticleDataWrapper{nullptr, &particles, nullptr, emitter.GetAtlasMaterialSettingsSlotXY(), with.m_soft});
+    m_currentBatch.m_material = with.m_material;
+    m_currentBatch.m_viewportMapID = with.m_viewportMapID;
+    m_currentBatch.m_textureAtlasReference = with.m_atlas;
+    m_currentBatch.m_renderMode = mode;
     m_currentBatch.m_totalParticles += count;
     return true;
 }
@@ -392,7 +481,12 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
 uint32_t ParticleSystemRenderer::UpdateVertexBufferContents(RenderPassType pass) {
     uint32_t expected = 0;
     for (const ParticleDataWrapper& entry : m_currentBatch.m_entries) {
-        if (entry.m_monolithicParticleData != nullptr) expected += uint32_t(entry.m_monolithicParticleData->size());
+        if (entry.m_monolithicParticleData != nullptr) {
+            expected += uint32_t(entry.m_monolithicParticleData->size());
+        } else {
+            TVK_ASSERT_MSG(entry.m_modularParticleData != nullptr, "batchEntry.m_modularParticleData");
+            if (entry.m_modularParticleData != nullptr) expected += entry.m_modularParticleData->GetCount();
+        }
     }
     TVK_ASSERT_MSG(expected == m_currentBatch.m_totalParticles,
                    "totalParticlesExpected == (eastl_size_t)batch.m_totalParticles");
@@ -427,6 +521,13 @@ uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,
                                                 PassDrawInfo& pass, float creationTime) {
     uint32_t written = 0;
     for (const ParticleDataWrapper& entry : batch.m_entries) {
+        if (entry.m_modularParticleData != nullptr) {
+            const uint32_t count = WriteModularEntry(*entry.m_modularParticleData, written, batch.m_totalParticles,
+                                                     streams, pass);
+            if (count == UINT32_MAX) return written;
+            written += count;
+            continue;
+        }
         TVK_ASSERT_MSG(entry.m_monolithicParticleData != nullptr, "batchElement.m_monolithicParticleData");
         if (entry.m_monolithicParticleData == nullptr) continue;
         const ParticleEmitter::Particles& particles = *entry.m_monolithicParticleData;
@@ -468,7 +569,7 @@ uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,
             }
             const uint16_t slotRotation[2] = {entry.m_atlasSlotXY, uint16_t(int32_t(p.m_rotation * ROTATION_SCALE))};
             WriteFour(streams[3].data() + index * STREAM_BYTES[3], slotRotation);
-            // One frame; the last byte scales the corners in the vertex shader.
+            // (tiling, frame, flags, lighting): one fixed frame.
             const uint8_t animation[4] = {0, 0, entry.m_softParticles ? uint8_t(0) : FLAG_NOT_SOFT, 1};
             WriteFour(streams[4].data() + index * STREAM_BYTES[4], animation);
             // Classic particles carry no velocity to the shader.

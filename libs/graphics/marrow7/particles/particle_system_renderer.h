@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/particles/particle_data.h"
 #include "graphics/marrow7/particles/particle_system.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
 #include "hal/render/buffers/device_buffers.h"
@@ -34,6 +35,8 @@ class RenderToTextureHelper;
 
 namespace tvk::graphics {
 
+class ModularParticleEmitter;
+
 class ParticleSystemRenderer : public DrawableBatchRenderer, public render::RenderDeviceOnEndFrame {
 public:
     static constexpr unsigned STREAM_COUNT = 6;
@@ -54,6 +57,7 @@ public:
     };
     struct ParticleDataWrapper {
         shared_ptr<ParticleSystem> m_particleSystem;
+        const ParticleData* m_modularParticleData = nullptr;
         ParticleEmitter::Particles* m_monolithicParticleData = nullptr;
         uint16_t m_atlasSlotXY = 0;
         bool m_softParticles = false;
@@ -120,11 +124,21 @@ public:
     int GetTextureUnitAtlasSettings() const { return m_textureUnitAtlasSettings; }
 
 private:
+    // What an element's emitters are batched with.
+    struct ElementMaterial {
+        const ParticleMaterial* m_material;
+        const TextureAtlasReference* m_atlas;
+        int m_viewportMapID;
+        bool m_soft;
+    };
     // False when the emitter has nothing to add.
-    bool AddEmitter(ParticleEmitter& emitter, const ParticleSystem_DE& element, const ParticleMaterial& material,
-                    int viewportMapID, bool soft, render::RenderContext& context,
-                    const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
-                    EffectManager& effects);
+    bool AddEmitter(ParticleEmitter& emitter, const ParticleSystem_DE& element, const ElementMaterial& with,
+                    render::RenderContext& context, const render::DrawCallState& state, const SceneViewData& view,
+                    RenderPassType pass, EffectManager& effects);
+    bool AddModularEmitter(const ModularParticleEmitter& emitter, const ParticleSystem_DE& element,
+                           const ElementMaterial& with, render::RenderContext& context,
+                           const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
+                           EffectManager& effects);
     // Writes the batch into the staging streams; returns the quads written.
     uint32_t UpdateVertexBufferContents(RenderPassType pass);
     // Hands quads first .. first + quads of the staging streams to the draw.

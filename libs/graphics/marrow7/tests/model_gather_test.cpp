@@ -692,6 +692,32 @@ TEST_F(ModelGatherTest, BillboardsGatherByPassAndAlphaMode) {
     EXPECT_TRUE(asserts.Asserts().empty());
 }
 
+// A billboard instance's resources destroyed and made again (its batch
+// keeps its vertices for that): it then gathers as before, with the same
+// forward effects, though the lists went with the destroyed resources.
+TEST_F(ModelGatherTest, BillboardsMadeAgainGatherAsBefore) {
+    shared_ptr<Model> model = BuildBillboards(60.0f);
+    BillboardBatchInstance& billboards = Billboards(*model);
+    ViewOf({RenderPassType::FORWARD_LIGHTING});
+    const RenderPassEffect& forward = billboards.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
+    const EffectList before = forward.GetEffectList();
+    ASSERT_TRUE(before.Contains(VIEW_TRANSFORMS));
+    Gather(*model);
+    ASSERT_EQ(BillboardsInPass(RenderPassType::FORWARD_LIGHTING).size(), 1u);
+    const EffectList shaderBefore = forward.GetShaderEffectList();
+
+    tvk::test::AssertCapture asserts;
+    billboards.DestroyRenderingResources();
+    billboards.CreateRenderingResources();
+    EXPECT_TRUE(forward.GetEffectList() == before);
+    m_queue->ClearAllGroupsInAllPasses();
+    Gather(*model);
+    EXPECT_EQ(BillboardsInPass(RenderPassType::FORWARD_LIGHTING).size(), 1u);
+    EXPECT_TRUE(forward.GetShaderEffectList() == shaderBefore);
+    for (const tvk::test::CapturedAssert& a : asserts.Asserts())
+        ADD_FAILURE() << a.file << ":" << a.line << " " << a.expression << " " << a.message;
+}
+
 TEST_F(ModelGatherTest, ABillboardInAnUnsupportedPassIsAFault) {
     shared_ptr<Model> model = BuildBillboards(60.0f);
     ViewOf({RenderPassType::MINIMAP});
@@ -905,10 +931,9 @@ TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
         vertices[v].colour[2] = first ? 255 : 0;
         vertices[v].colour[3] = 255;
     }
-    // Destroying drops the material's pass effects too: set up again.
+    // Made again with the new colours (the pass effects come back with it).
     billboards.DestroyRenderingResources();
     billboards.CreateRenderingResources();
-    billboards.InitRenderPassEffects();
     ViewOf({RenderPassType::FORWARD_LIGHTING});
     Model::m_ShowMeshes = false;
     Gather(*model);

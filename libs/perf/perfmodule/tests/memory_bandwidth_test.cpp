@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sanitizers.h"
 #include "perf/perfmodule/perf_module_runner.h"
 
 namespace tvk::perf {
@@ -31,7 +32,7 @@ TEST(MemoryBandwidth, ReportsMegabytesPerSecond) {
 }
 
 TEST(MemoryBandwidth, ABufferThatCannotBeHadFails) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TVK_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer stops on an allocation this size";
 #endif
     MemoryBandwidth module(~size_t(0) >> 1);

@@ -46,6 +46,13 @@ struct MemoryPoolTestFrame {
     unsigned char untouched[12];
 };
 
+// Kept in an iterable pool: its live objects can be visited.
+struct MemoryPoolTestVisited {
+    explicit MemoryPoolTestVisited(int v) : value(v) {}
+    std::atomic<int> value;
+    std::atomic<int> visits{0};
+};
+
 // Never made through MakeShared, so only the test below registers it.
 struct MemoryPoolTestLogged {
     int value = 0;
@@ -66,6 +73,7 @@ using BurstPool = tvk::MakeSharedPool<tvk::MemoryPoolTestBurst, 4>;
 using LeakPool = tvk::MakeSharedPool<tvk::MemoryPoolTestLeak, 8>;
 using FramePool = tvk::MakeUniquePool<tvk::MemoryPoolTestFrame, 2>;
 using NestedPool = tvk::MakeSharedPool<tvk::memorypooltest::Nested, 3>;
+using VisitedPool = tvk::MakeSharedPool<tvk::MemoryPoolTestVisited, 2, true>;
 
 const tvk::shareduniquedebug::SharedPoolInfo* FindPool(const tvk::shareduniquedebug::PoolInfoList& list,
                                                         const char* name) {
@@ -162,6 +170,60 @@ TEST(MakeSharedPoolTest, ConcurrentMakeAndReleaseBalance) {
     }
     EXPECT_EQ(BurstPool::GetPool().size(), 0u);
     EXPECT_EQ(tvk::MemoryPoolTestBurst::s_live.load(), 0);
+}
+
+TEST(MakeSharedPoolTest, AnIterablePoolVisitsExactlyItsLiveObjects) {
+    tvk::shared_ptr<tvk::MemoryPoolTestVisited> a = VisitedPool::MakeShared(1);
+    tvk::shared_ptr<tvk::MemoryPoolTestVisited> b = VisitedPool::MakeShared(2);
+    tvk::shared_ptr<tvk::MemoryPoolTestVisited> c = VisitedPool::MakeShared(3);  // past the first block
+    tvk::weak_ptr<tvk::MemoryPoolTestVisited> gone = b;
+    b.reset();  // released, its slot still held by the weak pointer
+    EXPECT_EQ(VisitedPool::GetPool().size(), 3u);
+    EXPECT_EQ(VisitedPool::GetLiveCount(), 2u);
+    std::vector<int> seen;
+    VisitedPool::ForEachLive([&](tvk::MemoryPoolTestVisited& v) { seen.push_back(v.value); });
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{1, 3}));
+    // The visitor may drop the last owner of what it visits: the object goes
+    // once the visit is over, and the list keeps the rest.
+    VisitedPool::ForEachLive([&](tvk::MemoryPoolTestVisited& v) {
+        if (v.value == 1) a.reset();
+    });
+    EXPECT_FALSE(a);
+    seen.clear();
+    VisitedPool::ForEachLive([&](tvk::MemoryPoolTestVisited& v) { seen.push_back(v.value); });
+    EXPECT_EQ(seen, std::vector<int>{3});
+    c.reset();
+    gone.reset();
+    EXPECT_EQ(VisitedPool::GetLiveCount(), 0u);
+    EXPECT_EQ(VisitedPool::GetPool().size(), 0u);
+}
+
+TEST(MakeSharedPoolTest, VisitsRaceNeitherMakingNorReleasing) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([t] {
+            std::vector<tvk::shared_ptr<tvk::MemoryPoolTestVisited>> mine;
+            for (int i = 0; i < 3000; ++i) {
+                mine.push_back(VisitedPool::MakeShared(t));
+                if (mine.size() > 8) mine.erase(mine.begin());
+            }
+        });
+    }
+    tvk::shared_ptr<tvk::MemoryPoolTestVisited> kept = VisitedPool::MakeShared(-1);
+    std::thread visitor([&] {
+        do {
+            VisitedPool::ForEachLive([](tvk::MemoryPoolTestVisited& v) { ++v.visits; });
+        } while (!stop.load());
+    });
+    for (std::thread& t : threads) t.join();
+    stop = true;
+    visitor.join();
+    EXPECT_GT(kept->visits.load(), 0);
+    kept.reset();
+    EXPECT_EQ(VisitedPool::GetLiveCount(), 0u);
+    EXPECT_EQ(VisitedPool::GetPool().size(), 0u);
 }
 
 TEST(MakeUniquePoolTest, DeleterDestroysFillsAndReturnsTheSlot) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
+#include "graphics/marrow7/model/picking_helper.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/queries/query.h"
 
@@ -83,6 +85,15 @@ protected:
                                               quads.positions.data(), nullptr, nullptr, nullptr,
                                               quads.indices.size(), quads.indices.data(), {1.0f, 1.0f, 1.0f}, 0));
         m_batch->UpdateAABB();
+    }
+    // Every vertex of the batch in one colour.
+    static void Paint(GeometryBatch& batch, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        for (GeometryBatchVertex& v : batch.GetVertexDataBuffer()) {
+            v.colour[0] = r;
+            v.colour[1] = g;
+            v.colour[2] = b;
+            v.colour[3] = a;
+        }
     }
     // The GPU copy, made once the CPU data is final.
     static void Upload(GeometryBatch& batch) {
@@ -245,12 +256,7 @@ TEST_F(BatchRenderers, AlphaThresholdsFollowThePassAndTheOverride) {
 }
 
 TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
-    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
-        v.colour[0] = 0;
-        v.colour[1] = 255;
-        v.colour[2] = 0;
-        v.colour[3] = 255;
-    }
+    Paint(*m_batch, 0, 255, 0, 255);
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
@@ -271,16 +277,154 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
     EXPECT_EQ(At(picture, ThreeQuads::Centre(2), 0.0f), kGreen);
 }
 
+// A provider that holds one pose: a bone matrix for each bone id.
+class HeldBonesProvider final : public AnimationStateProvider {
+public:
+    explicit HeldBonesProvider(std::map<uint16_t, math::Matrix43T<float>> pose) : m_pose(std::move(pose)) {}
+    using AnimationStateProvider::GetBoneTransforms;
+    bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>& out, const BoneMap& boneMap, const BoneMap&,
+                           const math::Matrix44T<float>&) const override {
+        for (const auto& [id, slot] : boneMap) {
+            const auto bone = m_pose.find(id);
+            if (slot < out.size()) out[slot] = bone != m_pose.end() ? bone->second : math::Matrix43T<float>();
+        }
+        return true;
+    }
+    bool ApplyBoneTransforms(math::Vector3T<float>&, const BoneMap&, const BoneMap&,
+                             const math::Matrix44T<float>&) const override {
+        return false;
+    }
+    bool GetLabelData(WrapArray<float>&, const LabelMap&, AnimationLabelType) const override { return false; }
+    void UpdateFromCurrentTime(const Array<LabelData>&, const math::Matrix44T<float>&) override {}
+    bool GetAnimatesTransparency() const override { return false; }
+    AnimatedColourType GetAnimatedColourType() const override { return AnimatedColourType::NONE; }
+
+private:
+    std::map<uint16_t, math::Matrix43T<float>> m_pose;
+};
+
+// Quads off their bind pose: the first on bone 5, which turns it a quarter
+// about z and lifts it, the second on bone 9, which moves it down and right,
+// the third on no bone. Drawn through the model shader on Mesa, every pixel
+// whose neighbourhood is all model or all background picks as it is drawn.
+TEST_F(BatchRenderers, AnAnimatedBatchIsPickedWhereTheDeviceDrawsItsBones) {
+    // The fixture's quads as a record whose first quad is on bone 5 and
+    // second on bone 9.
+    ThreeQuads quads;
+    cachegen::EngineBatchRecord record;
+    record.flags = 1 | 8;
+    for (size_t v = 0; v < quads.positions.size(); ++v) {
+        const math::Vector3T<float>& p = quads.positions[v];
+        record.positions.push_back({int16_t(p.x), int16_t(p.y), int16_t(p.z)});
+        record.bones.push_back(int16_t(v < 4 ? 5 : v < 8 ? 9 : -1));
+    }
+    record.lods = {quads.indices};
+    record.faceColours.assign(quads.indices.size() / 3, 0x1234);
+    const std::vector<uint8_t> bytes =
+        cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, std::vector<cachegen::EngineBatchRecord>{record}));
+    Model model;
+    ASSERT_TRUE(model.LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size())));
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    GeometryBatch& batch = *instance.GetBatch();
+    ASSERT_TRUE(batch.HasBones());
+    Paint(batch, 0, 255, 0, 255);
+    batch.UpdateAABB();
+    ASSERT_NO_FATAL_FAILURE(Upload(batch));
+    // Row vectors: p x bone. Bone 5: (x, y) -> (-y, x) about the quad's
+    // centre (-65, 0), then up by 30; bone 9: right by 15, down by 35.
+    const std::map<uint16_t, math::Matrix43T<float>> pose = {
+        {5, math::Matrix43T<float>(0, 1, 0, -1, 0, 0, 0, 0, 1, -65.0f, 65.0f + 30.0f, 0)},
+        {9, math::Matrix43T<float>(1, 0, 0, 0, 1, 0, 0, 0, 1, 15.0f, -35.0f, 0)},
+    };
+    VertexAnimation& animation = instance.GetVertexAnimation();
+    animation.SetAnimationStateProvider(tvk::make_shared<HeldBonesProvider>(pose));
+    animation.SetMaxSize(batch.GetBoneCount(), batch.GetLabelCount(), 0);
+    animation.UpdateAnimation(m_core->GetImmediateThreadPool(), 1, batch.GetBoneIDMap(), batch.GetJointIDMap(),
+                              &batch.GetLabelIDMap(), nullptr, model.GetLabelCentres(), math::Matrix44T<float>());
+    animation.EndUpdateAnimation();
+    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+                                        SHADER_TYPE_MODEL_GEOMETRY,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO,
+                                         ANIMATION_VERTEX},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+    element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, m_core->GetEffectManager());
+    const std::vector<uint32_t> picture = Picture();
+    const int w = int(m_pictureWidth), h = int(m_pictureHeight);
+    constexpr uint32_t GREEN = kGreen & 0xFFFFFFu;
+    auto covered = [&](int x, int y) { return (PixelAt(picture, uint32_t(x), uint32_t(y)) & 0xFFFFFFu) == GREEN; };
+    // Where the bones put the quads: the turned one stands 50 high at
+    // (-65, 30), the moved one at (0, -35).
+    EXPECT_EQ(At(picture, -65.0f, 30.0f), kGreen) << std::hex << At(picture, -65.0f, 30.0f);
+    EXPECT_EQ(At(picture, -65.0f, -30.0f), kBlack) << std::hex << At(picture, -65.0f, -30.0f);
+    EXPECT_EQ(At(picture, 10.0f, -60.0f), kGreen) << std::hex << At(picture, 10.0f, -60.0f);
+    EXPECT_EQ(At(picture, 55.0f, 0.0f), kGreen) << std::hex << At(picture, 55.0f, 0.0f);
+
+    // The fixture's view: the identity camera, 0.01 a unit.
+    math::Matrix44T<float> viewProjection;
+    viewProjection.m[0].x = viewProjection.m[1].y = viewProjection.m[2].z = 0.01f;
+    const math::Rect<float> viewport(0, 0, float(w), float(h));
+    const std::vector<GeometryBatchInstancePtr>& batches = model.GetBatchList();
+    PickingHelper picking(true);
+    int compared = 0, hits = 0;
+    for (int y = 1; y + 1 < h; ++y) {
+        for (int x = 1; x + 1 < w; ++x) {
+            bool uniform = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) uniform = uniform && covered(x + dx, y + dy) == covered(x, y);
+            if (!uniform) continue;  // along an edge the two rules may differ
+            // Picture rows run from the top, picks count from the bottom.
+            picking.ResetPointTest(viewProjection, viewport, math::Vector2T<float>(float(x) + 0.5f, float(h - y) - 0.5f),
+                                   false, 5.0f);
+            ASSERT_EQ(picking.PickTest(math::Matrix44T<float>(), batches, false, false, -1), covered(x, y))
+                << x << "," << y;
+            ++compared;
+            hits += covered(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(hits, compared / 10);
+    EXPECT_GT(compared - hits, compared / 10);
+}
+
+// The vertex alpha a model's geometry writes: whole once the model is shown
+// (its fade 0, or transitions off, when the fade the shader gets is 0),
+// scaled by 1 + fade while it fades in, nothing at the start (-1).
+TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
+    Paint(*m_batch, 0, 255, 0, 204);
+    Model model;
+    model.AddBatch(m_batch);
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+                                        SHADER_TYPE_MODEL_GEOMETRY,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    EffectManager& effects = m_core->GetEffectManager();
+    struct Case {
+        bool transitions;
+        float fade;
+        double alpha;
+    } const cases[] = {
+        {false, -1.0f, 204}, {false, 0.0f, 204}, {true, 0.0f, 204}, {true, -0.5f, 102}, {true, -1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        effects.EnableEffect(TRANSITIONS, c.transitions);
+        model.SetCurrentFade(c.fade);
+        GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+        element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
+                       effects);
+        const uint32_t pixel = At(Picture(), ThreeQuads::Centre(1), 0.0f);
+        EXPECT_NEAR(double(pixel >> 24), c.alpha, 2.0)
+            << std::hex << pixel << std::dec << " transitions " << c.transitions << " fade " << c.fade;
+    }
+    effects.EnableEffect(TRANSITIONS, false);
+}
+
 // The tint mixes the vertex colour towards colour x tint by the tint's
 // alpha; an instance tint of alpha 0 says "none" and the model's own tint
 // is used instead.
 TEST_F(BatchRenderers, AnInstanceTintWithoutAlphaFallsBackToTheModelsTint) {
-    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
-        v.colour[0] = 0;
-        v.colour[1] = 255;
-        v.colour[2] = 0;
-        v.colour[3] = 255;
-    }
+    Paint(*m_batch, 0, 255, 0, 255);
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];

@@ -1,5 +1,8 @@
 #include "graphics/marrow7/materials/effects/vertex_animation.h"
 
+#include <algorithm>
+#include <array>
+
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
@@ -61,15 +64,36 @@ bool VertexAnimation::DetermineHasTransparentLabels(const IdMap& labelMap) const
     return false;
 }
 
+namespace {
+
+// The shaders read a bone as three four-float rows, each row one output
+// coordinate over (x, y, z, 1); a bone here is four rows of three, applied
+// to a row vector: row i of the shaders' form is column i of ours.
+void UploadBones(render::ShaderProgram& program, const math::Matrix43T<float>* bones, size_t count) {
+    constexpr size_t MOST = AnimationManager::IDENTITY_BONE_COUNT;
+    count = std::min(count, MOST);
+    std::array<float, MOST * 12> rows;
+    for (size_t b = 0; b < count; ++b) {
+        float* out = &rows[b * 12];
+        for (unsigned i = 0; i < 3; ++i) {
+            out[i * 4 + 0] = bones[b].m[0][i];
+            out[i * 4 + 1] = bones[b].m[1][i];
+            out[i * 4 + 2] = bones[b].m[2][i];
+            out[i * 4 + 3] = bones[b].m[3][i];
+        }
+    }
+    program.SetShaderConstFloat4Array((*SV_U_BONE_TRANSFORMS).m_name, unsigned(count * 3), rows.data());
+}
+
+}  // namespace
+
 void VertexAnimation::SetShaderConstants(render::RenderContext&, Shader& shader) const {
     render::ShaderProgram& program = shader.GetProgram();
     const WrapArray<math::Matrix43T<float>>& bones = GetBoneTransforms();
     const WrapArray<float>& labels = GetLabelDeltas();
     const WrapArray<float>& billboards = GetBillboardLabelTransforms();
     if (m_provider != nullptr) {
-        if (bones.size() != 0)
-            program.SetShaderConstFloat4Array((*SV_U_BONE_TRANSFORMS).m_name, unsigned(bones.size() * 3),
-                                              reinterpret_cast<const float*>(bones.begin()));
+        if (bones.size() != 0) UploadBones(program, bones.begin(), bones.size());
         if (labels.size() != 0)
             program.SetShaderConstFloat4Array((*SV_U_LABEL_DELTAS).m_name, unsigned(labels.size() / 4), labels.begin());
         if (billboards.size() != 0)
@@ -80,9 +104,7 @@ void VertexAnimation::SetShaderConstants(render::RenderContext&, Shader& shader)
     }
     // Unanimated: the identities, as many as the instance's arrays hold.
     const size_t boneCount = std::min<size_t>(bones.size(), AnimationManager::IDENTITY_BONE_COUNT);
-    if (boneCount != 0)
-        program.SetShaderConstFloat4Array((*SV_U_BONE_TRANSFORMS).m_name, unsigned(boneCount * 3),
-                                          reinterpret_cast<const float*>(AnimationManager::IDENTITY_STATE_BONES.data()));
+    if (boneCount != 0) UploadBones(program, AnimationManager::IDENTITY_STATE_BONES.data(), boneCount);
     const size_t labelFloats = std::min<size_t>(labels.size(), AnimationManager::IDENTITY_LABEL_FLOATS);
     if (labelFloats >= 4)
         program.SetShaderConstFloat4Array((*SV_U_LABEL_DELTAS).m_name, unsigned(labelFloats / 4),

@@ -128,14 +128,17 @@ void TextureAtlasManager::CreateRenderingResources() {
 }
 
 void TextureAtlasManager::DestroyRenderingResources() {
-    IterateAtlases([](shared_ptr<TextureAtlas>& atlas) {
-        atlas->DestroyRenderingResources();
+    // Each atlas first waits for its uploads under way, which take its lock
+    // (the slot's) to finish: so it must not be asked under the slot's lock.
+    std::vector<shared_ptr<TextureAtlas>> atlases;
+    IterateAtlases([&atlases](shared_ptr<TextureAtlas>& atlas) {
+        atlases.push_back(atlas);
         return true;
     });
-    std::lock_guard<std::mutex> lock(m_referencesMutex);
-    for (weak_ptr<TextureAtlasReference>& weak : m_references) {
-        if (shared_ptr<TextureAtlasReference> reference = weak.lock()) reference->ResetTexturesLoaded();
-    }
+    for (shared_ptr<TextureAtlas>& atlas : atlases) atlas->DestroyRenderingResources();
+    // Every client's reference, not only those of this manager's atlases: a
+    // cached "loaded" must not survive the textures it stood for.
+    TextureAtlasReferencePool::ForEachLive([](TextureAtlasReference& reference) { reference.ResetTexturesLoaded(); });
 }
 
 void TextureAtlasManager::Destroy() {
@@ -220,14 +223,7 @@ TextureAtlasReference TextureAtlasManager::GetAtlasReference(const TextureAtlasU
 shared_ptr<TextureAtlasReference> TextureAtlasManager::CreateSharedTextureAtlasRef(const TextureAtlasUsage* usage,
                                                                                    const MaterialInfoList& materials) {
     if (materials.empty()) return shared_ptr<TextureAtlasReference>();
-    shared_ptr<TextureAtlasReference> reference =
-        tvk::make_shared<TextureAtlasReference>(GetAtlasReference(usage, materials));
-    std::lock_guard<std::mutex> lock(m_referencesMutex);
-    m_references.erase(std::remove_if(m_references.begin(), m_references.end(),
-                                      [](const weak_ptr<TextureAtlasReference>& weak) { return weak.expired(); }),
-                       m_references.end());
-    m_references.push_back(reference);
-    return reference;
+    return TextureAtlasReferencePool::MakeShared(GetAtlasReference(usage, materials));
 }
 
 shared_ptr<TextureAtlasReference> TextureAtlasManager::GetSharedAtlasRefFromMaterials(

@@ -12,6 +12,7 @@
 
 #include "graphics/graphicutils/texture_atlas_slot_packer.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
+#include "tvl/memory/make_shared_pool.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
@@ -48,6 +49,11 @@ private:
     int32_t m_atlasID = -1;
     bool m_texturesLoaded = false;
 };
+
+// Shared references come from one pool for the whole program, in blocks of
+// 8192; it keeps its live references, so that a lost device can drop every
+// client's cached readiness at once.
+using TextureAtlasReferencePool = MakeSharedPool<TextureAtlasReference, 8192, true>;
 
 class TextureAtlasManager {
 public:
@@ -130,9 +136,6 @@ private:
     mutable std::mutex m_mutex;
     bool m_rebuild = false;
     bool m_settingsInitialised = false;
-    // Every live shared reference, so a device loss can clear their caches.
-    std::mutex m_referencesMutex;
-    std::vector<weak_ptr<TextureAtlasReference>> m_references;
 };
 
 }  // namespace tvk::graphics

@@ -183,6 +183,9 @@ void BillboardBatchInstance::Assign(const BillboardBatchInstance& other) {
 
 void BillboardBatchInstance::CreateRenderingResources() {
     m_billboardBatch->CreateRenderingResources();
+    // Destroying dropped the material's pass effects: set up again, as the
+    // model first set them up, before the precision is added to them.
+    m_material.InitRenderPassEffects(m_billboardBatch->HasBones(), m_billboardBatch->HasJoints());
     m_material.SetLowPrecision(m_billboardBatch->IsLowPrecision());
 }
 

@@ -1,7 +1,8 @@
 // Picks over plain-triangle batches: point and segment tests through the
 // projection, vertices behind the camera, the rectangle-only mode, the edge
 // rule of the fast and accurate triangle tests, source-model indices and the
-// debug shapes.
+// debug shapes; animated instances through their bones, and the sections of
+// one source model of a combined batch.
 #include "graphics/marrow7/model/picking_helper.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,115 @@ TEST(PickingHelperTest, SourceIndexMinusOneTestsEverythingAnotherIndexNothing) {
     EXPECT_FALSE(PointPick(picking, batches, V2(50, 50), true, false, 3));
     EXPECT_EQ(picking.GetTrianglesTested(), 0u);
     EXPECT_FALSE(PointPick(picking, {}, V2(50, 50), true));
+}
+
+// A bone that scales by `scale` about the origin, then moves by `move`.
+math::Matrix43T<float> Bone(float scale, V3 move) {
+    return math::Matrix43T<float>(scale, 0, 0, 0, scale, 0, 0, 0, scale, move.x, move.y, move.z);
+}
+
+TEST(PickingHelperTest, AnAnimatedInstanceIsPickedWhereItsBonesPutIt) {
+    // Bone 1 moves right by half a unit (25 pixels), bone 2 left by as much.
+    const std::vector<math::Matrix43T<float>> bones = {Bone(1, {0, 0, 0}), Bone(1, {0.5f, 0, 0}),
+                                                       Bone(1, {-0.5f, 0, 0})};
+    struct Case {
+        const char* what;
+        uint8_t boneByte;
+        uint8_t firstJoint;  // 0: no skin joint
+        bool animated;
+        V2 hit, miss;
+    };
+    const Case cases[] = {
+        {"the position's bone byte", 1, 0, true, {90, 50}, {30, 50}},
+        {"the first skin joint over the byte", 1, 2, true, {10, 50}, {70, 50}},
+        {"no bone transforms: the bind pose", 1, 2, false, {30, 50}, {90, 50}},
+        {"a bone the animation does not hold", 7, 0, true, {30, 50}, {90, 50}},
+        {"bone 0 of the byte, none of the skin", 0, 0, true, {30, 50}, {90, 50}},
+    };
+    for (const Case& c : cases) {
+        std::vector<GeometryBatchInstancePtr> batches;
+        batches.push_back(Batch(Square()));
+        GeometryBatch& batch = *batches[0]->GetBatch();
+        for (GeometryBatchVertexPos& v : batch.GetVertexDataBufferPos()) v.boneSlot = c.boneByte;
+        if (c.firstJoint != 0) {
+            batch.GetVertexDataBufferSkin().assign(batch.GetVertexCount(), GeometryBatchVertexSkin{});
+            for (GeometryBatchVertexSkin& s : batch.GetVertexDataBufferSkin()) {
+                s.joints[0] = c.firstJoint;
+                s.weights[0] = 255;
+            }
+        }
+        if (c.animated) {
+            VertexAnimation& animation = batches[0]->GetVertexAnimation();
+            animation.SetMaxSize(bones.size(), 0, 0);
+            animation.SetBoneTransforms(WrapArray<const math::Matrix43T<float>>(bones.data(), bones.size()));
+        }
+        for (const bool rectangle : {false, true}) {
+            PickingHelper picking(!rectangle);
+            EXPECT_TRUE(PointPick(picking, batches, c.hit, false, rectangle)) << c.what;
+            EXPECT_FALSE(PointPick(picking, batches, c.miss, false, rectangle)) << c.what;
+        }
+    }
+}
+
+TEST(PickingHelperTest, TheBoneComesBeforeTheModelsWorldMatrix) {
+    std::vector<GeometryBatchInstancePtr> batches;
+    batches.push_back(Batch(Square()));
+    const std::vector<math::Matrix43T<float>> bones = {Bone(0.5f, {0, 0, 0})};
+    VertexAnimation& animation = batches[0]->GetVertexAnimation();
+    animation.SetMaxSize(1, 0, 0);
+    animation.SetBoneTransforms(WrapArray<const math::Matrix43T<float>>(bones.data(), bones.size()));
+    // Halved to +-0.25, then moved by +0.5: x from 62.5 to 87.5 pixels
+    // (moved first, then halved, it would lie from 50 to 75).
+    M44 world;
+    world[3][0] = 0.5f;
+    PickingHelper picking(true);
+    for (const auto& [x, hit] : std::vector<std::pair<float, bool>>{{80, true}, {65, true}, {55, false}, {90, false}}) {
+        picking.ResetPointTest(M44(), kViewport, V2(x, 50), false, 5.0f);
+        EXPECT_EQ(picking.PickTest(world, batches, false, false, -1), hit) << x;
+    }
+}
+
+TEST(PickingHelperTest, ASourceModelIndexTestsOnlyThatSourcesSections) {
+    // Three squares side by side along x, each a section of its own: the
+    // outer two of source 7, the middle one of source 9.
+    std::vector<V3> corners;
+    for (float dx : {-0.7f, 0.0f, 0.7f}) {
+        for (V3 c : Square()) corners.push_back(V3(c.x * 0.5f + dx, c.y * 0.5f, 0));
+    }
+    std::vector<GeometryBatchInstancePtr> batches;
+    batches.push_back(Batch(corners));
+    std::vector<SourceModelExternalIndexSection>& sections = batches[0]->GetSourceModelExternalIndexList();
+    for (const int32_t source : {7, 9, 7}) {
+        SourceModelExternalIndexSection s;
+        const uint32_t first = uint32_t(sections.size() * 6);
+        s.m_externalId = source;
+        for (auto& r : s.m_indexRanges) r = {first, first + 6};
+        s.m_vertexStart = first;
+        s.m_vertexEnd = first + 6;
+        sections.push_back(s);
+    }
+    // The squares' centres on the screen lie at x 15, 50 and 85; the points
+    // stand off their diagonals.
+    struct Case {
+        int source;
+        V2 point;
+        bool hit;
+        size_t triangles;  // tested, for a miss
+    };
+    const Case cases[] = {
+        {7, {20, 45}, true, 0},  {7, {90, 45}, true, 0},   {7, {55, 45}, false, 4},
+        {9, {55, 45}, true, 0},  {9, {20, 45}, false, 0},  // outside the middle square's rectangle
+        {-1, {55, 45}, true, 0}, {-1, {90, 45}, true, 0},
+        {4, {55, 45}, false, 0},  // no section of source 4: nothing tested
+    };
+    PickingHelper picking(true);
+    for (const Case& c : cases) {
+        EXPECT_EQ(PointPick(picking, batches, c.point, false, false, c.source), c.hit)
+            << c.source << " at " << c.point.x;
+        if (!c.hit) {
+            EXPECT_EQ(picking.GetTrianglesTested(), c.triangles) << c.source << " at " << c.point.x;
+        }
+    }
 }
 
 TEST(PickingHelperTest, SegmentsHitWhenTheyCrossATriangle) {

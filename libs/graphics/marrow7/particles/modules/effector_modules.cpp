@@ -2,7 +2,10 @@
 
 #include "bytepacking/packet_view.h"
 #include "graphics/marrow7/particles/particle_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "logger/logger.h"
+#include "math/volumes/plane.h"
+#include "math/volumes/sphere.h"
 
 namespace tvk::graphics::particlemodules {
 namespace {
@@ -69,6 +72,25 @@ void Attractor::ProcessTick(float step, const ParticleModuleUpdateParams& params
         }
         data.m_velocities[i] = data.m_velocities[i].Get() + a * step;
     }
+}
+
+void TriggerPlane::RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const {
+    DebugPrimitiveCollectorBasic* collector = DebugCollector(ModuleType::TRIGGERPLANE);
+    if (collector == nullptr) return;
+    const Vec3 point = m_planePoint.Eval(normalisedTime) * world;
+    Vec3 normal = world.TransformVector(m_planeNormal.Eval(normalisedTime));
+    normal.NormalizeSafe();
+    const uint32_t colour = m_mode == BOUNCE ? 0xff0000ffu : m_mode == KILL ? 0xffff0000u : 0xffff00ffu;
+    collector->AddPlane(point, math::PlaneT<float>(normal, -math::Vector3Dot(normal, point)), 500, 500, DebugDataBasic(colour, 0));
+}
+
+void Attractor::RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const {
+    DebugPrimitiveCollectorBasic* collector = DebugCollector(ModuleType::ATTRACTOR);
+    if (collector == nullptr) return;
+    const Vec3 centre = m_attractorPosition.Eval(normalisedTime) * world;
+    const float radius = m_strength.Eval(normalisedTime);
+    collector->AddSphere(math::Sphere(centre, radius), DebugDataBasic(0xffffffffu, 0));
+    collector->AddText(centre + Vec3(radius, 0.0f, 0.0f), "ATRACTOR", DebugDataBasic(0xffffffffu, 0));
 }
 
 }  // namespace tvk::graphics::particlemodules

@@ -15,6 +15,7 @@ public:
     bool LoadFromPacket(uint8_t templateVersion, PacketView& packet) override;
     void ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
                      ParticleData& data) const override;
+    void RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const override;
 
 private:
     Vector3Curve m_planePoint;
@@ -28,6 +29,7 @@ public:
     bool LoadFromPacket(uint8_t templateVersion, PacketView& packet) override;
     void ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
                      ParticleData& data) const override;
+    void RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const override;
 
 private:
     Vector3Curve m_attractorPosition;

@@ -7,8 +7,11 @@
 #include "core/assert.h"
 #include "graphics/marrow7/particles/particle.h"
 #include "graphics/marrow7/particles/particle_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "logger/logger.h"
 #include "math/scalar/scalar.h"
+#include "math/volumes/obb.h"
+#include "math/volumes/sphere.h"
 
 namespace tvk::graphics::particlemodules {
 namespace {
@@ -232,6 +235,50 @@ void Flow::ProcessTick(float step, const ParticleModuleUpdateParams& params, Par
             data.m_normalisedAges.back() = std::min(age, 1.0f);
         }
     }
+}
+
+void Flow::Shape::RenderDebug(DebugPrimitiveCollectorBasic& collector, const math::Matrix44T<float>& world,
+                              uint32_t colour) const {
+    const DebugDataBasic data(colour, 0);
+    // Spheres spawn unrotated.
+    const math::Matrix33T<float>& rotation = m_type == SPHERE ? math::Matrix33T<float>::IDENTITY : m_rotation;
+    const math::Matrix44T<float> placed = math::Matrix44T<float>(rotation, m_offset) * world;
+    const auto scaled = [&](const Vec3& scale) { return math::Matrix44T<float>().Scale(scale) * placed; };
+    switch (m_type) {
+        case POINT:
+            collector.AddSphere(math::Sphere(placed.GetPos(), 1.0f), data);
+            break;
+        case LINE:
+            collector.AddLine(Vec3(-m_extentA, 0.0f, 0.0f) * placed, Vec3(m_extentA, 0.0f, 0.0f) * placed, data);
+            break;
+        case RECTANGLE:
+        case BOX: {
+            const Vec3 half(m_extentC, m_type == BOX ? m_extentB : 0.0f, m_extentA);
+            collector.AddOBB(math::OBB(placed.GetPos(), placed.GetRot(), half), data);
+            break;
+        }
+        case DISC:
+            collector.AddCylinder(scaled(Vec3(m_extentA, 0.0f, m_extentA)), data);
+            break;
+        case CONE:
+            collector.AddCone(scaled(Vec3(std::max(m_extentA, m_extentB), m_extentC, std::max(m_extentA, m_extentB))),
+                              data);
+            break;
+        case SPHERE:
+        case HEMISPHERE:
+            collector.AddSphere(math::Sphere(placed.GetPos(), m_extentA), data);
+            break;
+        default:
+            break;
+    }
+}
+
+void Flow::RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const {
+    (void)normalisedTime;
+    DebugPrimitiveCollectorBasic* collector = DebugCollector(ModuleType::FLOW);
+    if (collector == nullptr) return;
+    m_positionShape.RenderDebug(*collector, world, 0xff005500u);
+    m_velocityShape.RenderDebug(*collector, world, 0xff550000u);
 }
 
 }  // namespace tvk::graphics::particlemodules

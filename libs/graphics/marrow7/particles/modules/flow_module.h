@@ -32,6 +32,9 @@ public:
         // A random point of the shape in emitter space.
         math::Vector3T<float> GetRandomPoint(math::Random& rng) const;
         int32_t GetType() const { return m_type; }
+        // The shape placed by `world`, in the colour (0xAARRGGBB).
+        void RenderDebug(DebugPrimitiveCollectorBasic& collector, const math::Matrix44T<float>& world,
+                         uint32_t colour) const;
 
     private:
         int32_t m_type = POINT;
@@ -52,6 +55,8 @@ public:
     bool LoadFromPacket(uint8_t templateVersion, PacketView& packet) override;
     void ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
                      ParticleData& data) const override;
+    // The position shape in green, the velocity shape in red.
+    void RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const override;
 
     bool IsSingleBurstSpawn() const { return (m_flags & FLAG_SINGLE_BURST) != 0; }
     // Particles a second.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "bytepacking/packet_view.h"
 #include "graphics/marrow7/particles/particle_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/random/gradient_noise.h"
 #include "tvl/containers/wrap_array.h"
 
@@ -114,6 +116,19 @@ void Noise::ProcessTick(float step, const ParticleModuleUpdateParams& params, Pa
         SplatOp<Vec3> v(data.m_velocities[i]);
         *v = direction * speed;
     }
+}
+
+void Acceleration::RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const {
+    DebugPrimitiveCollectorBasic* collector = DebugCollector(ModuleType::ACCELERATION);
+    if (collector == nullptr) return;
+    const Vec3 at = world.GetPos();
+    const DebugDataBasic data(0xffffffffu, 0);
+    // The emitter's axes, ten units each.
+    for (unsigned axis = 0; axis < 3; ++axis) collector->AddLine(at, at + world.GetRot()[axis] * 10.0f, data);
+    char label[64];
+    std::snprintf(label, sizeof(label), "Acceleration [%.2f;%.2f]", double(m_accelerationMin.Eval(normalisedTime)),
+                  double(m_accelerationMax.Eval(normalisedTime)));
+    collector->AddText(at, label, data);
 }
 
 }  // namespace tvk::graphics::particlemodules

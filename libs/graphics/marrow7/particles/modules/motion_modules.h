@@ -28,6 +28,7 @@ public:
     bool LoadFromPacket(uint8_t templateVersion, PacketView& packet) override;
     void ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
                      ParticleData& data) const override;
+    void RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const override;
 
 private:
     float m_offsetMin = 0.0f;

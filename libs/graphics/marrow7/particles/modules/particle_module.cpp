@@ -1,6 +1,7 @@
 #include "graphics/marrow7/particles/modules/particle_module.h"
 
 #include "graphics/marrow7/particles/modules/effector_modules.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/marrow7/particles/modules/flow_module.h"
 #include "graphics/marrow7/particles/modules/motion_modules.h"
 #include "graphics/marrow7/particles/modules/visual_modules.h"
@@ -11,6 +12,10 @@ const char* const ModuleTypeIdNames[MODULE_TYPE_COUNT] = {
     "FLOW", "COLOUR", "GRAVITY", "TRIGGERPLANE", "ATTRACTOR", "ROTATION",
     "SCALE", "NOISE", "FLIPBOOK", "ACCELERATION", "LIGHTING",
 };
+
+DebugPrimitiveCollectorBasic* Module::DebugCollector(ModuleType type) {
+    return m_debugRender[size_t(type)] ? DebugPrimitiveCollectorBasic::GetCollector("") : nullptr;
+}
 
 math::Random& ModuleRng() {
     thread_local math::Random rng(123456789, 31415821);

@@ -14,6 +14,7 @@
 #include "math/vector/vector3.h"
 
 namespace tvk {
+class DebugPrimitiveCollectorBasic;
 class PacketView;
 }
 
@@ -84,6 +85,8 @@ public:
 
 protected:
     static bool IsDisabled(ModuleType type) { return m_debugDisabled[size_t(type)]; }
+    // The debug collector while the type's debug switch is on, else null.
+    static DebugPrimitiveCollectorBasic* DebugCollector(ModuleType type);
 };
 
 // The calling thread's module generator (seeds 123456789 and 31415821).

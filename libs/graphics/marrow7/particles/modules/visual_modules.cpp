@@ -1,9 +1,11 @@
 #include "graphics/marrow7/particles/modules/visual_modules.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "bytepacking/packet_view.h"
 #include "graphics/marrow7/particles/particle_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "logger/logger.h"
 #include "math/scalar/scalar.h"
 
@@ -138,6 +140,16 @@ void Lighting::ProcessTick(float step, const ParticleModuleUpdateParams& params,
         uv->m_flags |= flag;
         uv->m_lighting = lighting;
     }
+}
+
+void Scale::RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const {
+    DebugPrimitiveCollectorBasic* collector = DebugCollector(ModuleType::SCALE);
+    if (collector == nullptr) return;
+    const float t = normalisedTime;
+    char label[96];
+    std::snprintf(label, sizeof(label), "Size (%.2f) - %.2fx%.2f to %.2fx%.2f", double(t), double(m_scaleXMin.Eval(t)),
+                  double(m_scaleYMin.Eval(t)), double(m_scaleXMax.Eval(t)), double(m_scaleYMax.Eval(t)));
+    collector->AddText(world.GetPos(), label, DebugDataBasic(0xffffffffu, 0));
 }
 
 }  // namespace tvk::graphics::particlemodules

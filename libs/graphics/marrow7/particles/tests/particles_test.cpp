@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -24,11 +25,17 @@
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/renderer/view_targets_pass.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "particle_render_fixture.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/thread/thread_pool.h"
+#include "graphics/marrow7/particles/modules/flow_module.h"
 #include "math/matrix/projection.h"
+#include "tweaky/check_box.h"
+#include "tweaky/container_group.h"
+#include "tweaky/slider.h"
+#include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics {
 namespace {
@@ -86,6 +93,61 @@ TEST_F(ParticleManagerTest, SystemsRegisterOnceAndLeaveWhenDestroyed) {
     tvk::test::AssertCapture asserts;
     ParticleManager noPool(nullptr, 0, nullptr);
     EXPECT_EQ(asserts.LastMessage(), "pThreadPool");
+}
+
+// The panel's switches are the class-wide settings themselves, and each
+// module type gets its own disable and debug switch, in type order.
+TEST_F(ParticleManagerTest, TweaksDriveTheSettingsAndEveryModuleType) {
+    class Pages final : public tweak::ContainerGroup {
+    public:
+        using ContainerGroup::ContainerGroup;
+        void Draw(int, int) override {}
+        bool GetControlSize(int&, int&) override { return false; }
+        bool OnClick(float, float, bool) override { return false; }
+    } pages("Engine");
+    m_manager.RegisterTweaks(pages);
+    ASSERT_NE(pages.GetPage("Particles"), nullptr);
+    tweak::Container* particles = pages.GetPage("Particles")->page.get();
+    tweak::test::Toggle(particles->FindCheckBox("Freeze updates"));
+    EXPECT_TRUE(ParticleManager::m_freezeUpdates);
+    tweak::test::Toggle(particles->FindCheckBox("Enable metrics "));
+    EXPECT_FALSE(ParticleManager::m_enableMetrics);
+    ParticleManager::m_enableMetrics = true;
+    tweak::test::Toggle(particles->FindCheckBox("Enable frame interpolation"));
+    EXPECT_FALSE(Particle::m_enableFrameInterpolation);
+    Particle::m_enableFrameInterpolation = true;
+    struct Range {
+        const char* name;
+        float min, max;
+        float* value;
+    };
+    for (const Range& r : {Range{"Speed Multiplier", 0.01f, 5.0f, &ParticleManager::m_updateSpeedMultiplier},
+                           Range{"Spawn Multiplier", 0.01f, 2.0f, &particlemodules::Flow::m_particleCountMultiplier}}) {
+        tweak::Slider* slider = particles->FindSlider(r.name);
+        ASSERT_NE(slider, nullptr) << r.name;
+        EXPECT_FLOAT_EQ(slider->GetMin(), r.min) << r.name;
+        EXPECT_FLOAT_EQ(slider->GetMax(), r.max) << r.name;
+        EXPECT_FLOAT_EQ(slider->GetStep(), 0.01f) << r.name;
+        tweak::test::Drag(slider, 0.5f);
+        EXPECT_NEAR(*r.value, 0.5f, 0.011f) << r.name;
+        *r.value = 1.0f;
+    }
+    struct Switches {
+        const char* group;
+        bool* values;
+    };
+    for (const Switches& s : {Switches{"Module Disabled", particlemodules::Module::m_debugDisabled},
+                              Switches{"Module Debug", particlemodules::Module::m_debugRender}}) {
+        tweak::Container* group = particles->FindGroup(s.group);
+        ASSERT_NE(group, nullptr) << s.group;
+        ASSERT_EQ(group->GetChildren().size(), particlemodules::MODULE_TYPE_COUNT) << s.group;
+        EXPECT_EQ(group->GetChildren().front()->GetText(), "FLOW");
+        EXPECT_EQ(group->GetChildren().back()->GetText(), "LIGHTING");
+        tweak::test::Toggle(group->FindCheckBox("GRAVITY"));
+        EXPECT_TRUE(s.values[size_t(particlemodules::ModuleType::GRAVITY)]) << s.group;
+        s.values[size_t(particlemodules::ModuleType::GRAVITY)] = false;
+        EXPECT_EQ(std::count(s.values, s.values + particlemodules::MODULE_TYPE_COUNT, true), 0) << s.group;
+    }
 }
 
 TEST(ParticleSystemTest, AnEmptySystemHasNoBoundsAndNothingToSort) {
@@ -182,8 +244,8 @@ TEST(ParticleBatchTest, WritingCutsTheParticlesBehindTheViewer) {
     ParticleEmitter::Particles behind = {MakeParticle(0, 0, 0)};
     behind[0].m_viewDistance = 0.0f;
     ParticleSystemRenderer::BatchData batch;
-    batch.m_entries.push_back({nullptr, &particles, 0x0102, true});
-    batch.m_entries.push_back({nullptr, &behind, 0, false});
+    batch.m_entries.push_back({nullptr, nullptr, &particles, 0x0102, true});
+    batch.m_entries.push_back({nullptr, nullptr, &behind, 0, false});
     batch.m_totalParticles = 4;
     std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT> streams;
     for (unsigned s = 0; s < streams.size(); ++s) streams[s].assign(4 * ParticleSystemRenderer::STREAM_BYTES[s], 0xEE);
@@ -211,66 +273,57 @@ TEST(ParticleBatchTest, WritingCutsTheParticlesBehindTheViewer) {
     EXPECT_EQ(streams[0][2 * 64], 0xEE);
 }
 
-class ParticleRenderTest : public tvk::test::MW7CoreFixture {
+// A modular store's render streams go into the vertex streams as they are,
+// after the particles before them, and count as modular particles drawn.
+TEST(ParticleBatchTest, AModularStoreIsCopiedWholeAfterTheEntriesBeforeIt) {
+    ParticleEmitter::Particles classic = {MakeParticle(0, 0, 4)};
+    classic[0].m_viewDistance = 4.0f;
+    ParticleData store;
+    const math::ColourStorage8888<math::RGBA8StorageLayout> colour(10u, 20u, 30u, 40u);
+    store.Add(0.5f, 2.0f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {0.5f, 0.25f}, colour, 7, 0.0f, {});
+    store.Add(0.5f, 2.0f, {7.0f, 8.0f, 9.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f}, colour, 7, 0.0f, {});
+    ParticleSystemRenderer::BatchData batch;
+    batch.m_entries.push_back({nullptr, nullptr, &classic, 0, true});
+    batch.m_entries.push_back({nullptr, &store, nullptr, 0, true});
+    batch.m_totalParticles = 3;
+    std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT> streams;
+    for (unsigned s = 0; s < streams.size(); ++s) streams[s].assign(3 * ParticleSystemRenderer::STREAM_BYTES[s], 0xEE);
+    ParticleSystemRenderer::PassDrawInfo pass;
+    EXPECT_EQ(ParticleSystemRenderer::WriteToBuffers(batch, streams, pass, 0.0f), 3u);
+    EXPECT_EQ(pass.m_classicDrawn, 1u);
+    EXPECT_EQ(pass.m_modularDrawn, 2u);
+    const void* sources[] = {store.m_positionsAndCreationTimes.data(), store.m_cornerOffsets.data(),
+                             store.m_colours.data(), store.m_materialSlotsAndRotations.data(),
+                             store.m_uvAnimations.data(), store.m_velocities.data()};
+    for (unsigned s = 0; s < streams.size(); ++s) {
+        const size_t bytes = ParticleSystemRenderer::STREAM_BYTES[s];
+        EXPECT_EQ(std::memcmp(streams[s].data() + bytes, sources[s], 2 * bytes), 0) << s;
+    }
+    // The copy stops at the batch's recorded total.
+    batch.m_totalParticles = 2;
+    tvk::test::AssertCapture asserts;
+    EXPECT_EQ(ParticleSystemRenderer::WriteToBuffers(batch, streams, pass, 0.0f), 1u);
+    EXPECT_EQ(asserts.Count(), 1u);
+}
+
+class ParticleRenderTest : public tvk::test::ParticleRenderFixture {
 protected:
-    static constexpr int SIDE = 64;
-    void SetUp() override {
-        MW7CoreFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_core->InitRenderers());
-        m_core->GetEffectManager().EnableEffect(VIEW_TRANSFORMS, true);
-        render::Texture::Desc colour;
-        colour.m_Width = colour.m_Height = SIDE;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc depth = colour;
-        depth.m_Format = render::FORMAT_D24_S8_UINT;
-        m_targets = make_shared<render::RenderTargets>();
-        ASSERT_TRUE(m_targets->Create("Particles", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
-    }
-    void TearDown() override {
-        render::RenderTargets::SafeReset(m_targets);
-        ParticleSystemRenderer::m_maxParticlesPerBatch = 10000;
-        Particle::m_showOverdraw = false;
-        MW7CoreFixture::TearDown();
-    }
-    // Draws the systems in a forward view looking along +z from the origin.
+    // Draws the systems in a forward view looking along +z from the origin;
+    // the pass clears to blue and the far plane first.
     void Draw(const std::vector<shared_ptr<ParticleSystem>>& systems) {
+        DrawDrawables(Updated(systems), math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f));
+    }
+    void DrawWhenReady(const std::vector<shared_ptr<ParticleSystem>>& systems, unsigned material = 0) {
+        DrawDrawablesWhenReady(Updated(systems), math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f), material);
+    }
+    static std::vector<Drawable*> Updated(const std::vector<shared_ptr<ParticleSystem>>& systems) {
         std::vector<Drawable*> drawables;
         for (const auto& system : systems) {
             system->Update(0.0f);
             drawables.push_back(system.get());
         }
-        // The pass clears to blue and the far plane first.
-        DrawForwardAlongZ(m_targets.get(), SIDE, math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f), drawables, m_pixels);
+        return drawables;
     }
-    // The particle programs compile on the pool's contexts: frames are
-    // drawn until the forward shader is ready, then one is measured.
-    void DrawWhenReady(const std::vector<shared_ptr<ParticleSystem>>& systems, unsigned material = 0) {
-        ParticleSystemRenderer& particles = m_core->GetParticleRenderer();
-        for (int frame = 0; frame < 400; ++frame) {
-            particles.OnEndFrame();
-            Draw(systems);
-            const shared_ptr<Shader>& shader = particles.GetCommonMaterial(material)
-                                                   .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
-                                                   .GetShaderPtr();
-            if (shader && shader->IsReady()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        particles.OnEndFrame();
-        Draw(systems);
-    }
-    // 0xRRGGBB of (x, y), y from the bottom row.
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &m_pixels[size_t(y * SIDE + x) * 4];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    const ParticleSystemRenderer::Metrics& Metrics() { return m_core->GetParticleRenderer().GetMetrics(); }
-    const ParticleSystemRenderer::PassDrawInfo& Forward() {
-        return Metrics().m_passes[size_t(RenderPassType::FORWARD_LIGHTING)];
-    }
-
-    shared_ptr<render::RenderTargets> m_targets;
-    std::vector<uint8_t> m_pixels;
 };
 
 TEST_F(ParticleRenderTest, AParticleInFrontIsDrawnAsAQuadWhereItStands) {
@@ -293,6 +346,29 @@ TEST_F(ParticleRenderTest, AParticleInFrontIsDrawnAsAQuadWhereItStands) {
     EXPECT_EQ(At(14, SIDE / 2), 0x0000FFu);
     EXPECT_EQ(At(SIDE / 2, SIDE / 2), 0x0000FFu);
     EXPECT_EQ(At(49, SIDE - 2), 0x0000FFu);
+}
+
+// The stored rotation turns the quad in the view plane: an eighth of a turn
+// makes a diamond, which leaves the square's corners and reaches past its
+// sides.
+TEST_F(ParticleRenderTest, ARotatedParticleIsDrawnTurned) {
+    const int centre = SIDE / 2;
+    // Half size 2 at depth 10 spans 11.7 pixels each way.
+    const auto draw = [&](float rotation) {
+        shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+        Particle p = MakeParticle(0.0f, 0.0f, 10.0f, 2.0f);
+        p.m_rotation = rotation;
+        system->AddEmitter()->AddParticle(p);
+        DrawWhenReady({system});
+    };
+    draw(0.0f);
+    EXPECT_NE(At(centre + 9, centre + 9), 0x0000FFu);
+    EXPECT_EQ(At(centre + 15, centre), 0x0000FFu);
+    draw(0.7853982f);
+    EXPECT_EQ(At(centre + 9, centre + 9), 0x0000FFu);
+    EXPECT_EQ(At(centre - 9, centre - 9), 0x0000FFu);
+    EXPECT_NE(At(centre + 15, centre), 0x0000FFu);
+    EXPECT_NE(At(centre, centre - 15), 0x0000FFu);
 }
 
 TEST_F(ParticleRenderTest, BatchesSplitAtTheParticleLimit) {
@@ -377,6 +453,36 @@ TEST_F(ParticleRenderTest, UnlitParticlesTakeTheSunOnlyForVolumetricLightThatDra
     EXPECT_TRUE(sunlight());
     effects.DisableEffect(LIT_PARTICLES);
     effects.DisableEffect(VOLUMETRIC_SCATTERING);
+}
+
+// The shared materials choose their shaders once a pass: a second forward
+// pass in the same frame keeps what the first built, even when the effects
+// changed between them, while a pass of another type in between makes the
+// next forward pass build again.
+TEST_F(ParticleRenderTest, SharedMaterialsRebuildOnlyWhenThePassChanges) {
+    EffectManager& effects = m_core->GetEffectManager();
+    ParticleSystemRenderer& renderer = m_core->GetParticleRenderer();
+    const auto lit = [&] {
+        return renderer.GetCommonMaterial(ParticleMaterial::MW5)
+            .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
+            .GetShaderEffectList()
+            .Contains(LIT_PARTICLES);
+    };
+    effects.DisableEffect(LIT_PARTICLES);
+    renderer.FlagCommonMaterialsDirty();
+    renderer.UpdateCommonMaterials(RenderPassType::FORWARD_LIGHTING, effects);
+    EXPECT_FALSE(lit());
+    effects.EnableEffect(LIT_PARTICLES, true);
+    renderer.UpdateCommonMaterials(RenderPassType::FORWARD_LIGHTING, effects);
+    EXPECT_FALSE(lit());  // forward twice: built once
+    renderer.UpdateCommonMaterials(RenderPassType::SUN_SHADOW_CASCADE, effects);
+    renderer.UpdateCommonMaterials(RenderPassType::FORWARD_LIGHTING, effects);
+    EXPECT_TRUE(lit());  // shadow, then forward: built again
+    // The end of a frame forgets the last pass.
+    effects.DisableEffect(LIT_PARTICLES);
+    renderer.OnEndFrame();
+    renderer.UpdateCommonMaterials(RenderPassType::FORWARD_LIGHTING, effects);
+    EXPECT_FALSE(lit());
 }
 
 TEST_F(ParticleRenderTest, ParticlesBehindTheCameraAreCulled) {

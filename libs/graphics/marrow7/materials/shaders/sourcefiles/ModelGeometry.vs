@@ -52,7 +52,8 @@ void main()
 #if defined(DEBUG_VERTEX_BONE_COLOUR)
     colour.rgb = fract(vec3(aVertexPosition_BoneLabel.w) * vec3(0.13, 0.37, 0.71));
 #endif
-    colour.a *= uFade;
+    // The fade runs from -1 (fading in, unseen) to 0 (fully shown).
+    colour.a *= clamp(1.0 + uFade, 0.0, 1.0);
     vVertexAlbedo = colour;
 #endif
 #if defined(TEXTURE_ATLAS)

@@ -26,7 +26,7 @@ void main()
     vVertexAlbedo = colour;
     vAlphaOutput = colour.a;
 #if defined(SOFT_PARTICLES)
-    vSoftFadeEnabled = aParticleUVAnimationData.w > 0.0 ? 1.0 : 0.0;
+    vSoftFadeEnabled = ParticleFlag(64.0) ? 0.0 : 1.0;
 #endif
 #if defined(SOFT_PARTICLES) || defined(LIT_PARTICLES)
     vViewSpaceDepth = viewDepth;

@@ -11,7 +11,8 @@ void main()
 #if defined(GAMMA_CORRECT_INPUTS)
     colour.rgb = SRGBToLinear(colour.rgb);
 #endif
-    colour.a *= uFade;
+    // The fade runs from -1 (fading in, unseen) to 0 (fully shown).
+    colour.a *= clamp(1.0 + uFade, 0.0, 1.0);
     vVertexAlbedo = colour;
     vec3 normal = normalize(Mat4ToMat3(uModelMatrix) * aVertexNormal_FogProportion.xyz);
 #if defined(SUNLIGHT_DIRECT_LIGHTING) || defined(NORMAL_MAP) || defined(DEBUG_NORMALS)

@@ -445,6 +445,51 @@ TEST_F(TextureAtlasDeviceTest, OneListTwiceSharesAnAtlasAndAnUnreferencedAtlasGo
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(TextureAtlasDeviceTest, SharedReferencesComeFromOnePoolAndALostDeviceClearsEveryLoadedFlag) {
+    shareduniquedebug::SharedPoolInfo info;
+    TextureAtlasReferencePool::GetSharedPoolInfo(info);
+    EXPECT_EQ(info.m_firstPoolCapacity, 8192u);
+    const size_t before = TextureAtlasReferencePool::GetLiveCount();
+    shared_ptr<TextureAtlasReference> textured =
+        Atlases().GetSharedAtlasRefFromMaterialIDs(&TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
+    shared_ptr<TextureAtlasReference> dummy = Atlases().GetDummySharedMaterialReference(&TextureAtlasUsage::UNCOMPRESSED);
+    ASSERT_TRUE(textured && dummy);
+    EXPECT_EQ(TextureAtlasReferencePool::GetLiveCount(), before + 2);
+    EXPECT_TRUE(TextureAtlasReferencePool::GetPool().is_owner(reinterpret_cast<TextureAtlasReferencePool::RefCounterAndData*>(
+        reinterpret_cast<unsigned char*>(textured.get()) - offsetof(TextureAtlasReferencePool::RefCounterAndData, m_data))));
+    // No shared reference for nothing.
+    EXPECT_FALSE(Atlases().GetSharedAtlasRefFromMaterialIDs(&TextureAtlasUsage::UNCOMPRESSED, {}));
+    // A reference made by hand, outside the pool, keeps its own cache.
+    TextureAtlasReference own = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({TEXTURED}));
+    ASSERT_TRUE(DrawUntilLoaded(*textured));
+    ASSERT_TRUE(dummy->CheckTexturesLoaded());
+    ASSERT_TRUE(own.CheckTexturesLoaded());
+
+    // The device goes and comes back: every pooled reference asks its atlas
+    // again, which has its textures to upload anew. A reference made by hand,
+    // outside the pool, is nobody's to clear and keeps its stale answer.
+    Atlases().DestroyRenderingResources();
+    Atlases().CreateRenderingResources();
+    EXPECT_FALSE(textured->CheckTexturesLoaded());
+    EXPECT_TRUE(own.CheckTexturesLoaded());
+    EXPECT_TRUE(DrawUntilLoaded(*textured));
+    EXPECT_TRUE(dummy->CheckTexturesLoaded());
+
+    // Lost again while the uploads it starts are under way: the atlas waits
+    // for them (they finish under its lock) instead of hanging.
+    Atlases().DestroyRenderingResources();
+    Atlases().CreateRenderingResources();
+    m_provider->Service();
+    Atlases().MainDraw();
+    Atlases().DestroyRenderingResources();
+    Atlases().CreateRenderingResources();
+    EXPECT_FALSE(textured->CheckTexturesLoaded());
+    EXPECT_TRUE(DrawUntilLoaded(*textured));
+    textured.reset();
+    dummy.reset();
+    EXPECT_EQ(TextureAtlasReferencePool::GetLiveCount(), before);
+}
+
 TEST_F(TextureAtlasDeviceTest, CombiningReferencesToTwoAtlasesLogsAndChangesNothing) {
     TextureAtlasReference a = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({PLAIN}));
     TextureAtlasReference b = Atlases().GetAtlasReference(&TextureAtlasUsage::COMPRESSED, Infos({TEXTURED}));

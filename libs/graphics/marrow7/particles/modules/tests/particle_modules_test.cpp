@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bytepacking/packet_view.h"
 #include "cachegen/vfx_encoder.h"
@@ -13,6 +15,7 @@
 #include "graphics/marrow7/particles/modules/motion_modules.h"
 #include "graphics/marrow7/particles/modules/particle_module.h"
 #include "graphics/marrow7/particles/particle_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 
 namespace tvk::graphics::particlemodules {
 namespace {
@@ -323,6 +326,54 @@ TEST(ParticleModules, ShapesKeepTheirPointsInside) {
             }
         }
     }
+}
+
+// With a type's debug switch on, its modules draw what they act with
+// through the debug collector, placed by the emitter's world transform;
+// with it off, or without a collector, nothing.
+TEST(ParticleModules, DebugDrawingShowsShapesPlanesAndValues) {
+    using Collector = DebugPrimitiveCollectorBasic;
+    VfxFlow flow;
+    flow.position = {3, false, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {4.0f, 2.0f, 1.0f}};  // a box
+    flow.velocity = {6, false, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {3.0f}};              // a sphere
+    const auto flowModule = Decode(cachegen::VfxFlowModule(flow));
+    const auto plane = Decode(VfxModule{3, {uint8_t(3), VfxConstant(1.0f), VfxConstant(0, 2, 0), VfxConstant(0, 1, 0)}});
+    const auto attractor = Decode(VfxModule{4, {VfxConstant(1, 0, 0), VfxConstant(7.0f)}});
+    const auto acceleration = Decode(VfxModule{9, {0.0f, 0.0f, VfxConstant(2.0f), VfxConstant(3.0f)}});
+    const auto scale = Decode(VfxModule{6, {uint8_t(0), 1.0f, 1.0f, 1.0f, 1.0f, cachegen::VfxLinear({{0, 1}, {1, 3}}),
+                                            VfxConstant(2.0f), VfxConstant(1.0f), VfxConstant(4.0f)}});
+    ASSERT_TRUE(flowModule && plane && attractor && acceleration && scale);
+    math::Matrix44T<float> world;
+    world.SetPos(Vec3(100.0f, 0.0f, 0.0f));
+    const auto drawAll = [&] {
+        for (const Module* m : {flowModule.get(), plane.get(), attractor.get(), acceleration.get(), scale.get()})
+            m->RenderDebug(world, 0.5f);
+    };
+    for (bool& on : Module::m_debugRender) on = true;
+    drawAll();  // no collector: nothing to draw into
+    Collector::Config config;
+    Collector* collector = Collector::CreateCollector("", config);
+    for (bool& on : Module::m_debugRender) on = false;
+    drawAll();
+    EXPECT_TRUE(collector->GetOBBs().empty() && collector->GetTexts().empty() && collector->GetPlanes().empty());
+    for (bool& on : Module::m_debugRender) on = true;
+    drawAll();
+    for (bool& on : Module::m_debugRender) on = false;
+
+    ASSERT_EQ(collector->GetOBBs().size(), 1u);
+    EXPECT_EQ(collector->GetOBBs()[0].m_Data.m_Colour, 0xff005500u);
+    ASSERT_EQ(collector->GetEllipsoids().size(), 2u);  // the velocity sphere and the attractor
+    EXPECT_EQ(collector->GetEllipsoids()[0].m_Data.m_Colour, 0xff550000u);
+    EXPECT_EQ(collector->GetEllipsoids()[0].m_Centre, Vec3(100.0f, 5.0f, 0.0f));
+    EXPECT_EQ(collector->GetEllipsoids()[1].m_Centre, Vec3(101.0f, 0.0f, 0.0f));
+    EXPECT_EQ(collector->GetEllipsoids()[1].m_Radii.x, 7.0f);
+    ASSERT_EQ(collector->GetPlanes().size(), 1u);
+    EXPECT_EQ(collector->GetPlanes()[0].m_Data.m_Colour, 0xffff00ffu);  // bounce and kill
+    std::vector<std::string> labels;
+    for (const auto& text : collector->GetTexts()) labels.push_back(text.m_Text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"ATRACTOR", "Acceleration [2.00;3.00]",
+                                                "Size (0.50) - 2.00x1.00 to 2.00x4.00"}));
+    Collector::DestroyCollector("");
 }
 
 }  // namespace

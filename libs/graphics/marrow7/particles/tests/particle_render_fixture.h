@@ -1,0 +1,71 @@
+#pragma once
+// For tests that draw particles: the core with its renderers over local
+// packs, a square colour and depth target set, and frames drawn in one
+// forward view along +z until the particle shader of a material type has
+// compiled on the pool, then one more that is measured and read back.
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "graphics/marrow7/particles/particle.h"
+#include "graphics/marrow7/particles/particle_system_renderer.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "hal/render/targets/render_targets.h"
+
+namespace tvk::test {
+
+class ParticleRenderFixture : public MW7CoreFixture {
+protected:
+    static constexpr int SIDE = 64;
+    void SetUp() override {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(m_core->InitRenderers());
+        m_core->GetEffectManager().EnableEffect(graphics::VIEW_TRANSFORMS, true);
+        render::Texture::Desc colour;
+        colour.m_Width = colour.m_Height = SIDE;
+        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        render::Texture::Desc depth = colour;
+        depth.m_Format = render::FORMAT_D24_S8_UINT;
+        m_targets = make_shared<render::RenderTargets>();
+        ASSERT_TRUE(m_targets->Create("Particles", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
+    }
+    void TearDown() override {
+        render::RenderTargets::SafeReset(m_targets);
+        graphics::ParticleSystemRenderer::m_maxParticlesPerBatch = 10000;
+        graphics::Particle::m_showOverdraw = false;
+        MW7CoreFixture::TearDown();
+    }
+    void DrawDrawables(const std::vector<graphics::Drawable*>& drawables, const math::Vector4T<float>& clear) {
+        DrawForwardAlongZ(m_targets.get(), SIDE, clear, drawables, m_pixels);
+    }
+    void DrawDrawablesWhenReady(const std::vector<graphics::Drawable*>& drawables, const math::Vector4T<float>& clear,
+                                unsigned material = graphics::ParticleMaterial::MW5) {
+        graphics::ParticleSystemRenderer& particles = m_core->GetParticleRenderer();
+        for (int frame = 0; frame < 400; ++frame) {
+            particles.OnEndFrame();
+            DrawDrawables(drawables, clear);
+            const shared_ptr<graphics::Shader>& shader = particles.GetCommonMaterial(material)
+                                                   .GetRenderPassEffect(graphics::RenderPassType::FORWARD_LIGHTING)
+                                                   .GetShaderPtr();
+            if (shader && shader->IsReady()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        particles.OnEndFrame();
+        DrawDrawables(drawables, clear);
+    }
+    // 0xRRGGBB of (x, y), y from the bottom row.
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &m_pixels[size_t(y * SIDE + x) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    const graphics::ParticleSystemRenderer::Metrics& Metrics() { return m_core->GetParticleRenderer().GetMetrics(); }
+    const graphics::ParticleSystemRenderer::PassDrawInfo& Forward() {
+        return Metrics().m_passes[size_t(graphics::RenderPassType::FORWARD_LIGHTING)];
+    }
+
+    shared_ptr<render::RenderTargets> m_targets;
+    std::vector<uint8_t> m_pixels;
+};
+
+}  // namespace tvk::test
