@@ -201,15 +201,110 @@ function(tvk_test_program)
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST})
 endfunction()
 
-# tvk_benchmark(NAME <target> SOURCES ... DEPS ...): a Google Benchmark program.
+# tvk_benchmark(NAME <target> SOURCES ... DEPS ... [LAYER <layer>]): the
+# benchmarks of one subject, made into the benchmark program of their layer
+# (tvk_benchmark_programs). <target> is an object library, so a folder may
+# still add include folders, definitions, links and dependencies to it, and
+# its sources stay in unity groups of their own: file-local helpers of two
+# subjects never meet in one translation unit. The layer is the highest of
+# tools/layers.txt that a DEPS library belongs to (LAYER names it outright);
+# benchmarks with no library of a layer rank as programs.
 function(tvk_benchmark)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
-  add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main
-    tvk_systemheap_startup)
+  cmake_parse_arguments(ARG "" "NAME;LAYER" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_NAME)
+    message(FATAL_ERROR "tvk_benchmark needs NAME")
+  endif()
+  add_library(${ARG_NAME} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark tvk_systemheap)
   tvk_build_settings(${ARG_NAME} benchmark/benchmark.h)
-  # bench/support: the same-run baseline comparison every program uses.
+  # bench/support: the same-run baseline comparison, the end-of-run hooks
+  # and the scene slot every subject uses.
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-  # Listed for tools/bench-all.sh (bench/CMakeLists.txt writes the list).
-  set_property(GLOBAL APPEND PROPERTY TVK_BENCHMARK_PROGRAMS "$<TARGET_FILE:${ARG_NAME}>")
+  set_property(GLOBAL APPEND PROPERTY TVK_BENCHMARK_SUBJECTS ${ARG_NAME})
+  set_property(TARGET ${ARG_NAME} PROPERTY TVK_BENCHMARK_DEPS ${ARG_DEPS})
+  set_property(TARGET ${ARG_NAME} PROPERTY TVK_BENCHMARK_LAYER ${ARG_LAYER})
+endfunction()
+
+# The folder -> layer index map of tools/layers.txt, as the variables
+# _tvk_layer_names (lowest first) and _tvk_layer_of_<folder>.
+macro(_tvk_read_layers)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/layers.txt _lines REGEX "^[a-z]+:")
+  set(_tvk_layer_names)
+  set(_index 0)
+  foreach(_line IN LISTS _lines)
+    string(REGEX MATCH "^([a-z]+):(.*)$" _ "${_line}")
+    list(APPEND _tvk_layer_names ${CMAKE_MATCH_1})
+    string(REGEX REPLACE "[ \t]+" ";" _folders "${CMAKE_MATCH_2}")
+    foreach(_folder IN LISTS _folders)
+      if(_folder)
+        set(_tvk_layer_of_${_folder} ${_index})
+      endif()
+    endforeach()
+    math(EXPR _index "${_index} + 1")
+  endforeach()
+endmacro()
+
+# Called once, at the end of bench/CMakeLists.txt, when every subject is
+# known: one program bench_layer_<layer> a layer, linking the objects of each
+# subject of that layer, with the one main (bench/support/bench_main.cpp).
+# Lists the programs in bench/programs.txt for tools/bench-all.sh, and each
+# subject with its program in bench/subjects.txt.
+function(tvk_benchmark_programs)
+  _tvk_read_layers()
+  list(LENGTH _tvk_layer_names _count)
+  math(EXPR _top "${_count} - 1")
+  get_property(_subjects GLOBAL PROPERTY TVK_BENCHMARK_SUBJECTS)
+  set(_used)
+  set(_map)
+  foreach(_subject IN LISTS _subjects)
+    get_property(_layer TARGET ${_subject} PROPERTY TVK_BENCHMARK_LAYER)
+    if(_layer)
+      list(FIND _tvk_layer_names ${_layer} _rank)
+      if(_rank LESS 0)
+        message(FATAL_ERROR "${_subject}: no layer '${_layer}' in tools/layers.txt")
+      endif()
+    else()
+      set(_rank -1)
+      get_property(_deps TARGET ${_subject} PROPERTY TVK_BENCHMARK_DEPS)
+      foreach(_dep IN LISTS _deps)
+        if(NOT TARGET ${_dep})
+          continue()
+        endif()
+        get_target_property(_dir ${_dep} SOURCE_DIR)
+        file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${_dir})
+        if(DEFINED _tvk_layer_of_${_folder} AND _tvk_layer_of_${_folder} GREATER _rank)
+          set(_rank ${_tvk_layer_of_${_folder}})
+        endif()
+      endforeach()
+      if(_rank LESS 0)
+        set(_rank ${_top})
+      endif()
+    endif()
+    list(GET _tvk_layer_names ${_rank} _layer)
+    list(APPEND _subjects_of_${_layer} ${_subject})
+    list(APPEND _used ${_layer})
+  endforeach()
+  list(REMOVE_DUPLICATES _used)
+  set(_programs)
+  foreach(_layer IN LISTS _tvk_layer_names)
+    if(NOT _layer IN_LIST _used)
+      continue()
+    endif()
+    set(_program bench_layer_${_layer})
+    add_executable(${_program} ${PROJECT_SOURCE_DIR}/bench/support/bench_main.cpp)
+    target_include_directories(${_program} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+    target_link_libraries(${_program} PRIVATE ${_subjects_of_${_layer}} benchmark::benchmark
+      tvk_systemheap_startup)
+    tvk_build_settings(${_program} benchmark/benchmark.h)
+    list(APPEND _programs "$<TARGET_FILE:${_program}>")
+    foreach(_subject IN LISTS _subjects_of_${_layer})
+      list(APPEND _map "${_subject} ${_program}")
+    endforeach()
+  endforeach()
+  # Which program holds a subject's benchmarks, for a person looking for one.
+  list(SORT _map)
+  list(JOIN _map "\n" _map_lines)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/subjects.txt "${_map_lines}\n")
+  list(JOIN _programs "\n" _lines)
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/programs.txt CONTENT "${_lines}\n")
 endfunction()

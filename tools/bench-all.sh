@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a Release build (the build lists them in
-# bench/programs.txt) whole, one at a time, with three repetitions in random
-# interleaving, and writes one JSON a program.
+# Runs every benchmark program of a Release build, one a layer (the build
+# lists them in bench/programs.txt), whole, one at a time, with three
+# repetitions in random interleaving, and writes one JSON a program.
 #   tools/bench-all.sh                        build-release/, results in build-release/bench-results/
 #   tools/bench-all.sh --build DIR --out DIR  another build or results folder
 #   tools/bench-all.sh --min-time 0.01        a short smoke run (the library's --benchmark_min_time)
-#   tools/bench-all.sh --only 'marrow7|dash3d' only the programs whose name matches the pattern
+#   tools/bench-all.sh --only 'frame|marrow7' only the programs whose name matches, or that hold
+#                                             a subject whose name matches (bench/subjects.txt)
 #   tools/bench-all.sh --timeout 1800         stop a program after that many seconds (it counts as failed)
 # Each program's output goes to <out>/<program>.log beside its JSON. Exits 0
 # only if every program ran to its end, exited 0 and reported no benchmark
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
     --min-time) min_time="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     --timeout) timeout_s="$2"; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "bench-all: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -42,7 +43,17 @@ if [ ! -f "$list" ]; then
 fi
 mapfile -t programs < <(grep -v '^$' "$list")
 if [ -n "$only" ]; then
-  mapfile -t programs < <(printf '%s\n' "${programs[@]}" | grep -E -- "$only")
+  # A subject's name picks the program that holds it.
+  holders=()
+  if [ -f "$build/bench/subjects.txt" ]; then
+    mapfile -t holders < <(awk -v pattern="$only" '$1 ~ pattern { print $2 }' "$build/bench/subjects.txt" | sort -u)
+  fi
+  mapfile -t programs < <(printf '%s\n' "${programs[@]}" | while read -r program; do
+    name=$(basename "$program")
+    if [[ "$name" =~ $only ]] || printf '%s\n' "${holders[@]}" | grep -qxF -- "$name"; then
+      echo "$program"
+    fi
+  done)
 fi
 if [ ${#programs[@]} -eq 0 ] || [ -z "${programs[0]}" ]; then
   echo "bench-all: no benchmark programs to run" >&2

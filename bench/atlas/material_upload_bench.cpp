@@ -24,6 +24,7 @@
 #include "hal/paths/system_paths.h"
 #include "render/bench_device.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -105,7 +106,13 @@ struct AtlasScene {
         glBindTexture(GL_TEXTURE_2D, baseline[1]);
         glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 128, 128);
     }
-    ~AtlasScene() { std::filesystem::remove_all(folder); }
+    ~AtlasScene() {
+        glDeleteTextures(2, baseline);
+        keeper.reset();
+        textures.Destroy();
+        bench::BenchDevice::EndWithManagers();
+        std::filesystem::remove_all(folder);
+    }
 
     TextureAtlasManager& Atlases() { return textures.GetTextureAtlasManager(); }
     // Placed and drawn until its texels and record are in.
@@ -132,11 +139,9 @@ struct AtlasScene {
     uint32_t next = 1;
 };
 
-AtlasScene* g_scene = nullptr;
 
 void BM_MaterialPlacedAndUploadedAgainstTexSubImage(benchmark::State& state) {
-    if (g_scene == nullptr) g_scene = new AtlasScene;
-    AtlasScene& scene = *g_scene;
+    AtlasScene& scene = bench::SceneSlot::Acquire<AtlasScene>();
     const std::vector<uint8_t>& chain = scene.textureSource.m_chain;
     const std::vector<uint8_t> record(12 * 4, 0x5A);
     bench::CompareWithBaseline(
@@ -168,17 +173,3 @@ void BM_MaterialPlacedAndUploadedAgainstTexSubImage(benchmark::State& state) {
 BENCHMARK(BM_MaterialPlacedAndUploadedAgainstTexSubImage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_scene != nullptr) {
-        glDeleteTextures(2, g_scene->baseline);
-        g_scene->keeper.reset();
-        g_scene->textures.Destroy();
-        bench::BenchDevice::EndWithManagers();
-    }
-    return 0;
-}

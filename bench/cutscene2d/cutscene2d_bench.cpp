@@ -20,6 +20,7 @@
 #include "game/marrow5/config/iftype/cutscenes/cutscene_2d_resources.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -60,7 +61,12 @@ struct Providers {
 };
 
 Providers& Shared() {
-    static Providers providers;
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Providers providers;
+    };
+    Providers& providers = tvk::bench::SceneSlot::Acquire<Held>().providers;
     return providers;
 }
 

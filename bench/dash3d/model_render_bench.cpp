@@ -15,6 +15,7 @@
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -77,7 +78,12 @@ struct Fixture {
 // One item sprite as the item path makes it: a fresh 36 x 32 buffer, the
 // item origin, the model drawn at its view distance.
 void BM_ItemSprite(benchmark::State& state) {
-    static Fixture f(36, 32);
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Fixture f{36, 32};
+    };
+    Fixture& f = tvk::bench::SceneSlot::Acquire<Held>().f;
     static const tvk::shared_ptr<ModelLitImpl> model = LitDome(11, 6);  // 200 faces
     std::vector<int> sx(size_t(model->m_numPoints)), sy(size_t(model->m_numPoints));
     const int s = Pix3D::GetSinTable()[200], c = Pix3D::GetCosTable()[200];
@@ -106,7 +112,12 @@ BENCHMARK(BM_ItemSprite)->UseManualTime()->Unit(benchmark::kMillisecond);
 // One scene model at the renderer's limit (6,498 faces, 3,364 vertices)
 // through WorldRender into a 512 x 334 view, without picking.
 void BM_SceneModelAtTheFaceLimit(benchmark::State& state) {
-    static Fixture f(512, 334);
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Fixture f{512, 334};
+    };
+    Fixture& f = tvk::bench::SceneSlot::Acquire<Held>().f;
     static const tvk::shared_ptr<ModelLitImpl> model = LitDome(58, 8);
     f.Pix().SetRenderDepth(3500);
     std::vector<int> sx(size_t(model->m_numPoints)), sy(size_t(model->m_numPoints));

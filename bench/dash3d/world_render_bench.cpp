@@ -28,6 +28,7 @@
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
 #include "dash3d/dense_area.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -126,7 +127,12 @@ struct Scene {
 };
 
 Scene& TheScene() {
-    static Scene scene;
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Scene scene;
+    };
+    Scene& scene = tvk::bench::SceneSlot::Acquire<Held>().scene;
     return scene;
 }
 

@@ -14,6 +14,7 @@
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "support/baseline.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using tvk::quellmark::QuellClientConsoleUI;
 
 void BM_ConsoleLinesAndRelayout(benchmark::State& state) {
     const int width = int(state.range(0));
-    auto app = std::make_unique<tvk::QuellClient>();
+    auto app = tvk::bench::NewGameClient();
     QuellClientConsoleUI& ui = app->GetClient().GetOwnConsole().GetConsoleUI();
     const tvk::shared_ptr<tvk::quellmark::jstring::PixfontGeneric> font = tvk::quellmark::jstring::test::MakeTestFont();
     ui.SetFont(font);

@@ -59,6 +59,7 @@
 #include "test_world.h"
 #include "testworld/npc_wander.h"
 #include "testworld/world_script.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ public:
             m_error = "the test world did not start";
             return;
         }
-        m_app = std::make_unique<tvk::QuellClient>();
+        m_app = tvk::bench::NewGameClient();
         Client& client = m_app->GetClient();
         if (!client.Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
                           m_world->GetPorts().configUri})) {

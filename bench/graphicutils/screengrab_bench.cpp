@@ -15,6 +15,7 @@
 #include "graphics/graphicutils/screengrabber.h"
 #include "render/bench_device.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ struct GrabScene {
     std::vector<uint8_t> pixels;
 };
 
-std::unique_ptr<GrabScene> g_scene;
-GrabScene& Scene() {
-    if (!g_scene) g_scene = std::make_unique<GrabScene>();
-    return *g_scene;
-}
+GrabScene& Scene() { return bench::SceneSlot::Acquire<GrabScene>(); }
 
 void BM_GrabToMemoryAgainstReadPixels(benchmark::State& state) {
     GrabScene& scene = Scene();
@@ -113,12 +110,3 @@ void BM_ReadBackbufferAgainstReadPixels(benchmark::State& state) {
 BENCHMARK(BM_ReadBackbufferAgainstReadPixels)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    g_scene.reset();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -15,6 +15,7 @@
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -67,7 +68,12 @@ void BuildTree(IfType::Group& group, std::vector<Fill>& fills) {
 }
 
 void BM_DrawInterfaceAgainstFillRect(benchmark::State& state) {
-    static Tree tree;
+    // The tree's game client holds the process's render device: it is this
+    // subject's scene, kept across its benchmarks, ended by another's.
+    struct TreeScene {
+        Tree tree;
+    };
+    Tree& tree = tvk::bench::SceneSlot::Acquire<TreeScene>().tree;
     Client& client = tree.client();
     IfType::Group& group = IfType::m_list[Tree::GROUP];
     if (group.size() < 3 || !group[0]) {

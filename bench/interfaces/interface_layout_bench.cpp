@@ -16,6 +16,7 @@
 #include "quellclient/script/script_runner.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -111,7 +112,12 @@ int64_t LayOutFlat(std::vector<Flat>& flat, int32_t width, int32_t height) {
 }
 
 void BM_LayoutOnResize(benchmark::State& state) {
-    static Tree tree;
+    // The tree's game client holds the process's render device: it is this
+    // subject's scene, kept across its benchmarks, ended by another's.
+    struct TreeScene {
+        Tree tree;
+    };
+    Tree& tree = tvk::bench::SceneSlot::Acquire<TreeScene>().tree;
     Client& client = tree.client();
     client.GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
     IfType::Group& group = IfType::m_list[Tree::GROUP];

@@ -23,6 +23,7 @@
 #include "quellclient/scene/scene_draw.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -74,7 +75,12 @@ int64_t Visit(const IfType::Group& list, int32_t parent, int32_t stamp) {
 
 // One game client serves every benchmark of the program.
 Tree& SharedTree() {
-    static Tree tree;
+    // The tree's game client holds the process's render device: it is this
+    // subject's scene, kept across its benchmarks, ended by another's.
+    struct TreeScene {
+        Tree tree;
+    };
+    Tree& tree = tvk::bench::SceneSlot::Acquire<TreeScene>().tree;
     return tree;
 }
 

@@ -15,6 +15,7 @@
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -66,7 +67,12 @@ struct Fixture {
 };
 
 Fixture& Archives() {
-    static Fixture fixture;
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Fixture fixture;
+    };
+    Fixture& fixture = tvk::bench::SceneSlot::Acquire<Held>().fixture;
     return fixture;
 }
 

@@ -25,6 +25,7 @@
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -134,8 +135,15 @@ struct Area {
 };
 
 void BM_WholeAreaBuild(benchmark::State& state) {
-    static Fixture f;
-    static Area a;
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Fixture f;
+        Area a;
+    };
+    Held& held = tvk::bench::SceneSlot::Acquire<Held>();
+    Fixture& f = held.f;
+    Area& a = held.a;
     for (auto _ : state) {
         for (auto& map : a.collision) map.Reset();
         f.Build(a.world, a.maps);
@@ -147,8 +155,15 @@ void BM_WholeAreaBuild(benchmark::State& state) {
 BENCHMARK(BM_WholeAreaBuild)->Unit(benchmark::kMillisecond);
 
 void BM_FinishBuildAgainstANaiveBlend(benchmark::State& state) {
-    static Fixture f;
-    static Area a;
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Fixture f;
+        Area a;
+    };
+    Held& held = tvk::bench::SceneSlot::Acquire<Held>();
+    Fixture& f = held.f;
+    Area& a = held.a;
     tvk::bench::CompareWithBaseline(
         state,
         [&] {

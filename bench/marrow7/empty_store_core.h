@@ -67,7 +67,12 @@ struct EmptyStoreCore {
         m_bundle.reset();
         m_provider.reset();
         SystemPaths::SetCacheFolder(m_previousCacheFolder);
-        std::filesystem::remove_all(m_folder);
+        // The disk cache's own thread may still be closing a database in the
+        // folder, its journal going as the folder is walked: the throwing
+        // overload would end the program.
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+        BenchDevice::EndShared();
     }
     EmptyStoreCore(const EmptyStoreCore&) = delete;
     EmptyStoreCore& operator=(const EmptyStoreCore&) = delete;

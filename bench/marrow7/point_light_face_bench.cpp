@@ -87,6 +87,7 @@ struct FaceScene {
             .BeginPass(state, bench::BenchDevice::Context(), effects, view, *queue);
     }
 
+    bench::SharedDeviceRun run;
     bench::BenchDevice& device;
     render::RenderTargetsManager targets;
     graphicutils::RenderToTextureHelper helper;

@@ -15,6 +15,7 @@
 #include "quellmark/vd2lib/shared/server_active.h"
 #include "support/baseline.h"
 #include "testworld/world_messages/interface_messages.h"
+#include "support/game_client.h"
 
 namespace {
 using tvk::quellmark::shared::ServerProt;
@@ -29,7 +30,7 @@ constexpr int32_t kFlags = 0x7E;
 
 // The message names sub-components first..first + 65535.
 void Compare(benchmark::State& state, int32_t type, const std::vector<uint8_t>& payload, int32_t first) {
-    auto app = std::make_unique<tvk::QuellClient>();
+    auto app = tvk::bench::NewGameClient();
     tvk::quellmark::Client& client = app->GetClient();
     std::unordered_map<uint64_t, int32_t> plain;
     tvk::bench::CompareWithBaseline(

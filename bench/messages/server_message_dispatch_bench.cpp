@@ -13,6 +13,7 @@
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "support/baseline.h"
+#include "support/game_client.h"
 
 namespace {
 using tvk::quellmark::shared::ServerProt;
@@ -30,7 +31,7 @@ ServerMessage Small(int i) {
 }
 
 void BM_TcpInSmallFixedMessages(benchmark::State& state) {
-    auto app = std::make_unique<tvk::QuellClient>();
+    auto app = tvk::bench::NewGameClient();
     tvk::quellmark::Client& client = app->GetClient();
     tvk::quellmark::ServerConnection& connection = client.GetGameSession().GetOrCreateConnection();
     connection.BeginGameSession({1, 2, 3, 4});

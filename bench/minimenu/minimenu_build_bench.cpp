@@ -19,6 +19,7 @@
 #include "quellmark/vd2lib/social/display_name.h"
 #include "quellmark/vd2lib/util/player_model.h"
 #include "support/npc_grid.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void BM_MinimenuBuildFullPickedList(benchmark::State& state) {
     tvk::quellmark::configdecoder::test::ConfigArchive types({{NpcType::CONFIG_GROUP, GuardRecord()}});
     NpcType::ResetCache();
     NpcType::Init(types.archive, nullptr);
-    auto app = std::make_unique<tvk::QuellClient>();
+    auto app = tvk::bench::NewGameClient();
     tvk::quellmark::Client& client = app->GetClient();
     if (!client.GetNpcTable().Apply(tvk::bench::NpcGridUpdate(kNpcs, NpcType::List(0)))) {
         state.SkipWithError("the NPCs were not placed");

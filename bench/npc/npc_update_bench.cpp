@@ -12,6 +12,7 @@
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "support/baseline.h"
 #include "testworld/world_messages/npc_messages.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ uint32_t ReadSameBits(SuperPacket& packet) {
 }
 
 void RunUpdates(benchmark::State& state, bool hits) {
-    auto app = std::make_unique<tvk::QuellClient>();
+    auto app = tvk::bench::NewGameClient();
     tvk::quellmark::Client& client = app->GetClient();
     client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
     client.GetMainStates().SetMainState(tvk::quellmark::STATE_GAME);

@@ -13,6 +13,7 @@
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -53,7 +54,12 @@ struct Fixture {
 };
 
 void BM_ObjSpriteMissAgainstHit(benchmark::State& state) {
-    static Fixture fixture;
+    // Kept across this subject's runs as its scene: another subject's frame
+    // checks at its end that the engine's pools (models, batches) are empty.
+    struct Held {
+        Fixture fixture;
+    };
+    tvk::bench::SceneSlot::Acquire<Held>();
     const int outline = int(state.range(0));
     const auto get = [outline](int id) {
         return ObjType::GetSprite(id, 1, outline, outline ? 0x303030 : 0, ObjType::SpriteTextType::NONE, false, "");

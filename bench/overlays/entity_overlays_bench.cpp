@@ -16,6 +16,7 @@
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "support/baseline.h"
 #include "testworld/world_messages/npc_messages.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void Decorate(ClientEntity& e, int i) {
 }
 
 void BM_OverlayPassAgainstProjection(benchmark::State& state) {
-    auto app = std::make_unique<tvk::QuellClient>();
+    auto app = tvk::bench::NewGameClient();
     tvk::quellmark::Client& client = app->GetClient();
     client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
     client.GetMainStates().SetMainState(tvk::quellmark::STATE_GAME);

@@ -14,6 +14,7 @@
 #include "quellclient/scene/receive_player_positions.h"
 #include "support/baseline.h"
 #include "testworld/world_messages/player_messages.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ SuperPacket Packet(const Bytes& bytes) { return SuperPacket(bytes.data(), bytes.
 }
 
 void BM_PlayerUpdate2000(benchmark::State& state) {
-    auto app = std::make_unique<tvk::QuellClient>();
+    auto app = tvk::bench::NewGameClient();
     tvk::quellmark::Client& client = app->GetClient();
     client.GetBuildArea().SetCentreZoneForTesting(400, 400);
     client.GetPlayerTable().SetLocalPlayer(kLocal);

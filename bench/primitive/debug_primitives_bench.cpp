@@ -18,6 +18,7 @@
 #include "math/matrix/projection.h"
 #include "render/bench_device.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -113,11 +114,7 @@ struct Scene {
     render::Viewport viewport;
     graphics::ViewTransforms view;
 };
-std::unique_ptr<Scene> g_scene;
-Scene& TheScene() {
-    if (!g_scene) g_scene = std::make_unique<Scene>();
-    return *g_scene;
-}
+Scene& TheScene() { return bench::SceneSlot::Acquire<Scene>(); }
 
 template <class Renderer, class Record>
 void DrawAgainstMemcpy(benchmark::State& state, Renderer& renderer) {
@@ -201,11 +198,3 @@ void BM_MixedSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_MixedSceneFrame)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_scene.reset();
-    benchmark::Shutdown();
-    return 0;
-}

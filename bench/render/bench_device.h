@@ -19,6 +19,7 @@
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
+#include "support/scene_slot.h"
 
 namespace tvk::bench {
 
@@ -60,33 +61,26 @@ struct BenchDevice {
         Context().LockContext();
         Context().Begin();
     }
-    // The one device of a program whose benchmarks each need one: the render
-    // device is a singleton, so a second BenchDevice would stop the run. The
-    // first caller's kind is the program's. Such a program has its own main,
-    // which calls EndShared once the benchmarks have run: by the time the
-    // process's statics go, the main thread's context is no longer current.
+    // The device that the benchmarks of one subject share, made on first use
+    // and kept while the program runs that subject's benchmarks. It is the
+    // subject's scene (support/scene_slot.h): another subject's scene ends it
+    // first, and the program's main ends it after the run, while the main
+    // thread's context is still current. The first caller's kind is the
+    // subject's.
     static BenchDevice& Shared(const char* title, bool deferred = false, bool managers = false) {
-        BenchDevice*& device = SharedSlot();
-        if (device == nullptr) device = new BenchDevice(title, deferred, managers);
-        if (device->m_deferred != deferred || device->m_managers != managers) {
-            std::fprintf(stderr, "%s: the program's device is of another kind\n", title);
+        SharedScene& scene = SceneSlot::Acquire<SharedScene>();
+        if (scene.device == nullptr) scene.device = std::make_unique<BenchDevice>(title, deferred, managers);
+        if (scene.device->m_deferred != deferred || scene.device->m_managers != managers) {
+            std::fprintf(stderr, "%s: the shared device is of another kind\n", title);
             std::exit(1);
         }
-        return *device;
+        return *scene.device;
     }
-    // Runs at EndShared, before the device ends; the last registered first.
-    static void OnEnd(std::function<void()> teardown) { Teardowns().push_back(std::move(teardown)); }
+    // Ends the shared device now, so that the next benchmark starts on a new
+    // one: state that one run leaves on the context (a blend write mask, a
+    // bound program) then never reaches another run, in any interleaving.
     static void EndShared() {
-        std::vector<std::function<void()>>& teardowns = Teardowns();
-        while (!teardowns.empty()) {
-            std::function<void()> teardown = std::move(teardowns.back());
-            teardowns.pop_back();
-            teardown();
-        }
-        BenchDevice*& device = SharedSlot();
-        if (device == nullptr) return;
-        if (device->m_managers && !device->m_deferred) EndWithManagers();
-        device = nullptr;  // the window and views stay with the process
+        if (SceneSlot::Current<SharedScene>() != nullptr) SceneSlot::End();
     }
     static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
     static render::ImmediateRenderContext& Immediate() { return Context().GetImmediateContext(); }
@@ -109,14 +103,18 @@ struct BenchDevice {
     bool m_managers = false;
 
 private:
-    static BenchDevice*& SharedSlot() {
-        static BenchDevice* device = nullptr;
-        return device;
-    }
-    static std::vector<std::function<void()>>& Teardowns() {
-        static std::vector<std::function<void()>> teardowns;
-        return teardowns;
-    }
+    struct SharedScene {
+        ~SharedScene() {
+            if (device != nullptr && device->m_managers && !device->m_deferred) EndWithManagers();
+        }
+        std::unique_ptr<BenchDevice> device;
+    };
+};
+
+// The first member of a run's scene on the shared device: destroyed last,
+// it ends the device once everything the run made on it is gone.
+struct SharedDeviceRun {
+    ~SharedDeviceRun() { BenchDevice::EndShared(); }
 };
 
 }  // namespace tvk::bench

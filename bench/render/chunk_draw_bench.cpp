@@ -18,6 +18,7 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -80,11 +81,9 @@ struct Scene {
     render::FixedPrimitiveBatchData<256> batches;
 };
 
-std::unique_ptr<Scene> g_scene;
 
 void BM_ChunkMultiDraw(benchmark::State& state) {
-    if (!g_scene) g_scene = std::make_unique<Scene>();
-    Scene& scene = *g_scene;
+    Scene& scene = bench::SceneSlot::Acquire<Scene>();
     bench::CompareWithBaseline(
         state,
         [&] {
@@ -109,10 +108,3 @@ BENCHMARK(BM_ChunkMultiDraw)->UseManualTime();
 }  // namespace
 
 // The scene goes before the program's statics do.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_scene.reset();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,6 +10,7 @@
 #include "bench_device.h"
 #include "hal/render/state/state_objects.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ struct DeferredScene {
         if (!render::RenderDevice::Instance().IsDeferredRendering()) {
             std::fprintf(stderr, "this device does not render deferred\n");
         }
+    }
+    // The render thread stops before the statics it uses go.
+    ~DeferredScene() {
+        blend.Destroy();
+        Context().Shutdown();
+        render::RenderDevice::Destroy();
     }
     static render::RenderContext& Context() { return bench::BenchDevice::Context(); }
 
@@ -65,13 +72,9 @@ struct DeferredScene {
     render::BlendState blend;
 };
 
-// Made on first use and shut down before the program ends: the render
-// thread must be stopped before the statics it uses go.
-DeferredScene* g_scene = nullptr;
-DeferredScene& Scene() {
-    if (g_scene == nullptr) g_scene = new DeferredScene;
-    return *g_scene;
-}
+// Made on first use; ended when another subject's scene is acquired or
+// after the run, both before the statics the render thread uses go.
+DeferredScene& Scene() { return bench::SceneSlot::Acquire<DeferredScene>(); }
 
 // The whole frame as the main thread sees it, waits included.
 void BM_DeferredFrameAgainstImmediate(benchmark::State& state) {
@@ -110,16 +113,3 @@ void BM_RecordCommands(benchmark::State& state) {
 BENCHMARK(BM_RecordCommands)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_scene != nullptr) {
-        g_scene->blend.Destroy();
-        DeferredScene::Context().Shutdown();
-        render::RenderDevice::Destroy();
-    }
-    return 0;
-}

@@ -24,6 +24,7 @@
 #include "hal/render/state/draw_call_state.h"
 #include "bench_device.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ struct Scene {
     GLuint rawVAO = 0;
 };
 
-std::unique_ptr<Scene> g_scene;
-Scene& TheScene() {
-    if (!g_scene) g_scene = std::make_unique<Scene>();
-    return *g_scene;
-}
+Scene& TheScene() { return bench::SceneSlot::Acquire<Scene>(); }
 
 constexpr int DRAWS_PER_ROUND = 64;
 
@@ -196,11 +193,3 @@ void BM_VAOCacheHitRate(benchmark::State& state) {
 BENCHMARK(BM_VAOCacheHitRate);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_scene.reset();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -15,6 +15,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/buffered_render_targets.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ struct Scene {
     bench::BenchDevice device;
 };
 
-std::unique_ptr<Scene> g_scene;
-Scene& TheScene() {
-    if (!g_scene) g_scene = std::make_unique<Scene>();
-    return *g_scene;
-}
+Scene& TheScene() { return bench::SceneSlot::Acquire<Scene>(); }
 
 // Clears the write frame, finishes it, ends the frame and sums the mapped
 // read frame (so the bytes are really fetched).
@@ -86,11 +83,3 @@ void BM_ReadbackRingAgainstUnbuffered(benchmark::State& state) {
 BENCHMARK(BM_ReadbackRingAgainstUnbuffered)->Arg(64)->Arg(256)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_scene.reset();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -20,6 +20,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture_2d.h"
 #include "bench_device.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -27,18 +28,32 @@ using namespace tvk;
 
 using Device = bench::BenchDevice;
 
-std::unique_ptr<Device> g_device;
-Device& TheDevice() {
-    if (!g_device) g_device = std::make_unique<Device>("render bench");
-    return *g_device;
-}
+// The device with what the benchmarks made on it, ended as a whole.
+struct RenderScene {
+    ~RenderScene() {
+        uploadTarget.reset();
+        if (program) {
+            program.reset();
+            render::DestroyGlobalResources();
+        }
+        Device::Context().End();
+        Device::Context().UnlockContext();
+        Device::Context().Shutdown();
+        render::RenderDevice::Destroy();
+    }
+    Device device{"render bench"};
+    std::unique_ptr<render::Texture2D> uploadTarget;
+    std::unique_ptr<render::ShaderProgram> program;
+};
+RenderScene& TheScene() { return bench::SceneSlot::Acquire<RenderScene>(); }
+Device& TheDevice() { return TheScene().device; }
 
 constexpr uint32_t SIDE = 256;
 
-std::unique_ptr<render::Texture2D> g_uploadTarget;
 render::Texture2D& UploadTarget() {
-    if (!g_uploadTarget) g_uploadTarget = std::make_unique<render::Texture2D>("bench");
-    render::Texture2D& texture = *g_uploadTarget;
+    std::unique_ptr<render::Texture2D>& target = TheScene().uploadTarget;
+    if (!target) target = std::make_unique<render::Texture2D>("bench");
+    render::Texture2D& texture = *target;
     if (!texture.IsCreated()) {
         render::Texture::Desc desc;
         desc.m_Width = SIDE;
@@ -126,10 +141,9 @@ void BM_SetRasteriserStateRedundant(benchmark::State& state) {
 BENCHMARK(BM_SetRasteriserStateRedundant);
 
 // One linked program with a vec4 constant, made through the global managers.
-std::unique_ptr<render::ShaderProgram> g_program;
 render::ShaderProgram& Program() {
-    TheDevice();
-    if (!g_program) {
+    std::unique_ptr<render::ShaderProgram>& program = TheScene().program;
+    if (!program) {
         render::CreateGlobalResources(render::ResourceConfig());
         render::VertexShaderSourceStream vs(render::RenderDevice::Instance().GetDeviceCaps().m_ShaderPrecision[0]);
         vs << "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
@@ -137,10 +151,10 @@ render::ShaderProgram& Program() {
         ps << "uniform vec4 uColour;\nvoid main() { gl_FragColor = uColour; }\n";
         const render::VertexElementDesc pos[] = {
             {0, "aPos", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_POSITION, 0}};
-        g_program = std::make_unique<render::ShaderProgram>("bench");
-        g_program->CreateFromSourceString(vs.str().c_str(), ps.str().c_str(), pos, 1, 0);
+        program = std::make_unique<render::ShaderProgram>("bench");
+        program->CreateFromSourceString(vs.str().c_str(), ps.str().c_str(), pos, 1, 0);
     }
-    return *g_program;
+    return *program;
 }
 
 void BM_ShaderConstRedundant(benchmark::State& state) {
@@ -189,22 +203,3 @@ void BM_RawGetUniformLocation(benchmark::State& state) {
 BENCHMARK(BM_RawGetUniformLocation);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_device) {
-        g_uploadTarget.reset();
-        if (g_program) {
-            g_program.reset();
-            render::DestroyGlobalResources();
-        }
-        Device::Context().End();
-        Device::Context().UnlockContext();
-        Device::Context().Shutdown();
-        render::RenderDevice::Destroy();
-        g_device.reset();
-    }
-    benchmark::Shutdown();
-    return 0;
-}

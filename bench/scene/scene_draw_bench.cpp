@@ -26,6 +26,7 @@
 #include "quellmark/vd2lib/social/display_name.h"
 #include "quellmark/vd2lib/util/player_model.h"
 #include "support/npc_grid.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Crowd {
         tvk::quellmark::dash3d::Pix3D::InitColourTable(0.8);
         NpcType::ResetCache();
         NpcType::Init(types.archive, nullptr);
-        app = std::make_unique<tvk::QuellClient>();
+        app = tvk::bench::NewGameClient();
         Client& client = app->GetClient();
         ok = client.GetNpcTable().Apply(tvk::bench::NpcGridUpdate(kNpcs, NpcType::List(0)));
         client.GetPlayerTable().SetLocalPlayerIndex(0);

@@ -15,6 +15,7 @@
 #include "core_loop.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -58,7 +59,12 @@ const char* const kMixedText = R"(
 void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
     // A game client over a small interface, whose side of the runner the
     // commands use.
-    static tvk::quellmark::test::ScriptInterfaceTree tree;
+    // The tree's game client holds the process's render device: it is this
+    // subject's scene, kept across its benchmarks, ended by another's.
+    struct TreeScene {
+        tvk::quellmark::test::ScriptInterfaceTree tree;
+    };
+    tvk::bench::SceneSlot::Acquire<TreeScene>();
     std::string error;
     const tvk::shared_ptr<ClientScript> script = ParsedScript(kMixedText, error);
     if (!script) {

@@ -13,6 +13,7 @@
 #include "core_loop.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -63,7 +64,12 @@ const char* const kFamilyText = R"(
 )";
 
 void BM_FamiliesAgainstCoreLoop(benchmark::State& state) {
-    static tvk::quellmark::test::ScriptInterfaceTree tree;
+    // The tree's game client holds the process's render device: it is this
+    // subject's scene, kept across its benchmarks, ended by another's.
+    struct TreeScene {
+        tvk::quellmark::test::ScriptInterfaceTree tree;
+    };
+    tvk::bench::SceneSlot::Acquire<TreeScene>();
     std::string error;
     const tvk::shared_ptr<ClientScript> script = ParsedScript(kFamilyText, error);
     if (!script) {

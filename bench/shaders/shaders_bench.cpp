@@ -22,6 +22,7 @@
 #include "hal/render/shaders/shader_source.h"
 #include "render/bench_device.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -39,19 +40,20 @@ struct ShaderScene {
         for (int type = 0; type < SHADER_TYPE_COUNT; ++type) layouts.push_back(typeLayouts.For(ShaderType(type), effects));
     }
 
+    ~ShaderScene() {
+        effects.DestroyRenderingResources();
+        bench::BenchDevice::EndWithManagers();
+    }
+
     bench::BenchDevice device;
     EffectManager effects;
     test::TypeLayouts typeLayouts;
     std::vector<const render::VertexDeclaration*> layouts;
 };
 
-ShaderScene* g_scene = nullptr;
 ShaderScene& Scene() {
-    if (g_scene == nullptr) {
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        g_scene = new ShaderScene;
-    }
-    return *g_scene;
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    return bench::SceneSlot::Acquire<ShaderScene>();
 }
 
 void BM_BuildAllTypesAgainstMinimalPrograms(benchmark::State& state) {
@@ -142,15 +144,3 @@ void BM_PermutationTextsAgainstCopy(benchmark::State& state) {
 BENCHMARK(BM_PermutationTextsAgainstCopy)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_scene != nullptr) {
-        g_scene->effects.DestroyRenderingResources();
-        bench::BenchDevice::EndWithManagers();
-    }
-    return 0;
-}

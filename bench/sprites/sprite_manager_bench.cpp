@@ -11,6 +11,7 @@
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "render/bench_device.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -31,17 +32,20 @@ struct SpriteScene {
         }
     }
 
+    ~SpriteScene() {
+        held.clear();
+        sprites.Destroy();
+        bench::BenchDevice::EndWithManagers();
+    }
+
     bench::BenchDevice device;
     TextureManager textures;
     SpriteAtlasManager sprites;
     std::vector<shared_ptr<SpriteAtlasReference>> held;
 };
 
-SpriteScene* g_scene = nullptr;
-
 void BM_TickWith5kLiveSpritesAgainstUseCountScan(benchmark::State& state) {
-    if (g_scene == nullptr) g_scene = new SpriteScene;
-    SpriteScene& scene = *g_scene;
+    SpriteScene& scene = bench::SceneSlot::Acquire<SpriteScene>();
     const auto now = CountdownTimerT::Clock::now();
     bench::CompareWithBaseline(
         state, [&] { scene.sprites.MainLogic(now); },
@@ -55,16 +59,3 @@ void BM_TickWith5kLiveSpritesAgainstUseCountScan(benchmark::State& state) {
 BENCHMARK(BM_TickWith5kLiveSpritesAgainstUseCountScan)->UseManualTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_scene != nullptr) {
-        g_scene->held.clear();
-        g_scene->sprites.Destroy();
-        bench::BenchDevice::EndWithManagers();
-    }
-    return 0;
-}

@@ -11,10 +11,11 @@
 #include "hal/render/context/render_context_desc.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/window_thread.h"
+#include "support/scene_slot.h"
 
 namespace tvk::bench {
 
-class BenchWindow : public GraphicsApp {
+class BenchWindow : private EndsCurrentScene, public GraphicsApp {
 public:
     input::Input* GetInputHAL() override { return &m_input; }
     bool OnMainInit(const SystemInitParams&) override { return true; }

@@ -17,6 +17,7 @@
 #include "hal/input/input.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using tvk::quellmark::QuellRenderCore_RenderThread_Common;
 using tvk::quellmark::dash3d::VYRRenderCanvas;
 using tvk::quellmark::dash3d::VYRRenderer;
 
-class WindowlessApp : public tvk::GraphicsApp {
+class WindowlessApp : private tvk::bench::EndsCurrentScene, public tvk::GraphicsApp {
 public:
     tvk::input::Input* GetInputHAL() override { return &m_input; }
     void MainLogic(bool) override {}
