@@ -79,6 +79,7 @@ TEST(HeatmapTest, WeightsMapToTheRampByOverlapCount) {
         uint32_t sum;
         uint32_t expected;
     };
+    Heatmap heatmap(1.0f);  // fills the ramp
     const uint32_t black = 0xFF000000u;
     const Case cases[] = {
         {0, black},
@@ -89,7 +90,6 @@ TEST(HeatmapTest, WeightsMapToTheRampByOverlapCount) {
         {512193, Opaque(Heatmap::GetColourForCount(1999))},
         {600000, Opaque(Heatmap::GetColourForCount(1999))},
     };
-    Heatmap heatmap(1.0f);  // fills the ramp
     Pix32 target(int(std::size(cases)), 1);
     for (size_t i = 0; i < std::size(cases); ++i) target.m_pixels[i] = cases[i].sum;
     Heatmap::ColourPass(target);
