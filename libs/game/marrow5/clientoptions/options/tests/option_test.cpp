@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/marrow5/clientoptions/options/option.h"
-#include "hal/render/tests/render_test_fixture.h"
+#include "hal/render/device/tests/render_test_fixture.h"
 #include "log_capture.h"
 #include "hal/filesystem/tests/filesystem_sqlfs_test_support.h"
 #include "temporary_home.h"
