@@ -46,7 +46,7 @@ inline void StartGameSession(quellmark::Client& client) {
     while (connection.GetNextServerMessage(discarded)) {
     }
     connection.BeginGameSession({1, 2, 3, 4});
-    client.SetMainState(quellmark::STATE_GAME);
+    client.GetMainStates().SetMainState(quellmark::STATE_GAME);
     client.ResetIdleTimeRemaining();
 }
 

@@ -2,9 +2,9 @@
 // decoder through the toolkit's interface: up to six component files, each
 // made as the toolkit's own kind for its type (lines, rectangles, texts,
 // sprites, buttons, check boxes, lists, input fields, combo fields, radio
-// groups, sliders, radial progress overlays and the four layout
-// collections) and as a leaf of the test kinds for the types not built
-// here. Whatever the bytes, every component is decoded or left out, no
+// groups, sliders, radial progress overlays, carousels, paged layers, their
+// header strips, paged carousels and the four layout collections) and as a
+// leaf of the test kinds for the types not built here. Whatever the bytes, every component is decoded or left out, no
 // collection owns itself, and the built tree answers its lookups and lays
 // out.
 #include "fuzz_registry.h"
@@ -14,11 +14,15 @@
 #include "fuzz_input.h"
 #include "game/ui/decode_game_component.h"
 #include "ui/components/button.h"
+#include "ui/components/carousel.h"
 #include "ui/components/check.h"
 #include "ui/components/combo_field.h"
 #include "ui/components/input_field.h"
 #include "ui/components/layout_containers.h"
 #include "ui/components/list.h"
+#include "ui/components/paged_carousel.h"
+#include "ui/components/paged_layer.h"
+#include "ui/components/paged_layer_header.h"
 #include "ui/components/radial_progress_overlay.h"
 #include "ui/components/radio_group.h"
 #include "ui/components/shape_components.h"
@@ -50,6 +54,10 @@ shared_ptr<ui::Component> MakeKind(uint8_t type, uint16_t parameter) {
         case ComponentType::RADIOGROUP: return make_shared<ui::RadioGroup>();
         case ComponentType::RADIALPROGRESSOVERLAY: return make_shared<ui::RadialProgressOverlay>();
         case ComponentType::SLIDER: return make_shared<ui::Slider>();
+        case ComponentType::CAROUSEL: return make_shared<ui::Carousel>();
+        case ComponentType::PAGEDLAYER: return make_shared<ui::PagedLayer>(&g_host);
+        case ComponentType::PAGEDLAYERHEADER: return make_shared<ui::PagedLayerHeader>();
+        case ComponentType::PAGEDCAROUSEL: return make_shared<ui::PagedCarousel>(&g_host);
         case ComponentType::LAYER: return make_shared<ui::Layer>(&g_host);
         case ComponentType::PANEL: return make_shared<ui::Panel>();
         case ComponentType::GRID: return make_shared<ui::Grid>();

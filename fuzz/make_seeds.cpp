@@ -2813,6 +2813,60 @@ bool UiRealKinds() {
     ok = Write("ui_visual_parts", "slider_scaled_ticks", typed(10, 15, slider(0, 100, 50, 100, 25, {}))) && ok;
     ok = Write("ui_visual_parts", "slider_named_values", typed(10, 15, slider(0, 2, 1, 1, 1, {"a", "b", "c"}))) && ok;
     ok = Write("ui_visual_parts", "slider_off_the_tick", typed(10, 15, slider(0, 100, 51, 10, 5, {}))) && ok;
+    const auto carousel = [](std::vector<std::string> labels, std::vector<int32_t> icons, std::vector<int32_t> ids,
+                             uint16_t index) {
+        UICarouselRecord r;
+        r.labels = std::move(labels);
+        r.icons = std::move(icons);
+        r.ids = std::move(ids);
+        r.selectedIndex = index;
+        Bytes out;
+        AppendUICarousel(out, r, 9);
+        return out;
+    };
+    // Kind 17: a carousel; 18: a paged layer; 19: its header strip; 20: a paged carousel.
+    ok = Write("ui_visual_parts", "carousel_text", typed(10, 17, carousel({"a", "b", "c"}, {}, {1, 2, 3}, 1))) && ok;
+    ok = Write("ui_visual_parts", "carousel_icons", typed(10, 17, carousel({}, {500, 501}, {7, 8}, 0))) && ok;
+    ok = Write("ui_visual_parts", "carousel_index_past_the_entries",
+               typed(10, 17, carousel({"a", "b"}, {}, {1, 2}, 9))) && ok;
+    ok = Write("ui_visual_parts", "carousel_count_mismatch", typed(10, 17, carousel({"a", "b"}, {}, {1}, 0))) && ok;
+    const auto pagedLayer = [](uint8_t pages, uint8_t current, std::vector<std::string> labels,
+                               std::vector<int32_t> icons) {
+        UIPagedLayerRecord r;
+        r.staticPages = pages;
+        r.currentPage = current;
+        r.labels = std::move(labels);
+        r.icons = std::move(icons);
+        Bytes out;
+        AppendUIPagedLayer(out, r, 9);
+        out.push_back(3);  // the dynamic page count the target asks for next
+        return out;
+    };
+    ok = Write("ui_visual_parts", "paged_layer_labels", typed(10, 18, pagedLayer(3, 1, {"a", "b", "c"}, {}))) && ok;
+    ok = Write("ui_visual_parts", "paged_layer_page_past_the_pages", typed(10, 18, pagedLayer(2, 7, {}, {5, 6}))) && ok;
+    ok = Write("ui_visual_parts", "paged_layer_labels_and_icons",
+               typed(10, 18, pagedLayer(1, 0, {"a"}, {5}))) && ok;
+    {
+        UIPagedLayerHeaderRecord r;
+        r.linkedLayer = 4;
+        r.text.fontId = 900;
+        Bytes out;
+        AppendUIPagedLayerHeader(out, r, 9);
+        ok = Write("ui_visual_parts", "paged_layer_header", typed(10, 19, out)) && ok;
+    }
+    const auto pagedCarousel = [](uint8_t pages, uint8_t current, float visibility, float scale) {
+        UIPagedCarouselRecord r;
+        r.staticPages = pages;
+        r.currentPage = current;
+        r.visibility = visibility;
+        r.scale = scale;
+        Bytes out;
+        AppendUIPagedCarousel(out, r, 9);
+        return out;
+    };
+    ok = Write("ui_visual_parts", "paged_carousel_strip", typed(10, 20, pagedCarousel(5, 2, 1.25f, 0.8f))) && ok;
+    ok = Write("ui_visual_parts", "paged_carousel_single_page", typed(10, 20, pagedCarousel(3, 0, 0.0f, 1.0f))) && ok;
+    ok = Write("ui_visual_parts", "paged_carousel_no_scale", typed(10, 20, pagedCarousel(3, 0, 1.0f, 0.0f))) && ok;
 
     const auto framed = [](uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
         Bytes out{countByte};
@@ -2853,6 +2907,21 @@ bool UiRealKinds() {
     AppendUIText(input, UITextRecord(), 9);
     AppendUIScrollBar(input, UIScrollBarRecord(), 9);
     ok = Write("game_component", "real_input_field_under_a_layer", framed(1, {layer}, component(11, 0, input))) && ok;
+    ok = Write("game_component", "real_carousel_under_a_layer",
+               framed(1, {layer}, component(15, 0, carousel({"North", "South"}, {}, {4, 9}, 1)))) &&
+         ok;
+    Bytes pages = pagedLayer(2, 1, {"Worn", "Pack"}, {});
+    pages.pop_back();  // the target's extra byte is not part of a definition
+    UIPagedLayerHeaderRecord tabs;
+    tabs.linkedLayer = 1;
+    Bytes tabsPart;
+    AppendUIPagedLayerHeader(tabsPart, tabs, 9);
+    ok = Write("game_component", "real_paged_layer_and_its_header",
+               framed(2, {layer, component(22, 0, pages)}, component(14, 0, tabsPart))) &&
+         ok;
+    ok = Write("game_component", "real_paged_carousel_under_a_layer",
+               framed(1, {layer}, component(16, 0, pagedCarousel(3, 1, 1.25f, 0.8f)))) &&
+         ok;
     return ok;
 }
 

@@ -8,12 +8,16 @@
 
 #include "fuzz_input.h"
 #include "ui/components/button.h"
+#include "ui/components/carousel.h"
 #include "ui/components/check.h"
 #include "ui/components/combo_field.h"
 #include "ui/components/crm_view.h"
 #include "ui/components/layout_containers.h"
 #include "ui/components/list.h"
 #include "ui/components/margin.h"
+#include "ui/components/paged_carousel.h"
+#include "ui/components/paged_layer.h"
+#include "ui/components/paged_layer_header.h"
 #include "ui/components/radio_group.h"
 #include "ui/components/scroll_bar.h"
 #include "ui/components/shape_components.h"
@@ -57,7 +61,7 @@ TVK_FUZZ_TARGET(ui_visual_parts) {
     using namespace tvk::ui;
     fuzz::FuzzInput in(data, size);
     const int32_t version = int32_t(in.Choice(12)) - 1;
-    const uint32_t kind = in.Choice(17);
+    const uint32_t kind = in.Choice(21);
     const std::string_view rest = in.Rest();
     Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     ui::test::TestHost host;
@@ -130,6 +134,46 @@ TVK_FUZZ_TARGET(ui_visual_parts) {
             c.UpdateThumbLogic({70.0f, 10.0f}, true, false, false);
             c.HandleMouseWheelScroll(3.0f);
             FUZZ_CHECK(c.GetTick() == 0 || (c.GetCurrentValue() >= c.GetMinValue() && c.GetCurrentValue() <= c.GetMaxValue()));
+            break;
+        }
+        case 17: {
+            Carousel c;
+            if (decode(c)) {
+                // The selection is an entry or none, and every value query reads it.
+                FUZZ_CHECK(c.GetEntries().empty() ? c.GetSelectedEntryIndex() == Carousel::NO_ENTRY
+                                                  : c.GetSelectedEntryIndex() < c.GetEntries().size());
+                (void)c.GetCurrentValue();
+                (void)c.GetPreviousValue();
+            }
+            if (!c.GetEntries().empty() && c.GetSelectedEntryIndex() < c.GetEntries().size()) {
+                c.ApplyScroll(2.6f);
+                c.ProcessSwipeMovement({0, 0}, {-300, 0}, 0.0f);
+                FUZZ_CHECK(c.GetSelectedEntryIndex() < c.GetEntries().size());
+            }
+            break;
+        }
+        case 18: {
+            PagedLayer c(&host);
+            if (decode(c)) FUZZ_CHECK(c.GetPageCount() == 0 || c.GetCurrentValue() < c.GetPageCount());
+            (void)c.SetDynamicPageCount(uint8_t(packet.g1()));  // the byte after the part
+            FUZZ_CHECK(c.GetPageCount() == 0 || c.GetCurrentValue() < c.GetPageCount());
+            (void)c.GetScrollXPos();
+            break;
+        }
+        case 19: {
+            PagedLayerHeader c;
+            (void)decode(c);
+            for (size_t i = 0; i < 3; ++i) (void)c.GetHeaderRect(i);
+            break;
+        }
+        case 20: {
+            PagedCarousel c(&host);
+            if (decode(c)) {
+                FUZZ_CHECK(c.GetPageCount() == 0 || c.GetCurrentValue() < c.GetPageCount());
+                FUZZ_CHECK(c.GetPagePositions().size() == c.GetPageCount());
+                if (c.GetPageCount() > 0) c.ApplyScroll(-2.4f);
+            }
+            (void)c.UpdateLayout(true);
             break;
         }
         default: {

@@ -20,7 +20,7 @@
 
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/engine_record_encoder.h"
-#include "config_provider_harness.h"
+#include "game/marrow5/config/tests/config_provider_harness.h"
 #include "game/marrow5/player/player_game_state.h"
 #include "game/marrow5/types/achievement_type.h"
 #include "game/marrow5/types/db_types.h"
@@ -28,7 +28,7 @@
 #include "game/marrow5/types/world_area_type.h"
 #include "game/marrow5/vars/player_var_domain.h"
 #include "hal/time/frame_time.h"
-#include "skill_bytes.h"
+#include "game/marrow5/player/tests/skill_bytes.h"
 #include "support/baseline.h"
 
 namespace {

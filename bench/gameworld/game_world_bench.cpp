@@ -93,7 +93,7 @@ public:
             m_error = "the client did not start";
             return;
         }
-        client.SetMainState(tvk::quellmark::STATE_FETCH_CONFIG);
+        client.GetMainStates().SetMainState(tvk::quellmark::STATE_FETCH_CONFIG);
         if (!Run([&] { return client.GetMainState() == tvk::quellmark::STATE_TITLESCREEN; })) {
             m_error = "the client did not load";
             return;
@@ -103,7 +103,7 @@ public:
         auto manager = std::make_unique<tvk::quellmark::LoginManager>(nullptr);
         manager->PreparePasswordLogin(WorldScript::PASSWORD, false);
         client.GetLoginAttempt().SetLoginManager(std::move(manager));
-        client.SetMainState(tvk::quellmark::STATE_LOGIN);
+        client.GetMainStates().SetMainState(tvk::quellmark::STATE_LOGIN);
         // In, the area built, and the wanderer come.
         ok = Run([&] {
             return client.GetMainState() == tvk::quellmark::STATE_GAME && client.GetBuildArea().IsMapBuilt() &&

@@ -13,7 +13,7 @@
 
 #include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "support/baseline.h"

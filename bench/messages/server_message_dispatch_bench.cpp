@@ -34,7 +34,7 @@ void BM_TcpInSmallFixedMessages(benchmark::State& state) {
     tvk::quellmark::Client& client = app->GetClient();
     tvk::quellmark::ServerConnection& connection = client.GetGameSession().GetOrCreateConnection();
     connection.BeginGameSession({1, 2, 3, 4});
-    client.SetMainState(tvk::quellmark::STATE_GAME);
+    client.GetMainStates().SetMainState(tvk::quellmark::STATE_GAME);
     tvk::bench::CompareWithBaseline(
         state,
         [&] {

@@ -47,7 +47,7 @@ void RunUpdates(benchmark::State& state, bool hits) {
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
     client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
-    client.SetMainState(tvk::quellmark::STATE_GAME);
+    client.GetMainStates().SetMainState(tvk::quellmark::STATE_GAME);
     NpcUpdate add;
     for (int i = 0; i < kNpcs; ++i) {
         tvk::testworld::NpcAdded a;

@@ -39,7 +39,7 @@ void BM_OverlayPassAgainstProjection(benchmark::State& state) {
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
     client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
-    client.SetMainState(tvk::quellmark::STATE_GAME);
+    client.GetMainStates().SetMainState(tvk::quellmark::STATE_GAME);
     // The NPCs come in through one update.
     tvk::testworld::NpcUpdate add;
     for (int i = 0; i < kNpcs; ++i) {

@@ -18,7 +18,7 @@
 #include "quellclient/scene/scene_world_renderer.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"

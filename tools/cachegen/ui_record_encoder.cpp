@@ -315,4 +315,74 @@ void AppendUISlider(Bytes& out, const UISliderRecord& r, int32_t version) {
     AppendUISprite(out, r.thumb, version);
 }
 
+void AppendUICarousel(Bytes& out, const UICarouselRecord& r, int32_t version) {
+    Writer w;
+    w.u8(r.enabled);
+    w.u16(uint32_t(r.labels.size()));
+    for (const std::string& l : r.labels) w.text(l);
+    w.u16(uint32_t(r.icons.size()));
+    if (r.labels.empty())
+        for (int32_t icon : r.icons) w.u32(uint32_t(icon));
+    w.u16(r.idCountOverride >= 0 ? uint32_t(r.idCountOverride) : uint32_t(r.ids.size()));
+    for (int32_t id : r.ids) w.u32(uint32_t(id));
+    w.u16(r.selectedIndex);
+    for (uint16_t v : {r.buttonWidth, r.buttonHeight, r.buttonOffset}) w.u16(v);
+    for (uint8_t b : r.contentMargin) w.u8(b);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUIText(out, r.text, version);
+    AppendUISprite(out, r.button, version);
+    AppendUISprite(out, r.background, version);
+}
+
+void AppendUIPagedLayer(Bytes& out, const UIPagedLayerRecord& r, int32_t version) {
+    Writer w;
+    w.u8(r.staticPages);
+    w.u8(r.currentPage);
+    w.u16(uint32_t(r.labels.size()));
+    for (const std::string& l : r.labels) w.text(l);
+    w.u16(uint32_t(r.icons.size()));
+    for (int32_t icon : r.icons) w.u32(uint32_t(icon));
+    for (uint8_t b : r.contentMargin) w.u8(b);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUISprite(out, r.background, version);
+}
+
+void AppendUIPagedLayerHeader(Bytes& out, const UIPagedLayerHeaderRecord& r, int32_t version) {
+    Writer w;
+    w.u8(r.enabled);
+    for (uint16_t v : {r.headerSize, r.spacing, r.iconSize, r.disabledIconSize, r.disabledIconInset}) w.u16(v);
+    w.u8(r.useToggleVisuals);
+    WriteMargins(w, r.contentMargin, r.headerMargin);
+    w.u16(r.linkedLayer);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUISprite(out, r.background, version);
+    AppendUISprite(out, r.disabledIcon, version);
+    AppendUISprite(out, r.header, version);
+    AppendUIText(out, r.text, version);
+}
+
+void AppendUIPagedCarousel(Bytes& out, const UIPagedCarouselRecord& r, int32_t version) {
+    Writer w;
+    for (uint8_t b : {r.enabled, r.staticPages, r.currentPage, r.displayMode}) w.u8(b);
+    w.u16(r.fadeSize);
+    w.u8(uint8_t(r.pageSpacing));
+    for (uint16_t v : {r.buttonWidth, r.buttonHeight, r.buttonOffset}) w.u16(v);
+    w.f32(r.visibility);
+    w.f32(r.scale);
+    w.u8(r.allowInput);
+    WriteMargins(w, r.bodyMargin, r.pageMargin);
+    w.u8(r.transparency);
+    w.u32(r.rgb);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+    AppendUISprite(out, r.button, version);
+    AppendUISprite(out, r.background, version);
+    AppendUISprite(out, r.entryBackground, version);
+}
+
 }  // namespace tvk::cachegen

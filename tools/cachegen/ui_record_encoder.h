@@ -185,6 +185,67 @@ struct UISliderRecord {
     UISpriteRecord track, notch, thumb;
 };
 void AppendUISlider(Bytes& out, const UISliderRecord& record, int32_t version);
+// A carousel's typed part: labels (a text carousel) or, with no labels,
+// icon sprite identifiers, then the entries' identifiers (a count written as
+// given when set), the selected index, the button layout, the content
+// margin, the text, the button sprite and the background.
+struct UICarouselRecord {
+    uint8_t enabled = 1;
+    std::vector<std::string> labels;
+    std::vector<int32_t> icons;
+    std::vector<int32_t> ids;
+    int32_t idCountOverride = -1;
+    uint16_t selectedIndex = 0;
+    uint16_t buttonWidth = 20, buttonHeight = 20, buttonOffset = 10;
+    std::array<uint8_t, 4> contentMargin{255, 255, 255, 255};
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UITextRecord text;
+    UISpriteRecord button, background;
+};
+void AppendUICarousel(Bytes& out, const UICarouselRecord& record, int32_t version);
+// A paged layer's typed part: its static pages, the current one, their
+// labels or icons (counts as the lists' sizes), the content margin and the
+// background.
+struct UIPagedLayerRecord {
+    uint8_t staticPages = 1, currentPage = 0;
+    std::vector<std::string> labels;
+    std::vector<int32_t> icons;
+    std::array<uint8_t, 4> contentMargin{255, 255, 255, 255};
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UISpriteRecord background;
+};
+void AppendUIPagedLayer(Bytes& out, const UIPagedLayerRecord& record, int32_t version);
+// A paged layer header's typed part: the header sizes, the two margins, the
+// linked layer's static identifier, three sprites and the text.
+struct UIPagedLayerHeaderRecord {
+    uint8_t enabled = 1;
+    uint16_t headerSize = 50, spacing = 10, iconSize = 20, disabledIconSize = 10, disabledIconInset = 2;
+    uint8_t useToggleVisuals = 0;
+    std::array<uint8_t, 4> contentMargin{255, 255, 255, 255}, headerMargin{255, 255, 255, 255};
+    uint16_t linkedLayer = 0xFFFF;
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UISpriteRecord background, disabledIcon, header;
+    UITextRecord text;
+};
+void AppendUIPagedLayerHeader(Bytes& out, const UIPagedLayerHeaderRecord& record, int32_t version);
+// A paged carousel's typed part: its pages, the button mode and layout, the
+// strip's look, two margins and three sprites.
+struct UIPagedCarouselRecord {
+    uint8_t enabled = 1, staticPages = 3, currentPage = 0, displayMode = 0;
+    uint16_t fadeSize = 60;
+    int8_t pageSpacing = 10;
+    uint16_t buttonWidth = 40, buttonHeight = 40, buttonOffset = 30;
+    float visibility = 1.25f, scale = 0.8f;
+    uint8_t allowInput = 0;
+    std::array<uint8_t, 4> bodyMargin{255, 255, 255, 255}, pageMargin{255, 255, 255, 255};
+    uint8_t transparency = 0;
+    uint32_t rgb = 0xFFFFFF;
+    UISpriteRecord button, background, entryBackground;
+};
+void AppendUIPagedCarousel(Bytes& out, const UIPagedCarouselRecord& record, int32_t version);
 // The hook types a definition of this version stores, in stored order.
 std::vector<uint8_t> GameComponentHookOrder(int32_t version);
 Bytes EncodeGameComponent(const GameComponentRecord& record);

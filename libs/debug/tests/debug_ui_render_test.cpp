@@ -17,7 +17,7 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_program_manager.h"
 #include "hal/render/textures/texture_2d.h"
-#include "program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "tvl/string/hashed_string.h"
 
 namespace tvk::debug {

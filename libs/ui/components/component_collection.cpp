@@ -304,24 +304,28 @@ ComponentCollection::~ComponentCollection() {
     if (GetDynamicID() != -1) ComponentCollection::DelAll();
 }
 
+bool ComponentCollectionBase::DynamicRootAccepts(int32_t id, bool replace, bool& existsElsewhere) const {
+    existsElsewhere = false;
+    if (GetDynamicID() == -1) return true;
+    const ComponentCollectionBase* root = GetRootCollection();
+    if (root == nullptr) {
+        LOG_ERROR("Could not add dynamic child with ID %i to component '%s' - dynamic layer has no static parent", id,
+                  GetDebugName().c_str());
+        return false;
+    }
+    existsElsewhere = root->ChildDynamicIDExists(id);
+    if (existsElsewhere && !replace) {
+        LOG_ERROR("Could not add dynamic child with ID %i to component '%s' - a component with that ID already exists",
+                  id, GetDebugName().c_str());
+        return false;
+    }
+    return true;
+}
+
 bool ComponentCollection::AddDynamicChild(const shared_ptr<Component>& child, bool replace) {
     const int32_t id = child->GetDynamicID();
     bool existsElsewhere = false;
-    if (GetDynamicID() != -1) {
-        const ComponentCollectionBase* root = GetRootCollection();
-        if (root == nullptr) {
-            LOG_ERROR("Could not add dynamic child with ID %i to component '%s' - dynamic layer has no static parent",
-                      id, GetDebugName().c_str());
-            return false;
-        }
-        existsElsewhere = root->ChildDynamicIDExists(id);
-        if (existsElsewhere && !replace) {
-            LOG_ERROR("Could not add dynamic child with ID %i to component '%s' - a component with that ID already "
-                      "exists",
-                      id, GetDebugName().c_str());
-            return false;
-        }
-    }
+    if (!DynamicRootAccepts(id, replace, existsElsewhere)) return false;
     if (m_dynamicChildren.empty()) m_dynamicChildren.reserve(50);
     auto place = m_dynamicChildren.empty() || m_dynamicChildren.back()->GetDynamicID() < id
                      ? m_dynamicChildren.end()
@@ -417,10 +421,6 @@ void ComponentCollection::SetChildHidden(const Component& component, bool hidden
         ComponentUtils::SetHiddenInDynamicList(component.GetDynamicID(), m_dynamicChildren, hidden);
         ComponentUtils::SetHiddenInDynamicList(component.GetDynamicID(), m_dynamicChildrenRenderOrder, hidden);
     }
-}
-
-int32_t ComponentCollection::ClampScroll(int32_t value, int32_t extent, int32_t scrollExtent) {
-    return std::max(0, std::min(value, std::max(extent, scrollExtent) - extent));
 }
 
 void ComponentCollection::SetScrollPos(int32_t x, int32_t y) {

@@ -3,6 +3,7 @@
 // collection) can keep an index of every dynamic descendant by category and
 // index, built when a dynamic child first lands below a dynamic collection.
 // Collections are click-through by default.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -82,6 +83,14 @@ public:
     const std::vector<DynamicNestedChildren>& GetDynamicNestedChildren() const { return m_dynamicNestedChildren; }
 
 protected:
+    // For a collection below a dynamic branch: false (logged) without a
+    // static root, or when the root knows the id and it is not replaced.
+    bool DynamicRootAccepts(int32_t id, bool replace, bool& existsElsewhere) const;
+    // A scroll position kept inside [0, scroll extent - extent].
+    static int32_t ClampScroll(int32_t value, int32_t extent, int32_t scrollExtent) {
+        return std::max(0, std::min(value, std::max(extent, scrollExtent) - extent));
+    }
+
     std::vector<DynamicNestedChildren> m_dynamicNestedChildren;
 };
 
@@ -122,7 +131,6 @@ public:
     int32_t GetScrollHeight() const override { return m_scrollHeight; }
 
 private:
-    static int32_t ClampScroll(int32_t value, int32_t extent, int32_t scrollExtent);
     void Reorder(const shared_ptr<Component>& component, bool toFront);
 
     int32_t m_scrollX = 0;

@@ -32,24 +32,6 @@ void DrawChildren(const ComponentDependencies& deps, const ComponentCollectionBa
     host->DrawLinkedContent(c.GetCombinedID(), ox, oy, clip, frameStep);
 }
 
-// A sprite stretched over the rectangle; false when its reference or atlas
-// is missing (logged), true otherwise, drawn or not yet loaded.
-bool DrawStretched(graphics::MW7Core& core, SpriteData& sprite, const math::Rect<int>& r, uint32_t colour) {
-    if (&sprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) != &DataStatus::READY)
-        return true;
-    const shared_ptr<graphics::SpriteAtlasReference>& reference = sprite.GetSpriteAtlasReference();
-    if (!reference || !reference->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return false;
-    }
-    const render::Texture* texture = reference->GetSpriteAtlas()->GetHALTexture().get();
-    if (texture == nullptr) return true;
-    sprite.DrawSpriteSlice(core, r.x, r.y, r.width, r.height, colour,
-                           reference->GetSpriteAtlas()->GetSpriteRenderMapping(reference->GetSpriteIndex()).m_uvRect,
-                           texture, 0.0f);
-    return true;
-}
-
 void ReadScrollSize(ComponentCollection& c, Packet& packet) {
     const int32_t w = packet.g2();
     const int32_t h = packet.g2();
@@ -130,7 +112,7 @@ math::Rect<int> GroupBox::GetHeaderRect(int32_t x, int32_t y) const {
 }
 
 void GroupBox::MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) {
-    if (dependencies.m_core != nullptr) DrawStretched(*dependencies.m_core, m_contentBackground, GetFrameRect(x, y), GetRGBA());
+    if (dependencies.m_core != nullptr) m_contentBackground.DrawStretched(*dependencies.m_core, GetFrameRect(x, y), GetRGBA());
     int32_t cx = x, cy = y + GetContentHeaderOffset(), cw = GetCurrentWidth(), ch = GetCurrentHeight() - GetContentHeaderOffset();
     ContentMargin().GetValidOr(0).ApplyTo(cx, cy, cw, ch);
     DrawChildren(dependencies, *this, cx, cy, cw, ch, frameStep);
@@ -143,7 +125,7 @@ void GroupBox::DrawLabel(const ComponentDependencies& dependencies, int32_t x, i
     math::Rect<int> r = GetHeaderRect(x, y);
     graphics::ClippingState clip(&core);
     core.SetClippingRectangle(r.x, r.y, r.width, r.height, false);
-    if (!DrawStretched(core, m_headerBackground, r, GetRGBA())) return;
+    if (!m_headerBackground.DrawStretched(core, r, GetRGBA())) return;
     if (dependencies.m_fontManager == nullptr || dependencies.m_fontHelpers == nullptr) return;
     const shared_ptr<graphics::Font>& font = dependencies.m_fontManager->GetFont(
         m_headerText.GetTextFontID(), graphics::SpriteAtlasManager::NullSpriteAtlas);

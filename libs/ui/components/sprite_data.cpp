@@ -5,6 +5,7 @@
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/textures/texture.h"
 #include "logger/logger.h"
@@ -207,6 +208,26 @@ void SpriteData::DrawSpriteSliceDebug(GUIManager& gui, int32_t x, int32_t y, int
     if ((mode & 1) != 0) rows = {{y, T}, {y + T, ch}, {y + h - B, B}};
     for (const Span& row : rows)
         for (const Span& col : cols) gui.AddOutline(col.at, row.at, col.size, row.size, 1, colour, GUIManager::BLEND_ALPHA);
+}
+
+const render::Texture* SpriteData::GetReadyTexture(graphics::MW7Core& core, math::Rect<float>& uv, bool* missing) {
+    if (&LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) != &DataStatus::READY)
+        return nullptr;
+    if (!m_reference || !m_reference->GetSpriteAtlas()) {
+        LOG_ERROR("Invalid sprite atlas reference!");
+        if (missing != nullptr) *missing = true;
+        return nullptr;
+    }
+    uv = m_reference->GetSpriteAtlas()->GetSpriteRenderMapping(m_reference->GetSpriteIndex()).m_uvRect;
+    return m_reference->GetSpriteAtlas()->GetHALTexture().get();
+}
+
+bool SpriteData::DrawStretched(graphics::MW7Core& core, const math::Rect<int>& r, uint32_t colour) {
+    math::Rect<float> uv;
+    bool missing = false;
+    const render::Texture* texture = GetReadyTexture(core, uv, &missing);
+    if (texture != nullptr) DrawSpriteSlice(core, r.x, r.y, r.width, r.height, colour, uv, texture, 0.0f);
+    return !missing;
 }
 
 }  // namespace tvk::ui

@@ -107,6 +107,13 @@ public:
     // without a texture of texels.
     void DrawSpriteSlice(graphics::MW7Core& core, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour,
                          const math::Rect<float>& uv, const render::Texture* texture, float angle) const;
+    // The loaded atlas texture and the sprite's mapping in it; null while
+    // loading or without a sprite. A missing reference or atlas is logged and
+    // sets *missing.
+    const render::Texture* GetReadyTexture(graphics::MW7Core& core, math::Rect<float>& uv, bool* missing = nullptr);
+    // Sliced over r with colour; false when its reference or atlas is
+    // missing (logged), true otherwise, drawn or still loading.
+    bool DrawStretched(graphics::MW7Core& core, const math::Rect<int>& r, uint32_t colour);
     void DrawSpriteSliceDebug(graphics::GUIManager& gui, int32_t x, int32_t y, int32_t w, int32_t h,
                               uint32_t colour) const;
 

@@ -213,7 +213,7 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     StartApp(m_settings.m_frameSizeWidth, m_settings.m_frameSizeHeight, minWidth, MIN_FIXED_HEIGHT);
     SetFixedCanvasSize(m_settings.m_frameSizeWidth, m_settings.m_frameSizeHeight);
     SetPixToolkit(TOOLKIT_GPU);
-    SetMainState(STATE_FETCH_CONFIG);
+    m_mainStates.SetMainState(STATE_FETCH_CONFIG);
     // The device options are made once the render device exists, which
     // bounds their anti-aliasing level; with the window and the first main
     // state there, the loaded values apply.
@@ -232,7 +232,7 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
 void Client::Destroy() {
     m_discord.reset();
     m_loginAttempt.GetHostPlatformStats().Reset();
-    m_scheduledFunctions.Clear();
+    m_mainStates.GetScheduledFunctions().Clear();
     m_pMyThis = nullptr;
     RadiZeved::Destroy();
 }

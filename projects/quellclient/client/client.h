@@ -4,7 +4,6 @@
 // MainQuit on the logic thread, Destroy on the app thread after the logic thread has ended) and holds the state
 // the main states work on.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +16,7 @@
 #include "quellclient/chat/chat_state.h"
 #include "quellclient/client/client_settings.h"
 #include "quellclient/client/discord_main.h"
-#include "quellclient/client/main_state.h"
-#include "quellclient/client/scheduled_functions.h"
+#include "quellclient/client/main_states.h"
 #include "quellclient/clientvars/account_data.h"
 #include "quellclient/clientvars/client_var_settings.h"
 #include "quellclient/clientvars/server_values.h"
@@ -126,20 +124,17 @@ public:
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
 
-    // ---- Main states and the per-tick loop ----
-    void SetMainState(MainState state);
-    MainState GetMainState() const { return m_mainState; }
-    void MainLoop() override;
+    // ---- Main states and the per-tick loop: the main states do the work ----
+    MainStates& GetMainStates() { return m_mainStates; }
+    MainState GetMainState() const { return m_mainStates.GetMainState(); }
+    void MainLoop() override { m_mainStates.Tick(); }
     void MainRedraw(bool fullRedraw, float tickFraction) override;
     // After each redraw: closes the debug UI's frame (handed to the render
     // thread) and opens the next; nothing before the client opened the first.
     void DrawDebugUI();
     void MainQuit() override;
     bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
-    int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
-    bool RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.Remove(id); }
-    void ExecuteScheduledFunctions();
-    size_t GetScheduledFunctionCount() const { return m_scheduledFunctions.GetCount(); }
+    ScheduledFunctions& GetScheduledFunctions() { return m_mainStates.GetScheduledFunctions(); }
     void ServiceNetClient();
     void DispatchInput();
     void ResetIdleTimeRemaining();
@@ -200,7 +195,7 @@ public:
     // ---- Game loop (main state 30) and the game connection: the game session does the work ----
     GameSession& GetGameSession() { return m_gameSession; }
     const GameSession& GetGameSession() const { return m_gameSession; }
-    void GameLoop() { m_gameSession.GameLoop(!m_renderDeviceNotReady); }
+    void GameLoop() { m_gameSession.GameLoop(m_mainStates.IsRenderDeviceReady()); }
     void HardError() { m_gameSession.HardError(); }
     bool TcpIn() { return m_gameSession.TcpIn(); }
     void LostCon() { m_gameSession.LostCon(); }
@@ -594,13 +589,11 @@ private:
 
     std::unique_ptr<DiscordMain> m_discord;
     ClientSettings m_settings;
-    MainState m_mainState = STATE_LOADING;
+    MainStates m_mainStates{*this};
     console::Console* m_console = nullptr;
     QuellClient& m_quellClient;
-    bool m_renderDeviceNotReady = false;
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;
-    ScheduledFunctions m_scheduledFunctions;
     ConfigDocument m_configDocument {*this};
     // The application context this client made or was given: it refers to
     // this client's store integration, so goes with it.

@@ -57,7 +57,7 @@ void Client::LoginDone() {
 
 void Client::ReconnectDone() {
     ClientInvCache::DeleteAll();
-    SetMainState(STATE_GAME);
+    m_mainStates.SetMainState(STATE_GAME);
     SendWindowMode();
 }
 

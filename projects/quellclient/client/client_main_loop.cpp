@@ -1,12 +1,10 @@
-// The main states and the per-tick main loop: entering a state, the work
-// every tick does whatever the state, the scheduled functions, the idle
-// timer and the orderly end of the logic thread.
+// The client's side of the per-tick loop: the title screen's tick, the
+// classic loader's service, input dispatch, the idle timer, the terms, the
+// pass-code mode and the orderly end of the logic thread.
 #include <algorithm>
 
 #include "core/assert.h"
 #include "debug/debug_ui_manager.h"
-#include "hal/render/device/render_device.h"
-#include "hal/time/system_timer.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/quell_client_console.h"
@@ -32,56 +30,7 @@ namespace {
 // Without input for this long the game loop tells the server the player is idle.
 constexpr int32_t IDLE_PERIOD_MS = 300000;
 
-bool IsRenderDeviceReady() {
-    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
-    return device != nullptr && device->GetReadyState() == render::RenderContextReadyState::STATE_READY;
-}
-
 }  // namespace
-
-void Client::SetMainState(MainState state) {
-    if (state == m_mainState) return;
-    const MainState previous = m_mainState;
-    m_mainState = state;
-    if (m_settings.m_verboseLogging) LOG_INFO("Mainstate: %i", state);
-    if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
-        m_gameSession.GetConnectionTelemetry().MarkLoginStarted(state);
-    if (state == STATE_LOGIN || state == STATE_RECONNECT) {
-        m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
-        if (state == STATE_RECONNECT) DeriveTOTPMode(false);
-    }
-    if (state == STATE_MAP_BUILD) m_buildArea.ResetProgress();
-    // The command set follows the main state.
-    if (m_ownConsole) m_ownConsole->Reset();
-    // The title screen opens (not in the background of a world hop): the
-    // side bars of the session close with it.
-    if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
-        state == STATE_TITLESCREEN || state == STATE_ERROR || state == STATE_TITLESCREEN_LOGIN_ERROR ||
-        state == STATE_LOGIN)
-        ClearSideBars();
-    // The title screen opens with the title states and the login, runs in
-    // the background of a logout transfer and closes with the game.
-    torvik3::Cask* titleArchive = GetLoadedAssets().GetArchive(AssetLoader::TITLE_ARCHIVE);
-    torvik3::Cask* spriteArchive = GetLoadedAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE);
-    if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
-        state == STATE_TITLESCREEN || state == STATE_ERROR) {
-        TitleScreen::Open(titleArchive, spriteArchive, true, 0);
-    } else if (state == STATE_TITLESCREEN_LOGIN_ERROR) {
-        TitleScreen::Open(titleArchive, spriteArchive, false, LOGINSCREEN_AUTHENTICATOR);
-    } else if (state == STATE_LOGIN) {
-        TitleScreen::Open(titleArchive, spriteArchive, false,
-                          previous == STATE_TITLESCREEN_LOGIN_ERROR ? LOGINSCREEN_AUTHENTICATOR : 0);
-    } else if (state == STATE_WORLD_HOP) {
-        m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
-        TitleScreen::OpenInBackgroundMode();
-    } else if (state == STATE_WORLD_HOP_LOGIN) {
-        return;
-    } else {
-        TitleScreen::Close();
-    }
-    if (state == STATE_TITLESCREEN) LOG_INFO("Switching to STATE_TITLESCREEN from state: %i", previous);
-    if (state == STATE_GAME) LOG_INFO("Switching to STATE_GAME from state: %i", previous);
-}
 
 void Client::TitleScreenTick() {
     const auto p12 = GetLoadedAssets().m_fontMap.find(Font::P12_FULL);
@@ -91,75 +40,8 @@ void Client::TitleScreenTick() {
                       p11 != GetLoadedAssets().m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
-void Client::MainLoop() {
-    const bool clientLoading =
-        m_mainState == STATE_FETCH_CONFIG || m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING;
-    // The key combination is a developer's test hook: it only counts while
-    // the console's switch allows it.
-    const bool keyCrash = clientLoading && m_settings.m_forceCrashKeyAllowed && RadiZeved::IsForceCrashQueued();
-    if (m_settings.m_forceCrash || keyCrash) {
-        LogFatalError("!m_forceCrash && !(clientLoading && RadiZeved::IsForceCrashQueued())", __FILE__, __LINE__, 0,
-                      "Client was forced to crash!");
-        InlineFatalBreak();
-    }
-    if (!m_gameSession.IsFrozen()) m_gameSession.AdvanceLoopCycle();
-
-    const bool ready = IsRenderDeviceReady();
-    if (ready && m_renderDeviceNotReady) RadiZeved::DoneSlowUpdate();
-    m_renderDeviceNotReady = !ready;
-
-    if (m_mainState != STATE_FETCH_CONFIG) {
-        ExecuteScheduledFunctions();
-        ServiceNetClient();
-        // The music manager's task programs advance one step a tick.
-        if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Service();
-        if (ready && m_mainState != STATE_MAP_BUILD && m_mainState != STATE_GAME && m_mainState != STATE_RECONNECT) {
-            DispatchInput();
-        }
-    }
-    // What the console queued (typed, pasted, a developer build's scripts)
-    // runs once a tick.
-    if (m_ownConsole) m_ownConsole->MainLogic(0.0f);
-    if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) debugUI->MainLogic(true);
-    if (m_mainState != STATE_FETCH_CONFIG) m_computerSettings.MainLogic();
-    if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
-    const MainState state = m_mainState;
-    if (state == STATE_FETCH_CONFIG) {
-        m_configDocument.MainFetchConfig();
-    } else if (state == STATE_LOADING) {
-        MainLoad();
-    } else if (state == STATE_TITLESCREEN_LOADING && ready) {
-        TitleScreenTick();
-        MainLoad();
-    } else if (state == STATE_TITLESCREEN_LOADING) {
-        MainLoad();
-    } else if ((state == STATE_TITLESCREEN || state == STATE_TITLESCREEN_LOGIN_ERROR) && ready) {
-        TitleScreenTick();
-    } else if (state == STATE_MAP_BUILD && ready) {
-        MapBuildLoop();
-    } else if ((state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN) && ready) {
-        TitleScreenTick();
-        LoginPoll();
-    }
-    // The game loop and the reconnection run whatever the device: they read
-    // the server (the game loop stops early while the device is not ready).
-    if (state == STATE_GAME) GameLoop();
-    if (state == STATE_RECONNECT) LoginPoll();
-    if (state == STATE_WORLD_HOP && ready) TitleScreenTick();
-    if (m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes->MainLogic();
-    if (m_discord) m_discord->MainLogic(m_gameSession.GetLoopCycle());
-}
-
-int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
-    return m_scheduledFunctions.Add(function, intervalMs, id, static_cast<int64_t>(SystemTimer::GetTimeMS()));
-}
-
-void Client::ExecuteScheduledFunctions() {
-    m_scheduledFunctions.Execute(static_cast<int64_t>(SystemTimer::GetTimeMS()));
-}
-
 void Client::ServiceNetClient() {
-    if (m_mainState == STATE_ERROR) return;
+    if (GetMainState() == STATE_ERROR) return;
     // The classic loader takes what its threads finished and issues more.
     if (GetClassicStore().m_caskLoader) GetClassicStore().m_caskLoader->MainLogic();
 }

@@ -61,8 +61,10 @@ public:
     // combination (shift, ctrl, alt and C) crash a loading client; off
     // unless a developer turns it on.
     void SetForceCrashKeyAllowed(bool allowed) { m_forceCrashKeyAllowed = allowed; }
+    bool IsForceCrashKeyAllowed() const { return m_forceCrashKeyAllowed; }
     // The next main loop crashes the client on purpose.
     void SetForceCrash(bool crash) { m_forceCrash = crash; }
+    bool IsForceCrash() const { return m_forceCrash; }
 
 private:
     // The client's own code works on these fields directly.

@@ -1,5 +1,7 @@
 #include "quellclient/client/scheduled_functions.h"
 
+#include "hal/time/system_timer.h"
+
 namespace tvk::quellmark {
 
 int64_t ScheduledFunctions::Add(const std::function<bool()>& function, uint64_t intervalMs, int64_t id, int64_t nowMs) {
@@ -32,5 +34,11 @@ void ScheduledFunctions::Execute(int64_t nowMs) {
         }
     }
 }
+
+int64_t ScheduledFunctions::Add(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
+    return Add(function, intervalMs, id, static_cast<int64_t>(SystemTimer::GetTimeMS()));
+}
+
+void ScheduledFunctions::Execute() { Execute(static_cast<int64_t>(SystemTimer::GetTimeMS())); }
 
 }  // namespace tvk::quellmark

@@ -20,9 +20,13 @@ public:
     // id -1 asks for a new identifier; a function already under the id is
     // replaced. Due intervalMs after nowMs; returns the identifier.
     int64_t Add(const std::function<bool()>& function, uint64_t intervalMs, int64_t id, int64_t nowMs);
+    // The same, due from the system timer's now.
+    int64_t Add(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
     bool Remove(int64_t id) { return m_functions.erase(id) != 0; }
     // Runs every function due at nowMs, in identifier order.
     void Execute(int64_t nowMs);
+    // Runs every function due at the system timer's now.
+    void Execute();
     void Clear() { m_functions.clear(); }
     size_t GetCount() const { return m_functions.size(); }
 

@@ -15,6 +15,7 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_services.cpp
   client/client_social.cpp
   client/client_world.cpp
+  client/main_states.cpp
   client/scheduled_functions.cpp)
 list(APPEND QUELLCLIENT_TESTS
   client/tests/channel_actions_test.cpp

@@ -95,7 +95,7 @@ void ConfigDocument::MainFetchConfig() {
         } else if (m_client.GetSettings().m_modeWhere == int32_t(ModeWhere::LOCAL.id)) {
             LOG_INFO("Local modewhere: Continuing without JavConfig data");
             FinishInitialization();
-            m_client.SetMainState(STATE_LOADING);
+            m_client.GetMainStates().SetMainState(STATE_LOADING);
         }
         m_configAttempt = 1;
     }
@@ -104,20 +104,20 @@ void ConfigDocument::MainFetchConfig() {
         if (state == javapal::JAVCONFIG_LOADED) {
             if (ReadJavConfigParameters()) {
                 FinishInitialization();
-                m_client.SetMainState(STATE_LOADING);
+                m_client.GetMainStates().SetMainState(STATE_LOADING);
             } else {
                 TitleScreen::m_loadString = "Error connecting to server.";
-                m_client.SetMainState(STATE_ERROR);
+                m_client.GetMainStates().SetMainState(STATE_ERROR);
             }
         } else if (state == javapal::JAVCONFIG_FAILED) {
             if (live) {
                 LOG_ERROR("Failed to download JavConfig for live server: %s", http::UrlForLog(m_client.GetSettings().m_liveConfigUrl.c_str()).c_str());
                 TitleScreen::m_loadString = CONNECT_ERROR_TEXT;
-                m_client.SetMainState(STATE_ERROR);
+                m_client.GetMainStates().SetMainState(STATE_ERROR);
             } else if (!m_client.GetSettings().m_configUri.empty()) {
                 LOG_ERROR("Failed to download JavConfig from specific URL: %s", http::UrlForLog(m_client.GetSettings().m_configUri.c_str()).c_str());
                 TitleScreen::m_loadString = CONNECT_ERROR_TEXT;
-                m_client.SetMainState(STATE_ERROR);
+                m_client.GetMainStates().SetMainState(STATE_ERROR);
             } else if (m_client.GetSettings().m_gameHost != LOOPBACK) {
                 LOG_INFO("Failed first attempt to download JavConfig. Retrying...");
                 const std::string url = ConstructRentalJavConfigUrl("http", 7000);
@@ -133,11 +133,11 @@ void ConfigDocument::MainFetchConfig() {
             LOG_INFO("Failed to download JavConfig after two attempts");
             LOG_INFO("Attemting to continue with out JavConfig paramters");
             FinishInitialization();
-            m_client.SetMainState(STATE_LOADING);
+            m_client.GetMainStates().SetMainState(STATE_LOADING);
         } else if (state == javapal::JAVCONFIG_LOADED) {
             (void)ReadJavConfigParameters();
             FinishInitialization();
-            m_client.SetMainState(STATE_LOADING);
+            m_client.GetMainStates().SetMainState(STATE_LOADING);
         }
     }
 }

@@ -117,7 +117,7 @@ void GameSession::LostCon() {
     const int64_t sinceLoop = SafeTime::CurrentTimeMillis() - Client::GetLastGameLoopTimeMillis();
     if (m_expectedDisconnectTicks <= 0 && sinceLoop <= 60000) {
         m_connectionTelemetry.MarkLostCon();
-        m_client.SetMainState(STATE_RECONNECT);
+        m_client.GetMainStates().SetMainState(STATE_RECONNECT);
         return;
     }
     Logout();
@@ -152,7 +152,7 @@ void GameSession::Logout() {
     m_client.GetEntityOverlays().DestroyAllStaticOverlays();
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
     midi2::MidiManager::ResetPreviousSongs();
-    m_client.SetMainState(STATE_TITLESCREEN);
+    m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
     if (LoginManager* manager = m_client.GetLoginManager()) {
         if (auth::AuthLibWrapper* wrapper = manager->GetAuthWrapper()) wrapper->BeginFetchPurchaseHistory();
     }
@@ -172,7 +172,7 @@ void GameSession::LogoutTransfer(const std::string& host, int32_t worldId, uint3
     if (world.IsBeta()) world.m_cacheSuffix = Client::BETA_CACHE_DIR_SUFFIX;
     m_client.GetWorldEffects().GetHighlightManager().SaveToFiles();
     m_client.SavePermClientVars();
-    m_client.SetMainState(STATE_WORLD_HOP);
+    m_client.GetMainStates().SetMainState(STATE_WORLD_HOP);
     DestroyConnection();
     TitleScreen::SwitchToWorld(world);
 }

@@ -375,7 +375,7 @@ void AssetLoader::MainLoad() {
                 break;
             }
             Show("Loaded title screen", 50);
-            m_client.SetMainState(STATE_TITLESCREEN_LOADING);
+            m_client.GetMainStates().SetMainState(STATE_TITLESCREEN_LOADING);
             m_assets.m_loadStage = 7;
             break;
         }
@@ -536,7 +536,7 @@ void AssetLoader::MainLoad() {
         default:
             break;
     }
-    if (m_assets.m_loadStage == 15) m_client.SetMainState(STATE_TITLESCREEN);
+    if (m_assets.m_loadStage == 15) m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
 }
 
 }  // namespace tvk::quellmark

@@ -125,7 +125,7 @@ void AssetLoader::ReloadConfigs() {
         std::exit(-1);
     }
     m_assets.m_loadStage = 0;
-    m_client.SetMainState(STATE_LOADING);
+    m_client.GetMainStates().SetMainState(STATE_LOADING);
 }
 
 }  // namespace tvk::quellmark

@@ -173,7 +173,7 @@ void LoginAttempt::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             return;
         case LOGIN_STEP_SERVER_MESSAGE:
             TitleScreen::LoginMes(state->m_messageLines[0], state->m_messageLines[1], state->m_messageLines[2]);
-            m_client.SetMainState(STATE_TITLESCREEN);
+            m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
             EndRefusedLogin();
             return;
         case LOGIN_STEP_LOGGED_IN:
@@ -187,7 +187,7 @@ void LoginAttempt::ActOnLoginStep(std::unique_ptr<LoginState> state) {
                 LOG_WARN("The reconnection's message does not place the players");
             return;
         case LOGIN_STEP_PENDING_TRANSACTIONS:
-            m_client.SetMainState(STATE_TITLESCREEN);
+            m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
             TitleScreen::SwitchToPendingTransactions();
             // The player decides on the title screen; the next login connects anew.
             connection.Close();

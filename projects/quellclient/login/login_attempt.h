@@ -95,8 +95,10 @@ private:
     // message screen, or is signed out when there are none.
     void EndRefusedLogin();
 
-    // The client resets the attempt's fields at logout and reload.
+    // The client resets the attempt's fields at logout and reload; entering
+    // a login state starts its clock.
     friend class Client;
+    friend class MainStates;
 
     Client& m_client;
     game::HostPlatformStats m_hostPlatformStats;

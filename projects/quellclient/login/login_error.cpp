@@ -61,10 +61,10 @@ void LoginAttempt::LoginError(int32_t code) {
     m_pendingLoginState.reset();
     m_lastLoginOutcome.errorCode = code;
     if (code == LOGIN_ERROR_AUTHENTICATOR_NEEDED || code == LOGIN_ERROR_AUTHENTICATOR_WRONG) {
-        m_client.SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
+        m_client.GetMainStates().SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
         m_client.DeriveTOTPMode(true);
     } else {
-        m_client.SetMainState(STATE_TITLESCREEN);
+        m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
     }
 
     for (const PlainRefusal& refusal : kPlainRefusals) {

@@ -164,7 +164,7 @@ void BuildArea::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
         LOG_INFO("Got new build coordinates: %i, %i", centreZoneX, centreZoneZ);
     m_centreZoneX = centreZoneX;
     m_centreZoneZ = centreZoneZ;
-    m_client.SetMainState(STATE_MAP_BUILD);
+    m_client.GetMainStates().SetMainState(STATE_MAP_BUILD);
     m_client.MessageBox(LOADING_TEXT, true);
     const int32_t originX = centreZoneX * 8 - 48;
     const int32_t originZ = centreZoneZ * 8 - 48;
@@ -330,7 +330,7 @@ void BuildArea::MapBuildLoop() {
         heptar::MapRebuildHandler_LogicThread::HandleRebuild(GetScene(), vd2lib::CoordGrid(0, m_originX, m_originZ),
                                                             *sprites, m_heptarRenderer->GetRenderState());
 
-    m_client.SetMainState(STATE_GAME);
+    m_client.GetMainStates().SetMainState(STATE_GAME);
     ClientBuild::Quit();
     SendMapBuilt();
     m_mapBuilt = true;

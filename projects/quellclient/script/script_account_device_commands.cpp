@@ -80,7 +80,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand5600To5699(ScriptOp op, const ClientScri
             }
             library->AuthenticateWithFederated(StringToHint(action), StringToPartner(partner));
             // The context keeps the library alive as long as the client.
-            client->AddScheduledFunction([context] {
+            client->GetScheduledFunctions().Add([context] {
                 auth::AuthLibWrapper* current = context->GetAuthLibWrapper();
                 if (current == nullptr) return false;
                 current->MainLogic();

@@ -88,11 +88,11 @@ void TakeScreenshot(Client* client, int32_t mode, std::string folder, const std:
         return;
     }
     client->GetPixToolkit()->ShowUI(false);
-    client->AddScheduledFunction([target] {
+    client->GetScheduledFunctions().Add([target] {
         RequestScreenshot(target);
         return false;
     }, SCREENSHOT_DELAY_MS, -1);
-    client->AddScheduledFunction([client] {
+    client->GetScheduledFunctions().Add([client] {
         if (client->GetPixToolkit() != nullptr) client->GetPixToolkit()->ShowUI(true);
         return false;
     }, SHOW_UI_DELAY_MS, -1);

@@ -40,7 +40,7 @@ protected:
     }
     void StartSession() {
         connection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(quellmark::STATE_GAME);
+        client().GetMainStates().SetMainState(quellmark::STATE_GAME);
         client().ResetIdleTimeRemaining();
     }
     Client& client() { return m_app->GetClient(); }

@@ -50,7 +50,7 @@ protected:
         m_app = std::make_unique<QuellClient>();
         client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
         UseLoginManager(wrapper);
-        client().SetMainState(quellmark::STATE_LOGIN);
+        client().GetMainStates().SetMainState(quellmark::STATE_LOGIN);
     }
     void UseLoginManager(quellmark::auth::AuthLibWrapper* wrapper) {
         auto manager = std::make_unique<quellmark::LoginManager>(wrapper);

@@ -7,7 +7,7 @@
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/model_encoder.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"

@@ -31,7 +31,7 @@ inline bool StartLoadingFrom(quellmark::Client& client, const TestWorld& world) 
     if (!client.Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
                       world.GetPorts().configUri}))
         return false;
-    client.SetMainState(quellmark::STATE_FETCH_CONFIG);
+    client.GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
     return true;
 }
 

@@ -35,7 +35,7 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PreparePasswordLogin("secret", false);
     client.GetLoginAttempt().SetLoginManager(std::move(manager));
-    client.SetMainState(STATE_LOGIN);
+    client.GetMainStates().SetMainState(STATE_LOGIN);
     world.Game().Script({reply});
 }
 

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(world.IsRunning());
         ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
                                    world.GetPorts().configUri}));
-        client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+        client().GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
         ASSERT_TRUE(Run([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; })) << world.Log();
         client().GetLoginAttempt().SetWorld("127.0.0.1", world.GetPorts().game);
     }
@@ -70,7 +70,7 @@ protected:
         auto manager = std::make_unique<quellmark::LoginManager>(nullptr);
         manager->PreparePasswordLogin(tvk::testworld::WorldScript::PASSWORD, false);
         client().GetLoginAttempt().SetLoginManager(std::move(manager));
-        client().SetMainState(quellmark::STATE_LOGIN);
+        client().GetMainStates().SetMainState(quellmark::STATE_LOGIN);
         ASSERT_TRUE(Run([&] { return client().GetMainState() == quellmark::STATE_GAME && client().GetBuildArea().IsMapBuilt(); }))
             << world.Log();
     }

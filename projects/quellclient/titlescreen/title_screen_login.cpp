@@ -40,7 +40,7 @@ void TitleScreen::SetLoginCredentials(int32_t authenticatorUserHash, const std::
 }
 
 void TitleScreen::SwitchToPendingTransactions() {
-    if (Client* client = Client::Instance()) client->SetMainState(STATE_TITLESCREEN);
+    if (Client* client = Client::Instance()) client->GetMainStates().SetMainState(STATE_TITLESCREEN);
     m_loginscreen = LOGINSCREEN_PENDING_TRANSACTIONS;
     std::string question = constants::text::pending_transactions3_default;
     if (!m_displayName.empty()) {

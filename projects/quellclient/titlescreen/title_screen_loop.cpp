@@ -268,7 +268,7 @@ void Authenticator(const TickInput& in) {
             if (manager != nullptr && manager->IsRefreshTokenAvailable()) manager->PrepareGameTokenLogin(true);
             if (Client* client = TheClient()) {
                 client->DeriveTOTPMode(true);
-                client->SetMainState(STATE_LOGIN);
+                client->GetMainStates().SetMainState(STATE_LOGIN);
             }
         } else {
             ShowLines(text::triple::login_totp_length);
@@ -330,7 +330,7 @@ void DateOfBirth(const TickInput& in) {
         TitleScreen::Start3rdPartyLoginFlow(library);
     } else {
         ShowLines(text::triple::connecting);
-        client->SetMainState(STATE_LOGIN);
+        client->GetMainStates().SetMainState(STATE_LOGIN);
     }
 }
 

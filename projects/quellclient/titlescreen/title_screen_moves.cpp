@@ -33,7 +33,7 @@ bool ShouldRequestTokens() { return false; }
 void TitleScreen::EnterLoginState() {
     Client* client = TheClient();
     if (client == nullptr) return;
-    client->SetMainState(client->GetMainState() == STATE_WORLD_HOP ? STATE_WORLD_HOP_LOGIN : STATE_LOGIN);
+    client->GetMainStates().SetMainState(client->GetMainState() == STATE_WORLD_HOP ? STATE_WORLD_HOP_LOGIN : STATE_LOGIN);
 }
 
 void TitleScreen::ReportEvent(const char* event) {
@@ -265,7 +265,7 @@ void TitleScreen::ResumeInForeground() {
     const std::string line1 = m_loginMes1;
     const std::string line2 = m_loginMes2;
     const std::string line3 = m_loginMes3;
-    if (Client* client = TheClient()) client->SetMainState(STATE_TITLESCREEN);
+    if (Client* client = TheClient()) client->GetMainStates().SetMainState(STATE_TITLESCREEN);
     m_loginscreen = screen;
     LoginMes(line1, line2, line3);
 }

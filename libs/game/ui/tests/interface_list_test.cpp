@@ -22,7 +22,7 @@
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
-#include "game/marrow5/tests/world_config_store.h"
+#include "game/marrow5/config/tests/world_config_store.h"
 #include "testworld/world.h"
 #include "ui/stylesheets/style_sheet.h"
 #include "ui/tests/test_components.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "assert_capture.h"
-#include "hal/render/tests/draw_test_fixture.h"
+#include "hal/render/buffers/tests/draw_test_fixture.h"
 #include "log_capture.h"
 
 namespace tvk::graphicutils {

@@ -19,7 +19,7 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/state/builtin_states.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "math/matrix/matrix44.h"
 
 namespace tvk::graphicutils {

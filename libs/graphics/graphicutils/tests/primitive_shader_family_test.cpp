@@ -13,8 +13,8 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/state/builtin_states.h"
-#include "hal/render/tests/caps_override.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/device/tests/caps_override.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "log_capture.h"
 #include "math/matrix/matrix44.h"
 

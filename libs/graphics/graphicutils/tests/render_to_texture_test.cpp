@@ -16,7 +16,7 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "hal/render/state/builtin_states.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk::graphicutils {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "assert_capture.h"
 #include "graphics/graphicutils/screengrabber.h"
-#include "hal/render/tests/render_test_fixture.h"
+#include "hal/render/device/tests/render_test_fixture.h"
 #include "log_capture.h"
 #include "png_read.h"
 

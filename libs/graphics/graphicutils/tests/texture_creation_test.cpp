@@ -13,8 +13,8 @@
 
 #include "cachegen/png_fixture_encoder.h"
 #include "hal/render/state/builtin_states.h"
-#include "hal/render/tests/caps_override.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/device/tests/caps_override.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "hal/render/utils/format.h"
 #include "log_capture.h"
 

@@ -18,7 +18,7 @@
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk::graphics::test {
 

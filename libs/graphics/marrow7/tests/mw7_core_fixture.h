@@ -24,7 +24,7 @@
 #include "graphics/marrow7/renderer/view_targets_pass.h"
 #include "math/matrix/projection.h"
 #include "hal/render/targets/render_targets.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk::test {
 

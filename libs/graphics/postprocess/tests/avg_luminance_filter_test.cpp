@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "assert_capture.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 #include "log_capture.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/graphicutils/texture_creation.h"

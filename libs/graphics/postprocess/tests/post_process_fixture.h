@@ -19,7 +19,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk::postprocess::test {
 

@@ -22,7 +22,7 @@
 #include "hal/render/textures/texture_3d.h"
 #include "hal/render/textures/texture_cube.h"
 #include "math/matrix/projection.h"
-#include "program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "hal/render/tests/render_test_fixture.h"
+#include "hal/render/device/tests/render_test_fixture.h"
 
 namespace tvk::test {
 

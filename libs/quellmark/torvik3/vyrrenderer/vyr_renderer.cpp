@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/assert.h"
@@ -138,6 +139,31 @@ bool VYRRenderer::SetGamma(float gamma) {
     m_colourTableDue = true;
     m_texturesDue = true;
     return true;
+}
+
+bool VYRRenderer::InitColTabAndUploadTextureData(bool colourTable, bool textures, UploadSource& source) {
+    if (colourTable) m_logicUploads.m_colourTable = source.BuildColourTable(double(m_gamma));
+    if (!textures) return false;
+    std::map<int, Array<uint32_t>> all = source.GetAllTexturePixels();
+    if (all.empty()) return false;
+    m_textureXOffsets = Array<int32_t>(all.size(), 0);
+    m_textureYOffsets = Array<int32_t>(all.size(), 0);
+    m_logicUploads.m_textures = std::move(all);
+    return true;
+}
+
+void VYRRenderer::UpdateTextureOffsets(UploadSource& source) {
+    if (m_textureXOffsets.empty()) return;
+    // The render state holds 256 textures; more cannot reach the atlas anyway.
+    const int count = std::min({source.GetTextureCount(), int(m_textureXOffsets.size()), 256});
+    for (int i = 0; i < count; ++i) {
+        int32_t u = 0, v = 0;
+        if (!source.GetTextureOffset(i, u, v)) continue;
+        m_textureXOffsets[size_t(i)] = u;
+        m_textureYOffsets[size_t(i)] = v;
+    }
+    QuellRenderCore_LogicThread_JavaStyle::Instance().SetTextureOffsets(m_textureXOffsets.data(),
+                                                                        m_textureYOffsets.data(), count);
 }
 
 }  // namespace tvk::quellmark::dash3d

@@ -17,13 +17,12 @@
 #include <cstddef>
 
 #include "quellmark/torvik3/core/datastructure/rolling_average_counter.h"
+#include "quellmark/torvik3/vyrrenderer/upload_source.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_render_canvas.h"
 #include "tvl/containers/array.h"
 #include "tvl/thread/barrier_with_completion.h"
 
 namespace tvk::quellmark::dash3d {
-
-class TextureProvider;
 
 class VYRRenderer {
 public:
@@ -124,17 +123,14 @@ public:
     bool IsRenderingPermitted() const { return m_permitRendering; }
     bool IsShutdown() const { return m_frameBarrier.IsShutdown(); }
 
-    // Logic thread: queues the colour table, rebuilt for the current gamma
-    // (when `colourTable`), and every texture's pixels (when `textures`),
-    // for the next flip; answers whether textures were queued. With them the
-    // per-texture scroll offsets get their size.
-    // These two are built with the classic 3-D core, which owns the colour
-    // table and the texture provider (dash3d/raster/vyr_renderer_uploads.cpp).
-    // Without a texture provider only the colour table can be queued.
-    bool InitColTabAndUploadTextureData(bool colourTable, bool textures, TextureProvider* provider);
+    // Logic thread: queues the source's colour table, rebuilt for the
+    // current gamma (when `colourTable`), and every texture's pixels (when
+    // `textures`), for the next flip; answers whether textures were queued.
+    // With them the per-texture scroll offsets get their size.
+    bool InitColTabAndUploadTextureData(bool colourTable, bool textures, UploadSource& source);
     // Logic thread: the current scroll offsets of every texture go to the
     // render state; nothing before textures were queued.
-    void UpdateTextureOffsets(TextureProvider& provider);
+    void UpdateTextureOffsets(UploadSource& source);
     const Array<int32_t>& GetTextureXOffsets() const { return m_textureXOffsets; }
     const Array<int32_t>& GetTextureYOffsets() const { return m_textureYOffsets; }
     // The process's memory in use, noted by the 3-D target each scene draw.

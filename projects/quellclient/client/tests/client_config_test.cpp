@@ -44,7 +44,7 @@ protected:
 
     // Ticks main state 0 until it is left (bounded, not timed).
     quellmark::MainState RunConfig() {
-        client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+        client().GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
         for (int i = 0; i < 10000 && client().GetMainState() == quellmark::STATE_FETCH_CONFIG; ++i) {
             client().MainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

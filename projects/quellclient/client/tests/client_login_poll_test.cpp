@@ -143,7 +143,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
         client().TcpIn();
         return ConnectionState() == ServerConnection::DISCONNECTED;
     }));
-    client().SetMainState(STATE_RECONNECT);
+    client().GetMainStates().SetMainState(STATE_RECONNECT);
     ASSERT_TRUE(PollUntilEnded());
 
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_RECONNECTED);
@@ -317,7 +317,7 @@ TEST_F(ClientLoginPollTest, AfterPendingTransactionsTheNextLoginConnectsAgain) {
     ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_PENDING_TRANSACTIONS);
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
 
-    client().SetMainState(STATE_LOGIN);
+    client().GetMainStates().SetMainState(STATE_LOGIN);
     ASSERT_TRUE(test::WaitFor([&] {
         client().LoginPoll();
         return client().GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
@@ -338,7 +338,7 @@ TEST_F(ClientLoginPollTest, AForcedFailureSendsTheFixedNonceAndReportsItsCodeOnc
 
     // The next attempt is a normal one.
     server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
-    client().SetMainState(STATE_LOGIN);
+    client().GetMainStates().SetMainState(STATE_LOGIN);
     ASSERT_TRUE(server().WaitForDisconnect());
     ASSERT_TRUE(PollUntilEnded());
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
@@ -364,7 +364,7 @@ TEST_F(ClientLoginPollTest, ChatHistoryIsKeptAcrossLoginsOfTheSameNameAndDisplay
         TitleScreen::m_displayName = l.displayName;
         ChatHistory::AddChat(0, "", "hello", "");
         server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
-        client().SetMainState(STATE_LOGIN);
+        client().GetMainStates().SetMainState(STATE_LOGIN);
         ASSERT_TRUE(PollUntilEnded()) << l.name;
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN) << l.name;
         EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, l.kept) << l.name << " " << l.displayName;
@@ -388,7 +388,7 @@ TEST_F(ClientLoginPollTest, WithoutAWorldChosenTheGameHostOnTheModesGamePort) {
 }
 
 TEST_F(ClientLoginPollTest, TheMainLoopPollsTheLoginWhileReconnecting) {
-    client().SetMainState(STATE_RECONNECT);
+    client().GetMainStates().SetMainState(STATE_RECONNECT);
     client().MainLoop();
     ASSERT_NE(client().GetGameSession().GetConnection(), nullptr);
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTING_BUSY);

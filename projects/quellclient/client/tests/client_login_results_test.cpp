@@ -75,7 +75,7 @@ protected:
     // refused (the title screen or the reload's loading state).
     bool LogIn(const std::vector<GameServer::Reply>& script, const std::function<void()>& alsoEachTick = {}) {
         server().Script(script);
-        client().SetMainState(STATE_LOGIN);
+        client().GetMainStates().SetMainState(STATE_LOGIN);
         const bool ended = test::WaitFor([&] {
             if (alsoEachTick) alsoEachTick();
             client().LoginPoll();
@@ -96,7 +96,7 @@ protected:
         client().SetupKeyboard(&m_system);
         client().SetupMouse(&m_system);
         client().RegisterInputHandler(&client().GetInputHandler(), 0);
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         // The login's window-mode report is in before the records start.
         ASSERT_TRUE(test::WaitFor([&] { return Received(WINDOW_MODE) == 1; }));
         server().ClearRecords();

@@ -48,7 +48,7 @@ TEST_F(ClientRedrawTest, DirtyAndBlitMarkOnlyAreasThatOverlapStrictly) {
 
 TEST_F(ClientRedrawTest, FullRedrawMarksAllHundredAreasAndTheGameDrawConsumesThem) {
     client().GetScreenAreas().Set(2, 0, 0, 10, 10);
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     client().GetFrameComposer().ComposeFrame(true);
     EXPECT_EQ(client().GetScreenAreas().GetCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -82,7 +82,7 @@ TEST_F(ClientRedrawTest, StatesWithAMessageDrawTheirBox) {
         {STATE_WORLD_HOP_LOGIN, "Completing world transfer"},
     };
     for (const Case& c : cases) {
-        client().SetMainState(c.state);
+        client().GetMainStates().SetMainState(c.state);
         client().GetFrameComposer().ComposeFrame(false);
         EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), c.text);
     }

@@ -13,6 +13,7 @@
 #include "file_test_folder.h"
 #include "hal/input/key_codes.h"
 #include "hal/paths/system_paths.h"
+#include "hal/render/device/render_device.h"
 #include "hal/system/callstack/tvk_exception.h"
 #include "log_capture.h"
 #include "quellclient/quell_client.h"
@@ -94,60 +95,74 @@ TEST_F(ClientTest, BadArgumentsShowTheUsageAndExitWithOne) {
 TEST_F(ClientTest, EnteringTheCurrentStateDoesNothing) {
     client().GetSettings().SetVerboseLogging(true);
     test::LogCapture log;
-    client().SetMainState(quellmark::STATE_LOADING);
+    client().GetMainStates().SetMainState(quellmark::STATE_LOADING);
     EXPECT_EQ(log.Count("Mainstate"), 0u);
-    client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    client().GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
     EXPECT_TRUE(log.Contains("Mainstate: 0"));
-    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(quellmark::STATE_TITLESCREEN);
     EXPECT_TRUE(log.Contains("Switching to STATE_TITLESCREEN from state: 0"));
     log.Clear();
-    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(quellmark::STATE_TITLESCREEN);
     EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(ClientTest, LoginStatesStampTheLoginStart) {
     UseTestClock(&TestClock);
     g_now = 5000;
-    client().SetMainState(quellmark::STATE_LOGIN);
+    client().GetMainStates().SetMainState(quellmark::STATE_LOGIN);
     EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 5000);
     g_now = 7000;
-    client().SetMainState(quellmark::STATE_RECONNECT);
+    client().GetMainStates().SetMainState(quellmark::STATE_RECONNECT);
     EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);
     EXPECT_EQ(client().GetLoginAttempt().GetTOTPMode(), 2);
     g_now = 9000;
-    client().SetMainState(quellmark::STATE_GAME);
+    client().GetMainStates().SetMainState(quellmark::STATE_GAME);
     EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);
 }
 
 TEST_F(ClientTest, AScheduledFunctionReturningFalseRunsOnce) {
     int once = 0;
     int repeating = 0;
-    const int64_t first = client().AddScheduledFunction([&] { return ++once, false; }, 0, -1);
-    const int64_t second = client().AddScheduledFunction([&] { return ++repeating, true; }, 0, -1);
+    const int64_t first = client().GetScheduledFunctions().Add([&] { return ++once, false; }, 0, -1);
+    const int64_t second = client().GetScheduledFunctions().Add([&] { return ++repeating, true; }, 0, -1);
     EXPECT_NE(first, second);
-    client().ExecuteScheduledFunctions();
-    client().ExecuteScheduledFunctions();
-    client().ExecuteScheduledFunctions();
+    client().GetScheduledFunctions().Execute();
+    client().GetScheduledFunctions().Execute();
+    client().GetScheduledFunctions().Execute();
     EXPECT_EQ(once, 1);
     EXPECT_EQ(repeating, 3);
-    EXPECT_EQ(client().GetScheduledFunctionCount(), 1u);
+    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), 1u);
 
     // Not yet due: left alone. The same id replaces the function.
     int later = 0;
-    client().AddScheduledFunction([&] { return ++later, true; }, 60000, second);
-    client().ExecuteScheduledFunctions();
+    client().GetScheduledFunctions().Add([&] { return ++later, true; }, 60000, second);
+    client().GetScheduledFunctions().Execute();
     EXPECT_EQ(later, 0);
     EXPECT_EQ(repeating, 3);
-    EXPECT_TRUE(client().RemoveScheduledFunction(second));
-    EXPECT_FALSE(client().RemoveScheduledFunction(second));
+    EXPECT_TRUE(client().GetScheduledFunctions().Remove(second));
+    EXPECT_FALSE(client().GetScheduledFunctions().Remove(second));
 
     // A function may remove another one while they run.
     int removed = 0;
-    const int64_t victim = client().AddScheduledFunction([&] { return ++removed, true; }, 0, 100);
-    client().AddScheduledFunction([&] { return client().RemoveScheduledFunction(victim), false; }, 0, 50);
-    client().ExecuteScheduledFunctions();
+    const int64_t victim = client().GetScheduledFunctions().Add([&] { return ++removed, true; }, 0, 100);
+    client().GetScheduledFunctions().Add([&] { return client().GetScheduledFunctions().Remove(victim), false; }, 0, 50);
+    client().GetScheduledFunctions().Execute();
     EXPECT_EQ(removed, 0);
-    EXPECT_EQ(client().GetScheduledFunctionCount(), 0u);
+    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), 0u);
+}
+
+// The game loop reads at each tick whether the device was ready when the
+// tick began; this client opens no window, so its device never is.
+TEST_F(ClientTest, EachTickNotesWhetherTheRenderDeviceIsReady) {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    ASSERT_FALSE(device != nullptr && device->GetReadyState() == render::RenderContextReadyState::STATE_READY);
+    EXPECT_TRUE(client().GetMainStates().IsRenderDeviceReady());  // until the first tick looks
+    client().GetMainStates().SetMainState(quellmark::STATE_ERROR);
+    int ran = 0;
+    client().GetScheduledFunctions().Add([&] { return ++ran, true; }, 0, -1);
+    client().MainLoop();
+    EXPECT_FALSE(client().GetMainStates().IsRenderDeviceReady());
+    EXPECT_EQ(ran, 1) << "the scheduled functions run whatever the device";
 }
 
 TEST_F(ClientTest, TheIdleTimerRunsOutAfterFiveMinutes) {
@@ -164,9 +179,9 @@ TEST_F(ClientTest, TheIdleTimerRunsOutAfterFiveMinutes) {
 }
 
 TEST_F(ClientTest, TheLoopCycleStopsWhileFrozenButTheTickGoesOn) {
-    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(quellmark::STATE_TITLESCREEN);
     int ran = 0;
-    client().AddScheduledFunction([&] { return ++ran, true; }, 0, -1);
+    client().GetScheduledFunctions().Add([&] { return ++ran, true; }, 0, -1);
     client().MainLoop();
     EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
     client().SetFrozen(true);
@@ -174,7 +189,7 @@ TEST_F(ClientTest, TheLoopCycleStopsWhileFrozenButTheTickGoesOn) {
     EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
     EXPECT_EQ(ran, 2);
     // State 0 runs no scheduled functions.
-    client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    client().GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
     client().MainLoop();
     EXPECT_EQ(ran, 2);
 }
@@ -190,16 +205,16 @@ TEST_F(ClientTest, TheForceCrashKeysCountOnlyWhereTheConsoleAllowsThem) {
     for (int key : {input::KEY_SHIFT_LEFT, input::KEY_CONTROL_LEFT, input::KEY_ALT_LEFT, input::KEY_C}) {
         system.OnKeyDown(key);
     }
-    client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    client().GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
     client().MainLoopWrapper();  // the developer switch is off: nothing happens
     EXPECT_TRUE(quellmark::javapal::RadiZeved::IsForceCrashQueued());
     EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
 
     client().GetSettings().SetForceCrashKeyAllowed(true);
-    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(quellmark::STATE_TITLESCREEN);
     client().MainLoopWrapper();  // not while loading: nothing happens
     EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 2);
-    client().SetMainState(quellmark::STATE_LOADING);
+    client().GetMainStates().SetMainState(quellmark::STATE_LOADING);
     EXPECT_DEATH((LogToStderr(), client().MainLoopWrapper()), "Client was forced to crash!");
     client().Destroy();
 }

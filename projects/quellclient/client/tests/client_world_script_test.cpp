@@ -93,7 +93,7 @@ TEST_F(ClientWorldScriptTest, AWrongPasswordIsRefusedAndTheRightOneStillEnters) 
         auto manager = std::make_unique<LoginManager>(nullptr);
         manager->PreparePasswordLogin(password, false);
         client().GetLoginAttempt().SetLoginManager(std::move(manager));
-        client().SetMainState(STATE_LOGIN);
+        client().GetMainStates().SetMainState(STATE_LOGIN);
         ASSERT_TRUE(Run([&] { return client().GetMainState() != STATE_LOGIN; })) << world.Log();
         if (std::string(password) == WorldScript::PASSWORD) {
             ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME; })) << world.Log();

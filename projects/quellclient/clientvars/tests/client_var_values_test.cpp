@@ -231,7 +231,7 @@ TEST_F(ClientVarValuesTest, TheGameTickSavesAChangedPersistentValue) {
     client.GetAccountData().SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
     client.InitAndLoadPerAccountData(77);
     client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
-    client.SetMainState(STATE_GAME);
+    client.GetMainStates().SetMainState(STATE_GAME);
     client.GameLoop();
     EXPECT_FALSE((VovoVodur3Cache::GetRootStorage() / "users" / "77" / "preferences2.dat").Exists());
     client.GetAccountData().GetClientVarValues()->SetVarValueInt(0, 5);
@@ -260,7 +260,7 @@ TEST_F(ClientVarValuesTest, CompletedLoginDropsTemporaryValuesAndEveryInventory)
     EXPECT_FALSE(client.GetSocialLists().GetFriendSystem().IsReady());
 
     ClientInvCache::Set(93, 0, 995, 1);
-    client.SetMainState(STATE_RECONNECT);
+    client.GetMainStates().SetMainState(STATE_RECONNECT);
     client.ReconnectDone();
     EXPECT_EQ(ClientInvCache::GetType(93, 0), -1);
     EXPECT_EQ(client.GetMainState(), STATE_GAME);

@@ -288,7 +288,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
     for (const Case& c : {Case {0, STATE_RECONNECT}, Case {10, STATE_TITLESCREEN}}) {
         SCOPED_TRACE(c.expectedTicks);
         client().GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         client().GetGameSession().SetExpectedDisconnectTicks(c.expectedTicks);
         // The game shell's loop ran moments ago.
         s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;

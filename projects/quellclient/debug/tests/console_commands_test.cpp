@@ -134,10 +134,10 @@ TEST_F(ConsoleCommandsTest, APrivilegedHandlerChecksTheRightEachTimeItRuns) {
 
 TEST_F(ConsoleCommandsTest, TheMainStateRebuildsTheSetForTheRightThen) {
     client().GetLoginAttempt().SetStaffModLevel(Client::ADMIN_STAFF_LEVEL);
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     EXPECT_NE(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
     client().GetLoginAttempt().SetStaffModLevel(0);
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     EXPECT_EQ(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
     EXPECT_NE(console().GetCommands().GetCommandHelp("?"), nullptr);
 }

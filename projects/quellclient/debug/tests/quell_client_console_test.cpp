@@ -131,10 +131,10 @@ TEST_F(ClientConsoleTest, StaffCommandsAreThereOnlyForStaff) {
 // at the main-state change into the game.
 TEST_F(ClientConsoleTest, TheLoginsStaffLevelReachesTheConsoleAtTheNextMainState) {
     SetStaffLevel(0);
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     client().GetLoginAttempt().SetStaffModLevel(2);
     EXPECT_FALSE(Listed("harderror"));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     EXPECT_TRUE(Listed("harderror"));
 }
 
@@ -179,7 +179,7 @@ TEST_F(ClientConsoleTest, AnUnknownLineGoesToTheServerOnlyInGame) {
     const std::vector<uint8_t>& p = m_sink.GetSent()[0].payload;
     EXPECT_EQ(std::string(p.begin() + 2, p.end() - 1), "give coins 100");
     m_sink.Clear();
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     Run("give coins 100");
     EXPECT_TRUE(m_sink.GetSent().empty());
 }
@@ -299,7 +299,7 @@ TEST_F(ClientConsoleHistoryTest, AFailedOpenIsLogged) {
 }
 
 TEST_F(ClientConsoleTest, AGiveTypedOutsideTheGameSendsAndPrintsNothing) {
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     const size_t before = console().GetMessageHistory().size();
     console().QueueCommand("give coins 1", "", -1, true);
     console().MainLogic(0.0f);

@@ -91,7 +91,7 @@ protected:
 
 TEST_F(InterfaceButtonsTest, EnabledOpsSendTheirMessageWithComponentSubIndexAndObject) {
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     // Op n is enabled by bit n: every op but 6 is.
     const int32_t flags = 0x7FE & ~(1 << 6);
     const std::shared_ptr<IfType> c = Component(3, flags);
@@ -124,7 +124,7 @@ TEST_F(InterfaceButtonsTest, EnabledOpsSendTheirMessageWithComponentSubIndexAndO
 
 TEST_F(InterfaceButtonsTest, ClientButtonsActBeforeTheOpAndOnlyAcceptingAndTheGraceGoOn) {
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     const std::shared_ptr<IfType> c = Component(-1, 1 << 1);
     // Every design button: none reaches the server.
     for (int32_t code = 300; code <= 325; ++code) {

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(InterfaceMessagesTest, AServerOptionOnAWebViewSendsItsPayloadComponentAndTarget) {
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
 
     // Not a target the server made, then a payload that is not integers:
     // nothing is sent for either.
@@ -126,7 +126,7 @@ TEST_F(InterfaceMessagesTest, AServerOptionOnAWebViewSendsItsPayloadComponentAnd
 TEST_F(InterfaceMessagesTest, ADropOnADragTargetSendsBothComponentsAndTheirObjects) {
     using Tree = test::ScriptInterfaceTree;
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
     ASSERT_TRUE(LayOutDraggable());
     const IfType::Ptr& inner = m_walk.inner;
@@ -175,7 +175,7 @@ TEST_F(InterfaceMessagesTest, ADropOnADragTargetSendsBothComponentsAndTheirObjec
 TEST_F(InterfaceMessagesTest, ADragFromQueuedPointerEventsSendsTheDropToTheServer) {
     using Tree = test::ScriptInterfaceTree;
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
     ASSERT_TRUE(LayOutDraggable());
     const IfType::Ptr& graphic = m_walk.graphic;
@@ -222,7 +222,7 @@ TEST_F(InterfaceMessagesTest, ADragFromQueuedPointerEventsSendsTheDropToTheServe
 TEST_F(InterfaceMessagesTest, AScriptsAnswerToAPauseButtonSendsTheResumeMessage) {
     using Tree = test::ScriptInterfaceTree;
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     ASSERT_TRUE(m_walk.LayOut());
     ClientScript::ResetCache();
     g_SRStatics.SetEngine(&g_interpreterEngine);

@@ -280,7 +280,7 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
     test::LogCapture log;
 
     ASSERT_TRUE(test::WaitForTestWorldLogin(client));
-    client.SetMainState(STATE_GAME);
+    client.GetMainStates().SetMainState(STATE_GAME);
     client.GetCameraState().SetCamera({0, 0, 0, 200, 100});
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();

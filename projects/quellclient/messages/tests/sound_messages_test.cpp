@@ -454,7 +454,7 @@ TEST(SoundMessagesFromTheServer, ArriveFramedByTheirSizes) {
     game.SendServerMessage(ServerProt::SYNTH_SOUND, snd::SynthSound(0xABCD, 2, 60000));
 
     ASSERT_TRUE(test::WaitForTestWorldLogin(client));
-    client.SetMainState(STATE_GAME);
+    client.GetMainStates().SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();
         return client.GetGameSession().GetServerMessagesHandled() >= 8;

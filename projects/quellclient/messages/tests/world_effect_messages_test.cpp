@@ -534,7 +534,7 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
     world.Game().SendServerMessage(ServerProt::HINT_ARROW, fx::HintArrowEntity(10, 1999));
 
     ASSERT_TRUE(test::WaitForTestWorldLogin(client));
-    client.SetMainState(STATE_GAME);
+    client.GetMainStates().SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();
         return client.GetGameSession().GetServerMessagesHandled() >= 3;

@@ -16,7 +16,7 @@
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
-#include "quellmark/torvik3/dash3d/tests/payload_model.h"
+#include "quellmark/torvik3/dash3d/world/tests/payload_model.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/shared/client_prot.h"

@@ -17,7 +17,7 @@
 #include "quellclient/scene/npc_update.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"

@@ -68,7 +68,7 @@ protected:
     }
     // Runs one in-game tick over what was queued.
     void Tick() {
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         client().GameLoop();
     }
     // Builds the area of a centre zone and returns to the game.

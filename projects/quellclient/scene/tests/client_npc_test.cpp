@@ -9,7 +9,7 @@
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"

@@ -489,7 +489,7 @@ TEST_F(NpcUpdateTest, ProtocolErrorsDropTheConnection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         client().GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         ASSERT_TRUE(Apply(NpcUpdate {}));
         AddNpcs({{7, 0}});
         // The game loop ran a moment ago: a lost connection reconnects.

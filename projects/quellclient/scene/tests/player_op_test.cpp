@@ -55,7 +55,7 @@ protected:
         test::StartTestWorldLogin(m_world, client(), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, first));
         for (const std::vector<uint8_t>& update : world.Updates()) server().SendServerMessage(PLAYER_INFO, update);
         ASSERT_TRUE(test::WaitForTestWorldLogin(client()));
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         ASSERT_TRUE(test::WaitFor([&] {
             client().GameLoop();
             const ClientPlayer* ann = client().GetPlayerTable().GetPlayer(PlayerWorld::ANN);

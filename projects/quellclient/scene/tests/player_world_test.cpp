@@ -67,7 +67,7 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
     EXPECT_EQ(local->m_routeX[0], 48);
     EXPECT_EQ(local->m_routeZ[0], 48);
 
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client().GameLoop();
         const ClientPlayer* ann = client().GetPlayerTable().GetPlayer(PlayerWorld::ANN);

@@ -26,7 +26,7 @@
 #include "quellclient/script/script_runner.h"
 #include "quellclient/testsupport/recording_message_sink.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/shared/client_prot.h"
@@ -313,7 +313,7 @@ TEST(SceneCheat, ServerCommandsGoOnlyInGameAndOnlyWhenTheyFitTheirLengthByte) {
     EXPECT_FALSE(client.SendCheatToServer("::tele 3200 3200"));
     EXPECT_TRUE(sink.GetSent().empty());
 
-    client.SetMainState(STATE_GAME);
+    client.GetMainStates().SetMainState(STATE_GAME);
     ASSERT_TRUE(client.DoCheat("harderror"));
     ASSERT_EQ(sink.GetSent().size(), 1u);
     EXPECT_EQ(sink.GetSent()[0].type, shared::ClientProt::CLIENT_CHEAT);

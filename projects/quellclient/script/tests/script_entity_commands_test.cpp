@@ -28,7 +28,7 @@
 #include "quellclient/script/tests/script_text_test.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
-#include "quellmark/torvik3/dash3d/tests/payload_model.h"
+#include "quellmark/torvik3/dash3d/world/tests/payload_model.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
@@ -92,7 +92,7 @@ protected:
         for (const testworld::NpcScriptMessage& m : testworld::NpcWorldScript())
             server().SendServerMessage(m.type, m.payload);
         ASSERT_TRUE(tvk::test::WaitForTestWorldLogin(client()));
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         ASSERT_TRUE(tvk::test::WaitFor([&] {
             client().GameLoop();
             return client().GetPlayerTable().GetPlayer(PlayerWorld::ANN) != nullptr &&

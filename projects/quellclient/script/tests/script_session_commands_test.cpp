@@ -68,7 +68,7 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-        client().SetMainState(STATE_GAME);
+        client().GetMainStates().SetMainState(STATE_GAME);
         client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         m_savedDomains = javapal::RadiZeved::GetTrustedDomains();

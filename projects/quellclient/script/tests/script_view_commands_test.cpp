@@ -16,7 +16,7 @@
 #include "client_home.h"
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/time/date_tools.h"
-#include "hal/render/tests/render_test_fixture.h"
+#include "hal/render/device/tests/render_test_fixture.h"
 #include "log_capture.h"
 #include "png_read.h"
 #include "quellclient/camera/camera_state.h"
@@ -168,10 +168,10 @@ TEST_F(ViewCommands, InterfaceZoomAndSafeArea) {
 TEST_F(ViewCommands, AShotWithoutInterfacesHidesThemAndWaits) {
     char pattern[] = "/tmp/script-shot-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    const size_t before = client().GetScheduledFunctionCount();
+    const size_t before = client().GetScheduledFunctions().GetCount();
     EXPECT_FALSE(RunScript("push_constant_int 0; " + Str(pattern) + "; " + Str("hidden") + "; 5350 0").raised);
     EXPECT_FALSE(m_toolkit.GetScreen().GetUIVisible());
-    EXPECT_EQ(client().GetScheduledFunctionCount(), before + 2);
+    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), before + 2);
     // An empty folder takes the pictures folder as the option.
     device().SetScreenshotPath("");
     RunScript("push_constant_int 1; " + Str("") + "; " + Str("shot") + "; 5350 0");

@@ -243,9 +243,9 @@ TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
     options().SetWindowHeight(client().GetFrameHeight(), false);
     g_nowMs = 0;
     client().NotifyResize(false);
-    client().SetMainState(STATE_MAP_BUILD);
+    client().GetMainStates().SetMainState(STATE_MAP_BUILD);
     EXPECT_FALSE(client().GetWindowLayout().ApplyWindowModeWhenDue(600));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     EXPECT_TRUE(client().GetWindowLayout().ApplyWindowModeWhenDue(600));
     // The resize kept the game shell's frame in the options, never below
     // their minimum.
@@ -260,7 +260,7 @@ TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnc
     EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
     EXPECT_TRUE(m_sink.GetSent().empty());
 
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     javapal::RadiZeved::m_sWid = 1000;
     javapal::RadiZeved::m_sHei = 600;
     client().OnWindowModeChanged();
@@ -280,7 +280,7 @@ TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
 TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) {
     ReportWindow();
     options().SetWindowWidth(990, false);
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     client().RequestOpenPopoutSideBar({7, 200});
     client().ProcessSideBarRequests();
     // The mode is applied once: one report of it.
@@ -301,7 +301,7 @@ TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) 
 
     // Back on the title screen the bars close and give their width back,
     // and the window is asked to shrink again.
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     EXPECT_TRUE(client().GetWindowLayout().GetSideBars().GetOpenSideBars().empty());
     EXPECT_EQ(options().GetWindowWidth(), 990);
     EXPECT_EQ(logicState().m_windowSetOptions.m_clientWidth, 990);

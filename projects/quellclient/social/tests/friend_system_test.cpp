@@ -199,7 +199,7 @@ TEST_F(FriendSystemTest, LogInIsAnnouncedFiveToSixSecondsAfterTheUpdate) {
 
 TEST_F(FriendSystemTest, TheGameTickAnnouncesFriendEvents) {
     client().GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     Bytes online;
     FriendEntry(online, "Pal", 0);
     Update(online);

@@ -109,7 +109,7 @@ TEST_F(ConnectionTelemetryTest, ClientSendsOneReportForTwoCompletions) {
     test::RecordingMessageSink sink;
     client.GetGameSession().SetMessageSink(&sink);
     EXPECT_FALSE(client.GetGameSession().SendConnectionTelemetry());
-    client.SetMainState(STATE_LOGIN);
+    client.GetMainStates().SetMainState(STATE_LOGIN);
     g_nowMs += 1234;
     client.GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
     client.GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
@@ -128,7 +128,7 @@ TEST_F(ConnectionTelemetryTest, WithoutASinkTheReportGoesOutOnTheGameConnection)
     Client& client = app->GetClient();
     ServerConnection& connection = client.GetGameSession().GetOrCreateConnection();
     connection.BeginGameSession({1, 2, 3, 4});
-    client.SetMainState(STATE_LOGIN);
+    client.GetMainStates().SetMainState(STATE_LOGIN);
     client.GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
     EXPECT_TRUE(client.GetGameSession().SendConnectionTelemetry());
     const std::vector<shared::ClientMessage> sent = connection.TakeOutgoingMessages();

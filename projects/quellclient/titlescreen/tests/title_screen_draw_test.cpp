@@ -51,7 +51,7 @@ protected:
         TitleScreen::Close();
         m_app = std::make_unique<QuellClient>();
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
-        client().SetMainState(static_cast<MainState>(10));
+        client().GetMainStates().SetMainState(static_cast<MainState>(10));
         m_font = jstring::test::MakeTestFont();
         TitleScreen::m_titleBack = Solid(383, H, BACK);
         TitleScreen::m_titleBack2 = TitleScreen::m_titleBack->CopyHFlip();
@@ -184,7 +184,7 @@ TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
 }
 
 TEST_F(TitleScreenDrawTest, LoadingStateCentresItsTitleOverTheBar) {
-    client().SetMainState(static_cast<MainState>(5));
+    client().GetMainStates().SetMainState(static_cast<MainState>(5));
     TitleScreen::m_loadPos = 50;
     TitleScreen::m_loadString = "";
     Draw();
@@ -211,7 +211,7 @@ TEST_F(TitleScreenDrawTest, LongUsernamesLoseCharactersOnScreenOnly) {
     const Case cases[] = {{10, LOGINSCREEN_USERNAME_PASSWORD, TitleScreen::m_sXOfCentre - 70},
                           {20, LOGINSCREEN_CONNECTING + 100, x + 110}};
     for (const Case& c : cases) {
-        client().SetMainState(static_cast<MainState>(c.state));
+        client().GetMainStates().SetMainState(static_cast<MainState>(c.state));
         TitleScreen::m_loginscreen = c.screen;
         TitleScreen::m_loginSelect = 1;  // no cursor after the name
         const std::string name(60, 'H');  // 5 pixels each: 300 wide
@@ -260,12 +260,12 @@ TEST_F(TitleScreenDrawTest, MutedKnobSitsOnTheFirstStepAndStepThreeUnmutes) {
 TEST_F(TitleScreenDrawTest, TheLegalLineShowsFromStateSixAndMeasuresItsLinks) {
     const int c = TitleScreen::m_sXOfCentre, b = H;
     TitleScreen::m_termsAndConditionsLinkDimensions = {};
-    client().SetMainState(static_cast<MainState>(5));
+    client().GetMainStates().SetMainState(static_cast<MainState>(5));
     Draw();
     EXPECT_EQ(InkColumns(WHITE, b - 36, b - 14).first, -1);
     EXPECT_EQ(TitleScreen::m_termsAndConditionsLinkDimensions, dash3d::GridRect());
 
-    client().SetMainState(static_cast<MainState>(10));
+    client().GetMainStates().SetMainState(static_cast<MainState>(10));
     Draw();
     const std::string& line = constants::text::gameSubjectToDesktop;
     const int left = c - m_font->StringWid(line) / 2;
@@ -318,7 +318,7 @@ TEST_F(TitleScreenDrawTest, RecoveryKeepsTheEndOfALongName) {
 
 TEST_F(TitleScreenDrawTest, EveryLoginScreenDrawsInsideTheLoginBox) {
     for (int state : {10, 11, 20}) {
-        client().SetMainState(static_cast<MainState>(state));
+        client().GetMainStates().SetMainState(static_cast<MainState>(state));
         for (int screen = 0; screen <= LOGINSCREEN_DOWNLOAD_LAUNCHER; ++screen) {
             TitleScreen::m_loginscreen = screen;
             TitleScreen::LoginMes("AAA", "VVV", "XXX");

@@ -41,7 +41,7 @@ protected:
         client().GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(nullptr));
         // Only the title screen's handler takes the events here.
         client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
-        client().SetMainState(STATE_TITLESCREEN);
+        client().GetMainStates().SetMainState(STATE_TITLESCREEN);
         // The sizes the sprites would give: the login box and the check box.
         TitleScreen::m_titleBoxWidth = 360;
         TitleScreen::m_titleBoxHeight = 200;

@@ -48,7 +48,7 @@ TEST_F(TitleScreenLoopTest, OpeningSetsTheInputHandlerTheBoxAndTheFirstScreen) {
     EXPECT_EQ(C(), X() + 180);
     EXPECT_TRUE(TitleScreen::m_loginTotpRememberUser);
     // The game closes it, and its handler with it.
-    client().SetMainState(STATE_MAP_BUILD);
+    client().GetMainStates().SetMainState(STATE_MAP_BUILD);
     EXPECT_FALSE(TitleScreen::IsOpen());
     events().KeyPressed(H::KEY_RETURN, 0);
     events().Dispatch();
@@ -234,7 +234,7 @@ TEST_F(TitleScreenLoopTest, TokenLoginsAndPendingTransactions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        client().SetMainState(STATE_TITLESCREEN);
+        client().GetMainStates().SetMainState(STATE_TITLESCREEN);
         OnScreen(c.screen);
         if (c.escape)
             Key(H::KEY_ESCAPE);
@@ -248,7 +248,7 @@ TEST_F(TitleScreenLoopTest, TokenLoginsAndPendingTransactions) {
         }
     }
     // Apply: without an account library the purchases cannot be applied.
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     OnScreen(LOGINSCREEN_PENDING_TRANSACTIONS);
     Click(X() + 100, Y() + 120);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_APPLYING_TRANSACTIONS);
@@ -339,7 +339,7 @@ TEST_F(TitleScreenDobTest, TheDateIsTypedInTheClientWhenTheReplyAllowsIt) {
     EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
 
     // Cancel empties the boxes and returns to the login form.
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     OnScreen(LOGINSCREEN_DATE_OF_BIRTH);
     Click(X() + 260, Y() + 150);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
@@ -585,14 +585,14 @@ TEST_F(TitleScreenLoopTest, WhileLoggingInOnlyTheWorldSwitcherTakesInput) {
     // Only the title screen's input is looked at: a login attempt failing
     // in between (there is no server) would change the screen on its own.
     m_pollLogin = false;
-    client().SetMainState(STATE_LOGIN);
+    client().GetMainStates().SetMainState(STATE_LOGIN);
     OnScreen(LOGINSCREEN_MESSAGE_BACK);
     Click(X() + 180, Y() + 150);
     Key(H::KEY_ESCAPE);
     Key(H::KEY_RETURN);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_MESSAGE_BACK);
     // The snapshot was taken all the same: nothing is left for later.
-    client().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     Tick();
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_MESSAGE_BACK);
 }
@@ -633,7 +633,7 @@ TEST_F(TitleScreenLoopTest, ALogoutTransferReplaysThePasswordLoginWithoutThePlay
     client().AcceptTermsAndPrivacy();
     TitleScreen::m_loginUser = "ann";
     TitleScreen::m_loginPass = "pw";
-    client().SetMainState(STATE_WORLD_HOP);
+    client().GetMainStates().SetMainState(STATE_WORLD_HOP);
     EXPECT_TRUE(TitleScreen::m_backgroundMode);
     // Keys count only outside background mode.
     Key(H::KEY_ESCAPE);

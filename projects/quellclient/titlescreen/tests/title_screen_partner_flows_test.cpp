@@ -164,13 +164,13 @@ TEST_F(TitleScreenMovesTest, ALoginFromALogoutTransferGoesTo50ElseTo20) {
     };
     for (const Case c : {Case{STATE_WORLD_HOP, STATE_WORLD_HOP_LOGIN}, Case{STATE_TITLESCREEN, STATE_LOGIN}}) {
         SCOPED_TRACE(c.from);
-        client().SetMainState(c.from);
+        client().GetMainStates().SetMainState(c.from);
         TitleScreen::InitiateGameTokenLogin(false, false);
         EXPECT_EQ(client().GetMainState(), c.expected);
-        client().SetMainState(c.from);
+        client().GetMainStates().SetMainState(c.from);
         TitleScreen::PreparePasswordLogin("pw", false);
         EXPECT_EQ(client().GetMainState(), c.expected);
-        client().SetMainState(STATE_TITLESCREEN);
+        client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     }
 }
 
@@ -298,7 +298,7 @@ TEST_F(TitleScreenMovesTest, ALogoutTransferReplaysThePartnerFlowUsedLast) {
     OfferingWrapper& library = Offer();
     library.m_google = true;
     TitleScreen::m_previousLoginFlow = FLOW_GOOGLE;
-    client().SetMainState(STATE_WORLD_HOP);
+    client().GetMainStates().SetMainState(STATE_WORLD_HOP);
     ASSERT_TRUE(TitleScreen::m_backgroundMode);
     Tick();
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_GOOGLE);

@@ -54,7 +54,7 @@ TEST_F(WorldmapWorldTest, ATeleportWithoutStaffRightsIsRefusedByTheWorld) {
     const auto moves = WorldMoves::Install(server(), tvk::test::kLoginPlayerIndex, 0, tvk::test::kLoginPlayerX,
                                            tvk::test::kLoginPlayerZ, 0);
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     client().TelePlayer(3210, 3205, 0, false);
     ASSERT_TRUE(server().WaitForClientMessages(1));
     ASSERT_TRUE(tvk::test::WaitFor([&] {
@@ -71,7 +71,7 @@ TEST_F(WorldmapWorldTest, StaffAreMovedByATeleport) {
     const auto moves = WorldMoves::Install(server(), tvk::test::kLoginPlayerIndex, 0, tvk::test::kLoginPlayerX,
                                            tvk::test::kLoginPlayerZ, 2);
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
-    client().SetMainState(STATE_GAME);
+    client().GetMainStates().SetMainState(STATE_GAME);
     client().TelePlayer(3210, 3205, 0, false);
     ASSERT_TRUE(tvk::test::WaitFor([&] {
         client().GameLoop();

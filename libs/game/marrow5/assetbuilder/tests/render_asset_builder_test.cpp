@@ -12,7 +12,7 @@
 #include <set>
 
 #include "game/marrow5/assetbuilder/tests/scripted_job.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk::game {
 namespace {

@@ -16,7 +16,7 @@
 #include "graphics/marrow7/model/geometry_batch.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 
 namespace tvk::graphics::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "graphics/marrow7/tests/uniform_probe.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 
 namespace tvk::graphics::test {
 namespace {

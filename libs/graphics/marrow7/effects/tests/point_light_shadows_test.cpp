@@ -14,7 +14,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/device/render_device.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "tweaky/container.h"

@@ -21,7 +21,7 @@
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
 #include "hal/render/targets/render_targets.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/time/frame_time.h"
 

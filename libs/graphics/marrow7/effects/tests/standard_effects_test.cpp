@@ -10,7 +10,7 @@
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/context/render_context.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 #include "tweaky/check_box.h"
 
 namespace tvk::graphics {

@@ -9,7 +9,7 @@
 
 #include "graphics/marrow7/model/geometry_batch.h"
 #include "hal/render/resources/vertex_declaration.h"
-#include "hal/render/tests/draw_test_fixture.h"
+#include "hal/render/buffers/tests/draw_test_fixture.h"
 
 namespace tvk::graphics {
 namespace {

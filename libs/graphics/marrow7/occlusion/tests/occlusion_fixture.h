@@ -10,7 +10,7 @@
 #include "graphics/marrow7/occlusion/app_frame_count.h"
 #include "graphics/marrow7/occlusion/occlusion_manager.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "hal/thread/thread_pool.h"
 #include "math/matrix/projection.h"
 

@@ -7,7 +7,7 @@
 #include "assert_capture.h"
 #include "graphics/marrow7/queries/geometry_query.h"
 #include "hal/render/device/render_device_caps.h"
-#include "hal/render/tests/query_draw_fixture.h"
+#include "hal/render/queries/tests/query_draw_fixture.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {

@@ -19,7 +19,7 @@
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "scoped_debug_collector.h"
 #include "hal/render/state/builtin_states.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 #include "hal/render/textures/texture.h"
 
 #include "assert_capture.h"

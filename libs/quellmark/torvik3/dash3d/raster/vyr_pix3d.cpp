@@ -6,6 +6,7 @@
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/dash3d/texture/texture.h"
 #include "quellmark/torvik3/dash3d/texture/texture_provider.h"
+#include "quellmark/torvik3/dash3d/texture/texture_upload_source.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderable.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_render_canvas.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
@@ -89,13 +90,14 @@ void VYRPix3D::PrepareRender() {
     const shared_ptr<TextureProvider>& provider = GetTextures();
     // The colour table does not wait for a texture provider: without one
     // the scene is still drawn in its colours.
+    TextureUploadSource source(provider.get());
     if ((m_needColTabUpdate || (m_needUploadTextureData && provider)) && core.WasRenderContextReady()) {
         const bool queued =
-            m_renderer->InitColTabAndUploadTextureData(m_needColTabUpdate, m_needUploadTextureData, provider.get());
+            m_renderer->InitColTabAndUploadTextureData(m_needColTabUpdate, m_needUploadTextureData, source);
         if (m_needUploadTextureData && queued) m_needUploadTextureData = false;
         m_needColTabUpdate = false;
     }
-    if (provider) m_renderer->UpdateTextureOffsets(*provider);
+    if (provider) m_renderer->UpdateTextureOffsets(source);
     m_canvas = m_renderable.GetCurrentRenderCanvas();
     m_width = m_renderable.GetWidth();
     m_height = m_renderable.GetHeight();

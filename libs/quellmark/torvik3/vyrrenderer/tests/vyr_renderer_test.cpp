@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/input/input.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
+#include "quellmark/torvik3/vyrrenderer/upload_source.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark::dash3d {
@@ -141,6 +144,71 @@ TEST(VYRRenderer, GammaIsStoredAndStartsAtPointEight) {
 
 TEST(VYRRenderer, TheProcessRendererIsOne) {
     EXPECT_EQ(VYRRenderer::GetInstancePtr(), &VYRRenderer::GetInstance());
+}
+
+// A source of a few textures: each texture's pixels are its id, each
+// offset (id, -id); the textures named in `m_missing` have no record.
+class CountedSource : public UploadSource {
+public:
+    explicit CountedSource(int textures) : m_textures(textures) {}
+    Array<uint32_t> BuildColourTable(double gamma) override {
+        m_tableGamma = gamma;
+        return Array<uint32_t>(65536, 0x123456u);
+    }
+    std::map<int, Array<uint32_t>> GetAllTexturePixels() override {
+        ++m_pixelCalls;
+        std::map<int, Array<uint32_t>> all;
+        for (int id = 0; id < m_textures; ++id) all[id] = Array<uint32_t>(4, uint32_t(id));
+        return all;
+    }
+    int GetTextureCount() override { return m_textures; }
+    bool GetTextureOffset(int id, int32_t& u, int32_t& v) override {
+        ++m_offsetCalls;
+        if (m_missing.count(id) != 0) return false;
+        u = id;
+        v = -id;
+        return true;
+    }
+
+    int m_textures;
+    std::set<int> m_missing;
+    double m_tableGamma = -1.0;
+    int m_pixelCalls = 0;
+    int m_offsetCalls = 0;
+};
+
+TEST(VYRRenderer, QueuesWhatTheSourceGivesForWhatIsDue) {
+    struct Case {
+        bool colourTable, textures;
+        int sourceTextures;
+        bool queued;
+        size_t tableSize, textureCount;
+        int pixelCalls;
+    };
+    const Case cases[] = {
+        {true, true, 3, true, 65536, 3, 1},
+        {true, false, 3, false, 65536, 0, 0},  // the textures are not asked for
+        {false, true, 3, true, 0, 3, 1},
+        {true, true, 0, false, 65536, 0, 1},   // no textures to give: still due
+        {false, false, 3, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        VYRRenderer renderer;
+        renderer.SetGamma(0.6f);
+        CountedSource source(c.sourceTextures);
+        EXPECT_EQ(renderer.InitColTabAndUploadTextureData(c.colourTable, c.textures, source), c.queued);
+        const VYRRenderer::LogicToRenderData& uploads = renderer.LogicThread_GetUploads();
+        EXPECT_EQ(uploads.m_colourTable.size(), c.tableSize);
+        EXPECT_EQ(uploads.m_textures.size(), c.textureCount);
+        EXPECT_EQ(source.m_pixelCalls, c.pixelCalls);
+        // The offsets are sized by the queued textures, and only by them.
+        EXPECT_EQ(renderer.GetTextureXOffsets().size(), c.textureCount);
+        EXPECT_EQ(renderer.GetTextureYOffsets().size(), c.textureCount);
+        if (c.colourTable) {
+            EXPECT_NEAR(source.m_tableGamma, 0.6, 1e-6);
+            EXPECT_EQ(uploads.m_colourTable[100], 0x123456u);
+        }
+    }
 }
 
 // An application that never opens its window: the core's frame steps find
@@ -278,6 +346,36 @@ TEST_F(VYRRendererWithCore, UploadsMoveAtTheFlipAndTheServiceConsumesThem) {
     m_logic.join();
     EXPECT_TRUE(m_renderer.RenderThread_GetUploads().m_colourTable.empty());
     EXPECT_TRUE(m_renderer.RenderThread_GetUploads().m_textures.empty());
+}
+
+TEST_F(VYRRendererWithCore, TextureOffsetsReachTheRenderStateOnceTexturesWereQueued) {
+    CountedSource source(3);
+    source.m_missing = {1};
+    StartLogic([&] {
+        // Nothing queued yet: the source is not asked.
+        m_renderer.UpdateTextureOffsets(source);
+        EXPECT_EQ(source.m_offsetCalls, 0);
+        ASSERT_TRUE(m_renderer.InitColTabAndUploadTextureData(false, true, source));
+        m_renderer.UpdateTextureOffsets(source);
+    });
+    m_logic.join();
+    const RenderState& state = m_core->GetLogicRenderState();
+    EXPECT_EQ(source.m_offsetCalls, 3);
+    EXPECT_EQ(state.m_textureXOffsets[0], 0);
+    EXPECT_EQ(state.m_textureXOffsets[1], 0) << "a texture without a record keeps no offset";
+    EXPECT_EQ(state.m_textureXOffsets[2], 2);
+    EXPECT_EQ(state.m_textureYOffsets[2], -2);
+}
+
+TEST_F(VYRRendererWithCore, OnlyTheTexturesTheRenderStateHoldsAreAskedForTheirOffsets) {
+    CountedSource source(300);
+    StartLogic([&] {
+        ASSERT_TRUE(m_renderer.InitColTabAndUploadTextureData(false, true, source));
+        m_renderer.UpdateTextureOffsets(source);
+    });
+    m_logic.join();
+    EXPECT_EQ(source.m_offsetCalls, 256);
+    EXPECT_EQ(m_core->GetLogicRenderState().m_textureXOffsets[255], 255);
 }
 
 TEST_F(VYRRendererWithCore, WithoutAReadyContextTheCanvasReportsNoVertices) {

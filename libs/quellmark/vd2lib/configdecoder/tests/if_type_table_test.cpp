@@ -13,7 +13,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "log_capture.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"

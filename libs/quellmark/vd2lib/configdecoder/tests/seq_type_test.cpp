@@ -8,8 +8,8 @@
 #include "cachegen/config_record_encoder.h"
 #include "log_capture.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
-#include "quellmark/torvik3/dash3d/tests/anim_fixture.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/heptar/tests/anim_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::configdecoder {

@@ -11,7 +11,7 @@
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type_customisation.h"

@@ -17,7 +17,7 @@
 #include "graphics/marrow7/materials/tests/local_packs.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "hal/render/context/immediate_render_context.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {

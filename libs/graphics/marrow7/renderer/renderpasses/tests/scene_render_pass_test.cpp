@@ -26,7 +26,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
-#include "hal/render/tests/caps_override.h"
+#include "hal/render/device/tests/caps_override.h"
 #include "tweaky/container.h"
 #include "tweaky/testsupport/panel_driver.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "quellmark/torvik3/dash3d/tests/texture_fixture.h"
+#include "quellmark/torvik3/dash3d/texture/tests/texture_fixture.h"
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "render_fixture.h"
 

@@ -30,7 +30,7 @@
 #include "hal/audio/workers/vorbis_worker.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
-#include "game/marrow5/tests/world_config_store.h"
+#include "game/marrow5/config/tests/world_config_store.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 

@@ -1,0 +1,114 @@
+#include "game/marrow5/types/npc_type.h"
+
+#include <gtest/gtest.h>
+
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/config/config_provider.h"
+#include "log_capture.h"
+#include "game/marrow5/config/tests/scripted_store.h"
+
+namespace tvk::game {
+namespace {
+
+shared_ptr<NPCType> Decode(std::vector<uint8_t> bytes) {
+    shared_ptr<NPCType> record = MakeRecord<NPCType>(nullptr, 4);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+    record->PostDecode();
+    return record;
+}
+
+TEST(NPCTypeTest, AnEmptyRecordIsExamineOnly) {
+    const shared_ptr<NPCType> n = Decode({0});
+    EXPECT_EQ(n->GetGridSize(), 1);
+    EXPECT_EQ(n->GetTurnSpeed(), 32);
+    EXPECT_EQ(n->GetBackgroundSoundVolume(), 255);
+    EXPECT_EQ(n->GetAmbientAdjustment(), 64);
+    EXPECT_EQ(n->GetResize().y, 1.0f);
+    EXPECT_FALSE(n->HasHighlightOverride());
+    EXPECT_EQ(n->GetOpNames()[5], "Examine");
+    EXPECT_EQ(n->GetExamineOpIndex(), 5);
+    EXPECT_EQ(n->GetAttackOpIndex(), NPCType::NO_OP);
+    EXPECT_TRUE(n->IsExamineOnly());
+    EXPECT_EQ(n->GetReprioritiseAttackOp(), 0);
+}
+
+TEST(NPCTypeTest, OptionsAndTheirIndices) {
+    const shared_ptr<NPCType> n = Decode({2, 'G', 'u', 'a', 'r', 'd', 0, 30, 'T', 'a', 'l', 'k', 0, 31, 'A', 't', 't',
+                                          'a', 'c', 'k', 0, 95, 0, 21, 12, 2, 0});
+    EXPECT_EQ(n->GetName(), "Guard");
+    EXPECT_EQ(n->GetAttackOpIndex(), 1);
+    EXPECT_EQ(n->GetFirstUniqueOpIndex(), 0);
+    EXPECT_FALSE(n->IsExamineOnly());
+    EXPECT_EQ(n->GetVisibleCombatLevel(), 21);
+    EXPECT_EQ(n->GetGridSize(), 2);
+    // Members-only options need a members server, which a record without a
+    // list has not.
+    EXPECT_EQ(Decode({150, 'P', 'a', 'y', 0, 0})->GetOpNames()[0], "");
+}
+
+TEST(NPCTypeTest, StructuredOpcodes) {
+    const shared_ptr<NPCType> n = Decode({
+        137, 0, 7, 172, 0, 9,                                  // per-op values
+        44, 0, 0b1010,                                         // recolour slots
+        102, 0b100, 0, 5, 3,                                   // head icon in slot 2
+        127, 0xFF, 0xFF,                                       // BAS 65535 stays
+        106, 0xFF, 0xFF, 0, 1, 1, 0, 8, 0xFF, 0xFF,             // multi: var 1, children 8, -1
+        179, 64, 74, 64, 69, 84, 69,                           // box (0,10,0)-(5,20,5)
+        1, 2, 0, 3, 0, 4, 121, 1, 1, 1, 0xFF, 2,               // two body models, offset of the second
+        134, 0xFF, 0xFF, 0, 9, 0xFF, 0xFF, 0xFF, 0xFF, 6,      // background sound: crawl only
+        0});
+    EXPECT_EQ(n->GetPerOpValues(), (std::vector<int32_t>{-1, 7, 9, -1, -1, -1}));
+    EXPECT_EQ(n->GetRecolourSlots(), (std::vector<int32_t>{-1, 0, -1, 1}));
+    ASSERT_EQ(n->GetHeadIconCount(), 3u);
+    EXPECT_EQ(n->GetHeadIconGraphic(0), -1);
+    EXPECT_EQ(n->GetHeadIconGraphic(2), 5);
+    EXPECT_EQ(n->GetHeadIconIndex(2), 2);
+    EXPECT_EQ(n->GetBaseAnimationSet(), 65535);
+    EXPECT_EQ(n->GetMultiChildren(), (std::vector<int32_t>{8, -1, -1}));
+    ASSERT_NE(n->GetCustomBounding(), nullptr);
+    EXPECT_EQ(n->GetCustomBounding()->min.y, -20.0f);
+    EXPECT_EQ(n->GetCustomBounding()->max.y, -10.0f);
+    EXPECT_EQ(n->GetCustomBounding()->max.x, 5.0f);
+    ASSERT_EQ(n->GetBodyModelOffsets().size(), 2u);
+    EXPECT_EQ(n->GetBodyModelOffsets()[1].x, 1.0f);
+    EXPECT_EQ(n->GetBodyModelOffsets()[1].y, -1.0f);
+    EXPECT_TRUE(n->HasBackgroundMovementSound());
+    EXPECT_EQ(n->GetBackgroundSoundCrawl(), 9);
+    EXPECT_EQ(n->GetBackgroundSoundRange(), 6);
+    test::LogCapture log;
+    const shared_ptr<NPCType> bad = Decode({179, 69, 64, 64, 64, 64, 64, 3, 0});
+    EXPECT_EQ(bad->GetCustomBounding(), nullptr);
+    EXPECT_TRUE(log.Contains("invalid custom bounding box"));
+    EXPECT_TRUE(log.Contains("Unrecognised .npc config code: 3"));
+}
+
+// A free world drops the members-only options; a members world keeps them.
+TEST(NPCTypeListTest, MembersOnlyOptionsFollowTheServer) {
+    CaskArchive::Initialise(nullptr);
+    {
+        test::ScriptedStore store;
+        store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
+        const uint32_t npcs = CaskArchive::CASK_CONFIG_NPC->GetArchiveID();
+        store.layouts[npcs].groups = {test::IndexGroup(0, {0})};
+        store.groups[npcs << 24 | 0] = {150, 'P', 'a', 'y', 0, 31, 'A', 't', 't', 'a', 'c', 'k', 0, 0};
+        store.Start(*CaskArchive::CASK_ARCHIVESET);
+        ASSERT_TRUE(store.WaitForIndex(*CaskArchive::CASK_CONFIG_NPC));
+        for (bool members : {false, true}) {
+            NPCTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::DE, *store.provider, members);
+            shared_ptr<NPCType> npc;
+            ASSERT_TRUE(test::WaitFor([&] {
+                store.Frame();
+                npc = list.List(0);
+                return npc != nullptr;
+            }));
+            EXPECT_EQ(npc->GetOpNames()[0], members ? "Pay" : "") << members;
+            EXPECT_EQ(npc->GetOpNames()[5], "Untersuchen");
+            EXPECT_EQ(npc->GetAttackOpIndex(), NPCType::NO_OP);  // "Attack" is not the German text
+        }
+    }
+    CaskArchive::Destroy();
+}
+
+}  // namespace
+}  // namespace tvk::game

@@ -1,0 +1,34 @@
+#pragma once
+// The client's main states and the per-tick loop: entering a state (what
+// opens and closes with it), the work every tick does whatever the state,
+// the state's own tick, and the functions scheduled on the logic tick.
+#include <cstdint>
+
+#include "quellclient/client/main_state.h"
+#include "quellclient/client/scheduled_functions.h"
+
+namespace tvk::quellmark {
+
+class Client;
+
+class MainStates {
+public:
+    explicit MainStates(Client& client) : m_client(client) {}
+
+    // Entering a state again does nothing.
+    void SetMainState(MainState state);
+    MainState GetMainState() const { return m_mainState; }
+    // Logic thread, once a tick from the game shell.
+    void Tick();
+    // Whether the render device was ready at this tick's start.
+    bool IsRenderDeviceReady() const { return !m_renderDeviceNotReady; }
+    ScheduledFunctions& GetScheduledFunctions() { return m_scheduledFunctions; }
+
+private:
+    Client& m_client;
+    MainState m_mainState = STATE_LOADING;
+    bool m_renderDeviceNotReady = false;
+    ScheduledFunctions m_scheduledFunctions;
+};
+
+}  // namespace tvk::quellmark
