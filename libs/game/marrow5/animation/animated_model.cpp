@@ -441,11 +441,13 @@ void AnimatedModel::UpdateParticles(const math::Matrix44T<float>& transform, uin
         }
         m_pendingSoftFade.reset();
     }
-    // Modular systems draw through no drawable of their own here: only the
-    // classic systems take the flag.
     if (m_pendingShadows.has_value() && HasParticleSystems()) {
         for (const shared_ptr<graphics::ParticleSystem>& system : m_particleSystems) {
             system->SetRenderFlag(1u, *m_pendingShadows);
+        }
+        for (const shared_ptr<graphics::ModularParticleSystem>& system : m_modularParticleSystems) {
+            system->GetDrawable().SetRenderFlag(graphics::ModularParticleSystemDrawable::FLAG_CASTS_SHADOW,
+                                                *m_pendingShadows);
         }
         m_pendingShadows.reset();
     }
@@ -474,6 +476,9 @@ void AnimatedModel::GatherDrawableElements(graphics::DrawableQueue& queue, graph
     m_currentModel->SetWorldTransform(m_worldTransform);
     for (const shared_ptr<graphics::ParticleSystem>& system : m_particleSystems) {
         system->GatherDrawableElements(queue, core, view, effects);
+    }
+    for (const shared_ptr<graphics::ModularParticleSystem>& system : m_modularParticleSystems) {
+        system->GetDrawable().GatherDrawableElements(queue, core, view, effects);
     }
     m_currentModel->GatherDrawableElements(queue, core, view, effects);
 }

@@ -15,8 +15,13 @@
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/particle_record_encoder.h"
+#include "cachegen/vfx_encoder.h"
 #include "game/marrow5/animation/tests/six_frames.h"
+#include "golden_image.h"
+#include "graphics/marrow7/particles/modular_particle_system.h"
+#include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"
+#include "graphics/marrow7/particles/tests/particle_render_fixture.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 
 namespace tvk::game {
@@ -49,11 +54,13 @@ protected:
     }
 };
 
-class AnimatedModelTest : public tvk::test::MW7CoreFixture {
+// On a plain core, or on one that also draws particles into a picture.
+template <class CoreFixture>
+class AnimatedModelFixture : public CoreFixture {
 protected:
     void SetUp() override {
-        MW7CoreFixture::SetUp();
-        if (IsSkipped()) return;
+        CoreFixture::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
         // The store's and the builder's threads start only now: the video
         // set-up above forks the process (the desktop bus is looked for), and
         // a thread allocating meanwhile can leave the child stuck on a lock
@@ -63,7 +70,7 @@ protected:
         test::ServeSixFrames(Store(), Builder());
         for (int32_t id : {1, 2, 3}) m_seqs[id] = SeqOfSixFrames(id);
         m_animated = std::make_unique<OwnedModel>(
-            *m_core, Builder(),
+            *this->m_core, Builder(),
             [this](int32_t id, const DataStatus** status) {
                 *status = &DataStatus::READY;
                 return m_seqs.count(id) != 0 ? m_seqs[id] : shared_ptr<SeqType>();
@@ -74,7 +81,7 @@ protected:
         m_animated.reset();
         m_builder.reset();
         m_store.reset();
-        MW7CoreFixture::TearDown();
+        CoreFixture::TearDown();
     }
     // One owner tick at m_time, frame m_frame; the builder and the store
     // serve between.
@@ -110,6 +117,8 @@ protected:
     uint32_t m_time = 100;
     uint32_t m_frame = 1;
 };
+
+using AnimatedModelTest = AnimatedModelFixture<tvk::test::MW7CoreFixture>;
 
 TEST_F(AnimatedModelTest, WithoutRequestsTheOwnersPlainModelIsShown) {
     Tick();
@@ -317,6 +326,100 @@ TEST_F(AnimatedModelParticlesTest, SystemsFollowTheShownModelsEmittersAndTakeThe
     m_animated->SetCurrentModel(EmittingModel({}));
     Tick();
     EXPECT_FALSE(m_animated->HasParticleSystems());
+}
+
+// The animated model as the renderer sees a scene object: its gather is the
+// model's own.
+class AnimatedModelDrawable final : public graphics::Drawable {
+public:
+    explicit AnimatedModelDrawable(AnimatedModel& model) : m_model(model) {}
+    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                const graphics::SceneViewData& view, const graphics::EffectManager& effects) override {
+        m_model.GatherDrawableElements(queue, core, view, effects);
+    }
+
+private:
+    AnimatedModel& m_model;
+};
+
+constexpr uint16_t kColumnEffect = 9;
+
+// A model of no faces with one effect point, placed by its three points at
+// their centre, (10, 0, 10) / 3 from the model's origin; their winding
+// turns the point's up to the model's.
+shared_ptr<Model> ModelWithEffectPoint() {
+    cachegen::EngineModelRecord record;
+    cachegen::EngineVertexBonePos a, b, c;
+    b.z = 10.0f;
+    c.x = 10.0f;
+    record.emitters.push_back({uint16_t(0x8000 | kColumnEffect), {a, b, c}});
+    const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+    auto model = make_shared<Model>();
+    EXPECT_TRUE(model->LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size())));
+    return model;
+}
+
+class AnimatedModelDrawTest : public AnimatedModelFixture<tvk::test::ParticleRenderFixture> {
+protected:
+    void SetUp() override {
+        AnimatedModelFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Decoded from its record as the effect archive would give it.
+        const cachegen::Bytes bytes = cachegen::EncodeVfxTemplate(tvk::test::RisingColumnEffect(uint16_t(PLAIN)));
+        PacketView packet(bytes.data(), bytes.size());
+        auto effect = make_shared<graphics::ModularParticleSystemTemplate>();
+        ASSERT_TRUE(effect->LoadFromPacket(packet));
+        m_core->GetParticleManager().SetModularParticleSystemTemplate(kColumnEffect, effect);
+        m_world.SetPos(math::Vector3T<float>(60.0f, -100.0f, 400.0f));
+    }
+    void UpdateParticles() {
+        m_animated->GetCurrentModel()->UpdateAnimation(m_core->GetImmediateThreadPool(), 1);
+        m_animated->UpdateParticles(m_world, 0);
+    }
+
+    math::Matrix44T<float> m_world;
+};
+
+TEST_F(AnimatedModelDrawTest, TheShownModelsEffectsAreDrawnWithItAndTakeTheShadowSetting) {
+    m_animated->m_standing = ModelWithEffectPoint();
+    Tick();
+    ASSERT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
+    UpdateParticles();
+    ASSERT_EQ(m_animated->GetModularParticleSystems().size(), 1u);
+    graphics::ModularParticleSystem& system = *m_animated->GetModularParticleSystems()[0];
+    // Spawned particles take the slot of their emitter's material: resolve
+    // it first, as the first gather with something to show would.
+    ASSERT_TRUE(ParticleRenderFixture::TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
+    system.GetDrawable().UpdateMaterials(m_core->GetMaterialManager(),
+                                         m_core->GetTextureManager().GetTextureAtlasManager());
+    for (int frame = 0; frame < 10; ++frame) system.Update(0.1f);
+    ASSERT_EQ(system.GetParticleCount(), 10u);
+
+    AnimatedModelDrawable drawable(*m_animated);
+    DrawDrawablesWhenReady({&drawable}, math::Vector4T<float>(0.0f, 0.0f, 0.25f, 1.0f));
+    EXPECT_EQ(Forward().m_modularDrawn, 10u);
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 2;
+    const std::string failure = tvk::test::CompareWithGoldenWithin(
+        m_pixels, SIDE, SIDE, std::string(TVK_GOLDEN_DIR) + "/animated_model_effect.png", tolerance);
+    EXPECT_TRUE(failure.empty()) << failure;
+
+    // The template casts no shadow; the owner's setting reaches the
+    // drawable at the next update, either way.
+    EXPECT_FALSE(system.GetDrawable().CastsShadow());
+    for (bool shadows : {true, false, true}) {
+        m_animated->SetParticleShadowsEnabled(shadows);
+        UpdateParticles();
+        EXPECT_EQ(system.GetDrawable().CastsShadow(), shadows);
+    }
+
+    // A shown model without effect points drops the system: nothing of it
+    // is drawn with the model any more.
+    m_animated->SetCurrentModel(EmittingModel({}));
+    Tick();
+    EXPECT_TRUE(m_animated->GetModularParticleSystems().empty());
+    DrawDrawablesWhenReady({&drawable}, math::Vector4T<float>(0.0f, 0.0f, 0.25f, 1.0f));
+    EXPECT_EQ(Forward().m_modularDrawn, 0u);
 }
 
 }  // namespace

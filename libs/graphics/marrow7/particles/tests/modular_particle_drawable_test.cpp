@@ -373,21 +373,8 @@ TEST_F(ModularParticleDrawTest, EmittersSharingAMaterialShareItsSlot) {
 // attachment point, orange by its colour module) and a classic system of
 // two red particles, drawn in one forward view.
 TEST_F(ModularParticleDrawTest, AModularEffectAndAClassicSystemDrawnTogether) {
-    VfxEmitter column;
-    column.lifetime = 10.0f;
-    column.materialID = uint16_t(PLAIN);
-    cachegen::VfxFlow flow;
-    flow.spawnCount = 10.0f;
-    flow.spawnDuration = 1.0f;
-    flow.lifetimeMin = flow.lifetimeMax = 10.0f;
-    flow.speedMin = flow.speedMax = 1.0f;
-    flow.velocity.offset = {0.0f, 150.0f, 0.0f};
-    column.modules.push_back(cachegen::VfxFlowModule(flow));
-    column.modules.push_back(cachegen::VfxModule{
-        1, {cachegen::VfxConstant(1.0f, 0.5f, 0.0f), cachegen::VfxConstant(1.0f), cachegen::VfxConstant(1.0f, 1.0f, 1.0f),
-            cachegen::VfxConstant(1.0f)}});
-    shared_ptr<ModularParticleSystem> modular = Playing(Decode(VfxTemplate{2, "column", 0, {column}}),
-                                                        Vec3(60.0f, -100.0f, 400.0f));
+    shared_ptr<ModularParticleSystem> modular =
+        Playing(Decode(tvk::test::RisingColumnEffect(uint16_t(PLAIN))), Vec3(60.0f, -100.0f, 400.0f));
     // Spawned particles take the emitter's slot of its material's atlas.
     ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
     modular->GetDrawable().UpdateMaterials(m_core->GetMaterialManager(),

@@ -7,12 +7,33 @@
 #include <thread>
 #include <vector>
 
+#include "cachegen/vfx_encoder.h"
 #include "graphics/marrow7/particles/particle.h"
 #include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/targets/render_targets.h"
 
 namespace tvk::test {
+
+// A modular effect of one emitter in the material: ten particles in its
+// first second rising from the attachment point at 150 a second, orange by
+// their colour module, living ten seconds.
+inline cachegen::VfxTemplate RisingColumnEffect(uint16_t material) {
+    cachegen::VfxEmitter column;
+    column.lifetime = 10.0f;
+    column.materialID = material;
+    cachegen::VfxFlow flow;
+    flow.spawnCount = 10.0f;
+    flow.spawnDuration = 1.0f;
+    flow.lifetimeMin = flow.lifetimeMax = 10.0f;
+    flow.speedMin = flow.speedMax = 1.0f;
+    flow.velocity.offset = {0.0f, 150.0f, 0.0f};
+    column.modules.push_back(cachegen::VfxFlowModule(flow));
+    column.modules.push_back(cachegen::VfxModule{
+        1, {cachegen::VfxConstant(1.0f, 0.5f, 0.0f), cachegen::VfxConstant(1.0f), cachegen::VfxConstant(1.0f, 1.0f, 1.0f),
+            cachegen::VfxConstant(1.0f)}});
+    return cachegen::VfxTemplate{2, "column", 0, {column}};
+}
 
 class ParticleRenderFixture : public MW7CoreFixture {
 protected:
