@@ -2949,6 +2949,7 @@ int main(int argc, char** argv) {
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
                     UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds();
-    if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
-    return ok ? 0 : 1;
+    const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
+    if (!ok || !worldmap) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
+    return ok && worldmap ? 0 : 1;
 }

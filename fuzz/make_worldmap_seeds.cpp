@@ -1,6 +1,6 @@
-// make_worldmap_seeds <corpus-folder>: writes the seeds of the world-map
-// geography, composite-map, engine area-file and area-list targets into
-// <corpus-folder>/<target>/, made by cachegen's encoders and the world map's
+// The seeds of the world-map geography, composite-map, engine area-file and
+// area-list targets, which `fuzz_make_seeds <corpus-folder>` writes into
+// <corpus-folder>/<target>/ with the others, made by cachegen's encoders and the world map's
 // own writer side: each a small valid input or one fault next to a valid
 // one. Run by hand when the seeds change; they are committed.
 #include <cstdio>
@@ -171,13 +171,13 @@ bool AreaLists(const Bytes& details, const Bytes& composite) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_worldmap_seeds <corpus-folder>\n");
-        return 2;
-    }
-    g_root = argv[1];
+namespace tvk::fuzz {
+
+bool WriteWorldmapSeeds(const std::string& root) {
+    g_root = root;
     const bool ok = Geography() && CompositeMaps() && EngineAreas();
-    if (!ok) std::fprintf(stderr, "make_worldmap_seeds: a seed was not written\n");
-    return ok ? 0 : 1;
+    if (!ok) std::fprintf(stderr, "make_seeds: a world-map seed was not written\n");
+    return ok;
 }
+
+}  // namespace tvk::fuzz

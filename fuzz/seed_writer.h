@@ -20,4 +20,8 @@ inline bool WriteSeedFile(const std::string& root, const std::string& target, co
     return std::fclose(f) == 0 && ok;
 }
 
+// The world map's seeds (make_worldmap_seeds.cpp), written by the same
+// program as the rest.
+bool WriteWorldmapSeeds(const std::string& root);
+
 }  // namespace tvk::fuzz
