@@ -4,10 +4,13 @@
 // resource provider that serves nothing.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "assert_capture.h"
 #include "cachegen/texture_encoder.h"
+#include "cask/store/cask_archive.h"
 #include "cask/store/cask_archive_settings.h"
 #include "core_fixture.h"
 #include "quellmark/quellrendercore/heptar/no_cask_resource_provider.h"
@@ -132,6 +135,45 @@ TEST(HeptarGamma, TheSameGammaChangesNothing) {
     EXPECT_TRUE(QuellRenderCore_RenderThread_Heptar::UpdateGamma(0.8f, textures, nullptr));
     EXPECT_FLOAT_EQ(textures.GetGamma(), 0.8f);
     EXPECT_FALSE(QuellRenderCore_RenderThread_Heptar::UpdateGamma(0.8f, textures, nullptr));
+}
+
+// The engine is handed the store's own settings objects (the resource
+// provider tells archives apart by address), in the engine's order, and only
+// those eight need to be in the table.
+TEST(HeptarArchiveBundle, TheEngineGetsTheStoresOwnSettingsOfItsEightArchives) {
+    struct Row {
+        CaskArchiveSettings* const* handle;
+        uint32_t archiveId;
+        const EncodeType* encoding;
+    };
+    const Row rows[] = {
+        {&CaskArchive::CASK_TEXTURES_DXT, 52, &EncodeType::DXT},
+        {&CaskArchive::CASK_TEXTURES_ETC, 55, &EncodeType::ETC},
+        {&CaskArchive::CASK_TEXTURES_PNG_MIPPED, 54, &EncodeType::PNG_MIPPED},
+        {&CaskArchive::CASK_SPRITES, 8, &EncodeType::NONE},
+        {&CaskArchive::CASK_MATERIALS, 26, &EncodeType::NONE},
+        {&CaskArchive::CASK_CONFIG_BILLBOARD, 29, &EncodeType::NONE},
+        {&CaskArchive::CASK_CONFIG_PARTICLE, 27, &EncodeType::NONE},
+        {&CaskArchive::CASK_VFX, 61, &EncodeType::NONE},
+    };
+    std::vector<bool>* onlyTheEngines = new std::vector<bool>(CaskConstants::NUM_FIXED_ARCHIVES, false);
+    for (const Row& row : rows) (*onlyTheEngines)[row.archiveId] = true;
+    for (std::vector<bool>* filter : {static_cast<std::vector<bool>*>(nullptr), onlyTheEngines}) {
+        SCOPED_TRACE(filter == nullptr ? "every archive" : "only the engine's archives");
+        CaskArchive::Initialise(filter);
+        const ::tvk::graphics::MW7GraphicsArchiveBundle bundle = QuellRenderCore_RenderThread_Heptar::MakeArchiveBundle();
+        const CaskArchiveSettings* const members[] = {
+            &bundle.m_texturesCompressedDXT, &bundle.m_texturesCompressedETC, &bundle.m_texturesMippedPNG,
+            &bundle.m_sprites,               &bundle.m_materials,             &bundle.m_billboardConfig,
+            &bundle.m_particleConfig,        &bundle.m_vfx};
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            ASSERT_NE(*rows[i].handle, nullptr) << rows[i].archiveId;
+            EXPECT_EQ(members[i], *rows[i].handle) << "member " << i;
+            EXPECT_EQ(members[i]->GetArchiveID(), rows[i].archiveId);
+            EXPECT_EQ(members[i]->GetEncodeType(), rows[i].encoding) << rows[i].archiveId;
+        }
+        CaskArchive::Destroy();  // frees the filter too
+    }
 }
 
 }  // namespace
