@@ -390,5 +390,57 @@ TEST_F(VYRRendererWithCore, WithoutAReadyContextTheCanvasReportsNoVertices) {
     EXPECT_FALSE(m_core->GetLogicRenderState().m_wasRenderContextReady);
 }
 
+// The engine options are written by the logic thread between meetings and
+// read by the render thread after one; a frame that changes nothing must not
+// hand the render thread the older state's values, which the two-state swap
+// alone would do.
+TEST_F(VYRRendererWithCore, EngineOptionsSetOnceAreReadEveryLaterFrameOnBothSides) {
+    constexpr int FRAMES = 4;
+    std::vector<float> logicIntensity;
+    std::vector<int32_t> logicTransition;
+    StartLogic([&] {
+        QuellRenderCore_LogicThread_Heptar& logic = *m_core;
+        VYRRenderCanvas* canvas = m_renderer.LogicThread_GetRenderCanvas();
+        for (int i = 0; i < FRAMES; ++i) {
+            if (i == 0) {
+                logic.GetSunlightOptions().m_sunIntensity = 0.4f;
+                logic.GetLightScatteringParamsMutable().m_parameters.x = 0.002f;
+                logic.GetEffectTransitionMilliseconds() = 250;
+            }
+            if (i == 2) logic.GetSunlightOptions().m_sunIntensity = 0.2f;
+            canvas = m_renderer.PresentFrontBuffer(canvas);
+            logicIntensity.push_back(logic.GetSunlightOptions().m_sunIntensity);
+            logicTransition.push_back(logic.GetEffectTransitionMilliseconds());
+        }
+    });
+    struct Seen {
+        float intensity;
+        float scatteringX;
+        bool scatteringDirty;
+        int32_t transition;
+    };
+    std::vector<Seen> seen;
+    for (int i = 0; i < FRAMES; ++i) {
+        m_renderer.RenderThead_Service(true);
+        const RenderState::HeptarOptions& o = m_core->GetConstRenderStateVYR().m_heptarOptions;
+        seen.push_back({o.m_sunlightOptions.m_sunIntensity, o.m_lightScatteringParams.Get().m_parameters.x,
+                        o.m_lightScatteringParams.IsDirty(), o.m_effectTransitionMilliseconds});
+    }
+    m_logic.join();
+    const float wantIntensity[FRAMES] = {0.4f, 0.4f, 0.2f, 0.2f};
+    ASSERT_EQ(seen.size(), size_t(FRAMES));
+    ASSERT_EQ(logicIntensity.size(), size_t(FRAMES));
+    for (int i = 0; i < FRAMES; ++i) {
+        const size_t f = size_t(i);
+        EXPECT_FLOAT_EQ(seen[f].intensity, wantIntensity[i]) << "render side, frame " << i;
+        EXPECT_FLOAT_EQ(seen[f].scatteringX, 0.002f) << i;
+        EXPECT_TRUE(seen[f].scatteringDirty) << i;
+        EXPECT_EQ(seen[f].transition, 250) << i;
+        EXPECT_FLOAT_EQ(logicIntensity[f], wantIntensity[i]) << "logic side after the meeting, frame " << i;
+        EXPECT_EQ(logicTransition[f], 250) << i;
+    }
+    EXPECT_FALSE(m_core->GetConstRenderStateVYR().m_heptarOptions.m_volumetricScatteringParams.IsDirty());
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::dash3d
