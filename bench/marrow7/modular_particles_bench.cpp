@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "particle_frames.h"
 #include "bytepacking/packet.h"
 #include "cachegen/vfx_encoder.h"
 #include "graphics/marrow7/model/particles/vfx_attachment_info.h"
@@ -92,18 +93,7 @@ void BM_ModularParticlesPerMillisecond(benchmark::State& state) {
     const unsigned workers = unsigned(state.range(1));
     ModularScene one(1, particles);
     ModularScene many(workers, particles);
-    many.Frame();
-    const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
-    many.Frame();
-    const uint64_t allocations = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
-    // The pool's work is timed by the wall clock.
-    bench::CompareWithBaseline(
-        state, [&] { many.Frame(); }, [&] { one.Frame(); }, bench::RoundClock::Wall);
-    state.SetItemsProcessed(int64_t(state.iterations()) * particles);
-    state.counters["particles_per_ms"] =
-        benchmark::Counter(double(particles) * double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
-    state.counters["heap_allocations_per_frame"] = double(allocations);
-    state.counters["live_particles"] = double(many.m_manager.GetMetrics().m_numLiveParticles);
+    bench::MeasureParticleFrames(state, one, many, particles);
 }
 BENCHMARK(BM_ModularParticlesPerMillisecond)
     ->ArgsProduct({{10000, 100000}, {2, 4, 8}})

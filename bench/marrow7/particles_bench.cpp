@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "particle_frames.h"
 #include "cachegen/material_record_encoder.h"
 #include "cachegen/particle_record_encoder.h"
 #include "empty_store_core.h"
@@ -117,19 +118,8 @@ void BM_ClassicParticlesPerMillisecond(benchmark::State& state) {
     bench::EmptyStoreCore store("/tmp/tvk_particles_bench.XXXXXX", ParticleArchives());
     ParticleScene one(store, 1, particles);
     ParticleScene many(store, workers, particles);
-    many.Frame();
-    const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
-    many.Frame();
-    const uint64_t allocations = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
-    // The pool's work is timed by the wall clock.
-    bench::CompareWithBaseline(
-        state, [&] { many.Frame(); }, [&] { one.Frame(); }, bench::RoundClock::Wall);
-    state.SetItemsProcessed(int64_t(state.iterations()) * particles);
-    state.counters["particles_per_ms"] =
-        benchmark::Counter(double(particles) * double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
     // The work items' futures are the frame's only allocations.
-    state.counters["heap_allocations_per_frame"] = double(allocations);
-    state.counters["live_particles"] = double(many.m_manager.GetMetrics().m_numLiveParticles);
+    bench::MeasureParticleFrames(state, one, many, particles);
 }
 BENCHMARK(BM_ClassicParticlesPerMillisecond)
     ->ArgsProduct({{10000, 100000}, {2, 4, 8}})
