@@ -11,6 +11,7 @@
 #include "game/marrow5/types/localised_text.h"
 #include "game/marrow5/types/record_readers.h"
 #include "game/marrow5/vars/player_var_domain.h"
+#include "game/marrow5/vars/player_var_values.h"
 #include "game/marrow5/vars/var_type.h"
 #include "math/random/random.h"
 
@@ -331,15 +332,9 @@ const DataStatus* LocType::GetMultiLoc(shared_ptr<LocType>& out, int index, bool
 
 int32_t LocType::SelectorFor(const PlayerVarDomain* domain, const ConfigProvider* provider) const {
     if (m_multiLocIndex >= 0) return m_multiLocIndex;
-    if (domain == nullptr || provider == nullptr) return -1;
-    if (m_multiVarBit != -1) {
-        const shared_ptr<VarBitType>& bit = provider->GetVarBitType(m_multiVarBit);
-        return bit ? domain->GetVarBitValue(bit) : -1;
-    }
-    if (m_multiVar != -1) {
-        const shared_ptr<VarType>& var = provider->GetVarType(VarDomainType::PLAYER, m_multiVar);
-        return var ? domain->GetVarValue(var).GetInt() : -1;
-    }
+    if (domain == nullptr) return -1;
+    if (m_multiVarBit != -1) return GetPlayerVarBitInt(*domain, provider, m_multiVarBit);
+    if (m_multiVar != -1) return GetPlayerVarInt(*domain, provider, m_multiVar);
     return -1;
 }
 

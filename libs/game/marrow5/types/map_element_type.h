@@ -28,6 +28,8 @@ public:
     static constexpr unsigned int LRU_SIZE = 0;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::MELTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
+    // No element: the same empty pointer the list hands out for none.
+    static inline const shared_ptr<MapElementType>& NullMapElementType = NullConfigType();
 
     struct Polygon {
         // Corners in fine units (stored value × 128).
