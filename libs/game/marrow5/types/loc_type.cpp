@@ -410,6 +410,14 @@ const DataStatus* LocType::MultiLocTypeCache::GetMultiLoc(shared_ptr<LocType>& o
     return m_status;
 }
 
+const DataStatus* LocType::GetModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                     LocShape shape, tvk::Rotation90 rotation, bool mirror,
+                                     const LocTypeCustomisation* customisation, AssetJobPriority priority) const {
+    TVK_ASSERT_MSG(ConfigModels::Get().locModels != nullptr, "the asset builder installs the model hooks");
+    return ConfigModels::Get().locModels(*this, core, builder, request, shape, rotation, mirror, customisation,
+                                         priority);
+}
+
 LocShape LocType::ModelShape(LocShape shape) {
     if (shape == LocShape::CENTREPIECE_DIAGONAL) shape = LocShape::CENTREPIECE_STRAIGHT;
     if (LocShapes::IsWallDecorShape(shape)) shape = LocShape::WALLDECOR_STRAIGHT_NOOFFSET;

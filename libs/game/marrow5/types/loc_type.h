@@ -18,6 +18,7 @@
 #include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/config_models.h"
 #include "game/marrow5/types/loc_shapes.h"
 #include "game/marrow5/types/record_readers.h"
 #include "math/matrix/matrix44.h"
@@ -38,8 +39,31 @@ class PlayerVarDomain;
 class ConfigProvider;
 class VarType;
 class VarBitType;
-// The model job lives in the asset builder, a library above this one.
-class BuildModelMain;
+
+// A per-instance override of a location's models and colours, which comes
+// with the scene's change-location request. Ids are unique per process.
+class LocTypeCustomisation {
+public:
+    using Pool = MakeSharedPool<LocTypeCustomisation, 32>;
+    static inline uint32_t nextUniqueID = 0;
+
+    LocTypeCustomisation(std::vector<int32_t> models, std::vector<uint16_t> recolourDest,
+                         std::vector<uint16_t> rematerialDest)
+        : m_uniqueId(nextUniqueID++),
+          m_models(std::move(models)),
+          m_recolourDest(std::move(recolourDest)),
+          m_rematerialDest(std::move(rematerialDest)) {}
+    uint32_t GetUniqueID() const { return m_uniqueId; }
+    const std::vector<int32_t>& GetModelList() const { return m_models; }
+    const std::vector<uint16_t>& GetRecolourDest() const { return m_recolourDest; }
+    const std::vector<uint16_t>& GetRematerialDest() const { return m_rematerialDest; }
+
+private:
+    uint32_t m_uniqueId;
+    std::vector<int32_t> m_models;
+    std::vector<uint16_t> m_recolourDest;
+    std::vector<uint16_t> m_rematerialDest;
+};
 
 
 class LocType final : public ConfigType<LocType> {
@@ -183,6 +207,15 @@ public:
     // pieces share the straight one's, wall decorations the first kind's,
     // the second half of an L wall the L wall's.
     static LocShape ModelShape(LocShape shape);
+    // Starts or follows the build of the shape's model into request (the
+    // customisation's models and colours replacing the record's where it
+    // has them): READY once the request holds the model, or when the shape
+    // has no model ids at all; NOTLOADED while files or the build are
+    // pending; MISSING without the shape or with a model file missing. The
+    // record keeps nothing: the caller keeps the request and asks again.
+    const DataStatus* GetModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                LocShape shape, tvk::Rotation90 rotation, bool mirror,
+                                const LocTypeCustomisation* customisation, AssetJobPriority priority) const;
     // The index of the shape's models, or -1.
     int FindShapeIndex(LocShape shape) const;
     // Whether every model file of the shape is in the store (requesting the

@@ -189,4 +189,15 @@ const DataStatus* MapElementType::VariableTest(bool& visible, const VarContainer
     return &DataStatus::READY;
 }
 
+const ConfigSprites::Sprite& MapElementType::GetSprite(graphics::MW7Core& core, bool alternative) {
+    const int32_t id = alternative && m_alternativeSpriteId != -1 ? m_alternativeSpriteId : m_spriteId;
+    if (id == -1 || m_list == nullptr) return ConfigSprites::Null();
+    return static_cast<MapElementTypeList*>(m_list)->GetSprite(core, id, false);
+}
+
+const ConfigSprites::Sprite& MapElementType::GetFlashSprite(graphics::MW7Core& core) {
+    if (m_flashSpriteId == -1 || m_list == nullptr) return ConfigSprites::Null();
+    return static_cast<MapElementTypeList*>(m_list)->GetSprite(core, m_flashSpriteId, false);
+}
+
 }  // namespace tvk::game
