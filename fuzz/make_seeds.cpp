@@ -1197,6 +1197,14 @@ bool EngineConfigRecords() {
                seed(19, ConfigRecordWriter().Op(1).P1(1).P1(10).P1(1).P2(5).Op(106).P1(2).P2(7).P1(1).P2(8).P1(3)
                             .Op(92).P2(0xFFFF).P2(3).P2(4).P1(1).P2(7).P2(9).Op(173).P2(100).P2(200).Op(204).P1(1)
                             .Raw(std::vector<uint8_t>(27, 1)))) && ok;
+    // Wall decorations and an L wall's second half on a turned 2 x 3
+    // footprint, with the ambient sound's shapes and distance filters.
+    ok = Write("engine_config_records", "loc_placement",
+               seed(19, ConfigRecordWriter().Op(1).P1(3).P1(4).P1(1).P2(5).P1(8).P1(2).P2(6).P2(0x7FFF).P1(23).P1(0)
+                            .Op(14).P1(2).Op(15).P1(3).Op(28).P1(16).Op(65).P2(256).Op(70).P2(3).Op(79).P2(10).P2(20)
+                            .P1(4).P1(2).P2(7).P2(8).Op(250).P1(1).Op(252).P2(4000).P2(100).P2(500).Op(253).P1(2)
+                            .Op(254).P1(1).Op(255).P2(3000).P2(0).P2(1000).Op(77).P2(0xFFFF).P2(0xFFFF).P1(2).P2(1)
+                            .P2(2).P2(0x7FFF))) && ok;
     ok = Write("engine_config_records", "obj",
                seed(20, ConfigRecordWriter().Op(2).Raw({'S', 0}).Op(12).P4(100).Op(16).Op(100).P2(10).P2(5).Op(110)
                             .P2(256).Op(97).P2(0).Op(98).P2(1).Op(249).P1(1).P1(0).P3(3).P4(7))) && ok;
