@@ -224,12 +224,21 @@ TEST_F(LoadAllOverGroupsTest, ARecordThatNeverDecodesIsGivenUpAndTheListFinishes
     test::LogCapture log;
     ASSERT_TRUE(WaitForFirstRecord());  // one failed attempt of record 1 made
     using Container = ConfigTypeLoadAllContainer<TestVar>;
-    // Each pass stops at record 1; the bound's last attempt lets the rest through.
-    const int passes = LoadWithin(int(Container::MAX_DECODE_ATTEMPTS) + 100);
-    ASSERT_GT(passes, 0);
-    // The later group is asked for only once record 1 is given up.
-    EXPECT_GE(passes, int(Container::MAX_DECODE_ATTEMPTS) - 1);
-    EXPECT_EQ(log.Count("NPCTYPE record 1 did not decode in 3000 attempts; it is left out"), 1u);
+    const char* kGivenUp = "NPCTYPE record 1 did not decode in 3000 attempts; it is left out";
+    // Each pass stops at record 1 until the bound is spent.
+    uint32_t passes = 0;
+    while (passes < Container::MAX_DECODE_ATTEMPTS && log.Count(kGivenUp) == 0) {
+        m_store.Frame();
+        EXPECT_EQ(m_list->LoadList(), &DataStatus::NOTLOADED);
+        ++passes;
+    }
+    EXPECT_EQ(passes, Container::MAX_DECODE_ATTEMPTS - 1);
+    EXPECT_EQ(log.Count(kGivenUp), 1u);
+    // The later group is asked for only now.
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return m_list->LoadList() == &DataStatus::READY;
+    }));
     EXPECT_EQ(m_list->loads, 1);
     const DataStatus* status = nullptr;
     EXPECT_FALSE(m_list->List(1, &status));
