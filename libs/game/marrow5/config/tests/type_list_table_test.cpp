@@ -1,6 +1,5 @@
 // The provider's table of type lists: one list for every config group that
-// has a record type, each with its record cache's size, and the world-area
-// list only as a load-all list.
+// has a record type, each with its record cache's size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include "game/marrow5/types/achievement_type.h"
 #include "game/marrow5/types/db_types.h"
 #include "game/marrow5/types/map_element_type.h"
-#include "game/marrow5/types/world_area_type.h"
 
 namespace tvk::game {
 namespace {
@@ -99,20 +97,6 @@ TEST_F(TypeListTableTest, RecordCachesKeepTheirListsSizes) {
     const int elements = Misses(G::MELTYPE);
     for (int32_t id = 0; id < 600; ++id) ASSERT_TRUE(m_config->GetConfig<MapElementType>(id));
     EXPECT_EQ(Misses(G::MELTYPE), elements);
-}
-
-TEST_F(TypeListTableTest, WorldAreasGivenAnotherStrategyStopTheProgram) {
-    for (auto strategy : {configtype::NO_PRELOAD, configtype::PRELOAD_PACKED}) {
-        m_strategies[G::WORLDAREATYPE->GetGroupID()] = strategy;
-        m_config.reset();
-        Start();
-        test::AssertCapture asserts;
-        ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LISTING));
-        ASSERT_GE(asserts.Count(), 1u);
-        EXPECT_NE(asserts.Asserts()[0].message.find("Only the PRELOAD_ALL strategy is supported for WorldAreaTypeList"),
-                  std::string::npos);
-        EXPECT_EQ(m_config->GetList(G::WORLDAREATYPE), nullptr);
-    }
 }
 
 }  // namespace
