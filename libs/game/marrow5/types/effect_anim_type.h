@@ -8,6 +8,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/asset_cache_type_lists.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "tvl/memory/make_shared_pool.h"
 
@@ -16,7 +17,9 @@ namespace tvk::game {
 class EffectAnimType final : public ConfigType<EffectAnimType> {
 public:
     using Pool = MakeSharedPool<EffectAnimType, 256>;
-    using List = ConfigTypeList<EffectAnimType>;
+    // Models built on the calling thread, by record id.
+    using ModelCache = LRUHashCache<graphics::Model, 64, 65, false, unsigned long long>;
+    using List = ModelCacheConfigTypeList<EffectAnimType, ModelCache, 64>;
     static constexpr unsigned int LRU_SIZE = 256;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::SPOTTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG_SPOT; }

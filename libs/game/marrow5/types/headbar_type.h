@@ -7,6 +7,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/asset_cache_type_lists.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "tvl/memory/make_shared_pool.h"
 
@@ -15,7 +16,7 @@ namespace tvk::game {
 class HeadbarType final : public ConfigType<HeadbarType> {
 public:
     using Pool = MakeSharedPool<HeadbarType, 32>;
-    using List = ConfigTypeList<HeadbarType>;
+    using List = SpriteCacheConfigTypeList<HeadbarType, 32, false, 32, SpriteKeys::NON_NEGATIVE>;
     static constexpr unsigned int LRU_SIZE = 32;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::HEADBARTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }

@@ -9,6 +9,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/asset_cache_type_lists.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "tvl/memory/make_shared_pool.h"
 
@@ -20,7 +21,7 @@ class VarContainerSparse;
 class HitmarkType final : public ConfigType<HitmarkType> {
 public:
     using Pool = MakeSharedPool<HitmarkType, 32>;
-    using List = ConfigTypeList<HitmarkType>;
+    using List = SpriteCacheConfigTypeList<HitmarkType, 32, false, 32, SpriteKeys::NON_NEGATIVE>;
     static constexpr unsigned int LRU_SIZE = 32;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::HITMARKTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }

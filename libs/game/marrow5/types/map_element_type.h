@@ -11,6 +11,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/asset_cache_type_lists.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "game/marrow5/types/triangulate.h"
 #include "tvl/memory/make_shared_pool.h"
@@ -24,7 +25,8 @@ class VarContainerSparse;
 class MapElementType final : public ConfigType<MapElementType> {
 public:
     using Pool = MakeSharedPool<MapElementType, 512>;
-    using List = ConfigTypeList<MapElementType>;
+    // No budget: the sprites beyond the first 128 come from the heap.
+    using List = SpriteCacheConfigTypeList<MapElementType, 128, true, 0, SpriteKeys::ALL_BUT_NONE>;
     static constexpr unsigned int LRU_SIZE = 0;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::MELTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }

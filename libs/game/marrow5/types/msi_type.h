@@ -6,6 +6,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/asset_cache_type_lists.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "tvl/memory/make_shared_pool.h"
 
@@ -14,7 +15,7 @@ namespace tvk::game {
 class MSIType final : public ConfigType<MSIType> {
 public:
     using Pool = MakeSharedPool<MSIType, 32>;
-    using List = ConfigTypeList<MSIType>;
+    using List = SpriteCacheConfigTypeList<MSIType, 256, false, 256, SpriteKeys::ALL_BUT_NONE>;
     static constexpr unsigned int LRU_SIZE = 256;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::MSITYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }

@@ -6,15 +6,20 @@
 
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/asset_cache_type_lists.h"
+#include "game/marrow5/config/asset_lru_cache.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
 
+class BuildModelMain;
+
 class SkyBoxType final : public ConfigType<SkyBoxType> {
 public:
     using Pool = MakeSharedPool<SkyBoxType, 16>;
-    using List = ConfigTypeList<SkyBoxType>;
+    // Sky models are built by the asset builder's jobs.
+    using List = ModelCacheConfigTypeList<SkyBoxType, AssetLRUCache<graphics::Model, BuildModelMain>, 4>;
     static constexpr unsigned int LRU_SIZE = 4;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::SKYBOXTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
