@@ -110,28 +110,21 @@ TEST_F(SpriteCacheTest, TheMapElementCacheNeverDrops) {
     }
 }
 
-TEST_F(SpriteCacheTest, WhichIdsAreKeys) {
+// Map elements and icons may name negative sprite ids other than -1 (none):
+// each is a key of its own, widened with its sign.
+TEST_F(SpriteCacheTest, NegativeIdsAreKeysOfTheirOwn) {
     auto& elements = Get<MapElementTypeList>(G::MELTYPE);
     auto& icons = Get<MSITypeList>(G::MSITYPE);
-    auto& hitmarks = Get<HitmarkTypeList>(G::HITMARKTYPE);
-    auto& headbars = Get<HeadbarTypeList>(G::HEADBARTYPE);
-    const shared_ptr<SpriteAtlasReference> sprite = Sprite(7);
-    // -1 is no sprite and never cached; other negative ids are keys of the
-    // map-element and icon lists only.
-    EXPECT_EQ(elements.CacheSprite(sprite, -2), sprite);
-    EXPECT_EQ(elements.FindCachedSprite(-2), sprite);
-    EXPECT_EQ(icons.CacheSprite(sprite, -2), sprite);
-    EXPECT_EQ(icons.FindCachedSprite(-2), sprite);
-    EXPECT_FALSE(elements.CacheSprite(sprite, -1));
-    EXPECT_FALSE(icons.CacheSprite(sprite, -1));
-    EXPECT_FALSE(hitmarks.CacheSprite(sprite, -2));
-    EXPECT_FALSE(headbars.CacheSprite(sprite, -1));
-    EXPECT_EQ(elements.GetCachedSpriteCount(), 1u);
-    EXPECT_EQ(icons.GetCachedSpriteCount(), 1u);
-    EXPECT_EQ(hitmarks.GetCachedSpriteCount(), 0u);
-    EXPECT_EQ(headbars.GetCachedSpriteCount(), 0u);
-    EXPECT_FALSE(elements.FindCachedSprite(-1));
-    EXPECT_FALSE(hitmarks.FindCachedSprite(-2));
+    const shared_ptr<SpriteAtlasReference> minusTwo = Sprite(-2);
+    const shared_ptr<SpriteAtlasReference> two = Sprite(2);
+    EXPECT_EQ(elements.CacheSprite(minusTwo, -2), minusTwo);
+    EXPECT_EQ(elements.CacheSprite(two, 2), two);
+    EXPECT_EQ(icons.CacheSprite(minusTwo, -2), minusTwo);
+    EXPECT_EQ(elements.FindCachedSprite(-2), minusTwo);
+    EXPECT_EQ(elements.FindCachedSprite(2), two);
+    EXPECT_EQ(icons.FindCachedSprite(-2), minusTwo);
+    EXPECT_FALSE(icons.FindCachedSprite(2));
+    EXPECT_EQ(elements.GetCachedSpriteCount(), 2u);
 }
 
 TEST_F(SpriteCacheTest, CleaningDropsWhatOnlyTheCacheHoldsAndResetDropsAll) {

@@ -171,14 +171,6 @@ protected:
             return m_list->List(0) != nullptr;
         });
     }
-    // Passes until the list is loaded or the bound is spent; the passes made.
-    int LoadWithin(int passes) {
-        for (int i = 1; i <= passes; ++i) {
-            m_store.Frame();
-            if (m_list->LoadList() == &DataStatus::READY) return i;
-        }
-        return -1;
-    }
 
     CaskArchiveSetSettings m_set;
     CaskArchiveSettings* m_archive = nullptr;
@@ -189,7 +181,10 @@ protected:
 TEST_F(LoadAllOverGroupsTest, LaterGroupsRecordsAreStoredUnderTheirOwnIds) {
     Start({{1, 20, 0}, {1, 21, 0}, {1, 22, 0}});
     ASSERT_EQ(m_list->GetMaxEntryIndex(), 130u);
-    ASSERT_GT(LoadWithin(500), 0);
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return m_list->LoadList() == &DataStatus::READY;
+    }));
     EXPECT_TRUE(m_list->IsPreloaded());
     EXPECT_EQ(m_list->loads, 1);
     const struct {
