@@ -62,11 +62,11 @@ public:
                                 const Language* language, CaskResourceProvider& provider)
         : BaseTemplateConfigTypeList<T>(strategy, modeGame, language, provider, *T::GetArchive(),
                                         T::GetConfigGroup(), T::LRU_SIZE),
-          m_sprites(T::SPRITE_CACHE_CAPACITY, T::LIST_NAME) {}
+          m_spriteCache(T::SPRITE_CACHE_CAPACITY, T::LIST_NAME) {}
 
     // Empty when absent; a hit counts as a use.
-    const Sprite& FindCachedSprite(int id) { return m_sprites.Find(Key(id)); }
-    const Sprite& CacheSprite(const Sprite& sprite, int id) { return m_sprites.Put(sprite, 1, Key(id)); }
+    const Sprite& FindCachedSprite(int id) { return m_spriteCache.Find(Key(id)); }
+    const Sprite& CacheSprite(const Sprite& sprite, int id) { return m_spriteCache.Put(sprite, 1, Key(id)); }
     // A cached sprite that is ready; else, when its file is there, a new one
     // built and cached; else whatever the cache holds (empty or loading).
     const Sprite& GetSprite(graphics::MW7Core& core, int id, bool pad) {
@@ -81,21 +81,21 @@ public:
         Sprite built = ConfigSprites::Add(core, this->m_resourceProvider, id, false);
         if (built) CacheSprite(built, id);
     }
-    size_t GetCachedSpriteCount() const { return m_sprites.size(); }
+    size_t GetCachedSpriteCount() const { return m_spriteCache.size(); }
 
     void CacheReset() override {
         BaseTemplateConfigTypeList<T>::CacheReset();
-        m_sprites.Reset();
+        m_spriteCache.Reset();
     }
     void CacheClean(unsigned int age) override {
         BaseTemplateConfigTypeList<T>::CacheClean(age);
-        m_sprites.Clean(age);
+        m_spriteCache.Clean(age);
     }
 
 private:
     static uint64_t Key(int id) { return uint64_t(int64_t(id)); }
 
-    SpriteCache m_sprites;
+    SpriteCache m_spriteCache;
 };
 
 }  // namespace tvk::game

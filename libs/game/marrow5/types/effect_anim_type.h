@@ -79,7 +79,6 @@ public:
                                                      EffectAnimType::LRU_SIZE),
           m_modelCache(MODEL_CACHE_SIZE, "EffectAnimTypeList") {}
     ModelCache& GetModelCache() { return m_modelCache; }
-    CaskResourceProvider& GetResourceProvider() const { return m_resourceProvider; }
     void CacheReset() override {
         BaseTemplateConfigTypeList<EffectAnimType>::CacheReset();
         m_modelCache.Reset();

@@ -359,7 +359,6 @@ public:
     bool IsMembersServer() const { return m_membersServer; }
     void SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
     const Language* GetLanguage() const { return m_language; }
-    CaskResourceProvider& GetResourceProvider() const { return m_resourceProvider; }
     ModelCache& GetModelCache() { return m_modelCache; }
 
     void CacheReset() override;

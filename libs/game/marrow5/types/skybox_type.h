@@ -61,7 +61,6 @@ public:
                                                  SkyBoxType::GetConfigGroup(), SkyBoxType::LRU_SIZE),
           m_modelCache(MODEL_CACHE_SIZE, "SkyBoxTypeList") {}
     ModelCache& GetModelCache() { return m_modelCache; }
-    CaskResourceProvider& GetResourceProvider() const { return m_resourceProvider; }
     void CacheReset() override {
         BaseTemplateConfigTypeList<SkyBoxType>::CacheReset();
         m_modelCache.Reset();
