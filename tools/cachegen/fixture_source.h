@@ -96,9 +96,11 @@ bool ReadFixtureSourceFile(const std::string& path, FixtureSource& out, std::str
 
 // A file kind read by a library above this one (the world map's geography
 // writer, say): a file object naming key is handed to the reader, which
-// fills out or sets error. Added before the description is read.
-using FixtureFileReader = bool (*)(const Json::Value& value, const std::string& where, std::vector<uint8_t>& out,
-                                   std::string& error);
+// fills out or sets error. earlier holds the archives listed before the
+// file's own, built, so a kind can write from their files. Added before the
+// description is read.
+using FixtureFileReader = bool (*)(const Json::Value& value, const std::string& where, const FixtureSource& earlier,
+                                   std::vector<uint8_t>& out, std::string& error);
 void AddFixtureFileKind(const std::string& key, FixtureFileReader reader);
 
 // The whole of a file; out is left as it was when it cannot be read.
