@@ -432,17 +432,28 @@ constexpr std::array<int, 3> kHitmarkRed = {0xC0, 0x20, 0x20}, kBarGreen = {0x30
 // The NPC's hint arrow (hint arrow sprite 0 of the run fixture).
 constexpr std::array<int, 3> kArrowYellow = {0xFF, 0xE0, 0x00};
 
+// The pixels of the rectangle whose RGB the test holds.
+template <class Test>
+size_t CountPixelsWhere(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r, Test test) {
+    size_t n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, int(picture.height)); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, int(picture.width)); ++x)
+            if (test(picture.Pixel(unsigned(x), unsigned(y)))) ++n;
+    return n;
+}
 // The pixels of the rectangle within 24 of the colour in every channel.
 size_t CountPixelsNear(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r,
                        const std::array<int, 3>& rgb) {
-    size_t n = 0;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, int(picture.height)); ++y)
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, int(picture.width)); ++x) {
-            const uint8_t* p = picture.Pixel(unsigned(x), unsigned(y));
-            if (std::abs(p[0] - rgb[0]) <= 24 && std::abs(p[1] - rgb[1]) <= 24 && std::abs(p[2] - rgb[2]) <= 24) ++n;
-        }
-    return n;
+    return CountPixelsWhere(picture, r, [&rgb](const uint8_t* p) {
+        return std::abs(p[0] - rgb[0]) <= 24 && std::abs(p[1] - rgb[1]) <= 24 && std::abs(p[2] - rgb[2]) <= 24;
+    });
 }
+// The world map's wall lines (a wall of a location without options; the
+// fixture's have none), and the map icons' dark outline: 0x101010, shaded by
+// at most 30 a channel as each load tints the map scenes. Neither the ground
+// nor the area's background (0x204040) comes near either.
+constexpr std::array<int, 3> kWorldMapWallGrey = {0xCC, 0xCC, 0xCC};
+bool IsMapIconOutline(const uint8_t* p) { return p[0] <= 0x30 && p[1] <= 0x30 && p[2] <= 0x30; }
 // Within a strict rectangle: above the shades of the minimap's ground from
 // run to run (up to 31), below a dot on it (a yellow dot on grass differs by
 // about 200 in red).
@@ -650,6 +661,16 @@ protected:
         Probe probe = RunProbe(world);
         EXPECT_EQ(probe.tile, std::to_string(WorldScript::PLAYER_X) + ", " + std::to_string(WorldScript::PLAYER_Z));
         EXPECT_EQ(probe.chat, "1: Ann: Welcome to the test world");
+        // The world-map panel draws the squares' walls (the house, the wall
+        // and the pen's fence) as lines, and the trees' and rocks' icons.
+        {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot("5_worldmap", picture)) << m_link.Log();
+            const tvk::test::GoldenTolerance::Rect panel {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth,
+                                                          kWorldMapHeight};
+            EXPECT_GT(CountPixelsNear(picture, panel, kWorldMapWallGrey), 100u) << "wall lines on the world map";
+            EXPECT_GT(CountPixelsWhere(picture, panel, IsMapIconOutline), 40u) << "icons on the world map";
+        }
 
         // Once the world has answered the message, the picture that follows.
         auto expectAnsweredThen = [&](int message, const std::string& name) {
