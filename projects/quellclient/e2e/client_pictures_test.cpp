@@ -41,6 +41,7 @@
 #include "testworld/fixture_map.h"
 #include "testworld/world_script.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
@@ -338,9 +339,18 @@ public:
         XSync(m_display, False);
         std::this_thread::sleep_for(80ms);
     }
-    // Lower-case letters and digits.
+    // Printable ASCII: a character its key gives only with Shift (":",
+    // capitals) is typed with Shift held.
     void Type(const std::string& text) {
-        for (char c : text) Key(KeySym(c));
+        for (char c : text) {
+            const KeySym sym = KeySym(c);
+            const KeyCode code = XKeysymToKeycode(m_display, sym);
+            if (XkbKeycodeToKeysym(m_display, code, 0, 0) != sym && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym) {
+                Chord(XK_Shift_L, sym);
+            } else {
+                Key(sym);
+            }
+        }
     }
     // A key with a modifier held (Alt_L, Shift_L ...).
     void Chord(KeySym modifier, KeySym key) {
@@ -424,6 +434,10 @@ const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.pn
 // stands, and the overhead chat's colour.
 constexpr tvk::test::GoldenTolerance::Rect kOverheadChat {250, 120, 260, 110};
 constexpr std::array<int, 3> kChatYellow = {0xFF, 0xFF, 0x00};
+// Above the player where it stands after logging in, clear of Ann's head
+// icons, and the red of a flashing line.
+constexpr tvk::test::GoldenTolerance::Rect kOverPlayer {325, 180, 125, 30};
+constexpr std::array<int, 3> kChatRed = {0xFF, 0x00, 0x00};
 // Around the held wanderer's head (kWandererX, kWandererY is its body;
 // the arrow stands above the bar), and the run fixture's colours of the hitmark's background and the head
 // bar's full part.
@@ -610,10 +624,11 @@ protected:
     }
 
     // Has the client run the world's probe script and waits for what it
-    // logs: the player's tile ("3200, 3200"), the public chat ("<count>:
-    // <name>: <newest line>") and the menu ("<count> | <verb> <name> ...").
+    // logs: the player's tile ("3200, 3200"), the chat effects variable's
+    // value, the public chat ("<count>: <name>: <newest line>") and the menu
+    // ("<count> | <verb> <name> ...").
     struct Probe {
-        std::string tile, chat, menu;
+        std::string tile, chatEffects, chat, menu;
     };
     Probe RunProbe(const tvk::test::TestWorld& world) {
         auto count = [this] {
@@ -638,6 +653,7 @@ protected:
             return log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size());
         };
         probe.tile = last("probe tile ");
+        probe.chatEffects = last("probe chateffects ");
         probe.chat = last("probe chat ");
         probe.menu = last("probe menu ");
         return probe;
@@ -951,6 +967,79 @@ TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
     input.RightClick(x - kBoxX + 400, 300);
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(RunProbe(world).menu, "2 | Cancel  | Walk here ");
+}
+
+// A line said with a colour and an effect ("flash1:wave:"), once with the
+// chat effects variable (client code 6) at 1 and once at 0: off, it stands
+// over the player plain yellow, unmoving and without its shadow; on, it
+// flashes red and yellow and waves, shadowed.
+TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffects) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+    // Ann's welcome over her has gone before anything is said.
+    std::this_thread::sleep_for(3500ms);
+    // The frame's place from the game's own picture: in game the first
+    // column drawn on the sky's row is the world-map panel's left edge (the
+    // title screen seen at login may still have been opening).
+    tvk::test::RgbaImage first;
+    ASSERT_TRUE(m_link.Screenshot("16_first", first)) << m_link.Log();
+    const int frameX = FrameOffset(first) - kWorldMapX;
+    const tvk::test::GoldenTolerance::Rect over {frameX + kOverPlayer.x, kOverPlayer.y, kOverPlayer.width,
+                                                 kOverPlayer.height};
+    size_t said = 0;
+    auto say = [&] {
+        input.Type("flash1:wave:Hello");
+        input.Key(XK_Return);
+        ++said;
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            size_t n = 0;
+            const std::string log = world.Log();
+            for (size_t at = log.find("player says"); at != std::string::npos; at = log.find("player says", at + 1)) ++n;
+            return n >= said;
+        }, std::chrono::seconds(30), std::chrono::milliseconds(20))) << world.Log();
+        std::this_thread::sleep_for(300ms);
+    };
+    // A shadow is drawn black a pixel down and right of each glyph; nothing
+    // else over the player is that dark.
+    const std::array<int, 3> shadow = {0, 0, 0};
+
+    // 16. Effects off: yellow in every frame, no red, no shadow.
+    EXPECT_NE(world.HttpGet("/varp?20=1").find("200"), std::string::npos);
+    EXPECT_EQ(RunProbe(world).chatEffects, "1");
+    ASSERT_NO_FATAL_FAILURE(say());
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("16_chat_effects_off", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    for (int shot = 0; shot < 6; ++shot) {
+        tvk::test::RgbaImage picture;
+        ASSERT_TRUE(m_link.Screenshot("16_over_player", picture)) << m_link.Log();
+        EXPECT_GT(CountPixelsNear(picture, over, kChatYellow), 20u) << "shot " << shot;
+        EXPECT_LE(CountPixelsNear(picture, over, kChatRed), 2u) << "shot " << shot;
+        EXPECT_LE(CountPixelsNear(picture, over, shadow), 2u) << "shot " << shot;
+        std::this_thread::sleep_for(90ms);
+    }
+    EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
+
+    // 17. Effects on: the same line said again flashes (ten cycles red, ten
+    // yellow) and has its shadow; the picture compared is one in red.
+    EXPECT_NE(world.HttpGet("/varp?20=0").find("200"), std::string::npos);
+    EXPECT_EQ(RunProbe(world).chatEffects, "0");
+    ASSERT_NO_FATAL_FAILURE(say());
+    tvk::test::RgbaImage red;
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        return m_link.Screenshot("17_chat_effects_on", red) && CountPixelsNear(red, over, kChatRed) > 20;
+    }, std::chrono::seconds(10), std::chrono::milliseconds(40))) << "no red line over the player";
+    tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(red));
+    tolerance.strayPixels = 20000;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(red.rgba, int(red.width), int(red.height),
+                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/17_chat_effects_on.png", tolerance),
+              "");
+    EXPECT_GT(CountPixelsNear(red, over, shadow), 10u) << "the line's shadow";
+    EXPECT_EQ(RunProbe(world).chat, "3: tester: Hello");
 }
 
 // An administrator in game opens the developer console with Alt and the
