@@ -566,6 +566,20 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
     }
 
+    // For a picture that blinks or flashes: screenshots until one shows what
+    // shows holds (for up to 20 s), then that one against its golden, with
+    // as many pixels free to differ as the in-game pictures.
+    template <class Shows>
+    void ExpectPictureShowing(const std::string& name, tvk::test::RgbaImage& picture, Shows shows) {
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot(name, picture) && shows(picture); },
+                                       std::chrono::seconds(20), std::chrono::milliseconds(40)));
+        tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(picture));
+        tolerance.strayPixels = 20000;
+        EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png", tolerance),
+                  "");
+    }
+
     // The title frame opens from its middle outwards, 0.9 s by the clock
     // from its first draw: on a loaded machine a picture taken soon after
     // can still show only its middle part. Waits until the sky reaches the
@@ -907,14 +921,9 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     const tvk::test::GoldenTolerance::Rect over {x - kBoxX + kOverWanderer.x, kOverWanderer.y, kOverWanderer.width,
                                                  kOverWanderer.height};
     tvk::test::RgbaImage hit;
-    ASSERT_TRUE(tvk::test::WaitFor([&] {
-        return m_link.Screenshot("13_wanderer_hit", hit) && CountPixelsNear(hit, over, kArrowYellow) > 100;
-    }, std::chrono::seconds(20), std::chrono::milliseconds(50))) << "no hint arrow over the wanderer";
-    tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(hit));
-    tolerance.strayPixels = 20000;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(hit.rgba, int(hit.width), int(hit.height),
-                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/13_wanderer_hit.png", tolerance),
-              "");
+    ASSERT_NO_FATAL_FAILURE(ExpectPictureShowing("13_wanderer_hit", hit, [&](const tvk::test::RgbaImage& p) {
+        return CountPixelsNear(p, over, kArrowYellow) > 100;
+    })) << "no hint arrow over the wanderer";
     // The splat is 24 x 20 under its text; the bar's full part 30 x 5 at
     // 160 of 255.
     EXPECT_GT(CountPixelsNear(hit, over, kHitmarkRed), 200u) << "the hitmark over the wanderer";
@@ -1030,14 +1039,9 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
     EXPECT_EQ(RunProbe(world).chatEffects, "0");
     ASSERT_NO_FATAL_FAILURE(say());
     tvk::test::RgbaImage red;
-    ASSERT_TRUE(tvk::test::WaitFor([&] {
-        return m_link.Screenshot("17_chat_effects_on", red) && CountPixelsNear(red, over, kChatRed) > 20;
-    }, std::chrono::seconds(10), std::chrono::milliseconds(40))) << "no red line over the player";
-    tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(red));
-    tolerance.strayPixels = 20000;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(red.rgba, int(red.width), int(red.height),
-                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/17_chat_effects_on.png", tolerance),
-              "");
+    ASSERT_NO_FATAL_FAILURE(ExpectPictureShowing("17_chat_effects_on", red, [&](const tvk::test::RgbaImage& p) {
+        return CountPixelsNear(p, over, kChatRed) > 20;
+    })) << "no red line over the player";
     EXPECT_GT(CountPixelsNear(red, over, shadow), 10u) << "the line's shadow";
     EXPECT_EQ(RunProbe(world).chat, "3: tester: Hello");
 }
