@@ -9,8 +9,8 @@
 //   3. the user-name and password screen with both typed,
 //   4. the screen after a refused password,
 //   5. the first still frame in game: the test world's region drawn, with
-//      the session's interface: the world-map panel, the compass and the
-//      minimap,
+//      the session's interface: the world-map panel (the squares' walls as
+//      lines and the trees' and rocks' icons), the compass and the minimap,
 //   6. after a click on the minimap: the player walked there (message 41),
 //   7. after a double click on the world-map panel: the player walked to
 //      the tile under it (message 7),
@@ -29,10 +29,16 @@
 // and, with a square of the ring beyond the area withheld:
 //  14. the view black under "Loading - please wait." while the scene waits
 //      on its download, raised to urgent,
-//  15. the scene again once the world releases it.
+//  15. the scene again once the world releases it;
+// and a line said as "flash1:wave:Hello" with the chat effects variable:
+//  16. at 1: plain yellow over the player, without its shadow,
+//  17. at 0: flashing red (the picture taken) and yellow, waving, shadowed;
+// and Ann carrying a crate from the tile beside her ("/ann?carry"):
+//  18. while the merge lasts, the crate drawn with her,
+//  19. once it is over, the tile empty.
 // At each step in game the world's probe script has the client log what it
-// holds (the player's tile, the public chat, the menu's entries), so that a
-// picture cannot pass alone.
+// holds (the player's tile, the chat effects variable, the public chat, the
+// menu's entries), so that a picture cannot pass alone.
 // Renew the goldens after a deliberate change with
 //   TVK_RENEW_GOLDEN=1 ctest -R quellclient_e2e   (from build/; then look at them)
 #include <gtest/gtest.h>
@@ -429,6 +435,12 @@ constexpr int kWandererX = 280, kWandererY = 200;
 // texture's sprite 0x6B4226, the box 0xB8860B; light shades both a little).
 constexpr int kCrateTopX = 628, kCrateTopY = 245, kCrateSideX = 616, kCrateSideY = 253;
 constexpr std::array<int, 3> kCrateTexture = {0x6B, 0x42, 0x26}, kCrateFlat = {0xB8, 0x86, 0x0B};
+// The tile beside Ann where she carries a crate, seen from where the player
+// logs in, and the crate's flat sides (0xB8860B) as light shades them: the
+// one thing in that view with hardly any blue (the ground, the tree and the
+// slabs beside it have 0x19 or more).
+constexpr tvk::test::GoldenTolerance::Rect kCrateTile {488, 220, 40, 36};
+bool IsCrateSide(const uint8_t* p) { return p[2] <= 0x16 && p[0] >= 0x60 && p[0] > p[1] + 16; }
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
 // Above the player in the middle of the game view, where its overhead chat
 // stands, and the overhead chat's colour.
@@ -635,6 +647,19 @@ protected:
         input.Type("quellmark");
         input.Key(XK_Return);
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
+    }
+
+    // In game from the title screen, once Ann's welcome over her has gone:
+    // a grab of the game, and the frame's place found from it (in game the
+    // first column drawn on the sky's row is the world-map panel's left
+    // edge; the title screen seen at login may still have been opening).
+    void LogInAndSettle(const tvk::test::TestWorld& world, XInput& input, tvk::test::RgbaImage& picture,
+                        int& frameX) {
+        int x = 0;
+        ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+        std::this_thread::sleep_for(3500ms);
+        ASSERT_TRUE(m_link.Screenshot("settled", picture)) << m_link.Log();
+        frameX = FrameOffset(picture) - kWorldMapX;
     }
 
     // Has the client run the world's probe script and waits for what it
@@ -988,16 +1013,9 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     ASSERT_NO_FATAL_FAILURE(StartClient(world));
     XInput input(m_display.Name());
-    int x = 0;
-    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
-    // Ann's welcome over her has gone before anything is said.
-    std::this_thread::sleep_for(3500ms);
-    // The frame's place from the game's own picture: in game the first
-    // column drawn on the sky's row is the world-map panel's left edge (the
-    // title screen seen at login may still have been opening).
     tvk::test::RgbaImage first;
-    ASSERT_TRUE(m_link.Screenshot("16_first", first)) << m_link.Log();
-    const int frameX = FrameOffset(first) - kWorldMapX;
+    int frameX = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInAndSettle(world, input, first, frameX));
     const tvk::test::GoldenTolerance::Rect over {frameX + kOverPlayer.x, kOverPlayer.y, kOverPlayer.width,
                                                  kOverPlayer.height};
     size_t said = 0;
@@ -1044,6 +1062,42 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
     })) << "no red line over the player";
     EXPECT_GT(CountPixelsNear(red, over, shadow), 10u) << "the line's shadow";
     EXPECT_EQ(RunProbe(world).chat, "3: tester: Hello");
+}
+
+// Ann carries a crate from the empty tile beside her (zone message 7): while
+// the merge lasts she is drawn with it, over its tile and hers; once it is
+// over the tile is empty again.
+TEST_F(ClientPictures, AnnCarryingACrateIsDrawnWithItOverItsTileUntilTheMergeEnds) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    tvk::test::RgbaImage picture;
+    int frameX = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInAndSettle(world, input, picture, frameX));
+    const tvk::test::GoldenTolerance::Rect crate {frameX + kCrateTile.x, kCrateTile.y, kCrateTile.width,
+                                                  kCrateTile.height};
+    EXPECT_LT(CountPixelsWhere(picture, crate, IsCrateSide), 20u) << "a crate before Ann carries one";
+
+    // 18. Carried.
+    EXPECT_NE(world.HttpGet("/ann?carry").find("200"), std::string::npos);
+    const auto carried = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("Ann carries a crate") != std::string::npos; },
+                                   std::chrono::seconds(30)))
+        << world.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("18_ann_carries_crate", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_TRUE(m_link.Screenshot("18_crate", picture)) << m_link.Log();
+    EXPECT_GT(CountPixelsWhere(picture, crate, IsCrateSide), 200u) << "the crate Ann carries";
+
+    // 19. The merge's 500 client cycles (10 s) over: put down, gone.
+    std::this_thread::sleep_until(carried + std::chrono::seconds(13));
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("19_crate_put_down", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_TRUE(m_link.Screenshot("19_crate", picture)) << m_link.Log();
+    EXPECT_LT(CountPixelsWhere(picture, crate, IsCrateSide), 20u) << "the crate after the merge";
 }
 
 // An administrator in game opens the developer console with Alt and the
