@@ -187,7 +187,8 @@ private:
         return true;
     }
 
-    // "icons": a set of the sprites drawn over players and NPCs, by name
+    // "icons": a set of the sprites drawn over players and NPCs, or of the
+    // map-scene icons, by name
     // (overhead_icon_encoder.h).
     bool Icons(const Json::Value& v, const std::string& where, Bytes& out) {
         if (!v.isString()) return Fail(where + ": \"icons\" must be a set's name");

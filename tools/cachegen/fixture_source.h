@@ -28,7 +28,8 @@
 // "font" the sprite file ("sprites") or metrics ("metrics") of the block
 // font (sprite_encoder.h), or, as an object, of DejaVu Sans ("sans") or
 // DejaVu Sans Bold ("bold") rasterised at "size" pixels
-// (typeface_font_encoder.h); "truetype" the TrueType data of one of those
+// (typeface_font_encoder.h); "icons" a set of small icons drawn in code by
+// name (overhead_icon_encoder.h); "truetype" the TrueType data of one of those
 // typefaces, as a vector font's source group holds it; "art" a title-screen picture drawn by name
 // (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
 // ground, locations or environment from a readable description (map_square_encoder.h); "worldmap" a
