@@ -121,14 +121,18 @@ struct ProfileValues {
     uint16_t foregroundFps, backgroundFps, renderScale, interfaceScale;
 };
 
-// Sets an option from a record value (clamped by the option) and answers
-// whether the option now holds it.
+// What became of one record value: the option held it already, took it, or
+// refused the change (the renderer cannot take changes now).
+enum class Taken { HELD, TAKEN, REFUSED };
+
+// Sets an option from a record value, clamped by the option.
 template <class T>
-bool Take(Option<T>& option, int64_t raw, graphics::MW7Core* core, graphics::EffectManager* effects) {
+Taken Take(Option<T>& option, int64_t raw, graphics::MW7Core* core, graphics::EffectManager* effects) {
     const auto range = option.GetSupportedValueRange();
     const int64_t wanted = std::clamp<int64_t>(raw, int64_t(range.GetMin()), int64_t(range.GetMax()));
+    if (int64_t(option.GetValue()) == wanted) return Taken::HELD;
     option.SetValue(T(wanted), core, effects, false);
-    return int64_t(option.GetValue()) == wanted;
+    return int64_t(option.GetValue()) == wanted ? Taken::TAKEN : Taken::REFUSED;
 }
 
 }  // namespace
@@ -164,10 +168,15 @@ bool ClientOptions::SetGraphicsOptions(std::string& nameOut, Packet& packet, gra
     }
     if (named) nameOut = name;
 
-    // Answer whether the record reached the options: while the renderer
-    // cannot take changes every value is refused, and that is no success.
-    bool any = false;
-    auto take = [&](auto& option, int64_t raw) { any = Take(option, raw, core, effects) || any; };
+    // A record every change of which was refused (the renderer cannot take
+    // changes now) did not reach the options: that is no success.
+    bool taken = false;
+    bool refused = false;
+    auto take = [&](auto& option, int64_t raw) {
+        const Taken result = Take(option, raw, core, effects);
+        taken = taken || result == Taken::TAKEN;
+        refused = refused || result == Taken::REFUSED;
+    };
     take(m_antialiasingMode, v.bytes[0]);
     take(m_antialiasingQuality, v.bytes[1]);
     take(m_bloom, v.bytes[2]);
@@ -192,7 +201,7 @@ bool ClientOptions::SetGraphicsOptions(std::string& nameOut, Packet& packet, gra
     take(m_maxBackgroundFps, v.backgroundFps);
     take(m_gameRenderScale, v.renderScale);
     take(m_interfaceScale, v.interfaceScale);
-    return any;
+    return taken || !refused;
 }
 
 }  // namespace tvk::game
