@@ -23,5 +23,8 @@ inline bool WriteSeedFile(const std::string& root, const std::string& target, co
 // The world map's seeds (make_worldmap_seeds.cpp), written by the same
 // program as the rest.
 bool WriteWorldmapSeeds(const std::string& root);
+// The graphics profile seeds (make_options_seeds.cpp), from the options
+// store's own records.
+bool WriteOptionsSeeds(const std::string& root);
 
 }  // namespace tvk::fuzz
