@@ -104,7 +104,7 @@ void DebugOverlayGraphSection::OnGraphDurationEvent(const tweak::Event& event) {
 
 void DebugOverlayGraphSection::RegisterGraphTweaks(tweak::Container& container) {
     container.AddCheckBox("Show Graphs", m_showGraphs);
-    container.AddSlider("Graph Duration", 1.0f, 60.0f, 1.0f, &DebugOverlayGraphSection::OnGraphDurationEvent);
+    container.AddSlider("Graph Duration", 1.0f, 60.0f, 1.0f, tweak::Handler(&DebugOverlayGraphSection::OnGraphDurationEvent));
 }
 
 }  // namespace tvk
