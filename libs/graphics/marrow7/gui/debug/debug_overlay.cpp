@@ -1,5 +1,10 @@
 #include "graphics/marrow7/gui/debug/debug_overlay.h"
 
+#include "graphics/marrow7/gui/debug/sections/memory_sections.h"
+#include "graphics/marrow7/gui/debug/sections/pools_section.h"
+#include "graphics/marrow7/gui/debug/sections/rendering_sections.h"
+#include "graphics/marrow7/gui/debug/sections/timing_sections.h"
+
 #include "core/assert.h"
 #include "graphics/fonts/font.h"
 #include "graphics/fonts/font_metrics.h"
@@ -37,6 +42,36 @@ void DebugOverlay::Init(const shared_ptr<graphics::Font>& font) {
 void DebugOverlay::AddSection(const shared_ptr<DebugOverlaySection>& section) {
     section->SetHeight(m_lineHeight);
     m_sections.push_back(section);
+}
+
+void DebugOverlay::AddDefaultSections() {
+    AddTimingSections();
+    AddMemorySections();
+    AddRenderingSections();
+}
+
+void DebugOverlay::AddTimingSections() {
+    AddSection(make_shared<DebugOverlayMainFPS>(*this));
+    AddSection(make_shared<DebugOverlayRenderFPS>(*this));
+    AddSection(make_shared<DebugOverlayLPS>(*this, false));
+    AddSection(make_shared<DebugOverlayParticlesSimulation>(*this));
+    AddSection(make_shared<DebugOverlayParticlesRender>(*this));
+}
+
+void DebugOverlay::AddMemorySections() {
+    AddSection(make_shared<DebugOverlayMemory>(*this));
+    AddSection(make_shared<DebugOverlayMemoryCache>(*this, false));
+    AddSection(make_shared<DebugOverlayDiskCache>(*this));
+    AddSection(make_shared<DebugOverlayAllocations>(*this));
+    AddSection(make_shared<DebugOverlayPools>(*this, false));
+}
+
+void DebugOverlay::AddRenderingSections() {
+    AddSection(make_shared<DebugOverlayGPU>(*this));
+    AddSection(make_shared<DebugOverlayRender>(*this, true));
+    AddSection(make_shared<DebugOverlayShaderProfiler>(*this, true));
+    AddSection(make_shared<DebugOverlayTextureAtlas>(*this, true));
+    AddSection(make_shared<DebugOverlayGPUStats>(*this, false));
 }
 
 void DebugOverlay::HideAllSections() {
