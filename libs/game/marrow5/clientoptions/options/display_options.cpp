@@ -1,6 +1,7 @@
 #include "game/marrow5/clientoptions/options/display_options.h"
 
 #include "game/marrow5/display/fullscreen.h"
+#include "graphics/marrow7/gui/debug/debug_overlay.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/hardware/hardware_info.h"
 #include "hal/haptics/haptics.h"
@@ -105,10 +106,20 @@ void HapticFeedback::ApplySettingImpl(graphics::MW7Core*, graphics::EffectManage
 
 // ---- Diagnostics ----
 
+constexpr uint32_t kDiagnosticsSection = 19;
+
 void Diagnostics::UpdateDiagnosticsVisibility() {
     if (!m_debugOverlay) return;
-    // The overlay's switches come with the overlay itself; until it is built
-    // an attached pointer cannot be one.
+    if (GetValue() != OPTION_ON) {
+        m_debugOverlay->SetShow(false);
+        return;
+    }
+    m_debugOverlay->ShowGraphs();
+    m_debugOverlay->SetExpandGraphs(false);
+    // The diagnostics section; the overlays of this program have none, so
+    // this shows nothing more.
+    m_debugOverlay->ShowSection(DebugOverlaySection::SectionType(kDiagnosticsSection));
+    m_debugOverlay->SetShow(true);
 }
 
 }  // namespace tvk::game::option

@@ -4,10 +4,9 @@
 // interface scale, brightness, v-sync, language, haptics, cursors, rich
 // presence, subtitles, the diagnostics overlay and the device capability
 // override mask. Those without an apply step only keep a value the game reads.
-#include <memory>
-
 #include "game/marrow5/audio/sound_manager.h"
 #include "game/marrow5/clientoptions/options/graphics_options.h"
+#include "tvl/shared_ptr.h"
 
 namespace tvk {
 class DebugOverlay;
@@ -168,10 +167,11 @@ class Diagnostics final : public Toggle {
 public:
     Diagnostics(graphics::MW7Core* core, Settings* settings, const char* name)
         : Toggle(core, settings, name, {OPTION_OFF, OPTION_ON}) {}
-    // Shows or hides the overlay the owner attached; nothing without one.
+    // Shows the overlay the owner attached, with its graphs and without
+    // expansion on mouse-over, or hides it; nothing without one.
     void UpdateDiagnosticsVisibility();
 
-    std::shared_ptr<DebugOverlay> m_debugOverlay;
+    shared_ptr<DebugOverlay> m_debugOverlay;
 
 protected:
     void ApplySettingImpl(graphics::MW7Core*, graphics::EffectManager*, EnumOptionToggle) override {

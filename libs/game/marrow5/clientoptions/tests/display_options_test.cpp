@@ -4,6 +4,7 @@
 
 #include "game/marrow5/clientoptions/tests/client_options_fixture.h"
 #include "game/marrow5/display/fullscreen.h"
+#include "graphics/marrow7/gui/debug/debug_overlay.h"
 #include "hal/haptics/haptics.h"
 #include "temporary_home.h"
 
@@ -121,9 +122,31 @@ TEST_F(DisplayOptionsTest, HapticsFollowTheSwitch) {
     EXPECT_TRUE(hal::Haptics::Instance().GetEnabled());
     options.SetOptionValue(ClientOptionId::HapticFeedback, OPTION_OFF, m_core.get(), Effects());
     EXPECT_FALSE(hal::Haptics::Instance().GetEnabled());
-    // Diagnostics with no overlay attached changes nothing but the value.
+}
+
+TEST_F(DisplayOptionsTest, DiagnosticsShowTheAttachedOverlay) {
+    ClientOptions& options = Loaded();
+    ASSERT_EQ(options.GetOptionValue(ClientOptionId::Diagnostics), OPTION_ON);
+    // With no overlay attached only the value changes.
     options.SetOptionValue(ClientOptionId::Diagnostics, OPTION_OFF, m_core.get(), Effects());
-    EXPECT_EQ(options.GetOptionValue(ClientOptionId::Diagnostics), OPTION_OFF);
+    options.SetOptionValue(ClientOptionId::Diagnostics, OPTION_ON, m_core.get(), Effects());
+    EXPECT_EQ(options.GetOptionValue(ClientOptionId::Diagnostics), OPTION_ON);
+
+    input::Input input;
+    graphics::FontHelpers helpers;
+    options.m_diagnostics.m_debugOverlay = make_shared<DebugOverlay>(input, *m_core, helpers, false);
+    DebugOverlay& overlay = *options.m_diagnostics.m_debugOverlay;
+    DebugOverlayGraphSection::m_showGraphs = false;
+    ASSERT_TRUE(overlay.GetExpandGraphs());
+    // Attached after the change: nothing until the option is applied again.
+    EXPECT_FALSE(overlay.GetShow());
+    options.m_diagnostics.UpdateDiagnosticsVisibility();
+    EXPECT_TRUE(overlay.GetShow());
+    EXPECT_FALSE(overlay.GetExpandGraphs());
+    EXPECT_TRUE(DebugOverlayGraphSection::m_showGraphs);
+    options.SetOptionValue(ClientOptionId::Diagnostics, OPTION_OFF, m_core.get(), Effects());
+    EXPECT_FALSE(overlay.GetShow());
+    options.m_diagnostics.m_debugOverlay.reset();
 }
 
 // ---- Byte records ----
