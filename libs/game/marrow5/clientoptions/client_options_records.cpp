@@ -63,6 +63,20 @@ std::unique_ptr<Packet> ClientOptions::SerialiseForServer() const {
     return packet;
 }
 
+// The profile record's values in their groups; a 0 byte follows each group
+// but the last, whose values are 16-bit.
+#define TVK_PROFILE_BYTES_FIRST(X)                                                                              \
+    X(m_antialiasingMode) X(m_antialiasingQuality) X(m_bloom) X(m_brightness) X(m_drawDistance)                 \
+    X(m_flickeringEffects) X(m_groundBlending) X(m_groundDecor) X(m_lightingQuality) X(m_shadows) X(m_shadowQuality)
+// Only the stored roof setting: the one in force does not follow it here.
+#define TVK_PROFILE_BYTES_SECOND(X) X(m_removeRoofStored) X(m_textures)
+#define TVK_PROFILE_BYTES_THIRD(X)                                                                              \
+    X(m_windowMode) X(m_ambientOcclusion) X(m_reflections) X(m_vsync) X(m_anisotropicFiltering)                 \
+    X(m_volumetricLighting) X(m_customCursors)
+#define TVK_PROFILE_SHORTS(X) X(m_maxForegroundFps) X(m_maxBackgroundFps) X(m_gameRenderScale) X(m_interfaceScale)
+#define TVK_PROFILE_VALUES(X) \
+    TVK_PROFILE_BYTES_FIRST(X) TVK_PROFILE_BYTES_SECOND(X) TVK_PROFILE_BYTES_THIRD(X) TVK_PROFILE_SHORTS(X)
+
 std::unique_ptr<Packet> ClientOptions::GetGraphicsOptions(const char* profileName) const {
     const size_t nameLength = profileName != nullptr ? std::strlen(profileName) : 0;
     const size_t size = kProfileRecordSize + (profileName != nullptr ? nameLength + 1 : 0);
@@ -76,50 +90,32 @@ std::unique_ptr<Packet> ClientOptions::GetGraphicsOptions(const char* profileNam
         p.p1(0);
     }
     p.p1(0);
-    p.p1(m_antialiasingMode.GetValue());
-    p.p1(m_antialiasingQuality.GetValue());
-    p.p1(m_bloom.GetValue());
-    p.p1(m_brightness.GetValue());
-    p.p1(m_drawDistance.GetValue());
-    p.p1(m_flickeringEffects.GetValue());
-    p.p1(m_groundBlending.GetValue());
-    p.p1(m_groundDecor.GetValue());
-    p.p1(m_lightingQuality.GetValue());
-    p.p1(m_shadows.GetValue());
-    p.p1(m_shadowQuality.GetValue());
+#define TVK_WRITE_BYTE(option) p.p1(option.GetValue());  // VSync's Adaptive as the signed byte -1
+#define TVK_WRITE_SHORT(option) p.p2(option.GetValue());
+    TVK_PROFILE_BYTES_FIRST(TVK_WRITE_BYTE)
     p.p1(0);
-    p.p1(m_removeRoofStored.GetValue());
-    p.p1(m_textures.GetValue());
+    TVK_PROFILE_BYTES_SECOND(TVK_WRITE_BYTE)
     p.p1(0);
-    p.p1(m_windowMode.GetValue());
-    p.p1(m_ambientOcclusion.GetValue());
-    p.p1(m_reflections.GetValue());
-    p.p1(m_vsync.GetValue());
-    p.p1(m_anisotropicFiltering.GetValue());
-    p.p1(m_volumetricLighting.GetValue());
-    p.p1(m_customCursors.GetValue());
+    TVK_PROFILE_BYTES_THIRD(TVK_WRITE_BYTE)
     p.p1(0);
-    p.p2(m_maxForegroundFps.GetValue());
-    p.p2(m_maxBackgroundFps.GetValue());
-    p.p2(m_gameRenderScale.GetValue());
-    p.p2(m_interfaceScale.GetValue());
+    TVK_PROFILE_SHORTS(TVK_WRITE_SHORT)
+#undef TVK_WRITE_BYTE
+#undef TVK_WRITE_SHORT
     TVK_ASSERT(p.GetPos() == size);
     return packet;
 }
 
 namespace {
 
-// The values of a profile record, read whole before any is set so that a
-// short or broken record changes nothing.
-struct ProfileValues {
-    uint8_t bytes[11];  // the eleven of the first group, in record order
-    uint8_t roof;
-    uint8_t textures;
-    uint8_t windowMode, ambientOcclusion, reflections;
-    int8_t vsync;
-    uint8_t anisotropic, volumetric, cursors;
-    uint16_t foregroundFps, backgroundFps, renderScale, interfaceScale;
-};
+// A byte of the record as the option's value: VSync's is signed.
+template <class T>
+int64_t ReadByte(Packet& packet, const Option<T>&) {
+    if constexpr (std::is_same_v<T, render::VSyncMode>) {
+        return packet.g1s();
+    } else {
+        return packet.g1();
+    }
+}
 
 // What became of one record value: the option held it already, took it, or
 // refused the change (the renderer cannot take changes now).
@@ -144,24 +140,23 @@ bool ClientOptions::SetGraphicsOptions(std::string& nameOut, Packet& packet, gra
     const bool named = packet.g1() == kProfileHasName;
     if (named) packet.gStringNoConversion(name, false);
     packet.Skip(1);
-    ProfileValues v{};
-    for (uint8_t& b : v.bytes) b = packet.g1();
+    // Read whole before any is set, so that a short or broken record changes
+    // nothing.
+#define TVK_COUNT(option) +1
+    int64_t values[0 TVK_PROFILE_VALUES(TVK_COUNT)];
+#undef TVK_COUNT
+    size_t next = 0;
+#define TVK_READ_BYTE(option) values[next++] = ReadByte(packet, option);
+#define TVK_READ_SHORT(option) values[next++] = packet.g2();
+    TVK_PROFILE_BYTES_FIRST(TVK_READ_BYTE)
     packet.Skip(1);
-    v.roof = packet.g1();
-    v.textures = packet.g1();
+    TVK_PROFILE_BYTES_SECOND(TVK_READ_BYTE)
     packet.Skip(1);
-    v.windowMode = packet.g1();
-    v.ambientOcclusion = packet.g1();
-    v.reflections = packet.g1();
-    v.vsync = packet.g1s();
-    v.anisotropic = packet.g1();
-    v.volumetric = packet.g1();
-    v.cursors = packet.g1();
+    TVK_PROFILE_BYTES_THIRD(TVK_READ_BYTE)
     packet.Skip(1);
-    v.foregroundFps = packet.g2();
-    v.backgroundFps = packet.g2();
-    v.renderScale = packet.g2();
-    v.interfaceScale = packet.g2();
+    TVK_PROFILE_SHORTS(TVK_READ_SHORT)
+#undef TVK_READ_BYTE
+#undef TVK_READ_SHORT
     if (!packet.Ok()) {
         LOG_WARN("dropping graphics profile record: %s", packet.ErrorText());
         return false;
@@ -172,35 +167,15 @@ bool ClientOptions::SetGraphicsOptions(std::string& nameOut, Packet& packet, gra
     // changes now) did not reach the options: that is no success.
     bool taken = false;
     bool refused = false;
-    auto take = [&](auto& option, int64_t raw) {
-        const Taken result = Take(option, raw, core, effects);
-        taken = taken || result == Taken::TAKEN;
-        refused = refused || result == Taken::REFUSED;
-    };
-    take(m_antialiasingMode, v.bytes[0]);
-    take(m_antialiasingQuality, v.bytes[1]);
-    take(m_bloom, v.bytes[2]);
-    take(m_brightness, v.bytes[3]);
-    take(m_drawDistance, v.bytes[4]);
-    take(m_flickeringEffects, v.bytes[5]);
-    take(m_groundBlending, v.bytes[6]);
-    take(m_groundDecor, v.bytes[7]);
-    take(m_lightingQuality, v.bytes[8]);
-    take(m_shadows, v.bytes[9]);
-    take(m_shadowQuality, v.bytes[10]);
-    take(m_removeRoofStored, v.roof);
-    take(m_textures, v.textures);
-    take(m_windowMode, v.windowMode);
-    take(m_ambientOcclusion, v.ambientOcclusion);
-    take(m_reflections, v.reflections);
-    take(m_vsync, v.vsync);
-    take(m_anisotropicFiltering, v.anisotropic);
-    take(m_volumetricLighting, v.volumetric);
-    take(m_customCursors, v.cursors);
-    take(m_maxForegroundFps, v.foregroundFps);
-    take(m_maxBackgroundFps, v.backgroundFps);
-    take(m_gameRenderScale, v.renderScale);
-    take(m_interfaceScale, v.interfaceScale);
+    next = 0;
+#define TVK_TAKE(option)                                                  \
+    {                                                                     \
+        const Taken result = Take(option, values[next++], core, effects); \
+        taken = taken || result == Taken::TAKEN;                          \
+        refused = refused || result == Taken::REFUSED;                    \
+    }
+    TVK_PROFILE_VALUES(TVK_TAKE)
+#undef TVK_TAKE
     return taken || !refused;
 }
 
