@@ -2978,7 +2978,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineAnimation() && EngineModels() &&
+    const bool console = tvk::fuzz::WriteGameConsoleSeeds(g_root);
+    const bool ok = console && ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineAnimation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
