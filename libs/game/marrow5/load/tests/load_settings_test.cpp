@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/marrow5/load/fullscreen.h"
+#include "game/marrow5/display/fullscreen.h"
 #include "game/marrow5/load/loading_screen_handler.h"
 #include "game/marrow5/load/lod_settings.h"
 #include "hal/render/context/render_context.h"

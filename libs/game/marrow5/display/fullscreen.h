@@ -1,17 +1,20 @@
 #pragma once
-// Switching the window of a render context in and out of full screen. A
-// context whose view has no window answers false (and 0 resolutions) and is
-// left as it is.
+// Switches the window behind a render context in and out of full screen.
+// Full screen is offered at one resolution, the view's native one, and only
+// where the window system supports it.
 namespace tvk::render {
 class RenderContext;
 }
 
 namespace tvk::game::fullscreen {
 
-// 1 where the window system can go full screen, else 0.
+// 1 when the window can go full screen, else 0.
 int GetNumAvailableResolutions(const render::RenderContext& context);
-// The view's native full-screen size for any index; 0 x 0 for a negative one.
+// The view's native full-screen resolution for any index; 0 x 0 for a
+// negative one or without a view.
 void GetAvailableResolution(int& width, int& height, int index, const render::RenderContext& context);
+// False without a window; otherwise the window's switch result. A window that
+// was already full screen has its back buffer re-sized.
 bool EnterFullscreen(int width, int height, render::RenderContext& context);
 bool ExitFullscreen(const render::RenderContext& context);
 bool IsFullScreen(const render::RenderContext& context);

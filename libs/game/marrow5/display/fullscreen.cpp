@@ -1,4 +1,4 @@
-#include "game/marrow5/load/fullscreen.h"
+#include "game/marrow5/display/fullscreen.h"
 
 #include "hal/render/context/render_context.h"
 #include "hal/window/opengl_view.h"
@@ -26,15 +26,16 @@ void GetAvailableResolution(int& width, int& height, int index, const render::Re
     height = 0;
     OpenGLView* view = ViewOf(context);
     if (index < 0 || view == nullptr) return;
-    const auto native = view->GetNativeFullscreenResolution();
-    width = native.first;
-    height = native.second;
+    const auto [w, h] = view->GetNativeFullscreenResolution();
+    width = w;
+    height = h;
 }
 
-bool EnterFullscreen(int width, int height, render::RenderContext& context) {
+bool EnterFullscreen(int /*width*/, int /*height*/, render::RenderContext& context) {
+    // The view of this platform always goes full screen at its native
+    // resolution, so the asked size is not kept.
     Window* window = WindowOf(context);
     if (window == nullptr) return false;
-    ViewOf(context)->SetFullScreenResolution(unsigned(width), unsigned(height));
     const bool wasFullScreen = window->IsFullScreen();
     const bool switched = window->SetFullScreen(true);
     if (wasFullScreen && switched) context.UpdateBackBufferSize(false);
