@@ -1,5 +1,5 @@
-// The test family: the in-client self-tests and the renderer switch; every
-// command set has it, the switch itself runs for staff only.
+// The test family: the in-client self-tests and the renderer experiments;
+// every command set has the self-tests, the experiments run for staff only.
 #include <strings.h>
 
 #include <string>
@@ -9,8 +9,11 @@
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/client/client.h"
+#include "quellclient/debug/heptar_debug_display.h"
 #include "quellclient/highlighting/highlight_self_test.h"
 #include "quellclient/minimenu/op_group_self_test.h"
+#include "quellmark/quellrendercore/logic_thread_heptar.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
 
 namespace tvk::quellmark {
 
@@ -34,6 +37,18 @@ void ConsoleCommands::RegisterTestCommands() {
                         const bool heptar =
                             !args.empty() && args[0].size() == 3 && strncasecmp(args[0].data(), "mw7", 3) == 0;
                         client->SetUsingHeptar(heptar, true);
+                    }));
+    RegisterCommand("debugvis", "", "", Privileged([](const console::CommandArgs& args) {
+                        if (args.empty() || args[0].size() != 5 || strncasecmp(args[0].data(), "zbias", 5) != 0) return;
+                        ::tvk::graphics::EffectList& effects =
+                            QuellRenderCore_LogicThread_Heptar::Instance().GetEffectListMutable();
+                        const ::tvk::graphics::EffectType bias = ::tvk::graphics::DEBUG_VERTEX_DEPTH_BIAS;
+                        effects.Set(bias, !effects.Contains(bias));
+                    }));
+    RegisterCommand("tweak_mw7", "", "", Privileged([]() { DebugDisplay<HeptarDebugDisplay>::SetVisible(true); }));
+    RegisterCommand("toggleblobshadows_mw7", "", "", Privileged([client]() {
+                        ClientBuild::SetApplyBlobShadows(!ClientBuild::m_applyBlobShadows);
+                        client->RebuildMap();
                     }));
 }
 
