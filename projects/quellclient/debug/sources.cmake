@@ -3,6 +3,7 @@
 # developer's route highlighter.
 list(APPEND QUELLCLIENT_SOURCES
   debug/commands/admin_commands.cpp
+  debug/commands/command_output.cpp
   debug/commands/debug_commands.cpp
   debug/commands/experimental_commands.cpp
   debug/commands/public_commands.cpp
@@ -32,4 +33,4 @@ list(APPEND QUELLCLIENT_TESTS
   debug/tests/performance_capture_test.cpp
   debug/tests/quell_client_console_test.cpp
   debug/tests/route_highlighter_test.cpp)
-list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug)
+list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug tvk_quellmark_debug)
