@@ -10,7 +10,7 @@
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/heptar_debug_display.h"
-#include "quellclient/highlighting/highlight_self_test.h"
+#include "quellclient/highlighting/highlight_manager_self_test.h"
 #include "quellclient/minimenu/op_group_self_test.h"
 #include "quellmark/quellrendercore/logic_thread_heptar.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
@@ -20,13 +20,11 @@ namespace tvk::quellmark {
 void ConsoleCommands::RegisterTestCommands() {
     QuellClientConsole* console = &m_console;
     Client* client = &m_client;
-    RegisterCommand("test_highlights", "", "", [console]() {
-        const std::vector<std::string> failures = highlight::RunHighlightSelfTest();
-        for (const std::string& failure : failures)
-            console->AddMessage(console::LINETYPE_ERROR, "Highlight check failed: %s", failure.c_str());
-        console->AddMessage(console::LINETYPE_PLAIN, "Highlight self-test: %zu of its checks failed", failures.size());
-    });
     // A failed check is reported as an assertion and ends the run early.
+    RegisterCommand("test_highlights", "", "", [console]() {
+        if (highlight::HighlightManagerTest::RunTests())
+            console->AddMessage(console::LINETYPE_TAGGED, "Tests completed.");
+    });
     RegisterCommand("test_opgroups", "", "", [console]() {
         if (OpGroupTest::RunTests()) console->AddMessage(console::LINETYPE_TAGGED, "Tests completed.");
     });
