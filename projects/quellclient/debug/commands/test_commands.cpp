@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "logger/logger.h"
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/client/client.h"
@@ -43,7 +44,10 @@ void ConsoleCommands::RegisterTestCommands() {
                         const ::tvk::graphics::EffectType bias = ::tvk::graphics::DEBUG_VERTEX_DEPTH_BIAS;
                         effects.Set(bias, !effects.Contains(bias));
                     }));
-    RegisterCommand("tweak_mw7", "", "", Privileged([]() { DebugDisplay<HeptarDebugDisplay>::SetVisible(true); }));
+    RegisterCommand("tweak_mw7", "", "", Privileged([]() {
+                        LOG_INFO("Version-7 settings window shown");
+                        DebugDisplay<HeptarDebugDisplay>::SetVisible(true);
+                    }));
     RegisterCommand("toggleblobshadows_mw7", "", "", Privileged([client]() {
                         ClientBuild::SetApplyBlobShadows(!ClientBuild::m_applyBlobShadows);
                         client->RebuildMap();
