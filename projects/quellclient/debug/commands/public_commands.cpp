@@ -1,8 +1,11 @@
 // The public family: every player's command set has it.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
+#include "core/assert.h"
 #include "hal/clipboard/clipboard.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
@@ -120,6 +123,44 @@ void DoCommand_BuildInfo(Client& client, QuellClientConsole& console, const cons
     }
 }
 
+void PrintPreference(QuellClientConsole& console, const option::IOption& option) {
+    if (option.HasFlags(option::OPTION_FLAG_NO_CONSOLE_LIST)) return;
+    console.AddMessage(console::LINETYPE_RESULT, "%s", option.GetDescription(0xFFFFFF).c_str());
+}
+
+// A name found in both stores is the device store's.
+void DoCommand_Prefs(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    option::DeviceOptions* device = client.GetComputerSettings().GetDeviceOptions();
+    option::GameOptions* game = &client.GetGameOptions();
+    TVK_ASSERT_MSG(device && game, "pDeviceOptions && pGameOptions");
+    if (device == nullptr) return;
+    if (args.empty()) {
+        console.PrintCommandHelp("prefs");
+        return;
+    }
+    const std::string name = ArgText(args[0]);
+    if (strcasecmp(name.c_str(), "-list") == 0) {
+        device->ForEachOption([&console](option::IOption& o) { PrintPreference(console, o); });
+        game->ForEachOption([&console](option::IOption& o) { PrintPreference(console, o); });
+        return;
+    }
+    option::IOption* found = device->GetOptionByName(name);
+    if (found == nullptr) found = game->GetOptionByName(name);
+    if (found == nullptr) {
+        console.AddMessage(console::LINETYPE_ERROR, "Unknown preference '%s'", name.c_str());
+        return;
+    }
+    if (args.size() >= 2) {
+        const std::string value = ArgText(args[1]);
+        if (found->HasFlags(option::OPTION_FLAG_NO_CONSOLE_SET) || !found->SetValueFromString(value)) {
+            console.AddMessage(console::LINETYPE_ERROR, "Cannot set preference '%s' to '%s'", name.c_str(),
+                               value.c_str());
+            return;
+        }
+    }
+    PrintPreference(console, *found);
+}
+
 void DoCommand_SetWindowSize(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
     int32_t width = 0, height = 0;
     option::DeviceOptions* options = client.GetComputerSettings().GetDeviceOptions();
@@ -204,6 +245,12 @@ void ConsoleCommands::RegisterPublicCommands() {
     RegisterCommand("uiquality", "",
                     "Change the quality of the UI when the scaling is not 100%. Accepts 0, 1, or 2.",
                     [client, console](const console::CommandArgs& args) { DoCommand_UIQuality(*client, *console, args); });
+    RegisterCommand("prefs",
+                    "prefs -list Display all preferences and their values<br>prefs <lt>name<gt> Display preference "
+                    "value<br>prefs <lt>name<gt> <lt>value<gt> Set preference to value",
+                    "Get, set or list user preferences.", [client, console](const console::CommandArgs& args) {
+                        DoCommand_Prefs(*client, *console, args);
+                    });
     RegisterCommand("setwindowsize", "<lt>width<gt> <lt>height<gt>", "Sets the size of the client window",
                     [client, console](const console::CommandArgs& args) {
                         DoCommand_SetWindowSize(*client, *console, args);

@@ -78,7 +78,7 @@ TEST_F(ConsoleCommandsTest, TheGuideListsTheHelpRecordsInByteOrder) {
     EXPECT_EQ(guide[1].text.find("clientdrop"), std::string::npos) << "an administrator's";
     EXPECT_EQ(guide[1].text,
               "?, buildinfo, chattimestamp, clearroutehighlight, cls, consolebounds, displayfps, highlightroute, "
-              "mouseovertext, redrawminimap, reloadhighlights, renderself, setwindowsize, setwindowtopmost, "
+              "mouseovertext, prefs, redrawminimap, reloadhighlights, renderself, setwindowsize, setwindowtopmost, "
               "test_highlights, test_opgroups, toggleantidrag, toggleroof, toggleroutehighlight, uiquality");
     EXPECT_EQ(guide[1].text.find("crash"), std::string::npos) << "a staff member's";
     EXPECT_EQ(guide[2], (Printed {2, " "}));
@@ -483,6 +483,27 @@ TEST_F(ConsoleCommandsTest, AdministratorSwitchesAndTheirMessages) {
     EXPECT_EQ(crown->GetText(), "Group Vudivad ChatCrown Test");
     EXPECT_NE(crown->GetName().find("TEST GIM"), std::string::npos);
     EXPECT_EQ(crown->GetName().rfind("<img=", 0), 0u);
+}
+
+TEST_F(ConsoleCommandsTest, PrefsListsShowsAndSetsByName) {
+    option::DeviceOptions& options = Device();
+    options.SetAntialiasingSampleLevel(0);
+    EXPECT_EQ(Run("prefs nosuchthing"), (std::vector<Printed> {{5, "Unknown preference 'nosuchthing'"}}));
+    const std::vector<Printed> shown = Run("prefs AntiAliasingSampleLevel");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, 2);
+    EXPECT_EQ(shown[0].text.rfind("AntiAliasingSampleLevel <col=ffffff>0</col>", 0), 0u) << shown[0].text;
+    EXPECT_EQ(Run("prefs antialiasingsamplelevel lots"),
+              (std::vector<Printed> {{5, "Cannot set preference 'antialiasingsamplelevel' to 'lots'"}}));
+    EXPECT_EQ(Run("prefs AntiAliasingSampleLevel 0").size(), 1u);
+    const std::vector<Printed> listed = Run("prefs -LIST");
+    EXPECT_GT(listed.size(), 10u) << "both stores";
+    bool device = false;
+    for (const Printed& p : listed) device |= p.text.rfind("AntiAliasingSampleLevel ", 0) == 0;
+    EXPECT_TRUE(device);
+    const std::vector<Printed> help = Run("prefs");
+    ASSERT_FALSE(help.empty());
+    EXPECT_NE(help[0].text.find("prefs"), std::string::npos) << "its own help";
 }
 
 TEST_F(ConsoleCommandsTest, ZbufferWantsOneArgumentAndCopyDeviceTokenCopiesNothing) {
