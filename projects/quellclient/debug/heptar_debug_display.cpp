@@ -180,21 +180,30 @@ void HeptarDebugDisplay::DrawDebug() {
     DebugDisplay::DrawDebug();
 }
 
+// Each group under its own header and id scope: two groups may both have
+// an "Enabled" or a "Density" without sharing the dependency's item id.
 void HeptarDebugDisplay::DrawDisplay() {
-    DrawControls();
-    DrawDistanceFog();
-    DrawEffects();
-    DrawAntiAliasing();
-    DrawLightScattering();
-    DrawLighting();
-    DrawSSAO();
-    DrawTonemapping();
-    DrawVolumetrics();
-    DrawPresets();
+    static constexpr std::pair<const char*, void (HeptarDebugDisplay::*)()> GROUPS[] = {
+        {"Controls", &HeptarDebugDisplay::DrawControls},
+        {"Distance fog", &HeptarDebugDisplay::DrawDistanceFog},
+        {"Effects", &HeptarDebugDisplay::DrawEffects},
+        {"Anti-Aliasing", &HeptarDebugDisplay::DrawAntiAliasing},
+        {"Light scattering", &HeptarDebugDisplay::DrawLightScattering},
+        {"Lighting", &HeptarDebugDisplay::DrawLighting},
+        {"SSAO", &HeptarDebugDisplay::DrawSSAO},
+        {"Tonemapping", &HeptarDebugDisplay::DrawTonemapping},
+        {"Volumetrics", &HeptarDebugDisplay::DrawVolumetrics},
+        {"Presets", &HeptarDebugDisplay::DrawPresets},
+    };
+    for (const auto& [header, draw] : GROUPS) {
+        if (!ImGui::CollapsingHeader(header)) continue;
+        ImGui::PushID(header);
+        (this->*draw)();
+        ImGui::PopID();
+    }
 }
 
 void HeptarDebugDisplay::DrawControls() {
-    if (!ImGui::CollapsingHeader("Controls")) return;
     Client& client = GetClient();
     bool heptar = client.GetUsingHeptar();
     if (ImGui::Checkbox("Enable MW7 renderer", &heptar)) client.SetUsingHeptar(heptar, false);
@@ -203,7 +212,6 @@ void HeptarDebugDisplay::DrawControls() {
 }
 
 void HeptarDebugDisplay::DrawDistanceFog() {
-    if (!ImGui::CollapsingHeader("Distance fog")) return;
     Client& client = GetClient();
     Fog& fog = client.GetFog();
     bool enabled = fog.IsEnabled();
@@ -218,7 +226,6 @@ void HeptarDebugDisplay::DrawDistanceFog() {
 }
 
 void HeptarDebugDisplay::DrawEffects() {
-    if (!ImGui::CollapsingHeader("Effects")) return;
     Client& client = GetClient();
     for (const auto& [label, toggle] : EffectToggles()) {
         bool on = Renderer().GetEffectList().Contains(toggle.m_type);
@@ -238,7 +245,6 @@ void HeptarDebugDisplay::DrawEffects() {
 }
 
 void HeptarDebugDisplay::DrawAntiAliasing() {
-    if (!ImGui::CollapsingHeader("Anti-Aliasing")) return;
     option::DeviceOptions* device = GetClient().GetComputerSettings().GetDeviceOptions();
     if (device == nullptr) return;
     const std::vector<std::string>& names = SampleLevelNames();
@@ -255,7 +261,6 @@ void HeptarDebugDisplay::DrawAntiAliasing() {
 }
 
 void HeptarDebugDisplay::DrawLightScattering() {
-    if (!ImGui::CollapsingHeader("Light scattering")) return;
     ::tvk::graphics::SimpleScatteringParams params = Renderer().GetLightScatteringParams();
     bool changed = ColourPicker("Scattering tint", params.m_scatteringTintColour);
     changed |= ColourPicker("Inscattering amount", params.m_inscatteringAmount);
@@ -266,7 +271,6 @@ void HeptarDebugDisplay::DrawLightScattering() {
 }
 
 void HeptarDebugDisplay::DrawLighting() {
-    if (!ImGui::CollapsingHeader("Lighting")) return;
     ::tvk::graphics::SunlightOptions& sun = Renderer().GetSunlightOptions();
     ImGui::Text("Ambient");
     ImGui::Separator();
@@ -302,7 +306,6 @@ void HeptarDebugDisplay::DrawLighting() {
 }
 
 void HeptarDebugDisplay::DrawSSAO() {
-    if (!ImGui::CollapsingHeader("SSAO")) return;
     int mode = ::tvk::graphics::SSAOPass::m_SSAOMode - 1;
     if (ImGui::Combo("Mode", &mode, kSSAOModeNames, 2)) ::tvk::graphics::SSAOPass::m_SSAOMode = mode + 1;
     ::tvk::graphics::SSAOParams& params = Renderer().GetSSAOParams();
@@ -319,7 +322,6 @@ void HeptarDebugDisplay::DrawSSAO() {
 }
 
 void HeptarDebugDisplay::DrawTonemapping() {
-    if (!ImGui::CollapsingHeader("Tonemapping")) return;
     ::tvk::graphics::PostProcessController::Config& config = Renderer().GetPostProcessConfig();
     ImGui::Checkbox("Enabled", &config.m_colourGradingBloom.m_toneMappingEnabled);
     postprocess::PostProcessParams& values = config.m_settings.m_params;
@@ -338,7 +340,6 @@ void HeptarDebugDisplay::DrawTonemapping() {
 }
 
 void HeptarDebugDisplay::DrawVolumetrics() {
-    if (!ImGui::CollapsingHeader("Volumetrics")) return;
     ::tvk::graphics::VolumetricScatteringParams& p = m_volumetricScatteringParams;
     bool changed = ImGui::DragFloat("Bilateral blur depth falloff", &p.m_edgeSharpness, 1.0f, 0.0f, 100.0f, "%.3f");
     changed |= ImGui::DragFloat("Density", &p.m_density, 0.05f, 0.0f, 10.0f, "%.3f");
@@ -356,7 +357,6 @@ void HeptarDebugDisplay::DrawVolumetrics() {
 }
 
 void HeptarDebugDisplay::DrawPresets() {
-    if (!ImGui::CollapsingHeader("Presets")) return;
     HeptarDebugPresetProvider& provider = *m_presetProvider;
     const size_t count = provider.PresetCount();
     if (count > 0) m_selectedPreset = std::min(m_selectedPreset, count - 1);

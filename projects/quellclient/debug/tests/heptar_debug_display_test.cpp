@@ -53,19 +53,22 @@ protected:
         manager().MainDraw(nullptr, kWidth, kHeight);
     }
     static ImGuiWindow* Window(const char* name = "Heptar Settings") { return ImGui::FindWindowByName(name); }
-    // Opens one collapsing header for the next frames.
+    // Opens one collapsing header for the next frames; its items are
+    // found in its id scope from then on.
     void Open(const char* header) {
         ImGuiWindow* window = Window();
         ASSERT_NE(window, nullptr);
         window->StateStorage.SetInt(window->GetID(header), 1);
+        m_group = window->GetID(header);
         Frame();
     }
     // Where the item of that label is under the mouse: the window swept
     // until the dependency reports it hovered.
     ImVec2 Find(const char* label, ImGuiWindow* window = nullptr) {
+        const bool inGroup = window == nullptr;
         if (window == nullptr) window = Window();
         if (window == nullptr) return ImVec2(-1, -1);
-        const ImGuiID id = window->GetID(label);
+        const ImGuiID id = inGroup ? ImHashStr(label, 0, m_group) : window->GetID(label);
         ImGuiIO& io = ImGui::GetIO();
         const ImVec2 origin = window->Pos;
         const ImVec2 size = window->Size;
@@ -105,6 +108,7 @@ protected:
     tvk::test::TempFolder m_folder;
     std::shared_ptr<FileHeptarDebugPresetProvider> m_provider;
     HeptarDebugDisplay* m_display = nullptr;
+    ImGuiID m_group = 0;
 };
 
 TEST_F(HeptarDebugDisplayTest, TheOneInstanceIsTheWindowTheCommandShows) {
@@ -295,6 +299,18 @@ TEST_F(HeptarDebugDisplayTest, AConfigurationAppliedIsReadBackAndAbsentTogglesSt
     EXPECT_TRUE(read.m_debugPointLight);
     EXPECT_EQ(read.m_volumetrics.m_density, 2.5f);
     heptar::MapRebuildHandler_LogicThread::SetBlendTerrain(!wanted.m_terrainBlend);
+}
+
+// Both groups have an "Enabled": each switches its own owner.
+TEST_F(HeptarDebugDisplayTest, TheTwoEnabledBoxesSwitchTheirOwnGroups) {
+    bool& toneMapping = renderer().GetPostProcessConfig().m_colourGradingBloom.m_toneMappingEnabled;
+    const bool toneBefore = toneMapping;
+    const bool fogBefore = client().GetFog().IsEnabled();
+    Open("Tonemapping");
+    Open("Distance fog");
+    ASSERT_TRUE(Click("Enabled"));
+    EXPECT_NE(client().GetFog().IsEnabled(), fogBefore);
+    EXPECT_EQ(toneMapping, toneBefore);
 }
 
 TEST_F(HeptarDebugDisplayTest, ChangingOneToneMappingValueMovesAllThreeFromWhereTheyStand) {
