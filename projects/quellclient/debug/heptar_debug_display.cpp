@@ -98,7 +98,7 @@ void HeptarDebugDisplay::SetActiveEffects(const EffectToggleMap& effects) {
 }
 
 DistanceFogParams HeptarDebugDisplay::GetFogParams() const {
-    Fog& fog = GetClient().GetFog();
+    Fog& fog = GetClient().GetSceneDraw().GetFog();
     DistanceFogParams params;
     params.m_enabled = fog.IsEnabled();
     params.m_intensity = fog.GetIntensityTarget();
@@ -108,7 +108,7 @@ DistanceFogParams HeptarDebugDisplay::GetFogParams() const {
 
 void HeptarDebugDisplay::SetFogParams(const DistanceFogParams& params) {
     Client& client = GetClient();
-    client.GetFog().SetEnabled(params.m_enabled, FrameTime::GetCurrentTimeMS());
+    client.GetSceneDraw().GetFog().SetEnabled(params.m_enabled, FrameTime::GetCurrentTimeMS());
     client.GetSceneDraw().SetFogIntensity(params.m_intensity);
     client.GetSceneDraw().SetFogDistance(params.m_startDistance);
 }
@@ -169,7 +169,7 @@ void HeptarDebugDisplay::SetConfiguration(const HeptarDebugConfiguration& config
         device->SetAntialiasingSampleLevel(configuration.m_sampleLevel);
     m_volumetricScatteringParams = configuration.m_volumetrics;
     renderer.GetVolumetricScatteringParamsMutable() = m_volumetricScatteringParams;
-    client.RequestMapRebuild();
+    client.GetBuildArea().RequestMapRebuild();
 }
 
 // ---- The window ----
@@ -207,13 +207,13 @@ void HeptarDebugDisplay::DrawControls() {
     Client& client = GetClient();
     bool heptar = client.GetUsingHeptar();
     if (ImGui::Checkbox("Enable MW7 renderer", &heptar)) client.SetUsingHeptar(heptar, false);
-    bool frozen = client.Frozen();
-    if (ImGui::Checkbox("Freeze world", &frozen)) client.SetFrozen(frozen);
+    bool frozen = client.GetGameSession().IsFrozen();
+    if (ImGui::Checkbox("Freeze world", &frozen)) client.GetGameSession().SetFrozen(frozen);
 }
 
 void HeptarDebugDisplay::DrawDistanceFog() {
     Client& client = GetClient();
-    Fog& fog = client.GetFog();
+    Fog& fog = client.GetSceneDraw().GetFog();
     bool enabled = fog.IsEnabled();
     ImGui::Checkbox("Enabled", &enabled);
     // Written back every frame: the fade starts only when the value changed.
@@ -231,13 +231,13 @@ void HeptarDebugDisplay::DrawEffects() {
         bool on = Renderer().GetEffectList().Contains(toggle.m_type);
         if (ImGui::Checkbox(label.c_str(), &on)) {
             SetEffect(toggle.m_type, on);
-            if (toggle.m_needsMapRebuild) client.RequestMapRebuild();
+            if (toggle.m_needsMapRebuild) client.GetBuildArea().RequestMapRebuild();
         }
     }
     bool blend = MapRebuildHandler_LogicThread::GetBlendTerrain();
     if (ImGui::Checkbox("Terrain blending", &blend)) {
         MapRebuildHandler_LogicThread::SetBlendTerrain(blend);
-        client.RequestMapRebuild();
+        client.GetBuildArea().RequestMapRebuild();
     }
     dash3d::world& world = client.GetBuildArea().GetScene();
     bool pointLight = world.GetShowDebugPointLight();

@@ -134,7 +134,7 @@ void ConsoleCommands::RegisterAdminCommands() {
     RegisterCommand("clientdrop", "", "", Privileged([client]() { client->ClientDrop(); }));
     RegisterCommand("setclantransmit", "", "", Privileged([client]() { client->SetClanTransit(); }));
     RegisterCommand("showcoord", "", "", Privileged([client]() { client->ShowCoord(); }));
-    RegisterCommand("harderror", "", "", Privileged([client]() { client->HardError(); }));
+    RegisterCommand("harderror", "", "", Privileged([client]() { client->GetGameSession().HardError(); }));
     RegisterCommand("gimcrown", "", "Test Chat with Group Vudivad ChatCrown", Privileged([client]() {
                         AddCrownChat(*client, 7, "TEST GIM", "Group Vudivad ChatCrown Test");
                     }));

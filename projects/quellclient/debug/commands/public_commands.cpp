@@ -18,6 +18,8 @@
 #include "quellclient/options/device_options.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/login/login_attempt.h"
+#include "quellclient/minimap/minimap.h"
+#include "quellclient/scene/build_area.h"
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effects.h"
@@ -193,7 +195,7 @@ void DoCommand_HighlightRoute(Client& client, QuellClientConsole& console, const
         return;
     }
     int32_t sourceX = 0, sourceZ = 0, destX = 0, destZ = 0, size = 1;
-    int32_t level = client.GetCurrentLevel();
+    int32_t level = client.GetBuildArea().GetCurrentLevel();
     if (const ClientPlayer* player = client.GetPlayerTable().GetLocalPlayer()) {
         sourceX = player->m_x >> 7;
         sourceZ = player->m_z >> 7;
@@ -261,7 +263,7 @@ void ConsoleCommands::RegisterPublicCommands() {
                     });
     RegisterCommand("reloadhighlights", "", "",
                     [client]() { client->GetWorldEffects().GetHighlightManager().LoadFromFiles(); });
-    RegisterCommand("redrawminimap", "", "Force the minimap to be redrawn", [client]() { client->RedrawMinimap(); });
+    RegisterCommand("redrawminimap", "", "Force the minimap to be redrawn", [client]() { client->GetMinimap().Redraw(); });
     RegisterCommand("buildinfo", "buildinfo [option]",
                     "buildinfo -> Toggles build info display.<br>buildinfo copy -> copies the build info to "
                     "clipboard.<br>buildinfo print -> prints the build info to the console. <br>buildinfo export -> "

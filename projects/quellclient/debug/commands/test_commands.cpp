@@ -10,6 +10,7 @@
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/client/client.h"
+#include "quellclient/scene/build_area.h"
 #include "quellclient/debug/heptar_debug_display.h"
 #include "quellclient/highlighting/highlight_manager_self_test.h"
 #include "quellclient/minimenu/op_group_self_test.h"
@@ -50,7 +51,7 @@ void ConsoleCommands::RegisterTestCommands() {
                     }));
     RegisterCommand("toggleblobshadows_mw7", "", "", Privileged([client]() {
                         ClientBuild::SetApplyBlobShadows(!ClientBuild::m_applyBlobShadows);
-                        client->RebuildMap();
+                        client->GetBuildArea().RebuildMap();
                     }));
 }
 

@@ -22,6 +22,7 @@
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/login/login_attempt.h"
 #include "quellclient/scene/build_area.h"
+#include "quellclient/scene/scene_draw.h"
 #include "quellmark/quellrendercore/logic_thread_heptar.h"
 #include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
 
@@ -305,11 +306,11 @@ TEST_F(HeptarDebugDisplayTest, AConfigurationAppliedIsReadBackAndAbsentTogglesSt
 TEST_F(HeptarDebugDisplayTest, TheTwoEnabledBoxesSwitchTheirOwnGroups) {
     bool& toneMapping = renderer().GetPostProcessConfig().m_colourGradingBloom.m_toneMappingEnabled;
     const bool toneBefore = toneMapping;
-    const bool fogBefore = client().GetFog().IsEnabled();
+    const bool fogBefore = client().GetSceneDraw().GetFog().IsEnabled();
     Open("Tonemapping");
     Open("Distance fog");
     ASSERT_TRUE(Click("Enabled"));
-    EXPECT_NE(client().GetFog().IsEnabled(), fogBefore);
+    EXPECT_NE(client().GetSceneDraw().GetFog().IsEnabled(), fogBefore);
     EXPECT_EQ(toneMapping, toneBefore);
 }
 
