@@ -36,13 +36,13 @@ struct HeptarDebugConfiguration {
     EffectToggleMap m_effects;
     int32_t m_effectTransitionTimeMilliseconds = 600;
     DistanceFogParams m_fog;
-    graphics::SimpleScatteringParams m_lightScattering;
-    graphics::SSAOPass::Mode m_ssaoMode = graphics::SSAOPass::MODE_ALCHEMY;
-    graphics::SSAOParams m_ssao;
+    ::tvk::graphics::SimpleScatteringParams m_lightScattering;
+    ::tvk::graphics::SSAOPass::Mode m_ssaoMode = ::tvk::graphics::SSAOPass::MODE_ALCHEMY;
+    ::tvk::graphics::SSAOParams m_ssao;
     bool m_terrainBlend = false;
-    graphics::SunlightOptions m_sunlight;
+    ::tvk::graphics::SunlightOptions m_sunlight;
     TonemappingParams m_tonemapping;
-    graphics::VolumetricScatteringParams m_volumetrics;
+    ::tvk::graphics::VolumetricScatteringParams m_volumetrics;
     int32_t m_sampleLevel = 0;
 };
 

@@ -3,12 +3,14 @@
 # developer's route highlighter.
 list(APPEND QUELLCLIENT_SOURCES
   debug/commands/admin_commands.cpp
+  debug/commands/command_output.cpp
   debug/commands/debug_commands.cpp
   debug/commands/experimental_commands.cpp
   debug/commands/public_commands.cpp
   debug/commands/test_commands.cpp
   debug/console_commands.cpp
   debug/console_input_handler.cpp
+  debug/heptar_debug_display.cpp
   debug/heptar_debug_preset_provider.cpp
   debug/heptar_preset_json.cpp
   debug/performance_capture.cpp
@@ -25,8 +27,10 @@ list(APPEND QUELLCLIENT_TESTS
   debug/tests/console_commands_test.cpp
   debug/tests/console_input_handler_test.cpp
   debug/tests/console_window_test.cpp
+  debug/tests/heptar_debug_display_picture_test.cpp
+  debug/tests/heptar_debug_display_test.cpp
   debug/tests/heptar_presets_test.cpp
   debug/tests/performance_capture_test.cpp
   debug/tests/quell_client_console_test.cpp
   debug/tests/route_highlighter_test.cpp)
-list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug)
+list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug tvk_quellmark_debug)

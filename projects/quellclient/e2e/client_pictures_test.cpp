@@ -1102,8 +1102,9 @@ TEST_F(ClientPictures, AnnCarryingACrateIsDrawnWithItOverItsTileUntilTheMergeEnd
 
 // An administrator in game opens the developer console with Alt and the
 // grave accent, asks for the usage guide, sends a server command through it
-// and opens the debug UI's demo window; the client's log and the world's
-// record of the command stand behind the pictures.
+// and opens the debug UI's demo window and the version-7 settings window;
+// the client's log and the world's record of the command stand behind the
+// pictures.
 TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
     tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
                                                                  TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
@@ -1140,6 +1141,18 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("12_imgui_demo", "", 20000));
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_EQ(world.Log().find("player cheats \"imguidemo\""), std::string::npos);
+
+    // 16. The version-7 renderer's settings window, a staff command, over
+    // the classic frame and the demo.
+    input.Type("tweak");
+    input.Chord(XK_Shift_L, XK_minus);
+    input.Type("mw7");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Version-7 settings window shown", 30s)) << m_link.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("16_heptar_settings", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    EXPECT_EQ(world.Log().find("player cheats \"tweak_mw7\""), std::string::npos);
 }
 
 // The display server ends under the client: the client says so and stops in

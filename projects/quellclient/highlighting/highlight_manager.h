@@ -203,6 +203,17 @@ public:
     void ClearHighlights(HighlightCategory category, int32_t channel);
     // -1 when the key is absent or in no channel with a look.
     int32_t GetNPCActiveChannel(int32_t uid, int32_t creationCycle) const;
+    // The look of the lowest enabled channel that holds the key itself
+    // (coordinates as stored, no conversion); none when no enabled channel
+    // holds it.
+    const HighlightChannelProperties* GetPlayerProperties(const std::string& name) const;
+    const HighlightChannelProperties* GetLocProperties(int32_t typeId, const vd2lib::CoordGrid& at) const;
+    const HighlightChannelProperties* GetObjProperties(int32_t typeId, const vd2lib::CoordGrid& at) const;
+    const HighlightChannelProperties* GetTileProperties(const vd2lib::CoordGrid& at) const;
+    const HighlightChannelProperties* GetNPCTypeProperties(int32_t typeId) const;
+    const HighlightChannelProperties* GetLocTypeProperties(int32_t typeId) const;
+    const HighlightChannelProperties* GetObjTypeProperties(int32_t typeId) const;
+    const HighlightChannelProperties* GetOpGroupProperties(const OpGroup& group) const;
     // How many keys the category holds.
     size_t GetHighlightCount(HighlightCategory category) const;
     // Takes every channel off every key of every category (the looks and the

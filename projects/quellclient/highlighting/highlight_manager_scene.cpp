@@ -75,6 +75,40 @@ const HighlightChannelProperties* HighlightManager::GroupProperties(const Map& m
     return GetHighlightProperties(GetActiveChannelFromBitmask(it->second.m_mask, category), category);
 }
 
+const HighlightChannelProperties* HighlightManager::GetPlayerProperties(const std::string& name) const {
+    return UniqueProperties(&m_highlightedPlayers, name, PLAYER);
+}
+
+const HighlightChannelProperties* HighlightManager::GetLocProperties(int32_t typeId,
+                                                                     const vd2lib::CoordGrid& at) const {
+    return UniqueProperties(m_locMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), LOC);
+}
+
+const HighlightChannelProperties* HighlightManager::GetObjProperties(int32_t typeId,
+                                                                     const vd2lib::CoordGrid& at) const {
+    return UniqueProperties(m_objMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), OBJ);
+}
+
+const HighlightChannelProperties* HighlightManager::GetTileProperties(const vd2lib::CoordGrid& at) const {
+    return UniqueProperties(m_tileMaps.Find(at), at.ToBitPacked(), TILE);
+}
+
+const HighlightChannelProperties* HighlightManager::GetNPCTypeProperties(int32_t typeId) const {
+    return GroupProperties(m_highlightedNPCTypes, typeId, NPCTYPE);
+}
+
+const HighlightChannelProperties* HighlightManager::GetLocTypeProperties(int32_t typeId) const {
+    return GroupProperties(m_highlightedLocTypes, typeId, LOCTYPE);
+}
+
+const HighlightChannelProperties* HighlightManager::GetObjTypeProperties(int32_t typeId) const {
+    return GroupProperties(m_highlightedObjTypes, typeId, OBJTYPE);
+}
+
+const HighlightChannelProperties* HighlightManager::GetOpGroupProperties(const OpGroup& group) const {
+    return GroupProperties(m_highlightedOpGroups, group, OPGROUP);
+}
+
 template <class Record>
 const HighlightChannelProperties* HighlightManager::RecordInOpGroups(const OpGroup& own, Record record) {
     int32_t best = -1;

@@ -1,5 +1,5 @@
 #pragma once
-// The developer's check of the highlight registry on a manager of its own:
+// Further checks of the highlight registry on a manager of its own:
 // channel looks deciding the active channel, keys that come and go, types
 // above the channel table, and the loaded squares of a map build. The
 // client's own highlights are not touched.

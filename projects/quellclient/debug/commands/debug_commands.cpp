@@ -6,27 +6,25 @@
 #include "console/console.h"
 #include "debug/debug_ui_demo.h"
 #include "quellclient/client/client.h"
+#include "quellclient/debug/commands/command_output.h"
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
+#include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/clientlib/auth/auth_lib_wrapper.h"
+#include "quellclient/options/computer_settings.h"
+#include "quellclient/options/device_options.h"
 #include "quellmark/torvik3/dash3d/render/vyr_world_renderer.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk::quellmark {
-
-namespace {
-
-// A decimal integer, 0 when the text is not one.
-int32_t DecimalOrZero(StringView text) {
-    const std::string digits(text.data(), text.size());
-    return static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10));
-}
-
-}  // namespace
 
 void ConsoleCommands::RegisterDebugCommands() {
     Client* client = &m_client;
     QuellClientConsole* console = &m_console;
+    RegisterCommandPrivate("suspend", Privileged([]() { dash3d::VYRRenderer::GetInstance().FlipPermitRendering(); }));
     RegisterCommandPrivate(
         "models", Privileged([]() { dash3d::ModelLitRenderer_drawModels = !dash3d::ModelLitRenderer_drawModels; }));
     RegisterCommandPrivate(
@@ -39,6 +37,26 @@ void ConsoleCommands::RegisterDebugCommands() {
         console->AddMessage(console::LINETYPE_RESULT, "Clickbox Mode: %s", aabb ? "AABB" : "Legacy");
     }));
     RegisterCommandPrivate("aabb", Privileged([]() {}));
+    // The wrappers never put the device token on the clipboard, nor show
+    // it: a secret stays out of places every program can read.
+    RegisterCommandPrivate("copydevicetoken", Privileged([client]() {
+        client->AddChat(99, "", "C++PORT NYI");
+        if (shared_ptr<ApplicationContext> context = client->GetApplicationContext()) {
+            if (auth::AuthLibWrapper* wrapper = context->GetAuthLibWrapper()) wrapper->CopyDeviceTokenToClipboard();
+        }
+    }));
+    RegisterCommand("zbuffer", "", "", Privileged([client, console](const console::CommandArgs& args) {
+        int32_t on = 0;
+        if (args.size() != 1) {
+            console->AddMessage(console::LINETYPE_ERROR, "Missing arguments. Expected a 0 or 1.");
+            return;
+        }
+        // A text that is no number counts as "not 1": the buffer goes off.
+        console::detail::ParseArg(args[0], on);
+        if (graphics::VYRPixToolkit* toolkit = client->GetPixToolkit()) toolkit->SetDepthBufferEnabled(on == 1);
+        if (option::DeviceOptions* options = client->GetComputerSettings().GetDeviceOptions())
+            options->SetAntialiasingSampleLevel(0);
+    }));
     RegisterCommand("deeplink_add", "", "", Privileged([client, console](const console::CommandArgs& args) {
         if (args.size() != 1) {
             console->AddMessage(console::LINETYPE_WARNING, "Usage: deeplink_add [id]");

@@ -1,11 +1,15 @@
 // The public family: every player's command set has it.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
 #include "console/console.h"
+#include "core/assert.h"
 #include "hal/clipboard/clipboard.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
+#include "quellclient/debug/commands/command_output.h"
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/debug/quell_client_console_ui.h"
@@ -13,6 +17,11 @@
 #include "quellclient/options/computer_settings.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/options/game_options.h"
+#include "quellclient/login/login_attempt.h"
+#include "quellclient/minimap/minimap.h"
+#include "quellclient/scene/build_area.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effects.h"
 
 namespace tvk::quellmark {
@@ -116,6 +125,101 @@ void DoCommand_BuildInfo(Client& client, QuellClientConsole& console, const cons
     }
 }
 
+void PrintPreference(QuellClientConsole& console, const option::IOption& option) {
+    if (option.HasFlags(option::OPTION_FLAG_NO_CONSOLE_LIST)) return;
+    console.AddMessage(console::LINETYPE_RESULT, "%s", option.GetDescription(0xFFFFFF).c_str());
+}
+
+// A name found in both stores is the device store's.
+void DoCommand_Prefs(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    option::DeviceOptions* device = client.GetComputerSettings().GetDeviceOptions();
+    option::GameOptions* game = &client.GetGameOptions();
+    TVK_ASSERT_MSG(device && game, "pDeviceOptions && pGameOptions");
+    if (device == nullptr) return;
+    if (args.empty()) {
+        console.PrintCommandHelp("prefs");
+        return;
+    }
+    const std::string name = ArgText(args[0]);
+    if (strcasecmp(name.c_str(), "-list") == 0) {
+        device->ForEachOption([&console](option::IOption& o) { PrintPreference(console, o); });
+        game->ForEachOption([&console](option::IOption& o) { PrintPreference(console, o); });
+        return;
+    }
+    option::IOption* found = device->GetOptionByName(name);
+    if (found == nullptr) found = game->GetOptionByName(name);
+    if (found == nullptr) {
+        console.AddMessage(console::LINETYPE_ERROR, "Unknown preference '%s'", name.c_str());
+        return;
+    }
+    if (args.size() >= 2) {
+        const std::string value = ArgText(args[1]);
+        if (found->HasFlags(option::OPTION_FLAG_NO_CONSOLE_SET) || !found->SetValueFromString(value)) {
+            console.AddMessage(console::LINETYPE_ERROR, "Cannot set preference '%s' to '%s'", name.c_str(),
+                               value.c_str());
+            return;
+        }
+    }
+    PrintPreference(console, *found);
+}
+
+void DoCommand_SetWindowSize(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    int32_t width = 0, height = 0;
+    option::DeviceOptions* options = client.GetComputerSettings().GetDeviceOptions();
+    if (args.size() < 2 || !console::detail::ParseArg(args[0], width) || !console::detail::ParseArg(args[1], height) ||
+        width <= 0 || height <= 0 || options == nullptr) {
+        console.PrintCommandHelp("setwindowsize");
+        return;
+    }
+    options->SetWindowWidth(width, false);
+    options->SetWindowHeight(height, true);
+}
+
+void DoCommand_SetWindowTopmost(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    int32_t value = 0;
+    option::DeviceOptions* options = client.GetComputerSettings().GetDeviceOptions();
+    if (args.empty() || !console::detail::ParseArg(args[0], value) || options == nullptr) {
+        console.PrintCommandHelp("setwindowtopmost");
+        return;
+    }
+    options->SetWindowTopmost(value != 0);
+}
+
+void DoCommand_HighlightRoute(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    if (args.size() < 2) {
+        console.AddMessage(console::LINETYPE_ERROR,
+                           "Incorrect number of arguments.\nUSAGE: destination x, destination z, (OPTIONAL) source x, "
+                           "(OPTIONAL) source z, (OPTIONAL) level, (OPTIONAL) size. If you only specify destination, "
+                           "the player coord will be assumed for the source. Level must be included if you specify "
+                           "source coord. Size is assumed to be 1 if not specified.");
+        return;
+    }
+    int32_t sourceX = 0, sourceZ = 0, destX = 0, destZ = 0, size = 1;
+    int32_t level = client.GetBuildArea().GetCurrentLevel();
+    if (const ClientPlayer* player = client.GetPlayerTable().GetLocalPlayer()) {
+        sourceX = player->m_x >> 7;
+        sourceZ = player->m_z >> 7;
+    }
+    using console::detail::ParseArg;
+    bool valid = ParseArg(args[0], destX) && ParseArg(args[1], destZ);
+    if (args.size() >= 5) {
+        ParseArg(args[2], sourceX);
+        ParseArg(args[3], sourceZ);
+        if (ParseArg(args[4], level)) valid = true;
+    }
+    if (args.size() == 6 && ParseArg(args[5], size)) valid = true;
+    if (!valid) {
+        console.AddMessage(console::LINETYPE_ERROR, "Error parsing args");
+        return;
+    }
+    if (!client.HighlightRoute(level, sourceX, sourceZ, destX, destZ, size)) {
+        console.AddMessage(console::LINETYPE_ERROR, "Route is blocked!");
+        return;
+    }
+    ChatReport(client, "Highlighting route, SOURCE - X: %d, Z: %d, DESTINATION - X: %d, Z: %d, LEVEL: %d, SIZE: %d",
+               sourceX, sourceZ, destX, destZ, level, size);
+}
+
 }  // namespace
 
 void ConsoleCommands::RegisterPublicCommands() {
@@ -143,13 +247,56 @@ void ConsoleCommands::RegisterPublicCommands() {
     RegisterCommand("uiquality", "",
                     "Change the quality of the UI when the scaling is not 100%. Accepts 0, 1, or 2.",
                     [client, console](const console::CommandArgs& args) { DoCommand_UIQuality(*client, *console, args); });
+    RegisterCommand("prefs",
+                    "prefs -list Display all preferences and their values<br>prefs <lt>name<gt> Display preference "
+                    "value<br>prefs <lt>name<gt> <lt>value<gt> Set preference to value",
+                    "Get, set or list user preferences.", [client, console](const console::CommandArgs& args) {
+                        DoCommand_Prefs(*client, *console, args);
+                    });
+    RegisterCommand("setwindowsize", "<lt>width<gt> <lt>height<gt>", "Sets the size of the client window",
+                    [client, console](const console::CommandArgs& args) {
+                        DoCommand_SetWindowSize(*client, *console, args);
+                    });
+    RegisterCommand("setwindowtopmost", "0 : unset | 1 :set", "Sets/unsets the client window as topmost",
+                    [client, console](const console::CommandArgs& args) {
+                        DoCommand_SetWindowTopmost(*client, *console, args);
+                    });
     RegisterCommand("reloadhighlights", "", "",
                     [client]() { client->GetWorldEffects().GetHighlightManager().LoadFromFiles(); });
+    RegisterCommand("redrawminimap", "", "Force the minimap to be redrawn", [client]() { client->GetMinimap().Redraw(); });
     RegisterCommand("buildinfo", "buildinfo [option]",
                     "buildinfo -> Toggles build info display.<br>buildinfo copy -> copies the build info to "
                     "clipboard.<br>buildinfo print -> prints the build info to the console. <br>buildinfo export -> "
                     "exports the build info to the local cache",
                     [client, console](const console::CommandArgs& args) { DoCommand_BuildInfo(*client, *console, args); });
+    // Forcing a failed login or a crash takes a staff member's client down:
+    // for staff only, and listed only in a staff set.
+    if (IsAdmin(m_client)) {
+        RegisterCommand("forceloginfailure", "[LOGINPROTOCOL::ID]",
+                        "force the login failure to fail with the submitted ID code",
+                        Privileged([client, console](const console::CommandArgs& args) {
+                            if (args.empty()) {
+                                console->AddMessage(console::LINETYPE_ERROR,
+                                                    "forceloginfailure takes one argument (enum of the error to force)");
+                                return;
+                            }
+                            client->GetLoginAttempt().SetForcedLoginFailure(DecimalOrZero(args[0]));
+                        }));
+        RegisterCommand("crash", "", "force the client to crash",
+                        Privileged([client]() { client->GetSettings().SetForceCrash(true); }));
+    }
+    RegisterCommand("toggleroutehighlight", "", "", [client]() {
+        RouteHighlighter& route = client->GetWorldEffects().GetPlayerRouteHighlighter();
+        route.m_enabled = !route.m_enabled;
+        ChatReport(*client, "Toggling route highlighter");
+    });
+    RegisterCommand("highlightroute", "", "", [client, console](const console::CommandArgs& args) {
+        DoCommand_HighlightRoute(*client, *console, args);
+    });
+    RegisterCommand("clearroutehighlight", "", "", [client]() {
+        client->GetWorldEffects().GetCommandRouteHighlighter().ClearRoute();
+        ChatReport(*client, "Clearing route highlight...");
+    });
 }
 
 }  // namespace tvk::quellmark

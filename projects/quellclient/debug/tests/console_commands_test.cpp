@@ -3,6 +3,7 @@
 // privileged command runs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,17 @@
 #include "quellclient/options/device_options.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/connection/server_connection.h"
+#include "quellclient/debug/commands/command_output.h"
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/debug/quell_client_console_ui.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellclient/loottracker/loot_tracker_save_handler.h"
+#include "quellclient/login/login_attempt.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/player_table.h"
+#include "file_test_folder.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
@@ -65,11 +72,15 @@ TEST_F(ConsoleCommandsTest, TheGuideListsTheHelpRecordsInByteOrder) {
     ASSERT_EQ(guide.size(), 7u);
     EXPECT_EQ(guide[0], (Printed {2, "== Cheat commands =="}));
     EXPECT_EQ(guide[1].type, 1);
-    EXPECT_EQ(guide[1].text.rfind("?, buildinfo, chattimestamp, cls, consolebounds, ", 0), 0u) << guide[1].text;
+    EXPECT_EQ(guide[1].text.rfind("?, buildinfo, chattimestamp, clearroutehighlight, cls, consolebounds, ", 0), 0u)
+        << guide[1].text;
     EXPECT_EQ(guide[1].text.find("toggleconsole"), std::string::npos) << "private";
     EXPECT_EQ(guide[1].text.find("clientdrop"), std::string::npos) << "an administrator's";
-    EXPECT_EQ(guide[1].text, "?, buildinfo, chattimestamp, cls, consolebounds, displayfps, mouseovertext, reloadhighlights, "
-              "renderself, test_highlights, test_opgroups, toggleantidrag, toggleroof, uiquality");
+    EXPECT_EQ(guide[1].text,
+              "?, buildinfo, chattimestamp, clearroutehighlight, cls, consolebounds, displayfps, highlightroute, "
+              "mouseovertext, prefs, redrawminimap, reloadhighlights, renderself, setwindowsize, setwindowtopmost, "
+              "test_highlights, test_opgroups, toggleantidrag, toggleroof, toggleroutehighlight, uiquality");
+    EXPECT_EQ(guide[1].text.find("crash"), std::string::npos) << "a staff member's";
     EXPECT_EQ(guide[2], (Printed {2, " "}));
     EXPECT_EQ(guide[3], (Printed {2, "<col=ffa0ff>? <lt>command<gt></col> : get usage and description of a command."}));
     EXPECT_EQ(guide[4], (Printed {2, "<col=ffa0ff>~<lt>debugprocname<gt></col> : run a named debugproc."}));
@@ -254,6 +265,258 @@ TEST_F(ConsoleCommandsTest, ClickboxFlipsThePickingModeAndSaysWhich) {
     EXPECT_EQ(second, (std::vector<Printed> {{2, start ? "Clickbox Mode: AABB" : "Clickbox Mode: Legacy"}}));
     EXPECT_EQ(dash3d::MousePickingHelper::m_useAABBMouseCheck, start);
     EXPECT_TRUE(Run("aabb").empty());
+}
+
+// The newest chat line of the console's reports.
+std::string LastChat() {
+    const std::shared_ptr<ChatLine> line = ChatHistory::GetLine(99, 0);
+    return line != nullptr ? line->GetText() : "";
+}
+
+TEST_F(ConsoleCommandsTest, DebugSpamAlternatesItsLineTypeFromOne) {
+    SetAdmin(true);
+    const std::vector<Printed> first = Run("debugspam");
+    const std::vector<Printed> second = Run("debugspam");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0].type, 1);
+    EXPECT_EQ(second[0].type, 2);
+    EXPECT_EQ(first[0].text.size(), 442u);
+    EXPECT_EQ(first[0].text.rfind("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor "
+                                  "incididunt ut labore et dolore magna aliqua.Ut enim ad minim veniam,",
+                                  0),
+              0u);
+    EXPECT_EQ(second[0].text, first[0].text);
+}
+
+// A player's "crash" or "forceloginfailure" is no client command: the line
+// goes to the server as typed and the client stays as it was.
+TEST_F(ConsoleCommandsTest, CrashAndForcedLoginFailureAreForStaffOnly) {
+    SetAdmin(false);
+    EXPECT_TRUE(Run("crash").empty());
+    EXPECT_TRUE(Run("forceloginfailure 7").empty());
+    EXPECT_FALSE(client().GetSettings().IsForceCrash());
+    EXPECT_EQ(m_sink.GetSent().size(), 2u) << "both went to the server";
+    EXPECT_EQ(console().GetCommands().GetCommandHelp("crash"), nullptr);
+
+    SetAdmin(true);
+    ASSERT_NE(console().GetCommands().GetCommandHelp("forceloginfailure"), nullptr);
+    EXPECT_EQ(console().GetCommands().GetCommandHelp("forceloginfailure")->m_usage, "[LOGINPROTOCOL::ID]");
+    struct Case {
+        const char* line;
+        int32_t code;
+    };
+    for (const Case& c : {Case {"forceloginfailure 7", 7}, Case {"forceloginfailure -3", -3},
+                          Case {"forceloginfailure nine", 0}}) {
+        EXPECT_TRUE(Run(c.line).empty()) << c.line;
+        EXPECT_EQ(client().GetLoginAttempt().GetForcedLoginFailure(), c.code) << c.line;
+    }
+    EXPECT_EQ(Run("forceloginfailure"),
+              (std::vector<Printed> {{5, "forceloginfailure takes one argument (enum of the error to force)"}}));
+    Run("crash");
+    EXPECT_TRUE(client().GetSettings().IsForceCrash());
+    client().GetSettings().SetForceCrash(false);
+    client().GetLoginAttempt().SetForcedLoginFailure(-1);
+}
+
+TEST_F(ConsoleCommandsTest, TintClampsEachValueIntoItsRange) {
+    SetAdmin(true);
+    EXPECT_EQ(Run("tint 1 2 3 4 5"),
+              (std::vector<Printed> {
+                  {5, "Missing arguments. Expected (start, end, hue, saturation, lightness, weight) as integers"}}));
+    EXPECT_EQ(Run("tint 1 2 3 4 5 six"),
+              (std::vector<Printed> {
+                  {5, "Invalid arguments. Expected (start, end, hue, saturation, lightness, weight) as integers"}}));
+    client().GetPlayerTable().SetLocalPlayer(-1);
+    EXPECT_EQ(Run("tint 1 2 3 4 5 6"), (std::vector<Printed> {{5, "Could not find player to tint."}}));
+
+    ClientPlayer& player = client().GetPlayerTable().CreatePlayer(5);
+    client().GetPlayerTable().SetLocalPlayer(5);
+    struct Case {
+        const char* line;
+        int32_t hue, saturation, lightness, weight;
+    };
+    const Case cases[] = {
+        {"tint 10 20 100 3 64 -5", 63, 3, 64, 0},
+        {"tint 10 20 -9 99 200 300", -1, 7, 127, static_cast<int8_t>(128)},
+        {"tint 10 20 0 -1 -1 128", 0, -1, -1, static_cast<int8_t>(128)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Run(c.line).empty()) << c.line;
+        EXPECT_EQ(player.m_tintStartCycle, 10);
+        EXPECT_EQ(player.m_tintEndCycle, 20);
+        EXPECT_EQ(player.m_tintHue, c.hue) << c.line;
+        EXPECT_EQ(player.m_tintSaturation, c.saturation) << c.line;
+        EXPECT_EQ(player.m_tintLuminance, c.lightness) << c.line;
+        EXPECT_EQ(player.m_tintAmount, c.weight) << c.line;
+    }
+}
+
+// The loot tracker's own SQLite file: the item gets the identifier the
+// store gave its source, -1 for a source it does not know, and only numbers.
+TEST_F(ConsoleCommandsTest, AddLootItemLooksUpItsSourceAndRefusesNonNumbers) {
+    tvk::test::TempFolder folder;
+    loottracker::LootTrackerSaveHandler& loot = client().GetAccountData().GetLootTracker();
+    loot.Init(Filename(folder / "loot.db"));
+    ASSERT_TRUE(loot.IsOpen());
+    SetAdmin(true);
+    Run("savelootsource Cow");
+    EXPECT_EQ(LastChat(), "Adding Cow as Loot Source.");
+    const int32_t cow = loot.GetSourceIdByName("Cow");
+    ASSERT_GT(cow, 0);
+    // A report to chat shows in the console too.
+    EXPECT_EQ(Run("addlootitem Cow 995 3"),
+              (std::vector<Printed> {{2, "Adding Item to Loot table with following params: Origin: Cow, ObjectID: 995, "
+                                         "Count: 3"}}));
+    EXPECT_EQ(LastChat(), "Adding Item to Loot table with following params: Origin: Cow, ObjectID: 995, Count: 3");
+    EXPECT_EQ(loot.GetLootItemsBySourceId(cow), 1) << "stored under the source's identifier";
+    EXPECT_EQ(loot.GetSourceLootItemById(cow, 1).objectId, 995);
+
+    Run("addlootitem Ghost 1 1");
+    EXPECT_EQ(loot.GetLootItemsBySourceId(-1), 1) << "an unknown source";
+    for (const char* line : {"addlootitem Cow bones 3", "addlootitem Cow 995 many"})
+        EXPECT_EQ(Run(line), (std::vector<Printed> {{5, "Invalid arguments."}})) << line;
+    EXPECT_EQ(Run("addlootitem Cow 995"),
+              (std::vector<Printed> {{5, "Too few or too many arguments were passed. There needs to be "
+                                         "[\"SourceName\"], [ObjectID], and [Count]"}}));
+    EXPECT_EQ(loot.GetLootItemsBySourceId(cow), 1);
+
+    // listsources: one row a source, then its items.
+    EXPECT_EQ(Run("listsources Cow"),
+              (std::vector<Printed> {{1, "Source - Cow, ID - " + std::to_string(cow) + ":"},
+                                     {1, "Item - ObjId: 995, Count: 3"}}));
+    EXPECT_TRUE(Run("listsources Nobody").empty()) << "no rows: nothing to list";
+    loot.Close();
+}
+
+TEST_F(ConsoleCommandsTest, ExperimentalArgumentErrors) {
+    SetAdmin(true);
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"setdrawdistance", "Missing argument for distance"},
+        {"setdrawdistance far", "Unable to parse argument for distance"},
+        {"setskyboxcolour 1 2", "Missing argument for skybox colours"},
+        {"setskyboxcolour 1 2 blue", "Unable to parse argument for skybox colour"},
+        {"setfogintensity", "Missing argument for fog intensity"},
+        {"setfogdistance x", "Unable to parse argument for fog distance"},
+        {"setminimapdotstyle 1 2 3 4 5 6 7",
+         "Missing argument for minimap outline, args are: {category: 0-6} {outline thickness} {outline r,g,b: 0-255} "
+         "{dot r,g,b: 0-255}"},
+        {"setminimapdotstyle 1 2 3 4 5 6 7 x", "Unable to parse arguments for minimap outline"},
+        {"exportobjsprite 5", "Missing arguments. Expected <lt>objID<gt> <lt>outputDir<gt>"},
+        {"exportobjsprite five sprites", "Unable to parse argument for Obj ID"},
+        {"exportobjsprite 5 no_such_folder", "The directory no_such_folder does not exist"},
+        {"exportobjspriteall", "Missing output directory argument"},
+        {"getsourcebyindex", "Missing argument for source name lookup"},
+        {"ordersources 0 5 9", "Invalid arguments."},
+        {"ordersources -1 5 0", "Invalid arguments."},
+        {"getlootitembyname Cow", "Too few or too many arguments were passed."},
+        {"matchopgroup 1", "Missing arguments. Expected <lt>pattern string<gt> <lt>opgroup string<gt>"},
+        {"highlightopgroup_add", "Missing arguments. Expected <lt>opgroup string<gt>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.line), (std::vector<Printed> {{5, c.error}})) << c.line;
+    Run("setdrawdistance 30");
+    EXPECT_EQ(LastChat(), "Setting Draw Distance to 30");
+    Run("setminimapdotstyle 2 1 255 0 0 0 0 255");
+    EXPECT_EQ(LastChat(), "Setting Minimap Dot Style for category: 2 to thickness 1, outline color 255, 0, 0, and dot "
+                          "color 0, 0, 255");
+}
+
+// A typed folder is one name inside the tool folder: separators and ".."
+// cannot reach another place on the disk.
+TEST_F(ConsoleCommandsTest, ExportFoldersStayInTheToolFolder) {
+    struct Case {
+        const char* typed;
+        const char* inside;
+    };
+    const Case cases[] = {{"sprites", "sprites"}, {"/tmp", "-tmp"}, {"../../etc", "..-..-etc"}, {"..", "-"},
+                          {".", "-"}, {"", "-"}};
+    const std::string base = std::string(ToolFolder().c_str());
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(ToolPath(StringView(c.typed, std::strlen(c.typed))).c_str()), base + "/" + c.inside)
+            << c.typed;
+    SetAdmin(true);
+    EXPECT_EQ(Run("exportobjspriteall /tmp"), (std::vector<Printed> {{5, "The directory /tmp does not exist"}}))
+        << "an existing folder outside is not used";
+}
+
+TEST_F(ConsoleCommandsTest, MatchOpGroupPrintsBothFormsBeforeItsVerdict) {
+    SetAdmin(true);
+    const std::vector<Printed> out = Run("matchopgroup 1|Take 2|Drop");
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].type, 1);
+    EXPECT_EQ(out[0].text.rfind("Pattern was parsed as : [", 0), 0u) << out[0].text;
+    EXPECT_EQ(out[1].text.rfind("Value was parsed as: [", 0), 0u) << out[1].text;
+    EXPECT_EQ(out[2], (Printed {4, "No match"}));
+}
+
+TEST_F(ConsoleCommandsTest, AdministratorSwitchesAndTheirMessages) {
+    option::DeviceOptions& options = Device();
+    SetAdmin(true);
+    Run("fpson");
+    EXPECT_TRUE(options.GetDisplayFps());
+    Run("fpsoff");
+    EXPECT_FALSE(options.GetDisplayFps());
+    Run("fpslimit 30");
+    const int32_t limit = options.GetFpsLimit();
+    EXPECT_EQ(Run("fpslimit fast"), (std::vector<Printed> {{5, "Unable to parse fpsLimit: fast"}}));
+    EXPECT_EQ(options.GetFpsLimit(), limit);
+    EXPECT_EQ(Run("fpslimit"), (std::vector<Printed> {{5, "No argument provided for fpsLimit"}}));
+    EXPECT_EQ(Run("vibratepower heavy"), (std::vector<Printed> {{2, "Vibrate option updated to: heavy"}}));
+    EXPECT_EQ(Run("vibratepower Heavy"),
+              (std::vector<Printed> {{5, "Unrecognized vibrate option. Use \"light\", \"med\", or \"heavy\"."}}));
+    EXPECT_EQ(Run("vibratepower"),
+              (std::vector<Printed> {
+                  {5, "Only use this command with one argument: \"light\", \"med\", or \"heavy\"."}}));
+    EXPECT_EQ(Run("clienterror"), (std::vector<Printed> {{2, "Error reported to the server"}}));
+    // The help of a command the server carries out, and the line itself sent on.
+    const ConsoleCommandHelp* give = console().GetCommands().GetCommandHelp("give");
+    ASSERT_NE(give, nullptr);
+    EXPECT_EQ(give->m_usage, "<lt>item<gt> <lt>amount<gt>");
+    EXPECT_EQ(console().GetCommands().GetCommandHelp("debugspam"), nullptr) << "private";
+    Run("gimcrown");
+    const std::shared_ptr<ChatLine> crown = ChatHistory::GetLine(1, 0);
+    ASSERT_NE(crown, nullptr);
+    EXPECT_EQ(crown->GetText(), "Group Vudivad ChatCrown Test");
+    EXPECT_NE(crown->GetName().find("TEST GIM"), std::string::npos);
+    EXPECT_EQ(crown->GetName().rfind("<img=", 0), 0u);
+}
+
+TEST_F(ConsoleCommandsTest, PrefsListsShowsAndSetsByName) {
+    option::DeviceOptions& options = Device();
+    options.SetAntialiasingSampleLevel(0);
+    EXPECT_EQ(Run("prefs nosuchthing"), (std::vector<Printed> {{5, "Unknown preference 'nosuchthing'"}}));
+    const std::vector<Printed> shown = Run("prefs AntiAliasingSampleLevel");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, 2);
+    EXPECT_EQ(shown[0].text.rfind("AntiAliasingSampleLevel <col=ffffff>0</col>", 0), 0u) << shown[0].text;
+    EXPECT_EQ(Run("prefs antialiasingsamplelevel lots"),
+              (std::vector<Printed> {{5, "Cannot set preference 'antialiasingsamplelevel' to 'lots'"}}));
+    EXPECT_EQ(Run("prefs AntiAliasingSampleLevel 0").size(), 1u);
+    const std::vector<Printed> listed = Run("prefs -LIST");
+    EXPECT_GT(listed.size(), 10u) << "both stores";
+    bool device = false;
+    for (const Printed& p : listed) device |= p.text.rfind("AntiAliasingSampleLevel ", 0) == 0;
+    EXPECT_TRUE(device);
+    const std::vector<Printed> help = Run("prefs");
+    ASSERT_FALSE(help.empty());
+    EXPECT_NE(help[0].text.find("prefs"), std::string::npos) << "its own help";
+}
+
+TEST_F(ConsoleCommandsTest, ZbufferWantsOneArgumentAndCopyDeviceTokenCopiesNothing) {
+    option::DeviceOptions& options = Device();
+    SetAdmin(true);
+    options.SetAntialiasingSampleLevel(1);
+    const int32_t level = options.GetAntialiasingSampleLevel();
+    EXPECT_EQ(Run("zbuffer 1 2"), (std::vector<Printed> {{5, "Missing arguments. Expected a 0 or 1."}}));
+    EXPECT_EQ(options.GetAntialiasingSampleLevel(), level) << "changed nothing";
+    EXPECT_TRUE(Run("zbuffer 0").empty());
+    EXPECT_EQ(options.GetAntialiasingSampleLevel(), 0);
+    EXPECT_EQ(Run("copydevicetoken"), (std::vector<Printed> {{2, "C++PORT NYI"}})) << "no token shown";
+    EXPECT_EQ(LastChat(), "C++PORT NYI");
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST_F(ClientConsoleTest, HighlightCommandsReachTheClientsHighlights) {
     EXPECT_TRUE(highlights.IsNPCTypeHighlighted(17, 4));
     EXPECT_TRUE(highlights.IsOpGroupHighlighted(OpGroup::Create("2|Goblin|Attack", false), 0));
 
-    EXPECT_EQ(Run("test_highlights"), "Highlight self-test: 0 of its checks failed");
+    EXPECT_EQ(Run("test_highlights"), "Tests completed.");
     EXPECT_EQ(highlights.GetHighlightCount(highlight::NPCTYPE), 1u);
     VovoVodur3Cache::ClearLoggedInAccountId();
 }
@@ -349,6 +349,12 @@ TEST_F(ClientConsoleTest, UseRendererIsStaffsAndPicksTheEngineByName) {
 TEST_F(ClientConsoleTest, TheOpGroupSelfTestCompletes) {
     SetStaffLevel(0);
     EXPECT_EQ(Run("test_opgroups"), "Tests completed.");
+    EXPECT_EQ(console().GetMessageHistory().back().m_type, console::LINETYPE_TAGGED);
+}
+
+TEST_F(ClientConsoleTest, TheHighlightSelfTestCompletes) {
+    SetStaffLevel(0);
+    EXPECT_EQ(Run("test_highlights"), "Tests completed.");
     EXPECT_EQ(console().GetMessageHistory().back().m_type, console::LINETYPE_TAGGED);
 }
 
