@@ -2951,6 +2951,7 @@ int main(int argc, char** argv) {
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
                     UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
-    if (!ok || !worldmap) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
-    return ok && worldmap ? 0 : 1;
+    const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
+    if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
+    return ok && worldmap && options ? 0 : 1;
 }
