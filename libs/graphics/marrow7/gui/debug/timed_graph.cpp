@@ -9,23 +9,11 @@
 #include "graphics/fonts/text_properties.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "logger/logger.h"
-#include "math/colour/colour_storage.h"
+#include "graphics/marrow7/gui/debug/gradient.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/string/fixed_string.h"
 
 namespace tvk {
-
-namespace {
-
-using Colour = math::ColourStorage8888<math::RGBA8StorageLayout>;
-
-uint32_t Gradient(int value, int redAt, int greenAt) {
-    Colour c;
-    c.SetRedGreenGradient(value, redAt, greenAt);
-    return c.GetValue();
-}
-
-}  // namespace
 
 void TimedGraph::TrimBefore(size_t keep) {
     if (keep == 0) return;
@@ -121,7 +109,7 @@ void TimedGraph::Draw(graphics::GUIManager& gui, int x, int y, int width, int he
         int j = i + 1;
         while (j < width && columns[size_t(j)] == v) ++j;
         if (v > 0) {
-            const uint32_t colour = m_highIsGood ? Gradient(v, 0, height) : Gradient(v, height, 0);
+            const uint32_t colour = m_highIsGood ? RedGreenGradient(v, 0, height) : RedGreenGradient(v, height, 0);
             const int h = std::min(height, v);
             gui.AddColouredRectangle(x + i, y + height - h, j - i, h, (colour & 0xFFFFFF00u) | (uint32_t(alpha) & 0xFF),
                                      graphics::GUIManager::BLEND_ALPHA);
@@ -146,7 +134,7 @@ void TimedGraph::DrawMarkers(graphics::GUIManager& gui, graphics::FontHelpers& t
 
     const int maximum = m_values.m_maximum;
     auto tag = [&](int value) {
-        const uint32_t g = m_highIsGood ? Gradient(value, 0, maximum) : Gradient(value, maximum, 0);
+        const uint32_t g = m_highIsGood ? RedGreenGradient(value, 0, maximum) : RedGreenGradient(value, maximum, 0);
         return (g & 0xFFFFFF00u) | a | 0x1000000u;
     };
     fixed_string<128> caption;

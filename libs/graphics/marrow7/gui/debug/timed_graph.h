@@ -42,6 +42,9 @@ public:
     void RecordValue(uint64_t timeMs, int32_t value);
     void SetMaximum(int32_t maximum) { m_values.m_maximum = maximum; }
     void SetHighIsGood() { m_highIsGood = true; }
+    // The trimming window until the next Draw sets it (a graph that records
+    // before it is first drawn keeps only its newest two samples otherwise).
+    void SetDuration(int32_t seconds) { m_duration = seconds; }
     int32_t GetMean() const { return m_values.m_mean; }
     int32_t GetMin() const { return m_values.m_min; }
     int32_t GetMax() const { return m_values.m_max; }

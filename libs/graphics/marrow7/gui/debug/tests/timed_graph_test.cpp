@@ -54,6 +54,15 @@ TEST(TimedGraphTest, AnUndrawnGraphKeepsTheNewestTwoSamples) {
     EXPECT_EQ(graph.GetOldestTime(), 900u);
 }
 
+TEST(TimedGraphTest, AWindowKeepsItsSamplesAndOneOlder) {
+    TimedGraph graph(0, 1.0f);
+    graph.SetDuration(1);  // trims below time - 1100 ms
+    for (int i = 1; i <= 30; ++i) graph.RecordValue(uint64_t(i) * 100, i);
+    // Inside the cut-off of 3000 - 1100: times 1900 to 3000, and 1800.
+    ASSERT_EQ(graph.GetSamples().size(), 13u);
+    EXPECT_EQ(graph.GetSamples().front().m_time, 1800u);
+}
+
 TEST(TimedGraphTest, TotalsTheWindowFromTheNewest) {
     TimedGraph graph(0, 1.0f);
     graph.RecordValue(100, 1);
