@@ -19,7 +19,7 @@ void TimedGraph::TrimBefore(size_t keep) {
     if (keep == 0) return;
     const size_t survivor = keep - 1;
     if (survivor == 0) return;
-    m_samples.erase(m_samples.begin(), m_samples.begin() + ptrdiff_t(survivor));
+    m_samples.pop_front(survivor);
 }
 
 void TimedGraph::RecordValue(uint64_t timeMs, int32_t value) {
@@ -32,18 +32,18 @@ void TimedGraph::RecordValue(uint64_t timeMs, int32_t value) {
     if (int64_t(m_oldestTime) >= cutoff) return;
     // The first sample inside the window; the one just before it stays so
     // the plot still reaches the left edge.
-    const auto inside = std::find_if(m_samples.begin(), m_samples.end(),
-                                     [cutoff](const Element& e) { return int64_t(e.m_time) >= cutoff; });
-    TrimBefore(size_t(inside - m_samples.begin()));
+    size_t inside = 0;
+    while (inside < m_samples.size() && int64_t(m_samples[inside].m_time) < cutoff) ++inside;
+    TrimBefore(inside);
     m_oldestTime = m_samples.front().m_time;
 }
 
 uint32_t TimedGraph::GetTotal(uint64_t timeMs, int32_t windowMs) const {
     uint32_t total = 0;
     const int64_t from = int64_t(timeMs) - int64_t(windowMs);
-    for (auto it = m_samples.rbegin(); it != m_samples.rend(); ++it) {
-        if (int64_t(it->m_time) < from) break;
-        total += uint32_t(it->m_value);
+    for (size_t i = m_samples.size(); i-- > 0;) {
+        if (int64_t(m_samples[i].m_time) < from) break;
+        total += uint32_t(m_samples[i].m_value);
     }
     return total;
 }
