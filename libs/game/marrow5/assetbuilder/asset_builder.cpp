@@ -4,7 +4,9 @@
 
 #include "core/assert.h"
 #include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
+#include "game/marrow5/assetbuilder/config_sprite_requests.h"
 #include "game/marrow5/assetbuilder/jobs/buildfunction/build_function.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/config_models.h"
 #include "hal/thread/this_thread.h"
 #include "heap/bucket_manager.h"
 #include "logger/logger.h"
@@ -28,6 +30,8 @@ constexpr BucketShape kWorkerBuckets[] = {
 
 AssetBuilder::AssetBuilder(unsigned int threadCount) {
     SeqType::SetGetAnimationHook(&BuildSeqAnimation);
+    ConfigModels::SetHooks({&BuildLocModels, &BuildSkyModel, &BuildEffectModel});
+    ConfigSprites::SetHooks({&AddConfigSprite, &IsConfigSpriteReady});
     m_threads.reserve(threadCount);
     for (unsigned int i = 0; i < threadCount; ++i) {
         m_threads.emplace_back(nullptr, [this, i] { ThreadBody(i); });

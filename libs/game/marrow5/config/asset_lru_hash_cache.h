@@ -1,87 +1,18 @@
 #pragma once
-// A cache of built assets by key, paired with the jobs still building them:
-// a finished job's asset moves into the LRU when it is looked at, so that a
-// second request for the same key neither waits on a second job nor builds
-// again. Job is an asset job kind with IsFinished, IsSuccessful,
-// IsAssetConstructed and GetConstructedAsset; only the code that adds jobs
-// needs it complete. One thread.
-#include <algorithm>
+// An asset cache of a fixed number of built assets (N) in a hashed LRU, with
+// the jobs still building them. The kind used where the capacity is known at
+// compile time: a sequence's animations, the item, NPC and location models.
 #include <cstdint>
-#include <utility>
-#include <vector>
 
+#include "game/marrow5/config/asset_loading_cache.h"
 #include "tvl/containers/lru_hash_cache.h"
-#include "tvl/shared_ptr.h"
 
 namespace tvk::game {
 
 template <class Asset, class Job, size_t N>
-class AssetLRUHashCache {
+class AssetLRUHashCache : public AssetLoadingCache<Asset, Job, LRUHashCache<Asset, N>> {
 public:
-    using Key = uint64_t;
-
-    // The label is for diagnostics only.
-    AssetLRUHashCache(uint32_t capacity, const char* label) : m_cache(capacity, label) {
-        m_loadingAssets.reserve(capacity);
-    }
-
-    // Walks the loading list in key order, moving finished jobs' assets into
-    // the LRU (a job that failed or built nothing is just dropped); stops
-    // after limit + 1 entries examined, finished or not.
-    void UpdateLoadingAssetList(uint32_t limit) {
-        uint32_t examined = 0;
-        for (auto it = m_loadingAssets.begin(); it != m_loadingAssets.end();) {
-            if (it->second->IsFinished()) {
-                HandOver(*it);
-                it = m_loadingAssets.erase(it);
-            } else {
-                ++it;
-            }
-            if (++examined > limit) break;
-        }
-    }
-    // True while a job for the key is still building; a finished one is
-    // handed over (and forgotten) here.
-    bool IsLoadingAsset(Key key) {
-        auto it = Lookup(key);
-        if (it == m_loadingAssets.end()) return false;
-        if (!it->second->IsFinished()) return true;
-        HandOver(*it);
-        m_loadingAssets.erase(it);
-        return false;
-    }
-    void AddLoadingAsset(Key key, const shared_ptr<Job>& job) {
-        auto it = std::lower_bound(m_loadingAssets.begin(), m_loadingAssets.end(), key, KeyLess());
-        if (it != m_loadingAssets.end() && it->first == key) {
-            it->second = job;
-        } else {
-            m_loadingAssets.emplace(it, key, job);
-        }
-    }
-    size_t GetLoadingCount() const { return m_loadingAssets.size(); }
-    void Reset() {
-        m_loadingAssets.clear();
-        m_cache.Reset();
-    }
-
-    LRUHashCache<Asset, N> m_cache;
-
-private:
-    using Entry = std::pair<Key, shared_ptr<Job>>;
-    struct KeyLess {
-        bool operator()(const Entry& entry, Key key) const { return entry.first < key; }
-    };
-
-    typename std::vector<Entry>::iterator Lookup(Key key) {
-        auto it = std::lower_bound(m_loadingAssets.begin(), m_loadingAssets.end(), key, KeyLess());
-        return it != m_loadingAssets.end() && it->first == key ? it : m_loadingAssets.end();
-    }
-    void HandOver(const Entry& entry) {
-        const Job& job = *entry.second;
-        if (job.IsSuccessful() && job.IsAssetConstructed()) m_cache.Put(job.GetConstructedAsset(), 1, entry.first);
-    }
-
-    std::vector<Entry> m_loadingAssets;  // ascending by key
+    using AssetLoadingCache<Asset, Job, LRUHashCache<Asset, N>>::AssetLoadingCache;
 };
 
 }  // namespace tvk::game

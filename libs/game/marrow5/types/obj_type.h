@@ -179,7 +179,6 @@ public:
     // Every record is decoded and restricted again for the new world type.
     void SetMembersServer(bool membersServer);
     const DataStatus* ListPostDecode(const shared_ptr<ObjType>& record) override;
-    const Language* GetLanguage() const { return m_language; }
 
 private:
     static constexpr int MAX_DERIVING_DEPTH = 8;

@@ -54,8 +54,25 @@ TEST_F(DisplayOptionsTest, AVolumeWithoutTheSoundManagerIsKeptAndReachesItLater)
         EXPECT_EQ(sound.GetVolume(VOLUME_MUSIC), 60);
         options.SetOptionValue(ClientOptionId::VolumeMaster, 300, m_core.get(), Effects());  // clamped
         EXPECT_EQ(sound.GetVolume(VOLUME_MASTER), 255);
-        options.SetOptionValue(ClientOptionId::VolumeSpeech, 9, m_core.get(), Effects());
-        EXPECT_EQ(sound.GetVolume(VOLUME_VOICEOVER), 9);
+        // Each volume reaches its own sound class.
+        struct Case {
+            ClientOptionId id;
+            SoundVolumeClass volumeClass;
+        };
+        const Case cases[] = {{ClientOptionId::VolumeMainEffects, VOLUME_EFFECTS},
+                              {ClientOptionId::VolumeBackgroundEffects, VOLUME_AMBIENT},
+                              {ClientOptionId::VolumeSpeech, VOLUME_VOICEOVER},
+                              {ClientOptionId::VolumeMainMusic, VOLUME_MUSIC},
+                              {ClientOptionId::VolumeLoginMusic, VOLUME_LOGIN_MUSIC},
+                              {ClientOptionId::VolumeMaster, VOLUME_MASTER}};
+        int value = 10;
+        for (const Case& c : cases) {
+            options.SetOptionValue(c.id, ++value, m_core.get(), Effects());
+            for (const Case& other : cases) {
+                if (other.id == c.id) EXPECT_EQ(sound.GetVolume(other.volumeClass), value) << int(c.id);
+                else EXPECT_NE(sound.GetVolume(other.volumeClass), value) << int(c.id) << " " << int(other.id);
+            }
+        }
     }
     EXPECT_EQ(log.Count("because the sound manager is unavailable"), 1u);
 }
