@@ -448,7 +448,11 @@ bool Console::SetMessageHistoryOutputFile(const Filename& name) {
     return true;
 }
 
-void Console::CloseMessageHistoryOutputFile() { m_messageOutputFile.reset(); }
+bool Console::CloseMessageHistoryOutputFile() {
+    const bool open = m_messageOutputFile != nullptr;
+    m_messageOutputFile.reset();
+    return open;
+}
 
 void Console::RecordMessageHistory(StringView text) {
     if (!m_messageOutputFile || !m_messageOutputFile->isopen()) return;

@@ -277,7 +277,8 @@ public:
     void ClearMessageHistory();
     // Closes an open output file, then creates or truncates name; true when open.
     bool SetMessageHistoryOutputFile(const Filename& name);
-    void CloseMessageHistoryOutputFile();
+    // True when a file was open.
+    bool CloseMessageHistoryOutputFile();
     void RecordMessageHistory(StringView text);
     void AttachHistoryListener(HistoryListener* listener);
     void DetachHistoryListener(HistoryListener* listener);

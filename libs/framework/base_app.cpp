@@ -82,6 +82,11 @@ void BaseApp::RunSynchronousMainThreadEvent(const MainThreadEvent& e) {
     done.Wait();
 }
 
+size_t BaseApp::GetPendingMainThreadEventCount() {
+    std::lock_guard<std::mutex> lock(m_mainThreadEventLock);
+    return m_mainThreadEvents.size();
+}
+
 void BaseApp::ExecuteMainThreadEvents() {
     if (!this_thread::IsMainThread()) {
         LogFatalError("tvk::this_thread::IsMainThread()", __FILE__, __LINE__, 0, nullptr);

@@ -78,6 +78,8 @@ public:
     // Main thread only. Runs the queue until it is empty, including events
     // queued meanwhile; the lock is not held while an event runs.
     void ExecuteMainThreadEvents();
+    // Events queued from other threads and not yet run.
+    size_t GetPendingMainThreadEventCount();
 
     bool GetAppRunning() const { return m_appRunning; }
     bool GetExitAfterInit() const { return m_exitAfterInit; }

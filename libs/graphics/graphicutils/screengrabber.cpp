@@ -56,6 +56,13 @@ bool Screengrabber::RequestPeerScreenshot(const std::string& fileName) {
     return true;
 }
 
+std::vector<std::string> Screengrabber::GetPendingRequestNames() {
+    std::lock_guard<std::mutex> lock(m_requestsMutex);
+    std::vector<std::string> names;
+    for (const Request& request : m_pendingRequests) names.push_back(request.name);
+    return names;
+}
+
 Filename Screengrabber::GetPeerFolder() const {
     return m_peerFolder.IsEmpty() ? SystemPaths::GetUserPicturesFolder() / "automation" : m_peerFolder;
 }

@@ -43,6 +43,8 @@ public:
     void SetPeerFolder(const Filename& folder) { m_peerFolder = folder; }
     Filename GetPeerFolder() const;
     static bool IsPlainFileName(const std::string& name);
+    // The names waiting for the next grab, in order.
+    std::vector<std::string> GetPendingRequestNames();
     // Stored only; the grab does not call them.
     void RegisterOnScreenGrabbedListener(const OnScreenGrabbedListener& listener);
 

@@ -174,11 +174,11 @@ ClientOptions::LoadResult ClientOptions::LoadSettings(MW7Core* core, EffectManag
     return version == NO_SETTINGS_VERSION_SAVE_VERSION ? LOAD_DONE_FIRST_TIME : LOAD_DONE;
 }
 
-void ClientOptions::SaveSettings() {
+bool ClientOptions::SaveSettings() {
     // Defaults are never written over stored values that were not read.
     if (m_loadState != 2) {
         LOG_WARN("Not saving ClientOptions as previous settings (or defaults) were not loaded");
-        return;
+        return false;
     }
     LOG_DEBUG("Saving ClientOptions");
     m_settings.SetValue("Version", int64_t(CURRENT_SETTINGS_SAVE_VERSION));
@@ -192,6 +192,7 @@ void ClientOptions::SaveSettings() {
         &m_cutsceneSubtitles, &m_volumeMainEffects, &m_volumeBackgroundEffects, &m_volumeSpeech, &m_volumeMainMusic,
         &m_volumeLoginMusic, &m_volumeMaster, &m_diagnostics, &m_renderDeviceCapsOverride};
     for (IOption* option : saved) option->SaveSetting();
+    return true;
 }
 
 // ---- Presets and automatic set-up ----

@@ -55,7 +55,8 @@ public:
 
     LoadResult MainLogic(graphics::MW7Core* core, graphics::EffectManager* effects, bool);
     LoadResult LoadSettings(graphics::MW7Core* core, graphics::EffectManager* effects);
-    void SaveSettings();
+    // False (logged) when nothing was loaded yet, so nothing is written.
+    bool SaveSettings();
 
     void ApplyAutoSetupPreset(option::EnumAutoSetup setup, graphics::MW7Core* core, graphics::EffectManager* effects);
     void ApplySettings(const ClientOptionsConfig& config, graphics::MW7Core* core, graphics::EffectManager* effects);

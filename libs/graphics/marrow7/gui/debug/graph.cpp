@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "math/colour/colour_storage.h"
+#include "graphics/marrow7/gui/debug/gradient.h"
 
 namespace tvk {
 
@@ -39,11 +39,9 @@ void Graph::Draw(graphics::GUIManager& gui, int x, int y, int width, int height,
         const float fraction = range > 0.0f ? std::clamp(float(value) / range, 0.0f, 1.0f) : (value > 0 ? 1.0f : 0.0f);
         const int barHeight = int(std::lround(fraction * float(height)));
         const int left = std::max(x, right - barWidth);
-        math::ColourStorage8888<math::RGBA8StorageLayout> ramp;
-        if (m_highIsGood) ramp.SetRedGreenGradient(barHeight, 0, height);
-        else ramp.SetRedGreenGradient(barHeight, height, 0);
+        const uint32_t ramp = m_highIsGood ? RedGreenGradient(barHeight, 0, height) : RedGreenGradient(barHeight, height, 0);
         gui.AddColouredRectangle(left, y + height - barHeight, right - left, barHeight,
-                                 (ramp.GetValue() & 0xFFFFFF00u) | colour, graphics::GUIManager::BLEND_ALPHA);
+                                 (ramp & 0xFFFFFF00u) | colour, graphics::GUIManager::BLEND_ALPHA);
         if (position == m_highlightIndex)
             gui.AddColouredRectangle(left, y, right - left, height, HIGHLIGHT_COLOUR, graphics::GUIManager::BLEND_ALPHA);
         ++drawn;

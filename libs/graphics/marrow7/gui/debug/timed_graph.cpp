@@ -9,29 +9,17 @@
 #include "graphics/fonts/text_properties.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "logger/logger.h"
-#include "math/colour/colour_storage.h"
+#include "graphics/marrow7/gui/debug/gradient.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/string/fixed_string.h"
 
 namespace tvk {
 
-namespace {
-
-using Colour = math::ColourStorage8888<math::RGBA8StorageLayout>;
-
-uint32_t Gradient(int value, int redAt, int greenAt) {
-    Colour c;
-    c.SetRedGreenGradient(value, redAt, greenAt);
-    return c.GetValue();
-}
-
-}  // namespace
-
 void TimedGraph::TrimBefore(size_t keep) {
     if (keep == 0) return;
     const size_t survivor = keep - 1;
     if (survivor == 0) return;
-    m_samples.erase(m_samples.begin(), m_samples.begin() + ptrdiff_t(survivor));
+    m_samples.pop_front(survivor);
 }
 
 void TimedGraph::RecordValue(uint64_t timeMs, int32_t value) {
@@ -44,18 +32,18 @@ void TimedGraph::RecordValue(uint64_t timeMs, int32_t value) {
     if (int64_t(m_oldestTime) >= cutoff) return;
     // The first sample inside the window; the one just before it stays so
     // the plot still reaches the left edge.
-    const auto inside = std::find_if(m_samples.begin(), m_samples.end(),
-                                     [cutoff](const Element& e) { return int64_t(e.m_time) >= cutoff; });
-    TrimBefore(size_t(inside - m_samples.begin()));
+    size_t inside = 0;
+    while (inside < m_samples.size() && int64_t(m_samples[inside].m_time) < cutoff) ++inside;
+    TrimBefore(inside);
     m_oldestTime = m_samples.front().m_time;
 }
 
 uint32_t TimedGraph::GetTotal(uint64_t timeMs, int32_t windowMs) const {
     uint32_t total = 0;
     const int64_t from = int64_t(timeMs) - int64_t(windowMs);
-    for (auto it = m_samples.rbegin(); it != m_samples.rend(); ++it) {
-        if (int64_t(it->m_time) < from) break;
-        total += uint32_t(it->m_value);
+    for (size_t i = m_samples.size(); i-- > 0;) {
+        if (int64_t(m_samples[i].m_time) < from) break;
+        total += uint32_t(m_samples[i].m_value);
     }
     return total;
 }
@@ -121,7 +109,7 @@ void TimedGraph::Draw(graphics::GUIManager& gui, int x, int y, int width, int he
         int j = i + 1;
         while (j < width && columns[size_t(j)] == v) ++j;
         if (v > 0) {
-            const uint32_t colour = m_highIsGood ? Gradient(v, 0, height) : Gradient(v, height, 0);
+            const uint32_t colour = m_highIsGood ? RedGreenGradient(v, 0, height) : RedGreenGradient(v, height, 0);
             const int h = std::min(height, v);
             gui.AddColouredRectangle(x + i, y + height - h, j - i, h, (colour & 0xFFFFFF00u) | (uint32_t(alpha) & 0xFF),
                                      graphics::GUIManager::BLEND_ALPHA);
@@ -146,7 +134,7 @@ void TimedGraph::DrawMarkers(graphics::GUIManager& gui, graphics::FontHelpers& t
 
     const int maximum = m_values.m_maximum;
     auto tag = [&](int value) {
-        const uint32_t g = m_highIsGood ? Gradient(value, 0, maximum) : Gradient(value, maximum, 0);
+        const uint32_t g = m_highIsGood ? RedGreenGradient(value, 0, maximum) : RedGreenGradient(value, maximum, 0);
         return (g & 0xFFFFFF00u) | a | 0x1000000u;
     };
     fixed_string<128> caption;

@@ -6,9 +6,9 @@
 // (plus a tenth) are trimmed on every record and draw, keeping exactly one
 // older sample so the plot reaches the left edge.
 #include <cstdint>
-#include <deque>
 
 #include "graphics/marrow7/gui/debug/data_recorder.h"
+#include "graphics/marrow7/gui/debug/sample_ring.h"
 #include "math/geometry/rect.h"
 
 namespace tvk::graphics {
@@ -24,11 +24,14 @@ public:
     // The largest picture Draw accepts; a caller larger than this is clamped.
     static constexpr int MAX_HEIGHT = 256;
     static constexpr int MAX_WIDTH = 512;
+    // Samples kept in place before the graph allocates.
+    static constexpr size_t IN_PLACE_SAMPLES = 3072;
 
     struct Element {
         int32_t m_value = 0;
         uint64_t m_time = 0;
     };
+    using Samples = SampleRing<Element, IN_PLACE_SAMPLES>;
     struct Values {
         int32_t m_maximum = 1;  // the value that fills the full height
         int32_t m_mean = 0;
@@ -42,6 +45,9 @@ public:
     void RecordValue(uint64_t timeMs, int32_t value);
     void SetMaximum(int32_t maximum) { m_values.m_maximum = maximum; }
     void SetHighIsGood() { m_highIsGood = true; }
+    // The trimming window until the next Draw sets it (a graph that records
+    // before it is first drawn keeps only its newest two samples otherwise).
+    void SetDuration(int32_t seconds) { m_duration = seconds; }
     int32_t GetMean() const { return m_values.m_mean; }
     int32_t GetMin() const { return m_values.m_min; }
     int32_t GetMax() const { return m_values.m_max; }
@@ -64,7 +70,7 @@ public:
     // Logs the recorder's records under a title.
     void PrintMeanRecordedValues(const char* title) const;
 
-    const std::deque<Element>& GetSamples() const { return m_samples; }
+    const Samples& GetSamples() const { return m_samples; }
     uint64_t GetOldestTime() const { return m_oldestTime; }
     const math::Rect<int>& GetLastRect() const { return m_rect; }
     const DataRecorder<Values>& GetRecorder() const { return m_recorder; }
@@ -73,7 +79,7 @@ private:
     // Erases every sample before the one before `keep` (keep indexes m_samples).
     void TrimBefore(size_t keep);
 
-    std::deque<Element> m_samples;
+    Samples m_samples;
     uint64_t m_oldestTime = 0;
     bool m_highIsGood = false;
     int32_t m_duration = 0;

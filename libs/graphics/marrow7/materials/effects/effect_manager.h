@@ -51,6 +51,7 @@ public:
     bool SetEffectQuality(EffectType type, GraphicsQuality quality);
     GraphicsQuality GetEffectQuality(EffectType type) const;
 
+    bool HasEffect(EffectType type) const { return m_effects[type] != nullptr; }
     // The caller names the module class of the type.
     template <class T>
     T& GetEffect(EffectType type) {

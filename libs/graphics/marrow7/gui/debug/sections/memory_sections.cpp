@@ -9,21 +9,11 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/hardware/hardware_info.h"
 #include "heap/heap_allocator_proxy.h"
-#include "math/colour/colour_storage.h"
+#include "graphics/marrow7/gui/debug/gradient.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
 
 namespace tvk {
-
-namespace {
-
-uint32_t Gradient(int value, int redAt, int greenAt) {
-    math::ColourStorage8888<math::RGBA8StorageLayout> c;
-    c.SetRedGreenGradient(value, redAt, greenAt);
-    return c.GetValue();
-}
-
-}  // namespace
 
 bool DebugOverlayMemory::UpdateImpl(uint64_t timeMs) {
     uint64_t current = 0;
@@ -41,10 +31,10 @@ void DebugOverlayMemory::DrawImpl(int x, int y) {
     Text text;
     DataSizeString(size, m_currentBytes);
     text.sprintf("Memory: %s", size.c_str());
-    DrawLine(0, text, Gradient(int(m_currentBytes / 1024), MAXIMUM_KB, 0), x, y);
+    DrawLine(0, text, RedGreenGradient(int(m_currentBytes / 1024), MAXIMUM_KB, 0), x, y);
     DataSizeString(size, m_peakBytes);
     text.sprintf("Peak Memory: %s", size.c_str());
-    DrawLine(1, text, Gradient(int(m_peakBytes / 1024), MAXIMUM_KB, 0), x, y);
+    DrawLine(1, text, RedGreenGradient(int(m_peakBytes / 1024), MAXIMUM_KB, 0), x, y);
 }
 
 void DebugOverlayMemory::RegisterTweakyVars(tweak::Container& container) {
@@ -68,7 +58,7 @@ void DebugOverlayMemoryCache::DrawImpl(int x, int y) {
     }
     Text text;
     text.sprintf("Memory Cache: %.3fMb / %uMb", double(m_usageMB), m_capacityMB);
-    const uint32_t colour = Gradient(int(m_usageMB), int(m_capacityMB), 0);
+    const uint32_t colour = RedGreenGradient(int(m_usageMB), int(m_capacityMB), 0);
     DrawLine(0, text, colour, x, y);
     text.sprintf("Peak Usage : %.3fMb", double(m_graph.GetMax()));
     DrawLine(1, text, colour, x, y);
@@ -112,11 +102,11 @@ void DebugOverlayDiskCache::DrawImpl(int x, int y) {
     DataSizeString(size, disk->GetUsageBytes());
     text.sprintf("Disk Cache : %s", size.c_str());
     // A fuller cache is greener: it serves more without downloading.
-    DrawLine(0, text, Gradient(int(disk->GetUsageBytes() >> 20), 0, int(disk->GetQuotaBytes() >> 20)), x, y);
+    DrawLine(0, text, RedGreenGradient(int(disk->GetUsageBytes() >> 20), 0, int(disk->GetQuotaBytes() >> 20)), x, y);
     text.sprintf("Queue : %u", m_queueSize);
-    DrawLine(1, text, Gradient(int(m_queueSize), 1000, 0), x, y);
+    DrawLine(1, text, RedGreenGradient(int(m_queueSize), 1000, 0), x, y);
     text.sprintf("Activity/Tick : %.3f", double(m_activityPerTick));
-    DrawLine(2, text, Gradient(int(m_activityPerTick), 1000, 0), x, y);
+    DrawLine(2, text, RedGreenGradient(int(m_activityPerTick), 1000, 0), x, y);
 }
 
 void DebugOverlayDiskCache::RegisterTweakyVars(tweak::Container& container) {
@@ -155,12 +145,12 @@ void DebugOverlayAllocations::UpdateOnMainLogic(uint64_t timeMs) {
 void DebugOverlayAllocations::DrawImpl(int x, int y) {
     Text text;
     text.sprintf("Alloc/tick : %d (%d avg)", int(m_allocationsPerTick), m_graph.GetMean());
-    DrawLine(0, text, Gradient(int(m_allocationsPerTick), 500, 0), x, y);
+    DrawLine(0, text, RedGreenGradient(int(m_allocationsPerTick), 500, 0), x, y);
     text.sprintf("Total : Alloc: %llu, Free: %llu", (unsigned long long)m_allocationTotal,
                  (unsigned long long)m_freeTotal);
-    DrawLine(1, text, Gradient(int(m_freesPerTick), 500, 0), x, y);
+    DrawLine(1, text, RedGreenGradient(int(m_freesPerTick), 500, 0), x, y);
     text.sprintf("Peak : %d/tick", m_graph.GetMax());
-    DrawLine(2, text, Gradient(m_graph.GetMax(), 500, 0), x, y);
+    DrawLine(2, text, RedGreenGradient(m_graph.GetMax(), 500, 0), x, y);
 }
 
 void DebugOverlayAllocations::RegisterTweakyVars(tweak::Container& container) {

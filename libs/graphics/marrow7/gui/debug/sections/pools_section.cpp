@@ -7,21 +7,11 @@
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/input/input.h"
-#include "math/colour/colour_storage.h"
+#include "graphics/marrow7/gui/debug/gradient.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
 
 namespace tvk {
-
-namespace {
-
-uint32_t Gradient(int value, int redAt, int greenAt) {
-    math::ColourStorage8888<math::RGBA8StorageLayout> c;
-    c.SetRedGreenGradient(value, redAt, greenAt);
-    return c.GetValue();
-}
-
-}  // namespace
 
 bool DebugOverlayPools::Update(uint64_t timeMs) {
     if (GetShow()) return true;  // Draw keeps the histories then
@@ -112,7 +102,7 @@ void DebugOverlayPools::DrawPoolInfoSub(uint64_t timeMs, const PoolInfo& pool, i
     const int rowHeight = hovered ? lineHeight : lineHeight / 4;
     // Green at its initial size, red once grown to eight times it.
     const int growth = pool.m_firstPoolBytes != 0 ? int(double(pool.m_capacityBytes) * 100.0 / double(pool.m_firstPoolBytes)) : 800;
-    const uint32_t colour = Gradient(growth, 800, 0) & 0xFFFFFF00u;
+    const uint32_t colour = RedGreenGradient(growth, 800, 0) & 0xFFFFFF00u;
     const int used = std::clamp(int(int64_t(BAR_WIDTH) * int64_t(pool.m_numLive) / int64_t(pool.m_capacity)), 0,
                                 BAR_WIDTH);
     gui.AddColouredRectangle(x - used, cursor, used, rowHeight, colour | 0x80u, blend);
@@ -135,7 +125,7 @@ void DebugOverlayPools::DrawPoolInfoSub(uint64_t timeMs, const PoolInfo& pool, i
         Text text;
         text.sprintf("%s: %zu/%zu (%s inc. %s overflow) (<col=%08X>%zu peak</col>)", pool.m_name,
                      size_t(pool.m_numLive), size_t(pool.m_capacity), allocated.c_str(), overflow.c_str(),
-                     Gradient(int(pool.m_peak), int(pool.m_capacity), 0) | 0x1000000u, size_t(pool.m_peak));
+                     RedGreenTagColour(int(pool.m_peak), int(pool.m_capacity), 0), size_t(pool.m_peak));
         if (pool.m_reserved != 0) text.append_sprintf(" [%zu WEAK]", size_t(pool.m_reserved));
         DrawTextString(text, x - BAR_WIDTH - 2, cursor, colour | 0xFFu, SHADOW, graphics::FontAlign::RIGHT_BOTTOM);
     }

@@ -79,6 +79,20 @@ public:
     void RegisterTweakyVars(tweak::Container& container) override;
 };
 
+// Culling figures of the passes that cull: the geometry pass (or the
+// forward-lighting pass when the geometry pass does not cull), the water
+// reflection pass and the sun's shadow cascades together.
+class DebugOverlayOcclusion : public DebugOverlayPlainSection {
+public:
+    DebugOverlayOcclusion(graphics::EffectManager& effects, DebugOverlay& overlay, bool show = true)
+        : DebugOverlayPlainSection(overlay, OCCLUSION, show), m_effects(effects) {}
+    void Draw(uint64_t timeMs, int x, int y) override;
+    void RegisterTweakyVars(tweak::Container& container) override;
+
+private:
+    graphics::EffectManager& m_effects;
+};
+
 class DebugOverlayProfiler : public DebugOverlayPlainSection {
 public:
     static constexpr uint32_t TEXT_COLOUR = 0xFF0000FFu;

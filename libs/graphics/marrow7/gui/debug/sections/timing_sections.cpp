@@ -10,26 +10,13 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/time/fps_counter.h"
-#include "math/colour/colour_storage.h"
+#include "graphics/marrow7/gui/debug/gradient.h"
 #include "tweaky/button.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
 #include "tweaky/slider.h"
 
 namespace tvk {
-
-namespace {
-
-uint32_t Gradient(int value, int redAt, int greenAt) {
-    math::ColourStorage8888<math::RGBA8StorageLayout> c;
-    c.SetRedGreenGradient(value, redAt, greenAt);
-    return c.GetValue();
-}
-// A colour for a "<col=...>" tag, with the bit that keeps it from reading as
-// "no colour" set.
-uint32_t TagGradient(int value, int redAt, int greenAt) { return Gradient(value, redAt, greenAt) | 0x1000000u; }
-
-}  // namespace
 
 FPSCounter* GetMainLoopFPSCounter() {
     GraphicsApp* app = GraphicsApp::Instance();
@@ -83,22 +70,22 @@ void DebugOverlayFPS::DrawImpl(int x, int y) {
         const int32_t worst = counter->GetWorstFPS();
         text.sprintf("%s FPS: <col=%X>%.1f (%.2fms)</col> [Mean:<col=%X>%u</col>, Best:<col=%X>%u</col>, "
                      "Worst:<col=%X>%u</col>]",
-                     title, TagGradient(rate, 0, 60), double(m_displayedFPS), double(m_msPerFrame),
-                     TagGradient(mean, 0, 60), uint32_t(mean), TagGradient(best, 0, 60), uint32_t(best),
-                     TagGradient(worst, 0, 60), uint32_t(worst));
+                     title, RedGreenTagColour(rate, 0, 60), double(m_displayedFPS), double(m_msPerFrame),
+                     RedGreenTagColour(mean, 0, 60), uint32_t(mean), RedGreenTagColour(best, 0, 60), uint32_t(best),
+                     RedGreenTagColour(worst, 0, 60), uint32_t(worst));
     } else {
-        text.sprintf("%s FPS: <col=%X>%.1f (%.2fms)", title, TagGradient(rate, 0, 60), double(m_displayedFPS),
+        text.sprintf("%s FPS: <col=%X>%.1f (%.2fms)", title, RedGreenTagColour(rate, 0, 60), double(m_displayedFPS),
                      double(m_msPerFrame));
     }
     DrawLine(0, text, TEXT_COLOUR, x, y);
     text.sprintf("%s duration: %.2fms", title, double(m_avgFrameMS));
-    DrawLine(1, text, Gradient(rate, 0, 60), x, y, true);
+    DrawLine(1, text, RedGreenGradient(rate, 0, 60), x, y, true);
     text.sprintf("%s starvation: %.2fms", title, double(m_avgStarvationMS));
-    DrawLine(2, text, Gradient(int(m_avgStarvationMS), 10, 0), x, y, true);
+    DrawLine(2, text, RedGreenGradient(int(m_avgStarvationMS), 10, 0), x, y, true);
     text.sprintf("Lowest %s FPS: %d", title, m_graph.GetMin());
-    if (DrawLine(3, text, Gradient(m_graph.GetMin(), 0, 60), x, y)) {
+    if (DrawLine(3, text, RedGreenGradient(m_graph.GetMin(), 0, 60), x, y)) {
         text.sprintf("Peak %s FPS: %d", title, m_graph.GetMax());
-        DrawLine(4, text, Gradient(m_graph.GetMax(), 0, 60), x, y);
+        DrawLine(4, text, RedGreenGradient(m_graph.GetMax(), 0, 60), x, y);
     }
 }
 
@@ -195,16 +182,16 @@ void DebugOverlayLPS::DrawImpl(int x, int y) {
         }
     }
     Text text;
-    text.sprintf("LPS : %.1f <col=%X>[Mean : %d]", double(m_displayedLPS), Gradient(m_graph.GetMean(), 0, 50),
+    text.sprintf("LPS : %.1f <col=%X>[Mean : %d]", double(m_displayedLPS), RedGreenGradient(m_graph.GetMean(), 0, 50),
                  m_graph.GetMean());
-    DrawLine(0, text, Gradient(int(m_displayedLPS), 0, 50), x, y);
+    DrawLine(0, text, RedGreenGradient(int(m_displayedLPS), 0, 50), x, y);
     // The logic loop runs 50 times a second: the extremes only matter when
     // it strays from that.
     if (m_graph.GetMin() >= 49 && m_graph.GetMax() <= 51) return;
     text.sprintf("Peak LPS: %d", m_graph.GetMax());
-    if (!DrawLine(1, text, Gradient(m_graph.GetMax(), 0, 50), x, y)) return;
+    if (!DrawLine(1, text, RedGreenGradient(m_graph.GetMax(), 0, 50), x, y)) return;
     text.sprintf("Lowest LPS: %d", m_graph.GetMin());
-    DrawLine(2, text, Gradient(m_graph.GetMin(), 0, 50), x, y);
+    DrawLine(2, text, RedGreenGradient(m_graph.GetMin(), 0, 50), x, y);
 }
 
 void DebugOverlayLPS::RegisterTweakyVars(tweak::Container& container) {
@@ -224,12 +211,12 @@ void DebugOverlayParticlesSimulation::DrawImpl(int x, int y) {
     const graphics::ParticleManager::Metrics& metrics = m_overlay.GetMW7Core().GetParticleManager().GetMetrics();
     const uint32_t mean = m_liveParticles.GetMean();
     Text text;
-    text.sprintf("<col=00FF00>Mean Live Particles: <col=%08X>%u<col=00FF00> (%u systems)", Gradient(int(mean), 5000, 0),
+    text.sprintf("<col=00FF00>Mean Live Particles: <col=%08X>%u<col=00FF00> (%u systems)", RedGreenGradient(int(mean), 5000, 0),
                  mean, uint32_t(metrics.m_numClassicSystems) + uint32_t(metrics.m_numModularSystems));
     DrawLine(0, text, 0xFFFFFFFFu, x, y);
     text.sprintf("<col=00FF00>%u VFX Systems (%u emitters | <col=%08X>%u<col=00FF00> modules)",
                  uint32_t(metrics.m_numModularSystems), uint32_t(metrics.m_numModularEmitters),
-                 Gradient(int(metrics.m_numModules), 500, 0), uint32_t(metrics.m_numModules));
+                 RedGreenGradient(int(metrics.m_numModules), 500, 0), uint32_t(metrics.m_numModules));
     DrawLine(1, text, 0xFFFFFFFFu, x, y);
 }
 
@@ -259,7 +246,7 @@ void DebugOverlayParticlesRender::DrawImpl(int x, int y) {
     const uint32_t batches = m_overlay.GetMW7Core().GetParticleRenderer().GetMetrics().m_numBatches;
     Text text;
     text.sprintf("<col=00FF00>Mean Drawn Particles: %u | Batches: <col=%08X>%u<col=00FF00>", m_drawn.GetMean(),
-                 Gradient(int(batches), 50, 0), batches);
+                 RedGreenGradient(int(batches), 50, 0), batches);
     DrawLine(0, text, 0xFFFFFFFFu, x, y);
     text.sprintf("<col=00FF00>Mean Culled Particles: %u Forward | %u Shadow", m_forwardCulled.GetMean(),
                  m_shadowCulled.GetMean());

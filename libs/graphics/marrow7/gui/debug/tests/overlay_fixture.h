@@ -46,9 +46,12 @@ protected:
         m_input.OnMouseMove(mouseX, mouseY);
         m_core->BeginFrame();
         graphics::GUIManager& gui = m_core->GetGUIManager();
-        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
+        // The picture is the interface, whose shape is the window's.
+        const uint32_t width = m_core->GetInterfaceWidth();
+        const uint32_t height = m_core->GetInterfaceHeight();
+        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(width), int32_t(height));
         m_helpers.Initialise(&gui);
-        gui.Begin(PictureState(math::Vector4T<float>(0.2f, 0.25f, 0.3f, 1.0f), kWidth, kHeight));
+        gui.Begin(PictureState(math::Vector4T<float>(0.2f, 0.25f, 0.3f, 1.0f), width, height));
         m_overlay->MainDraw(m_font);
         gui.End();
         m_helpers.Shutdown();

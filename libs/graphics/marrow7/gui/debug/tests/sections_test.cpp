@@ -405,5 +405,32 @@ TEST_F(SectionsTest, TheShaderAndGUISectionsCountWhatTheEngineHas) {
     EXPECT_EQ(gui->GetExpandedHeight(), 4 * gui->GetContractedHeight() + 2);
 }
 
+TEST_F(SectionsTest, OcclusionWithNothingCulledHasThreeTransparentLines) {
+    auto occlusion = make_shared<Recording<DebugOverlayOcclusion>>(m_core->GetEffectManager(), *m_overlay);
+    m_overlay->AddSection(occlusion);
+    DrawAt(1000);
+    if (m_core->GetScenePasses() == nullptr) {
+        EXPECT_EQ(occlusion->GetHeight(), 0);
+        return;
+    }
+    const std::vector<std::string> texts = occlusion->Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].substr(texts[0].find(' ')), " Occlusion: Total 0, In: 0, Passed: 0, Culled: 0");
+    EXPECT_EQ(texts[1], "Reflection Occlusion: Total 0, In: 0, Passed: 0, Culled: 0");
+    EXPECT_EQ(texts[2], "Shadow Occlusion: Total 0, In: 0, Passed: 0, Culled: 0");
+    // Both bounds 0: no ramp, the colour stays 0.
+    for (const DrawnLine& line : occlusion->m_drawn) EXPECT_EQ(line.colour, 0u);
+    EXPECT_EQ(occlusion->GetHeight(), 3 * m_overlay->GetLineHeight());
+}
+
+TEST_F(SectionsTest, TheProfilerSaysItIsOff) {
+    auto profiler = make_shared<Recording<DebugOverlayProfiler>>(*m_overlay);
+    m_overlay->AddSection(profiler);
+    DrawAt(1000);
+    ASSERT_EQ(profiler->m_drawn.size(), 1u);
+    EXPECT_EQ(profiler->m_drawn[0].text, "Profiler (Disabled)");
+    EXPECT_EQ(profiler->m_drawn[0].colour, 0xFF0000FFu);
+}
+
 }  // namespace
 }  // namespace tvk

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tvk {
 namespace {
 
@@ -52,6 +54,29 @@ TEST(TimedGraphTest, AnUndrawnGraphKeepsTheNewestTwoSamples) {
     ASSERT_EQ(graph.GetSamples().size(), 2u);
     EXPECT_EQ(graph.GetSamples().front().m_value, 9);
     EXPECT_EQ(graph.GetOldestTime(), 900u);
+}
+
+TEST(TimedGraphTest, AWindowKeepsItsSamplesAndOneOlder) {
+    TimedGraph graph(0, 1.0f);
+    graph.SetDuration(1);  // trims below time - 1100 ms
+    for (int i = 1; i <= 30; ++i) graph.RecordValue(uint64_t(i) * 100, i);
+    // Inside the cut-off of 3000 - 1100: times 1900 to 3000, and 1800.
+    ASSERT_EQ(graph.GetSamples().size(), 13u);
+    EXPECT_EQ(graph.GetSamples().front().m_time, 1800u);
+}
+
+TEST(TimedGraphTest, MoreSamplesThanTheRoomInPlaceKeepTheirOrder) {
+    auto graph = std::make_unique<TimedGraph>(0, 1.0f);
+    graph->SetDuration(3600);
+    const int count = int(TimedGraph::IN_PLACE_SAMPLES) + 1000;
+    for (int i = 1; i <= count; ++i) graph->RecordValue(uint64_t(i) * 10, i);
+    ASSERT_EQ(graph->GetSamples().size(), size_t(count));
+    for (int i = 0; i < count; ++i) ASSERT_EQ(graph->GetSamples()[size_t(i)].m_value, i + 1);
+    // Trimmed after the growth, it keeps the window and one older sample.
+    graph->SetDuration(1);
+    graph->RecordValue(uint64_t(count + 1) * 10, 0);
+    EXPECT_EQ(graph->GetSamples().front().m_time, uint64_t(count + 1) * 10 - 1110);
+    EXPECT_EQ(graph->GetSamples().back().m_value, 0);
 }
 
 TEST(TimedGraphTest, TotalsTheWindowFromTheNewest) {
