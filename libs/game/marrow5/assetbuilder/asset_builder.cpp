@@ -4,6 +4,7 @@
 
 #include "core/assert.h"
 #include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
+#include "game/marrow5/assetbuilder/jobs/buildanimation/seq_sources.h"
 #include "game/marrow5/assetbuilder/jobs/buildfunction/build_function.h"
 #include "hal/thread/this_thread.h"
 #include "heap/bucket_manager.h"
@@ -28,6 +29,7 @@ constexpr BucketShape kWorkerBuckets[] = {
 
 AssetBuilder::AssetBuilder(unsigned int threadCount) {
     SeqType::SetGetAnimationHook(&BuildSeqAnimation);
+    SeqTypeList::SetSourceCacheHook(&SeqSources::Make);
     m_threads.reserve(threadCount);
     for (unsigned int i = 0; i < threadCount; ++i) {
         m_threads.emplace_back(nullptr, [this, i] { ThreadBody(i); });
