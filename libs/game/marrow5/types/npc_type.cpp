@@ -206,4 +206,21 @@ shared_ptr<NPCType> NPCType::GetMultiNPC(const VarContainerSparse* vars, const C
     return static_cast<NPCTypeList*>(m_list)->List(child);
 }
 
+void NPCTypeList::SetMembersServer(bool membersServer) {
+    m_membersServer = membersServer;
+    BaseTemplateConfigTypeList<NPCType>::CacheReset();
+}
+
+void NPCTypeList::CacheReset() {
+    BaseTemplateConfigTypeList<NPCType>::CacheReset();
+    m_bodyModelCache.Reset();
+    m_headModelCache.Reset();
+}
+
+void NPCTypeList::CacheClean(unsigned int age) {
+    BaseTemplateConfigTypeList<NPCType>::CacheClean(age);
+    m_bodyModelCache.Clean(age);
+    m_headModelCache.Clean(age);
+}
+
 }  // namespace tvk::game

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cask/store/cask_archive.h"
+#include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "game/marrow5/types/record_readers.h"
@@ -18,15 +19,22 @@
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 
+namespace tvk::graphics {
+class Model;
+}
+
 namespace tvk::game {
 
 class ConfigProvider;
+class NPCTypeList;
 class VarContainerSparse;
+// The model job lives in the asset builder's library above this one.
+class BuildModelMain;
 
 class NPCType final : public ConfigType<NPCType> {
 public:
     using Pool = MakeSharedPool<NPCType, 216>;
-    using List = MembersServerConfigTypeList<NPCType>;
+    using List = NPCTypeList;
     static constexpr unsigned int LRU_SIZE = 128;
     static constexpr int32_t NO_OP = 6;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::NPCTYPE; }
@@ -170,6 +178,38 @@ private:
     int32_t m_op164Values[2] = {256, 256};
 };
 
-using NPCTypeList = MembersServerConfigTypeList<NPCType>;
+// The NPC list: whether members-only options survive decoding, and the
+// caches of built NPC body and chat-head models with their running builds.
+class NPCTypeList final : public BaseTemplateConfigTypeList<NPCType> {
+public:
+    static constexpr uint32_t BODY_CACHE_SIZE = 128;
+    static constexpr uint32_t HEAD_CACHE_SIZE = 16;
+    using BodyModelCache = AssetLRUHashCache<graphics::Model, BuildModelMain, BODY_CACHE_SIZE>;
+    using HeadModelCache = AssetLRUHashCache<graphics::Model, BuildModelMain, HEAD_CACHE_SIZE>;
+
+    NPCTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
+                const Language* language, CaskResourceProvider& provider, bool membersServer)
+        : BaseTemplateConfigTypeList<NPCType>(strategy, modeGame, language, provider, *NPCType::GetArchive(),
+                                              NPCType::GetConfigGroup(), NPCType::LRU_SIZE),
+          m_membersServer(membersServer),
+          m_bodyModelCache(BODY_CACHE_SIZE, "NPCTypeList:Body"),
+          m_headModelCache(HEAD_CACHE_SIZE, "NPCTypeList:Head") {}
+    bool IsMembersServer() const { return m_membersServer; }
+    // The records are dropped, so that the next look-ups decode them again
+    // for the new world type; records held elsewhere keep what they had.
+    void SetMembersServer(bool membersServer);
+    const Language* GetLanguage() const { return m_language; }
+    BodyModelCache& GetBodyModelCache() { return m_bodyModelCache; }
+    HeadModelCache& GetHeadModelCache() { return m_headModelCache; }
+
+    // The records, then the body and head models.
+    void CacheReset() override;
+    void CacheClean(unsigned int age) override;
+
+private:
+    bool m_membersServer;
+    BodyModelCache m_bodyModelCache;
+    HeadModelCache m_headModelCache;
+};
 
 }  // namespace tvk::game

@@ -247,6 +247,16 @@ ObjTypeList::ObjTypeList(configtype::ConfigTypeListContainerStrategy strategy, c
     m_defaultIops[4] = LocalisedText::For(LocalisedText::DROP, language);
 }
 
+void ObjTypeList::CacheReset() {
+    BaseTemplateConfigTypeList<ObjType>::CacheReset();
+    m_modelCache.Reset();
+}
+
+void ObjTypeList::CacheClean(unsigned int age) {
+    BaseTemplateConfigTypeList<ObjType>::CacheClean(age);
+    m_modelCache.Clean(age);
+}
+
 void ObjTypeList::SetMembersServer(bool membersServer) {
     m_membersServer = membersServer;
     CacheReset();

@@ -12,13 +12,20 @@
 #include <vector>
 
 #include "cask/store/cask_archive.h"
+#include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 
+namespace tvk::graphics {
+class Model;
+}
+
 namespace tvk::game {
 
+// The model job lives in the asset builder's library above this one.
+class BuildModelMain;
 class ConfigProvider;
 class ObjTypeList;
 class ParamType;
@@ -166,10 +173,14 @@ private:
 };
 
 // The item list completes each decoded record (derived forms, the
-// free-world restriction of members items) and holds the default options in
-// the player's language.
+// free-world restriction of members items), holds the default options in
+// the player's language, and caches the items' built models with their
+// running builds.
 class ObjTypeList final : public BaseTemplateConfigTypeList<ObjType> {
 public:
+    static constexpr uint32_t MODEL_CACHE_SIZE = 10;
+    using ModelCache = AssetLRUHashCache<graphics::Model, BuildModelMain, MODEL_CACHE_SIZE>;
+
     ObjTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
                 const Language* language, CaskResourceProvider& provider, const ConfigProvider* configProvider,
                 bool membersServer);
@@ -180,6 +191,10 @@ public:
     void SetMembersServer(bool membersServer);
     const DataStatus* ListPostDecode(const shared_ptr<ObjType>& record) override;
     const Language* GetLanguage() const { return m_language; }
+    ModelCache& GetModelCache() { return m_modelCache; }
+    // The records, then the models.
+    void CacheReset() override;
+    void CacheClean(unsigned int age) override;
 
 private:
     static constexpr int MAX_DERIVING_DEPTH = 8;
@@ -189,6 +204,7 @@ private:
     int m_derivingDepth = 0;
     ObjType::GroundOps m_defaultOps;
     ObjType::InventoryOps m_defaultIops;
+    ModelCache m_modelCache{MODEL_CACHE_SIZE, "ObjTypeList"};
 };
 
 }  // namespace tvk::game

@@ -83,17 +83,22 @@ TEST(NPCTypeTest, StructuredOpcodes) {
     EXPECT_TRUE(log.Contains("Unrecognised .npc config code: 3"));
 }
 
+// Serves NPC 0 as the record given, and waits for the NPC archive's index.
+bool ServeOneNpc(test::ScriptedStore& store, cachegen::Bytes record) {
+    store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
+    const uint32_t npcs = CaskArchive::CASK_CONFIG_NPC->GetArchiveID();
+    store.layouts[npcs].groups = {test::IndexGroup(0, {0})};
+    store.groups[npcs << 24 | 0] = std::move(record);
+    store.Start(*CaskArchive::CASK_ARCHIVESET);
+    return store.WaitForIndex(*CaskArchive::CASK_CONFIG_NPC);
+}
+
 // A free world drops the members-only options; a members world keeps them.
 TEST(NPCTypeListTest, MembersOnlyOptionsFollowTheServer) {
     CaskArchive::Initialise(nullptr);
     {
         test::ScriptedStore store;
-        store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
-        const uint32_t npcs = CaskArchive::CASK_CONFIG_NPC->GetArchiveID();
-        store.layouts[npcs].groups = {test::IndexGroup(0, {0})};
-        store.groups[npcs << 24 | 0] = {150, 'P', 'a', 'y', 0, 31, 'A', 't', 't', 'a', 'c', 'k', 0, 0};
-        store.Start(*CaskArchive::CASK_ARCHIVESET);
-        ASSERT_TRUE(store.WaitForIndex(*CaskArchive::CASK_CONFIG_NPC));
+        ASSERT_TRUE(ServeOneNpc(store, {150, 'P', 'a', 'y', 0, 31, 'A', 't', 't', 'a', 'c', 'k', 0, 0}));
         for (bool members : {false, true}) {
             NPCTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::DE, *store.provider, members);
             shared_ptr<NPCType> npc;
@@ -106,6 +111,35 @@ TEST(NPCTypeListTest, MembersOnlyOptionsFollowTheServer) {
             EXPECT_EQ(npc->GetOpNames()[5], "Untersuchen");
             EXPECT_EQ(npc->GetAttackOpIndex(), NPCType::NO_OP);  // "Attack" is not the German text
         }
+    }
+    CaskArchive::Destroy();
+}
+
+// Turning the members world on reaches records looked up afterwards: the
+// list decodes them again rather than handing out the free world's.
+TEST(NPCTypeListTest, SwitchingToAMembersWorldDecodesTheRecordsAgain) {
+    CaskArchive::Initialise(nullptr);
+    {
+        test::ScriptedStore store;
+        ASSERT_TRUE(ServeOneNpc(store, {150, 'P', 'a', 'y', 0, 0}));
+        NPCTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::EN, *store.provider, false);
+        const auto look = [&] {
+            shared_ptr<NPCType> npc;
+            EXPECT_TRUE(test::WaitFor([&] {
+                store.Frame();
+                npc = list.List(0);
+                return npc != nullptr;
+            }));
+            return npc;
+        };
+        const shared_ptr<NPCType> free = look();
+        ASSERT_NE(free, nullptr);
+        EXPECT_EQ(free->GetOpNames()[0], "");
+        list.SetMembersServer(true);
+        const shared_ptr<NPCType> members = look();
+        ASSERT_NE(members, nullptr);
+        EXPECT_EQ(members->GetOpNames()[0], "Pay");
+        EXPECT_EQ(free->GetOpNames()[0], "") << "a record held elsewhere keeps what it was decoded with";
     }
     CaskArchive::Destroy();
 }
