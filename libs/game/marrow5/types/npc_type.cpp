@@ -1,6 +1,7 @@
 #include "game/marrow5/types/npc_type.h"
 
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/vars/player_var_domain.h"
 #include "game/marrow5/vars/player_var_values.h"
 #include "game/marrow5/types/record_readers.h"
 
@@ -189,20 +190,34 @@ void NPCType::PostDecode() {
     }
 }
 
+shared_ptr<NPCType> NPCType::GetMultiNPC(bool& isNull, const PlayerVarDomain* domain,
+                                         const ConfigProvider& provider) {
+    return ResolveMulti(isNull, domain, &provider);
+}
+
 shared_ptr<NPCType> NPCType::GetMultiNPC(const VarContainerSparse* vars, const ConfigProvider* provider) {
-    if (m_multiChildren.empty()) return this->shared_from_this();
+    bool isNull = false;
+    return ResolveMulti(isNull, vars, provider);
+}
+
+shared_ptr<NPCType> NPCType::ResolveMulti(bool& isNull, const VarDomain* vars, const ConfigProvider* provider) {
+    isNull = false;
+    if (m_multiChildren.empty() || vars == nullptr) return this->shared_from_this();
     int32_t selector = -1;
-    if (vars != nullptr) {
-        if (m_multiVarBit != -1) {
-            selector = GetPlayerVarBitInt(*vars, provider, m_multiVarBit);
-        } else if (m_multiVar != -1) {
-            selector = GetPlayerVarInt(*vars, provider, m_multiVar);
-        }
+    if (m_multiVarBit != -1) {
+        selector = GetPlayerVarBitInt(*vars, provider, m_multiVarBit);
+    } else if (m_multiVar != -1) {
+        selector = GetPlayerVarInt(*vars, provider, m_multiVar);
     }
+    // The last child is the default: values past the children read pick it.
     const int32_t child = selector >= 0 && size_t(selector) + 1 < m_multiChildren.size()
                               ? m_multiChildren[size_t(selector)]
                               : m_multiChildren.back();
-    if (child == -1 || m_list == nullptr) return shared_ptr<NPCType>();
+    if (child == -1) {
+        isNull = true;
+        return NullNpcType;
+    }
+    if (m_list == nullptr) return shared_ptr<NPCType>();
     return static_cast<NPCTypeList*>(m_list)->List(child);
 }
 

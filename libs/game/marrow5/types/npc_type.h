@@ -27,7 +27,9 @@ namespace tvk::game {
 
 class ConfigProvider;
 class NPCTypeList;
+class PlayerVarDomain;
 class VarContainerSparse;
+class VarDomain;
 // The model job lives in the asset builder's library above this one.
 class BuildModelMain;
 
@@ -46,8 +48,15 @@ public:
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
     void PostDecode() override;
 
-    // The NPC the player's variables switch to; this one without a switch,
-    // empty for a child of -1.
+    // What a multi-NPC that switches to no NPC stands for.
+    static inline const shared_ptr<NPCType> NullNpcType{};
+
+    // The NPC the player's variables switch to: this one without a switch
+    // or without variables; the list's record of the chosen child (empty
+    // while it is not loaded); NullNpcType, with isNull set, for a child of
+    // -1. A value outside the children read picks the default child.
+    shared_ptr<NPCType> GetMultiNPC(bool& isNull, const PlayerVarDomain* domain, const ConfigProvider& provider);
+    // The same over an entity's own variables.
     shared_ptr<NPCType> GetMultiNPC(const VarContainerSparse* vars, const ConfigProvider* provider);
 
     const std::array<std::string, 6>& GetOpNames() const { return m_opNames; }
@@ -112,6 +121,7 @@ private:
     void DecodeBodyOffsets(Packet& packet);
     void DecodeBounding(Packet& packet);
     void SetPerOpValue(size_t slot, int32_t value);
+    shared_ptr<NPCType> ResolveMulti(bool& isNull, const VarDomain* vars, const ConfigProvider* provider);
 
     std::array<std::string, 6> m_opNames;
     std::string m_name;

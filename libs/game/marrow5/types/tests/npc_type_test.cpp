@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "cask/store/cask_archive.h"
+#include "cachegen/engine_record_encoder.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/config/tests/config_provider_fixture.h"
+#include "game/marrow5/vars/player_var_domain.h"
 #include "log_capture.h"
 #include "game/marrow5/config/tests/scripted_store.h"
 
@@ -142,6 +145,59 @@ TEST(NPCTypeListTest, SwitchingToAMembersWorldDecodesTheRecordsAgain) {
         EXPECT_EQ(free->GetOpNames()[0], "") << "a record held elsewhere keeps what it was decoded with";
     }
     CaskArchive::Destroy();
+}
+
+// NPC 3 switches by player variable 0 between NPCs 0, 1 and 2, its
+// default child -1; NPC 0 has no switch.
+class MultiNPCTest : public test::ConfigProviderFixture {
+protected:
+    void SetUp() override {
+        cachegen::EngineVarRecord integer;
+        integer.dataType = 0;
+        m_store.groups[test::kConfig << 24 | 60] = cachegen::EncodeEngineVar(integer);  // player variable 0
+        const uint32_t npcs = CaskArchive::CASK_CONFIG_NPC->GetArchiveID();
+        m_store.layouts[npcs].groups = {test::IndexGroup(0, {0, 1, 2, 3})};
+        const std::vector<uint8_t> plain = {0};
+        const std::vector<uint8_t> multi = {106, 0xFF, 0xFF, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0};  // count 2: three ids
+        m_store.groups[npcs << 24 | 0] = test::StoredGroup({plain, plain, plain, multi});
+        m_strategies[CaskConfigGroup::NPCTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        m_strategies[CaskConfigGroup::VAR_PLAYER->GetGroupID()] = configtype::NO_PRELOAD;
+        Start();
+        ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+        ASSERT_TRUE(test::WaitFor([&] {
+            Step();
+            return m_config->GetVarType(VarDomainType::PLAYER, 0) && Npc(3) && Npc(0) && Npc(1) && Npc(2);
+        }));
+        m_vars.SetConfigProvider(m_config.get());
+    }
+    shared_ptr<NPCType> Npc(int32_t id) { return m_config->GetConfig<NPCType>(id); }
+
+    PlayerVarDomain m_vars;
+};
+
+TEST_F(MultiNPCTest, ThePlayersVariableChoosesTheChildAndNoChildIsTheNullType) {
+    const shared_ptr<NPCType> multi = Npc(3);
+    ASSERT_EQ(multi->GetMultiChildren(), (std::vector<int32_t>{0, 1, 2, -1}));
+    struct Case {
+        int32_t value;
+        int32_t chosen;  // -1: the null type
+    } const cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {1000, -1}};
+    for (const Case& c : cases) {
+        m_vars.SetVarValue(m_config->GetVarType(VarDomainType::PLAYER, 0), VarValue(c.value));
+        bool isNull = true;
+        const shared_ptr<NPCType> npc = multi->GetMultiNPC(isNull, &m_vars, *m_config);
+        EXPECT_EQ(isNull, c.chosen == -1) << c.value;
+        if (c.chosen == -1) {
+            EXPECT_EQ(npc, NPCType::NullNpcType) << c.value;
+        } else {
+            EXPECT_EQ(npc, Npc(c.chosen)) << c.value;
+        }
+    }
+    // Without variables, and for an NPC without a switch: the record itself.
+    bool isNull = true;
+    EXPECT_EQ(multi->GetMultiNPC(isNull, nullptr, *m_config), multi);
+    EXPECT_FALSE(isNull);
+    EXPECT_EQ(Npc(0)->GetMultiNPC(isNull, &m_vars, *m_config), Npc(0));
 }
 
 }  // namespace
