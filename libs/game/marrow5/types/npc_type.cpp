@@ -1,8 +1,10 @@
 #include "game/marrow5/types/npc_type.h"
 
+#include "core/assert.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/vars/player_var_domain.h"
 #include "game/marrow5/vars/player_var_values.h"
+#include "game/marrow5/types/npc_type_customisation.h"
 #include "game/marrow5/types/record_readers.h"
 
 namespace tvk::game {
@@ -219,6 +221,45 @@ shared_ptr<NPCType> NPCType::ResolveMulti(bool& isNull, const VarDomain* vars, c
     }
     if (m_list == nullptr) return shared_ptr<NPCType>();
     return static_cast<NPCTypeList*>(m_list)->List(child);
+}
+
+uint64_t NPCType::ModelKey(int32_t id, const NPCTypeCustomisation* customisation) {
+    const uint64_t counter = customisation != nullptr ? customisation->GetUniqueID() >> 32 : 0;
+    return counter << 32 | uint32_t(id);
+}
+
+NPCTypeList* NPCType::GetNPCTypeList() const {
+    // An NPC is only ever decoded for the NPC list.
+    return static_cast<NPCTypeList*>(m_list);
+}
+
+const DataStatus* NPCType::GetBodyModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                         const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                         const ConfigProvider* provider) {
+    return GetModels(ModelType::BODY, core, builder, request, customisation, domain, provider);
+}
+
+const DataStatus* NPCType::GetHeadModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                         const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                         const ConfigProvider* provider) {
+    return GetModels(ModelType::HEAD, core, builder, request, customisation, domain, provider);
+}
+
+const DataStatus* NPCType::GetModels(ModelType type, graphics::MW7Core* core, AssetBuilder& builder,
+                                     ModelBuildRequest& request, const NPCTypeCustomisation* customisation,
+                                     const PlayerVarDomain* domain, const ConfigProvider* provider) {
+    if (!m_multiChildren.empty() && domain != nullptr && provider != nullptr) {
+        bool isNull = false;
+        const shared_ptr<NPCType> resolved = GetMultiNPC(isNull, domain, *provider);
+        // A switch to no NPC never builds anything: saying so ends the wait.
+        if (isNull) return &DataStatus::MISSING;
+        if (resolved == nullptr) return &DataStatus::NOTLOADED;
+        if (resolved.get() != this) return resolved->GetModels(type, core, builder, request, customisation, nullptr, provider);
+    }
+    TVK_ASSERT_MSG(s_getModel != nullptr, "no asset builder has installed how NPCs build models");
+    if (s_getModel == nullptr) return &DataStatus::MISSING;
+    return s_getModel(*this, type, core, builder, request, type == ModelType::BODY ? m_bodyModels : m_headModels,
+                      customisation, provider);
 }
 
 void NPCTypeList::SetMembersServer(bool membersServer) {

@@ -20,6 +20,7 @@
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::graphics {
+class MW7Core;
 class Model;
 }
 
@@ -30,8 +31,14 @@ class NPCTypeList;
 class PlayerVarDomain;
 class VarContainerSparse;
 class VarDomain;
-// The model job lives in the asset builder's library above this one.
+// The asset builder and its model job live in a library above this one; an
+// NPC reaches them through the hook that library installs.
+class AssetBuilder;
 class BuildModelMain;
+class NPCTypeCustomisation;
+template <class T, class Job>
+class BuildRequest;
+using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 
 class NPCType final : public ConfigType<NPCType> {
 public:
@@ -47,6 +54,31 @@ public:
     NPCType(BaseConfigTypeList* list, int32_t id);
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
     void PostDecode() override;
+
+    enum class ModelType : int32_t { BODY = 0, HEAD = 1 };
+
+    // The built body (or chat-head) model of the NPC this one stands for,
+    // with the customisation's overrides, shared through the list's model
+    // caches. NOTLOADED while its files download or its job builds (or a
+    // multi-NPC's child is not loaded); READY when the request holds the
+    // model, or with nothing to build; MISSING when a model file is not in
+    // the store or a multi-NPC stands for no NPC.
+    const DataStatus* GetBodyModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                    const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                    const ConfigProvider* provider);
+    const DataStatus* GetHeadModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                    const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                    const ConfigProvider* provider);
+    using GetModelHook = const DataStatus* (*)(NPCType& npc, ModelType type, graphics::MW7Core* core,
+                                               AssetBuilder& builder, ModelBuildRequest& request,
+                                               const std::vector<int32_t>& models,
+                                               const NPCTypeCustomisation* customisation,
+                                               const ConfigProvider* provider);
+    static void SetGetModelHook(GetModelHook hook) { s_getModel = hook; }
+    // The model caches' key: the customisation's counter in the high half,
+    // the record id in the low one, so that no two pairs share a key.
+    static uint64_t ModelKey(int32_t id, const NPCTypeCustomisation* customisation);
+    NPCTypeList* GetNPCTypeList() const;
 
     // What a multi-NPC that switches to no NPC stands for.
     static inline const shared_ptr<NPCType> NullNpcType{};
@@ -122,6 +154,11 @@ private:
     void DecodeBounding(Packet& packet);
     void SetPerOpValue(size_t slot, int32_t value);
     shared_ptr<NPCType> ResolveMulti(bool& isNull, const VarDomain* vars, const ConfigProvider* provider);
+    const DataStatus* GetModels(ModelType type, graphics::MW7Core* core, AssetBuilder& builder,
+                                ModelBuildRequest& request, const NPCTypeCustomisation* customisation,
+                                const PlayerVarDomain* domain, const ConfigProvider* provider);
+
+    static inline GetModelHook s_getModel = nullptr;
 
     std::array<std::string, 6> m_opNames;
     std::string m_name;
