@@ -9,15 +9,8 @@
 
 #include <set>
 
-#include "cachegen/engine_model_encoder.h"
-#include "cask/store/cask_archive.h"
-#include "game/marrow5/assetbuilder/build_request.h"
-#include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
-#include "game/marrow5/assetbuilder/render_asset_builder.h"
+#include "game/marrow5/assetbuilder/tests/model_store_fixture.h"
 #include "game/marrow5/types/npc_type_customisation.h"
-#include "graphics/marrow7/animation/tests/animation_store.h"
-#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
-#include "graphics/marrow7/model/model.h"
 
 namespace tvk::game {
 namespace {
@@ -29,82 +22,29 @@ constexpr int kTwoParts = 0;  // body models 1 and 2, head model 3
 constexpr int kNothing = 1;   // a body list of only -1
 constexpr int kAbsent = 2;    // body model 99, which the store has not
 
-std::vector<uint8_t> TriangleModel(uint16_t colour) {
-    cachegen::EngineBatchRecord b;
-    b.faceColours = {colour};
-    b.lods = {{0, 1, 2}};
-    b.positions = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
-    b.uvs = {{0, 0}, {0, 0x3C00}, {0x3C00, 0}};
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {b}));
-}
-
-class NPCModelsTest : public graphics::test::RendererFixture {
+class NPCModelsTest : public test::ModelStoreTest<NPCTypeList> {
 protected:
-    void SetUp() override {
-        RendererFixture::SetUp();
-        if (IsSkipped()) return;
-        // The store's and the builder's threads start only now, after the
-        // fixture has started the video (which forks once).
-        CaskArchive::Initialise(nullptr);
-        m_store = std::make_unique<tvk::test::AnimationStore>();
-        const uint8_t models = uint8_t(CaskArchive::CASK_MODELSMW7->GetArchiveID());
-        for (uint32_t id : {1u, 2u, 3u}) m_store->AddRecord(models, id, TriangleModel(uint16_t(0x1000 * id)));
-        m_store->AddGroup(uint8_t(CaskArchive::CASK_CONFIG_NPC->GetArchiveID()), 0,
-                          {{kTwoParts, {1, 2, 0, 1, 0, 2, 60, 1, 0, 3, 0}},
-                           {kNothing, {1, 1, 0x7F, 0xFF, 0}},
-                           {kAbsent, {1, 1, 0, 99, 0}}});
-        m_store->Start(CaskArchive::CASK_ARCHIVESET);
-        ASSERT_TRUE(m_store->Pump([&] {
-            return m_store->Provider().IndexReady(*CaskArchive::CASK_CONFIG_NPC) == &DataStatus::READY &&
-                   m_store->Provider().IndexReady(*CaskArchive::CASK_MODELSMW7) == &DataStatus::READY;
-        }));
-        m_list = std::make_unique<NPCTypeList>(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::EN,
-                                               m_store->Provider(), false);
-        m_builder = std::make_unique<RenderAssetBuilder>(2);
-        static char configStandIn;  // model jobs read no configs
-        m_builder->Initialise(&m_store->Provider(), reinterpret_cast<ConfigProvider*>(&configStandIn));
-        ASSERT_TRUE(m_builder->SecondaryContextCreate());
-        ASSERT_TRUE(TickUntil([&] { return Model::IsReadyToConstruct(m_core.get()); }));
+    const CaskArchiveSettings& AddRecords(tvk::test::AnimationStore& store) override {
+        store.AddGroup(uint8_t(CaskArchive::CASK_CONFIG_NPC->GetArchiveID()), 0,
+                       {{kTwoParts, {1, 2, 0, 1, 0, 2, 60, 1, 0, 3, 0}},
+                        {kNothing, {1, 1, 0x7F, 0xFF, 0}},
+                        {kAbsent, {1, 1, 0, 99, 0}}});
+        return *CaskArchive::CASK_CONFIG_NPC;
     }
-    void TearDown() override {
-        if (m_builder) {
-            m_builder->SecondaryContextDestroy();
-            m_builder.reset();
-        }
-        m_list.reset();
-        m_store.reset();
-        RendererFixture::TearDown();
+    std::unique_ptr<NPCTypeList> MakeList(CaskResourceProvider& provider) override {
+        return std::make_unique<NPCTypeList>(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::EN, provider,
+                                             false);
     }
 
-    shared_ptr<NPCType> Npc(int id) {
-        shared_ptr<NPCType> npc;
-        EXPECT_TRUE(m_store->Pump([&] {
-            npc = m_list->List(id);
-            return npc != nullptr;
-        }));
-        return npc;
-    }
-    // Asks frame by frame (both stores and the builder serving) until the
-    // answer is not NOTLOADED; the last answer.
+    shared_ptr<NPCType> Npc(int id) { return Record(id); }
     const DataStatus* Ask(NPCType& npc, NPCType::ModelType type, ModelBuildRequest& request,
                           const NPCTypeCustomisation* customisation = nullptr) {
-        const DataStatus* status = &DataStatus::NOTLOADED;
-        const bool answered = FramesUntil([&] {
-            getTaskRunner().Service();
-            m_store->Provider().Service();
-            status = type == NPCType::ModelType::BODY
-                         ? npc.GetBodyModels(m_core.get(), *m_builder, request, customisation, nullptr, nullptr)
-                         : npc.GetHeadModels(m_core.get(), *m_builder, request, customisation, nullptr, nullptr);
-            m_builder->Service();
-            return status != &DataStatus::NOTLOADED;
+        return ModelStoreTest::Ask([&] {
+            return type == NPCType::ModelType::BODY
+                       ? npc.GetBodyModels(m_core.get(), *m_builder, request, customisation, nullptr, nullptr)
+                       : npc.GetHeadModels(m_core.get(), *m_builder, request, customisation, nullptr, nullptr);
         });
-        EXPECT_TRUE(answered);
-        return status;
     }
-
-    std::unique_ptr<tvk::test::AnimationStore> m_store;
-    std::unique_ptr<NPCTypeList> m_list;
-    std::unique_ptr<RenderAssetBuilder> m_builder;
 };
 
 TEST_F(NPCModelsTest, ARecordAndCustomisationBuildOnceAndShareTheModel) {

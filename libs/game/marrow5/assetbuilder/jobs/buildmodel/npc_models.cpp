@@ -4,23 +4,18 @@
 #include "game/marrow5/assetbuilder/asset_builder.h"
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/model_files.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/defaults/game_defaults.h"
 #include "game/marrow5/types/npc_type_customisation.h"
 #include "graphics/marrow7/model/model.h"
 #include "logger/logger.h"
-#include "tvl/memory/bucket_make_shared.h"
 
 namespace tvk::game {
 
 namespace {
 
 constexpr uint32_t UPDATE_LIMIT = 5;
-
-template <class T>
-Array<T> ToArray(const std::vector<T>& v) {
-    return Array<T>(v.begin(), v.end());
-}
 
 // The player's identity-kit colours over the graphics defaults' tables.
 void SetPlayerColours(BuildModelMain& job, const NPCTypeCustomisation& customisation, const ConfigProvider* provider) {
@@ -87,42 +82,17 @@ const DataStatus* Build(Cache& cache, NPCType& npc, NPCType::ModelType type, gra
         if (!graphics::Model::IsReadyToConstruct(core)) return &DataStatus::NOTLOADED;
         const std::vector<int32_t>& ids =
             customisation != nullptr && !customisation->GetModelList().empty() ? customisation->GetModelList() : models;
-        CaskResourceProvider* resources = builder.GetResourceProvider();
-        const CaskArchiveSettings* archive =
-            resources != nullptr && CaskArchive::CASK_MODELSMW7 != nullptr
-                ? resources->FindArchive(CaskArchive::CASK_MODELSMW7->GetArchiveID())
-                : nullptr;
         std::vector<int> sources;
-        bool missing = false;
-        bool waiting = false;
         for (int32_t id : ids) {
-            if (id == -1) continue;
-            sources.push_back(id);
-            const DataStatus* status =
-                archive != nullptr ? resources->FileReady(*archive, uint32_t(id), 0, &Priority::HIGH, true)
-                                   : &DataStatus::MISSING;
-            if (status == &DataStatus::MISSING) {
-                LOG_WARN("NPC %d: model %d is not in the store; nothing is built", npc.GetMyID(), id);
-                missing = true;
-            } else if (status != &DataStatus::READY) {
-                waiting = true;
-            }
+            if (id != -1) sources.push_back(id);
         }
         if (sources.empty()) return &DataStatus::READY;
-        // A file the store has not would be waited for for ever.
-        if (missing) return &DataStatus::MISSING;
-        if (waiting) return &DataStatus::NOTLOADED;
-        fixed_vector<PacketView, 1> views;
-        for (int id : sources) {
-            shared_ptr<Packet> file;
-            resources->GetFile(file, *archive, uint32_t(id), 0, &Priority::HIGH, true, false, false);
-            views.push_back(PacketView(file));
-        }
-        shared_ptr<graphics::Model> model = graphics::ModelPool::MakeShared();
-        model->SetSourceModelIDs(sources);
-        auto job = bucket_make_shared<BuildModelMain>(NPC_MODEL_JOB_PRIORITY,
-                                                      graphics::ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD, true,
-                                                      core, std::move(views), model);
+        CaskResourceProvider* resources = builder.GetResourceProvider();
+        const DataStatus* files = ModelFilesReady(resources, sources, false, "NPC", npc.GetMyID());
+        if (files != &DataStatus::READY) return files;
+        shared_ptr<graphics::Model> model;
+        auto job = MakeModelJob(*resources, sources, graphics::ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD, core,
+                                model);
         Configure(*job, npc, type, customisation, provider);
         builder.SubmitJob(job);
         cache.AddLoadingAsset(key, job);

@@ -14,8 +14,6 @@
 
 namespace tvk::game {
 
-constexpr int32_t NPC_MODEL_JOB_PRIORITY = 4096;
-
 const DataStatus* BuildNPCModel(NPCType& npc, NPCType::ModelType type, graphics::MW7Core* core, AssetBuilder& builder,
                                 ModelBuildRequest& request, const std::vector<int32_t>& models,
                                 const NPCTypeCustomisation* customisation, const ConfigProvider* provider);
