@@ -13,7 +13,7 @@
 # name, its tests and its test program. DEPS never name a folder of the same
 # unit. tools/layers.txt places the unit's folders in one layer.
 function(tvk_library)
-  cmake_parse_arguments(ARG "" "NAME;UNIT" "SOURCES;DEPS;TESTS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;UNIT" "SOURCES;DEPS;TESTS;TEST_DEPS;OLD_TEST_NAMES" ${ARGN})
   if(NOT ARG_NAME)
     message(FATAL_ERROR "tvk_library needs NAME")
   endif()
@@ -40,7 +40,8 @@ function(tvk_library)
     target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
   endif()
   if(ARG_TESTS)
-    tvk_test_program(NAME ${ARG_NAME} SOURCES ${ARG_TESTS} DEPS ${ARG_NAME} ${ARG_TEST_DEPS})
+    tvk_test_program(NAME ${ARG_NAME} SOURCES ${ARG_TESTS} DEPS ${ARG_NAME} ${ARG_TEST_DEPS}
+      OLD_TEST_NAMES ${ARG_OLD_TEST_NAMES})
   endif()
 endfunction()
 
@@ -184,8 +185,12 @@ endfunction()
 # tests first, so long tests overlap the rest instead of ending the run.
 # Every executable links tvk_systemheap_startup (the heap installer and the
 # global allocation operators, as objects).
+#
+# OLD_TEST_NAMES <prefix> <suite>...: suites that moved here from another
+# program keep the CTest names they had there ("<prefix>.<suite>.<test>"),
+# so filters in pages and scripts still find them.
 function(tvk_test_program)
-  cmake_parse_arguments(ARG "" "NAME;COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;COST" "SOURCES;DEPS;OLD_TEST_NAMES" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -194,8 +199,22 @@ function(tvk_test_program)
   target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main
     tvk_systemheap_startup)
   tvk_build_settings(${ARG_NAME}_tests gtest/gtest.h gmock/gmock.h)
+  set(_filter_args)
+  if(ARG_OLD_TEST_NAMES)
+    list(POP_FRONT ARG_OLD_TEST_NAMES _old_prefix)
+    list(TRANSFORM ARG_OLD_TEST_NAMES APPEND ".*")
+    list(JOIN ARG_OLD_TEST_NAMES ":" _old_suites)
+    set(_filter_args TEST_FILTER "-${_old_suites}")
+    gtest_discover_tests(${ARG_NAME}_tests
+      TEST_PREFIX "${_old_prefix}."
+      TEST_FILTER "${_old_suites}"
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST})
+  endif()
   gtest_discover_tests(${ARG_NAME}_tests
     TEST_PREFIX "${_prefix}."
+    ${_filter_args}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST})

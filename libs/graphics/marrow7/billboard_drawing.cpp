@@ -10,7 +10,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
-#include "graphics/marrow7/model_drawable.h"
+#include "graphics/marrow7/model/model_drawable.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"

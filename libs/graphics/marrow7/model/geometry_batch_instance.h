@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "batch_combine_helper.h"
 #include "geometry_batch.h"
 #include "index_sections.h"
 #include "graphics/marrow7/materials/effects/vertex_animation.h"
@@ -30,7 +31,8 @@ namespace tvk::graphics {
 class DrawableElement;
 class DrawableQueue;
 class EffectManager;
-class GeometryBatchCombineHelper;
+class GeometryBatchInstance;
+using GeometryBatchCombineHelper = BatchCombineHelper<GeometryBatchInstance>;
 class Model;
 class MW7Core;
 class SceneViewData;
@@ -269,30 +271,18 @@ private:
     math::Vector4T<float> m_tint{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// Gathers instances to append into one destination within a batch's limits.
-class GeometryBatchCombineHelper {
-public:
-    GeometryBatchCombineHelper(GeometryBatchInstance* destination, int externalId, bool keepAnimationData);
-    void Reset(GeometryBatchInstance* destination, int externalId, bool keepAnimationData);
-    bool IsCombinableWith(const GeometryBatchInstance& instance) const;
-    void Combine(const GeometryBatchInstance& instance);
-    void FinishCombine();
-
-    uint32_t GetIndexCount() const { return m_combinedIndexCount; }
-    uint32_t GetVertexCount() const { return m_combinedVertexCount; }
-    uint32_t GetBoneCount() const { return m_combinedBoneCount; }
-    uint32_t GetLabelCount() const { return m_combinedLabelCount; }
-    const GeometryBatchInstance* GetFirstInstance() const { return m_firstInstance; }
-
-private:
-    GeometryBatchInstance* m_destGeometryBatchInstance = nullptr;
-    bool m_keepAnimationData = false;
-    uint32_t m_combinedIndexCount = 0;
-    uint32_t m_combinedVertexCount = 0;
-    uint32_t m_combinedBoneCount = 1;
-    uint32_t m_combinedLabelCount = 1;
-    const GeometryBatchInstance* m_firstInstance = nullptr;
-    std::vector<const GeometryBatchInstance*> m_instancesToAppend;
+// Geometry batches count bones with joints (one slot range) and labels, and
+// combine only with batches of the same face transparency.
+template <>
+struct BatchCombineTraits<GeometryBatchInstance> {
+    using Batch = GeometryBatch;
+    static const GeometryBatch* BatchOf(const GeometryBatchInstance& instance) { return instance.GetBatch().get(); }
+    static std::array<uint32_t, 3> SlotCounts(const GeometryBatch& b) {
+        return {uint32_t(b.GetBoneIDMap().size() + b.GetJointIDMap().size()), uint32_t(b.GetLabelIDMap().size()), 0};
+    }
+    static bool Matches(const GeometryBatchInstance& destination, const GeometryBatch& b) {
+        return destination.GetBatch()->HasFaceTransparency() == b.HasFaceTransparency();
+    }
 };
 
 // Models own their instances from one process-wide pool of 3,072 slots

@@ -10,6 +10,7 @@
 
 #include "constants/rotation90.h"
 #include "graphics/marrow7/animation/animation_constants.h"
+#include "graphics/marrow7/model/batch_combine_helper.h"
 #include "graphics/marrow7/model/geometry_batch.h"
 #include "graphics/marrow7/model/location_helpers.h"
 #include "graphics/marrow7/model/source_model_section.h"
@@ -57,7 +58,8 @@ struct BillboardBatchVertexLP {
 };
 static_assert(sizeof(BillboardBatchVertexLP) == 28);
 
-class BillboardBatchCombineHelper;
+class BillboardBatchInstance;
+using BillboardBatchCombineHelper = BatchCombineHelper<BillboardBatchInstance>;
 
 class BillboardBatch {
 public:

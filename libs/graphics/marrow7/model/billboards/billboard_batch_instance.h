@@ -148,28 +148,19 @@ private:
     std::vector<SourceModelExternalIndexSection> m_sections;
 };
 
-class BillboardBatchCombineHelper {
-public:
-    BillboardBatchCombineHelper(BillboardBatchInstance* destination, int externalId, bool keepAnimationData);
-    void Reset(BillboardBatchInstance* destination, int externalId, bool keepAnimationData);
-    bool IsCombinableWith(const BillboardBatchInstance& instance) const;
-    void Combine(const BillboardBatchInstance& instance);
-    void FinishCombine();
-
-    uint32_t GetIndexCount() const { return m_combinedIndexCount; }
-    uint32_t GetVertexCount() const { return m_combinedVertexCount; }
-    const BillboardBatchInstance* GetFirstInstance() const { return m_firstInstance; }
-
-private:
-    BillboardBatchInstance* m_destBillboardBatchInstance = nullptr;
-    bool m_keepAnimationData = false;
-    uint32_t m_combinedIndexCount = 0;
-    uint32_t m_combinedVertexCount = 0;
-    uint32_t m_combinedBoneCount = 1;
-    uint32_t m_combinedFaceLabelCount = 1;
-    uint32_t m_combinedBillboardLabelCount = 1;
-    const BillboardBatchInstance* m_firstInstance = nullptr;
-    std::vector<const BillboardBatchInstance*> m_instancesToAppend;
+// Billboard batches count bones, face labels and billboard labels; any two
+// may combine.
+template <>
+struct BatchCombineTraits<BillboardBatchInstance> {
+    using Batch = BillboardBatch;
+    static const BillboardBatch* BatchOf(const BillboardBatchInstance& instance) {
+        return instance.GetBillboardBatch().get();
+    }
+    static std::array<uint32_t, 3> SlotCounts(const BillboardBatch& b) {
+        return {uint32_t(b.GetBoneIDMap().size()), uint32_t(b.GetLabelIDMap().size()),
+                uint32_t(b.GetBillboardLabelIDMap().size())};
+    }
+    static bool Matches(const BillboardBatchInstance&, const BillboardBatch&) { return true; }
 };
 
 using BillboardBatchInstancePool = MakeUniquePool<BillboardBatchInstance, 64>;

@@ -263,5 +263,46 @@ TEST(BillboardMaterial, AnOpaqueMaterialIsDrawnBlendedAndLogged) {
     EXPECT_TRUE(m.GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList().Contains(LOW_PRECISION));
 }
 
+// With animation data kept, each kind of slot (bones, face labels, billboard
+// labels) refuses an instance that would take the destination past what one
+// batch may address; without it only the index count limits.
+TEST(BillboardBatchCombineHelper, EachSlotKindRefusesTheInstanceThatPassesItsLimit) {
+    struct Case {
+        const char* what;
+        int16_t EngineBillboardRecord::*slot;
+        int destinationIds;
+        int fittingIds;  // the most the instance may bring
+    };
+    const Case cases[] = {
+        {"bones", &EngineBillboardRecord::bone, 50, 5},
+        {"face labels", &EngineBillboardRecord::faceLabel, 28, 3},
+        {"billboard labels", &EngineBillboardRecord::billboardLabel, 6, 3},
+    };
+    for (const Case& c : cases) {
+        auto batch = [&](int ids, int firstId) {
+            EngineBillboardBatchRecord r;
+            for (int i = 0; i < ids; ++i) {
+                r.billboards.push_back(At(float(i)));
+                r.billboards.back().*c.slot = int16_t(firstId + i);
+            }
+            return r;
+        };
+        Model m;
+        ASSERT_TRUE(Load(m, {batch(c.destinationIds, 0), batch(c.fittingIds, 100), batch(c.fittingIds + 1, 200)}))
+            << c.what;
+        BillboardBatchInstance& destination = *m.GetBillboardBatchList()[0];
+        const BillboardBatchInstance& fits = *m.GetBillboardBatchList()[1];
+        const BillboardBatchInstance& tooMany = *m.GetBillboardBatchList()[2];
+        BillboardBatchCombineHelper keep(&destination, -1, true);
+        EXPECT_TRUE(keep.IsCombinableWith(fits)) << c.what;
+        EXPECT_FALSE(keep.IsCombinableWith(tooMany)) << c.what;
+        BillboardBatchCombineHelper drop(&destination, -1, false);
+        EXPECT_TRUE(drop.IsCombinableWith(tooMany)) << c.what;
+        keep.Combine(fits);
+        keep.FinishCombine();
+        EXPECT_EQ(destination.GetBillboardBatch()->GetIndexCount(), 6u * (c.destinationIds + c.fittingIds)) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tvk::graphics

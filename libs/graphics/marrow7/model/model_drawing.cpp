@@ -11,7 +11,7 @@
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/shadows/shadow_ranges.h"
 #include "graphics/marrow7/model/model.h"
-#include "graphics/marrow7/model_drawable.h"
+#include "graphics/marrow7/model/model_drawable.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/queries/geometry_query.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
