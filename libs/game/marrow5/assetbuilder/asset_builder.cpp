@@ -6,6 +6,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
 #include "game/marrow5/assetbuilder/jobs/buildanimation/seq_sources.h"
 #include "game/marrow5/assetbuilder/jobs/buildfunction/build_function.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/idk_models.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/npc_models.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/obj_models.h"
 #include "hal/thread/this_thread.h"
@@ -34,6 +35,7 @@ AssetBuilder::AssetBuilder(unsigned int threadCount) {
     SeqTypeList::SetSourceCacheHook(&SeqSources::Make);
     NPCType::SetGetModelHook(&BuildNPCModel);
     ObjType::SetGetModelHook(&BuildObjModel);
+    IDKType::SetGetModelHook(&BuildKitModel);
     m_threads.reserve(threadCount);
     for (unsigned int i = 0; i < threadCount; ++i) {
         m_threads.emplace_back(nullptr, [this, i] { ThreadBody(i); });
