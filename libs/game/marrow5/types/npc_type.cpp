@@ -182,11 +182,12 @@ void NPCType::PostDecode() {
     const std::string examine = LocalisedText::For(LocalisedText::EXAMINE, language);
     for (int32_t i = 0; i < 6; ++i) {
         const std::string& op = m_opNames[size_t(i)];
+        if (op.empty()) continue;  // no option here, whatever the language's texts
         if (m_attackOp == NO_OP && op == attack) {
             m_attackOp = i;
         } else if (m_examineOp == NO_OP && op == examine) {
             m_examineOp = i;
-        } else if (m_firstUniqueOp == NO_OP && !op.empty()) {
+        } else if (m_firstUniqueOp == NO_OP) {
             m_firstUniqueOp = i;
         }
     }

@@ -200,5 +200,37 @@ TEST_F(MultiNPCTest, ThePlayersVariableChoosesTheChildAndNoChildIsTheNullType) {
     EXPECT_EQ(Npc(0)->GetMultiNPC(isNull, &m_vars, *m_config), Npc(0));
 }
 
+// Every language has a text for each default option; one without its own
+// shows the English, and an NPC with no options has no attack option in any.
+TEST(LocalisedTextTest, EveryLanguageHasATextAndAnEmptyOptionIsNeverAttack) {
+    for (uint32_t id = 0; id < 7; ++id) {
+        const Language* language = &Language::GetByID(id);
+        for (const auto* table : {&LocalisedText::ATTACK, &LocalisedText::EXAMINE, &LocalisedText::TAKE,
+                                  &LocalisedText::DROP, &LocalisedText::SHARD_COMBINE_OP}) {
+            EXPECT_STRNE(LocalisedText::For(*table, language), "") << id;
+        }
+    }
+    EXPECT_STREQ(LocalisedText::For(LocalisedText::ATTACK, &Language::GetByID(4)), "Attack");
+    EXPECT_STREQ(LocalisedText::For(LocalisedText::ATTACK, &Language::DE), "Angreifen");
+
+    CaskArchive::Initialise(nullptr);
+    {
+        test::ScriptedStore store;
+        ASSERT_TRUE(ServeOneNpc(store, {0}));  // no options at all
+        NPCTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::GetByID(4), *store.provider, false);
+        shared_ptr<NPCType> npc;
+        ASSERT_TRUE(test::WaitFor([&] {
+            store.Frame();
+            npc = list.List(0);
+            return npc != nullptr;
+        }));
+        EXPECT_EQ(npc->GetAttackOpIndex(), NPCType::NO_OP);
+        EXPECT_EQ(npc->GetFirstUniqueOpIndex(), NPCType::NO_OP);
+        EXPECT_EQ(npc->GetOpNames()[5], "Examine");
+        EXPECT_TRUE(npc->IsExamineOnly());
+    }
+    CaskArchive::Destroy();
+}
+
 }  // namespace
 }  // namespace tvk::game
