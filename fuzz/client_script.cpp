@@ -85,7 +85,7 @@ TVK_FUZZ_TARGET(client_script) {
         }
     }
     // Hook requests an input field queued are the next tick's.
-    fixture.tree.client().GetHookQueue().clear();
+    fixture.tree.client().GetInterfaceTree().GetHookQueue().clear();
     ClientScript::ResetCache();
     return 0;
 }

@@ -47,7 +47,7 @@ TVK_FUZZ_TARGET(inline_server_messages) {
     tvk::fuzz::FuzzInput in(data, size);
     tvk::quellmark::Client& client = tvk::fuzz::FuzzGameClient();
     const std::vector<int32_t>& types = InlineTypes();
-    if (client.GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
+    if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
     while (!in.Empty()) {
         const int32_t type = types[in.Choice(uint32_t(types.size()))];
         const std::string_view payload = in.Block();
@@ -59,7 +59,7 @@ TVK_FUZZ_TARGET(inline_server_messages) {
         // A message that ended the session ends the input: the session after
         // it would start as every input's does, and a logout's title screen
         // costs more than the rest of an input.
-        if (client.GetMainState() != tvk::quellmark::STATE_GAME) break;
+        if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) break;
     }
     return 0;
 }

@@ -19,9 +19,9 @@ TVK_FUZZ_TARGET(npc_update) {
         const std::string_view payload = in.Bytes(in.U16());
         tvk::quellmark::core::SuperPacket packet(reinterpret_cast<const unsigned char*>(payload.data()),
                                                  payload.size());
-        client.GetNPCPos(largeView, packet);
-        client.GlMoveNpcs();
-        if (client.GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
+        client.GetNpcTable().ApplyUpdate(largeView, packet);
+        client.GetNpcTable().GlMoveNpcs();
+        if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
     }
     return 0;
 }

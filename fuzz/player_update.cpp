@@ -26,7 +26,7 @@ Client& GameClient() {
         auto made = std::make_unique<tvk::QuellClient>();
         const std::vector<unsigned char> lengths(256, 8);
         tvk::BucketPacket table(lengths.data(), lengths.size());
-        made->GetClient().GetLoadedAssets().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
+        made->GetClient().GetAssetLoader().GetAssets().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
         made->GetClient().GetBuildArea().SetCentreZoneForTesting(400, 400);
         return made;
     }();

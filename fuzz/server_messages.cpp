@@ -25,7 +25,7 @@ TVK_FUZZ_TARGET(server_messages) {
                                                     payload.size())));
         client.GameLoop();
         client.GetGameSession().GetOrCreateConnection().TakeOutgoingMessages();
-        if (client.GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
+        if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
     }
     return 0;
 }

@@ -50,7 +50,7 @@ tvk::quellmark::Client& GameClient() {
         // Every byte coded in 8 bits.
         const std::vector<unsigned char> lengths(256, 8);
         tvk::BucketPacket table(lengths.data(), lengths.size());
-        made->GetClient().GetLoadedAssets().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
+        made->GetClient().GetAssetLoader().GetAssets().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
         return made;
     }();
     return app->GetClient();

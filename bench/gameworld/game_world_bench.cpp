@@ -95,7 +95,7 @@ public:
             return;
         }
         client.GetMainStates().SetMainState(tvk::quellmark::STATE_FETCH_CONFIG);
-        if (!Run([&] { return client.GetMainState() == tvk::quellmark::STATE_TITLESCREEN; })) {
+        if (!Run([&] { return client.GetMainStates().GetMainState() == tvk::quellmark::STATE_TITLESCREEN; })) {
             m_error = "the client did not load";
             return;
         }
@@ -107,7 +107,7 @@ public:
         client.GetMainStates().SetMainState(tvk::quellmark::STATE_LOGIN);
         // In, the area built, and the wanderer come.
         ok = Run([&] {
-            return client.GetMainState() == tvk::quellmark::STATE_GAME && client.GetBuildArea().IsMapBuilt() &&
+            return client.GetMainStates().GetMainState() == tvk::quellmark::STATE_GAME && client.GetBuildArea().IsMapBuilt() &&
                    client.GetNpcTable().GetNpc(tvk::testworld::NpcWander::INDEX) != nullptr;
         });
         if (!ok) m_error = "the client did not enter the world";
@@ -129,11 +129,11 @@ private:
         Client& client = m_app->GetClient();
         for (int i = 0; i < 60000; ++i) {
             if (done()) return true;
-            const MainState state = client.GetMainState();
+            const MainState state = client.GetMainStates().GetMainState();
             if (state == tvk::quellmark::STATE_LOGIN || state == tvk::quellmark::STATE_MAP_BUILD) {
                 client.ServiceNetClient();
-                if (state == tvk::quellmark::STATE_LOGIN) client.LoginPoll();
-                if (state == tvk::quellmark::STATE_MAP_BUILD) client.MapBuildLoop();
+                if (state == tvk::quellmark::STATE_LOGIN) client.GetLoginAttempt().LoginPoll();
+                if (state == tvk::quellmark::STATE_MAP_BUILD) client.GetBuildArea().MapBuildLoop();
             } else {
                 client.MainLoop();
                 if (state == tvk::quellmark::STATE_GAME) client.GetGameSession().GameLoop(true);

@@ -87,12 +87,12 @@ void BM_DrawInterfaceAgainstFillRect(benchmark::State& state) {
     tvk::SharedArray<uint32_t> plainPixels(uint64_t(kWidth) * kHeight);
     graphics::VYRPix2D plain(plainPixels, kWidth, kHeight);
     client.GetFrameComposer().SetFrameTarget(&canvas);
-    client.SetupInterfaceRenderer();
+    client.GetInterfaceDraw().SetupInterfaceRenderer();
     tvk::bench::CompareWithBaseline(
         state,
         [&] {
             client.GetScreenAreas().Restart();
-            client.DrawInterface(Tree::GROUP, 0, 0, kWidth, kHeight, 0, 0, -1);
+            client.GetInterfaceDraw().DrawInterface(Tree::GROUP, 0, 0, kWidth, kHeight, 0, 0, -1);
         },
         [&] {
             for (const Fill& f : fills) {

@@ -149,7 +149,7 @@ void BM_WalkScriptedOverlays(benchmark::State& state) {
             benchmark::DoNotOptimize(visited);
         });
     state.counters["components"] = double(visited);
-    client.GetHookQueue().clear();
+    client.GetInterfaceTree().GetHookQueue().clear();
     for (int32_t index : indices) overlays.DestroyOverlay(index);
 }
 

@@ -41,7 +41,7 @@ void BM_TcpInSmallFixedMessages(benchmark::State& state) {
         [&] {
             for (int i = 0; i < kMessagesPerRound; ++i) connection.QueueServerMessage(Small(i));
             int handled = 0;
-            while (client.TcpIn()) ++handled;
+            while (client.GetGameSession().TcpIn()) ++handled;
             benchmark::DoNotOptimize(handled);
         },
         [&] {

@@ -53,7 +53,7 @@ void BM_MinimenuBuildFullPickedList(benchmark::State& state) {
     menu.GetPlayerOpChoices().UpdatePlayerOpChoice(1, "Trade with", true);
     menu.GetPlayerOpChoices().UpdatePlayerOpChoice(2, "Follow", false);
     for (int i = 0; i < kPlayers; ++i) {
-        tvk::quellmark::ClientPlayer& player = client.CreatePlayer(i + 1);
+        tvk::quellmark::ClientPlayer& player = client.GetPlayerTable().CreatePlayer(i + 1);
         player.m_displayName = std::make_shared<tvk::quellmark::vd2lib::social::DisplayName>("Player", 0);
         player.m_appearance = std::make_shared<tvk::quellmark::vd2lib::PlayerModel>();
         player.m_combatLevel = 3 + i % 100;

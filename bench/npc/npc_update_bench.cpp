@@ -59,7 +59,7 @@ void RunUpdates(benchmark::State& state, bool hits) {
     }
     const std::vector<uint8_t> first = tvk::testworld::EncodeNpcUpdate(add);
     SuperPacket addPacket(first.data(), first.size());
-    if (!client.GetNPCPos(false, addPacket) || client.GetNpcTable().GetCount() != kNpcs) {
+    if (!client.GetNpcTable().ApplyUpdate(false, addPacket) || client.GetNpcTable().GetCount() != kNpcs) {
         state.SkipWithError("the NPCs were not added");
         return;
     }
@@ -71,7 +71,7 @@ void RunUpdates(benchmark::State& state, bool hits) {
         [&] {
             const std::vector<uint8_t>& bytes = updates[round++ & 1];
             SuperPacket packet(bytes.data(), bytes.size());
-            ok = client.GetNPCPos(false, packet) && ok;
+            ok = client.GetNpcTable().ApplyUpdate(false, packet) && ok;
         },
         [&] {
             const std::vector<uint8_t>& bytes = updates[round & 1];

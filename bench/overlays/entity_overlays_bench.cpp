@@ -50,7 +50,7 @@ void BM_OverlayPassAgainstProjection(benchmark::State& state) {
     }
     const std::vector<uint8_t> bytes = tvk::testworld::EncodeNpcUpdate(add);
     tvk::quellmark::core::SuperPacket packet(bytes.data(), bytes.size());
-    if (!client.GetNPCPos(false, packet)) {
+    if (!client.GetNpcTable().ApplyUpdate(false, packet)) {
         state.SkipWithError("the NPCs were not added");
         return;
     }
@@ -62,7 +62,7 @@ void BM_OverlayPassAgainstProjection(benchmark::State& state) {
     std::vector<ClientEntity*> entities;
     std::vector<int32_t> slots;
     for (int i = 0; i < kPlayers; ++i) {
-        ClientPlayer& p = client.CreatePlayer(i);
+        ClientPlayer& p = client.GetPlayerTable().CreatePlayer(i);
         p.m_x = 2000 + (i % 64) * 128;
         p.m_z = 3000 + (i / 64) * 128;
         Decorate(p, i);

@@ -49,7 +49,7 @@ struct Crowd {
         ok = client.GetNpcTable().Apply(tvk::bench::NpcGridUpdate(kNpcs, NpcType::List(0)));
         client.GetPlayerTable().SetLocalPlayerIndex(0);
         for (int i = 0; i < kPlayers; ++i) {
-            tvk::quellmark::ClientPlayer& player = client.CreatePlayer(i);
+            tvk::quellmark::ClientPlayer& player = client.GetPlayerTable().CreatePlayer(i);
             player.m_displayName = std::make_shared<tvk::quellmark::vd2lib::social::DisplayName>("Player", 0);
             player.m_appearance = std::make_shared<tvk::quellmark::vd2lib::PlayerModel>();
             player.InstantMove(10 + i % 84, 20 + (i / 84) % 80);

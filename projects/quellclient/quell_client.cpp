@@ -125,7 +125,7 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
     // the run: it asks for screenshots and reads the log over the link.
     SetupOrreryConnection(0);
     SetWindowTitle("Quellmark");
-    m_client.InitHostPlatformStats();
+    m_client.GetLoginAttempt().GetHostPlatformStats().Init();  // needs the render device
     CreateRenderingResources();
     RenderThreadInit();
     UpdateMainAppWindow();
@@ -249,7 +249,7 @@ void QuellClient::SaveWindowPosition(const Window* window) {
     window->GetWindowSavePositionData(packet);
     quellmark::WindowSavedPosition record;
     record.bytes.assign(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetSize());
-    m_client.SaveWindowPosition(record);
+    m_client.GetComputerSettings().PostWindowSavedPosition(record);
 }
 
 void QuellClient::DeviceLostFocus() {

@@ -66,7 +66,7 @@ void RunScriptHook(int32_t script, ClientTriggerType::ID trigger) {
 void DoWorldRow(Client& client, const ActionRow& row, const ActionRequest& request) {
     if (row.target == ActionTarget::NPC && !client.GetNpcTable().GetNpc(request.t)) return;
     if (row.target == ActionTarget::PLAYER && client.GetPlayerTable().GetPlayer(request.t) == nullptr) return;
-    if (row.walks) client.SetPlayerDestination(request.x, request.z);
+    if (row.walks) client.GetWorldEffects().SetPlayerDestination(request.x, request.z);
     const Minimenu& menu = client.GetMinimenu();
     const ItemSelection& selection = client.GetActionState().GetItemSelection();
     ActionValues values {};
@@ -114,7 +114,7 @@ void SendButton(Client& client, int32_t componentId) {
 
 void SetButtonVariable(Client& client, int32_t var, int32_t value) {
     ClientVarCache::m_var.Set(var, value);
-    client.ClientVar(var);
+    client.GetClientVarSettings().ClientVar(var);
 }
 
 // Op 25: the component's target verb waits for its target.
@@ -122,7 +122,7 @@ void SelectTarget(Client& client, const ActionRequest& request) {
     const IfType& component = *request.component;
     Minimenu& menu = client.GetMinimenu();
     menu.EndTargetMode();
-    const uint32_t mask = vd2lib::ServerActive::TargetMask(uint32_t(client.GetActive(component)));
+    const uint32_t mask = vd2lib::ServerActive::TargetMask(uint32_t(client.GetInterfaceTree().GetActive(component)));
     menu.EnterTargetMode(request.z, request.x, mask, request.subject.objType);
     client.GetActionState().GetItemSelection().active = false;
     std::string verb = client.TargetVerb(component);
@@ -166,14 +166,14 @@ bool DoOtherOp(Client& client, int32_t op, const ActionRequest& request) {
         case MinimenuOps::OP_IF_BUTTON:
             // A component's content type doubles as its client button code; a
             // button the client handles itself may keep the server from hearing.
-            if (component && (component->m_contentType <= 0 || client.ClientButton(component->m_contentType)))
+            if (component && (component->m_contentType <= 0 || client.GetInterfaceButtons().ClientButton(component->m_contentType)))
                 SendButton(client, request.z);
             break;
         case MinimenuOps::OP_IF_TARGET_VERB:
             if (!component) return false;
             SelectTarget(client, request);
             return false;
-        case MinimenuOps::OP_IF_CLOSE: client.CloseModal(); break;
+        case MinimenuOps::OP_IF_CLOSE: client.GetInterfaceTree().CloseModal(); break;
         case MinimenuOps::OP_IF_TOGGLE:
         case MinimenuOps::OP_IF_SELECT: {
             SendButton(client, request.z);
@@ -189,7 +189,7 @@ bool DoOtherOp(Client& client, int32_t op, const ActionRequest& request) {
         }
         case MinimenuOps::OP_IF_PAUSE:
             if (!client.GetInterfaceTree().GetPauseContinueComponent() && component) {
-                client.PauseContinue(request.z, request.x);
+                client.GetInterfaceTree().PauseContinue(request.z, request.x);
                 client.GetInterfaceTree().SetPauseContinueComponent(component);
                 client.ComponentUpdated(component);
             }
@@ -301,7 +301,7 @@ void ServiceDeferredGroundOp(Client& client) {
             WriteWire(p, Wire::S4_P2, baseZ + gz);
             WriteWire(p, Wire::S4_P1, runMode);
         });
-        client.SetPlayerDestination(gx, gz);
+        client.GetWorldEffects().SetPlayerDestination(gx, gz);
         done = true;
     } else if (op == MinimenuOps::OP_GLOBAL_GROUND) {
         if (ClientConstants::IsCoordInBuildArea(vd2lib::CoordGrid(level, gx, gz))) {

@@ -119,7 +119,7 @@ void CameraState::GlFreeCamera() {
         }
         if (m_freeCamVertical != 0) m_focusY = std::min(0, m_focusY + v * m_freeCamVertical);
     }
-    if (input.KeyHeld(clientkey::ESCAPE)) m_client.ExitFreecamMode();
+    if (input.KeyHeld(clientkey::ESCAPE)) m_client.GetCameraState().ExitFreecamMode();
 }
 
 void CameraState::GlOrbitAngles() {

@@ -115,7 +115,7 @@ void ChatHistory::AddChat(int32_t type, const std::string& name, const std::stri
         m_activeUids.erase(evicted);
     }
     m_historyByUid[line->GetUID()] = line;
-    if (Client* client = Client::Instance()) client->TriggerOnChatTransmitHook();
+    if (Client* client = Client::Instance()) client->GetInterfaceTree().TriggerOnChatTransmitHook();
 }
 
 std::shared_ptr<ChatLine> ChatHistory::GetLine(int32_t type, int32_t index) {

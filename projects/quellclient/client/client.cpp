@@ -84,13 +84,13 @@ Client::~Client() {
     TitleScreen::m_inputHandler.SetPixScreen(nullptr);
     if (g_SRStatics.GetHost() == m_scriptHost.get()) g_SRStatics.SetHost(nullptr);
     if (g_SRStatics.GetEngine() == &g_interpreterEngine) g_SRStatics.SetEngine(nullptr);
-    if (ClientScript::GetArchive() == GetClientScripts()) {
+    if (ClientScript::GetArchive() == m_assetLoader.GetClientScripts()) {
         ClientScript::SetArchive(nullptr);
         ClientScript::ResetCache();
     }
     // Without MainQuit the archives go with the loader below: the records
     // read from them and the types' pointers to them go first.
-    if (std::any_of(GetLoadedAssets().m_archives.begin(), GetLoadedAssets().m_archives.end(),
+    if (std::any_of(m_assetLoader.GetAssets().m_archives.begin(), m_assetLoader.GetAssets().m_archives.end(),
                     [](const torvik3::Cask* archive) { return archive != nullptr; })) {
         ResetCache();
         m_assetLoader.DropArchives();
@@ -136,7 +136,7 @@ void Client::Init() {
 
 void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
     m_computerSettings.m_deviceOptions = std::move(options);
-    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->BindMasterVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
+    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->BindMasterVolumeHandler([this](const int32_t&) { m_soundSystem.OnMidiVolumeChanged(); });
 }
 
 void Client::Usage() {

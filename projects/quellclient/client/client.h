@@ -23,7 +23,6 @@
 #include "quellclient/config/config_document.h"
 #include "quellclient/connection/game_session.h"
 #include "quellclient/input/input_state.h"
-#include "quellclient/interfaces/classic_scrollbar.h"
 #include "quellclient/interfaces/interface_animation.h"
 #include "quellclient/interfaces/interface_buttons.h"
 #include "quellclient/interfaces/interface_draw.h"
@@ -107,8 +106,6 @@ public:
         m_pApplicationContext = std::move(context);
         m_ownApplicationContext = m_pApplicationContext.get();
     }
-    // The host facts sent with reports; needs the render device.
-    void InitHostPlatformStats() { m_loginAttempt.GetHostPlatformStats().Init(); }
     // App thread, once before the logic thread exists: this run's log file.
     static void ResetAndStoreLogFile();
     static Filename GetLogFileDirectory();
@@ -126,7 +123,6 @@ public:
 
     // ---- Main states and the per-tick loop: the main states do the work ----
     MainStates& GetMainStates() { return m_mainStates; }
-    MainState GetMainState() const { return m_mainStates.GetMainState(); }
     void MainLoop() override { m_mainStates.Tick(); }
     void MainRedraw(bool fullRedraw, float tickFraction) override;
     // After each redraw: closes the debug UI's frame (handed to the render
@@ -134,7 +130,6 @@ public:
     void DrawDebugUI();
     void MainQuit() override;
     bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
-    ScheduledFunctions& GetScheduledFunctions() { return m_mainStates.GetScheduledFunctions(); }
     void ServiceNetClient();
     void DispatchInput();
     void ResetIdleTimeRemaining();
@@ -149,9 +144,6 @@ public:
     void SaveAndClosePerAccountData();
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
-    void PcmPlayerService() {}
-    bool Frozen() const { return m_gameSession.IsFrozen(); }
-    void SetFrozen(bool frozen) { m_gameSession.SetFrozen(frozen); }
 
     // ---- Chat ----
     void AddChat(const std::string& text) { AddChat(0, "", text, ""); }
@@ -161,8 +153,6 @@ public:
     void AddChat(int32_t type, const std::string& name, const std::string& text, const std::string& channel);
     // The name without one leading crown image tag.
     static std::string RemoveChatCrownTags(const std::string& name);
-    // The interface layers run the chat-transmit hooks on their next pass.
-    void TriggerOnChatTransmitHook() { m_interfaceTree.m_chatTransmitCycle = m_interfaceTree.m_interfaceLoopCycle; }
     // The developer console, installed by whoever owns it; none by default.
     void SetConsole(console::Console* console) { m_console = console; }
     console::Console* GetConsole() const { return m_console; }
@@ -171,89 +161,47 @@ public:
     ChatState& GetChatState() { return m_chatState; }
 
     // ---- Configuration document and endpoints ----
-    bool ReadJavConfigParameters() { return m_configDocument.ReadJavConfigParameters(); }
-    void FinishInitialization() { m_configDocument.FinishInitialization(); }
-    LoginManager* GetLoginManager() const { return m_loginAttempt.GetLoginManager(); }
-    bool InitCaskRemoteLoader() { return m_assetLoader.InitCaskRemoteLoader(); }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
     const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Loading stages and configuration reload: the asset loader does the work ----
     AssetLoader& GetAssetLoader() { return m_assetLoader; }
-    void MainLoad() { m_assetLoader.MainLoad(); }
     torvik3::Cask* OpenCask(torvik3::CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
                             bool optional);
     void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label);
-    jstring::PixfontGeneric& GetFontFromGroupId(int groupId) { return m_assetLoader.GetFontFromGroupId(groupId); }
-    LoadedAssets& GetLoadedAssets() { return m_assetLoader.GetAssets(); }
-    void ReloadConfigs() { m_assetLoader.ReloadConfigs(); }
     static void ResetCache() { AssetLoader::ResetCache(); }
-    ClassicStore& GetClassicStore() { return m_assetLoader.GetClassicStore(); }
-    torvik3::Cask* GetClientScripts() const { return m_assetLoader.GetClientScripts(); }
     // The sprite archive; asked for only once loading has opened it.
     torvik3::Cask* GetSprites() const;
-    // This client shows no login progress of its own.
-    void SetLoginProgress(int32_t) {}
-    static std::string LoginProgressToString(int32_t) { return std::string(); }
-    static std::string MainStateToString(int32_t) { return std::string(); }
 
     // ---- Game loop (main state 30) and the game connection: the game session does the work ----
     GameSession& GetGameSession() { return m_gameSession; }
     const GameSession& GetGameSession() const { return m_gameSession; }
     void GameLoop() { m_gameSession.GameLoop(m_mainStates.IsRenderDeviceReady()); }
-    void HardError() { m_gameSession.HardError(); }
-    bool TcpIn() { return m_gameSession.TcpIn(); }
-    void LostCon() { m_gameSession.LostCon(); }
-    void Logout() { m_gameSession.Logout(); }
-    void LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) { m_gameSession.LogoutWithReason(reason); }
-    void PreventTimeout(bool force) { m_gameSession.PreventTimeout(force); }
     // The services' resets once a login (its account, membership and telemetry
     // recorded) or a reconnection completed; a reconnection returns to the game.
     void LoginDone();
     void ReconnectDone();
 
     // ---- Login attempt (main states 20, 50 and 40): the attempt does the work ----
-    void LoginPoll() { m_loginAttempt.LoginPoll(); }
-    void LoginError(int32_t code) { m_loginAttempt.LoginError(code); }
     LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
     const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
 
     // ---- Redraw and frame composition: the frame composer decides what the frame shows ----
     FrameComposer& GetFrameComposer() { return m_frameComposer; }
-    void GameDraw() { m_frameComposer.GameDraw(); }
     // ---- Interface drawing: the interface draw does the work ----
     InterfaceDraw& GetInterfaceDraw() { return m_interfaceDraw; }
-    void SetupInterfaceRenderer() { m_interfaceDraw.SetupInterfaceRenderer(); }
-    void DrawInterface(int32_t group, int32_t clipX1, int32_t clipY1, int32_t clipX2, int32_t clipY2, int32_t x,
-                       int32_t y, int32_t drawIndex) {
-        m_interfaceDraw.DrawInterface(group, clipX1, clipY1, clipX2, clipY2, x, y, drawIndex);
-    }
-    void DrawLayer(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t layerId, int32_t clipX1,
-                   int32_t clipY1, int32_t clipX2, int32_t clipY2, int32_t originX, int32_t originY,
-                   int32_t drawIndex) {
-        m_interfaceDraw.DrawLayer(list, layerId, clipX1, clipY1, clipX2, clipY2, originX, originY, drawIndex);
-    }
-    void DrawOverlay(int32_t overlayIndex, int32_t clipX1, int32_t clipY1, int32_t clipX2, int32_t clipY2,
-                     int32_t originX, int32_t originY, int32_t drawIndex) {
-        m_interfaceDraw.DrawOverlay(overlayIndex, clipX1, clipY1, clipX2, clipY2, originX, originY, drawIndex);
-    }
-    void DrawScrollbar(int32_t x, int32_t y, int32_t scrollPosition, int32_t height, int32_t scrollHeight) {
-        m_interfaceDraw.DrawScrollbar(x, y, scrollPosition, height, scrollHeight);
-    }
     void DrawLineWithStrokeWidth(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t width) {
         m_interfaceDraw.DrawLineWithStrokeWidth(x1, y1, x2, y2, uint32_t(colour), width);
     }
     shared_ptr<configdecoder::ObjSprite> GetObjSprite(int32_t object, int32_t count, int32_t outline,
                                                       int32_t shadowColour, int32_t numberMode);
-    void ClientComponent(vd2lib::IfType& component) { m_interfaceDraw.ClientComponent(component); }
     void DrawDebugString(const std::string& text, int32_t x, int32_t y) { m_interfaceDraw.DrawDebugString(text, x, y); }
     // printf rules.
     void DrawDebugString(int32_t x, int32_t y, const char* format, ...);
     // Only while the interface scripts leave the message box switched on.
     void MessageBox(const std::string& text, bool flush);
     void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
-    void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
     // The interface area: the toolkit's interface size, else the canvas.
     void GetInterfaceSize(int32_t& width, int32_t& height);
@@ -274,32 +222,18 @@ public:
     // The interface zoom a desktop client starts with.
     static float GetDefaultUIZoom() { return 1.0f; }
     WindowLayout& GetWindowLayout() { return m_windowLayout; }
-    void RequestOpenPopoutSideBar(sidebars::SideBarData data) { m_windowLayout.RequestOpenPopoutSideBar(data); }
-    void RequestClosePopoutSideBar(int32_t id) { m_windowLayout.RequestClosePopoutSideBar(id); }
-    void OnWindowModeChanged() { m_windowLayout.OnWindowModeChanged(); }
-    bool SendWindowMode() { return m_windowLayout.SendWindowMode(); }
-    void OnWindowTopmostChanged() { m_windowLayout.OnWindowTopmostChanged(); }
-    void ProcessSideBarRequests() { m_windowLayout.ProcessSideBarRequests(); }
-    void ClearSideBars() { m_windowLayout.ClearSideBars(); }
     static bool ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
                                               const RenderState::WindowSetOptions& options);
     // Side-bar requests first, then the game shell's own check.
     void CheckResize() override;
     // The render core gets the minimum canvas size first, so the window keeps to it.
     void QuickResize() override;
-    void OnScaledUIQualityChanged() { m_windowLayout.OnScaledUIQualityChanged(); }
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
     // ---- The scene draw pass, its sky and fog and its game-loop services: the scene draw does the work ----
     SceneDraw& GetSceneDraw() { return m_sceneDraw; }
     void GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags);
     void GdmCalcWindowSize(int32_t x, int32_t y, int32_t width, int32_t height, bool drawBars);
-    void GlUpdateMouseOverTile() { m_sceneDraw.GlUpdateMouseOverTile(); }
-    void ToggleSkybox() { m_sceneDraw.ToggleSkybox(); }
-    void ToggleFog() { m_sceneDraw.ToggleFog(); }
-    Fog& GetFog() { return m_sceneDraw.GetFog(); }
-    void ServicePendingKeyFrameSets() { m_sceneDraw.ServicePendingKeyFrameSets(); }
-    void PreloadKeyFrameSet(int32_t seq) { m_sceneDraw.PreloadKeyFrameSet(seq); }
     // A developer command for the server, in game only; a text too long for its length byte is not sent.
     bool SendCheatToServer(const std::string& text);
     // A script's cheat: a console command in developer builds only; otherwise only forwarded to the server.
@@ -307,7 +241,6 @@ public:
 
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
-    void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
     bool HighlightRoute(int32_t level, int32_t sourceX, int32_t sourceZ, int32_t destX, int32_t destZ, int32_t size) {
         return m_worldEffects.HighlightRoute(level, sourceX, sourceZ, destX, destZ, size);
     }
@@ -322,9 +255,6 @@ public:
     BuildArea& GetBuildArea() { return m_buildArea; }
     // The rebuild message (the login's first message carries one too).
     bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
-    void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
-    void RebuildMap() { m_buildArea.RebuildMap(); }
-    void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
     // Which engine draws the scene. The choice switches the model builders
     // to the version-7 kind and asks for a map rebuild so the scene is built
     // again with them.
@@ -337,31 +267,18 @@ public:
     LocChange& LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
                                int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay);
     bool LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence);
-    void OnLoadLocation(const LocInfo& info) { m_buildArea.OnLoadLocation(info); }
-    void OnLoadLocations(const std::vector<LocInfo>& placed) { m_buildArea.OnLoadLocations(placed); }
-    void LocChangePostBuildCorrect() { m_buildArea.LocChangePostBuildCorrect(); }
-    void LocChangeSetOld(LocChange& change) { m_buildArea.LocChangeSetOld(change); }
     LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const;
     void LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t z, int32_t id, int32_t rotation,
                             int32_t shape, int32_t sequence);
-    void LocChangeDoQueue() { m_buildArea.LocChangeDoQueue(); }
-    void ShowObject(int32_t x, int32_t z) { m_buildArea.ShowObject(x, z); }
     bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z);
-    int32_t GetCurrentLevel() const { return m_buildArea.GetCurrentLevel(); }
-    void SetCurrentLevel(int32_t level) { m_buildArea.SetCurrentLevel(level); }
 
     // ---- Sound and music: the sound system plays them ----
     SoundSystem& GetSoundSystem() { return m_soundSystem; }
-    void PlaySong(int32_t song) { m_soundSystem.PlaySong(song); }
-    void PlayJingle(int32_t jingle, int32_t lengthMs) { m_soundSystem.PlayJingle(jingle, lengthMs); }
-    void PlaySynth(int32_t sound, int32_t loops, int32_t delay) { m_soundSystem.PlaySynth(sound, loops, delay); }
     void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
                    int32_t fadeInDelay, int32_t fadeInDuration);
     void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
     void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
     void TriggerSeqSound(int32_t packed, int32_t x, int32_t z) { m_soundSystem.TriggerSeqSound(packed, x, z); }
-    void GlDoSoundsQueue() { m_soundSystem.GlDoSoundsQueue(); }
-    void OnMidiVolumeChanged() { m_soundSystem.OnMidiVolumeChanged(); }
     option::GameOptions& GetGameOptions() { return *m_gameOptions; }
     minimenu::Minimenu& GetMinimenu() { return m_minimenu; }
     // Carries out a chosen minimenu entry (R may carry the deprioritised offset) through the action dispatch.
@@ -374,8 +291,6 @@ public:
     void RequestGroundCoordsForDeferredMove(int32_t x, int32_t y);
     void SendExamineObj(int32_t objectId);
     void SendExamineObjV2(const vd2lib::CoordGrid& tile, int32_t objectId);
-    bool IsMiniMenuOpen() const { return m_minimenu.IsOpen(); }
-    bool IsMiniMenuOpenRequired() const { return m_minimenu.IsMiniMenuOpenRequired(); }
     // The build-area coordinate of a world tile.
     vd2lib::CoordGrid BuildCoordFromWorldCoord(int32_t level, int32_t x, int32_t z) const {
         return vd2lib::CoordGrid(level, x - m_buildArea.GetOriginX(), z - m_buildArea.GetOriginZ());
@@ -383,48 +298,23 @@ public:
 
     // ---- Friends, ignores and channels: the social lists (the friend chat and the clan records too) ----
     SocialLists& GetSocialLists() { return m_socialLists; }
-    void ResetPlayerFriendIndicators() { m_socialLists.ResetPlayerFriendIndicators(); }
-    void ResetPlayerIgnoreIndicators() { m_socialLists.ResetPlayerIgnoreIndicators(); }
-    void ResetPlayerFriendChatIndicators() { m_socialLists.ResetPlayerFriendChatIndicators(); }
-    void ResetPlayerClanIndicators() { m_socialLists.ResetPlayerClanIndicators(); }
     void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceTree.m_interfaceLoopCycle); }
     void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceTree.m_interfaceLoopCycle); }
     void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceTree.m_interfaceLoopCycle); }
-    void GlCheckFriendChatState() { m_socialLists.GlCheckFriendChatState(); }
-    void GlCheckClanState() { m_socialLists.GlCheckClanState(); }
-    void FriendsChatKickUser(const std::string& name) { m_socialLists.FriendsChatKickUser(name); }
-    void FriendsChatJoinChat(const std::string& name) { m_socialLists.FriendsChatJoinChat(name); }
-    void FriendsChatLeaveChat() { m_socialLists.FriendsChatLeaveChat(); }
-    bool RequestClanChannelFull(int32_t slot) { return m_socialLists.RequestClanChannelFull(slot); }
-    bool RequestClanSettingsFull(int32_t slot) { return m_socialLists.RequestClanSettingsFull(slot); }
 
     // ---- The open interface tree and its layout: the tree does the work ----
     InterfaceTree& GetInterfaceTree() { return m_interfaceTree; }
     const InterfaceTree& GetInterfaceTree() const { return m_interfaceTree; }
     SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
     void CloseSubinterface(int32_t layer, int32_t group, bool unload);
-    void CloseModal() { m_interfaceTree.CloseModal(); }
-    void PauseContinue(int32_t componentId, int32_t subIndex) { m_interfaceTree.PauseContinue(componentId, subIndex); }
-    void PurgeServerActive(int32_t group) { m_interfaceTree.PurgeServerActive(group); }
-    int32_t GetActive(const vd2lib::IfType& component) const { return m_interfaceTree.GetActive(component); }
-    bool RunHookImmediate(int32_t group, int32_t hookKind) { return m_interfaceTree.RunHookImmediate(group, hookKind); }
-    void IfAnimReset(int32_t group) { m_interfaceTree.IfAnimReset(group); }
     void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component);
     void ComponentUpdated(const vd2lib::IfType* component) { m_interfaceTree.ComponentUpdated(component); }
-    void LegacyUpdated() { m_interfaceTree.LegacyUpdated(); }
     void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks);
     std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component);
-    std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.GetHookQueue(); }
 
     // ---- Support operations of the server messages, the world switch and the services ----
-    void SetCameraMode(shared::FollowCameraMode mode) { m_cameraState.SetFollowCameraMode(mode); }
-    int32_t WrapYawAngle(int32_t yaw) const { return m_cameraState.WrapYawAngle(yaw); }
-    void EnableClanVarValues() { m_serverValues.EnableClanVarValues(); }
-    void OnMidiEnd(int32_t song) { m_soundSystem.OnMidiEnd(song); }
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
-    // App thread: the window's new placement, for the device options' next tick.
-    void SaveWindowPosition(const WindowSavedPosition& record) { m_computerSettings.PostWindowSavedPosition(record); }
     ComputerSettings& GetComputerSettings() { return m_computerSettings; }
     const ComputerSettings& GetComputerSettings() const { return m_computerSettings; }
     // The accepted terms version is at least the one the configuration asks.
@@ -436,22 +326,14 @@ public:
     int32_t GetDefaultWorldId() const;
     StockMarket& GetStockMarket() { return m_stockMarket; }
     DeviceFeedback& GetDeviceFeedback() { return m_deviceFeedback; }
-    int32_t Vibrate(int32_t preset) { return m_deviceFeedback.Vibrate(preset); }
-    bool OnBrightnessChanged(float gamma) { return m_deviceFeedback.OnBrightnessChanged(gamma); }
     ClientSwitches& GetClientSwitches() { return m_clientSwitches; }
 
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
     NpcTable& GetNpcTable() { return m_npcTable; }
     const NpcTable& GetNpcTable() const { return m_npcTable; }
-    bool GetNPCPos(bool largeView, core::SuperPacket& packet) { return m_npcTable.ApplyUpdate(largeView, packet); }
-    void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
-    void GlMoveNpcs() { m_npcTable.GlMoveNpcs(); }
     // Counts down the players' and the NPCs' overhead text.
     void GlTimeoutChat();
-    void GlMoveEntity(ClientEntity& entity) { m_entityMoves.GlMoveEntity(entity); }
-    void GlRouteMove(ClientEntity& entity) { m_entityMoves.GlRouteMove(entity); }
-    int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
-    void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
+    EntityMoves& GetEntityMoves() { return m_entityMoves; }
 
     // ---- Input, the interface walk, input-field keys and player options: the subject objects do the work ----
     ClientInputHandler& GetInputHandler() { return m_inputHandler; }
@@ -467,45 +349,32 @@ public:
     void TryStartDragContents(const std::shared_ptr<vd2lib::IfType>& component);
     void ClearHookQueueMouseEvents(bool scrollOnly);
     void IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& text, int32_t item);
-    bool ClientButton(int32_t code) { return m_interfaceButtons.ClientButton(code); }
     InterfaceButtons& GetInterfaceButtons() { return m_interfaceButtons; }
     std::string TargetVerb(const vd2lib::IfType& component);
     void DoStashed(int32_t x, int32_t y);
-    // The classic scrollbar of an older layer, and the scripts' scroll setter.
+    // The classic scrollbar of an older layer (the scripts' scroll setter is ClassicScrollbar's).
     void DoScrollbar(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y, int32_t height,
                      int32_t scrollHeight, int32_t mouseX, int32_t mouseY);
-    void SetIf3ComponentScrollPos(const std::shared_ptr<vd2lib::IfType>& component, int32_t scrollX, int32_t scrollY) {
-        ClassicScrollbar::SetIf3ComponentScrollPos(*this, component, scrollX, scrollY);
-    }
     // Dragging: the layer a component is dragged within, the one the
     // server's drag depth gives, and the drag's state.
     std::shared_ptr<vd2lib::IfType> GetDragLayer(const vd2lib::IfType& component);
     std::shared_ptr<vd2lib::IfType> ServerDraggable(const vd2lib::IfType& component);
     void CancelDrag();
     bool DraggingInterface();
-    void StashEntry(int32_t index) { m_minimenu.StashEntry(index); }
     void ResetDragScrollLayer();
     void ClearHardcodedMouseEvents();
     // The key went down this tick.
     bool KeyPressed(int32_t keyCode) const;
     // Model animations and turning models, by the cycles counted since the last animation.
     InterfaceAnimation& GetInterfaceAnimation() { return m_interfaceAnimation; }
-    void AnimateLayer(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t layerId) {
-        m_interfaceAnimation.AnimateLayer(list, layerId);
-    }
-    void AnimateInterface(int32_t group) { m_interfaceAnimation.AnimateInterface(group); }
     // The held-object overlay of an object graphic; declined once, never tried again.
     void CreateObjOverlay(const std::shared_ptr<vd2lib::IfType>& component);
-    void OpPlayer(int32_t op, const std::string& name) { m_playerTable.OpPlayer(op, name); }
 
     // ---- Players: the table the player update keeps ----
     PlayerTable& GetPlayerTable() { return m_playerTable; }
     const PlayerTable& GetPlayerTable() const { return m_playerTable; }
-    ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
-    void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
     void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
-    void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
 
     // ---- Older components' value programs and the number formats of texts ----
     int32_t GetIfVar(const vd2lib::IfType& component, int32_t programIndex);
@@ -515,27 +384,15 @@ public:
     static std::string NiceNumber(int32_t value);
 
     // ---- Variables, stats and the single values the server sets ----
-    // A player variable changed: older interfaces redraw, transforming locations take their form's ambient
-    // sounds, and the setting the variable drives follows it.
-    void ClientVar(int32_t id) { m_clientVarSettings.ClientVar(id); }
     ClientVarSettings& GetClientVarSettings() { return m_clientVarSettings; }
     ServerValues& GetServerValues() { return m_serverValues; }
 
     // ---- Camera (follow, cinematic and free) and route destination ----
     CameraState& GetCameraState() { return m_cameraState; }
-    void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
     void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
     void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
     void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const;
-    void GlCinemaCamera() { m_cameraState.GlCinemaCamera(); }
-    void SmoothResetCamera() { m_cameraState.SmoothResetCamera(); }
-    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) { m_cameraState.CinemaCameraMovePosition(x, z, y); }
-    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) { m_cameraState.CinemaCameraMoveAngle(pitch, yaw); }
-    void ForceRecentreFreecam() { m_cameraState.ForceRecentreFreecam(); }
-    void CheckRecentreFreecam() { m_cameraState.CheckRecentreFreecam(); }
-    void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
-    void ExitFreecamMode() { m_cameraState.ExitFreecamMode(); }
 
     // ---- The minimap, the world map and the developer console the client owns ----
     minimap::Minimap& GetMinimap() { return m_minimap; }
@@ -546,7 +403,6 @@ public:
     void GlCheckMinimap() { minimap::GlCheckMinimap(*this, m_minimap); }
     void GlWorldMap();
     void SetMinimapZoom(int32_t zoom);
-    void RedrawMinimap() { m_minimap.Redraw(); }
     // Staff of level 2 or more, as the last login's success block gave it.
     bool IsPlayerAdmin() const { return m_loginAttempt.GetStaffModLevel() >= ADMIN_STAFF_LEVEL; }
     // The console the client made (tests may install another with SetConsole).

@@ -64,11 +64,11 @@ torvik3::Cask* Client::GetSprites() const {
 // ---- Actions ----
 
 bool Client::IsLocOnPlayersLevel(int32_t x, int32_t z, int64_t typeCode) {
-    return m_buildArea.GetScene().TypeCode2(GetCurrentLevel(), x, z, typeCode) >= 0;
+    return m_buildArea.GetScene().TypeCode2(m_buildArea.GetCurrentLevel(), x, z, typeCode) >= 0;
 }
 
 vd2lib::CoordGrid Client::GetMinimapFlagCoord() {
-    return vd2lib::CoordGrid(GetCurrentLevel(), m_worldEffects.GetDestinationFlagX(),
+    return vd2lib::CoordGrid(m_buildArea.GetCurrentLevel(), m_worldEffects.GetDestinationFlagX(),
                              m_worldEffects.GetDestinationFlagZ());
 }
 

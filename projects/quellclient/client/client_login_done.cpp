@@ -22,7 +22,7 @@ void Client::LoginDone() {
     // What the login box says should it be drawn before the game takes over.
     TitleScreen::LoginMes("Success!", "Login completed", "but logindone isn't implemented yet");
     // The developer quick-login remembers a password login that worked.
-    LoginManager* const manager = GetLoginManager();
+    LoginManager* const manager = m_loginAttempt.GetLoginManager();
     if (manager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
         manager->SaveDevCredentialsToFile();
     InitAndLoadPerAccountData(m_loginAttempt.m_accountStorageId);
@@ -50,7 +50,7 @@ void Client::LoginDone() {
     m_interfaceTree.CloseAllSubinterfaces();
     ClientInvCache::DeleteAll();
     m_screenAreas.RedrawAll();
-    SendWindowMode();
+    m_windowLayout.SendWindowMode();
     // A later out-of-date reply may reload the configs again.
     m_loginAttempt.m_configsReloaded = false;
 }
@@ -58,7 +58,7 @@ void Client::LoginDone() {
 void Client::ReconnectDone() {
     ClientInvCache::DeleteAll();
     m_mainStates.SetMainState(STATE_GAME);
-    SendWindowMode();
+    m_windowLayout.SendWindowMode();
 }
 
 }  // namespace tvk::quellmark

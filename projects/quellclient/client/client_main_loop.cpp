@@ -35,11 +35,11 @@ constexpr int32_t IDLE_PERIOD_MS = 300000;
 }  // namespace
 
 void Client::TitleScreenTick() {
-    const auto p12 = GetLoadedAssets().m_fontMap.find(Font::P12_FULL);
-    const auto p11 = GetLoadedAssets().m_fontMap.find(Font::P11_FULL);
+    const auto p12 = m_assetLoader.GetAssets().m_fontMap.find(Font::P12_FULL);
+    const auto p11 = m_assetLoader.GetAssets().m_fontMap.find(Font::P11_FULL);
     TitleScreen::Loop(*this, m_frameComposer.GetFrameTarget(),
-                      p12 != GetLoadedAssets().m_fontMap.end() ? p12->second.get() : nullptr,
-                      p11 != GetLoadedAssets().m_fontMap.end() ? p11->second.get() : nullptr);
+                      p12 != m_assetLoader.GetAssets().m_fontMap.end() ? p12->second.get() : nullptr,
+                      p11 != m_assetLoader.GetAssets().m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
 float Client::GetFPS() { return m_quellClient.GetFPSCounter().GetFPS(); }
@@ -56,13 +56,13 @@ bool Client::GetUsingHeptar() const { return dash3d::g_usingHeptar; }
 void Client::SetUsingHeptar(bool use, bool rebuild) {
     (void)rebuild;  // both wait for the next rebuild: the scene is never torn down mid-tick
     dash3d::g_usingHeptar = use;
-    RequestMapRebuild();
+    m_buildArea.RequestMapRebuild();
 }
 
 void Client::ServiceNetClient() {
-    if (GetMainState() == STATE_ERROR) return;
+    if (m_mainStates.GetMainState() == STATE_ERROR) return;
     // The classic loader takes what its threads finished and issues more.
-    if (GetClassicStore().m_caskLoader) GetClassicStore().m_caskLoader->MainLogic();
+    if (m_assetLoader.GetClassicStore().m_caskLoader) m_assetLoader.GetClassicStore().m_caskLoader->MainLogic();
 }
 
 void Client::DispatchInput() {
@@ -124,7 +124,7 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
         return;
     }
     // A remembered pass code for the account is sent in place of a typed one.
-    const int32_t hash = GetLoginManager() ? GetLoginManager()->GetAuthenticatorUserHash() : 0;
+    const int32_t hash = m_loginAttempt.GetLoginManager() ? m_loginAttempt.GetLoginManager()->GetAuthenticatorUserHash() : 0;
     const bool remembered = hash != 0 && m_computerSettings.m_totpPassCodes && m_computerSettings.m_totpPassCodes->GetTotpPassCode(hash) != 0;
     m_loginAttempt.m_totpMode = remembered ? 0 : 2;
 }
@@ -134,8 +134,8 @@ void Client::MainQuit() {
     SaveAndClosePerAccountData();
     m_assetLoader.ReleaseVarTypes();
     // The loader's threads end before the archives they fill go away.
-    if (GetClassicStore().m_caskLoader) GetClassicStore().m_caskLoader->Shutdown();
-    if (GetClassicStore().m_resourceProvider) GetClassicStore().m_resourceProvider->Shutdown();
+    if (m_assetLoader.GetClassicStore().m_caskLoader) m_assetLoader.GetClassicStore().m_caskLoader->Shutdown();
+    if (m_assetLoader.GetClassicStore().m_resourceProvider) m_assetLoader.GetClassicStore().m_resourceProvider->Shutdown();
     ResetCache();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();
@@ -145,8 +145,8 @@ void Client::MainQuit() {
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
     m_assetLoader.DropArchives();
-    GetClassicStore().m_resourceProvider.reset();
-    GetClassicStore().m_caskLoader.reset();
+    m_assetLoader.GetClassicStore().m_resourceProvider.reset();
+    m_assetLoader.GetClassicStore().m_caskLoader.reset();
 }
 
 }  // namespace tvk::quellmark

@@ -36,7 +36,7 @@ void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     }
     m_screenAreas.ClearBlits();
     DrawDebugUI();
-    if (m_buildArea.IsMapRebuildRequested()) RebuildMap();
+    if (m_buildArea.IsMapRebuildRequested()) m_buildArea.RebuildMap();
 }
 
 void Client::DrawDebugUI() {

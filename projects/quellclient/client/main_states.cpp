@@ -43,11 +43,11 @@ void MainStates::SetMainState(MainState state) {
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
         state == STATE_TITLESCREEN || state == STATE_ERROR || state == STATE_TITLESCREEN_LOGIN_ERROR ||
         state == STATE_LOGIN)
-        m_client.ClearSideBars();
+        m_client.GetWindowLayout().ClearSideBars();
     // The title screen opens with the title states and the login, runs in
     // the background of a logout transfer and closes with the game.
-    torvik3::Cask* titleArchive = m_client.GetLoadedAssets().GetArchive(AssetLoader::TITLE_ARCHIVE);
-    torvik3::Cask* spriteArchive = m_client.GetLoadedAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE);
+    torvik3::Cask* titleArchive = m_client.GetAssetLoader().GetAssets().GetArchive(AssetLoader::TITLE_ARCHIVE);
+    torvik3::Cask* spriteArchive = m_client.GetAssetLoader().GetAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE);
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
         state == STATE_TITLESCREEN || state == STATE_ERROR) {
         TitleScreen::Open(titleArchive, spriteArchive, true, 0);
@@ -105,24 +105,24 @@ void MainStates::Tick() {
     if (state == STATE_FETCH_CONFIG) {
         m_client.GetConfigDocument().MainFetchConfig();
     } else if (state == STATE_LOADING) {
-        m_client.MainLoad();
+        m_client.GetAssetLoader().MainLoad();
     } else if (state == STATE_TITLESCREEN_LOADING && ready) {
         m_client.TitleScreenTick();
-        m_client.MainLoad();
+        m_client.GetAssetLoader().MainLoad();
     } else if (state == STATE_TITLESCREEN_LOADING) {
-        m_client.MainLoad();
+        m_client.GetAssetLoader().MainLoad();
     } else if ((state == STATE_TITLESCREEN || state == STATE_TITLESCREEN_LOGIN_ERROR) && ready) {
         m_client.TitleScreenTick();
     } else if (state == STATE_MAP_BUILD && ready) {
-        m_client.MapBuildLoop();
+        m_client.GetBuildArea().MapBuildLoop();
     } else if ((state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN) && ready) {
         m_client.TitleScreenTick();
-        m_client.LoginPoll();
+        m_client.GetLoginAttempt().LoginPoll();
     }
     // The game loop and the reconnection run whatever the device: they read
     // the server (the game loop stops early while the device is not ready).
     if (state == STATE_GAME) m_client.GameLoop();
-    if (state == STATE_RECONNECT) m_client.LoginPoll();
+    if (state == STATE_RECONNECT) m_client.GetLoginAttempt().LoginPoll();
     if (state == STATE_WORLD_HOP && ready) m_client.TitleScreenTick();
     if (TotpPassCodes* codes = m_client.GetComputerSettings().GetTotpPassCodes()) codes->MainLogic();
     if (DiscordMain* discord = m_client.GetDiscord()) discord->MainLogic(m_client.GetGameSession().GetLoopCycle());

@@ -21,7 +21,7 @@ bool VolumeStep(int32_t value, int32_t& volume) {
 }  // namespace
 
 void ClientVarSettings::ClientVar(int32_t id) {
-    m_client.LegacyUpdated();
+    m_client.GetInterfaceTree().LegacyUpdated();
     bgsound::RecalculateMultilocs();
     const shared_ptr<configdecoder::VarpType> record = configdecoder::VarpType::List(id);
     if (!record || record->m_clientEffect == 0) return;

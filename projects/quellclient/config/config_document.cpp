@@ -99,7 +99,7 @@ void ConfigDocument::MainFetchConfig() {
         }
         m_configAttempt = 1;
     }
-    if (m_configAttempt == 1 && m_client.GetMainState() == STATE_FETCH_CONFIG) {
+    if (m_configAttempt == 1 && m_client.GetMainStates().GetMainState() == STATE_FETCH_CONFIG) {
         const int state = m_client.LoadJavConfigFromUrl();
         if (state == javapal::JAVCONFIG_LOADED) {
             if (ReadJavConfigParameters()) {
@@ -127,7 +127,7 @@ void ConfigDocument::MainFetchConfig() {
             }
         }
     }
-    if (m_configAttempt == 2 && m_client.GetMainState() == STATE_FETCH_CONFIG) {
+    if (m_configAttempt == 2 && m_client.GetMainStates().GetMainState() == STATE_FETCH_CONFIG) {
         const int state = m_client.LoadJavConfigFromUrl();
         if (state == javapal::JAVCONFIG_FAILED) {
             LOG_INFO("Failed to download JavConfig after two attempts");
@@ -219,7 +219,7 @@ bool ConfigDocument::ReadJavConfigParameters() {
 }
 
 void ConfigDocument::FinishInitialization() {
-    m_client.GetLoadedAssets().m_loadStage = 0;
+    m_client.GetAssetLoader().GetAssets().m_loadStage = 0;
     if (m_client.GetSettings().m_modeWhere == int32_t(ModeWhere::LIVE.id)) {
         m_assetPortPrimary = 43594;
         m_assetPortSecondary = 443;
@@ -227,11 +227,11 @@ void ConfigDocument::FinishInitialization() {
         m_assetPortPrimary = 40000 + m_client.GetSettings().m_worldId;
         m_assetPortSecondary = 50000 + m_client.GetSettings().m_worldId;
     }
-    if (!m_client.InitCaskRemoteLoader()) {
+    if (!m_client.GetAssetLoader().InitCaskRemoteLoader()) {
         LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");
         std::exit(-1);
     }
-    m_client.OnScaledUIQualityChanged();
+    m_client.GetWindowLayout().OnScaledUIQualityChanged();
     vd2lib::PlayerModel::CopyRecolourTables();
     vd2lib::PlayerModelUtil::InstallHeadModelSource();
     // The friend lists build their names in the namespace the document gave.

@@ -153,7 +153,7 @@ void GameSession::Logout() {
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
     midi2::MidiManager::ResetPreviousSongs();
     m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
-    if (LoginManager* manager = m_client.GetLoginManager()) {
+    if (LoginManager* manager = m_client.GetLoginAttempt().GetLoginManager()) {
         if (auth::AuthLibWrapper* wrapper = manager->GetAuthWrapper()) wrapper->BeginFetchPurchaseHistory();
     }
 }

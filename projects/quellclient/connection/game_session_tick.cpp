@@ -45,22 +45,22 @@ void GameSession::GameLoop(bool renderDeviceReady) {
         return;
     }
     Client& client = m_client;
-    if (!client.Frozen()) {
+    if (!client.GetGameSession().IsFrozen()) {
         for (int32_t i = 0; i < MAX_MESSAGES_PER_TICK; ++i) {
             // A message that ended the session (an unrecognised type logs
             // out) leaves nothing more to read this tick.
-            if (!TcpIn() || client.GetMainState() != STATE_GAME) break;
+            if (!TcpIn() || client.GetMainStates().GetMainState() != STATE_GAME) break;
         }
     }
     if (!renderDeviceReady) return;
-    if (client.GetMainState() != STATE_GAME) {
+    if (client.GetMainStates().GetMainState() != STATE_GAME) {
         Client::DoneSlowUpdate();
         return;
     }
     // The hooks the tick's interface work queued (resize hooks of layout).
     client.GetInterfaceTree().RunHookQueue();
     client.DispatchInput();
-    if (!client.Frozen()) client.GlUpdateMouseOverTile();
+    if (!client.GetGameSession().IsFrozen()) client.GetSceneDraw().GlUpdateMouseOverTile();
     SendConnectionTelemetry();
 
     ClientInputHandler& input = client.GetInputHandler();
@@ -78,23 +78,23 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     }
     if (input.GetKeyEventCount() != 0) m_inputReports.ReportKeys();
     m_inputReports.ReportCamera();
-    client.GlCheckFriendChatState();
-    client.GlCheckClanState();
+    client.GetSocialLists().GlCheckFriendChatState();
+    client.GetSocialLists().GlCheckClanState();
     client.GlCheckMinimap();
     client.GetChatState().GetHiscoresManager().ServiceHTTPRequests();
     client.GetComputerSettings().ServiceFolderRequest();
-    if (client.GetMainState() != STATE_GAME) return;
+    if (client.GetMainStates().GetMainState() != STATE_GAME) return;
     // Channel changes in an instanced region are shown on its copies of
     // stored places once a tick.
     if (client.GetBuildArea().IsRegionMode()) client.GetWorldEffects().GetHighlightManager().ServiceRegionHighlights();
     // On running ticks the queued location changes and sounds come first,
     // then the players and NPCs move and their overhead text counts down.
-    if (!client.Frozen()) {
-        client.LocChangeDoQueue();
-        client.GlDoSoundsQueue();
+    if (!client.GetGameSession().IsFrozen()) {
+        client.GetBuildArea().LocChangeDoQueue();
+        client.GetSoundSystem().GlDoSoundsQueue();
         ++m_ticksSinceDraw;
-        client.GlMovePlayers();
-        client.GlMoveNpcs();
+        client.GetPlayerTable().GlMovePlayers();
+        client.GetNpcTable().GlMoveNpcs();
         client.GlTimeoutChat();
     }
     // Staff level change: the wheel with Shift and Command held is taken
@@ -111,7 +111,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     actions::ServiceDeferredGroundOp(client);
     ++m_interfaceUpdateCycle;
     client.GetCameraState().Tick();
-    client.ServicePendingKeyFrameSets();
+    client.GetSceneDraw().ServicePendingKeyFrameSets();
 
     if (ClientVarValues* values = client.GetAccountData().GetClientVarValues()) values->Service();
     if (client.GetIdleTimeRemaining() <= 0) {
@@ -121,7 +121,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     client.GetSocialLists().GetFriendSystem().Service();
     // The server times out a client it has not heard from: in the game the
     // keep-alive goes out every 51 running ticks whatever else is sent.
-    if (m_connection && !client.Frozen()) {
+    if (m_connection && !client.GetGameSession().IsFrozen()) {
         m_connection->IncrementNoTimeOutTickCounter();
         if (m_connection->GetTicksSinceNoTimeOutPacket() >= KEEP_ALIVE_TICKS) {
             Send(MakeMessage(ClientProt::NO_TIMEOUT));

@@ -135,7 +135,7 @@ void PerformanceCapture::PerfCaptureSetup(int64_t durationMs, int64_t intervalMs
     m_capturing = true;
     m_captureStartTime = SystemTimer::GetTimeMS();
     const uint64_t duration = static_cast<uint64_t>(durationMs);
-    m_client.GetScheduledFunctions().Add([this, duration]() { return Tick(duration); }, 0, SCHEDULED_FUNCTION_ID);
+    m_client.GetMainStates().GetScheduledFunctions().Add([this, duration]() { return Tick(duration); }, 0, SCHEDULED_FUNCTION_ID);
 }
 
 bool PerformanceCapture::Tick(uint64_t durationMs) {

@@ -70,7 +70,7 @@ void QuellClientConsole::Focus(bool focus) {
 void QuellClientConsole::OnShow() {
     if (m_firstShowPending) {
         m_firstShowPending = false;
-        const FontMap& fonts = m_client.GetLoadedAssets().GetFontMap();
+        const FontMap& fonts = m_client.GetAssetLoader().GetAssets().GetFontMap();
         const auto font = fonts.find(Font::VERDANA_11);
         if (font != fonts.end()) m_ui->SetFont(font->second);
         if (m_titleSuffix.empty()) {

@@ -153,7 +153,7 @@ widgets::DrawContext& QuellClientConsoleUI::GetDrawContext(graphics::Pix2D& canv
     if (!m_drawContext || &m_drawContext->GetCanvas() != &canvas) {
         shared_ptr<jstring::PixfontGeneric> font = m_font;
         if (!font) {
-            const FontMap& fonts = m_client.GetLoadedAssets().GetFontMap();
+            const FontMap& fonts = m_client.GetAssetLoader().GetAssets().GetFontMap();
             const auto found = fonts.find(Font::VERDANA_11);
             if (found != fonts.end()) font = found->second;
         }

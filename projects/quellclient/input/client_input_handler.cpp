@@ -251,7 +251,7 @@ bool ClientInputHandler::PointerPress(int pointer, int button, int wx, int wy, u
                 SetCurrentAction(ACTION_DRAG_SCREEN);
                 break;
             }
-            if (m_client.Frozen()) break;
+            if (m_client.GetGameSession().IsFrozen()) break;
             m_minimenuBuild = {x, y};
             if (button == BUTTON_RIGHT) {
                 SetCurrentAction(ACTION_MINIMENU_REQUESTED);
@@ -262,7 +262,7 @@ bool ClientInputHandler::PointerPress(int pointer, int button, int wx, int wy, u
             RecordMouseWatchClick(x, y, time, button == BUTTON_RIGHT);
             break;
         case ACTION_MINIMENU_OPEN:
-            if (button == BUTTON_LEFT && !m_client.Frozen())
+            if (button == BUTTON_LEFT && !m_client.GetGameSession().IsFrozen())
                 SetCurrentAction(ACTION_PRIMARY_OP);
             else if (button == BUTTON_MIDDLE && m_client.GetInputState().GetMiddleButtonCamera())
                 SetCurrentAction(ACTION_DRAG_SCREEN);

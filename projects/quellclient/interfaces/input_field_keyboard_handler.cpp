@@ -20,7 +20,7 @@ void InputFieldKeyboardHandler::QueueHook(const std::shared_ptr<IfType>& compone
     HookReq request;
     request.m_source = component;
     request.m_args.assign(args.begin(), args.end());
-    m_client.GetHookQueue().push_back(std::move(request));
+    m_client.GetInterfaceTree().GetHookQueue().push_back(std::move(request));
 }
 
 void InputFieldKeyboardHandler::SetFocusedComponent(const std::shared_ptr<IfType>& component) {

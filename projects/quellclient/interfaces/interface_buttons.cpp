@@ -34,7 +34,7 @@ void InterfaceButtons::IfButtonX(int32_t op, const std::shared_ptr<IfType>& comp
     }
     // The content type of a component doubles as its client button code.
     if (c.m_contentType > 0 && !ClientButton(c.m_contentType)) return;
-    if (op >= 1 && op <= OP_COUNT && ServerActive::HasOp(m_client.GetActive(c), op - 1)) {
+    if (op >= 1 && op <= OP_COUNT && ServerActive::HasOp(m_client.GetInterfaceTree().GetActive(c), op - 1)) {
         SendOp(op, c, object);
     } else if (m_client.GetInterfaceTree().GetDebugLogging()) {
         LOG_INFO("Skipping ifbuttonx transmit for op:%i as if_setevents not set for that op", op);
@@ -81,7 +81,7 @@ bool InterfaceButtons::ClientButton(int32_t code) {
 }
 
 std::string InterfaceButtons::TargetVerb(const IfType& component) const {
-    if (ServerActive::TargetMask(m_client.GetActive(component)) == 0) return std::string();
+    if (ServerActive::TargetMask(m_client.GetInterfaceTree().GetActive(component)) == 0) return std::string();
     // Blank is no verb; otherwise the verb as it is, spaces and all.
     if (component.m_targetVerb.find_first_not_of(' ') == std::string::npos) return std::string();
     return component.m_targetVerb;

@@ -470,7 +470,7 @@ void InterfaceDraw::DrawTooltip(const Ptr& component, int32_t x, int32_t y, cons
                                 graphics::Pix2D& target) {
     InterfaceLoop& loop = m_client.GetInterfaceLoop();
     if (component != loop.GetTooltip() || loop.GetHoverDelayTicks() != loop.GetHoverDelayLimit()) return;
-    const FontMap& fonts = m_client.GetLoadedAssets().GetFontMap();
+    const FontMap& fonts = m_client.GetAssetLoader().GetAssets().GetFontMap();
     const auto found = fonts.find(AllFonts.front());
     if (found == fonts.end() || !found->second) return;
     const jstring::PixfontGeneric& font = *found->second;
@@ -606,7 +606,7 @@ void InterfaceDraw::DrawScrollbar(int32_t x, int32_t y, int32_t scrollPosition, 
                                   int32_t scrollHeight) {
     graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
     if (target == nullptr) return;
-    const Array<graphics::Pix8>& arrows = m_client.GetLoadedAssets().GetScrollbarSprites();
+    const Array<graphics::Pix8>& arrows = m_client.GetAssetLoader().GetAssets().GetScrollbarSprites();
     if (arrows.size() > 0) target->PlotSprite(arrows[0], x, y);
     if (arrows.size() > 1) target->PlotSprite(arrows[1], x, y + height - SCROLLBAR_WIDTH);
     target->FillRect(x, y + 16, 16, height - 32, SCROLLBAR_TRACK);
@@ -655,7 +655,7 @@ void InterfaceDraw::ClientComponent(IfType& c) {
 
 void InterfaceDraw::DrawDebugString(const std::string& text, int32_t x, int32_t y) {
     graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
-    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetLoadedAssets().GetFontP11();
+    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetAssetLoader().GetAssets().GetFontP11();
     if (target == nullptr || !font) return;
     font->RightString(text, x, y, int32_t(DEBUG_TEXT_COLOUR), -1, *target);
 }

@@ -63,7 +63,7 @@ void InterfaceLoop::Tick(int32_t width, int32_t height) {
         LoopInterface(top, {0, 0, width, height}, 0, 0);
         PostLoopInterface();
     }
-    if (!m_client.Frozen()) m_client.GetInterfaceTree().AdvanceInterfaceLoopCycle();
+    if (!m_client.GetGameSession().IsFrozen()) m_client.GetInterfaceTree().AdvanceInterfaceLoopCycle();
     m_client.GetMinimenu().Sort();
     RunHookQueues();
     std::vector<InterfaceMouseEvent> events;
@@ -97,7 +97,7 @@ void InterfaceLoop::TooltipDelay(const Ptr& previousTooltip) {
 void InterfaceLoop::RunHookQueues() {
     // Timer hooks first, then leave and release, then the rest in walk
     // order; what the runs queue waits for the next tick.
-    std::vector<HookReq>& pending = m_client.GetHookQueue();
+    std::vector<HookReq>& pending = m_client.GetInterfaceTree().GetHookQueue();
     std::vector<HookReq> main;
     main.swap(pending);
     std::vector<HookReq> later;
@@ -138,7 +138,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
     c.m_lastLoopCycle = m_client.GetInterfaceTree().GetInterfaceLoopCycle();
     if (c.m_layer != parent) return;
     if (c.m_if3 ? Hide(component) : (c.m_type == IfType::LAYER && component != m_hovered && Hide(component))) return;
-    const int32_t active = m_client.GetActive(c);
+    const int32_t active = m_client.GetInterfaceTree().GetActive(c);
     if (!c.IsActiveComponent() && active == 0 && component != m_dragLayer) return;
 
     if (c.m_type == IfType::CRMVIEW) {
@@ -146,7 +146,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
         if (c.ServiceCRMView() && view != nullptr && view->HasSuccessfulResponse()) {
             m_client.ComponentUpdated(component);
             m_client.GetInterfaceTree().InterfaceCalculateSizeAndPosSubcomponents(c.m_children, component, false);
-            if (c.m_onCrmUpdate.size() != 0) QueueHook(m_client.GetHookQueue(), component, c.m_onCrmUpdate, false, 0, 0);
+            if (c.m_onCrmUpdate.size() != 0) QueueHook(m_client.GetInterfaceTree().GetHookQueue(), component, c.m_onCrmUpdate, false, 0, 0);
         }
     } else if (c.m_type == IfType::INPUTFIELD) {
         if (c.ServiceInputField()) m_client.ComponentUpdated(component);
@@ -369,7 +369,7 @@ void InterfaceLoop::KeyOptions(const Ptr& component) {
             } else {
                 minimenu::Minimenu& menu = m_client.GetMinimenu();
                 menu.EndTargetMode();
-                menu.EnterTargetMode(c.m_id, c.m_subId, uint32_t(ServerActive::TargetMask(m_client.GetActive(c))),
+                menu.EnterTargetMode(c.m_id, c.m_subId, uint32_t(ServerActive::TargetMask(m_client.GetInterfaceTree().GetActive(c))),
                                      c.m_objId);
                 std::string verb = TargetVerb(c);
                 if (verb.empty()) verb = "null";
@@ -405,7 +405,7 @@ void InterfaceLoop::ScriptedHooks(const Ptr& component, const InterfaceClip& cli
         if (worldmap::Worldmap* map = m_client.GetWorldmap()) map->HandleMouse(pointer.x, pointer.y, held, pressed);
     }
     if (m_dragComponent && m_dragComponent != component && inside &&
-        ServerActive::IsDragTarget(m_client.GetActive(c)))
+        ServerActive::IsDragTarget(m_client.GetInterfaceTree().GetActive(c)))
         m_dragTarget = component;
     if (component == m_dragLayer) {
         m_dragLayerFound = true;
@@ -418,7 +418,7 @@ void InterfaceLoop::ScriptedHooks(const Ptr& component, const InterfaceClip& cli
     bool scrolling = inside && c.m_onScrollWheel.size() != 0 && m_wheelRotation != 0;
     bool in = inside;
     if (m_dragComponent || m_client.GetMinimenu().IsOpen()) pressed = held = in = false;
-    std::vector<HookReq>& main = m_client.GetHookQueue();
+    std::vector<HookReq>& main = m_client.GetInterfaceTree().GetHookQueue();
     const int32_t mx = pointer.x - ax;
     const int32_t my = pointer.y - ay;
     if (pressed && !c.m_isPressed) {
@@ -494,7 +494,7 @@ void InterfaceLoop::ScriptedHooks(const Ptr& component, const InterfaceClip& cli
 
 void InterfaceLoop::TransmitHooks(const Ptr& component) {
     IfType& c = *component;
-    std::vector<HookReq>& main = m_client.GetHookQueue();
+    std::vector<HookReq>& main = m_client.GetInterfaceTree().GetHookQueue();
     ServerValues& values = m_client.GetServerValues();
     struct Ring {
         const TransmitRing& ring;
@@ -544,7 +544,7 @@ void InterfaceLoop::QueueHook(std::vector<HookReq>& queue, const Ptr& component,
 
 void InterfaceLoop::ClearHookQueueMouseEvents(bool scrollOnly) {
     auto drop = [scrollOnly](const HookReq& r) { return scrollOnly ? r.m_scrollEvent : r.m_mouseEvent; };
-    for (std::vector<HookReq>* queue : {&m_client.GetHookQueue(), &m_leaveQueue}) {
+    for (std::vector<HookReq>* queue : {&m_client.GetInterfaceTree().GetHookQueue(), &m_leaveQueue}) {
         queue->erase(std::remove_if(queue->begin(), queue->end(), drop), queue->end());
     }
 }
@@ -573,7 +573,7 @@ void InterfaceLoop::DragTryPickup(const Ptr& component, int32_t dx, int32_t dy) 
 
 InterfaceLoop::Ptr InterfaceLoop::ServerDraggable(const IfType& component) const {
     if (component.m_isEntityOverlay) return nullptr;
-    const int32_t depth = ServerActive::ServerDraggable(m_client.GetActive(component));
+    const int32_t depth = ServerActive::ServerDraggable(m_client.GetInterfaceTree().GetActive(component));
     if (depth == 0) return nullptr;
     // A root's parent is nobody: -1 is not looked up.
     auto parent = [](const IfType& c) { return c.m_layer == -1 ? Ptr() : IfType::Get(c.m_layer); };
@@ -681,7 +681,7 @@ void InterfaceLoop::LoopIf3Drag() {
     if (action == ClientInputHandler::ACTION_COMPONENT_DROPPED) {
         if (m_dragAccepted) {
             RunNow(drag, drag->m_onDragComplete, m_dragTarget);
-            if (m_dragTarget && ServerActive::ServerDraggable(m_client.GetActive(*drag)) != 0) SendDrop();
+            if (m_dragTarget && ServerActive::ServerDraggable(m_client.GetInterfaceTree().GetActive(*drag)) != 0) SendDrop();
         } else if (menu.GetNumEntries() > 0) {
             // Not dragged far enough: it was a click on the component.
             const int32_t x = m_dragStartX + m_dragComponentX, y = m_dragStartY + m_dragComponentY;
@@ -705,7 +705,7 @@ void InterfaceLoop::LoopIf3Drag() {
                 (std::abs(dragX - m_dragComponentX) > drag->m_dragDeadZone ||
                  std::abs(dragY - m_dragComponentY) > drag->m_dragDeadZone)) {
                 m_dragAccepted = true;
-                if (m_client.GetGameOptions().GetHapticOnDrag()) m_client.Vibrate(HAPTIC_DRAG);
+                if (m_client.GetGameOptions().GetHapticOnDrag()) m_client.GetDeviceFeedback().Vibrate(HAPTIC_DRAG);
             }
             if (m_dragAccepted) RunNow(drag, drag->m_onDrag, nullptr);
         } else if (previousTime > 0) {
@@ -807,7 +807,7 @@ void InterfaceLoop::ExecuteHardcodedMouseEvent(const InterfaceMouseEvent& event)
             shared_ptr<ApplicationContext> context = m_client.GetApplicationContext();
             if (!context || !context->OpenURL(url, true)) LOG_WARN("Unable to open CRM URL");
         } else if (action == CRM_ACTION_SERVER_OP) {
-            if (!ServerActive::IsCRMTarget(m_client.GetActive(c))) {
+            if (!ServerActive::IsCRMTarget(m_client.GetInterfaceTree().GetActive(c))) {
                 LOG_WARN("Unable to perform IF_CRMVIEW_OP - Make sure to use if_setevents");
                 return;
             }

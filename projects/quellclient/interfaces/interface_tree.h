@@ -134,6 +134,8 @@ public:
     // Once a running tick, after the walk: what happens from here on is
     // newer than what the walk's components have seen.
     void AdvanceInterfaceLoopCycle() { ++m_interfaceLoopCycle; }
+    // The interface layers run the chat-transmit hooks on their next pass.
+    void TriggerOnChatTransmitHook() { m_chatTransmitCycle = m_interfaceLoopCycle; }
     // When the chat-transmit hooks were last asked to run.
     int32_t GetChatTransmitCycle() const { return m_chatTransmitCycle; }
 

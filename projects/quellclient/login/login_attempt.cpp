@@ -73,9 +73,9 @@ void LoginAttempt::LoginPoll() {
             if (!m_pendingLoginState) {
                 m_pendingLoginState = std::make_unique<LoginState>();
                 m_pendingLoginState->m_address = GetWorldAddress();
-                m_pendingLoginState->m_isReconnect = m_client.GetMainState() == STATE_RECONNECT;
+                m_pendingLoginState->m_isReconnect = m_client.GetMainStates().GetMainState() == STATE_RECONNECT;
                 m_pendingLoginState->m_oneTimeTokenRequested =
-                    m_client.GetLoginManager() && m_client.GetLoginManager()->IsOneTimeLoginTokenRequested();
+                    m_client.GetLoginAttempt().GetLoginManager() && m_client.GetLoginAttempt().GetLoginManager()->IsOneTimeLoginTokenRequested();
             }
             LoginState& state = *m_pendingLoginState;
             // An attempt kept through a hop wait starts again from the connect,
@@ -85,8 +85,8 @@ void LoginAttempt::LoginPoll() {
                 state.m_loginResponse = -1;
                 state.m_hopWaitTicks = 0;
             }
-            if (m_client.GetLoginManager() && m_client.GetLoginManager()->IsGameTokenLogin()) {
-                auth::AuthLibWrapper* wrapper = m_client.GetLoginManager()->GetAuthWrapper();
+            if (m_client.GetLoginAttempt().GetLoginManager() && m_client.GetLoginAttempt().GetLoginManager()->IsGameTokenLogin()) {
+                auth::AuthLibWrapper* wrapper = m_client.GetLoginAttempt().GetLoginManager()->GetAuthWrapper();
                 if (wrapper == nullptr) {
                     LoginError(LOGIN_ERROR_FAILED);
                     return;
@@ -153,11 +153,11 @@ void LoginAttempt::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             connection.BeginAsyncConnectionWork(std::move(state));
             return;
         case LOGIN_STEP_GET_ONE_TIME_LOGIN_TOKEN: {
-            auth::AuthLibWrapper* wrapper = m_client.GetLoginManager() ? m_client.GetLoginManager()->GetAuthWrapper() : nullptr;
+            auth::AuthLibWrapper* wrapper = m_client.GetLoginAttempt().GetLoginManager() ? m_client.GetLoginAttempt().GetLoginManager()->GetAuthWrapper() : nullptr;
             if (state->m_oneTimeTokenRequested && wrapper != nullptr)
                 wrapper->RequestOAuth2Tokens(state->m_grantType, state->m_token, state->m_redirectTo,
                                              state->m_signature);
-            TitleScreen::SetLoginCredentials(m_client.GetLoginManager() ? m_client.GetLoginManager()->GetAuthenticatorUserHash() : 0,
+            TitleScreen::SetLoginCredentials(m_client.GetLoginAttempt().GetLoginManager() ? m_client.GetLoginAttempt().GetLoginManager()->GetAuthenticatorUserHash() : 0,
                                              state->m_displayName);
             if (wrapper != nullptr) wrapper->SetAttributionAccountId(state->m_accountId);
             connection.BeginAsyncConnectionWork(std::move(state));
@@ -215,10 +215,10 @@ bool LoginAttempt::BuildLoginPacketFor(LoginState& state) {
     fields.dobValue = TitleScreen::m_dobInput;
     fields.authenticatorMode = m_totpMode;
     fields.typedPin = TitleScreen::m_loginTotpPin;
-    if (m_client.GetLoginManager() && m_client.GetComputerSettings().m_totpPassCodes)
-        fields.rememberedPassCode = m_client.GetComputerSettings().m_totpPassCodes->GetTotpPassCode(m_client.GetLoginManager()->GetAuthenticatorUserHash());
-    if (m_client.GetLoginManager() != nullptr) {
-        const LoginManager& manager = *m_client.GetLoginManager();
+    if (m_client.GetLoginAttempt().GetLoginManager() && m_client.GetComputerSettings().m_totpPassCodes)
+        fields.rememberedPassCode = m_client.GetComputerSettings().m_totpPassCodes->GetTotpPassCode(m_client.GetLoginAttempt().GetLoginManager()->GetAuthenticatorUserHash());
+    if (m_client.GetLoginAttempt().GetLoginManager() != nullptr) {
+        const LoginManager& manager = *m_client.GetLoginAttempt().GetLoginManager();
         fields.packCredentials = [&manager](core::SuperPacket& block) { manager.PackLoginRSAData(block); };
         if (auth::AuthLibWrapper* wrapper = manager.GetAuthWrapper()) fields.twoFactor = wrapper->IsTwoFactorAuthEnabled();
     }
@@ -238,8 +238,8 @@ bool LoginAttempt::BuildLoginPacketFor(LoginState& state) {
     fields.deepLinks.assign(m_client.GetSettings().m_deepLinkingIDs.begin(), m_client.GetSettings().m_deepLinkingIDs.end());
     const Packet stats = m_hostPlatformStats.Serialise();
     fields.platformStats.assign(stats.GetDataPtr(), stats.GetDataPtr() + stats.GetPos());
-    for (size_t i = 0; i < m_client.GetLoadedAssets().m_archives.size(); ++i) {
-        if (m_client.GetLoadedAssets().m_archives[i] != nullptr) fields.archiveCrcs[i] = m_client.GetLoadedAssets().m_archives[i]->GetIndexCrc();
+    for (size_t i = 0; i < m_client.GetAssetLoader().GetAssets().m_archives.size(); ++i) {
+        if (m_client.GetAssetLoader().GetAssets().m_archives[i] != nullptr) fields.archiveCrcs[i] = m_client.GetAssetLoader().GetAssets().m_archives[i]->GetIndexCrc();
     }
 
     SecureRandom& random = SecureRandom::Instance();
@@ -252,7 +252,7 @@ bool LoginAttempt::BuildLoginPacketFor(LoginState& state) {
 }
 
 void LoginAttempt::LoginSucceeded(LoginState& state) {
-    const int32_t authenticatorHash = m_client.GetLoginManager() ? m_client.GetLoginManager()->GetAuthenticatorUserHash() : 0;
+    const int32_t authenticatorHash = m_client.GetLoginAttempt().GetLoginManager() ? m_client.GetLoginAttempt().GetLoginManager()->GetAuthenticatorUserHash() : 0;
     if (state.m_authenticatorTrusted && authenticatorHash != 0 && m_client.GetComputerSettings().m_totpPassCodes)
         m_client.GetComputerSettings().m_totpPassCodes->PutTotpPassCode(authenticatorHash, state.m_authenticatorPassCode);
     const std::string& name = TitleScreen::m_loginUser;

@@ -41,15 +41,15 @@ void Show(const TextTriple& lines) { TitleScreen::LoginMes(lines.a, lines.b, lin
 }  // namespace
 
 void LoginAttempt::EndRefusedLogin() {
-    if (!m_client.GetLoginManager() || !m_client.GetLoginManager()->IsRefreshTokenAvailable()) return;
+    if (!m_client.GetLoginAttempt().GetLoginManager() || !m_client.GetLoginAttempt().GetLoginManager()->IsRefreshTokenAvailable()) return;
     if (TitleScreen::HasLoginMessage()) {
         TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
         return;
     }
     // Nothing to say to a signed-in account: it is signed out, and the
     // title screen starts from its first screen with empty fields.
-    m_client.GetLoginManager()->ResetLoginCredentials();
-    m_client.GetLoginManager()->InvalidateRefreshToken();
+    m_client.GetLoginAttempt().GetLoginManager()->ResetLoginCredentials();
+    m_client.GetLoginAttempt().GetLoginManager()->InvalidateRefreshToken();
     TitleScreen::MoveToInitialScreen(true, true);
 }
 
@@ -75,9 +75,9 @@ void LoginAttempt::LoginError(int32_t code) {
     }
     switch (code) {
         case 3:
-            if (m_client.GetLoginManager() && m_client.GetLoginManager()->GetAuthWrapper()) {
-                m_client.GetLoginManager()->GetAuthWrapper()->SendAttributionEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
-                m_client.GetLoginManager()->GetAuthWrapper()->SendAnalyticsEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
+            if (m_client.GetLoginAttempt().GetLoginManager() && m_client.GetLoginAttempt().GetLoginManager()->GetAuthWrapper()) {
+                m_client.GetLoginAttempt().GetLoginManager()->GetAuthWrapper()->SendAttributionEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
+                m_client.GetLoginAttempt().GetLoginManager()->GetAuthWrapper()->SendAnalyticsEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
             }
             TitleScreen::m_loginscreen = LOGINSCREEN_INVALID_USERNAME;
             TitleScreen::m_loginHelp = LOGIN_HELP_ARTICLE;
@@ -86,7 +86,7 @@ void LoginAttempt::LoginError(int32_t code) {
             TitleScreen::SwitchToLoginSupport(0);
             // The desktop keeps no authenticator hash or display name on the
             // device, so there is nothing else to forget.
-            if (m_client.GetLoginManager() != nullptr) m_client.GetLoginManager()->InvalidateRefreshToken();
+            if (m_client.GetLoginAttempt().GetLoginManager() != nullptr) m_client.GetLoginAttempt().GetLoginManager()->InvalidateRefreshToken();
             return;
         case 5:
             TitleScreen::m_loginHelp = LOGIN_HELP_SUPPORT_HOME;
@@ -133,7 +133,7 @@ void LoginAttempt::LoginError(int32_t code) {
         case 63:
             TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
             Show(triple::login63);
-            if (m_client.GetLoginManager() != nullptr) m_client.GetLoginManager()->InvalidateRefreshToken();
+            if (m_client.GetLoginAttempt().GetLoginManager() != nullptr) m_client.GetLoginAttempt().GetLoginManager()->InvalidateRefreshToken();
             return;
         case 65:
         case 67:
@@ -145,7 +145,7 @@ void LoginAttempt::LoginError(int32_t code) {
             // loading the configs again; a second means the app itself is old.
             if (!m_configsReloaded) {
                 m_configsReloaded = true;
-                m_client.ReloadConfigs();
+                m_client.GetAssetLoader().ReloadConfigs();
                 return;
             }
             Show(triple::login6);

@@ -209,7 +209,7 @@ bool OnCamRotateToCoordinate(Client& client, SuperPacket& p) {
     const int32_t tz = TileCentre(m.z);
     const int32_t dy = client.GetAvH(tx, tz, client.GetPlayerTable().GetPlayerLevel()) - camera.y - m.height;
     const LookAngles angles = AnglesTowards(tx - camera.x, dy, tz - camera.z);
-    TurnOverCycles(client, angles.pitch, client.WrapYawAngle(angles.yaw), m.cycles, m.easing);
+    TurnOverCycles(client, angles.pitch, client.GetCameraState().WrapYawAngle(angles.yaw), m.cycles, m.easing);
     return true;
 }
 
@@ -220,7 +220,7 @@ bool OnCamRotateTo(Client& client, SuperPacket& p) {
         LOG_INFO("cam_rotateto yaw:%d pitch:%d cycles:%d easing:%d", m.yaw, m.pitch, m.cycles, m.easing);
     client.GetCameraState().TakeCinemaCamera();
     client.GetCameraState().GetCinemaCameraData().rotationByCycles = true;
-    const int32_t yaw = client.WrapYawAngle(m.yaw & FULL_TURN_MASK);
+    const int32_t yaw = client.GetCameraState().WrapYawAngle(m.yaw & FULL_TURN_MASK);
     const int32_t pitch = dash3d::world::ClampPitchAngle(m.pitch & FULL_TURN_MASK);
     TurnOverCycles(client, pitch, yaw, m.cycles, m.easing);
     return true;
@@ -278,7 +278,7 @@ bool OnCamReset(Client& client, SuperPacket&) {
 bool OnCamSetMode(Client& client, SuperPacket& p) {
     const int32_t mode = p.g1();
     if (!p.Ok()) return false;
-    client.SetCameraMode(static_cast<shared::FollowCameraMode>(mode));
+    client.GetCameraState().SetFollowCameraMode(static_cast<shared::FollowCameraMode>(mode));
     return true;
 }
 
@@ -287,7 +287,7 @@ bool OnCamFreecamKey(Client& client, SuperPacket& p) {
     if (!p.Ok()) return false;
     if (key == client.GetCameraState().GetFreecamKey()) return true;
     client.GetCameraState().SetFreecamKey(key);
-    client.ForceRecentreFreecam();
+    client.GetCameraState().ForceRecentreFreecam();
     return true;
 }
 

@@ -44,7 +44,7 @@ uint64_t ReadMessageId(SuperPacket& p) {
 
 // The rest of the message as chat text; false when it does not decode.
 bool ReadHuffmanText(Client& client, SuperPacket& p, std::string& text) {
-    game::WordPack* const pack = client.GetLoadedAssets().GetWordPack();
+    game::WordPack* const pack = client.GetAssetLoader().GetAssets().GetWordPack();
     if (pack == nullptr) return false;
     return pack->UnpackCP1252AsUTF8(text, p);
 }

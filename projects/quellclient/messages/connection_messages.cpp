@@ -13,7 +13,7 @@ namespace tvk::quellmark::messages {
 using core::SuperPacket;
 
 bool OnLogout(Client& client, SuperPacket&) {
-    client.Logout();
+    client.GetGameSession().Logout();
     return true;
 }
 
@@ -21,7 +21,7 @@ bool OnLogoutWithReason(Client& client, SuperPacket& p) {
     const int32_t reason = p.g1();
     if (!p.Ok()) return false;
     if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("logout due to reason %d", reason);
-    client.LogoutWithReason(static_cast<shared::PlayerFacingLogoutReason::ID>(reason));
+    client.GetGameSession().LogoutWithReason(static_cast<shared::PlayerFacingLogoutReason::ID>(reason));
     return true;
 }
 

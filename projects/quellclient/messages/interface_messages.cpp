@@ -105,7 +105,7 @@ bool OnIfMoveSub(Client& client, SuperPacket& p) {
             InterfaceTree::LoadedInterfaceGroup(destination >> 16), destinationComponent, true);
     }
     if (client.GetInterfaceTree().GetToplevelInterface() != -1)
-        client.RunHookImmediate(client.GetInterfaceTree().GetToplevelInterface(), IfType::HOOK_SUB_CHANGE);
+        client.GetInterfaceTree().RunHookImmediate(client.GetInterfaceTree().GetToplevelInterface(), IfType::HOOK_SUB_CHANGE);
     return true;
 }
 
@@ -205,7 +205,7 @@ bool OnIfSetEvents(Client& client, SuperPacket& p) {
 
 bool OnIfRunHookToplevel(Client& client, SuperPacket&) {
     if (client.GetInterfaceTree().GetToplevelInterface() != -1)
-        client.RunHookImmediate(client.GetInterfaceTree().GetToplevelInterface(), IfType::HOOK_GROUP_EVENT);
+        client.GetInterfaceTree().RunHookImmediate(client.GetInterfaceTree().GetToplevelInterface(), IfType::HOOK_GROUP_EVENT);
     return true;
 }
 

@@ -204,7 +204,7 @@ void ReportUnrecognised(Client& client, int32_t type) {
     snprintf(text, sizeof text, "Unrecognized packet type: %d", type);
     LOG_ERROR("%s", text);
     QuellmarkClientError::ReportError(text, nullptr);
-    client.Logout();
+    client.GetGameSession().Logout();
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ bool OnUpdateFriendList(Client& client, SuperPacket& p) {
 bool OnUpdateIgnoreList(Client& client, SuperPacket& p) {
     ErrorCapture errors(true);
     client.GetSocialLists().GetFriendSystem().GetIgnores().ProcessUpdate(p, p.GetSize(), errors);
-    client.ResetPlayerIgnoreIndicators();
+    client.GetSocialLists().ResetPlayerIgnoreIndicators();
     if (!ListUpdateRead(p, errors)) return false;
     client.NotifyFriendSystemUpdate();
     return true;
@@ -93,11 +93,11 @@ bool OnClanChannelDelta(Client& client, SuperPacket& p) {
     // A delta that cannot be read whole (cut short, an entry type unknown
     // here) is dropped; the channel it was for is asked for anew.
     if (!decoded) {
-        if (m.slotRead && lists.GetClanChannel(held) != nullptr) client.RequestClanChannelFull(m.slot);
+        if (m.slotRead && lists.GetClanChannel(held) != nullptr) client.GetSocialLists().RequestClanChannelFull(m.slot);
         return false;
     }
     if (!lists.ApplyClanChannelDelta(held, m.delta)) {
-        client.RequestClanChannelFull(m.slot);
+        client.GetSocialLists().RequestClanChannelFull(m.slot);
     } else if (client.GetGameSession().GetTraceProtocol() && lists.GetClanChannel(held) != nullptr) {
         LOG_INFO("----------");
         LOG_INFO("Clan Name: %s", lists.GetClanChannel(held)->m_name.c_str());
@@ -122,10 +122,10 @@ bool OnClanSettingsDelta(Client& client, SuperPacket& p) {
     const bool decoded = Decode(p, m);
     if (m.slotRead && m.slot >= SocialLists::CLAN_SLOTS) return decoded;
     if (!decoded) {
-        if (m.slotRead && client.GetSocialLists().GetClanSettings(m.slot) != nullptr) client.RequestClanSettingsFull(m.slot);
+        if (m.slotRead && client.GetSocialLists().GetClanSettings(m.slot) != nullptr) client.GetSocialLists().RequestClanSettingsFull(m.slot);
         return false;
     }
-    if (!client.GetSocialLists().ApplyClanSettingsDelta(m.slot, m.delta)) client.RequestClanSettingsFull(m.slot);
+    if (!client.GetSocialLists().ApplyClanSettingsDelta(m.slot, m.delta)) client.GetSocialLists().RequestClanSettingsFull(m.slot);
     return true;
 }
 

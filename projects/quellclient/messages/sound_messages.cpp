@@ -67,7 +67,7 @@ bool Decode(core::SuperPacket& p, SynthSound& out) {
 bool OnMidiSong(Client& client, core::SuperPacket& p) {
     MidiSong m;
     if (!Decode(p, m)) return false;
-    client.PlaySong(m.song);
+    client.GetSoundSystem().PlaySong(m.song);
     return true;
 }
 
@@ -103,14 +103,14 @@ bool OnMidiSongStop(Client&, core::SuperPacket& p) {
 bool OnMidiJingle(Client& client, core::SuperPacket& p) {
     MidiJingle m;
     if (!Decode(p, m)) return false;
-    client.PlayJingle(m.jingle, m.lengthMs);
+    client.GetSoundSystem().PlayJingle(m.jingle, m.lengthMs);
     return true;
 }
 
 bool OnSynthSound(Client& client, core::SuperPacket& p) {
     SynthSound m;
     if (!Decode(p, m)) return false;
-    client.PlaySynth(m.sound, m.loops, m.delay);
+    client.GetSoundSystem().PlaySynth(m.sound, m.loops, m.delay);
     return true;
 }
 

@@ -30,7 +30,7 @@ void SetVarp(Client& client, const VarpSet& m) {
     if (!ClientVarCache::Vars::InRange(m.id)) return;
     ClientVarCache::m_varServ.Set(m.id, m.value);
     if (ClientVarCache::m_var.Get(m.id) != m.value) ClientVarCache::m_var.Set(m.id, m.value);
-    client.ClientVar(m.id);
+    client.GetClientVarSettings().ClientVar(m.id);
     client.GetServerValues().GetVarpChanges().Push(m.id);
 }
 
@@ -52,7 +52,7 @@ void ApplyInventory(Client& client, const InvUpdate& m, bool whole) {
         ClientInvCache::Set(inv, slot.slot, slot.object - 1, slot.count);
     }
     if (component) client.ComponentUpdated(component.get());
-    client.LegacyUpdated();
+    client.GetInterfaceTree().LegacyUpdated();
     client.GetServerValues().GetInvChanges().Push(inv & INV_ID_MASK);
 }
 
@@ -145,7 +145,7 @@ bool OnResetClientVarcache(Client& client, SuperPacket&) {
         ClientVarCache::m_varServ.Set(id, 0);
         ClientVarCache::m_var.Set(id, 0);
     }
-    client.LegacyUpdated();
+    client.GetInterfaceTree().LegacyUpdated();
     // More than a whole ring ahead: every component's variable hook runs,
     // whatever ids it names (a ring exactly full would still name the old
     // ids, and hooks naming none of them would stay quiet).
@@ -159,14 +159,14 @@ bool OnResyncClientVarcache(Client& client, SuperPacket&) {
         const int32_t server = ClientVarCache::m_varServ.Get(id);
         if (ClientVarCache::m_var.Get(id) == server) continue;
         ClientVarCache::m_var.Set(id, server);
-        client.ClientVar(id);
+        client.GetClientVarSettings().ClientVar(id);
         client.GetServerValues().GetVarpChanges().Push(id);
     }
     return true;
 }
 
 bool OnVarClanEnable(Client& client, SuperPacket&) {
-    client.EnableClanVarValues();
+    client.GetServerValues().EnableClanVarValues();
     return true;
 }
 
@@ -176,12 +176,12 @@ bool OnVarClanDisable(Client& client, SuperPacket&) {
 }
 
 bool OnVarClan(Client& client, SuperPacket& p) {
-    client.EnableClanVarValues();
+    client.GetServerValues().EnableClanVarValues();
     // The undefined value made in place: moving a temporary one in let gcc
     // see its unused alternatives as read uninitialised.
     std::pair<uint32_t, game::VarValue> value;
     value.first = 0xFFFFFFFFu;
-    if (configdecoder::QuellmarkVarTypeList* types = client.GetClassicStore().GetClanVarTypeList())
+    if (configdecoder::QuellmarkVarTypeList* types = client.GetAssetLoader().GetClassicStore().GetClanVarTypeList())
         types->DecodeVarValue(value, p);
     else
         p.g2();
@@ -198,7 +198,7 @@ bool OnUpdateStat(Client& client, SuperPacket& p) {
     StatUpdate m;
     if (!Decode(p, m)) return false;
     if (m.stat >= ServerValues::STAT_COUNT) return true;
-    client.LegacyUpdated();
+    client.GetInterfaceTree().LegacyUpdated();
     client.GetServerValues().SetStat(m.stat, m.experience, m.level);
     client.GetServerValues().GetStatChanges().Push(m.stat);
     return true;
@@ -243,7 +243,7 @@ void StampMiscTransmit(Client& client) {
 bool OnUpdateRunEnergy(Client& client, SuperPacket& p) {
     const int32_t energy = p.g2();
     if (!p.Ok()) return false;
-    client.LegacyUpdated();
+    client.GetInterfaceTree().LegacyUpdated();
     client.GetServerValues().SetRunEnergy(energy);
     StampMiscTransmit(client);
     return true;
@@ -252,7 +252,7 @@ bool OnUpdateRunEnergy(Client& client, SuperPacket& p) {
 bool OnUpdateRunWeight(Client& client, SuperPacket& p) {
     const int32_t weight = p.g2s();
     if (!p.Ok()) return false;
-    client.LegacyUpdated();
+    client.GetInterfaceTree().LegacyUpdated();
     client.GetServerValues().SetRunWeight(weight);
     StampMiscTransmit(client);
     return true;

@@ -16,7 +16,7 @@ bool OnProjAnimSpecific(Client& client, core::SuperPacket& p) {
     const BuildTile from = proj.source;
     const BuildTile to {from.x + proj.dx, from.z + proj.dz};
     if (!IsBuildTile(from.x, from.z) || !IsBuildTile(to.x, to.z) || proj.spotAnim == 65535) return true;
-    const int32_t level = client.GetCurrentLevel();
+    const int32_t level = client.GetBuildArea().GetCurrentLevel();
     const int32_t sourceX = from.x * 128 + 64;
     const int32_t sourceZ = from.z * 128 + 64;
     const int32_t targetX = to.x * 128 + 64;
@@ -37,7 +37,7 @@ bool OnLocAnimSpecific(Client& client, core::SuperPacket& p) {
     // The animated models reach one tile further: the last row and column
     // take none.
     if (anim.tile.x < 0 || anim.tile.x >= 103 || anim.tile.z < 0 || anim.tile.z >= 103) return true;
-    AnimateLocOnTile(client.GetBuildArea().GetScene(), client.GetCurrentLevel(), anim.tile.x, anim.tile.z, anim.shape,
+    AnimateLocOnTile(client.GetBuildArea().GetScene(), client.GetBuildArea().GetCurrentLevel(), anim.tile.x, anim.tile.z, anim.shape,
                      anim.rotation, anim.sequence, client.GetGameSession().GetLoopCycle());
     return true;
 }
@@ -46,7 +46,7 @@ bool OnMapAnimSpecific(Client& client, core::SuperPacket& p) {
     MapAnimSpecific anim;
     if (!Decode(p, anim)) return false;
     if (!IsBuildTile(anim.tile.x, anim.tile.z)) return true;
-    const int32_t level = client.GetCurrentLevel();
+    const int32_t level = client.GetBuildArea().GetCurrentLevel();
     const int32_t x = anim.tile.x * 128 + 64;
     const int32_t z = anim.tile.z * 128 + 64;
     client.GetWorldEffects().GetMapSpotAnims().push_back(
@@ -59,7 +59,7 @@ bool OnSetMapFlag(Client& client, core::SuperPacket& p) {
     int32_t x = 0;
     int32_t z = 0;
     if (!DecodeMapFlag(p, x, z)) return false;
-    client.SetPlayerDestination(x, z);
+    client.GetWorldEffects().SetPlayerDestination(x, z);
     return true;
 }
 

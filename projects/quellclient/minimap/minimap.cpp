@@ -356,7 +356,7 @@ bool Minimap::GlMinimapClick(Client& client, const InterfaceGraphicMask& mask, i
     p.p2(local->m_z);
     p.p1(CLICK_END_MARKER);
     sink->SendClientMessage(std::move(message));
-    client.SetPlayerDestination(tileX, tileZ);
+    client.GetWorldEffects().SetPlayerDestination(tileX, tileZ);
     client.GetInputHandler().SetCurrentAction(ClientInputHandler::ACTION_TO_REST);
     return true;
 }

@@ -41,7 +41,7 @@ int32_t PlayerCategory(Client& client, ClientPlayer& player, const ClientPlayer&
 }  // namespace
 
 void GlCheckMinimap(Client& client, Minimap& minimap) {
-    const int32_t level = client.GetCurrentLevel();
+    const int32_t level = client.GetBuildArea().GetCurrentLevel();
     if (minimap.GetLevel() == level) return;
     minimap.SetLevel(level);
     minimap.BuildBuffer(level, client.GetBuildArea().GetScene());
@@ -76,7 +76,7 @@ MinimapFrame GatherFrame(Client& client, const Minimap& minimap, int32_t viewTil
             }
     }
     if (minimap.GetDotVisible(Minimap::DOT_ITEM)) {
-        const int32_t level = client.GetCurrentLevel();
+        const int32_t level = client.GetBuildArea().GetCurrentLevel();
         for (int32_t x = x0; x < x1; ++x)
             for (int32_t z = z0; z < z1; ++z) {
                 const BuildArea::ObjStack& stack = area.GetObjStack(level, x, z);
@@ -152,7 +152,7 @@ void Minimap::GlMinimap(Client& client, vd2lib::IfType& component, int32_t x, in
     const int32_t wheel = client.GetInputState().GetWheelRotation();
     if (wheel == 0) return;
     // Wheel up (negative) zooms in: more pixels a tile.
-    SetZoom(&client.GetBuildArea().GetScene(), m_zoom + (wheel < 0 ? 1 : -1), client.GetCurrentLevel());
+    SetZoom(&client.GetBuildArea().GetScene(), m_zoom + (wheel < 0 ? 1 : -1), client.GetBuildArea().GetCurrentLevel());
 }
 
 }  // namespace tvk::quellmark::minimap

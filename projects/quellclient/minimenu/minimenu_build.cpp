@@ -59,7 +59,7 @@ int32_t LocalCombatLevel(const Client& client) {
 
 int32_t ActiveOf(const IfType& component) {
     const Client* client = Client::Instance();
-    return client != nullptr ? client->GetActive(component) : component.m_events;
+    return client != nullptr ? client->GetInterfaceTree().GetActive(component) : component.m_events;
 }
 
 // The verb a component offers to start target mode with: its target verb
@@ -176,7 +176,7 @@ void Minimenu::BuildLocation(int64_t typecode, int32_t x, int32_t z, int32_t id)
     shared_ptr<configdecoder::LocType> type = configdecoder::LocType::List(id);
     if (type && !type->m_multiLoc.empty()) type = type->GetMultiLoc();
     if (!type) return;
-    const LocChange change = client.FindLocChange(client.GetCurrentLevel(), x, z, id);
+    const LocChange change = client.FindLocChange(client.GetBuildArea().GetCurrentLevel(), x, z, id);
     MinimenuSubject subject = MinimenuSubject::CreateSubject("", MinimenuSubjType::LOC, typecode, 0, -1);
     if (m_useMode == 1) {
         subject.name = Arrow(m_useObjName, kLocColour, type->m_name);

@@ -64,7 +64,7 @@ void Minimenu::Draw(graphics::Pix2D& pix) {
             m_font->DrawString(GetLine(i), m_menuX + m_textInset, rowTop + offset + m_lineHeight,
                                int(kTextColours[hovered]), 0, pix);
     }
-    if (client != nullptr) client->BlitArea(m_menuX, m_menuY, m_menuWidth, m_menuHeight);
+    if (client != nullptr) client->GetScreenAreas().MarkBlit(m_menuX, m_menuY, m_menuWidth, m_menuHeight);
     if (!anyHovered) m_hoveredIndex = -1;
 }
 
@@ -84,7 +84,7 @@ void Minimenu::SetFeedbackSprite(int32_t group, bool fade) {
 void Minimenu::LoadPendingFeedback() {
     if (m_feedbackPendingGroup < 0) return;
     Client* client = Client::Instance();
-    torvik3::Cask* archive = client != nullptr ? client->GetLoadedAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE) : nullptr;
+    torvik3::Cask* archive = client != nullptr ? client->GetAssetLoader().GetAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE) : nullptr;
     if (archive == nullptr) return;
     Array<graphics::Pix32> sprites = graphics::pixloader::Makepix32Array(*archive, m_feedbackPendingGroup, 0);
     // Not downloaded yet: the old frames stay and the next draw asks again.

@@ -27,7 +27,7 @@ bool Inside(const MinimenuRect& r, int32_t x, int32_t y) {
 
 void Minimenu::Vibrate(bool wanted) const {
     if (!wanted) return;
-    if (Client* client = Client::Instance()) client->Vibrate(hal::Haptics::IMPACT_LIGHT);
+    if (Client* client = Client::Instance()) client->GetDeviceFeedback().Vibrate(hal::Haptics::IMPACT_LIGHT);
 }
 
 void Minimenu::GameLoop() {

@@ -36,7 +36,7 @@ bool DeviceFeedback::OnBrightnessChanged(float gamma) {
     if (const shared_ptr<dash3d::TextureProvider>& textures = dash3d::Pix3D::GetTextures()) textures->SetGamma(gamma);
     configdecoder::ObjType::ResetSpriteCache();
     ++m_brightnessChanges;
-    if (m_client.GetBuildArea().IsMapBuilt()) m_client.RebuildMap();
+    if (m_client.GetBuildArea().IsMapBuilt()) m_client.GetBuildArea().RebuildMap();
     return true;
 }
 

@@ -11,15 +11,15 @@ namespace tvk::quellmark::option {
 void DeviceOptions::BindHandlers() {
     Client* client = Client::Instance();
     if (client != nullptr) {
-        const auto windowMode = [client](const auto&) { client->OnWindowModeChanged(); };
+        const auto windowMode = [client](const auto&) { client->GetWindowLayout().OnWindowModeChanged(); };
         m_windowMode.Bind(windowMode);
         m_windowWidth.Bind(windowMode);
         m_windowHeight.Bind(windowMode);
-        m_uiQuality.Bind([client](const ScaledUIQuality&) { client->OnScaledUIQualityChanged(); });
+        m_uiQuality.Bind([client](const ScaledUIQuality&) { client->GetWindowLayout().OnScaledUIQualityChanged(); });
         m_fpsLimit.Bind([client](const int32_t& fps) { client->SetFrameRate(fps); });
-        m_brightness.Bind([this, client](const int32_t&) { client->OnBrightnessChanged(GetGamma()); });
-        m_windowTopmost.Bind([client](const bool&) { client->OnWindowTopmostChanged(); });
-        m_masterVolume.Bind([client](const int32_t&) { client->OnMidiVolumeChanged(); });
+        m_brightness.Bind([this, client](const int32_t&) { client->GetDeviceFeedback().OnBrightnessChanged(GetGamma()); });
+        m_windowTopmost.Bind([client](const bool&) { client->GetWindowLayout().OnWindowTopmostChanged(); });
+        m_masterVolume.Bind([client](const int32_t&) { client->GetSoundSystem().OnMidiVolumeChanged(); });
     }
     m_drawDistance.Bind([](const int32_t& distance) { dash3d::world::SetDrawDistance(distance); });
     m_muteTitleScreen.Bind([](const bool&) {

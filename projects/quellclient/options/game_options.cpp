@@ -20,7 +20,7 @@ void GameOptions::SetHapticsEnabled(bool enabled) {
 }
 
 void GameOptions::BindHandlers() {
-    if (Client* client = Client::Instance()) m_midiVolume.Bind([client](const int32_t&) { client->OnMidiVolumeChanged(); });
+    if (Client* client = Client::Instance()) m_midiVolume.Bind([client](const int32_t&) { client->GetSoundSystem().OnMidiVolumeChanged(); });
     if (Client* client = Client::Instance()) {
         minimenu::Minimenu& menu = client->GetMinimenu();
         m_drawMinimenuHeader.Bind([&menu](const bool& draw) { menu.SetDrawHeader(draw); });

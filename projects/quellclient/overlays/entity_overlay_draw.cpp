@@ -31,7 +31,7 @@ EntityOverlayDraw::EntityOverlayDraw(Client& client, SceneDraw& scene) : m_clien
 
 void EntityOverlayDraw::BeginPass(int32_t cycle) {
     m_drawn.clear();
-    LoadedAssets& assets = m_client.GetLoadedAssets();
+    LoadedAssets& assets = m_client.GetAssetLoader().GetAssets();
     const messages::HintArrow& hint = m_client.GetWorldEffects().GetHintArrow();
     m_frame.canvas = m_client.GetFrameComposer().GetFrameTarget();
     m_frame.cycle = cycle;
@@ -48,13 +48,13 @@ void EntityOverlayDraw::BeginPass(int32_t cycle) {
     m_frame.spriteArchive = assets.GetArchive(SPRITE_ARCHIVE);
     if (!m_frame.project) {
         m_frame.project = [this](const ClientEntity& e, int32_t height, int32_t& x, int32_t& y) {
-            return m_scene.GetOverlayPos(m_client.GetCurrentLevel(), e.m_x, e.m_z, height, x, y);
+            return m_scene.GetOverlayPos(m_client.GetBuildArea().GetCurrentLevel(), e.m_x, e.m_z, height, x, y);
         };
     }
 }
 
 const jstring::PixfontGeneric* EntityOverlayDraw::HitsplatFont() const {
-    return m_hitsplatFont ? m_hitsplatFont.get() : m_client.GetLoadedAssets().GetFontB12().get();
+    return m_hitsplatFont ? m_hitsplatFont.get() : m_client.GetAssetLoader().GetAssets().GetFontB12().get();
 }
 
 // ---- Anchors ----

@@ -26,7 +26,7 @@ graphics::Pix2D* FrameComposer::GetFrameTarget() const {
 void FrameComposer::MessageBox(const std::string& text, bool flush) {
     m_lastMessageBoxText = text;
     graphics::Pix2D* target = GetFrameTarget();
-    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetLoadedAssets().m_fontP12;
+    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetAssetLoader().GetAssets().m_fontP12;
     if (target == nullptr || !font || target->GetWidth() <= 0) return;
     const int x = m_client.GetSafeArea().x;
     const int y = m_client.GetSafeArea().y;
@@ -36,7 +36,7 @@ void FrameComposer::MessageBox(const std::string& text, bool flush) {
     target->DrawRect(x, y, w + 8, 13 * n + 8, 0xFFFFFF);
     font->DrawStringMultiline(text, x + 4, y + 4, w, 13 * n, 0xFFFFFF, -1, 0, 0, 13, *target);
     m_client.DirtyArea(x, y, w + 8, 13 * n + 8);
-    if (!flush) m_client.BlitArea(x + 4, y + 4, w, 13 * n);
+    if (!flush) m_client.GetScreenAreas().MarkBlit(x + 4, y + 4, w, 13 * n);
 }
 
 void FrameComposer::ComposeFrame(bool fullRedraw) {
@@ -44,34 +44,34 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
     // The world map's square images age once a redraw, shown or not.
     if (worldmap::Worldmap* map = m_client.GetWorldmap()) map->Service();
     graphics::Pix2D* target = GetFrameTarget();
-    const bool titleState = m_client.GetMainState() == STATE_TITLESCREEN || m_client.GetMainState() == STATE_TITLESCREEN_LOGIN_ERROR;
+    const bool titleState = m_client.GetMainStates().GetMainState() == STATE_TITLESCREEN || m_client.GetMainStates().GetMainState() == STATE_TITLESCREEN_LOGIN_ERROR;
     if (titleState && TitleScreen::m_worldSwitcherOpen && target != nullptr) {
         // The switcher takes the whole title frame while it is open.
-        const auto large = m_client.GetLoadedAssets().GetFontMap().find(Font::P12_FULL);
-        const auto small = m_client.GetLoadedAssets().GetFontMap().find(Font::P11_FULL);
-        if (large != m_client.GetLoadedAssets().GetFontMap().end() && small != m_client.GetLoadedAssets().GetFontMap().end() && large->second && small->second) {
+        const auto large = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P12_FULL);
+        const auto small = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P11_FULL);
+        if (large != m_client.GetAssetLoader().GetAssets().GetFontMap().end() && small != m_client.GetAssetLoader().GetAssets().GetFontMap().end() && large->second && small->second) {
             TitleScreen::WorldSwitchRender(*large->second, *small->second, *target);
         }
-    } else if (m_client.GetMainState() < 21 || m_client.GetMainState() == STATE_ERROR) {
-        const auto p11 = m_client.GetLoadedAssets().GetFontMap().find(Font::P11_FULL);
-        const auto p12 = m_client.GetLoadedAssets().GetFontMap().find(Font::P12_FULL);
-        const bool fonts = m_client.GetLoadedAssets().GetFontB12() && p11 != m_client.GetLoadedAssets().GetFontMap().end() && p12 != m_client.GetLoadedAssets().GetFontMap().end() &&
+    } else if (m_client.GetMainStates().GetMainState() < 21 || m_client.GetMainStates().GetMainState() == STATE_ERROR) {
+        const auto p11 = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P11_FULL);
+        const auto p12 = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P12_FULL);
+        const bool fonts = m_client.GetAssetLoader().GetAssets().GetFontB12() && p11 != m_client.GetAssetLoader().GetAssets().GetFontMap().end() && p12 != m_client.GetAssetLoader().GetAssets().GetFontMap().end() &&
                            p11->second && p12->second;
         if (target != nullptr && fonts && TitleScreen::IsOpen() && !TitleScreen::m_backgroundMode && TitleScreen::m_titleBack) {
-            TitleScreen::Draw(m_client.GetLoadedAssets().GetFontB12(), p11->second, p12->second, false, *target);
-        } else if (target != nullptr && m_client.GetLoadedAssets().GetFontB12() && target->GetWidth() > 0) {
+            TitleScreen::Draw(m_client.GetAssetLoader().GetAssets().GetFontB12(), p11->second, p12->second, false, *target);
+        } else if (target != nullptr && m_client.GetAssetLoader().GetAssets().GetFontB12() && target->GetWidth() > 0) {
             // Before the title screen opens only the loading box shows.
-            TitleScreen::DrawLoading(*target, *m_client.GetLoadedAssets().GetFontB12(), (target->GetWidth() - 765) / 2);
+            TitleScreen::DrawLoading(*target, *m_client.GetAssetLoader().GetAssets().GetFontB12(), (target->GetWidth() - 765) / 2);
         }
-    } else if (m_client.GetMainState() == STATE_MAP_BUILD) {
+    } else if (m_client.GetMainStates().GetMainState() == STATE_MAP_BUILD) {
         MessageBox(m_client.GetBuildArea().LoadingText(), false);
-    } else if (m_client.GetMainState() == STATE_GAME) {
-        m_client.GameDraw();
-    } else if (m_client.GetMainState() == STATE_RECONNECT) {
+    } else if (m_client.GetMainStates().GetMainState() == STATE_GAME) {
+        m_client.GetFrameComposer().GameDraw();
+    } else if (m_client.GetMainStates().GetMainState() == STATE_RECONNECT) {
         MessageBox(std::string("Connection lost") + "<br>" + "Please wait - attempting to reestablish", false);
-    } else if (m_client.GetMainState() == STATE_WORLD_HOP) {
+    } else if (m_client.GetMainStates().GetMainState() == STATE_WORLD_HOP) {
         MessageBox("Please wait...", false);
-    } else if (m_client.GetMainState() == STATE_WORLD_HOP_LOGIN) {
+    } else if (m_client.GetMainStates().GetMainState() == STATE_WORLD_HOP_LOGIN) {
         MessageBox("Completing world transfer", false);
     }
 }
@@ -79,13 +79,13 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
 void FrameComposer::GameDraw() {
     graphics::Pix2D* target = GetFrameTarget();
     if (target != nullptr) target->Cls();
-    m_client.SetupInterfaceRenderer();
+    m_client.GetInterfaceDraw().SetupInterfaceRenderer();
     // The interfaces' models move on by the ticks since the last redraw.
     GameSession& session = m_client.GetGameSession();
     const int32_t top = m_client.GetInterfaceTree().GetToplevelInterface();
     if (top != -1) {
         m_client.GetInterfaceAnimation().SetCycles(session.GetTicksSinceDraw());
-        m_client.AnimateInterface(top);
+        m_client.GetInterfaceAnimation().AnimateInterface(top);
     }
     m_client.GetScreenAreas().BeginFrame();
     m_client.GetInterfaceTree().SetDrawCycle(session.GetLoopCycle());

@@ -91,7 +91,7 @@ void BuildArea::SetZoneBase(int32_t x, int32_t z) {
 }
 
 void BuildArea::ClearZone() {
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     for (int32_t x = m_zoneBaseX; x < m_zoneBaseX + 8; ++x) {
         for (int32_t z = m_zoneBaseZ; z < m_zoneBaseZ + 8; ++z) {
             if (!InArea(x, z)) continue;
@@ -134,7 +134,7 @@ void BuildArea::ZoneMapAnim(const ZoneMessage& m, int32_t x, int32_t z) {
     if (m_client.GetGameSession().GetTraceProtocol())
         LOG_INFO("Received map_anim x:%d z:%d spotanim:%d height:%d time:%d", x, z, m.spotAnim, m.height, m.delay);
     if (!InArea(x, z)) return;
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     m_client.GetWorldEffects().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
         m.spotAnim, level, x * 128 + 64, z * 128 + 64, m_client.GetAvH(x * 128 + 64, z * 128 + 64, level) - m.height,
         m_client.GetGameSession().GetLoopCycle(), m.delay, nullptr));
@@ -149,7 +149,7 @@ void BuildArea::ZoneLocation(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t layer = constants::LocShape::ToLayer(m.shape);
     // A shape the table does not have names no layer to change.
     if (!InArea(x, z) || layer < 0) return;
-    LocChangeCreate(m_client.GetCurrentLevel(), x, z, layer, add ? m.locId : -1, m.shape, m.rotation,
+    LocChangeCreate(m_client.GetBuildArea().GetCurrentLevel(), x, z, layer, add ? m.locId : -1, m.shape, m.rotation,
                     add ? uint8_t(m.enabledOps) : uint8_t(31), 0, -1);
 }
 
@@ -184,7 +184,7 @@ void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
         }
     }
     if (!InArea(x, z) || !InArea(toX, toZ) || m.spotAnim == NO_SPOT_ANIM) return;
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     const int32_t fromFineX = x * 128 + 64;
     const int32_t fromFineZ = z * 128 + 64;
     const int32_t toFineX = toX * 128 + 64;
@@ -206,14 +206,14 @@ void BuildArea::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
     if (x < 0 || x > 102 || z < 0 || z > 102) return;
     const int32_t layer = constants::LocShape::ToLayer(m.shape);
     if (layer < 0) return;
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     if (!AnimateLocOnTile(GetScene(), level, x, z, m.shape, m.rotation, m.sequence,
                           m_client.GetGameSession().GetLoopCycle()))
         LocChangeAnim(level, x, z, layer, m.sequence);
 }
 
 void BuildArea::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     if (m_client.GetGameSession().GetTraceProtocol()) {
         switch (m.id) {
         case ZoneProt::OBJ_ENABLED_OPS:
@@ -287,7 +287,7 @@ void BuildArea::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
 
 void BuildArea::ObjStackChanged(int32_t x, int32_t z) {
     ShowObject(x, z);
-    RunUpdateObjStackTrigger(m_client.GetCurrentLevel(), x, z);
+    RunUpdateObjStackTrigger(m_client.GetBuildArea().GetCurrentLevel(), x, z);
 }
 
 void BuildArea::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
@@ -308,7 +308,7 @@ void BuildArea::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t sizeZ = (m.rotation & 1) ? type->m_width : type->m_length;
     // The centre's height: the mean of the ground at the footprint's middle
     // corners, read inside the height map.
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     const auto height = [level](int32_t vx, int32_t vz) {
         if (ClientBuildGround::m_groundh.size() != ClientBuildGround::VERTEX_ENTRIES) return 0;
         const int32_t last = SIZE;
@@ -330,7 +330,7 @@ void BuildArea::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
 }
 
 void BuildArea::ShowObject(int32_t x, int32_t z) {
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     if (!InArea(x, z)) return;
     ShowObjStack(GetScene(), level, x, z, m_client.GetAvH(x * 128 + 64, z * 128 + 64, level), GetObjStack(level, x, z),
                  [](int32_t id) { return configdecoder::ObjType::List(id)->m_cost; });

@@ -76,7 +76,7 @@ void BuildArea::ApplyRebuild(const shared::RebuildArea& area) {
     const bool onlyWhenMoved = area.region ? !area.force : true;
     if (!RebuildAccepted(area.zoneX, area.zoneZ, onlyWhenMoved)) return;
     const std::vector<MapSquare>& squares = area.squares;
-    Cask* maps = m_client.GetLoadedAssets().GetArchive(MAPS_ARCHIVE);
+    Cask* maps = m_client.GetAssetLoader().GetAssets().GetArchive(MAPS_ARCHIVE);
     auto groupId = [maps](char kind, const MapSquare& s) {
         return maps != nullptr ? int32_t(maps->GetGroupId(MapSquareGroupName(kind, s.x, s.z).c_str())) : -1;
     };
@@ -216,7 +216,7 @@ void BuildArea::RebuildMap() {
                     return core != nullptr ? core->GetLogicRenderState() : detached;
                 });
             }
-            m_heptarRenderer->SetSpritesCask(m_client.GetLoadedAssets().GetArchive(SPRITES_ARCHIVE));
+            m_heptarRenderer->SetSpritesCask(m_client.GetAssetLoader().GetAssets().GetArchive(SPRITES_ARCHIVE));
             dash3d::world::m_modelLitRendererMw7 = m_heptarRenderer.get();
         } else {
             dash3d::world::m_modelLitRendererMw7 = nullptr;
@@ -229,7 +229,7 @@ void BuildArea::RebuildMap() {
 }
 
 bool BuildArea::MapBuildFilesReady(bool& failed) {
-    Cask* maps = m_client.GetLoadedAssets().GetArchive(MAPS_ARCHIVE);
+    Cask* maps = m_client.GetAssetLoader().GetAssets().GetArchive(MAPS_ARCHIVE);
     m_mapBuildPendingFiles = 0;
     bool ready = true;
     auto fetch = [&](int32_t group, CaskPacketPtr& data, const torvik3::CaskKeyWords* key) {
@@ -276,7 +276,7 @@ bool BuildArea::MapBuildLocationsReady() {
 }
 
 void BuildArea::MapBuildLoop() {
-    m_client.PreventTimeout(false);
+    m_client.GetGameSession().PreventTimeout(false);
     bool failed = false;
     if (!MapBuildFilesReady(failed)) {
         m_mapBuildPhase = 1;
@@ -306,7 +306,7 @@ void BuildArea::MapBuildLoop() {
 
     m_cacheHints.clear();
     if (!m_regionMode) {
-        Cask* maps = m_client.GetLoadedAssets().GetArchive(MAPS_ARCHIVE);
+        Cask* maps = m_client.GetAssetLoader().GetAssets().GetArchive(MAPS_ARCHIVE);
         const int32_t lowX = (m_centreZoneX - 6) / 8;
         const int32_t highX = (m_centreZoneX + 6) / 8;
         const int32_t lowZ = (m_centreZoneZ - 6) / 8;
@@ -325,7 +325,7 @@ void BuildArea::MapBuildLoop() {
     }
 
     // The version-7 engine draws the ground as terrain of its own.
-    Cask* sprites = m_client.GetLoadedAssets().GetArchive(SPRITES_ARCHIVE);
+    Cask* sprites = m_client.GetAssetLoader().GetAssets().GetArchive(SPRITES_ARCHIVE);
     if (m_usingHeptar && m_heptarRenderer && sprites != nullptr)
         heptar::MapRebuildHandler_LogicThread::HandleRebuild(GetScene(), vd2lib::CoordGrid(0, m_originX, m_originZ),
                                                             *sprites, m_heptarRenderer->GetRenderState());

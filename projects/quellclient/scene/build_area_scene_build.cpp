@@ -53,7 +53,7 @@ void BuildArea::BuildScene() {
     m_client.GetEntityOverlays().DestroyAllStaticOverlays();
     step("clientbuild init");
     ClientBuild::Init();
-    m_client.PreventTimeout(true);
+    m_client.GetGameSession().PreventTimeout(true);
 
     std::vector<LocInfo> placed;
     auto keep = [&placed](std::vector<LocInfo>&& more) {
@@ -72,7 +72,7 @@ void BuildArea::BuildScene() {
             for (size_t n = 0; n < m_squares.size(); ++n)
                 if (!m_groundData[n]) ClientBuild::FadeAdjacent(SquareOffsetX(n), SquareOffsetZ(n), 64, 64);
         }
-        m_client.PreventTimeout(true);
+        m_client.GetGameSession().PreventTimeout(true);
         step("loading locations");
         for (size_t n = 0; n < m_squares.size(); ++n) {
             if (!m_locationData[n]) continue;
@@ -110,7 +110,7 @@ void BuildArea::BuildScene() {
         for (int32_t x = 0; x < ZONES; ++x)
             for (int32_t z = 0; z < ZONES; ++z)
                 if (!GetRegionZoneSource(0, x, z).IsSet()) ClientBuild::FadeAdjacent(x * 8, z * 8, 8, 8);
-        m_client.PreventTimeout(true);
+        m_client.GetGameSession().PreventTimeout(true);
         step("loading regionmode locations");
         for (int32_t level = 0; level < LEVELS; ++level) {
             for (int32_t x = 0; x < ZONES; ++x) {
@@ -139,10 +139,10 @@ void BuildArea::BuildScene() {
     }
     m_noEnvironmentData = !anyEnvironment;
 
-    m_client.PreventTimeout(true);
+    m_client.GetGameSession().PreventTimeout(true);
     step("finishing map");
     ClientBuild::FinishBuild(scene, maps, !m_usingHeptar);
-    m_client.PreventTimeout(true);
+    m_client.GetGameSession().PreventTimeout(true);
     OnLoadLocations(placed);
     // The new scene's tiles take their stored highlights, and an instanced
     // region's copies of stored places theirs.
@@ -157,7 +157,7 @@ void BuildArea::BuildScene() {
     for (int32_t x = 0; x < SIZE; ++x) {
         for (int32_t z = 0; z < SIZE; ++z) {
             ShowObject(x, z);
-            RunUpdateObjStackTrigger(m_client.GetCurrentLevel(), x, z);
+            RunUpdateObjStackTrigger(m_client.GetBuildArea().GetCurrentLevel(), x, z);
         }
     }
     step("correcting location changes");

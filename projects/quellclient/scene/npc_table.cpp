@@ -486,7 +486,7 @@ void NpcTable::GlMoveNpcs() {
         const shared_ptr<ClientNpc> npc = m_npcs[size_t(index)];
         if (!npc) continue;
         const int32_t before = npc->m_routeLength;
-        m_client.GlMoveEntity(*npc);
+        m_client.GetEntityMoves().GlMoveEntity(*npc);
         if (npc->m_routeLength != before) {
             ScriptRunner::SetActiveNPC(index);
             ScriptRunner::ExecuteScript(ClientTriggerType::NPC_MOVED, -1, -1, ScriptRunner::DEFAULT_MAX_OPS);

@@ -62,7 +62,7 @@ void PlayerTable::SetLocalPlayer(int32_t index) {
 
 void PlayerTable::SetPlayerLevel(int32_t level) {
     m_playerLevel = level;
-    m_client.SetCurrentLevel(level);
+    m_client.GetBuildArea().SetCurrentLevel(level);
     dash3d::world::SetMaxGroundPickingLevel(level);
 }
 
@@ -95,7 +95,7 @@ void PlayerTable::GlMovePlayers() {
         ClientPlayer* player = GetPlayer(index);
         if (player == nullptr) continue;
         const int32_t before = player->m_routeLength;
-        m_client.GlMoveEntity(*player);
+        m_client.GetEntityMoves().GlMoveEntity(*player);
         if (player->m_routeLength != before) {
             ScriptRunner::SetActivePlayer(index);
             ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::PLAYER_ROUTE_CHANGED, -1, -1,

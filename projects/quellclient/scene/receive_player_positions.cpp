@@ -452,7 +452,7 @@ void ReceivePlayerPositions::ApplyMove(Client& client, const PlayerMove& move) {
             m_lowResFacing[size_t(index)] =
                 player.m_pendingFaceAngle != -1 ? player.m_pendingFaceAngle : player.m_targetYaw;
             m_lowResFaceEntity[size_t(index)] = player.m_faceEntity;
-            client.DestroyPlayer(index);
+            client.GetPlayerTable().DestroyPlayer(index);
             return;
         }
         case PlayerMove::WALK:
@@ -471,7 +471,7 @@ void ReceivePlayerPositions::ApplyMove(Client& client, const PlayerMove& move) {
             regionZ += int32_t(move.code & 0xff);
             break;
         case PlayerMove::TO_HIGH_RES: {
-            ClientPlayer& player = client.CreatePlayer(index);
+            ClientPlayer& player = client.GetPlayerTable().CreatePlayer(index);
             player.m_index = index;
             ApplyCachedAppearance(client, index, player);
             player.m_targetYaw = m_lowResFacing[size_t(index)];
@@ -548,7 +548,7 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
     // reconnection would contradict that and stop the next update.
     client.GetPlayerTable().ResetPlayers();
     const uint32_t v = g_placement.local;
-    ClientPlayer& player = client.CreatePlayer(local);
+    ClientPlayer& player = client.GetPlayerTable().CreatePlayer(local);
     client.GetPlayerTable().SetLocalPlayer(local);
     player.m_index = local;
     const int32_t level = int32_t(v >> 28);
@@ -600,7 +600,7 @@ void ReceivePlayerPositions::ApplyChat(Client& client, const PlayerExtendedInfo:
     }
     const constants::ChatCrownType& crown = *constants::ChatCrownType::FromId(chat.crownId);
     const bool ignored = crown.m_isFilterable && client.GetSocialLists().GetFriendSystem().IsIgnored(player.GetName());
-    game::WordPack* wordPack = client.GetLoadedAssets().GetWordPack();
+    game::WordPack* wordPack = client.GetAssetLoader().GetAssets().GetWordPack();
     if (!player.HasAppearance() || ignored || client.GetPlayerTable().IsSpecialArea() || player.m_hidden ||
         wordPack == nullptr)
         return;

@@ -181,12 +181,12 @@ void SceneDraw::AddEntity(ClientEntity& entity, int32_t height, int32_t radius, 
     dash3d::EntityHighlight look = HighlightChannelProperties::CreateHighlightData(entity.GetHighlight());
     look.m_tileWidth = look.m_tileLength = uint8_t(entity.m_size);
     if (merged != nullptr) {
-        scene.AddDynamic(m_client.GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
+        scene.AddDynamic(m_client.GetBuildArea().GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
                          make_shared<FrameModel>(entity), entity.m_yaw, typeCode, merged->m_mergeMinX,
                          merged->m_mergeMinZ, merged->m_mergeMaxX, merged->m_mergeMaxZ, look, dash3d::GridRect());
         return;
     }
-    scene.AddDynamic(m_client.GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
+    scene.AddDynamic(m_client.GetBuildArea().GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
                      make_shared<FrameModel>(entity), entity.m_yaw, typeCode, entity.m_animFlag, look,
                      dash3d::GridRect());
 }
@@ -198,7 +198,7 @@ void SceneDraw::GdmAddPlayerToWorld(ClientPlayer& player, bool other) {
     // many-players option, so only the larger crowd counts.
     const bool lowDetail = other && listed > CROWD && player.m_moveAnim == player.m_readyAnim;
     if (!IsInsideScene(player.m_x, player.m_z)) return;
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     const long long code = dash3d::MousePickingHelper::GetPackedTypeCode(player.m_x >> 7, player.m_z >> 7, level, 0,
                                                                          false, player.m_index);
     const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
@@ -245,7 +245,7 @@ void SceneDraw::GdmAddOtherPlayersToWorld() {
 
 void SceneDraw::GdmAddNPCs(bool drawFirst) {
     const NpcTable& npcs = m_client.GetNpcTable();
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     for (int32_t k = 0; k < npcs.GetCount(); ++k) {
         const int32_t slot = npcs.GetLastNpcId(k);
         const shared_ptr<ClientNpc> npc = npcs.GetNpc(slot);
@@ -267,7 +267,7 @@ void SceneDraw::GdmAddNPCs(bool drawFirst) {
 // ---- Camera ----
 
 int32_t SceneDraw::GdmRoofCheck() const {
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     if (m_client.GetGameOptions().GetRemoveRoof()) return level;
     const CameraState& cs = m_client.GetCameraState();
     const CameraPlace& cam = cs.GetCamera();
@@ -308,7 +308,7 @@ int32_t SceneDraw::GdmRoofCheck() const {
 }
 
 int32_t SceneDraw::GdmRoofCheck2() const {
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     if (m_client.GetGameOptions().GetRemoveRoof()) return level;
     const CameraPlace& cam = m_client.GetCameraState().GetCamera();
     if (!IsInsideScene(cam.x, cam.z)) return level;
@@ -349,7 +349,7 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
     if (const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer()) {
         if (effects.GetDestinationFlagX() != 0 && (self->m_x >> 7) == effects.GetDestinationFlagX() &&
             (self->m_z >> 7) == effects.GetDestinationFlagZ())
-            m_client.SetPlayerDestination(0, 0);
+            m_client.GetWorldEffects().SetPlayerDestination(0, 0);
     }
 
     dash3d::world& scene = m_client.GetBuildArea().GetScene();
@@ -360,8 +360,8 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
     GdmAddNPCs(false);
     {
         WorldSink sink(scene);
-        m_client.GetWorldEffects().GdmAddProjectiles(m_client.GetCurrentLevel(), sink);
-        m_client.GetWorldEffects().GdmAddMapAnim(m_client.GetCurrentLevel(), sink);
+        m_client.GetWorldEffects().GdmAddProjectiles(m_client.GetBuildArea().GetCurrentLevel(), sink);
+        m_client.GetWorldEffects().GdmAddMapAnim(m_client.GetBuildArea().GetCurrentLevel(), sink);
     }
 
     GdmCalcWindowSize(x, y, width, height, true);
@@ -394,7 +394,7 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
     cs.SetCamera(m_frameCamera);
 
     // Picking: the pointer relative to the viewport.
-    if (m_client.Frozen()) {
+    if (m_client.GetGameSession().IsFrozen()) {
         dash3d::MousePickingHelper::SetMouseCoords(-1, -1, false);
     } else {
         const auto pos = m_client.GetInputHandler().GetHoverPosition();
@@ -452,7 +452,7 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
         scene.RenderAlwaysOnTopHighlights(cycle);
     }
     if (const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer()) {
-        const int32_t level = m_client.GetCurrentLevel();
+        const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
         GdmDrawSkybox(level, self->m_x >> 7, self->m_z >> 7, startNs);
         GdmDrawFog(level, self->m_x >> 7, self->m_z >> 7, startNs);
     }
@@ -469,7 +469,7 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
 }
 
 bool SceneDraw::UrgentDownloadsInProgress() const {
-    torvik3::CaskLoader* loader = m_client.GetClassicStore().GetCaskLoader();
+    torvik3::CaskLoader* loader = m_client.GetAssetLoader().GetClassicStore().GetCaskLoader();
     return loader != nullptr && loader->HasUrgentInProgress();
 }
 
@@ -584,7 +584,7 @@ bool SceneDraw::GetOverlayPos(int32_t level, int32_t fx, int32_t fz, int32_t hei
 
 OverlayPos SceneDraw::GetAllOverlayPositions(const ClientEntity& entity, int32_t height) const {
     OverlayPos p;
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     const bool top = GetOverlayPos(level, entity.m_x, entity.m_z, height, p.x0, p.y0);
     GetOverlayPos(level, entity.m_x, entity.m_z, height / 2, p.x1, p.y1);
     GetOverlayPos(level, entity.m_x, entity.m_z, -15, p.x2, p.y2);
@@ -664,7 +664,7 @@ void SceneDraw::GdmEntityOverlays(int32_t x, int32_t y, int32_t width, int32_t h
         drawWithHidden({0, m_priorityPlayer});
 
     graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
-    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetLoadedAssets().GetFontB12();
+    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetAssetLoader().GetAssets().GetFontB12();
     if (target != nullptr && font) m_overheadChat.Draw(*target, *font, x, y, width, height, cycle, m_chatEffectsOff);
 }
 
@@ -673,7 +673,7 @@ void SceneDraw::GdmCoordArrow(int32_t x, int32_t y) {
     if (hint.kind != 2 || !HintArrowBlinkOn(m_client.GetGameSession().GetLoopCycle())) return;
     const BuildArea& area = m_client.GetBuildArea();
     int32_t sx = 0, sy = 0;
-    if (!GetOverlayPos(m_client.GetCurrentLevel(), (hint.x - area.GetOriginX()) * 128 + hint.offsetX,
+    if (!GetOverlayPos(m_client.GetBuildArea().GetCurrentLevel(), (hint.x - area.GetOriginX()) * 128 + hint.offsetX,
                        (hint.z - area.GetOriginZ()) * 128 + hint.offsetZ, hint.height * 2, sx, sy))
         return;
     graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();

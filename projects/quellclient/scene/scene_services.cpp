@@ -25,7 +25,7 @@ void SceneDraw::PreloadKeyFrameSet(int32_t seq) {
 }
 
 bool Client::SendCheatToServer(const std::string& text) {
-    if (GetMainState() != STATE_GAME) return false;
+    if (m_mainStates.GetMainState() != STATE_GAME) return false;
     // The text's own length byte counts its terminating zero; the message's
     // size byte counts that byte too, so both must stay below 256.
     const uint64_t encoded = Packet::predictLengthPStringUTF8ToCP1252(text, false);

@@ -71,7 +71,7 @@ void WorldEffects::GdmAddMapAnim(int32_t currentLevel, DynamicObjectSink& scene)
 
 void WorldEffects::SetPlayerDestination(int32_t x, int32_t z) {
     if (x == m_destinationFlagX && z == m_destinationFlagZ) return;
-    const int32_t level = m_client.GetCurrentLevel();
+    const int32_t level = m_client.GetBuildArea().GetCurrentLevel();
     if (m_playerRouteHighlighter.m_enabled) {
         BuildArea& area = m_client.GetBuildArea();
         if (const ClientEntity* local = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetPlayerTable().GetLocalPlayerIndex()))
@@ -123,7 +123,7 @@ highlight::HighlightScene::ObjStack* WorldEffects::SceneHighlights::GetObjectsOn
 
 void WorldEffects::SceneHighlights::ShowObject(int32_t level, int32_t x, int32_t z) {
     // The scene holds the stacks of the level shown only.
-    if (level == m_client.GetCurrentLevel()) m_client.GetBuildArea().ShowObject(x, z);
+    if (level == m_client.GetBuildArea().GetCurrentLevel()) m_client.GetBuildArea().ShowObject(x, z);
 }
 
 ClientNpc* WorldEffects::SceneHighlights::GetNpc(int32_t slot) { return m_client.GetNpcTable().GetNpc(slot).get(); }

@@ -4,6 +4,7 @@
 
 #include "quellclient/chat/chat_state.h"
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/classic_scrollbar.h"
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/clientvars/account_data.h"
 #include "quellclient/loading/classic_store.h"
@@ -23,7 +24,7 @@ ClientVarValues* ClientScriptHost::GetClientVarValues() {
 
 const game::VarContainerSparse* ClientScriptHost::GetVarContainer() { return m_client.GetServerValues().GetClanVarValues().get(); }
 
-void ClientScriptHost::ClientVar(int32_t id) { m_client.ClientVar(id); }
+void ClientScriptHost::ClientVar(int32_t id) { m_client.GetClientVarSettings().ClientVar(id); }
 
 void ClientScriptHost::AddChat(int32_t type, const std::string& sender, const std::string& text) {
     m_client.AddChat(type, sender, text);
@@ -55,7 +56,7 @@ void ClientScriptHost::IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfTyp
     m_client.IfButtonX(op, component, opText, object);
 }
 
-void ClientScriptHost::CloseModal() { m_client.CloseModal(); }
+void ClientScriptHost::CloseModal() { m_client.GetInterfaceTree().CloseModal(); }
 
 int32_t ClientScriptHost::GetObjCategory(int32_t obj) {
     const shared_ptr<configdecoder::ObjType> type = configdecoder::ObjType::List(obj);
@@ -82,7 +83,7 @@ void ClientScriptHost::ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& c
     m_client.ComponentUpdated(component);
 }
 
-void ClientScriptHost::QueueHookRequest(const HookReq& request) { m_client.GetHookQueue().push_back(request); }
+void ClientScriptHost::QueueHookRequest(const HookReq& request) { m_client.GetInterfaceTree().GetHookQueue().push_back(request); }
 
 void ClientScriptHost::LayOutComponent(const std::shared_ptr<vd2lib::IfType>& component) {
     m_client.GetInterfaceTree().InterfaceCalculateSizeAndPosComponent(component);
@@ -95,13 +96,13 @@ void ClientScriptHost::LayOutSubcomponents(const std::shared_ptr<vd2lib::IfType>
 }
 
 void ClientScriptHost::SetComponentScrollPos(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y) {
-    m_client.SetIf3ComponentScrollPos(component, x, y);
+    ClassicScrollbar::SetIf3ComponentScrollPos(m_client, component, x, y);
 }
 
 void ClientScriptHost::PauseContinue(const std::shared_ptr<vd2lib::IfType>& component) {
     // The server is told which button was answered; the component keeps
     // "Please wait..." until the next dialogue replaces it.
-    m_client.PauseContinue(component->m_id, component->m_subId);
+    m_client.GetInterfaceTree().PauseContinue(component->m_id, component->m_subId);
     m_client.GetInterfaceTree().SetPauseContinueComponent(component);
 }
 
@@ -135,7 +136,7 @@ highlight::HighlightManager* ClientScriptHost::GetHighlightManager() {
 objtags::ObjTagManager* ClientScriptHost::GetObjTagManager() { return &m_client.GetAccountData().GetObjTags(); }
 
 DBTableIndexCache* ClientScriptHost::GetDBTableIndexCache() {
-    return m_client.GetClassicStore().GetDBTableIndexCache();
+    return m_client.GetAssetLoader().GetClassicStore().GetDBTableIndexCache();
 }
 
 loottracker::LootTrackerSaveHandler* ClientScriptHost::GetLootTrackerSaveHandler() {

@@ -80,7 +80,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand5600To5699(ScriptOp op, const ClientScri
             }
             library->AuthenticateWithFederated(StringToHint(action), StringToPartner(partner));
             // The context keeps the library alive as long as the client.
-            client->GetScheduledFunctions().Add([context] {
+            client->GetMainStates().GetScheduledFunctions().Add([context] {
                 auth::AuthLibWrapper* current = context->GetAuthLibWrapper();
                 if (current == nullptr) return false;
                 current->MainLogic();
@@ -212,7 +212,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand6500To6599(ScriptOp op, const ClientScri
                 LOG_WARN("Haptic preset %d is not one of 0 to 6; ignored", preset);
                 return DONE;
             }
-            if (client != nullptr) client->Vibrate(preset);
+            if (client != nullptr) client->GetDeviceFeedback().Vibrate(preset);
             return DONE;
         }
         default: return UNKNOWN;

@@ -169,7 +169,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand5000To5099(ScriptOp op, const ClientScri
             const int32_t target = number == 5010 ? PopInt() : -1;
             const int32_t type = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            game::WordPack* pack = client != nullptr ? client->GetLoadedAssets().GetWordPack() : nullptr;
+            game::WordPack* pack = client != nullptr ? client->GetAssetLoader().GetAssets().GetWordPack() : nullptr;
             if (sink == nullptr || pack == nullptr) return DONE;
             sink->SendClientMessage(ChatHelper::BuildChatClientMessage(
                 type, std::move(text), target, sink->GetOutgoingEncryption(), *pack,
@@ -180,7 +180,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand5000To5099(ScriptOp op, const ClientScri
             const std::string text = PopString();
             const std::string name = PopString();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            game::WordPack* pack = client != nullptr ? client->GetLoadedAssets().GetWordPack() : nullptr;
+            game::WordPack* pack = client != nullptr ? client->GetAssetLoader().GetAssets().GetWordPack() : nullptr;
             if (sink == nullptr || pack == nullptr) return DONE;
             shared::ClientMessage message =
                 shared::ClientMessage::MakeClientMessage(ClientProt::MESSAGE_PRIVATE, sink->GetOutgoingEncryption());

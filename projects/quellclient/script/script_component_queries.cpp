@@ -316,7 +316,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand1800To1899(ScriptOp op, const ClientScri
     if (!component) return STOPPED;
     switch (number) {
         case 1800:
-            PushInt(vd2lib::ServerActive::TargetMask(client != nullptr ? client->GetActive(*component) : 0));
+            PushInt(vd2lib::ServerActive::TargetMask(client != nullptr ? client->GetInterfaceTree().GetActive(*component) : 0));
             return DONE;
         case 1801: {
             const int32_t n = PopInt();
@@ -336,7 +336,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand2800To2899(ScriptOp op, const ClientScri
     Client* client = m_host != nullptr ? m_host->GetClient() : nullptr;
     switch (number) {
         case 2800:
-            PushInt(vd2lib::ServerActive::TargetMask(client != nullptr ? client->GetActive(*component) : 0));
+            PushInt(vd2lib::ServerActive::TargetMask(client != nullptr ? client->GetInterfaceTree().GetActive(*component) : 0));
             return DONE;
         case 2801: {
             const int32_t n = PopInt();

@@ -144,7 +144,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand3100To3199(ScriptOp op, const ClientScri
             const std::string name = PopString();
             const int32_t option = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->OpPlayer(option, name);
+            if (client != nullptr) client->GetPlayerTable().OpPlayer(option, name);
             return DONE;
         }
         case 3108:
@@ -429,7 +429,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand3100To3199(ScriptOp op, const ClientScri
         case 3189: {
             const int32_t id = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->PreloadKeyFrameSet(id);
+            if (client != nullptr) client->GetSceneDraw().PreloadKeyFrameSet(id);
             return DONE;
         }
         default: return UNKNOWN;

@@ -79,7 +79,7 @@ void ScriptRunnerImpl::DoMinimenuFindObjAt(int32_t index) {
     }
     Client& client = *sa::ClientOf(*this);
     const int64_t code = entry->GetSubjectTypecode();
-    const vd2lib::CoordGrid tile(client.GetCurrentLevel(), MPH::GetEntityXFromTypecode(code),
+    const vd2lib::CoordGrid tile(client.GetBuildArea().GetCurrentLevel(), MPH::GetEntityXFromTypecode(code),
                                  MPH::GetEntityZFromTypecode(code));
     const int32_t type = entry->GetObjType();
     const int32_t count = entry->GetObjCount();
@@ -117,7 +117,7 @@ void ScriptRunnerImpl::DoMinimenuCoordAt(int32_t index) {
             break;
         default: break;
     }
-    PushInt(sa::PackedWorldFromBuild(client, client.GetCurrentLevel(), x, z));
+    PushInt(sa::PackedWorldFromBuild(client, client.GetBuildArea().GetCurrentLevel(), x, z));
 }
 
 void ScriptRunnerImpl::DoMinimenuObjTypeAt(int32_t index) {

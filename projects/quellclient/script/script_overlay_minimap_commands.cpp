@@ -227,7 +227,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand7200To7299(ScriptOp op, const ClientScri
         }
         case 7255: PushInt(minimap != nullptr ? minimap->GetIconZoomLimit() : 0); return DONE;
         case 7256:
-            if (client != nullptr) client->RedrawMinimap();
+            if (client != nullptr) client->GetMinimap().Redraw();
             return DONE;
         case 7257: {
             const int32_t outlineWidth = PopInt();

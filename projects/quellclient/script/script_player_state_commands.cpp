@@ -107,7 +107,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand3300To3399(ScriptOp op, const ClientScri
                 const ClientPlayer* local = client->GetPlayerTable().GetLocalPlayer();
                 if (local == nullptr) break;
                 const BuildArea& area = client->GetBuildArea();
-                value = Pack(client->GetCurrentLevel(), area.GetOriginX() + local->m_x / FINE_PER_TILE,
+                value = Pack(client->GetBuildArea().GetCurrentLevel(), area.GetOriginX() + local->m_x / FINE_PER_TILE,
                              area.GetOriginZ() + local->m_z / FINE_PER_TILE);
                 break;
             }
@@ -130,7 +130,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand3300To3399(ScriptOp op, const ClientScri
             case 3330: {
                 const WorldEffects& effects = client->GetWorldEffects();
                 const BuildArea& area = client->GetBuildArea();
-                value = Pack(client->GetCurrentLevel(), area.GetOriginX() + effects.GetDestinationFlagX(),
+                value = Pack(client->GetBuildArea().GetCurrentLevel(), area.GetOriginX() + effects.GetDestinationFlagX(),
                              area.GetOriginZ() + effects.GetDestinationFlagZ());
                 break;
             }

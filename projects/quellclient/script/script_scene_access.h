@@ -94,7 +94,7 @@ inline ClientPlayer* ActivePlayer(const ScriptRunnerImpl& runner) {
 // included, so nothing outside the waypoint arrays is read).
 inline int32_t RouteWaypoint(Client& client, const ClientEntity& entity, int32_t index) {
     if (index < 0 || index >= entity.m_routeLength || index >= ClientEntity::ROUTE_SIZE) return -1;
-    return PackedWorldFromBuild(client, client.GetCurrentLevel(), entity.m_routeX[size_t(index)],
+    return PackedWorldFromBuild(client, client.GetBuildArea().GetCurrentLevel(), entity.m_routeX[size_t(index)],
                                 entity.m_routeZ[size_t(index)]);
 }
 

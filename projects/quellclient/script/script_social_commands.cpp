@@ -139,14 +139,14 @@ int32_t ScriptRunnerImpl::ExecuteCommand3600To3699(ScriptOp op, const ClientScri
         case 3615: PushInt(userAt != nullptr ? userAt->m_rank : 0); return DONE;
         case 3616: PushInt(channel != nullptr ? int32_t(channel->GetKickRank()) : 0); return DONE;
         case 3617:
-            if (client != nullptr) client->FriendsChatKickUser(text);
+            if (client != nullptr) client->GetSocialLists().FriendsChatKickUser(text);
             return DONE;
         case 3618: PushInt(channel != nullptr ? channel->m_localPlayerRank : 0); return DONE;
         case 3619:
-            if (client != nullptr) client->FriendsChatJoinChat(text);
+            if (client != nullptr) client->GetSocialLists().FriendsChatJoinChat(text);
             return DONE;
         case 3620:
-            if (client != nullptr) client->FriendsChatLeaveChat();
+            if (client != nullptr) client->GetSocialLists().FriendsChatLeaveChat();
             return DONE;
         case 3621: PushInt(ready ? friends->GetIgnores().GetNumEntries() : -1); return DONE;
         case 3622: pushNames(ignoreAt); return DONE;

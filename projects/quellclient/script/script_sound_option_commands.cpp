@@ -48,7 +48,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand3200To3299(ScriptOp op, const ClientScri
             const int32_t loops = PopInt();
             const int32_t synth = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->PlaySynth(synth, loops, delay);
+            if (client != nullptr) client->GetSoundSystem().PlaySynth(synth, loops, delay);
             return DONE;
         }
         case 3201: {
@@ -65,7 +65,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand3200To3299(ScriptOp op, const ClientScri
             const int32_t delay = PopInt();
             const int32_t jingle = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->PlayJingle(jingle, delay);
+            if (client != nullptr) client->GetSoundSystem().PlayJingle(jingle, delay);
             return DONE;
         }
         case 3203:

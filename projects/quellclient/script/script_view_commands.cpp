@@ -88,11 +88,11 @@ void TakeScreenshot(Client* client, int32_t mode, std::string folder, const std:
         return;
     }
     client->GetPixToolkit()->ShowUI(false);
-    client->GetScheduledFunctions().Add([target] {
+    client->GetMainStates().GetScheduledFunctions().Add([target] {
         RequestScreenshot(target);
         return false;
     }, SCREENSHOT_DELAY_MS, -1);
-    client->GetScheduledFunctions().Add([client] {
+    client->GetMainStates().GetScheduledFunctions().Add([client] {
         if (client->GetPixToolkit() != nullptr) client->GetPixToolkit()->ShowUI(true);
         return false;
     }, SHOW_UI_DELAY_MS, -1);
@@ -145,7 +145,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand5300To5399(ScriptOp op, const ClientScri
             if (client == nullptr) return DONE;
             const float ratio = std::max(static_cast<float>(n) * 0.001f, WindowLayout::MIN_DISPLAY_RATIO);
             client->GetWindowLayout().SetDisplayRatio(ratio);
-            client->OnWindowModeChanged();
+            client->GetWindowLayout().OnWindowModeChanged();
             return DONE;
         }
         case 5311: {
@@ -189,7 +189,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand5500To5599(ScriptOp op, const ClientScri
             const int32_t y = PopInt();
             const int32_t x = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (camera != nullptr && !camera->IsCinemaCamera()) client->ForcePlayerCameraPosition(x, y);
+            if (camera != nullptr && !camera->IsCinemaCamera()) client->GetCameraState().ForcePlayerCameraPosition(x, y);
             return DONE;
         }
         case 5505: PushInt(camera != nullptr ? camera->GetCameraPitch() : 0); return DONE;
@@ -274,7 +274,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand6200To6299(ScriptOp op, const ClientScri
             if (toolkit == nullptr) return DONE;
             toolkit->ZoomUI(static_cast<float>(percent) * 0.01f);
             client->InterfaceCalculateSizeAndPosAll(true, true);
-            client->OnWindowModeChanged();
+            client->GetWindowLayout().OnWindowModeChanged();
             return DONE;
         }
         case 6211:
@@ -322,13 +322,13 @@ int32_t ScriptRunnerImpl::ExecuteCommand6200To6299(ScriptOp op, const ClientScri
             const int32_t width = PopInt();
             const int32_t id = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->RequestOpenPopoutSideBar(sidebars::SideBarData {id, width});
+            if (client != nullptr) client->GetWindowLayout().RequestOpenPopoutSideBar(sidebars::SideBarData {id, width});
             return DONE;
         }
         case 6232: {
             const int32_t id = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->RequestClosePopoutSideBar(id);
+            if (client != nullptr) client->GetWindowLayout().RequestClosePopoutSideBar(id);
             return DONE;
         }
         default: return UNKNOWN;

@@ -37,7 +37,7 @@ CoordGrid PlayerTile(Client& client, bool ownLevel) {
     const BuildArea& area = client.GetBuildArea();
     const int32_t x = area.GetOriginX() + (player != nullptr ? player->m_x >> 7 : 0);
     const int32_t z = area.GetOriginZ() + (player != nullptr ? player->m_z >> 7 : 0);
-    const int32_t level = ownLevel && player != nullptr ? player->m_level : client.GetCurrentLevel();
+    const int32_t level = ownLevel && player != nullptr ? player->m_level : client.GetBuildArea().GetCurrentLevel();
     return CoordGrid(level, x, z);
 }
 

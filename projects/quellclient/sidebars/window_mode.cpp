@@ -62,7 +62,7 @@ bool WindowLayout::NotifyResize() {
 
 bool WindowLayout::ApplyWindowModeWhenDue(int64_t nowMs) {
     if (m_windowResizeDeadline == 0 || nowMs <= m_windowResizeDeadline) return false;
-    const MainState state = m_client.GetMainState();
+    const MainState state = m_client.GetMainStates().GetMainState();
     if (!(state < STATE_TITLESCREEN_LOGIN_ERROR || state == STATE_LOGIN || state == STATE_GAME)) return false;
     if (!m_savedSizeReached) ++m_savedSizeAsks;
     OnWindowModeChanged();
@@ -96,7 +96,7 @@ void WindowLayout::OnWindowModeChanged() {
             static_cast<int>(std::lround(static_cast<float>(m_client.GetMinimumCanvasWidth()) * zoom)),
             static_cast<int>(std::lround(zoom * static_cast<float>(javapal::RadiZeved::MIN_FIXED_HEIGHT))));
     }
-    const MainState state = m_client.GetMainState();
+    const MainState state = m_client.GetMainStates().GetMainState();
     if (state >= STATE_MAP_BUILD && state != STATE_ERROR) SendWindowMode();
 }
 

@@ -21,7 +21,7 @@ void FriendSystem::ProcessFriendListUpdate(BucketPacket& packet, uint64_t end, E
     m_friends.SetMyWorld(m_client.GetSettings().GetWorldId());
     m_friends.ProcessUpdate(packet, end, errors);
     m_state = STATE_RECEIVED;
-    m_client.ResetPlayerFriendIndicators();
+    m_client.GetSocialLists().ResetPlayerFriendIndicators();
 }
 
 void FriendSystem::Service() { Service(core::SafeTime::CurrentTimeMillis()); }
@@ -127,7 +127,7 @@ void FriendSystem::DelFriend(const std::string& name) {
         m_client.NotifyFriendSystemUpdate();
         SendName(DEL_FRIEND, name);
     }
-    m_client.ResetPlayerFriendIndicators();
+    m_client.GetSocialLists().ResetPlayerFriendIndicators();
 }
 
 void FriendSystem::DelIgnore(const std::string& name, bool sendToServer) {
@@ -138,7 +138,7 @@ void FriendSystem::DelIgnore(const std::string& name, bool sendToServer) {
         m_client.NotifyFriendSystemUpdate();
         if (sendToServer) SendName(DEL_IGNORE, name);
     }
-    m_client.ResetPlayerIgnoreIndicators();
+    m_client.GetSocialLists().ResetPlayerIgnoreIndicators();
 }
 
 void FriendSystem::SetFriendRank(const std::string& name, int32_t rank) {

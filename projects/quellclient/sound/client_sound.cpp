@@ -63,7 +63,7 @@ int32_t SoundSystem::GetFinalAmbientVolume() const {
 }
 
 torvik3::Cask* SoundSystem::GetMidi() const {
-    torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(MUSIC_ARCHIVE);
+    torvik3::Cask* archive = m_client.GetAssetLoader().GetAssets().GetArchive(MUSIC_ARCHIVE);
     TVK_ASSERT_MSG(archive != nullptr, "the music archive is not open");
     return archive;
 }
@@ -107,7 +107,7 @@ void SoundSystem::PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDe
 void SoundSystem::PlayJingle(int32_t jingle, int32_t lengthMs) {
     if (m_client.GetGameSession().GetTraceProtocol()) LOG_INFO("jingle:%i ms:%i", jingle, lengthMs);
     if (!midi2::MidiManager::IsInitialised() || GetFinalMidiVolume() == 0 || jingle == -1) return;
-    torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(JINGLE_ARCHIVE);
+    torvik3::Cask* archive = m_client.GetAssetLoader().GetAssets().GetArchive(JINGLE_ARCHIVE);
     if (archive == nullptr) return;
     midi2::MidiManager::Play({Request(archive, jingle, GetFinalMidiVolume())}, 0, 0, 0, 0, true);
     m_jinglePlaying = true;
@@ -164,7 +164,7 @@ void SoundSystem::GlDoSoundsQueue() {
             continue;
         }
         if (!effect) {
-            torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(EFFECT_ARCHIVE);
+            torvik3::Cask* archive = m_client.GetAssetLoader().GetAssets().GetArchive(EFFECT_ARCHIVE);
             if (archive != nullptr) effect = sound::TvkFX::Load(*archive, entry.id, 0);
             if (!effect) {
                 ++i;  // asked again next tick, until it is too late
@@ -232,7 +232,7 @@ void SoundSystem::QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32
 }
 
 shared_ptr<sound::Wave> SoundSystem::LoadWave(int32_t id) {
-    torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(EFFECT_ARCHIVE);
+    torvik3::Cask* archive = m_client.GetAssetLoader().GetAssets().GetArchive(EFFECT_ARCHIVE);
     const shared_ptr<sound::TvkFX> effect = archive != nullptr ? sound::TvkFX::Load(*archive, id, 0) : nullptr;
     if (!effect) return {};
     shared_ptr<sound::Wave> wave = effect->ToWave();
@@ -283,7 +283,7 @@ void SoundSystem::BuildTree() {
         m_masterMixer->QueuePlayStream(player);
         slot = player;
     }
-    const LoadedAssets& assets = m_client.GetLoadedAssets();
+    const LoadedAssets& assets = m_client.GetAssetLoader().GetAssets();
     midi2::MidiManager::Init(assets.GetArchive(15), assets.GetArchive(14), assets.GetArchive(4), m_pMidi);
     midi2::MidiManager::SetSongEndListener(&SoundSystem::SongEnded);
     m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);

@@ -61,7 +61,7 @@ TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
         // state by the time this thread looks.
         EXPECT_TRUE(app.IsLogicThreadInitialised());
         EXPECT_TRUE(test::WaitFor([&] {
-            const quellmark::MainState state = app.GetClient().GetMainState();
+            const quellmark::MainState state = app.GetClient().GetMainStates().GetMainState();
             return state == quellmark::STATE_FETCH_CONFIG || state == quellmark::STATE_ERROR;
         }));
 

@@ -42,7 +42,7 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
 // False when the login did not complete within 20 s.
 inline bool WaitForTestWorldLogin(quellmark::Client& client) {
     return WaitFor([&] {
-        client.LoginPoll();
+        client.GetLoginAttempt().LoginPoll();
         return client.GetLoginAttempt().GetLastLoginOutcome().step == quellmark::LOGIN_STEP_LOGGED_IN;
     }, std::chrono::seconds(20));
 }

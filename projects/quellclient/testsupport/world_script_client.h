@@ -40,11 +40,11 @@ protected:
     bool Run(Done done, int limit = 30000) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
-            const quellmark::MainState state = client().GetMainState();
+            const quellmark::MainState state = client().GetMainStates().GetMainState();
             if (state == quellmark::STATE_LOGIN || state == quellmark::STATE_MAP_BUILD) {
                 client().ServiceNetClient();
-                if (state == quellmark::STATE_LOGIN) client().LoginPoll();
-                if (state == quellmark::STATE_MAP_BUILD) client().MapBuildLoop();
+                if (state == quellmark::STATE_LOGIN) client().GetLoginAttempt().LoginPoll();
+                if (state == quellmark::STATE_MAP_BUILD) client().GetBuildArea().MapBuildLoop();
             } else {
                 client().MainLoop();
             }
@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
                                    world.GetPorts().configUri}));
         client().GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
-        ASSERT_TRUE(Run([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; })) << world.Log();
+        ASSERT_TRUE(Run([&] { return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN; })) << world.Log();
         client().GetLoginAttempt().SetWorld("127.0.0.1", world.GetPorts().game);
     }
 
@@ -71,7 +71,7 @@ protected:
         manager->PreparePasswordLogin(tvk::testworld::WorldScript::PASSWORD, false);
         client().GetLoginAttempt().SetLoginManager(std::move(manager));
         client().GetMainStates().SetMainState(quellmark::STATE_LOGIN);
-        ASSERT_TRUE(Run([&] { return client().GetMainState() == quellmark::STATE_GAME && client().GetBuildArea().IsMapBuilt(); }))
+        ASSERT_TRUE(Run([&] { return client().GetMainStates().GetMainState() == quellmark::STATE_GAME && client().GetBuildArea().IsMapBuilt(); }))
             << world.Log();
     }
 

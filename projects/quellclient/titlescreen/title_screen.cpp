@@ -124,13 +124,13 @@ void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive
     // Opened before without its background: only the sprites are tried
     // again, so a state change does not throw away the screen in progress.
     const bool reopening = m_open && !m_backgroundMode;
-    if (client != nullptr) client->ClearSideBars();
+    if (client != nullptr) client->GetWindowLayout().ClearSideBars();
     m_backgroundMode = false;
     AttachInputHandler();
     if (client != nullptr) {
         if (shared_ptr<ApplicationContext> context = client->GetApplicationContext()) context->SetGameRunning(false);
         client->SetMinimumCanvasSize(TITLE_FRAME_WIDTH, TITLE_FRAME_HEIGHT);
-        const MainState state = client->GetMainState();
+        const MainState state = client->GetMainStates().GetMainState();
         // While loading (or after a fatal error) only the loading box shows.
         if (state < STATE_TITLESCREEN_LOADING || state == STATE_ERROR) return;
     }

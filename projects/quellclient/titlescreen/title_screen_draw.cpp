@@ -445,7 +445,7 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     const int xOf = TitleScreen::m_xOf;
     const bool firstPass = !TitleScreen::m_slButton;
     if (firstPass && client != nullptr)
-        TitleScreen::m_slButton = LoadSprite(client->GetLoadedAssets().GetArchive(8), "sl_button");
+        TitleScreen::m_slButton = LoadSprite(client->GetAssetLoader().GetAssets().GetArchive(8), "sl_button");
     else if (TitleScreen::m_slButton) target.PlotSprite(*TitleScreen::m_slButton, xOf + 20, bottom - 55);
     const int32_t worldId = client != nullptr ? client->GetSettings().GetWorldId() : 0;
     b12.CentreString("World " + std::to_string(worldId), xOf + 70, bottom - 40, WHITE, 0, target);
@@ -515,7 +515,7 @@ void TitleScreen::StartTitleMusic() {
     const int32_t volume = Muted() ? 0 : TitleVolume();
     midi2::MidiRequestList requests;
     requests.push_back(
-        tvk::make_shared<midi2::MidiRequest>(client->GetLoadedAssets().GetArchive(6), "vale main", "", volume, true));
+        tvk::make_shared<midi2::MidiRequest>(client->GetAssetLoader().GetAssets().GetArchive(6), "vale main", "", volume, true));
     midi2::MidiManager::Play(requests, 0, 0, 0, 100, false);
     midi2::MidiManager::ResetPreviousSongs();
 }
@@ -601,8 +601,8 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
     bool opened = false;
     if (m_titleBack) {
         if (m_volumeOptionsBobbleSlider.size() == 0 && client != nullptr &&
-            client->GetLoadedAssets().GetArchive(8) != nullptr)
-            m_volumeOptionsBobbleSlider = graphics::pixloader::Makepix32Array(*client->GetLoadedAssets().GetArchive(8),
+            client->GetAssetLoader().GetAssets().GetArchive(8) != nullptr)
+            m_volumeOptionsBobbleSlider = graphics::pixloader::Makepix32Array(*client->GetAssetLoader().GetAssets().GetArchive(8),
                                                                               "volume_options_bobble_slider", "");
         const size_t pieces = m_volumeOptionsBobbleSlider.size() > 0 ? m_volumeOptionsBobbleSlider.size() - 1 : 0;
         m_volumeSliderPositions.resize(pieces);
@@ -634,7 +634,7 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
         target.ResetClipping();
         return;
     }
-    const int32_t state = client != nullptr ? int32_t(client->GetMainState()) : 10;
+    const int32_t state = client != nullptr ? int32_t(client->GetMainStates().GetMainState()) : 10;
     if (state == 5 || state == 2) {
         DrawLoading(target, *b12, m_xOf);
     } else if (state == 20 || m_loginscreen == LOGINSCREEN_CONNECTING) {

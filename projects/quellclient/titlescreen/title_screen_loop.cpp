@@ -608,7 +608,7 @@ void TitleScreen::Loop(javapal::RadiZeved& shell, graphics::Pix2D* target, const
     m_inputHandler.ResetInteractionState();
 
     Client* client = TheClient();
-    const MainState state = client != nullptr ? client->GetMainState() : STATE_TITLESCREEN;
+    const MainState state = client != nullptr ? client->GetMainStates().GetMainState() : STATE_TITLESCREEN;
     // While the title screen still loads, a click only reaches the sound
     // controls, which are drawn with it.
     if (in.clicked && HandleAudioButtons(in.x, in.y)) return;

@@ -33,7 +33,7 @@ bool ShouldRequestTokens() { return false; }
 void TitleScreen::EnterLoginState() {
     Client* client = TheClient();
     if (client == nullptr) return;
-    client->GetMainStates().SetMainState(client->GetMainState() == STATE_WORLD_HOP ? STATE_WORLD_HOP_LOGIN : STATE_LOGIN);
+    client->GetMainStates().SetMainState(client->GetMainStates().GetMainState() == STATE_WORLD_HOP ? STATE_WORLD_HOP_LOGIN : STATE_LOGIN);
 }
 
 void TitleScreen::ReportEvent(const char* event) {

@@ -22,7 +22,7 @@ inline auth::AuthLibWrapper* AuthLibrary() {
 
 inline LoginManager* Manager() {
     Client* client = TheClient();
-    return client != nullptr ? client->GetLoginManager() : nullptr;
+    return client != nullptr ? client->GetLoginAttempt().GetLoginManager() : nullptr;
 }
 
 inline option::DeviceOptions* Options() {

@@ -65,7 +65,7 @@ void BoxOrigin(const WorldSwitcherStructure& s, int32_t index, int32_t& x, int32
 void LoadSprites() {
     if (TitleScreen::m_slSpritesRequested) return;
     Client* client = Client::Instance();
-    torvik3::Cask* sprites = client != nullptr ? client->GetLoadedAssets().GetArchive(8) : nullptr;
+    torvik3::Cask* sprites = client != nullptr ? client->GetAssetLoader().GetAssets().GetArchive(8) : nullptr;
     if (sprites == nullptr) return;
     TitleScreen::m_slSpritesRequested = true;
     TitleScreen::m_slBack = LoadSet(*sprites, "sl_back");
@@ -151,7 +151,7 @@ void TitleScreen::SwitchToWorld(const GameWorld& world) {
     }
     // The logo follows the world's mode (seasonal, speed-running and the rest).
     if (int32_t(world.m_flags) != client->GetConfigDocument().GetWorldFlags()) {
-        if (torvik3::Cask* sprites = client->GetLoadedAssets().GetArchive(8)) SetLogo(*sprites, int32_t(world.m_flags));
+        if (torvik3::Cask* sprites = client->GetAssetLoader().GetAssets().GetArchive(8)) SetLogo(*sprites, int32_t(world.m_flags));
     }
     client->GetSettings().SetGameHost(world.m_host);
     client->SetWorldId(world.m_id);
@@ -347,7 +347,7 @@ void TitleScreen::WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D* targ
             SwitchToWorld(world);
             WorldSwitchExit(target);
             SetDefaultWorldCheckboxState();
-            if (client != nullptr && SwitchNeedsConfigReload(oldFlags, world.m_flags)) client->ReloadConfigs();
+            if (client != nullptr && SwitchNeedsConfigReload(oldFlags, world.m_flags)) client->GetAssetLoader().ReloadConfigs();
             handled = true;
         }
         if (!handled && s.calculated) {

@@ -557,7 +557,7 @@ void GlWorldMap(Client& client, Worldmap& map) {
     if (const ClientEntity* local =
             client.GetPlayerTable().GetPlayerEntity(client.GetPlayerTable().GetLocalPlayerIndex())) {
         const BuildArea& area = client.GetBuildArea();
-        map.UpdateMaparea(client.GetCurrentLevel(), area.GetOriginX() + (local->m_x >> 7),
+        map.UpdateMaparea(client.GetBuildArea().GetCurrentLevel(), area.GetOriginX() + (local->m_x >> 7),
                           area.GetOriginZ() + (local->m_z >> 7), false);
     }
     map.Load();

@@ -175,7 +175,7 @@ TEST_F(ActionRowsInAClient, UseItemOnALocationWritesTheFieldsInTheirOrder) {
 
 TEST_F(ActionRowsInAClient, EveryWorldRowSendsItsValuesWithAndWithoutForceRun) {
     PlaceNpc(kNpcSlot, kNpcType);
-    ClientPlayer& player = client().CreatePlayer(kPlayerSlot);
+    ClientPlayer& player = client().GetPlayerTable().CreatePlayer(kPlayerSlot);
     (void)player;
     client().GetActionState().GetItemSelection() = {false, 7, 0x00AA00BB, 9};
     for (const bool ctrl : {false, true}) {
@@ -215,7 +215,7 @@ TEST_F(ActionRowsInAClient, EveryWorldRowSendsItsValuesWithAndWithoutForceRun) {
 }
 
 TEST_F(ActionRowsInAClient, AnEmptySlotSkipsTheWholeOp) {
-    client().SetPlayerDestination(1, 1);
+    client().GetWorldEffects().SetPlayerDestination(1, 1);
     for (const int32_t op : {7, 9, 13, 1003, 2009, 14, 44, 51}) Act(op, 12, 34, 77);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(client().GetWorldEffects().GetDestinationFlagX(), 1) << "no walk either";

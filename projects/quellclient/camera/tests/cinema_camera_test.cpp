@@ -289,7 +289,7 @@ TEST_F(CinemaCameraTest, SmoothResetWithoutSpeedKeepsRunning) {
 }
 
 TEST_F(CinemaCameraTest, FreeCameraRecentresOverThePlayerInTheArea) {
-    client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
+    client().GetCameraState().SetFollowCameraMode(shared::FOLLOW_CAMERA_FREE);
     Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(12));
     ASSERT_TRUE(client().GetCameraState().IsFreecamRecentreRequested());
     PlayerTable::LocalPlayerPlace place {200, 5, 3000, 700, 0};
@@ -297,12 +297,12 @@ TEST_F(CinemaCameraTest, FreeCameraRecentresOverThePlayerInTheArea) {
         out = place;
         return true;
     });
-    client().CheckRecentreFreecam();
+    client().GetCameraState().CheckRecentreFreecam();
     EXPECT_TRUE(client().GetCameraState().IsFreecamRecentreRequested()) << "the player's tile is outside the area";
     place = {23, 5, 3000, 700, 0};
     client().GetCameraState().SetFollowFocusY(-50);
     client().GetCameraState().SetFocusHeightOffset(120);
-    client().CheckRecentreFreecam();
+    client().GetCameraState().CheckRecentreFreecam();
     EXPECT_FALSE(client().GetCameraState().IsFreecamRecentreRequested());
     EXPECT_EQ(client().GetCameraState().GetFollowFocusX(), 3000);
     EXPECT_EQ(client().GetCameraState().GetFollowFocusZ(), 700);
@@ -310,9 +310,9 @@ TEST_F(CinemaCameraTest, FreeCameraRecentresOverThePlayerInTheArea) {
 }
 
 TEST_F(CinemaCameraTest, LeavingFreeModeTellsTheServer) {
-    client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
+    client().GetCameraState().SetFollowCameraMode(shared::FOLLOW_CAMERA_FREE);
     connection().TakeOutgoingMessages();
-    client().ExitFreecamMode();
+    client().GetCameraState().ExitFreecamMode();
     EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     const std::vector<shared::ClientMessage> sent = connection().TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), size_t(1));

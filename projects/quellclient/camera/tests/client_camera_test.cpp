@@ -28,7 +28,7 @@ TEST_F(ClientCameraTest, TweenedAnglesClampThePitchAndWrapTheYaw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angle << " + " << c.step << " x " << c.fraction);
-        client().ForcePlayerCameraPosition(c.angle, c.angle);
+        client().GetCameraState().ForcePlayerCameraPosition(c.angle, c.angle);
         client().GetCameraState().SetCameraSteps(c.step, c.step);
         EXPECT_EQ(client().GetCameraState().GetTweenedPlayerCameraAngleX(c.fraction), c.pitch);
         EXPECT_EQ(client().GetCameraState().GetTweenedPlayerCameraAngleY(c.fraction), c.yaw);
@@ -37,7 +37,7 @@ TEST_F(ClientCameraTest, TweenedAnglesClampThePitchAndWrapTheYaw) {
 
 TEST_F(ClientCameraTest, ForcedPositionIsStoredUnchangedWithTheStepsCleared) {
     client().GetCameraState().SetCameraSteps(3, 5);
-    client().ForcePlayerCameraPosition(500, 3000);
+    client().GetCameraState().ForcePlayerCameraPosition(500, 3000);
     EXPECT_EQ(client().GetCameraState().GetCameraPitch(), 500);
     EXPECT_EQ(client().GetCameraState().GetCameraYaw(), 3000);
     EXPECT_EQ(client().GetCameraState().GetCameraPitchStep(), 0);

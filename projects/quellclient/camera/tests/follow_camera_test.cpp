@@ -131,7 +131,7 @@ TEST_F(FollowCameraTest, DragTurnsByTheSensitivityAndEasesThePointerIn) {
 }
 
 TEST_F(FollowCameraTest, FreeCameraRampsUpWithKeysAndStopsAfterRelease) {
-    client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
+    client().GetCameraState().SetFollowCameraMode(shared::FOLLOW_CAMERA_FREE);
     client().GetCameraState().SetFollowFocus(5000, 5000);
     PlaceAt(1344, 1344);
     events().KeyPressed(33, 1);

@@ -32,12 +32,12 @@ std::shared_ptr<ClanChannel> Channel(std::initializer_list<std::pair<int8_t, con
 class ChannelActionsTest : public tvk::test::RecordingClientTest {};
 
 TEST_F(ChannelActionsTest, JoinLeaveAndKickInTheFriendChat) {
-    client().FriendsChatLeaveChat();
-    client().FriendsChatJoinChat("");
-    client().FriendsChatJoinChat("Owner");
-    client().FriendsChatKickUser("Pest");
+    client().GetSocialLists().FriendsChatLeaveChat();
+    client().GetSocialLists().FriendsChatJoinChat("");
+    client().GetSocialLists().FriendsChatJoinChat("Owner");
+    client().GetSocialLists().FriendsChatKickUser("Pest");
     client().GetSocialLists().SetFriendChatChannel(std::make_unique<social::FriendChatChannel>(0));
-    client().FriendsChatKickUser("Pest");
+    client().GetSocialLists().FriendsChatKickUser("Pest");
     ASSERT_EQ(Sent().size(), 3u);
     EXPECT_EQ(Sent()[0].type, ClientProt::FRIENDCHAT_JOIN_LEAVE);
     EXPECT_EQ(Sent()[0].payload, Bytes {0});
@@ -99,8 +99,8 @@ TEST_F(ChannelActionsTest, ChannelChangesStampTheirCycleAndSortOnTheNextTick) {
     EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 12);
     EXPECT_EQ(client().GetSocialLists().GetClanTransmitCycle(), 12);
     EXPECT_TRUE(client().GetSocialLists().IsFriendChatChanged());
-    client().GlCheckFriendChatState();
-    client().GlCheckClanState();
+    client().GetSocialLists().GlCheckFriendChatState();
+    client().GetSocialLists().GlCheckClanState();
     EXPECT_FALSE(client().GetSocialLists().IsFriendChatChanged());
     EXPECT_FALSE(client().GetSocialLists().IsClanChanged());
     EXPECT_EQ(client().GetSocialLists().GetFriendChatChannel()->GetPlayerBySlot(0)->GetDisplayName().GetDisplayName(), "Adam");

@@ -45,11 +45,11 @@ protected:
     // Ticks main state 0 until it is left (bounded, not timed).
     quellmark::MainState RunConfig() {
         client().GetMainStates().SetMainState(quellmark::STATE_FETCH_CONFIG);
-        for (int i = 0; i < 10000 && client().GetMainState() == quellmark::STATE_FETCH_CONFIG; ++i) {
+        for (int i = 0; i < 10000 && client().GetMainStates().GetMainState() == quellmark::STATE_FETCH_CONFIG; ++i) {
             client().MainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return client().GetMainState();
+        return client().GetMainStates().GetMainState();
     }
 
     std::array<std::string, 2> m_trusted;
@@ -78,14 +78,14 @@ TEST_F(ClientConfigTest, TheDocumentsParametersReachTheClient) {
     EXPECT_EQ(client().GetSettings().GetGameHost(), "127.0.0.1");
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), world.GetPorts().asset);
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortSecondary(), 50000 + world.GetPorts().worldId);
-    EXPECT_NE(client().GetClassicStore().GetCaskLoader(), nullptr);
-    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
+    EXPECT_NE(client().GetAssetLoader().GetClassicStore().GetCaskLoader(), nullptr);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetLoadStage(), 0);
     // The account services: the desktop wrapper the context owns, and the
     // login manager over it; no quick-login file outside developer builds.
-    ASSERT_NE(client().GetLoginManager(), nullptr);
-    EXPECT_NE(client().GetLoginManager()->GetAuthWrapper(), nullptr);
-    EXPECT_EQ(client().GetLoginManager()->GetAuthWrapper(), client().GetApplicationContext()->GetAuthLibWrapper());
-    EXPECT_TRUE(client().GetLoginManager()->GetDevCredentialsFilename().IsEmpty());
+    ASSERT_NE(client().GetLoginAttempt().GetLoginManager(), nullptr);
+    EXPECT_NE(client().GetLoginAttempt().GetLoginManager()->GetAuthWrapper(), nullptr);
+    EXPECT_EQ(client().GetLoginAttempt().GetLoginManager()->GetAuthWrapper(), client().GetApplicationContext()->GetAuthLibWrapper());
+    EXPECT_TRUE(client().GetLoginAttempt().GetLoginManager()->GetDevCredentialsFilename().IsEmpty());
 }
 
 TEST_F(ClientConfigTest, ParameterConversions) {
@@ -102,7 +102,7 @@ TEST_F(ClientConfigTest, ParameterConversions) {
         m_app = std::make_unique<QuellClient>();
         client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
         client().SetParameter(c.number, c.value);
-        ASSERT_TRUE(client().ReadJavConfigParameters());
+        ASSERT_TRUE(client().GetConfigDocument().ReadJavConfigParameters());
         EXPECT_EQ(client().GetConfigDocument().GetServerMajorVersion(), c.major) << c.value;
         EXPECT_EQ(client().GetConfigDocument().GetServerMinorVersion(), c.minor) << c.value;
         EXPECT_EQ(client().GetConfigDocument().GetServerVersion(), c.value);
@@ -126,7 +126,7 @@ TEST_F(ClientConfigTest, OutOfRangeLanguageAndGameModeKeepTheirDefaults) {
         client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
         client().SetParameter(6, c.language);
         client().SetParameter(10, c.modeGame);
-        ASSERT_TRUE(client().ReadJavConfigParameters());
+        ASSERT_TRUE(client().GetConfigDocument().ReadJavConfigParameters());
         EXPECT_EQ(client().GetSettings().GetLanguage(), c.expectedLanguage) << c.language;
         EXPECT_EQ(client().GetConfigDocument().GetNameSpace(), c.nameSpace) << c.modeGame;
         if (c.nameSpace == 0) {
@@ -153,7 +153,7 @@ TEST_F(ClientConfigTest, ALiveDocumentFromAnUntrustedHostIsRejected) {
     client().SetParameter(17, "http://worlds.example/");
     client().SetParameter(25, "300.2");
     test::LogCapture log;
-    EXPECT_FALSE(client().ReadJavConfigParameters());
+    EXPECT_FALSE(client().GetConfigDocument().ReadJavConfigParameters());
     EXPECT_TRUE(log.Contains("Environment is LIVE, but Config URL is not compatible!"));
     EXPECT_EQ(client().GetConfigDocument().GetServerMajorVersion(), 216);  // parameters after 15 are not applied
     EXPECT_NE(client().GetSettings().GetWorldListUrl(), "http://worlds.example/");
@@ -210,7 +210,7 @@ TEST_F(ClientConfigTest, AFailedFetchEndsInTheErrorState) {
         EXPECT_TRUE(log.Contains(c.logLine)) << c.modeWhere;
         EXPECT_EQ(TitleScreen::m_loadString,
                   "Error connecting to server.<br>Please check your network connection and try again");
-        EXPECT_EQ(client().GetClassicStore().GetCaskLoader(), nullptr);
+        EXPECT_EQ(client().GetAssetLoader().GetClassicStore().GetCaskLoader(), nullptr);
     }
 }
 
@@ -272,7 +272,7 @@ TEST_F(ClientConfigTest, WebAndRentalAddresses) {
     }
     client().SetParameter(9, "pv");
     client().SetParameter(14, "3");
-    ASSERT_TRUE(client().ReadJavConfigParameters());
+    ASSERT_TRUE(client().GetConfigDocument().ReadJavConfigParameters());
     EXPECT_EQ(client().GetConfigDocument().GetBaseUrl("secure", true), "https://secure." + web + "/l=en/a=3/p=pv/");
 }
 

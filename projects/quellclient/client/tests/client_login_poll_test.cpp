@@ -64,7 +64,7 @@ protected:
     bool PollUntilEnded(const std::function<void()>& alsoEachTick = {}) {
         return test::WaitFor([&] {
             if (alsoEachTick) alsoEachTick();
-            client().LoginPoll();
+            client().GetLoginAttempt().LoginPoll();
             const int32_t step = client().GetLoginAttempt().GetLastLoginOutcome().step;
             const bool ended = step == LOGIN_STEP_LOGGED_IN || step == LOGIN_STEP_RECONNECTED ||
                                step == LOGIN_STEP_WAIT_HOP || step == LOGIN_STEP_SERVER_MESSAGE ||
@@ -78,9 +78,9 @@ protected:
 TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakesTheSuccessBlock) {
     test::TempFolder folder;
     CredentialStore store(Filename(folder / "store/credentials.dat"));
-    client().GetLoginManager()->SetCredentialStore(&store);
-    client().GetLoginManager()->SetDevCredentialsOutputDirectory(Filename(folder / "root"));
-    client().GetLoginManager()->SetDevCredentialsFilename(Filename("devCredentials.txt"));
+    client().GetLoginAttempt().GetLoginManager()->SetCredentialStore(&store);
+    client().GetLoginAttempt().GetLoginManager()->SetDevCredentialsOutputDirectory(Filename(folder / "root"));
+    client().GetLoginAttempt().GetLoginManager()->SetDevCredentialsFilename(Filename("devCredentials.txt"));
     TitleScreen::m_loginPass = "secret";
 
     GameServer::Reply ok = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload());
@@ -106,7 +106,7 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     EXPECT_EQ(client().GetAccountData().GetAccountId(), 0x1122334455ll);
     EXPECT_EQ(client().GetLoginAttempt().GetAccountStorageId(), 987);
     // The first message is the region around the player.
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), 400);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneZ(), 400);
     // The developer quick-login remembers the login that worked.
@@ -140,7 +140,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
     server().Script({GameServer::Reply::Reconnected({})});
     server().DropConnection();
     ASSERT_TRUE(test::WaitFor([&] {
-        client().TcpIn();
+        client().GetGameSession().TcpIn();
         return ConnectionState() == ServerConnection::DISCONNECTED;
     }));
     client().GetMainStates().SetMainState(STATE_RECONNECT);
@@ -148,7 +148,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
 
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_RECONNECTED);
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTED);
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 2u);
     EXPECT_EQ(logins[1].type, shared::LoginPhaseProt::RECONNECTION);
@@ -263,15 +263,15 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
             // the attempt dropped and the title screen back.
             EXPECT_EQ(outcome.errorCode, c.response) << c.name;
             EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState()) << c.name;
-            EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN) << c.name;
+            EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN) << c.name;
         }
         if (c.step == LOGIN_STEP_PENDING_TRANSACTIONS) {
-            EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+            EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
             EXPECT_EQ(TitleScreen::m_loginscreen, 16);
             EXPECT_EQ(TitleScreen::m_loginMes3, "Apply them to current account?");
         }
         if (c.step == LOGIN_STEP_SERVER_MESSAGE) {
-            EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+            EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
             EXPECT_EQ(TitleScreen::m_loginMes1, "a");
             EXPECT_EQ(TitleScreen::m_loginMes2, "b");
             EXPECT_EQ(TitleScreen::m_loginMes3, "");
@@ -296,15 +296,15 @@ TEST_F(ClientLoginPollTest, AHopWaitsItsTicksWithTheSameAttemptThenConnectsAgain
     EXPECT_TRUE(client().GetLoginAttempt().HasPendingLoginState());
     const size_t openings = server().Openings();
 
-    for (int tick = 0; tick < 180; ++tick) client().LoginPoll();
+    for (int tick = 0; tick < 180; ++tick) client().GetLoginAttempt().LoginPoll();
     EXPECT_EQ(client().GetLoginAttempt().GetHopWaitTicks(), 0);
     EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
     EXPECT_EQ(server().Openings(), openings);
     // The 181st tick starts the attempt again.
-    client().LoginPoll();
+    client().GetLoginAttempt().LoginPoll();
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTING_BUSY);
     ASSERT_TRUE(test::WaitFor([&] {
-        client().LoginPoll();
+        client().GetLoginAttempt().LoginPoll();
         return client().GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
     }));
     EXPECT_EQ(server().Openings(), openings + 1);
@@ -315,11 +315,11 @@ TEST_F(ClientLoginPollTest, AfterPendingTransactionsTheNextLoginConnectsAgain) {
         {GameServer::Reply::Raw({66}), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
     ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_PENDING_TRANSACTIONS);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
 
     client().GetMainStates().SetMainState(STATE_LOGIN);
     ASSERT_TRUE(test::WaitFor([&] {
-        client().LoginPoll();
+        client().GetLoginAttempt().LoginPoll();
         return client().GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
     }));
     EXPECT_EQ(server().Openings(), 2u);
@@ -368,7 +368,7 @@ TEST_F(ClientLoginPollTest, ChatHistoryIsKeptAcrossLoginsOfTheSameNameAndDisplay
         ASSERT_TRUE(PollUntilEnded()) << l.name;
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN) << l.name;
         EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, l.kept) << l.name << " " << l.displayName;
-        client().Logout();
+        client().GetGameSession().Logout();
         client().GetLoginAttempt().SetLoginStartTimeForTesting(client().GetLoginAttempt().GetLogoutTimeMillis());
         ASSERT_TRUE(server().WaitForDisconnect());
         // The next attempt is a new one.
@@ -409,7 +409,7 @@ protected:
 
 TEST_F(ClientGameTokenLoginTest, TheTokenIsFetchedBeforeConnectingAndCarriedInTheBlock) {
     server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
-    client().LoginPoll();
+    client().GetLoginAttempt().LoginPoll();
     // Waiting for the token: nothing is connected yet.
     EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
     EXPECT_EQ(server().Openings(), 0u);
@@ -425,7 +425,7 @@ TEST_F(ClientGameTokenLoginTest, TheTokenIsFetchedBeforeConnectingAndCarriedInTh
 }
 
 TEST_F(ClientGameTokenLoginTest, AOneTimeTokenReplyNamesTheAccountAndTheLoginGoesOn) {
-    client().GetLoginManager()->PreparePasswordLogin("secret", true);
+    client().GetLoginAttempt().GetLoginManager()->PreparePasswordLogin("secret", true);
     GameServer::Reply token;
     token.kind = GameServer::Reply::Kind::ONE_TIME_TOKEN;
     token.tokenParts = true;
@@ -463,7 +463,7 @@ TEST_F(ClientGameTokenLoginTest, TheServersLinesKeepASignedInAccountUnlessTheyAr
         server().Script({GameServer::Reply::Raw(c.reply)});
         ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_SERVER_MESSAGE);
-        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
         EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
         EXPECT_EQ(TitleScreen::m_loginUser.empty(), !c.stillSignedIn);
         // Signing out revokes the refresh token at the service.
@@ -484,11 +484,11 @@ TEST_F(ClientGameTokenLoginTest, ATokenRefusedByTheServiceSignsOutWithoutConnect
                                 401);
     ASSERT_TRUE(test::WaitFor([&] {
         TitleScreenTick();
-        client().LoginPoll();
+        client().GetLoginAttempt().LoginPoll();
         return client().GetLoginAttempt().GetLastLoginOutcome().errorCode != 0;
     }));
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 63);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState());
     EXPECT_EQ(server().Openings(), 0u);
 }
@@ -497,9 +497,9 @@ TEST_F(ClientGameTokenLoginTest, WithoutAWrapperATokenLoginFailsWith65) {
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PrepareGameTokenLogin(false);
     client().GetLoginAttempt().SetLoginManager(std::move(manager));
-    client().LoginPoll();
+    client().GetLoginAttempt().LoginPoll();
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 65);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     EXPECT_EQ(server().Openings(), 0u);
 }
 
@@ -513,7 +513,7 @@ TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSend
     test::TempFolder folder;
     const Filename storeFolder(folder.Path().c_str());
     client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
-    client().GetLoginManager()->SetAuthenticatorUserHash(77);
+    client().GetLoginAttempt().GetLoginManager()->SetAuthenticatorUserHash(77);
     TitleScreen::m_loginPass = "secret";
     GameServer::Reply trusted = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload());
     trusted.trusted = true;
@@ -526,7 +526,7 @@ TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSend
 
     NewClient();
     client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
-    client().GetLoginManager()->SetAuthenticatorUserHash(77);
+    client().GetLoginAttempt().GetLoginManager()->SetAuthenticatorUserHash(77);
     client().DeriveTOTPMode(false);
     server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());

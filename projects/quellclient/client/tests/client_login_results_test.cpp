@@ -78,12 +78,12 @@ protected:
         client().GetMainStates().SetMainState(STATE_LOGIN);
         const bool ended = test::WaitFor([&] {
             if (alsoEachTick) alsoEachTick();
-            client().LoginPoll();
-            const MainState state = client().GetMainState();
+            client().GetLoginAttempt().LoginPoll();
+            const MainState state = client().GetMainStates().GetMainState();
             return state != STATE_LOGIN && ConnectionState() != ServerConnection::CONNECTING_BUSY;
         }, std::chrono::seconds(20));
         if (!ended)
-            ADD_FAILURE() << "main state " << client().GetMainState() << ", connection " << ConnectionState()
+            ADD_FAILURE() << "main state " << client().GetMainStates().GetMainState() << ", connection " << ConnectionState()
                           << ", step " << client().GetLoginAttempt().GetLastLoginOutcome().step;
         return ended;
     }
@@ -112,7 +112,7 @@ protected:
     // The keep-alives sent so far, once the server has received them all: a
     // window-mode report queued after them is the marker that they arrived.
     size_t KeepAlivesAfterFlush() {
-        client().SendWindowMode();
+        client().GetWindowLayout().SendWindowMode();
         ++m_markers;
         EXPECT_TRUE(test::WaitFor([&] { return Received(WINDOW_MODE) == m_markers; }));
         return Received(KEEP_ALIVE);
@@ -168,7 +168,7 @@ TEST_F(ClientLoginResultsTest, EachRefusalShowsItsLinesOnItsScreen) {
         TitleScreen::LoginMes(kept, kept, kept);
         ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
         EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, c.code);
-        EXPECT_EQ(client().GetMainState(), c.state);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.state);
         const Lines shown = Shown();
         EXPECT_EQ(shown.a, c.lines.a);
         EXPECT_EQ(shown.b, c.lines.b);
@@ -190,7 +190,7 @@ TEST_F(ClientLoginResultsTest, TheConnectionsOwnFailuresShowTheirLines) {
     }();
     client().GetLoginAttempt().SetWorld("127.0.0.1", closedPort);
     ASSERT_TRUE(LogIn({}));
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     // No reply code was read.
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, -1);
     EXPECT_EQ(Shown().a, "No response from server.");
@@ -204,13 +204,13 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 68);
     EXPECT_TRUE(client().GetLoginAttempt().AreConfigsReloaded());
     // Loading again from stage 0, with nothing shown.
-    EXPECT_EQ(client().GetMainState(), STATE_LOADING);
-    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOADING);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetLoadStage(), 0);
     EXPECT_EQ(Shown().a, "");
     EXPECT_EQ(Shown().b, "");
 
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     EXPECT_EQ(Shown().a, "Quellmark has been updated!");
     EXPECT_EQ(Shown().b, "Please restart the app.");
     EXPECT_EQ(Shown().c, "");
@@ -218,25 +218,25 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
     // A login that gets through lets a later 68 reload once more.
     ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
     EXPECT_FALSE(client().GetLoginAttempt().AreConfigsReloaded());
-    client().Logout();
+    client().GetGameSession().Logout();
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
-    EXPECT_EQ(client().GetMainState(), STATE_LOADING);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOADING);
 }
 
 TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
     ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(Shown().a, "Success!");
     EXPECT_EQ(Shown().b, "Login completed");
     // The account's folder is open for its stores.
     EXPECT_TRUE(VovoVodur3Cache::HasLoggedInAccountId());
     EXPECT_TRUE(VovoVodur3Cache::GetAccountDirectory().IsDirectory());
-    client().Logout();
+    client().GetGameSession().Logout();
     EXPECT_FALSE(VovoVodur3Cache::HasLoggedInAccountId());
     ASSERT_TRUE(server().WaitForDisconnect());
     // The same area as before: built again, not taken for a duplicate.
     ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), 400);
 }
 
@@ -334,9 +334,9 @@ TEST_F(ClientLoginResultsTest, TheKeepAliveGoesEveryFiftyOneRunningTicks) {
     for (int tick = 0; tick < 50; ++tick) client().GameLoop();
     EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
     // Frozen ticks are not counted.
-    client().SetFrozen(true);
+    client().GetGameSession().SetFrozen(true);
     for (int tick = 0; tick < 60; ++tick) client().GameLoop();
-    client().SetFrozen(false);
+    client().GetGameSession().SetFrozen(false);
     EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
     client().GameLoop();
     EXPECT_EQ(KeepAlivesAfterFlush(), 4u);
@@ -344,16 +344,16 @@ TEST_F(ClientLoginResultsTest, TheKeepAliveGoesEveryFiftyOneRunningTicks) {
 
 TEST_F(ClientLoginResultsTest, TheMapBuildKeepsTheConnectionAliveEveryFiftyTicks) {
     EnterGame();
-    for (int tick = 0; tick < 49; ++tick) client().PreventTimeout(false);
+    for (int tick = 0; tick < 49; ++tick) client().GetGameSession().PreventTimeout(false);
     EXPECT_EQ(KeepAlivesAfterFlush(), 0u);
-    client().PreventTimeout(false);
+    client().GetGameSession().PreventTimeout(false);
     EXPECT_EQ(KeepAlivesAfterFlush(), 1u);
     // Forced, it goes at once and starts the count again.
-    for (int tick = 0; tick < 10; ++tick) client().PreventTimeout(false);
-    client().PreventTimeout(true);
-    for (int tick = 0; tick < 49; ++tick) client().PreventTimeout(false);
+    for (int tick = 0; tick < 10; ++tick) client().GetGameSession().PreventTimeout(false);
+    client().GetGameSession().PreventTimeout(true);
+    for (int tick = 0; tick < 49; ++tick) client().GetGameSession().PreventTimeout(false);
     EXPECT_EQ(KeepAlivesAfterFlush(), 2u);
-    client().PreventTimeout(false);
+    client().GetGameSession().PreventTimeout(false);
     EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
 }
 
@@ -372,9 +372,9 @@ TEST_F(ClientLoginResultsTest, ALostConnectionReconnectsUnlessTheGameLoopStalled
         server().DropConnection();
         ASSERT_TRUE(test::WaitFor([&] {
             client().GameLoop();
-            return client().GetMainState() != STATE_GAME;
+            return client().GetMainStates().GetMainState() != STATE_GAME;
         }));
-        EXPECT_EQ(client().GetMainState(), c.after);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.after);
         EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
         // A logout is a session's end; a reconnection is not.
         EXPECT_EQ(client().GetLoginAttempt().GetLogoutTimeMillis() != -1, c.after == STATE_TITLESCREEN);
@@ -401,8 +401,8 @@ TEST_F(ClientLoginResultsTest, TheServersLogoutReasonsShowTheirScreens) {
         EnterGame();
         TitleScreen::m_loginscreen = 2;
         TitleScreen::LoginMes(kept, kept, kept);
-        client().LogoutWithReason(c.reason);
-        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        client().GetGameSession().LogoutWithReason(c.reason);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
         EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
         EXPECT_TRUE(server().WaitForDisconnect());
         EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
@@ -425,7 +425,7 @@ TEST_F(ClientLoginResultsTest, ALoginFifteenMinutesAfterALogoutStartsWithAnEmpty
         TitleScreen::m_loginUser = "tester";
         ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ChatHistory::AddChat(0, "", "hello", "");
-        client().Logout();
+        client().GetGameSession().Logout();
         ASSERT_TRUE(server().WaitForDisconnect());
         g_nowMs += c.afterMs;
         // The title screen opened afresh: the player types the name again.
@@ -433,7 +433,7 @@ TEST_F(ClientLoginResultsTest, ALoginFifteenMinutesAfterALogoutStartsWithAnEmpty
         ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, c.kept);
-        client().Logout();
+        client().GetGameSession().Logout();
         ASSERT_TRUE(server().WaitForDisconnect());
     }
 }

@@ -22,7 +22,7 @@ protected:
 TEST_F(ClientRedrawTest, DirtyAndBlitMarkOnlyAreasThatOverlapStrictly) {
     client().GetScreenAreas().Set(0, 10, 10, 20, 20);  // 10..29 each way
     client().GetScreenAreas().Set(1, 100, 100, 5, 5);
-    client().BlitArea(100, 100, 1, 1);
+    client().GetScreenAreas().MarkBlit(100, 100, 1, 1);
     EXPECT_TRUE(client().GetScreenAreas().GetBlit(1));
     EXPECT_FALSE(client().GetScreenAreas().GetBlit(0));
     struct Case {
@@ -39,7 +39,7 @@ TEST_F(ClientRedrawTest, DirtyAndBlitMarkOnlyAreasThatOverlapStrictly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
-        client().GameDraw();  // clears the redraw flags
+        client().GetFrameComposer().GameDraw();  // clears the redraw flags
         client().DirtyArea(c.x, c.y, c.w, c.h);
         EXPECT_EQ(client().GetScreenAreas().GetRedraw(0), c.first);
         EXPECT_FALSE(client().GetScreenAreas().GetRedraw(1));
@@ -64,7 +64,7 @@ TEST_F(ClientRedrawTest, FullRedrawMarksAllHundredAreasAndTheGameDrawConsumesThe
 TEST_F(ClientRedrawTest, MapBuildTextShowsEachPhaseHalf) {
     client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     client().GetBuildArea().StartRebuild(400, 400, false);
-    ASSERT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().LoadingText(), "Loading - please wait.");
     client().GetFrameComposer().ComposeFrame(false);
     EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.");

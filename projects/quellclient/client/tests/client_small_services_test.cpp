@@ -100,10 +100,10 @@ TEST_F(ClientSmallServicesTest, ALoginAfterTheSpecialAreaStartsWithoutTheChatHis
 
 TEST_F(ClientSmallServicesTest, PauseContinueSendsTheComponentThenTheSubIndex) {
     tvk::test::LogCapture log;
-    client().PauseContinue(161 << 16 | 5, -1);
+    client().GetInterfaceTree().PauseContinue(161 << 16 | 5, -1);
     EXPECT_EQ(log.Count("Sending pausecontinue prot"), 0u) << "only with debug logging";
     client().GetInterfaceTree().SetDebugLogging(true);
-    client().PauseContinue(161 << 16 | 5, -1);
+    client().GetInterfaceTree().PauseContinue(161 << 16 | 5, -1);
     client().GetInterfaceTree().SetDebugLogging(false);
     EXPECT_TRUE(log.Contains("Sending pausecontinue prot - com:" + std::to_string(161 << 16 | 5) + " if:161 subid:-1"));
     ASSERT_EQ(Sent().size(), 2u);
@@ -118,8 +118,8 @@ TEST_F(ClientSmallServicesTest, PauseContinueSendsTheComponentThenTheSubIndex) {
 }
 
 TEST_F(ClientSmallServicesTest, PreloadingAnUnknownSequenceQueuesNothing) {
-    client().PreloadKeyFrameSet(-1);
-    client().PreloadKeyFrameSet(999999);
+    client().GetSceneDraw().PreloadKeyFrameSet(-1);
+    client().GetSceneDraw().PreloadKeyFrameSet(999999);
     EXPECT_TRUE(client().GetSceneDraw().GetPendingKeyFrameSets().empty());
 }
 
@@ -200,13 +200,13 @@ TEST_F(ClientSmallServicesTest, ALocationIsOnThePlayersLevelOnlyWhereTheSceneHas
     EXPECT_TRUE(client().IsLocOnPlayersLevel(5, 6, 1234));
     EXPECT_FALSE(client().IsLocOnPlayersLevel(5, 6, 99)) << "another location";
     EXPECT_FALSE(client().IsLocOnPlayersLevel(6, 6, 1234)) << "another tile";
-    client().SetCurrentLevel(1);
+    client().GetBuildArea().SetCurrentLevel(1);
     EXPECT_FALSE(client().IsLocOnPlayersLevel(5, 6, 1234)) << "another level";
 }
 
 TEST_F(ClientSmallServicesTest, TheMinimapFlagIsTheDestinationOnTheCurrentLevel) {
-    client().SetCurrentLevel(2);
-    client().SetPlayerDestination(12, 34);
+    client().GetBuildArea().SetCurrentLevel(2);
+    client().GetWorldEffects().SetPlayerDestination(12, 34);
     const vd2lib::CoordGrid flag = client().GetMinimapFlagCoord();
     EXPECT_EQ(flag.GetLevel(), 2);
     EXPECT_EQ(flag.GetX(), 12);
@@ -215,9 +215,9 @@ TEST_F(ClientSmallServicesTest, TheMinimapFlagIsTheDestinationOnTheCurrentLevel)
 
 TEST_F(ClientSmallServicesTest, TheSpriteArchiveIsTheOneLoadingOpened) {
     graphics::test::SpriteArchive sprites(AssetLoader::SPRITE_ARCHIVE, {{"g0", {{"", {0}}}}});
-    client().GetLoadedAssets().SetArchiveForTesting(AssetLoader::SPRITE_ARCHIVE, sprites.archive);
+    client().GetAssetLoader().GetAssets().SetArchiveForTesting(AssetLoader::SPRITE_ARCHIVE, sprites.archive);
     EXPECT_EQ(client().GetSprites(), sprites.archive);
-    client().GetLoadedAssets().SetArchiveForTesting(AssetLoader::SPRITE_ARCHIVE, nullptr);
+    client().GetAssetLoader().GetAssets().SetArchiveForTesting(AssetLoader::SPRITE_ARCHIVE, nullptr);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(ClientTest, OneClientAtATime) {
     EXPECT_EQ(Client::Instance(), &client());
-    EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), quellmark::STATE_LOADING);
     EXPECT_EQ(client().GetSettings().GetWorldId(), 1);
     EXPECT_EQ(client().GetSettings().GetContentMode(), quellmark::constants::CONTENT_MODE_ERROR);
     EXPECT_DEATH({ LogToStderr(); Client second(*m_app); }, "m_pMyThis == nullptr");
@@ -123,32 +123,32 @@ TEST_F(ClientTest, LoginStatesStampTheLoginStart) {
 TEST_F(ClientTest, AScheduledFunctionReturningFalseRunsOnce) {
     int once = 0;
     int repeating = 0;
-    const int64_t first = client().GetScheduledFunctions().Add([&] { return ++once, false; }, 0, -1);
-    const int64_t second = client().GetScheduledFunctions().Add([&] { return ++repeating, true; }, 0, -1);
+    const int64_t first = client().GetMainStates().GetScheduledFunctions().Add([&] { return ++once, false; }, 0, -1);
+    const int64_t second = client().GetMainStates().GetScheduledFunctions().Add([&] { return ++repeating, true; }, 0, -1);
     EXPECT_NE(first, second);
-    client().GetScheduledFunctions().Execute();
-    client().GetScheduledFunctions().Execute();
-    client().GetScheduledFunctions().Execute();
+    client().GetMainStates().GetScheduledFunctions().Execute();
+    client().GetMainStates().GetScheduledFunctions().Execute();
+    client().GetMainStates().GetScheduledFunctions().Execute();
     EXPECT_EQ(once, 1);
     EXPECT_EQ(repeating, 3);
-    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), 1u);
+    EXPECT_EQ(client().GetMainStates().GetScheduledFunctions().GetCount(), 1u);
 
     // Not yet due: left alone. The same id replaces the function.
     int later = 0;
-    client().GetScheduledFunctions().Add([&] { return ++later, true; }, 60000, second);
-    client().GetScheduledFunctions().Execute();
+    client().GetMainStates().GetScheduledFunctions().Add([&] { return ++later, true; }, 60000, second);
+    client().GetMainStates().GetScheduledFunctions().Execute();
     EXPECT_EQ(later, 0);
     EXPECT_EQ(repeating, 3);
-    EXPECT_TRUE(client().GetScheduledFunctions().Remove(second));
-    EXPECT_FALSE(client().GetScheduledFunctions().Remove(second));
+    EXPECT_TRUE(client().GetMainStates().GetScheduledFunctions().Remove(second));
+    EXPECT_FALSE(client().GetMainStates().GetScheduledFunctions().Remove(second));
 
     // A function may remove another one while they run.
     int removed = 0;
-    const int64_t victim = client().GetScheduledFunctions().Add([&] { return ++removed, true; }, 0, 100);
-    client().GetScheduledFunctions().Add([&] { return client().GetScheduledFunctions().Remove(victim), false; }, 0, 50);
-    client().GetScheduledFunctions().Execute();
+    const int64_t victim = client().GetMainStates().GetScheduledFunctions().Add([&] { return ++removed, true; }, 0, 100);
+    client().GetMainStates().GetScheduledFunctions().Add([&] { return client().GetMainStates().GetScheduledFunctions().Remove(victim), false; }, 0, 50);
+    client().GetMainStates().GetScheduledFunctions().Execute();
     EXPECT_EQ(removed, 0);
-    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), 0u);
+    EXPECT_EQ(client().GetMainStates().GetScheduledFunctions().GetCount(), 0u);
 }
 
 // The game loop reads at each tick whether the device was ready when the
@@ -159,7 +159,7 @@ TEST_F(ClientTest, EachTickNotesWhetherTheRenderDeviceIsReady) {
     EXPECT_TRUE(client().GetMainStates().IsRenderDeviceReady());  // until the first tick looks
     client().GetMainStates().SetMainState(quellmark::STATE_ERROR);
     int ran = 0;
-    client().GetScheduledFunctions().Add([&] { return ++ran, true; }, 0, -1);
+    client().GetMainStates().GetScheduledFunctions().Add([&] { return ++ran, true; }, 0, -1);
     client().MainLoop();
     EXPECT_FALSE(client().GetMainStates().IsRenderDeviceReady());
     EXPECT_EQ(ran, 1) << "the scheduled functions run whatever the device";
@@ -181,10 +181,10 @@ TEST_F(ClientTest, TheIdleTimerRunsOutAfterFiveMinutes) {
 TEST_F(ClientTest, TheLoopCycleStopsWhileFrozenButTheTickGoesOn) {
     client().GetMainStates().SetMainState(quellmark::STATE_TITLESCREEN);
     int ran = 0;
-    client().GetScheduledFunctions().Add([&] { return ++ran, true; }, 0, -1);
+    client().GetMainStates().GetScheduledFunctions().Add([&] { return ++ran, true; }, 0, -1);
     client().MainLoop();
     EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
-    client().SetFrozen(true);
+    client().GetGameSession().SetFrozen(true);
     client().MainLoop();
     EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
     EXPECT_EQ(ran, 2);

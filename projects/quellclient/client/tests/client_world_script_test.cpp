@@ -58,7 +58,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     ASSERT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
 
     EXPECT_EQ(client().GetPlayerTable().GetLocalPlayerIndex(), WorldScript::PLAYER_INDEX);
-    EXPECT_EQ(client().GetCurrentLevel(), WorldScript::PLAYER_LEVEL);
+    EXPECT_EQ(client().GetBuildArea().GetCurrentLevel(), WorldScript::PLAYER_LEVEL);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), WorldScript::CENTRE_ZONE_X);
     EXPECT_EQ(client().GetBuildArea().GetOriginX(), WorldScript::BASE_X);
     EXPECT_EQ(client().GetBuildArea().GetSquares(),
@@ -79,7 +79,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     ASSERT_TRUE(Run([&] { return client().GetNpcTable().GetNpc(101) && client().GetNpcTable().GetNpc(101)->HasHeadbar(); }, 5000));
     EXPECT_EQ(client().GetNpcTable().GetCount(), 2);
     EXPECT_FALSE(client().GetNpcTable().GetNpc(103));
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     client().GetPlayerTable().SetEntityLookup({});
     EXPECT_NE(world.Log().find("game login packet 16 of"), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
@@ -97,11 +97,11 @@ TEST_F(ClientWorldScriptTest, AWrongPasswordIsRefusedAndTheRightOneStillEnters) 
         manager->PreparePasswordLogin(password, false);
         client().GetLoginAttempt().SetLoginManager(std::move(manager));
         client().GetMainStates().SetMainState(STATE_LOGIN);
-        ASSERT_TRUE(Run([&] { return client().GetMainState() != STATE_LOGIN; })) << world.Log();
+        ASSERT_TRUE(Run([&] { return client().GetMainStates().GetMainState() != STATE_LOGIN; })) << world.Log();
         if (std::string(password) == WorldScript::PASSWORD) {
-            ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME; })) << world.Log();
+            ASSERT_TRUE(Run([&] { return client().GetMainStates().GetMainState() == STATE_GAME; })) << world.Log();
         } else {
-            EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+            EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
             EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().response, 3);
             EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_INVALID_USERNAME);
             EXPECT_NE(world.Log().find("game login refused: wrong password"), std::string::npos) << world.Log();
@@ -157,7 +157,7 @@ TEST_F(ClientWorldScriptTest, AMinimapClickMovesThePlayerThere) {
         const ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
         return local != nullptr && local->m_routeX[0] == x && local->m_routeZ[0] == z;
     }, 5000)) << world.Log();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_NE(world.Log().find("game client message 41 answered with 1"), std::string::npos) << world.Log();
 }
 
@@ -242,7 +242,7 @@ TEST_F(ClientLiveWorldTest, AWalkBehindTheFenceStepsRoundItOneTileATick) {
 TEST_F(ClientLiveWorldTest, PublicChatIsEchoedOverThePlayerAndAsAChatLine) {
     test::TestWorld world(test::RunFixtureServed(), LiveArgs());
     ASSERT_NO_FATAL_FAILURE(EnterLive(world));
-    game::WordPack* pack = client().GetLoadedAssets().GetWordPack();
+    game::WordPack* pack = client().GetAssetLoader().GetAssets().GetWordPack();
     ASSERT_NE(pack, nullptr);
     ChatHistory::ResetHistory();
     Sink().SendClientMessage(ChatHelper::BuildChatClientMessage(0, "hello quellmark", -1, Sink().GetOutgoingEncryption(),

@@ -263,7 +263,7 @@ TEST_F(ClientVarValuesTest, CompletedLoginDropsTemporaryValuesAndEveryInventory)
     client.GetMainStates().SetMainState(STATE_RECONNECT);
     client.ReconnectDone();
     EXPECT_EQ(ClientInvCache::GetType(93, 0), -1);
-    EXPECT_EQ(client.GetMainState(), STATE_GAME);
+    EXPECT_EQ(client.GetMainStates().GetMainState(), STATE_GAME);
 }
 
 TEST_F(ClientVarValuesTest, LoginLongAfterTheLastLogoutStartsAnEmptyChat) {
@@ -277,7 +277,7 @@ TEST_F(ClientVarValuesTest, LoginLongAfterTheLastLogoutStartsAnEmptyChat) {
         Client& client = app->GetClient();
         ChatHistory::ResetHistory();
         ChatHistory::SetTimestampMode(2);
-        client.Logout();
+        client.GetGameSession().Logout();
         client.AddChat("before");
         client.GetLoginAttempt().SetLoginStartTimeForTesting(client.GetLoginAttempt().GetLogoutTimeMillis() + c.loginAfterLogoutMs);
         client.LoginDone();

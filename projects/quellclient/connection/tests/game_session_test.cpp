@@ -258,13 +258,13 @@ TEST_F(ClientGameLoopTest, IdleNoticeRepeatsWhileIdleAndExpectsTheDisconnect) {
 TEST_F(ClientGameLoopTest, ReadsAtMostOneHundredServerMessagesATickAndNoneWhileFrozen) {
     for (int i = 0; i < 150; ++i)
         connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
-    client().SetFrozen(true);
+    client().GetGameSession().SetFrozen(true);
     events().KeyPressed(5, 1);
     client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
     EXPECT_EQ(OfType(TakeSent(), 29).size(), 1u) << "keys are reported while frozen";
     EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 0);
-    client().SetFrozen(false);
+    client().GetGameSession().SetFrozen(false);
     client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 100);
     EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 1);
@@ -296,7 +296,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
         connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
         connection().QueueDisconnected();
         client().GameLoop();
-        EXPECT_EQ(client().GetMainState(), c.after);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.after);
         EXPECT_EQ(connection().GetConnectionState(), ServerConnection::DISCONNECTED);
     }
 }
@@ -307,7 +307,7 @@ TEST_F(ClientGameLoopTest, PendingLostConnectionEndsTheTickBeforeAnyReport) {
     s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
     client().GameLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_RECONNECT);
     EXPECT_TRUE(TakeSent().empty());
 }
 
@@ -333,7 +333,7 @@ TEST_F(ClientGameLoopTest, ServerDataAndTheLossAreMarkedInTheTelemetry) {
     s_nowMs += 3000;
     connection().QueueDisconnected();
     client().GameLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_RECONNECT);
     EXPECT_EQ(client().GetGameSession().GetConnectionTelemetry().GetSilentTimeBeforeLoss(), 3000);
 }
 

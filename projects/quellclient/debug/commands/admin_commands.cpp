@@ -16,7 +16,7 @@ void ConsoleCommands::RegisterAdminCommands() {
     RegisterCommand("clientdrop", "", "", Privileged([client]() { client->ClientDrop(); }));
     RegisterCommand("setclantransmit", "", "", Privileged([client]() { client->SetClanTransit(); }));
     RegisterCommand("showcoord", "", "", Privileged([client]() { client->ShowCoord(); }));
-    RegisterCommand("harderror", "", "", Privileged([client]() { client->HardError(); }));
+    RegisterCommand("harderror", "", "", Privileged([client]() { client->GetGameSession().HardError(); }));
     // Its own "help" sub-command is its usage: no help record.
     RegisterCommandPrivate("perfcapture", Privileged([console](const console::CommandArgs& args) {
                                PerfCaptureInputArgumentHandler(*console, args);

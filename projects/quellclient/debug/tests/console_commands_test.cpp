@@ -129,7 +129,7 @@ TEST_F(ConsoleCommandsTest, AfterLosingTheRightClientdropDropsNothing) {
     SetAdmin(false);
     Run("clientdrop");
     client().GameLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(connection().GetConnectionState(), ServerConnection::CONNECTED);
 }
 

@@ -54,7 +54,7 @@ protected:
     // ends or the span runs out.
     void TickUntilStopped(int maxMs) {
         for (int waited = 0; waited < maxMs && m_capture->IsCapturing(); waited += 10) {
-            client().GetScheduledFunctions().Execute();
+            client().GetMainStates().GetScheduledFunctions().Execute();
             s_nowMs += 10;
         }
     }
@@ -101,11 +101,11 @@ TEST_F(PerformanceCaptureTest, StartArguments) {
 TEST_F(PerformanceCaptureTest, ATimedCaptureStopsItselfAndWritesItsSamples) {
     Command({"start", "1000", "300"});
     ASSERT_TRUE(m_capture->IsCapturing());
-    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), 1u);
+    EXPECT_EQ(client().GetMainStates().GetScheduledFunctions().GetCount(), 1u);
     TickUntilStopped(10000);
     EXPECT_FALSE(m_capture->IsCapturing());
     EXPECT_TRUE(Printed("PerformanceData Capture now stopped!"));
-    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), 0u) << "the ended capture leaves the client's ticks";
+    EXPECT_EQ(client().GetMainStates().GetScheduledFunctions().GetCount(), 0u) << "the ended capture leaves the client's ticks";
 
     const std::string text = test::ReadText(DataFile());
     EXPECT_NE(text.find("\nQuellClient Perf Log Starting at ["), std::string::npos) << text;

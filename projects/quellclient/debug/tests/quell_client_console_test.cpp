@@ -152,7 +152,7 @@ TEST_F(ClientConsoleTest, ClientDropClosesTheGameConnection) {
     Run("clientdrop");
     // The next tick finds the connection gone and leaves the game.
     client().GameLoop();
-    EXPECT_NE(client().GetMainState(), STATE_GAME);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_GAME);
 }
 
 TEST_F(ClientConsoleTest, ReportsPrintTheirLines) {
@@ -200,7 +200,7 @@ TEST_F(ClientConsoleTest, AScriptsCheatIsForwardedNeverRun) {
     ASSERT_TRUE(client().DoCheat("clientdrop"));
     client().GetOwnConsole().MainLogic(0.0f);
     client().GameLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
 }
 
 TEST_F(ClientConsoleTest, HighlightCommandsReachTheClientsHighlights) {

@@ -267,7 +267,7 @@ TEST_F(HighlightSceneTest, ANewBuildGivesItsLocationsTheirLooksAsTheyArePlaced) 
     core::SuperPacket message(payload.data(), payload.size());
     ASSERT_TRUE(client().RebuildPacket(false, message));
     ASSERT_NO_FATAL_FAILURE(
-        Tick([&] { return client().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); }));
+        Tick([&] { return client().GetMainStates().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); }));
     const int32_t x = piece.GetX() - client().GetBuildArea().GetOriginX();
     const int32_t z = piece.GetZ() - client().GetBuildArea().GetOriginZ();
     ASSERT_EQ(x, 48 - 8 + 5);
@@ -296,7 +296,7 @@ TEST_F(HighlightSceneTest, AStoredPlaceShowsAtEveryCopyInTheRegion) {
     core::SuperPacket message(payload.data(), payload.size());
     ASSERT_TRUE(client().RebuildPacket(true, message));
     ASSERT_NO_FATAL_FAILURE(
-        Tick([&] { return client().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); }));
+        Tick([&] { return client().GetMainStates().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); }));
     ASSERT_TRUE(client().GetBuildArea().IsRegionMode());
 
     auto marked = [&] {

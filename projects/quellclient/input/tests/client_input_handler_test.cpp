@@ -192,7 +192,7 @@ TEST_F(ClientInputHandlerTest, MiddlePressDragsTheScreenOnlyWithTheCameraSetting
 }
 
 TEST_F(ClientInputHandlerTest, FrozenClientOnlyTracksThePointer) {
-    client().SetFrozen(true);
+    client().GetGameSession().SetFrozen(true);
     handler().PointerPress(0, H::BUTTON_LEFT, 15, 25, 1);
     EXPECT_EQ(handler().GetCurrentAction(), H::ACTION_REST);
     EXPECT_EQ(handler().GetPointersDown(), 1);

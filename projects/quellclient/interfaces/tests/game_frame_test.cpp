@@ -63,7 +63,7 @@ protected:
     bool Step(Done done, int limit) {
         return Run([&] {
             if (done()) return true;
-            if (client().GetMainState() == STATE_GAME) {
+            if (client().GetMainStates().GetMainState() == STATE_GAME) {
                 client().DispatchInput();
                 client().GetInterfaceLoop().Tick(765, 503);
             }

@@ -46,7 +46,7 @@ protected:
         m_font = jstring::test::MakeTestFont();
         ASSERT_TRUE(m_font);
         client().RegisterInputHandler(&m_later, 2);
-        client().GetHookQueue().clear();
+        client().GetInterfaceTree().GetHookQueue().clear();
     }
     void TearDown() override {
         client().UnregisterInputHandler(2);
@@ -85,9 +85,9 @@ protected:
     // The hook requests queued, as "script:component".
     std::vector<std::string> Hooks() {
         std::vector<std::string> out;
-        for (const HookReq& r : client().GetHookQueue())
+        for (const HookReq& r : client().GetInterfaceTree().GetHookQueue())
             out.push_back(std::to_string(r.m_args[0].IntValue()) + ":" + std::to_string(r.m_args[1].IntValue()));
-        client().GetHookQueue().clear();
+        client().GetInterfaceTree().GetHookQueue().clear();
         return out;
     }
 

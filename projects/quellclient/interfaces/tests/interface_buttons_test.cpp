@@ -140,7 +140,7 @@ TEST_F(InterfaceButtonsTest, ClientButtonsActBeforeTheOpAndOnlyAcceptingAndTheGr
     client().IfButtonX(1, c, "", -1);
     EXPECT_EQ(client().GetGameSession().GetExpectedDisconnectTicks(), 250);
     // The modal close tells the server too, with nothing open.
-    client().CloseModal();
+    client().GetInterfaceTree().CloseModal();
 
     const std::vector<GameServer::ClientMessage> sent = Recorded(4);
     ASSERT_EQ(sent.size(), 4u);
@@ -186,7 +186,7 @@ TEST_F(InterfaceButtonsTest, PlayerVariablesDriveTheSettingsTheirRecordsName) {
     minimenu::Minimenu& menu = client().GetMinimenu();
     auto set = [&](int32_t var, int32_t value) {
         ClientVarCache::m_var.Set(var, value);
-        client().ClientVar(var);
+        client().GetClientVarSettings().ClientVar(var);
     };
     struct Brightness {
         int32_t value, brightness;

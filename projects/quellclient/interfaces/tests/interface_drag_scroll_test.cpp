@@ -124,12 +124,12 @@ TEST_F(InterfaceDragScrollTest, TheScriptSetterClampsIntoTheScrollableRange) {
     inner->m_scrollHeight = 250;
     const Case cases[] = {{50, 60, 50, 60}, {-5, -1, 0, 0}, {999, 999, 200, 150}, {200, 150, 200, 150}};
     for (const Case& c : cases) {
-        client().SetIf3ComponentScrollPos(inner, c.x, c.y);
+        ClassicScrollbar::SetIf3ComponentScrollPos(client(), inner, c.x, c.y);
         EXPECT_EQ(inner->m_scrollX, c.wantX);
         EXPECT_EQ(inner->m_scrollY, c.wantY);
     }
     inner->m_scrollWidth = 0;  // no content beyond the layer: nothing to scroll
-    client().SetIf3ComponentScrollPos(inner, 40, 40);
+    ClassicScrollbar::SetIf3ComponentScrollPos(client(), inner, 40, 40);
     EXPECT_EQ(inner->m_scrollX, 0);
 }
 
@@ -283,11 +283,11 @@ TEST_F(InterfaceDragScrollTest, AnimationWalksTheGroupAndSkipsHiddenNewerParts) 
     inner->m_children = {child};
     inner->m_hidden = true;
     client().GetInterfaceAnimation().SetCycles(205);
-    client().AnimateInterface(Tree::GROUP);
+    client().GetInterfaceAnimation().AnimateInterface(Tree::GROUP);
     EXPECT_EQ(graphic->m_modelXAngle, 2);
     EXPECT_EQ(child->m_modelXAngle, 0) << "inside a hidden newer layer";
     inner->m_hidden = false;
-    client().AnimateInterface(Tree::GROUP);
+    client().GetInterfaceAnimation().AnimateInterface(Tree::GROUP);
     EXPECT_EQ(graphic->m_modelXAngle, 4);
     EXPECT_EQ(child->m_modelXAngle, 2);
     inner->m_children.clear();

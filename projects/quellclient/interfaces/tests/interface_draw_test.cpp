@@ -151,7 +151,7 @@ public:
         for (uint64_t i = 0; i < m_pixels.size(); ++i) m_pixels[i] = kBackground;
         m_canvas.SetPixels(m_pixels, width, height);
         client().GetFrameComposer().SetFrameTarget(&m_canvas);
-        client().SetupInterfaceRenderer();
+        client().GetInterfaceDraw().SetupInterfaceRenderer();
         client().GetInterfaceTree().InterfaceCalculateSizeAndPosInterface(kGroup, width, height, false, false);
     }
     ~DrawnInterface() {
@@ -168,7 +168,7 @@ public:
     // The whole group as the top level, clipped to the canvas.
     void Draw() {
         client().GetScreenAreas().Restart();
-        client().DrawInterface(kGroup, 0, 0, m_canvas.GetWidth(), m_canvas.GetHeight(), 0, 0, -1);
+        client().GetInterfaceDraw().DrawInterface(kGroup, 0, 0, m_canvas.GetWidth(), m_canvas.GetHeight(), 0, 0, -1);
     }
     uint32_t Pixel(int x, int y) const { return m_canvas.GetPixel(x, y); }
     int Count(uint32_t value) const {
@@ -349,7 +349,7 @@ TEST(InterfaceDraw, ALineOfNegativeWidthIsClippedFromItsFarEnd) {
     DrawnInterface d({back, forward}, 40, 16);
     DrawnInterface::Get(0)->m_renderWidth = -10;
     d.client().GetScreenAreas().Restart();
-    d.client().DrawInterface(kGroup, 0, 0, 25, 16, 0, 0, -1);
+    d.client().GetInterfaceDraw().DrawInterface(kGroup, 0, 0, 25, 16, 0, 0, -1);
     EXPECT_EQ(d.Golden("draw_line_negative_width"), "");
     EXPECT_EQ(d.Pixel(20, 4), 0xFFFFFFFFu);
     EXPECT_EQ(d.Pixel(24, 4), 0xFFFFFFFFu);
@@ -417,7 +417,7 @@ TEST(InterfaceDraw, TheScrollbarOfATallOlderLayerHasAnEightPixelThumbInItsFourCo
         ASSERT_TRUE(arrow) << g;
         arrows[g == kScrollUp ? 0 : 1] = std::move(*arrow);
     }
-    d.client().GetLoadedAssets().SetScrollbarSpritesForTesting(std::move(arrows));
+    d.client().GetAssetLoader().GetAssets().SetScrollbarSpritesForTesting(std::move(arrows));
     DrawnInterface::Get(0)->m_scrollY = 450;
     d.Draw();
     EXPECT_EQ(d.Golden("draw_scrollbar"), "");
@@ -435,7 +435,7 @@ TEST(InterfaceDraw, ATooltipIsAYellowBoxOutlinedInBlackMovedInsideTheClip) {
     cachegen::OldComponent tip = Old(IfType::HOVER_TEXT, 40, 30, 20, 10);
     tip.text = "AVX<br>Hi";
     DrawnInterface d({tip}, 64, 48);
-    d.client().GetLoadedAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
+    d.client().GetAssetLoader().GetAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
     d.Draw();
     EXPECT_EQ(d.Count(0xFF000000u | InterfaceDraw::TOOLTIP_BACKGROUND), 0) << "not the shown tooltip";
     d.client().GetInterfaceLoop().SetShownTooltipForTesting(DrawnInterface::Get(0));
@@ -451,7 +451,7 @@ TEST(InterfaceDraw, TheStatisticsPanelShowsTheFrameRateAndTheTrafficOnlyWithACon
     cachegen::NewComponent panel = New(IfType::LAYER, 0, 0, 150, 200);
     panel.contentType = 1336;
     DrawnInterface d({panel}, 160, 200);
-    d.client().GetLoadedAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
+    d.client().GetAssetLoader().GetAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
     d.Draw();
     EXPECT_EQ(d.Count(0xFF000000u | InterfaceDraw::DEBUG_TEXT_COLOUR), 0) << "only with the device option on";
     d.client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
@@ -509,7 +509,7 @@ TEST(InterfaceDraw, WithTheGpuToolkitTheStatisticsPanelAddsTheRenderersLines) {
     cachegen::NewComponent panel = New(IfType::LAYER, 0, 0, 150, 200);
     panel.contentType = 1336;
     DrawnInterface d({panel}, 160, 200);
-    d.client().GetLoadedAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
+    d.client().GetAssetLoader().GetAssets().SetFontForTesting(Font::P11_FULL, jstring::test::MakeTestFont());
     d.client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
     d.client().GetComputerSettings().GetDeviceOptions()->SetDisplayFps(true);
     d.client().GetInputState().SetReleasePosition(12, 34);
@@ -611,10 +611,10 @@ TEST(InterfaceDraw, PastAHundredTopLevelComponentsTheLastAreaServesTheRestAndItI
 TEST(InterfaceDraw, AGroupNotLoadedYetIsDrawnAgainNextFrame) {
     DrawnInterface d({Rect(0, 0, 4, 4, 0x808080)}, 8, 8);
     d.client().GetScreenAreas().BeginFrame();
-    d.client().DrawInterface(7, 0, 0, 8, 8, 0, 0, 3);
+    d.client().GetInterfaceDraw().DrawInterface(7, 0, 0, 8, 8, 0, 0, 3);
     EXPECT_TRUE(d.client().GetScreenAreas().GetRedraw(3));
     EXPECT_FALSE(d.client().GetScreenAreas().GetRedraw(2));
-    d.client().DrawInterface(7, 0, 0, 8, 8, 0, 0, -1);
+    d.client().GetInterfaceDraw().DrawInterface(7, 0, 0, 8, 8, 0, 0, -1);
     EXPECT_TRUE(d.client().GetScreenAreas().GetRedraw(ScreenAreas::MAX_AREAS - 1));
 }
 

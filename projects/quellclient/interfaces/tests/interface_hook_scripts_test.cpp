@@ -35,7 +35,7 @@ protected:
         m_tree = std::make_unique<Tree>();
         client().GetInputHandler().Init();
         client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
-        client().GetHookQueue().clear();
+        client().GetInterfaceTree().GetHookQueue().clear();
         ASSERT_TRUE(LayOut());
     }
     void TearDown() override {

@@ -33,7 +33,7 @@ protected:
         g_SRStatics.SetEngine(&m_engine);
         client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
         m_engine.ran.clear();
-        client().GetHookQueue().clear();
+        client().GetInterfaceTree().GetHookQueue().clear();
         ASSERT_TRUE(LayOut());
         ASSERT_TRUE(root->m_if3);
         Move(300, 300);
@@ -245,7 +245,7 @@ TEST_F(InterfaceLoopTest, CounterHooksFireOnceInTheWalkAfterTheirEvent) {
     graphic->m_onCounter1418 = Hook(90);
     Tick();
     Ran();  // a new component has seen nothing
-    client().TriggerOnChatTransmitHook();
+    client().GetInterfaceTree().TriggerOnChatTransmitHook();
     Tick();
     EXPECT_EQ(Ran(), std::vector<int32_t> {90});
     Tick();
@@ -253,7 +253,7 @@ TEST_F(InterfaceLoopTest, CounterHooksFireOnceInTheWalkAfterTheirEvent) {
     // An event a hook's script causes is seen by the next walk.
     graphic->m_onTimer = Hook(91);
     Tick();
-    client().TriggerOnChatTransmitHook();
+    client().GetInterfaceTree().TriggerOnChatTransmitHook();
     Ran();
     Tick();
     EXPECT_EQ(Ran(), (std::vector<int32_t> {91, 90}));

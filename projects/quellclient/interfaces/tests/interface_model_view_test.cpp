@@ -154,7 +154,7 @@ TEST_F(InterfaceModelViewClient, KindFiveIsTheLocalPlayerOrTheDesign) {
     c.m_modelId = 1;
     int32_t half = 0;
     EXPECT_FALSE(InterfaceModelView::BuildModel(client(), c, false, half)) << "no local player";
-    ClientPlayer& self = client().CreatePlayer(3);
+    ClientPlayer& self = client().GetPlayerTable().CreatePlayer(3);
     self.m_appearance = std::make_shared<vd2lib::PlayerModel>();
     self.m_appearance->SetAppearance({}, {}, {0, 0, 0, 0, 0}, 0, -1);
     self.m_tintAmount = 90;

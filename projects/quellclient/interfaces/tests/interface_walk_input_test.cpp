@@ -47,7 +47,7 @@ protected:
         m_previousEngine = g_SRStatics.GetEngine();
         g_SRStatics.SetEngine(&m_engine);
         client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
-        client().GetHookQueue().clear();
+        client().GetInterfaceTree().GetHookQueue().clear();
         ASSERT_TRUE(LayOut());
         events().MouseMove(300, 300, ++m_time);
         Tick();
@@ -235,7 +235,7 @@ TEST_F(InterfaceWalkInput, ALeftPressTakesTheKeyboardFromTheFocusedField) {
     for (const Case& c : {Case {"right press", H::BUTTON_RIGHT, true}, Case {"left press", H::BUTTON_LEFT, false}}) {
         SCOPED_TRACE(c.what);
         keys.SetFocusedComponent(field);
-        client().GetHookQueue().clear();
+        client().GetInterfaceTree().GetHookQueue().clear();
         events().PointerPress(0, c.button, 300, 300, ++m_time);
         Tick();
         EXPECT_EQ(keys.GetFocusedComponent() == field, c.keepsFocus);

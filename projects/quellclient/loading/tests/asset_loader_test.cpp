@@ -97,14 +97,14 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     ASSERT_TRUE(Tick([&] {
         if (captions.empty() || captions.back() != TitleScreen::m_loadString)
             captions.push_back(TitleScreen::m_loadString);
-        if (stages.empty() || stages.back() != client().GetLoadedAssets().GetLoadStage())
-            stages.push_back(client().GetLoadedAssets().GetLoadStage());
-        sawTitleScreenLoading |= client().GetMainState() == quellmark::STATE_TITLESCREEN_LOADING;
-        return client().GetMainState() == quellmark::STATE_TITLESCREEN;
+        if (stages.empty() || stages.back() != client().GetAssetLoader().GetAssets().GetLoadStage())
+            stages.push_back(client().GetAssetLoader().GetAssets().GetLoadStage());
+        sawTitleScreenLoading |= client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN_LOADING;
+        return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN;
     })) << "stage "
-        << client().GetLoadedAssets().GetLoadStage() << ": " << TitleScreen::m_loadString;
+        << client().GetAssetLoader().GetAssets().GetLoadStage() << ": " << TitleScreen::m_loadString;
     EXPECT_TRUE(sawTitleScreenLoading);
-    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 15);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetLoadStage(), 15);
     // One stage a call at most: every stage was seen on its way.
     for (int stage = 0; stage <= 15; ++stage) {
         EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
@@ -117,12 +117,12 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(TitleScreen::m_loadPos, 100);
 
     // Fonts, graphics defaults, sprite sets and the script version are in.
-    EXPECT_EQ(client().GetLoadedAssets().GetFontMap().size(), 6u);
-    ASSERT_TRUE(client().GetLoadedAssets().GetFontB12());
-    EXPECT_EQ(client().GetLoadedAssets().GetGraphicsDefaults().GetGroup(1), 100);
-    EXPECT_EQ(client().GetLoadedAssets().GetGraphicsDefaults().GetGroup(11), 110);
-    EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 11);
-    EXPECT_EQ(client().GetLoadedAssets().GetScriptVersion(), 0x0102);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetFontMap().size(), 6u);
+    ASSERT_TRUE(client().GetAssetLoader().GetAssets().GetFontB12());
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetGraphicsDefaults().GetGroup(1), 100);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetGraphicsDefaults().GetGroup(11), 110);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetSpriteSetsPresent(), 11);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetScriptVersion(), 0x0102);
     // Sets B, C and D went to the overlays: two skulls, three prayers and
     // the two hint arrows, each 24 wide so "x - 12" centres it; sprite 0 of
     // the arrows is the coordinate hint's, its tip 28 rows down.
@@ -141,19 +141,19 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     ASSERT_TRUE(map->GetMapSceneSprites());
     EXPECT_GT(map->GetMapSceneSprites()->size(), 0u);
     ASSERT_EQ(map->GetLabelFonts().size(), 3u);
-    EXPECT_EQ(map->GetLabelFonts().at(0), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_11));
-    EXPECT_EQ(map->GetLabelFonts().at(2), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_15));
+    EXPECT_EQ(map->GetLabelFonts().at(0), client().GetAssetLoader().GetAssets().GetFontMap().at(quellmark::Font::VERDANA_11));
+    EXPECT_EQ(map->GetLabelFonts().at(2), client().GetAssetLoader().GetAssets().GetFontMap().at(quellmark::Font::VERDANA_15));
     // The word pack is built from the "huffman" group (every character an
     // 8-bit code in the fixture, a complete code).
-    ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
-    EXPECT_TRUE(client().GetLoadedAssets().GetWordPack()->Ready());
-    ASSERT_NE(client().GetLoadedAssets().GetArchive(8), nullptr);
-    ASSERT_NE(client().GetLoadedAssets().GetArchive(10), nullptr);
-    EXPECT_EQ(TitleScreen::ReadyMax(*client().GetLoadedAssets().GetArchive(8)),
+    ASSERT_NE(client().GetAssetLoader().GetAssets().GetWordPack(), nullptr);
+    EXPECT_TRUE(client().GetAssetLoader().GetAssets().GetWordPack()->Ready());
+    ASSERT_NE(client().GetAssetLoader().GetAssets().GetArchive(8), nullptr);
+    ASSERT_NE(client().GetAssetLoader().GetAssets().GetArchive(10), nullptr);
+    EXPECT_EQ(TitleScreen::ReadyMax(*client().GetAssetLoader().GetAssets().GetArchive(8)),
               22);  // no "logo_speedrunning" in the fixture
-    EXPECT_EQ(TitleScreen::Ready(*client().GetLoadedAssets().GetArchive(10), *client().GetLoadedAssets().GetArchive(8)),
+    EXPECT_EQ(TitleScreen::Ready(*client().GetAssetLoader().GetAssets().GetArchive(10), *client().GetAssetLoader().GetAssets().GetArchive(8)),
               22);
-    EXPECT_EQ(client().GetLoadedAssets().GetArchive(16), nullptr);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetArchive(16), nullptr);
     // The sound engine: the player runs the master mixer, which plays the
     // sound-effect mixer; the decimator keeps 22050 Hz.
     ASSERT_NE(client().GetSoundSystem().GetPcmPlayer(), nullptr);
@@ -171,33 +171,33 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
 
     // The config types read the config archive and their other archives.
     namespace cd = quellmark::configdecoder;
-    EXPECT_EQ(cd::NpcType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
-    EXPECT_EQ(cd::NpcType::m_pModels, client().GetLoadedAssets().GetArchive(7));
-    EXPECT_EQ(cd::SpotType::m_pModels, client().GetLoadedAssets().GetArchive(7));
-    EXPECT_EQ(cd::SeqType::m_pAnims, client().GetLoadedAssets().GetArchive(0));
-    EXPECT_EQ(cd::SeqType::m_pBases, client().GetLoadedAssets().GetArchive(1));
+    EXPECT_EQ(cd::NpcType::m_pConfigClient, client().GetAssetLoader().GetAssets().GetArchive(2));
+    EXPECT_EQ(cd::NpcType::m_pModels, client().GetAssetLoader().GetAssets().GetArchive(7));
+    EXPECT_EQ(cd::SpotType::m_pModels, client().GetAssetLoader().GetAssets().GetArchive(7));
+    EXPECT_EQ(cd::SeqType::m_pAnims, client().GetAssetLoader().GetAssets().GetArchive(0));
+    EXPECT_EQ(cd::SeqType::m_pBases, client().GetAssetLoader().GetAssets().GetArchive(1));
     EXPECT_TRUE(cd::SeqType::IsInitComplete());
-    EXPECT_EQ(cd::VarpType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
-    EXPECT_EQ(cd::ParamType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
-    EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetLoadedAssets().GetArchive(8));
-    EXPECT_EQ(cd::LocType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
-    EXPECT_EQ(cd::LocType::m_pModels, client().GetLoadedAssets().GetArchive(7));
+    EXPECT_EQ(cd::VarpType::m_pConfigClient, client().GetAssetLoader().GetAssets().GetArchive(2));
+    EXPECT_EQ(cd::ParamType::m_pConfigClient, client().GetAssetLoader().GetAssets().GetArchive(2));
+    EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetAssetLoader().GetAssets().GetArchive(8));
+    EXPECT_EQ(cd::LocType::m_pConfigClient, client().GetAssetLoader().GetAssets().GetArchive(2));
+    EXPECT_EQ(cd::LocType::m_pModels, client().GetAssetLoader().GetAssets().GetArchive(7));
     EXPECT_EQ(cd::LocType::m_lowMem, client().GetSettings().GetLowMem());
-    EXPECT_EQ(cd::ObjType::m_pModels, client().GetLoadedAssets().GetArchive(7));
+    EXPECT_EQ(cd::ObjType::m_pModels, client().GetAssetLoader().GetAssets().GetArchive(7));
     EXPECT_EQ(cd::ObjType::m_memServer, client().GetSettings().IsMembersWorld());
     // Client scripts read the script archive.
-    ASSERT_NE(client().GetClientScripts(), nullptr);
-    EXPECT_EQ(quellmark::ClientScript::GetArchive(), client().GetClientScripts());
+    ASSERT_NE(client().GetAssetLoader().GetClientScripts(), nullptr);
+    EXPECT_EQ(quellmark::ClientScript::GetArchive(), client().GetAssetLoader().GetClientScripts());
 
     // A font by group id: built once from the metrics, then the same object.
-    const int group = client().GetLoadedAssets().GetArchive(13)->GetGroupId("b12_full");
+    const int group = client().GetAssetLoader().GetAssets().GetArchive(13)->GetGroupId("b12_full");
     ASSERT_GE(group, 0);
-    quellmark::jstring::PixfontGeneric& first = client().GetFontFromGroupId(group);
-    EXPECT_EQ(&client().GetFontFromGroupId(group), &first);
+    quellmark::jstring::PixfontGeneric& first = client().GetAssetLoader().GetFontFromGroupId(group);
+    EXPECT_EQ(&client().GetAssetLoader().GetFontFromGroupId(group), &first);
     EXPECT_GT(first.CharWid(u'A'), 0);
     // A group that is not there gives the "p12_full" font of the map.
-    EXPECT_EQ(&client().GetFontFromGroupId(9999),
-              client().GetLoadedAssets().GetFontMap().at(quellmark::Font::P12_FULL).get());
+    EXPECT_EQ(&client().GetAssetLoader().GetFontFromGroupId(9999),
+              client().GetAssetLoader().GetAssets().GetFontMap().at(quellmark::Font::P12_FULL).get());
 }
 
 // The run fixture's people through the client's own decoders: the identity
@@ -211,7 +211,7 @@ TEST_F(ClientLoadTest, TheRunFixturesKitsNpcTypeAndSequencesDecode) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    ASSERT_TRUE(Tick([&] { return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN; }));
     const std::pair<int, int> kits[] = {{0, 20}, {2, 22}, {3, 23}, {4, 24}, {5, 25}, {6, 26}};
     for (const auto& [kit, model] : kits) {
         const shared_ptr<IdkType> type = IdkType::List(kit);
@@ -245,7 +245,7 @@ TEST_F(ClientLoadTest, TheRunFixturesKitsNpcTypeAndSequencesDecode) {
     }
     EXPECT_GT(frames->GetFrame(2)->GetCount(), frames->GetFrame(0)->GetCount()) << "the walk moves, the rest pose not";
     // The robe moves with labels 1 and 2, the head and hat with label 2.
-    torvik3::Cask* const models = client().GetLoadedAssets().GetArchive(7);
+    torvik3::Cask* const models = client().GetAssetLoader().GetAssets().GetArchive(7);
     ASSERT_NE(models, nullptr);
     torvik3::CaskPacketPtr file;
     ASSERT_TRUE(Tick([&] {
@@ -267,7 +267,7 @@ TEST_F(ClientLoadTest, TheTextureStageInstallsTheTextureCache) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 10; }));
+    ASSERT_TRUE(Tick([&] { return client().GetAssetLoader().GetAssets().GetLoadStage() >= 10; }));
     const shared_ptr<dash3d::TextureProvider> textures = dash3d::Pix3D::GetTextures();
     ASSERT_TRUE(textures);
     EXPECT_EQ(textures->GetTextureCount(), 1);
@@ -302,7 +302,7 @@ TEST_F(ClientLoadTest, TheSpriteStageGivesTheMinimenuItsCrosses) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 9; }));
+    ASSERT_TRUE(Tick([&] { return client().GetAssetLoader().GetAssets().GetLoadStage() >= 9; }));
     const quellmark::minimenu::Minimenu& menu = client().GetMinimenu();
     const std::shared_ptr<Array<quellmark::graphics::Pix32>>& crosses = menu.GetFeedbackSprites();
     ASSERT_TRUE(crosses);
@@ -323,12 +323,12 @@ TEST_F(ClientLoadTest, TheSpriteStageInstallsInlineImagesAndShadesTheMapScenes) 
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 9; }));
+    ASSERT_TRUE(Tick([&] { return client().GetAssetLoader().GetAssets().GetLoadStage() >= 9; }));
     ASSERT_TRUE(jstring::PixfontGeneric::m_inlineImages);
     ASSERT_EQ(jstring::PixfontGeneric::m_inlineImages->size(), 2u);
     EXPECT_EQ((*jstring::PixfontGeneric::m_inlineImages)[0].m_width, 4);
 
-    const quellmark::LoadedAssets& assets = client().GetLoadedAssets();
+    const quellmark::LoadedAssets& assets = client().GetAssetLoader().GetAssets();
     ASSERT_FALSE(assets.GetMapSceneSprites().empty());
     const Array<quellmark::graphics::Pix8> fresh = quellmark::graphics::pixloader::Makepix8Array(
         *assets.GetArchive(8), assets.GetGraphicsDefaults().GetGroup(3), 0);
@@ -354,8 +354,8 @@ TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 6; }));
-    ASSERT_TRUE(client().GetLoadedAssets().GetFontB12());
+    ASSERT_TRUE(Tick([&] { return client().GetAssetLoader().GetAssets().GetLoadStage() >= 6; }));
+    ASSERT_TRUE(client().GetAssetLoader().GetAssets().GetFontB12());
 
     constexpr int W = 765, H = 503;
     SharedArray<uint32_t> pixels(uint64_t(W) * H);
@@ -364,7 +364,7 @@ TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
     canvas.SetPixels(pixels, W, H);
     TitleScreen::m_loadPos = 40;
     TitleScreen::m_loadString = "Loaded fonts";
-    TitleScreen::DrawLoading(canvas, *client().GetLoadedAssets().GetFontB12(), 0);
+    TitleScreen::DrawLoading(canvas, *client().GetAssetLoader().GetAssets().GetFontB12(), 0);
 
     const int x = 202, y = TitleScreen::SY;
     auto rgb = [&](int px, int py) { return canvas.GetPixel(px, py) & 0xFFFFFF; };
@@ -412,17 +412,17 @@ TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
         ASSERT_TRUE(world.IsRunning());
         Start(world);
         ASSERT_TRUE(Tick([&] {
-            return client().GetLoadedAssets().GetLoadStage() == c.stage && TitleScreen::m_loadString == c.caption;
-        })) << client().GetLoadedAssets().GetLoadStage()
+            return client().GetAssetLoader().GetAssets().GetLoadStage() == c.stage && TitleScreen::m_loadString == c.caption;
+        })) << client().GetAssetLoader().GetAssets().GetLoadStage()
             << ": " << TitleScreen::m_loadString;
         // Held: many more ticks change nothing.
         for (int i = 0; i < 300; ++i) {
             client().MainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), c.stage);
+        EXPECT_EQ(client().GetAssetLoader().GetAssets().GetLoadStage(), c.stage);
         EXPECT_EQ(TitleScreen::m_loadString, c.caption);
-        EXPECT_EQ(client().GetMainState(), c.state);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.state);
         client().MainQuit();
         // The next case starts with an empty disk cache, so its withheld
         // group was not kept by this one.
@@ -443,7 +443,7 @@ TEST_F(ClientLoadTest, TheConfigTypesLetGoOfTheArchivesWithTheClient) {
         test::TestWorld world(Served());
         ASSERT_TRUE(world.IsRunning());
         Start(world);
-        ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+        ASSERT_TRUE(Tick([&] { return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN; }));
         ASSERT_NE(cd::HitmarkType::m_pConfigClient, nullptr);
         if (quit) {
             client().MainQuit();
@@ -469,59 +469,59 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
-    ASSERT_NE(client().GetClassicStore().GetClanVarTypeList(), nullptr);
-    ASSERT_NE(client().GetClassicStore().GetClanSettingVarTypeList(), nullptr);
-    ASSERT_NE(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
-    EXPECT_EQ(client().GetClassicStore().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
-    ASSERT_NE(client().GetClassicStore().GetResourceProvider(), nullptr);
+    ASSERT_TRUE(Tick([&] { return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    ASSERT_NE(client().GetAssetLoader().GetClassicStore().GetClanVarTypeList(), nullptr);
+    ASSERT_NE(client().GetAssetLoader().GetClassicStore().GetClanSettingVarTypeList(), nullptr);
+    ASSERT_NE(client().GetAssetLoader().GetClassicStore().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(client().GetAssetLoader().GetClassicStore().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
+    ASSERT_NE(client().GetAssetLoader().GetClassicStore().GetResourceProvider(), nullptr);
     ASSERT_NE(client().GetAccountData().GetClientVarValues(), nullptr);
-    ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
+    ASSERT_NE(client().GetAssetLoader().GetAssets().GetWordPack(), nullptr);
     const quellmark::vd2lib::CoordGrid tile(0, 5, 5);  // inside the build area
     client().GetEntityOverlays().CreateStaticOverlay(1, tile, quellmark::StaticEntityOverlayType::WALL);
     ASSERT_TRUE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
     quellmark::bgsound::m_soundlist.emplace_back();
 
-    client().ReloadConfigs();
+    client().GetAssetLoader().ReloadConfigs();
     EXPECT_TRUE(quellmark::bgsound::m_soundlist.empty());
     EXPECT_EQ(client().GetAccountData().GetClientVarValues(), nullptr);
-    EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
-    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), quellmark::STATE_LOADING);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetLoadStage(), 0);
     for (int id = 0; id < quellmark::LoadedAssets::ARCHIVE_COUNT; ++id)
-        EXPECT_EQ(client().GetLoadedAssets().GetArchive(id), nullptr) << id;
+        EXPECT_EQ(client().GetAssetLoader().GetAssets().GetArchive(id), nullptr) << id;
     EXPECT_EQ(quellmark::ClientScript::GetArchive(), nullptr);
-    EXPECT_EQ(client().GetClassicStore().GetClanVarTypeList(), nullptr);
-    EXPECT_EQ(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(client().GetAssetLoader().GetClassicStore().GetClanVarTypeList(), nullptr);
+    EXPECT_EQ(client().GetAssetLoader().GetClassicStore().GetDBTableIndexCache(), nullptr);
     EXPECT_EQ(quellmark::ScriptVarType::LOOKUP_MAP.size(), 0u);
     EXPECT_EQ(client().GetSoundSystem().GetPcmPlayer(), nullptr);
-    EXPECT_FALSE(client().GetLoadedAssets().GetFontB12());
-    EXPECT_EQ(client().GetLoadedAssets().GetFontMap().size(), 6u);  // kept until stage 5 loads it again
-    EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 0);
-    EXPECT_EQ(client().GetLoadedAssets().GetWordPack(), nullptr);
+    EXPECT_FALSE(client().GetAssetLoader().GetAssets().GetFontB12());
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetFontMap().size(), 6u);  // kept until stage 5 loads it again
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetSpriteSetsPresent(), 0);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetWordPack(), nullptr);
     EXPECT_FALSE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
-    ASSERT_NE(client().GetClassicStore().GetCaskLoader(), nullptr);
-    ASSERT_NE(client().GetClassicStore().GetResourceProvider(), nullptr);
+    ASSERT_NE(client().GetAssetLoader().GetClassicStore().GetCaskLoader(), nullptr);
+    ASSERT_NE(client().GetAssetLoader().GetClassicStore().GetResourceProvider(), nullptr);
 
     client().MainLoop();
     EXPECT_EQ(TitleScreen::m_loadString, "Starting game engine...");
     std::vector<int> stages;
     ASSERT_TRUE(Tick([&] {
-        if (stages.empty() || stages.back() != client().GetLoadedAssets().GetLoadStage())
-            stages.push_back(client().GetLoadedAssets().GetLoadStage());
-        return client().GetMainState() == quellmark::STATE_TITLESCREEN;
+        if (stages.empty() || stages.back() != client().GetAssetLoader().GetAssets().GetLoadStage())
+            stages.push_back(client().GetAssetLoader().GetAssets().GetLoadStage());
+        return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN;
     })) << "stage "
-        << client().GetLoadedAssets().GetLoadStage() << ": " << TitleScreen::m_loadString;
+        << client().GetAssetLoader().GetAssets().GetLoadStage() << ": " << TitleScreen::m_loadString;
     // Stage 1 passed with the first tick above; the title-screen wait (6) too.
     for (int stage = 2; stage <= 15; ++stage) {
         EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
     }
-    EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 11);
-    EXPECT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
-    EXPECT_TRUE(client().GetLoadedAssets().GetFontB12());
-    EXPECT_NE(client().GetClassicStore().GetClanVarTypeList(), nullptr);
+    EXPECT_EQ(client().GetAssetLoader().GetAssets().GetSpriteSetsPresent(), 11);
+    EXPECT_NE(client().GetAssetLoader().GetAssets().GetWordPack(), nullptr);
+    EXPECT_TRUE(client().GetAssetLoader().GetAssets().GetFontB12());
+    EXPECT_NE(client().GetAssetLoader().GetClassicStore().GetClanVarTypeList(), nullptr);
     EXPECT_NE(client().GetAccountData().GetClientVarValues(), nullptr);
     EXPECT_NE(quellmark::ScriptVarType::GetByID(36), nullptr);
-    EXPECT_NE(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
+    EXPECT_NE(client().GetAssetLoader().GetClassicStore().GetDBTableIndexCache(), nullptr);
 }
 
 TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
@@ -530,12 +530,12 @@ TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    ASSERT_TRUE(Tick([&] { return client().GetMainStates().GetMainState() == quellmark::STATE_TITLESCREEN; }));
     // The new world's cache folder cannot be made: a file stands in its place.
     const std::string blocked = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
     { std::ofstream(blocked) << "x"; }
     client().GetConfigDocument().SetCacheDirSuffix("blocked");
-    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().ReloadConfigs()), ::testing::ExitedWithCode(255),
+    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().GetAssetLoader().ReloadConfigs()), ::testing::ExitedWithCode(255),
                 "Couldn't set up CaskLocalloader. Quitting...");
     std::error_code ignored;
     std::filesystem::remove(blocked, ignored);

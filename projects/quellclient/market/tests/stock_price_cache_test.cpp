@@ -210,7 +210,7 @@ TEST_F(StockPriceCacheTest, TheClientTakesTheAddressFromTheConfigurationDocument
         state = client.LoadJavConfigFromUrl();
     }
     ASSERT_EQ(state, javapal::JAVCONFIG_LOADED);
-    ASSERT_TRUE(client.ReadJavConfigParameters());
+    ASSERT_TRUE(client.GetConfigDocument().ReadJavConfigParameters());
     EXPECT_EQ(client.GetConfigDocument().GetPriceDigestUrl(), m_world.WebContentUrl("digest"));
     int64_t price = 0;
     StockPriceCache& cache = client.GetStockMarket().GetPriceCache();

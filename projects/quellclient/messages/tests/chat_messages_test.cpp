@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         InGameClientTest::SetUp();
         ChatHistory::ResetHistory();
-        client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
+        client().GetAssetLoader().GetAssets().SetWordPackForTesting(FlatWordPack());
         m_pack = FlatWordPack();
     }
     void TearDown() override {

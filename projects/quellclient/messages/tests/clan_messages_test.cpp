@@ -424,7 +424,7 @@ TEST(ClanMessagesWorld, AMissedClanUpdateIsAskedForOnceOverLoopback) {
     world.Game().SendServerMessage(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(2, 0, 3, "Renamed", 1));
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(::tvk::test::WaitFor([&] {
-        client.TcpIn();
+        client.GetGameSession().TcpIn();
         const vd2lib::social::ClanChannel* channel = client.GetSocialLists().GetClanChannel(0);
         return client.GetGameSession().GetServerMessagesHandled() - before >= 4 && channel != nullptr &&
                channel->m_updateNum == 7;
@@ -434,7 +434,7 @@ TEST(ClanMessagesWorld, AMissedClanUpdateIsAskedForOnceOverLoopback) {
     world.Game().SendServerMessage(ServerProt::CLANCHANNEL_DELTA,
                                    so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
     ASSERT_TRUE(::tvk::test::WaitFor([&] {
-        client.TcpIn();
+        client.GetGameSession().TcpIn();
         return client.GetSocialLists().GetClanChannel(0)->m_updateNum == 8;
     }));
     EXPECT_EQ(client.GetSocialLists().GetClanChannel(0)->GetUserListSize(), 3);

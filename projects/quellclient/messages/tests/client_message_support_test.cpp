@@ -34,7 +34,7 @@ TEST(ClientMessageSupportTest, WrapYawAngleTakesTheShortWay) {
     auto app = std::make_unique<QuellClient>();
     for (const Case& c : cases) {
         app->GetClient().GetCameraState().SetCamera({0, 0, 0, 0, c.current});
-        EXPECT_EQ(app->GetClient().WrapYawAngle(c.yaw), c.wrapped) << c.current << " -> " << c.yaw;
+        EXPECT_EQ(app->GetClient().GetCameraState().WrapYawAngle(c.yaw), c.wrapped) << c.current << " -> " << c.yaw;
     }
 }
 
@@ -61,7 +61,7 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
         if (c.connected) client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
         client.GetGameOptions().SetMidiVolume(c.volume);
         client.GetSoundSystem().SetJinglePlaying(c.jingle);
-        client.OnMidiEnd(c.song);
+        client.GetSoundSystem().OnMidiEnd(c.song);
         std::vector<shared::ClientMessage> sent;
         if (client.GetGameSession().GetConnection() != nullptr)
             sent = client.GetGameSession().GetConnection()->TakeOutgoingMessages();
@@ -110,7 +110,7 @@ TEST(ClientMessageSupportTest, AuthenticatorModeSendsARememberedPassCode) {
         Client& client = app->GetClient();
         client.GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(Filename(folder.Path().c_str()), nullptr));
         client.GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(nullptr));
-        client.GetLoginManager()->SetAuthenticatorUserHash(c.hash);
+        client.GetLoginAttempt().GetLoginManager()->SetAuthenticatorUserHash(c.hash);
         if (c.stored) client.GetComputerSettings().GetTotpPassCodes()->PutTotpPassCode(5, 123456);
         client.DeriveTOTPMode(false);
         EXPECT_EQ(client.GetLoginAttempt().GetTOTPMode(), c.mode);

@@ -422,7 +422,7 @@ TEST_F(InterfaceMessages, SetEventsStoresARangeOfSubComponents) {
     // A second message replaces the flags.
     ASSERT_TRUE(Dispatch(ServerProt::IF_SETEVENTS, ifm::IfSetEvents(com, 1, 1, 0x55)));
     EXPECT_EQ(client().GetInterfaceTree().GetServerActive()[ServerActive::Key(com, 1)], 0x55);
-    EXPECT_EQ(client().GetActive(*C(com)), C(com)->m_events);  // sub-component -1 has no entry now
+    EXPECT_EQ(client().GetInterfaceTree().GetActive(*C(com)), C(com)->m_events);  // sub-component -1 has no entry now
 }
 
 TEST_F(InterfaceMessages, TheTopLevelHookDescendsIntoOpenSubInterfaces) {
@@ -505,7 +505,7 @@ TEST_F(InterfaceMessages, OlderSubInterfacesAreRedrawnOnLegacyChanges) {
     client().OpenSubinterface(kMountB, kSubA, 0);
     Drawn(kMountA, 12);
     Drawn(kMountB, 13);
-    client().LegacyUpdated();
+    client().GetInterfaceTree().LegacyUpdated();
     EXPECT_TRUE(client().GetScreenAreas().GetRedraw(12));
     EXPECT_FALSE(client().GetScreenAreas().GetRedraw(13));
 }
@@ -517,13 +517,13 @@ TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) 
         return types;
     };
     sentTypes();
-    client().CloseModal();
+    client().GetInterfaceTree().CloseModal();
     EXPECT_EQ(sentTypes(), (std::vector<int32_t>{ClientProt::CLOSE_MODAL}));  // even with nothing open
     client().OpenSubinterface(kMountA, kSubA, 0);
     client().OpenSubinterface(kMountB, kSubB, 1);
     client().OpenSubinterface(kMountC, kOld, 3);
     client().GetInterfaceTree().SetPauseContinueComponent(C(kPartsText));
-    client().CloseModal();
+    client().GetInterfaceTree().CloseModal();
     EXPECT_EQ(sentTypes(), (std::vector<int32_t>{ClientProt::CLOSE_MODAL}));
     EXPECT_EQ(OpenOn(kMountA), -1);
     EXPECT_EQ(OpenOn(kMountB), kSubB);
@@ -535,21 +535,21 @@ TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) 
 TEST_F(InterfaceMessages, ALayoutThatResizesAComponentQueuesItsResizeHook) {
     ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     client().OpenSubinterface(kMountA, kSubA, 0);
-    EXPECT_TRUE(client().GetHookQueue().empty());
+    EXPECT_TRUE(client().GetInterfaceTree().GetHookQueue().empty());
     C(Com(kSubA, 0))->m_onResize = {HookArg(700)};
     // Moved into the wider layer the root grows: its hook is queued with a
     // flag-true layout and runs with the tick's hooks.
     ASSERT_TRUE(Dispatch(ServerProt::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)));
-    ASSERT_EQ(client().GetHookQueue().size(), 1u);
-    EXPECT_EQ(client().GetHookQueue()[0].m_source, C(Com(kSubA, 0)));
+    ASSERT_EQ(client().GetInterfaceTree().GetHookQueue().size(), 1u);
+    EXPECT_EQ(client().GetInterfaceTree().GetHookQueue()[0].m_source, C(Com(kSubA, 0)));
     EXPECT_TRUE(m_engine.m_runs.empty());
     client().GameLoop();
     EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {700}));
-    EXPECT_TRUE(client().GetHookQueue().empty());
+    EXPECT_TRUE(client().GetInterfaceTree().GetHookQueue().empty());
     // The same size again queues nothing.
     client().GetInterfaceTree().InterfaceCalculateSizeAndPosSubcomponents(InterfaceTree::LoadedInterfaceGroup(kTop),
                                                                           C(kMountB), true);
-    EXPECT_TRUE(client().GetHookQueue().empty());
+    EXPECT_TRUE(client().GetInterfaceTree().GetHookQueue().empty());
 }
 
 TEST_F(InterfaceMessages, TheProtocolTraceNamesEachTreeMessage) {
@@ -809,13 +809,13 @@ TEST(InterfaceMessagesWorld, TheGameServerOpensAndChangesInterfacesOverLoopback)
                                    ifm::RunClientScript(55, {ifm::ScriptArg(std::string("a"))}));
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
-        client.TcpIn();
+        client.GetGameSession().TcpIn();
         return client.GetGameSession().GetServerMessagesHandled() - before >= 5;
     }));
     EXPECT_EQ(client.GetInterfaceTree().GetToplevelInterface(), kTop);
     ASSERT_EQ(client.GetInterfaceTree().GetSubInterfaces().count(kMountA), 1u);
     EXPECT_EQ(client.GetInterfaceTree().GetSubInterfaces()[kMountA].m_interface, kSubA);
-    EXPECT_EQ(client.GetActive(*IfType::Get(Com(kSubA, 1))), 0x7E);
+    EXPECT_EQ(client.GetInterfaceTree().GetActive(*IfType::Get(Com(kSubA, 1))), 0x7E);
     EXPECT_EQ(IfType::Get(kPartsText)->m_text, "Over the wire");
     ASSERT_EQ(engine.Scripts(), (std::vector<int32_t> {55}));
     EXPECT_EQ(engine.m_runs[0].m_args[1].StrValue(), "a");

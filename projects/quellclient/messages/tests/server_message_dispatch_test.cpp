@@ -57,7 +57,7 @@ TEST_F(ServerMessageDispatchTest, HundredATickInArrivalOrder) {
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 150);
     EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), 149);
     client().GameLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME) << "no message while connected is no loss";
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME) << "no message while connected is no loss";
 }
 
 TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
@@ -73,7 +73,7 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         StartSession();
-        client().SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
+        client().GetCameraState().SetFollowCameraMode(shared::FOLLOW_CAMERA_NORMAL);
         const int64_t before = client().GetGameSession().GetServerMessagesHandled();
         for (int i = 0; i < 10; ++i) Queue(ServerProt::CAM_SETMODE, {0});
         Queue(c.type, c.payload);
@@ -82,7 +82,7 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
         EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 11);
         EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         // A transfer waits in the world hop for the login to the new world.
-        EXPECT_EQ(client().GetMainState(), c.type == ServerProt::LOGOUT_TRANSFER ? STATE_WORLD_HOP : STATE_TITLESCREEN);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.type == ServerProt::LOGOUT_TRANSFER ? STATE_WORLD_HOP : STATE_TITLESCREEN);
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(ServerMessageDispatchTest, TheServersRebootShowsTheUpdateScreen) {
     TitleScreen::m_loginscreen = 2;
     Queue(ServerProt::LOGOUT_WITHREASON, {2});
     client().GameLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     EXPECT_EQ(TitleScreen::m_loginscreen, 24);
     EXPECT_EQ(TitleScreen::m_loginMes1, "The game servers are currently being updated.");
     TitleScreen::LoginMes("", "", "");
@@ -114,19 +114,19 @@ TEST_F(ServerMessageDispatchTest, UnrecognisedTypeIsLoggedReportedAndLogsOut) {
     const std::vector<std::string> reports = world.ClientErrorReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("&e=Unrecognized+packet+type%3A+122"), std::string::npos) << reports[0];
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN) << "logged out, not reconnecting";
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN) << "logged out, not reconnecting";
     EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
 }
 
 TEST_F(ServerMessageDispatchTest, FrozenConsumesNothing) {
     Queue(ServerProt::CAM_SETMODE, {1});
     Queue(ServerProt::VARCLAN_ENABLE, {});
-    client().SetFrozen(true);
+    client().GetGameSession().SetFrozen(true);
     for (int i = 0; i < 3; ++i) client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
     EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     EXPECT_FALSE(client().GetServerValues().GetClanVarValues());
-    client().SetFrozen(false);
+    client().GetGameSession().SetFrozen(false);
     client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 2);
     EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_FREE);
@@ -161,7 +161,7 @@ TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
         EXPECT_EQ(log.Count("Dropping server message " + std::to_string(c.type)), 1u);
         EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 2);
         EXPECT_TRUE(client().GetServerValues().GetClanVarValues());
-        EXPECT_EQ(client().GetMainState(), STATE_GAME);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
         EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         EXPECT_TRUE(Sent(ClientProt::SEND_PING_REPLY).empty());
     }

@@ -105,7 +105,7 @@ TEST_F(ServiceMessagesTest, IdentifierIsStoredOnlyWithItsCrc) {
 TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
     Queue(ServerProt::LOGOUT_TRANSFER, MessageWriter().PString("beta.example").P2(77).P4(0x10000).GetBytes());
     Run();
-    EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client().GetGameSession().GetConnection(), nullptr);
     EXPECT_EQ(client().GetSettings().GetWorldId(), 77);
     EXPECT_EQ(client().GetSettings().GetGameHost(), "beta.example");
@@ -204,7 +204,7 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
     Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, emptied);
     Run();
     EXPECT_EQ(client().GetStockMarket().GetSlot(5).GetItem(), 0);
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
 }
 
 TEST_F(ServiceMessagesTest, MarketSlotBeyondTheEighthIsIgnored) {
@@ -234,7 +234,7 @@ TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
     EXPECT_TRUE(log.Contains("unimplemented message SITE_SETTINGS. Dumped setting [lang=en]"));
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot SET_HEATMAP_ENABLED"));
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot REFLECTION_CHECKER"));
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     // A logout ends the count.
     Queue(ServerProt::LOGOUT, {});
     Run();
@@ -246,7 +246,7 @@ TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
     Queue(ServerProt::LOGOUT_TRANSFER, MessageWriter().PString("unterminated").GetBytes());
     Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, {1, 0, 0});
     Run();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0);
     EXPECT_FALSE(client().GetStockMarket().HasActiveOffers());
     EXPECT_EQ(client().GetStockMarket().GetOffersTransmit(), 0);
@@ -269,17 +269,17 @@ TEST_F(ServiceMessagesTest, VibrateHandsTheRaisedPresetOn) {
     VovoVodur3Cache::GetRootStorage().CreateDirectories();
     client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
     client().GetComputerSettings().SetHapticFeedbackStrength(2);
-    EXPECT_EQ(client().Vibrate(5), 6);
-    EXPECT_EQ(client().Vibrate(3), 3);
+    EXPECT_EQ(client().GetDeviceFeedback().Vibrate(5), 6);
+    EXPECT_EQ(client().GetDeviceFeedback().Vibrate(3), 3);
     m_app->ExecuteMainThreadEvents();
 }
 
 TEST_F(ServiceMessagesTest, UnchangedBrightnessDoesNothing) {
-    EXPECT_TRUE(client().OnBrightnessChanged(0.8f));
+    EXPECT_TRUE(client().GetDeviceFeedback().OnBrightnessChanged(0.8f));
     EXPECT_EQ(client().GetDeviceFeedback().GetBrightnessChanges(), 1);
-    EXPECT_FALSE(client().OnBrightnessChanged(0.8f));
+    EXPECT_FALSE(client().GetDeviceFeedback().OnBrightnessChanged(0.8f));
     EXPECT_EQ(client().GetDeviceFeedback().GetBrightnessChanges(), 1);
-    EXPECT_TRUE(client().OnBrightnessChanged(0.9f));
+    EXPECT_TRUE(client().GetDeviceFeedback().OnBrightnessChanged(0.9f));
     EXPECT_EQ(client().GetDeviceFeedback().GetBrightnessChanges(), 2);
 }
 
@@ -295,7 +295,7 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     world.Game().SendServerMessage(ServerProt::SEND_PING, MessageWriter().P4(1).P4(2).GetBytes());
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
-        client.TcpIn();
+        client.GetGameSession().TcpIn();
         return client.GetGameSession().GetServerMessagesHandled() - before >= 4;
     }));
     // The ping's answer reaches the server. A transfer closes the socket at
@@ -315,11 +315,11 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     world.Game().SendServerMessage(ServerProt::LOGOUT_TRANSFER,
                                    MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
     ASSERT_TRUE(test::WaitFor([&] {
-        client.TcpIn();
+        client.GetGameSession().TcpIn();
         return client.GetGameSession().GetServerMessagesHandled() - before >= 5;
     }));
     EXPECT_FALSE(client.GetPackedUID().HasCachedUID());
-    EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);
+    EXPECT_EQ(client.GetMainStates().GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client.GetGameSession().GetConnection(), nullptr);
     EXPECT_EQ(client.GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
     EXPECT_EQ(client.GetLoginAttempt().GetWorldAddress(), "127.0.0.1:40009");

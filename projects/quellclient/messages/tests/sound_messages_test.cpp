@@ -155,9 +155,9 @@ protected:
         InGameClientTest::SetUp();
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         client().GetSoundSystem().InitTreeForTesting();
-        client().GetLoadedAssets().SetArchiveForTesting(4, m_effects.cask);
-        client().GetLoadedAssets().SetArchiveForTesting(6, m_songs.cask);
-        client().GetLoadedAssets().SetArchiveForTesting(11, m_jingles.cask);
+        client().GetAssetLoader().GetAssets().SetArchiveForTesting(4, m_effects.cask);
+        client().GetAssetLoader().GetAssets().SetArchiveForTesting(6, m_songs.cask);
+        client().GetAssetLoader().GetAssets().SetArchiveForTesting(11, m_jingles.cask);
         client().GetPlayerTable().SetLocalPlayerSource([this](PlayerTable::LocalPlayerPlace& place) {
             place = m_place;
             return true;
@@ -230,10 +230,10 @@ TEST_F(SoundMessagesTest, AnEffectPlaysAfterItsDelayAndTheTrimmedSilence) {
     Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 3, 5));
     // Delay 5 plays on the sixth service; the 45 ms of leading silence add two.
     for (int service = 1; service <= 7; ++service) {
-        client().GlDoSoundsQueue();
+        client().GetSoundSystem().GlDoSoundsQueue();
         ASSERT_TRUE(Streams().empty()) << service;
     }
-    client().GlDoSoundsQueue();
+    client().GetSoundSystem().GlDoSoundsQueue();
     const std::vector<sound::WaveStream*> streams = Streams();
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0]->GetVolume(), client().GetSoundSystem().GetFinalWaveVolume());
@@ -243,7 +243,7 @@ TEST_F(SoundMessagesTest, AnEffectPlaysAfterItsDelayAndTheTrimmedSilence) {
         << "the trimmed effect starts 5 ms before its tone";
     EXPECT_EQ(streams[0]->GetWave().m_loopStart, 10 * 22050 / 1000);
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
-    client().GlDoSoundsQueue();
+    client().GetSoundSystem().GlDoSoundsQueue();
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0) << "a played entry leaves on the next service";
 }
 
@@ -251,10 +251,10 @@ TEST_F(SoundMessagesTest, AnEffectNotDownloadedIsDroppedAfterWaitingTenTicksTooL
     Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(MISSING_EFFECT, 1, 0));
     Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(9, 1, 20));
     for (int service = 1; service <= 10; ++service) {
-        client().GlDoSoundsQueue();
+        client().GetSoundSystem().GlDoSoundsQueue();
         ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 2) << service;
     }
-    client().GlDoSoundsQueue();
+    client().GetSoundSystem().GlDoSoundsQueue();
     ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[0].id, 9) << "the entries after it move down";
     EXPECT_TRUE(Streams().empty());
@@ -278,14 +278,14 @@ TEST_F(SoundMessagesTest, PositionalSoundsFadeWithDistanceWithinTheirRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        while (client().GetSoundSystem().GetSoundQueueCount() != 0) client().GlDoSoundsQueue();
+        while (client().GetSoundSystem().GetSoundQueueCount() != 0) client().GetSoundSystem().GlDoSoundsQueue();
         for (sound::WaveStream* s : Streams()) s->RemoveFromMixer();
         PlaceAt(20, 20, c.fineOffset);
         Dispatch(ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(16, 16));
         const shared::ZoneMessage m = zone::SoundArea(c.tileX - 16, 4, 7, c.range, 1, 0);
         Dispatch(shared::ZoneProt::ServerType(m.id), zone::Encode(m));
         ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
-        for (int i = 0; i < 3; ++i) client().GlDoSoundsQueue();
+        for (int i = 0; i < 3; ++i) client().GetSoundSystem().GlDoSoundsQueue();
         const std::vector<sound::WaveStream*> streams = Streams();
         ASSERT_EQ(streams.size(), c.plays ? 1u : 0u);
         if (c.plays) {
@@ -361,13 +361,13 @@ TEST_F(SoundMessagesTest, ASongDuringAJingleWaitsForTheJingleToEnd) {
     Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(4));
     EXPECT_EQ(ActiveSongs(), std::vector<int32_t> {5});
     EXPECT_TRUE(MidiManager::HasPreviousSong(4)) << "kept to resume";
-    client().GlDoSoundsQueue();
+    client().GetSoundSystem().GlDoSoundsQueue();
     EXPECT_TRUE(client().GetSoundSystem().IsJinglePlaying()) << "the jingle still plays";
     // The jingle ends: its player stops.
     MidiManager::GetCurrentActiveRequests().front()->m_player->QueueStopFile();
     MusicTicks(1);
     ASSERT_FALSE(MidiManager::IsPlaying());
-    client().GlDoSoundsQueue();
+    client().GetSoundSystem().GlDoSoundsQueue();
     EXPECT_FALSE(client().GetSoundSystem().IsJinglePlaying());
     MusicTicks(2);
     EXPECT_EQ(ActiveSongs(), (std::vector<int32_t> {5, 4})) << "the song is added beside the ended jingle";

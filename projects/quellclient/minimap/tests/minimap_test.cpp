@@ -285,13 +285,13 @@ TEST_F(MinimapClickTest, TheTickStepRebuildsForANewLevel) {
     Minimap minimap;
     EXPECT_EQ(minimap.GetLevel(), -1);
     GlCheckMinimap(client(), minimap);
-    EXPECT_EQ(minimap.GetLevel(), client().GetCurrentLevel());
+    EXPECT_EQ(minimap.GetLevel(), client().GetBuildArea().GetCurrentLevel());
     // Built: the margin is opaque black.
     EXPECT_EQ(minimap.GetBuffer().GetPixel(0, 0), 0xff000000u);
     minimap.Redraw();
     EXPECT_EQ(minimap.GetLevel(), -1);
     GlCheckMinimap(client(), minimap);
-    EXPECT_EQ(minimap.GetLevel(), client().GetCurrentLevel());
+    EXPECT_EQ(minimap.GetLevel(), client().GetBuildArea().GetCurrentLevel());
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ protected:
     }
     ClientPlayer& AddPlayer(int32_t index, int32_t x, int32_t z, const std::string& name, int32_t level,
                             bool listed = true) {
-        ClientPlayer& player = client().CreatePlayer(index);
+        ClientPlayer& player = client().GetPlayerTable().CreatePlayer(index);
         player.m_displayName = std::make_shared<vd2lib::social::DisplayName>(name, 0);
         player.m_appearance = std::make_shared<vd2lib::PlayerModel>();
         player.m_combatLevel = level;

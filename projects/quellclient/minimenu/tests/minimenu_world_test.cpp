@@ -178,8 +178,8 @@ TEST_F(MinimenuWorld, TheChosenEntryReachesDoActionAsStoredWithTheRedCross) {
     const int32_t centreX = WorldScript::MEETING_X * 128 + 64, centreZ = WorldScript::MEETING_Z * 128 + 64;
     auto atMeeting = [&](const ClientEntity* e) { return e != nullptr && e->m_x == centreX && e->m_z == centreZ; };
     ASSERT_TRUE(Run([&] {
-        client().GlMovePlayers();
-        client().GlMoveNpcs();
+        client().GetPlayerTable().GlMovePlayers();
+        client().GetNpcTable().GlMoveNpcs();
         return atMeeting(client().GetNpcTable().GetNpc(101).get()) &&
                atMeeting(client().GetPlayerTable().GetPlayer(PlayerWorld::ANN)) &&
                client().GetPlayerTable().GetPlayer(PlayerWorld::ANN)->HasAppearance() &&

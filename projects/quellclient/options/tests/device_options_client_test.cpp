@@ -104,7 +104,7 @@ TEST_F(DeviceOptionsClientTest, TheBrightnessSetsTheToolkitsGamma) {
 
 TEST_F(DeviceOptionsClientTest, AWindowPlacementFromTheAppThreadLandsOnALogicTick) {
     const WindowSavedPosition record {{0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 3, 0, 0, 0, 2, 0}};
-    std::thread([&] { client().SaveWindowPosition(record); }).join();
+    std::thread([&] { client().GetComputerSettings().PostWindowSavedPosition(record); }).join();
     EXPECT_TRUE(options().GetWindowSavedPosition().bytes.empty()) << "nothing before the logic tick";
     client().GetComputerSettings().MainLogic();
     EXPECT_TRUE(options().GetWindowSavedPosition().bytes.empty()) << "deferred by 500 ms";

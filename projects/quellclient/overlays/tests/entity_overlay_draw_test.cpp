@@ -53,7 +53,7 @@ protected:
     }
     const vd2lib::IfType& Root(int32_t index) { return *(*client().GetEntityOverlays().GetOverlay(index))[0]; }
     ClientPlayer& Player(int32_t index) {
-        ClientPlayer& p = client().CreatePlayer(index);
+        ClientPlayer& p = client().GetPlayerTable().CreatePlayer(index);
         p.m_displayName = std::make_shared<vd2lib::social::DisplayName>("P", 0);
         p.m_appearance = std::make_shared<vd2lib::PlayerModel>();
         p.m_x = 3000;
@@ -85,7 +85,7 @@ TEST_F(EntityOverlayDrawTest, PointsOffTheMapOrTooNearAreNotProjected) {
             // Straight ahead: the middle of the view across, raised by the
             // height above the ground over the depth.
             const int32_t depth = c.fineZ - c.cameraZ;
-            const int32_t ground = client().GetAvH(c.fineX, c.fineZ, client().GetCurrentLevel());
+            const int32_t ground = client().GetAvH(c.fineX, c.fineZ, client().GetBuildArea().GetCurrentLevel());
             EXPECT_EQ(pos.x0, kViewW / 2);
             EXPECT_EQ(pos.y0, kViewH / 2 + int32_t(double(ground - 200) * kScale / depth));
             EXPECT_EQ(pos.y1, kViewH / 2 + int32_t(double(ground - 100) * kScale / depth));
@@ -154,7 +154,7 @@ TEST_F(EntityOverlayDrawTest, AnEntitysOverlaysGoBottomMiddleMarkersTop) {
     // come before the top overlays.
     const OverlayPos pos = draw().GetAllOverlayPositions(p);
     int32_t x = 0, y = 0;
-    ASSERT_TRUE(client().GetSceneDraw().GetOverlayPos(client().GetCurrentLevel(), p.m_x, p.m_z, p.m_height + 15, x, y));
+    ASSERT_TRUE(client().GetSceneDraw().GetOverlayPos(client().GetBuildArea().GetCurrentLevel(), p.m_x, p.m_z, p.m_height + 15, x, y));
     EXPECT_EQ(Root(top).m_renderY, y + 2 - 7 - 10);
     EXPECT_EQ(Root(bottom).m_renderY, pos.y2);
     EXPECT_EQ(draw().GetDrawnOverlays(), (std::vector<int64_t> {bottom, middle, top}));

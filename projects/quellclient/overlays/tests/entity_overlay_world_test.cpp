@@ -37,7 +37,7 @@ TEST(EntityOverlayWorld, AStruckNpcShowsItsTextAndHeadBar) {
     for (const testworld::NpcScriptMessage& m : script) world.Game().SendServerMessage(m.type, m.payload);
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
-        client.TcpIn();
+        client.GetGameSession().TcpIn();
         return client.GetGameSession().GetServerMessagesHandled() - before >= int64_t(script.size());
     }));
     const shared_ptr<ClientNpc> guard = client.GetNpcTable().GetNpc(101);
@@ -50,7 +50,7 @@ TEST(EntityOverlayWorld, AStruckNpcShowsItsTextAndHeadBar) {
     SceneDraw::Viewport view;
     view.width = kW;
     view.height = kH;
-    const int32_t ground = client.GetAvH(guard->m_x, guard->m_z, client.GetCurrentLevel());
+    const int32_t ground = client.GetAvH(guard->m_x, guard->m_z, client.GetBuildArea().GetCurrentLevel());
     scene.SetOverlayProjection({guard->m_x, ground, guard->m_z - 3000, 0, 0}, view, 128);
     SharedArray<uint32_t> pixels(uint64_t(kW) * kH);
     graphics::VYRPix2D canvas(pixels, kW, kH);
@@ -69,7 +69,7 @@ TEST(EntityOverlayWorld, AStruckNpcShowsItsTextAndHeadBar) {
     // The bar: 10 above the top point at the height + 15 (the text's room),
     // 5 high, in the plain colours (the fixture has no head bar sprites).
     int32_t tx = 0, ty = 0;
-    ASSERT_TRUE(scene.GetOverlayPos(client.GetCurrentLevel(), guard->m_x, guard->m_z, guard->m_height + 15, tx, ty));
+    ASSERT_TRUE(scene.GetOverlayPos(client.GetBuildArea().GetCurrentLevel(), guard->m_x, guard->m_z, guard->m_height + 15, tx, ty));
     const int32_t barTop = ty - 10 - 5;
     ASSERT_TRUE(barTop >= 0 && barTop < kH && tx >= 15 && tx + 15 <= kW) << tx << "," << barTop;
     int coloured = 0;

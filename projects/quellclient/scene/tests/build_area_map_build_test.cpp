@@ -80,19 +80,19 @@ protected:
     // opens a game session.
     void LoadFrom(const test::TestWorld& world) {
         ASSERT_TRUE(test::StartLoadingFrom(client(), world));
-        for (int i = 0; i < 30000 && client().GetMainState() != STATE_TITLESCREEN; ++i) {
+        for (int i = 0; i < 30000 && client().GetMainStates().GetMainState() != STATE_TITLESCREEN; ++i) {
             client().MainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_EQ(client().GetMainState(), STATE_TITLESCREEN) << world.Log();
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN) << world.Log();
         connection().BeginGameSession({0, 0, 0, 0});
     }
     // Map-build ticks until the build left state 25 or the bound ran out.
     int BuildTicks(int limit, const std::function<void()>& each = {}) {
         int ticks = 0;
-        while (client().GetMainState() == STATE_MAP_BUILD && ticks < limit) {
+        while (client().GetMainStates().GetMainState() == STATE_MAP_BUILD && ticks < limit) {
             client().ServiceNetClient();
-            client().MapBuildLoop();
+            client().GetBuildArea().MapBuildLoop();
             if (each) each();
             ++ticks;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -116,7 +116,7 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
     LoadFrom(world);
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.");
     EXPECT_EQ(client().GetBuildArea().GetSquares(),
               (std::vector<BuildArea::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
@@ -124,7 +124,7 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
     EXPECT_EQ(client().GetBuildArea().GetLocationIds(), (std::vector<int32_t> {2, 4, 6, 8}));
     EXPECT_EQ(client().GetBuildArea().GetOriginX(), 400 * 8 - 48);
 
-    client().MapBuildLoop();
+    client().GetBuildArea().MapBuildLoop();
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPendingFiles(), 8);
     EXPECT_EQ(client().GetBuildArea().LoadingText(), "Loading - please wait.<br> (0%)");
     for (int group : {1, 3, 5, 7}) {
@@ -132,11 +132,11 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
     }
     for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPendingFiles() != 4; ++i) {
         client().ServiceNetClient();
-        client().MapBuildLoop();
+        client().GetBuildArea().MapBuildLoop();
         (void)client().GetBuildArea().LoadingText();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPhase(), 1);
     EXPECT_EQ(client().GetBuildArea().LoadingText(), "Loading - please wait.<br> (25%)");
 }
@@ -151,12 +151,12 @@ TEST_F(ClientMapBuildTest, WithTheVersion7RendererTheBuildHandsTheStaticSceneOve
     dash3d::HeptarModelLitRenderer* renderer = client().GetBuildArea().GetHeptarRenderer();
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(dash3d::world::m_modelLitRendererMw7, renderer);
-    EXPECT_EQ(renderer->GetSpritesCask(), client().GetLoadedAssets().GetArchive(8));
+    EXPECT_EQ(renderer->GetSpritesCask(), client().GetAssetLoader().GetAssets().GetArchive(8));
     const int32_t stamp = renderer->GetCurrentFrameStamp();
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     BuildTicks(20000);
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(renderer->GetCurrentFrameStamp(), stamp + 1) << "one frame at the end of the build";
     EXPECT_GT(renderer->GetActiveModelCount(), 0u) << "the fixture's walls, trees and flowers";
     // The ground goes over as terrain, map square by map square.
@@ -181,18 +181,18 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     ASSERT_TRUE(client().RebuildPacket(false, message));
     // The seven groups the world serves arrive in their own time; the
     // withheld one keeps the build waiting.
-    client().MapBuildLoop();
+    client().GetBuildArea().MapBuildLoop();
     for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPendingFiles() > 1; ++i) {
         client().ServiceNetClient();
-        client().MapBuildLoop();
+        client().GetBuildArea().MapBuildLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPhase(), 1);
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPendingFiles(), 1);
     ASSERT_NE(world.HttpGet("/release?5/8").find(" 200 "), std::string::npos);
     BuildTicks(20000);
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_TRUE(client().GetBuildArea().IsMapBuilt());
     EXPECT_FALSE(client().GetBuildArea().HasNoEnvironmentData());  // two squares have "e" groups
     EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
@@ -204,7 +204,7 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     // A duplicate of the same centre changes nothing.
     core::SuperPacket again = RebuildMessage(400, 400, 4);
     client().RebuildPacket(false, again);
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
 }
 
 TEST_F(ClientMapBuildTest, AWrongLocationKeyEndsTheWaitAsALostConnection) {
@@ -216,8 +216,8 @@ TEST_F(ClientMapBuildTest, AWrongLocationKeyEndsTheWaitAsALostConnection) {
     ASSERT_TRUE(client().RebuildPacket(false, message));
     const int ticks = BuildTicks(BuildArea::MAP_BUILD_WAIT_LIMIT_TICKS + 10);
     EXPECT_EQ(ticks, BuildArea::MAP_BUILD_WAIT_LIMIT_TICKS);
-    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_NE(client().GetMainState(), STATE_GAME);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(connection().GetConnectionState(), ServerConnection::DISCONNECTED);
     EXPECT_TRUE(log.Contains("Map build failed at build coordinates 400, 400"));
 }
@@ -231,7 +231,7 @@ TEST_F(ClientMapBuildTest, AGroupTheArchiveCannotGiveFailsAtOnce) {
     // A group id the index does not list.
     client().GetBuildArea().SetGroupIdsForTesting(0, 9999, -1, -1);
     EXPECT_EQ(BuildTicks(100), 1);
-    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
 }
 
 // What the run command's fixture lays out in square (50, 50), whose south-west
@@ -246,16 +246,16 @@ TEST_F(ClientMapBuildTest, TheBuildWaitsForWithheldLocationModels) {
     ASSERT_TRUE(client().RebuildPacket(false, message));
     for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPhase() != 2; ++i) {
         client().ServiceNetClient();
-        client().MapBuildLoop();
+        client().GetBuildArea().MapBuildLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(client().GetBuildArea().GetMapBuildPhase(), 2);
     BuildTicks(200);
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD) << "the wall's model is withheld";
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD) << "the wall's model is withheld";
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPendingLocs(), 1);
     ASSERT_NE(world.HttpGet("/release?7/1").find(" 200 "), std::string::npos);
     BuildTicks(20000);
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
 }
 
@@ -266,7 +266,7 @@ TEST_F(ClientMapBuildTest, TheFixtureSquaresAreBuiltIntoTheSceneAndCollisionMaps
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     BuildTicks(20000);
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     BuildArea& area = client().GetBuildArea();
     dash3d::world& scene = area.GetScene();
     using MPH = dash3d::MousePickingHelper;
@@ -316,7 +316,7 @@ TEST_F(ClientMapBuildTest, TheDescribedMapReadsBackThroughTheClientsWorld) {
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     BuildTicks(20000);
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     BuildArea& area = client().GetBuildArea();
     dash3d::world& scene = area.GetScene();
     const movement::CollisionMap& collision = area.GetCollisionMap(0);
@@ -427,7 +427,7 @@ TEST_F(ClientMapBuildTest, ABuildGivesItsTilesTheirStoredHighlights) {
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     BuildTicks(20000);
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     dash3d::world& scene = client().GetBuildArea().GetScene();
     const dash3d::EntityHighlight* shown = scene.GetHighlightOnTile(0, kSquareX + 11, kSquareZ + 11);
     ASSERT_NE(shown, nullptr);
@@ -449,7 +449,7 @@ TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
     core::SuperPacket first = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, first));
     BuildTicks(20000);
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     dash3d::world& scene = client().GetBuildArea().GetScene();
     const shared_ptr<dash3d::Square> before = scene.GetSquare(0, kSquareX + 5, kSquareZ + 3);
     ASSERT_TRUE(before && before->m_wall);
@@ -457,7 +457,7 @@ TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
     core::SuperPacket second = RebuildMessage(401, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, second));
     BuildTicks(20000);
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     // The eight tiles of the plain wall (type 0), besides the fixture's
     // fences and the house.
     int walls = 0;
@@ -500,7 +500,7 @@ TEST_F(ClientMapBuildTest, EachBuildHoldsTheAmbientSoundsOfItsLocations) {
         core::SuperPacket message = RebuildMessage(zoneX, 400, 4);
         ASSERT_TRUE(client().RebuildPacket(false, message));
         BuildTicks(20000);
-        ASSERT_EQ(client().GetMainState(), STATE_GAME);
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
         EXPECT_EQ(bgsound::m_soundlist.size(), 5u) << zoneX;
         EXPECT_EQ(records(), (std::pair {3, 2})) << zoneX;
     }
@@ -523,7 +523,7 @@ TEST_F(ClientMapBuildTest, ARegionRebuildCopiesTurnedZonesOfTheFixture) {
     core::SuperPacket message(payload.data(), payload.size());
     ASSERT_TRUE(client().RebuildPacket(true, message));
     BuildTicks(20000);
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     BuildArea& area = client().GetBuildArea();
     ASSERT_TRUE(area.IsRegionMode());
     dash3d::world& scene = area.GetScene();
@@ -563,8 +563,8 @@ TEST_F(ClientMapBuildOfflineTest, SquaresWithoutGroupsBuildAtOnceWithTheRingOfCa
     client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
-    client().MapBuildLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    client().GetBuildArea().MapBuildLoop();
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.") << "no wait, no full box";
     EXPECT_TRUE(client().GetBuildArea().HasNoEnvironmentData());
     const std::vector<std::string>& hints = client().GetBuildArea().GetCacheHints();
@@ -588,13 +588,13 @@ TEST_F(ClientMapBuildOfflineTest, ANewAreaDropsItsShortLivedObjectsAndStaticOver
     ASSERT_TRUE(client().RebuildPacket(false, message));
     EXPECT_TRUE(client().GetWorldEffects().GetProjectiles().empty());
     EXPECT_TRUE(client().GetWorldEffects().GetMapSpotAnims().empty());
-    client().MapBuildLoop();
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    client().GetBuildArea().MapBuildLoop();
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_FALSE(overlays.OverlayExistsAtIndex(onTile));
     EXPECT_TRUE(overlays.OverlayExistsAtIndex(onNpc));
 
     const int32_t again = overlays.CreateStaticOverlay(9, {0, 10, 10}, StaticEntityOverlayType::WALL);
-    client().Logout();
+    client().GetGameSession().Logout();
     EXPECT_FALSE(overlays.OverlayExistsAtIndex(again)) << "a logout ends them too";
 }
 
@@ -606,7 +606,7 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMessagesThatDoNotFitAreRefused) {
     cut.p2(4);
     cut.SetPos(0);
     EXPECT_FALSE(client().RebuildPacket(false, cut));
-    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     // Zone 3: squares from (3 - 6) / 8 = 0 to (3 + 6) / 8 = 1 each way.
     core::SuperPacket nearCorner = RebuildMessage(3, 3, 4);
     EXPECT_TRUE(client().RebuildPacket(false, nearCorner));
@@ -615,11 +615,11 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMessagesThatDoNotFitAreRefused) {
 
 TEST_F(ClientMapBuildOfflineTest, RebuildMapWhileDisconnectedOnlyClearsTheRequest) {
     test::LogCapture log;
-    client().RequestMapRebuild();
+    client().GetBuildArea().RequestMapRebuild();
     EXPECT_TRUE(client().GetBuildArea().IsMapRebuildRequested());
-    client().RebuildMap();
+    client().GetBuildArea().RebuildMap();
     EXPECT_FALSE(client().GetBuildArea().IsMapRebuildRequested());
-    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(log.Contains("Ignoring build request while disconnected"));
 }
 
@@ -627,22 +627,22 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheR
     client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
-    client().MapBuildLoop();
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    client().GetBuildArea().MapBuildLoop();
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     client().GetBuildArea().SetUsingHeptar(true, false);
     EXPECT_TRUE(client().GetBuildArea().IsMapRebuildRequested());
     EXPECT_FALSE(client().GetBuildArea().IsUsingHeptar());
-    client().RebuildMap();
+    client().GetBuildArea().RebuildMap();
     EXPECT_TRUE(client().GetBuildArea().IsUsingHeptar());
     // The model loaders and cache keys see the switch too.
     EXPECT_TRUE(dash3d::g_usingHeptar);
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), 400);
-    client().MapBuildLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    client().GetBuildArea().MapBuildLoop();
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     client().GetBuildArea().SetUsingHeptar(false, true);
     EXPECT_FALSE(dash3d::g_usingHeptar);
-    client().MapBuildLoop();
+    client().GetBuildArea().MapBuildLoop();
 }
 
 TEST_F(ClientMapBuildOfflineTest, KeepAliveDuringTheWaitEveryFiftyTicks) {
@@ -651,14 +651,14 @@ TEST_F(ClientMapBuildOfflineTest, KeepAliveDuringTheWaitEveryFiftyTicks) {
     // Ticks of the wait itself, without a build to finish.
     int keepAlives = 0;
     for (int tick = 1; tick <= 120; ++tick) {
-        client().PreventTimeout(false);
+        client().GetGameSession().PreventTimeout(false);
         for (int32_t type : SentTypes(connection)) keepAlives += type == ClientProt::NO_TIMEOUT;
         if (tick == 50) {
             EXPECT_EQ(keepAlives, 1);
         }
     }
     EXPECT_EQ(keepAlives, 2);
-    client().PreventTimeout(true);
+    client().GetGameSession().PreventTimeout(true);
     EXPECT_EQ(SentTypes(connection), std::vector<int32_t>{ClientProt::NO_TIMEOUT});
 }
 

@@ -77,8 +77,8 @@ protected:
             zone::Rebuild(zoneX, zoneZ, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(zoneX, zoneZ))));
         core::SuperPacket p(rebuild.data(), rebuild.size());
         ASSERT_TRUE(client().RebuildPacket(false, p));
-        client().MapBuildLoop();
-        ASSERT_EQ(client().GetMainState(), STATE_GAME);
+        client().GetBuildArea().MapBuildLoop();
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
         // The build tells the scripts of every tile's object stack.
         EXPECT_EQ(m_engine.triggers.size(), size_t(104 * 104));
         m_engine.triggers.clear();
@@ -116,27 +116,27 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
         codes[i] = CoordZoneSource::Pack(400 + int32_t(i % 8), 400 + int32_t(i / 8 % 8), int32_t(i % 4), 1);
     Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(false, 401, 402, codes, {{5, 6, 7, 8}}));
     Tick();
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(client().GetBuildArea().IsRegionMode());
     EXPECT_EQ(client().GetBuildArea().GetSquares(), (std::vector<BuildArea::MapSquare> {{50, 50}}));
     EXPECT_EQ(client().GetBuildArea().GetRegionZoneSource(0, 0, 1), CoordZoneSource(401, 400, 1, 1));
     EXPECT_FALSE(client().GetBuildArea().GetRegionZoneSource(0, 13, 0).IsSet());
-    client().MapBuildLoop();
-    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    client().GetBuildArea().MapBuildLoop();
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
 
     // The same centre again: skipped unless forced, the area it would have
     // replaced kept whole; forced, no sources give no squares.
     Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(false, 401, 402, std::vector<int32_t>(676, -1), {}));
     Tick();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetBuildArea().GetSquares(), (std::vector<BuildArea::MapSquare> {{50, 50}}));
     EXPECT_TRUE(client().GetBuildArea().GetRegionZoneSource(0, 0, 1).IsSet());
     Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(true, 401, 402, std::vector<int32_t>(676, -1), {}));
     Tick();
-    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(client().GetBuildArea().GetSquares().empty());
     EXPECT_FALSE(client().GetBuildArea().GetRegionZoneSource(0, 0, 1).IsSet());
-    client().MapBuildLoop();
+    client().GetBuildArea().MapBuildLoop();
 
     // A normal rebuild leaves region mode.
     Queue(ServerProt::REBUILD_NORMAL, zone::Rebuild(400, 400, std::vector<zone::Key>(4)));
@@ -148,8 +148,8 @@ TEST_F(ClientZoneTest, FewerKeysThanSquaresDropsTheConnection) {
     test::LogCapture log;
     Queue(ServerProt::REBUILD_NORMAL, zone::Rebuild(400, 400, std::vector<zone::Key>(3)));
     Tick();
-    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_NE(client().GetMainState(), STATE_GAME);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(connection().GetConnectionState(), ServerConnection::DISCONNECTED);
     EXPECT_TRUE(log.Contains("carries fewer keys"));
 }
@@ -164,7 +164,7 @@ TEST_F(ClientZoneTest, RebuildWhileDisconnectedIsIgnored) {
     client().RebuildPacket(false, p);
     EXPECT_TRUE(log.Contains("Ignoring build request while disconnected"));
     EXPECT_TRUE(client().GetBuildArea().GetSquares().empty()) << "nothing of the message is kept";
-    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_NE(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), -1);
 }
 
@@ -392,7 +392,7 @@ TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
           zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0);
-    client().MapBuildLoop();
+    client().GetBuildArea().MapBuildLoop();
     client().GetGameOptions().SetAmbientVolume(0);
     QueueZone(16, 16, zone::SoundArea(4, 4, 300, 2, 1, 5));
     Tick();
@@ -438,18 +438,18 @@ TEST_F(ClientZoneTest, PendingChangesRunOnTheirDelaysAndEnd) {
     client().LocChangeCreate(0, 6, 6, 2, 40, 10, 0, 31, 2, 5);
     // On the area's edge: never placed, kept until its end.
     client().LocChangeCreate(0, 0, 6, 2, 40, 10, 0, 31, 0, -1);
-    client().LocChangeDoQueue();
+    client().GetBuildArea().LocChangeDoQueue();
     ASSERT_EQ(client().GetBuildArea().GetLocChanges().size(), 2u);
     EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().startDelay, 1);
     EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().endDelay, 4) << "both count down";
-    client().LocChangeDoQueue();
+    client().GetBuildArea().LocChangeDoQueue();
     EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().startDelay, -1) << "placed";
     EXPECT_EQ(client().GetBuildArea().GetLocChanges().back().startDelay, 0);
-    client().LocChangeDoQueue();
-    client().LocChangeDoQueue();
+    client().GetBuildArea().LocChangeDoQueue();
+    client().GetBuildArea().LocChangeDoQueue();
     EXPECT_EQ(client().GetBuildArea().GetLocChanges().size(), 2u);
     // The end delay has counted down as well: 5 ticks after it was made.
-    client().LocChangeDoQueue();
+    client().GetBuildArea().LocChangeDoQueue();
     EXPECT_EQ(client().GetBuildArea().GetLocChanges().size(), 1u);
     EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().x, 0);
 
@@ -588,7 +588,7 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
     EXPECT_EQ(removal.oldShape, 10);
     EXPECT_EQ(removal.oldRotation, 1);
     client().LocChangeCreate(0, 20, 20, 2, -1, 10, 1, 31, 0, 0);
-    client().LocChangeDoQueue();
+    client().GetBuildArea().LocChangeDoQueue();
     EXPECT_EQ(dash3d::MousePickingHelper::GetEntityIdFromTypecode(scene.SceneType(0, 20, 20)), STUMP)
         << "the old one is back";
     EXPECT_FALSE(client().FindLocChange(0, 20, 20, -1).found);
@@ -614,7 +614,7 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
 
 TEST_F(ClientZoneSceneTest, AMergedLocationGoesToItsPlayerAndHidesTheRealOneMeanwhile) {
     EnterArea(400, 400);
-    ClientPlayer& player = client().CreatePlayer(5);
+    ClientPlayer& player = client().GetPlayerTable().CreatePlayer(5);
     ZoneMessage m;
     m.id = ZoneProt::P_LOCMERGE;
     m.tileX = 2, m.tileZ = 2, m.shape = 10, m.rotation = 1, m.locId = TREE, m.offsetA = 2, m.offsetB = -1,
@@ -675,7 +675,7 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     // Free camera, staff level 2: the player goes where the focus is, on
     // ticks that are multiples of 50 and only when the tile differs.
     connection().TakeOutgoingMessages();
-    client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
+    client().GetCameraState().SetFollowCameraMode(shared::FOLLOW_CAMERA_FREE);
     client().GetLoginAttempt().SetStaffModLevel(2);
     client().GetCameraState().SetFreecamKey(0x01020304);
     client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {

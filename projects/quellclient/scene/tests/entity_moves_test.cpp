@@ -142,7 +142,7 @@ TEST_F(EntityLogicTest, WalkSpeedFollowsTheRouteAndTheSpeedKind) {
         if (c.turning) e.m_yaw = 1536 - 100;
         if (c.faceTarget) e.m_faceEntity = 4;
         e.m_turnSpeed = c.turnSpeed;
-        client().GlRouteMove(e);
+        client().GetEntityMoves().GlRouteMove(e);
         EXPECT_EQ(e.m_x - (50 * 128 + 64), c.speed);
         EXPECT_EQ(e.m_moveAnim, c.anim);
         EXPECT_EQ(e.m_targetYaw, 1536);
@@ -166,7 +166,7 @@ TEST_F(EntityLogicTest, SideAndBackStepsPickTheirAnimations) {
         Route(e, 2, 1);
         e.m_turnSpeed = 0;  // no slowing while it turns
         e.m_yaw = c.yaw & 2047;
-        client().GlRouteMove(e);
+        client().GetEntityMoves().GlRouteMove(e);
         EXPECT_EQ(e.m_moveAnim, c.anim) << c.yaw;
     }
 }
@@ -177,7 +177,7 @@ TEST_F(EntityLogicTest, FarPointIsReachedInOneTick) {
     Route(e, 2, 1);
     e.m_routeX[1] = 53;  // three tiles: 384 units
     e.m_preanimSteps = 2;
-    client().GlRouteMove(e);
+    client().GetEntityMoves().GlRouteMove(e);
     EXPECT_EQ(e.m_x, 53 * 128 + 64);
     EXPECT_EQ(e.m_routeLength, 1);
     EXPECT_EQ(e.m_preanimSteps, 1);
@@ -188,17 +188,17 @@ TEST_F(EntityLogicTest, StalledWalkCatchesUpAtFullSpeed) {
     Place(e);
     Route(e, 3, 1);
     e.m_seq = 1;  // holds the walk: its move setting is 0
-    for (int i = 0; i < 2; ++i) client().GlRouteMove(e);
+    for (int i = 0; i < 2; ++i) client().GetEntityMoves().GlRouteMove(e);
     EXPECT_EQ(e.m_routeStall, 2);
     EXPECT_EQ(e.m_x, 50 * 128 + 64);
     EXPECT_EQ(e.m_moveAnim, kReady);
     e.m_seq = 2;  // walks on
-    client().GlRouteMove(e);
+    client().GetEntityMoves().GlRouteMove(e);
     EXPECT_EQ(e.m_x, 50 * 128 + 64 + 8);
     EXPECT_EQ(e.m_routeStall, 1);
     e.m_seq = -1;
     Route(e, 1, 1);
-    client().GlRouteMove(e);  // one point left: no catch-up
+    client().GetEntityMoves().GlRouteMove(e);  // one point left: no catch-up
     EXPECT_EQ(e.m_x, 50 * 128 + 64 + 8 + 4);
     EXPECT_EQ(e.m_routeStall, 1);
 }
@@ -208,10 +208,10 @@ TEST_F(EntityLogicTest, ReachingAPointShortensTheRoute) {
     Place(e);
     Route(e, 1, 1);
     e.m_x = 52 * 128 + 64 - 3;
-    client().GlRouteMove(e);
+    client().GetEntityMoves().GlRouteMove(e);
     EXPECT_EQ(e.m_x, 52 * 128 + 64);  // no overshoot
     EXPECT_EQ(e.m_routeLength, 0);
-    client().GlRouteMove(e);
+    client().GetEntityMoves().GlRouteMove(e);
     EXPECT_EQ(e.m_moveAnim, kReady);
     EXPECT_EQ(e.m_routeStall, 0);
 }
@@ -225,7 +225,7 @@ TEST_F(EntityLogicTest, TurningAHalfTurnTakes32TicksToTheRight) {
     std::vector<int32_t> diffs;
     while (e.m_yaw != 1024 && ticks < 100) {
         e.m_moveAnim = e.m_readyAnim;
-        diffs.push_back(client().GlEntityFace(e));
+        diffs.push_back(client().GetEntityMoves().GlEntityFace(e));
         ++ticks;
         if (ticks == 1) {
             EXPECT_EQ(e.m_yaw, 32);  // diff 1024 turns right
@@ -235,7 +235,7 @@ TEST_F(EntityLogicTest, TurningAHalfTurnTakes32TicksToTheRight) {
     EXPECT_EQ(ticks, 32);
     EXPECT_EQ(diffs.front(), 1024);
     EXPECT_EQ(diffs.back(), 32);
-    EXPECT_EQ(client().GlEntityFace(e), 0);
+    EXPECT_EQ(client().GetEntityMoves().GlEntityFace(e), 0);
     EXPECT_EQ(e.m_turnTicks, 0);
 }
 
@@ -245,20 +245,20 @@ TEST_F(EntityLogicTest, ShortTurnsSnapAndShowTheTurnOnlyWhenLong) {
     e.m_yaw = 1000;
     e.m_targetYaw = 980;  // 20 to the left: below the turn speed
     e.m_moveAnim = kReady;
-    EXPECT_EQ(client().GlEntityFace(e), 2028);
+    EXPECT_EQ(client().GetEntityMoves().GlEntityFace(e), 2028);
     EXPECT_EQ(e.m_yaw, 980);
     EXPECT_EQ(e.m_moveAnim, kReady) << "a turn finished at once shows no turn";
     // After 25 ticks of turning even a snap shows it.
     e.m_targetYaw = 960;
     e.m_turnTicks = 25;
     e.m_moveAnim = kReady;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_EQ(e.m_yaw, 960);
     EXPECT_EQ(e.m_moveAnim, kTurnLeft);
     // A walking entity keeps its walk animation.
     e.m_targetYaw = 100;
     e.m_moveAnim = kWalk;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_EQ(e.m_moveAnim, kWalk);
 }
 
@@ -268,11 +268,11 @@ TEST_F(EntityLogicTest, FacingAnEntityUntilItVanishes) {
     e.m_faceEntity = 65536 + 2;  // a player slot without a lookup: gone
     e.m_targetYaw = 700;
     e.m_yaw = 700;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_EQ(e.m_targetYaw, 700) << "keeps its last target";
     EXPECT_EQ(e.m_faceEntity, 65538);
     e.m_faceEntityOnce = true;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_EQ(e.m_faceEntity, -1);
     EXPECT_FALSE(e.m_faceEntityOnce);
 
@@ -282,7 +282,7 @@ TEST_F(EntityLogicTest, FacingAnEntityUntilItVanishes) {
     client().GetPlayerTable().SetEntityLookup([&player](int32_t index) { return index == 2 ? &player : nullptr; });
     e.m_faceEntity = 65536 + 2;
     e.m_turnSpeed = 2048;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_EQ(e.m_targetYaw, 512);
     EXPECT_EQ(e.m_yaw, 512);
     client().GetPlayerTable().SetEntityLookup({});
@@ -298,21 +298,21 @@ TEST_F(EntityLogicTest, PendingFacingAppliesOnceStanding) {
     e.m_pendingFaceInstant = true;
     e.m_routeLength = 1;  // walking: not yet
     e.m_routeX[0] = 50;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_TRUE(e.m_pendingFaceTile.IsSet());
     e.m_routeLength = 0;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_FALSE(e.m_pendingFaceTile.IsSet());
     EXPECT_FALSE(e.m_pendingFaceInstant);
     EXPECT_EQ(e.m_targetYaw, 1024);
     EXPECT_EQ(e.m_yaw, 1024);
     // An angle; the tile it stands on gives none.
     e.m_pendingFaceAngle = 256;
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_EQ(e.m_targetYaw, 256);
     EXPECT_EQ(e.m_pendingFaceAngle, -1);
     e.m_pendingFaceTile = vd2lib::CoordGrid(0, 3250, 3250);
-    client().GlEntityFace(e);
+    client().GetEntityMoves().GlEntityFace(e);
     EXPECT_EQ(e.m_targetYaw, 256);
 }
 
@@ -327,17 +327,17 @@ TEST_F(EntityLogicTest, ForcedMoveGlidesThenInterpolates) {
     e.m_exactEndCycle = 1006;
     e.m_exactDirection = 1024;
     e.m_routeStall = 5;
-    client().GlMoveEntity(e);  // cycle 1000: half of 256 units
+    client().GetEntityMoves().GlMoveEntity(e);  // cycle 1000: half of 256 units
     EXPECT_EQ(e.m_x, 50 * 128 + 64 + 128);
     EXPECT_EQ(e.m_routeStall, 0);
     EXPECT_EQ(e.m_targetYaw, 1024);
     client().GetGameSession().SetLoopCycleForTesting(1003);
-    client().GlMoveEntity(e);  // a quarter of the second leg
+    client().GetEntityMoves().GlMoveEntity(e);  // a quarter of the second leg
     EXPECT_EQ(e.m_x, 52 * 128 + 64);
     EXPECT_EQ(e.m_z, 50 * 128 + 64 + 128);
     EXPECT_EQ(e.m_yaw, 1024);
     client().GetGameSession().SetLoopCycleForTesting(1006);
-    client().GlMoveEntity(e);
+    client().GetEntityMoves().GlMoveEntity(e);
     EXPECT_EQ(e.m_z, 54 * 128 + 64);
 }
 
@@ -358,7 +358,7 @@ TEST_F(EntityLogicTest, LeavingTheAreaPutsTheEntityBack) {
         e.AddSpotAnim(0, 0, 0, 0, 1000);
         client().GetPlayerTable().SetLocalPlayerIndex(1);
         client().GetPlayerTable().SetEntityLookup([&](int32_t index) { return index == 1 && c.local ? &e : nullptr; });
-        client().GlMoveEntity(e);
+        client().GetEntityMoves().GlMoveEntity(e);
         EXPECT_EQ(e.m_x == 50 * 128 + 64, c.reset) << c.x;
         EXPECT_EQ(e.m_seq == -1, c.reset) << c.x;
         EXPECT_EQ(e.GetSpotAnims().empty(), c.reset) << c.x;
@@ -371,12 +371,12 @@ TEST_F(EntityLogicTest, SequenceFramesAdvanceByTheirDelaysThenStop) {
     Place(e);
     e.m_seq = 1;  // frames of 2 ticks, played once
     e.m_seqDelay = 1;
-    client().GlEntityAnim(e);
+    client().GetEntityMoves().GlEntityAnim(e);
     EXPECT_EQ(e.m_seqDelay, 0);
     EXPECT_EQ(e.m_seqCycle, 0) << "not counted while delayed";
     std::vector<int32_t> frames;
     for (int i = 0; i < 6 && e.m_seq != -1; ++i) {
-        client().GlEntityAnim(e);
+        client().GetEntityMoves().GlEntityAnim(e);
         frames.push_back(e.m_seqFrame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t> {0, 0, 1, 1, 3}));
@@ -386,10 +386,10 @@ TEST_F(EntityLogicTest, SequenceFramesAdvanceByTheirDelaysThenStop) {
     e.m_seq = 2;
     e.m_seqFrame = 0;
     e.m_seqCycle = 0;
-    client().GlEntityAnim(e);
+    client().GetEntityMoves().GlEntityAnim(e);
     EXPECT_TRUE(e.m_animFlag);
     e.m_seq = -1;
-    client().GlEntityAnim(e);
+    client().GetEntityMoves().GlEntityAnim(e);
     EXPECT_FALSE(e.m_animFlag);
 }
 
@@ -401,7 +401,7 @@ TEST_F(EntityLogicTest, AFramePastItsDelayPlaysItsSoundWhereTheEntityStands) {
     ASSERT_GT(sounds.GetFinalAmbientVolume(), 0);
     std::vector<int32_t> queued;
     for (int i = 0; i < 4; ++i) {
-        client().GlEntityAnim(e);
+        client().GetEntityMoves().GlEntityAnim(e);
         queued.push_back(sounds.GetSoundQueueCount());
     }
     // Frame 0 holds no sound; frames 1 and 2 are reached on ticks 2 and 3.
@@ -419,13 +419,13 @@ TEST_F(EntityLogicTest, ReachingTheHighlightedDestinationClearsTheRoute) {
     client().GetBuildArea().SetOriginForTesting(3200, 3100);
     route.AddRoutePoint(3200 + 52, 3100 + 50);  // the destination comes first
     route.AddRoutePoint(3200 + 51, 3100 + 50);
-    ClientPlayer& local = client().CreatePlayer(7);
+    ClientPlayer& local = client().GetPlayerTable().CreatePlayer(7);
     client().GetPlayerTable().SetLocalPlayer(7);
     Place(local);
-    client().GlMovePlayers();
+    client().GetPlayerTable().GlMovePlayers();
     EXPECT_EQ(route.GetCount(), 2) << "still on the way";
     local.m_x = 52 * 128 + 64;
-    client().GlMovePlayers();
+    client().GetPlayerTable().GlMovePlayers();
     EXPECT_TRUE(route.Empty());
 }
 
@@ -435,7 +435,7 @@ TEST_F(EntityLogicTest, LoopingSequenceStepsBackUntilItsLoopsAreUsed) {
     e.m_seq = 3;  // frames of 1 tick, back 1 frame, at most 2 loops
     std::vector<int32_t> frames;
     for (int i = 0; i < 8 && e.m_seq != -1; ++i) {
-        client().GlEntityAnim(e);
+        client().GetEntityMoves().GlEntityAnim(e);
         frames.push_back(e.m_seqFrame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t> {0, 1, 1, 1}));
@@ -449,14 +449,14 @@ TEST_F(EntityLogicTest, BaseAnimationLoopsAndAMissingOneStops) {
     e.m_moveAnim = 0;  // three frames of one tick
     std::vector<int32_t> frames;
     for (int i = 0; i < 8; ++i) {
-        client().GlEntityAnim(e);
+        client().GetEntityMoves().GlEntityAnim(e);
         frames.push_back(e.m_moveAnimFrame);
     }
     // The tick counter starts (and restarts) at 0: the first frame shows a
     // tick longer.
     EXPECT_EQ(frames, (std::vector<int32_t> {0, 1, 2, 0, 0, 1, 2, 0}));
     e.m_moveAnim = 40;  // no such sequence: no frames
-    client().GlEntityAnim(e);
+    client().GetEntityMoves().GlEntityAnim(e);
     EXPECT_EQ(e.m_moveAnim, -1);
 }
 
@@ -465,13 +465,13 @@ TEST_F(EntityLogicTest, SpotAnimationsStartAfterTheirDelayAndEnd) {
     Place(e);
     e.AddSpotAnim(1, 0, 0, 2, 1000);  // starts at 1002
     e.AddSpotAnim(2, 1, 0, 0, 1000);  // its type has no sequence
-    client().GlEntityAnim(e);
+    client().GetEntityMoves().GlEntityAnim(e);
     ASSERT_EQ(e.GetSpotAnims().size(), 1u);
     EXPECT_EQ(e.GetSpotAnims().at(1).m_frame, -1);
     std::vector<int32_t> frames;
     for (int32_t cycle = 1002; cycle < 1012 && !e.GetSpotAnims().empty(); ++cycle) {
         client().GetGameSession().SetLoopCycleForTesting(cycle);
-        client().GlEntityAnim(e);
+        client().GetEntityMoves().GlEntityAnim(e);
         frames.push_back(e.GetSpotAnims().empty() ? -2 : e.GetSpotAnims().at(1).m_frame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t> {0, 1, 2, -2}));
@@ -489,7 +489,7 @@ TEST_F(EntityLogicTest, MovingNpcsRunTrigger50WhenTheirRouteChanges) {
     auto apply = [this](const testworld::NpcUpdate& u) {
         const std::vector<uint8_t> bytes = testworld::EncodeNpcUpdate(u);
         core::SuperPacket packet(bytes.data(), bytes.size());
-        return client().GetNPCPos(false, packet);
+        return client().GetNpcTable().ApplyUpdate(false, packet);
     };
     testworld::NpcUpdate add;
     testworld::NpcAdded a;
@@ -504,10 +504,10 @@ TEST_F(EntityLogicTest, MovingNpcsRunTrigger50WhenTheirRouteChanges) {
     ClientNpc& npc = *client().GetNpcTable().GetNpc(12);
     ASSERT_EQ(npc.m_routeLength, 1);
     g_SRStatics.SetEngine(&engine);
-    client().GlMoveNpcs();  // 4 units on: the route is unchanged
+    client().GetNpcTable().GlMoveNpcs();  // 4 units on: the route is unchanged
     EXPECT_TRUE(engine.runs.empty());
     npc.m_x = 11 * 128 + 64 - 2;
-    client().GlMoveNpcs();
+    client().GetNpcTable().GlMoveNpcs();
     g_SRStatics.SetEngine(nullptr);
     EXPECT_EQ(npc.m_routeLength, 0);
     EXPECT_EQ(engine.runs, (std::vector<std::vector<int32_t>> {{50, -1, -1, 12}}));

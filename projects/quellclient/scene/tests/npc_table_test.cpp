@@ -100,11 +100,11 @@ protected:
     bool Apply(const NpcUpdate& update) {
         const std::vector<uint8_t> bytes = testworld::EncodeNpcUpdate(update);
         core::SuperPacket packet(bytes.data(), bytes.size());
-        return client().GetNPCPos(update.largeView, packet);
+        return client().GetNpcTable().ApplyUpdate(update.largeView, packet);
     }
     bool ApplyBytes(const std::vector<uint8_t>& bytes) {
         core::SuperPacket packet(bytes.data(), bytes.size());
-        return client().GetNPCPos(false, packet);
+        return client().GetNpcTable().ApplyUpdate(false, packet);
     }
     // Adds NPCs at offsets (i, 0) from the local player, types as given.
     void AddNpcs(const std::vector<std::pair<uint16_t, uint16_t>>& indexAndType) {
@@ -501,7 +501,7 @@ TEST_F(NpcUpdateTest, ProtocolErrorsDropTheConnection) {
         for (const std::string& line : log.Lines())
             if (line.find(c.line) != std::string::npos) ++lines;
         EXPECT_EQ(lines, 1u);
-        EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_RECONNECT);
         // The connection was closed: its end report is what comes next.
         ServerConnection& connection = client().GetGameSession().GetOrCreateConnection();
         shared::ServerMessage next;
@@ -527,7 +527,7 @@ TEST_F(NpcUpdateTest, DestroyedNpcTakesItsScriptedOverlays) {
     AddNpcs({{5, 0}});
     const int32_t overlay = client().GetEntityOverlays().CreateOverlay();
     Npc(5).SetScriptedOverlay(1, overlay);
-    client().DestroyNpc(5);
+    client().GetNpcTable().DestroyNpc(5);
     EXPECT_FALSE(client().GetEntityOverlays().OverlayExistsAtIndex(overlay));
     EXPECT_FALSE(client().GetNpcTable().GetNpc(5));
     EXPECT_FALSE(client().GetNpcTable().GetClientNpcWeakPtr(5).lock());

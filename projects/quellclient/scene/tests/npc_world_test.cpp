@@ -39,7 +39,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     for (const testworld::NpcScriptMessage& m : script) world.Game().SendServerMessage(m.type, m.payload);
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
-        client.TcpIn();
+        client.GetGameSession().TcpIn();
         return client.GetGameSession().GetServerMessagesHandled() - before >= int64_t(script.size());
     }));
 
@@ -59,7 +59,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     ASSERT_TRUE(runner);
     EXPECT_EQ(runner->GetServerZ(), 46);  // (37, 44), two steps north
     EXPECT_EQ(runner->m_routeLength, 2);
-    EXPECT_EQ(client.GetMainState(), STATE_MAP_BUILD) << "no protocol error dropped the connection";
+    EXPECT_EQ(client.GetMainStates().GetMainState(), STATE_MAP_BUILD) << "no protocol error dropped the connection";
     client.GetPlayerTable().SetEntityLookup({});
     app.reset();
     TitleScreen::m_loginUser.clear();

@@ -81,7 +81,7 @@ protected:
 TEST_F(PlayerOpTest, OptionsOnAPlayerByNameSendTheirMessagesWithItsIndex) {
     LogInWithAnn();
     server().ClearRecords();
-    for (int32_t op = 1; op <= 7; ++op) client().OpPlayer(op, "ann");
+    for (int32_t op = 1; op <= 7; ++op) client().GetPlayerTable().OpPlayer(op, "ann");
     // A name that differs only in case is the same name.
     ASSERT_TRUE(server().WaitForClientMessages(1));
     ASSERT_TRUE(test::WaitFor([&] { return OptionMessages().size() >= 4; }, std::chrono::seconds(10)));
@@ -125,11 +125,11 @@ TEST_F(PlayerOpTest, OptionsOnAPlayerByNameSendTheirMessagesWithItsIndex) {
 TEST_F(PlayerOpTest, ANameNobodyNearHasIsReportedInTheChat) {
     LogInWithAnn();
     server().ClearRecords();
-    client().OpPlayer(1, "Nobody Here");
+    client().GetPlayerTable().OpPlayer(1, "Nobody Here");
     // The local player is never its own target.
     const ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
     ASSERT_NE(local, nullptr);
-    client().OpPlayer(1, local->GetName());
+    client().GetPlayerTable().OpPlayer(1, local->GetName());
     const std::shared_ptr<ChatLine> line = ChatHistory::GetLine(4, 0);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->GetText(), "Unable to find " + local->GetName());

@@ -94,7 +94,7 @@ protected:
         ChatHistory::ResetHistory();
         client().GetBuildArea().SetCentreZoneForTesting(400, 400);
         client().GetPlayerTable().SetLocalPlayer(kLocal);
-        client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
+        client().GetAssetLoader().GetAssets().SetWordPackForTesting(FlatWordPack());
         core::SuperPacket login = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));
         ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), login));
     }
@@ -279,7 +279,7 @@ TEST_F(PlayerUpdateTest, PublicChatIsCapitalisedWithItsPattern) {
         PlayerExtended::Chat chat;
         chat.colour = c.colour;
         chat.effect = 2;
-        chat.packed = Pack(*client().GetLoadedAssets().GetWordPack(), "hello WORLD. bye");
+        chat.packed = Pack(*client().GetAssetLoader().GetAssets().GetWordPack(), "hello WORLD. bye");
         chat.pattern.assign(c.pattern, 7);
         ext.chat = chat;
         Update u;
@@ -309,7 +309,7 @@ TEST_F(PlayerUpdateTest, TheKeywordFilterMarksOtherPlayersLinesWithoutIt) {
         client().GetPlayerTable().SetPublicChatFilter(c.filter);
         PlayerExtended ext;
         PlayerExtended::Chat chat;
-        chat.packed = Pack(*client().GetLoadedAssets().GetWordPack(), "hello WORLD");
+        chat.packed = Pack(*client().GetAssetLoader().GetAssets().GetWordPack(), "hello WORLD");
         ext.chat = chat;
         Update u;
         u.extended = EncodeExtended(ext);
@@ -332,7 +332,7 @@ TEST_F(PlayerUpdateTest, ChatTextIsUnpackedFromItsOwnBytesOnly) {
         u.extended = EncodeExtended(ext);
         return Apply({{kOther, u}});
     };
-    ASSERT_TRUE(say(Pack(*client().GetLoadedAssets().GetWordPack(), "a long first line of chat")));
+    ASSERT_TRUE(say(Pack(*client().GetAssetLoader().GetAssets().GetWordPack(), "a long first line of chat")));
     // Ten characters promised, two there: nothing is shown, the update reads on.
     ASSERT_TRUE(say({10, 'h', 'i'}));
     EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther)->m_chatText, "A long first line of chat");
@@ -345,7 +345,7 @@ TEST_F(PlayerUpdateTest, IgnoredChatStillAdvancesPastTextAndPattern) {
     PlayerExtended ext;
     PlayerExtended::Chat chat;
     chat.colour = 16;
-    chat.packed = Pack(*client().GetLoadedAssets().GetWordPack(), "unseen");
+    chat.packed = Pack(*client().GetAssetLoader().GetAssets().GetWordPack(), "unseen");
     chat.pattern.assign(4, 1);
     ext.chat = chat;
     ext.standingSpeed = 2;  // a block after the chat still reads right

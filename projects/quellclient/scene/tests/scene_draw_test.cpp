@@ -199,7 +199,7 @@ struct GoatType {
 
 // A player with a name and an appearance standing at tile (x, z).
 ClientPlayer& ReadyPlayer(Client& client, int32_t index, int32_t x, int32_t z) {
-    ClientPlayer& p = client.CreatePlayer(index);
+    ClientPlayer& p = client.GetPlayerTable().CreatePlayer(index);
     p.m_displayName = std::make_shared<vd2lib::social::DisplayName>("P", 0);
     p.m_appearance = std::make_shared<vd2lib::PlayerModel>();
     p.InstantMove(x, z);
@@ -289,11 +289,11 @@ TEST_F(SceneConsole, ToggleSkyboxTwicePrintsOffThenOnAndRestoresTheState) {
 
 TEST_F(SceneConsole, FogControlsSetTheirOverridesAndReset) {
     EXPECT_EQ(Run("togglefog"), "Turning on Fog Effect");
-    EXPECT_TRUE(client().GetFog().IsEnabled());
+    EXPECT_TRUE(client().GetSceneDraw().GetFog().IsEnabled());
     Run("setfogintensity 100000");
-    EXPECT_FLOAT_EQ(client().GetFog().GetIntensityTarget(), 1.0f);
+    EXPECT_FLOAT_EQ(client().GetSceneDraw().GetFog().GetIntensityTarget(), 1.0f);
     Run("setfogdistance 12");
-    EXPECT_FLOAT_EQ(client().GetFog().GetDistanceTarget(), 12.0f);
+    EXPECT_FLOAT_EQ(client().GetSceneDraw().GetFog().GetDistanceTarget(), 12.0f);
     EXPECT_EQ(Run("defaultfogsettings"), "Resetting Fog Settings");
     EXPECT_EQ(Run("defaultskybox"), "Resetting Skybox Colour");
     EXPECT_EQ(Run("togglefog"), "Turning off Fog Effect");
@@ -357,7 +357,7 @@ TEST(SceneMouseOver, EachNewGroundTileRunsTriggerFortyEightOnce) {
         dash3d::world::m_mouseoverGroundY = level;
         dash3d::world::m_mouseoverGroundX = x;
         dash3d::world::m_mouseoverGroundZ = z;
-        client.GlUpdateMouseOverTile();
+        client.GetSceneDraw().GlUpdateMouseOverTile();
     };
     const int32_t ox = client.GetBuildArea().GetOriginX(), oz = client.GetBuildArea().GetOriginZ();
     hover(0, 10, 20);

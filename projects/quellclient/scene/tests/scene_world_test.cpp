@@ -58,7 +58,7 @@ protected:
         for (int frame = 0; frame < 2; ++frame) {
             CameraState& camera = client().GetCameraState();
             camera.SetFollowFocus(self->m_x, self->m_z);
-            camera.SetFollowFocusY(client().GetAvH(self->m_x, self->m_z, client().GetCurrentLevel()) - 50);
+            camera.SetFollowFocusY(client().GetAvH(self->m_x, self->m_z, client().GetBuildArea().GetCurrentLevel()) - 50);
             camera.ForcePlayerCameraPosition(300, 256);
             canvas.Cls();
             client().GameDrawMain(0, 0, kWidth, kHeight, 0);

@@ -190,7 +190,7 @@ TEST_F(AccountCommands, APartnerSignInIsPolledUntilTheAccountServiceAnswers) {
         EXPECT_TRUE(log.Contains(c.warning));
         std::string hint;
         ASSERT_TRUE(tvk::test::WaitFor([&] {
-            client().GetScheduledFunctions().Execute();
+            client().GetMainStates().GetScheduledFunctions().Execute();
             for (const testworld::WebRequest& r : world.Accounts().Requests())
                 if (r.path == "/v1/social/auth") {
                     const size_t at = r.body.find("\"accountHint\"");

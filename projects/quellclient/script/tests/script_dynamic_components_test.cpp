@@ -244,16 +244,16 @@ TEST_F(DynamicComponents, AnInputFieldQueuesItsHooksOnTheClientsHookQueue) {
     IfType::Ptr field = Layer()->m_children[0];
     ASSERT_NE(field->GetInputField(), nullptr);
     ASSERT_NE(field->GetInputFieldWrapper(), nullptr);
-    client().GetHookQueue().clear();
+    client().GetInterfaceTree().GetHookQueue().clear();
 
     // Without hooks nothing is queued.
     field->GetInputField()->SetText("abc");
-    EXPECT_TRUE(client().GetHookQueue().empty());
+    EXPECT_TRUE(client().GetInterfaceTree().GetHookQueue().empty());
 
     field->GetInputFieldWrapper()->m_onInputTextChange = vd2lib::HookList {HookArg(77), HookArg(int32_t(0x80000003u))};
     field->GetInputField()->SetText("abcd");
-    ASSERT_EQ(client().GetHookQueue().size(), 1u);
-    const HookReq& request = client().GetHookQueue()[0];
+    ASSERT_EQ(client().GetInterfaceTree().GetHookQueue().size(), 1u);
+    const HookReq& request = client().GetInterfaceTree().GetHookQueue()[0];
     EXPECT_EQ(request.m_source, field);
     ASSERT_EQ(request.m_args.size(), 2u);
     EXPECT_EQ(request.m_args[0].IntValue(), 77);
@@ -262,11 +262,11 @@ TEST_F(DynamicComponents, AnInputFieldQueuesItsHooksOnTheClientsHookQueue) {
     // (A field without a font keeps its selection unchecked and reports no
     // change itself, so the field's notice is given here.)
     field->GetInputField()->m_selectionChanged();
-    EXPECT_EQ(client().GetHookQueue().size(), 1u);
+    EXPECT_EQ(client().GetInterfaceTree().GetHookQueue().size(), 1u);
     field->GetInputFieldWrapper()->m_onInputSelectionChange = vd2lib::HookList {HookArg(78)};
     field->GetInputField()->m_selectionChanged();
-    ASSERT_EQ(client().GetHookQueue().size(), 2u);
-    EXPECT_EQ(client().GetHookQueue()[1].m_args[0].IntValue(), 78);
+    ASSERT_EQ(client().GetInterfaceTree().GetHookQueue().size(), 2u);
+    EXPECT_EQ(client().GetInterfaceTree().GetHookQueue()[1].m_args[0].IntValue(), 78);
 
     // Other types get no field.
     Run(2);
@@ -279,10 +279,10 @@ TEST_F(DynamicComponents, AnInputFieldQueuesItsHooksOnTheClientsHookQueue) {
     field.reset();
     g_SRStatics.m_activeComponent = {};
     Layer()->m_children.clear();
-    client().GetHookQueue().clear();
+    client().GetInterfaceTree().GetHookQueue().clear();
     EXPECT_TRUE(weak.expired());
     leftOver();
-    EXPECT_TRUE(client().GetHookQueue().empty());
+    EXPECT_TRUE(client().GetInterfaceTree().GetHookQueue().empty());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ protected:
     // Reads messages until the script sees the status.
     bool WaitForStatus(int32_t status) {
         return ::tvk::test::WaitFor([&] {
-            m_app->GetClient().TcpIn();
+            m_app->GetClient().GetGameSession().TcpIn();
             return Run(C(7809)) == std::vector<int32_t> {status};
         });
     }
@@ -70,7 +70,7 @@ TEST_F(HiscoresCommands, ALookupIsPendingUntilItsReplyThenReadsByIdAndSplitsTheO
     EXPECT_EQ(Run(C(7809) + S("Bob") + P(0) + C(7800) + C(7809)), (std::vector<int32_t> {0, 1}));
     ASSERT_TRUE(::tvk::test::WaitFor([&] { return m_service->Requests().size() == 1; }));
     EXPECT_EQ(m_service->Requests(), (std::vector<std::string> {"Bob"}));
-    for (int i = 0; i < 20; ++i) m_app->GetClient().TcpIn();
+    for (int i = 0; i < 20; ++i) m_app->GetClient().GetGameSession().TcpIn();
     EXPECT_EQ(Run(C(7809)), (std::vector<int32_t> {1}));
     m_service->Release();
     ASSERT_TRUE(WaitForStatus(2));

@@ -56,7 +56,7 @@ protected:
         update.added.push_back(added);
         const std::vector<uint8_t> bytes = testworld::EncodeNpcUpdate(update);
         core::SuperPacket packet(bytes.data(), bytes.size());
-        ASSERT_TRUE(client().GetNPCPos(false, packet));
+        ASSERT_TRUE(client().GetNpcTable().ApplyUpdate(false, packet));
         ASSERT_TRUE(client().GetNpcTable().GetNpc(kNpc));
         client().GetPlayerTable().CreatePlayer(kPlayer);
         ClientScript::ResetCache();

@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
         client().GetMainStates().SetMainState(STATE_GAME);
-        client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
+        client().GetAssetLoader().GetAssets().SetWordPackForTesting(FlatWordPack());
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         m_savedDomains = javapal::RadiZeved::GetTrustedDomains();
         javapal::RadiZeved::SetTrustedDomains("quellmark.test", "quell.example");
@@ -184,7 +184,7 @@ TEST_F(SessionCommands, CheatTextsGoOnlyToTheServerAndTheErrorTestFails) {
     EXPECT_EQ(hard.ints, std::vector<int32_t> {1});
     EXPECT_EQ(Recorded(ClientProt::CLIENT_CHEAT, 1).size(), 1u);
     client().GameLoop();
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_TRUE(client().GetGameSession().IsConnected());
     for (const char* spelling : {"errortest", "ErrorTest", "ERRORTEST"}) {
         SCOPED_TRACE(spelling);

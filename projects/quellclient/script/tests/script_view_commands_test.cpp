@@ -168,10 +168,10 @@ TEST_F(ViewCommands, InterfaceZoomAndSafeArea) {
 TEST_F(ViewCommands, AShotWithoutInterfacesHidesThemAndWaits) {
     char pattern[] = "/tmp/script-shot-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    const size_t before = client().GetScheduledFunctions().GetCount();
+    const size_t before = client().GetMainStates().GetScheduledFunctions().GetCount();
     EXPECT_FALSE(RunScript("push_constant_int 0; " + Str(pattern) + "; " + Str("hidden") + "; 5350 0").raised);
     EXPECT_FALSE(m_toolkit.GetScreen().GetUIVisible());
-    EXPECT_EQ(client().GetScheduledFunctions().GetCount(), before + 2);
+    EXPECT_EQ(client().GetMainStates().GetScheduledFunctions().GetCount(), before + 2);
     // An empty folder takes the pictures folder as the option.
     device().SetScreenshotPath("");
     RunScript("push_constant_int 1; " + Str("") + "; " + Str("shot") + "; 5350 0");

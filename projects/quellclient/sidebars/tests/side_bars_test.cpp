@@ -159,9 +159,9 @@ TEST(ClientSideBars, NinthRequestInOneFrameIsShownInTheChat) {
     ChatHistory::ResetHistory();
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    for (int id = 0; id < 8; ++id) client.RequestOpenPopoutSideBar({id, 10});
+    for (int id = 0; id < 8; ++id) client.GetWindowLayout().RequestOpenPopoutSideBar({id, 10});
     EXPECT_EQ(ChatHistory::GetHistoryLength(0), 0);
-    client.RequestClosePopoutSideBar(3);
+    client.GetWindowLayout().RequestClosePopoutSideBar(3);
     ASSERT_EQ(ChatHistory::GetHistoryLength(0), 1);
     EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetText(), "Cannot request another side-bar change, limit reached!");
 }
@@ -263,7 +263,7 @@ TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnc
     client().GetMainStates().SetMainState(STATE_GAME);
     javapal::RadiZeved::m_sWid = 1000;
     javapal::RadiZeved::m_sHei = 600;
-    client().OnWindowModeChanged();
+    client().GetWindowLayout().OnWindowModeChanged();
     ASSERT_EQ(m_sink.GetSent().size(), 1u);
     EXPECT_EQ(m_sink.GetSent()[0].type, ClientProt::WINDOW_STATUS);
     EXPECT_EQ(m_sink.GetSent()[0].payload, (std::vector<uint8_t> {1, 0x03, 0xE8, 0x02, 0x58}));
@@ -281,8 +281,8 @@ TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) 
     ReportWindow();
     options().SetWindowWidth(990, false);
     client().GetMainStates().SetMainState(STATE_GAME);
-    client().RequestOpenPopoutSideBar({7, 200});
-    client().ProcessSideBarRequests();
+    client().GetWindowLayout().RequestOpenPopoutSideBar({7, 200});
+    client().GetWindowLayout().ProcessSideBarRequests();
     // The mode is applied once: one report of it.
     ASSERT_EQ(m_sink.GetSent().size(), 1u);
     EXPECT_EQ(m_sink.GetSent()[0].type, ClientProt::WINDOW_STATUS);
@@ -316,13 +316,13 @@ TEST_F(ClientWindowModeTest, MaximizedOrUnreportedWindowOnlyWidensTheCanvas) {
         m_app.reset();
         SetUp();
         if (reported) ReportWindow(true);
-        client().RequestOpenPopoutSideBar({1, 100});
-        client().ProcessSideBarRequests();
+        client().GetWindowLayout().RequestOpenPopoutSideBar({1, 100});
+        client().GetWindowLayout().ProcessSideBarRequests();
         EXPECT_EQ(client().GetMinimumCanvasWidth(), 900);
         EXPECT_EQ(options().GetWindowWidth(), 800);
         EXPECT_FALSE(logicState().m_windowSetOptions.m_changeMask & RenderState::WindowSetOptions::POSITION);
         EXPECT_EQ(options().GetSideBarsWidth(), 100);
-        client().ClearSideBars();
+        client().GetWindowLayout().ClearSideBars();
         EXPECT_EQ(client().GetMinimumCanvasWidth(), 800);
         EXPECT_EQ(options().GetWindowWidth(), 800);
         EXPECT_EQ(options().GetSideBarsWidth(), 0);
@@ -330,7 +330,7 @@ TEST_F(ClientWindowModeTest, MaximizedOrUnreportedWindowOnlyWidensTheCanvas) {
 }
 
 TEST_F(ClientWindowModeTest, TheFramesResizeCheckCarriesOutTheQueuedRequests) {
-    client().RequestOpenPopoutSideBar({2, 40});
+    client().GetWindowLayout().RequestOpenPopoutSideBar({2, 40});
     client().CheckResize();
     EXPECT_FALSE(client().GetWindowLayout().GetSideBars().HasRequests());
     EXPECT_EQ(client().GetWindowLayout().GetSideBars().GetOpenSideBars().size(), 1u);
@@ -340,8 +340,8 @@ TEST_F(ClientWindowModeTest, TheFramesResizeCheckCarriesOutTheQueuedRequests) {
 TEST_F(ClientWindowModeTest, RefusedSideBarIsShownInTheChat) {
     ChatHistory::ResetHistory();
     ReportWindow();
-    client().RequestOpenPopoutSideBar({3, 0});
-    client().ProcessSideBarRequests();
+    client().GetWindowLayout().RequestOpenPopoutSideBar({3, 0});
+    client().GetWindowLayout().ProcessSideBarRequests();
     ASSERT_EQ(ChatHistory::GetHistoryLength(0), 1);
     EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetText(),
               "Requesting to open a side-bar with a negative size. This is not allowed. Side bar id: 3");

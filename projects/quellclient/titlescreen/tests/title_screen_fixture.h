@@ -65,12 +65,12 @@ protected:
     // One logic tick as the main loop runs it for the title and login states.
     void Tick() {
         events().Dispatch();
-        const MainState state = client().GetMainState();
+        const MainState state = client().GetMainStates().GetMainState();
         if (state == STATE_TITLESCREEN || state == STATE_TITLESCREEN_LOGIN_ERROR || state == STATE_LOGIN ||
             state == STATE_WORLD_HOP || state == STATE_WORLD_HOP_LOGIN)
             client().TitleScreenTick();
-        if (m_pollLogin && (state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN)) client().LoginPoll();
-        if (state == STATE_MAP_BUILD) client().MapBuildLoop();
+        if (m_pollLogin && (state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN)) client().GetLoginAttempt().LoginPoll();
+        if (state == STATE_MAP_BUILD) client().GetBuildArea().MapBuildLoop();
     }
     void Click(int32_t x, int32_t y) {
         events().PointerPress(0, 1, x, y, 0);

@@ -240,10 +240,10 @@ TEST_F(TitleScreenLoopTest, TokenLoginsAndPendingTransactions) {
             Key(H::KEY_ESCAPE);
         else
             Click(X() + c.dx, Y() + c.dy);
-        EXPECT_EQ(client().GetMainState(), c.state);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.state);
         EXPECT_EQ(TitleScreen::m_loginscreen, c.expected);
         if (c.state == STATE_LOGIN) {
-            EXPECT_EQ(client().GetLoginManager()->GetLoginMode(), LOGIN_MODE_GAME_TOKEN);
+            EXPECT_EQ(client().GetLoginAttempt().GetLoginManager()->GetLoginMode(), LOGIN_MODE_GAME_TOKEN);
             ExpectLines(text::triple::connecting);
         }
     }
@@ -261,10 +261,10 @@ TEST_F(TitleScreenLoopTest, TokenLoginsAndPendingTransactions) {
 
 TEST_F(TitleScreenLoopTest, WithLauncherTokensPlayNowOffersNoSignOut) {
     setenv(LoginManager::ENV_ACCESS_TOKEN, "access-1", 1);
-    client().GetLoginManager()->ProcessLauncherCredentials();
+    client().GetLoginAttempt().GetLoginManager()->ProcessLauncherCredentials();
     unsetenv(LoginManager::ENV_ACCESS_TOKEN);
     tvk::auth::SetOAuth2Credentials("", "", 0);
-    ASSERT_TRUE(client().GetLoginManager()->IsUsingTorvikLauncher());
+    ASSERT_TRUE(client().GetLoginAttempt().GetLoginManager()->IsUsingTorvikLauncher());
     OnScreen(LOGINSCREEN_PLAY_NOW);
     Click(X() + 180, Y() + 160);  // where "Sign out" would be
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_PLAY_NOW);
@@ -273,7 +273,7 @@ TEST_F(TitleScreenLoopTest, WithLauncherTokensPlayNowOffersNoSignOut) {
     Key(H::KEY_ESCAPE);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_PLAY_NOW);
     EXPECT_FALSE(options().GetFullscreen());
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
 }
 
 TEST_F(TitleScreenLoopTest, SigningOutForgetsTheAccountAndEmptiesTheFields) {
@@ -304,12 +304,12 @@ protected:
         Key(H::KEY_RETURN);
         Type("secret");
         Key(H::KEY_RETURN);
-        ASSERT_EQ(client().GetMainState(), STATE_LOGIN);
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
         ASSERT_TRUE(test::WaitFor([&] {
             Tick();
-            return client().GetMainState() != STATE_LOGIN;
+            return client().GetMainStates().GetMainState() != STATE_LOGIN;
         }, std::chrono::seconds(20)));
-        ASSERT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
         ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_DATE_OF_BIRTH);
         ASSERT_EQ(client().GetLoginAttempt().IsDobEntryInClient(), inClient);
         ExpectLines(text::triple::dobPrompt);
@@ -331,12 +331,12 @@ TEST_F(TitleScreenDobTest, TheDateIsTypedInTheClientWhenTheReplyAllowsIt) {
     EXPECT_FALSE(TitleScreen::m_dobSubmitted);
     for (char digit : std::string("01012000")) Type(std::string(1, digit));
     EXPECT_EQ(TitleScreen::m_dobCharacters[7], "0");
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     m_pollLogin = false;
     Key(H::KEY_RETURN);
     EXPECT_TRUE(TitleScreen::m_dobSubmitted);
     ExpectLines(text::triple::connecting);
-    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
 
     // Cancel empties the boxes and returns to the login form.
     client().GetMainStates().SetMainState(STATE_TITLESCREEN);
@@ -356,7 +356,7 @@ TEST_F(TitleScreenDobTest, WithoutInClientEntryTheScreenSendsThePlayerToTheWeb) 
     Key(H::KEY_RETURN);
     EXPECT_EQ(TitleScreen::m_dobCharacters[0], "");
     EXPECT_FALSE(TitleScreen::m_dobSubmitted);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_DATE_OF_BIRTH);
 
     Click(X() + 100, Y() + 150);  // "Set Date of Birth"
@@ -432,8 +432,8 @@ TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
     ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_WORLD_WARNING);
     EXPECT_EQ(TitleScreen::m_postAction, 4);
     Click(X() + 100, Y() + 150);
-    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
-    EXPECT_EQ(client().GetLoginManager()->GetLoginMode(), LOGIN_MODE_GAME_TOKEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
+    EXPECT_EQ(client().GetLoginAttempt().GetLoginManager()->GetLoginMode(), LOGIN_MODE_GAME_TOKEN);
     EXPECT_EQ(TitleScreen::m_postAction, -1);
 }
 
@@ -462,7 +462,7 @@ TEST_F(TitleScreenLoopTest, TheLoginFormsFieldsAndChecks) {
     Key(H::KEY_RETURN);
     ExpectLines(text::triple::login29);
     EXPECT_EQ(TitleScreen::m_loginSelect, 1);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
 
     // A username of blanks is trimmed and refused, from the Login button too.
     struct Case {
@@ -484,7 +484,7 @@ TEST_F(TitleScreenLoopTest, TheLoginFormsFieldsAndChecks) {
         ExpectLines(*c.lines);
         EXPECT_EQ(TitleScreen::m_loginSelect, c.select);
         EXPECT_EQ(TitleScreen::m_loginUser, std::string(c.user).find('a') == std::string::npos ? "" : "ann");
-        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     }
     EXPECT_EQ(options().GetCachedUserName(), "");
 
@@ -511,10 +511,10 @@ TEST_F(TitleScreenLoopTest, TheDeveloperQuickLoginOnTheLoginForm) {
     // Without a file to read from, the form says so.
     shortcut();
     ExpectLines(text::triple::loginDevFileNotFound);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
 
     CredentialStore store(Filename(m_folder / "store/credentials.dat"));
-    LoginManager* manager = client().GetLoginManager();
+    LoginManager* manager = client().GetLoginAttempt().GetLoginManager();
     manager->SetCredentialStore(&store);
     manager->SetDevCredentialsOutputDirectory(Filename(m_folder.Path()));
     manager->SetDevCredentialsFilename(Filename("devCredentials.txt"));
@@ -524,7 +524,7 @@ TEST_F(TitleScreenLoopTest, TheDeveloperQuickLoginOnTheLoginForm) {
     EXPECT_EQ(TitleScreen::m_loginUser, "tester");
     EXPECT_EQ(TitleScreen::m_loginPass, "secret");
     ExpectLines(text::triple::connecting);
-    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
 }
 
 TEST_F(TitleScreenLoopTest, RememberAndHideUsernameBoxes) {
@@ -568,7 +568,7 @@ TEST_F(TitleScreenLoopTest, TheAuthenticatorCode) {
     Type("12345");
     Key(H::KEY_RETURN);
     ExpectLines(text::triple::login_totp_length);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     // Unticking the trust box makes the typed code count for this login only.
     Click(X() + 200, Y() + 100);
     EXPECT_FALSE(TitleScreen::m_loginTotpRememberUser);
@@ -577,7 +577,7 @@ TEST_F(TitleScreenLoopTest, TheAuthenticatorCode) {
     EXPECT_EQ(TitleScreen::m_loginTotpPin, 123456);
     EXPECT_EQ(TitleScreen::m_loginTotpPinString, "");
     ExpectLines(text::triple::connecting);
-    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
     EXPECT_EQ(client().GetLoginAttempt().GetTOTPMode(), 3);
 }
 
@@ -639,8 +639,8 @@ TEST_F(TitleScreenLoopTest, ALogoutTransferReplaysThePasswordLoginWithoutThePlay
     Key(H::KEY_ESCAPE);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     Tick();
-    EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP_LOGIN);
-    EXPECT_EQ(client().GetLoginManager()->GetLoginMode(), LOGIN_MODE_PASSWORD);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_WORLD_HOP_LOGIN);
+    EXPECT_EQ(client().GetLoginAttempt().GetLoginManager()->GetLoginMode(), LOGIN_MODE_PASSWORD);
 }
 
 // A whole login typed on the title screen: the first screen, the terms, the
@@ -663,13 +663,13 @@ TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
     Key(H::KEY_RETURN);
     Type("secret");
     Key(H::KEY_RETURN);
-    ASSERT_EQ(client().GetMainState(), STATE_LOGIN);
+    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
     ExpectLines(text::triple::connecting);
     ASSERT_TRUE(test::WaitFor([&] {
         Tick();
-        return client().GetMainState() != STATE_LOGIN && client().GetMainState() != STATE_MAP_BUILD;
+        return client().GetMainStates().GetMainState() != STATE_LOGIN && client().GetMainStates().GetMainState() != STATE_MAP_BUILD;
     }, std::chrono::seconds(20)));
-    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_FALSE(TitleScreen::IsOpen());
 
     const std::vector<GameServer::Login> logins = world.Game().Logins();

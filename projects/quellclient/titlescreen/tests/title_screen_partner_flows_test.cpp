@@ -105,12 +105,12 @@ protected:
         client().GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(&offered));
         return offered;
     }
-    LoginManager& manager() { return *client().GetLoginManager(); }
+    LoginManager& manager() { return *client().GetLoginAttempt().GetLoginManager(); }
     // Clicks on screen 0's two wide buttons.
     void ClickPartnerButton() { Click(C(), Y() + 60); }
     void ClickEmailButton() { Click(C(), Y() + 40 + 70); }
     void ExpectFederatedLoginStarted() {
-        EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
         EXPECT_EQ(manager().GetLoginMode(), LOGIN_MODE_FEDERATED);
         EXPECT_EQ(manager().GetAuthenticatorUserHash(), -1000);
         EXPECT_EQ(m_context->m_numbers[ApplicationContext::AUTHENTICATOR_HASH], -1000);
@@ -166,10 +166,10 @@ TEST_F(TitleScreenMovesTest, ALoginFromALogoutTransferGoesTo50ElseTo20) {
         SCOPED_TRACE(c.from);
         client().GetMainStates().SetMainState(c.from);
         TitleScreen::InitiateGameTokenLogin(false, false);
-        EXPECT_EQ(client().GetMainState(), c.expected);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.expected);
         client().GetMainStates().SetMainState(c.from);
         TitleScreen::PreparePasswordLogin("pw", false);
-        EXPECT_EQ(client().GetMainState(), c.expected);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.expected);
         client().GetMainStates().SetMainState(STATE_TITLESCREEN);
     }
 }
@@ -241,7 +241,7 @@ TEST_F(TitleScreenMovesTest, PartnerSignInFailuresShowTheirScreens) {
             EXPECT_EQ(TitleScreen::m_loginMes1, c.line1);
             EXPECT_EQ(TitleScreen::m_loginMes2, "Please wait and try again.");
         }
-        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
     }
     // A library without Game Center fails the move at once.
     library.m_gameCenter = false;
@@ -305,7 +305,7 @@ TEST_F(TitleScreenMovesTest, ALogoutTransferReplaysThePartnerFlowUsedLast) {
     EXPECT_EQ(library.m_started, std::vector<std::string>{"google"});
     library.m_token = auth::GameToken("g", tvk::auth::SUCCESS);
     Tick();
-    EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP_LOGIN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_WORLD_HOP_LOGIN);
     EXPECT_EQ(manager().GetLoginMode(), LOGIN_MODE_FEDERATED);
 }
 
@@ -380,7 +380,7 @@ TEST_F(TitleScreenMovesTest, AnOlderQuickLoginFileLogsInOnceAndMovesIntoTheStore
     EXPECT_EQ(TitleScreen::m_loginUser, "tester");
     EXPECT_EQ(TitleScreen::m_loginPass, "se3Cret!");
     ExpectLines(text::triple::connecting);
-    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_LOGIN);
     EXPECT_EQ(manager().GetLoginMode(), LOGIN_MODE_PASSWORD);
     EXPECT_EQ(test::ReadText(m_folder / "devCredentials.txt"), "tester\n");
     std::string stored;
@@ -487,7 +487,7 @@ TEST_F(StoreSignInTitleTest, AnUnlinkedStoreAccountChoosesItsLink) {
     EXPECT_EQ(page.rfind(m_world.AccountBaseUrl() + "steam/link?", 0), 0u);
     Tick();
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_STEAM_LOGIN);
-    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
 }
 
 TEST_F(StoreSignInTitleTest, AStoreSignInTheServiceRefusesShowsTheError) {

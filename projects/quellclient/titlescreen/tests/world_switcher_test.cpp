@@ -413,10 +413,10 @@ TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment
         client().SetWorldId(-1);
         client().GetComputerSettings().GetDeviceOptions()->SetLastWorldId(c.lastWorld);
         client().GetComputerSettings().GetDeviceOptions()->SetDefaultWorldId(c.defaultWorld);
-        client().GetLoadedAssets().SetLoadStageForTesting(14);
+        client().GetAssetLoader().GetAssets().SetLoadStageForTesting(14);
         ASSERT_TRUE(test::WaitFor([&] {
-            client().MainLoad();
-            return client().GetLoadedAssets().GetLoadStage() == 15;
+            client().GetAssetLoader().MainLoad();
+            return client().GetAssetLoader().GetAssets().GetLoadStage() == 15;
         }));
         EXPECT_EQ(GameWorld::GetCount(), c.fetches ? 2 : 0);
         EXPECT_EQ(client().GetSettings().GetWorldId(), c.expectedWorld);
