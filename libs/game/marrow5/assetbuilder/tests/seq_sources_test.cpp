@@ -295,5 +295,31 @@ TEST_F(SeqSourcesTest, SequencesThatCannotPlayFramesHoldThePoseOrAreMissing) {
     EXPECT_EQ(AssetJob::PeekNextID(), job);  // no job for either
 }
 
+// On four workers a set ending at 10 is sampled in four contiguous ranges,
+// one task each, into ten frames of length 1.
+TEST_F(SeqSourcesTest, AKeyFrameSetIsSplitOverEveryWorkerOfThePool) {
+    if (ThreadPoolSingleton::Exists()) ThreadPoolSingleton::FlushAndDestroy();
+    ThreadPoolSingleton::Create(4);
+    using Range = std::pair<unsigned, unsigned>;
+    EXPECT_EQ(ThreadPoolSingleton::Instance().InitialiseWorkGroups(10, 0),
+              (std::vector<Range>{{0, 3}, {3, 6}, {6, 8}, {8, 10}}));
+    const shared_ptr<SeqType> seq = Seq(kKeyFramed);
+    ASSERT_NE(seq, nullptr);
+    SeqType::AnimationBuild& build = seq->GetAnimationBuild();
+    AnimationRequest request;
+    ASSERT_TRUE(m_store->Pump([&] {
+        Step(6);
+        seq->GetAnimation(*m_builder, request, 5, m_model);
+        return !build.m_animationSampleTasks.empty();
+    }));
+    EXPECT_EQ(build.m_animationSampleTasks.size(), 4u);
+    const shared_ptr<Animation> built = Poll(*seq, request, 5);
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(built->GetMW5FrameCount(), 10u);
+    for (size_t i = 0; i < 10; ++i) EXPECT_NE(built->GetMW5Frames()[i], nullptr) << i;
+    EXPECT_EQ(build.m_frameLengths.size(), 10u);
+    for (uint32_t length : build.m_frameLengths) EXPECT_EQ(length, 1u);
+}
+
 }  // namespace
 }  // namespace tvk::game
