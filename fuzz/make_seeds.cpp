@@ -2938,7 +2938,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineAnimation() && EngineModels() &&
+    const bool console = tvk::fuzz::WriteGameConsoleSeeds(g_root);
+    const bool ok = console && ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineAnimation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
@@ -2957,6 +2958,7 @@ int main(int argc, char** argv) {
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
                     UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
-    if (!ok || !worldmap) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
-    return ok && worldmap ? 0 : 1;
+    const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
+    if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
+    return ok && worldmap && options ? 0 : 1;
 }

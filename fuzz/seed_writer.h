@@ -23,5 +23,11 @@ inline bool WriteSeedFile(const std::string& root, const std::string& target, co
 // The world map's seeds (make_worldmap_seeds.cpp), written by the same
 // program as the rest.
 bool WriteWorldmapSeeds(const std::string& root);
+// The graphics profile seeds (make_options_seeds.cpp), from the options
+// store's own records.
+bool WriteOptionsSeeds(const std::string& root);
+// The game console's (make_game_console_seeds.cpp); it settles the
+// process's home folder, so it runs before the others.
+bool WriteGameConsoleSeeds(const std::string& root);
 
 }  // namespace tvk::fuzz

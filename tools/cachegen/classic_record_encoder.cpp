@@ -114,6 +114,7 @@ std::vector<uint8_t> EncodeLoc(const LocRecord& r) {
     if (r.mirror) w.Op(62);
     if (r.resize)
         for (int i = 0; i < 3; ++i) w.Op(uint8_t(65 + i)).P2((*r.resize)[i]);
+    if (r.mapScene) w.Op(68).P2(*r.mapScene);
     if (r.offset)
         for (int i = 0; i < 3; ++i) w.Op(uint8_t(70 + i)).P2(uint16_t((*r.offset)[i]));
     if (r.nonBlocking) w.Op(74);

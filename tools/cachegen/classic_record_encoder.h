@@ -67,6 +67,7 @@ struct LocRecord {
     std::vector<std::pair<uint16_t, uint16_t>> retexture;  // 41
     bool mirror = false;                          // 62
     std::optional<std::array<uint16_t, 3>> resize;  // 65, 66, 67
+    std::optional<uint16_t> mapScene;               // 68: the map's icon
     std::optional<std::array<int16_t, 3>> offset;   // 70, 71, 72
     bool nonBlocking = false;                     // 74
     std::optional<uint8_t> raiseObjects;          // 75

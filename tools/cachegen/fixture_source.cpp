@@ -41,6 +41,7 @@ public:
         std::set<int32_t> seen;
         for (const Json::Value& a : *archives) {
             SourceArchive archive;
+            m_earlier = &out;
             if (!ReadArchive(a, archive)) return false;
             if (!seen.insert(archive.id).second) return Fail(Where(archive.id) + ": listed twice");
             out.archives.push_back(std::move(archive));
@@ -186,7 +187,8 @@ private:
         return true;
     }
 
-    // "icons": a set of the sprites drawn over players and NPCs, by name
+    // "icons": a set of the sprites drawn over players and NPCs, or of the
+    // map-scene icons, by name
     // (overhead_icon_encoder.h).
     bool Icons(const Json::Value& v, const std::string& where, Bytes& out) {
         if (!v.isString()) return Fail(where + ": \"icons\" must be a set's name");
@@ -224,7 +226,7 @@ private:
         for (const auto& [key, reader] : AddedKinds()) {
             if (!f.isMember(key)) continue;
             if (!Known(f, where, {"id", "name", key.c_str()}) || !Text(f, "name", where, out.name)) return false;
-            return reader(f[key], where, out.data, m_error);
+            return reader(f[key], where, *m_earlier, out.data, m_error);
         }
         if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "truetype", "art", "icons", "hex",
                               "map", "worldmap", "component", "clientscript", "hitmark", "headbar"}))
@@ -374,6 +376,9 @@ private:
 
     std::string m_baseDir;
     std::string m_error;
+    // The archives listed before the one being read, for added kinds that
+    // write from other files of the description.
+    const FixtureSource* m_earlier = nullptr;
 };
 
 }  // namespace

@@ -28,7 +28,8 @@
 // "font" the sprite file ("sprites") or metrics ("metrics") of the block
 // font (sprite_encoder.h), or, as an object, of DejaVu Sans ("sans") or
 // DejaVu Sans Bold ("bold") rasterised at "size" pixels
-// (typeface_font_encoder.h); "truetype" the TrueType data of one of those
+// (typeface_font_encoder.h); "icons" a set of small icons drawn in code by
+// name (overhead_icon_encoder.h); "truetype" the TrueType data of one of those
 // typefaces, as a vector font's source group holds it; "art" a title-screen picture drawn by name
 // (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
 // ground, locations or environment from a readable description (map_square_encoder.h); "worldmap" a
@@ -96,9 +97,11 @@ bool ReadFixtureSourceFile(const std::string& path, FixtureSource& out, std::str
 
 // A file kind read by a library above this one (the world map's geography
 // writer, say): a file object naming key is handed to the reader, which
-// fills out or sets error. Added before the description is read.
-using FixtureFileReader = bool (*)(const Json::Value& value, const std::string& where, std::vector<uint8_t>& out,
-                                   std::string& error);
+// fills out or sets error. earlier holds the archives listed before the
+// file's own, built, so a kind can write from their files. Added before the
+// description is read.
+using FixtureFileReader = bool (*)(const Json::Value& value, const std::string& where, const FixtureSource& earlier,
+                                   std::vector<uint8_t>& out, std::string& error);
 void AddFixtureFileKind(const std::string& key, FixtureFileReader reader);
 
 // The whole of a file; out is left as it was when it cannot be read.

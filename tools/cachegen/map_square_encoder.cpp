@@ -271,7 +271,7 @@ public:
     bool Loc(const Json::Value& v, const std::string& where, LocRecord& r) {
         if (!Known(v, where,
                    {"models", "name", "width", "length", "ops", "blockWalk", "noCollision", "occludes", "ambientSound",
-                    "randomSounds"}))
+                    "randomSounds", "mapScene"}))
             return false;
         const Json::Value& models = v["models"];
         if (!models.isArray() || models.empty()) return Fail(where + ": \"models\" must list [model, shape] pairs");
@@ -300,6 +300,11 @@ public:
         r.blockWalk = v["blockWalk"].asBool();
         r.noCollision = v["noCollision"].asBool();
         if (v["occludes"].asBool()) r.raw.push_back(23);
+        // The map's icon: a sprite of the map-scene set drawn over the tile
+        // on the minimap and the world map.
+        int mapScene = -1;
+        if (!Int(v, "mapScene", 0, 65535, where, mapScene)) return false;
+        if (mapScene >= 0) r.mapScene = uint16_t(mapScene);
         if (v.isMember("ambientSound") && !AmbientSound(v["ambientSound"], where + ": \"ambientSound\"", r)) return false;
         if (v.isMember("randomSounds") && !RandomSounds(v["randomSounds"], where + ": \"randomSounds\"", r)) return false;
         return true;

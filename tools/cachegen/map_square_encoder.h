@@ -21,6 +21,7 @@
 // and the map's types and models:
 //   {"loc": {"models": [[0, 0]], "name": "Wall", "width": 1, "length": 1,
 //            "ops": ["Open"], "blockWalk": false, "noCollision": false, "occludes": true,
+//            "mapScene": 1 (its icon in the map-scene sprite set),
 //            "ambientSound": {"sound": 3, "range": 4},
 //            "randomSounds": {"minDelay": 50, "maxDelay": 150, "range": 6, "sounds": [4, 5]}}}
 //   {"underlay": {"rgb": 4235546}}, {"overlay": {"rgb": 8421504, "secondaryRgb": 0, "noOcclude": false}}

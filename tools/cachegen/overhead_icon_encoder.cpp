@@ -101,6 +101,21 @@ Icon Arrow(uint32_t colour) {
     return c;
 }
 
+// A map-scene icon, 11 x 11, drawn at that size on the minimap's zoom:
+// 0 a tree (a green crown on a brown trunk), 1 rocks (two grey lumps).
+Icon MapScene(int kind) {
+    Icon c(11, 11);
+    if (kind == 0) {
+        c.Fill(4, 6, 2, 4, 0xFF7A4A1C);
+        c.Disc(5, 4, 3, 0xFF2E8A2A);
+    } else {
+        c.Disc(3, 6, 2, 0xFF9A9A96);
+        c.Disc(7, 5, 3, 0xFF7C7C78);
+    }
+    c.Outline();
+    return c;
+}
+
 using Paint = std::function<std::vector<uint8_t>()>;
 
 const std::vector<std::pair<std::string, Paint>>& Sets() {
@@ -108,6 +123,7 @@ const std::vector<std::pair<std::string, Paint>>& Sets() {
         {"headicons_pk", [] { return Encode({Skull(0xFFF0F0E8), Skull(0xFFE03030)}); }},
         {"headicons_prayer", [] { return Encode({Prayer(0), Prayer(1), Prayer(2)}); }},
         {"hint_headicons", [] { return Encode({Arrow(0xFFFFE000), Arrow(0xFFFF9020)}); }},
+        {"mapscene", [] { return Encode({MapScene(0), MapScene(1)}); }},
     };
     return sets;
 }
@@ -129,7 +145,7 @@ bool DrawOverheadIcons(const std::string& name, std::vector<uint8_t>& out, std::
             out = paint();
             return true;
         }
-    error = "no overhead icon set \"" + name + "\"";
+    error = "no icon set \"" + name + "\"";
     return false;
 }
 

@@ -4,7 +4,8 @@
 // a sword, a bow and a staff on blue discs) and the hint arrows
 // ("hint_headicons": a yellow arrow pointing down for NPCs, an orange one for
 // players). Each set is one sprite file; every sprite is 24 pixels wide, so
-// the client's "x - 12" centres it.
+// the client's "x - 12" centres it. Beside them, the small icons the minimap
+// and the world map draw over locations ("mapscene": a tree, then rocks).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -10,12 +10,14 @@
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/png_fixture_encoder.h"
 #include "cachegen/worldmap_geography_encoder.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/worldmap/map_square_data.h"
 
 namespace tvk::cachegen {
 
 namespace {
 
+using quellmark::configdecoder::LocType;
 using quellmark::vd2lib::worldmap::MapSquareData;
 
 bool Fail(std::string& error, std::string message) {
@@ -60,19 +62,68 @@ bool Ground(const Json::Value& v, const std::string& at, Bytes& out, std::string
     return ReadMapFile(map, at, out, error);
 }
 
-bool ReadSquare(const Json::Value& v, const std::string& where, Bytes& out, std::string& error) {
+// The classic store's maps and config archives.
+constexpr int32_t kMapArchive = 5, kConfigArchive = 2;
+
+const SourceArchive* FindArchive(const FixtureSource& source, int32_t id) {
+    for (const SourceArchive& a : source.archives)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+// File 0 of the maps archive's locations group of the square ("l50_49"),
+// as the client's area build names it; none when it is not listed earlier.
+Bytes SquareLocations(const FixtureSource& earlier, int x, int z) {
+    const SourceArchive* maps = FindArchive(earlier, kMapArchive);
+    if (!maps) return {0};
+    const std::string name = "l" + std::to_string(x) + "_" + std::to_string(z);
+    for (const SourceGroup& g : maps->groups)
+        if (g.name == name && !g.files.empty() && g.files[0].id == 0) return g.files[0].data;
+    return {0};
+}
+
+// The location types of the config archive listed earlier, held in the
+// types' own record cache while the square is written: the writer's rules
+// ask it which locations the map draws.
+class ListedLocTypes {
+public:
+    explicit ListedLocTypes(const FixtureSource& earlier) {
+        LocType::ResetCache();
+        const SourceArchive* config = FindArchive(earlier, kConfigArchive);
+        if (!config) return;
+        for (const SourceGroup& g : config->groups) {
+            if (g.id != LocType::CONFIG_GROUP) continue;
+            for (const SourceFile& f : g.files) {
+                quellmark::GamePacket packet(f.data);
+                shared_ptr<LocType> type = make_shared<LocType>();
+                type->m_id = f.id;
+                type->Decode(packet);
+                type->PostDecode();
+                LocType::m_recentUse.Put(type, 1, uint64_t(f.id));
+            }
+        }
+    }
+    ~ListedLocTypes() { LocType::ResetCache(); }
+    ListedLocTypes(const ListedLocTypes&) = delete;
+    ListedLocTypes& operator=(const ListedLocTypes&) = delete;
+};
+
+bool ReadSquare(const Json::Value& v, const std::string& where, const FixtureSource& earlier, Bytes& out,
+                std::string& error) {
     const std::string at = where + ": \"worldmapsquare\"";
     std::unique_ptr<MapSquareData> piece = Square(v, at, error);
     Bytes ground;
     if (!piece || !Ground(v, at, ground, error)) return false;
-    const Bytes noLocations = {0};
-    Bytes record = EncodeWorldmapGeography(*piece, ground, noLocations);
+    const ListedLocTypes types(earlier);
+    Bytes record = EncodeWorldmapGeography(*piece, ground, SquareLocations(earlier, v["square"][0].asInt(),
+                                                                             v["square"][1].asInt()));
     if (record.empty()) return Fail(error, at + ": the geography writer refuses the square");
     out = std::move(record);
     return true;
 }
 
-bool ReadGroundPicture(const Json::Value& v, const std::string& where, Bytes& out, std::string& error) {
+bool ReadGroundPicture(const Json::Value& v, const std::string& where, const FixtureSource&, Bytes& out,
+                       std::string& error) {
     const std::string at = where + ": \"worldmapground\"";
     if (!v.isObject()) return Fail(error, at + " must be an object");
     Bytes ground;
@@ -97,7 +148,8 @@ bool ReadGroundPicture(const Json::Value& v, const std::string& where, Bytes& ou
     return true;
 }
 
-bool ReadComposite(const Json::Value& v, const std::string& where, Bytes& out, std::string& error) {
+bool ReadComposite(const Json::Value& v, const std::string& where, const FixtureSource&, Bytes& out,
+                   std::string& error) {
     const std::string at = where + ": \"worldmapcomposite\"";
     if (!v.isObject()) return Fail(error, at + " must be an object");
     std::vector<Bytes> squares;

@@ -12,8 +12,11 @@
 //   "worldmapcomposite": {"squares": [{"square": [50, 50], "target": [2, 2], "pack": [4, 0]}],
 //                         "elements": [{"type": 0, "level": 0, "x": 130, "z": 130, "members": false}]}
 //       an area's composite map: the squares' entries and its static elements.
-// The squares carry no locations: their rules consult the location types,
-// which a fixture file does not see.
+// A square's locations are file 0 of the maps archive's group named for the
+// square ("l50_50"), and the rules that pick what the map draws of them
+// consult the location types of the config archive: both are taken from the
+// archives the description lists before the geography's. Without them the
+// square carries no locations.
 namespace tvk::cachegen {
 
 // Lets fixture descriptions use the three kinds above.

@@ -32,8 +32,9 @@
 // at <x>, <z>"), "/wanderer?walk" lets it walk on, "/wanderer?hit" strikes
 // it (a hitmark and a head bar) and points the hint arrow at it,
 // "/varp?<id>=<value>" sets a player variable, "/ann?merge" has the player
-// Ann carry the location beside her, and "/runclientscript?<id>" has the
-// client run a client script.
+// Ann carry the location beside her ("/ann?carry" a crate, seen only while
+// she carries it), and "/runclientscript?<id>" has the client run a client
+// script.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>

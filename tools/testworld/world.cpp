@@ -111,11 +111,16 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
             m_game.SendServerMessage(quellmark::shared::ServerProt::VARP_LARGE, vars::VarpLarge(int32_t(id), value));
         return WebResponse{200, "text/plain; charset=utf-8", "queued\n"};
     });
-    // "/ann?merge": Ann carries the location beside her for a while.
+    // "/ann?merge": Ann carries the location beside her for a while;
+    // "/ann?carry": a crate beside her, which stands nowhere else.
     m_web.Handle("/ann", [this](const std::string& query) {
-        if (query != "merge") return WebResponse{404, "text/plain; charset=utf-8", "no such order\n"};
-        for (const auto& [type, payload] : WorldScript::AnnMergesWithTheLocation()) m_game.SendServerMessage(type, payload);
-        m_game.Log("Ann merges with the location for " + std::to_string(WorldScript::MERGE_CYCLES) + " cycles");
+        const bool crate = query == "carry";
+        if (query != "merge" && !crate) return WebResponse{404, "text/plain; charset=utf-8", "no such order\n"};
+        for (const auto& [type, payload] :
+             crate ? WorldScript::AnnCarriesACrate() : WorldScript::AnnMergesWithTheLocation())
+            m_game.SendServerMessage(type, payload);
+        m_game.Log(std::string(crate ? "Ann carries a crate" : "Ann merges with the location") + " for " +
+                   std::to_string(WorldScript::MERGE_CYCLES) + " cycles");
         return WebResponse{200, "text/plain; charset=utf-8", "queued\n"};
     });
     m_web.Handle("/wanderer", [this](const std::string& query) {

@@ -143,13 +143,30 @@ bool WorldScript::WandererOrder(GameServer& server, NpcWander& wanderer, const s
     return true;
 }
 
+namespace {
+
+// Ann carries a location's model from now for MERGE_CYCLES, over the tiles
+// from its own to its own plus (maxX, maxZ).
+std::vector<std::pair<int32_t, WorldScript::Bytes>> AnnCarries(int32_t x, int32_t z, int32_t locId, int32_t shape,
+                                                                int32_t maxX, int32_t maxZ) {
+    const zone::ZoneMessage merge =
+        zone::LocMerge(x & 7, z & 7, locId, shape, 0, PlayerWorld::ANN, 0, 0, maxX, maxZ, 0, WorldScript::MERGE_CYCLES);
+    return {{ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(x & ~7, z & ~7)},
+            {ServerProt::P_LOCMERGE, zone::Encode(merge)}};
+}
+
+}  // namespace
+
 std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AnnMergesWithTheLocation() {
     // Ann stands one tile north of the location.
     static_assert(MEETING_X == LOCATION_X && MEETING_Z == LOCATION_Z + 1);
-    const zone::ZoneMessage merge = zone::LocMerge(LOCATION_X & 7, LOCATION_Z & 7, LOCATION_ID, LOCATION_SHAPE, 0,
-                                                   PlayerWorld::ANN, 0, 0, 0, 1, 0, MERGE_CYCLES);
-    return {{ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(LOCATION_X & ~7, LOCATION_Z & ~7)},
-            {ServerProt::P_LOCMERGE, zone::Encode(merge)}};
+    return AnnCarries(LOCATION_X, LOCATION_Z, LOCATION_ID, LOCATION_SHAPE, 0, 1);
+}
+
+std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AnnCarriesACrate() {
+    // The crate's tile is west of Ann's.
+    static_assert(CRATE_X == MEETING_X - 1 && CRATE_Z == MEETING_Z);
+    return AnnCarries(CRATE_X, CRATE_Z, CRATE_ID, LOCATION_SHAPE, 1, 0);
 }
 
 std::string WorldScript::ExamineLocText(const FixtureMap& map, int32_t locType) {

@@ -142,6 +142,11 @@ public:
     // location's tile and hers.
     static constexpr int32_t MERGE_CYCLES = 500;
     static std::vector<std::pair<int32_t, Bytes>> AnnMergesWithTheLocation();
+    // The same with a crate (the fixture's location type 8) on the empty
+    // tile west of Ann, over its tile and hers: nothing stands there, so the
+    // crate is seen only while she carries it.
+    static constexpr int32_t CRATE_X = MEETING_X - 1, CRATE_Z = MEETING_Z, CRATE_ID = 8;
+    static std::vector<std::pair<int32_t, Bytes>> AnnCarriesACrate();
     // A player variable whose config record gives it client code 6, which
     // turns the overhead chat's effects off while it is not 0.
     static constexpr int32_t CHAT_EFFECTS_VARP = 20;

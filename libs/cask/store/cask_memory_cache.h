@@ -44,6 +44,10 @@ public:
     size_t GetEntryCount() const { return m_cache.size(); }
     int32_t GetSpaceLeft() const { return m_cache.GetSpaceLeft(); }
     uint32_t GetByteBudget() const { return m_byteBudget; }
+    // The budget and the bytes the cached groups take of it, as the debug
+    // overlay shows them.
+    uint32_t GetCacheSize() const { return m_byteBudget; }
+    uint64_t GetCacheUsageBytes() const { return uint64_t(m_byteBudget) - uint64_t(std::max(0, GetSpaceLeft())); }
 
     // The group widened before the shift: a 32-bit key would give group 2^24
     // of archive 0 the key of group 0 of archive 0.

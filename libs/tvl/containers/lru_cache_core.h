@@ -2,10 +2,13 @@
 // The engine shared by the two LRU caches: entries in a hash table whose first
 // N nodes live inside the cache (more come from the heap only when overflow is
 // allowed), threaded on one list from least to most recently used, with an
-// optional size budget and ageing by a use counter.
+// optional size budget and ageing by a use counter. A cache that overflows
+// far past its buckets moves to a larger table on the heap, so that a lookup
+// stays a short chain however many entries it holds.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -44,13 +47,14 @@ public:
         }
         m_free = InlineNode(0);
         for (Node*& head : m_buckets) head = nullptr;
+        m_table = m_buckets;
     }
     ~LRUCacheCore() { Reset(); }
     LRUCacheCore(const LRUCacheCore&) = delete;
     LRUCacheCore& operator=(const LRUCacheCore&) = delete;
 
     Entry* FindEntry(const K& key) {
-        for (Node* node = m_buckets[Bucket(key)]; node; node = node->chain)
+        for (Node* node = m_table[Bucket(key)]; node; node = node->chain)
             if (node->Get().m_key == key) return &node->Get();
         return nullptr;
     }
@@ -79,15 +83,18 @@ public:
         entry->m_itemSize = itemSize;
         entry->m_lastUse = m_counter;
         size_t b = Bucket(key);
-        node->chain = m_buckets[b];
-        m_buckets[b] = node;
+        node->chain = m_table[b];
+        m_table[b] = node;
         LinkAtBack(entry);
         ++m_count;
+        if constexpr (Overflow) {
+            if (m_count > 2 * m_tableSize) Grow();
+        }
         return entry;
     }
 
     bool Remove(const K& key) {
-        Node** link = &m_buckets[Bucket(key)];
+        Node** link = &m_table[Bucket(key)];
         for (Node* node = *link; node; link = &node->chain, node = node->chain) {
             if (node->Get().m_key == key) {
                 *link = node->chain;
@@ -151,7 +158,26 @@ private:
         auto begin = reinterpret_cast<uintptr_t>(m_nodes);
         return p >= begin && p < begin + sizeof(m_nodes);
     }
-    size_t Bucket(const K& key) const { return Hash()(key) % Buckets; }
+    size_t Bucket(const K& key) const { return Hash()(key) % m_tableSize; }
+
+    // Four times the buckets (odd, as the first count), every entry moved.
+    void Grow() {
+        const size_t size = m_tableSize * 4 + 1;
+        std::unique_ptr<Node*[]> table(new Node*[size]());
+        for (Entry* e = m_listDummy.m_next; e != &m_listDummy; e = e->m_next) {
+            Node* node = NodeOf(e);
+            const size_t b = Hash()(e->m_key) % size;
+            node->chain = table[b];
+            table[b] = node;
+        }
+        m_heapTable = std::move(table);
+        m_table = m_heapTable.get();
+        m_tableSize = size;
+    }
+    static Node* NodeOf(Entry* e) {
+        static_assert(offsetof(Node, storage) == 0, "an entry starts its node");
+        return reinterpret_cast<Node*>(e);
+    }
 
     Node* TakeNode() {
         if (!m_free) {
@@ -212,6 +238,10 @@ private:
     size_t m_count = 0;
     Node* m_free = nullptr;
     Node* m_buckets[Buckets];
+    // The table in use: m_buckets until the cache grows past them.
+    Node** m_table = nullptr;
+    size_t m_tableSize = Buckets;
+    std::unique_ptr<Node*[]> m_heapTable;
     alignas(Node) unsigned char m_nodes[N * sizeof(Node)];
 };
 

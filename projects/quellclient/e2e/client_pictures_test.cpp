@@ -9,8 +9,8 @@
 //   3. the user-name and password screen with both typed,
 //   4. the screen after a refused password,
 //   5. the first still frame in game: the test world's region drawn, with
-//      the session's interface: the world-map panel, the compass and the
-//      minimap,
+//      the session's interface: the world-map panel (the squares' walls as
+//      lines and the trees' and rocks' icons), the compass and the minimap,
 //   6. after a click on the minimap: the player walked there (message 41),
 //   7. after a double click on the world-map panel: the player walked to
 //      the tile under it (message 7),
@@ -29,10 +29,16 @@
 // and, with a square of the ring beyond the area withheld:
 //  14. the view black under "Loading - please wait." while the scene waits
 //      on its download, raised to urgent,
-//  15. the scene again once the world releases it.
+//  15. the scene again once the world releases it;
+// and a line said as "flash1:wave:Hello" with the chat effects variable:
+//  16. at 1: plain yellow over the player, without its shadow,
+//  17. at 0: flashing red (the picture taken) and yellow, waving, shadowed;
+// and Ann carrying a crate from the tile beside her ("/ann?carry"):
+//  18. while the merge lasts, the crate drawn with her,
+//  19. once it is over, the tile empty.
 // At each step in game the world's probe script has the client log what it
-// holds (the player's tile, the public chat, the menu's entries), so that a
-// picture cannot pass alone.
+// holds (the player's tile, the chat effects variable, the public chat, the
+// menu's entries), so that a picture cannot pass alone.
 // Renew the goldens after a deliberate change with
 //   TVK_RENEW_GOLDEN=1 ctest -R quellclient_e2e   (from build/; then look at them)
 #include <gtest/gtest.h>
@@ -41,6 +47,7 @@
 #include "testworld/fixture_map.h"
 #include "testworld/world_script.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
@@ -338,9 +345,18 @@ public:
         XSync(m_display, False);
         std::this_thread::sleep_for(80ms);
     }
-    // Lower-case letters and digits.
+    // Printable ASCII: a character its key gives only with Shift (":",
+    // capitals) is typed with Shift held.
     void Type(const std::string& text) {
-        for (char c : text) Key(KeySym(c));
+        for (char c : text) {
+            const KeySym sym = KeySym(c);
+            const KeyCode code = XKeysymToKeycode(m_display, sym);
+            if (XkbKeycodeToKeysym(m_display, code, 0, 0) != sym && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym) {
+                Chord(XK_Shift_L, sym);
+            } else {
+                Key(sym);
+            }
+        }
     }
     // A key with a modifier held (Alt_L, Shift_L ...).
     void Chord(KeySym modifier, KeySym key) {
@@ -419,11 +435,21 @@ constexpr int kWandererX = 280, kWandererY = 200;
 // texture's sprite 0x6B4226, the box 0xB8860B; light shades both a little).
 constexpr int kCrateTopX = 628, kCrateTopY = 245, kCrateSideX = 616, kCrateSideY = 253;
 constexpr std::array<int, 3> kCrateTexture = {0x6B, 0x42, 0x26}, kCrateFlat = {0xB8, 0x86, 0x0B};
+// The tile beside Ann where she carries a crate, seen from where the player
+// logs in, and the crate's flat sides (0xB8860B) as light shades them: the
+// one thing in that view with hardly any blue (the ground, the tree and the
+// slabs beside it have 0x19 or more).
+constexpr tvk::test::GoldenTolerance::Rect kCrateTile {488, 220, 40, 36};
+bool IsCrateSide(const uint8_t* p) { return p[2] <= 0x16 && p[0] >= 0x60 && p[0] > p[1] + 16; }
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
 // Above the player in the middle of the game view, where its overhead chat
 // stands, and the overhead chat's colour.
 constexpr tvk::test::GoldenTolerance::Rect kOverheadChat {250, 120, 260, 110};
 constexpr std::array<int, 3> kChatYellow = {0xFF, 0xFF, 0x00};
+// Above the player where it stands after logging in, clear of Ann's head
+// icons, and the red of a flashing line.
+constexpr tvk::test::GoldenTolerance::Rect kOverPlayer {325, 180, 125, 30};
+constexpr std::array<int, 3> kChatRed = {0xFF, 0x00, 0x00};
 // Around the held wanderer's head (kWandererX, kWandererY is its body;
 // the arrow stands above the bar), and the run fixture's colours of the hitmark's background and the head
 // bar's full part.
@@ -432,17 +458,28 @@ constexpr std::array<int, 3> kHitmarkRed = {0xC0, 0x20, 0x20}, kBarGreen = {0x30
 // The NPC's hint arrow (hint arrow sprite 0 of the run fixture).
 constexpr std::array<int, 3> kArrowYellow = {0xFF, 0xE0, 0x00};
 
+// The pixels of the rectangle whose RGB the test holds.
+template <class Test>
+size_t CountPixelsWhere(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r, Test test) {
+    size_t n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, int(picture.height)); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, int(picture.width)); ++x)
+            if (test(picture.Pixel(unsigned(x), unsigned(y)))) ++n;
+    return n;
+}
 // The pixels of the rectangle within 24 of the colour in every channel.
 size_t CountPixelsNear(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r,
                        const std::array<int, 3>& rgb) {
-    size_t n = 0;
-    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, int(picture.height)); ++y)
-        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, int(picture.width)); ++x) {
-            const uint8_t* p = picture.Pixel(unsigned(x), unsigned(y));
-            if (std::abs(p[0] - rgb[0]) <= 24 && std::abs(p[1] - rgb[1]) <= 24 && std::abs(p[2] - rgb[2]) <= 24) ++n;
-        }
-    return n;
+    return CountPixelsWhere(picture, r, [&rgb](const uint8_t* p) {
+        return std::abs(p[0] - rgb[0]) <= 24 && std::abs(p[1] - rgb[1]) <= 24 && std::abs(p[2] - rgb[2]) <= 24;
+    });
 }
+// The world map's wall lines (a wall of a location without options; the
+// fixture's have none), and the map icons' dark outline: 0x101010, shaded by
+// at most 30 a channel as each load tints the map scenes. Neither the ground
+// nor the area's background (0x204040) comes near either.
+constexpr std::array<int, 3> kWorldMapWallGrey = {0xCC, 0xCC, 0xCC};
+bool IsMapIconOutline(const uint8_t* p) { return p[0] <= 0x30 && p[1] <= 0x30 && p[2] <= 0x30; }
 // Within a strict rectangle: above the shades of the minimap's ground from
 // run to run (up to 31), below a dot on it (a yellow dot on grass differs by
 // about 200 in red).
@@ -541,6 +578,20 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
     }
 
+    // For a picture that blinks or flashes: screenshots until one shows what
+    // shows holds (for up to 20 s), then that one against its golden, with
+    // as many pixels free to differ as the in-game pictures.
+    template <class Shows>
+    void ExpectPictureShowing(const std::string& name, tvk::test::RgbaImage& picture, Shows shows) {
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot(name, picture) && shows(picture); },
+                                       std::chrono::seconds(20), std::chrono::milliseconds(40)));
+        tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(picture));
+        tolerance.strayPixels = 20000;
+        EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                     std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png", tolerance),
+                  "");
+    }
+
     // The title frame opens from its middle outwards, 0.9 s by the clock
     // from its first draw: on a loaded machine a picture taken soon after
     // can still show only its middle part. Waits until the sky reaches the
@@ -598,11 +649,25 @@ protected:
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
     }
 
+    // In game from the title screen, once Ann's welcome over her has gone:
+    // a grab of the game, and the frame's place found from it (in game the
+    // first column drawn on the sky's row is the world-map panel's left
+    // edge; the title screen seen at login may still have been opening).
+    void LogInAndSettle(const tvk::test::TestWorld& world, XInput& input, tvk::test::RgbaImage& picture,
+                        int& frameX) {
+        int x = 0;
+        ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+        std::this_thread::sleep_for(3500ms);
+        ASSERT_TRUE(m_link.Screenshot("settled", picture)) << m_link.Log();
+        frameX = FrameOffset(picture) - kWorldMapX;
+    }
+
     // Has the client run the world's probe script and waits for what it
-    // logs: the player's tile ("3200, 3200"), the public chat ("<count>:
-    // <name>: <newest line>") and the menu ("<count> | <verb> <name> ...").
+    // logs: the player's tile ("3200, 3200"), the chat effects variable's
+    // value, the public chat ("<count>: <name>: <newest line>") and the menu
+    // ("<count> | <verb> <name> ...").
     struct Probe {
-        std::string tile, chat, menu;
+        std::string tile, chatEffects, chat, menu;
     };
     Probe RunProbe(const tvk::test::TestWorld& world) {
         auto count = [this] {
@@ -627,6 +692,7 @@ protected:
             return log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size());
         };
         probe.tile = last("probe tile ");
+        probe.chatEffects = last("probe chateffects ");
         probe.chat = last("probe chat ");
         probe.menu = last("probe menu ");
         return probe;
@@ -650,6 +716,16 @@ protected:
         Probe probe = RunProbe(world);
         EXPECT_EQ(probe.tile, std::to_string(WorldScript::PLAYER_X) + ", " + std::to_string(WorldScript::PLAYER_Z));
         EXPECT_EQ(probe.chat, "1: Ann: Welcome to the test world");
+        // The world-map panel draws the squares' walls (the house, the wall
+        // and the pen's fence) as lines, and the trees' and rocks' icons.
+        {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot("5_worldmap", picture)) << m_link.Log();
+            const tvk::test::GoldenTolerance::Rect panel {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth,
+                                                          kWorldMapHeight};
+            EXPECT_GT(CountPixelsNear(picture, panel, kWorldMapWallGrey), 100u) << "wall lines on the world map";
+            EXPECT_GT(CountPixelsWhere(picture, panel, IsMapIconOutline), 40u) << "icons on the world map";
+        }
 
         // Once the world has answered the message, the picture that follows.
         auto expectAnsweredThen = [&](int message, const std::string& name) {
@@ -870,14 +946,9 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     const tvk::test::GoldenTolerance::Rect over {x - kBoxX + kOverWanderer.x, kOverWanderer.y, kOverWanderer.width,
                                                  kOverWanderer.height};
     tvk::test::RgbaImage hit;
-    ASSERT_TRUE(tvk::test::WaitFor([&] {
-        return m_link.Screenshot("13_wanderer_hit", hit) && CountPixelsNear(hit, over, kArrowYellow) > 100;
-    }, std::chrono::seconds(20), std::chrono::milliseconds(50))) << "no hint arrow over the wanderer";
-    tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(hit));
-    tolerance.strayPixels = 20000;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(hit.rgba, int(hit.width), int(hit.height),
-                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/13_wanderer_hit.png", tolerance),
-              "");
+    ASSERT_NO_FATAL_FAILURE(ExpectPictureShowing("13_wanderer_hit", hit, [&](const tvk::test::RgbaImage& p) {
+        return CountPixelsNear(p, over, kArrowYellow) > 100;
+    })) << "no hint arrow over the wanderer";
     // The splat is 24 x 20 under its text; the bar's full part 30 x 5 at
     // 160 of 255.
     EXPECT_GT(CountPixelsNear(hit, over, kHitmarkRed), 200u) << "the hitmark over the wanderer";
@@ -930,6 +1001,103 @@ TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
     input.RightClick(x - kBoxX + 400, 300);
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(RunProbe(world).menu, "2 | Cancel  | Walk here ");
+}
+
+// A line said with a colour and an effect ("flash1:wave:"), once with the
+// chat effects variable (client code 6) at 1 and once at 0: off, it stands
+// over the player plain yellow, unmoving and without its shadow; on, it
+// flashes red and yellow and waves, shadowed.
+TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffects) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    tvk::test::RgbaImage first;
+    int frameX = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInAndSettle(world, input, first, frameX));
+    const tvk::test::GoldenTolerance::Rect over {frameX + kOverPlayer.x, kOverPlayer.y, kOverPlayer.width,
+                                                 kOverPlayer.height};
+    size_t said = 0;
+    auto say = [&] {
+        input.Type("flash1:wave:Hello");
+        input.Key(XK_Return);
+        ++said;
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            size_t n = 0;
+            const std::string log = world.Log();
+            for (size_t at = log.find("player says"); at != std::string::npos; at = log.find("player says", at + 1)) ++n;
+            return n >= said;
+        }, std::chrono::seconds(30), std::chrono::milliseconds(20))) << world.Log();
+        std::this_thread::sleep_for(300ms);
+    };
+    // A shadow is drawn black a pixel down and right of each glyph; nothing
+    // else over the player is that dark.
+    const std::array<int, 3> shadow = {0, 0, 0};
+
+    // 16. Effects off: yellow in every frame, no red, no shadow.
+    EXPECT_NE(world.HttpGet("/varp?20=1").find("200"), std::string::npos);
+    EXPECT_EQ(RunProbe(world).chatEffects, "1");
+    ASSERT_NO_FATAL_FAILURE(say());
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("16_chat_effects_off", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    for (int shot = 0; shot < 6; ++shot) {
+        tvk::test::RgbaImage picture;
+        ASSERT_TRUE(m_link.Screenshot("16_over_player", picture)) << m_link.Log();
+        EXPECT_GT(CountPixelsNear(picture, over, kChatYellow), 20u) << "shot " << shot;
+        EXPECT_LE(CountPixelsNear(picture, over, kChatRed), 2u) << "shot " << shot;
+        EXPECT_LE(CountPixelsNear(picture, over, shadow), 2u) << "shot " << shot;
+        std::this_thread::sleep_for(90ms);
+    }
+    EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
+
+    // 17. Effects on: the same line said again flashes (ten cycles red, ten
+    // yellow) and has its shadow; the picture compared is one in red.
+    EXPECT_NE(world.HttpGet("/varp?20=0").find("200"), std::string::npos);
+    EXPECT_EQ(RunProbe(world).chatEffects, "0");
+    ASSERT_NO_FATAL_FAILURE(say());
+    tvk::test::RgbaImage red;
+    ASSERT_NO_FATAL_FAILURE(ExpectPictureShowing("17_chat_effects_on", red, [&](const tvk::test::RgbaImage& p) {
+        return CountPixelsNear(p, over, kChatRed) > 20;
+    })) << "no red line over the player";
+    EXPECT_GT(CountPixelsNear(red, over, shadow), 10u) << "the line's shadow";
+    EXPECT_EQ(RunProbe(world).chat, "3: tester: Hello");
+}
+
+// Ann carries a crate from the empty tile beside her (zone message 7): while
+// the merge lasts she is drawn with it, over its tile and hers; once it is
+// over the tile is empty again.
+TEST_F(ClientPictures, AnnCarryingACrateIsDrawnWithItOverItsTileUntilTheMergeEnds) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    tvk::test::RgbaImage picture;
+    int frameX = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInAndSettle(world, input, picture, frameX));
+    const tvk::test::GoldenTolerance::Rect crate {frameX + kCrateTile.x, kCrateTile.y, kCrateTile.width,
+                                                  kCrateTile.height};
+    EXPECT_LT(CountPixelsWhere(picture, crate, IsCrateSide), 20u) << "a crate before Ann carries one";
+
+    // 18. Carried.
+    EXPECT_NE(world.HttpGet("/ann?carry").find("200"), std::string::npos);
+    const auto carried = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("Ann carries a crate") != std::string::npos; },
+                                   std::chrono::seconds(30)))
+        << world.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("18_ann_carries_crate", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_TRUE(m_link.Screenshot("18_crate", picture)) << m_link.Log();
+    EXPECT_GT(CountPixelsWhere(picture, crate, IsCrateSide), 200u) << "the crate Ann carries";
+
+    // 19. The merge's 500 client cycles (10 s) over: put down, gone.
+    std::this_thread::sleep_until(carried + std::chrono::seconds(13));
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("19_crate_put_down", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_TRUE(m_link.Screenshot("19_crate", picture)) << m_link.Log();
+    EXPECT_LT(CountPixelsWhere(picture, crate, IsCrateSide), 20u) << "the crate after the merge";
 }
 
 // An administrator in game opens the developer console with Alt and the

@@ -138,7 +138,7 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
          "\"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", "
          "\"clientscript\", \"hitmark\" or \"headbar\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "icons": "halos"}]})"),
-         "archive 3, group 7, file 1: \"icons\": no overhead icon set \"halos\""},
+         "archive 3, group 7, file 1: \"icons\": no icon set \"halos\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "icons": 3}]})"),
          "archive 3, group 7, file 1: \"icons\" must be a set's name"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"icon": 1, "colour": 3}}]})"),

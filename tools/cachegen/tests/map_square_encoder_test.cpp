@@ -211,6 +211,7 @@ TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
         {R"({"loc": {"models": []}})", "f: \"loc\": \"models\" must list [model, shape] pairs"},
         {R"({"loc": {"models": [[1, 0]], "ops": ["a", "b", "c", "d", "e", "f"]}})", "\"ops\" must list up to 5"},
         {R"({"loc": {"models": [[1, 0]], "ambientSound": {"range": 2}}})", "\"ambientSound\": \"sound\" is needed"},
+        {R"({"loc": {"models": [[1, 0]], "mapScene": -1}})", "\"mapScene\" must be a whole number from 0 to 65535"},
         {R"({"loc": {"models": [[1, 0]], "randomSounds": {"sounds": []}}})", "\"sounds\" must list 1 to 255"},
         {R"({"loc": {"models": [[1, 0]], "randomSounds": {"range": 300, "sounds": [1]}}})", "\"range\" must be"},
         {R"({"overlay": {"rgb": -1}})", "f: \"overlay\": \"rgb\" must be a whole number"},

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "core/assert.h"
+#include "game/marrow5/assetbuilder/config_sprite_requests.h"
 #include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
 #include "game/marrow5/assetbuilder/jobs/buildanimation/seq_sources.h"
 #include "game/marrow5/assetbuilder/jobs/buildfunction/build_function.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/config_models.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/idk_models.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/npc_models.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/obj_models.h"
@@ -36,6 +38,8 @@ AssetBuilder::AssetBuilder(unsigned int threadCount) {
     NPCType::SetGetModelHook(&BuildNPCModel);
     ObjType::SetGetModelHook(&BuildObjModel);
     IDKType::SetGetModelHook(&BuildKitModel);
+    ConfigModels::SetHooks({&BuildLocModels, &BuildSkyModel, &BuildEffectModel});
+    ConfigSprites::SetHooks({&AddConfigSprite, &IsConfigSpriteReady});
     m_threads.reserve(threadCount);
     for (unsigned int i = 0; i < threadCount; ++i) {
         m_threads.emplace_back(nullptr, [this, i] { ThreadBody(i); });

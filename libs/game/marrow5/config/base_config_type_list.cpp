@@ -30,12 +30,12 @@ BaseConfigTypeList::BaseConfigTypeList(const ModeGame* modeGame, const Language*
     const uint32_t bits = configGroup->GetGroupBitSize();
     if (bits == 0) {
         m_entryCount = index->GetMaximumFileID(configGroup->GetGroupID());
-        m_highestRecordId = m_entryCount;
+        m_maxEntryIndex = m_entryCount;
         return;
     }
     const int32_t highest = index->GetHighestGroupID();
     if (highest < 0) return;
-    m_highestRecordId = (uint32_t(highest) << bits) + index->GetMaximumFileID(uint32_t(highest));
+    m_maxEntryIndex = (uint32_t(highest) << bits) + index->GetMaximumFileID(uint32_t(highest));
     m_groupCount = uint32_t(highest) + 1;
     m_entryCount = 0;
     for (uint32_t g = 0; g <= uint32_t(highest); ++g) m_entryCount += index->GetMaximumFileID(g);

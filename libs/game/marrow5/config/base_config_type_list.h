@@ -54,11 +54,17 @@ public:
     // Nanoseconds from construction to the end of loading; 0 while loading.
     uint64_t GetLoadTime() const { return m_loadCompletionTime == 0 ? 0 : m_loadCompletionTime - m_constructionTime; }
     bool IsLoadComplete() const { return m_loadCompletionTime != 0; }
+    // What the records choose their game-mode defaults and localised texts
+    // by, and the store their files and assets come from.
+    const ModeGame* GetModeGame() const { return m_modeGame; }
+    const Language* GetLanguage() const { return m_language; }
+    CaskResourceProvider& GetResourceProvider() const { return m_resourceProvider; }
     const CaskConfigGroup* GetConfigGroup() const { return m_configGroup; }
+    // The number of files the groups span (missing file ids included).
     uint32_t GetEntryCount() const { return m_entryCount; }
-    uint32_t GetHighestRecordID() const { return m_highestRecordId; }
     // The number of record ids the list covers: ids run from 0 to this - 1.
-    uint32_t GetMaxEntryIndex() const { return m_highestRecordId; }
+    // With file-id bits the ids of later groups lie beyond the entry count.
+    uint32_t GetMaxEntryIndex() const { return m_maxEntryIndex; }
     uint32_t GetGroupCount() const { return m_groupCount; }
     DebugStats& GetDebugStats() { return m_stats; }
     void MarkLoadComplete();
@@ -75,7 +81,7 @@ protected:
     uint64_t m_constructionTime = 0;
     uint64_t m_loadCompletionTime = 0;
     uint32_t m_entryCount = 0;
-    uint32_t m_highestRecordId = 0;
+    uint32_t m_maxEntryIndex = 0;
     uint32_t m_groupCount = 1;
 };
 

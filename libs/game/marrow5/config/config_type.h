@@ -8,6 +8,7 @@
 // opcodes: its decoder reports it once and rejects it (RejectOpcode), and
 // decoding stops with the record marked invalid.
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -101,10 +102,13 @@ protected:
 };
 
 // Makes a record for a list: from the type's record pool when the type names
-// one (`using Pool = MakeSharedPool<T, N>`), else on the general heap.
+// one (`using Pool = MakeSharedPool<T, N>`), else on the general heap. A type
+// derived from a pooled record type is not of its base's pool.
 template <class T>
 shared_ptr<T> MakeRecord(BaseConfigTypeList* list, int32_t id) {
-    if constexpr (requires { typename T::Pool; }) {
+    if constexpr (requires {
+                      { T::Pool::MakeShared(list, id) } -> std::same_as<shared_ptr<T>>;
+                  }) {
         return T::Pool::MakeShared(list, id);
     } else {
         return make_shared<T>(list, id);

@@ -28,7 +28,6 @@ public:
           m_membersServer(membersServer) {}
     bool IsMembersServer() const { return m_membersServer; }
     void SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
-    const Language* GetLanguage() const { return this->m_language; }
 
 private:
     bool m_membersServer;

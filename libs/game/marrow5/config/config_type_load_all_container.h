@@ -1,12 +1,19 @@
 #pragma once
 // Strategy PRELOAD_ALL: every record of the list is fetched and decoded
 // during loading, a pass per LoadList call; afterwards lookups are answered
-// from an array by record id with no decoding and no eviction.
+// from an array by record id with no decoding and no eviction. With file-id
+// bits a record id is (group << bits) | file, so the array spans the list's
+// max entry index and a pass walks the (group, file) pairs the index spans.
+// A record whose decode keeps answering NOTLOADED is given up after a bound
+// of attempts (warned, its slot left empty) so that the list still finishes.
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "game/marrow5/config/base_config_type_container.h"
 #include "game/marrow5/config/download_wait_handler.h"
+#include "logger/logger.h"
 
 namespace tvk::game {
 
@@ -44,6 +51,11 @@ public:
     uint32_t GetPreloadProgress() const override { return GetGroupDownloadProgress() + GetConfigDecodeProgress(); }
     shared_ptr<T> DirectFetch(int) override { return T::NullConfigType(); }
 
+    // Passes in which one record may answer NOTLOADED before it is given up:
+    // a minute of passes at the main loop's rate, room for records that wait
+    // on another list still downloading.
+    static constexpr uint32_t MAX_DECODE_ATTEMPTS = 3000;
+
     const shared_ptr<T>& List(int id, const DataStatus** status) override {
         if (m_loadStep == INITIALISE || id < 0 || size_t(id) >= m_records.size()) {
             Base::SetStatus(status, m_loadStep == DONE ? &DataStatus::READY : &DataStatus::NOTLOADED);
@@ -60,55 +72,114 @@ public:
 
     const DataStatus* LoadList() override {
         if (m_loadStep == DONE) return &DataStatus::READY;
-        const uint32_t n = this->m_list.GetEntryCount();
-        m_progressTarget = n;
+        BaseTemplateConfigTypeList<T>& list = this->m_list;
+        m_progressTarget = list.GetProgressTarget();
         const CaskIndex* index = nullptr;
         if (m_loadStep == INITIALISE) {
-            m_records.assign(n, shared_ptr<T>());
+            m_records.assign(list.GetMaxEntryIndex(), shared_ptr<T>());
             const DataStatus* indexStatus = this->m_provider.GetIndex(&index, this->m_archive);
             if (indexStatus != &DataStatus::READY) return indexStatus;
-            m_waits = std::make_unique<DownloadWaitHandler>(int(n));
-            for (uint32_t id = 0; id < n; ++id) {
-                const uint32_t group = uint32_t(this->m_list.GetClientGroupID(int32_t(id)));
-                const uint32_t file = uint32_t(this->m_list.GetClientFileID(int32_t(id)));
+            m_waits = std::make_unique<DownloadWaitHandler>(int(m_records.size()));
+            m_outstanding = 0;
+            ForEachRecordID(*index, [&](uint32_t id) {
+                const uint32_t group = uint32_t(list.GetClientGroupID(int32_t(id)));
+                const uint32_t file = uint32_t(list.GetClientFileID(int32_t(id)));
                 if (index->DoesFileExist(group, file)) {
                     m_waits->SetExists(int(id));
+                    ++m_outstanding;
                 } else {
                     ++m_configDecodeProgress;
                 }
-            }
+                return true;
+            });
             m_loadStep = LOADING;
         }
         const DataStatus* indexStatus = this->m_provider.GetIndex(&index, this->m_archive);
         if (indexStatus != &DataStatus::READY) return indexStatus;
-        for (uint32_t id = 0; id < n && m_loadLimit != 0; ++id) {
-            if (!m_waits->CanCheck(int(id))) continue;
+        bool passEnded = false;
+        ForEachRecordID(*index, [&](uint32_t id) {
+            if (m_loadLimit == 0) return false;
+            if (!m_waits->CanCheck(int(id))) return true;
             shared_ptr<Packet> file;
-            const DataStatus* fileStatus = this->m_list.GetFile(file, this->m_archive, id,
-                                                                this->m_archive.GetPrefetchPriority(), true);
+            const DataStatus* fileStatus =
+                list.GetFile(file, this->m_archive, id, this->m_archive.GetPrefetchPriority(), true);
             if (fileStatus != &DataStatus::READY || !file) {
                 m_waits->Request(int(id));
-                continue;
+                return true;
             }
-            shared_ptr<T> record = MakeRecord<T>(&this->m_list, int32_t(id));
-            if (record->Decode(*file) == &DataStatus::NOTLOADED) return &DataStatus::NOTLOADED;
-            record->PostDecode();
-            if (this->m_list.ListPostDecode(record) != &DataStatus::READY) return &DataStatus::NOTLOADED;
-            m_records[id] = std::move(record);
+            shared_ptr<T> record = MakeRecord<T>(&list, int32_t(id));
+            const bool decoded = record->Decode(*file) != &DataStatus::NOTLOADED;
+            if (decoded) record->PostDecode();
+            if (!decoded || list.ListPostDecode(record) != &DataStatus::READY) {
+                // Tried again at once next pass (a file that had to be waited
+                // for included), unless it never will decode.
+                if (!GiveUpAfterFailedAttempt(id)) {
+                    m_waits->SetExists(int(id));
+                    passEnded = true;
+                    return false;
+                }
+            } else {
+                m_records[id] = std::move(record);
+                m_decodeAttempts.erase(id);
+            }
             ++m_configDecodeProgress;
+            --m_outstanding;
             m_waits->Completed(int(id));
-        }
-        if (m_configDecodeProgress < n) return &DataStatus::NOTLOADED;
-        this->m_list.OnLoad();
+            return true;
+        });
+        if (passEnded || m_outstanding > 0) return &DataStatus::NOTLOADED;
+        list.OnLoad();
         m_loadStep = DONE;
         m_waits.reset();
-        this->m_list.MarkLoadComplete();
+        m_decodeAttempts.clear();
+        // Every id is finished and every group walked: the progress meets
+        // the list's target.
+        m_configDecodeProgress = list.GetEntryCount();
+        m_groupDownloadProgress = list.GetGroupCount();
+        list.MarkLoadComplete();
         return &DataStatus::READY;
     }
 
 private:
+    // Calls visit(id) for every record id the index spans, ascending, while
+    // it answers true. Files of a group beyond the ids its bits can address
+    // have no record id and are passed over.
+    template <class Visit>
+    void ForEachRecordID(const CaskIndex& index, Visit visit) const {
+        const BaseTemplateConfigTypeList<T>& list = this->m_list;
+        const uint32_t bits = this->m_group->GetGroupBitSize();
+        if (bits == 0) {
+            for (uint32_t id = 0; id < list.GetEntryCount(); ++id) {
+                if (!visit(id)) return;
+            }
+            return;
+        }
+        for (uint32_t group = 0; group < list.GetGroupCount(); ++group) {
+            const uint32_t span = std::min(index.GetMaximumFileID(group), 1u << bits);
+            for (uint32_t file = 0; file < span; ++file) {
+                const uint32_t id = group << bits | file;
+                if (id >= m_records.size()) return;
+                if (!visit(id)) return;
+            }
+        }
+    }
+    // Counts a failed decode of id; true once the bound is reached, the
+    // record then being counted as missing.
+    bool GiveUpAfterFailedAttempt(uint32_t id) {
+        if (++m_decodeAttempts[id] < MAX_DECODE_ATTEMPTS) return false;
+        const char* name = CaskConfigGroup::GetTypeName(this->m_group);
+        LOG_WARN("ConfigTypeLoadAllContainer: %s record %u did not decode in %u attempts; it is left out",
+                 name != nullptr ? name : "?", id, MAX_DECODE_ATTEMPTS);
+        m_decodeAttempts.erase(id);
+        return true;
+    }
+
     std::vector<shared_ptr<T>> m_records;
     std::unique_ptr<DownloadWaitHandler> m_waits;
+    // Ids whose file the index has and that are not yet finished.
+    uint32_t m_outstanding = 0;
+    // Failed decodes of the records that have answered NOTLOADED so far.
+    std::unordered_map<uint32_t, uint32_t> m_decodeAttempts;
 };
 
 }  // namespace tvk::game

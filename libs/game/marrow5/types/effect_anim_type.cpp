@@ -4,6 +4,8 @@
 
 #include "game/marrow5/types/record_readers.h"
 
+#include "core/assert.h"
+
 namespace tvk::game {
 
 const DataStatus* EffectAnimType::DecodeType(Packet& packet, unsigned int opcode) {
@@ -37,6 +39,11 @@ const DataStatus* EffectAnimType::DecodeType(Packet& packet, unsigned int opcode
             return RejectOpcode();
     }
     return &DataStatus::READY;
+}
+
+const shared_ptr<graphics::Model>& EffectAnimType::GetModel(const DataStatus*& status, graphics::MW7Core* core) const {
+    TVK_ASSERT_MSG(ConfigModels::Get().effectModel != nullptr, "the asset builder installs the model hooks");
+    return ConfigModels::Get().effectModel(*this, status, core);
 }
 
 }  // namespace tvk::game

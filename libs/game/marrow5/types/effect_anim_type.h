@@ -9,14 +9,18 @@
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/config_models.h"
+#include "tvl/containers/lru_hash_cache.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
 
+class EffectAnimTypeList;
+
 class EffectAnimType final : public ConfigType<EffectAnimType> {
 public:
     using Pool = MakeSharedPool<EffectAnimType, 256>;
-    using List = ConfigTypeList<EffectAnimType>;
+    using List = EffectAnimTypeList;
     static constexpr unsigned int LRU_SIZE = 256;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::SPOTTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG_SPOT; }
@@ -27,6 +31,11 @@ public:
 
     int32_t GetModelID() const { return m_modelId; }
     int32_t GetSeqID() const { return m_seqId; }
+    // The effect's model, built within the call once its file is there and
+    // kept in the list's cache. status becomes READY with a model, or what
+    // fetching the file gave; an empty model while the core cannot build yet
+    // (status untouched) or the file is not there.
+    const shared_ptr<graphics::Model>& GetModel(const DataStatus*& status, graphics::MW7Core* core) const;
     float GetHorizontalScale() const { return m_horizontalScale; }
     float GetVerticalScale() const { return m_verticalScale; }
     float GetRotation() const { return m_rotation; }
@@ -57,6 +66,30 @@ private:
     int16_t m_ambient = 64;
 };
 
-using EffectAnimTypeList = EffectAnimType::List;
+// The effect animation list keeps the effects' built models by record id.
+class EffectAnimTypeList final : public BaseTemplateConfigTypeList<EffectAnimType> {
+public:
+    static constexpr size_t MODEL_CACHE_SIZE = 64;
+    using ModelCache = LRUHashCache<graphics::Model, MODEL_CACHE_SIZE>;
+
+    EffectAnimTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
+                       const Language* language, CaskResourceProvider& provider)
+        : BaseTemplateConfigTypeList<EffectAnimType>(strategy, modeGame, language, provider,
+                                                     *EffectAnimType::GetArchive(), EffectAnimType::GetConfigGroup(),
+                                                     EffectAnimType::LRU_SIZE),
+          m_modelCache(MODEL_CACHE_SIZE, "EffectAnimTypeList") {}
+    ModelCache& GetModelCache() { return m_modelCache; }
+    void CacheReset() override {
+        BaseTemplateConfigTypeList<EffectAnimType>::CacheReset();
+        m_modelCache.Reset();
+    }
+    void CacheClean(unsigned int age) override {
+        BaseTemplateConfigTypeList<EffectAnimType>::CacheClean(age);
+        m_modelCache.Clean(age);
+    }
+
+private:
+    ModelCache m_modelCache;
+};
 
 }  // namespace tvk::game

@@ -20,6 +20,9 @@ public:
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::FLUTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
 
+    // No underlay: the same empty pointer the list hands out for none.
+    static inline const shared_ptr<FloorUnderlayType>& NullFloorUnderlayType = NullConfigType();
+
     FloorUnderlayType(BaseConfigTypeList* list, int32_t id) : ConfigType<FloorUnderlayType>(list, id) {}
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
     void PostDecode() override {}
@@ -43,6 +46,9 @@ public:
     static constexpr unsigned int LRU_SIZE = 128;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::FLOTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
+
+    // No overlay: the same empty pointer the list hands out for none.
+    static inline const shared_ptr<FloorOverlayType>& NullFloorOverlayType = NullConfigType();
 
     FloorOverlayType(BaseConfigTypeList* list, int32_t id) : ConfigType<FloorOverlayType>(list, id) {}
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;

@@ -27,4 +27,21 @@ const DataStatus* HeadbarType::DecodeType(Packet& packet, unsigned int opcode) {
     return &DataStatus::READY;
 }
 
+const ConfigSprites::Sprite& HeadbarType::GetSprite(graphics::MW7Core& core, int id) {
+    if (id < 0 || m_list == nullptr) return ConfigSprites::Null();
+    HeadbarTypeList& list = *static_cast<HeadbarTypeList*>(m_list);
+    const ConfigSprites::Sprite& cached = list.FindCachedSprite(id);
+    if (ConfigSprites::IsReady(cached)) return cached;
+    CacheSprites(core);
+    return list.FindCachedSprite(id);
+}
+
+void HeadbarType::CacheSprites(graphics::MW7Core& core) {
+    for (int32_t id : m_sprites) CacheSpriteInner(core, id);
+}
+
+void HeadbarType::CacheSpriteInner(graphics::MW7Core& core, int id) {
+    if (m_list != nullptr) static_cast<HeadbarTypeList*>(m_list)->CacheSpriteOnce(core, id);
+}
+
 }  // namespace tvk::game

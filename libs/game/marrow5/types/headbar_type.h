@@ -8,6 +8,7 @@
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/config_sprites.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
@@ -15,8 +16,12 @@ namespace tvk::game {
 class HeadbarType final : public ConfigType<HeadbarType> {
 public:
     using Pool = MakeSharedPool<HeadbarType, 32>;
-    using List = ConfigTypeList<HeadbarType>;
+    using List = SpriteCachingConfigTypeList<HeadbarType>;
     static constexpr unsigned int LRU_SIZE = 32;
+    static constexpr const char* LIST_NAME = "HeadbarTypeList";
+    static constexpr size_t SPRITE_CACHE_NODES = 32;
+    static constexpr uint32_t SPRITE_CACHE_CAPACITY = 32;
+    static constexpr bool SPRITE_CACHE_OVERFLOW = false;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::HEADBARTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
 
@@ -32,6 +37,11 @@ public:
     bool GetFlag16() const { return m_flag16; }
     // Sprite i + 1 of the eight; -1 for none.
     int32_t GetSpriteID(int i) const { return m_sprites.at(size_t(i)); }
+    // A sprite by id: the cached one when ready, else all eight are asked
+    // for and the cache's entry (possibly empty) is returned.
+    const ConfigSprites::Sprite& GetSprite(graphics::MW7Core& core, int id);
+    void CacheSprites(graphics::MW7Core& core);
+    void CacheSpriteInner(graphics::MW7Core& core, int id);
 
 private:
     int32_t m_displayOrder = 255;

@@ -78,4 +78,23 @@ shared_ptr<HitmarkType> HitmarkType::GetMultiHitmark(const VarContainerSparse* v
     return static_cast<HitmarkTypeList*>(m_list)->List(id);
 }
 
+const ConfigSprites::Sprite& HitmarkType::GetSpriteInner(graphics::MW7Core& core, int id) {
+    if (id < 0 || m_list == nullptr) return ConfigSprites::Null();
+    HitmarkTypeList& list = *static_cast<HitmarkTypeList*>(m_list);
+    const ConfigSprites::Sprite& cached = list.FindCachedSprite(id);
+    if (ConfigSprites::IsReady(cached)) return cached;
+    CacheSprites(core);
+    return list.FindCachedSprite(id);
+}
+
+void HitmarkType::CacheSprites(graphics::MW7Core& core) {
+    for (int32_t id : {m_iconSprite, m_backgroundSprite, m_backgroundLeftSprite, m_backgroundRightSprite}) {
+        CacheSpriteInner(core, id);
+    }
+}
+
+void HitmarkType::CacheSpriteInner(graphics::MW7Core& core, int id) {
+    if (m_list != nullptr) static_cast<HitmarkTypeList*>(m_list)->CacheSpriteOnce(core, id);
+}
+
 }  // namespace tvk::game

@@ -10,6 +10,7 @@
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/config_sprites.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
@@ -20,8 +21,12 @@ class VarContainerSparse;
 class HitmarkType final : public ConfigType<HitmarkType> {
 public:
     using Pool = MakeSharedPool<HitmarkType, 32>;
-    using List = ConfigTypeList<HitmarkType>;
+    using List = SpriteCachingConfigTypeList<HitmarkType>;
     static constexpr unsigned int LRU_SIZE = 32;
+    static constexpr const char* LIST_NAME = "HitmarkTypeList";
+    static constexpr size_t SPRITE_CACHE_NODES = 32;
+    static constexpr uint32_t SPRITE_CACHE_CAPACITY = 32;
+    static constexpr bool SPRITE_CACHE_OVERFLOW = false;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::HITMARKTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
 
@@ -45,6 +50,21 @@ public:
     int32_t GetBackgroundLeftSpriteID() const { return m_backgroundLeftSprite; }
     int32_t GetBackgroundRightSpriteID() const { return m_backgroundRightSprite; }
     const std::string& GetTextTemplate() const { return m_text; }
+    // A sprite by id: the cached one when ready, else the four are asked for
+    // and the cache's entry (possibly empty) is returned.
+    const ConfigSprites::Sprite& GetSpriteInner(graphics::MW7Core& core, int id);
+    const ConfigSprites::Sprite& GetIconSprite(graphics::MW7Core& core) { return GetSpriteInner(core, m_iconSprite); }
+    const ConfigSprites::Sprite& GetBackgroundSprite(graphics::MW7Core& core) {
+        return GetSpriteInner(core, m_backgroundSprite);
+    }
+    const ConfigSprites::Sprite& GetBackgroundLeftSprite(graphics::MW7Core& core) {
+        return GetSpriteInner(core, m_backgroundLeftSprite);
+    }
+    const ConfigSprites::Sprite& GetBackgroundRightSprite(graphics::MW7Core& core) {
+        return GetSpriteInner(core, m_backgroundRightSprite);
+    }
+    void CacheSprites(graphics::MW7Core& core);
+    void CacheSpriteInner(graphics::MW7Core& core, int id);
     const std::vector<int32_t>& GetMultiHitmarks() const { return m_multiHitmarks; }
 
 private:

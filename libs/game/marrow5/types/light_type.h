@@ -1,7 +1,8 @@
 #pragma once
 // The behaviour of a static point light: how its intensity varies over time
 // (wave type, offset, amplitude, frequency) and how its position jitters. A
-// record with an opcode this engine does not know is not loaded at all.
+// record with an opcode this engine does not know keeps every default and is
+// marked invalid.
 #include <cstdint>
 
 #include "cask/store/cask_archive.h"
@@ -23,31 +24,34 @@ public:
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
     void PostDecode() override {}
 
-    int32_t GetWaveType() const { return m_waveType; }
-    int32_t GetOffset() const { return m_offset; }
-    int32_t GetAmplitude() const { return m_amplitude; }
-    int32_t GetFrequency() const { return m_frequency; }
-    float GetJitterRadius() const { return m_jitterRadius; }
-    bool GetJitterRadiusRandom() const { return m_jitterRadiusRandom; }
-    int32_t GetJitterMoveTimeMS() const { return m_jitterMoveTimeMs; }
-    int32_t GetJitterMoveTimeOffsetRandomMS() const { return m_jitterMoveTimeOffsetRandomMs; }
-    float GetJitterMovePower() const { return m_jitterMovePower; }
-    float GetJitterIntensityStrength() const { return m_jitterIntensityStrength; }
+    int32_t GetWaveType() const { return m_settings.waveType; }
+    int32_t GetOffset() const { return m_settings.offset; }
+    int32_t GetAmplitude() const { return m_settings.amplitude; }
+    int32_t GetFrequency() const { return m_settings.frequency; }
+    float GetJitterRadius() const { return m_settings.jitterRadius; }
+    bool GetJitterRadiusRandom() const { return m_settings.jitterRadiusRandom; }
+    int32_t GetJitterMoveTimeMS() const { return m_settings.jitterMoveTimeMs; }
+    int32_t GetJitterMoveTimeOffsetRandomMS() const { return m_settings.jitterMoveTimeOffsetRandomMs; }
+    float GetJitterMovePower() const { return m_settings.jitterMovePower; }
+    float GetJitterIntensityStrength() const { return m_settings.jitterIntensityStrength; }
 
 private:
-    int32_t m_waveType = 0;
-    int32_t m_offset = 0;
-    int32_t m_amplitude = 2048;
-    int32_t m_frequency = 2048;
-    float m_value5 = 15.0f;
-    float m_value6 = 3.5f;
-    float m_value7 = 0.0f;
-    float m_jitterRadius = 0.0f;
-    bool m_jitterRadiusRandom = false;
-    int32_t m_jitterMoveTimeMs = 0;
-    int32_t m_jitterMoveTimeOffsetRandomMs = 0;
-    float m_jitterMovePower = 1.0f;
-    float m_jitterIntensityStrength = 0.0f;
+    struct Settings {
+        int32_t waveType = 0;
+        int32_t offset = 0;
+        int32_t amplitude = 2048;
+        int32_t frequency = 2048;
+        float value5 = 15.0f;
+        float value6 = 3.5f;
+        float value7 = 0.0f;
+        float jitterRadius = 0.0f;
+        bool jitterRadiusRandom = false;
+        int32_t jitterMoveTimeMs = 0;
+        int32_t jitterMoveTimeOffsetRandomMs = 0;
+        float jitterMovePower = 1.0f;
+        float jitterIntensityStrength = 0.0f;
+    };
+    Settings m_settings;
 };
 
 using LightTypeList = LightType::List;

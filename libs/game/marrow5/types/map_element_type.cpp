@@ -130,7 +130,7 @@ void MapElementType::PostDecode() {
 }
 
 shared_ptr<MapElementType> MapElementType::ListElement(int32_t id) {
-    if (id == -1 || m_list == nullptr) return shared_ptr<MapElementType>();
+    if (id == -1 || m_list == nullptr) return NullMapElementType;
     return static_cast<MapElementTypeList*>(m_list)->List(id);
 }
 
@@ -146,7 +146,7 @@ shared_ptr<MapElementType> MapElementType::GetMultiME(const VarContainerSparse* 
     }
     if (selector >= 0 && size_t(selector) + 1 < m_multiIds.size()) return ListElement(m_multiIds[size_t(selector)]);
     const auto first = std::find_if(m_multiIds.begin(), m_multiIds.end(), [](int32_t id) { return id != -1; });
-    return first != m_multiIds.end() ? ListElement(*first) : shared_ptr<MapElementType>();
+    return first != m_multiIds.end() ? ListElement(*first) : NullMapElementType;
 }
 
 const DataStatus* MapElementType::VariableTest(bool& visible, const VarContainerSparse* vars,
@@ -187,6 +187,17 @@ const DataStatus* MapElementType::VariableTest(bool& visible, const VarContainer
     }
     visible = m_test2Min <= second && second <= m_test2Max;
     return &DataStatus::READY;
+}
+
+const ConfigSprites::Sprite& MapElementType::GetSprite(graphics::MW7Core& core, bool alternative) {
+    const int32_t id = alternative && m_alternativeSpriteId != -1 ? m_alternativeSpriteId : m_spriteId;
+    if (id == -1 || m_list == nullptr) return ConfigSprites::Null();
+    return static_cast<MapElementTypeList*>(m_list)->GetSprite(core, id, false);
+}
+
+const ConfigSprites::Sprite& MapElementType::GetFlashSprite(graphics::MW7Core& core) {
+    if (m_flashSpriteId == -1 || m_list == nullptr) return ConfigSprites::Null();
+    return static_cast<MapElementTypeList*>(m_list)->GetSprite(core, m_flashSpriteId, false);
 }
 
 }  // namespace tvk::game

@@ -12,6 +12,7 @@
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/config_sprites.h"
 #include "game/marrow5/types/triangulate.h"
 #include "tvl/memory/make_shared_pool.h"
 #include "tvl/memory/make_unique_pool.h"
@@ -24,10 +25,16 @@ class VarContainerSparse;
 class MapElementType final : public ConfigType<MapElementType> {
 public:
     using Pool = MakeSharedPool<MapElementType, 512>;
-    using List = ConfigTypeList<MapElementType>;
+    using List = SpriteCachingConfigTypeList<MapElementType>;
     static constexpr unsigned int LRU_SIZE = 0;
+    static constexpr const char* LIST_NAME = "MapElementTypeList";
+    static constexpr size_t SPRITE_CACHE_NODES = 128;
+    static constexpr uint32_t SPRITE_CACHE_CAPACITY = 0;
+    static constexpr bool SPRITE_CACHE_OVERFLOW = true;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::MELTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
+    // No element: the same empty pointer the list hands out for none.
+    static inline const shared_ptr<MapElementType>& NullMapElementType = NullConfigType();
 
     struct Polygon {
         // Corners in fine units (stored value × 128).
@@ -55,6 +62,11 @@ public:
     bool IsMultiME() const { return !m_multiIds.empty(); }
     // The element the player's variables switch to; this one without a
     // switch, empty for an id of -1.
+    // The sprite (the alternative one when asked and there is one), or the
+    // flashing sprite: the null reference for none, possibly still loading
+    // or empty while its file downloads; ask again on later frames.
+    const ConfigSprites::Sprite& GetSprite(graphics::MW7Core& core, bool alternative);
+    const ConfigSprites::Sprite& GetFlashSprite(graphics::MW7Core& core);
     shared_ptr<MapElementType> GetMultiME(const VarContainerSparse* vars, const ConfigProvider* provider);
     // Whether the variable tests let the element show; MISSING without
     // variables when the element names one.

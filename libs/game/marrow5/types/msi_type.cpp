@@ -15,4 +15,9 @@ const DataStatus* MSIType::DecodeType(Packet& packet, unsigned int opcode) {
     return &DataStatus::READY;
 }
 
+const ConfigSprites::Sprite& MSIType::GetSprite(graphics::MW7Core& core, tvk::Rotation90 /*rotation*/, bool /*flag*/) {
+    if (m_spriteId == -1 || m_list == nullptr) return ConfigSprites::Null();
+    return static_cast<MSITypeList*>(m_list)->GetSprite(core, m_spriteId, true);
+}
+
 }  // namespace tvk::game

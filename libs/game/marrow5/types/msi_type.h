@@ -7,6 +7,8 @@
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "constants/rotation90.h"
+#include "game/marrow5/types/config_sprites.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
@@ -14,8 +16,12 @@ namespace tvk::game {
 class MSIType final : public ConfigType<MSIType> {
 public:
     using Pool = MakeSharedPool<MSIType, 32>;
-    using List = ConfigTypeList<MSIType>;
+    using List = SpriteCachingConfigTypeList<MSIType>;
     static constexpr unsigned int LRU_SIZE = 256;
+    static constexpr const char* LIST_NAME = "MSITypeList";
+    static constexpr size_t SPRITE_CACHE_NODES = 256;
+    static constexpr uint32_t SPRITE_CACHE_CAPACITY = 256;
+    static constexpr bool SPRITE_CACHE_OVERFLOW = false;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::MSITYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
 
@@ -27,6 +33,10 @@ public:
     int32_t GetTint() const { return m_tint; }
     bool GetResize() const { return m_resize; }
     bool GetHideOnMinimap() const { return m_hideOnMinimap; }
+    // The icon's sprite, padded by a pixel on every side; cached by id alone,
+    // so the rotation and the flag do not change it. The null reference for
+    // none; possibly empty or loading while its file downloads.
+    const ConfigSprites::Sprite& GetSprite(graphics::MW7Core& core, tvk::Rotation90 rotation, bool flag);
 
 private:
     int32_t m_spriteId = -1;

@@ -228,7 +228,6 @@ public:
     // Every record is decoded and restricted again for the new world type.
     void SetMembersServer(bool membersServer);
     const DataStatus* ListPostDecode(const shared_ptr<ObjType>& record) override;
-    const Language* GetLanguage() const { return m_language; }
     ModelCache& GetModelCache() { return m_modelCache; }
     // The records, then the models.
     void CacheReset() override;

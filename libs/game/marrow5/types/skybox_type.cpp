@@ -2,6 +2,8 @@
 
 #include "game/marrow5/types/record_readers.h"
 
+#include "core/assert.h"
+
 namespace tvk::game {
 
 const DataStatus* SkyBoxType::DecodeType(Packet& packet, unsigned int opcode) {
@@ -16,6 +18,12 @@ const DataStatus* SkyBoxType::DecodeType(Packet& packet, unsigned int opcode) {
             return RejectOpcode();
     }
     return &DataStatus::READY;
+}
+
+const DataStatus* SkyBoxType::GetStaticSkyModel(graphics::MW7Core* core, AssetBuilder& builder,
+                                              ModelBuildRequest& request) const {
+    TVK_ASSERT_MSG(ConfigModels::Get().skyModel != nullptr, "the asset builder installs the model hooks");
+    return ConfigModels::Get().skyModel(*this, core, builder, request);
 }
 
 }  // namespace tvk::game

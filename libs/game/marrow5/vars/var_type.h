@@ -10,6 +10,7 @@
 #include "game/marrow5/config/base_template_config_type_list.h"
 #include "game/marrow5/vars/script_var_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
+#include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
 
@@ -17,6 +18,7 @@ class ConfigProvider;
 
 class VarType : public ConfigType<VarType> {
 public:
+    using Pool = MakeSharedPool<VarType, 5504>;
     VarType(BaseConfigTypeList* list, int32_t id);
     ~VarType() override = default;
 
@@ -42,6 +44,7 @@ protected:
 
 class VarBitType : public ConfigType<VarBitType> {
 public:
+    using Pool = MakeSharedPool<VarBitType, 2048>;
     VarBitType(BaseConfigTypeList* list, int32_t id) : ConfigType<VarBitType>(list, id) {}
 
     // NOTLOADED while the base variable's record is not to be had yet.

@@ -98,6 +98,13 @@ public:
     const RenderState& GetCurrentState() const { return m_currentState; }
     bool IsDeviceResetInProgress() const { return m_deviceResetInProgress.load(); }
 
+    // The draw-call counts of the back end, for the debug displays (read
+    // from the main thread while the context counts: figures, not state).
+    const RenderStats& GetStats() const { return m_immediateContext.GetStats(); }
+    // The frame counter of the thread that presents, when the context has
+    // one (a deferred context's replay thread); null otherwise.
+    FPSCounter* GetFPSCounter() const { return m_fpsCounter.get(); }
+
     // Context thread only.
     ImmediateRenderContext& GetImmediateContext();
     const ImmediateRenderContext& GetImmediateContext() const;

@@ -364,6 +364,11 @@ GPUMemoryAllocatorZone* RenderDevice::GetRootMemoryZone() {
     return m_memoryZoneMonitor.GetRootZone();
 }
 
+ObjectMemoryMap RenderDevice::GetExclusiveObjectGPUMemory() {
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    return m_memoryZoneMonitor.GetRootZone()->GetExclusiveObjectMemory();
+}
+
 void RenderDevice::SetMainThreadEventQueue(const MainThreadEventQueue& queue) {
     std::lock_guard<std::mutex> lock(m_mainThreadEventQueueMutex);
     m_mainThreadEventQueue = queue;

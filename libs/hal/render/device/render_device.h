@@ -181,6 +181,9 @@ public:
     void PopMemoryZone();
     GPUMemoryAllocatorZone* GetCurrentMemoryZone();
     GPUMemoryAllocatorZone* GetRootMemoryZone();
+    // The root zone's own bytes per object name, in name order (a copy, as
+    // the zones change under their lock).
+    ObjectMemoryMap GetExclusiveObjectGPUMemory();
 
     const RenderDeviceCaps& GetDeviceCaps() const { return m_DeviceCaps; }
     // Whether every pool thread owns a secondary context that shares objects

@@ -151,5 +151,37 @@ TEST(LRUCacheTest, BudgetSetLaterCountsExistingEntries) {
     EXPECT_FALSE(cache.Find(29));
 }
 
+// A cache far past its own buckets moves to a larger table: every entry is
+// still found, replaced, removed and dropped by age and recency as before.
+TEST(LRUCacheTest, ManyEntriesStayFoundAfterTheTableGrows) {
+    LRUCache<int> cache(0, "test");
+    constexpr int kEntries = 20000;
+    std::vector<shared_ptr<int>> held;
+    for (int i = 0; i < kEntries; ++i) {
+        cache.Put(Value(i), 1, uint64_t(i));
+        if (i % 1000 == 1) held.push_back(cache.Find(uint64_t(i)));
+    }
+    EXPECT_EQ(cache.size(), size_t(kEntries));
+    for (int i = 0; i < kEntries; ++i) {
+        const shared_ptr<int>& found = cache.Find(uint64_t(i));
+        ASSERT_TRUE(found) << i;
+        ASSERT_EQ(*found, i);
+    }
+    cache.Put(Value(-7), 1, 7);  // replaced, not added
+    EXPECT_EQ(*cache.Find(7), -7);
+    EXPECT_EQ(cache.size(), size_t(kEntries));
+    for (int i = 0; i < kEntries; i += 2) cache.Remove(uint64_t(i));
+    EXPECT_EQ(cache.size(), size_t(kEntries / 2));
+    EXPECT_FALSE(cache.Find(2));
+    EXPECT_EQ(*cache.Find(3), 3);
+    // Everything held by nobody else goes.
+    cache.Clean(0);
+    EXPECT_EQ(cache.size(), held.size());
+    EXPECT_EQ(*cache.Find(1001), 1001);
+    cache.Reset();
+    cache.Put(Value(5), 1, 5);
+    EXPECT_EQ(*cache.Find(5), 5);
+}
+
 }  // namespace
 }  // namespace tvk

@@ -377,17 +377,29 @@ TEST_F(ClientLiveWorldTest, AnnWearsHeadIconsAndMergesWithTheLocationBesideHer) 
     EXPECT_EQ(ann->m_overheadIcon2, testworld::PlayerWorld::ANN_PRAYER);
     const int32_t cycle = client().GetGameSession().GetLoopCycle();
     EXPECT_FALSE(ann->IsMergedWithLocation(cycle));
-    EXPECT_NE(world.HttpGet("/ann?merge").find("200"), std::string::npos);
     EXPECT_EQ(world.HttpGet("/ann?dance").find("200"), std::string::npos);
-    ASSERT_TRUE(Run([&] { return ann->IsMergedWithLocation(client().GetGameSession().GetLoopCycle()); }, 10000))
-        << world.Log();
-    const int32_t now = client().GetGameSession().GetLoopCycle();
-    EXPECT_TRUE(ann->IsMergedWithLocation(now + WorldScript::MERGE_CYCLES - 100));
-    EXPECT_FALSE(ann->IsMergedWithLocation(now + WorldScript::MERGE_CYCLES + 1));
-    // The location's tile and Ann's, north of it.
-    EXPECT_EQ(std::vector<int32_t>({ann->m_mergeMinX, ann->m_mergeMinZ, ann->m_mergeMaxX, ann->m_mergeMaxZ}),
-              std::vector<int32_t>({WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_X,
-                                    WorldScript::LOCATION_Z + 1}));
+    struct Case {
+        const char* order;
+        std::vector<int32_t> tiles;  // the merge's min x, min z, max x, max z
+    };
+    const Case cases[] = {
+        // The location's tile and Ann's, north of it.
+        {"merge", {WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_X, WorldScript::LOCATION_Z + 1}},
+        // The crate's tile and Ann's, east of it.
+        {"carry", {WorldScript::CRATE_X, WorldScript::CRATE_Z, WorldScript::CRATE_X + 1, WorldScript::CRATE_Z}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        EXPECT_NE(world.HttpGet(std::string("/ann?") + c.order).find("200"), std::string::npos);
+        ASSERT_TRUE(Run([&] {
+            return ann->IsMergedWithLocation(client().GetGameSession().GetLoopCycle()) && ann->m_mergeMinX == c.tiles[0];
+        }, 10000)) << world.Log();
+        const int32_t now = client().GetGameSession().GetLoopCycle();
+        EXPECT_TRUE(ann->IsMergedWithLocation(now + WorldScript::MERGE_CYCLES - 100));
+        EXPECT_FALSE(ann->IsMergedWithLocation(now + WorldScript::MERGE_CYCLES + 1));
+        EXPECT_EQ(std::vector<int32_t>({ann->m_mergeMinX, ann->m_mergeMinZ, ann->m_mergeMaxX, ann->m_mergeMaxZ}),
+                  c.tiles);
+    }
 }
 
 // A square of the ring beyond the area withheld: the area's build raises

@@ -10,9 +10,7 @@
 #include "assert_capture.h"
 #include "cachegen/engine_model_encoder.h"
 #include "game/marrow5/assetbuilder/build_request.h"
-#include "game/marrow5/assetbuilder/render_asset_builder.h"
-#include "game/marrow5/assetbuilder/tests/scripted_job.h"
-#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/device/render_device_caps.h"
 #include "log_capture.h"
@@ -25,15 +23,9 @@ using graphics::Model;
 using graphics::ModelConstructedState;
 using Bytes = std::vector<uint8_t>;
 
-cachegen::EngineBatchRecord Triangle(std::vector<uint16_t> colours = {0x1234}) {
-    cachegen::EngineBatchRecord b;
-    b.faceColours = std::move(colours);
-    b.lods = {{}};
-    for (uint16_t i = 0; i < 3 * b.faceColours.size(); ++i) b.lods[0].push_back(i % 3);
-    b.positions = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
-    b.uvs = {{0, 0}, {0, 0x3C00}, {0x3C00, 0}};
-    return b;
-}
+using test::Record;
+using test::Triangle;
+
 // A triangle whose first vertex is on bone 5, and the same triangle with no
 // bones of its own.
 cachegen::EngineBatchRecord Boned() {
@@ -48,55 +40,12 @@ cachegen::EngineBatchRecord Unboned() {
     b.bones = {-1, -1, -1};
     return b;
 }
-Bytes Record(std::vector<cachegen::EngineBatchRecord> batches) {
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, std::move(batches)));
-}
 
-class BuildModelTest : public graphics::test::RendererFixture {
+class BuildModelTest : public test::ModelBuildFixture {
 protected:
-    void SetUp() override {
-        RendererFixture::SetUp();
-        if (IsSkipped()) return;
-        m_builder = std::make_unique<RenderAssetBuilder>(2);
-        test::InitialiseWithStandIns(*m_builder);
-        ASSERT_TRUE(m_builder->SecondaryContextCreate());
-    }
-    void TearDown() override {
-        if (m_builder) {
-            m_builder->SecondaryContextDestroy();
-            m_builder.reset();
-        }
-        RendererFixture::TearDown();
-    }
-    void Ready() { ASSERT_TRUE(TickUntil([&] { return Model::IsReadyToConstruct(m_core.get()); })); }
-
-    shared_ptr<BuildModelMain> Job(ModelConstructedState amount, const std::vector<const Bytes*>& parts,
-                                   shared_ptr<Model> model = make_shared<Model>()) {
-        fixed_vector<PacketView, 1> views;
-        for (const Bytes* part : parts) views.push_back(PacketView(part->data(), part->size()));
-        auto job = bucket_make_shared<BuildModelMain>(10, amount, false, m_core.get(), std::move(views), model);
-        job->SetUseUncompressedTextures(true);  // the fixture's textures are served uncompressed only
-        return job;
-    }
-    // Submits and services (the core ticking) until finished.
-    bool Build(const shared_ptr<BuildModelMain>& job) {
-        m_builder->SubmitJob(job);
-        return FramesUntil([&] {
-            m_builder->Service();
-            return job->IsFinished();
-        });
-    }
-    // Services until the worker is done, without finishing the job.
-    bool UntilWorkerDone(const shared_ptr<BuildModelMain>& job) {
-        m_builder->SubmitJob(job);
-        m_builder->Service();
-        return tvk::test::WaitFor([&] { return job->GetState() == AssetJob::STATE_WORKER_DONE; });
-    }
     static const std::vector<uint16_t>& Colours(const Model& m, size_t batch = 0) {
         return m.GetBatchList()[batch]->GetBatch()->GetFaceHSLBuffer();
     }
-
-    std::unique_ptr<RenderAssetBuilder> m_builder;
 };
 
 TEST_F(BuildModelTest, TheJobWaitsForTheEngineBeforeItGoesToAWorker) {

@@ -61,8 +61,10 @@ public:
         const std::string lowerKey = MaxLowerKey();
         T value = GetDefault();
         if (!useDefault) value = ReadStored(m_name, value);
-        // The recorded ceiling is read even when the value is not.
-        m_maxLowestValue = ReadStored(lowerKey.c_str(), m_Range.GetMax());
+        // The recorded ceiling is read even when the value is not. A stored
+        // one below the range (a damaged file) would break lowering: it
+        // becomes the range's floor.
+        m_maxLowestValue = std::max(ReadStored(lowerKey.c_str(), m_Range.GetMax()), m_Range.GetMin());
         SetValue(value, core, effects, true);
         OnLoadSetting(core, effects);
     }

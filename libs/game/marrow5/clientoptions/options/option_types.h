@@ -8,6 +8,24 @@
 #include "hal/render/context/render_context_desc.h"
 #include "tvl/containers/wrap_array.h"
 
+namespace tvk {
+
+// How the game window is shown.
+enum WindowMode : int32_t { WINDOW_MODE_SMALL = 1, WINDOW_MODE_RESIZABLE = 2, WINDOW_MODE_FULLSCREEN = 3 };
+
+// The languages of the game's texts.
+enum LanguageID : int32_t {
+    LANGUAGE_ENGLISH = 0,
+    LANGUAGE_GERMAN = 1,
+    LANGUAGE_FRENCH = 2,
+    LANGUAGE_PORTUGUESE_BR = 3,
+    LANGUAGE_DUTCH = 4,
+    LANGUAGE_SPANISH = 5,
+    LANGUAGE_SPANISH_MX = 6,
+};
+
+}  // namespace tvk
+
 namespace tvk::game::option {
 
 enum EnumOptionToggle : int32_t { OPTION_OFF = 0, OPTION_ON = 1 };
@@ -40,6 +58,7 @@ inline ValueLabels GetEnumValueNames() {
     return ValueLabels();
 }
 
+
 #define TVK_OPTION_LABELS(Type, ...)                                  \
     template <>                                                       \
     inline ValueLabels GetEnumValueNames<Type>() {                    \
@@ -60,6 +79,8 @@ TVK_OPTION_LABELS(EnumAnisotropicFiltering, "Off", "2x", "4x", "8x", "16x")
 TVK_OPTION_LABELS(graphics::GraphicsQuality, "Low", "Medium", "High", "Ultra")
 TVK_OPTION_LABELS(graphics::SSAOPass::Mode, "Off", "SSAO", "HBAO", "HBAO+")
 TVK_OPTION_LABELS(render::VSyncMode, "Adaptive", "Off", "On", "Half", "Quarter")
+TVK_OPTION_LABELS(WindowMode, "Small", "Resizable", "Fullscreen")
+TVK_OPTION_LABELS(LanguageID, "English", "German", "French", "Portuguese (BR)", "Dutch", "Spanish", "Spanish (MX)")
 
 #undef TVK_OPTION_LABELS
 

@@ -136,13 +136,17 @@ TEST_F(ConfigProviderTest, UnknownDomainsAreProgrammingErrorsOnlyOnceLoaded) {
 }
 
 TEST_F(ConfigProviderTest, WorldAreasLoadOnlyWhole) {
-    m_strategies[CaskConfigGroup::WORLDAREATYPE->GetGroupID()] = configtype::NO_PRELOAD;
-    Start();
-    test::AssertCapture asserts;
-    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LISTING));
-    ASSERT_GE(asserts.Count(), 1u);
-    EXPECT_NE(asserts.Asserts()[0].message.find("Only the PRELOAD_ALL strategy is supported for WorldAreaTypeList"),
-              std::string::npos);
+    for (auto strategy : {configtype::NO_PRELOAD, configtype::PRELOAD_PACKED}) {
+        m_strategies[CaskConfigGroup::WORLDAREATYPE->GetGroupID()] = strategy;
+        m_config.reset();
+        Start();
+        test::AssertCapture asserts;
+        ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LISTING));
+        ASSERT_GE(asserts.Count(), 1u);
+        EXPECT_NE(asserts.Asserts()[0].message.find("Only the PRELOAD_ALL strategy is supported for WorldAreaTypeList"),
+                  std::string::npos);
+        EXPECT_EQ(m_config->GetList(CaskConfigGroup::WORLDAREATYPE), nullptr);
+    }
 }
 
 TEST_F(ConfigProviderTest, TypesThisBuildLacksAreLoggedOnceAndNotMade) {

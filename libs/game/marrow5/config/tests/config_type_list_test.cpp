@@ -15,6 +15,8 @@ public:
     TestVar(BaseConfigTypeList* list, int32_t id) : ConfigType<TestVar>(list, id) {}
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override {
         if (opcode == 1) value = packet.g1();
+        // Opcode 2 names data that never arrives.
+        if (opcode == 2) return &DataStatus::NOTLOADED;
         return &DataStatus::READY;
     }
     void PostDecode() override { postDecoded = true; }
@@ -103,7 +105,7 @@ TEST_F(ConfigTypeListTest, LoadAllListDecodesEveryRecordThenAnswersFromItsArray)
     }));
     EXPECT_TRUE(list->IsPreloaded());
     EXPECT_EQ(list->loads, 1);
-    EXPECT_EQ(list->GetPreloadProgress(), 4);
+    EXPECT_EQ(uint32_t(list->GetPreloadProgress()), list->GetProgressTarget());
     EXPECT_EQ(list->LoadList(), &DataStatus::READY);
     EXPECT_EQ(list->loads, 1);
     EXPECT_EQ(list->List(3, &status)->value, 13);
@@ -140,6 +142,120 @@ TEST_F(ConfigTypeListTest, UnsupportedStrategyIsRefused) {
     const DataStatus* status = nullptr;
     EXPECT_FALSE(list->List(0, &status));
     EXPECT_EQ(status, &DataStatus::MISSING);
+}
+
+// A load-all list over groups of the NPC archive (7 file-id bits): group 0
+// holds files 0-2, group 1 files 0-1, so record ids are 0-2 and 128-129.
+class LoadAllOverGroupsTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kNpcArchive = 18;
+
+    void Start(std::vector<cachegen::Bytes> group0) {
+        m_store.layouts[kNpcArchive].groups = {test::IndexGroup(0, {0, 1, 2}), test::IndexGroup(1, {0, 1})};
+        m_store.highestArchive = kNpcArchive;
+        m_store.groups[kNpcArchive << 24 | 0] = test::StoredGroup(group0);
+        m_store.groups[kNpcArchive << 24 | 1] = test::StoredGroup({{1, 30, 0}, {1, 31, 0}});
+        m_archive = new CaskArchiveSettings(kNpcArchive, &Priority::HIGH, 1, false, &EncodeType::NONE, false,
+                                            CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr);
+        m_set.Add(*m_archive);
+        m_store.Start(m_set);
+        ASSERT_TRUE(m_store.WaitForIndex(*m_archive));
+        m_list = std::make_unique<TestVarList>(configtype::PRELOAD_ALL, &ModeGame::QUELLMARK, &Language::EN,
+                                               *m_store.provider, *m_archive, CaskConfigGroup::NPCTYPE, 2);
+    }
+    // Passes until record 0, whose file is the first the store delivers, is in.
+    bool WaitForFirstRecord() {
+        return test::WaitFor([&] {
+            m_store.Frame();
+            m_list->LoadList();
+            return m_list->List(0) != nullptr;
+        });
+    }
+
+    CaskArchiveSetSettings m_set;
+    CaskArchiveSettings* m_archive = nullptr;
+    test::ScriptedStore m_store;
+    std::unique_ptr<TestVarList> m_list;
+};
+
+TEST_F(LoadAllOverGroupsTest, LaterGroupsRecordsAreStoredUnderTheirOwnIds) {
+    Start({{1, 20, 0}, {1, 21, 0}, {1, 22, 0}});
+    ASSERT_EQ(m_list->GetMaxEntryIndex(), 130u);
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return m_list->LoadList() == &DataStatus::READY;
+    }));
+    EXPECT_TRUE(m_list->IsPreloaded());
+    EXPECT_EQ(m_list->loads, 1);
+    const struct {
+        int id;
+        int value;  // -1: no record
+    } kSlots[] = {{0, 20}, {1, 21}, {2, 22}, {3, -1}, {127, -1}, {128, 30}, {129, 31}};
+    for (const auto& slot : kSlots) {
+        const DataStatus* status = nullptr;
+        const shared_ptr<TestVar>& record = m_list->List(slot.id, &status);
+        EXPECT_EQ(status, &DataStatus::READY) << slot.id;
+        if (slot.value < 0) {
+            EXPECT_FALSE(record) << slot.id;
+        } else {
+            ASSERT_TRUE(record) << slot.id;
+            EXPECT_EQ(record->GetMyID(), slot.id);
+            EXPECT_EQ(record->value, slot.value) << slot.id;
+        }
+    }
+    // 5 entries and 2 groups.
+    EXPECT_EQ(m_list->GetProgressTarget(), 7u);
+    EXPECT_EQ(uint32_t(m_list->GetPreloadProgress()), m_list->GetProgressTarget());
+    // Outside the ids: an empty record, ready like any id without a file.
+    for (int id : {-1, 130, 100000}) {
+        const DataStatus* status = nullptr;
+        EXPECT_FALSE(m_list->List(id, &status)) << id;
+        EXPECT_EQ(status, &DataStatus::READY) << id;
+    }
+}
+
+TEST_F(LoadAllOverGroupsTest, ARecordThatNeverDecodesIsGivenUpAndTheListFinishes) {
+    Start({{1, 20, 0}, {2, 0}, {1, 22, 0}});
+    test::LogCapture log;
+    ASSERT_TRUE(WaitForFirstRecord());  // one failed attempt of record 1 made
+    using Container = ConfigTypeLoadAllContainer<TestVar>;
+    const char* kGivenUp = "NPCTYPE record 1 did not decode in 3000 attempts; it is left out";
+    // Each pass stops at record 1 until the bound is spent.
+    uint32_t passes = 0;
+    while (passes < Container::MAX_DECODE_ATTEMPTS && log.Count(kGivenUp) == 0) {
+        m_store.Frame();
+        EXPECT_EQ(m_list->LoadList(), &DataStatus::NOTLOADED);
+        ++passes;
+    }
+    EXPECT_EQ(passes, Container::MAX_DECODE_ATTEMPTS - 1);
+    EXPECT_EQ(log.Count(kGivenUp), 1u);
+    // The later group is asked for only now.
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return m_list->LoadList() == &DataStatus::READY;
+    }));
+    EXPECT_EQ(m_list->loads, 1);
+    const DataStatus* status = nullptr;
+    EXPECT_FALSE(m_list->List(1, &status));
+    EXPECT_EQ(status, &DataStatus::READY);
+    EXPECT_EQ(m_list->List(2)->value, 22);
+    EXPECT_EQ(m_list->List(129)->value, 31);
+    EXPECT_EQ(uint32_t(m_list->GetPreloadProgress()), m_list->GetProgressTarget());
+}
+
+TEST_F(LoadAllOverGroupsTest, AFailedDecodeEndsThePassBeforeTheLaterIds) {
+    Start({{1, 20, 0}, {2, 0}, {1, 22, 0}});
+    ASSERT_TRUE(WaitForFirstRecord());
+    for (int i = 0; i < 20; ++i) {
+        m_store.Frame();
+        EXPECT_EQ(m_list->LoadList(), &DataStatus::NOTLOADED);
+    }
+    const DataStatus* status = nullptr;
+    EXPECT_EQ(m_list->List(0, &status)->value, 20);  // decoded before the failure
+    EXPECT_EQ(status, &DataStatus::NOTLOADED);
+    EXPECT_FALSE(m_list->List(2));
+    EXPECT_FALSE(m_list->List(128));
+    EXPECT_FALSE(m_list->IsPreloaded());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/marrow5/types/struct_type.h"
 #include "game/marrow5/types/water_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
+#include "game/marrow5/config/tests/scripted_store.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -261,7 +262,7 @@ TEST_F(RecordTest, MapSquareIcons) {
     EXPECT_EQ(Decode<MSIType>({1, 0, 12, 4, 0})->GetSpriteID(), -1);
 }
 
-TEST_F(RecordTest, LightsWithAnUnknownOpcodeDoNotLoad) {
+TEST_F(RecordTest, LightsWithAnUnknownOpcodeKeepTheirDefaults) {
     const shared_ptr<LightType> plain = Decode<LightType>({0});
     EXPECT_EQ(plain->GetAmplitude(), 2048);
     EXPECT_EQ(plain->GetFrequency(), 2048);
@@ -274,12 +275,52 @@ TEST_F(RecordTest, LightsWithAnUnknownOpcodeDoNotLoad) {
     EXPECT_TRUE(l->GetJitterRadiusRandom());
     EXPECT_EQ(l->GetJitterMoveTimeMS(), 256);
     EXPECT_EQ(l->GetJitterMovePower(), 2.0f);
-    shared_ptr<LightType> odd = MakeRecord<LightType>(nullptr, 3);
-    std::vector<uint8_t> bytes = {14, 1, 0};
-    Packet packet(bytes.data(), bytes.size());
+    // What came before the unknown opcode is dropped too.
     test::LogCapture log;
-    EXPECT_EQ(odd->Decode(packet), &DataStatus::NOTLOADED);
+    const shared_ptr<LightType> odd = Decode<LightType>({3, 0, 9, 14, 1, 0});
+    EXPECT_FALSE(odd->IsValid());
+    EXPECT_EQ(odd->GetAmplitude(), 2048);
     EXPECT_TRUE(log.Contains("Unrecognised .light config code: 14"));
+}
+
+// A light with an unknown opcode is cached like any record: looked up
+// again, it is neither decoded nor reported a second time.
+TEST(LightTypeListTest, AnUnknownOpcodeIsReportedOnce) {
+    CaskArchive::Initialise(nullptr);
+    {
+        test::ScriptedStore store;
+        store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
+        const uint32_t config = CaskArchive::CASK_CONFIG->GetArchiveID();
+        const uint32_t group = CaskConfigGroup::LIGHTTYPE->GetGroupID();
+        store.layouts[config].groups = {test::IndexGroup(group, {0, 1})};
+        store.groups[config << 24 | group] = test::StoredGroup({{2, 0, 7, 0}, {2, 0, 7, 14, 0}});
+        store.Start(*CaskArchive::CASK_ARCHIVESET);
+        ASSERT_TRUE(store.WaitForIndex(*CaskArchive::CASK_CONFIG));
+        LightTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::EN, *store.provider);
+        test::LogCapture log;
+        shared_ptr<LightType> odd;
+        ASSERT_TRUE(test::WaitFor([&] {
+            store.Frame();
+            odd = list.List(1);
+            return odd != nullptr;
+        }));
+        EXPECT_FALSE(odd->IsValid());
+        EXPECT_EQ(odd->GetFrequency(), 2048);
+        for (int i = 0; i < 5; ++i) {
+            store.Frame();
+            EXPECT_EQ(list.List(1), odd);
+        }
+        EXPECT_EQ(log.Count("Unrecognised .light config code: 14"), 1);
+        shared_ptr<LightType> good;
+        ASSERT_TRUE(test::WaitFor([&] {
+            store.Frame();
+            good = list.List(0);
+            return good != nullptr;
+        }));
+        EXPECT_TRUE(good->IsValid());
+        EXPECT_EQ(good->GetFrequency(), 7);
+    }
+    CaskArchive::Destroy();
 }
 
 TEST_F(RecordTest, InventoryStock) {

@@ -19,7 +19,7 @@ TEST(LocTypeTest, AnEmptyRecordAfterPostDecode) {
     const shared_ptr<LocType> l = Decode({0});
     EXPECT_FALSE(l->IsActive());
     EXPECT_FALSE(l->IsFindable());
-    EXPECT_TRUE(l->RaiseEntities(10, false));  // block walk 2
+    EXPECT_TRUE(l->RaiseEntities(LocShape::CENTREPIECE_STRAIGHT, false));  // block walk 2
     EXPECT_TRUE(l->IsExamineOnly());
     EXPECT_EQ(l->GetOpNames()[5], "Examine");
     EXPECT_EQ(l->GetGridWidth(), 1);
@@ -40,7 +40,7 @@ TEST(LocTypeTest, ShapesActivityAndBlocking) {
     const shared_ptr<LocType> blocked = Decode({17, 0});
     EXPECT_EQ(blocked->GetBlockWalk(), 0);
     EXPECT_FALSE(blocked->GetBlockRange());
-    EXPECT_FALSE(blocked->RaiseEntities(10, false));
+    EXPECT_FALSE(blocked->RaiseEntities(LocShape::CENTREPIECE_STRAIGHT, false));
     const shared_ptr<LocType> walkable = Decode({74, 0});
     EXPECT_EQ(walkable->GetBlockWalk(), 0);
     EXPECT_TRUE(walkable->GetBlockRange());

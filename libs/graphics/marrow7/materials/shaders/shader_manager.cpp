@@ -346,6 +346,8 @@ std::set<const Shader*> ShaderManager::GetUniqueShaders() const {
     return unique;
 }
 
+uint32_t ShaderManager::UniqueShaderCount() const { return uint32_t(GetUniqueShaders().size()); }
+
 unsigned ShaderManager::CountShadersOfType(ShaderType type) const {
     unsigned count = 0;
     for (const Entry& entry : m_cache) count += entry.second && entry.second->GetType() == type;

@@ -83,6 +83,9 @@ public:
     static void AppendPermutationStr(std::string& out, const EffectList& bits, bool flag, const ShaderSource& source);
     uint32_t GetCreatedCount() const { return m_createdCount; }
     size_t GetCacheSize() const { return m_cache.size(); }
+    // Distinct shaders behind the cache's permutations, and the permutations.
+    uint32_t UniqueShaderCount() const;
+    uint32_t CacheSize() const { return uint32_t(m_cache.size()); }
     size_t GetReloadQueueSize() const { return m_reloadQueue.size(); }
 
     static constexpr const char* PRELOAD_FILE_NAME = "PreloadList";

@@ -105,6 +105,8 @@ public:
     void RemoveLoadedHighPriorityMaterials(float nowSeconds);
     uint32_t GetMaxSimultaneousTextureUploadsPerAtlas() const;
     uint32_t GetNumLoadingTextures() const { return m_loadingCount; }
+    // The most textures loading at once so far.
+    uint32_t GetPeakLoadingTextures() const { return m_loadingPeak; }
     uint32_t GetLoadingPeak() const;
     void SetNumLoadingTexturesHeavyThreshold(uint32_t threshold);
     uint32_t GetNumLoadingTexturesHeavyThreshold() const;

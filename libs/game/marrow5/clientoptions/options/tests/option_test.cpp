@@ -154,6 +154,21 @@ TEST_F(OptionTest, LoweringNeverRaisesTheValue) {
     EXPECT_EQ(fog.GetValue(), VOLUMETRIC_OFF);
 }
 
+TEST_F(OptionTest, AStoredCeilingBelowTheRangeBecomesItsFloor) {
+    auto settings = Store("damaged-ceiling");
+    ASSERT_TRUE(settings->SetValue("MaxForegroundFps", 100));
+    ASSERT_TRUE(settings->SetValue("MaxForegroundFps_MaxLower", -7));
+    CountingOption<int> fps(nullptr, settings.get(), "MaxForegroundFps", {5, 300});
+    fps.LoadSetting(nullptr, nullptr, false);
+    EXPECT_EQ(fps.GetMaxLowestValue(), 5);
+    fps.SetValueIfLower(60, nullptr, nullptr);  // no broken invariant: lowered to the floor
+    EXPECT_EQ(fps.GetValue(), 5);
+    // Above the range it is kept as stored; lowering still stops at the range.
+    ASSERT_TRUE(settings->SetValue("MaxForegroundFps_MaxLower", 900));
+    fps.LoadSetting(nullptr, nullptr, false);
+    EXPECT_EQ(fps.GetMaxLowestValue(), 900);
+}
+
 TEST_F(OptionTest, LabelsAndRawAccess) {
     auto settings = Store("labels");
     CountingOption<render::VSyncMode> vsync(nullptr, settings.get(), "VSync",

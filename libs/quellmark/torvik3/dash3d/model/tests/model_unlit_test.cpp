@@ -211,6 +211,11 @@ TEST(ModelUnlit, BoundingCubeAndTextureSet) {
 }
 
 TEST(ModelUnlit, HillSkewCopyBendsTheCopyOnly) {
+    // The builder's heights are the process's: later tests must find them
+    // as a fresh build leaves them.
+    struct ResetGround {
+        ~ResetGround() { ClientBuildGround::Init(); }
+    } resetGround;
     for (int x = 0; x < 105; ++x)
         for (int z = 0; z < 105; ++z) ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 105, 0, x, z, int32_t(-4 * z));
     auto m = Decode(Triangle(), ModelLayout::OB3);

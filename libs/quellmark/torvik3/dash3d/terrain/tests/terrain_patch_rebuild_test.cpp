@@ -2,12 +2,19 @@
 // converted on the logic side, rebuilt into terrain patch arrays on the
 // render side against a real engine core on Mesa whose materials and
 // textures come from the classic texture definitions and sprite images
-// (cachegen's encoders), up to the atlas having the texture's pixels.
+// (cachegen's encoders), up to the atlas having the texture's pixels; and
+// the test world's village, read from its description by cachegen and built
+// by the real map builder, on the same road.
 #include <gtest/gtest.h>
 
+#include <json/reader.h>
+
 #include <algorithm>
+#include <fstream>
+#include <set>
 
 #include "assert_capture.h"
+#include "cachegen/map_square_encoder.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_handler_render_thread.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_material_raw_provider.h"
@@ -18,6 +25,11 @@
 #include "quellmark/torvik3/dash3d/texture/tests/texture_fixture.h"
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/vd2lib/configdecoder/flo_type.h"
+#include "quellmark/vd2lib/configdecoder/flu_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
 
 namespace tvk::quellmark::dash3d {
 namespace {
@@ -62,11 +74,12 @@ protected:
         else
             m_world.SetGround(0, x, z, 0, 0, -1, 0, 0, 0, 0, colour, colour, colour, colour, 0, 0, 0, 0, 0, 0);
     }
-    // Both halves of the rebuild for a scene rooted on a map square's corner.
-    void Rebuild() {
+    // Both halves of the rebuild for a scene rooted on a map square's
+    // corner, or on the build area's corner a real build had.
+    void Rebuild() { Rebuild(m_world, vd2lib::CoordGrid(0, 3200, 3200)); }
+    void Rebuild(world& scene, const vd2lib::CoordGrid& root) {
         RenderState state;
-        MapRebuildHandler_LogicThread::HandleRebuild(m_world, vd2lib::CoordGrid(0, 3200, 3200),
-                                                     *m_spriteArchive.archive, state);
+        MapRebuildHandler_LogicThread::HandleRebuild(scene, root, *m_spriteArchive.archive, state);
         m_results = std::move(state.m_mapRebuildResults);
         ASSERT_NE(m_results, nullptr);
         m_images.HandleRebuild(*m_results);
@@ -150,6 +163,92 @@ TEST_F(TerrainPatchRebuild, FacesBecomePatchVerticesWithTheirAtlasAndTheTextureA
     EXPECT_TRUE(FramesUntil([&] { return atlas->CheckTexturesLoaded(); }));
     EXPECT_EQ(asserts.Count(), 0u) << asserts.LastMessage();
     EXPECT_EQ(m_images.GetImageCount(), 1u);
+}
+
+// The run fixture's village: its floors and the ground of its four map
+// squares read from the test world's description (cachegen's reader gives
+// the bytes the world serves), loaded and finished by the client's map
+// builder into a scene of the build area the client has there, then rebuilt
+// into patches. Every square the area reaches has lit, uneven ground.
+TEST_F(TerrainPatchRebuild, TheTestWorldsVillageBuiltByTheMapBuilderBecomesPatches) {
+    Json::Value description;
+    {
+        std::ifstream in(TVK_RUN_FIXTURE_DESCRIPTION);
+        Json::CharReaderBuilder reader;
+        std::string errors;
+        ASSERT_TRUE(Json::parseFromStream(reader, in, &description, &errors)) << errors;
+    }
+    auto archive = [&](int id) -> const Json::Value& {
+        for (const Json::Value& a : description["archives"])
+            if (a["id"].asInt() == id) return a;
+        ADD_FAILURE() << "no archive " << id;
+        return Json::Value::nullRef;
+    };
+    auto bytesOf = [&](const Json::Value& file, const std::string& where) {
+        std::vector<uint8_t> out;
+        std::string error;
+        EXPECT_TRUE(cachegen::ReadMapFile(file["map"], where, out, error)) << error;
+        return out;
+    };
+    // Floors: the config archive's underlay and overlay groups.
+    std::map<int, std::vector<cachegen::Bytes>> floors;
+    for (const Json::Value& group : archive(2)["groups"]) {
+        const int id = group["id"].asInt();
+        if (id != configdecoder::FluType::CONFIG_GROUP && id != configdecoder::FloType::CONFIG_GROUP) continue;
+        for (const Json::Value& file : group["files"]) floors[id].push_back(bytesOf(file, "floor"));
+    }
+    ASSERT_EQ(floors.size(), 2u);
+    configdecoder::test::ConfigArchive config(floors);
+    ASSERT_TRUE(config.ok);
+    configdecoder::FluType::Init(config.archive);
+    configdecoder::FloType::Init(config.archive);
+    ClientBuild::Init();
+
+    // The client's build area around zone (400, 400): squares 49 and 50 each way.
+    constexpr int32_t kOrigin = 400 * 8 - 48;
+    movement::CollisionMap collision[4] = {{104, 104}, {104, 104}, {104, 104}, {104, 104}};
+    movement::CollisionMap* maps[4] = {&collision[0], &collision[1], &collision[2], &collision[3]};
+    std::set<std::pair<int, int>> loaded;
+    for (const Json::Value& group : archive(5)["groups"]) {
+        int sx = 0, sz = 0;
+        const std::string name = group.get("name", "").asString();
+        if (std::sscanf(name.c_str(), "m%d_%d", &sx, &sz) != 2) continue;
+        // Only the squares the build area reaches.
+        if (sx * 64 - kOrigin <= -64 || sx * 64 - kOrigin >= 104 || sz * 64 - kOrigin <= -64 || sz * 64 - kOrigin >= 104)
+            continue;
+        const std::vector<uint8_t> ground = bytesOf(group["files"][0], name);
+        GamePacket packet(ground);
+        EXPECT_TRUE(ClientBuild::LoadGround(packet, sx * 64 - kOrigin, sz * 64 - kOrigin, kOrigin, kOrigin, maps))
+            << sx << "_" << sz;
+        loaded.insert({sx, sz});
+    }
+    ASSERT_EQ(loaded, (std::set<std::pair<int, int>>{{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
+    world village{4, 104, 104, 25, ClientBuild::m_groundh, nullptr};
+    ClientBuild::FinishBuild(village, maps, true);
+
+    ASSERT_NO_FATAL_FAILURE(Rebuild(village, vd2lib::CoordGrid(0, kOrigin, kOrigin)));
+    ASSERT_EQ(m_results->m_root, vd2lib::CoordGrid(0, kOrigin, kOrigin));
+    std::set<std::pair<int, int>> squares;
+    for (const heptar::MapRebuildSquare& square : m_results->m_squares) {
+        squares.insert({square.m_mapSquareX, square.m_mapSquareZ});
+        const BuildTerrainResultLevel& ground = *square.m_levels[0];
+        SCOPED_TRACE(testing::Message() << square.m_mapSquareX << "_" << square.m_mapSquareZ);
+        ASSERT_FALSE(ground.m_faces.empty());
+        EXPECT_EQ(ground.m_vertices.size(), ground.m_positions.size());
+        EXPECT_EQ(ground.m_vertices.size(), ground.m_faces.size() * 3);
+        EXPECT_TRUE(ground.m_atlas && ground.m_atlas->GetTextureAtlas());
+        // The description's noise heights: the ground is not flat.
+        EXPECT_LT(ground.m_bounds.GetMin().y, ground.m_bounds.GetMax().y);
+        std::set<uint32_t> colours;
+        for (const ::tvk::graphics::TerrainPatchVertex& v : ground.m_vertices)
+            colours.insert(uint32_t(v.colour[0]) << 16 | uint32_t(v.colour[1]) << 8 | v.colour[2]);
+        EXPECT_GT(colours.size(), 1u) << "lit and blended, not one colour";
+    }
+    EXPECT_EQ(squares, loaded);
+
+    configdecoder::FluType::Init(nullptr);
+    configdecoder::FloType::Init(nullptr);
+    ClientBuild::Init();
 }
 
 }  // namespace

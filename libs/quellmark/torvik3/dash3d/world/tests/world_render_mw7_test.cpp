@@ -172,13 +172,18 @@ TEST_F(WorldMw7, AHighlightedTileWithGroundSubmitsItsTileArea) {
 
 TEST_F(WorldMw7, TheDemonstrationLightFollowsTheGroundUnderTheMouseWhenOn) {
     world::m_mouseoverGroundFine = {1000, 200, 3000};
+    // The mouse finds no ground in these frames, whatever area an earlier
+    // scene left the statics at, so the position set above stays.
+    const std::array<int32_t, 2> saved = {world::m_minX, world::m_maxX};
+    world::m_minX = world::m_maxX = 0;
     Frame();
     EXPECT_TRUE(m_state.m_lightSubmissionsHeptar.empty());
     EXPECT_FALSE(m_world.GetShowDebugPointLight());
 
     m_world.SetShowDebugPointLight(true);
-    world::m_minX = world::m_maxX = 0;  // the mouse finds no ground this frame
     Frame();
+    world::m_minX = saved[0];
+    world::m_maxX = saved[1];
     ASSERT_EQ(m_state.m_lightSubmissionsHeptar.size(), 1u);
     const ::tvk::graphics::PointLight& light = m_state.m_lightSubmissionsHeptar[0].m_light;
     EXPECT_EQ(light.GetPosition(), math::Vector3T<float>(1000, -(200 - 32), 3000)) << "32 units above, y up";

@@ -1,0 +1,36 @@
+#pragma once
+// The ground height across all loaded map squares, in absolute tile or fine
+// coordinates (8192 fine units a square). A position on the edge of a
+// square whose ground is missing is answered by the neighbouring square,
+// whose terrain carries a border ring for it.
+#include <cstdint>
+
+#include "game/marrow5/scene/map_square.h"
+
+namespace tvk::game {
+
+class HeightMap {
+public:
+    explicit HeightMap(const MapSquareStatusGrid& grid) : m_grid(grid) {}
+
+    // READY with the height; MISSING (0 outside the world, -1 for a square
+    // that does not exist or is not wanted); NOTLOADED (-1) while the square
+    // or its terrain is still coming.
+    const DataStatus* GetTileHeight(int& out, int level, int tileX, int tileZ, bool water) const {
+        return GetFineHeight(out, level, tileX * MapSquare::FINE_PER_TILE, tileZ * MapSquare::FINE_PER_TILE, water);
+    }
+    const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water) const;
+
+    struct FineAdjusted {
+        int32_t squareX, squareZ, localX, localZ;
+    };
+    // The square and local position that answer for a position; false while
+    // the square that should answer is not there yet.
+    bool AdjustFineForMapBoundary(FineAdjusted& out, int32_t squareX, int32_t squareZ, int32_t localX,
+                                  int32_t localZ) const;
+
+private:
+    const MapSquareStatusGrid& m_grid;
+};
+
+}  // namespace tvk::game

@@ -1,0 +1,66 @@
+#pragma once
+// For the overlay's tests: the engine core on Mesa with the sans sprite font
+// our encoder made, an input object for the mouse, the text drawer, and an
+// overlay on them whose clock the test sets. Frames are drawn into a
+// kWidth x kHeight picture whose interface is the same size.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "graphics/fonts/font_helpers.h"
+#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/gui/scale_manager.h"
+#include "hal/input/input.h"
+
+namespace tvk::test {
+
+class OverlayFixture : public SansSpriteFontFixture {
+protected:
+    static constexpr uint32_t kWidth = 480;
+    static constexpr uint32_t kHeight = 200;
+
+    void SetUp() override {
+        SansSpriteFontFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(LoadFont());
+        m_overlay = std::make_unique<DebugOverlay>(m_input, *m_core, m_helpers, true);
+        m_overlay->SetClock([this] { return m_now; });
+        DebugOverlayGraphSection::m_showGraphs = true;
+        DebugOverlayGraphSection::m_graphDuration = 15;
+    }
+    void TearDown() override {
+        m_overlay.reset();
+        DebugOverlayGraphSection::m_showGraphs = true;
+        DebugOverlayGraphSection::m_graphDuration = 15;
+        SansSpriteFontFixture::TearDown();
+    }
+    // One frame of the overlay at time `now` with the mouse at (x, y) of the
+    // interface (the input is told the screen point under it).
+    std::vector<uint32_t> DrawAt(uint64_t now, float mouseX = -100.0f, float mouseY = -100.0f) {
+        m_now = now;
+        m_core->GetScaleManager().SetInterfaceResolutionOverride(kWidth, kHeight);
+        m_core->GetScaleManager().InterfaceToScreenPosition(mouseX, mouseY, false);
+        m_input.OnMouseMove(mouseX, mouseY);
+        m_core->BeginFrame();
+        graphics::GUIManager& gui = m_core->GetGUIManager();
+        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
+        m_helpers.Initialise(&gui);
+        gui.Begin(PictureState(math::Vector4T<float>(0.2f, 0.25f, 0.3f, 1.0f), kWidth, kHeight));
+        m_overlay->MainDraw(m_font);
+        gui.End();
+        m_helpers.Shutdown();
+        std::vector<uint32_t> picture = Picture();
+        m_core->OnEndFrame();
+        return picture;
+    }
+
+    input::Input m_input;
+    graphics::FontHelpers m_helpers;
+    std::unique_ptr<DebugOverlay> m_overlay;
+    uint64_t m_now = 1000;
+};
+
+}  // namespace tvk::test
