@@ -8,25 +8,18 @@
 #include <memory>
 #include <type_traits>
 
-#include "cachegen/engine_model_encoder.h"
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
+#include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "graphics/marrow7/animation/tests/animation_store.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/model/model.h"
 
 namespace tvk::game::test {
 
-inline std::vector<uint8_t> TriangleModel(uint16_t colour) {
-    cachegen::EngineBatchRecord b;
-    b.faceColours = {colour};
-    b.lods = {{0, 1, 2}};
-    b.positions = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
-    b.uvs = {{0, 0}, {0, 0x3C00}, {0x3C00, 0}};
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {b}));
-}
+inline std::vector<uint8_t> TriangleModel(uint16_t colour) { return Record({Triangle({colour})}); }
 
 // List is the records' type list.
 template <class List>
