@@ -157,6 +157,28 @@ TVK_FUZZ_TARGET(engine_config_records) {
             (void)l->GetAnimation();
             (void)l->GenerateBackgroundSoundRandomRate();
             for (uint32_t t : {0u, 65534u}) (void)l->AnimationForTarget(t);
+            // Shapes come from the stored bytes: every placement answer stays
+            // defined, whatever their values.
+            for (LocShape shape : l->GetShapes()) {
+                (void)l->GetModelHash(shape);
+                (void)LocShapes::GetLayer(shape);
+                (void)LocShapes::GetShapeDescription(shape);
+                for (unsigned r = 0; r < 4; ++r) {
+                    float angle = 0;
+                    int x = 0, z = 0;
+                    LocShapes::GetShapeOffsetAndRotation(angle, x, z, shape, tvk::Rotation90(r), l->GetWallWidth(),
+                                                         true, l->GetResize());
+                    (void)l->GetLocationWorldMatrix(tvk::math::Matrix44T<float>(), tvk::Rotation90(r));
+                    FUZZ_CHECK(l->GetGridWidth(tvk::Rotation90(r)) >= 0 && l->GetGridLength(tvk::Rotation90(r)) >= 0);
+                }
+            }
+            if (l->IsMultiLoc()) {
+                l->IncrementMultiLocIndex();
+                FUZZ_CHECK(size_t(l->GetMultiLocIndex()) < l->GetMultiLocIDs().size());
+                l->SetMultiLocIndex(1 << 20);
+                FUZZ_CHECK(size_t(l->GetMultiLocIndex()) < l->GetMultiLocIDs().size());
+            }
+            if (const std::vector<int32_t>* sounds = l->GetRandomSounds()) FUZZ_CHECK(sounds->size() <= 255);
             break;
         }
         case 20: {

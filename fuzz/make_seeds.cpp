@@ -53,6 +53,8 @@
 #include "cachegen/ui_record_encoder.h"
 #include "cachegen/cutscene_2d_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
+#include "cachegen/player_group_encoder.h"
+#include "cachegen/string_pool_encoder.h"
 #include "cachegen/worldmap_fixture_files.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
@@ -1079,6 +1081,51 @@ bool ClanSettingsUpdates() {
     return Write("clan_settings_update", "record_without_hashes", seed(1, clan, false)) && ok;
 }
 
+// The engine's player-group messages: a leading 0 for a snapshot, 1 for a
+// delta to a group at update number 3 with two members.
+bool PlayerGroupMessages() {
+    auto seed = [](uint8_t what, Bytes bytes) {
+        bytes.insert(bytes.begin(), what);
+        return bytes;
+    };
+    PlayerGroupMemberRecord ann;
+    ann.name = "Ann";
+    ann.flags = 3;
+    ann.xp = {100, 2000, 0};
+    ann.node = 12;
+    ann.rank = 2;
+    ann.status = 1;
+    PlayerGroupMemberRecord bob = ann;
+    bob.name = "Bob";
+    bob.rank = 5;
+    PlayerGroupSnapshotRecord group;
+    group.updateNumber = 3;
+    group.text = "group";
+    group.members = {ann, bob};
+    group.banned = {"Eve"};
+    bool ok = Write("player_group", "snapshot", seed(0, EncodePlayerGroupSnapshot(group)));
+    PlayerGroupMemberRecord greedy = ann;
+    greedy.xp.assign(9, 1);
+    group.members = {greedy};
+    ok = Write("player_group", "snapshot_too_many_skills", seed(0, EncodePlayerGroupSnapshot(group))) && ok;
+    PlayerGroupDeltaWriter all(3);
+    all.AddMember(ann).DeleteMember(0).AddBanned("Dan").DeleteBanned(0).SetMemberRank(0, 7).SetMemberOnline(1, 40)
+        .SetMemberOffline(1).SetMemberReady(0, 1).SetGameLoading().StartGame().UpdateMemberBase(1, bob)
+        .SetVarValue(std::nullopt).SetVarBitValue(std::nullopt).SetMemberTeam(0, 2);
+    ok = Write("player_group", "delta_every_kind", seed(1, all.Finish())) && ok;
+    ok = Write("player_group", "delta_bad_user_hash", seed(1, PlayerGroupDeltaWriter(3).AddMember(ann, 7).Finish())) && ok;
+    return Write("player_group", "delta_unknown_kind", seed(1, PlayerGroupDeltaWriter(3).StartGame().Raw({15}).Finish())) && ok;
+}
+
+// The engine's debug-string pool files of both types.
+bool StringPools() {
+    const Bytes pool = StringPoolBytes({"ab", "cd", "a longer debug string"});
+    bool ok = Write("string_pool", "dense", EncodeDenseStringPool({0, -1, 3, 6}, pool));
+    ok = Write("string_pool", "sparse", EncodeSparseStringPool({{5, 0}, {90, 3}, {91, 6}}, pool)) && ok;
+    ok = Write("string_pool", "unterminated", EncodeDenseStringPool({0}, {'a', 'b'})) && ok;
+    return Write("string_pool", "unknown_type", EncodeStringPoolOfType(3, pool)) && ok;
+}
+
 // The engine's defaults records: a leading byte picks the record.
 bool EngineDefaults() {
     auto seed = [](uint8_t record, const ConfigRecordWriter& file, bool end = true) {
@@ -1197,6 +1244,14 @@ bool EngineConfigRecords() {
                seed(19, ConfigRecordWriter().Op(1).P1(1).P1(10).P1(1).P2(5).Op(106).P1(2).P2(7).P1(1).P2(8).P1(3)
                             .Op(92).P2(0xFFFF).P2(3).P2(4).P1(1).P2(7).P2(9).Op(173).P2(100).P2(200).Op(204).P1(1)
                             .Raw(std::vector<uint8_t>(27, 1)))) && ok;
+    // Wall decorations and an L wall's second half on a turned 2 x 3
+    // footprint, with the ambient sound's shapes and distance filters.
+    ok = Write("engine_config_records", "loc_placement",
+               seed(19, ConfigRecordWriter().Op(1).P1(3).P1(4).P1(1).P2(5).P1(8).P1(2).P2(6).P2(0x7FFF).P1(23).P1(0)
+                            .Op(14).P1(2).Op(15).P1(3).Op(28).P1(16).Op(65).P2(256).Op(70).P2(3).Op(79).P2(10).P2(20)
+                            .P1(4).P1(2).P2(7).P2(8).Op(250).P1(1).Op(252).P2(4000).P2(100).P2(500).Op(253).P1(2)
+                            .Op(254).P1(1).Op(255).P2(3000).P2(0).P2(1000).Op(77).P2(0xFFFF).P2(0xFFFF).P1(2).P2(1)
+                            .P2(2).P2(0x7FFF))) && ok;
     ok = Write("engine_config_records", "obj",
                seed(20, ConfigRecordWriter().Op(2).Raw({'S', 0}).Op(12).P4(100).Op(16).Op(100).P2(10).P2(5).Op(110)
                             .P2(256).Op(97).P2(0).Op(98).P2(1).Op(249).P1(1).P1(0).P3(3).P4(7))) && ok;
@@ -2956,7 +3011,7 @@ int main(int argc, char** argv) {
                     OpGroupTexts() && ClassicTextureMaterials() && TextureDataProviderImages() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
-                    UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds();
+                    UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
     const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
     if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());

@@ -62,6 +62,11 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         m_clientErrors.push_back(query);
         return WebResponse{200, "text/plain; charset=utf-8", "ok\n"};
     });
+    m_web.HandleRequest("/vyrclienterror.ws", [this](const WebRequest& request) {
+        std::lock_guard<std::mutex> lock(m_parametersLock);
+        m_engineErrors.push_back(request);
+        return WebResponse{200, "text/plain; charset=utf-8", "ok\n"};
+    });
     m_web.Handle("/webcontent", [this](const std::string& query) {
         std::lock_guard<std::mutex> lock(m_webContentLock);
         ++m_webContentRequests[query];
@@ -177,6 +182,11 @@ void World::SetConfigEntry(const std::string& name, const std::string& value) {
 std::vector<std::string> World::ClientErrorReports() const {
     std::lock_guard<std::mutex> lock(m_parametersLock);
     return m_clientErrors;
+}
+
+std::vector<WebRequest> World::EngineErrorReports() const {
+    std::lock_guard<std::mutex> lock(m_parametersLock);
+    return m_engineErrors;
 }
 
 void World::SetParameter(int number, const std::string& value) {

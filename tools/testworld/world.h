@@ -57,6 +57,9 @@ public:
 
     // The queries of the client error reports received, in order.
     std::vector<std::string> ClientErrorReports() const;
+    // The engine's error reports ("/vyrclienterror.ws") received, whole
+    // (method, query, headers and form body), in order.
+    std::vector<WebRequest> EngineErrorReports() const;
 
     // Web content (descriptions of web-content views, their images) served
     // as "/webcontent?<name>"; a name never set answers 404.
@@ -102,9 +105,10 @@ private:
     StoreServer m_store;
     GameServer m_game;
     AccountAppealService m_appeal;
-    mutable std::mutex m_parametersLock;  // guards m_parameters and m_clientErrors (web thread)
+    mutable std::mutex m_parametersLock;  // guards m_parameters and both error report lists (web thread)
     std::map<int, std::string> m_parameters;
     std::vector<std::string> m_clientErrors;
+    std::vector<WebRequest> m_engineErrors;  // guarded by m_parametersLock
     mutable std::mutex m_webContentLock;  // guards m_webContent (web thread)
     std::map<std::string, WebResponse> m_webContent;
     std::map<std::string, int> m_webContentRequests;

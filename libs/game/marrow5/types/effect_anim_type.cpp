@@ -2,9 +2,8 @@
 
 #include <numbers>
 
-#include "game/marrow5/types/record_readers.h"
-
 #include "core/assert.h"
+#include "game/marrow5/types/record_readers.h"
 
 namespace tvk::game {
 

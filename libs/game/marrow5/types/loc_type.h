@@ -358,7 +358,6 @@ public:
           m_modelCache(MODEL_CACHE_SIZE, "LocTypeList") {}
     bool IsMembersServer() const { return m_membersServer; }
     void SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
-    const Language* GetLanguage() const { return m_language; }
     ModelCache& GetModelCache() { return m_modelCache; }
 
     void CacheReset() override;

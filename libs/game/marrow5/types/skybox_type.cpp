@@ -1,8 +1,7 @@
 #include "game/marrow5/types/skybox_type.h"
 
-#include "game/marrow5/types/record_readers.h"
-
 #include "core/assert.h"
+#include "game/marrow5/types/record_readers.h"
 
 namespace tvk::game {
 

@@ -120,6 +120,23 @@ VarTypeList::VarTypeList(configtype::ConfigTypeListContainerStrategy strategy, c
                                           128),
       m_domain(domain) {}
 
+bool VarTypeList::DecodeVarValue(Packet& packet, shared_ptr<VarType>& type, VarValue& value) {
+    const int32_t id = packet.g2();
+    return packet.Ok() && DecodeVarValue(id, packet, type, value);
+}
+
+bool VarTypeList::DecodeVarValue(int32_t id, Packet& packet, shared_ptr<VarType>& type, VarValue& value) {
+    type = List(id);
+    if (!type || type->GetDataType() == nullptr || type->GetDataType()->GetBaseVarType() == nullptr) {
+        LOG_WARN("VarTypeList: no variable %d to read a value of", id);
+        type.reset();
+        return false;
+    }
+    value = VarValue();
+    type->GetDataType()->GetBaseVarType()->Decode(value, packet);
+    return packet.Ok() && !value.IsUndefined();
+}
+
 VarBitTypeList::VarBitTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
                                const Language* language, CaskResourceProvider& provider,
                                ConfigProvider* configProvider)

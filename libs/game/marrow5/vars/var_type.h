@@ -78,6 +78,14 @@ public:
     const VarDomainType* GetDomain() const { return m_domain; }
     const VarDomainType* GetVarDomain() const override { return m_domain; }
 
+    // A variable's id (two bytes) and its value in its data type's own
+    // encoding. False when the list cannot give the variable (unknown, not
+    // loaded, no data type) or the value is cut: the value's length is then
+    // unknown, so nothing after it can be read.
+    bool DecodeVarValue(Packet& packet, shared_ptr<VarType>& type, VarValue& value);
+    // The same after the id was read by the caller.
+    bool DecodeVarValue(int32_t id, Packet& packet, shared_ptr<VarType>& type, VarValue& value);
+
 private:
     const VarDomainType* m_domain;
 };

@@ -30,7 +30,7 @@ using graphics::ModelConstructedState;
 using graphics::SpriteAtlasReference;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t SPRITE = 5, OTHER_SPRITE = 6, MODEL = 20, SECOND_MODEL = 21, ABSENT = 99;
+constexpr uint32_t SPRITE = 5, OTHER_SPRITE = 6, MODEL = 20, SECOND_MODEL = 21, BROKEN_MODEL = 22, ABSENT = 99;
 
 Bytes SpriteFile(int width, int height) {
     cachegen::SpriteFile file;
@@ -70,8 +70,10 @@ protected:
         m_store->groups[sprites << 24 | SPRITE] = SpriteFile(4, 3);
         m_store->groups[sprites << 24 | OTHER_SPRITE] = SpriteFile(2, 2);
         const uint32_t models = CaskArchive::CASK_MODELSMW7->GetArchiveID();
-        m_store->layouts[models].groups = {tvk::test::IndexGroup(MODEL, {0}), tvk::test::IndexGroup(SECOND_MODEL, {0})};
+        m_store->layouts[models].groups = {tvk::test::IndexGroup(MODEL, {0}), tvk::test::IndexGroup(SECOND_MODEL, {0}),
+                                           tvk::test::IndexGroup(BROKEN_MODEL, {0})};
         m_store->groups[models << 24 | MODEL] = ModelFile();
+        m_store->groups[models << 24 | BROKEN_MODEL] = {2, 4};  // cut short inside its header
         m_store->groups[models << 24 | SECOND_MODEL] = ModelFile();
         for (const CaskArchiveSettings* a : {CaskArchive::CASK_CONFIG, CaskArchive::CASK_CONFIG_LOC,
                                              CaskArchive::CASK_CONFIG_SPOT}) {
@@ -302,6 +304,21 @@ TEST_F(ConfigRequestsTest, AnEffectModelIsBuiltWithinTheCallScaledAndCached) {
     status = nullptr;
     EXPECT_EQ(effect.GetModel(status, m_core.get()), model);
     EXPECT_EQ(status, &DataStatus::READY);
+}
+
+TEST_F(ConfigRequestsTest, AnEffectModelFileThatDoesNotReadBuildsNothing) {
+    EffectAnimTypeList& list = MakeList<EffectAnimTypeList>();
+    Bytes bytes = {1};
+    for (uint8_t b : Smart(BROKEN_MODEL)) bytes.push_back(b);
+    EffectAnimType& effect = Record<EffectAnimType>(list, 4, bytes);
+    const DataStatus* status = nullptr;
+    ASSERT_TRUE(Serve([&] {
+        effect.GetModel(status, m_core.get());
+        return status != nullptr && status != &DataStatus::NOTLOADED;
+    }));
+    EXPECT_EQ(status, &DataStatus::MISSING);
+    EXPECT_EQ(effect.GetModel(status, m_core.get()), nullptr);
+    EXPECT_EQ(list.GetModelCache().Find(4), nullptr);
 }
 
 TEST_F(ConfigRequestsTest, TheSixtyFifthEffectModelEvictsTheLeastRecentlyUsed) {

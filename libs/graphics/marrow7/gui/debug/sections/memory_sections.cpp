@@ -79,8 +79,10 @@ void DebugOverlayMemoryCache::RegisterTweakyVars(tweak::Container& container) {
 }
 
 DebugOverlayDiskCache::DebugOverlayDiskCache(DebugOverlay& overlay, bool show)
-    : DebugOverlayGraphSection(overlay, DISK_CACHE, show, 0, 1.0f),
-      m_provider(&overlay.GetMW7Core().GetResourceProvider()) {}
+    : DebugOverlayDiskCache(overlay, overlay.GetMW7Core().GetResourceProvider(), show) {}
+
+DebugOverlayDiskCache::DebugOverlayDiskCache(DebugOverlay& overlay, CaskResourceProvider& provider, bool show)
+    : DebugOverlayGraphSection(overlay, DISK_CACHE, show, 0, 1.0f), m_provider(&provider) {}
 
 void DebugOverlayDiskCache::UpdateOnMainLogic(uint64_t timeMs) {
     ++m_ticks;

@@ -46,7 +46,9 @@ class DebugOverlayDiskCache : public DebugOverlayGraphSection {
 public:
     static constexpr uint32_t NOT_AVAILABLE_COLOUR = 0xFF0000FFu;
 
+    // The core's resource provider, or the one given.
     explicit DebugOverlayDiskCache(DebugOverlay& overlay, bool show = true);
+    DebugOverlayDiskCache(DebugOverlay& overlay, CaskResourceProvider& provider, bool show = true);
     void UpdateOnMainLogic(uint64_t timeMs) override;
     bool UpdateImpl(uint64_t timeMs) override;
     void DrawImpl(int x, int y) override;

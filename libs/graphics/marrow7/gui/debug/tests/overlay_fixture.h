@@ -41,7 +41,7 @@ protected:
     // interface (the input is told the screen point under it).
     std::vector<uint32_t> DrawAt(uint64_t now, float mouseX = -100.0f, float mouseY = -100.0f) {
         m_now = now;
-        m_core->GetScaleManager().SetInterfaceResolutionOverride(kWidth, kHeight);
+        if (m_overrideInterface) m_core->GetScaleManager().SetInterfaceResolutionOverride(kWidth, kHeight);
         m_core->GetScaleManager().InterfaceToScreenPosition(mouseX, mouseY, false);
         m_input.OnMouseMove(mouseX, mouseY);
         m_core->BeginFrame();
@@ -61,6 +61,9 @@ protected:
     graphics::FontHelpers m_helpers;
     std::unique_ptr<DebugOverlay> m_overlay;
     uint64_t m_now = 1000;
+    // Off for a fixture whose window is already kWidth x kHeight: the
+    // interface is then the window as it is.
+    bool m_overrideInterface = true;
 };
 
 }  // namespace tvk::test
