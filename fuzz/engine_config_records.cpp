@@ -1,6 +1,7 @@
 // The engine's config records on stored bytes: the first byte picks the
-// record type, the rest is one record's file. Whatever the bytes, decoding
-// ends and the derived lookups stay in range.
+// record type, the rest is one record's file (or, for the last type, an item
+// customisation packet from the server). Whatever the bytes, decoding ends
+// and the derived lookups stay in range.
 #include "fuzz_registry.h"
 #include <cstdint>
 
@@ -23,6 +24,7 @@
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/npc_type.h"
 #include "game/marrow5/types/obj_type.h"
+#include "game/marrow5/types/obj_type_customisation.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_type.h"
@@ -64,12 +66,28 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
     return tvk::fuzz::DecodeEngineRecord<T>(packet);
 }
 
+// Items a customisation applies to: one with every worn model, four
+// recolours and two rematerials, and one with nothing of its own.
+const std::vector<tvk::shared_ptr<tvk::game::ObjType>>& CustomisedItems() {
+    static const std::vector<tvk::shared_ptr<tvk::game::ObjType>> items = [] {
+        static const uint8_t kWorn[] = {23, 0, 1, 24, 0, 2, 25, 0, 3, 26, 0, 4, 78, 0, 5, 79, 0, 6, 90, 0, 7, 91, 0, 8,
+                                        92, 0, 9, 93, 0, 10, 40, 4, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8,
+                                        41, 2, 0, 1, 0, 2, 0, 3, 0, 4, 0};
+        static const uint8_t kPlain[] = {0};
+        tvk::Packet worn(kWorn, sizeof(kWorn));
+        tvk::Packet plain(kPlain, sizeof(kPlain));
+        return std::vector<tvk::shared_ptr<tvk::game::ObjType>>{Decode<tvk::game::ObjType>(worn),
+                                                               Decode<tvk::game::ObjType>(plain)};
+    }();
+    return items;
+}
+
 }  // namespace
 
 TVK_FUZZ_TARGET(engine_config_records) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
-    const uint32_t what = input.Choice(25);
+    const uint32_t what = input.Choice(26);
     const std::string_view rest = input.Rest();
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     using namespace tvk::game;
@@ -200,6 +218,16 @@ TVK_FUZZ_TARGET(engine_config_records) {
             const auto r = Decode<DBRowType>(packet);
             FUZZ_CHECK(r->IsValid() || r->GetColumnCount() == 0);
             CheckColumns(*r, r->GetColumnCount());
+            break;
+        }
+        case 25: {
+            for (const auto& item : CustomisedItems()) {
+                packet.SetPos(0);
+                packet.ClearError();
+                const ObjTypeCustomisation custom(item, packet);
+                FUZZ_CHECK(custom.GetRecolourDest().size() == item->GetRecolourDest().size());
+                FUZZ_CHECK(custom.GetRematerialDest().size() == item->GetRematerialDest().size());
+            }
             break;
         }
         default: FUZZ_CHECK(false && "a record type without a case");

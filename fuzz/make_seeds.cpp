@@ -1255,6 +1255,13 @@ bool EngineConfigRecords() {
     ok = Write("engine_config_records", "obj",
                seed(20, ConfigRecordWriter().Op(2).Raw({'S', 0}).Op(12).P4(100).Op(16).Op(100).P2(10).P2(5).Op(110)
                             .P2(256).Op(97).P2(0).Op(98).P2(1).Op(249).P1(1).P1(0).P3(3).P4(7))) && ok;
+    // Item customisation packets: every part, and slots past an item's own.
+    ok = Write("engine_config_records", "obj_customisation",
+               seed(25, ConfigRecordWriter().P1(0x0F).P2(11).P2(12).P2(21).P2(22).P2(31).P2(32).P2(41).P2(0x7FFF)
+                            .P2(51).P2(52).P2(0x3210).P2(100).P2(101).P2(102).P2(103).P1(0x10).P2(7).P2(8), false)) &&
+         ok;
+    ok = Write("engine_config_records", "obj_customisation_past_slots",
+               seed(25, ConfigRecordWriter().P1(0x0C).P2(0xFFF9).P2(5).P1(0xE2).P2(6).P2(7), false)) && ok;
     return Write("engine_config_records", "seq_group", seed(16, ConfigRecordWriter().Op(4).P1(128).P1(1).P1(3).P1(255)
                                                                 .Op(2).P1(1).P1(7))) && ok;
 }

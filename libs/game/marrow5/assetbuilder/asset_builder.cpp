@@ -3,10 +3,14 @@
 #include <cstdio>
 
 #include "core/assert.h"
-#include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
 #include "game/marrow5/assetbuilder/config_sprite_requests.h"
+#include "game/marrow5/assetbuilder/jobs/buildanimation/seq_animation.h"
+#include "game/marrow5/assetbuilder/jobs/buildanimation/seq_sources.h"
 #include "game/marrow5/assetbuilder/jobs/buildfunction/build_function.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/config_models.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/idk_models.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/npc_models.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/obj_models.h"
 #include "hal/thread/this_thread.h"
 #include "heap/bucket_manager.h"
 #include "logger/logger.h"
@@ -30,6 +34,10 @@ constexpr BucketShape kWorkerBuckets[] = {
 
 AssetBuilder::AssetBuilder(unsigned int threadCount) {
     SeqType::SetGetAnimationHook(&BuildSeqAnimation);
+    SeqTypeList::SetSourceCacheHook(&SeqSources::Make);
+    NPCType::SetGetModelHook(&BuildNPCModel);
+    ObjType::SetGetModelHook(&BuildObjModel);
+    IDKType::SetGetModelHook(&BuildKitModel);
     ConfigModels::SetHooks({&BuildLocModels, &BuildSkyModel, &BuildEffectModel});
     ConfigSprites::SetHooks({&AddConfigSprite, &IsConfigSpriteReady});
     m_threads.reserve(threadCount);

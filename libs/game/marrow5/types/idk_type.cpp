@@ -1,5 +1,6 @@
 #include "game/marrow5/types/idk_type.h"
 
+#include "core/assert.h"
 #include "game/marrow5/types/record_readers.h"
 
 namespace tvk::game {
@@ -27,6 +28,21 @@ const DataStatus* IDKType::DecodeType(Packet& packet, unsigned int opcode) {
             return RejectOpcode();
     }
     return &DataStatus::READY;
+}
+
+const DataStatus* IDKType::GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                        uint16_t ambient) const {
+    TVK_ASSERT_MSG(s_getModel != nullptr, "no asset builder has installed how kits build models");
+    if (s_getModel == nullptr) return &DataStatus::MISSING;
+    return s_getModel(*this, m_bodyModels, core, builder, request, ambient);
+}
+
+const DataStatus* IDKType::GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                        uint16_t ambient) const {
+    TVK_ASSERT_MSG(s_getModel != nullptr, "no asset builder has installed how kits build models");
+    if (s_getModel == nullptr) return &DataStatus::MISSING;
+    const std::vector<int32_t> heads(m_headModels.begin(), m_headModels.end());
+    return s_getModel(*this, heads, core, builder, request, ambient);
 }
 
 }  // namespace tvk::game

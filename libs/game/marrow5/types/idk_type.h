@@ -11,7 +11,20 @@
 #include "game/marrow5/config/config_type_list.h"
 #include "tvl/memory/make_shared_pool.h"
 
+namespace tvk::graphics {
+class MW7Core;
+class Model;
+}  // namespace tvk::graphics
+
 namespace tvk::game {
+
+// The asset builder and its model job live in a library above this one; a
+// kit reaches them through the hook that library installs.
+class AssetBuilder;
+class BuildModelMain;
+template <class T, class Job>
+class BuildRequest;
+using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 
 class IDKType final : public ConfigType<IDKType> {
 public:
@@ -33,6 +46,20 @@ public:
     const std::vector<uint16_t>& GetRematerialSources() const { return m_rematSource; }
     const std::vector<uint16_t>& GetRematerialDestinations() const { return m_rematDest; }
     const std::vector<int32_t>& GetRematerialSlots() const { return m_rematSlots; }
+    // The kit's body (or chat-head) model built for the caller's request
+    // alone, nothing cached: NOTLOADED while its files download or the job
+    // builds; MISSING as soon as one file is not in the store (the files
+    // after it are not asked for); READY when the request holds the model,
+    // or when the kit has no model of that kind.
+    const DataStatus* GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                   uint16_t ambient) const;
+    const DataStatus* GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                   uint16_t ambient) const;
+    using GetModelHook = const DataStatus* (*)(const IDKType& kit, const std::vector<int32_t>& models,
+                                               graphics::MW7Core* core, AssetBuilder& builder,
+                                               ModelBuildRequest& request, uint16_t ambient);
+    static void SetGetModelHook(GetModelHook hook) { s_getModel = hook; }
+
     int32_t GetOpcode1Value() const { return m_opcode1Value; }
     bool GetOpcode3Flag() const { return m_opcode3Flag; }
 
@@ -40,6 +67,7 @@ private:
     int32_t m_opcode1Value = -1;
     std::vector<int32_t> m_bodyModels;
     std::array<int32_t, 5> m_headModels = {-1, -1, -1, -1, -1};
+    static inline GetModelHook s_getModel = nullptr;
     std::vector<uint16_t> m_recolSource;
     std::vector<uint16_t> m_recolDest;
     std::vector<int32_t> m_recolSlots;

@@ -17,7 +17,9 @@ const std::array<const char*, 7> LocalisedText::SHARD_COMBINE_OP = {"Combine", "
 
 const char* LocalisedText::For(const std::array<const char*, 7>& table, const Language* language) {
     const uint32_t id = language != nullptr ? language->id : 0;
-    return id < table.size() ? table[id] : table[0];
+    // Languages without their own text show the English one rather than
+    // none: an option without text is no option.
+    return id < table.size() && table[id][0] != '\0' ? table[id] : table[0];
 }
 
 }  // namespace tvk::game

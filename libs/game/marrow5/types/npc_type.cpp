@@ -1,7 +1,10 @@
 #include "game/marrow5/types/npc_type.h"
 
+#include "core/assert.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/vars/player_var_domain.h"
 #include "game/marrow5/vars/player_var_values.h"
+#include "game/marrow5/types/npc_type_customisation.h"
 #include "game/marrow5/types/record_readers.h"
 
 namespace tvk::game {
@@ -179,31 +182,102 @@ void NPCType::PostDecode() {
     const std::string examine = LocalisedText::For(LocalisedText::EXAMINE, language);
     for (int32_t i = 0; i < 6; ++i) {
         const std::string& op = m_opNames[size_t(i)];
+        if (op.empty()) continue;  // no option here, whatever the language's texts
         if (m_attackOp == NO_OP && op == attack) {
             m_attackOp = i;
         } else if (m_examineOp == NO_OP && op == examine) {
             m_examineOp = i;
-        } else if (m_firstUniqueOp == NO_OP && !op.empty()) {
+        } else if (m_firstUniqueOp == NO_OP) {
             m_firstUniqueOp = i;
         }
     }
 }
 
+shared_ptr<NPCType> NPCType::GetMultiNPC(bool& isNull, const PlayerVarDomain* domain,
+                                         const ConfigProvider& provider) {
+    return ResolveMulti(isNull, domain, &provider);
+}
+
 shared_ptr<NPCType> NPCType::GetMultiNPC(const VarContainerSparse* vars, const ConfigProvider* provider) {
-    if (m_multiChildren.empty()) return this->shared_from_this();
+    bool isNull = false;
+    return ResolveMulti(isNull, vars, provider);
+}
+
+shared_ptr<NPCType> NPCType::ResolveMulti(bool& isNull, const VarDomain* vars, const ConfigProvider* provider) {
+    isNull = false;
+    if (m_multiChildren.empty() || vars == nullptr) return this->shared_from_this();
     int32_t selector = -1;
-    if (vars != nullptr) {
-        if (m_multiVarBit != -1) {
-            selector = GetPlayerVarBitInt(*vars, provider, m_multiVarBit);
-        } else if (m_multiVar != -1) {
-            selector = GetPlayerVarInt(*vars, provider, m_multiVar);
-        }
+    if (m_multiVarBit != -1) {
+        selector = GetPlayerVarBitInt(*vars, provider, m_multiVarBit);
+    } else if (m_multiVar != -1) {
+        selector = GetPlayerVarInt(*vars, provider, m_multiVar);
     }
+    // The last child is the default: values past the children read pick it.
     const int32_t child = selector >= 0 && size_t(selector) + 1 < m_multiChildren.size()
                               ? m_multiChildren[size_t(selector)]
                               : m_multiChildren.back();
-    if (child == -1 || m_list == nullptr) return shared_ptr<NPCType>();
+    if (child == -1) {
+        isNull = true;
+        return NullNpcType;
+    }
+    if (m_list == nullptr) return shared_ptr<NPCType>();
     return static_cast<NPCTypeList*>(m_list)->List(child);
+}
+
+uint64_t NPCType::ModelKey(int32_t id, const NPCTypeCustomisation* customisation) {
+    const uint64_t counter = customisation != nullptr ? customisation->GetUniqueID() >> 32 : 0;
+    return counter << 32 | uint32_t(id);
+}
+
+NPCTypeList* NPCType::GetNPCTypeList() const {
+    // An NPC is only ever decoded for the NPC list.
+    return static_cast<NPCTypeList*>(m_list);
+}
+
+const DataStatus* NPCType::GetBodyModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                         const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                         const ConfigProvider* provider) {
+    return GetModels(ModelType::BODY, core, builder, request, customisation, domain, provider);
+}
+
+const DataStatus* NPCType::GetHeadModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                         const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                         const ConfigProvider* provider) {
+    return GetModels(ModelType::HEAD, core, builder, request, customisation, domain, provider);
+}
+
+const DataStatus* NPCType::GetModels(ModelType type, graphics::MW7Core* core, AssetBuilder& builder,
+                                     ModelBuildRequest& request, const NPCTypeCustomisation* customisation,
+                                     const PlayerVarDomain* domain, const ConfigProvider* provider) {
+    if (!m_multiChildren.empty() && domain != nullptr && provider != nullptr) {
+        bool isNull = false;
+        const shared_ptr<NPCType> resolved = GetMultiNPC(isNull, domain, *provider);
+        // A switch to no NPC never builds anything: saying so ends the wait.
+        if (isNull) return &DataStatus::MISSING;
+        if (resolved == nullptr) return &DataStatus::NOTLOADED;
+        if (resolved.get() != this) return resolved->GetModels(type, core, builder, request, customisation, nullptr, provider);
+    }
+    TVK_ASSERT_MSG(s_getModel != nullptr, "no asset builder has installed how NPCs build models");
+    if (s_getModel == nullptr) return &DataStatus::MISSING;
+    return s_getModel(*this, type, core, builder, request, type == ModelType::BODY ? m_bodyModels : m_headModels,
+                      customisation, provider);
+}
+
+void NPCTypeList::SetMembersServer(bool membersServer) {
+    m_membersServer = membersServer;
+    BaseTemplateConfigTypeList<NPCType>::CacheReset();
+}
+
+void NPCTypeList::CacheReset() {
+    BaseTemplateConfigTypeList<NPCType>::CacheReset();
+    m_bodyModelCache.Reset();
+    m_headModelCache.Reset();
+}
+
+void NPCTypeList::CacheClean(unsigned int age) {
+    BaseTemplateConfigTypeList<NPCType>::CacheClean(age);
+    m_bodyModelCache.Clean(age);
+    m_headModelCache.Clean(age);
 }
 
 }  // namespace tvk::game

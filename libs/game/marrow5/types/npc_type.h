@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cask/store/cask_archive.h"
+#include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "game/marrow5/types/record_readers.h"
@@ -18,15 +19,31 @@
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 
+namespace tvk::graphics {
+class MW7Core;
+class Model;
+}
+
 namespace tvk::game {
 
 class ConfigProvider;
+class NPCTypeList;
+class PlayerVarDomain;
 class VarContainerSparse;
+class VarDomain;
+// The asset builder and its model job live in a library above this one; an
+// NPC reaches them through the hook that library installs.
+class AssetBuilder;
+class BuildModelMain;
+class NPCTypeCustomisation;
+template <class T, class Job>
+class BuildRequest;
+using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 
 class NPCType final : public ConfigType<NPCType> {
 public:
     using Pool = MakeSharedPool<NPCType, 216>;
-    using List = MembersServerConfigTypeList<NPCType>;
+    using List = NPCTypeList;
     static constexpr unsigned int LRU_SIZE = 128;
     static constexpr int32_t NO_OP = 6;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::NPCTYPE; }
@@ -38,8 +55,40 @@ public:
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
     void PostDecode() override;
 
-    // The NPC the player's variables switch to; this one without a switch,
-    // empty for a child of -1.
+    enum class ModelType : int32_t { BODY = 0, HEAD = 1 };
+
+    // The built body (or chat-head) model of the NPC this one stands for,
+    // with the customisation's overrides, shared through the list's model
+    // caches. NOTLOADED while its files download or its job builds (or a
+    // multi-NPC's child is not loaded); READY when the request holds the
+    // model, or with nothing to build; MISSING when a model file is not in
+    // the store or a multi-NPC stands for no NPC.
+    const DataStatus* GetBodyModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                    const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                    const ConfigProvider* provider);
+    const DataStatus* GetHeadModels(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                    const NPCTypeCustomisation* customisation, const PlayerVarDomain* domain,
+                                    const ConfigProvider* provider);
+    using GetModelHook = const DataStatus* (*)(NPCType& npc, ModelType type, graphics::MW7Core* core,
+                                               AssetBuilder& builder, ModelBuildRequest& request,
+                                               const std::vector<int32_t>& models,
+                                               const NPCTypeCustomisation* customisation,
+                                               const ConfigProvider* provider);
+    static void SetGetModelHook(GetModelHook hook) { s_getModel = hook; }
+    // The model caches' key: the customisation's counter in the high half,
+    // the record id in the low one, so that no two pairs share a key.
+    static uint64_t ModelKey(int32_t id, const NPCTypeCustomisation* customisation);
+    NPCTypeList* GetNPCTypeList() const;
+
+    // What a multi-NPC that switches to no NPC stands for.
+    static inline const shared_ptr<NPCType> NullNpcType{};
+
+    // The NPC the player's variables switch to: this one without a switch
+    // or without variables; the list's record of the chosen child (empty
+    // while it is not loaded); NullNpcType, with isNull set, for a child of
+    // -1. A value outside the children read picks the default child.
+    shared_ptr<NPCType> GetMultiNPC(bool& isNull, const PlayerVarDomain* domain, const ConfigProvider& provider);
+    // The same over an entity's own variables.
     shared_ptr<NPCType> GetMultiNPC(const VarContainerSparse* vars, const ConfigProvider* provider);
 
     const std::array<std::string, 6>& GetOpNames() const { return m_opNames; }
@@ -104,6 +153,12 @@ private:
     void DecodeBodyOffsets(Packet& packet);
     void DecodeBounding(Packet& packet);
     void SetPerOpValue(size_t slot, int32_t value);
+    shared_ptr<NPCType> ResolveMulti(bool& isNull, const VarDomain* vars, const ConfigProvider* provider);
+    const DataStatus* GetModels(ModelType type, graphics::MW7Core* core, AssetBuilder& builder,
+                                ModelBuildRequest& request, const NPCTypeCustomisation* customisation,
+                                const PlayerVarDomain* domain, const ConfigProvider* provider);
+
+    static inline GetModelHook s_getModel = nullptr;
 
     std::array<std::string, 6> m_opNames;
     std::string m_name;
@@ -170,6 +225,38 @@ private:
     int32_t m_op164Values[2] = {256, 256};
 };
 
-using NPCTypeList = MembersServerConfigTypeList<NPCType>;
+// The NPC list: whether members-only options survive decoding, and the
+// caches of built NPC body and chat-head models with their running builds.
+class NPCTypeList final : public BaseTemplateConfigTypeList<NPCType> {
+public:
+    static constexpr uint32_t BODY_CACHE_SIZE = 128;
+    static constexpr uint32_t HEAD_CACHE_SIZE = 16;
+    using BodyModelCache = AssetLRUHashCache<graphics::Model, BuildModelMain, BODY_CACHE_SIZE>;
+    using HeadModelCache = AssetLRUHashCache<graphics::Model, BuildModelMain, HEAD_CACHE_SIZE>;
+
+    NPCTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
+                const Language* language, CaskResourceProvider& provider, bool membersServer)
+        : BaseTemplateConfigTypeList<NPCType>(strategy, modeGame, language, provider, *NPCType::GetArchive(),
+                                              NPCType::GetConfigGroup(), NPCType::LRU_SIZE),
+          m_membersServer(membersServer),
+          m_bodyModelCache(BODY_CACHE_SIZE, "NPCTypeList:Body"),
+          m_headModelCache(HEAD_CACHE_SIZE, "NPCTypeList:Head") {}
+    bool IsMembersServer() const { return m_membersServer; }
+    // The records are dropped, so that the next look-ups decode them again
+    // for the new world type; records held elsewhere keep what they had.
+    void SetMembersServer(bool membersServer);
+    const Language* GetLanguage() const { return m_language; }
+    BodyModelCache& GetBodyModelCache() { return m_bodyModelCache; }
+    HeadModelCache& GetHeadModelCache() { return m_headModelCache; }
+
+    // The records, then the body and head models.
+    void CacheReset() override;
+    void CacheClean(unsigned int age) override;
+
+private:
+    bool m_membersServer;
+    BodyModelCache m_bodyModelCache;
+    HeadModelCache m_headModelCache;
+};
 
 }  // namespace tvk::game

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/assert.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/types/localised_text.h"
+#include "game/marrow5/types/obj_type_customisation.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/record_readers.h"
 
@@ -144,6 +146,54 @@ int32_t ObjType::GetParam(int32_t id, const shared_ptr<ParamType>& type) const {
     return GetParam(id, type ? type->GetDefaultNumber() : 0);
 }
 
+const ObjAppearanceData& ObjType::GetAppearance(bool female, const ObjTypeCustomisation* customisation) const {
+    if (customisation != nullptr) return customisation->GetAppearance(female);
+    return GetAppearance(female);
+}
+
+uint64_t ObjType::ModelKey(int32_t id, ModelKind kind, bool female, uint16_t ambient) {
+    if (kind == ModelKind::INVENTORY) return uint32_t(id);
+    return uint64_t(ambient) << 40 | uint64_t(female ? 1 : 0) << 34 | uint64_t(kind) << 32 | uint32_t(id);
+}
+
+ObjTypeList* ObjType::GetObjTypeList() const {
+    // An item is only ever decoded for the item list.
+    return static_cast<ObjTypeList*>(m_list);
+}
+
+namespace {
+const DataStatus* NoHook() {
+    TVK_ASSERT_MSG(false, "no asset builder has installed how items build models");
+    return &DataStatus::MISSING;
+}
+}  // namespace
+
+const DataStatus* ObjType::GetModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request) const {
+    if (s_getModel == nullptr) return NoHook();
+    return s_getModel(*this, ModelKind::INVENTORY, core, builder, request, false, nullptr, 0);
+}
+
+const DataStatus* ObjType::GetStackModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                         int64_t count) {
+    const ObjType* variant = GetStackSizeAlt(count);
+    if (variant == nullptr) return &DataStatus::MISSING;
+    return variant->GetModel(core, builder, request);
+}
+
+const DataStatus* ObjType::GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                        bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
+                                        uint16_t ambient) const {
+    if (s_getModel == nullptr) return NoHook();
+    return s_getModel(*this, ModelKind::BODY, core, builder, request, female, customisation.get(), ambient);
+}
+
+const DataStatus* ObjType::GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                        bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
+                                        uint16_t ambient) const {
+    if (s_getModel == nullptr) return NoHook();
+    return s_getModel(*this, ModelKind::HEAD, core, builder, request, female, customisation.get(), ambient);
+}
+
 const ObjType* ObjType::GetStackSizeAlt(int64_t count) {
     if (m_countVariants.empty() || count < 2) return this;
     int32_t chosen = -1;
@@ -245,6 +295,16 @@ ObjTypeList::ObjTypeList(configtype::ConfigTypeListContainerStrategy strategy, c
     m_defaultOps[2] = LocalisedText::For(LocalisedText::TAKE, language);
     m_defaultOps[5] = LocalisedText::For(LocalisedText::EXAMINE, language);
     m_defaultIops[4] = LocalisedText::For(LocalisedText::DROP, language);
+}
+
+void ObjTypeList::CacheReset() {
+    BaseTemplateConfigTypeList<ObjType>::CacheReset();
+    m_modelCache.Reset();
+}
+
+void ObjTypeList::CacheClean(unsigned int age) {
+    BaseTemplateConfigTypeList<ObjType>::CacheClean(age);
+    m_modelCache.Clean(age);
 }
 
 void ObjTypeList::SetMembersServer(bool membersServer) {

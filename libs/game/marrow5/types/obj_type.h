@@ -12,15 +12,29 @@
 #include <vector>
 
 #include "cask/store/cask_archive.h"
+#include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 
+namespace tvk::graphics {
+class MW7Core;
+class Model;
+}
+
 namespace tvk::game {
 
+// The asset builder and its model job live in a library above this one; an
+// item reaches them through the hook that library installs.
+class AssetBuilder;
+class BuildModelMain;
 class ConfigProvider;
+class ObjTypeCustomisation;
 class ObjTypeList;
+template <class T, class Job>
+class BuildRequest;
+using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 class ParamType;
 
 struct ObjAppearanceData {
@@ -61,6 +75,34 @@ public:
     // The integer parameter, or the parameter type's default.
     int32_t GetParam(int32_t id, const shared_ptr<ParamType>& type) const;
     const ObjAppearanceData& GetAppearance(bool female) const { return female ? m_female : m_male; }
+    // A worn item's appearance: the customisation's when one is given.
+    const ObjAppearanceData& GetAppearance(bool female, const ObjTypeCustomisation* customisation) const;
+
+    // The models an item stands for, built by the asset builder: the
+    // inventory and ground model, the model of the variant for a count
+    // (MISSING without one), and the models worn on the body and the chat
+    // head. NOTLOADED while files download or the job builds; READY when the
+    // request holds the model, or with nothing to build; MISSING when a
+    // model file is not in the store.
+    enum class ModelKind : uint32_t { INVENTORY = 0, BODY = 1, HEAD = 2 };
+    const DataStatus* GetModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request) const;
+    const DataStatus* GetStackModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                    int64_t count);
+    const DataStatus* GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                   bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
+                                   uint16_t ambient) const;
+    const DataStatus* GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
+                                   bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
+                                   uint16_t ambient) const;
+    using GetModelHook = const DataStatus* (*)(const ObjType& item, ModelKind kind, graphics::MW7Core* core,
+                                               AssetBuilder& builder, ModelBuildRequest& request, bool female,
+                                               const ObjTypeCustomisation* customisation, uint16_t ambient);
+    static void SetGetModelHook(GetModelHook hook) { s_getModel = hook; }
+    // The list's model cache key: the inventory model apart from the worn
+    // ones, and worn ones apart by body and ambient light. A customised worn
+    // model is not cached (its key would not tell customisations apart).
+    static uint64_t ModelKey(int32_t id, ModelKind kind, bool female, uint16_t ambient);
+    ObjTypeList* GetObjTypeList() const;
     // The record shown for a stack of that many; null while it is not had.
     const ObjType* GetStackSizeAlt(int64_t count);
     void SetupDerivedObject(DerivedObjType kind, const shared_ptr<ObjType>& base, const shared_ptr<ObjType>& link,
@@ -88,7 +130,9 @@ public:
     int32_t GetModel() const { return m_model; }
     const std::vector<uint16_t>& GetRecolourSource() const { return m_recolSource; }
     const std::vector<uint16_t>& GetRecolourDest() const { return m_recolDest; }
+    const std::vector<uint16_t>& GetRematerialSource() const { return m_rematSource; }
     const std::vector<uint16_t>& GetRematerialDest() const { return m_rematDest; }
+    int16_t GetAmbientAdjustment() const { return m_ambient; }
     const math::Vector3& GetResize() const { return m_resize; }
     bool IsResizeSet() const { return m_resizeSet; }
     uint16_t GetZoom2D() const { return m_zoom2d; }
@@ -143,6 +187,7 @@ private:
     std::vector<uint16_t> m_rematDest;
     std::vector<int32_t> m_rematSlots;
     int16_t m_ambient = 0;
+    static inline GetModelHook s_getModel = nullptr;
     int16_t m_value114 = 0;
     uint8_t m_value134 = 0;
     math::Vector3 m_resize{0.0f, 0.0f, 0.0f};
@@ -166,10 +211,14 @@ private:
 };
 
 // The item list completes each decoded record (derived forms, the
-// free-world restriction of members items) and holds the default options in
-// the player's language.
+// free-world restriction of members items), holds the default options in
+// the player's language, and caches the items' built models with their
+// running builds.
 class ObjTypeList final : public BaseTemplateConfigTypeList<ObjType> {
 public:
+    static constexpr uint32_t MODEL_CACHE_SIZE = 10;
+    using ModelCache = AssetLRUHashCache<graphics::Model, BuildModelMain, MODEL_CACHE_SIZE>;
+
     ObjTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
                 const Language* language, CaskResourceProvider& provider, const ConfigProvider* configProvider,
                 bool membersServer);
@@ -179,6 +228,10 @@ public:
     // Every record is decoded and restricted again for the new world type.
     void SetMembersServer(bool membersServer);
     const DataStatus* ListPostDecode(const shared_ptr<ObjType>& record) override;
+    ModelCache& GetModelCache() { return m_modelCache; }
+    // The records, then the models.
+    void CacheReset() override;
+    void CacheClean(unsigned int age) override;
 
 private:
     static constexpr int MAX_DERIVING_DEPTH = 8;
@@ -188,6 +241,7 @@ private:
     int m_derivingDepth = 0;
     ObjType::GroundOps m_defaultOps;
     ObjType::InventoryOps m_defaultIops;
+    ModelCache m_modelCache{MODEL_CACHE_SIZE, "ObjTypeList"};
 };
 
 }  // namespace tvk::game

@@ -150,4 +150,57 @@ const DataStatus* SeqType::GetAnimation(AssetBuilder& builder, AnimationBuildReq
     return s_getAnimation(*this, builder, request, modelKey, model);
 }
 
+SeqTypeList* SeqType::GetSeqTypeList() const {
+    // A sequence is only ever decoded for the sequence list.
+    return static_cast<SeqTypeList*>(GetList());
+}
+
+bool SeqType::CheckFramesets() const {
+    if (m_frames.empty() && !IsKeyFramed()) return true;
+    SeqTypeList* list = GetSeqTypeList();
+    if (list == nullptr) return false;
+    // A key-framed sequence plays its set alone, whatever frames it lists.
+    if (IsKeyFramed()) return list->GetKeyFrameset(m_keyFrameSetId) != nullptr;
+    bool loaded = true;
+    for (uint32_t frame : m_frames) loaded = list->GetFrameset(int(frame >> 16)) != nullptr && loaded;
+    return loaded;
+}
+
+namespace {
+// What the list answers while it has no source caches.
+const shared_ptr<graphics::AnimKeyFrameSet> g_noKeyFrameSet;
+const shared_ptr<graphics::AnimFrameset> g_noFrameSet;
+const shared_ptr<graphics::AnimationFrameMW5> g_noFrame;
+}  // namespace
+
+SeqTypeList::SourceCache* SeqTypeList::GetSourceCache() {
+    if (m_sources == nullptr && s_makeSourceCache != nullptr) m_sources = s_makeSourceCache(m_provider);
+    return m_sources.get();
+}
+
+const shared_ptr<graphics::AnimKeyFrameSet>& SeqTypeList::GetKeyFrameset(int id) {
+    SourceCache* sources = GetSourceCache();
+    return sources != nullptr ? sources->GetKeyFrameset(id) : g_noKeyFrameSet;
+}
+
+const shared_ptr<graphics::AnimFrameset>& SeqTypeList::GetFrameset(int id) {
+    SourceCache* sources = GetSourceCache();
+    return sources != nullptr ? sources->GetFrameset(id) : g_noFrameSet;
+}
+
+const shared_ptr<graphics::AnimationFrameMW5>& SeqTypeList::GetFrame(uint32_t frameId) {
+    SourceCache* sources = GetSourceCache();
+    return sources != nullptr ? sources->GetFrame(frameId) : g_noFrame;
+}
+
+void SeqTypeList::CacheReset() {
+    BaseTemplateConfigTypeList<SeqType>::CacheReset();
+    if (m_sources != nullptr) m_sources->Reset();
+}
+
+void SeqTypeList::CacheClean(unsigned int age) {
+    BaseTemplateConfigTypeList<SeqType>::CacheClean(age);
+    if (m_sources != nullptr) m_sources->Clean(age);
+}
+
 }  // namespace tvk::game

@@ -5,6 +5,7 @@
 // sounds it plays on given frames.
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <vector>
 
 #include "cask/store/cask_archive.h"
@@ -16,6 +17,7 @@
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::graphics {
+class AnimFrameset;
 class AnimKeyFrameSet;
 class Animation;
 class AnimationFrameMW5;
@@ -98,6 +100,14 @@ public:
     static void SetGetAnimationHook(GetAnimationHook hook) { s_getAnimation = hook; }
     const DataStatus* GetAnimation(AssetBuilder& builder, AnimationBuildRequest& request, uint32_t modelKey,
                                    const shared_ptr<graphics::Model>& model) const;
+    // True once every source the sequence plays from is loaded through its
+    // list: each frame's frame set (all asked for, so that every missing one
+    // is requested at once), or for a key-framed one its key-frame set. A sequence of neither
+    // needs nothing; a record made without a list has no sources.
+    bool CheckFramesets() const;
+    // The list the record was decoded for, or null.
+    SeqTypeList* GetSeqTypeList() const;
+
     // Drops built animations that no one has used for CLEAN_AGE calls.
     void CleanCache() const { m_animationBuild.m_animationCache.m_cache.Clean(AnimationBuild::CLEAN_AGE); }
 
@@ -150,18 +160,56 @@ private:
     static inline GetAnimationHook s_getAnimation = nullptr;
 };
 
-// The sequence list reads sequence groups through the group list.
+// The sequence list reads sequence groups through the group list, and keeps
+// the sources sequences animate from: frame sets of the older format and
+// skeletal key-frame sets, cached by id.
 class SeqTypeList final : public BaseTemplateConfigTypeList<SeqType> {
 public:
+    // The source caches. Their classes belong to the engine's libraries above
+    // this one, so the asset builder's library makes the caches through the
+    // hook it installs; a list asks for them on first use.
+    class SourceCache {
+    public:
+        virtual ~SourceCache() = default;
+        // A loaded source, or empty while it is not loaded; a missing one is
+        // asked for again at most every few milliseconds of frame time.
+        virtual const shared_ptr<graphics::AnimKeyFrameSet>& GetKeyFrameset(int id) = 0;
+        virtual const shared_ptr<graphics::AnimFrameset>& GetFrameset(int id) = 0;
+        // Frame (id & 0xFFFF) of frame set (id >> 16), or empty.
+        virtual const shared_ptr<graphics::AnimationFrameMW5>& GetFrame(uint32_t frameId) = 0;
+        // A key-frame set whose record did not read: it never loads.
+        virtual bool IsKeyFramesetFailed(int id) = 0;
+        // Frame sets first, then key-frame sets.
+        virtual void Reset() = 0;
+        virtual void Clean(uint64_t age) = 0;
+    };
+    using MakeSourceCacheHook = std::unique_ptr<SourceCache> (*)(CaskResourceProvider& provider);
+    static void SetSourceCacheHook(MakeSourceCacheHook hook) { s_makeSourceCache = hook; }
+
     SeqTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
                 const Language* language, CaskResourceProvider& provider, SeqGroupTypeList* seqGroups)
         : BaseTemplateConfigTypeList<SeqType>(strategy, modeGame, language, provider, *SeqType::GetArchive(),
                                               SeqType::GetConfigGroup(), SeqType::LRU_SIZE),
-          m_seqGroups(seqGroups) {}
+          m_seqGroups(seqGroups),
+          m_provider(provider) {}
     SeqGroupTypeList* GetSeqGroupTypeList() const { return m_seqGroups; }
+
+    const shared_ptr<graphics::AnimKeyFrameSet>& GetKeyFrameset(int id);
+    const shared_ptr<graphics::AnimFrameset>& GetFrameset(int id);
+    const shared_ptr<graphics::AnimationFrameMW5>& GetFrame(uint32_t frameId);
+    // Null while no builder has installed how the caches are made.
+    SourceCache* GetSourceCache();
+
+    // The records first, then the frame sets, then the key-frame sets.
+    void CacheReset() override;
+    void CacheClean(unsigned int age) override;
 
 private:
     SeqGroupTypeList* m_seqGroups;
+    CaskResourceProvider& m_provider;
+    std::unique_ptr<SourceCache> m_sources;
+
+    static inline MakeSourceCacheHook s_makeSourceCache = nullptr;
 };
 
 }  // namespace tvk::game

@@ -18,9 +18,14 @@ bool AnimKeyFrameSet::Load() {
     if (m_failed) return false;
     m_lastLoadAttempt = int64_t(FrameTime::GetCurrentTimeMS());
     if (m_keyFrameData == nullptr) {
-        if (m_provider.FileReady(m_keyFrameArchive, m_groupID, 0, &Priority::HIGH, true) != &DataStatus::READY) {
+        const DataStatus* status = m_provider.FileReady(m_keyFrameArchive, m_groupID, 0, &Priority::HIGH, true);
+        if (status == &DataStatus::MISSING) {
+            // Not in the archive's index: asking again would wait forever.
+            LOG_WARN("AnimKeyFrameSet: set %u is not in the store and is dropped", m_groupID);
+            m_failed = true;
             return false;
         }
+        if (status != &DataStatus::READY) return false;
         m_provider.GetFile(m_keyFrameData, m_keyFrameArchive, m_groupID, 0, &Priority::HIGH, true, false, false);
         if (m_keyFrameData == nullptr || m_keyFrameData->GetSize() == 0) {
             LOG_ERROR("AnimKeyFrameSet: No data received for set - groupID: %i", int(m_groupID));
@@ -40,9 +45,15 @@ bool AnimKeyFrameSet::Load() {
         m_failed = true;
         return false;
     }
-    if (m_provider.FileReady(m_baseArchive, skeletonID, 0, &Priority::HIGH, true) != &DataStatus::READY) {
+    const DataStatus* skeletonStatus = m_provider.FileReady(m_baseArchive, skeletonID, 0, &Priority::HIGH, true);
+    if (skeletonStatus == &DataStatus::MISSING) {
+        LOG_WARN("AnimKeyFrameSet: set %u names skeleton %u, which is not in the store; dropped", m_groupID,
+                 skeletonID);
+        m_keyFrameData.reset();
+        m_failed = true;
         return false;
     }
+    if (skeletonStatus != &DataStatus::READY) return false;
     shared_ptr<Packet> skeletonRecord;
     m_provider.GetFile(skeletonRecord, m_baseArchive, skeletonID, 0, &Priority::HIGH, true, false, false);
     shared_ptr<AnimBase> base;

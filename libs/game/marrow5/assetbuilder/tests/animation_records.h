@@ -23,6 +23,15 @@ shared_ptr<T> Decode(std::vector<uint8_t> bytes, int32_t id) {
     return record;
 }
 
+// A frame of the skeleton below translating label 1 by x.
+inline std::vector<uint8_t> LabelFrame(int x) {
+    cachegen::SkeletonFrameRecord f;
+    f.skeletonId = 1;
+    f.flags = {0, 0x01};
+    f.values = {x};
+    return cachegen::EncodeSkeletonFrame(f);
+}
+
 inline void AddAnimationSources(tvk::test::AnimationStore& store) {
     cachegen::SkeletonRecord skeleton;
     skeleton.types = {0, 1};
@@ -31,14 +40,7 @@ inline void AddAnimationSources(tvk::test::AnimationStore& store) {
     skeleton.originJoints = {0};
     store.AddRecord(tvk::test::AnimationStore::kBases, 1, cachegen::EncodeSkeleton(skeleton));
     store.AddRecord(tvk::test::AnimationStore::kKeyFrames, 7, cachegen::EncodeKeyFrameFile(tvk::test::TenFrameSlide(1)));
-    const auto frame = [](int x) {
-        cachegen::SkeletonFrameRecord f;
-        f.skeletonId = 1;
-        f.flags = {0, 0x01};
-        f.values = {x};
-        return cachegen::EncodeSkeletonFrame(f);
-    };
-    store.AddGroup(tvk::test::AnimationStore::kFrames, 3, {{0, frame(2)}, {1, frame(4)}});
+    store.AddGroup(tvk::test::AnimationStore::kFrames, 3, {{0, LabelFrame(2)}, {1, LabelFrame(4)}});
 }
 
 }  // namespace tvk::game::test

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "cask/store/cask_archive.h"
+#include "cachegen/engine_record_encoder.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/config/tests/config_provider_fixture.h"
+#include "game/marrow5/vars/player_var_domain.h"
 #include "log_capture.h"
 #include "game/marrow5/config/tests/scripted_store.h"
 
@@ -83,17 +86,22 @@ TEST(NPCTypeTest, StructuredOpcodes) {
     EXPECT_TRUE(log.Contains("Unrecognised .npc config code: 3"));
 }
 
+// Serves NPC 0 as the record given, and waits for the NPC archive's index.
+bool ServeOneNpc(test::ScriptedStore& store, cachegen::Bytes record) {
+    store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
+    const uint32_t npcs = CaskArchive::CASK_CONFIG_NPC->GetArchiveID();
+    store.layouts[npcs].groups = {test::IndexGroup(0, {0})};
+    store.groups[npcs << 24 | 0] = std::move(record);
+    store.Start(*CaskArchive::CASK_ARCHIVESET);
+    return store.WaitForIndex(*CaskArchive::CASK_CONFIG_NPC);
+}
+
 // A free world drops the members-only options; a members world keeps them.
 TEST(NPCTypeListTest, MembersOnlyOptionsFollowTheServer) {
     CaskArchive::Initialise(nullptr);
     {
         test::ScriptedStore store;
-        store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
-        const uint32_t npcs = CaskArchive::CASK_CONFIG_NPC->GetArchiveID();
-        store.layouts[npcs].groups = {test::IndexGroup(0, {0})};
-        store.groups[npcs << 24 | 0] = {150, 'P', 'a', 'y', 0, 31, 'A', 't', 't', 'a', 'c', 'k', 0, 0};
-        store.Start(*CaskArchive::CASK_ARCHIVESET);
-        ASSERT_TRUE(store.WaitForIndex(*CaskArchive::CASK_CONFIG_NPC));
+        ASSERT_TRUE(ServeOneNpc(store, {150, 'P', 'a', 'y', 0, 31, 'A', 't', 't', 'a', 'c', 'k', 0, 0}));
         for (bool members : {false, true}) {
             NPCTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::DE, *store.provider, members);
             shared_ptr<NPCType> npc;
@@ -106,6 +114,120 @@ TEST(NPCTypeListTest, MembersOnlyOptionsFollowTheServer) {
             EXPECT_EQ(npc->GetOpNames()[5], "Untersuchen");
             EXPECT_EQ(npc->GetAttackOpIndex(), NPCType::NO_OP);  // "Attack" is not the German text
         }
+    }
+    CaskArchive::Destroy();
+}
+
+// Turning the members world on reaches records looked up afterwards: the
+// list decodes them again rather than handing out the free world's.
+TEST(NPCTypeListTest, SwitchingToAMembersWorldDecodesTheRecordsAgain) {
+    CaskArchive::Initialise(nullptr);
+    {
+        test::ScriptedStore store;
+        ASSERT_TRUE(ServeOneNpc(store, {150, 'P', 'a', 'y', 0, 0}));
+        NPCTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::EN, *store.provider, false);
+        const auto look = [&] {
+            shared_ptr<NPCType> npc;
+            EXPECT_TRUE(test::WaitFor([&] {
+                store.Frame();
+                npc = list.List(0);
+                return npc != nullptr;
+            }));
+            return npc;
+        };
+        const shared_ptr<NPCType> free = look();
+        ASSERT_NE(free, nullptr);
+        EXPECT_EQ(free->GetOpNames()[0], "");
+        list.SetMembersServer(true);
+        const shared_ptr<NPCType> members = look();
+        ASSERT_NE(members, nullptr);
+        EXPECT_EQ(members->GetOpNames()[0], "Pay");
+        EXPECT_EQ(free->GetOpNames()[0], "") << "a record held elsewhere keeps what it was decoded with";
+    }
+    CaskArchive::Destroy();
+}
+
+// NPC 3 switches by player variable 0 between NPCs 0, 1 and 2, its
+// default child -1; NPC 0 has no switch.
+class MultiNPCTest : public test::ConfigProviderFixture {
+protected:
+    void SetUp() override {
+        cachegen::EngineVarRecord integer;
+        integer.dataType = 0;
+        m_store.groups[test::kConfig << 24 | 60] = cachegen::EncodeEngineVar(integer);  // player variable 0
+        const uint32_t npcs = CaskArchive::CASK_CONFIG_NPC->GetArchiveID();
+        m_store.layouts[npcs].groups = {test::IndexGroup(0, {0, 1, 2, 3})};
+        const std::vector<uint8_t> plain = {0};
+        const std::vector<uint8_t> multi = {106, 0xFF, 0xFF, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0};  // count 2: three ids
+        m_store.groups[npcs << 24 | 0] = test::StoredGroup({plain, plain, plain, multi});
+        m_strategies[CaskConfigGroup::NPCTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        m_strategies[CaskConfigGroup::VAR_PLAYER->GetGroupID()] = configtype::NO_PRELOAD;
+        Start();
+        ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+        ASSERT_TRUE(test::WaitFor([&] {
+            Step();
+            return m_config->GetVarType(VarDomainType::PLAYER, 0) && Npc(3) && Npc(0) && Npc(1) && Npc(2);
+        }));
+        m_vars.SetConfigProvider(m_config.get());
+    }
+    shared_ptr<NPCType> Npc(int32_t id) { return m_config->GetConfig<NPCType>(id); }
+
+    PlayerVarDomain m_vars;
+};
+
+TEST_F(MultiNPCTest, ThePlayersVariableChoosesTheChildAndNoChildIsTheNullType) {
+    const shared_ptr<NPCType> multi = Npc(3);
+    ASSERT_EQ(multi->GetMultiChildren(), (std::vector<int32_t>{0, 1, 2, -1}));
+    struct Case {
+        int32_t value;
+        int32_t chosen;  // -1: the null type
+    } const cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {1000, -1}};
+    for (const Case& c : cases) {
+        m_vars.SetVarValue(m_config->GetVarType(VarDomainType::PLAYER, 0), VarValue(c.value));
+        bool isNull = true;
+        const shared_ptr<NPCType> npc = multi->GetMultiNPC(isNull, &m_vars, *m_config);
+        EXPECT_EQ(isNull, c.chosen == -1) << c.value;
+        if (c.chosen == -1) {
+            EXPECT_EQ(npc, NPCType::NullNpcType) << c.value;
+        } else {
+            EXPECT_EQ(npc, Npc(c.chosen)) << c.value;
+        }
+    }
+    // Without variables, and for an NPC without a switch: the record itself.
+    bool isNull = true;
+    EXPECT_EQ(multi->GetMultiNPC(isNull, nullptr, *m_config), multi);
+    EXPECT_FALSE(isNull);
+    EXPECT_EQ(Npc(0)->GetMultiNPC(isNull, &m_vars, *m_config), Npc(0));
+}
+
+// Every language has a text for each default option; one without its own
+// shows the English, and an NPC with no options has no attack option in any.
+TEST(LocalisedTextTest, EveryLanguageHasATextAndAnEmptyOptionIsNeverAttack) {
+    for (uint32_t id = 0; id < 7; ++id) {
+        const Language* language = &Language::GetByID(id);
+        for (const auto* table : {&LocalisedText::ATTACK, &LocalisedText::EXAMINE, &LocalisedText::TAKE,
+                                  &LocalisedText::DROP, &LocalisedText::SHARD_COMBINE_OP}) {
+            EXPECT_STRNE(LocalisedText::For(*table, language), "") << id;
+        }
+    }
+    EXPECT_STREQ(LocalisedText::For(LocalisedText::ATTACK, &Language::GetByID(4)), "Attack");
+    EXPECT_STREQ(LocalisedText::For(LocalisedText::ATTACK, &Language::DE), "Angreifen");
+
+    CaskArchive::Initialise(nullptr);
+    {
+        test::ScriptedStore store;
+        ASSERT_TRUE(ServeOneNpc(store, {0}));  // no options at all
+        NPCTypeList list(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::GetByID(4), *store.provider, false);
+        shared_ptr<NPCType> npc;
+        ASSERT_TRUE(test::WaitFor([&] {
+            store.Frame();
+            npc = list.List(0);
+            return npc != nullptr;
+        }));
+        EXPECT_EQ(npc->GetAttackOpIndex(), NPCType::NO_OP);
+        EXPECT_EQ(npc->GetFirstUniqueOpIndex(), NPCType::NO_OP);
+        EXPECT_EQ(npc->GetOpNames()[5], "Examine");
+        EXPECT_TRUE(npc->IsExamineOnly());
     }
     CaskArchive::Destroy();
 }

@@ -274,6 +274,9 @@ protected:
         m_store.AddRecord(test::AnimationStore::kKeyFrames, 9, cachegen::EncodeKeyFrameFile(Record({Entry(1, 1, 2, kRamp)})));
         m_store.AddRecord(test::AnimationStore::kKeyFrames, 10, cachegen::EncodeKeyFrameFile(Record({})));
         m_store.AddRecord(test::AnimationStore::kKeyFrames, 11, {});
+        cachegen::KeyFrameRecord noSkeleton = Record({});
+        noSkeleton.baseId = 77;  // not in the bases archive
+        m_store.AddRecord(test::AnimationStore::kKeyFrames, 13, cachegen::EncodeKeyFrameFile(noSkeleton));
         m_store.Start();
     }
     shared_ptr<AnimKeyFrameSet> Make(uint32_t id) {
@@ -323,6 +326,29 @@ TEST_F(AnimKeyFrameSetStoreTest, AnEmptyRecordIsReportedAndNotReadAgain) {
     EXPECT_FALSE(set->Load());
     EXPECT_FALSE(set->IsLoaded());
     EXPECT_FALSE(set->HoldsRecord());
+}
+
+// What the store's index does not have never arrives: the set fails at once
+// instead of waiting for ever.
+TEST_F(AnimKeyFrameSetStoreTest, ASetOrSkeletonTheStoreHasNotFails) {
+    struct Case {
+        uint32_t set;
+        const char* logged;
+    } const cases[] = {
+        {12, "AnimKeyFrameSet: set 12 is not in the store and is dropped"},
+        {13, "AnimKeyFrameSet: set 13 names skeleton 77, which is not in the store; dropped"},
+    };
+    for (const Case& c : cases) {
+        shared_ptr<AnimKeyFrameSet> set = Make(c.set);
+        test::LogCapture log;
+        ASSERT_TRUE(m_store.Pump([&] {
+            set->Load();
+            return set->IsFailed();
+        })) << c.set;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.set;
+        EXPECT_FALSE(set->Load());
+        EXPECT_FALSE(set->HoldsRecord());
+    }
 }
 
 }  // namespace

@@ -42,11 +42,16 @@ public:
         AddGroup(archive, group, {{0, bytes}});
     }
 
-    void Start() {
+    // Serves the three animation archives (and any other archive given
+    // groups) under a set of the store's own, or under engineSet, the
+    // engine's archives (CaskArchive's set, which its users check by
+    // identity), when given.
+    void Start(CaskArchiveSetSettings* engineSet = nullptr) {
         std::map<uint8_t, cachegen::CaskFixtureArchive> archives;
-        for (uint8_t id : {kBases, kFrames, kKeyFrames}) {
+        for (uint8_t id : {kBases, kFrames, kKeyFrames}) m_groups[id];
+        for (const auto& [id, groups] : m_groups) {
             cachegen::CaskFixtureArchive& archive = archives[id];
-            for (const auto& [group, files] : m_groups[id]) {
+            for (const auto& [group, files] : groups) {
                 cachegen::CaskFixtureGroup g;
                 g.id = group;
                 g.fileIds.clear();
@@ -59,18 +64,22 @@ public:
         }
         m_world.Store().ServeArchives(archives);
         CaskNetWorkerThread::Install();
-        for (uint8_t id : {kBases, kFrames, kKeyFrames}) {
-            // The set owns its archives.
-            m_settings[id] = new CaskArchiveSettings(id, &Priority::HIGH, 0, false, &EncodeType::NONE, false,
-                                                     CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
-            m_set.Add(*m_settings[id]);
+        CaskArchiveSetSettings* set = engineSet;
+        if (set == nullptr) {
+            set = &m_set;
+            for (uint8_t id : {kBases, kFrames, kKeyFrames}) {
+                // The set owns its archives.
+                m_set.Add(*new CaskArchiveSettings(id, &Priority::HIGH, 0, false, &EncodeType::NONE, false,
+                                                   CaskDiskCacheFormat::CLIENT_COMPRESSED, ""));
+            }
         }
+        for (uint8_t id : {kBases, kFrames, kKeyFrames}) m_settings[id] = set->GetByArchiveID(id);
         Packet hello(5);
         hello.p1(15);
         hello.p4(930);
         const std::string address = m_world.Store().Address();
         m_provider = std::make_unique<CaskResourceProvider>("store", address, std::string(), &m_systemSettings, hello, 0,
-                                                            m_set, false, nullptr, nullptr, address);
+                                                            *set, false, nullptr, nullptr, address);
     }
 
     // Serves the store until cond holds (or the wait gives up).

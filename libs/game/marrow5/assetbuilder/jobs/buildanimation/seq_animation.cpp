@@ -29,19 +29,17 @@ const CaskArchiveSettings* Served(const CaskResourceProvider& provider, const Ca
     return engine != nullptr ? provider.FindArchive(engine->GetArchiveID()) : nullptr;
 }
 
-// The sources of a sequence: its key-frame set, or the frame sets of its
-// frames (each asked for, so that every missing one is requested). READY
-// once all are here; MISSING when the store cannot have them.
-const DataStatus* CheckFramesets(const SeqType& seq, CaskResourceProvider& provider,
+// The sources of a record made without a list: its key-frame set, or the
+// frame sets of its frames (each asked for, so that every missing one is
+// requested). READY once all are here; MISSING when the store cannot have
+// them.
+const DataStatus* LoadFreshSources(const SeqType& seq, CaskResourceProvider& provider,
                                  shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet,
                                  std::map<uint32_t, shared_ptr<graphics::AnimFrameset>>& sets) {
     const CaskArchiveSettings* bases = Served(provider, CaskArchive::CASK_BASES);
     const CaskArchiveSettings* frameArchive = Served(provider, CaskArchive::CASK_ANIMSMW7);
     const CaskArchiveSettings* keyFrames = Served(provider, CaskArchive::CASK_KEYFRAMES);
-    if (bases == nullptr || frameArchive == nullptr || keyFrames == nullptr) {
-        LOG_WARN("sequence %d: the store serves no animation archives; nothing to play", seq.GetMyID());
-        return &DataStatus::MISSING;
-    }
+    if (bases == nullptr || frameArchive == nullptr || keyFrames == nullptr) return &DataStatus::MISSING;
     if (seq.IsKeyFramed()) {
         keyFrameSet = graphics::AnimKeyFrameSet::Pool::MakeShared(uint32_t(seq.GetKeyFrameSetID()), provider,
                                                                  *bases, *keyFrames);
@@ -62,21 +60,20 @@ const DataStatus* CheckFramesets(const SeqType& seq, CaskResourceProvider& provi
     return loaded ? &DataStatus::READY : &DataStatus::NOTLOADED;
 }
 
-// The sequence's frames from their loaded sets, with their lengths.
-const DataStatus* GatherFrames(const SeqType& seq, const std::map<uint32_t, shared_ptr<graphics::AnimFrameset>>& sets,
-                               SeqType::AnimationBuild& build) {
+// The sequence's frames with their lengths, each found by frameOf; a
+// frame that is not in its loaded set can never play.
+template <class FrameOf>
+const DataStatus* GatherFrames(const SeqType& seq, FrameOf frameOf, SeqType::AnimationBuild& build) {
     const std::vector<uint32_t>& ids = seq.GetFrames();
     const std::vector<uint32_t>& stored = seq.GetFrameLengths();
     build.m_frameObjects = Animation::MW5Frames(ids.size());
     build.m_frameLengths = Array<uint32_t>(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
-        const Array<shared_ptr<graphics::AnimationFrameMW5>>& set = sets.at(ids[i] >> 16)->GetFrames();
-        const uint32_t index = ids[i] & 0xFFFF;
-        build.m_frameObjects[i] = index < set.size() ? set[index] : nullptr;
+        build.m_frameObjects[i] = frameOf(ids[i]);
         build.m_frameLengths[i] = i < stored.size() ? stored[i] : 1;
         if (build.m_frameObjects[i] == nullptr) {
-            LOG_WARN("sequence %d: frame %u of frame set %u is not there; nothing to play", seq.GetMyID(), index,
-                     ids[i] >> 16);
+            LOG_WARN("sequence %d: frame %u of frame set %u is not there; nothing to play", seq.GetMyID(),
+                     ids[i] & 0xFFFF, ids[i] >> 16);
             build.m_frameObjects = Animation::MW5Frames();
             return &DataStatus::MISSING;
         }
@@ -84,11 +81,47 @@ const DataStatus* GatherFrames(const SeqType& seq, const std::map<uint32_t, shar
     return &DataStatus::READY;
 }
 
+// The sources and frames of a record made without a list, made afresh from
+// their pools on every ask.
+const DataStatus* FreshSources(const SeqType& seq, CaskResourceProvider& provider,
+                               shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, SeqType::AnimationBuild& build) {
+    std::map<uint32_t, shared_ptr<graphics::AnimFrameset>> sets;
+    const DataStatus* status = LoadFreshSources(seq, provider, keyFrameSet, sets);
+    if (status != &DataStatus::READY || keyFrameSet != nullptr || seq.GetFrames().empty()) return status;
+    return GatherFrames(
+        seq,
+        [&](uint32_t id) {
+            const Array<shared_ptr<graphics::AnimationFrameMW5>>& set = sets.at(id >> 16)->GetFrames();
+            return (id & 0xFFFF) < set.size() ? set[id & 0xFFFF] : nullptr;
+        },
+        build);
+}
+
+// The sources of a listed record, from the list's caches: every missing one
+// is asked for (no more often than the caches allow) before the answer.
+const DataStatus* ListedSources(const SeqType& seq, SeqTypeList& list,
+                                shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, SeqType::AnimationBuild& build) {
+    if (!seq.CheckFramesets()) {
+        if (seq.IsKeyFramed() && list.GetSourceCache()->IsKeyFramesetFailed(seq.GetKeyFrameSetID())) {
+            LOG_WARN("sequence %d: key-frame set %d does not read; nothing to play", seq.GetMyID(),
+                     seq.GetKeyFrameSetID());
+            return &DataStatus::MISSING;
+        }
+        return &DataStatus::NOTLOADED;
+    }
+    if (seq.IsKeyFramed()) {
+        keyFrameSet = list.GetKeyFrameset(seq.GetKeyFrameSetID());
+        return &DataStatus::READY;
+    }
+    if (seq.GetFrames().empty()) return &DataStatus::READY;
+    return GatherFrames(seq, [&](uint32_t id) { return list.GetFrame(id); }, build);
+}
+
 // Samples the key-frame set at every whole frame into MW5 frames, one
 // contiguous range a worker of the shared pool; the tasks write disjoint
 // entries of arrays sized before any of them starts.
 void StartSampling(const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, SeqType::AnimationBuild& build) {
-    const unsigned count = unsigned(std::max(0.0f, keyFrameSet->GetEnd()));
+    const unsigned count = unsigned(keyFrameSet->GetEnd());
     build.m_frameObjects = Animation::MW5Frames(count);
     build.m_frameLengths = Array<uint32_t>(count, 1u);
     build.m_keyFrameSet = keyFrameSet;
@@ -104,9 +137,7 @@ void StartSampling(const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, Seq
                 }
             }));
     }
-    // A set that ends before its first whole frame (outside data) has
-    // nothing to sample: it builds from its curves alone.
-    TVK_ASSERT_MSG(count == 0 || !build.m_animationSampleTasks.empty(), "!m_animationSampleTasks.empty()");
+    TVK_ASSERT_MSG(!build.m_animationSampleTasks.empty(), "!m_animationSampleTasks.empty()");
 }
 
 // True once every sampling task has finished (the list is then cleared).
@@ -135,18 +166,27 @@ const DataStatus* BuildSeqAnimation(const SeqType& seq, AssetBuilder& builder, A
     if (provider == nullptr || model == nullptr) return &DataStatus::MISSING;
     shared_ptr<graphics::AnimKeyFrameSet> keyFrameSet;
     if (build.m_animationSampleTasks.empty()) {
-        std::map<uint32_t, shared_ptr<graphics::AnimFrameset>> sets;
-        const DataStatus* status = CheckFramesets(seq, *provider, keyFrameSet, sets);
+        if (Served(*provider, CaskArchive::CASK_BASES) == nullptr ||
+            Served(*provider, CaskArchive::CASK_ANIMSMW7) == nullptr ||
+            Served(*provider, CaskArchive::CASK_KEYFRAMES) == nullptr) {
+            LOG_WARN("sequence %d: the store serves no animation archives; nothing to play", seq.GetMyID());
+            return &DataStatus::MISSING;
+        }
+        SeqTypeList* list = seq.GetSeqTypeList();
+        const DataStatus* status = list != nullptr && list->GetSourceCache() != nullptr
+                                       ? ListedSources(seq, *list, keyFrameSet, build)
+                                       : FreshSources(seq, *provider, keyFrameSet, build);
         if (status != &DataStatus::READY) return status;
-        if (seq.GetFrames().empty() && keyFrameSet == nullptr) {
+        // Nothing to play from, or a key-frame set that ends before its
+        // first whole frame (outside data): the sequence holds the pose.
+        if ((seq.GetFrames().empty() && keyFrameSet == nullptr) ||
+            (keyFrameSet != nullptr && keyFrameSet->GetEnd() < 1.0f)) {
             request.SetConstructedObj(graphics::AnimationManager::GetIdentityAnimation());
             return &DataStatus::READY;
         }
         if (keyFrameSet != nullptr) {
             StartSampling(keyFrameSet, build);
-            if (!build.m_animationSampleTasks.empty()) return &DataStatus::NOTLOADED;
-        } else if (GatherFrames(seq, sets, build) != &DataStatus::READY) {
-            return &DataStatus::MISSING;
+            return &DataStatus::NOTLOADED;
         }
     } else {
         if (!SamplingDone(build)) return &DataStatus::NOTLOADED;
