@@ -9,6 +9,7 @@
 #include "quellclient/interfaces/interface_draw.h"
 #include "quellclient/scene/client_player.h"
 #include "quellclient/sidebars/logic_render_core.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk::quellmark {
@@ -49,8 +50,10 @@ void InterfaceDraw::DrawStats(int32_t x, int32_t y, int32_t width) {
                 int(m_client.GetFrameComposer().GetFlipTime().GetAverage() / 1000)));
     line(Format("IF3:%i", int(m_interfaceDrawTime.GetAverage() / 1000)));
     line(Format("GDM:%i", int(m_gameViewDrawTime.GetAverage() / 1000)));
-    // The process's renderer, if one was made; its figures read 0 before.
-    const dash3d::VYRRenderer* renderer = dash3d::VYRRenderer::GetInstancePtr();
+    // The renderer the client's frames go through (the process's, unless a
+    // toolkit was given its own); without a GPU toolkit, the process's.
+    const dash3d::VYRRenderer* renderer = m_client.GetPixToolkit() != nullptr ? m_client.GetPixToolkit()->GetRenderer()
+                                                                              : dash3d::VYRRenderer::GetInstancePtr();
     if (m_client.GetPixToolkit() != nullptr) {
         const QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore();
         line(Format("Renderables:%zu", size_t(core != nullptr ? core->GetLastNumVYRRenderables() : 0)));

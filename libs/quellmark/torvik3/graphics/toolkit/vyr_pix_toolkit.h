@@ -35,6 +35,8 @@ public:
 
     VYRPix2D& GetPix2D() override { return m_pix2D; }
     dash3d::VYRPix3D* GetPix3D() override { return &m_pix3D; }
+    // The renderer this toolkit's frames go through.
+    dash3d::VYRRenderer* GetRenderer() const { return m_renderer; }
     dash3d::VYRWorldRenderer& getWorldRenderer() { return *m_worldRenderer; }
     // Stores the client-window size; nothing is recomputed.
     void SetScreenSize(int width, int height) override { m_screen.SetClientWindowSize(width, height); }
