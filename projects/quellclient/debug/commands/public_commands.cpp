@@ -18,6 +18,9 @@
 #include "quellclient/options/device_options.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/login/login_attempt.h"
+#include "quellclient/market/stock_market.h"
+#include "quellclient/market/stock_price_cache.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellclient/minimap/minimap.h"
 #include "quellclient/scene/build_area.h"
 #include "quellclient/scene/client_player.h"
@@ -220,6 +223,38 @@ void DoCommand_HighlightRoute(Client& client, QuellClientConsole& console, const
                sourceX, sourceZ, destX, destZ, level, size);
 }
 
+void DoCommand_PriceCache(Client& client, QuellClientConsole& console, const console::CommandArgs& args) {
+    StockPriceCache& cache = client.GetStockMarket().GetPriceCache();
+    if (args.empty()) {
+        console.AddMessage(console::LINETYPE_RESULT, "price cache status %u", cache.StartDownloadIfNeeded().id);
+        return;
+    }
+    // Loading reads a file into the prices every account of the computer
+    // sees: staff only, and the typed name is one file inside the tool
+    // folder. A player's "load" is read as any other word: no object.
+    if (args[0] == "load" && client.IsPlayerAdmin()) {
+        if (args.size() < 2) {
+            console.AddMessage(console::LINETYPE_ERROR, "Must specify file to load");
+            return;
+        }
+        const Filename path = ToolPath(args[1]);
+        const bool loaded = cache.Load(path);
+        console.AddMessage(console::LINETYPE_RESULT, "Attempted to load %s: %d", path.c_str(), loaded ? 1 : 0);
+        return;
+    }
+    const int32_t obj = DecimalOrZero(args[0]);
+    if (obj <= 0) {
+        console.AddMessage(console::LINETYPE_ERROR, "Could not understand objid %s", ArgText(args[0]).c_str());
+        return;
+    }
+    int64_t price = -1;
+    const DataStatus& status = cache.GetMarketPriceForObj(price, obj);
+    if (&status != &DataStatus::READY) price = -1;
+    const auto type = configdecoder::ObjType::List(obj);
+    console.AddMessage(console::LINETYPE_RESULT, "price cache for objId %d = %lld (%u). Enabled = %d", obj,
+                       static_cast<long long>(price), status.id, type ? (type->m_stockMarket ? 1 : 0) : -1);
+}
+
 }  // namespace
 
 void ConsoleCommands::RegisterPublicCommands() {
@@ -285,6 +320,9 @@ void ConsoleCommands::RegisterPublicCommands() {
         RegisterCommand("crash", "", "force the client to crash",
                         Privileged([client]() { client->GetSettings().SetForceCrash(true); }));
     }
+    RegisterCommand("pricecache", "", "", [client, console](const console::CommandArgs& args) {
+        DoCommand_PriceCache(*client, *console, args);
+    });
     RegisterCommand("toggleroutehighlight", "", "", [client]() {
         RouteHighlighter& route = client->GetWorldEffects().GetPlayerRouteHighlighter();
         route.m_enabled = !route.m_enabled;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,14 @@
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/player_table.h"
 #include "file_test_folder.h"
+#include "cachegen/classic_record_encoder.h"
+#include "client_home.h"
+#include "quellclient/market/stock_market.h"
+#include "quellclient/market/stock_price_cache.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
+#include "testworld/world.h"
+#include "wait_for.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
@@ -78,7 +88,7 @@ TEST_F(ConsoleCommandsTest, TheGuideListsTheHelpRecordsInByteOrder) {
     EXPECT_EQ(guide[1].text.find("clientdrop"), std::string::npos) << "an administrator's";
     EXPECT_EQ(guide[1].text,
               "?, buildinfo, chattimestamp, clearroutehighlight, cls, consolebounds, displayfps, highlightroute, "
-              "mouseovertext, prefs, redrawminimap, reloadhighlights, renderself, setwindowsize, setwindowtopmost, "
+              "mouseovertext, prefs, pricecache, redrawminimap, reloadhighlights, renderself, setwindowsize, setwindowtopmost, "
               "test_highlights, test_opgroups, toggleantidrag, toggleroof, toggleroutehighlight, uiquality");
     EXPECT_EQ(guide[1].text.find("crash"), std::string::npos) << "a staff member's";
     EXPECT_EQ(guide[2], (Printed {2, " "}));
@@ -441,6 +451,113 @@ TEST_F(ConsoleCommandsTest, ExportFoldersStayInTheToolFolder) {
     SetAdmin(true);
     EXPECT_EQ(Run("exportobjspriteall /tmp"), (std::vector<Printed> {{5, "The directory /tmp does not exist"}}))
         << "an existing folder outside is not used";
+}
+
+// The price cache over the test world's digest, in a home of the test's own,
+// with objects on the market and off it.
+class PriceCacheCommandTest : public ConsoleCommandsTest {
+protected:
+    static constexpr int32_t kMarketObj = 995, kPlainObj = 4;
+    static std::map<int, std::vector<cachegen::Bytes>> Records() {
+        std::vector<cachegen::Bytes> objs(kMarketObj + 1, cachegen::EncodeObj({}));
+        cachegen::ObjRecord traded;
+        traded.stockMarket = true;
+        objs[kMarketObj] = cachegen::EncodeObj(traded);
+        return {{configdecoder::ObjType::CONFIG_GROUP, objs}};
+    }
+    void SetUp() override {
+        ConsoleCommandsTest::SetUp();
+        configdecoder::ObjType::ResetCache();
+        configdecoder::ObjType::Init(m_config.archive, nullptr, false, nullptr);
+        VovoVodur3Cache::GetRootStorage().CreateDirectories();
+    }
+    void TearDown() override {
+        Cache().Destroy();
+        configdecoder::ObjType::ResetCache();
+        configdecoder::ObjType::Init(nullptr, nullptr, false, nullptr);
+        ConsoleCommandsTest::TearDown();
+    }
+    StockPriceCache& Cache() { return client().GetStockMarket().GetPriceCache(); }
+    static std::string Status(const DataStatus& status) { return "price cache status " + std::to_string(status.id); }
+    static std::string Line(int32_t obj, int64_t price, const DataStatus& status, int32_t enabled) {
+        return "price cache for objId " + std::to_string(obj) + " = " + std::to_string(price) + " (" +
+               std::to_string(status.id) + "). Enabled = " + std::to_string(enabled);
+    }
+    static void Write(const std::string& path, const char* text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    tvk::test::ClientHome m_home;
+    configdecoder::test::ConfigArchive m_config {Records()};
+    testworld::World m_world {{}, nullptr};
+};
+
+TEST_F(PriceCacheCommandTest, LookupsStartTheDownloadAndAnswerFromTheDigest) {
+    SetAdmin(false);
+    EXPECT_EQ(Run("pricecache"), (std::vector<Printed> {{2, Status(DataStatus::MISSING)}})) << "no cache yet";
+    m_world.SetWebContent("digest", "text/csv", "id,price\n995,1200000\n4,3000000000\n");
+    ASSERT_TRUE(Cache().Init(m_world.WebContentUrl("digest")));
+    // The first status starts the download without waiting for it.
+    EXPECT_EQ(Run("pricecache"), (std::vector<Printed> {{2, Status(DataStatus::NOTLOADED)}}));
+    ASSERT_TRUE(::tvk::test::WaitFor([&] { return Run("pricecache")[0].text == Status(DataStatus::READY); }));
+    EXPECT_EQ(m_world.WebContentRequests("digest"), 1);
+
+    struct Case {
+        const char* line;
+        Printed printed;
+    };
+    const Case cases[] = {
+        {"pricecache 995", {2, Line(995, 1200000, DataStatus::READY, 1)}},
+        // Prices past 32 bits print whole.
+        {"pricecache 4", {2, Line(4, 3000000000, DataStatus::READY, 0)}},
+        {"pricecache 7", {2, Line(7, -1, DataStatus::MISSING, 0)}},
+        // The config hands out a default record for an id it has no file
+        // for: not on the market.
+        {"pricecache 40000", {2, Line(40000, -1, DataStatus::MISSING, 0)}},
+        {"pricecache 995 extra", {2, Line(995, 1200000, DataStatus::READY, 1)}},
+        {"pricecache 0", {5, "Could not understand objid 0"}},
+        {"pricecache -3", {5, "Could not understand objid -3"}},
+        {"pricecache coins", {5, "Could not understand objid coins"}},
+        {"pricecache LOAD x", {5, "Could not understand objid LOAD"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.line), (std::vector<Printed> {c.printed})) << c.line;
+}
+
+// Loading puts a file's prices before every account of the computer: only
+// staff may, and only from a file inside the tool folder.
+TEST_F(PriceCacheCommandTest, LoadIsForStaffAndReadsOnlyInsideTheToolFolder) {
+    ToolFolder().CreateDirectories();
+    const std::string tools = ToolFolder().c_str();
+    Write(tools + "/digest.csv", "id,price\n995,77\n");
+    // Where "../outside.csv" would lead from the tool folder, and a full path.
+    Write(std::string((VovoVodur3Cache::GetRootStorage() / "outside.csv").c_str()), "id,price\n995,99\n");
+    Write(m_home / "outside.csv", "id,price\n995,99\n");
+
+    SetAdmin(false);
+    EXPECT_EQ(Run("pricecache load digest.csv"), (std::vector<Printed> {{5, "Could not understand objid load"}}));
+    EXPECT_EQ(Run("pricecache 995"), (std::vector<Printed> {{2, Line(995, -1, DataStatus::MISSING, 1)}}))
+        << "a player's load read nothing";
+
+    SetAdmin(true);
+    struct Case {
+        std::string line;
+        Printed printed;
+    };
+    const Case cases[] = {
+        {"pricecache load", {5, "Must specify file to load"}},
+        {"pricecache load ../outside.csv", {2, "Attempted to load " + tools + "/..-outside.csv: 0"}},
+        {"pricecache load none.csv", {2, "Attempted to load " + tools + "/none.csv: 0"}},
+        {"pricecache load digest.csv", {2, "Attempted to load " + tools + "/digest.csv: 1"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.line.c_str()), (std::vector<Printed> {c.printed})) << c.line;
+    // A full path names one file of the tool folder too.
+    const std::vector<Printed> absolute = Run(("pricecache load " + (m_home / "outside.csv")).c_str());
+    ASSERT_EQ(absolute.size(), 1u);
+    EXPECT_EQ(absolute[0].text.rfind("Attempted to load " + tools + "/-", 0), 0u) << absolute[0].text;
+    EXPECT_EQ(absolute[0].text.substr(absolute[0].text.size() - 3), ": 0") << absolute[0].text;
+    EXPECT_EQ(Run("pricecache 995"), (std::vector<Printed> {{2, Line(995, 77, DataStatus::READY, 1)}}))
+        << "the prices of the tool folder's file, not the outside one's";
 }
 
 TEST_F(ConsoleCommandsTest, MatchOpGroupPrintsBothFormsBeforeItsVerdict) {
