@@ -3,6 +3,7 @@
 // customisation packet from the server). Whatever the bytes, decoding ends
 // and the derived lookups stay in range.
 #include "fuzz_registry.h"
+#include <cmath>
 #include <cstdint>
 
 #include "engine_record_decode.h"
@@ -179,6 +180,19 @@ TVK_FUZZ_TARGET(engine_config_records) {
                 FUZZ_CHECK(size_t(l->GetMultiLocIndex()) < l->GetMultiLocIDs().size());
             }
             if (const std::vector<int32_t>* sounds = l->GetRandomSounds()) FUZZ_CHECK(sounds->size() <= 255);
+            // Effect attachments: a whole list or none, each keeping only its
+            // one flag bit; a finite angle gives a rotation of unit rows.
+            FUZZ_CHECK(l->GetVFXAttachmentsRawData().size() <= 255);
+            FUZZ_CHECK(l->HasVFX() == !l->GetVFXAttachmentsRawData().empty());
+            for (const tvk::graphics::VFXAttachmentRawData& vfx : l->GetVFXAttachmentsRawData()) {
+                FUZZ_CHECK(vfx.m_id <= 0xFFFF && vfx.m_flags <= 1);
+                const tvk::math::Matrix33T<float> rotation = vfx.m_localTransform.GetRot();
+                for (unsigned r = 0; r < 3; ++r) {
+                    const float length = rotation.m[r].x * rotation.m[r].x + rotation.m[r].y * rotation.m[r].y +
+                                         rotation.m[r].z * rotation.m[r].z;
+                    FUZZ_CHECK(std::isnan(length) || std::fabs(length - 1.0f) < 1e-3f);
+                }
+            }
             break;
         }
         case 20: {

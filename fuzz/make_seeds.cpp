@@ -1244,6 +1244,15 @@ bool EngineConfigRecords() {
                seed(19, ConfigRecordWriter().Op(1).P1(1).P1(10).P1(1).P2(5).Op(106).P1(2).P2(7).P1(1).P2(8).P1(3)
                             .Op(92).P2(0xFFFF).P2(3).P2(4).P1(1).P2(7).P2(9).Op(173).P2(100).P2(200).Op(204).P1(1)
                             .Raw(std::vector<uint8_t>(27, 1)))) && ok;
+    // Effect attachments: two whole ones (flags beyond bit 0, a turn on each
+    // axis), then a list cut inside its second attachment.
+    ok = Write("engine_config_records", "loc_vfx",
+               seed(19, ConfigRecordWriter().Op(204).P1(2).VFXAttachment({7, 0xFE, {1, 2, 3}, {10, 20, 30}})
+                            .VFXAttachment({0xFFFF, 0xFF, {-4, 0, 0.5f}, {90, 0, 0}}).Op(77).P2(0xFFFF).P2(3).P1(1)
+                            .P2(7).P2(9))) && ok;
+    ok = Write("engine_config_records", "loc_vfx_cut",
+               seed(19, ConfigRecordWriter().Op(204).P1(2).VFXAttachment({5, 1, {1, 1, 1}, {0, 45, 0}}).P2(5).P1(1)
+                            .PFloat(2.0f), false)) && ok;
     // Wall decorations and an L wall's second half on a turned 2 x 3
     // footprint, with the ambient sound's shapes and distance filters.
     ok = Write("engine_config_records", "loc_placement",

@@ -1,5 +1,7 @@
 #include "cachegen/config_record_encoder.h"
 
+#include <cstring>
+
 namespace tvk::cachegen {
 
 ConfigRecordWriter& ConfigRecordWriter::P1(uint32_t v) {
@@ -9,6 +11,19 @@ ConfigRecordWriter& ConfigRecordWriter::P1(uint32_t v) {
 ConfigRecordWriter& ConfigRecordWriter::P2(uint32_t v) { return P1(v >> 8).P1(v); }
 ConfigRecordWriter& ConfigRecordWriter::P3(uint32_t v) { return P1(v >> 16).P2(v); }
 ConfigRecordWriter& ConfigRecordWriter::P4(uint32_t v) { return P2(v >> 16).P2(v); }
+
+ConfigRecordWriter& ConfigRecordWriter::PFloat(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return P4(bits);
+}
+
+ConfigRecordWriter& ConfigRecordWriter::VFXAttachment(const VFXAttachmentRecord& attachment) {
+    P2(attachment.id).P1(attachment.flags);
+    for (float v : attachment.offset) PFloat(v);
+    for (float v : attachment.degrees) PFloat(v);
+    return *this;
+}
 
 ConfigRecordWriter& ConfigRecordWriter::VersionedString(const char* text, uint8_t version) {
     P1(version);

@@ -12,6 +12,15 @@
 
 namespace tvk::cachegen {
 
+// A location's effect attachment: id, flag byte, offset, rotation in degrees
+// (pitch, yaw, roll).
+struct VFXAttachmentRecord {
+    uint16_t id = 0;
+    uint8_t flags = 0;
+    std::array<float, 3> offset = {0, 0, 0};
+    std::array<float, 3> degrees = {0, 0, 0};
+};
+
 // Opcode-by-opcode building of one record.
 class ConfigRecordWriter {
 public:
@@ -20,6 +29,10 @@ public:
     ConfigRecordWriter& P2(uint32_t v);
     ConfigRecordWriter& P3(uint32_t v);
     ConfigRecordWriter& P4(uint32_t v);
+    // The float's IEEE bits, big-endian.
+    ConfigRecordWriter& PFloat(float v);
+    // The 27 bytes of one attachment (the list's count is the caller's).
+    ConfigRecordWriter& VFXAttachment(const VFXAttachmentRecord& attachment);
     // Version byte 0, the text, a 0 terminator.
     ConfigRecordWriter& VersionedString(const char* text, uint8_t version = 0);
     ConfigRecordWriter& Raw(const std::vector<uint8_t>& bytes);

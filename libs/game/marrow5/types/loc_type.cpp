@@ -172,11 +172,15 @@ const DataStatus* LocType::DecodeType(Packet& packet, unsigned int opcode) {
         case 204: {
             const uint8_t count = packet.g1();
             m_vfx.clear();
-            for (uint8_t i = 0; i < count && packet.Ok(); ++i) {
-                VFXAttachmentRawData& raw = m_vfx.emplace_back();
-                packet.gArrayBuffer(raw.data(), 0, raw.size());
+            m_vfx.reserve(count);
+            // A list cut short keeps none of its attachments: half an effect
+            // list would place effects the record never meant alone.
+            for (uint8_t i = 0; i < count; ++i) {
+                if (!m_vfx.emplace_back().Decode(packet)) {
+                    m_vfx.clear();
+                    break;
+                }
             }
-            if (!packet.Ok()) m_vfx.clear();
             break;
         }
         case 249: DecodeParams(packet); break;

@@ -21,6 +21,7 @@
 #include "game/marrow5/types/config_models.h"
 #include "game/marrow5/types/loc_shapes.h"
 #include "game/marrow5/types/record_readers.h"
+#include "game/marrow5/types/vfx_attachment_raw_data.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
 #include "tvl/containers/array.h"
@@ -101,8 +102,6 @@ public:
         float randomFilterLow = 0.0f;
         float randomFilterQ = 1.0f;
     };
-    // The stored form of one effect attachment, kept for the effects code.
-    using VFXAttachmentRawData = std::array<uint8_t, 27>;
     using Bounds = ConfigBounds;
 
     LocType(BaseConfigTypeList* list, int32_t id);
@@ -135,7 +134,7 @@ public:
     bool UseFastPickingTests() const { return m_fastPicking; }
     int32_t GetHighlightOverride() const { return m_highlightOverride; }
     bool HasHighlightOverride() const { return m_highlightOverride != 9; }
-    const std::vector<VFXAttachmentRawData>& GetVFXAttachmentsRawData() const { return m_vfx; }
+    const std::vector<graphics::VFXAttachmentRawData>& GetVFXAttachmentsRawData() const { return m_vfx; }
     bool HasVFX() const { return !m_vfx.empty(); }
     const std::vector<AnimationWithWeights>& GetAnims() const { return m_anims; }
     int32_t GetDefaultAnimation() const { return m_anims.size() == 1 ? m_anims[0].id : -1; }
@@ -312,7 +311,7 @@ private:
     std::unique_ptr<Bounds> m_customBounding;
     bool m_fastPicking = true;
     int32_t m_highlightOverride = 9;
-    std::vector<VFXAttachmentRawData> m_vfx;
+    std::vector<graphics::VFXAttachmentRawData> m_vfx;
     std::vector<AnimationWithWeights> m_anims;
     bool m_randomAnimFrame = true;
     bool m_highDetailOnly = false;

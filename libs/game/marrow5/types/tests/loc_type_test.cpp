@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cachegen/config_record_encoder.h"
 #include "log_capture.h"
+#include "math/matrix/matrix33.h"
 
 namespace tvk::game {
 namespace {
@@ -95,6 +97,89 @@ TEST(LocTypeTest, MembersOnlyRecordsLoseTheirOptionsOnAFreeWorld) {
     EXPECT_EQ(bad->GetCustomBounding(), nullptr);
     EXPECT_TRUE(log.Contains("invalid custom bounding box"));
     EXPECT_TRUE(log.Contains("Unrecognised .loc config code: 3"));
+}
+
+using cachegen::ConfigRecordWriter;
+using cachegen::VFXAttachmentRecord;
+
+// The multi-location switch written after the attachments: it reads back
+// only when the attachments took exactly their bytes.
+ConfigRecordWriter& SwitchAfter(ConfigRecordWriter& w) { return w.Op(77).P2(0xFFFF).P2(3).P1(1).P2(7).P2(9); }
+
+TEST(LocTypeTest, EffectAttachmentsAreDecodedWithTheirPlacement) {
+    constexpr float DEGREE = 3.14159265358979f / 180.0f;
+    const VFXAttachmentRecord turned{7, 0xFE, {1, 2, 3}, {10, 20, 30}};
+    const VFXAttachmentRecord upright{0xFFFF, 0xFF, {-4, 0, 0.5f}, {90, 0, 0}};
+    const VFXAttachmentRecord plain{3, 0x01, {0, 0, 0}, {0, 0, 0}};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<VFXAttachmentRecord> expected;
+    };
+    ConfigRecordWriter none, two, again;
+    const Case cases[] = {
+        {"none", SwitchAfter(none.Op(204).P1(0)).Finish(), {}},
+        {"two", SwitchAfter(two.Op(204).P1(2).VFXAttachment(turned).VFXAttachment(upright)).Finish(), {turned, upright}},
+        {"a later list replaces an earlier",
+         SwitchAfter(again.Op(204).P1(2).VFXAttachment(turned).VFXAttachment(upright).Op(204).P1(1).VFXAttachment(plain))
+             .Finish(),
+         {plain}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shared_ptr<LocType> l = Decode(c.bytes);
+        EXPECT_EQ(l->GetMultiLocIDs(), (std::vector<int32_t>{7, 9, -1}));
+        EXPECT_EQ(l->HasVFX(), !c.expected.empty());
+        const std::vector<graphics::VFXAttachmentRawData>& got = l->GetVFXAttachmentsRawData();
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const VFXAttachmentRecord& want = c.expected[i];
+            EXPECT_EQ(got[i].m_id, want.id);
+            EXPECT_EQ(got[i].m_flags, want.flags & graphics::VFXAttachmentRawData::IGNORE_PARENT_ROTATION);
+            const math::Vector3T<float> at = got[i].m_localTransform.GetPos();
+            EXPECT_EQ(at, (math::Vector3T<float>{want.offset[0], want.offset[1], want.offset[2]}));
+            // Degrees are stored pitch, yaw, roll; the rotation is built yaw first.
+            const math::Matrix33T<float> rotation = math::Matrix33RotationYawPitchRoll(
+                want.degrees[1] * DEGREE, want.degrees[0] * DEGREE, want.degrees[2] * DEGREE);
+            for (unsigned r = 0; r < 3; ++r)
+                for (unsigned k = 0; k < 3; ++k)
+                    EXPECT_NEAR(got[i].m_localTransform.GetRot().m[r][k], rotation.m[r][k], 1e-6f) << r << k;
+        }
+    }
+    // A pitch of 90 degrees turns the attachment's up axis onto z.
+    const shared_ptr<LocType> up = Decode(ConfigRecordWriter().Op(204).P1(1).VFXAttachment(upright).Finish());
+    ASSERT_TRUE(up->HasVFX());
+    EXPECT_NEAR(up->GetVFXAttachmentsRawData()[0].m_localTransform.GetRot().m[1].z, 1.0f, 1e-6f);
+}
+
+TEST(LocTypeTest, AnEffectListCutShortKeepsNoAttachment) {
+    const VFXAttachmentRecord one{5, 1, {1, 1, 1}, {0, 45, 0}};
+    std::vector<uint8_t> oneAndAHalf = ConfigRecordWriter().Op(204).P1(2).VFXAttachment(one).Finish(false);
+    const std::vector<uint8_t> second = ConfigRecordWriter().VFXAttachment(one).Finish(false);
+    oneAndAHalf.insert(oneAndAHalf.end(), second.begin(), second.begin() + 13);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } const cases[] = {
+        {"inside the second attachment", oneAndAHalf},
+        {"one byte short", [&] {
+             std::vector<uint8_t> b = ConfigRecordWriter().Op(204).P1(1).VFXAttachment(one).Finish(false);
+             b.pop_back();
+             return b;
+         }()},
+        // The closing 0 is read as the start of a third attachment.
+        {"a count above the attachments written",
+         ConfigRecordWriter().Op(204).P1(3).VFXAttachment(one).VFXAttachment(one).Finish()},
+        {"a count and nothing after it", ConfigRecordWriter().Op(204).P1(1).Finish(false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        const shared_ptr<LocType> l = Decode(c.bytes);
+        EXPECT_FALSE(l->HasVFX());
+        EXPECT_TRUE(l->GetVFXAttachmentsRawData().empty());
+        EXPECT_TRUE(log.Contains("ends inside its data"));
+    }
 }
 
 }  // namespace

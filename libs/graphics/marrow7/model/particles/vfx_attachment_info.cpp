@@ -2,26 +2,10 @@
 
 #include <cmath>
 
-#include "bytepacking/packet_view.h"
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_state_provider.h"
 
 namespace tvk::graphics {
-
-bool VFXAttachmentInfo::RawData::Decode(PacketView& packet) {
-    m_id = packet.g2();
-    m_flags = packet.g1() & IGNORE_PARENT_ROTATION;
-    math::Vector3T<float> offset, degrees;
-    for (unsigned i = 0; i < 3; ++i) offset[i] = packet.gFloat();
-    for (unsigned i = 0; i < 3; ++i) degrees[i] = packet.gFloat();
-    if (!packet.Ok()) return false;
-    constexpr float RADIANS = 3.14159265358979f / 180.0f;
-    m_localTransform = math::Matrix44T<float>();
-    m_localTransform.SetRot(
-        math::Matrix33RotationYawPitchRoll(degrees.y * RADIANS, degrees.x * RADIANS, degrees.z * RADIANS));
-    m_localTransform.SetPos(offset);
-    return true;
-}
 
 VFXAttachmentInfo::VFXAttachmentInfo(const RawData& record, const math::Matrix44T<float>& ownerWorld)
     : m_id(record.m_id) {

@@ -8,15 +8,12 @@
 #include <map>
 
 #include "constants/rotation90.h"
+#include "game/marrow5/types/vfx_attachment_raw_data.h"
 #include "graphics/marrow7/model/location_helpers.h"
 #include "graphics/marrow7/model/particles/model_particle_source.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
-
-namespace tvk {
-class PacketView;
-}
 
 namespace tvk::graphics {
 
@@ -26,17 +23,8 @@ class VFXAttachmentInfo {
 public:
     using VertexBonePos = graphics::VertexBonePos;
 
-    // An attachment of a location type: an effect id, a flag word of which
-    // only bit 0 is kept (ignore the owner's rotation), an offset and a
-    // rotation in degrees (pitch, yaw, roll), big-endian.
-    struct RawData {
-        static constexpr uint8_t IGNORE_PARENT_ROTATION = 1;
-        // False when the record is cut short.
-        bool Decode(PacketView& packet);
-        uint32_t m_id = 0;
-        math::Matrix44T<float> m_localTransform;
-        uint8_t m_flags = 0;
-    };
+    // An attachment of a location type, as its record stores it.
+    using RawData = VFXAttachmentRawData;
 
     // Placed by the record relative to its owner.
     VFXAttachmentInfo(const RawData& record, const math::Matrix44T<float>& ownerWorld);

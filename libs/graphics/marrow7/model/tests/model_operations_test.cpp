@@ -7,6 +7,7 @@
 #include "assert_capture.h"
 #include "bytepacking/packet.h"
 #include "bytepacking/packet_view.h"
+#include "cachegen/config_record_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "engine_record_fixtures.h"
 #include "graphics/marrow7/model/model.h"
@@ -477,14 +478,10 @@ TEST(VFXAttachment, TheTriangleOfItsPointsGivesItsPlaceAndOrientation) {
     EXPECT_EQ(flat.GetVertex(1).m_position, V3(0, 0, 30));
 }
 
-Packet AttachmentRecord(uint8_t flags, const V3& offset, const V3& degrees) {
-    Packet p(27);
-    p.p2(7);
-    p.p1(flags);
-    for (unsigned i = 0; i < 3; ++i) p.pFloat(offset[i]);
-    for (unsigned i = 0; i < 3; ++i) p.pFloat(degrees[i]);
-    p.SetPos(0);
-    return p;
+std::vector<uint8_t> AttachmentRecord(uint8_t flags, const V3& offset, const V3& degrees) {
+    return cachegen::ConfigRecordWriter()
+        .VFXAttachment({7, flags, {offset.x, offset.y, offset.z}, {degrees.x, degrees.y, degrees.z}})
+        .Finish(false);
 }
 
 TEST(VFXAttachment, ALocationsRecordFollowsItsOwnerAndMayIgnoreItsRotation) {
@@ -496,8 +493,8 @@ TEST(VFXAttachment, ALocationsRecordFollowsItsOwnerAndMayIgnoreItsRotation) {
         bool ignoresOwner;
     } const cases[] = {{0x00, false}, {0xFE, false}, {0x01, true}, {0xFF, true}};
     for (const Case& c : cases) {
-        Packet bytes = AttachmentRecord(c.flags, {1, 2, 3}, {90, 0, 0});
-        PacketView view(bytes);
+        const std::vector<uint8_t> bytes = AttachmentRecord(c.flags, {1, 2, 3}, {90, 0, 0});
+        PacketView view(bytes.data(), bytes.size());
         VFXAttachmentInfo::RawData record;
         ASSERT_TRUE(record.Decode(view));
         EXPECT_EQ(record.m_id, 7u);
@@ -516,8 +513,9 @@ TEST(VFXAttachment, ALocationsRecordFollowsItsOwnerAndMayIgnoreItsRotation) {
         for (unsigned r = 0; r < 3; ++r)
             for (unsigned k = 0; k < 3; ++k) EXPECT_NEAR(rotation.m[r][k], wanted.m[r][k], 1e-6f) << int(c.flags);
     }
-    Packet cut = AttachmentRecord(0, {1, 2, 3}, {0, 0, 0});
-    PacketView shortView(cut.GetDataPtr(), 26);
+    const std::vector<uint8_t> cut = AttachmentRecord(0, {1, 2, 3}, {0, 0, 0});
+    ASSERT_EQ(cut.size(), 27u);
+    PacketView shortView(cut.data(), 26);
     VFXAttachmentInfo::RawData record;
     EXPECT_FALSE(record.Decode(shortView));
 }
