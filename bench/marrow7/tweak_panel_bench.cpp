@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bytepacking/packet_view.h"
-#include "cachegen/engine_font_encoder.h"
-#include "cachegen/typeface_font_encoder.h"
+#include "blank_glyph_font.h"
 #include "empty_store_core.h"
 #include "graphics/fonts/font.h"
 #include "graphics/fonts/font_helpers.h"
@@ -39,20 +37,6 @@ using namespace tvk::graphics;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-// Every glyph on one blank texture: the quads are real, their looks are not.
-class BlankSheet : public FontGlyphSheet {
-public:
-    explicit BlankSheet(const render::Texture* texture) : m_texture(texture) {}
-    bool GetPlacement(const render::Texture*& texture, math::Rect<float>& uv) const override {
-        texture = m_texture;
-        uv = math::Rect<float>(0.0f, 0.0f, 1.0f, 1.0f);
-        return true;
-    }
-
-private:
-    const render::Texture* m_texture;
-};
 
 // One recorded GUI call, replayed on the baseline side.
 struct Shape {
@@ -130,14 +114,7 @@ struct TweakScene {
         desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
         glyphs = std::make_unique<render::Texture2D>("TweakBenchGlyphs");
         glyphs->Create(desc, nullptr, 0);
-        cachegen::TypefaceFont face;
-        std::string error;
-        cachegen::RasteriseTypeface(cachegen::kSansTypeface, 11, face, error);
-        const cachegen::Bytes bytes = cachegen::EncodeEngineFontMetrics(cachegen::EngineSpriteFontFromTypeface(face).record);
-        PacketView view(bytes.data(), bytes.size());
-        auto metrics = tvk::make_shared<FontMetrics>();
-        metrics->LoadFromPacket(1, view);
-        font = tvk::make_shared<Font>(metrics, tvk::make_shared<BlankSheet>(glyphs.get()));
+        font = bench::MakeBlankGlyphFont(glyphs.get(), 11);
         render::Texture::Desc colour;
         colour.m_Width = kWidth;
         colour.m_Height = kHeight;

@@ -133,6 +133,8 @@ void DebugOverlay::MainDraw(const shared_ptr<graphics::Font>& font) {
     }
 }
 
+OverlayDraw DebugOverlay::GetDraw() const { return OverlayDraw(m_core.GetGUIManager(), m_shapeRecord); }
+
 int DebugOverlay::DrawString(const char* text, int x, int y, uint32_t colour, uint32_t shadowColour,
                              graphics::FontAlign align, bool plainText) {
     graphics::TextProperties properties(*m_font);

@@ -12,6 +12,7 @@
 
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/gui/debug/debug_overlay_section.h"
+#include "graphics/marrow7/gui/debug/overlay_draw.h"
 #include "math/geometry/point.h"
 #include "tvl/shared_ptr.h"
 
@@ -66,6 +67,12 @@ public:
     input::Input& GetInput() const { return m_input; }
     graphics::MW7Core& GetMW7Core() const { return m_core; }
     graphics::FontHelpers& GetFontHelpers() const { return m_fontHelpers; }
+    // What the sections draw their graphs and bars through.
+    OverlayDraw GetDraw() const;
+    // While set, every rectangle the sections draw is also appended to the
+    // list (nullptr stops); text goes through the font helpers' target
+    // (`OverlayFrameRecord` notes both).
+    void SetShapeRecord(std::vector<OverlayShape>* record) { m_shapeRecord = record; }
     const shared_ptr<graphics::Font>& GetFont() const;
     int GetLineHeight() const { return m_lineHeight; }
     bool GetShow() const { return m_show; }
@@ -92,6 +99,7 @@ private:
     shared_ptr<tweak::Container> m_tweakPage;
     std::vector<shared_ptr<DebugOverlaySection>> m_sections;
     Clock m_clock;
+    std::vector<OverlayShape>* m_shapeRecord = nullptr;
 };
 
 }  // namespace tvk

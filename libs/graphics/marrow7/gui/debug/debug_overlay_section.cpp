@@ -77,7 +77,7 @@ void DebugOverlayGraphSection::Draw(uint64_t timeMs, int x, int y) {
     m_alpha = int(m_alphaTransition.GetValue(timeMs));
     if (m_showGraphs) {
         m_graphWidth = 5 * m_height;
-        m_graph.Draw(m_overlay.GetMW7Core().GetGUIManager(), x - m_graphWidth, y, m_graphWidth, m_height - 2, timeMs,
+        m_graph.Draw(m_overlay.GetDraw(), x - m_graphWidth, y, m_graphWidth, m_height - 2, timeMs,
                      m_graphDuration, m_alpha);
     } else {
         m_graphWidth = 0;

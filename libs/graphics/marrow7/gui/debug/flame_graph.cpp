@@ -20,7 +20,7 @@ StringView FlameGraph::SkipTopLevelNamespaces(const char* name) {
     return StringView(name + previous + 2, text.size() - previous - 2);
 }
 
-void FlameGraph::DrawEntry(graphics::GUIManager& gui, int x, int y, int width, uint32_t colour, const char* name,
+void FlameGraph::DrawEntry(OverlayDraw gui, int x, int y, int width, uint32_t colour, const char* name,
                            uint32_t extraColourBits, uint32_t level) {
     constexpr auto blend = graphics::GUIManager::BLEND_ALPHA;
     if (m_border > 0) gui.AddColouredRectangle(x, y, width, m_entryHeight, colour | 0xFFFFFF00u, blend);

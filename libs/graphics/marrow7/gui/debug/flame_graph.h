@@ -5,13 +5,13 @@
 // top-level namespaces.
 #include <cstdint>
 
+#include "graphics/marrow7/gui/debug/overlay_draw.h"
 #include "tvl/shared_ptr.h"
 #include "tvl/string/string_view.h"
 
 namespace tvk::graphics {
 class Font;
 class FontHelpers;
-class GUIManager;
 }  // namespace tvk::graphics
 
 namespace tvk {
@@ -21,7 +21,7 @@ public:
     static constexpr int MIN_LABELLED_WIDTH = 50;
     static constexpr uint32_t LABEL_BACKGROUND = 0x66u;
 
-    void DrawEntry(graphics::GUIManager& gui, int x, int y, int width, uint32_t colour, const char* name,
+    void DrawEntry(OverlayDraw gui, int x, int y, int width, uint32_t colour, const char* name,
                    uint32_t extraColourBits, uint32_t level);
     // The last two "::"-separated parts ("a::b::C::M" gives "C::M"); a name
     // with one "::" or none comes back whole.

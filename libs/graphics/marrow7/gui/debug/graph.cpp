@@ -16,7 +16,7 @@ void Graph::RecordValue(int32_t value) {
 
 void Graph::ClearValues() { std::fill(m_values.begin(), m_values.end(), 0); }
 
-void Graph::Draw(graphics::GUIManager& gui, int x, int y, int width, int height, uint32_t colour) {
+void Graph::Draw(OverlayDraw gui, int x, int y, int width, int height, uint32_t colour) {
     gui.AddColouredRectangle(x, y, width, height, colour, graphics::GUIManager::BLEND_ALPHA);
     if (m_values.empty()) return;
     int32_t low = m_fixedMin;

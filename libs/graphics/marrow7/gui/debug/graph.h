@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tvk::graphics {
-class GUIManager;
-}
+#include "graphics/marrow7/gui/debug/overlay_draw.h"
 
 namespace tvk {
 
@@ -22,7 +20,7 @@ public:
     void RecordValue(int32_t value);
     void ClearValues();
     // colour: the background, and the alpha of every bar.
-    void Draw(graphics::GUIManager& gui, int x, int y, int width, int height, uint32_t colour);
+    void Draw(OverlayDraw gui, int x, int y, int width, int height, uint32_t colour);
 
     void SetHighIsGood(bool good) { m_highIsGood = good; }
     void SetFixedRange(int32_t minimum, int32_t maximum) {

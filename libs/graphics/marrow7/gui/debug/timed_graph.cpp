@@ -54,7 +54,7 @@ void TimedGraph::Reset() {
     m_values = Values{0, 0, 0, 0};
 }
 
-void TimedGraph::Draw(graphics::GUIManager& gui, int x, int y, int width, int height, uint64_t timeMs,
+void TimedGraph::Draw(OverlayDraw gui, int x, int y, int width, int height, uint64_t timeMs,
                       int durationSecs, int alpha) {
     // A font larger than the graphs were laid out for asks for more than the
     // column array holds: draw the largest graph that fits instead.
@@ -118,7 +118,7 @@ void TimedGraph::Draw(graphics::GUIManager& gui, int x, int y, int width, int he
     }
 }
 
-void TimedGraph::DrawMarkers(graphics::GUIManager& gui, graphics::FontHelpers& text, graphics::Font& font, int x,
+void TimedGraph::DrawMarkers(OverlayDraw gui, graphics::FontHelpers& text, graphics::Font& font, int x,
                              int y, int width, int height, uint64_t /*timeMs*/, int durationSecs, int alpha) {
     const uint32_t a = uint32_t(alpha) & 0xFF;
     graphics::TextProperties properties(font, graphics::TextFlags(graphics::TextFlags::IGNORE_TAGS));

@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "graphics/marrow7/gui/debug/data_recorder.h"
+#include "graphics/marrow7/gui/debug/overlay_draw.h"
 #include "graphics/marrow7/gui/debug/sample_ring.h"
 #include "math/geometry/rect.h"
 
 namespace tvk::graphics {
 class Font;
 class FontHelpers;
-class GUIManager;
 }  // namespace tvk::graphics
 
 namespace tvk {
@@ -61,11 +61,11 @@ public:
     // The plot with its background of black at `alpha`; the mean, min and
     // max become those of the samples walked. Sizes above MAX_WIDTH x
     // MAX_HEIGHT are clamped to them.
-    void Draw(graphics::GUIManager& gui, int x, int y, int width, int height, uint64_t timeMs, int durationSecs,
+    void Draw(OverlayDraw gui, int x, int y, int width, int height, uint64_t timeMs, int durationSecs,
               int alpha);
     // The caption row under a graph of that geometry: the window and the
     // mean and max, coloured against the maximum.
-    void DrawMarkers(graphics::GUIManager& gui, graphics::FontHelpers& text, graphics::Font& font, int x, int y,
+    void DrawMarkers(OverlayDraw gui, graphics::FontHelpers& text, graphics::Font& font, int x, int y,
                      int width, int height, uint64_t timeMs, int durationSecs, int alpha);
     // Logs the recorder's records under a title.
     void PrintMeanRecordedValues(const char* title) const;

@@ -93,7 +93,7 @@ void DebugOverlayPools::DrawSharedUniquePoolInfo(uint64_t timeMs, PoolList& list
 
 void DebugOverlayPools::DrawPoolInfoSub(uint64_t timeMs, const PoolInfo& pool, int x, int& cursor) {
     constexpr auto blend = graphics::GUIManager::BLEND_ALPHA;
-    graphics::GUIManager& gui = m_overlay.GetMW7Core().GetGUIManager();
+    const OverlayDraw gui = m_overlay.GetDraw();
     const int lineHeight = m_overlay.GetLineHeight();
     int mouseX = int(m_overlay.GetInput().GetMouseX());
     int mouseY = int(m_overlay.GetInput().GetMouseY());

@@ -10,6 +10,7 @@
 #include "cask/store/cask_archive_settings.h"
 #include "cask/store/cask_resource_provider.h"
 #include "golden_image.h"
+#include "graphics/marrow7/gui/debug/overlay_frame_record.h"
 #include "graphics/marrow7/gui/debug/sections/memory_sections.h"
 #include "graphics/marrow7/gui/debug/sections/pools_section.h"
 #include "graphics/marrow7/gui/debug/sections/rendering_sections.h"
@@ -129,6 +130,55 @@ TEST_F(OverlayPictureTest, AStackOfSectionsAsTheGoldenShows) {
     EXPECT_EQ(test::CompareWithGoldenWithin(test::golden::ToRgba(picture.data(), width, height), width, height,
                                             std::string(TVK_GOLDEN_DIR) + "/overlay_stack.png", tolerance),
               "");
+}
+
+// What the overlay's benchmark replays must be what the overlay drew: every
+// default section with its graphs, recorded in one frame, then given to the
+// GUI manager alone, makes the same picture; and noting it changes nothing.
+TEST_F(OverlayPictureTest, ARecordedFrameReplayedThroughTheManagerAloneDrawsTheSamePicture) {
+    m_overlay->AddDefaultSections();
+    m_overlay->ShowGraphs();
+    for (const auto& section : m_overlay->GetSections()) section->Show();
+    for (uint64_t t = 1000; t <= 3000; t += 16) {
+        m_now = t;
+        m_overlay->MainLogic();
+    }
+    graphics::GUIManager& gui = m_core->GetGUIManager();
+    OverlayFrameRecord record(gui);
+    // One frame at 3000 ms, drawing either the overlay (noted or not) or the replay.
+    auto frame = [&](int kind) {
+        m_core->GetScaleManager().SetInterfaceResolutionOverride(kWidth, kHeight);
+        m_core->BeginFrame();
+        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
+        m_helpers.Initialise(&record);
+        gui.Begin(PictureState(math::Vector4T<float>(0.2f, 0.25f, 0.3f, 1.0f), kWidth, kHeight));
+        if (kind == 2) {
+            record.Replay();
+        } else {
+            if (kind == 1) record.Start(*m_overlay);
+            m_now = 3000;
+            m_overlay->MainDraw(m_font);
+            if (kind == 1) record.Stop(*m_overlay);
+        }
+        gui.End();
+        m_helpers.Shutdown();
+        std::vector<uint32_t> picture = Picture();
+        m_core->OnEndFrame();
+        return picture;
+    };
+    const std::vector<uint32_t> plain = frame(0);
+    const std::vector<uint32_t> noted = frame(1);
+    const std::vector<uint32_t> replayed = frame(2);
+    EXPECT_GT(record.Count(OverlayShape::RECTANGLE), 10u);
+    EXPECT_GT(record.Count(OverlayShape::GLYPH), 100u);
+    EXPECT_EQ(record.GetShapes().size(), record.Count(OverlayShape::RECTANGLE) + record.Count(OverlayShape::GLYPH) +
+                                             record.Count(OverlayShape::TEXT_LINE));
+    EXPECT_TRUE(noted == plain);
+    EXPECT_TRUE(replayed == noted);
+    // Stopped, the next frame notes nothing more.
+    const size_t shapes = record.GetShapes().size();
+    frame(0);
+    EXPECT_EQ(record.GetShapes().size(), shapes);
 }
 
 }  // namespace
