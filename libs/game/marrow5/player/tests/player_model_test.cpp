@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "cachegen/engine_defaults_encoder.h"
 #include "game/marrow5/config/tests/config_provider_harness.h"
 #include "game/marrow5/defaults/game_defaults.h"
 #include "hal/time/frame_time.h"
@@ -15,37 +16,26 @@
 namespace tvk::game {
 namespace {
 
-void Put2(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
-// Ten slots of four source colours; source s of slot g is 100 g + s + 1,
-// with the choices 1000 + that and 2000 + that; materials add 50 000.
-std::vector<uint8_t> ColourTable(uint8_t opcode, uint16_t base) {
-    std::vector<uint8_t> out = {opcode};
+// Source s of slot g is base + 100 g + s + 1, with the choices 1000 and
+// 2000 above it.
+cachegen::PlayerColourTable ColourTable(uint16_t base) {
+    cachegen::PlayerColourTable table;
     for (uint16_t g = 0; g < 10; ++g) {
         for (uint16_t s = 0; s < 4; ++s) {
             const uint16_t source = uint16_t(base + 100 * g + s + 1);
-            Put2(out, source);
-            Put2(out, 2);
-            Put2(out, uint16_t(source + 1000));
-            Put2(out, uint16_t(source + 2000));
+            table.slots[g][s] = {source, {uint16_t(source + 1000), uint16_t(source + 2000)}};
         }
     }
-    return out;
+    return table;
 }
 
 class PlayerModelTest : public ::testing::Test, public tvk::test::ConfigProviderHarness {
 protected:
     void SetUp() override {
         const uint32_t defaults = CaskArchive::CASK_DEFAULTS->GetArchiveID();
-        std::vector<uint8_t> graphics = ColourTable(7, 0);
-        const std::vector<uint8_t> materials = ColourTable(23, 50000);
-        graphics.insert(graphics.end(), materials.begin(), materials.end());
-        graphics.push_back(0);
-        m_store.groups[defaults << 24 | uint32_t(DefaultsGroup::GRAPHICS)] = graphics;
-        m_store.groups[defaults << 24 | uint32_t(DefaultsGroup::WEARPOS)] = {1, 3, 0, 2, 1, 0};
+        m_store.groups[defaults << 24 | uint32_t(DefaultsGroup::GRAPHICS)] =
+            cachegen::EncodeGraphicsDefaults({ColourTable(0), ColourTable(50000)});
+        m_store.groups[defaults << 24 | uint32_t(DefaultsGroup::WEARPOS)] = cachegen::EncodeWearposDefaults({{0, 2, 1}});
         Start();
         ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
         ASSERT_NE(m_config->GetGraphicsDefaults(), nullptr);
