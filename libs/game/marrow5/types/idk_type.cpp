@@ -31,18 +31,18 @@ const DataStatus* IDKType::DecodeType(Packet& packet, unsigned int opcode) {
 }
 
 const DataStatus* IDKType::GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
-                                        uint16_t ambient) const {
+                                        uint16_t ambient, const shared_ptr<PlayerModel>& player) const {
     TVK_ASSERT_MSG(s_getModel != nullptr, "no asset builder has installed how kits build models");
     if (s_getModel == nullptr) return &DataStatus::MISSING;
-    return s_getModel(*this, m_bodyModels, core, builder, request, ambient);
+    return s_getModel(*this, m_bodyModels, core, builder, request, ambient, player.get());
 }
 
 const DataStatus* IDKType::GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
-                                        uint16_t ambient) const {
+                                        uint16_t ambient, const shared_ptr<PlayerModel>& player) const {
     TVK_ASSERT_MSG(s_getModel != nullptr, "no asset builder has installed how kits build models");
     if (s_getModel == nullptr) return &DataStatus::MISSING;
     const std::vector<int32_t> heads(m_headModels.begin(), m_headModels.end());
-    return s_getModel(*this, heads, core, builder, request, ambient);
+    return s_getModel(*this, heads, core, builder, request, ambient, player.get());
 }
 
 }  // namespace tvk::game

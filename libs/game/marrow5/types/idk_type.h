@@ -22,6 +22,7 @@ namespace tvk::game {
 // kit reaches them through the hook that library installs.
 class AssetBuilder;
 class BuildModelMain;
+class PlayerModel;
 template <class T, class Job>
 class BuildRequest;
 using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
@@ -50,14 +51,15 @@ public:
     // alone, nothing cached: NOTLOADED while its files download or the job
     // builds; MISSING as soon as one file is not in the store (the files
     // after it are not asked for); READY when the request holds the model,
-    // or when the kit has no model of that kind.
+    // or when the kit has no model of that kind. Built for a player model,
+    // the model takes the player's colours and materials.
     const DataStatus* GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
-                                   uint16_t ambient) const;
+                                   uint16_t ambient, const shared_ptr<PlayerModel>& player = nullptr) const;
     const DataStatus* GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
-                                   uint16_t ambient) const;
+                                   uint16_t ambient, const shared_ptr<PlayerModel>& player = nullptr) const;
     using GetModelHook = const DataStatus* (*)(const IDKType& kit, const std::vector<int32_t>& models,
                                                graphics::MW7Core* core, AssetBuilder& builder,
-                                               ModelBuildRequest& request, uint16_t ambient);
+                                               ModelBuildRequest& request, uint16_t ambient, PlayerModel* player);
     static void SetGetModelHook(GetModelHook hook) { s_getModel = hook; }
 
     int32_t GetOpcode1Value() const { return m_opcode1Value; }

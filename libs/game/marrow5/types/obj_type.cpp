@@ -170,7 +170,7 @@ const DataStatus* NoHook() {
 
 const DataStatus* ObjType::GetModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request) const {
     if (s_getModel == nullptr) return NoHook();
-    return s_getModel(*this, ModelKind::INVENTORY, core, builder, request, false, nullptr, 0);
+    return s_getModel(*this, ModelKind::INVENTORY, core, builder, request, false, nullptr, 0, nullptr);
 }
 
 const DataStatus* ObjType::GetStackModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
@@ -182,16 +182,18 @@ const DataStatus* ObjType::GetStackModel(graphics::MW7Core* core, AssetBuilder& 
 
 const DataStatus* ObjType::GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
                                         bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
-                                        uint16_t ambient) const {
+                                        uint16_t ambient, const shared_ptr<PlayerModel>& player) const {
     if (s_getModel == nullptr) return NoHook();
-    return s_getModel(*this, ModelKind::BODY, core, builder, request, female, customisation.get(), ambient);
+    return s_getModel(*this, ModelKind::BODY, core, builder, request, female, customisation.get(), ambient,
+                      player.get());
 }
 
 const DataStatus* ObjType::GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
                                         bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
-                                        uint16_t ambient) const {
+                                        uint16_t ambient, const shared_ptr<PlayerModel>& player) const {
     if (s_getModel == nullptr) return NoHook();
-    return s_getModel(*this, ModelKind::HEAD, core, builder, request, female, customisation.get(), ambient);
+    return s_getModel(*this, ModelKind::HEAD, core, builder, request, female, customisation.get(), ambient,
+                      player.get());
 }
 
 const ObjType* ObjType::GetStackSizeAlt(int64_t count) {

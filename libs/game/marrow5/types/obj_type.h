@@ -32,6 +32,7 @@ class BuildModelMain;
 class ConfigProvider;
 class ObjTypeCustomisation;
 class ObjTypeList;
+class PlayerModel;
 template <class T, class Job>
 class BuildRequest;
 using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
@@ -83,20 +84,22 @@ public:
     // (MISSING without one), and the models worn on the body and the chat
     // head. NOTLOADED while files download or the job builds; READY when the
     // request holds the model, or with nothing to build; MISSING when a
-    // model file is not in the store.
+    // model file is not in the store. Worn for a player model, the model
+    // takes the player's colours and is cached in that player's cache.
     enum class ModelKind : uint32_t { INVENTORY = 0, BODY = 1, HEAD = 2 };
     const DataStatus* GetModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request) const;
     const DataStatus* GetStackModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
                                     int64_t count);
     const DataStatus* GetBodyModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
                                    bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
-                                   uint16_t ambient) const;
+                                   uint16_t ambient, const shared_ptr<PlayerModel>& player = nullptr) const;
     const DataStatus* GetHeadModel(graphics::MW7Core* core, AssetBuilder& builder, ModelBuildRequest& request,
                                    bool female, const shared_ptr<ObjTypeCustomisation>& customisation,
-                                   uint16_t ambient) const;
+                                   uint16_t ambient, const shared_ptr<PlayerModel>& player = nullptr) const;
     using GetModelHook = const DataStatus* (*)(const ObjType& item, ModelKind kind, graphics::MW7Core* core,
                                                AssetBuilder& builder, ModelBuildRequest& request, bool female,
-                                               const ObjTypeCustomisation* customisation, uint16_t ambient);
+                                               const ObjTypeCustomisation* customisation, uint16_t ambient,
+                                               PlayerModel* player);
     static void SetGetModelHook(GetModelHook hook) { s_getModel = hook; }
     // The list's model cache key: the inventory model apart from the worn
     // ones, and worn ones apart by body and ambient light. A customised worn

@@ -1,5 +1,6 @@
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/assert.h"
@@ -30,12 +31,17 @@ void ForEachPair(const std::vector<std::vector<int32_t>>& perPart, size_t part, 
     }
 }
 
+// The tables come from the defaults record and the choices from the
+// server: a table or choice list shorter than the ten slots edits only the
+// slots all three have.
 template <class Apply>
 void ForEachPlayerEdit(const BuildModelPlayerEdit& edit, Apply apply) {
-    if (edit.m_indices.size() == 0) return;
-    for (size_t slot = 0; slot < BuildModelPlayerEdit::SLOTS; ++slot) {
+    const size_t slots = std::min({BuildModelPlayerEdit::SLOTS, size_t(edit.m_indices.size()),
+                                   size_t(edit.m_sources.size()), size_t(edit.m_palettes.size())});
+    for (size_t slot = 0; slot < slots; ++slot) {
         const Array<uint16_t>& sources = edit.m_sources[slot];
-        for (size_t k = 0; k < sources.size(); ++k) {
+        const size_t count = std::min(size_t(sources.size()), size_t(edit.m_palettes[slot].size()));
+        for (size_t k = 0; k < count; ++k) {
             const Array<uint16_t>& palette = edit.m_palettes[slot][k];
             if (edit.m_indices[slot] < palette.size()) apply(sources[k], palette[edit.m_indices[slot]]);
         }

@@ -8,7 +8,8 @@
 namespace tvk::game {
 
 const DataStatus* BuildKitModel(const IDKType& kit, const std::vector<int32_t>& models, graphics::MW7Core* core,
-                                AssetBuilder& builder, ModelBuildRequest& request, uint16_t ambient) {
+                                AssetBuilder& builder, ModelBuildRequest& request, uint16_t ambient,
+                                PlayerModel* player) {
     const bool done = !request.IsEmpty() && request.IsTaskDone();
     if (!done && !request.IsEmpty()) return &DataStatus::NOTLOADED;
     if (request.IsEmpty()) {
@@ -26,6 +27,7 @@ const DataStatus* BuildKitModel(const IDKType& kit, const std::vector<int32_t>& 
         auto job = MakeModelJob(*resources, ids, graphics::ModelConstructedState::DATA_AND_MAT, core, model);
         job->SetRecolor(ToArray(kit.GetRecolourSources()), ToArray(kit.GetRecolourDestinations()));
         job->SetRematerial(ToArray(kit.GetRematerialSources()), ToArray(kit.GetRematerialDestinations()));
+        if (player != nullptr) SetPlayerEdits(*job, *player);
         job->SetAmbientAdjust(ambient);
         builder.SubmitJob(job);
         request.SetObjAndTask(model, job);

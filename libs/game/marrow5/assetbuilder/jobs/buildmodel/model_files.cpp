@@ -2,6 +2,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_resource_provider.h"
+#include "game/marrow5/player/player_model.h"
 #include "graphics/marrow7/model/model.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"
@@ -51,6 +52,12 @@ shared_ptr<BuildModelMain> MakeModelJob(CaskResourceProvider& provider, const st
     model = graphics::ModelPool::MakeShared();
     model->SetSourceModelIDs(ids);
     return bucket_make_shared<BuildModelMain>(MODEL_JOB_PRIORITY, target, true, core, std::move(views), model);
+}
+
+void SetPlayerEdits(BuildModelMain& job, const PlayerModel& player) {
+    job.SetPlayerRecolor(player.GetPlayerRecolourSlots(), player.GetPlayerRecolSource(), player.GetPlayerRecolDest());
+    job.SetPlayerRematerial(player.GetPlayerRematerialSlots(), player.GetPlayerRematSource(),
+                            player.GetPlayerRematDest());
 }
 
 }  // namespace tvk::game

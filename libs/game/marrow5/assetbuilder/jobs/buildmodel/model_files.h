@@ -15,6 +15,8 @@ class CaskResourceProvider;
 
 namespace tvk::game {
 
+class PlayerModel;
+
 constexpr int32_t MODEL_JOB_PRIORITY = 4096;
 
 // READY once every file is here, NOTLOADED while any downloads (each is
@@ -27,6 +29,10 @@ const DataStatus* ModelFilesReady(CaskResourceProvider* provider, const std::vec
 shared_ptr<BuildModelMain> MakeModelJob(CaskResourceProvider& provider, const std::vector<int>& ids,
                                         graphics::ModelConstructedState target, graphics::MW7Core* core,
                                         shared_ptr<graphics::Model>& model);
+
+// The player's colour and material choices over the player colour tables,
+// applied after the part's own edits.
+void SetPlayerEdits(BuildModelMain& job, const PlayerModel& player);
 
 template <class T>
 Array<T> ToArray(const std::vector<T>& v) {

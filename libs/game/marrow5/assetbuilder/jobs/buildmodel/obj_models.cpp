@@ -3,6 +3,7 @@
 #include "game/marrow5/assetbuilder/asset_builder.h"
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/model_files.h"
+#include "game/marrow5/player/player_model.h"
 #include "game/marrow5/types/obj_type_customisation.h"
 #include "graphics/marrow7/model/model.h"
 
@@ -34,7 +35,7 @@ std::vector<int> WornFiles(const ObjAppearanceData& look, ObjType::ModelKind kin
 }
 
 void ConfigureWorn(BuildModelMain& job, const ObjType& item, const ObjAppearanceData& look, size_t files,
-                   const ObjTypeCustomisation* customisation, uint16_t ambient) {
+                   const ObjTypeCustomisation* customisation, uint16_t ambient, const PlayerModel* player) {
     job.SetOffset(std::vector<BuildModelMain::Vec3>(files, look.offset));
     if (customisation != nullptr && !customisation->GetRecolourDest().empty()) {
         job.SetCustomRecolor(ToArray(item.GetRecolourSource()), ToArray(customisation->GetRecolourDest()));
@@ -44,23 +45,18 @@ void ConfigureWorn(BuildModelMain& job, const ObjType& item, const ObjAppearance
     const bool customMaterials = customisation != nullptr && !customisation->GetRematerialDest().empty();
     job.SetRematerial(ToArray(item.GetRematerialSource()),
                       ToArray(customMaterials ? customisation->GetRematerialDest() : item.GetRematerialDest()));
+    if (player != nullptr) SetPlayerEdits(job, *player);
     job.SetAmbientAdjust(uint16_t(ambient + item.GetAmbientAdjustment()));
 }
 
-}  // namespace
-
-const DataStatus* BuildObjModel(const ObjType& item, ObjType::ModelKind kind, graphics::MW7Core* core,
-                                AssetBuilder& builder, ModelBuildRequest& request, bool female,
-                                const ObjTypeCustomisation* customisation, uint16_t ambient) {
+// Cache is the item list's shared cache or a player's recoloured one.
+template <class Cache>
+const DataStatus* BuildInto(Cache* cache, const ObjType& item, ObjType::ModelKind kind, graphics::MW7Core* core,
+                            AssetBuilder& builder, ModelBuildRequest& request, bool female,
+                            const ObjTypeCustomisation* customisation, uint16_t ambient, const PlayerModel* player) {
     const bool inventory = kind == ObjType::ModelKind::INVENTORY;
     const ModelConstructedState target =
         inventory ? ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD : ModelConstructedState::DATA_AND_MAT;
-    // Heads are never cached; nor is a customised worn model.
-    ObjTypeList* list = item.GetObjTypeList();
-    ObjTypeList::ModelCache* cache =
-        list != nullptr && kind != ObjType::ModelKind::HEAD && (inventory || customisation == nullptr)
-            ? &list->GetModelCache()
-            : nullptr;
     const uint64_t key = ObjType::ModelKey(item.GetMyID(), kind, female, ambient);
     if (cache != nullptr) {
         cache->UpdateLoadingAssetList(UPDATE_LIMIT);
@@ -92,7 +88,7 @@ const DataStatus* BuildObjModel(const ObjType& item, ObjType::ModelKind kind, gr
             job->SetRematerial(ToArray(item.GetRematerialSource()), ToArray(item.GetRematerialDest()));
             job->SetAmbientAdjust(uint16_t(item.GetAmbientAdjustment() + 64));
         } else {
-            ConfigureWorn(*job, item, look, ids.size(), customisation, ambient);
+            ConfigureWorn(*job, item, look, ids.size(), customisation, ambient, player);
         }
         builder.SubmitJob(job);
         if (cache != nullptr) cache->AddLoadingAsset(key, job);
@@ -103,6 +99,25 @@ const DataStatus* BuildObjModel(const ObjType& item, ObjType::ModelKind kind, gr
                    inventory ? "model.GetAsset()->IsLoaded()"
                              : "model.GetAsset()->GetConstructedState() == graphics::ModelConstructedState::DATA_AND_MAT");
     return &DataStatus::READY;
+}
+
+}  // namespace
+
+const DataStatus* BuildObjModel(const ObjType& item, ObjType::ModelKind kind, graphics::MW7Core* core,
+                                AssetBuilder& builder, ModelBuildRequest& request, bool female,
+                                const ObjTypeCustomisation* customisation, uint16_t ambient, PlayerModel* player) {
+    const bool inventory = kind == ObjType::ModelKind::INVENTORY;
+    // Heads are never cached; nor is a customised worn model. The inventory
+    // model never takes a player's colours.
+    const bool cached = kind != ObjType::ModelKind::HEAD && (inventory || customisation == nullptr);
+    if (inventory) player = nullptr;
+    if (player != nullptr) {
+        return BuildInto(cached ? &player->GetRecolouredModelsCache() : nullptr, item, kind, core, builder, request,
+                         female, customisation, ambient, player);
+    }
+    ObjTypeList* list = item.GetObjTypeList();
+    return BuildInto(cached && list != nullptr ? &list->GetModelCache() : nullptr, item, kind, core, builder, request,
+                     female, customisation, ambient, player);
 }
 
 }  // namespace tvk::game

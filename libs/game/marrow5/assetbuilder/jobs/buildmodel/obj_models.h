@@ -5,7 +5,10 @@
 // from the item's model files in the engine's model archive with the item's
 // (or its customisation's) colours and materials. The inventory and
 // uncustomised body models are shared through the item list's model cache;
-// the chat head is carried by its request alone. The builder installs this
+// the chat head is carried by its request alone. Worn for a player model,
+// the player's colours and materials follow the item's own, and an
+// uncustomised body model is kept in the player's recoloured cache instead,
+// since no other character wears those colours. The builder installs this
 // as the items' hook.
 #include <cstdint>
 
@@ -16,6 +19,7 @@ namespace tvk::game {
 
 const DataStatus* BuildObjModel(const ObjType& item, ObjType::ModelKind kind, graphics::MW7Core* core,
                                 AssetBuilder& builder, ModelBuildRequest& request, bool female,
-                                const ObjTypeCustomisation* customisation, uint16_t ambient);
+                                const ObjTypeCustomisation* customisation, uint16_t ambient,
+                                PlayerModel* player);
 
 }  // namespace tvk::game
