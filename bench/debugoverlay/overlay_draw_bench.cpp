@@ -30,19 +30,9 @@ constexpr int kHeight = 720;
 
 struct OverlayScene {
     OverlayScene() : m_store("/tmp/overlay_benchXXXXXX"), record(m_core->GetGUIManager()) {
-        render::Texture::Desc desc;
-        desc.m_Width = 64;
-        desc.m_Height = 64;
-        desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        glyphs = std::make_unique<render::Texture2D>("OverlayBenchGlyphs");
-        glyphs->Create(desc, nullptr, 0);
+        glyphs = bench::MakeBlankGlyphSheet("OverlayBenchGlyphs");
         font = bench::MakeBlankGlyphFont(glyphs.get(), 12);
-        render::Texture::Desc colour;
-        colour.m_Width = kWidth;
-        colour.m_Height = kHeight;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        targets = make_shared<render::RenderTargets>();
-        targets->Create("OverlayBench", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0);
+        targets = bench::MakeColourTargets("OverlayBench", kWidth, kHeight);
         m_core->GetScaleManager().SetInterfaceResolutionOverride(kWidth, kHeight);
         input.OnMouseMove(-100.0f, -100.0f);
         overlay = std::make_unique<DebugOverlay>(input, *m_core, helpers, true);

@@ -7,7 +7,10 @@
 #include "cachegen/typeface_font_encoder.h"
 #include "graphics/fonts/font.h"
 #include "graphics/fonts/font_metrics.h"
+#include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
+
+#include <memory>
 
 namespace tvk::bench {
 
@@ -33,6 +36,29 @@ inline shared_ptr<graphics::Font> MakeBlankGlyphFont(const render::Texture* shee
     auto metrics = tvk::make_shared<graphics::FontMetrics>();
     metrics->LoadFromPacket(1, view);
     return tvk::make_shared<graphics::Font>(metrics, tvk::make_shared<BlankSheet>(sheet));
+}
+
+// The blank sheet itself: 64 x 64 RGBA, contents undefined.
+inline std::unique_ptr<render::Texture2D> MakeBlankGlyphSheet(const char* name) {
+    render::Texture::Desc desc;
+    desc.m_Width = 64;
+    desc.m_Height = 64;
+    desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    auto sheet = std::make_unique<render::Texture2D>(name);
+    sheet->Create(desc, nullptr, 0);
+    return sheet;
+}
+
+// One RGBA colour target of the given size, no depth: what a benchmark of
+// 2-D drawing renders its frames into.
+inline shared_ptr<render::RenderTargets> MakeColourTargets(const char* name, int width, int height) {
+    render::Texture::Desc colour;
+    colour.m_Width = width;
+    colour.m_Height = height;
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    auto targets = make_shared<render::RenderTargets>();
+    targets->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0);
+    return targets;
 }
 
 }  // namespace tvk::bench

@@ -108,19 +108,9 @@ StringEnumEntry kModes[] = {{0, "Off"}, {1, "Low"}, {2, "Medium"}, {3, "High"}};
 // Made and ended by each benchmark, its core with it.
 struct TweakScene {
     TweakScene() : m_store("/tmp/tweak_benchXXXXXX"), text(m_core->GetGUIManager()) {
-        render::Texture::Desc desc;
-        desc.m_Width = 64;
-        desc.m_Height = 64;
-        desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        glyphs = std::make_unique<render::Texture2D>("TweakBenchGlyphs");
-        glyphs->Create(desc, nullptr, 0);
+        glyphs = bench::MakeBlankGlyphSheet("TweakBenchGlyphs");
         font = bench::MakeBlankGlyphFont(glyphs.get(), 11);
-        render::Texture::Desc colour;
-        colour.m_Width = kWidth;
-        colour.m_Height = kHeight;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        targets = make_shared<render::RenderTargets>();
-        targets->Create("TweakBench", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0);
+        targets = bench::MakeColourTargets("TweakBench", kWidth, kHeight);
         previous = tweak::GetTweakyHost();
         tweak::SetTweakyHost(&host);
     }

@@ -11,6 +11,7 @@
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/gui/debug/sections/timing_sections.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "hal/input/input.h"
@@ -67,6 +68,22 @@ protected:
     // Off for a fixture whose window is already kWidth x kHeight: the
     // interface is then the window as it is.
     bool m_overrideInterface = true;
+};
+
+// A frame-rate section over a counter the test feeds (null: none).
+class TestFPS : public DebugOverlayFPS {
+public:
+    TestFPS(DebugOverlay& overlay, FPSCounter* counter) : DebugOverlayFPS(overlay, true, false), m_counter(counter) {}
+    const char* GetTitle() const override { return "Main"; }
+    FPSCounter* GetFPSCounter() const override { return m_counter; }
+    FPSCounter* m_counter;
+};
+
+class TestLPS : public DebugOverlayLPS {
+public:
+    TestLPS(DebugOverlay& overlay, FPSCounter* counter) : DebugOverlayLPS(overlay, true), m_counter(counter) {}
+    FPSCounter* GetCounter() const override { return m_counter; }
+    FPSCounter* m_counter;
 };
 
 }  // namespace tvk::test

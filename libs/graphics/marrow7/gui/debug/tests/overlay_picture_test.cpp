@@ -21,20 +21,8 @@
 namespace tvk {
 namespace {
 
-class FixedFPS : public DebugOverlayFPS {
-public:
-    FixedFPS(DebugOverlay& overlay, FPSCounter* counter) : DebugOverlayFPS(overlay, true, false), m_counter(counter) {}
-    const char* GetTitle() const override { return "Main"; }
-    FPSCounter* GetFPSCounter() const override { return m_counter; }
-    FPSCounter* m_counter;
-};
-
-class FixedLPS : public DebugOverlayLPS {
-public:
-    FixedLPS(DebugOverlay& overlay, FPSCounter* counter) : DebugOverlayLPS(overlay, true), m_counter(counter) {}
-    FPSCounter* GetCounter() const override { return m_counter; }
-    FPSCounter* m_counter;
-};
+using test::TestFPS;
+using test::TestLPS;
 
 struct FixedCounters : DebugOverlayAllocations::Source {
     uint32_t GetLogicTick() const override { return tick; }
@@ -82,8 +70,8 @@ TEST_F(OverlayPictureTest, AStackOfSectionsAsTheGoldenShows) {
     FixedCounters heap;
     FixedPools pools;
 
-    auto fps = make_shared<FixedFPS>(*m_overlay, &counter);
-    auto lps = make_shared<FixedLPS>(*m_overlay, &counter);
+    auto fps = make_shared<TestFPS>(*m_overlay, &counter);
+    auto lps = make_shared<TestLPS>(*m_overlay, &counter);
     auto disk = make_shared<DebugOverlayDiskCache>(*m_overlay, memoryOnly);
     auto allocations = make_shared<DebugOverlayAllocations>(*m_overlay);
     auto poolSection = make_shared<DebugOverlayPools>(*m_overlay);

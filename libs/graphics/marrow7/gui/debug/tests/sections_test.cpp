@@ -44,21 +44,8 @@ public:
     std::vector<DrawnLine> m_drawn;
 };
 
-// A frame-rate section over a counter the test feeds (null: none).
-class TestFPS : public DebugOverlayFPS {
-public:
-    TestFPS(DebugOverlay& overlay, FPSCounter* counter) : DebugOverlayFPS(overlay, true, false), m_counter(counter) {}
-    const char* GetTitle() const override { return "Main"; }
-    FPSCounter* GetFPSCounter() const override { return m_counter; }
-    FPSCounter* m_counter;
-};
-
-class TestLPS : public DebugOverlayLPS {
-public:
-    TestLPS(DebugOverlay& overlay, FPSCounter* counter) : DebugOverlayLPS(overlay, true), m_counter(counter) {}
-    FPSCounter* GetCounter() const override { return m_counter; }
-    FPSCounter* m_counter;
-};
+using test::TestFPS;
+using test::TestLPS;
 
 // A frame counter and the clock it is fed by.
 struct FedCounter {
