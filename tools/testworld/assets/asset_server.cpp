@@ -88,6 +88,7 @@ void AssetServer::SetFault(const FaultPlan& plan) {
 
 void AssetServer::SetObserver(std::function<void(const std::string&)> observer) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_observed = bool(observer);
     m_observer = std::move(observer);
 }
 
@@ -333,12 +334,12 @@ bool AssetServer::Receive(const Request& r, std::vector<Piece>& out) {
     }
     m_changed.notify_all();
     if (!m_answering || withheld) {
-        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+        if (Observed()) Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
                " -> held");
         return true;
     }
     if (!stored) {
-        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+        if (Observed()) Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
                " -> unknown");
         return true;
     }
@@ -402,9 +403,11 @@ bool AssetServer::Answer(const Request& r, const Stored& stored, std::vector<Pie
     }
     const Bytes& right = *stored.response;
     auto append = [&out](Bytes bytes) { out.push_back(std::make_shared<const Bytes>(std::move(bytes))); };
-    Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) + " -> " +
-           std::to_string(container.size()) + " bytes" +
-           (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
+    if (Observed()) {
+        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+               " -> " + std::to_string(container.size()) + " bytes" +
+               (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
+    }
     switch (fault) {
         case Fault::NONE:
             out.push_back(stored.response);

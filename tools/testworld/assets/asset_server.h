@@ -144,6 +144,8 @@ private:
     // Writes the pieces to the current client in order (false when there is none).
     bool SendPieces(const std::vector<Piece>& pieces);
     void Report(const std::string& line);
+    // Whether an observer is set: a request's line is only made for one.
+    bool Observed() const { return m_observed.load(std::memory_order_relaxed); }
     bool ReadAll(int fd, uint8_t* out, size_t n);
     // Appends whatever bytes arrived (at least one); false at the end.
     bool ReadSome(int fd, Bytes& in);
@@ -155,6 +157,7 @@ private:
     std::atomic<uint8_t> m_handshakeAnswer{0};
     std::atomic<bool> m_answering{true};
     std::atomic<size_t> m_connections{0};
+    std::atomic<bool> m_observed{false};
 
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
