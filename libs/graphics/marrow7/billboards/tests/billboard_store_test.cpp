@@ -12,15 +12,11 @@
 #include "cachegen/cask_pack_encoder.h"
 #include "cachegen/material_record_encoder.h"
 #include "cask/store/cask_archive.h"
-#include "cask/store/cask_net_worker_thread.h"
-#include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/billboards/billboard_manager.h"
 #include "graphics/marrow7/materials/material_modes.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
-#include "hal/settings/system_settings.h"
-#include "hal/task/task_runner.h"
+#include "graphics/marrow7/tests/served_store.h"
 #include "log_capture.h"
-#include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::graphics {
@@ -28,36 +24,18 @@ namespace {
 
 class RecordStoreTest : public ::testing::Test {
 protected:
-    RecordStoreTest() : m_world({}, [](const std::string&) {}), m_server(m_world.Store()) {
-        CaskArchive::Initialise(nullptr);
-        CaskNetWorkerThread::Install();
-    }
+    RecordStoreTest() { m_store.Install(); }
     ~RecordStoreTest() override {
-        m_provider.reset();
-        CaskWorkerThread::SetFactory({});
-        CaskArchive::Destroy();
+        m_store.Stop();
         BillboardManager::ResetTypes();
     }
 
-    void Start(const std::map<uint8_t, cachegen::CaskFixtureArchive>& archives) {
-        m_server.ServeArchives(archives);
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        m_provider = std::make_unique<CaskResourceProvider>("store", m_server.Address(), m_world.StoreHttpBase(),
-                                                            &m_settings, hello, 0, *CaskArchive::CASK_ARCHIVESET,
-                                                            false, nullptr, nullptr, m_server.Address());
-    }
-    void Frame() {
-        getTaskRunner().Service();
-        m_provider->Service();
-    }
-    static uint8_t Id(const CaskArchiveSettings* archive) { return uint8_t(archive->GetArchiveID()); }
+    void Start(const std::map<uint8_t, cachegen::CaskFixtureArchive>& archives) { m_store.Serve(archives); }
+    void Frame() { m_store.Frame(); }
+    CaskResourceProvider* Provider() { return m_store.Provider(); }
+    static uint8_t Id(const CaskArchiveSettings* archive) { return test::ServedStore::Id(archive); }
 
-    testworld::World m_world;
-    testworld::StoreServer& m_server;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_provider;
+    test::ServedStore m_store;
 };
 
 TEST_F(RecordStoreTest, TheBillboardTableFillsOnceItsGroupHasArrived) {
@@ -72,10 +50,10 @@ TEST_F(RecordStoreTest, TheBillboardTableFillsOnceItsGroupHasArrived) {
     Start({{Id(CaskArchive::CASK_CONFIG_BILLBOARD), billboards}});
 
     shared_ptr<Packet> file;
-    EXPECT_EQ(m_provider->GetFile(file, *CaskArchive::CASK_CONFIG_BILLBOARD, 0, 1, &Priority::HIGH, true, false, false),
+    EXPECT_EQ(Provider()->GetFile(file, *CaskArchive::CASK_CONFIG_BILLBOARD, 0, 1, &Priority::HIGH, true, false, false),
               &DataStatus::NOTLOADED);
     BillboardManager manager;
-    manager.Initialise(m_provider.get(), CaskArchive::CASK_CONFIG_BILLBOARD);
+    manager.Initialise(Provider(), CaskArchive::CASK_CONFIG_BILLBOARD);
     manager.MainLogic();
     EXPECT_FALSE(BillboardManager::BillboardsReady());
     test::LogCapture log;
@@ -107,7 +85,7 @@ TEST_F(RecordStoreTest, ASourceOfThreeMaterialsYieldsFourRecords) {
                                  cachegen::EncodeNewerMaterialRecord({})};
     Start({{Id(CaskArchive::CASK_MATERIALS), materials}});
 
-    MW7MaterialRawProvider source(m_provider.get(), CaskArchive::CASK_MATERIALS);
+    MW7MaterialRawProvider source(Provider(), CaskArchive::CASK_MATERIALS);
     MaterialRawLoader loader;
     loader.Initialise(&source);
     EXPECT_FALSE(loader.MainLogic());

@@ -15,8 +15,6 @@
 #include "cachegen/fixture_source.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cask/store/cask_archive.h"
-#include "cask/store/cask_net_worker_thread.h"
-#include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
 #include "golden_image.h"
@@ -26,11 +24,9 @@
 #include "graphics/marrow7/fonts/font_system.h"
 #include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "hal/settings/system_settings.h"
-#include "hal/task/task_runner.h"
+#include "graphics/marrow7/tests/served_store.h"
 #include "image/rgba_image.h"
 #include "log_capture.h"
-#include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::graphics {
@@ -47,13 +43,10 @@ uint8_t Id(const CaskArchiveSettings* archive) { return uint8_t(archive->GetArch
 
 class VectorFontTest : public test::SansSpriteFontFixture {
 protected:
-    VectorFontTest() : m_world({}, [](const std::string&) {}), m_server(m_world.Store()) {}
-
     void SetUp() override {
         SansSpriteFontFixture::SetUp();
         if (IsSkipped()) return;
-        CaskArchive::Initialise(nullptr);
-        CaskNetWorkerThread::Install();
+        m_store.Install();
         cachegen::CaskFixtureArchive metrics;
         metrics.groups.resize(3);
         const std::pair<int32_t, int32_t> records[] = {{kVectorFont, kFace}, {kFarFace, 7}, {kMissingFace, 2}};
@@ -66,20 +59,14 @@ protected:
         trueType.groups[0].id = kFace;
         trueType.groups[0].files.resize(1);
         ASSERT_TRUE(cachegen::ReadFileBytes(cachegen::kSansTypeface, trueType.groups[0].files[0]));
-        m_server.ServeArchives({{Id(CaskArchive::CASK_FONTMETRICSMW7), metrics},
-                                {Id(CaskArchive::CASK_TRUETYPEFONTS), trueType}});
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        m_net = std::make_unique<CaskResourceProvider>("store", m_server.Address(), m_world.StoreHttpBase(),
-                                                       &m_settings, hello, 0, *CaskArchive::CASK_ARCHIVESET, false,
-                                                       nullptr, nullptr, m_server.Address());
+        m_net = &m_store.Serve(
+            {{Id(CaskArchive::CASK_FONTMETRICSMW7), metrics}, {Id(CaskArchive::CASK_TRUETYPEFONTS), trueType}});
         m_config = std::make_unique<game::ConfigProvider>(*m_net, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
                                                           m_strategies, false);
-        m_vectorFonts = make_shared<FontManager>(&m_core->GetTextureManager().GetSpriteAtlasManager(), m_net.get(),
+        m_vectorFonts = make_shared<FontManager>(&m_core->GetTextureManager().GetSpriteAtlasManager(), m_net,
                                                  m_config.get(), CaskArchive::CASK_FONTMETRICSMW7, nullptr,
                                                  CaskArchive::CASK_TRUETYPEFONTS);
-        game::ConfigProviderFontMetricsLoader loader(m_config.get(), m_net.get(), CaskArchive::CASK_FONTMETRICSMW7,
+        game::ConfigProviderFontMetricsLoader loader(m_config.get(), m_net, CaskArchive::CASK_FONTMETRICSMW7,
                                                      CaskArchive::CASK_TRUETYPEFONTS);
         ASSERT_TRUE(test::WaitFor([&] {
             NetFrame();
@@ -93,15 +80,13 @@ protected:
             m_vectorFont.reset();
             m_vectorFonts.reset();
             m_config.reset();
-            m_net.reset();
-            CaskWorkerThread::SetFactory({});
-            CaskArchive::Destroy();
+            m_net = nullptr;
+            m_store.Stop();
         }
         SansSpriteFontFixture::TearDown();
     }
     void NetFrame() {
-        getTaskRunner().Service();
-        m_net->Service();
+        m_store.Frame();
     }
     // The font once its sheet is in an atlas.
     bool LoadVectorFont(const shared_ptr<SpriteAtlas>& atlas = SpriteAtlasManager::NullSpriteAtlas) {
@@ -124,10 +109,8 @@ protected:
     }
 
     test::LogCapture m_log;
-    testworld::World m_world;
-    testworld::StoreServer& m_server;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_net;
+    test::ServedStore m_store;
+    CaskResourceProvider* m_net = nullptr;
     game::configtype::ConfigTypeListContainerStrategyArray m_strategies{};
     std::unique_ptr<game::ConfigProvider> m_config;
     shared_ptr<FontManager> m_vectorFonts;
@@ -226,17 +209,17 @@ TEST_F(VectorFontTest, TheFontSystemLoadsAnIndexOnce) {
     // Entry 0 of the metrics archive's group list is the vector font.
     ASSERT_TRUE(FramesUntil([&] {
         NetFrame();
-        return fonts.LoadFont(m_net.get(), *CaskArchive::CASK_FONTMETRICSMW7, 0);
+        return fonts.LoadFont(m_net, *CaskArchive::CASK_FONTMETRICSMW7, 0);
     }));
     EXPECT_EQ(fonts.GetLoadedIndex(), 0);
     ASSERT_TRUE(fonts.GetFont());
     EXPECT_EQ(fonts.GetFont()->GetFontMetricsShared(), m_vectorFonts->GetFontMetricsFromID(kVectorFont));
     // The same index again asks the manager nothing: an emptied cache stays empty.
     m_vectorFonts->Flush();
-    EXPECT_TRUE(fonts.LoadFont(m_net.get(), *CaskArchive::CASK_FONTMETRICSMW7, 0));
+    EXPECT_TRUE(fonts.LoadFont(m_net, *CaskArchive::CASK_FONTMETRICSMW7, 0));
     EXPECT_EQ(m_vectorFonts->GetCachedFontCount(), 0u);
     // An index past the list loads nothing new.
-    EXPECT_TRUE(fonts.LoadFont(m_net.get(), *CaskArchive::CASK_FONTMETRICSMW7, 9));
+    EXPECT_TRUE(fonts.LoadFont(m_net, *CaskArchive::CASK_FONTMETRICSMW7, 9));
     EXPECT_EQ(fonts.GetLoadedIndex(), 0);
     EXPECT_TRUE(fonts.GetFontHelpers());
     fonts.Destroy();

@@ -7,16 +7,11 @@
 #include <map>
 #include <memory>
 
-#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/particle_record_encoder.h"
 #include "cask/store/cask_archive.h"
-#include "cask/store/cask_net_worker_thread.h"
-#include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/particles/particle_raw_loader.h"
-#include "hal/settings/system_settings.h"
-#include "hal/task/task_runner.h"
+#include "graphics/marrow7/tests/served_store.h"
 #include "log_capture.h"
-#include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::graphics {
@@ -31,34 +26,15 @@ constexpr uint32_t EFFECTOR_GROUP = 1;
 
 class ParticleStoreTest : public ::testing::Test {
 protected:
-    ParticleStoreTest() : m_world({}, [](const std::string&) {}), m_server(m_world.Store()) {
-        CaskArchive::Initialise(nullptr);
-        CaskNetWorkerThread::Install();
-    }
-    ~ParticleStoreTest() override {
-        m_provider.reset();
-        CaskWorkerThread::SetFactory({});
-        CaskArchive::Destroy();
-    }
+    ParticleStoreTest() { m_store.Install(); }
 
     void Start(const cachegen::CaskFixtureArchive& particles) {
-        m_server.ServeArchives({{uint8_t(CaskArchive::CASK_CONFIG_PARTICLE->GetArchiveID()), particles}});
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        m_provider = std::make_unique<CaskResourceProvider>("store", m_server.Address(), m_world.StoreHttpBase(),
-                                                            &m_settings, hello, 0, *CaskArchive::CASK_ARCHIVESET,
-                                                            false, nullptr, nullptr, m_server.Address());
+        m_store.Serve({{test::ServedStore::Id(CaskArchive::CASK_CONFIG_PARTICLE), particles}});
     }
-    void Frame() {
-        getTaskRunner().Service();
-        m_provider->Service();
-    }
+    void Frame() { m_store.Frame(); }
+    CaskResourceProvider* Provider() { return m_store.Provider(); }
 
-    testworld::World m_world;
-    testworld::StoreServer& m_server;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_provider;
+    test::ServedStore m_store;
 };
 
 TEST_F(ParticleStoreTest, BothGroupsDecodeOnceTheyHaveArrived) {
@@ -81,7 +57,7 @@ TEST_F(ParticleStoreTest, BothGroupsDecodeOnceTheyHaveArrived) {
     Start(particles);
 
     ParticleRawLoader loader;
-    loader.Initialise(m_provider.get(), CaskArchive::CASK_CONFIG_PARTICLE, EMITTER_GROUP, EFFECTOR_GROUP);
+    loader.Initialise(Provider(), CaskArchive::CASK_CONFIG_PARTICLE, EMITTER_GROUP, EFFECTOR_GROUP);
     EXPECT_FALSE(loader.MainLogic());
     test::LogCapture log;
     ASSERT_TRUE(test::WaitFor([&] {
@@ -134,7 +110,7 @@ TEST_F(ParticleStoreTest, AGroupTheArchiveLacksKeepsTheLoaderWaiting) {
     Start(particles);
 
     ParticleRawLoader loader;
-    loader.Initialise(m_provider.get(), CaskArchive::CASK_CONFIG_PARTICLE, EMITTER_GROUP, EFFECTOR_GROUP);
+    loader.Initialise(Provider(), CaskArchive::CASK_CONFIG_PARTICLE, EMITTER_GROUP, EFFECTOR_GROUP);
     ASSERT_TRUE(test::WaitFor([&] {
         Frame();
         loader.MainLogic();

@@ -11,8 +11,6 @@
 #include "cachegen/vfx_encoder.h"
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_constants.h"
-#include "cask/store/cask_net_worker_thread.h"
-#include "cask/store/cask_resource_provider.h"
 #include "constants/constants.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
@@ -20,11 +18,9 @@
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"
-#include "hal/settings/system_settings.h"
-#include "hal/task/task_runner.h"
+#include "graphics/marrow7/tests/served_store.h"
 #include "hal/thread/thread_pool.h"
 #include "log_capture.h"
-#include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::graphics {
@@ -38,16 +34,11 @@ constexpr uint32_t BROKEN = 7;
 
 class VfxStoreTest : public ::testing::Test {
 protected:
-    VfxStoreTest() : m_world({}, [](const std::string&) {}), m_server(m_world.Store()) {
-        CaskArchive::Initialise(nullptr);
-        CaskNetWorkerThread::Install();
-    }
+    VfxStoreTest() { m_store.Install(); }
     ~VfxStoreTest() override {
         m_manager.reset();
         m_config.reset();
-        m_provider.reset();
-        CaskWorkerThread::SetFactory({});
-        CaskArchive::Destroy();
+        m_store.Stop();
     }
 
     // Every archive the config provider reads has an index; the effects
@@ -67,36 +58,26 @@ protected:
             defaults.groups.back().id = uint32_t(g);
             defaults.groups.back().files = {{0}};
         }
-        m_server.ServeArchives(archives);
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        m_provider = std::make_unique<CaskResourceProvider>("store", m_server.Address(), m_world.StoreHttpBase(),
-                                                            &m_settings, hello, 0, *CaskArchive::CASK_ARCHIVESET,
-                                                            false, nullptr, nullptr, m_server.Address());
+        CaskResourceProvider& provider = m_store.Serve(archives);
         game::configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(game::configtype::NOT_LOADED);
-        m_config = std::make_unique<game::ConfigProvider>(*m_provider, &Language::EN, &ModeGame::QUELLMARK, true,
+        m_config = std::make_unique<game::ConfigProvider>(provider, &Language::EN, &ModeGame::QUELLMARK, true,
                                                           nullptr, strategies, false);
         // The manager's decoder is in place before the provider's first step.
         m_manager = std::make_unique<ParticleManager>(m_config.get(), 4, &m_pool);
-        m_manager->Initialise(m_provider.get(), CaskArchive::CASK_CONFIG_PARTICLE, CaskArchive::CASK_VFX, nullptr, 0,
+        m_manager->Initialise(&provider, CaskArchive::CASK_CONFIG_PARTICLE, CaskArchive::CASK_VFX, nullptr, 0,
                               0);
     }
     bool RunUntilLoaded() {
         return test::WaitFor([&] {
-            getTaskRunner().Service();
-            m_provider->Service();
+            m_store.Frame();
             m_config->MainLogic();
             return m_config->GetStage() >= game::ConfigProvider::STAGE_LOADED;
         });
     }
 
-    testworld::World m_world;
-    testworld::StoreServer& m_server;
-    SystemSettings m_settings;
+    test::ServedStore m_store;
     ThreadPool m_pool{2, "VfxStoreTP"};
-    std::unique_ptr<CaskResourceProvider> m_provider;
     std::unique_ptr<game::ConfigProvider> m_config;
     std::unique_ptr<ParticleManager> m_manager;
 };
