@@ -84,6 +84,29 @@ void TerrainOverlayShape::AppendCorner(int corner, const GridTile& tile, int x, 
     m_triangles.push_back(v);
 }
 
+void TerrainOverlayShape::InterpolateMidpoints(TerrainVertex (&midpoints)[2], int edgeA, int edgeB,
+                                               const GridTile& tile, int x, int z, const TerrainBaseData& centre,
+                                               TerrainPatch& patch) {
+    const int edges[2] = {edgeA, edgeB};
+    for (int i = 0; i < 2; ++i) {
+        const math::Point<float>& offset = GetEdgeCentreOffset(edges[i], tile.m_rotation);
+        patch.InterpolateCentreVertex(midpoints[i], tile, x, z, offset.x, offset.y, centre);
+    }
+}
+
+void TerrainOverlayShape::AppendCutLayer(std::initializer_list<int> points, const TerrainVertex (&midpoints)[2],
+                                         const GridTile& tile, int x, int z, const TerrainBaseData* layer,
+                                         TerrainPatch& patch) {
+    if (layer == nullptr || !layer->IsPresent()) return;
+    for (int point : points) {
+        if (point < 2) {
+            AppendInner(midpoints[point], *layer);
+        } else {
+            AppendCorner(point, tile, x, z, *layer, patch);
+        }
+    }
+}
+
 // Plain shapes: the cell as two triangles split between rotated corners 7
 // and 5; type 0 gives both to the main tile, type 1 the first to the overlay
 // and the second to the underlay.
@@ -189,33 +212,11 @@ const std::vector<TerrainVertex>& HalfSquareTerrainOverlayShape::GetTriangles(co
                                                                               const GridTile* underlayTile, int x,
                                                                               int z, TerrainPatch& patch) {
     m_triangles.clear();
-    const int r = tile.m_rotation;
     const CutLayers layers(tile, overlayTile, underlayTile);
-    const TerrainBaseData* o = layers.overlay;
-    const TerrainBaseData* u = layers.underlay;
-    const TerrainBaseData& centreSource = layers.Centre();
-    TerrainVertex e1;
-    TerrainVertex e3;
-    const math::Point<float>& p1 = GetEdgeCentreOffset(1, r);
-    const math::Point<float>& p3 = GetEdgeCentreOffset(3, r);
-    patch.InterpolateCentreVertex(e1, tile, x, z, p1.x, p1.y, centreSource);
-    patch.InterpolateCentreVertex(e3, tile, x, z, p3.x, p3.y, centreSource);
-    if (o != nullptr && o->IsPresent()) {
-        AppendInner(e1, *o);
-        AppendCorner(5, tile, x, z, *o, patch);
-        AppendCorner(4, tile, x, z, *o, patch);
-        AppendInner(e1, *o);
-        AppendCorner(4, tile, x, z, *o, patch);
-        AppendInner(e3, *o);
-    }
-    if (u != nullptr && u->IsPresent()) {
-        AppendInner(e1, *u);
-        AppendInner(e3, *u);
-        AppendCorner(7, tile, x, z, *u, patch);
-        AppendInner(e1, *u);
-        AppendCorner(7, tile, x, z, *u, patch);
-        AppendCorner(6, tile, x, z, *u, patch);
-    }
+    TerrainVertex midpoints[2];
+    InterpolateMidpoints(midpoints, 1, 3, tile, x, z, layers.Centre(), patch);
+    AppendCutLayer({0, 5, 4, 0, 4, 1}, midpoints, tile, x, z, layers.overlay, patch);
+    AppendCutLayer({0, 1, 7, 0, 7, 6}, midpoints, tile, x, z, layers.underlay, patch);
     return m_triangles;
 }
 
@@ -242,35 +243,13 @@ const std::vector<TerrainVertex>& CornerTriTerrainOverlayShape::GetTriangles(con
                                                                              const GridTile* underlayTile, int x,
                                                                              int z, TerrainPatch& patch) {
     m_triangles.clear();
-    const int r = tile.m_rotation;
     const CutLayers layers(tile, overlayTile, underlayTile);
-    const TerrainBaseData* o = layers.overlay;
-    const TerrainBaseData* u = layers.underlay;
-    const TerrainBaseData* cornerLayer = m_cornerIsOverlay ? o : u;
-    const TerrainBaseData* restLayer = m_cornerIsOverlay ? u : o;
-    const TerrainBaseData& centreSource = layers.Centre();
-    TerrainVertex a;
-    TerrainVertex b;
-    const math::Point<float>& pa = GetEdgeCentreOffset(0, r);
-    const math::Point<float>& pb = GetEdgeCentreOffset(3, r);
-    patch.InterpolateCentreVertex(a, tile, x, z, pa.x, pa.y, centreSource);
-    patch.InterpolateCentreVertex(b, tile, x, z, pb.x, pb.y, centreSource);
-    if (cornerLayer != nullptr && cornerLayer->IsPresent()) {
-        AppendInner(a, *cornerLayer);
-        AppendCorner(4, tile, x, z, *cornerLayer, patch);
-        AppendInner(b, *cornerLayer);
-    }
-    if (restLayer != nullptr && restLayer->IsPresent()) {
-        AppendInner(a, *restLayer);
-        AppendCorner(6, tile, x, z, *restLayer, patch);
-        AppendCorner(5, tile, x, z, *restLayer, patch);
-        AppendInner(a, *restLayer);
-        AppendInner(b, *restLayer);
-        AppendCorner(6, tile, x, z, *restLayer, patch);
-        AppendInner(b, *restLayer);
-        AppendCorner(7, tile, x, z, *restLayer, patch);
-        AppendCorner(6, tile, x, z, *restLayer, patch);
-    }
+    TerrainVertex midpoints[2];
+    InterpolateMidpoints(midpoints, 0, 3, tile, x, z, layers.Centre(), patch);
+    const TerrainBaseData* cornerLayer = m_cornerIsOverlay ? layers.overlay : layers.underlay;
+    const TerrainBaseData* restLayer = m_cornerIsOverlay ? layers.underlay : layers.overlay;
+    AppendCutLayer({0, 4, 1}, midpoints, tile, x, z, cornerLayer, patch);
+    AppendCutLayer({0, 6, 5, 0, 1, 6, 1, 7, 6}, midpoints, tile, x, z, restLayer, patch);
     return m_triangles;
 }
 

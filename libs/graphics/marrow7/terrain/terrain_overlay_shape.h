@@ -6,6 +6,7 @@
 // patches build on several workers at once; a returned list is valid until
 // the same thread asks the same shape again.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "graphics/marrow7/terrain/grid_tile.h"
@@ -60,6 +61,14 @@ protected:
     // The shared vertex of a cell corner 4..7 under the tile's rotation.
     void AppendCorner(int corner, const GridTile& tile, int x, int z, const TerrainBaseData& layer,
                       TerrainPatch& patch);
+    // The vertices at the midpoints of two rotated edges of a cut cell,
+    // coloured by the source that dominates its centre.
+    static void InterpolateMidpoints(TerrainVertex (&midpoints)[2], int edgeA, int edgeB, const GridTile& tile, int x,
+                                     int z, const TerrainBaseData& centre, TerrainPatch& patch);
+    // One layer's triangles of a cut cell, nothing where the layer is absent:
+    // a point is a midpoint (0 or 1) or a rotated corner (4 to 7).
+    void AppendCutLayer(std::initializer_list<int> points, const TerrainVertex (&midpoints)[2], const GridTile& tile,
+                        int x, int z, const TerrainBaseData* layer, TerrainPatch& patch);
 
     TerrainOverlayShapeType m_type;
     std::vector<TerrainVertex> m_triangles;
