@@ -17,6 +17,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/shaders/tests/program_draw_fixture.h"
+#include "hal/render/targets/tests/depth_readback.h"
 
 namespace tvk::graphicutils {
 namespace {
@@ -89,16 +90,7 @@ protected:
         Primary().ReadColourTargetData(&set, c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1, 1);
         return c;
     }
-    float Depth(const render::RenderTargets& set, unsigned x, unsigned y) {
-        // Behind the context's back: the read binding is put back as found.
-        GLint previous = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, set.GetNativeFBOId());
-        float depth = -1.0f;
-        glReadPixels(GLint(x), GLint(y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
-        return depth;
-    }
+    float Depth(const render::RenderTargets& set, unsigned x, unsigned y) { return test::ReadDepthAt(set, x, y); }
 
     std::unique_ptr<RenderToTextureHelper> m_helper;
     shared_ptr<render::Texture2D> m_source;

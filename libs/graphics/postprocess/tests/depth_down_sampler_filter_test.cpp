@@ -16,23 +16,13 @@
 #include "graphics/postprocess/post_process_manager.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/targets/tests/depth_readback.h"
 
 namespace tvk::postprocess {
 namespace {
 
 constexpr unsigned WIDTH = 32;
 constexpr unsigned HEIGHT = 16;
-
-float DepthAt(const render::RenderTargets& set, unsigned x, unsigned y) {
-    // Behind the context's back: the read binding is put back as found.
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, set.GetNativeFBOId());
-    float depth = -1.0f;
-    glReadPixels(GLint(x), GLint(y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
-    return depth;
-}
 
 // Asks for both depth chains and reads them back while they are valid.
 class DepthChainProbe final : public PostProcessEffect {
@@ -57,8 +47,8 @@ public:
             level.format = desc.m_Format;
             for (unsigned y = 0; y < level.height; ++y) {
                 for (unsigned x = 0; x < level.width; ++x) {
-                    level.min.push_back(DepthAt(*mins[i], x, y));
-                    level.max.push_back(DepthAt(*maxs[i], x, y));
+                    level.min.push_back(tvk::test::ReadDepthAt(*mins[i], x, y));
+                    level.max.push_back(tvk::test::ReadDepthAt(*maxs[i], x, y));
                 }
             }
             m_levels.push_back(level);

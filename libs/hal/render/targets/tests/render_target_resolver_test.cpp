@@ -13,6 +13,7 @@
 #include "hal/render/buffers/tests/draw_test_fixture.h"
 #include "hal/render/targets/render_target_resolver.h"
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/targets/tests/depth_readback.h"
 #include "hal/render/textures/texture.h"
 
 namespace tvk::render {
@@ -44,13 +45,7 @@ protected:
     RenderTargetResolver& Resolver() { return *Primary().GetImmediateContext().GetResolver(); }
 
     static std::vector<float> ReadDepth(const RenderTargets* rt, uint32_t size) {
-        std::vector<float> depths(size * size, -1.0f);
-        GLint previous = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->GetNativeFBOId());
-        glReadPixels(0, 0, GLsizei(size), GLsizei(size), GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
-        return depths;
+        return test::ReadDepthRect(*rt, 0, 0, size, size);
     }
 
     std::vector<shared_ptr<RenderTargets>> m_targets;
