@@ -131,6 +131,23 @@ float Ease(float weight, BlendTreeNodeBlendMode mode) {
     }
 }
 
+namespace {
+
+// Both children's poses, each into scratch of the output's size, handed to
+// the blend that writes the output.
+template <class Combine>
+void CombineChildPoses(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right,
+                       const Array<LabelData>& labels, const math::Matrix44T<float>& modelMatrix, Combine combine) {
+    ScratchPose first, second;
+    first.resize(out.size());
+    second.resize(out.size());
+    left->GetPose(first, labels, modelMatrix);
+    right->GetPose(second, labels, modelMatrix);
+    combine(first, second);
+}
+
+}  // namespace
+
 void GetLerpPose(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right, float weight,
                  BlendTreeNodeBlendMode mode, const Array<LabelData>& labels,
                  const math::Matrix44T<float>& modelMatrix) {
@@ -143,12 +160,9 @@ void GetLerpPose(WrapArray<JointPose> out, const BlendTreeNode* left, const Blen
         right->GetPose(out, labels, modelMatrix);
         return;
     }
-    ScratchPose first, second;
-    first.resize(out.size());
-    second.resize(out.size());
-    left->GetPose(first, labels, modelMatrix);
-    right->GetPose(second, labels, modelMatrix);
-    pose::BlendJointPoses(out, first, second, Ease(weight, mode));
+    CombineChildPoses(out, left, right, labels, modelMatrix, [&](const ScratchPose& first, const ScratchPose& second) {
+        pose::BlendJointPoses(out, first, second, Ease(weight, mode));
+    });
 }
 
 void GetAdditivePose(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right, float weight,
@@ -159,12 +173,9 @@ void GetAdditivePose(WrapArray<JointPose> out, const BlendTreeNode* left, const 
         left->GetPose(out, labels, modelMatrix);
         return;
     }
-    ScratchPose first, second;
-    first.resize(out.size());
-    second.resize(out.size());
-    left->GetPose(first, labels, modelMatrix);
-    right->GetPose(second, labels, modelMatrix);
-    pose::AddJointPoses(out, first, second, mode == BlendTreeNodeBlendMode::None ? 1.0f : Ease(weight, mode));
+    CombineChildPoses(out, left, right, labels, modelMatrix, [&](const ScratchPose& first, const ScratchPose& second) {
+        pose::AddJointPoses(out, first, second, Ease(weight, mode));
+    });
 }
 
 }  // namespace TwoNodeBlendHelpers
