@@ -40,6 +40,22 @@ bool IsSkylessPass(RenderPassType type) {
            type == RenderPassType::SHADOW_CASCADE_SELECTION;
 }
 
+// Whether a sky draw goes into a pass of the view: never into a skyless
+// pass, into the water's reflection where the draw shows there, into the
+// forward pass when the sky is drawn forward; any other pass is a fault.
+bool DrawsSkyIn(const RenderPass* renderPass, bool forward, bool reflected, RenderPassType& type) {
+    TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
+    if (renderPass == nullptr) return false;
+    type = renderPass->GetRenderPassType();
+    if (IsSkylessPass(type)) return false;
+    if (type == RenderPassType::WATER_REFLECTION) return reflected;
+    if (type != RenderPassType::FORWARD_LIGHTING) {
+        TVK_ASSERT_ALWAYS("Unsupported render pass");
+        return false;
+    }
+    return forward;
+}
+
 // What a sky batch never does: it is lit by nothing but its own colours and
 // sits at the far plane beyond fog and shadows.
 constexpr EffectType SKY_BATCH_CLEARED[] = {
@@ -268,14 +284,8 @@ void SkyBox::GatherDrawableElementsImpl(DrawableQueue& queue, MW7Core& core, con
         drawFirst = false;
     }
     for (RenderPass* renderPass : view.GetRenderPasses()) {
-        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-        if (renderPass == nullptr) continue;
-        const RenderPassType type = renderPass->GetRenderPassType();
-        if (IsSkylessPass(type) || (type == RenderPassType::FORWARD_LIGHTING && !forward)) continue;
-        if (type != RenderPassType::WATER_REFLECTION && type != RenderPassType::FORWARD_LIGHTING) {
-            TVK_ASSERT_ALWAYS("Unsupported render pass");
-            continue;
-        }
+        RenderPassType type{};
+        if (!DrawsSkyIn(renderPass, forward, true, type)) continue;
         DrawableSortKey key = 0;
         UpdateForwardPassEffect(key, m_material.GetRenderPassEffect(type), core, effects, drawFirst, progress < 1.0f);
         SkyBox_DE* element = SkyBox_DE::Create(GetRenderFlags(), this, progress);
@@ -290,30 +300,17 @@ void SkyBox::GatherSkyModel(MW7Core& core, const SceneViewData& view, const Effe
     for (GeometryBatchInstancePtr& instance : model.GetBatchList()) {
         if (!instance || instance->IsHidden()) continue;
         for (RenderPass* renderPass : view.GetRenderPasses()) {
-            TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-            if (renderPass == nullptr) continue;
-            const RenderPassType type = renderPass->GetRenderPassType();
-            if (IsSkylessPass(type) || (type == RenderPassType::FORWARD_LIGHTING && !forward)) continue;
-            if (type != RenderPassType::WATER_REFLECTION && type != RenderPassType::FORWARD_LIGHTING) {
-                TVK_ASSERT_ALWAYS("Unsupported render pass");
-                continue;
-            }
+            RenderPassType type{};
+            if (!DrawsSkyIn(renderPass, forward, true, type)) continue;
             UpdateSkyBatchForwardPassEffect(instance->GetMaterial().GetRenderPassEffect(type), core, effects, *instance);
         }
     }
     for (BillboardBatchInstancePtr& instance : model.GetBillboardBatchList()) {
         if (!instance) continue;
         for (RenderPass* renderPass : view.GetRenderPasses()) {
-            TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-            if (renderPass == nullptr) continue;
-            const RenderPassType type = renderPass->GetRenderPassType();
             // Billboards of the sky show in the forward pass alone.
-            if (IsSkylessPass(type) || type == RenderPassType::WATER_REFLECTION) continue;
-            if (type != RenderPassType::FORWARD_LIGHTING) {
-                TVK_ASSERT_ALWAYS("Unsupported render pass");
-                continue;
-            }
-            if (!forward) continue;
+            RenderPassType type{};
+            if (!DrawsSkyIn(renderPass, forward, false, type)) continue;
             UpdateSkyBillboardBatchForwardPassEffect(instance->GetMaterial().GetRenderPassEffect(type), core, effects,
                                                      *instance);
         }
