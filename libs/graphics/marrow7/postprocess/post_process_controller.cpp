@@ -92,20 +92,34 @@ void PostProcessController::ApplyConfig(const Config& config) {
     }
 }
 
+namespace {
+
+// A flag of the base configuration on a box: each change applies the
+// configuration on top of the stack, and the box shows the flag when shown.
+void AddConfigCheckBox(tweak::Container& group, const char* name, bool& value, const tweak::Handler& apply) {
+    group.AddCheckBox(name, [&value, apply](const tweak::Event& e) {
+        auto* self = static_cast<tweak::CheckBox*>(e.control.get());
+        if (e.name == tweak::Event::Changed) {
+            value = self->IsTicked();
+            apply(e);
+        }
+        if (e.name == tweak::Event::Shown) self->SetTicked(value);
+    }, value);
+}
+
+// A value of the base configuration on a slider of a thousand steps.
+void AddConfigSlider(tweak::Container& group, const char* name, float minimum, float maximum, float* value,
+                     const tweak::Handler& apply) {
+    group.AddSlider(name, minimum, maximum, (maximum - minimum) / 1000.0f, value, apply);
+}
+
+}  // namespace
+
 void PostProcessController::RegisterDepthOfFieldTweaks(tweak::Container& group, Config& base) {
     const tweak::Handler apply = [this](const tweak::Event&) { ApplyConfig(m_configStack.back()); };
-    auto checkBox = [&group, apply](const char* name, bool& value) {
-        group.AddCheckBox(name, [&value, apply](const tweak::Event& e) {
-            auto* self = static_cast<tweak::CheckBox*>(e.control.get());
-            if (e.name == tweak::Event::Changed) {
-                value = self->IsTicked();
-                apply(e);
-            }
-            if (e.name == tweak::Event::Shown) self->SetTicked(value);
-        }, value);
-    };
-    auto slider = [&group, apply](const char* name, float minimum, float maximum, float* value) {
-        group.AddSlider(name, minimum, maximum, (maximum - minimum) / 1000.0f, value, apply);
+    auto checkBox = [&group, &apply](const char* name, bool& value) { AddConfigCheckBox(group, name, value, apply); };
+    auto slider = [&group, &apply](const char* name, float minimum, float maximum, float* value) {
+        AddConfigSlider(group, name, minimum, maximum, value, apply);
     };
     // Levels, exponents and kernel sizes move in whole steps.
     auto steps = [&group, apply](const char* name, int minimum, int maximum, int32_t& value) {
@@ -152,19 +166,9 @@ void PostProcessController::RegisterTweaks(tweak::Container& group) {
     Config& base = m_configStack.front();
     shared_ptr<tweak::Container> menu = group.AddGroup("PostProcessing");
     const tweak::Handler apply = [this](const tweak::Event&) { ApplyConfig(m_configStack.back()); };
-    auto checkBox = [&menu, apply](const char* name, bool& value) {
-        auto box = menu->AddCheckBox(name, [&value, apply](const tweak::Event& e) {
-            auto* self = static_cast<tweak::CheckBox*>(e.control.get());
-            if (e.name == tweak::Event::Changed) {
-                value = self->IsTicked();
-                apply(e);
-            }
-            if (e.name == tweak::Event::Shown) self->SetTicked(value);
-        }, value);
-        return box;
-    };
-    auto slider = [&menu, apply](const char* name, float minimum, float maximum, float* value) {
-        menu->AddSlider(name, minimum, maximum, (maximum - minimum) / 1000.0f, value, apply);
+    auto checkBox = [&menu, &apply](const char* name, bool& value) { AddConfigCheckBox(*menu, name, value, apply); };
+    auto slider = [&menu, &apply](const char* name, float minimum, float maximum, float* value) {
+        AddConfigSlider(*menu, name, minimum, maximum, value, apply);
     };
     ColourGradingBloomEffectConfig& cg = base.m_colourGradingBloom;
     PostProcessParams& params = base.m_settings.m_params;
