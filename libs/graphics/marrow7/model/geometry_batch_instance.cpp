@@ -98,15 +98,10 @@ uint8_t GeometryBatchInstance::ForwardPassOrderByte(int firstSequenceId, uint8_t
 }
 
 void GeometryBatchInstance::SetInitialSource(int externalId, uint8_t sequenceId, int materialId) {
-    SourceModelExternalIndexSection s;
-    s.m_externalId = externalId;
-    s.m_sequenceId = sequenceId;
-    s.m_materialId = materialId;
-    s.m_greyLevel = 64;
+    SourceModelExternalIndexSection s =
+        helpers::WholeBatchSection(externalId, sequenceId, materialId, uint32_t(m_geometryBatch->GetVertexCount()));
     for (unsigned lod = 0; lod < MAX_LOD_LEVELS; ++lod)
         s.m_indexRanges[lod] = {0, uint32_t(m_geometryBatch->GetVertexIndexBuffer(lod).size())};
-    s.m_vertexStart = 0;
-    s.m_vertexEnd = uint32_t(m_geometryBatch->GetVertexCount());
     m_sourceSections.assign(1, s);
 }
 

@@ -2,6 +2,18 @@
 
 namespace tvk::graphics::helpers {
 
+SourceModelExternalIndexSection WholeBatchSection(int32_t externalId, uint8_t sequenceId, int32_t materialId,
+                                                  uint32_t vertexCount) {
+    SourceModelExternalIndexSection s;
+    s.m_externalId = externalId;
+    s.m_sequenceId = sequenceId;
+    s.m_materialId = materialId;
+    s.m_greyLevel = 64;
+    s.m_vertexStart = 0;
+    s.m_vertexEnd = vertexCount;
+    return s;
+}
+
 void ChangeSourceExternalID(Sections& sections, int32_t from, int32_t to) {
     for (SourceModelExternalIndexSection& s : sections)
         if (s.m_externalId == from) s.m_externalId = to;

@@ -52,6 +52,10 @@ namespace tvk::graphics::helpers {
 
 using Sections = std::vector<SourceModelExternalIndexSection>;
 
+// A batch's one section as it first comes from its model: every vertex,
+// the default grey level; the caller sets the index ranges it has.
+SourceModelExternalIndexSection WholeBatchSection(int32_t externalId, uint8_t sequenceId, int32_t materialId,
+                                                  uint32_t vertexCount);
 void ChangeSourceExternalID(Sections& sections, int32_t from, int32_t to);
 void ChangeSourceExternalIDs(Sections& sections, int32_t id);
 // Every material id equal to `from` becomes `to` (0xFFFF stands for none),

@@ -63,15 +63,10 @@ BillboardBatchInstance::BillboardBatchInstance(BillboardBatchInstance&& o, const
 BillboardBatchInstance::~BillboardBatchInstance() { m_material.DestroyRenderingResources(); }
 
 void BillboardBatchInstance::SetInitialSource(int externalId, uint8_t sequenceId, int materialId, int secondId) {
-    SourceModelExternalIndexSection s;
-    s.m_externalId = externalId;
-    s.m_sequenceId = sequenceId;
-    s.m_materialId = materialId;
+    SourceModelExternalIndexSection s =
+        helpers::WholeBatchSection(externalId, sequenceId, materialId, uint32_t(m_billboardBatch->GetVertexCount()));
     s.m_secondId = secondId;
-    s.m_greyLevel = 64;
     s.m_indexRanges[0] = {0, uint32_t(m_billboardBatch->GetIndexCount())};
-    s.m_vertexStart = 0;
-    s.m_vertexEnd = uint32_t(m_billboardBatch->GetVertexCount());
     m_sections.assign(1, s);
 }
 
