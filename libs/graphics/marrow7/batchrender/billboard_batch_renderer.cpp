@@ -26,16 +26,6 @@ void BillboardBatch_DE::Render(MW7Core& core, const render::DrawCallState& state
 
 DrawableRenderer* BillboardBatch_DE::GetRenderer(MW7Core& core) { return &core.GetBillboardBatchRenderer(); }
 
-bool BillboardBatchRenderer::Initialise(MW7Core& core) {
-    RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_atlasSlot, m_atlasSettingsSlot);
-    return CreateRenderingResources();
-}
-
-bool BillboardBatchRenderer::CreateRenderingResources() {
-    InitialiseVertexDeclarations();
-    return true;
-}
-
 void BillboardBatchRenderer::InitialiseVertexDeclarations() {
     CreateRegisteredDeclaration(m_vertexDecl, {{0,
                                                 {SV_A_VERTEX_POSITION_DEPTH_OFFSET_FLOAT4, SV_A_VERTEX_COLOUR,
@@ -82,8 +72,8 @@ void BillboardBatchRenderer::Render(const BillboardBatch_DE& element, render::Re
         animation.SetShaderConstants(context, *shader);
     }
     if (material.GetTextureAtlasReference() != nullptr) {
-        TextureAtlasing::SetShaderConstants(copy, context, *shader, *material.GetTextureAtlasReference(), m_atlasSlot,
-                                            m_atlasSettingsSlot);
+        TextureAtlasing::SetShaderConstants(copy, context, *shader, *material.GetTextureAtlasReference(),
+                                            GetAtlasSlot(), GetAtlasSettingsSlot());
     }
     const bool opaque = &material.GetAlphaMode() == &AlphaMode::ALPHA_OPAQUE;
     AlphaTesting::SetShaderConstants(*shader, opaque ? -1 : int(material.GetAlphaTestThreshold()));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/marrow7/model/index_sections.h"
-#include "graphics/marrow7/renderer/drawable_renderer.h"
+#include "graphics/marrow7/batchrender/atlas_batch_renderer.h"
 #include "graphics/marrow7/renderer/render_pass_type.h"
 #include "hal/render/resources/vertex_declaration.h"
 
@@ -23,20 +23,16 @@ class EffectManager;
 class MW7Core;
 class SceneViewData;
 
-class BillboardBatchRenderer final : public DrawableRenderer {
+class BillboardBatchRenderer final : public AtlasBatchRenderer {
 public:
     ~BillboardBatchRenderer() override { DestroyRenderingResources(); }
 
-    bool Initialise(MW7Core& core);
-    bool CreateRenderingResources();
-    void InitialiseVertexDeclarations();
+    void InitialiseVertexDeclarations() override;
     void DestroyRenderingResources();
     void Destroy() { DestroyRenderingResources(); }
 
     static const render::VertexDeclaration& GetVertexDecl() { return m_vertexDecl; }
     static const render::VertexDeclaration& GetVertexDeclLP() { return m_vertexDeclLP; }
-    int32_t GetAtlasSlot() const { return m_atlasSlot; }
-    int32_t GetAtlasSettingsSlot() const { return m_atlasSettingsSlot; }
 
     void Render(const BillboardBatch_DE& element, render::RenderContext& context, const render::DrawCallState& state,
                 const SceneViewData& view, RenderPassType pass, EffectManager& effects);
@@ -48,8 +44,6 @@ public:
 private:
     static inline render::VertexDeclaration m_vertexDecl;
     static inline render::VertexDeclaration m_vertexDeclLP;
-    int32_t m_atlasSlot = -1;
-    int32_t m_atlasSettingsSlot = -1;
 };
 
 }  // namespace tvk::graphics

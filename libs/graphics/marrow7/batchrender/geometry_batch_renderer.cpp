@@ -34,16 +34,6 @@ void GeometryBatch_DE::Render(MW7Core& core, const render::DrawCallState& state,
 
 DrawableRenderer* GeometryBatch_DE::GetRenderer(MW7Core& core) { return &core.GetGeometryBatchRenderer(); }
 
-bool GeometryBatchRenderer::Initialise(MW7Core& core) {
-    RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_atlasSlot, m_atlasSettingsSlot);
-    return CreateRenderingResources();
-}
-
-bool GeometryBatchRenderer::CreateRenderingResources() {
-    InitialiseVertexDeclarations();
-    return true;
-}
-
 void GeometryBatchRenderer::InitialiseVertexDeclarations() {
     const std::initializer_list<ShaderVariable> attributes = {
         SV_A_TEXTURE_UV_HALF2,
@@ -127,8 +117,8 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
         animation.SetShaderConstants(context, *shader);
     }
     if (material.GetTextureAtlasReference() != nullptr && list.Contains(TEXTURE_ATLAS)) {
-        TextureAtlasing::SetShaderConstants(copy, context, *shader, *material.GetTextureAtlasReference(), m_atlasSlot,
-                                            m_atlasSettingsSlot);
+        TextureAtlasing::SetShaderConstants(copy, context, *shader, *material.GetTextureAtlasReference(),
+                                            GetAtlasSlot(), GetAtlasSettingsSlot());
     }
 
     const bool fadingOut = effects.IsEnabled(TRANSITIONS) && model->GetCurrentFade() < 0.0f;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/marrow7/model/index_sections.h"
-#include "graphics/marrow7/renderer/drawable_renderer.h"
+#include "graphics/marrow7/batchrender/atlas_batch_renderer.h"
 #include "graphics/marrow7/renderer/render_pass_type.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/utils/render_types.h"
@@ -28,17 +28,13 @@ class MW7Core;
 class SceneViewData;
 class Shader;
 
-class GeometryBatchRenderer final : public DrawableRenderer {
+class GeometryBatchRenderer final : public AtlasBatchRenderer {
 public:
     // Every shadow pass and the query pass test alpha at this threshold for
     // a blended material, so see-through parts cast no shadow.
     static constexpr int SHADOW_BLENDED_ALPHA_THRESHOLD = 90;
 
-    // Registers the two atlas slots with the core's pixel-shader slot
-    // manager and makes the declarations. Always true.
-    bool Initialise(MW7Core& core);
-    bool CreateRenderingResources();
-    void InitialiseVertexDeclarations();
+    void InitialiseVertexDeclarations() override;
     void DestroyRenderingResources();
     // Releases the declarations too: the core destroys its renderers before
     // the device goes, and batches built after that build them again.
@@ -49,8 +45,6 @@ public:
     static const render::VertexDeclaration& GetVertexDecl(bool skinned) {
         return skinned ? m_vertexDeclSkinned : m_vertexDecl;
     }
-    int32_t GetAtlasSlot() const { return m_atlasSlot; }
-    int32_t GetAtlasSettingsSlot() const { return m_atlasSettingsSlot; }
 
     void Render(const GeometryBatch_DE& element, render::RenderContext& context, const render::DrawCallState& state,
                 const SceneViewData& view, RenderPassType pass, EffectManager& effects);
@@ -73,8 +67,6 @@ public:
 private:
     static inline render::VertexDeclaration m_vertexDecl;
     static inline render::VertexDeclaration m_vertexDeclSkinned;
-    int32_t m_atlasSlot = -1;
-    int32_t m_atlasSettingsSlot = -1;
 };
 
 }  // namespace tvk::graphics
