@@ -17,9 +17,9 @@
 #include "graphics/graphicutils/createprimitive/create_cylinder.h"
 #include "graphics/graphicutils/createprimitive/create_sphere.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/tests/primitive_draw_fixture.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/state/builtin_states.h"
-#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "math/matrix/matrix44.h"
 
 namespace tvk::graphicutils {
@@ -95,20 +95,17 @@ Mesh Capsule() {
     return m;
 }
 
-class PrimitiveMeshesPictureTest : public test::ProgramDrawFixture {
+class PrimitiveMeshesPictureTest : public test::PrimitiveDrawFixture {
 protected:
     void SetUp() override {
-        ProgramDrawFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        ASSERT_TRUE(PrimitiveShaderFamily::Create());
+        PrimitiveDrawFixture::SetUp();
+        if (Unready()) return;
         m_target = MakeColourSet("meshes", WIDTH, HEIGHT, render::FORMAT_D24_S8_UINT);
         ASSERT_TRUE(m_target);
     }
     void TearDown() override {
         m_target.reset();
-        PrimitiveShaderFamily::Destroy();
-        ProgramDrawFixture::TearDown();
+        PrimitiveDrawFixture::TearDown();
     }
     // The indexed vertices spelled out, coloured by their normals (or white),
     // drawn as a list of `primitive`; the first draw clears.

@@ -14,9 +14,9 @@
 
 #include "assert_capture.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/tests/primitive_draw_fixture.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "hal/render/state/builtin_states.h"
-#include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "hal/render/targets/tests/depth_readback.h"
 
 namespace tvk::graphicutils {
@@ -27,13 +27,11 @@ using render::TextureFormatType;
 
 constexpr unsigned SIZE = 16;
 
-class RenderToTextureTest : public test::ProgramDrawFixture {
+class RenderToTextureTest : public test::PrimitiveDrawFixture {
 protected:
     void SetUp() override {
-        ProgramDrawFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        ASSERT_TRUE(PrimitiveShaderFamily::Create());
+        PrimitiveDrawFixture::SetUp();
+        if (Unready()) return;
         m_helper = std::make_unique<RenderToTextureHelper>();
         ASSERT_TRUE(m_helper->IsCreated());
         // Bottom row (row 0) red, the rows above blue, the right column green.
@@ -54,8 +52,7 @@ protected:
         m_helper.reset();
         m_source.reset();
         m_targets.clear();
-        PrimitiveShaderFamily::Destroy();
-        ProgramDrawFixture::TearDown();
+        PrimitiveDrawFixture::TearDown();
     }
 
     render::RenderTargets& MakeSet(render::Format depth) {

@@ -15,6 +15,7 @@
 
 #include "assert_capture.h"
 #include "golden_image.h"
+#include "graphics/graphicutils/tests/primitive_draw_fixture.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "hal/render/debug/render_stats.h"
 #include "hal/render/state/builtin_states.h"
@@ -22,7 +23,6 @@
 #include "hal/render/textures/texture_3d.h"
 #include "hal/render/textures/texture_cube.h"
 #include "math/matrix/projection.h"
-#include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk {
 namespace {
@@ -109,13 +109,11 @@ TEST(DebugShapeMeshes, CentresAndTheSortPutTheNearestFirst) {
     EXPECT_GT(group[0].second, group[1].second);
 }
 
-class DebugPrimitiveRendererTest : public test::ProgramDrawFixture {
+class DebugPrimitiveRendererTest : public test::PrimitiveDrawFixture {
 protected:
     void SetUp() override {
-        ProgramDrawFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        ASSERT_TRUE(PrimitiveShaderFamily::Create());
+        PrimitiveDrawFixture::SetUp();
+        if (Unready()) return;
         m_targets = MakeColourSet("debug primitives", W, H, render::FORMAT_D24_S8_UINT);
         ASSERT_TRUE(m_targets);
         m_viewport.m_Width = int32_t(W);
@@ -138,8 +136,7 @@ protected:
         Collector::DestroyAllCollectors();
         m_textures.clear();
         m_targets.reset();
-        PrimitiveShaderFamily::Destroy();
-        ProgramDrawFixture::TearDown();
+        PrimitiveDrawFixture::TearDown();
     }
 
     DebugPrimitiveRendererBasic& Renderer() { return DebugPrimitiveRendererBasic::Instance(); }
