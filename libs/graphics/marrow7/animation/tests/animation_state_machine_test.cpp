@@ -20,34 +20,19 @@ using test::kMsNS;
 const Array<LabelData> kNoLabels;
 const math::Matrix44T<float> kModel = math::Matrix44T<float>::IDENTITY;
 
-class StateMachineTest : public ::testing::Test {
+class StateMachineTest : public test::SlideMachineFixture<AnimationStateMachine> {
 protected:
     void SetUp() override {
-        AnimationManager::Create();
-        test::SetClockNS(1000 * kMsNS);
-        const shared_ptr<AnimBase> skeleton = test::ChainSkeleton(1);
-        m_resources->m_animations[1] = test::SlideAnimation(skeleton, 100, 0, 0);
-        m_resources->m_animations[2] = test::SlideAnimation(skeleton, 100, 10, 10);
-        m_resources->m_animations[3] = test::SlideAnimation(skeleton, 100, 20, 20);
-        m_resources->m_animations[4] = test::SlideAnimation(skeleton, 2, 0, 0);
+        SlideMachineFixture::SetUp();
+        m_resources->m_animations[3] = test::SlideAnimation(m_skeleton, 100, 20, 20);
+        m_resources->m_animations[4] = test::SlideAnimation(m_skeleton, 2, 0, 0);
         m_resources->m_animations[9] = test::OlderAnimation(3);
-        m_variables.AddUintVariable("Mode", 0, 10, 0);
     }
-    void TearDown() override { test::SetClockNS(0); }
 
     AnimationStateMachine Make(const cachegen::StateMachineRecord& record) {
         const auto description = test::Describe(record);
         return static_cast<const AnimationStateMachineDescriptor&>(*description).CreateStateMachine(m_variables,
                                                                                                     m_resources);
-    }
-    // One tick: the machine, then the entity's manager builds what it can.
-    void Tick(AnimationStateMachine& machine) {
-        machine.Update(m_tick++);
-        m_resources->Update();
-    }
-    static void Frame(AnimationStateMachine& machine, uint64_t atNS) {
-        test::SetClockNS(atNS);
-        machine.UpdateFromCurrentTime(kNoLabels, kModel);
     }
     static bool RootX(const AnimationStateMachine& machine, float& x) {
         math::Matrix43T<float> out[1];
@@ -62,10 +47,6 @@ protected:
         return x;
     }
     void SetMode(uint32_t v) { m_variables.SetUintVariable("Mode", v); }
-
-    shared_ptr<test::ReadyAnimations> m_resources = tvk::make_shared<test::ReadyAnimations>();
-    VariableList m_variables;
-    unsigned m_tick = 0;
 };
 
 TEST_F(StateMachineTest, NothingPlaysUntilEveryStatesAnimationsAreBuilt) {

@@ -14,21 +14,10 @@ namespace {
 
 using test::kMsNS;
 using BlendType = LayeredAnimationStateMachineBlendType;
-const Array<LabelData> kNoLabels;
 const math::Matrix44T<float> kModel = math::Matrix44T<float>::IDENTITY;
 
-class LayeredStateMachineTest : public ::testing::Test {
+class LayeredStateMachineTest : public test::SlideMachineFixture<AnimationStateSystem> {
 protected:
-    void SetUp() override {
-        AnimationManager::Create();
-        test::SetClockNS(1000 * kMsNS);
-        const shared_ptr<AnimBase> skeleton = test::ChainSkeleton(1);
-        m_resources->m_animations[1] = test::SlideAnimation(skeleton, 100, 0, 0);
-        m_resources->m_animations[2] = test::SlideAnimation(skeleton, 100, 10, 10);
-        m_variables.AddUintVariable("Mode", 0, 10, 0);
-    }
-    void TearDown() override { test::SetClockNS(0); }
-
     // Layer 0 plays base; layer 1 is off until Mode is 1, then plays upper.
     static cachegen::StateSystemRecord TwoLayers(const cachegen::StateRecord& base, const cachegen::StateRecord& upper,
                                                  uint32_t upperType) {
@@ -52,24 +41,12 @@ protected:
     shared_ptr<AnimationStateSystem> Make(const cachegen::StateSystemRecord& record) {
         return test::Describe(record)->CreateStateSystem(m_variables, m_resources);
     }
-    void Tick(AnimationStateSystem& system) {
-        system.Update(m_tick++);
-        m_resources->Update();
-    }
-    static void Frame(AnimationStateSystem& system, uint64_t atNS) {
-        test::SetClockNS(atNS);
-        system.UpdateFromCurrentTime(kNoLabels, kModel);
-    }
     static float RootX(const AnimationStateSystem& system) {
         math::Matrix43T<float> out[1];
         WrapArray<math::Matrix43T<float>> view(out, 1);
         EXPECT_TRUE(system.GetBoneTransforms(view, {{0, 0}}, {{0, 0}}, kModel));
         return out[0].m[3].x;
     }
-
-    shared_ptr<test::ReadyAnimations> m_resources = tvk::make_shared<test::ReadyAnimations>();
-    VariableList m_variables;
-    unsigned m_tick = 0;
 };
 
 TEST_F(LayeredStateMachineTest, AnUpperLayerFadesInByItsVariableAndOutShowingWhatItPlayed) {

@@ -12,6 +12,8 @@
 #include "cachegen/state_system_encoder.h"
 #include "graphics/marrow7/animation/asm/animation_resource.h"
 #include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
+#include "graphics/marrow7/animation/asm/variable_list.h"
+#include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
 
 namespace tvk::test {
 
@@ -94,5 +96,39 @@ inline shared_ptr<graphics::AnimationStateMachineProvider> Describe(const cacheg
     record.machine = machine;
     return Describe(record);
 }
+
+// A fixture for machines over slides of a one-joint chain: the animation
+// manager made and the clock at 1 s, slide 1 standing at 0 and slide 2 at
+// 10, and a "Mode" variable from 0 to 10. Machine is a state machine or a
+// state system: the two tick and sample alike.
+template <class Machine>
+class SlideMachineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        graphics::AnimationManager::Create();
+        SetClockNS(1000 * kMsNS);
+        m_skeleton = ChainSkeleton(1);
+        m_resources->m_animations[1] = SlideAnimation(m_skeleton, 100, 0, 0);
+        m_resources->m_animations[2] = SlideAnimation(m_skeleton, 100, 10, 10);
+        m_variables.AddUintVariable("Mode", 0, 10, 0);
+    }
+    void TearDown() override { SetClockNS(0); }
+
+    // One tick: the machine, then the entity's manager builds what it can.
+    void Tick(Machine& machine) {
+        machine.Update(m_tick++);
+        m_resources->Update();
+    }
+    // A frame at a time on the clock, sampled without labels at the origin.
+    static void Frame(Machine& machine, uint64_t atNS) {
+        SetClockNS(atNS);
+        machine.UpdateFromCurrentTime(Array<graphics::LabelData>(), math::Matrix44T<float>::IDENTITY);
+    }
+
+    shared_ptr<graphics::AnimBase> m_skeleton;
+    shared_ptr<ReadyAnimations> m_resources = tvk::make_shared<ReadyAnimations>();
+    graphics::VariableList m_variables;
+    unsigned m_tick = 0;
+};
 
 }  // namespace tvk::test
