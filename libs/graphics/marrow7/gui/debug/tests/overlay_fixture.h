@@ -11,6 +11,7 @@
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/gui/debug/sections/memory_sections.h"
 #include "graphics/marrow7/gui/debug/sections/timing_sections.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
@@ -84,6 +85,16 @@ public:
     TestLPS(DebugOverlay& overlay, FPSCounter* counter) : DebugOverlayLPS(overlay, true), m_counter(counter) {}
     FPSCounter* GetCounter() const override { return m_counter; }
     FPSCounter* m_counter;
+};
+
+// The allocation section's counters, as the test sets them.
+struct FixedCounters : DebugOverlayAllocations::Source {
+    uint32_t GetLogicTick() const override { return tick; }
+    uint64_t GetAllocations() const override { return allocations; }
+    uint64_t GetFrees() const override { return frees; }
+    uint32_t tick = 0;
+    uint64_t allocations = 0;
+    uint64_t frees = 0;
 };
 
 }  // namespace tvk::test

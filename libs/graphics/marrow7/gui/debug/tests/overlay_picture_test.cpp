@@ -22,16 +22,8 @@ namespace tvk {
 namespace {
 
 using test::TestFPS;
+using test::FixedCounters;
 using test::TestLPS;
-
-struct FixedCounters : DebugOverlayAllocations::Source {
-    uint32_t GetLogicTick() const override { return tick; }
-    uint64_t GetAllocations() const override { return allocations; }
-    uint64_t GetFrees() const override { return frees; }
-    uint32_t tick = 0;
-    uint64_t allocations = 0;
-    uint64_t frees = 0;
-};
 
 struct FixedPools : DebugOverlayPools::Source {
     void GetSharedPools(DebugOverlayPools::PoolList& out) const override {

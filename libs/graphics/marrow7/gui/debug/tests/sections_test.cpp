@@ -45,6 +45,7 @@ public:
 };
 
 using test::TestFPS;
+using test::FixedCounters;
 using test::TestLPS;
 
 // A frame counter and the clock it is fed by.
@@ -233,16 +234,6 @@ TEST_F(SectionsTest, TheMemoryCacheGraphStartsAtOneOfOne) {
     EXPECT_EQ(cache->GetGraph().GetSamples().front().m_value, 1);
     EXPECT_EQ(cache->GetGraph().GetMaximum(), 1);
 }
-
-// Counters the test sets.
-struct FixedCounters : DebugOverlayAllocations::Source {
-    uint32_t GetLogicTick() const override { return tick; }
-    uint64_t GetAllocations() const override { return allocations; }
-    uint64_t GetFrees() const override { return frees; }
-    uint32_t tick = 0;
-    uint64_t allocations = 0;
-    uint64_t frees = 0;
-};
 
 TEST_F(SectionsTest, AllocationRatesAreTakenEveryFiveTicksOnTheLowBits) {
     FixedCounters counters;
