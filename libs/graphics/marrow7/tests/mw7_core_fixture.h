@@ -18,6 +18,7 @@
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/tests/local_packs.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
+#include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
@@ -143,6 +144,18 @@ protected:
             if (finished) return true;
         }
         return false;
+    }
+
+    // A model built from our encoder's bytes with its textures uncompressed
+    // (the only kind the fixture serves), once frames have made it ready.
+    shared_ptr<graphics::Model> ReadyModel(const std::vector<uint8_t>& bytes) {
+        shared_ptr<graphics::Model> model = make_shared<graphics::Model>();
+        model->SetUseUncompressedTextures(true);
+        EXPECT_TRUE(model->ConstructFromModelRawMW7(graphics::ModelConstructedState::COMPLETE, m_core.get(),
+                                                    PacketView(bytes.data(), bytes.size())));
+        model->WaitForUpload();
+        EXPECT_TRUE(FramesUntil([&] { return model->IsReadyToRender(); }));
+        return model;
     }
 
     // A draw-call state into a target set of width x height (the window's

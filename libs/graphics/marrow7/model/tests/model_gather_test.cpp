@@ -90,19 +90,18 @@ protected:
         b.materialPlusOne = PLAIN + 1;
         const std::vector<uint8_t> bytes =
             cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, std::vector<cachegen::EngineBatchRecord>{b}));
-        shared_ptr<Model> model = make_shared<Model>();
-        model->SetUseUncompressedTextures(true);
-        EXPECT_TRUE(model->ConstructFromModelRawMW7(ModelConstructedState::COMPLETE, m_core.get(),
-                                                    PacketView(bytes.data(), bytes.size())));
-        model->WaitForUpload();
-        EXPECT_TRUE(FramesUntil([&] { return model->IsReadyToRender(); }));
+        shared_ptr<Model> model = ReadyModel(bytes);
+        PlaceAhead(*model, ahead);
+        return model;
+    }
+    // The model `ahead` along the view.
+    void PlaceAhead(Model& model, float ahead) const {
         const math::Vector3T<float> forward = m_view.GetViewTransforms().GetViewVector();
         math::Matrix44T<float> place;
         place[3].x = forward.x * ahead;
         place[3].y = forward.y * ahead;
         place[3].z = forward.z * ahead;
-        model->SetWorldTransform(place);
-        return model;
+        model.SetWorldTransform(place);
     }
     GeometryBatchInstance& Instance(Model& model) { return *model.GetBatchList()[0]; }
 
@@ -128,18 +127,8 @@ protected:
         billboards.billboards = {first, second};
         record.billboardBatches.push_back(billboards);
         const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
-        shared_ptr<Model> model = make_shared<Model>();
-        model->SetUseUncompressedTextures(true);
-        EXPECT_TRUE(model->ConstructFromModelRawMW7(ModelConstructedState::COMPLETE, m_core.get(),
-                                                    PacketView(bytes.data(), bytes.size())));
-        model->WaitForUpload();
-        EXPECT_TRUE(FramesUntil([&] { return model->IsReadyToRender(); }));
-        const math::Vector3T<float> forward = m_view.GetViewTransforms().GetViewVector();
-        math::Matrix44T<float> place;
-        place[3].x = forward.x * ahead;
-        place[3].y = forward.y * ahead;
-        place[3].z = forward.z * ahead;
-        model->SetWorldTransform(place);
+        shared_ptr<Model> model = ReadyModel(bytes);
+        PlaceAhead(*model, ahead);
         EXPECT_EQ(model->GetBillboardBatchList().size(), 1u);
         return model;
     }

@@ -73,13 +73,7 @@ protected:
             x = int16_t(x + 40);
         }
         const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, records));
-        shared_ptr<Model> model = make_shared<Model>();
-        model->SetUseUncompressedTextures(true);
-        EXPECT_TRUE(model->ConstructFromModelRawMW7(ModelConstructedState::COMPLETE, m_core.get(),
-                                                    PacketView(bytes.data(), bytes.size())));
-        model->WaitForUpload();
-        EXPECT_TRUE(FramesUntil([&] { return model->IsReadyToRender(); }));
-        return model;
+        return ReadyModel(bytes);
     }
     SkyBoxManager& Manager() { return m_core->GetSkyBoxManager(); }
     void LookAlongZ() {
