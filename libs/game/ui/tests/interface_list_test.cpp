@@ -179,6 +179,33 @@ TEST_F(InterfaceListTest, ComponentsComeFromTheServedGroupWithTheirStyle) {
     EXPECT_EQ(m_list->GetSlotCount(), size_t(kInterface) + 1);
 }
 
+TEST_F(InterfaceListTest, IdsPastTheArchiveOrTheInterfaceNameNothingAndGrowNothing) {
+    if (IsSkipped()) return;
+    const size_t groups = m_config->GetInterfaces().size();
+    ASSERT_GT(groups, size_t(kInterface));
+    struct Case {
+        uint32_t combined;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0xFFFE0000u, "interface 65534"},
+        {uint32_t(groups) << 16, "the first interface past the archive"},
+        {0x7FFF0002u, "interface 32767"},
+        {uint32_t(kInterface) << 16 | 4, "the first component past the interface"},
+        {uint32_t(kInterface) << 16 | 0xFFFF, "component 65535"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(m_list->GetStaticComponent(c.combined)) << c.what;
+        EXPECT_FALSE(m_list->GetDynamicComponent(c.combined, 0)) << c.what;
+        EXPECT_FALSE(m_list->GetComponent(c.combined, -1)) << c.what;
+    }
+    EXPECT_FALSE(m_list->GetInterface(int32_t(groups), false));
+    EXPECT_FALSE(m_list->GetInterface(-3, false));
+    EXPECT_EQ(m_list->GetSlotCount(), size_t(kInterface) + 1);  // only the served interface was loaded
+    m_list->CloseInterface(0x7FFFFFFF);
+    EXPECT_TRUE(m_list->GetInterface(kInterface, false));
+}
+
 TEST_F(InterfaceListTest, DynamicChildrenAreFoundThroughTheirCollection) {
     if (IsSkipped()) return;
     const uint32_t layerID = uint32_t(kInterface) << 16;
