@@ -92,6 +92,35 @@ std::vector<uint8_t> GameComponentHookOrder(int32_t version) {
     return order;
 }
 
+void AppendGameComponentHooks(Bytes& out, const std::vector<std::pair<uint8_t, GameComponentHook>>& hooks,
+                              const std::array<std::vector<int32_t>, 5>& transmitLists, int32_t version) {
+    Writer w;
+    for (uint8_t type : GameComponentHookOrder(version)) {
+        const GameComponentHook* hook = nullptr;
+        for (const auto& [t, h] : hooks)
+            if (t == type) hook = &h;
+        if (hook == nullptr) {
+            w.u8(0);
+            continue;
+        }
+        w.u8(uint32_t(hook->args.size() + 1));
+        w.u8(0);
+        w.u32(uint32_t(hook->scriptId));
+        for (const auto& arg : hook->args) {
+            w.u8(arg.isString ? 1 : 0);
+            if (arg.isString)
+                w.text(arg.text);
+            else
+                w.u32(uint32_t(arg.value));
+        }
+    }
+    for (const auto& list : transmitLists) {
+        w.u8(uint32_t(list.size()));
+        for (int32_t v : list) w.u32(uint32_t(v));
+    }
+    out.insert(out.end(), w.out.begin(), w.out.end());
+}
+
 Bytes EncodeGameComponent(const GameComponentRecord& r) {
     const int32_t version = r.version == 255 ? -1 : int32_t(r.version);
     Writer w;
@@ -161,29 +190,7 @@ Bytes EncodeGameComponent(const GameComponentRecord& r) {
             w.text(value);
         }
     }
-    for (uint8_t type : GameComponentHookOrder(version)) {
-        const GameComponentHook* hook = nullptr;
-        for (const auto& [t, h] : r.hooks)
-            if (t == type) hook = &h;
-        if (hook == nullptr) {
-            w.u8(0);
-            continue;
-        }
-        w.u8(uint32_t(hook->args.size() + 1));
-        w.u8(0);
-        w.u32(uint32_t(hook->scriptId));
-        for (const auto& arg : hook->args) {
-            w.u8(arg.isString ? 1 : 0);
-            if (arg.isString)
-                w.text(arg.text);
-            else
-                w.u32(uint32_t(arg.value));
-        }
-    }
-    for (const auto& list : r.transmitLists) {
-        w.u8(uint32_t(list.size()));
-        for (int32_t v : list) w.u32(uint32_t(v));
-    }
+    AppendGameComponentHooks(w.out, r.hooks, r.transmitLists, version);
     return w.out;
 }
 

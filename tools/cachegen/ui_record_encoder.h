@@ -248,6 +248,10 @@ struct UIPagedCarouselRecord {
 void AppendUIPagedCarousel(Bytes& out, const UIPagedCarouselRecord& record, int32_t version);
 // The hook types a definition of this version stores, in stored order.
 std::vector<uint8_t> GameComponentHookOrder(int32_t version);
+// The hook slots of that version (a type not given is written empty), then
+// the five transmit lists: the tail of a definition.
+void AppendGameComponentHooks(Bytes& out, const std::vector<std::pair<uint8_t, GameComponentHook>>& hooks,
+                              const std::array<std::vector<int32_t>, 5>& transmitLists, int32_t version);
 Bytes EncodeGameComponent(const GameComponentRecord& record);
 
 }  // namespace tvk::cachegen
