@@ -82,6 +82,57 @@ Bytes EncodeStyleSheet(const StyleSheetRecord& r) {
     return w.out;
 }
 
+namespace {
+
+void SmartSigned2or4(Writer& w, int32_t v) {
+    if (v == -1)
+        w.u16(32767);
+    else if (v >= 0 && v < 32767)
+        w.u16(uint32_t(v));
+    else
+        w.u32(uint32_t(v) | 0x80000000u);
+}
+
+}  // namespace
+
+void AppendModelComponent(Bytes& out, const ModelComponentRecord& r) {
+    Writer w;
+    SmartSigned2or4(w, r.modelId);
+    w.u8(r.flags);
+    if (r.flags & 0x01) {
+        w.u16(uint16_t(r.p[0]));
+        w.u16(uint16_t(r.p[1]));
+        for (uint16_t v : r.r) w.u16(v);
+        w.u16(uint32_t(r.z));
+    } else if (r.flags & 0x02) {
+        for (int16_t v : r.p) w.u16(uint16_t(v));
+        for (uint16_t v : r.r) w.u16(v);
+        w.u16(uint32_t(r.z));
+    }
+    SmartSigned2or4(w, r.secondId);
+    if (r.writeWidth) w.u16(r.w);
+    if (r.writeHeight) w.u16(r.h);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+}
+
+void AppendModelGroupComponent(Bytes& out, const std::vector<ModelGroupCameraRecord>& cameras, uint8_t active) {
+    Writer w;
+    w.u16(uint32_t(cameras.size()));
+    for (const ModelGroupCameraRecord& c : cameras) {
+        for (int32_t v : c.position) w.u32(uint32_t(v));
+        w.u8(c.useLookAt ? 1 : 0);
+        for (int32_t v : c.lookAt) w.u32(uint32_t(v));
+        for (int32_t v : c.yawPitchRoll) w.u32(uint32_t(v));
+        w.u16(c.fov);
+        w.u32(c.nearPlane);
+        w.u32(c.farPlane);
+        w.u32(c.clearARGB);
+        w.u8(c.sortByComponentOrder ? 1 : 0);
+    }
+    w.u8(active);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+}
+
 std::vector<uint8_t> GameComponentHookOrder(int32_t version) {
     std::vector<uint8_t> order = {36, 4, 6, 16, 15, 18, 19, 20, 37, 38};
     if (version >= 0) order.push_back(39);

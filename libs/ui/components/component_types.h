@@ -13,6 +13,8 @@ enum class ComponentType : uint8_t {
     RECTANGLE = 1,
     TEXT = 2,
     SPRITE = 3,
+    MODEL = 4,
+    MODELGROUP = 5,
     RADIALPROGRESSOVERLAY = 6,
     BUTTON = 8,
     CHECK = 9,

@@ -61,9 +61,7 @@ protected:
     void SetUp() override {
         MW7CoreFixture::SetUp();
         if (IsSkipped()) return;
-        CaskArchive::Initialise(nullptr);
-        CaskNetWorkerThread::Install();
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
+        m_harness = std::make_unique<test::WorldStoreHarness>();
         std::map<uint8_t, cachegen::CaskFixtureArchive> archives = test::ConfigStageArchives();
         // Interface 5: a layer, a leaf inside it that names the style sheet,
         // a button at the root, an empty file.
@@ -102,9 +100,7 @@ protected:
         animations.id = 1;
         animations.files = {cachegen::EncodeGUIAnimation(slide)};
         archives[uint8_t(CaskArchive::CASK_UI_ANIMATIONS->GetArchiveID())].groups = {curves, animations};
-        m_world->Store().ServeArchives(archives);
-
-        m_store = test::ConnectToWorldStore(*m_world, m_settings);
+        m_store = &m_harness->Serve(archives);
         m_strategies.fill(configtype::NOT_LOADED);
         m_config = std::make_unique<ConfigProvider>(*m_store, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
                                                     m_strategies, true);
@@ -140,19 +136,15 @@ protected:
         if (!IsSkipped()) {
             m_list.reset();
             m_config.reset();
-            m_store.reset();
-            CaskWorkerThread::SetFactory({});
-            m_world.reset();
-            CaskArchive::Destroy();
+            m_harness.reset();
             ui::StyleSheetRegistry::Instance().Clear();
         }
         MW7CoreFixture::TearDown();
     }
 
     test::AssertCapture m_asserts;  // the world-area list asks for a strategy these lists lack
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_store;
+    std::unique_ptr<test::WorldStoreHarness> m_harness;
+    CaskResourceProvider* m_store = nullptr;
     configtype::ConfigTypeListContainerStrategyArray m_strategies{};
     std::unique_ptr<ConfigProvider> m_config;
     TableManager m_animations;
