@@ -98,6 +98,7 @@ bool QuellClient::MainInit(const SystemInitParams& params) {
     // The first frame is presented before the pool's contexts are made
     // (FinishStartUp); until then pool render work runs on this thread.
     render::RenderDevice::Instance().DelaySecondaryRenderContexts();
+    CompilePrimitiveShadersAfterFirstFrame();
     return GraphicsApp::MainInit(m_frameParams);
 }
 
