@@ -4,7 +4,7 @@
 
 #include "game/marrow5/scene/remove_roof_painting_progress.h"
 #include "game/marrow5/scene/world.h"
-#include "tvl/memory/make_shared.h"
+#include "tvl/shared_ptr.h"
 
 namespace tvk::game {
 namespace {
