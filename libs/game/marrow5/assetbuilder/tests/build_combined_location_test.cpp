@@ -467,6 +467,56 @@ TEST_F(BuildCombinedLocationTest, WithoutTheCapabilityEveryModelIsUploadedOnTheO
     single->WaitForUpload();
 }
 
+TEST_F(BuildCombinedLocationTest, AnInteractiveSectionWithoutItsTypeStopsItsEntityButStillRaisesTheGround) {
+    cachegen::LocRecord active;
+    active.active = 1;
+    active.raiseObjects = 1;
+    Add(Type(150, active), {5, 6});
+    auto job = NewJob();
+    const Result* result = Worked(job);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->combinedLocations.size(), 1u);
+    ASSERT_TRUE(result->combinedLocations[0].sections[0].interactive);
+    // The container's locations change before the owner finishes the job.
+    m_container->GetStaticLocations(0).clear();
+    m_builder->Service();
+    ASSERT_TRUE(job->IsFinished());
+    ASSERT_EQ(job->GetCombinedLocations().size(), 1u);
+    EXPECT_EQ(job->GetCombinedLocations()[0], nullptr);
+    EXPECT_EQ(Offset(5, 6), 90);
+}
+
+TEST_F(BuildCombinedLocationTest, InteractiveSectionsKeepTheirTypeAndSoundOnlyOnesAreMergedHidden) {
+    cachegen::LocRecord active;
+    active.active = 1;
+    cachegen::LocRecord soundOnly;
+    soundOnly.raw = {198};  // belongs to the older engine only
+    soundOnly.bgSound = {{44, 3}};
+    cachegen::LocRecord silent;
+    silent.raw = {198};
+    shared_ptr<LocType> interactive = Type(160, active);
+    Add(interactive, {0, 0});
+    Add(Type(161, soundOnly), {1, 0});
+    Add(Type(162, silent), {2, 0});  // nothing to merge it for
+    auto job = NewJob();
+    ASSERT_TRUE(Run(job));
+    ASSERT_EQ(job->GetCombinedLocations().size(), 1u);
+    const CombinedLocation& combined = *job->GetCombinedLocations()[0];
+    ASSERT_EQ(combined.GetSections().size(), 2u);
+    const auto& first = combined.GetSections()[0];
+    const auto& sound = combined.GetSections()[1];
+    EXPECT_EQ(first.locType, interactive);
+    EXPECT_EQ(sound.typeId, 161);
+    EXPECT_EQ(sound.locType, nullptr);
+    EXPECT_FALSE(combined.GetForwardSet().IsHidden(first, CombinedLocation::HIDE_REQUESTED));
+    for (const auto* set : {&combined.GetForwardSet(), &combined.GetShadowAndReflectionSet(), &combined.GetMinimapSet()}) {
+        EXPECT_TRUE(set->IsHidden(sound, CombinedLocation::HIDE_REQUESTED));
+    }
+    ASSERT_EQ(combined.GetBackgroundSounds().size(), 1u);
+    EXPECT_EQ(combined.GetBackgroundSounds()[0].backgroundSoundId, 44);
+    EXPECT_EQ(combined.GetRandomSoundTimers().size(), 1u);
+}
+
 TEST_F(BuildCombinedLocationTest, ModelsNotBuiltAreLeftOutAndAGoneContainerEndsMissing) {
     Add(Type(120), {0, 0});
     Add(Type(121), {1, 0});
