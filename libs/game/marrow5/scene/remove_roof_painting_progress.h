@@ -1,8 +1,7 @@
 #pragma once
-// The tiles the roof fill has already painted this tick, one bit a level,
-// over a window of at most 256 x 256 tiles (minimum inclusive, maximum
-// exclusive). Every tile outside the window reads as painted, so a flood
-// fill stops at the window's edge.
+// Which grid positions a flood fill of removable-roof areas has painted, one
+// bit per level in a fixed 256 x 256 grid over [min, max). Positions outside
+// the range count as painted, so a fill never leaves it.
 #include <array>
 #include <cstdint>
 
@@ -10,19 +9,33 @@ namespace tvk::game {
 
 class RemoveRoofPaintingProgress {
 public:
-    static constexpr int SIZE = 256;
+    static constexpr int SIDE = 256;
 
-    RemoveRoofPaintingProgress(int32_t minX, int32_t minZ, int32_t maxX, int32_t maxZ);
+    RemoveRoofPaintingProgress(int minX, int minZ, int maxX, int maxZ)
+        : m_minX(minX), m_minZ(minZ), m_maxX(maxX), m_maxZ(maxZ) {
+        m_bits.fill(0);
+    }
 
-    // Tiles outside the window are ignored.
-    void Set(int level, int32_t x, int32_t z);
-    bool IsSet(int level, int32_t x, int32_t z) const;
+    void Set(int level, int x, int z) {
+        if (!Inside(x, z)) return;
+        m_bits[Index(x, z)] |= uint8_t(1u << level);
+    }
+    bool IsSet(int level, int x, int z) const {
+        if (!Inside(x, z)) return true;
+        return (m_bits[Index(x, z)] & (1u << level)) != 0;
+    }
 
 private:
-    bool Inside(int32_t x, int32_t z) const { return x >= m_minX && x < m_maxX && z >= m_minZ && z < m_maxZ; }
+    bool Inside(int x, int z) const {
+        return x >= m_minX && x < m_maxX && z >= m_minZ && z < m_maxZ && x - m_minX < SIDE && z - m_minZ < SIDE;
+    }
+    size_t Index(int x, int z) const { return size_t(x - m_minX) * SIDE + size_t(z - m_minZ); }
 
-    int32_t m_minX, m_minZ, m_maxX, m_maxZ;
-    std::array<std::array<uint8_t, SIZE>, SIZE> m_grid;
+    int m_minX;
+    int m_minZ;
+    int m_maxX;
+    int m_maxZ;
+    std::array<uint8_t, SIDE * SIDE> m_bits;
 };
 
 }  // namespace tvk::game
