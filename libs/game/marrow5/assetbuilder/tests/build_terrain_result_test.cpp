@@ -155,6 +155,40 @@ TEST(BuildTerrainWater, WaterTrianglesTakeTheDefaultTypeTheSurfaceAndTheOverlays
     EXPECT_TRUE(data.m_bounds.IsValid());
 }
 
+TEST(BuildTerrainWater, ACornerInAnotherWaterAreaSplitsItsTrianglesBetweenTwoTypes) {
+    // A water area of type 7 holding only corner (22, 22), flowing along x;
+    // every other corner is in the default type 3.
+    graphics::WaterPatchConfig area;
+    area.m_waterTypeID = 7;
+    area.m_position = {21.0f * 128, 0.0f, 21.0f * 128};
+    area.m_flow = {0.5f, 0.0f};
+    WaterRun water(3);
+    water.request->m_waterPatchConfigs->push_back(area);
+    water.run = std::make_unique<RunWorker>(water.request);
+    ASSERT_EQ(water.run->status, &DataStatus::READY);
+    const auto& records = water.run->Result()->m_water;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->m_waterTypeID, 3);
+    EXPECT_EQ(records[1]->m_waterTypeID, 7);
+    auto atCorner = [](const graphics::WaterPatchVertex& w) {
+        return w.positionDepth[0] + 16383 == 21 * 128 && w.positionDepth[2] + 16383 == 21 * 128;
+    };
+    ASSERT_FALSE(records[1]->m_vertices.empty());
+    EXPECT_EQ(records[1]->m_vertices.size() % 3, 0u);
+    EXPECT_GT(records[0]->m_vertices.size(), records[1]->m_vertices.size());
+    size_t corners = 0;
+    for (const graphics::WaterPatchVertex& w : records[1]->m_vertices) {
+        EXPECT_EQ(w.colour[3], atCorner(w) ? 0xFF : 0);
+        if (!atCorner(w)) continue;
+        ++corners;
+        // Its own flow (on the corner's slot) at full scale.
+        const int16_t* flows[3] = {w.patchFlow0, w.patchFlow1, w.patchFlow2};
+        EXPECT_EQ(flows[w.flowNoise2IndexSpare[2]][0], int16_t(0.5f * 2047));
+    }
+    EXPECT_EQ(corners * 3, records[1]->m_vertices.size());  // each triangle meets the corner once
+    for (const graphics::WaterPatchVertex& w : records[0]->m_vertices) EXPECT_EQ(w.colour[3], atCorner(w) ? 0 : 0xFF);
+}
+
 TEST(BuildTerrainWater, GroundAtOrAboveTheSurfaceGivesNoWater) {
     WaterRun water(0);  // depth 0: the ground is the surface
     ASSERT_EQ(water.run->status, &DataStatus::READY);

@@ -279,5 +279,34 @@ TEST(BuildTerrainWorkerComposite, ARotatedZoneReadsItsHeightsOneCornerOver) {
     EXPECT_EQ(run.Main(0, 20, 20).m_source.m_materialID, -1);
 }
 
+TEST(BuildTerrainWorkerComposite, WithTheRingTheEdgesOfAMissingZoneAndOfTheSquareTakeTheirNeighboursHeights) {
+    // Region data: every zone of the square is its own zone of a flat source
+    // at 160, but for zone (3, 3); the ring is empty.
+    shared_ptr<ClientCompositeData> composite = make_shared<ClientCompositeData>();
+    composite->m_fromRegionData = true;
+    composite->m_zones.resize(1);
+    const int32_t source = composite->AddSource(7, 7);
+    for (int zx = 0; zx < 8; ++zx) {
+        for (int zz = 0; zz < 8; ++zz) {
+            if (zx == 3 && zz == 3) continue;
+            composite->m_zones[0][size_t(zx + 1)][size_t(zz + 1)] = {
+                .level = 0, .zoneX = zx, .zoneZ = zz, .rotation = 0, .sourceMapSquare = source};
+        }
+    }
+    shared_ptr<BuildTerrainRequestData> request = TerrainRequest({TerrainRecord({FlatBlock(0, 5)})});
+    request->m_compositeData = composite;
+    RunWorker run(request);
+    ASSERT_EQ(run.status, &DataStatus::READY);
+    EXPECT_EQ(run.Height(0, 24, 28), 160);  // the zone before it
+    EXPECT_EQ(run.Height(0, 28, 28), 0);    // inside the missing zone
+    for (int z = 26; z <= 32; ++z) EXPECT_EQ(run.Height(0, 25, z), 160) << z;  // its first column repaired
+    for (int x = 26; x <= 32; ++x) EXPECT_EQ(run.Height(0, x, 25), 160) << x;  // and its first row
+    EXPECT_EQ(run.Height(0, 25, 25), 160);
+    // The square's far edges, read from the empty ring, take the last corners.
+    EXPECT_EQ(run.Height(0, 10, 65), 160);
+    EXPECT_EQ(run.Height(0, 65, 10), 160);
+    EXPECT_EQ(run.Height(0, 65, 65), 160);
+}
+
 }  // namespace
 }  // namespace tvk::game
