@@ -8,6 +8,8 @@
 #   TVK_FUZZ_JOBS=3 tools/fuzz.sh          up to three targets at once
 #   TVK_FUZZ_CORES="0 1 2 3" tools/fuzz.sh one lane of targets per core, each
 #                                          lane pinned to its core (timing runs)
+#   TVK_FUZZ_BUILD=0 tools/fuzz.sh ...     run what is built, without configuring
+#                                          or building first (inside a timing lock)
 # Each target starts from its committed seeds (fuzz/corpus/<target>/, only
 # read) and from what earlier runs found. New corpus entries and crash files go
 # outside the checkout, to $TVK_FUZZ_OUT/<target>/corpus and .../crashes
@@ -18,7 +20,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-TVK_WITH_CLANG=1 "$top/tools/install-deps.sh"
+[ "${TVK_FUZZ_BUILD:-1}" = 0 ] || TVK_WITH_CLANG=1 "$top/tools/install-deps.sh"
 
 target=${1:-all}
 seconds=${2:-60}
@@ -55,7 +57,8 @@ configure() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${@:2}" >/dev/null
 }
 shared=()
-for name in "${targets[@]}"; do
+[ "${TVK_FUZZ_BUILD:-1}" = 0 ] && targets_to_build=() || targets_to_build=("${targets[@]}")
+for name in "${targets_to_build[@]}"; do
   if [ -f "fuzz/coverage/$name.txt" ]; then
     configure "build-fuzz-$name" -DTVK_FUZZ_COVERAGE="$top/fuzz/coverage/$name.txt"
     cmake --build "build-fuzz-$name" -j "${TVK_JOBS:-$(nproc)}" --target "fuzz_$name"
