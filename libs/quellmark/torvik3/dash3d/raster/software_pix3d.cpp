@@ -409,7 +409,7 @@ __attribute__((target("avx2"))) inline __m256i NextLanes(__m256i a, __m256i b) {
 
 // Whole blocks of eight textured pixels. The samples at the blocks' ends and
 // each block's first texel position, step and shade are worked out eight
-// blocks at a time; then each block's eight texels are gathered and shaded
+// blocks at a time; then each block's eight texels are loaded and shaded
 // together, or by the per-pixel rule where the shade is past 256. u, v and w
 // end at the sample after the last block; ends gets the samples there and
 // one block further, already worked out with the last group, so that the
@@ -471,7 +471,20 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
             const __m256i gs = _mm256_add_epi32(_mm256_set1_epi32(int(starts[b])),
                                                 _mm256_mullo_epi32(_mm256_set1_epi32(int(steps[b])), lanes));
             const __m256i index = _mm256_or_si256(_mm256_srli_epi32(gs, kTopShift), _mm256_and_si256(gs, rowMask));
-            const __m256i tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+            // Eight plain loads, the indices read back in pairs and the
+            // texels put together by unpacking: on this family of processors
+            // the gather instruction costs more than the loads it makes.
+            alignas(32) uint64_t ix[4];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(ix), index);
+            const auto at = [&](uint32_t i) __attribute__((target("avx2"))) {
+                return _mm_cvtsi32_si128(int(texels[i]));
+            };
+            const __m128i p01 = _mm_unpacklo_epi32(at(uint32_t(ix[0])), at(uint32_t(ix[0] >> 32)));
+            const __m128i p23 = _mm_unpacklo_epi32(at(uint32_t(ix[1])), at(uint32_t(ix[1] >> 32)));
+            const __m128i p45 = _mm_unpacklo_epi32(at(uint32_t(ix[2])), at(uint32_t(ix[2] >> 32)));
+            const __m128i p67 = _mm_unpacklo_epi32(at(uint32_t(ix[3])), at(uint32_t(ix[3] >> 32)));
+            const __m256i tex = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(p01, p23)),
+                                                        _mm_unpacklo_epi64(p45, p67), 1);
             if (sh > 256) {
                 alignas(32) uint32_t in[8];
                 _mm256_store_si256(reinterpret_cast<__m256i*>(in), tex);
