@@ -420,7 +420,9 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
                                                        int vStep, int wStep, TexelSample (&ends)[2]) {
     constexpr int kColShift = kSmall ? 20 : 18, kStepShift = kSmall ? 17 : 15, kTopShift = kSmall ? 26 : 25;
     constexpr uint32_t kRowMask = kSmall ? 0xFC0u : 0x3F80u;
-    constexpr int kChunk = 32;
+    // Blocks worked out a pass ahead: a whole 512-pixel span at once; 32 was
+    // about 2 % slower.
+    constexpr int kChunk = 64;
     alignas(32) uint32_t starts[kChunk], steps[kChunk], shades[kChunk];
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
