@@ -407,13 +407,14 @@ __attribute__((target("avx2"))) inline __m256i NextLanes(__m256i a, __m256i b) {
     return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, rotate), _mm256_permutevar8x32_epi32(b, rotate), 0x80);
 }
 
-// Whole blocks of eight textured pixels. The samples at the blocks' ends and
-// each block's first texel position, step and shade are worked out eight
-// blocks at a time; then each block's eight texels are loaded and shaded
-// together, or by the per-pixel rule where the shade is past 256. u, v and w
-// end at the sample after the last block; ends gets the samples there and
-// one block further, already worked out with the last group, so that the
-// span's last few pixels need no divide of their own.
+// Whole blocks of eight textured pixels. The samples at the blocks' ends,
+// and from them each block's eight texel indices and its shade, are worked
+// out eight blocks at a time (a lane a block); then each block's eight
+// texels are loaded and shaded together, or by the per-pixel rule where the
+// shade is past 256. u, v and w end at the sample after the last block;
+// ends gets the samples there and one block further, already worked out
+// with the last group, so that the span's last few pixels need no divide of
+// their own.
 template <bool kSmall, bool kSolid>
 __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, uint32_t* p, int blocks, int x,
                                                        int shade, int shadeStep, int& u, int& v, int& w, int uStep,
@@ -423,7 +424,8 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
     // Blocks worked out a pass ahead: a whole 512-pixel span at once; 32 was
     // about 2 % slower.
     constexpr int kChunk = 64;
-    alignas(32) uint32_t starts[kChunk], steps[kChunk], shades[kChunk];
+    // indices[k][b]: the texel of pixel k of block b.
+    alignas(32) uint32_t indices[8][kChunk], shades[kChunk];
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
@@ -455,8 +457,10 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
             const __m256i step = _mm256_add_epi32(
                 _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(c1, c0), _mm256_set1_epi32(~7)), kStepShift),
                 _mm256_srai_epi32(_mm256_sub_epi32(r1, r0), 3));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(starts + b), g);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(steps + b), step);
+            __m256i gk = g;
+            for (int k = 0; k < 8; ++k, gk = _mm256_add_epi32(gk, step))
+                _mm256_store_si256(reinterpret_cast<__m256i*>(indices[k] + b),
+                                   _mm256_or_si256(_mm256_srli_epi32(gk, kTopShift), _mm256_and_si256(gk, rowMask)));
             _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), _mm256_srai_epi32(shadeAt, 8));
             shadeAt = _mm256_add_epi32(shadeAt, shade64);
             if (b + 8 >= chunk) {
@@ -470,21 +474,16 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
         }
         for (int b = 0; b < chunk; ++b, p += 8) {
             const uint32_t sh = shades[b];
-            const __m256i gs = _mm256_add_epi32(_mm256_set1_epi32(int(starts[b])),
-                                                _mm256_mullo_epi32(_mm256_set1_epi32(int(steps[b])), lanes));
-            const __m256i index = _mm256_or_si256(_mm256_srli_epi32(gs, kTopShift), _mm256_and_si256(gs, rowMask));
-            // Eight plain loads, the indices read back in pairs and the
-            // texels put together by unpacking: on this family of processors
-            // the gather instruction costs more than the loads it makes.
-            alignas(32) uint64_t ix[4];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(ix), index);
-            const auto at = [&](uint32_t i) __attribute__((target("avx2"))) {
-                return _mm_cvtsi32_si128(int(texels[i]));
+            // Eight plain loads put together by unpacking: on the processors
+            // measured the gather instruction costs more than the loads it
+            // makes.
+            const auto at = [&](int k) __attribute__((target("avx2"))) {
+                return _mm_cvtsi32_si128(int(texels[indices[k][b]]));
             };
-            const __m128i p01 = _mm_unpacklo_epi32(at(uint32_t(ix[0])), at(uint32_t(ix[0] >> 32)));
-            const __m128i p23 = _mm_unpacklo_epi32(at(uint32_t(ix[1])), at(uint32_t(ix[1] >> 32)));
-            const __m128i p45 = _mm_unpacklo_epi32(at(uint32_t(ix[2])), at(uint32_t(ix[2] >> 32)));
-            const __m128i p67 = _mm_unpacklo_epi32(at(uint32_t(ix[3])), at(uint32_t(ix[3] >> 32)));
+            const __m128i p01 = _mm_unpacklo_epi32(at(0), at(1));
+            const __m128i p23 = _mm_unpacklo_epi32(at(2), at(3));
+            const __m128i p45 = _mm_unpacklo_epi32(at(4), at(5));
+            const __m128i p67 = _mm_unpacklo_epi32(at(6), at(7));
             const __m256i tex = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(p01, p23)),
                                                         _mm_unpacklo_epi64(p45, p67), 1);
             if (sh > 256) {
