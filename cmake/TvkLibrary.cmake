@@ -10,8 +10,11 @@
 # Folders that are one unit (they call each other and cannot be layered
 # apart) name the same UNIT: their sources and DEPS go into the one static
 # library <unit>, and <target> is an alias of it, so each folder keeps its
-# name, its tests and its test program. DEPS never name a folder of the same
-# unit. tools/layers.txt places the unit's folders in one layer.
+# name and its tests. The unit's tests build into one program, <unit>_tests,
+# and each folder's still list as "<name>.<Suite>.<Test>" (its suites are read
+# from its test files; two folders of a unit never share a suite). DEPS never
+# name a folder of the same unit. tools/layers.txt places the unit's folders
+# in one layer.
 function(tvk_library)
   cmake_parse_arguments(ARG "" "NAME;UNIT" "SOURCES;DEPS;TESTS;TEST_DEPS;OLD_TEST_NAMES" ${ARGN})
   if(NOT ARG_NAME)
@@ -39,10 +42,71 @@ function(tvk_library)
     target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/libs)
     target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
   endif()
-  if(ARG_TESTS)
+  if(ARG_TESTS AND ARG_UNIT)
+    if(ARG_OLD_TEST_NAMES)
+      message(FATAL_ERROR "${ARG_NAME}: OLD_TEST_NAMES is for a program of its own, not a unit's")
+    endif()
+    tvk_unit_tests(UNIT ${ARG_UNIT} NAME ${ARG_NAME} SOURCES ${ARG_TESTS} DEPS ${ARG_NAME} ${ARG_TEST_DEPS})
+  elseif(ARG_TESTS)
     tvk_test_program(NAME ${ARG_NAME} SOURCES ${ARG_TESTS} DEPS ${ARG_NAME} ${ARG_TEST_DEPS}
       OLD_TEST_NAMES ${ARG_OLD_TEST_NAMES})
   endif()
+endfunction()
+
+# The GoogleTest suites a folder's test files define (TEST, TEST_F, TEST_P,
+# TYPED_TEST, TYPED_TEST_P), as a test filter: each suite with its
+# parameterised and typed forms ("Suite.*", "*/Suite.*", "Suite/*").
+function(tvk_test_suite_filter out)
+  set(_suites)
+  foreach(_source IN LISTS ARGN)
+    get_filename_component(_path ${_source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(STRINGS ${_path} _lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    foreach(_line IN LISTS _lines)
+      if(_line MATCHES "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+)")
+        list(APPEND _suites ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES _suites)
+  set(_patterns)
+  foreach(_suite IN LISTS _suites)
+    list(APPEND _patterns "${_suite}.*" "*/${_suite}.*" "${_suite}/*")
+  endforeach()
+  list(JOIN _patterns ":" _filter)
+  set(${out} "${_filter}" PARENT_SCOPE)
+endfunction()
+
+# tvk_unit_tests(UNIT <unit> NAME <target> SOURCES ... DEPS ...): a folder's
+# tests in its unit's program, <unit>_tests, made by the unit's first folder
+# with tests; CTest lists them under the folder's name.
+function(tvk_unit_tests)
+  cmake_parse_arguments(ARG "" "UNIT;NAME" "SOURCES;DEPS" ${ARGN})
+  set(_program ${ARG_UNIT}_tests)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE _sources)
+  if(NOT TARGET ${_program})
+    add_executable(${_program} ${_sources})
+    target_link_libraries(${_program} PRIVATE tvk_testsupport GTest::gmock GTest::gtest_main tvk_systemheap_startup)
+    tvk_build_settings(${_program} gtest/gtest.h gmock/gmock.h)
+  else()
+    target_sources(${_program} PRIVATE ${_sources})
+  endif()
+  target_link_libraries(${_program} PRIVATE ${ARG_DEPS})
+  tvk_test_suite_filter(_filter ${ARG_SOURCES})
+  get_property(_taken GLOBAL PROPERTY TVK_UNIT_SUITES_${ARG_UNIT})
+  string(REPLACE ":" ";" _mine "${_filter}")
+  foreach(_pattern IN LISTS _mine)
+    if(_pattern IN_LIST _taken)
+      message(FATAL_ERROR "${ARG_NAME}: suite pattern ${_pattern} is already another folder's of ${ARG_UNIT}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TVK_UNIT_SUITES_${ARG_UNIT} ${_mine})
+  string(REGEX REPLACE "^tvk_" "" _prefix ${ARG_NAME})
+  gtest_discover_tests(${_program}
+    TEST_PREFIX "${_prefix}."
+    TEST_FILTER "${_filter}"
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # The standard headers most sources include: every library, test and

@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cachegen/anim_encoder.h"
-#include "cask/store/cask_empty_resource_provider.h"
 #include "graphics/marrow7/animation/anim_curve.h"
 #include "graphics/marrow7/animation/animation.h"
 #include "hal/thread/thread_pool.h"
+#include "key_frame_set_fixture.h"
 #include "support/baseline.h"
 
 namespace {
@@ -60,49 +59,16 @@ void CurveSamples(benchmark::State& state) {
 }
 BENCHMARK(CurveSamples)->ArgName("weighted")->Arg(0)->Arg(1);
 
-shared_ptr<AnimBase> Skeleton(int joints) {
-    tvk::cachegen::SkeletonRecord r;
-    r.types = {0, 7, 5};
-    r.labels = {{0}, {1, 2}, {3}};
-    for (int j = 0; j < joints; ++j) {
-        r.joints.push_back({int16_t(j - 1), {tvk::cachegen::TranslatedBind(0, float(j), 0)}});
-    }
-    r.originJoints = {0};
-    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeSkeleton(r);
-    tvk::Packet packet(bytes);
-    return AnimBase::Pool::MakeShared(1u, packet);
-}
-
 void KeyFrameAnimationConstruction(benchmark::State& state) {
     if (tvk::ThreadPoolSingleton::Exists()) tvk::ThreadPoolSingleton::FlushAndDestroy();
     tvk::ThreadPoolSingleton::Create(unsigned(state.range(0)));
-    constexpr int kJoints = 40;
-    tvk::cachegen::KeyFrameRecord record;
-    record.end = 300;
-    for (int j = 0; j < kJoints; ++j) {
-        for (uint8_t sub : {1, 2, 3, 4, 5, 6}) {
-            tvk::cachegen::AnimCurveRecord c;
-            c.type = 1;
-            c.index = j;
-            c.subType = sub;
-            c.weighted = sub % 2;
-            for (int k = 0; k <= 300; k += 15) c.keys.push_back({int16_t(k), float((k * sub + j) % 17), 3, 1, 4, -1});
-            record.curves.push_back(c);
-        }
-    }
-    static tvk::CaskEmptyResourceProvider provider;
-    static const tvk::CaskArchiveSettings archive(56, &tvk::Priority::HIGH, 0, false, &tvk::EncodeType::NONE, false,
-                                                  tvk::CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
-    const shared_ptr<AnimKeyFrameSet> set = AnimKeyFrameSet::Pool::MakeShared(1u, provider, archive, archive);
-    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeKeyFrameFile(record);
-    tvk::Packet packet(bytes);
-    if (!set->ParseRecord(packet, Skeleton(kJoints))) std::abort();
+    const shared_ptr<AnimKeyFrameSet> set = tvk::bench::MakeSampledKeyFrameSet();
     for (auto _ : state) {
         Animation animation;
         animation.ConstructAnimation(Animation::MW5Frames(), tvk::Array<uint32_t>(), tvk::Array<LabelData>(), set);
         benchmark::DoNotOptimize(animation.GetKeyFrameSampleCount());
     }
-    state.SetItemsProcessed(state.iterations() * 301);  // frames sampled
+    state.SetItemsProcessed(state.iterations() * (tvk::bench::kSampledEnd + 1));  // frames sampled
     tvk::ThreadPoolSingleton::FlushAndDestroy();
 }
 BENCHMARK(KeyFrameAnimationConstruction)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->UseRealTime();

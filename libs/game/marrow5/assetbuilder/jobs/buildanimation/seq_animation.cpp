@@ -117,15 +117,17 @@ const DataStatus* ListedSources(const SeqType& seq, SeqTypeList& list,
     return GatherFrames(seq, [&](uint32_t id) { return list.GetFrame(id); }, build);
 }
 
+}  // namespace
+
 // Samples the key-frame set at every whole frame into MW5 frames, one
-// contiguous range a worker of the shared pool; the tasks write disjoint
+// contiguous range a worker of the pool; the tasks write disjoint
 // entries of arrays sized before any of them starts.
-void StartSampling(const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, SeqType::AnimationBuild& build) {
+void StartSampling(const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, SeqType::AnimationBuild& build,
+                   ThreadPool& pool) {
     const unsigned count = unsigned(keyFrameSet->GetEnd());
     build.m_frameObjects = Animation::MW5Frames(count);
     build.m_frameLengths = Array<uint32_t>(count, 1u);
     build.m_keyFrameSet = keyFrameSet;
-    ThreadPool& pool = ThreadPoolSingleton::Instance();
     for (const std::pair<unsigned, unsigned>& range : pool.InitialiseWorkGroups(count, 0)) {
         shared_ptr<graphics::AnimationFrameMW5>* frames = build.m_frameObjects.data();
         build.m_animationSampleTasks.push_back(
@@ -148,8 +150,6 @@ bool SamplingDone(SeqType::AnimationBuild& build) {
     build.m_animationSampleTasks.clear();
     return true;
 }
-
-}  // namespace
 
 const DataStatus* BuildSeqAnimation(const SeqType& seq, AssetBuilder& builder, AnimationBuildRequest& request,
                                     uint32_t modelKey, const shared_ptr<graphics::Model>& model) {
@@ -185,7 +185,7 @@ const DataStatus* BuildSeqAnimation(const SeqType& seq, AssetBuilder& builder, A
             return &DataStatus::READY;
         }
         if (keyFrameSet != nullptr) {
-            StartSampling(keyFrameSet, build);
+            StartSampling(keyFrameSet, build, ThreadPoolSingleton::Instance());
             return &DataStatus::NOTLOADED;
         }
     } else {

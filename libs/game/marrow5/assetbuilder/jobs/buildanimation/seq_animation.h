@@ -11,7 +11,18 @@
 #include "game/marrow5/types/seq_type.h"
 #include "tvl/shared_ptr.h"
 
+namespace tvk {
+class ThreadPool;
+}
+
 namespace tvk::game {
+
+// The sampling of a key-frame set into the build's frames, on `pool`, that
+// BuildSeqAnimation starts on the shared pool; SamplingDone is true once every
+// task has finished (the task list is then cleared).
+void StartSampling(const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet, SeqType::AnimationBuild& build,
+                   ThreadPool& pool);
+bool SamplingDone(SeqType::AnimationBuild& build);
 
 const DataStatus* BuildSeqAnimation(const SeqType& seq, AssetBuilder& builder, AnimationBuildRequest& request,
                                     uint32_t modelKey, const shared_ptr<graphics::Model>& model);
