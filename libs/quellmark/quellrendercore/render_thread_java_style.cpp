@@ -112,7 +112,8 @@ const render::SamplerState& ClassicTextureSampler() {
     return render::BuiltinStates::Instance().m_PointClampSamplerState;
 }
 
-QuellRenderCore_RenderThread_JavaStyle::QuellRenderCore_RenderThread_JavaStyle() {
+QuellRenderCore_RenderThread_JavaStyle::QuellRenderCore_RenderThread_JavaStyle()
+    : m_frontToBack(FrontToBack::WHERE_IT_PAYS) {
     m_uploadedModels.reserve(MAX_UPLOADED_MODELS);
     for (int i = 0; i < 2; ++i) {
         m_vbSections.GetWrite().reserve(128);

@@ -217,7 +217,7 @@ private:
     render::DepthStencilState m_depthStencilStates[DEPTH_STENCIL_MODES];
     // -1 before the first set-up, else 1 with a depth buffer and 0 without.
     int m_depthBufferMode = -1;
-    FrontToBack m_frontToBack = FrontToBack::WHERE_IT_PAYS;
+    FrontToBack m_frontToBack;  // WHERE_IT_PAYS, from the constructor
     bool m_lastFrameFrontToBack = false;
     shared_ptr<render::Query> m_fragmentCount;
     unsigned m_framesSinceProbe = PROBE_INTERVAL;
