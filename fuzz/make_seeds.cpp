@@ -2784,6 +2784,67 @@ bool UiToolkitRecords() {
     return ok;
 }
 
+// The game's own kinds: a mode byte 0, then a model or model-group
+// definition as a length byte and its bytes, then the bytes the target
+// turns into recolours, rematerials, transforms and camera steps; or mode
+// 1, a version byte and a hook tail.
+bool EngineInterfaceComponentRecords() {
+    bool ok = true;
+    const auto definition = [](const GameComponentRecord& r, const Bytes& steps) {
+        const Bytes bytes = EncodeGameComponent(r);
+        Bytes out{0, uint8_t(bytes.size())};
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        out.insert(out.end(), steps.begin(), steps.end());
+        return out;
+    };
+    ModelComponentRecord twoPart;
+    twoPart.modelId = 40000;
+    twoPart.flags = 0x03;
+    twoPart.p = {-5, 6, 0};
+    twoPart.r = {1, 2, 3};
+    twoPart.z = 9;
+    twoPart.secondId = 4;
+    twoPart.writeWidth = true;
+    twoPart.w = 30;
+    GameComponentRecord model;
+    model.type = 4;
+    model.modeWidth = 1;
+    AppendModelComponent(model.typed, twoPart);
+    ok = Write("engine_interface_component", "model_two_part_p",
+               definition(model, {11, 0, 1, 0, 2, 0, 0, 0, 3, 0, 0, 0, 5, 4, 8, 0, 1})) && ok;
+    ModelComponentRecord threePart;
+    threePart.flags = 0x02 | 0x08;
+    threePart.p = {1, -2, 3};
+    threePart.z = -7;
+    GameComponentRecord model2 = model;
+    model2.modeWidth = 0;
+    model2.typed.clear();
+    AppendModelComponent(model2.typed, threePart);
+    ok = Write("engine_interface_component", "model_three_part_p", definition(model2, {3, 0, 9, 0, 9, 0xFF, 0xFF,
+                                                                                       0xFF, 0xFF, 0, 0, 0, 5})) &&
+         ok;
+    ModelGroupCameraRecord camera;
+    camera.position = {10, 20, -30};
+    camera.useLookAt = true;
+    camera.lookAt = {1, -2, 3};
+    camera.clearARGB = 0x80FF0000;
+    GameComponentRecord group;
+    group.type = 5;
+    AppendModelGroupComponent(group.typed, {camera, ModelGroupCameraRecord()}, 1);
+    ok = Write("engine_interface_component", "model_group_two_cameras",
+               definition(group, {0, 2, 2, 1, 8, 1, 0xF4, 3, 2, 3, 0, 0, 0, 1, 1})) && ok;
+    GameComponentHook hook;
+    hook.scriptId = 500;
+    hook.args = {{false, 12, ""}, {true, 0, "text"}};
+    Bytes tail{1, 8};
+    AppendGameComponentHooks(tail, {{9, hook}, {53, hook}}, {std::vector<int32_t>{7}, {}, {1, 2}, {}, {}}, 8);
+    ok = Write("engine_interface_component", "hook_tail_version_8", tail) && ok;
+    Bytes old{1, 0xFF};
+    AppendGameComponentHooks(old, {{36, hook}}, {}, -1);
+    ok = Write("engine_interface_component", "hook_tail_version_minus_one", old) && ok;
+    return ok;
+}
+
 bool Cutscene2DRecords() {
     CutsceneSceneRecord intro;
     intro.name = "intro";
@@ -3020,7 +3081,7 @@ int main(int argc, char** argv) {
                     OpGroupTexts() && ClassicTextureMaterials() && TextureDataProviderImages() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
-                    UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools();
+                    UiToolkitRecords() && EngineInterfaceComponentRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
     const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
     if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cachegen/fixture_builder.h"
+#include "heap/heap_allocator_proxy.h"
 #include "quellmark/torvik3/cask/cask_remote_loader.h"
 #include "support/baseline.h"
 #include "testworld/assets/asset_server.h"
@@ -101,7 +102,8 @@ bool DownloadThroughLoader(const std::string& address, int groups) {
 }
 
 // speed_ratio: the raw socket's time over the loader's for the same bytes,
-// in the same rounds (above 0.5: at least half the raw loopback's rate).
+// in the same rounds (above 0.5: at least half the raw loopback's rate);
+// allocations_per_group from one more download after the rounds.
 void BM_DownloadArchive(benchmark::State& state) {
     const int groups = int(state.range(0));
     const tvk::cachegen::Fixture fixture = Archive(groups, int(state.range(1)));
@@ -118,6 +120,13 @@ void BM_DownloadArchive(benchmark::State& state) {
         state, [&] { finished = DownloadThroughLoader(address, groups) && finished; },
         [&] { RawSocketSeconds(wire); }, tvk::bench::RoundClock::Wall);
     if (!finished) state.SkipWithError("download did not finish");
+    // One more download outside the timed rounds, counted: every allocation
+    // in the process while it runs (loader, its threads, the test world,
+    // the groups' own bytes and their unpacked files) over the groups.
+    const uint64_t before = tvk::HeapAllocatorMonitorProxy::GetAllocationCount();
+    DownloadThroughLoader(address, groups);
+    const uint64_t made = tvk::HeapAllocatorMonitorProxy::GetAllocationCount() - before;
+    state.counters["allocations_per_group"] = double(made) / double(groups);
     const double per = state.counters["path_ns"] * 1e-9;
     state.counters["groups_per_s"] = per > 0 ? double(groups) / per : 0;
     state.counters["MB_per_s"] = per > 0 ? double(wire.size()) / per / 1e6 : 0;

@@ -88,6 +88,7 @@ void AssetServer::SetFault(const FaultPlan& plan) {
 
 void AssetServer::SetObserver(std::function<void(const std::string&)> observer) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_observed = bool(observer);
     m_observer = std::move(observer);
 }
 
@@ -125,21 +126,24 @@ void AssetServer::Withhold(uint8_t archive, uint16_t group) {
 bool AssetServer::Release(uint8_t archive, uint16_t group) {
     std::vector<Request> waiting;
     std::shared_ptr<const Stored> stored;
+    Fault fault = Fault::NONE;
+    int delayMs = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_withheld.erase({archive, group}) == 0) return false;
-        const auto it = m_groups.find({archive, group});
+        const auto it = m_groups.find(GroupKey(archive, group));
         if (it == m_groups.end()) return true;
         stored = it->second;
         for (const Request& r : m_requests) {
             if (r.archive == archive && r.group == group) waiting.push_back(r);
         }
+        if (!waiting.empty()) TakeFault(waiting.back(), fault, delayMs);
     }
     Report("asset release " + Key(archive, group) + " -> " + std::to_string(waiting.size()) + " waiting");
     // One answer is enough however often the group was asked for.
     if (!waiting.empty()) {
         std::vector<Piece> out;
-        Answer(waiting.back(), *stored, out);
+        Answer(waiting.back(), *stored, fault, delayMs, out);
         SendPieces(out);
     }
     return true;
@@ -151,7 +155,7 @@ void AssetServer::SetGroup(uint8_t archive, uint16_t group, Bytes container) {
     stored->response = std::make_shared<const Bytes>(EncodeResponse(archive, group, container));
     stored->container = std::move(container);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_groups[{archive, group}] = std::move(stored);
+    m_groups[GroupKey(archive, group)] = std::move(stored);
 }
 
 void AssetServer::ServeArchives(const std::map<uint8_t, Archive>& archives) {
@@ -324,25 +328,46 @@ void AssetServer::Serve(int fd) {
 bool AssetServer::Receive(const Request& r, std::vector<Piece>& out) {
     std::shared_ptr<const Stored> stored;
     bool withheld = false;
+    bool answering = false;
+    Fault fault = Fault::NONE;
+    int delayMs = 0;
     {
+        // One lock a request: recorded, looked up and its fault taken at once.
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(r);
-        withheld = m_withheld.count({r.archive, r.group}) != 0;
-        const auto it = m_groups.find({r.archive, r.group});
+        withheld = !m_withheld.empty() && m_withheld.count({r.archive, r.group}) != 0;
+        const auto it = m_groups.find(GroupKey(r.archive, r.group));
         if (it != m_groups.end()) stored = it->second;
+        answering = m_answering && !withheld;
+        if (answering && stored) TakeFault(r, fault, delayMs);
     }
     m_changed.notify_all();
-    if (!m_answering || withheld) {
-        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
-               " -> held");
+    if (!answering) {
+        if (Observed()) {
+            Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+                   " -> held");
+        }
         return true;
     }
     if (!stored) {
-        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
-               " -> unknown");
+        if (Observed()) {
+            Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+                   " -> unknown");
+        }
         return true;
     }
-    return Answer(r, *stored, out);
+    return Answer(r, *stored, fault, delayMs, out);
+}
+
+void AssetServer::TakeFault(const Request& r, Fault& fault, int& delayMs) {
+    fault = Fault::NONE;
+    delayMs = 0;
+    if (r.archive == 255) return;
+    const uint32_t n = m_answered++;
+    if (m_fault.kind != Fault::NONE && n >= m_fault.after && n < m_fault.after + m_fault.count) {
+        fault = m_fault.kind;
+        delayMs = m_fault.delayMs;
+    }
 }
 
 bool AssetServer::SendPieces(const std::vector<Piece>& pieces) {
@@ -388,23 +413,15 @@ bool AssetServer::ReadSome(int fd, Bytes& in) {
     }
 }
 
-bool AssetServer::Answer(const Request& r, const Stored& stored, std::vector<Piece>& out) {
+bool AssetServer::Answer(const Request& r, const Stored& stored, Fault fault, int delayMs, std::vector<Piece>& out) {
     const Bytes& container = stored.container;
-    Fault fault = Fault::NONE;
-    int delayMs = 0;
-    if (r.archive != 255) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const uint32_t n = m_answered++;
-        if (m_fault.kind != Fault::NONE && n >= m_fault.after && n < m_fault.after + m_fault.count) {
-            fault = m_fault.kind;
-            delayMs = m_fault.delayMs;
-        }
-    }
     const Bytes& right = *stored.response;
     auto append = [&out](Bytes bytes) { out.push_back(std::make_shared<const Bytes>(std::move(bytes))); };
-    Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) + " -> " +
-           std::to_string(container.size()) + " bytes" +
-           (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
+    if (Observed()) {
+        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+               " -> " + std::to_string(container.size()) + " bytes" +
+               (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
+    }
     switch (fault) {
         case Fault::NONE:
             out.push_back(stored.response);

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "cachegen/fixture_builder.h"
@@ -140,10 +141,16 @@ private:
     // Records a request and appends its answer, if any, to out; false when
     // the connection is to end (after out is sent).
     bool Receive(const Request& r, std::vector<Piece>& out);
-    bool Answer(const Request& r, const Stored& stored, std::vector<Piece>& out);
+    // With m_mutex held: the fault the next answer to r takes (archives 0 to
+    // 254 count towards the plan).
+    void TakeFault(const Request& r, Fault& fault, int& delayMs);
+    bool Answer(const Request& r, const Stored& stored, Fault fault, int delayMs, std::vector<Piece>& out);
+    static uint32_t GroupKey(uint8_t archive, uint16_t group) { return uint32_t(archive) << 16 | group; }
     // Writes the pieces to the current client in order (false when there is none).
     bool SendPieces(const std::vector<Piece>& pieces);
     void Report(const std::string& line);
+    // Whether an observer is set: a request's line is only made for one.
+    bool Observed() const { return m_observed.load(std::memory_order_relaxed); }
     bool ReadAll(int fd, uint8_t* out, size_t n);
     // Appends whatever bytes arrived (at least one); false at the end.
     bool ReadSome(int fd, Bytes& in);
@@ -155,10 +162,11 @@ private:
     std::atomic<uint8_t> m_handshakeAnswer{0};
     std::atomic<bool> m_answering{true};
     std::atomic<size_t> m_connections{0};
+    std::atomic<bool> m_observed{false};
 
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
-    std::map<std::pair<uint8_t, uint16_t>, std::shared_ptr<const Stored>> m_groups;
+    std::unordered_map<uint32_t, std::shared_ptr<const Stored>> m_groups;  // by GroupKey
     std::map<std::pair<uint8_t, uint16_t>, bool> m_withheld;
     FaultPlan m_fault;
     uint32_t m_answered = 0;  // responses of archives 0 to 254 since the plan was set

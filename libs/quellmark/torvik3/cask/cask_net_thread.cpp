@@ -13,6 +13,8 @@ namespace {
 // Pause between two rounds over every server when none answers, so a server
 // that is down does not spin this thread.
 constexpr int kRetryPauseMs = 250;
+// Map nodes kept for reuse at most (the loader keeps 200 requests in flight).
+constexpr size_t kMaxSpareAwaiting = 256;
 }  // namespace
 
 bool CaskRemoteServerInfo::IsQuellmark() const {
@@ -101,9 +103,25 @@ void CaskNetThread::EndAndJoin() {
 void CaskNetThread::TakeHandOver() {
     for (CaskRemoteRequestData* r = m_handOver.TakeStack(); r != nullptr;) {
         CaskRemoteRequestData* next = r->m_next;
-        m_awaiting[r->m_key] = r;
+        Await(r);
         r = next;
     }
+}
+
+void CaskNetThread::Await(CaskRemoteRequestData* record) {
+    if (const auto it = m_awaiting.find(record->m_key); it != m_awaiting.end()) {
+        it->second = record;
+        return;
+    }
+    if (m_spareAwaiting.empty()) {
+        m_awaiting.emplace(record->m_key, record);
+        return;
+    }
+    AwaitingMap::node_type node = std::move(m_spareAwaiting.back());
+    m_spareAwaiting.pop_back();
+    node.key() = record->m_key;
+    node.mapped() = record;
+    m_awaiting.insert(std::move(node));
 }
 
 void CaskNetThread::PushStatus(int error) {
@@ -190,7 +208,12 @@ CaskRemoteRequestData* CaskNetThread::Run_AdoptRequestFromMain(const CaskRequest
     const auto it = m_awaiting.find(key);
     if (it == m_awaiting.end()) return nullptr;
     CaskRemoteRequestData* record = it->second;
-    m_awaiting.erase(it);
+    // As many spares as requests were once outstanding at most, up to a cap.
+    if (m_spareAwaiting.size() < kMaxSpareAwaiting) {
+        m_spareAwaiting.push_back(m_awaiting.extract(it));
+    } else {
+        m_awaiting.erase(it);
+    }
     return record;
 }
 
@@ -296,7 +319,7 @@ int CaskNetThread::Run_ReceiveResponse() {
     if (event != Event::COMPLETE) {
         // Another response preempts this one; the server repeats this one later.
         guard.Clear();
-        if (record) m_awaiting[record->m_key] = record;
+        if (record) Await(record);
         if (event == Event::PREEMPTED) return kPreempted;
         LOG_ERROR("Cask packets preempted too many times, giving up");
         m_socket.Close();

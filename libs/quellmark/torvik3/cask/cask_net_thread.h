@@ -103,6 +103,10 @@ private:
     // handed over; null when no request asked for it.
     CaskRemoteRequestData* Run_AdoptRequestFromMain(const CaskRequestKey& key);
     void TakeHandOver();
+    // Files record as awaiting its response (replacing an earlier record
+    // of its key), in a map node kept from an earlier response when there
+    // is one.
+    void Await(CaskRemoteRequestData* record);
     void PushStatus(int error);
     bool ResendAwaiting();
 
@@ -114,7 +118,9 @@ private:
     Thread m_thread;
     ThreadSignal m_signal;
     LockFreeStack<CaskRemoteRequestData> m_handOver;
-    std::unordered_map<CaskRequestKey, CaskRemoteRequestData*, CaskRequestKeyHash> m_awaiting;
+    using AwaitingMap = std::unordered_map<CaskRequestKey, CaskRemoteRequestData*, CaskRequestKeyHash>;
+    AwaitingMap m_awaiting;
+    std::vector<AwaitingMap::node_type> m_spareAwaiting;
     std::vector<uint8_t> m_outgoing;  // logic thread: requests not yet written
     size_t m_serverIndex = 0;
     std::atomic<bool> m_isConnected{false};

@@ -90,9 +90,7 @@ void CaskRemoteLoader::SendNewRequests() {
             ++it;
             continue;
         }
-        std::unique_ptr<CaskRemoteRequestData>& slot = m_inFlight[key];
-        if (!slot) slot = std::make_unique<CaskRemoteRequestData>();
-        CaskRemoteRequestData& record = *slot;
+        CaskRemoteRequestData& record = InFlightRecord(key);
         record.Reset(key, params);
         // An urgent request has already failed its synchronous read.
         CaskStatus status = StatusMissing();
@@ -107,7 +105,7 @@ void CaskRemoteLoader::SendNewRequests() {
             it = m_requests.MarkIssued(it);
         } else {
             if (m_connectionState == CONNECTION_WANTED) {
-                m_inFlight.erase(key);  // issued again on a later tick
+                EndFlight(m_inFlight.find(key));  // issued again on a later tick
             } else {
                 wantConnection = true;
             }
@@ -116,6 +114,24 @@ void CaskRemoteLoader::SendNewRequests() {
     }
     m_netThread->SendRequests();
     if (wantConnection) RequestConnection();
+}
+
+CaskRemoteRequestData& CaskRemoteLoader::InFlightRecord(const CaskRequestKey& key) {
+    const auto it = m_inFlight.find(key);
+    if (it != m_inFlight.end()) return *it->second;
+    if (m_spareFlights.empty()) {
+        return *m_inFlight.emplace(key, std::make_unique<CaskRemoteRequestData>()).first->second;
+    }
+    InFlightMap::node_type node = std::move(m_spareFlights.back());
+    m_spareFlights.pop_back();
+    node.key() = key;
+    return *m_inFlight.insert(std::move(node)).position->second;
+}
+
+void CaskRemoteLoader::EndFlight(InFlightMap::iterator it) {
+    // Only records back from both threads come here: nothing else holds them.
+    it->second->m_data.reset();
+    m_spareFlights.push_back(m_inFlight.extract(it));
 }
 
 uint64_t CaskRemoteLoader::NowMs() {
@@ -158,7 +174,7 @@ void CaskRemoteLoader::ConsumeResults() {
             }
         }
         const auto it = m_inFlight.find(record->m_key);
-        if (it != m_inFlight.end() && it->second.get() == record) m_inFlight.erase(it);
+        if (it != m_inFlight.end() && it->second.get() == record) EndFlight(it);
         record = next;
     }
     if (latestStatus == 0) {

@@ -10,6 +10,7 @@
 // for again, stays asked for at the longest pause).
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "cask/store/cask_back_off.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
@@ -77,6 +78,8 @@ public:
     CaskNetThread* GetNetThread() { return m_netThread.get(); }
 
 private:
+    using InFlightMap = std::unordered_map<CaskRequestKey, std::unique_ptr<CaskRemoteRequestData>, CaskRequestKeyHash>;
+
     void ConsumeResults();
     void SendNewRequests();
     void OnDataRetrieved(CaskRemoteRequestData& record);
@@ -89,8 +92,15 @@ private:
     void RequestConnection();
     void CheckFailed(const CaskRequestKey& key);
     static uint64_t NowMs();
+    // The in-flight record of key, made or taken from the spare ones.
+    CaskRemoteRequestData& InFlightRecord(const CaskRequestKey& key);
+    // Ends a request's flight; its record and map node are kept for the next.
+    void EndFlight(InFlightMap::iterator it);
 
-    std::unordered_map<CaskRequestKey, std::unique_ptr<CaskRemoteRequestData>, CaskRequestKeyHash> m_inFlight;
+    // Records and their map nodes are reused: a download costs no allocation
+    // for its bookkeeping once 200 have been in flight.
+    std::vector<InFlightMap::node_type> m_spareFlights;
+    InFlightMap m_inFlight;
     LockFreeStack<CaskRemoteRequestData> m_results;
     int m_connectionState = NOT_CONNECTED;
     CaskBackOff m_reconnect;

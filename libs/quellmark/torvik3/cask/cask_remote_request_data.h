@@ -35,7 +35,8 @@ struct CaskRemoteRequestData {
         m_params = params;
         m_error = Error();
         m_kind = READ;
-        m_data = tvk::make_shared<CaskPacket>();
+        // No packet yet: a download brings its own, and a disk read makes one.
+        m_data.reset();
         m_received.store(0, std::memory_order_relaxed);
         m_expected.store(0, std::memory_order_relaxed);
         m_sector = 0;

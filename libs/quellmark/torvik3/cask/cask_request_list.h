@@ -3,10 +3,13 @@
 // by key in constant time. Entries wait in issue order (urgent requests at
 // the front, prefetches at the back) until the loader issues them; issued
 // entries are kept apart, so a tick walks only the requests it has not sent
-// however many are in flight.
+// however many are in flight. The list and lookup nodes of removed entries
+// are kept for later ones, so that a steady stream of requests costs no
+// allocation once the list has held as many at once.
 #include <list>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "quellmark/torvik3/cask/cask_types.h"
 
@@ -27,8 +30,14 @@ public:
     bool Remove(const CaskRequestKey& key) {
         const auto it = m_byKey.find(key);
         if (it == m_byKey.end()) return false;
-        (it->second.issued ? m_issued : m_waiting).erase(it->second.entry);
-        m_byKey.erase(it);
+        std::list<Entry>& from = it->second.issued ? m_issued : m_waiting;
+        if (m_spareSlots.size() < MAX_SPARE) {
+            m_spareEntries.splice(m_spareEntries.end(), from, it->second.entry);
+            m_spareSlots.push_back(m_byKey.extract(it));
+        } else {
+            from.erase(it->second.entry);
+            m_byKey.erase(it);
+        }
         return true;
     }
     // Marks a waiting entry in progress and moves it to the issued ones;
@@ -70,13 +79,37 @@ private:
     };
     bool Insert(Iterator at, const CaskRequestKey& key, const CaskRequestParameters& params) {
         if (m_byKey.count(key)) return false;
-        m_byKey.emplace(key, Slot{m_waiting.insert(at, Entry(key, params)), false});
+        Iterator entry;
+        if (m_spareEntries.empty()) {
+            entry = m_waiting.insert(at, Entry(key, params));
+        } else {
+            entry = m_spareEntries.begin();
+            *entry = Entry(key, params);
+            m_waiting.splice(at, m_spareEntries, entry);
+        }
+        if (m_spareSlots.empty()) {
+            m_byKey.emplace(key, Slot{entry, false});
+        } else {
+            SlotNode node = std::move(m_spareSlots.back());
+            m_spareSlots.pop_back();
+            node.key() = key;
+            node.mapped() = Slot{entry, false};
+            m_byKey.insert(std::move(node));
+        }
         return true;
     }
 
+    // Nodes kept for reuse at most: what a loading screen keeps in flight,
+    // not what a whole archive's prefetch once queued.
+    static constexpr size_t MAX_SPARE = 1024;
+    using SlotMap = std::unordered_map<CaskRequestKey, Slot, CaskRequestKeyHash>;
+    using SlotNode = SlotMap::node_type;
+
     std::list<Entry> m_waiting;
     std::list<Entry> m_issued;
-    std::unordered_map<CaskRequestKey, Slot, CaskRequestKeyHash> m_byKey;
+    SlotMap m_byKey;
+    std::list<Entry> m_spareEntries;
+    std::vector<SlotNode> m_spareSlots;
 };
 
 }  // namespace tvk::quellmark::torvik3

@@ -56,4 +56,44 @@ TEST(CaskRequestList, IssuedEntriesLeaveTheWalkAndReturnToItsFront) {
     EXPECT_EQ(list.IssuedCount(), 0u);
 }
 
+// Removed entries' nodes are taken again by later ones: a reused node must
+// carry only its new key and parameters, wherever it was removed from and
+// however many were kept.
+TEST(CaskRequestList, EntriesMadeFromRemovedOnesHoldOnlyTheirOwnKeys) {
+    struct Round {
+        int count;       // entries pushed, then half of them issued
+        bool urgentNew;  // the next round's entries pushed to the front
+    };
+    CaskRequestList list;
+    int base = 0;
+    for (const Round round : {Round{3, false}, Round{40, true}, Round{2000, false}, Round{5, true}}) {
+        for (int g = 0; g < round.count; ++g) {
+            const CaskRequestKey key{1, base + g};
+            const CaskRequestParameters params{CaskFetchPriority::PREFETCH, uint32_t(base + g), base + g};
+            ASSERT_TRUE(round.urgentNew ? list.PushFront(key, params) : list.PushBack(key, params));
+        }
+        int g = 0;
+        for (auto it = list.begin(); it != list.end(); ++g) it = g % 2 == 0 ? list.MarkIssued(it) : std::next(it);
+        EXPECT_EQ(list.Size(), size_t(round.count));
+        for (int k = 0; k < round.count; ++k) {
+            const CaskRequestParameters* found = list.Find({1, base + k});
+            ASSERT_NE(found, nullptr) << base + k;
+            EXPECT_EQ(found->m_crc, uint32_t(base + k));
+            EXPECT_EQ(found->m_version, base + k);
+        }
+        // Removed from both the issued and the waiting entries.
+        for (int k = 0; k < round.count; ++k) ASSERT_TRUE(list.Remove({1, base + k}));
+        EXPECT_TRUE(list.Empty());
+        EXPECT_EQ(list.IssuedCount(), 0u);
+        EXPECT_EQ(list.begin(), list.end());
+        EXPECT_EQ(list.Find({1, base}), nullptr);
+        base += round.count;
+    }
+    // The walk keeps issue order with reused nodes.
+    ASSERT_TRUE(list.PushBack({2, 1}, {CaskFetchPriority::PREFETCH, 0, 0}));
+    ASSERT_TRUE(list.PushBack({2, 2}, {CaskFetchPriority::PREFETCH, 0, 0}));
+    ASSERT_TRUE(list.PushFront({2, 3}, {CaskFetchPriority::URGENT, 0, 0}));
+    EXPECT_EQ(Walk(list), (std::vector<int>{3, 1, 2}));
+}
+
 }  // namespace
