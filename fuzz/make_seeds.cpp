@@ -33,6 +33,7 @@
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/map_square_encoder.h"
+#include "cachegen/terrain_data_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/interface_encoder.h"
@@ -1328,6 +1329,46 @@ bool ShapeModelsAndNoiseGround() {
         !ReadMapFile(seq, "seed", record, error))
         return false;
     return Write("seq_record", "described_walk", record) && ok;
+}
+
+// Terrain data records of the newer engine: underlay 0 and overlay 1 are the
+// fuzz target's known configs.
+bool TerrainDataRecords() {
+    using tvk::cachegen::EncodeTerrainData;
+    using tvk::cachegen::TerrainLevelBlock;
+    using tvk::cachegen::TerrainTileEntry;
+    auto ground = [](uint8_t level, uint8_t height) {
+        TerrainLevelBlock block(level);
+        for (TerrainTileEntry& e : block.tiles) e = {.flags = 1, .heightCode = height, .underlay = 0, .underlayColour = 0x2345};
+        return block;
+    };
+    TerrainLevelBlock floors = ground(0, 2);
+    for (int x = 10; x < 20; ++x) {
+        for (int z = 10; z < 20; ++z) {
+            floors.At(x, z).overlay = 1;
+            floors.At(x, z).shape = uint8_t((x + z) % 12 << 2 | x % 4);
+        }
+    }
+    floors.At(30, 30).overlay = 5;  // not a known overlay
+    bool ok = Write("terrain_data", "ground_with_shapes", EncodeTerrainData({floors}));
+    TerrainLevelBlock water = ground(0, 1);
+    for (int x = 20; x < 30; ++x) {
+        for (int z = 20; z < 30; ++z) {
+            water.At(x, z) = {.flags = 0x11, .heightCode = uint8_t(x - 18), .secondHeightCode = 12, .underlay = 0,
+                              .overlayID2 = 1};
+        }
+    }
+    ok = Write("terrain_data", "water_over_the_ground", EncodeTerrainData({water})) && ok;
+    TerrainLevelBlock roofs = ground(0, 1);
+    for (int x = 5; x < 9; ++x) roofs.At(x, 5).flags |= 0x08;
+    TerrainLevelBlock upper = ground(1, 3);
+    upper.At(40, 40) = {.flags = 0x10, .heightCode = 2, .secondHeightCode = 9, .overlayID2 = 1};  // read past
+    ok = Write("terrain_data", "roofs_and_an_upper_level", EncodeTerrainData({roofs, upper})) && ok;
+    ok = Write("terrain_data", "level_two_alone", EncodeTerrainData({ground(2, 0)})) && ok;
+    std::vector<uint8_t> cut = EncodeTerrainData({floors});
+    cut.resize(cut.size() / 2);
+    ok = Write("terrain_data", "cut_in_the_middle", cut) && ok;
+    return ok;
 }
 
 bool MapGroundAndEnvironment() {
@@ -2784,6 +2825,67 @@ bool UiToolkitRecords() {
     return ok;
 }
 
+// The game's own kinds: a mode byte 0, then a model or model-group
+// definition as a length byte and its bytes, then the bytes the target
+// turns into recolours, rematerials, transforms and camera steps; or mode
+// 1, a version byte and a hook tail.
+bool EngineInterfaceComponentRecords() {
+    bool ok = true;
+    const auto definition = [](const GameComponentRecord& r, const Bytes& steps) {
+        const Bytes bytes = EncodeGameComponent(r);
+        Bytes out{0, uint8_t(bytes.size())};
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        out.insert(out.end(), steps.begin(), steps.end());
+        return out;
+    };
+    ModelComponentRecord twoPart;
+    twoPart.modelId = 40000;
+    twoPart.flags = 0x03;
+    twoPart.p = {-5, 6, 0};
+    twoPart.r = {1, 2, 3};
+    twoPart.z = 9;
+    twoPart.secondId = 4;
+    twoPart.writeWidth = true;
+    twoPart.w = 30;
+    GameComponentRecord model;
+    model.type = 4;
+    model.modeWidth = 1;
+    AppendModelComponent(model.typed, twoPart);
+    ok = Write("engine_interface_component", "model_two_part_p",
+               definition(model, {11, 0, 1, 0, 2, 0, 0, 0, 3, 0, 0, 0, 5, 4, 8, 0, 1})) && ok;
+    ModelComponentRecord threePart;
+    threePart.flags = 0x02 | 0x08;
+    threePart.p = {1, -2, 3};
+    threePart.z = -7;
+    GameComponentRecord model2 = model;
+    model2.modeWidth = 0;
+    model2.typed.clear();
+    AppendModelComponent(model2.typed, threePart);
+    ok = Write("engine_interface_component", "model_three_part_p", definition(model2, {3, 0, 9, 0, 9, 0xFF, 0xFF,
+                                                                                       0xFF, 0xFF, 0, 0, 0, 5})) &&
+         ok;
+    ModelGroupCameraRecord camera;
+    camera.position = {10, 20, -30};
+    camera.useLookAt = true;
+    camera.lookAt = {1, -2, 3};
+    camera.clearARGB = 0x80FF0000;
+    GameComponentRecord group;
+    group.type = 5;
+    AppendModelGroupComponent(group.typed, {camera, ModelGroupCameraRecord()}, 1);
+    ok = Write("engine_interface_component", "model_group_two_cameras",
+               definition(group, {0, 2, 2, 1, 8, 1, 0xF4, 3, 2, 3, 0, 0, 0, 1, 1})) && ok;
+    GameComponentHook hook;
+    hook.scriptId = 500;
+    hook.args = {{false, 12, ""}, {true, 0, "text"}};
+    Bytes tail{1, 8};
+    AppendGameComponentHooks(tail, {{9, hook}, {53, hook}}, {std::vector<int32_t>{7}, {}, {1, 2}, {}, {}}, 8);
+    ok = Write("engine_interface_component", "hook_tail_version_8", tail) && ok;
+    Bytes old{1, 0xFF};
+    AppendGameComponentHooks(old, {{36, hook}}, {}, -1);
+    ok = Write("engine_interface_component", "hook_tail_version_minus_one", old) && ok;
+    return ok;
+}
+
 bool Cutscene2DRecords() {
     CutsceneSceneRecord intro;
     intro.name = "intro";
@@ -3007,7 +3109,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && ShapeModelsAndNoiseGround() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && TerrainDataRecords() && ShapeModelsAndNoiseGround() &&
                     EngineConfigRecords() && EngineAreaAchievementAndDbRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&
@@ -3020,7 +3122,7 @@ int main(int argc, char** argv) {
                     OpGroupTexts() && ClassicTextureMaterials() && TextureDataProviderImages() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
-                    UiToolkitRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools();
+                    UiToolkitRecords() && EngineInterfaceComponentRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
     const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
     if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());

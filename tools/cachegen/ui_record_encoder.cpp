@@ -82,6 +82,57 @@ Bytes EncodeStyleSheet(const StyleSheetRecord& r) {
     return w.out;
 }
 
+namespace {
+
+void SmartSigned2or4(Writer& w, int32_t v) {
+    if (v == -1)
+        w.u16(32767);
+    else if (v >= 0 && v < 32767)
+        w.u16(uint32_t(v));
+    else
+        w.u32(uint32_t(v) | 0x80000000u);
+}
+
+}  // namespace
+
+void AppendModelComponent(Bytes& out, const ModelComponentRecord& r) {
+    Writer w;
+    SmartSigned2or4(w, r.modelId);
+    w.u8(r.flags);
+    if (r.flags & 0x01) {
+        w.u16(uint16_t(r.p[0]));
+        w.u16(uint16_t(r.p[1]));
+        for (uint16_t v : r.r) w.u16(v);
+        w.u16(uint32_t(r.z));
+    } else if (r.flags & 0x02) {
+        for (int16_t v : r.p) w.u16(uint16_t(v));
+        for (uint16_t v : r.r) w.u16(v);
+        w.u16(uint32_t(r.z));
+    }
+    SmartSigned2or4(w, r.secondId);
+    if (r.writeWidth) w.u16(r.w);
+    if (r.writeHeight) w.u16(r.h);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+}
+
+void AppendModelGroupComponent(Bytes& out, const std::vector<ModelGroupCameraRecord>& cameras, uint8_t active) {
+    Writer w;
+    w.u16(uint32_t(cameras.size()));
+    for (const ModelGroupCameraRecord& c : cameras) {
+        for (int32_t v : c.position) w.u32(uint32_t(v));
+        w.u8(c.useLookAt ? 1 : 0);
+        for (int32_t v : c.lookAt) w.u32(uint32_t(v));
+        for (int32_t v : c.yawPitchRoll) w.u32(uint32_t(v));
+        w.u16(c.fov);
+        w.u32(c.nearPlane);
+        w.u32(c.farPlane);
+        w.u32(c.clearARGB);
+        w.u8(c.sortByComponentOrder ? 1 : 0);
+    }
+    w.u8(active);
+    out.insert(out.end(), w.out.begin(), w.out.end());
+}
+
 std::vector<uint8_t> GameComponentHookOrder(int32_t version) {
     std::vector<uint8_t> order = {36, 4, 6, 16, 15, 18, 19, 20, 37, 38};
     if (version >= 0) order.push_back(39);
@@ -90,6 +141,35 @@ std::vector<uint8_t> GameComponentHookOrder(int32_t version) {
         for (uint8_t t : {50, 51, 52}) order.push_back(t);
     if (version >= 8) order.push_back(53);
     return order;
+}
+
+void AppendGameComponentHooks(Bytes& out, const std::vector<std::pair<uint8_t, GameComponentHook>>& hooks,
+                              const std::array<std::vector<int32_t>, 5>& transmitLists, int32_t version) {
+    Writer w;
+    for (uint8_t type : GameComponentHookOrder(version)) {
+        const GameComponentHook* hook = nullptr;
+        for (const auto& [t, h] : hooks)
+            if (t == type) hook = &h;
+        if (hook == nullptr) {
+            w.u8(0);
+            continue;
+        }
+        w.u8(uint32_t(hook->args.size() + 1));
+        w.u8(0);
+        w.u32(uint32_t(hook->scriptId));
+        for (const auto& arg : hook->args) {
+            w.u8(arg.isString ? 1 : 0);
+            if (arg.isString)
+                w.text(arg.text);
+            else
+                w.u32(uint32_t(arg.value));
+        }
+    }
+    for (const auto& list : transmitLists) {
+        w.u8(uint32_t(list.size()));
+        for (int32_t v : list) w.u32(uint32_t(v));
+    }
+    out.insert(out.end(), w.out.begin(), w.out.end());
 }
 
 Bytes EncodeGameComponent(const GameComponentRecord& r) {
@@ -161,29 +241,7 @@ Bytes EncodeGameComponent(const GameComponentRecord& r) {
             w.text(value);
         }
     }
-    for (uint8_t type : GameComponentHookOrder(version)) {
-        const GameComponentHook* hook = nullptr;
-        for (const auto& [t, h] : r.hooks)
-            if (t == type) hook = &h;
-        if (hook == nullptr) {
-            w.u8(0);
-            continue;
-        }
-        w.u8(uint32_t(hook->args.size() + 1));
-        w.u8(0);
-        w.u32(uint32_t(hook->scriptId));
-        for (const auto& arg : hook->args) {
-            w.u8(arg.isString ? 1 : 0);
-            if (arg.isString)
-                w.text(arg.text);
-            else
-                w.u32(uint32_t(arg.value));
-        }
-    }
-    for (const auto& list : r.transmitLists) {
-        w.u8(uint32_t(list.size()));
-        for (int32_t v : list) w.u32(uint32_t(v));
-    }
+    AppendGameComponentHooks(w.out, r.hooks, r.transmitLists, version);
     return w.out;
 }
 

@@ -246,8 +246,38 @@ struct UIPagedCarouselRecord {
     UISpriteRecord button, background, entryBackground;
 };
 void AppendUIPagedCarousel(Bytes& out, const UIPagedCarouselRecord& record, int32_t version);
+// The typed part of a model component: ids in the signed 2-or-4-byte form
+// (-1 as the short 32767), a flag byte whose bit 0 picks the form with two
+// P components (else bit 1 the one with three), and the sizes read when the
+// definition's width or height mode is not 0.
+struct ModelComponentRecord {
+    int32_t modelId = -1;
+    uint8_t flags = 0;
+    std::array<int16_t, 3> p{};
+    std::array<uint16_t, 3> r{};
+    int32_t z = 0;  // unsigned in the two-component form, signed in the other
+    int32_t secondId = -1;
+    bool writeWidth = false, writeHeight = false;
+    uint16_t w = 0, h = 0;
+};
+void AppendModelComponent(Bytes& out, const ModelComponentRecord& record);
+// The typed part of a model group: its cameras (positions and look-at
+// points stored with y down), then the active camera's index.
+struct ModelGroupCameraRecord {
+    std::array<int32_t, 3> position{}, lookAt{}, yawPitchRoll{};
+    bool useLookAt = false;
+    uint16_t fov = 90;
+    uint32_t nearPlane = 10, farPlane = 10000;
+    uint32_t clearARGB = 0;
+    bool sortByComponentOrder = false;
+};
+void AppendModelGroupComponent(Bytes& out, const std::vector<ModelGroupCameraRecord>& cameras, uint8_t active);
 // The hook types a definition of this version stores, in stored order.
 std::vector<uint8_t> GameComponentHookOrder(int32_t version);
+// The hook slots of that version (a type not given is written empty), then
+// the five transmit lists: the tail of a definition.
+void AppendGameComponentHooks(Bytes& out, const std::vector<std::pair<uint8_t, GameComponentHook>>& hooks,
+                              const std::array<std::vector<int32_t>, 5>& transmitLists, int32_t version);
 Bytes EncodeGameComponent(const GameComponentRecord& record);
 
 }  // namespace tvk::cachegen

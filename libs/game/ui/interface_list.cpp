@@ -17,7 +17,9 @@ InterfaceList::InterfaceList(CaskResourceProvider& resourceProvider, ConfigProvi
 }
 
 const shared_ptr<ui::Interface>& InterfaceList::GetInterface(int32_t id, bool flag) {
-    if (id < 0) return ui::Interface::NullInterfaceShared;
+    // Ids come from scripts and server messages: one past the archive's
+    // groups names nothing, and must not grow the list.
+    if (id < 0 || size_t(id) >= m_configProvider.GetInterfaces().size()) return ui::Interface::NullInterfaceShared;
     if (size_t(id) < m_interfaces.size() && m_interfaces[size_t(id)]) return m_interfaces[size_t(id)];
     std::vector<Packet>& packets = m_configProvider.GetInterfacePacketGroup(id);
     if (packets.empty()) return ui::Interface::NullInterfaceShared;
@@ -31,7 +33,9 @@ const shared_ptr<ui::Interface>& InterfaceList::GetInterface(int32_t id, bool fl
 const shared_ptr<ui::Component>& InterfaceList::GetStaticComponent(uint32_t combinedID) {
     if (combinedID == 0xFFFFFFFFu) return ui::Component::NullComponentShared;
     const shared_ptr<ui::Interface>& loaded = GetInterface(int32_t(combinedID >> 16), false);
-    return loaded ? loaded->GetStaticComponent(combinedID & 0xFFFF) : ui::Component::NullComponentShared;
+    const uint32_t index = combinedID & 0xFFFF;
+    if (!loaded || index >= loaded->GetStaticComponentCount()) return ui::Component::NullComponentShared;
+    return loaded->GetStaticComponent(index);
 }
 
 const shared_ptr<ui::Component>& InterfaceList::GetDynamicComponent(uint32_t combinedID, uint32_t encodedDynamicID) {

@@ -13,6 +13,8 @@ enum class ComponentType : uint8_t {
     RECTANGLE = 1,
     TEXT = 2,
     SPRITE = 3,
+    MODEL = 4,
+    MODELGROUP = 5,
     RADIALPROGRESSOVERLAY = 6,
     BUTTON = 8,
     CHECK = 9,
@@ -67,6 +69,11 @@ struct UIPoint {
         fy += o.fy;
     }
 };
+
+// Whether a component linked to an item shows the count over its sprite:
+// always, or unless the item does not stack and there is one of it; any
+// other value shows nothing.
+enum class LinkObjCountDisplayMode : uint8_t { NEVER = 0, ALWAYS = 1, UNLESS_SINGLE_UNSTACKABLE = 2 };
 
 // The toolkit's hook kinds: 0 to 2 swipe hooks, 3 and 4 pinch hooks.
 enum class UIHook : uint8_t { SWIPE_0 = 0, SWIPE_1 = 1, SWIPE_2 = 2, PINCH_0 = 3, PINCH_1 = 4, HOOK_5 = 5, HOOK_6 = 6, HOOK_7 = 7 };

@@ -91,7 +91,7 @@ math::Rect<float> SpriteData::GetSpriteMapping(graphics::SpriteAtlasManager& man
 
 void SpriteData::ObjSpriteCacheKeyDetails(int64_t key, int32_t& objID, bool& recolours, bool& highRes,
                                           uint32_t& outline, uint32_t& shadowRGB) {
-    objID = int32_t(key & 0x1FFFF);
+    objID = int32_t(uint32_t(key & 0x1FFFF) | uint32_t((key >> 46) & 0x7FFF) << 17);
     outline = uint32_t((key >> 18) & 3);
     recolours = ((key >> 20) & 1) != 0;
     highRes = ((key >> 21) & 1) != 0;

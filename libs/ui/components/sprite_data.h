@@ -94,7 +94,8 @@ public:
     math::Rect<float> GetSpriteMapping(graphics::SpriteAtlasManager& manager, bool isObjSprite);
 
     // Object-sprite keys: bits 0-16 object, 17 object flag, 18-19 outline,
-    // 20 recolours, 21 high-res, 22-45 shadow RGB.
+    // 20 recolours, 21 high-res, 22-45 shadow RGB, 46-60 the object's bits
+    // above 16.
     static void ObjSpriteCacheKeyDetails(int64_t key, int32_t& objID, bool& recolours, bool& highRes,
                                          uint32_t& outline, uint32_t& shadowRGB);
     int32_t SetObjSpriteFromHashKey(int64_t key);

@@ -61,9 +61,7 @@ protected:
     void SetUp() override {
         MW7CoreFixture::SetUp();
         if (IsSkipped()) return;
-        CaskArchive::Initialise(nullptr);
-        CaskNetWorkerThread::Install();
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
+        m_harness = std::make_unique<test::WorldStoreHarness>();
         std::map<uint8_t, cachegen::CaskFixtureArchive> archives = test::ConfigStageArchives();
         // Interface 5: a layer, a leaf inside it that names the style sheet,
         // a button at the root, an empty file.
@@ -102,9 +100,7 @@ protected:
         animations.id = 1;
         animations.files = {cachegen::EncodeGUIAnimation(slide)};
         archives[uint8_t(CaskArchive::CASK_UI_ANIMATIONS->GetArchiveID())].groups = {curves, animations};
-        m_world->Store().ServeArchives(archives);
-
-        m_store = test::ConnectToWorldStore(*m_world, m_settings);
+        m_store = &m_harness->Serve(archives);
         m_strategies.fill(configtype::NOT_LOADED);
         m_config = std::make_unique<ConfigProvider>(*m_store, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
                                                     m_strategies, true);
@@ -140,19 +136,15 @@ protected:
         if (!IsSkipped()) {
             m_list.reset();
             m_config.reset();
-            m_store.reset();
-            CaskWorkerThread::SetFactory({});
-            m_world.reset();
-            CaskArchive::Destroy();
+            m_harness.reset();
             ui::StyleSheetRegistry::Instance().Clear();
         }
         MW7CoreFixture::TearDown();
     }
 
     test::AssertCapture m_asserts;  // the world-area list asks for a strategy these lists lack
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_store;
+    std::unique_ptr<test::WorldStoreHarness> m_harness;
+    CaskResourceProvider* m_store = nullptr;
     configtype::ConfigTypeListContainerStrategyArray m_strategies{};
     std::unique_ptr<ConfigProvider> m_config;
     TableManager m_animations;
@@ -177,6 +169,33 @@ TEST_F(InterfaceListTest, ComponentsComeFromTheServedGroupWithTheirStyle) {
     // An interface the archive lacks is not cached.
     EXPECT_FALSE(m_list->GetInterface(9, false));
     EXPECT_EQ(m_list->GetSlotCount(), size_t(kInterface) + 1);
+}
+
+TEST_F(InterfaceListTest, IdsPastTheArchiveOrTheInterfaceNameNothingAndGrowNothing) {
+    if (IsSkipped()) return;
+    const size_t groups = m_config->GetInterfaces().size();
+    ASSERT_GT(groups, size_t(kInterface));
+    struct Case {
+        uint32_t combined;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0xFFFE0000u, "interface 65534"},
+        {uint32_t(groups) << 16, "the first interface past the archive"},
+        {0x7FFF0002u, "interface 32767"},
+        {uint32_t(kInterface) << 16 | 4, "the first component past the interface"},
+        {uint32_t(kInterface) << 16 | 0xFFFF, "component 65535"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(m_list->GetStaticComponent(c.combined)) << c.what;
+        EXPECT_FALSE(m_list->GetDynamicComponent(c.combined, 0)) << c.what;
+        EXPECT_FALSE(m_list->GetComponent(c.combined, -1)) << c.what;
+    }
+    EXPECT_FALSE(m_list->GetInterface(int32_t(groups), false));
+    EXPECT_FALSE(m_list->GetInterface(-3, false));
+    EXPECT_EQ(m_list->GetSlotCount(), size_t(kInterface) + 1);  // only the served interface was loaded
+    m_list->CloseInterface(0x7FFFFFFF);
+    EXPECT_TRUE(m_list->GetInterface(kInterface, false));
 }
 
 TEST_F(InterfaceListTest, DynamicChildrenAreFoundThroughTheirCollection) {

@@ -9,6 +9,7 @@
 
 #include "cachegen/cask_pack_encoder.h"
 #include "cask/store/cask_archive.h"
+#include "cask/store/cask_net_worker_thread.h"
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
 #include "hal/settings/system_settings.h"
@@ -42,5 +43,38 @@ inline std::unique_ptr<CaskResourceProvider> ConnectToWorldStore(testworld::Worl
                                                   hello, 0, *CaskArchive::CASK_ARCHIVESET, false, nullptr, nullptr,
                                                   world.Store().Address());
 }
+
+// The test world's store over the engine's archive table, which this makes
+// (so a test can name archives) and destroys: Serve hands the world its
+// archives and connects a resource provider; the provider goes first.
+class WorldStoreHarness {
+public:
+    WorldStoreHarness() {
+        CaskArchive::Initialise(nullptr);
+        CaskNetWorkerThread::Install();
+        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
+    }
+    ~WorldStoreHarness() {
+        m_store.reset();
+        CaskWorkerThread::SetFactory({});
+        m_world.reset();
+        CaskArchive::Destroy();
+    }
+    WorldStoreHarness(const WorldStoreHarness&) = delete;
+    WorldStoreHarness& operator=(const WorldStoreHarness&) = delete;
+
+    CaskResourceProvider& Serve(const std::map<uint8_t, cachegen::CaskFixtureArchive>& archives) {
+        m_world->Store().ServeArchives(archives);
+        m_store = ConnectToWorldStore(*m_world, m_settings);
+        return *m_store;
+    }
+    testworld::World& World() { return *m_world; }
+    CaskResourceProvider& Store() { return *m_store; }
+
+private:
+    std::unique_ptr<testworld::World> m_world;
+    SystemSettings m_settings;
+    std::unique_ptr<CaskResourceProvider> m_store;
+};
 
 }  // namespace tvk::test

@@ -46,6 +46,7 @@ public:
     // Kept in the light; no shader reads it here.
     void SetAntiColour(const math::Vector3T<float>& colour, int64_t durationMs, uint64_t nowMs);
     void SetSunlight(const DirectionalLight& light);
+    const DirectionalLight& GetSunlight() const { return m_directionalLight; }
     math::Vector3T<float> GetDirection(uint64_t timeMs) const { return m_directionalLight.GetDirection(timeMs); }
     math::Vector3T<float> GetColour(uint64_t timeMs) const { return m_directionalLight.GetColour(timeMs); }
     math::Vector3T<float> GetAmbientColour(uint64_t timeMs) const {
@@ -85,6 +86,22 @@ private:
     float m_ambientIntensity = 1.0f;
     float m_brightnessOffset = 0.0f;
     bool m_useGammaCorrection = true;
+};
+
+// Keeps the sun's light (direction, colours and any running transition)
+// while someone lights a picture of their own, and puts it back on leaving.
+class SunlightEffectSaveRestore {
+public:
+    explicit SunlightEffectSaveRestore(SunlightDirectLighting& sunlight)
+        : m_sunlight(sunlight), m_saved(sunlight.GetSunlight()) {}
+    ~SunlightEffectSaveRestore() { m_sunlight.SetSunlight(m_saved); }
+    SunlightEffectSaveRestore(const SunlightEffectSaveRestore&) = delete;
+    SunlightEffectSaveRestore& operator=(const SunlightEffectSaveRestore&) = delete;
+    SunlightDirectLighting& Sunlight() { return m_sunlight; }
+
+private:
+    SunlightDirectLighting& m_sunlight;
+    DirectionalLight m_saved;
 };
 
 }  // namespace tvk::graphics

@@ -1,0 +1,227 @@
+// Item sprites on Mesa: the item records and their model files served by
+// the test world's store, the models built by the asset builder, the icon
+// rendered with the fixed sun, outline and shadow into the core's sprite
+// targets and copied into the sprite atlas; read back and compared with a
+// golden picture. The key layout as a table.
+#include "game/marrow5/assetbuilder/obj_sprite_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "game/marrow5/assetbuilder/tests/model_store_fixture.h"
+#include "game/marrow5/types/obj_type.h"
+#include "golden_image.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "hal/render/targets/render_targets.h"
+#include "ui/components/sprite_data.h"
+
+namespace tvk::game {
+namespace {
+
+TEST(ObjSpriteCacheKey, EveryInputHasItsBitsAndEveryIdItsKey) {
+    struct Case {
+        int32_t id;
+        bool recolours, highRes;
+        uint32_t outline, shadow;
+        int64_t key;
+    };
+    const Case cases[] = {
+        {0, false, false, 0, 0, 0x20000},
+        {0, false, false, 2, 0x000000, 0x80000 | 0x20000},
+        {5, true, false, 1, 0, 0x20000 | 0x40000 | 0x100000 | 5},
+        {5, false, true, 0, 0xFFFFFF, 0x20000 | 0x200000 | int64_t(0xFFFFFF) << 22 | 5},
+        {131071, false, false, 3, 0x123456, 0x1FFFF | 0x20000 | 0xC0000 | int64_t(0x123456) << 22},
+        // Past 17 bits the id goes on above the shadow, not into the flags.
+        {131072, false, false, 0, 0, 0x20000 | int64_t(1) << 46},
+        {131073, false, false, 0, 0, 0x20000 | int64_t(1) << 46 | 1},
+        {0x7FFFFFFF, false, false, 0, 0, 0x20000 | 0x1FFFF | int64_t(0x3FFF) << 46},
+        {-1, true, true, 3, 0xFFFFFF, -1},
+    };
+    for (const Case& c : cases) {
+        const int64_t key = ObjSpriteBuilder::GetObjSpriteCacheKey(c.id, c.recolours, c.highRes, c.outline, c.shadow);
+        EXPECT_EQ(key, c.key) << c.id;
+        if (c.id == -1) continue;
+        int32_t id = 0;
+        bool recolours = false, highRes = false;
+        uint32_t outline = 0, shadow = 0;
+        ui::SpriteData::ObjSpriteCacheKeyDetails(key, id, recolours, highRes, outline, shadow);
+        EXPECT_EQ(id, c.id);
+        EXPECT_EQ(recolours, c.recolours);
+        EXPECT_EQ(highRes, c.highRes);
+        EXPECT_EQ(outline, c.outline);
+        EXPECT_EQ(shadow, c.shadow & 0xFFFFFF);
+    }
+    EXPECT_NE(ObjSpriteBuilder::GetObjSpriteCacheKey(131072, false, false, 0, 0),
+              ObjSpriteBuilder::GetObjSpriteCacheKey(0, false, false, 0, 0));
+}
+
+// Item 0 shows model 1; item 1 model 2 at zoom 256 (the certificate look);
+// item 2 is the certificate of item 0 in that look; item 3 a model the
+// store has not.
+constexpr int kItem = 0;
+constexpr int kCertificate = 2;
+constexpr int kAbsent = 3;
+
+class ObjSpriteBuilderTest : public test::ModelStoreTest<ObjTypeList> {
+protected:
+    const CaskArchiveSettings& AddRecords(tvk::test::AnimationStore& store) override {
+        store.AddGroup(uint8_t(CaskArchive::CASK_CONFIG_OBJ->GetArchiveID()), 0,
+                       {{kItem, {1, 0, 1, 0}},
+                        {1, {1, 0, 2, 4, 1, 0, 0}},
+                        {kCertificate, {97, 0, 0, 98, 0, 1, 0}},
+                        {kAbsent, {1, 0, 99, 0}}});
+        return *CaskArchive::CASK_CONFIG_OBJ;
+    }
+    std::unique_ptr<ObjTypeList> MakeList(CaskResourceProvider& provider) override {
+        return std::make_unique<ObjTypeList>(configtype::NO_PRELOAD, &ModeGame::QUELLMARK, &Language::EN, provider,
+                                             nullptr, true);
+    }
+    void SetUp() override {
+        ModelStoreTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(m_core->InitPostProcessing());
+        // Lit as in the game, not the fixture's flat albedo.
+        m_core->GetEffectManager().EnableEffect(graphics::DEBUG_ALBEDO, false);
+        // The composite of the scratch target draws with the primitive
+        // programs, which the application frame makes.
+        m_madeFamily = PrimitiveShaderFamily::InstancePtr() == nullptr;
+        if (m_madeFamily) {
+            ASSERT_TRUE(PrimitiveShaderFamily::Create());
+        }
+        m_sprites = std::make_unique<ObjSpriteBuilder>(*m_core);
+    }
+    void TearDown() override {
+        m_sprites.reset();
+        if (m_madeFamily) PrimitiveShaderFamily::Destroy();
+        ModelStoreTest::TearDown();
+    }
+
+    const DataStatus* Build(ui::SpriteData& data, int id, bool& changed, int32_t w = 0, int32_t h = 0) {
+        const shared_ptr<ObjType> item = Record(id);
+        EXPECT_NE(item, nullptr);
+        if (!item) return &DataStatus::MISSING;
+        return Ask([&] { return m_sprites->BuildObjectSprite(data, *item, 1, *m_core, *m_builder, nullptr, w, h, changed); });
+    }
+    // The target's colour from (0, 0), w x h, top row first, as 0xAARRGGBB.
+    std::vector<uint32_t> Read(const shared_ptr<render::RenderTargets>& target, uint32_t w, uint32_t h) {
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        Primary().ReadColourTargetData(target.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, w, h);
+        std::vector<uint32_t> out(size_t(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[((size_t(h) - 1 - y) * w + x) * 4];
+                out[size_t(y) * w + x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
+        return out;
+    }
+    std::string CompareWithGolden(const std::vector<uint32_t>& picture, int w, int h, const char* name) {
+        tvk::test::GoldenTolerance within;
+        within.channelTolerance = 2;
+        return tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), w, h), w, h,
+                                                  std::string(TVK_GOLDEN_DIR) + "/" + name, within);
+    }
+
+    std::unique_ptr<ObjSpriteBuilder> m_sprites;
+    bool m_madeFamily = false;
+};
+
+TEST_F(ObjSpriteBuilderTest, AnIconIsDrawnOnceIntoTheAtlasWithItsOutlineAndShadow) {
+    if (IsSkipped()) return;
+    ui::SpriteData data;
+    data.SetSpriteOutline(1);
+    data.SetSpriteShadowRGB(0x000000);
+    bool changed = false;
+    ASSERT_EQ(Build(data, kItem, changed), &DataStatus::READY);
+    const int64_t key = ObjSpriteBuilder::GetObjSpriteCacheKey(kItem, false, false, 1, 0);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(data.GetSpriteHash(), key);
+    ASSERT_TRUE(data.GetSpriteAtlasReference());
+    EXPECT_EQ(data.GetSpriteAtlasReference()->GetSpriteHash(), key);
+    EXPECT_EQ(data.GetSpriteAtlasReference()->GetWidth(), 36);
+    EXPECT_EQ(data.GetSpriteAtlasReference()->GetHeight(), 32);
+    // Drawn again on the frames its shaders were still compiling.
+    const uint32_t drawn = m_sprites->GetRenderCount();
+    EXPECT_GE(drawn, 1u);
+    EXPECT_TRUE(m_sprites->GetItemRequest().IsEmpty());  // stored: the requests start again
+    for (uint32_t slot : {0u, 1u}) {
+        const shared_ptr<render::RenderTargets>& target = m_core->GetObjectSpriteRT(slot);
+        ASSERT_TRUE(target && target->HasColourTargets()) << slot;
+        EXPECT_EQ(target->GetColourTargetTextures()[0]->GetDesc().m_Width, 64u);
+        EXPECT_EQ(target->GetColourTargetTextures()[0]->GetDesc().m_Height, 64u);
+    }
+    EXPECT_STREQ(m_core->GetObjectSpriteRT(0)->GetName(), "ObjectSprite0");
+    EXPECT_STREQ(m_core->GetObjectSpriteRT(1)->GetName(), "ObjectSprite1");
+    const std::vector<uint32_t> icon = Read(m_core->GetObjectSpriteRT(0), 36, 32);
+    size_t opaque = 0;
+    for (uint32_t p : icon) opaque += (p >> 24) == 0xFF;
+    EXPECT_GT(opaque, 0u);
+    EXPECT_LT(opaque, icon.size());
+    EXPECT_EQ(CompareWithGolden(icon, 36, 32, "item_icon_outline1_black_shadow.png"), "");
+
+    // The same key again: served from the atlas, nothing drawn.
+    ui::SpriteData again;
+    again.SetSpriteOutline(1);
+    bool changedAgain = true;
+    const shared_ptr<ObjType> item = Record(kItem);
+    EXPECT_EQ(m_sprites->BuildObjectSprite(again, *item, 1, *m_core, *m_builder, nullptr, 0, 0, changedAgain),
+              &DataStatus::READY);
+    EXPECT_TRUE(changedAgain);  // this data held no key yet
+    EXPECT_EQ(again.GetSpriteAtlasReference(), data.GetSpriteAtlasReference());
+    EXPECT_EQ(m_sprites->BuildObjectSprite(again, *item, 1, *m_core, *m_builder, nullptr, 0, 0, changedAgain),
+              &DataStatus::READY);
+    EXPECT_FALSE(changedAgain);
+    EXPECT_EQ(m_sprites->GetRenderCount(), drawn);
+}
+
+TEST_F(ObjSpriteBuilderTest, ACertificateDrawsItsItemSmallInTheScratchTargetOverItsOwn) {
+    if (IsSkipped()) return;
+    ui::SpriteData data;
+    data.SetSpriteOutline(1);
+    bool changed = false;
+    ASSERT_EQ(Build(data, kCertificate, changed), &DataStatus::READY);
+    // Its own model, then the item in the scratch target (drawn again on
+    // frames its shaders were still compiling).
+    EXPECT_GE(m_sprites->GetRenderCount(), 2u);
+    EXPECT_EQ(data.GetSpriteHash(), ObjSpriteBuilder::GetObjSpriteCacheKey(kCertificate, false, false, 1, 0));
+    const std::vector<uint32_t> scratch = Read(m_core->GetObjectSpriteRT(1), 36, 32);
+    size_t drawn = 0;
+    for (uint32_t p : scratch) drawn += (p >> 24) != 0;
+    EXPECT_GT(drawn, 0u);
+    EXPECT_EQ(CompareWithGolden(Read(m_core->GetObjectSpriteRT(0), 36, 32), 36, 32, "certificate_icon.png"), "");
+}
+
+TEST_F(ObjSpriteBuilderTest, AHighResolutionPictureStaysInItsTargetAndIsDrawnEachTime) {
+    if (IsSkipped()) return;
+    ui::SpriteData data;
+    data.SetObjSpriteIsHighRes(true);
+    data.SetSpriteOutline(2);  // ignored for these
+    bool changed = false;
+    ASSERT_EQ(Build(data, kItem, changed, 100, 60), &DataStatus::READY);
+    EXPECT_EQ(data.GetSpriteHash(), ObjSpriteBuilder::GetObjSpriteCacheKey(kItem, false, true, 2, 0));
+    EXPECT_FALSE(data.GetSpriteAtlasReference());
+    const shared_ptr<render::RenderTargets>& target = m_core->GetObjectSpriteRT(2);
+    ASSERT_TRUE(target && target->HasColourTargets());
+    EXPECT_EQ(target->GetColourTargetTextures()[0]->GetDesc().m_Width, 128u);
+    EXPECT_EQ(target->GetColourTargetTextures()[0]->GetDesc().m_Height, 64u);
+    EXPECT_STREQ(target->GetName(), "ObjectSprite2");
+    const uint32_t drawn = m_sprites->GetRenderCount();
+    const shared_ptr<ObjType> item = Record(kItem);
+    EXPECT_EQ(m_sprites->BuildObjectSprite(data, *item, 1, *m_core, *m_builder, nullptr, 100, 60, changed),
+              &DataStatus::READY);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(m_sprites->GetRenderCount(), drawn + 1);
+    EXPECT_FALSE(m_core->GetObjectSpriteRT(0));  // the atlas slots are not touched
+}
+
+TEST_F(ObjSpriteBuilderTest, AModelTheStoreHasNotGivesNoSprite) {
+    if (IsSkipped()) return;
+    ui::SpriteData data;
+    bool changed = true;
+    EXPECT_EQ(Build(data, kAbsent, changed), &DataStatus::MISSING);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(data.GetSpriteHash(), ui::SpriteData().GetSpriteHash());
+    EXPECT_EQ(m_sprites->GetRenderCount(), 0u);
+}
+
+}  // namespace
+}  // namespace tvk::game
