@@ -25,6 +25,9 @@ public:
     ~Entity() override;
 
     virtual EntityCombinedID GetCombinedID() const { return NO_ENTITY; }
+    // How the camera finds the entity it follows: -1 is not trackable.
+    virtual CameraTrackableType GetTrackableType() const { return CAMERA_TRACKABLE_NONE; }
+    virtual int GetTrackableID() const { return 0; }
     virtual void SetTranslation(const math::Vector3T<float>& translation) { m_translation = translation; }
     const math::Vector3T<float>& GetTranslation() const { return m_translation; }
     // Where its sounds are placed: its world position.
