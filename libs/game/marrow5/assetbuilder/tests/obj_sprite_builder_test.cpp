@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cachegen/shape_model_builder.h"
 #include "game/marrow5/assetbuilder/tests/model_store_fixture.h"
 #include "game/marrow5/types/obj_type.h"
 #include "golden_image.h"
@@ -55,19 +56,45 @@ TEST(ObjSpriteCacheKey, EveryInputHasItsBitsAndEveryIdItsKey) {
               ObjSpriteBuilder::GetObjSpriteCacheKey(0, false, false, 0, 0));
 }
 
-// Item 0 shows model 1; item 1 model 2 at zoom 256 (the certificate look);
-// item 2 is the certificate of item 0 in that look; item 3 a model the
-// store has not.
+// Item 0 shows the crate, turned so that three of its sides face the
+// camera; item 1 the note at zoom 2000 (the certificate look); item 2 is the
+// certificate of item 0 in that look; item 3 a model the store has not.
 constexpr int kItem = 0;
 constexpr int kCertificate = 2;
 constexpr int kAbsent = 3;
+constexpr uint32_t kCrateModel = 4;
+
+// A wooden crate with a lid a shade lighter, large enough to fill most of
+// the icon at the items' usual zoom: a picture a person can check by eye.
+std::vector<uint8_t> CrateModel() {
+    cachegen::ShapePart body;
+    body.x0 = -32, body.x1 = 32, body.y0 = -64, body.y1 = 0, body.z0 = -32, body.z1 = 32;
+    body.rgb = 0xA0642D;
+    cachegen::ShapePart lid = body;
+    lid.y0 = -80, lid.y1 = -64;
+    lid.x0 = -36, lid.x1 = 36, lid.z0 = -36, lid.z1 = 36;
+    lid.rgb = 0xD2A05A;
+    return test::Record({cachegen::BuildEngineShapeBatch({body, lid})});
+}
+// The certificates' note: a thin sheet of paper facing the camera.
+constexpr uint32_t kNoteModel = 5;
+std::vector<uint8_t> NoteModel() {
+    cachegen::ShapePart sheet;
+    sheet.x0 = -50, sheet.x1 = 50, sheet.y0 = -96, sheet.y1 = 0, sheet.z0 = -2, sheet.z1 = 2;
+    sheet.rgb = 0xC8BE96;
+    return test::Record({cachegen::BuildEngineShapeBatch({sheet})});
+}
 
 class ObjSpriteBuilderTest : public test::ModelStoreTest<ObjTypeList> {
 protected:
     const CaskArchiveSettings& AddRecords(tvk::test::AnimationStore& store) override {
+        const uint8_t models = uint8_t(CaskArchive::CASK_MODELSMW7->GetArchiveID());
+        store.AddRecord(models, kCrateModel, CrateModel());
+        store.AddRecord(models, kNoteModel, NoteModel());
+        // The crate at zoom 2000, pitched 20 degrees and turned 45.
         store.AddGroup(uint8_t(CaskArchive::CASK_CONFIG_OBJ->GetArchiveID()), 0,
-                       {{kItem, {1, 0, 1, 0}},
-                        {1, {1, 0, 2, 4, 1, 0, 0}},
+                       {{kItem, {1, 0, uint8_t(kCrateModel), 4, 0x07, 0xD0, 5, 0, 114, 6, 1, 0, 0}},
+                        {1, {1, 0, uint8_t(kNoteModel), 4, 0x07, 0xD0, 0}},
                         {kCertificate, {97, 0, 0, 98, 0, 1, 0}},
                         {kAbsent, {1, 0, 99, 0}}});
         return *CaskArchive::CASK_CONFIG_OBJ;
@@ -154,8 +181,14 @@ TEST_F(ObjSpriteBuilderTest, AnIconIsDrawnOnceIntoTheAtlasWithItsOutlineAndShado
     const std::vector<uint32_t> icon = Read(m_core->GetObjectSpriteRT(0), 36, 32);
     size_t opaque = 0;
     for (uint32_t p : icon) opaque += (p >> 24) == 0xFF;
-    EXPECT_GT(opaque, 0u);
+    // The crate fills most of the icon, lit in its own colours inside the
+    // dark outline; the corners stay clear.
+    EXPECT_GT(opaque, icon.size() / 2);
     EXPECT_LT(opaque, icon.size());
+    const uint32_t middle = icon[16 * 36 + 17];
+    EXPECT_EQ(middle >> 24, 0xFFu);
+    EXPECT_GT(((middle >> 16) & 0xFF) + ((middle >> 8) & 0xFF) + (middle & 0xFF), 150u) << std::hex << middle;
+    EXPECT_EQ(icon[0] >> 24, 0u);
     EXPECT_EQ(CompareWithGolden(icon, 36, 32, "item_icon_outline1_black_shadow.png"), "");
 
     // The same key again: served from the atlas, nothing drawn.
