@@ -133,4 +133,15 @@ EngineBatchRecord BuildEngineShapeBatch(const std::vector<ShapePart>& parts) {
     return b;
 }
 
+std::vector<ShapePart> CrateShape() {
+    ShapePart body;
+    body.x0 = -32, body.x1 = 32, body.y0 = -64, body.y1 = 0, body.z0 = -32, body.z1 = 32;
+    body.rgb = 0xA0642D;
+    ShapePart lid = body;
+    lid.y0 = -80, lid.y1 = -64;
+    lid.x0 = -36, lid.x1 = 36, lid.z0 = -36, lid.z1 = 36;
+    lid.rgb = 0xD2A05A;
+    return {body, lid};
+}
+
 }  // namespace tvk::cachegen

@@ -45,4 +45,8 @@ ModelLayout ShapeModelLayout(const ModelRecord& model);
 // outwards. Textures and labels are not carried over.
 EngineBatchRecord BuildEngineShapeBatch(const std::vector<ShapePart>& parts);
 
+// A wooden crate with a lid a shade lighter, 72 wide and 80 high with its
+// foot at y = 0: a small item model that fills an inventory icon.
+std::vector<ShapePart> CrateShape();
+
 }  // namespace tvk::cachegen

@@ -64,18 +64,9 @@ constexpr int kCertificate = 2;
 constexpr int kAbsent = 3;
 constexpr uint32_t kCrateModel = 4;
 
-// A wooden crate with a lid a shade lighter, large enough to fill most of
-// the icon at the items' usual zoom: a picture a person can check by eye.
-std::vector<uint8_t> CrateModel() {
-    cachegen::ShapePart body;
-    body.x0 = -32, body.x1 = 32, body.y0 = -64, body.y1 = 0, body.z0 = -32, body.z1 = 32;
-    body.rgb = 0xA0642D;
-    cachegen::ShapePart lid = body;
-    lid.y0 = -80, lid.y1 = -64;
-    lid.x0 = -36, lid.x1 = 36, lid.z0 = -36, lid.z1 = 36;
-    lid.rgb = 0xD2A05A;
-    return test::Record({cachegen::BuildEngineShapeBatch({body, lid})});
-}
+// The crate: large enough to fill most of the icon at the items' usual
+// zoom, a picture a person can check by eye.
+std::vector<uint8_t> CrateModel() { return test::Record({cachegen::BuildEngineShapeBatch(cachegen::CrateShape())}); }
 // The certificates' note: a thin sheet of paper facing the camera.
 constexpr uint32_t kNoteModel = 5;
 std::vector<uint8_t> NoteModel() {
