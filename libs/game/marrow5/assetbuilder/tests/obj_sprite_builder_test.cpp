@@ -76,18 +76,49 @@ std::vector<uint8_t> NoteModel() {
     return test::Record({cachegen::BuildEngineShapeBatch({sheet})});
 }
 
+// The lent and bought forms' template shows a blue tag off to the right of
+// the item it is drawn over; the shards' template a green six-sided cone of
+// a gem.
+constexpr int kLent = 4;
+constexpr int kBought = 5;
+constexpr int kTagTemplate = 6;
+constexpr int kShard = 7;
+constexpr int kShardTemplate = 8;
+constexpr uint32_t kTagModel = 6;
+constexpr uint32_t kGemModel = 7;
+std::vector<uint8_t> TagModel() {
+    cachegen::ShapePart tag;
+    tag.x0 = 44, tag.x1 = 70, tag.y0 = -30, tag.y1 = -6, tag.z0 = -70, tag.z1 = -64;
+    tag.rgb = 0x3050D0;
+    return test::Record({cachegen::BuildEngineShapeBatch({tag})});
+}
+std::vector<uint8_t> GemModel() {
+    cachegen::ShapePart gem;
+    gem.kind = cachegen::ShapePart::Kind::CONE;
+    gem.y0 = -96, gem.y1 = 0, gem.radius = 46, gem.sides = 6;
+    gem.rgb = 0x30B050;
+    return test::Record({cachegen::BuildEngineShapeBatch({gem})});
+}
+
 class ObjSpriteBuilderTest : public test::ModelStoreTest<ObjTypeList> {
 protected:
     const CaskArchiveSettings& AddRecords(tvk::test::AnimationStore& store) override {
         const uint8_t models = uint8_t(CaskArchive::CASK_MODELSMW7->GetArchiveID());
         store.AddRecord(models, kCrateModel, CrateModel());
         store.AddRecord(models, kNoteModel, NoteModel());
+        store.AddRecord(models, kTagModel, TagModel());
+        store.AddRecord(models, kGemModel, GemModel());
         // The crate at zoom 2000, pitched 20 degrees and turned 45.
         store.AddGroup(uint8_t(CaskArchive::CASK_CONFIG_OBJ->GetArchiveID()), 0,
                        {{kItem, {1, 0, uint8_t(kCrateModel), 4, 0x07, 0xD0, 5, 0, 114, 6, 1, 0, 0}},
                         {1, {1, 0, uint8_t(kNoteModel), 4, 0x07, 0xD0, 0}},
                         {kCertificate, {97, 0, 0, 98, 0, 1, 0}},
-                        {kAbsent, {1, 0, 99, 0}}});
+                        {kAbsent, {1, 0, 99, 0}},
+                        {kLent, {121, 0, kItem, 122, 0, kTagTemplate, 0}},
+                        {kBought, {139, 0, kItem, 140, 0, kTagTemplate, 0}},
+                        {kTagTemplate, {1, 0, uint8_t(kTagModel), 4, 0x07, 0xD0, 0}},
+                        {kShard, {161, 0, kItem, 162, 0, kShardTemplate, 0}},
+                        {kShardTemplate, {1, 0, uint8_t(kGemModel), 4, 0x07, 0xD0, 0}}});
         return *CaskArchive::CASK_CONFIG_OBJ;
     }
     std::unique_ptr<ObjTypeList> MakeList(CaskResourceProvider& provider) override {
@@ -212,6 +243,50 @@ TEST_F(ObjSpriteBuilderTest, ACertificateDrawsItsItemSmallInTheScratchTargetOver
     for (uint32_t p : scratch) drawn += (p >> 24) != 0;
     EXPECT_GT(drawn, 0u);
     EXPECT_EQ(CompareWithGolden(Read(m_core->GetObjectSpriteRT(0), 36, 32), 36, 32, "certificate_icon.png"), "");
+}
+
+// Lent and bought forms draw the item first and their own tag over it, in
+// one target: the same picture under two keys. A shard draws its gem, then
+// the item small in the scratch target over it, as a certificate does.
+TEST_F(ObjSpriteBuilderTest, DerivedFormsDrawTheirItemUnderOrOverTheirOwnModel) {
+    if (IsSkipped()) return;
+    struct Case {
+        int id;
+        const char* golden;
+        bool scratchUsed;
+    };
+    const Case cases[] = {
+        {kLent, "lent_icon.png", false},
+        {kBought, "lent_icon.png", false},
+        {kShard, "shard_icon.png", true},
+    };
+    for (const Case& c : cases) {
+        ui::SpriteData data;
+        data.SetSpriteOutline(1);
+        data.SetSpriteShadowRGB(0x000000);
+        bool changed = false;
+        const uint32_t before = m_sprites->GetRenderCount();
+        ASSERT_EQ(Build(data, c.id, changed), &DataStatus::READY) << c.id;
+        EXPECT_GE(m_sprites->GetRenderCount() - before, 2u) << c.id;  // two models
+        const int64_t key = ObjSpriteBuilder::GetObjSpriteCacheKey(c.id, false, false, 1, 0);
+        EXPECT_EQ(data.GetSpriteHash(), key) << c.id;
+        ASSERT_TRUE(data.GetSpriteAtlasReference()) << c.id;
+        EXPECT_EQ(data.GetSpriteAtlasReference()->GetSpriteHash(), key) << c.id;
+        EXPECT_EQ(bool(m_core->GetObjectSpriteRT(1)), true);
+        const std::vector<uint32_t> icon = Read(m_core->GetObjectSpriteRT(0), 36, 32);
+        // Both models show: the crate's brown and the tag's blue or the
+        // gem's green.
+        size_t brown = 0, other = 0;
+        for (uint32_t p : icon) {
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            if ((p >> 24) != 0xFF) continue;
+            brown += r > b + 40 && g > b;
+            other += c.scratchUsed ? (g > r + 40 && g > b + 20) : (b > r + 40 && b > g + 20);
+        }
+        EXPECT_GT(brown, 20u) << c.id;
+        EXPECT_GT(other, 20u) << c.id;
+        EXPECT_EQ(CompareWithGolden(icon, 36, 32, c.golden), "") << c.id;
+    }
 }
 
 TEST_F(ObjSpriteBuilderTest, AHighResolutionPictureStaysInItsTargetAndIsDrawnEachTime) {
