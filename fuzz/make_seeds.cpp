@@ -33,6 +33,7 @@
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/map_square_encoder.h"
+#include "cachegen/terrain_data_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/interface_encoder.h"
@@ -1328,6 +1329,46 @@ bool ShapeModelsAndNoiseGround() {
         !ReadMapFile(seq, "seed", record, error))
         return false;
     return Write("seq_record", "described_walk", record) && ok;
+}
+
+// Terrain data records of the newer engine: underlay 0 and overlay 1 are the
+// fuzz target's known configs.
+bool TerrainDataRecords() {
+    using tvk::cachegen::EncodeTerrainData;
+    using tvk::cachegen::TerrainLevelBlock;
+    using tvk::cachegen::TerrainTileEntry;
+    auto ground = [](uint8_t level, uint8_t height) {
+        TerrainLevelBlock block(level);
+        for (TerrainTileEntry& e : block.tiles) e = {.flags = 1, .heightCode = height, .underlay = 0, .underlayColour = 0x2345};
+        return block;
+    };
+    TerrainLevelBlock floors = ground(0, 2);
+    for (int x = 10; x < 20; ++x) {
+        for (int z = 10; z < 20; ++z) {
+            floors.At(x, z).overlay = 1;
+            floors.At(x, z).shape = uint8_t((x + z) % 12 << 2 | x % 4);
+        }
+    }
+    floors.At(30, 30).overlay = 5;  // not a known overlay
+    bool ok = Write("terrain_data", "ground_with_shapes", EncodeTerrainData({floors}));
+    TerrainLevelBlock water = ground(0, 1);
+    for (int x = 20; x < 30; ++x) {
+        for (int z = 20; z < 30; ++z) {
+            water.At(x, z) = {.flags = 0x11, .heightCode = uint8_t(x - 18), .secondHeightCode = 12, .underlay = 0,
+                              .overlayID2 = 1};
+        }
+    }
+    ok = Write("terrain_data", "water_over_the_ground", EncodeTerrainData({water})) && ok;
+    TerrainLevelBlock roofs = ground(0, 1);
+    for (int x = 5; x < 9; ++x) roofs.At(x, 5).flags |= 0x08;
+    TerrainLevelBlock upper = ground(1, 3);
+    upper.At(40, 40) = {.flags = 0x10, .heightCode = 2, .secondHeightCode = 9, .overlayID2 = 1};  // read past
+    ok = Write("terrain_data", "roofs_and_an_upper_level", EncodeTerrainData({roofs, upper})) && ok;
+    ok = Write("terrain_data", "level_two_alone", EncodeTerrainData({ground(2, 0)})) && ok;
+    std::vector<uint8_t> cut = EncodeTerrainData({floors});
+    cut.resize(cut.size() / 2);
+    ok = Write("terrain_data", "cut_in_the_middle", cut) && ok;
+    return ok;
 }
 
 bool MapGroundAndEnvironment() {
@@ -3068,7 +3109,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && ShapeModelsAndNoiseGround() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && TerrainDataRecords() && ShapeModelsAndNoiseGround() &&
                     EngineConfigRecords() && EngineAreaAchievementAndDbRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&

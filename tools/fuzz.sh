@@ -1,30 +1,36 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer, UBSan) in
-# build-fuzz/ and runs one target or all of them.
-#   tools/fuzz.sh                     every target, 60 seconds each
-#   tools/fuzz.sh packet_reads 300    one target for 300 seconds
-#   tools/fuzz.sh all 120             every target, 120 seconds each
-#   TVK_FUZZ_JOBS=3 tools/fuzz.sh     up to three targets at once
+# build-fuzz/ and runs one target, a list of them or all of them.
+#   tools/fuzz.sh                          every target, 60 seconds each
+#   tools/fuzz.sh packet_reads 300         one target for 300 seconds
+#   tools/fuzz.sh font_metrics,sprite_file 20   two targets, 20 seconds each
+#   tools/fuzz.sh all 120                  every target, 120 seconds each
+#   TVK_FUZZ_JOBS=3 tools/fuzz.sh          up to three targets at once
+#   TVK_FUZZ_CORES="0 1 2 3" tools/fuzz.sh one lane of targets per core, each
+#                                          lane pinned to its core (timing runs)
+#   TVK_FUZZ_BUILD=0 tools/fuzz.sh ...     run what is built, without configuring
+#                                          or building first (inside a timing lock)
 # Each target starts from its committed seeds (fuzz/corpus/<target>/, only
 # read) and from what earlier runs found. New corpus entries and crash files go
 # outside the checkout, to $TVK_FUZZ_OUT/<target>/corpus and .../crashes
-# (default $HOME/.cache/quellmark-fuzz). Exits non-zero when a target crashed.
+# (default $HOME/.cache/quellmark-fuzz). A target with a coverage list
+# (fuzz/coverage/<target>.txt) is built alone in build-fuzz-<target>/, tracing
+# only what its list names. Each run prints its inputs a second. Exits
+# non-zero when a target crashed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-TVK_WITH_CLANG=1 "$top/tools/install-deps.sh"
+[ "${TVK_FUZZ_BUILD:-1}" = 0 ] || TVK_WITH_CLANG=1 "$top/tools/install-deps.sh"
 
 target=${1:-all}
 seconds=${2:-60}
 jobs=${TVK_FUZZ_JOBS:-1}
+cores=${TVK_FUZZ_CORES:-}
 out=${TVK_FUZZ_OUT:-$HOME/.cache/quellmark-fuzz}
-build=build-fuzz
 
 export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=1
 export CCACHE_COMPILERCHECK=content
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_FUZZ=ON -DTVK_QUICK_BUILD=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 
 all=()
 for source in fuzz/*.cpp; do
@@ -34,28 +40,56 @@ done
 if [ "$target" = all ]; then
   targets=("${all[@]}")
 else
-  if [ ! -d "fuzz/corpus/$target" ]; then
-    echo "unknown fuzz target '$target'; targets: ${all[*]}" >&2
-    exit 2
-  fi
-  targets=("$target")
+  IFS=, read -r -a targets <<<"$target"
+  for name in "${targets[@]}"; do
+    if [ ! -d "fuzz/corpus/$name" ]; then
+      echo "unknown fuzz target '$name'; targets: ${all[*]}" >&2
+      exit 2
+    fi
+  done
 fi
-cmake --build "$build" -j "${TVK_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+build_of() {
+  if [ -f "fuzz/coverage/$1.txt" ]; then echo "build-fuzz-$1"; else echo build-fuzz; fi
+}
+configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_FUZZ=ON -DTVK_QUICK_BUILD=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${@:2}" >/dev/null
+}
+shared=()
+[ "${TVK_FUZZ_BUILD:-1}" = 0 ] && targets_to_build=() || targets_to_build=("${targets[@]}")
+for name in "${targets_to_build[@]}"; do
+  if [ -f "fuzz/coverage/$name.txt" ]; then
+    configure "build-fuzz-$name" -DTVK_FUZZ_COVERAGE="$top/fuzz/coverage/$name.txt"
+    cmake --build "build-fuzz-$name" -j "${TVK_JOBS:-$(nproc)}" --target "fuzz_$name"
+  else
+    shared+=("fuzz_$name")
+  fi
+done
+if [ ${#shared[@]} -gt 0 ]; then
+  configure build-fuzz
+  cmake --build build-fuzz -j "${TVK_JOBS:-$(nproc)}" --target "${shared[@]}"
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp"
 
+# run_one <name> [<core>]
 run_one() {
   local name=$1
   local dir="$out/$name"
+  local pin=()
+  [ -n "${2:-}" ] && pin=(taskset -c "$2")
   mkdir -p "$dir/corpus" "$dir/crashes"
   echo "fuzzing $name for $seconds s (log: $dir/fuzz.log)"
   # stdout carries the client's log lines: closed, so they do not slow the run.
-  if "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-      -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$dir/crashes/" \
-      "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; then
-    echo "$name: no crash ($(grep -E '^stat::number_of_executed_units' "$dir/fuzz.log" | awk '{print $2}') runs)"
+  if "${pin[@]}" "$(build_of "$name")/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -max_len=8192 -close_fd_mask=1 -print_final_stats=1 \
+      -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; then
+    local runs
+    runs=$(grep -E '^stat::number_of_executed_units' "$dir/fuzz.log" | awk '{print $2}')
+    echo "$name: no crash ($runs runs, $((runs / seconds)) a second)"
   else
     echo "$name: CRASHED, see $dir/fuzz.log and $dir/crashes/" >&2
     return 1
@@ -63,6 +97,22 @@ run_one() {
 }
 
 failed=0
+if [ -n "$cores" ]; then
+  read -r -a lanes <<<"$cores"
+  for lane in "${!lanes[@]}"; do
+    (
+      lane_failed=0
+      for ((i = lane; i < ${#targets[@]}; i += ${#lanes[@]})); do
+        run_one "${targets[$i]}" "${lanes[$lane]}" || lane_failed=1
+      done
+      exit $lane_failed
+    ) &
+  done
+  for lane in "${!lanes[@]}"; do
+    wait -n || failed=1
+  done
+  exit $failed
+fi
 running=0
 for name in "${targets[@]}"; do
   run_one "$name" &

@@ -12,10 +12,13 @@
 // loaded and relocated, static initialisation, main up to its first line),
 // to its first log line, to the window and its OpenGL context (the line
 // the immediate context logs as it is made), to the device set up and its
-// capabilities probed (the line before the secondary contexts), to the
-// render core's resources ("CreateRenderingResources called"), and to the
-// first frame presented ("Stopping after 1 frames"). Counters in ms, each
-// from the process's start; loader_ms is the dynamic linker's own time at
+// capabilities probed (the memory profiles chosen from them), and to the
+// first frame ("Stopping after 1 frames"); then what the client does after
+// its first frame, which the run to the first frame does not wait for: the
+// render core's programs and atlas begun ("CreateRenderingResources
+// called"), the pool's secondary contexts begun ("Initialising secondary
+// render contexts") and all done (the renderer's closing count, the first
+// line of the shutdown). Counters in ms, each from the process's start; loader_ms is the dynamic linker's own time at
 // the start (its statistics in a run of their own: cycles at the processor's
 // clock, measured against the monotonic clock).
 #include <benchmark/benchmark.h>
@@ -200,10 +203,14 @@ void BM_StartupPhases(benchmark::State& state) {
         {"", "first_output_ms"},
         {"LOG FILE", "first_log_line_ms"},
         {"ImmediateRenderContext::Create", "window_and_context_ms"},
-        {"Initialising secondary render contexts", "device_probed_ms"},
-        {"CreateRenderingResources called", "core_resources_ms"},
+        {"CPU/GPU memory profiles", "device_probed_ms"},
         {"Stopping after 1 frames", "first_frame_ms"},
+        {"CreateRenderingResources called", "core_resources_begun_ms"},
+        {"Initialising secondary render contexts", "pool_contexts_begun_ms"},
+        {"Renderer met the logic thread", "start_up_done_ms"},
     };
+    // The round's time is the first frame's.
+    constexpr size_t FIRST_FRAME_PHASE = 4;
     std::vector<std::string> markers;
     for (const auto& phase : phases)
         if (!phase.first.empty()) markers.push_back(phase.first);
@@ -226,7 +233,8 @@ void BM_StartupPhases(benchmark::State& state) {
         double bareNs = 0;
         ok = RunToFirstFrame(bare, &bareNs, NowNs(RoundClock::Wall)) && ok;
         bareAt.push_back(bareNs);
-        state.SetIterationTime(at.back().empty() ? 0.0 : at.back().back() * 1e-9);
+        const std::vector<double>& firstFrame = at[FIRST_FRAME_PHASE];
+        state.SetIterationTime(firstFrame.empty() ? 0.0 : firstFrame.back() * 1e-9);
     }
     if (!ok) state.SkipWithError("a program did not reach its first frame");
     // Medians: one slow round on a busy machine moves a mean a long way.

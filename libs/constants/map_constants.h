@@ -7,6 +7,8 @@
 namespace tvk::constants {
 
 struct MapConstants {
+    // The levels (floors) of a map square.
+    static constexpr int32_t LEVELS = 4;
     // A height sample that holds no height (no ground or no ceiling there).
     static constexpr int32_t HEIGHT_MAP_NO_DATA = std::numeric_limits<int32_t>::min();
     // The farthest a point light reaches, in engine units.

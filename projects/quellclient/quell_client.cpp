@@ -15,6 +15,7 @@
 #include "hal/notifications/local_notifications.h"
 #include "hal/platform/steam.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/device/render_device.h"
 #include "hal/system/callstack/callstack.h"
 #include "hal/system/callstack/callstack_resolved.h"
 #include "hal/task/task_runner.h"
@@ -94,6 +95,10 @@ bool QuellClient::MainInit(const SystemInitParams& params) {
         const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
         ThreadPoolSingleton::Create(std::min(hardware, MAX_SHARED_POOL_THREADS));
     }
+    // The first frame is presented before the pool's contexts are made
+    // (FinishStartUp); until then pool render work runs on this thread.
+    render::RenderDevice::Instance().DelaySecondaryRenderContexts();
+    CompilePrimitiveShadersAfterFirstFrame();
     return GraphicsApp::MainInit(m_frameParams);
 }
 
@@ -146,11 +151,24 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
 }
 
 void QuellClient::CreateRenderingResources() {
-    if (!m_renderCore->CreateRenderingResources()) LOG_ERROR("Some rendering resources could not be created");
-    // The debug UI is made here, on the app thread, before the logic thread
-    // that drives its frames exists.
+    // The core's programs and atlas wait for the first frame (FinishStartUp),
+    // which paints the loading state without them. The debug UI is made
+    // here, on the app thread, before the logic thread that drives its
+    // frames exists.
     if (!debug::DebugUIManager::Instance().CreateRenderingResources())
         LOG_ERROR("The debug UI's rendering resources could not be created");
+}
+
+void QuellClient::FinishStartUp() {
+    if (m_startUpFinished || m_framesDrawn == 0 || !m_renderingInitialised) return;
+    m_startUpFinished = true;
+    render::RenderContext* context = GetDefaultRenderContext();
+    if (context != nullptr) context->LockContext();
+    // An upload may have needed them already.
+    if (!m_renderCore->HasRenderingResources() && !m_renderCore->CreateRenderingResources())
+        LOG_ERROR("Some rendering resources could not be created");
+    if (context != nullptr) context->UnlockContext();
+    render::RenderDevice::Instance().CreateDelayedSecondaryRenderContexts();
 }
 
 void QuellClient::RenderThreadInit() {
@@ -191,6 +209,7 @@ void QuellClient::Update(float dt) {
         renderer.RenderThead_Service(false);
         if (context != nullptr) context->UnlockContext();
     }
+    FinishStartUp();
     ProcessOrreryConnection();
     // The client owns the process's task runner: without this, task responses
     // would never be delivered and finished tasks never retired.

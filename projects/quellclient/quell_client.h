@@ -76,6 +76,10 @@ private:
     // App thread, window ready: the rendering resources, then the render
     // thread's side of the core and the renderer.
     void CreateRenderingResources();
+    // App thread, once the first frame is presented: the core's programs
+    // and atlas (unless an upload made them first) and the pool's render
+    // contexts. Once.
+    void FinishStartUp();
     void RenderThreadInit();
     void LogicThreadInit();
     void LogicThreadRun();
@@ -91,6 +95,7 @@ private:
     bool m_renderingInitialised = false;
     std::atomic<bool> m_logicThreadInitialised {false};
     bool m_drawnThisUpdate = false;
+    bool m_startUpFinished = false;
 
     // The frame's own options, set aside from the client's arguments.
     SystemInitParams m_frameParams;

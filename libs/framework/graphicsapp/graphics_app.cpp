@@ -159,7 +159,10 @@ bool GraphicsApp::MainInit(const SystemInitParams& params) {
         context->LockContext();
     }
     // Its programs compile on the context just locked.
-    PrimitiveShaderFamily::Create();
+    if (!m_primitiveShadersAfterFirstFrame) {
+        PrimitiveShaderFamily::Create();
+        m_primitiveShadersMade = true;
+    }
     UpdateMainAppWindow();
     const bool result = OnMainInit(params);
     if (result) {
@@ -366,6 +369,11 @@ void GraphicsApp::Update(float dt) {
     graphicutils::Screengrabber::Instance().OnScreenGrabbed();
     if (context != nullptr && HasMainWindowView() && m_presentEnabled) {
         context->Present();
+    }
+    if (!m_primitiveShadersMade) {
+        // Once; still under this pass's context lock.
+        m_primitiveShadersMade = true;
+        PrimitiveShaderFamily::Create();
     }
     m_Timer.PostFrameUpdate();
     device.OnEndFrame();

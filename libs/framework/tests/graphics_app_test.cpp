@@ -69,11 +69,13 @@ public:
     }
     void MainDraw(float) override {
         ++draws;
+        primitivesAtDraw.push_back(PrimitiveShaderFamily::InstancePtr() != nullptr);
         const math::Vector4 colour(clear[0], clear[1], clear[2], 1.0f);
         GetDefaultRenderContext()->ClearRenderTargets(&colour, 1);
     }
 
     void SetMainLoopInterval(uint32_t ms) { m_Timer.SetMainLoopInterval(ms); }
+    void AskForPrimitivesAfterFirstFrame() { CompilePrimitiveShadersAfterFirstFrame(); }
 
     input::Input input;
     bool initResult = true;
@@ -84,6 +86,7 @@ public:
     int firstUpdates = 0;
     int draws = 0;
     std::vector<bool> ticks;
+    std::vector<bool> primitivesAtDraw;
     float clear[3] = {0.2f, 0.4f, 0.6f};
 };
 
@@ -180,6 +183,28 @@ TEST_F(GraphicsAppTest, StartsDrawsAndShutsDown) {
     m_started = false;
     m_app.reset();
     EXPECT_EQ(graphicutils::Screengrabber::InstancePtr(), nullptr);
+}
+
+// An application whose first frame draws no primitive presents it before
+// their programs are compiled; they are there, built, from the second frame
+// on, once, and go at shutdown as before.
+TEST_F(GraphicsAppTest, PrimitiveProgramsAskedForAfterTheFirstFrameComeRightAfterIt) {
+    m_app->AskForPrimitivesAfterFirstFrame();
+    Start();
+    EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), nullptr);
+    Pass();
+    PrimitiveShaderFamily* family = PrimitiveShaderFamily::InstancePtr();
+    ASSERT_NE(family, nullptr);
+    EXPECT_TRUE(family->IsInitialised());
+    EXPECT_TRUE(family->GetShaderProgram(PRIM_SHADER_COLOUR).IsReady());
+    Pass();
+    Pass();
+    EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), family);
+    EXPECT_EQ(m_app->primitivesAtDraw, (std::vector<bool>{false, true, true}));
+    m_app->MainShutdown();
+    EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), nullptr);
+    m_app->MainWindowShutdown();
+    m_started = false;
 }
 
 TEST_F(GraphicsAppTest, RefusedInitUnlocksTheContext) {

@@ -1,5 +1,6 @@
 #include "game/shared/coord.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,14 @@ bool CoordGrid::FromString(StringView text) {
     }
     *this = CoordGrid(values[0], values[1], values[2], values[3], values[4]);
     return true;
+}
+
+std::string CoordFine::ToString() const {
+    const int32_t x = static_cast<int32_t>(position.x), z = static_cast<int32_t>(position.z);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d (+%d,+%d,Y=%d)", level, x >> 13, z >> 13, (x >> 7) & 63,
+                  (z >> 7) & 63, x % 512, z % 512, static_cast<int32_t>(position.y));
+    return text;
 }
 
 bool CoordFine::FromString(StringView text) {

@@ -3,6 +3,7 @@
 // packed form; CoordFine is a position in fine units (128 per tile) with a
 // 13-byte wire form. A map square is 64 x 64 tiles; levels are 0 to 3.
 #include <cstdint>
+#include <string>
 
 #include "bytepacking/packet.h"
 #include "math/vector/vector3.h"
@@ -78,6 +79,9 @@ public:
     // The engine's coordinate text "%d,%d,%d,%d,%d (+%d,+%d,Y=%d)", the offset
     // part optional. False, unchanged, when malformed.
     bool FromString(StringView text);
+    // "level,squareX,squareZ,localX,localZ (+x % 512,+z % 512,Y=y)"; the
+    // offsets keep the sign of the position.
+    std::string ToString() const;
 
     bool operator<(const CoordFine& o) const;
 

@@ -7,6 +7,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
+#include "core/no_coverage.h"
 #include "graphics/fonts/vector_font_source.h"
 #include "logger/logger.h"
 
@@ -38,25 +39,41 @@ void ReadProfiles(PacketView& packet, const fixed_vector<FontGlyphInfo, 256>& gl
 }
 
 // Pairs close up by the narrowest blank gap over the rows they share, but
-// never by more than the narrower glyph; pairs with a space stay 0.
-void ComputeKerning(FontKerningData& kerning, const fixed_vector<FontGlyphInfo, 256>& glyphs,
-                    const KerningProfiles& profiles) {
+// never by more than the narrower glyph; pairs with a space stay 0. The
+// rows from top to bottom lie within both glyphs' profiles (each is as long
+// as its glyph is high), so they are read on their storage. Arithmetic over
+// data already read, 65,536 pairs a font: outside the fuzz build's coverage
+// tracing, and on plain arrays, whose checked access the fuzz build would
+// trace as calls of their own.
+TVK_NO_COVERAGE void ComputeKerning(FontKerningData& kerning, const fixed_vector<FontGlyphInfo, 256>& glyphs,
+                                    const KerningProfiles& profiles) {
+    FontGlyphInfo boxes[256];
+    const int32_t* leftGaps[256];
+    const int32_t* rightGaps[256];
+    for (size_t c = 0; c < 256; ++c) {
+        boxes[c] = glyphs[c];
+        TVK_ASSERT(profiles.left[c].size() == boxes[c].height && profiles.right[c].size() == boxes[c].height);
+        leftGaps[c] = profiles.left[c].data();
+        rightGaps[c] = profiles.right[c].data();
+    }
     for (int l = 0; l < 256; ++l) {
         if (l == kSpace) continue;
-        const FontGlyphInfo& left = glyphs[size_t(l)];
+        const FontGlyphInfo& left = boxes[l];
+        int32_t* row = kerning.table[size_t(l)].data();
         for (int r = 0; r < 256; ++r) {
             if (r == kSpace) continue;
-            const FontGlyphInfo& right = glyphs[size_t(r)];
-            int32_t limit = std::min<int32_t>(left.width, right.width);
-            const int32_t top = std::max<int32_t>(left.bearingY, right.bearingY);
-            const int32_t bottom =
-                std::min<int32_t>(left.bearingY + left.height, right.bearingY + right.height);
+            const FontGlyphInfo& right = boxes[r];
+            int32_t limit = left.width < right.width ? left.width : right.width;
+            const int32_t top = left.bearingY > right.bearingY ? left.bearingY : right.bearingY;
+            const int32_t leftBottom = left.bearingY + left.height, rightBottom = right.bearingY + right.height;
+            const int32_t bottom = leftBottom < rightBottom ? leftBottom : rightBottom;
+            const int32_t* rightOfLeft = rightGaps[l];
+            const int32_t* leftOfRight = leftGaps[r];
             for (int32_t y = top; y < bottom; ++y) {
-                const int32_t gap = profiles.right[size_t(l)][size_t(y - left.bearingY)] +
-                                    profiles.left[size_t(r)][size_t(y - right.bearingY)];
-                limit = std::min(limit, gap);
+                const int32_t gap = rightOfLeft[y - left.bearingY] + leftOfRight[y - right.bearingY];
+                if (gap < limit) limit = gap;
             }
-            kerning.table[size_t(l)][size_t(r)] = -limit;
+            row[r] = -limit;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "math/colour/packed_colour.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/assert.h"
 
@@ -97,5 +98,10 @@ Vector4T<float> Colour4FromR8G8B8A8(uint32_t rgba) {
 }
 
 Vector3T<float> Colour3FromR8G8B8A8(uint32_t rgba) { return Colour4FromR8G8B8A8(rgba).GetXYZ(); }
+
+Vector3T<float> SRGBToLinear(const Vector3T<float>& srgb) {
+    auto channel = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    return {channel(srgb.x), channel(srgb.y), channel(srgb.z)};
+}
 
 }  // namespace tvk::math

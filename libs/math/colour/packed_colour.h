@@ -25,5 +25,7 @@ uint32_t R8G8B8A8FromColour4(const Vector4T<float>& c);
 Vector4T<float> Colour4FromA8R8G8B8(uint32_t argb);
 Vector4T<float> Colour4FromR8G8B8A8(uint32_t rgba);
 Vector3T<float> Colour3FromR8G8B8A8(uint32_t rgba);
+// Each channel (0..1) from the sRGB curve to linear light.
+Vector3T<float> SRGBToLinear(const Vector3T<float>& srgb);
 
 }  // namespace tvk::math

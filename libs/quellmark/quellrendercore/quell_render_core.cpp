@@ -160,6 +160,7 @@ bool QuellRenderCore_RenderThread::CreateRenderingResources() {
     LOG_DEBUG("CreateRenderingResources called");
     bool ok = CreateJavaStyleResources();
     ok = CreateUIResources() && ok;
+    m_renderingResourcesMade = true;
     OnResourcesCreatedOrDestroyed(true);
     return ok;
 }
@@ -167,6 +168,7 @@ bool QuellRenderCore_RenderThread::CreateRenderingResources() {
 void QuellRenderCore_RenderThread::DestroyRenderingResources() {
     LOG_DEBUG("DestroyRenderingResources called");
     OnResourcesCreatedOrDestroyed(false);
+    m_renderingResourcesMade = false;
     DestroyUIResources();
     DestroyJavaStyleResources();
 }
@@ -262,6 +264,13 @@ void QuellRenderCore_RenderThread::PaintDirect() {
     if (render::RenderTargets* backBuffer = context->GetBackBuffer()) context->SetRenderTargets(backBuffer);
     context->SetViewports(&whole, 1);
     // Without the depth buffer nothing tests or writes depth: no clear.
+    if (!m_renderingResourcesMade) {
+        const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        context->ClearRenderTargets(&black, 1);
+        EmptyDrawnUIVertices();
+        m_pRenderStateVYR->m_sceneDrawn = false;
+        return;
+    }
     if (IsDepthBufferEnabled()) context->ClearDepthStencilTarget(1.0f, 0, render::CLEAR_DEPTH);
     // The version-7 engine is not part of the core yet: its frames are
     // painted by the classic path too.

@@ -105,6 +105,10 @@ public:
     // link or a resource cannot be made (what was made stays for Destroy).
     bool CreateRenderingResources();
     void DestroyRenderingResources();
+    // Made by CreateRenderingResources and not destroyed since. Without them
+    // a frame paints the loading state: the window cleared to black, so that
+    // the first frame is presented before any program is compiled.
+    bool HasRenderingResources() const { return m_renderingResourcesMade; }
 
     // Frame steps, in the order the renderer runs them.
     void UpdateWindowProperties();
@@ -138,6 +142,9 @@ protected:
     render::RenderContext* GetDefaultContext() const;
 
     GraphicsApp& m_app;
+
+private:
+    bool m_renderingResourcesMade = false;
 };
 
 // Callable from any thread.

@@ -15,7 +15,14 @@ namespace tvk::ui {
 
 namespace {
 
-int32_t Trunc(float v) { return int32_t(v); }
+// A page's pixels. A scale the record allows but so near 0 that a page
+// would be wider than any layout (or no number at all) saturates: an int
+// cannot hold it, and a layout past 2^24 pixels shows nothing more.
+int32_t Trunc(float v) {
+    constexpr float kLimit = 16777216.0f;
+    if (std::isnan(v)) return 0;
+    return int32_t(std::clamp(v, -kLimit, kLimit));
+}
 
 }  // namespace
 

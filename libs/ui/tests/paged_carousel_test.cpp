@@ -164,6 +164,20 @@ TEST(PagedCarouselTest, TheStripLaysOutTheActivePageInTheMiddle) {
     EXPECT_FALSE(c->UpdateLayout(false));  // clean until something changes
 }
 
+// A scale of 1e-30 passes the record's check (finite, above 0), and the
+// selected page it makes is wider than an int: it saturates at 2^24 pixels.
+TEST(PagedCarouselTest, APageTooWideForAnyLayoutSaturates) {
+    test::TestHost host;
+    auto c = MakeStrip(host, 3, 1);
+    c->SetPageVisuals(1.0f, 1e-30f, 0, 0);
+    auto child = make_shared<test::TestLeaf>();
+    child->SetParentPageIndex(1);
+    child->SetModeWidth(ComponentSizeMode::MINUS);
+    c->AddStaticChild(ComponentContainer(child));
+    ASSERT_TRUE(c->UpdateLayout(false));
+    EXPECT_EQ(child->GetCurrentWidth(), 1 << 24);
+}
+
 TEST(PagedCarouselTest, ASinglePageCarouselDisablesTheOtherPagesChildren) {
     test::TestHost host;
     auto c = MakeStrip(host, 3, 0, 0.0f);

@@ -196,6 +196,33 @@ TEST_F(QuellClientProgram, MeetsTheLogicThreadEveryFrameAndShutsTheRendererDownI
     EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
 }
 
+// The first frame comes before the render core's programs and atlas and
+// before the pool's render contexts; both follow it, once, and the run
+// still ends cleanly when it stops right after that frame.
+TEST_F(QuellClientProgram, PresentsItsFirstFrameBeforeItsProgramsAndPoolContexts) {
+    Child child;
+    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "-maxframes", "1", "-server", "localhost"}, child));
+    const std::string output = Read(child, "", std::chrono::seconds(60));
+    ASSERT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+    const std::string log = LogFiles();
+    const size_t context = log.find("Initialising OpenGL");
+    const size_t firstFrame = log.find("Stopping after 1 frames");
+    const size_t resources = log.find("CreateRenderingResources called");
+    const size_t pool = log.find("Initialising secondary render contexts");
+    ASSERT_NE(context, std::string::npos) << log;
+    ASSERT_NE(firstFrame, std::string::npos) << log;
+    ASSERT_NE(resources, std::string::npos) << log;
+    ASSERT_NE(pool, std::string::npos) << log;
+    EXPECT_LT(context, firstFrame);
+    EXPECT_LT(firstFrame, resources);
+    EXPECT_LT(resources, pool);
+    EXPECT_EQ(log.find("CreateRenderingResources called", resources + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("Initialising secondary render contexts", pool + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("Renderer met the logic thread in 1 of 1 app frames"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed to init"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
+}
+
 TEST_F(QuellClientProgram, AgainstTheTestWorldItLoadsToTheTitleScreen) {
     tvk::test::TempFolder fixture;
     std::string error;

@@ -75,6 +75,8 @@ public:
     void DumpUsage();
     void ResetUsage();
 
+    // The type lists are loaded: records can be asked for.
+    bool Ready() const { return m_stage == STAGE_LOADED; }
     // NullVarType before stage 4, for an unknown domain or an absent list.
     const shared_ptr<VarType>& GetVarType(const VarDomainType* domain, int32_t id) const;
     const shared_ptr<VarBitType>& GetVarBitType(int32_t id) const;

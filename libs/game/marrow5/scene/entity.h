@@ -5,6 +5,7 @@
 // sound frames of its animations into sequence sounds of the sound manager.
 // The scene-graph node is not part of it yet: the entity keeps the
 // translation its node would carry.
+#include <cstdint>
 #include <functional>
 
 #include "game/marrow5/audio/mini_sound_manager.h"
@@ -37,13 +38,26 @@ public:
     EntityType GetEntityType() const { return m_type; }
     int GetLevel() const { return m_level; }
     void SetLevel(int level) { m_level = level; }
+    // Levels of detail 0 (finest) to 6 (not built): the one built now and
+    // the one the world wants.
+    uint8_t GetCurrentLOD() const { return m_currentLOD; }
+    void SetCurrentLOD(uint8_t lod) { m_currentLOD = lod; }
+    uint8_t GetTargetLOD() const { return m_targetLOD; }
+    void SetTargetLOD(uint8_t lod) { m_targetLOD = lod; }
+    bool IsAtTargetLOD() const { return m_currentLOD == m_targetLOD; }
+    // The highest level whose roofs are removed over this entity; -1 none.
+    int GetMaximumRemoveRoofLevel() const { return m_maximumRemoveRoofLevel; }
+    void SetMaximumRemoveRoofLevel(int level) { m_maximumRemoveRoofLevel = level; }
     const AnimationSoundCallback& GetAnimationSoundCallback() const { return m_animationSoundCallback; }
 
 private:
     void PlayAnimationSound(int id, int loops, int volume, int percent, int radius, int rate);
 
     EntityType m_type;
+    uint8_t m_currentLOD = 6;
+    uint8_t m_targetLOD = 6;
     int m_level;
+    int m_maximumRemoveRoofLevel = -1;
     math::Vector3T<float> m_translation;
     AnimationSoundCallback m_animationSoundCallback;
 };

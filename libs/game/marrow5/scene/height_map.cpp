@@ -63,3 +63,44 @@ const DataStatus* HeightMap::GetFineHeight(int& out, int level, int fineX, int f
 }
 
 }  // namespace tvk::game
+
+namespace tvk::game {
+
+void HeightMap::AddLocationHeightOffset(int level, int tileX, int tileZ, int sizeX, int sizeZ, int offsetGroundDecor,
+                                        int offsetModel) const {
+    ChangeLocationHeightOffset(level, tileX, tileZ, sizeX, sizeZ, offsetGroundDecor, offsetModel, true);
+}
+
+void HeightMap::RemoveLocationHeightOffset(int level, int tileX, int tileZ, int sizeX, int sizeZ,
+                                           int offsetGroundDecor, int offsetModel) const {
+    ChangeLocationHeightOffset(level, tileX, tileZ, sizeX, sizeZ, offsetGroundDecor, offsetModel, false);
+}
+
+void HeightMap::ChangeLocationHeightOffset(int level, int tileX, int tileZ, int sizeX, int sizeZ,
+                                           int offsetGroundDecor, int offsetModel, bool add) const {
+    const int32_t squareX = tileX / MapSquare::TILES, squareZ = tileZ / MapSquare::TILES;
+    if (tileX < 0 || tileZ < 0 || !m_grid.Contains(squareX, squareZ)) return;
+    const int lx = tileX % MapSquare::TILES, lz = tileZ % MapSquare::TILES;
+    const auto apply = [&](int32_t sx, int32_t sz, int x, int z, int w, int l) {
+        MapSquare* square = m_grid.At(sx, sz).mapSquare.get();
+        if (square == nullptr) return false;
+        if (add) {
+            square->AddLocationHeightOffset(level, x, z, w, l, offsetGroundDecor, offsetModel);
+        } else {
+            square->RemoveLocationHeightOffset(level, x, z, w, l, offsetGroundDecor, offsetModel);
+        }
+        return true;
+    };
+    apply(squareX, squareZ, lx, lz, sizeX, sizeZ);
+    const int overX = lx + sizeX - MapSquare::TILES, overZ = lz + sizeZ - MapSquare::TILES;
+    bool nextX = false, nextZ = false;
+    if (lx + sizeX > MapSquare::TILES - 1 && squareX < m_grid.maxX) {
+        nextX = apply(squareX + 1, squareZ, 0, lz, overX, sizeZ);
+    }
+    if (lz + sizeZ > MapSquare::TILES - 1 && squareZ < m_grid.maxZ) {
+        nextZ = apply(squareX, squareZ + 1, lx, 0, sizeX, overZ);
+    }
+    if (nextX && nextZ) apply(squareX + 1, squareZ + 1, 0, 0, overX, overZ);
+}
+
+}  // namespace tvk::game

@@ -29,7 +29,19 @@ public:
     bool AdjustFineForMapBoundary(FineAdjusted& out, int32_t squareX, int32_t squareZ, int32_t localX,
                                   int32_t localZ) const;
 
+    // A location's footprint in absolute tiles raises the ground of every
+    // square it covers: its own, and the next square in x, in z and
+    // diagonally where the footprint runs past the edge. Nothing outside
+    // the world's squares.
+    void AddLocationHeightOffset(int level, int tileX, int tileZ, int sizeX, int sizeZ, int offsetGroundDecor,
+                                 int offsetModel) const;
+    void RemoveLocationHeightOffset(int level, int tileX, int tileZ, int sizeX, int sizeZ, int offsetGroundDecor,
+                                    int offsetModel) const;
+
 private:
+    void ChangeLocationHeightOffset(int level, int tileX, int tileZ, int sizeX, int sizeZ, int offsetGroundDecor,
+                                    int offsetModel, bool add) const;
+
     const MapSquareStatusGrid& m_grid;
 };
 

@@ -34,6 +34,19 @@ public:
 
     // The tile's link byte; 0 without terrain or outside the square.
     int GetTileLink(int level, int x, int z) const;
+    // Raises the ground under a location's footprint (x, z to x + sizeX - 1,
+    // z + sizeZ - 1, clipped to the square) for whatever stands on it: the
+    // ground-decoration offset always, the model's top only where the
+    // ground-decoration offset is not positive. Offsets survive until
+    // removed; both must fit in 16 bits.
+    void AddLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
+                                 int offsetModel);
+    void RemoveLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
+                                    int offsetModel);
+    // 1: the ground-decoration offset; 2: the larger of the two. x and z are
+    // clamped into the square; 0 before any offset was added.
+    int GetLocationHeightOffset(int level, int x, int z, int type) const;
+
     // The ground height at a local fine position (-128 to 8320, border ring
     // included), interpolated between tile corners. NOTLOADED with -1
     // without terrain; MISSING with 0 on height-zero terrain.
@@ -46,10 +59,20 @@ private:
         std::array<int8_t, TILES * TILES> links{};
     };
     int32_t Corner(const Level& level, int cx, int cz) const;
+    void ChangeLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
+                                    int offsetModel, int sign);
+
+    // Per level and tile: the ground-decoration offset, then the model's.
+    struct LocationOffset {
+        int32_t groundDecor = 0;
+        int32_t model = 0;
+    };
+    using LocationOffsets = std::array<LocationOffset, TILES * TILES>;
 
     bool m_built = false;
     bool m_heightZero = false;
     std::vector<Level> m_levels;
+    std::vector<LocationOffsets> m_locationOffsets;  // made on first use
 };
 
 // The world's grid of map squares as the queries read it: one row per

@@ -37,7 +37,13 @@ void DBTableIndex::Deserialise(Packet& packet) {
             RowIds ids(rows);
             for (uint64_t r = 0; r < rows; ++r) ids[r] = static_cast<int32_t>(packet.gVarInt());
             whole = packet.Ok();
-            map[value] = std::move(ids);
+            // A value of no rows is one that is not there: a lookup of it
+            // gives the shared empty list, and a later entry for a value
+            // still replaces the earlier.
+            if (ids.empty())
+                map.erase(value);
+            else
+                map[value] = std::move(ids);
         }
         if (!whole) {
             LOG_ERROR("DBTableIndex: index file cut short");

@@ -3,6 +3,7 @@
 // ground, an overlay a surface painted over it (paths, floors, water), each
 // with a material, texture scale and blending; overlays add colours,
 // priority and edge options.
+#include <atomic>
 #include <cstdint>
 
 #include "cask/store/cask_archive.h"
@@ -30,13 +31,16 @@ public:
     int32_t GetMaterialID() const { return m_materialId; }
     float GetTextureScale() const { return m_textureScale; }
     bool GetFlag4() const { return m_flag4; }
-    bool GetBlendingEnabled() const { return m_blendingEnabled; }
+    bool GetBlendingEnabled() const { return m_blendingEnabled.load(std::memory_order_relaxed); }
+    // The terrain builders of every worker set the same value, so the flag
+    // only needs to be race-free, not ordered.
+    void SetBlending(bool on) { m_blendingEnabled.store(on, std::memory_order_relaxed); }
 
 private:
     int32_t m_materialId = -1;
     float m_textureScale = 1.0f;
     bool m_flag4 = true;
-    bool m_blendingEnabled = true;
+    std::atomic<bool> m_blendingEnabled{true};
 };
 
 class FloorOverlayType final : public ConfigType<FloorOverlayType> {
@@ -63,7 +67,10 @@ public:
     float GetTextureScale() const { return m_textureScale; }
     int32_t GetPriority() const { return m_priority; }
     bool HasSmoothEdges() const { return m_smoothEdges; }
-    bool GetBlendingEnabled() const { return m_blendingEnabled; }
+    bool GetBlendingEnabled() const { return m_blendingEnabled.load(std::memory_order_relaxed); }
+    // The terrain builders of every worker set the same value, so the flag
+    // only needs to be race-free, not ordered.
+    void SetBlending(bool on) { m_blendingEnabled.store(on, std::memory_order_relaxed); }
     bool GetFlag10() const { return m_flag10; }
     int32_t GetValue13() const { return m_value13; }
     int32_t GetValue14() const { return m_value14; }
@@ -80,7 +87,7 @@ private:
     int32_t m_priority = 8;
     bool m_smoothEdges = false;
     bool m_flag10 = true;
-    bool m_blendingEnabled = true;
+    std::atomic<bool> m_blendingEnabled{true};
     int32_t m_value13 = 0;
     int32_t m_value14 = 64;
     int32_t m_value16 = 255;

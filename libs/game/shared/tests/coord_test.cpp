@@ -131,4 +131,16 @@ TEST(CoordFine, OrdersByLevelThenXThenYThenZ) {
     EXPECT_FALSE(CoordFine(0, 1.0f, 1.0f, 1.0f) < CoordFine(0, 1.0f, 1.0f, 1.0f));
 }
 
+TEST(CoordFine, ToStringGivesSquareTileAndAnOffsetOfFourTilesWithTheValuesSign) {
+    const struct {
+        CoordFine coord;
+        const char* text;
+    } cases[] = {
+        {CoordFine(1, 50 * 8192 + 3 * 128 + 17, 40.0f, 51 * 8192 + 600), "1,50,51,3,4 (+401,+88,Y=40)"},
+        {CoordFine(), "-1,0,0,0,0 (+0,+0,Y=0)"},
+        {CoordFine(0, -130.0f, 0.0f), "0,-1,0,62,0 (+-130,+0,Y=0)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.coord.ToString(), c.text);
+}
+
 }  // namespace

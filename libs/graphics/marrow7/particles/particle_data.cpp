@@ -1,6 +1,7 @@
 #include "graphics/marrow7/particles/particle_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/assert.h"
 #include "graphics/marrow7/particles/particle.h"
@@ -11,7 +12,13 @@ namespace tvk::graphics {
 
 namespace {
 
-uint16_t Rotation16(float radians) { return uint16_t(int32_t(radians * PARTICLE_ROTATION_TO_16BIT)); }
+// A rotation is periodic: one past what an int holds wraps by whole turns as
+// the ones within it do, and one that is no number is none.
+uint16_t Rotation16(float radians) {
+    float turns = radians * PARTICLE_ROTATION_TO_16BIT;
+    if (!(std::fabs(turns) < 2147483520.0f)) turns = std::isfinite(turns) ? std::fmod(turns, 65536.0f) : 0.0f;
+    return uint16_t(int32_t(turns));
+}
 
 // Swap-with-last removal of one element.
 template <class T>

@@ -247,7 +247,7 @@ void ImmediateRenderContext::CreateRenderingResources() {
     if (!m_resolver->CreateRenderingResources()) {
         LOG_ERROR("Failed to create the render target resolver's programs");
     }
-    BufferedRenderTargets::CreateStaticRenderingResources();
+    // The read-back copy programs wait for their first buffered target set.
 }
 
 void ImmediateRenderContext::EnableGLExtensions() {

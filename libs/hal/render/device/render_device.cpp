@@ -122,9 +122,22 @@ bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
     if (m_DeviceCaps.m_MultiContext) {
         // Pool contexts are a help, not a need: without them pool work runs
         // on the caller's thread.
-        CreateSecondaryRenderContexts();
+        if (m_delaySecondaryContexts) {
+            m_secondaryContextsDelayed = true;
+        } else {
+            CreateSecondaryRenderContexts();
+        }
     }
     return true;
+}
+
+bool RenderDevice::CreateDelayedSecondaryRenderContexts() {
+    TVK_ASSERT(this_thread::IsMainThread());
+    if (!m_secondaryContextsDelayed) {
+        return true;
+    }
+    m_secondaryContextsDelayed = false;
+    return CreateSecondaryRenderContexts();
 }
 
 struct RenderDevice::PrimaryThreadRequest {
@@ -291,6 +304,8 @@ void RenderDevice::RunPrimaryThreadRequests() {
 
 void RenderDevice::DestroySecondaryRenderContexts() {
     LOG_DEBUG("Destroying secondary render contexts");
+    // Contexts still waiting to be made are not made after this.
+    m_secondaryContextsDelayed = false;
     // Clients let go while the contexts still exist.
     if (m_threadPoolContexts.load()) {
         for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {

@@ -64,6 +64,15 @@ public:
     // False when any of them fails; pool work then runs on the caller's
     // thread, as on a single-context device.
     bool CreateSecondaryRenderContexts();
+    // Main thread, before CreateRenderContexts: the pool's contexts are left
+    // for CreateDelayedSecondaryRenderContexts, so that an application can
+    // present its first frame before they are made. Until then pool work
+    // runs on the caller's thread.
+    void DelaySecondaryRenderContexts() { m_delaySecondaryContexts = true; }
+    // Main thread: makes the pool's contexts that CreateRenderContexts left,
+    // once; true when there are none to make or all were made.
+    bool CreateDelayedSecondaryRenderContexts();
+    bool AreSecondaryRenderContextsDelayed() const { return m_secondaryContextsDelayed; }
     void DestroySecondaryRenderContexts();
     // The calling thread's own secondary context (one per thread).
     bool CreateSecondaryRenderContext();
@@ -227,6 +236,9 @@ private:
     bool m_deviceResetInProgress = false;
     std::atomic<bool> m_finishingRendering{false};
     std::atomic<bool> m_threadPoolContexts{false};
+    // Asked for before the contexts; set while the pool's contexts wait.
+    bool m_delaySecondaryContexts = false;
+    bool m_secondaryContextsDelayed = false;
     // Work for the primary context's thread from threads making their
     // contexts; taken only while the creation loop runs.
     struct PrimaryThreadRequest;

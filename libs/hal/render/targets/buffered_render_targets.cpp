@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "core/assert.h"
@@ -225,7 +226,9 @@ bool BufferedRenderTargets::Create(uint32_t depthBits, uint32_t stencilBits, uin
             Destroy();
             return false;
         }
-        if (m_path == ReadbackPath::STORAGE_BUFFERS && g_static) {
+        // The copy programs are compiled for the first set that reads back
+        // through storage buffers, not with every context.
+        if (m_path == ReadbackPath::STORAGE_BUFFERS && CreateStaticRenderingResources() && g_static) {
             shared_ptr<RenderTargets>& copyRT = g_static->m_SSBOCopyRT;
             const uint32_t oldWidth = copyRT ? copyRT->GetWidth() : 0;
             const uint32_t oldHeight = copyRT ? copyRT->GetHeight() : 0;
@@ -547,6 +550,8 @@ bool BufferedRenderTargets::CopyColourTargetData(ImageData& image) {
 
 bool BufferedRenderTargets::CreateStaticRenderingResources() {
     if (!RenderDevice::Instance().GetDeviceCaps().m_ShaderStorageBuffers) return true;
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
     if (g_static) return true;
     g_static = std::make_unique<StaticResources>();
     bool ok = g_static->m_quad.Create(DISABLE_MARK_AS_DEAD);

@@ -95,8 +95,9 @@ public:
     static bool IsContinuousReadbackSupported(const RenderDeviceCaps& caps, Format format);
     static Format GetOptimalDepthReadbackFormat();
 
-    // The shared copy programs and quad; made with the immediate context's
-    // rendering resources (render thread).
+    // The shared copy programs and quad; made by the first Create that
+    // reads back through storage buffers, gone with the immediate context's
+    // rendering resources (render thread). True when made or not needed.
     static bool CreateStaticRenderingResources();
     static void DestroyStaticRenderingResources();
 

@@ -391,6 +391,60 @@ TEST_F(RenderCoreTest, AntialiasedFramesGoThroughMultisampledTargets) {
     EXPECT_EQ(m_core->GetColourRenderBuffer(), nullptr);
 }
 
+// Before its resources are made the core paints the loading state: the
+// whole window black, whatever the frame asked for, without a program or a
+// GL error; once they are made, the same frame draws its sky and UI.
+TEST_F(RenderCoreTest, WithoutItsResourcesAFramePaintsTheLoadingStateUntilTheyAreMade) {
+    m_core->Init();
+    std::vector<uint32_t> ui(size_t(WIDTH) * HEIGHT, 0);
+    for (unsigned x = 0; x < 8; ++x) ui[x] = 0xFFFF0000u;
+    std::vector<uint32_t> pixels;
+    m_app->m_draw = [&] {
+        m_core->ShowSkybox(true);
+        m_core->SetSkyboxColour(math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f));
+        m_core->SetUISize(WIDTH, HEIGHT);
+        m_core->SetUIViewRect(0, 0, int(WIDTH), int(HEIGHT));
+        m_core->SetScreenSize(int(WIDTH), int(HEIGHT));
+        m_core->ShowUI(true);
+        // As the renderer's canvas steps a frame, with and without them.
+        if (m_core->HasRenderingResources()) {
+            m_core->NewFrame3D();
+            m_core->UploadUI(ui.data(), ui.size());
+            m_core->UploadBuffers(true);
+            m_core->EndFrame3D();
+        } else {
+            m_core->MissUIFrame();
+            m_core->UploadBuffers(false);
+        }
+        m_core->Paint();
+        pixels = ReadBackBuffer(WIDTH, HEIGHT);
+    };
+    test::LogCapture log;
+    test::AssertCapture asserts;
+    EXPECT_FALSE(m_core->HasRenderingResources());
+    Pass();
+    ASSERT_EQ(pixels.size(), size_t(WIDTH) * HEIGHT);
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0x00FFFFFFu) == 0; }));
+    EXPECT_FALSE(m_core->GetTriangleProgram().IsReady());
+    EXPECT_FALSE(m_core->GetTextureAtlas().IsCreated());
+
+    {
+        std::lock_guard<render::RenderContext> lock(*m_app->GetDefaultRenderContext());
+        ASSERT_TRUE(m_core->CreateRenderingResources());
+    }
+    EXPECT_TRUE(m_core->HasRenderingResources());
+    Pass();
+    m_app->m_draw = nullptr;
+    EXPECT_EQ(pixels[0] & 0x00FFFFFFu, 0xFF0000u);
+    EXPECT_EQ(pixels[(HEIGHT - 1) * WIDTH + WIDTH - 1] & 0x00FFFFFFu, 0x0000FFu);
+    EXPECT_FALSE(log.Contains("glError"));
+    EXPECT_EQ(asserts.Count(), 0u);
+
+    std::lock_guard<render::RenderContext> lock(*m_app->GetDefaultRenderContext());
+    m_core->DestroyRenderingResources();
+    EXPECT_FALSE(m_core->HasRenderingResources());
+}
+
 // Where the canvas says which rows changed, a slot's texture gets only the
 // rows it lacks: those changed in this frame and the one before. The images
 // handed over hold a marker outside those rows, so a row sent that should

@@ -26,7 +26,8 @@ void VYRRenderCanvas::RenderThread_Render(bool render) {
     if (core == nullptr) return;
     QuellRenderCore_RenderThread& renderer = *core;
     const uint64_t start = SystemTimer::GetTimeNS();
-    render = render && renderer.IsRenderContextReady();
+    // Without its programs the core paints the loading state instead.
+    render = render && renderer.IsRenderContextReady() && renderer.HasRenderingResources();
     if (render) {
         renderer.ShowSkybox(m_showSkybox);
         renderer.SetSkyboxColour(m_skyboxColour);

@@ -85,6 +85,12 @@ void VYRRenderer::RenderThead_Service(bool draw) {
 void VYRRenderer::RenderThread_ServiceUploadables(bool, Array<uint32_t>& colourTable,
                                                   std::map<int, Array<uint32_t>>& textures) {
     QuellRenderCore_Impl* core = Core();
+    // The atlas takes the uploads: the core's resources are made at their
+    // first use when the application has not made them yet.
+    if (core != nullptr && (!colourTable.empty() || !textures.empty()) && !core->HasRenderingResources() &&
+        core->IsRenderContextReady() && !core->CreateRenderingResources()) {
+        LOG_ERROR("Some rendering resources could not be created");
+    }
     if (!colourTable.empty()) {
         if (core != nullptr && colourTable.size() == COLOUR_TABLE_ENTRIES) {
             core->UploadColTab(reinterpret_cast<const uint8_t*>(colourTable.data()));

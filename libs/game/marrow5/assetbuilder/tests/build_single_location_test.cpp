@@ -26,12 +26,7 @@ using Matrix = math::Matrix44T<float>;
 shared_ptr<LocType> Loc(cachegen::LocRecord record) {
     record.width = 1;
     record.length = 2;
-    std::vector<uint8_t> bytes = cachegen::EncodeLoc(record);
-    shared_ptr<LocType> type = MakeRecord<LocType>(nullptr, 7);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(type->Decode(packet), &DataStatus::READY);
-    type->PostDecode();
-    return type;
+    return test::DecodeLoc(7, record);
 }
 shared_ptr<LocType> Flat() { return Loc({}); }
 shared_ptr<LocType> FollowFloor() {
@@ -61,13 +56,7 @@ Heights Slope() {
     return h;
 }
 
-std::vector<math::Vector3T<float>> Positions(const Model& m) {
-    std::vector<math::Vector3T<float>> out;
-    for (const auto& batch : m.GetBatchList()) {
-        for (const auto& v : batch->GetBatch()->GetVertexDataBufferPos()) out.push_back({v.x, v.y, v.z});
-    }
-    return out;
-}
+using test::Positions;
 class BuildSingleLocationTest : public test::ModelBuildFixture {
 protected:
     void SetUp() override {
@@ -100,15 +89,9 @@ protected:
     static const BuildSingleLocationResultData& Result(const BuildSingleLocationMain& job) {
         return *static_pointer_cast<BuildSingleLocationResultData>(job.GetFinalResult());
     }
-    // Once on the card a copy keeps no positions on the CPU: the shape is
-    // read from the worker's result with uploads left to the owner thread,
-    // before the owner takes it.
+    // The shape is read from the worker's result, uploads left to the owner.
     const BuildSingleLocationResultData* Worked(const shared_ptr<BuildSingleLocationMain>& job) {
-        Device().ApplyCapOverrides(render::CAP_OVERRIDE_MULTITHREADED_BUFFER_MANAGEMENT);
-        m_builder->SubmitJob(job);
-        m_builder->Service();
-        if (!tvk::test::WaitFor([&] { return job->GetState() == AssetJob::STATE_WORKER_DONE; })) return nullptr;
-        return static_cast<const BuildSingleLocationResultData*>(job->GetWorkerResult().get());
+        return WorkerResultWithoutUploads<BuildSingleLocationResultData>(job);
     }
     // Finishes a job left at its worker's end, waiting for its upload.
     void Finish(const shared_ptr<BuildSingleLocationMain>& job) {

@@ -2,15 +2,20 @@
 // For tests of model jobs: the renderer fixture's core on Mesa with a render
 // asset builder of two workers, each with its secondary context, the jobs
 // made and run to their end on it, and model records of triangles.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
+#include "cachegen/classic_record_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/scripted_job.h"
+#include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/model/model.h"
+#include "hal/render/device/render_device_caps.h"
 #include "tvl/memory/bucket_make_shared.h"
 #include "wait_for.h"
 
@@ -28,6 +33,25 @@ inline cachegen::EngineBatchRecord Triangle(std::vector<uint16_t> colours = {0x1
 }
 inline std::vector<uint8_t> Record(std::vector<cachegen::EngineBatchRecord> batches) {
     return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, std::move(batches)));
+}
+
+// A location type of our encoder's record, decoded by the real type.
+inline shared_ptr<LocType> DecodeLoc(int id, const cachegen::LocRecord& record) {
+    std::vector<uint8_t> bytes = cachegen::EncodeLoc(record);
+    shared_ptr<LocType> type = MakeRecord<LocType>(nullptr, id);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(type->Decode(packet), &DataStatus::READY);
+    type->PostDecode();
+    return type;
+}
+
+// Every vertex position of the model's geometry batches, in order.
+inline std::vector<math::Vector3T<float>> Positions(const graphics::Model& m) {
+    std::vector<math::Vector3T<float>> out;
+    for (const auto& batch : m.GetBatchList()) {
+        for (const auto& v : batch->GetBatch()->GetVertexDataBufferPos()) out.push_back({v.x, v.y, v.z});
+    }
+    return out;
 }
 
 class ModelBuildFixture : public graphics::test::RendererFixture {
@@ -69,10 +93,19 @@ protected:
         });
     }
     // Services until the worker is done, without finishing the job.
-    bool UntilWorkerDone(const shared_ptr<BuildModelMain>& job) {
+    bool UntilWorkerDone(const shared_ptr<AssetJob>& job) {
         m_builder->SubmitJob(job);
         m_builder->Service();
         return tvk::test::WaitFor([&] { return job->GetState() == AssetJob::STATE_WORKER_DONE; });
+    }
+    // The worker's result with worker uploads off, so that its models keep
+    // their positions on the CPU (once on the card a copy keeps none); the
+    // owner has not taken it yet.
+    template <class Result>
+    const Result* WorkerResultWithoutUploads(const shared_ptr<AssetJob>& job) {
+        Device().ApplyCapOverrides(render::CAP_OVERRIDE_MULTITHREADED_BUFFER_MANAGEMENT);
+        if (!UntilWorkerDone(job)) return nullptr;
+        return static_cast<const Result*>(job->GetWorkerResult().get());
     }
     std::unique_ptr<RenderAssetBuilder> m_builder;
 };

@@ -116,7 +116,8 @@ TEST_F(DBTypesTest, FieldIds) {
 
 TEST_F(DBTypesTest, IndexLookupsOfAbsentValuesShareOneEmptyArray) {
     std::vector<uint8_t> bytes = cachegen::EncodeDbIndex(
-        {cachegen::DbIndexElement{0, {{int32_t(5), {1, 2}}, {int32_t(9), {3}}}},
+        // 7 is stored with no rows: found or not, it reads as the one empty array.
+        {cachegen::DbIndexElement{0, {{int32_t(5), {1, 2}}, {int32_t(9), {3}}, {int32_t(7), {}}}},
          cachegen::DbIndexElement{2, {{std::string("x"), {4}}}}});
     Packet packet(bytes.data(), bytes.size());
     const DBTableIndex index(packet);

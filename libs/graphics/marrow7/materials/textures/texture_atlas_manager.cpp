@@ -112,8 +112,9 @@ uint32_t TextureAtlasManager::GetMaximumGutterSize() {
 }
 
 void TextureAtlasManager::IterateAtlases(const std::function<bool(shared_ptr<TextureAtlas>&)>& fn) {
+    // A slot is filled under its mutex by whichever thread first needs it,
+    // so even the look at whether it is filled waits for the mutex.
     for (GuardedTextureAtlas& slot : m_atlases) {
-        if (!slot.m_atlas) continue;
         std::lock_guard<std::recursive_mutex> lock(slot.m_mutex);
         if (!slot.m_atlas) continue;
         if (!fn(slot.m_atlas)) return;
@@ -201,7 +202,10 @@ TextureAtlasReference TextureAtlasManager::GetAtlasReference(const TextureAtlasU
         if (found) return TextureAtlasReference(found, materials);
     }
     std::array<bool, MAX_ATLASES> filled{};
-    for (int32_t i = 0; i < MAX_ATLASES; ++i) filled[i] = bool(m_atlases[i].m_atlas);
+    for (int32_t i = 0; i < MAX_ATLASES; ++i) {
+        std::lock_guard<std::recursive_mutex> lock(m_atlases[i].m_mutex);
+        filled[i] = bool(m_atlases[i].m_atlas);
+    }
     for (int32_t i = 0; i < MAX_ATLASES && !found; ++i) {
         if (filled[i]) continue;
         GuardedTextureAtlas& slot = m_atlases[i];

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -46,7 +47,11 @@ TEST(ParticleDataTest, AddKeepsEveryStream) {
         float inverseLifetime;
         uint16_t rotation16;
     };
-    const Case cases[] = {{0.0f, 3.14159265f, 100.0f, 32767}, {0.005f, 0.0f, 100.0f, 0}, {2.0f, 1.0f, 0.5f, 10430}};
+    const Case cases[] = {{0.0f, 3.14159265f, 100.0f, 32767}, {0.005f, 0.0f, 100.0f, 0}, {2.0f, 1.0f, 0.5f, 10430},
+                          // Past what an int holds: 2^20 radians are 333,767 * 2^15 steps, half a turn
+                          // on from whole ones either way; no number is no rotation.
+                          {2.0f, 1048576.0f, 0.5f, 32768}, {2.0f, -1048576.0f, 0.5f, 32768},
+                          {2.0f, 1e30f, 0.5f, 0}, {2.0f, INFINITY, 0.5f, 0}, {2.0f, NAN, 0.5f, 0}};
     for (const Case& c : cases) {
         ParticleData data;
         data.Add(0.25f, c.lifetime, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {8.0f, 4.0f}, Rgba(0x11223344u), 9,

@@ -23,6 +23,7 @@ struct WaterPatchConfig : WaterLook {
     int32_t m_sizeX = 0;
     int32_t m_sizeZ = 0;
     math::QuaternionT<float> m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    math::Vector2T<float> m_flow{0.0f, 0.0f};  // the water's flow, per unit of time
     float m_flowNoiseScale = 0.0f;
     int32_t m_waterDepthFoam = 0;
     int32_t m_foamMaterialID = -1;

@@ -64,6 +64,32 @@ protected:
         return contexts;
     }
 
+    // Without pool contexts: pool work runs at once with the caller's
+    // context, and `program`'s asynchronous creation becomes synchronous
+    // (ready on return), without an assertion.
+    void ExpectPoolWorkOnTheCaller(ShaderProgram& program) {
+        test::AssertCapture capture;
+        uint64_t ranOn = 0;
+        RenderContext* ranWith = nullptr;
+        std::future<void> done = Device().RunOnThreadPoolRenderContext("inline", [&](RenderContext& context) {
+            ranOn = this_thread::GetThreadID();
+            ranWith = &context;
+        });
+        EXPECT_TRUE(IsDone(done));
+        EXPECT_EQ(ranOn, this_thread::GetThreadID());
+        EXPECT_EQ(ranWith, &Primary());
+        int runs = 0;
+        Device().RunWithThreadPoolRenderContexts([&](RenderContext& context) {
+            EXPECT_EQ(&context, &Primary());
+            ++runs;
+        });
+        EXPECT_EQ(runs, 1);
+        const std::string vertex = WithHeader<VertexShaderSourceStream>(kVertexBody);
+        const std::string pixel = WithHeader<PixelShaderSourceStream>(kColourBody);
+        ASSERT_TRUE(program.CreateFromSourceString(vertex.c_str(), pixel.c_str(), kPos, 1, SHADER_COMPILE_ASYNC));
+        EXPECT_TRUE(program.IsReady());
+        EXPECT_EQ(capture.Count(), 0u);
+    }
 };
 
 TEST_F(PoolContextsTest, EveryPoolThreadOwnsASecondaryContext) {
@@ -274,29 +300,60 @@ TEST_F(PoolContextsTest, FailedPoolContextRunsPoolWorkOnTheCaller) {
     // The contexts that were made went back: no pool thread holds one.
     for (RenderContext* context : PoolThreadContexts()) EXPECT_EQ(context, nullptr);
 
-    test::AssertCapture capture;
-    uint64_t ranOn = 0;
-    RenderContext* ranWith = nullptr;
-    std::future<void> done = Device().RunOnThreadPoolRenderContext("inline", [&](RenderContext& context) {
-        ranOn = this_thread::GetThreadID();
-        ranWith = &context;
-    });
-    EXPECT_TRUE(IsDone(done));
-    EXPECT_EQ(ranOn, this_thread::GetThreadID());
-    EXPECT_EQ(ranWith, &Primary());
-    int runs = 0;
-    Device().RunWithThreadPoolRenderContexts([&](RenderContext& context) {
-        EXPECT_EQ(&context, &Primary());
-        ++runs;
-    });
-    EXPECT_EQ(runs, 1);
-    // Asynchronous creation becomes synchronous: ready on return.
-    const std::string vertex = WithHeader<VertexShaderSourceStream>(kVertexBody);
-    const std::string pixel = WithHeader<PixelShaderSourceStream>(kColourBody);
     ShaderProgram program("fallback");
-    ASSERT_TRUE(program.CreateFromSourceString(vertex.c_str(), pixel.c_str(), kPos, 1, SHADER_COMPILE_ASYNC));
-    EXPECT_TRUE(program.IsReady());
-    EXPECT_EQ(capture.Count(), 0u);
+    ExpectPoolWorkOnTheCaller(program);
+}
+
+// An application that presents before the pool's contexts exist: until it
+// asks for them, pool work and a program's asynchronous link run on the
+// calling thread with its context; once asked, every pool thread has its
+// own and the clients hear of them once.
+TEST_F(PoolContextsTest, DelayedPoolContextsComeWhenAskedAndPoolWorkRunsOnTheCallerUntilThen) {
+    test::LogCapture log;
+    CountingClient client(true);
+    Device().DelaySecondaryRenderContexts();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Device().AreSecondaryRenderContextsDelayed());
+    EXPECT_FALSE(log.Contains("Initialising secondary render contexts"));
+    EXPECT_FALSE(Device().HasThreadPoolRenderContexts());
+    EXPECT_EQ(client.m_creates, 0);
+    for (RenderContext* context : PoolThreadContexts()) EXPECT_EQ(context, nullptr);
+
+    ShaderProgram early("early");
+    ASSERT_NO_FATAL_FAILURE(ExpectPoolWorkOnTheCaller(early));
+
+    // The frame that was open is the one presented first.
+    Primary().End();
+    ASSERT_TRUE(Device().CreateDelayedSecondaryRenderContexts());
+    ASSERT_TRUE(Primary().Begin());
+    EXPECT_FALSE(Device().AreSecondaryRenderContextsDelayed());
+    EXPECT_TRUE(Device().HasThreadPoolRenderContexts());
+    EXPECT_EQ(client.m_creates, 1);
+    EXPECT_EQ(client.m_poolRuns.load(), int(POOL_THREADS));
+    std::set<RenderContext*> distinct;
+    for (RenderContext* context : PoolThreadContexts()) {
+        ASSERT_NE(context, nullptr);
+        EXPECT_TRUE(context->GetDesc().m_SecondaryContext);
+        distinct.insert(context);
+    }
+    EXPECT_EQ(distinct.size(), size_t(POOL_THREADS));
+    // A program linked before the pool's contexts still draws with the primary.
+    early.SetShaderConstFloat4(HashedString("uColour"), 1.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(DrawnCentre(early), (std::vector<uint8_t>{255, 0, 255}));
+    // Asking again makes nothing more.
+    EXPECT_TRUE(Device().CreateDelayedSecondaryRenderContexts());
+    EXPECT_EQ(client.m_creates, 1);
+}
+
+// Contexts never asked for are not made after the pool's contexts went.
+TEST_F(PoolContextsTest, DelayedPoolContextsAreNotMadeOnceDestroyed) {
+    Device().DelaySecondaryRenderContexts();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Device().DestroySecondaryRenderContexts();
+    EXPECT_FALSE(Device().AreSecondaryRenderContextsDelayed());
+    EXPECT_TRUE(Device().CreateDelayedSecondaryRenderContexts());
+    EXPECT_FALSE(Device().HasThreadPoolRenderContexts());
+    for (RenderContext* context : PoolThreadContexts()) EXPECT_EQ(context, nullptr);
 }
 
 TEST_F(PoolContextsTest, SingleContextDeviceMakesNoPoolContexts) {

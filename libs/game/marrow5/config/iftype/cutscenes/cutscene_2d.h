@@ -65,7 +65,12 @@ template <class List>
 bool LoadCutscene2DElementsFromPacket(List& list, Packet& packet, uint8_t version) {
     list.resize(packet.g1());
     for (auto& element : list) {
-        if (!element.LoadFromPacket(packet, version)) return false;
+        if (!element.LoadFromPacket(packet, version)) {
+            // Half read, it may hold a value its own check refused (an
+            // opacity past 1): left default, as the ones after it are.
+            element = typename List::value_type();
+            return false;
+        }
     }
     return true;
 }

@@ -157,6 +157,9 @@ TEST(Cutscene2DFormat, ABadImageElementEndsItsListAndIsLogged) {
         const Cutscene2D::Scene& s = cutscene.GetScenes()[0];
         ASSERT_EQ(s.GetImageElements().size(), 2u) << c.what;
         EXPECT_EQ(s.GetImageElements()[0].name, "first") << c.what;
+        // The broken one keeps nothing it read: no refused opacity reaches a draw.
+        EXPECT_TRUE(s.GetImageElements()[1].name.empty()) << c.what;
+        EXPECT_TRUE(s.GetImageElements()[1].opacity.GetKeys().empty()) << c.what;
         EXPECT_EQ(s.GetAudioElements().size(), 1u) << c.what;
         EXPECT_EQ(log.Count("Failed to decode 2D cutscene image element 'broken'"), 1u) << c.what;
         EXPECT_FALSE(log.Contains("'first'")) << c.what;

@@ -1,0 +1,35 @@
+#pragma once
+// The version-7 world of map squares around the camera. So far it holds the
+// grid of squares and the two ground queries over it that placed locations
+// and their jobs need: how tiles are linked between levels and how high the
+// ground is, with the offsets locations add for what stands on them. Both
+// read the world's own grid, so the world is neither copied nor moved.
+#include <cstdint>
+
+#include "game/marrow5/scene/height_map.h"
+#include "game/marrow5/scene/link_map.h"
+#include "game/marrow5/scene/map_square.h"
+
+namespace tvk::game {
+
+class World {
+public:
+    World() : m_heightMap(m_mapSquares) { m_linkMap.Setup(&m_mapSquares); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    MapSquareStatusGrid& GetMapSquares() { return m_mapSquares; }
+    const MapSquareStatusGrid& GetMapSquares() const { return m_mapSquares; }
+    const LinkMap& GetLinkMap() const { return m_linkMap; }
+    const HeightMap& GetHeightMap() const { return m_heightMap; }
+    bool IsTargetMapSquare(int32_t squareX, int32_t squareZ) const {
+        return m_mapSquares.IsTargetMapSquare(squareX, squareZ);
+    }
+
+private:
+    MapSquareStatusGrid m_mapSquares;
+    LinkMap m_linkMap;
+    HeightMap m_heightMap;
+};
+
+}  // namespace tvk::game
