@@ -1,8 +1,9 @@
 // Item sprites on Mesa: the item records and their model files served by
 // the test world's store, the models built by the asset builder, the icon
 // rendered with the fixed sun, outline and shadow into the core's sprite
-// targets and copied into the sprite atlas; read back and compared with a
-// golden picture. The key layout as a table.
+// targets and copied into the sprite atlas; read back and compared with
+// golden pictures (a crate, its certificate, its lent, bought and shard
+// forms, all made of our encoder's shapes). The key layout as a table.
 #include "game/marrow5/assetbuilder/obj_sprite_builder.h"
 
 #include <gtest/gtest.h>
