@@ -1,6 +1,7 @@
 #include "cachegen/shape_model_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -100,6 +101,47 @@ ModelRecord BuildShapeModel(const std::vector<ShapePart>& parts) {
 
 ModelLayout ShapeModelLayout(const ModelRecord& model) {
     return model.textures ? ModelLayout::OB3_ENGINE200 : ModelLayout::OB2_ENGINE200;
+}
+
+EngineBatchRecord BuildEngineShapeBatch(const std::vector<ShapePart>& parts) {
+    const ModelRecord m = BuildShapeModel(parts);
+    EngineBatchRecord b;
+    b.lods = {{}};
+    for (const ModelFace& f : m.faces) {
+        // Mirroring y turns the winding over: b and c trade places.
+        std::array<std::array<double, 3>, 3> p;
+        const int corners[3] = {f.a, f.c, f.b};
+        for (size_t k = 0; k < 3; ++k) {
+            const ModelVertex& v = m.vertices[size_t(corners[k])];
+            p[k] = {double(v.x), -double(v.y), double(v.z)};
+        }
+        const std::array<double, 3> u = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const std::array<double, 3> w = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        std::array<double, 3> n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0.0)
+            for (double& c : n) c /= length;
+        for (size_t k = 0; k < 3; ++k) {
+            b.lods[0].push_back(uint16_t(b.positions.size()));
+            b.positions.push_back({int16_t(p[k][0]), int16_t(p[k][1]), int16_t(p[k][2])});
+            b.normals.push_back({int8_t(std::lround(n[0] * 127.0)), int8_t(std::lround(n[1] * 127.0)),
+                                 int8_t(std::lround(n[2] * 127.0))});
+            b.uvs.push_back({0, 0});
+        }
+        b.faceColours.push_back(f.colour);
+    }
+    return b;
+}
+
+std::vector<ShapePart> CrateShape() {
+    ShapePart body;
+    body.x0 = -32, body.x1 = 32, body.y0 = -64, body.y1 = 0, body.z0 = -32, body.z1 = 32;
+    body.rgb = 0xA0642D;
+    ShapePart lid = body;
+    lid.y0 = -80, lid.y1 = -64;
+    lid.x0 = -36, lid.x1 = 36, lid.z0 = -36, lid.z1 = 36;
+    lid.rgb = 0xD2A05A;
+    return {body, lid};
 }
 
 }  // namespace tvk::cachegen

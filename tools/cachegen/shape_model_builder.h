@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cachegen/engine_model_encoder.h"
 #include "cachegen/model_encoder.h"
 
 namespace tvk::cachegen {
@@ -36,5 +37,16 @@ uint16_t PackedHsl(uint32_t rgb);
 // section.
 ModelRecord BuildShapeModel(const std::vector<ShapePart>& parts);
 ModelLayout ShapeModelLayout(const ModelRecord& model);
+
+// The parts as one coloured batch of the newer engine's model record: each
+// face with three corners of its own carrying the face's normal, so every
+// side is lit flat. The engine's records have y growing upwards: the parts
+// are mirrored in y (y0 stays the top) and their faces wound again to face
+// outwards. Textures and labels are not carried over.
+EngineBatchRecord BuildEngineShapeBatch(const std::vector<ShapePart>& parts);
+
+// A wooden crate with a lid a shade lighter, 72 wide and 80 high with its
+// foot at y = 0: a small item model that fills an inventory icon.
+std::vector<ShapePart> CrateShape();
 
 }  // namespace tvk::cachegen

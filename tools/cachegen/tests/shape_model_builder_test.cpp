@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 
 namespace {
@@ -114,3 +116,45 @@ TEST(ShapeModel, ColoursPackHueSaturationAndLightness) {
 }
 
 }  // namespace
+
+// The engine's form: three corners a face, y mirrored, and each face's
+// stored normal both outward and on the side its winding gives, so that
+// the lit side is the one the renderer keeps.
+TEST(ShapeModel, EngineBatchesAreMirroredInYWithOutwardFlatNormals) {
+    struct Case {
+        ShapePart part;
+        size_t faces;
+        double cx, cy, cz;  // the middle, in the engine's frame
+    };
+    const Case cases[] = {
+        {Box(-10, -40, -20, 30, 0, 20, 0x808080), 12, 10, 20, 0},
+        {Round(ShapePart::Kind::CYLINDER, 0, 0, -30, 10, 16, 6, 0x808080), 6 * 2 + 2 * 4, 0, 10, 0},
+    };
+    for (const Case& c : cases) {
+        const EngineBatchRecord b = BuildEngineShapeBatch({c.part});
+        ASSERT_EQ(b.faceColours.size(), c.faces);
+        ASSERT_EQ(b.lods.size(), 1u);
+        ASSERT_EQ(b.lods[0].size(), 3 * c.faces);
+        ASSERT_EQ(b.positions.size(), 3 * c.faces);
+        ASSERT_EQ(b.normals.size(), b.positions.size());
+        for (const auto& p : b.positions) {
+            EXPECT_GE(p[1], -c.part.y1);
+            EXPECT_LE(p[1], -c.part.y0);
+        }
+        for (size_t f = 0; f < c.faces; ++f) {
+            const auto& a = b.positions[b.lods[0][3 * f]];
+            const auto& p1 = b.positions[b.lods[0][3 * f + 1]];
+            const auto& p2 = b.positions[b.lods[0][3 * f + 2]];
+            const double u[3] = {double(p1[0] - a[0]), double(p1[1] - a[1]), double(p1[2] - a[2])};
+            const double w[3] = {double(p2[0] - a[0]), double(p2[1] - a[1]), double(p2[2] - a[2])};
+            const double wound[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+            const auto& n = b.normals[b.lods[0][3 * f]];
+            const double out[3] = {(a[0] + p1[0] + p2[0]) / 3.0 - c.cx, (a[1] + p1[1] + p2[1]) / 3.0 - c.cy,
+                                   (a[2] + p1[2] + p2[2]) / 3.0 - c.cz};
+            EXPECT_GT(wound[0] * n[0] + wound[1] * n[1] + wound[2] * n[2], 0.0) << f;
+            EXPECT_GT(out[0] * n[0] + out[1] * n[1] + out[2] * n[2], 0.0) << f;
+            EXPECT_NEAR(std::sqrt(double(n[0] * n[0] + n[1] * n[1] + n[2] * n[2])), 127.0, 1.5) << f;
+            EXPECT_EQ(b.faceColours[f], PackedHsl(0x808080));
+        }
+    }
+}

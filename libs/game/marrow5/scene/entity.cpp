@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/marrow5/audio/sound_manager.h"
+#include "game/marrow5/scene/world.h"
 
 namespace tvk::game {
 
@@ -16,7 +17,8 @@ const char* GetEntityTypeString(EntityType type) {
     return type < sizeof(kNames) / sizeof(kNames[0]) ? kNames[type] : "UNKNOWN";
 }
 
-Entity::Entity(EntityType type, int level) : m_type(type), m_level(level) {
+Entity::Entity(EntityType type, int level, const shared_ptr<World>& world)
+    : m_type(type), m_level(level), m_world(world) {
     m_animationSoundCallback = [this](int a, int b, int c, int d, int e, int f) { PlayAnimationSound(a, b, c, d, e, f); };
 }
 
@@ -50,6 +52,71 @@ void Entity::PlayAnimationSound(int id, int loops, int volume, int percent, int 
     if (manager == nullptr) return;
     manager->PlaySEQSound(this, id, loops, volume, percent, GetAnimationAudioBussType(), radius, m_translation,
                           GetAnimationAudioSoundType(), unsigned(rate));
+}
+
+float Entity::GetLoadImportance() const { return m_world ? m_world->GetEntityLoadImportance(m_type) : 0.0f; }
+
+int Entity::GetHeightMapLevel(int fineX, int fineZ) const {
+    if (!m_world) return m_level;
+    const int tileX = fineX / MapSquare::FINE_PER_TILE;
+    const int tileZ = fineZ / MapSquare::FINE_PER_TILE;
+    if (tileX < 0 || tileZ < 0) return m_level;
+    return m_world->GetLinkMap().IsLinkBelow(uint32_t(tileX), uint32_t(tileZ)) ? m_level + 1 : m_level;
+}
+
+int Entity::GetHeightMapLevel() const {
+    return GetHeightMapLevel(static_cast<int>(m_translation.x), static_cast<int>(m_translation.z));
+}
+
+int Entity::GetHeightMapLevelAtCoord(const CoordFine& coord, const LinkMap* linkMap) {
+    if (linkMap == nullptr || coord.level > 2) return coord.level;
+    const int tileX = static_cast<int>(coord.position.x) / MapSquare::FINE_PER_TILE;
+    const int tileZ = static_cast<int>(coord.position.z) / MapSquare::FINE_PER_TILE;
+    if (tileX < 0 || tileZ < 0) return coord.level;
+    return linkMap->IsLinkBelow(uint32_t(tileX), uint32_t(tileZ)) ? coord.level + 1 : coord.level;
+}
+
+float Entity::GetFloorHeight(const math::Vector3T<float>& position) const {
+    if (!m_world) return -1.0f;
+    const int x = static_cast<int>(position.x);
+    const int z = static_cast<int>(position.z);
+    int height = 0;
+    m_world->GetHeightMap().GetFineHeight(height, GetHeightMapLevel(x, z), x, z, true);
+    return static_cast<float>(height);
+}
+
+float Entity::GetAbsoluteFloorHeight(int dx, int dz) const {
+    return GetFloorHeight(m_translation + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
+}
+
+float Entity::GetRelativeFloorHeight(int dx, int dz) const { return GetAbsoluteFloorHeight(dx, dz) - m_translation.y; }
+
+float Entity::GetCeilingHeight(const math::Vector3T<float>& position) const {
+    if (!m_world) return -1.0f;
+    const int x = static_cast<int>(position.x);
+    const int z = static_cast<int>(position.z);
+    const int level = GetHeightMapLevel(x, z);
+    if (level > 2) return -1.0f;
+    int height = 0;
+    m_world->GetHeightMap().GetFineHeight(height, level, x, z, true);
+    return static_cast<float>(height);
+}
+
+float Entity::GetAbsoluteCeilingHeight(int dx, int dz) const {
+    return GetCeilingHeight(m_translation + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
+}
+
+float Entity::GetRelativeCeilingHeight(int dx, int dz) const {
+    const float height = GetAbsoluteCeilingHeight(dx, dz);
+    return height == -1.0f ? height : height - m_translation.y;
+}
+
+int Entity::GetFloorHeightAtCoord(const CoordFine& coord, const HeightMap& heightMap, const LinkMap* linkMap,
+                                  bool water) {
+    int height = 0;
+    heightMap.GetFineHeight(height, GetHeightMapLevelAtCoord(coord, linkMap), static_cast<int>(coord.position.x),
+                            static_cast<int>(coord.position.z), water);
+    return height;
 }
 
 }  // namespace tvk::game

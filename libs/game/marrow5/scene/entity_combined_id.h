@@ -31,6 +31,12 @@ enum EntityType : uint8_t {
     ENTITY_TYPE_NONE = 255,
 };
 
+// What the camera follows or looks at, with a trackable id beside it.
+enum CameraTrackableType : int32_t {
+    CAMERA_TRACKABLE_NONE = -1,
+    CAMERA_TRACKABLE_NPC = 1,
+};
+
 // "LOCATION" ... "HINTARROWPOINTER"; "UNKNOWN" above 18.
 const char* GetEntityTypeString(EntityType type);
 

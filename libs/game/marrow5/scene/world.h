@@ -6,6 +6,7 @@
 // read the world's own grid, so the world is neither copied nor moved.
 #include <cstdint>
 
+#include "game/marrow5/scene/entity_combined_id.h"
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/map_square.h"
@@ -26,10 +27,27 @@ public:
         return m_mapSquares.IsTargetMapSquare(squareX, squareZ);
     }
 
+    // Location containers load first (10), then players and NPCs (1), each
+    // only while its category's switch is on; everything else 0.
+    float GetEntityLoadImportance(EntityType type) const {
+        switch (type) {
+            case ENTITY_TYPE_LOCATIONCONTAINER: return m_locationLoadImportance ? 10.0f : 0.0f;
+            case ENTITY_TYPE_PLAYER: return m_playerLoadImportance ? 1.0f : 0.0f;
+            case ENTITY_TYPE_NPC: return m_npcLoadImportance ? 1.0f : 0.0f;
+            default: return 0.0f;
+        }
+    }
+    void SetLocationLoadImportance(bool on) { m_locationLoadImportance = on; }
+    void SetPlayerLoadImportance(bool on) { m_playerLoadImportance = on; }
+    void SetNpcLoadImportance(bool on) { m_npcLoadImportance = on; }
+
 private:
     MapSquareStatusGrid m_mapSquares;
     LinkMap m_linkMap;
     HeightMap m_heightMap;
+    bool m_locationLoadImportance = false;
+    bool m_playerLoadImportance = false;
+    bool m_npcLoadImportance = false;
 };
 
 }  // namespace tvk::game

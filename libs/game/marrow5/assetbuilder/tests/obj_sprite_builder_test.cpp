@@ -1,12 +1,14 @@
 // Item sprites on Mesa: the item records and their model files served by
 // the test world's store, the models built by the asset builder, the icon
 // rendered with the fixed sun, outline and shadow into the core's sprite
-// targets and copied into the sprite atlas; read back and compared with a
-// golden picture. The key layout as a table.
+// targets and copied into the sprite atlas; read back and compared with
+// golden pictures (a crate, its certificate, its lent, bought and shard
+// forms, all made of our encoder's shapes). The key layout as a table.
 #include "game/marrow5/assetbuilder/obj_sprite_builder.h"
 
 #include <gtest/gtest.h>
 
+#include "cachegen/shape_model_builder.h"
 #include "game/marrow5/assetbuilder/tests/model_store_fixture.h"
 #include "game/marrow5/types/obj_type.h"
 #include "golden_image.h"
@@ -55,21 +57,69 @@ TEST(ObjSpriteCacheKey, EveryInputHasItsBitsAndEveryIdItsKey) {
               ObjSpriteBuilder::GetObjSpriteCacheKey(0, false, false, 0, 0));
 }
 
-// Item 0 shows model 1; item 1 model 2 at zoom 256 (the certificate look);
-// item 2 is the certificate of item 0 in that look; item 3 a model the
-// store has not.
+// Item 0 shows the crate, turned so that three of its sides face the
+// camera; item 1 the note at zoom 2000 (the certificate look); item 2 is the
+// certificate of item 0 in that look; item 3 a model the store has not.
 constexpr int kItem = 0;
 constexpr int kCertificate = 2;
 constexpr int kAbsent = 3;
+constexpr uint32_t kCrateModel = 4;
+
+// The crate: large enough to fill most of the icon at the items' usual
+// zoom, a picture a person can check by eye.
+std::vector<uint8_t> CrateModel() { return test::Record({cachegen::BuildEngineShapeBatch(cachegen::CrateShape())}); }
+// The certificates' note: a thin sheet of paper facing the camera.
+constexpr uint32_t kNoteModel = 5;
+std::vector<uint8_t> NoteModel() {
+    cachegen::ShapePart sheet;
+    sheet.x0 = -50, sheet.x1 = 50, sheet.y0 = -96, sheet.y1 = 0, sheet.z0 = -2, sheet.z1 = 2;
+    sheet.rgb = 0xC8BE96;
+    return test::Record({cachegen::BuildEngineShapeBatch({sheet})});
+}
+
+// The lent and bought forms' template shows a blue tag off to the right of
+// the item it is drawn over; the shards' template a green six-sided cone of
+// a gem.
+constexpr int kLent = 4;
+constexpr int kBought = 5;
+constexpr int kTagTemplate = 6;
+constexpr int kShard = 7;
+constexpr int kShardTemplate = 8;
+constexpr uint32_t kTagModel = 6;
+constexpr uint32_t kGemModel = 7;
+std::vector<uint8_t> TagModel() {
+    cachegen::ShapePart tag;
+    tag.x0 = 44, tag.x1 = 70, tag.y0 = -30, tag.y1 = -6, tag.z0 = -70, tag.z1 = -64;
+    tag.rgb = 0x3050D0;
+    return test::Record({cachegen::BuildEngineShapeBatch({tag})});
+}
+std::vector<uint8_t> GemModel() {
+    cachegen::ShapePart gem;
+    gem.kind = cachegen::ShapePart::Kind::CONE;
+    gem.y0 = -96, gem.y1 = 0, gem.radius = 46, gem.sides = 6;
+    gem.rgb = 0x30B050;
+    return test::Record({cachegen::BuildEngineShapeBatch({gem})});
+}
 
 class ObjSpriteBuilderTest : public test::ModelStoreTest<ObjTypeList> {
 protected:
     const CaskArchiveSettings& AddRecords(tvk::test::AnimationStore& store) override {
+        const uint8_t models = uint8_t(CaskArchive::CASK_MODELSMW7->GetArchiveID());
+        store.AddRecord(models, kCrateModel, CrateModel());
+        store.AddRecord(models, kNoteModel, NoteModel());
+        store.AddRecord(models, kTagModel, TagModel());
+        store.AddRecord(models, kGemModel, GemModel());
+        // The crate at zoom 2000, pitched 20 degrees and turned 45.
         store.AddGroup(uint8_t(CaskArchive::CASK_CONFIG_OBJ->GetArchiveID()), 0,
-                       {{kItem, {1, 0, 1, 0}},
-                        {1, {1, 0, 2, 4, 1, 0, 0}},
+                       {{kItem, {1, 0, uint8_t(kCrateModel), 4, 0x07, 0xD0, 5, 0, 114, 6, 1, 0, 0}},
+                        {1, {1, 0, uint8_t(kNoteModel), 4, 0x07, 0xD0, 0}},
                         {kCertificate, {97, 0, 0, 98, 0, 1, 0}},
-                        {kAbsent, {1, 0, 99, 0}}});
+                        {kAbsent, {1, 0, 99, 0}},
+                        {kLent, {121, 0, kItem, 122, 0, kTagTemplate, 0}},
+                        {kBought, {139, 0, kItem, 140, 0, kTagTemplate, 0}},
+                        {kTagTemplate, {1, 0, uint8_t(kTagModel), 4, 0x07, 0xD0, 0}},
+                        {kShard, {161, 0, kItem, 162, 0, kShardTemplate, 0}},
+                        {kShardTemplate, {1, 0, uint8_t(kGemModel), 4, 0x07, 0xD0, 0}}});
         return *CaskArchive::CASK_CONFIG_OBJ;
     }
     std::unique_ptr<ObjTypeList> MakeList(CaskResourceProvider& provider) override {
@@ -154,8 +204,14 @@ TEST_F(ObjSpriteBuilderTest, AnIconIsDrawnOnceIntoTheAtlasWithItsOutlineAndShado
     const std::vector<uint32_t> icon = Read(m_core->GetObjectSpriteRT(0), 36, 32);
     size_t opaque = 0;
     for (uint32_t p : icon) opaque += (p >> 24) == 0xFF;
-    EXPECT_GT(opaque, 0u);
+    // The crate fills most of the icon, lit in its own colours inside the
+    // dark outline; the corners stay clear.
+    EXPECT_GT(opaque, icon.size() / 2);
     EXPECT_LT(opaque, icon.size());
+    const uint32_t middle = icon[16 * 36 + 17];
+    EXPECT_EQ(middle >> 24, 0xFFu);
+    EXPECT_GT(((middle >> 16) & 0xFF) + ((middle >> 8) & 0xFF) + (middle & 0xFF), 150u) << std::hex << middle;
+    EXPECT_EQ(icon[0] >> 24, 0u);
     EXPECT_EQ(CompareWithGolden(icon, 36, 32, "item_icon_outline1_black_shadow.png"), "");
 
     // The same key again: served from the atlas, nothing drawn.
@@ -188,6 +244,50 @@ TEST_F(ObjSpriteBuilderTest, ACertificateDrawsItsItemSmallInTheScratchTargetOver
     for (uint32_t p : scratch) drawn += (p >> 24) != 0;
     EXPECT_GT(drawn, 0u);
     EXPECT_EQ(CompareWithGolden(Read(m_core->GetObjectSpriteRT(0), 36, 32), 36, 32, "certificate_icon.png"), "");
+}
+
+// Lent and bought forms draw the item first and their own tag over it, in
+// one target: the same picture under two keys. A shard draws its gem, then
+// the item small in the scratch target over it, as a certificate does.
+TEST_F(ObjSpriteBuilderTest, DerivedFormsDrawTheirItemUnderOrOverTheirOwnModel) {
+    if (IsSkipped()) return;
+    struct Case {
+        int id;
+        const char* golden;
+        bool scratchUsed;
+    };
+    const Case cases[] = {
+        {kLent, "lent_icon.png", false},
+        {kBought, "lent_icon.png", false},
+        {kShard, "shard_icon.png", true},
+    };
+    for (const Case& c : cases) {
+        ui::SpriteData data;
+        data.SetSpriteOutline(1);
+        data.SetSpriteShadowRGB(0x000000);
+        bool changed = false;
+        const uint32_t before = m_sprites->GetRenderCount();
+        ASSERT_EQ(Build(data, c.id, changed), &DataStatus::READY) << c.id;
+        EXPECT_GE(m_sprites->GetRenderCount() - before, 2u) << c.id;  // two models
+        const int64_t key = ObjSpriteBuilder::GetObjSpriteCacheKey(c.id, false, false, 1, 0);
+        EXPECT_EQ(data.GetSpriteHash(), key) << c.id;
+        ASSERT_TRUE(data.GetSpriteAtlasReference()) << c.id;
+        EXPECT_EQ(data.GetSpriteAtlasReference()->GetSpriteHash(), key) << c.id;
+        EXPECT_EQ(bool(m_core->GetObjectSpriteRT(1)), true);
+        const std::vector<uint32_t> icon = Read(m_core->GetObjectSpriteRT(0), 36, 32);
+        // Both models show: the crate's brown and the tag's blue or the
+        // gem's green.
+        size_t brown = 0, other = 0;
+        for (uint32_t p : icon) {
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            if ((p >> 24) != 0xFF) continue;
+            brown += r > b + 40 && g > b;
+            other += c.scratchUsed ? (g > r + 40 && g > b + 20) : (b > r + 40 && b > g + 20);
+        }
+        EXPECT_GT(brown, 20u) << c.id;
+        EXPECT_GT(other, 20u) << c.id;
+        EXPECT_EQ(CompareWithGolden(icon, 36, 32, c.golden), "") << c.id;
+    }
 }
 
 TEST_F(ObjSpriteBuilderTest, AHighResolutionPictureStaysInItsTargetAndIsDrawnEachTime) {

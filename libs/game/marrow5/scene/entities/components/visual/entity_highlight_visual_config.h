@@ -1,0 +1,49 @@
+#pragma once
+// How each highlight type looks: when it shows (its mode), an outline width
+// (0 fills a silhouette instead) and a colour. Eight types; NPC and
+// location records may pick another type for themselves.
+#include <cstdint>
+
+#include "math/vector/vector3.h"
+#include "math/vector/vector4.h"
+
+namespace tvk::game {
+
+class EntityHighlightVisualConfig {
+public:
+    static constexpr int TYPE_COUNT = 8;
+
+    enum Mode : int32_t {
+        MODE_ON_MOUSEOVER = 0,
+        MODE_RADIUS_AROUND_PLAYER = 1,
+        MODE_ALWAYS_ON = 2,
+        MODE_NEVER_ON = 3,
+    };
+    static const char* const m_entityHighlightModeNames[4];
+
+    struct Defaults {
+        float outlineWidth;
+        math::Vector3T<float> colour;
+        math::Vector3T<float> defaultColour;
+    };
+
+    static inline float m_baseAlphaOutlines = 0.63f;
+    static inline float m_baseAlphaSilhouettes = 0.3f;
+    static inline float m_runtimeAlphaAdjustment = 0.2f;
+    static inline float m_interactionLuminosityTarget = 0.85f;
+    static inline float m_scaleIncreaseOnInteraction = 1.0f;
+
+    static int32_t GetDefaultHighlightMode() { return MODE_ON_MOUSEOVER; }
+    // A type above 7 is logged and answered with type 0.
+    static const EntityHighlightVisualConfig& GetDefault(int type);
+    static float GetDefaultAlpha(bool silhouette);
+
+    bool IsSilhouette() const { return m_defaults.outlineWidth == 0.0f; }
+    // The colour with the default alpha of its kind.
+    math::Vector4T<float> GetDefaultColour() const;
+
+    int32_t m_mode;
+    Defaults m_defaults;
+};
+
+}  // namespace tvk::game

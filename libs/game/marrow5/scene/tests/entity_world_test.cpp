@@ -1,0 +1,122 @@
+// What an entity asks of its world: the level whose ground it stands on,
+// floor and ceiling heights, and how much the world wants it loaded.
+#include <gtest/gtest.h>
+
+#include "game/marrow5/scene/entity.h"
+#include "game/marrow5/scene/world.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::game {
+namespace {
+
+constexpr int kBridgeX = 11 * 64 + 3;
+constexpr int kBridgeZ = 21 * 64 + 4;
+
+class EntityWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_world = make_shared<World>();
+        m_world->GetMapSquares().Resize(10, 11, 20, 21);
+        for (int x = 10; x <= 11; ++x) {
+            for (int z = 20; z <= 21; ++z) {
+                MapSquareStatus& s = m_world->GetMapSquares().At(x, z);
+                s.mapSquare = make_shared<MapSquare>();
+                s.mapSquare->BuildTerrain(false);
+                s.status = &DataStatus::READY;
+            }
+        }
+        m_world->GetMapSquares().At(11, 21).mapSquare->SetTileLink(1, 3, 4, LinkMap::LINK_BELOW);
+    }
+    shared_ptr<World> m_world;
+};
+
+TEST(EntityType, TextsEndAtEighteen) {
+    EXPECT_STREQ(GetEntityTypeString(ENTITY_TYPE_HINTARROWPOINTER), "HINTARROWPOINTER");
+    EXPECT_STREQ(GetEntityTypeString(EntityType(19)), "UNKNOWN");
+    EXPECT_STREQ(GetEntityTypeString(ENTITY_TYPE_NONE), "UNKNOWN");
+}
+
+TEST(EntityWithoutWorld, AnswersItsOwnLevelAndNoHeights) {
+    Entity e(ENTITY_TYPE_NPC, 2);
+    e.SetTranslation(math::Vector3T<float>(kBridgeX * 128.0f, 50.0f, kBridgeZ * 128.0f));
+    EXPECT_EQ(e.GetHeightMapLevel(), 2);
+    EXPECT_EQ(e.GetFloorHeight(e.GetTranslation()), -1.0f);
+    EXPECT_EQ(e.GetAbsoluteFloorHeight(128, 0), -1.0f);
+    EXPECT_EQ(e.GetCeilingHeight(e.GetTranslation()), -1.0f);
+    EXPECT_EQ(e.GetRelativeCeilingHeight(0, 0), -1.0f);
+    EXPECT_EQ(e.GetLoadImportance(), 0.0f);
+    EXPECT_EQ(e.GetLoadProgress(), 1.0f);
+    EXPECT_EQ(e.GetTrackableType(), CAMERA_TRACKABLE_NONE);
+    EXPECT_EQ(e.GetTrackableID(), 0);
+}
+
+TEST_F(EntityWorldTest, ABridgeTileRaisesTheHeightMapLevel) {
+    struct Case {
+        int level;
+        int tileX;
+        int entityLevel;  // GetHeightMapLevel
+        int coordLevel;   // GetHeightMapLevelAtCoord
+    };
+    const Case cases[] = {
+        {3, kBridgeX, 4, 3},  // the coordinate form stops at level 2
+        {2, kBridgeX, 3, 3},
+        {0, kBridgeX, 1, 1},
+        {0, kBridgeX + 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " at " << c.tileX);
+        Entity e(ENTITY_TYPE_NPC, c.level, m_world);
+        // Inside the tile: fine positions round toward zero to it.
+        e.SetTranslation(math::Vector3T<float>(c.tileX * 128.0f + 127.0f, 0.0f, kBridgeZ * 128.0f + 5.0f));
+        EXPECT_EQ(e.GetHeightMapLevel(), c.entityLevel);
+        const CoordFine coord(c.level, e.GetTranslation());
+        EXPECT_EQ(Entity::GetHeightMapLevelAtCoord(coord, &m_world->GetLinkMap()), c.coordLevel);
+        EXPECT_EQ(Entity::GetHeightMapLevelAtCoord(coord, nullptr), c.level);
+    }
+}
+
+TEST_F(EntityWorldTest, FloorHeightIsTheHeightMapsAtTheBridgeCorrectedLevel) {
+    Entity e(ENTITY_TYPE_NPC, 0, m_world);
+    e.SetTranslation(math::Vector3T<float>(kBridgeX * 128.0f, 40.0f, kBridgeZ * 128.0f));
+    int expected = 0;
+    m_world->GetHeightMap().GetFineHeight(expected, 1, kBridgeX * 128, kBridgeZ * 128, true);
+    EXPECT_EQ(e.GetFloorHeight(e.GetTranslation()), float(expected));
+    EXPECT_EQ(e.GetRelativeFloorHeight(0, 0), float(expected) - 40.0f);
+    const CoordFine coord(0, e.GetTranslation());
+    EXPECT_EQ(Entity::GetFloorHeightAtCoord(coord, m_world->GetHeightMap(), &m_world->GetLinkMap(), true), expected);
+
+    // Above level 2 there is no ceiling.
+    Entity high(ENTITY_TYPE_NPC, 2, m_world);
+    EXPECT_EQ(high.GetCeilingHeight(e.GetTranslation()), -1.0f);
+    EXPECT_EQ(high.GetRelativeCeilingHeight(kBridgeX * 128, kBridgeZ * 128), -1.0f);
+}
+
+TEST_F(EntityWorldTest, LoadImportanceFollowsTheWorldsSwitches) {
+    struct Case {
+        EntityType type;
+        float off;
+        float on;
+    };
+    const Case cases[] = {
+        {ENTITY_TYPE_LOCATIONCONTAINER, 0.0f, 10.0f},
+        {ENTITY_TYPE_PLAYER, 0.0f, 1.0f},
+        {ENTITY_TYPE_NPC, 0.0f, 1.0f},
+        {ENTITY_TYPE_LOCATION, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Entity e(c.type, 0, m_world);
+        m_world->SetLocationLoadImportance(false);
+        m_world->SetPlayerLoadImportance(false);
+        m_world->SetNpcLoadImportance(false);
+        EXPECT_EQ(e.GetLoadImportance(), c.off) << c.type;
+        m_world->SetLocationLoadImportance(true);
+        m_world->SetPlayerLoadImportance(true);
+        m_world->SetNpcLoadImportance(true);
+        EXPECT_EQ(e.GetLoadImportance(), c.on) << c.type;
+        e.ResetWorld();
+        EXPECT_EQ(e.GetLoadImportance(), 0.0f) << c.type;
+    }
+}
+
+}  // namespace
+}  // namespace tvk::game
