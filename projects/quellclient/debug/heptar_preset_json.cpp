@@ -1,5 +1,7 @@
 #include "quellclient/debug/heptar_preset_json.h"
 
+#include "tvl/string/utf8_repair.h"
+
 namespace tvk::quellmark {
 
 namespace {
@@ -75,7 +77,10 @@ void JsonDeserializer<EffectToggleMap>::Deserialize(const Json::Value& json,
     for (auto it = json.begin(); it != json.end(); ++it) {
         bool on = false;
         JsonDeserialize(*it, on);
-        value[it.name()] = on;
+        // A name of bytes that are not UTF-8 would be written with each bad
+        // byte escaped as U+FFFD and read back as another name (two such
+        // names as one): the name kept is the one the file will hold.
+        value[stringtools::ReplaceInvalidUTF8(it.name())] = on;
     }
 }
 
