@@ -1,5 +1,8 @@
 #include "quellclient/debug/heptar_preset_json.h"
 
+#include <algorithm>
+#include <string>
+
 #include "tvl/string/utf8_repair.h"
 
 namespace tvk::quellmark {
@@ -77,10 +80,13 @@ void JsonDeserializer<EffectToggleMap>::Deserialize(const Json::Value& json,
     for (auto it = json.begin(); it != json.end(); ++it) {
         bool on = false;
         JsonDeserialize(*it, on);
-        // A name of bytes that are not UTF-8 would be written with each bad
-        // byte escaped as U+FFFD and read back as another name (two such
-        // names as one): the name kept is the one the file will hold.
-        value[stringtools::ReplaceInvalidUTF8(it.name())] = on;
+        // The name kept is the one the file will hold: the writer escapes a
+        // byte that is not UTF-8 as U+FFFD and ends a name at a zero (an
+        // escaped \u0000 in the file), so such a name would read back as
+        // another one, or two names as one.
+        std::string name = it.name();
+        name.resize(std::min(name.size(), name.find('\0')));
+        value[stringtools::ReplaceInvalidUTF8(name)] = on;
     }
 }
 
