@@ -349,7 +349,11 @@ TEST_F(SectionsTest, MesaReportsNoAvailableGPUMemorySoOneGPULineShows) {
 TEST_F(SectionsTest, DetailedGPUMemoryHasALinePerObjectKind) {
     auto stats = make_shared<Recording<DebugOverlayGPUStats>>(*m_overlay);
     m_overlay->AddSection(stats);
+    // The first frame makes GPU objects of its own (programs made on first
+    // use): the second draws every kind there is.
     DrawAt(1000);
+    stats->m_drawn.clear();
+    DrawAt(1100);
     const size_t kinds = render::RenderDevice::Instance().GetExclusiveObjectGPUMemory().size();
     EXPECT_EQ(stats->m_drawn.size(), kinds);
     EXPECT_EQ(stats->GetHeight(), int(kinds) * m_overlay->GetLineHeight());
