@@ -229,8 +229,12 @@ TVK_FUZZ_TARGET(engine_config_records) {
             break;
         }
         case 24: {
+            // A refused record keeps what it read before the refusal: a row
+            // refused inside its columns has none, one refused at a later
+            // opcode keeps its whole columns. Either way every column holds
+            // whole tuples of its own types.
             const auto r = Decode<DBRowType>(packet);
-            FUZZ_CHECK(r->IsValid() || r->GetColumnCount() == 0);
+            FUZZ_CHECK(r->GetColumnCount() <= 255);
             CheckColumns(*r, r->GetColumnCount());
             break;
         }

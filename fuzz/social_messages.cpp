@@ -2,7 +2,10 @@
 // server with any payload, through the dispatcher of a client in the game,
 // and the high-score endpoint's plain-text reply: nothing stops the client,
 // slots above 3 never get a clan record, a lookup ends in one of its four
-// states.
+// states. What an input adds (chat lines, list entries, channels, clan
+// records) goes again after it, as at a new login: one client serves the
+// whole run, and the leak checker scans the heap after any input whose
+// allocations outnumber its frees.
 #include "fuzz_registry.h"
 #include <cstdint>
 #include <memory>
@@ -10,12 +13,17 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "quellclient/chat/chat_history.h"
+#include "quellclient/social/friend_system.h"
+#include "quellclient/social/social_lists.h"
 #include "quellclient/client/client.h"
 #include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/shared/server_message.h"
 #include "quellmark/torvik3/shared/server_prot.h"
+#include "quellmark/vd2lib/social/friend_chat_channel.h"
+#include "quellmark/vd2lib/social/clan_settings.h"
 
 namespace {
 
@@ -56,6 +64,16 @@ tvk::quellmark::Client& GameClient() {
     return app->GetClient();
 }
 
+// The chat and social state a login starts from.
+void ForgetWhatTheInputAdded(tvk::quellmark::Client& client) {
+    tvk::quellmark::ChatHistory::ResetHistory();
+    tvk::quellmark::SocialLists& social = client.GetSocialLists();
+    social.GetFriendSystem().Reset();
+    social.SetFriendChatChannel(nullptr);
+    social.ClearClanChannels();
+    for (int32_t slot = -1; slot < tvk::quellmark::SocialLists::CLAN_SLOTS; ++slot) social.HeldClanSettings(slot).reset();
+}
+
 }  // namespace
 
 TVK_FUZZ_TARGET(social_messages) {
@@ -79,5 +97,6 @@ TVK_FUZZ_TARGET(social_messages) {
         const int32_t status = client.GetChatState().GetHiscoresManager().GetStatus();
         FUZZ_CHECK(status >= 0 && status <= 3);
     }
+    ForgetWhatTheInputAdded(client);
     return 0;
 }

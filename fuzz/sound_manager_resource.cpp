@@ -2,14 +2,15 @@
 // a resource provider: the first byte says whole or streamed; a whole
 // sound's file is the rest; a streamed sound's first chunk is the next
 // block (two length bytes, then the bytes) and, for each further chunk group
-// its header lists (up to seven), the next block. The manager runs (SDL's dummy output, the decoder tasks) until
-// the sound settles: whatever the bytes it is ready or has failed, within
-// the decoder's stall time, and nothing reads past a buffer.
+// its header lists (up to seven), the next block. The manager runs (SDL's
+// dummy output, the decoder tasks) until the sound settles: whatever the
+// bytes it is ready or has failed, within the decoder's stall time, and
+// nothing reads past a buffer. The decoders run on the task runner's
+// service, not on threads of their own: after each pass they have done all
+// they were sent, so the passes need not wait for them.
 #include "fuzz_registry.h"
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 
 #include "audio/sound_container.h"
 #include "cask/store/cask_archive.h"
@@ -25,6 +26,7 @@ namespace {
 struct Audio {
     Audio() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        tvk::getTaskRunner().RunOnService(tvk::hal::audio::workers::VorbisWorker::TASK_NAME);
         tvk::getTaskRunner().DeclareTask(tvk::hal::audio::MixerWorker::TASK_NAME, "",
                                          [] { return new tvk::hal::audio::MixerWorker(); });
         tvk::getTaskRunner().DeclareTask(tvk::hal::audio::workers::VorbisWorker::TASK_NAME, "",
@@ -81,13 +83,12 @@ TVK_FUZZ_TARGET(sound_manager_resource) {
     const tvk::shared_ptr<tvk::audio::SoundResource> resource = audio.manager->LoadResource(id, streamed);
     FUZZ_CHECK(resource != nullptr);
     // 0.05 s a pass: the decoder's stall time passes within 40 passes of
-    // nothing heard; the decoding itself runs on its task.
+    // nothing heard.
     bool settled = false;
     for (int pass = 0; pass < 400 && !settled; ++pass) {
         tvk::getTaskRunner().Service();
         audio.manager->Service(0.05f);
         settled = resource->IsReady() || resource->HasFailed();
-        if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     FUZZ_CHECK(settled);
     return 0;

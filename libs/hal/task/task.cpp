@@ -111,6 +111,23 @@ void Task::StartTask(TaskRunner* runner, const shared_ptr<Task>& self) {
     }
 }
 
+void Task::RunOnCaller() {
+    for (;;) {
+        shared_ptr<Packet> packet;
+        {
+            std::lock_guard<std::mutex> lock(m_messageLock);
+            if (m_messages.empty()) break;
+            packet = m_messages.front().GetPacket();
+            m_messages.pop_front();
+        }
+        if (packet) {
+            packet->SetPos(0);
+            OnMessage(*packet);
+        }
+    }
+    if (m_intervalMS.load() >= 0) DoInterval();
+}
+
 void Task::SetRealTimePriority() {
     sched_param param{};
     param.sched_priority = 1;

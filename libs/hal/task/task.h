@@ -93,6 +93,9 @@ private:
     // Starts the thread; `self` is the runner's reference to this task, kept by
     // the thread until it has finished.
     void StartTask(TaskRunner* runner, const shared_ptr<Task>& self);
+    // A task the runner runs on its servicing thread: every message waiting,
+    // then the interval when one is set.
+    void RunOnCaller();
     void RunWrapper();
     void Notify();
     void SetRealTimePriority();

@@ -43,14 +43,23 @@ bool TaskRunner::AddTaskImpl(const char* name, const shared_ptr<Task>& task) {
     // Held across the start so that a task whose thread ends at once is
     // already listed when Service() retires it.
     std::lock_guard<std::mutex> lock(m_tasksLock);
+    if (m_runOnService.count(name) != 0) {
+        task->m_runner = this;
+        task->m_complete = false;
+        m_servicedTasks.push_back(task);
+        return true;
+    }
     task->StartTask(this, task);
     m_tasks[task->GetId()] = task;
     return true;
 }
 
+void TaskRunner::RunOnService(const char* name) { m_runOnService.emplace(name); }
+
 void TaskRunner::RemoveTaskImpl(const shared_ptr<Task>& task) {
     {
         std::lock_guard<std::mutex> lock(m_tasksLock);
+        std::erase_if(m_servicedTasks, [&](const shared_ptr<Task>& t) { return t.get() == task.get(); });
         if (task->HasThreadId()) {
             auto it = m_tasks.find(task->GetId());
             if (it != m_tasks.end() && it->second.get() == task.get()) {
@@ -81,6 +90,22 @@ void TaskRunner::Service() {
         std::lock_guard<std::mutex> lock(m_completedLock);
         finished.swap(m_completed);
         m_completed.reserve(16);
+    }
+
+    std::vector<shared_ptr<Task>> serviced;
+    {
+        std::lock_guard<std::mutex> lock(m_tasksLock);
+        serviced = m_servicedTasks;
+    }
+    for (const shared_ptr<Task>& task : serviced) {
+        task->RunOnCaller();
+        // Ended by itself: retired below like a task whose thread ended.
+        if (task->IsTaskJoining()) {
+            std::lock_guard<std::mutex> lock(m_tasksLock);
+            std::erase_if(m_servicedTasks, [&](const shared_ptr<Task>& t) { return t.get() == task.get(); });
+            task->SetComplete(true);
+            finished.push_back(task);
+        }
     }
 
     // The queue is taken whole, so the handlers run without the lock: a task
@@ -132,6 +157,10 @@ void TaskRunner::ShutdownTasks() {
     }
     m_Factories.clear();
     {
+        std::lock_guard<std::mutex> lock(m_tasksLock);
+        m_servicedTasks.clear();
+    }
+    {
         std::lock_guard<std::mutex> lock(m_completedLock);
         m_completed.clear();
     }
@@ -141,7 +170,7 @@ void TaskRunner::ShutdownTasks() {
 
 size_t TaskRunner::GetTaskCount() const {
     std::lock_guard<std::mutex> lock(m_tasksLock);
-    return m_tasks.size();
+    return m_tasks.size() + m_servicedTasks.size();
 }
 
 size_t TaskRunner::GetPendingResponseCount() const {

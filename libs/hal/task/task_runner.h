@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ public:
     // The factory declared under `name`; an undeclared name is fatal.
     const Factory& GetTaskFactory(const char* name) const;
     bool IsTaskDeclared(const char* name) const;
+
+    // Tasks added under `name` from now on get no thread: Service() runs them
+    // on its own thread (below). For a program that must know when a
+    // worker's answer is in, a fuzz target driving a decoder: after a
+    // Service() everything such a task could do with what it was sent is
+    // done and delivered.
+    void RunOnService(const char* name);
 
     // Names the task and starts its thread when `name` was declared; else logs
     // and returns false without starting anything.
@@ -60,7 +68,10 @@ public:
     // packets rewound), then retires every task whose thread had finished when
     // the call began (thread detached, OnComplete, removed from the runner).
     // Call it on the thread that is to receive responses; handlers may post
-    // new responses, which wait for the next call.
+    // new responses, which wait for the next call. Tasks run on the service
+    // first handle every message they were sent, then their interval (if
+    // they set one, whatever its period), and their responses are delivered
+    // in the same call.
     void Service();
 
     // Joins every task and drops factories, finished tasks and pending
@@ -80,6 +91,8 @@ private:
     std::map<std::string, Factory, std::less<>> m_Factories;
     mutable std::mutex m_tasksLock;
     std::map<TaskThreadId, shared_ptr<Task>> m_tasks;
+    std::set<std::string, std::less<>> m_runOnService;
+    std::vector<shared_ptr<Task>> m_servicedTasks;  // under m_tasksLock
     std::mutex m_completedLock;
     std::vector<shared_ptr<Task>> m_completed;
     mutable std::mutex m_responseLock;

@@ -7,6 +7,7 @@ list(APPEND TVL_SOURCES
   string/string_enum.cpp
   string/string_tools.cpp
   string/text_conversion.cpp
+  string/utf8_repair.cpp
   string/zip_inflate.cpp)
 list(APPEND TVL_TESTS
   string/tests/fixed_string_test.cpp

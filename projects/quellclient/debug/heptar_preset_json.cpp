@@ -1,5 +1,10 @@
 #include "quellclient/debug/heptar_preset_json.h"
 
+#include <algorithm>
+#include <string>
+
+#include "tvl/string/utf8_repair.h"
+
 namespace tvk::quellmark {
 
 namespace {
@@ -75,7 +80,13 @@ void JsonDeserializer<EffectToggleMap>::Deserialize(const Json::Value& json,
     for (auto it = json.begin(); it != json.end(); ++it) {
         bool on = false;
         JsonDeserialize(*it, on);
-        value[it.name()] = on;
+        // The name kept is the one the file will hold: the writer escapes a
+        // byte that is not UTF-8 as U+FFFD and ends a name at a zero (an
+        // escaped \u0000 in the file), so such a name would read back as
+        // another one, or two names as one.
+        std::string name = it.name();
+        name.resize(std::min(name.size(), name.find('\0')));
+        value[stringtools::ReplaceInvalidUTF8(name)] = on;
     }
 }
 

@@ -252,6 +252,57 @@ TEST_F(TaskRunnerTest, AResponseHandlerMayRespondAgain) {
     EXPECT_EQ(task->m_responses, (std::vector<int>{1, 2, 3}));
 }
 
+// A task run on the service has no thread: Service() handles its messages,
+// then its interval, and delivers what it answered in the same call, so the
+// caller knows the task has done everything it was sent.
+TEST_F(TaskRunnerTest, ATaskRunOnTheServiceFinishesItsWorkWithinOneCall) {
+    m_runner.RunOnService("TestWorker");
+    shared_ptr<RecordingTask> task = Start();
+    ASSERT_TRUE(task);
+    EXPECT_FALSE(task->HasThreadId());
+    EXPECT_EQ(m_runner.GetTaskCount(), 1u);
+    task->m_onResponse = [](RecordingTask& self, int value) { self.Response(MakePacket(uint8_t(value + 1))); };
+    task->Message(MakePacket(1));
+    task->Message(MakePacket(2));
+    EXPECT_TRUE(task->Messages().empty());  // nothing before Service()
+    m_runner.Service();
+    EXPECT_EQ(task->Messages(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(task->m_threadName, this_thread::GetThreadName());
+    EXPECT_EQ(task->IntervalCount(), 0u);  // none set
+
+    task->SetInterval(1000);  // the period does not matter on the service
+    m_runner.Service();
+    m_runner.Service();
+    EXPECT_EQ(task->IntervalCount(), 2u);
+
+    // Its answer arrives in the Service() that ran it; one a handler posts
+    // waits for the next, as for any task.
+    task->m_endOn = 3;
+    task->Message(MakePacket(3));
+    m_runner.Service();
+    EXPECT_EQ(task->m_responses, (std::vector<int>{103}));
+    // It ended itself: retired once, like a task whose thread ended.
+    EXPECT_EQ(task->m_completeCalls, 1);
+    EXPECT_EQ(m_runner.GetTaskCount(), 0u);
+    task->Message(MakePacket(4));
+    m_runner.Service();
+    EXPECT_EQ(task->Messages().size(), 3u);
+    EXPECT_EQ(task->m_completeCalls, 1);
+
+    shared_ptr<RecordingTask> removed = Start();
+    ASSERT_TRUE(removed);
+    m_runner.RemoveTask(removed);
+    EXPECT_EQ(m_runner.GetTaskCount(), 0u);
+    removed->Message(MakePacket(5));
+    m_runner.Service();
+    EXPECT_TRUE(removed->Messages().empty());
+    // Other names still get threads.
+    m_runner.DeclareTask("Threaded", "tests", [] { return new RecordingTask(); });
+    shared_ptr<RecordingTask> threaded = m_runner.AddTask("Threaded", make_shared<RecordingTask>());
+    ASSERT_TRUE(threaded);
+    EXPECT_TRUE(threaded->HasThreadId());
+}
+
 TEST_F(TaskRunnerTest, ServiceDeliversTheLastResponsesThenRetiresTheTaskOnce) {
     shared_ptr<RecordingTask> task = Start();
     ASSERT_TRUE(task);

@@ -7,6 +7,7 @@
 #include "assert_capture.h"
 #include "tvl/fixed_string.h"
 #include "tvl/string/text_conversion.h"
+#include "tvl/string/utf8_repair.h"
 
 namespace tvk::stringtools {
 namespace {
@@ -182,6 +183,35 @@ TEST(UTF8Test, CodepointDecodingTakesFourByteSequencesWhole) {
         size_t pos = 0;
         EXPECT_EQ(DecodeUTF8Codepoint(heap.data(), heap.size(), pos), c.value) << int(uint8_t(c.bytes[0]));
         EXPECT_EQ(pos, c.advance) << int(uint8_t(c.bytes[0]));
+    }
+}
+
+// Every byte that starts no well-formed character becomes one U+FFFD; the
+// result is text a strict reader takes as it is.
+TEST(UTF8Test, InvalidBytesAreReplacedOneEach) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"S\xFF\xFFS", "S" + r + r + "S"},
+        {"\x80x", r + "x"},                              // stray continuation
+        {"x\xE2\x82", "x" + r + r},                      // cut off at the end
+        {"\xC0\xAF", r + r},                             // overlong "/"
+        {"\xE0\x80\x80", r + r + r},                     // overlong zero
+        {"\xED\xA0\x80", r + r + r},                     // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},             // past U+10FFFF
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},        // U+10FFFF itself
+        {r, r},
+    };
+    for (const Case& c : cases) {
+        const std::string got = ReplaceInvalidUTF8(c.in);
+        EXPECT_EQ(got, c.out) << c.in;
+        EXPECT_EQ(ReplaceInvalidUTF8(got), got) << c.in;
     }
 }
 

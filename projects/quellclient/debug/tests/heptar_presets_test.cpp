@@ -219,6 +219,26 @@ TEST(HeptarPresetJson, WrongKindsFailSoft) {
     }
 }
 
+// Effect names come from hand-edited files: bytes that are not UTF-8 are
+// kept as U+FFFD and a name ends at a zero, as the file is written, so what
+// is written reads back to the same names, even where two names differ only
+// in their bad bytes or after a zero.
+TEST(HeptarPresetJson, NamesThatAreNotUTF8ReadBackAsWritten) {
+    const std::string r = "\xEF\xBF\xBD";
+    const HeptarDebugConfiguration c =
+        Read(Parse("{\"effects\": {\"S\xFE\xFE\": false, \"S\xFF\xFF\": true, \"Caf\xC3\xA9\": true, "
+                   "\"\xC3\x41\": true, \"\xF0\x9F\x98\x80\": false, \"Fog\\u0000a\": true, \"Fog\\u0000b\": false}}"));
+    EXPECT_EQ(c.m_effects, (std::map<std::string, bool>{{"S" + r + r, true},
+                                                        {"Caf\xC3\xA9", true},
+                                                        {r + "A", true},
+                                                        {"\xF0\x9F\x98\x80", false},
+                                                        {"Fog", false}}));
+    const std::string written = Json::StyledWriter().write(JsonSerialize(c));
+    const HeptarDebugConfiguration back = Read(Parse(written));
+    EXPECT_EQ(back.m_effects, c.m_effects);
+    EXPECT_EQ(Json::StyledWriter().write(JsonSerialize(back)), written);
+}
+
 class HeptarPresetFolder : public ::testing::Test {
 protected:
     std::string Folder() const { return m_root / "Quellmark/gfx_presets"; }

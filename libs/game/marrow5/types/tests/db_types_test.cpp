@@ -106,6 +106,24 @@ TEST_F(DBTypesTest, UnreadableRecordsAreRejectedWhole) {
     }
 }
 
+// Like every config record, a row refused at an opcode it does not know keeps
+// what it read before: its whole columns, not half of one.
+TEST_F(DBTypesTest, ARowRefusedAfterItsColumnsKeepsThem) {
+    std::vector<uint8_t> bytes = cachegen::EncodeDbRow(2, {DbColumn{1, {0}, {int32_t(5), int32_t(6)}, true}}, 12u);
+    ASSERT_EQ(bytes.back(), 0);
+    bytes.back() = 7;
+    bytes.insert(bytes.end(), {1, 0});
+    test::LogCapture log;
+    const shared_ptr<DBRowType> row = Decode<DBRowType>(bytes);
+    EXPECT_FALSE(row->IsValid());
+    EXPECT_TRUE(log.Contains("Unrecognised .dbrow config code: 7"));
+    EXPECT_EQ(row->GetTableID(), 12);
+    ASSERT_EQ(row->GetColumnCount(), 2u);
+    EXPECT_FALSE(row->HasColumnVarValues(0));
+    ASSERT_EQ(row->GetColumnVarValues(1).size(), 2u);
+    EXPECT_EQ(row->GetColumnVarValue(1, 1, 0).GetInt(), 6);
+}
+
 TEST_F(DBTypesTest, FieldIds) {
     EXPECT_EQ(DBUtils::GetDBFieldTable(0x00012345), 0x12);
     EXPECT_EQ(DBUtils::GetDBFieldColumn(0x00012345), 0x34u);
