@@ -82,10 +82,16 @@ run_one() {
   local pin=()
   [ -n "${2:-}" ] && pin=(taskset -c "$2")
   mkdir -p "$dir/corpus" "$dir/crashes"
-  echo "fuzzing $name for $seconds s (log: $dir/fuzz.log)"
+  # Inputs up to 8 KiB, or as long as the target's largest seed: a format
+  # whose smallest valid record is longer (a map square's terrain data)
+  # would otherwise only ever see its seeds cut short.
+  local max_len=8192 seed_len
+  seed_len=$(find "fuzz/corpus/$name" -type f -printf '%s\n' | sort -n | tail -n 1)
+  [ -n "$seed_len" ] && [ "$seed_len" -gt "$max_len" ] && max_len=$seed_len
+  echo "fuzzing $name for $seconds s, inputs up to $max_len bytes (log: $dir/fuzz.log)"
   # stdout carries the client's log lines: closed, so they do not slow the run.
   if "${pin[@]}" "$(build_of "$name")/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -max_len=8192 -close_fd_mask=1 -print_final_stats=1 \
+      -rss_limit_mb=2048 -max_len="$max_len" -close_fd_mask=1 -print_final_stats=1 \
       -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; then
     local runs
     runs=$(grep -E '^stat::number_of_executed_units' "$dir/fuzz.log" | awk '{print $2}')

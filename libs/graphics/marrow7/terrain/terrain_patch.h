@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <future>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
@@ -178,7 +179,7 @@ private:
     void AddTriangle(TerrainVertex* vertices, int32_t chunkID);
     void AddVertex(const TerrainVertex& vertex, const PatchFaceData& face, const uint8_t* weights);
     void AddVertexPos(const TerrainVertex& vertex, const int* heightOverride);
-    void ExpandSource(TerrainBaseData& source) const;
+    void ExpandSource(TerrainBaseData& source);
     const GridTile* GetMainTile(int x, int z) const;
     int32_t GetHeight(int x, int z) const;
 
@@ -195,6 +196,8 @@ private:
     IrradianceEffect m_irradianceEffect;
     shared_ptr<PointLightIndicesEffect> m_pointLightIndicesEffect;
     shared_ptr<TerrainTextureMetaMap> m_textureMeta;
+    // Tile materials the meta map lacks, each logged once.
+    std::set<int32_t> m_materialsWithoutMeta;
     std::vector<TerrainPatchVertex> m_vertices;
     std::vector<TerrainPatchVertexPos> m_positions;
     render::VertexBuffer m_vertexBuffer;

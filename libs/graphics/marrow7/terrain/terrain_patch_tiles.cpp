@@ -8,6 +8,7 @@
 #include "graphics/marrow7/terrain/terrain_constants.h"
 #include "graphics/marrow7/terrain/terrain_overlay_shape.h"
 #include "graphics/marrow7/terrain/terrain_patch.h"
+#include "logger/logger.h"
 
 namespace tvk::graphics {
 
@@ -100,11 +101,22 @@ bool TerrainPatch::AddTile(const GridTile& tile, const GridTile* overlayTile, co
     return true;
 }
 
-void TerrainPatch::ExpandSource(TerrainBaseData& source) const {
+void TerrainPatch::ExpandSource(TerrainBaseData& source) {
     if (m_textureMeta == nullptr || source.m_materialID == -1) return;
     const auto it = m_textureMeta->find(source.m_materialID);
-    TVK_ASSERT_MSG(it != m_textureMeta->end(), "material %d has no texture meta", source.m_materialID);
-    if (it == m_textureMeta->end()) return;
+    if (it == m_textureMeta->end()) {
+        // The material comes from downloaded floor records and may be one
+        // the atlas never got (an invalid one): the ground there is drawn
+        // untextured, in its colour, and the id is reported once a patch.
+        if (m_materialsWithoutMeta.insert(source.m_materialID).second) {
+            LOG_ERROR("TerrainPatch: material %d has no texture meta, drawn without material", source.m_materialID);
+        }
+        source.m_materialID = -1;
+        source.m_materialSettingsSlot = 0;
+        source.m_hasEmissiveMap = false;
+        source.m_hasSpecularMap = false;
+        return;
+    }
     source.m_materialSettingsSlot = uint16_t(it->second.m_materialSettingsSlot);
     source.m_hasEmissiveMap = it->second.m_hasEmissiveMap;
     source.m_hasSpecularMap = it->second.m_hasSpecularMap;

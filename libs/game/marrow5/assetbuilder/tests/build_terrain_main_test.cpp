@@ -111,8 +111,8 @@ protected:
                                                        *CaskArchive::CASK_ARCHIVESET, false, nullptr, nullptr, address);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
-        strategies[CaskConfigGroup::FLUTYPE->GetGroupID()] = configtype::NO_PRELOAD;
-        strategies[CaskConfigGroup::FLOTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::FLUTYPE->GetGroupID()] = m_floorStrategy;
+        strategies[CaskConfigGroup::FLOTYPE->GetGroupID()] = m_floorStrategy;
         m_config = std::make_unique<ConfigProvider>(*m_net, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
                                                     strategies, false);
         // Archives whose records other subsystems decode: none here.
@@ -149,6 +149,10 @@ protected:
     }
 
     std::map<uint32_t, std::vector<uint8_t>> m_squares;
+    // How the provider keeps the floor configs: decoded on demand, a
+    // missing file then decoding as a default record, unless a test asks
+    // for the packed preload, which reports a missing record as missing.
+    configtype::ConfigTypeListContainerStrategy m_floorStrategy = configtype::NO_PRELOAD;
     std::unique_ptr<testworld::World> m_world;
     SystemSettings m_settings;
     std::unique_ptr<CaskResourceProvider> m_net;
@@ -252,6 +256,38 @@ TEST_F(BuildTerrainMainTest, MissingDataEndsTheJobMissing) {
     EXPECT_TRUE(log.Contains("TerrainData [30x30] missing"));
 }
 
+TEST_F(BuildTerrainMainTest, AFloorConfigTheProviderReportsMissingEndsTheJobMissing) {
+    const struct {
+        const char* name;
+        int z;
+        int32_t underlay, overlay;
+        bool missing;
+        const char* logged;
+    } cases[] = {
+        {"configs present", 7, 3, 8, false, nullptr},
+        {"an overlay without a record", 8, 3, 77, true, "BuildTerrain: terrain data [6x8] uses overlay 77, which is missing"},
+        {"an underlay without a record", 9, 6, 8, true, "BuildTerrain: terrain data [6x9] uses underlay 6, which is missing"},
+    };
+    for (const auto& c : cases) {
+        TerrainBlock ground = GroundBlock(0, c.underlay);
+        ground.At(10, 10).overlay = c.overlay;
+        AddSquare(6, c.z, cachegen::EncodeTerrainData({ground}));
+    }
+    m_floorStrategy = configtype::PRELOAD_PACKED;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tvk::test::LogCapture log;
+        auto job = Job(6, c.z);
+        ASSERT_TRUE(Run(job));
+        EXPECT_EQ(job->IsMissingData(), c.missing);
+        EXPECT_EQ(job->IsSuccessful(), !c.missing);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(log.Count(c.logged), 1u);
+        }
+    }
+}
+
 TEST_F(BuildTerrainMainTest, ACompositeBuildsFromItsSourcesInOrder) {
     AddSquare(10, 10, cachegen::EncodeTerrainData({FlatBlock(0, 5)}));
     AddSquare(11, 10, cachegen::EncodeTerrainData({FlatBlock(0, 7)}));
@@ -273,9 +309,12 @@ TEST_F(BuildTerrainMainTest, DestroyingTheJobWaitsForItsMaterialLoad) {
     AddSquare(40, 50, Floors());
     ASSERT_NO_FATAL_FAILURE(Start());
     auto job = Job(40, 50);
+    // The square and its configs downloaded first, without the job, so its
+    // first pass runs straight to the material load.
     ASSERT_TRUE(Serve([&] {
-        return job->RunFirst(m_net.get(), m_config.get()) == &DataStatus::NOTLOADED && job->GetRequest()->m_overlays.size() == 1 &&
-               !job->GetRequest()->m_underlays.empty();
+        shared_ptr<Packet> data;
+        return Terrain::GetTerrainData(data, m_net.get(), 40, 50) == &DataStatus::READY &&
+               m_config->GetConfig<FloorOverlayType>(8) != nullptr && m_config->GetConfig<FloorUnderlayType>(3) != nullptr;
     }));
     // Every pool thread busy for a while, so the load starts only after the
     // job is gone unless its destruction waits.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/marrow5/assetbuilder/tests/terrain_fixture.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "graphics/marrow7/terrain/terrain_overlay_shape.h"
@@ -279,9 +281,9 @@ TEST(BuildTerrainWorkerComposite, ARotatedZoneReadsItsHeightsOneCornerOver) {
     EXPECT_EQ(run.Main(0, 20, 20).m_source.m_materialID, -1);
 }
 
-TEST(BuildTerrainWorkerComposite, WithTheRingTheEdgesOfAMissingZoneAndOfTheSquareTakeTheirNeighboursHeights) {
-    // Region data: every zone of the square is its own zone of a flat source
-    // at 160, but for zone (3, 3); the ring is empty.
+// Region data: every zone of the square is its own zone of a flat ground at
+// 160, but for zone (3, 3); the ring is empty.
+shared_ptr<BuildTerrainRequestData> RingAroundAMissingZone() {
     shared_ptr<ClientCompositeData> composite = make_shared<ClientCompositeData>();
     composite->m_fromRegionData = true;
     composite->m_zones.resize(1);
@@ -293,8 +295,14 @@ TEST(BuildTerrainWorkerComposite, WithTheRingTheEdgesOfAMissingZoneAndOfTheSquar
                 .level = 0, .zoneX = zx, .zoneZ = zz, .rotation = 0, .sourceMapSquare = source};
         }
     }
-    shared_ptr<BuildTerrainRequestData> request = TerrainRequest({TerrainRecord({FlatBlock(0, 5)})});
+    shared_ptr<BuildTerrainRequestData> request = TerrainRequest({TerrainRecord({GroundBlock(0, 3, 5)})});
+    request->m_underlays = {Underlay(3)};
     request->m_compositeData = composite;
+    return request;
+}
+
+TEST(BuildTerrainWorkerComposite, WithTheRingTheEdgesOfAMissingZoneAndOfTheSquareTakeTheirNeighboursHeights) {
+    shared_ptr<BuildTerrainRequestData> request = RingAroundAMissingZone();
     RunWorker run(request);
     ASSERT_EQ(run.status, &DataStatus::READY);
     EXPECT_EQ(run.Height(0, 24, 28), 160);  // the zone before it
@@ -306,6 +314,40 @@ TEST(BuildTerrainWorkerComposite, WithTheRingTheEdgesOfAMissingZoneAndOfTheSquar
     EXPECT_EQ(run.Height(0, 10, 65), 160);
     EXPECT_EQ(run.Height(0, 65, 10), 160);
     EXPECT_EQ(run.Height(0, 65, 65), 160);
+}
+
+TEST(BuildTerrainWorkerComposite, TheDrawnGroundMeetsTheRepairedEdgesWithoutASeam) {
+    RunWorker run(RingAroundAMissingZone());
+    ASSERT_EQ(run.status, &DataStatus::READY);
+    const BuildTerrainResultLevelData& level = *run.Result()->m_levels[0];
+    ASSERT_EQ(level.m_gridSize, 128);
+    // Every height the patch drew at grid point (x, z): a corner of the
+    // cells around it, stored less one tile and biased.
+    auto drawnAt = [&](int x, int z) {
+        std::set<int> found;
+        for (const graphics::TerrainPatchVertex& v : level.m_vertices) {
+            if (v.position[0] == (x - 1) * 128 - 16383 && v.position[2] == (z - 1) * 128 - 16383) {
+                found.insert(v.position[1]);
+            }
+        }
+        return found;
+    };
+    const struct {
+        const char* name;
+        int x, z;
+    } repaired[] = {
+        {"the missing zone's first column", 25, 28},
+        {"its first row", 28, 25},
+        {"its first corner", 25, 25},
+        {"the square's far edge in z", 10, 65},
+        {"the square's far edge in x", 65, 10},
+    };
+    for (const auto& c : repaired) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run.Height(0, c.x, c.z), 160);
+        EXPECT_EQ(run.Main(0, c.x, c.z).m_height, 160);
+        EXPECT_EQ(drawnAt(c.x, c.z), (std::set<int>{160}));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "graphics/marrow7/terrain/tests/terrain_grid_fixture.h"
 
 #include "assert_capture.h"
+#include "log_capture.h"
 
 namespace tvk::graphics::test {
 
@@ -123,12 +124,30 @@ TEST(TerrainPatchTiles, VerticesArePackedWithTheBiasAndEveryCornersMaterial) {
     EXPECT_EQ(patch.GetAABB().GetMax(), math::Vector3T<float>(128.0f, 40.0f, 128.0f));
 }
 
-TEST(TerrainPatchTiles, AMaterialWithoutTextureMetaAsserts) {
-    TerrainGrid grid(1);
-    grid.SetPlain(1, 1).m_source.m_materialID = 9;
-    tvk::test::AssertCapture capture;
-    TerrainPatch patch = grid.Build(0, make_shared<TerrainTextureMetaMap>());
-    EXPECT_EQ(capture.LastMessage(), "material 9 has no texture meta");
+TEST(TerrainPatchTiles, TilesOfAMaterialWithoutTextureMetaAreDrawnWithoutMaterialAndLoggedOnce) {
+    // Materials 9 (two tiles) and 3 on one row; only 3 has meta.
+    TerrainGrid grid(3);
+    for (int x = 1; x <= 3; ++x) {
+        GridTile& tile = grid.SetPlain(x, 1);
+        tile.m_source.m_materialID = x == 2 ? 3 : 9;
+        tile.m_source.m_blend = false;
+    }
+    auto meta = make_shared<TerrainTextureMetaMap>();
+    (*meta)[3] = TerrainTextureMeta{int16_t(0x0201), true, true, -1};
+    tvk::test::AssertCapture asserts;
+    tvk::test::LogCapture log;
+    TerrainPatch patch = grid.Build(0, meta);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(log.Count("TerrainPatch: material 9 has no texture meta"), 1u);
+    ASSERT_EQ(patch.GetFaceCount(), 6);
+    // Tiles are built row by row in x: two faces (six vertices) each.
+    const std::vector<TerrainPatchVertex>& v = patch.GetVertexData();
+    ASSERT_EQ(v.size(), 18u);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const bool textured = i / 6 == 1;
+        EXPECT_EQ(v[i].materialSlots01[0], textured ? 0x0201 : 0) << i;
+        EXPECT_EQ(v[i].materialProperties[3], textured ? 0x0F : 0) << i;
+    }
 }
 
 TEST(TerrainPatchTiles, VertexNormalsLeanAwayFromTheHigherNeighbourAndAreFlatAtTheBorder) {

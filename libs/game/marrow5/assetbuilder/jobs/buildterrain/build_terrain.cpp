@@ -16,6 +16,7 @@
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/device/render_device.h"
+#include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"
 
 namespace tvk::game {
@@ -116,19 +117,29 @@ const DataStatus* BuildTerrainMain::FindUsedOverlaysAndUnderlays() {
 }
 
 template <class T>
-bool BuildTerrainMain::LoadConfigs(ConfigProvider& configs, const std::array<std::set<int32_t>, TERRAIN_LEVELS>& used,
-                                   std::vector<shared_ptr<T>>& list) {
+const DataStatus* BuildTerrainMain::LoadConfigs(ConfigProvider& configs,
+                                                const std::array<std::set<int32_t>, TERRAIN_LEVELS>& used,
+                                                std::vector<shared_ptr<T>>& list, const char* what) {
     size_t total = 0;
     for (const std::set<int32_t>& ids : used) total += ids.size();
     list.assign(total, nullptr);
     size_t stored = 0;
-    bool missing = false;
+    bool downloading = false;
     for (size_t level = 0; level < used.size(); ++level) {
         for (int32_t id : used[level]) {
-            const shared_ptr<T>& config = configs.GetConfig<T>(id);
+            const DataStatus* status = nullptr;
+            const shared_ptr<T>& config = configs.GetConfig<T>(id, &status);
             if (config == nullptr) {
-                missing = true;
-                continue;
+                // Only a record still on its way is worth waiting for: one
+                // the provider has no file for would keep the square
+                // unbuilt for ever.
+                if (status == &DataStatus::NOTLOADED) {
+                    downloading = true;
+                    continue;
+                }
+                LOG_ERROR("BuildTerrain: terrain data [%ix%i] uses %s %d, which is missing", m_request->m_mapSquareX,
+                          m_request->m_mapSquareZ, what, id);
+                return &DataStatus::MISSING;
             }
             const int32_t material = config->GetMaterialID();
             if (material != -1) {
@@ -144,19 +155,23 @@ bool BuildTerrainMain::LoadConfigs(ConfigProvider& configs, const std::array<std
             if (!known) list[stored++] = config;
         }
     }
-    if (missing) return false;
+    if (downloading) return &DataStatus::NOTLOADED;
     list.resize(stored);
-    return true;
+    return &DataStatus::READY;
 }
 
 const DataStatus* BuildTerrainMain::LoadOverlayAndUnderlayConfigs(ConfigProvider* configs) {
     if (!m_overlaysLoaded) {
         if (configs == nullptr || !configs->Ready()) return &DataStatus::NOTLOADED;
-        m_overlaysLoaded = LoadConfigs(*configs, m_usedOverlays, m_request->m_overlays);
+        const DataStatus* status = LoadConfigs(*configs, m_usedOverlays, m_request->m_overlays, "overlay");
+        if (status == &DataStatus::MISSING) return status;
+        m_overlaysLoaded = status == &DataStatus::READY;
     }
     if (!m_underlaysLoaded) {
         if (configs == nullptr || !configs->Ready()) return &DataStatus::NOTLOADED;
-        m_underlaysLoaded = LoadConfigs(*configs, m_usedUnderlays, m_request->m_underlays);
+        const DataStatus* status = LoadConfigs(*configs, m_usedUnderlays, m_request->m_underlays, "underlay");
+        if (status == &DataStatus::MISSING) return status;
+        m_underlaysLoaded = status == &DataStatus::READY;
     }
     return m_overlaysLoaded && m_underlaysLoaded ? &DataStatus::READY : &DataStatus::NOTLOADED;
 }

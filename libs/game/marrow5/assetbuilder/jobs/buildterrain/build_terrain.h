@@ -49,9 +49,11 @@ private:
     const DataStatus* LoadOverlayAndUnderlayConfigs(ConfigProvider* configs);
     const DataStatus* LoadMaterials();
     const DataStatus* BuildTextureMeta();
+    // READY once every used config is in the list; NOTLOADED while one is
+    // still downloading; MISSING when the provider reports one absent.
     template <class T>
-    bool LoadConfigs(ConfigProvider& configs, const std::array<std::set<int32_t>, TERRAIN_LEVELS>& used,
-                     std::vector<shared_ptr<T>>& list);
+    const DataStatus* LoadConfigs(ConfigProvider& configs, const std::array<std::set<int32_t>, TERRAIN_LEVELS>& used,
+                                  std::vector<shared_ptr<T>>& list, const char* what);
 
     graphics::MW7Core* m_core;
     std::vector<shared_ptr<Packet>> m_fetchedData;

@@ -521,7 +521,15 @@ void BuildTerrainWorker::SetMapsquarePerimeterHeightGridGroup(int level, int src
     GridGroups& sourceGrid = *from->m_gridMap;
     if (grid[size_t(dstX)].empty() || sourceGrid[size_t(srcX)].empty()) return;
     GridGroup& dst = Group(grid, dstX, dstZ);
-    if (dst.m_gridTile.m_isSet) return;
+    if (dst.m_gridTile.m_isSet) {
+        // The patch draws its corners at the tiles' own heights, not the
+        // height array's: a set tile keeps its surface but takes the
+        // repaired height, so the drawn ground meets its neighbour's edge.
+        for (GridTile* tile : {&dst.m_gridTile, &dst.m_gridTileOverlay, &dst.m_gridTileUnderlay}) {
+            tile->m_height = height;
+        }
+        return;
+    }
     const GridGroup& src = Group(sourceGrid, srcX, srcZ);
     const float scale = src.m_gridTile.m_source.m_textureScale;
     dst.m_gridTile = src.m_gridTile;
