@@ -9,21 +9,14 @@
 #include <map>
 #include <memory>
 
-#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
-#include "cask/store/cask_archive.h"
-#include "cask/store/cask_constants.h"
-#include "cask/store/cask_net_worker_thread.h"
-#include "cask/store/cask_resource_provider.h"
-#include "game/marrow5/config/config_provider.h"
-#include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/world.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
-#include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::game {
@@ -187,12 +180,7 @@ protected:
     void Start() {
         CaskArchive::Initialise(nullptr);
         m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        std::map<uint8_t, cachegen::CaskFixtureArchive> archives;
-        for (uint32_t a = 0; a < CaskConstants::NUM_FIXED_ARCHIVES; ++a) {
-            cachegen::CaskFixtureArchive& archive = archives[uint8_t(a)];
-            archive.groups.resize(1);
-            archive.groups[0].files = {{uint8_t(a), 0xAA}};
-        }
+        test::EngineArchives archives = test::BaseEngineArchives();
         cachegen::CaskFixtureArchive& locs = archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())];
         locs.groups[0].fileIds.clear();
         locs.groups[0].files.clear();
@@ -200,31 +188,12 @@ protected:
             locs.groups[0].fileIds.push_back(uint32_t(id));
             locs.groups[0].files.push_back(record);
         }
-        cachegen::CaskFixtureArchive& defaults = archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())];
-        defaults.groups.clear();
-        for (DefaultsGroup g : ConfigProviderDefaultsLoader::GROUPS) {
-            defaults.groups.emplace_back();
-            defaults.groups.back().id = uint32_t(g);
-            defaults.groups.back().files = {{0}};
-        }
         archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups = m_squares;
-        m_world->Store().ServeArchives(archives);
-        CaskNetWorkerThread::Install();
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        const std::string address = m_world->Store().Address();
-        m_net = std::make_unique<CaskResourceProvider>("store", address, m_world->StoreHttpBase(), &m_settings, hello, 0,
-                                                       *CaskArchive::CASK_ARCHIVESET, false, nullptr, nullptr, address);
+        m_net = test::ServeEngineStore(*m_world, archives, m_settings);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::LOCTYPE->GetGroupID()] = configtype::NO_PRELOAD;
-        m_config = std::make_unique<ConfigProvider>(*m_net, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
-                                                    strategies, false);
-        for (const CaskArchiveSettings* other : {CaskArchive::CASK_VFX, CaskArchive::CASK_STYLESHEETS,
-                                                 CaskArchive::CASK_UI_ANIMATIONS, CaskArchive::CASK_CUTSCENES2D}) {
-            m_config->SetDecoder(other, ConfigDecoderInfo());
-        }
+        m_config = test::MakeEngineConfigProvider(*m_net, strategies);
         ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
         m_grid.GetMapSquares().Resize(10, 12, 20, 22);
         for (int x = 10; x <= 12; ++x) {
