@@ -206,8 +206,10 @@ void TakePattern(Target& t, LoadPattern& pattern, uint32_t mask, const std::func
 }
 
 // The loads alone, stored one after another as the fill stores a span: four
-// under way at once, as the fills keep them.
-__attribute__((noinline)) void GatherInto(uint32_t* dest, const LoadPattern& pattern, const uint32_t* table) {
+// under way at once, as the fills keep them. Aligned, so that its loop lies
+// the same way against the fetch blocks whatever else the program holds: in
+// two builds of the same loop at different offsets it took 99 and 110 us.
+__attribute__((noinline, aligned(64))) void GatherInto(uint32_t* dest, const LoadPattern& pattern, const uint32_t* table) {
     const uint16_t* ix = pattern.index.data();
     const size_t n = pattern.index.size();
     size_t i = 0;

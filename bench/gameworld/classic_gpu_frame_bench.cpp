@@ -15,12 +15,19 @@
 // - "bound": the frame's own triangles, from the same buffers, drawn with
 //   a program of one atlas fetch and no blending after the same clear: the
 //   fill-rate bound of those triangles on this machine.
+// Two more sides in the same rounds: the same frame with every draw in the
+// list's order and no depth buffer ("painter", painter_ms), and with the
+// opaque draws front to back in every frame (front_to_back_ms). The frame
+// itself goes front to back where the client's probes say it pays.
 // Counters: frame_ms, clear_ms, bound_ms; bound_ratio (bound over frame:
 // the goal is at least 1 / 1.5), record_ms (the logic thread's recording of
 // the draw list, once, outside the rounds), vertices (a frame's),
 // opaque_sections / blended_sections (the triangle draws by blending),
 // ui_quads and ui_cover_ms (the quads the interface is drawn as, and the
-// look for them, which is part of the frame).
+// look for them, which is part of the frame); front_to_back_share (the
+// share of the frame's rounds that went front to back); fragments_per_pixel (the
+// fragments the frame's triangles make over the window's pixels, counted
+// once by an occlusion query around the bound's draw).
 // Needs a display (xvfb-run).
 #include <GL/glew.h>
 
@@ -236,7 +243,8 @@ void BM_ClassicGpuSceneFrameAt(benchmark::State& state) {
 
             const std::vector<uint32_t> ui = InterfaceImage(width, height);
             const tvk::math::Vector4T<float> sky(0.47f, 0.62f, 0.86f, 1.0f);
-            const auto frame = [&] {
+            const auto frame = [&](JavaStyle::FrontToBack when) {
+                core.SetOpaqueFrontToBack(when);
                 if (!context->Begin()) return;
                 core.OnBeginFrame();
                 core.ShowSkybox(true);
@@ -268,21 +276,29 @@ void BM_ClassicGpuSceneFrameAt(benchmark::State& state) {
                 glFinish();
             };
             // Both slots written once before the rounds.
-            frame();
-            frame();
-            double frameMs = 0, clearMs = 0, boundMs = 0;
-            int64_t rounds = 0;
+            using When = JavaStyle::FrontToBack;
+            frame(When::WHERE_IT_PAYS);
+            frame(When::WHERE_IT_PAYS);
+            double frameMs = 0, clearMs = 0, boundMs = 0, painterMs = 0, orderedMs = 0;
+            int64_t rounds = 0, frontToBack = 0;
             for (auto _ : state) {
                 const double t0 = NowMs();
-                frame();
+                frame(When::WHERE_IT_PAYS);
                 const double t1 = NowMs();
+                frontToBack += core.GetLastFrameFrontToBack() ? 1 : 0;
                 baseline(false);
                 const double t2 = NowMs();
                 baseline(true);
                 const double t3 = NowMs();
+                frame(When::NEVER);
+                const double t4 = NowMs();
+                frame(When::ALWAYS);
+                const double t5 = NowMs();
                 frameMs += t1 - t0;
                 clearMs += t2 - t1;
                 boundMs += t3 - t2;
+                painterMs += t4 - t3;
+                orderedMs += t5 - t4;
                 ++rounds;
                 state.SetIterationTime((t1 - t0) * 1e-3);
             }
@@ -290,6 +306,9 @@ void BM_ClassicGpuSceneFrameAt(benchmark::State& state) {
             state.counters["frame_ms"] = frameMs / n;
             state.counters["clear_ms"] = clearMs / n;
             state.counters["bound_ms"] = boundMs / n;
+            state.counters["painter_ms"] = painterMs / n;
+            state.counters["front_to_back_ms"] = orderedMs / n;
+            state.counters["front_to_back_share"] = double(frontToBack) / n;
             state.counters["bound_ratio"] = frameMs > 0 ? boundMs / frameMs : 0.0;
             state.counters["clear_ratio"] = frameMs > 0 ? clearMs / frameMs : 0.0;
             state.counters["record_ms"] = recordMs;
@@ -303,6 +322,21 @@ void BM_ClassicGpuSceneFrameAt(benchmark::State& state) {
                 state.counters["ui_quads"] = double(cover.size());
             }
             state.counters["vertices"] = double(core.GetNumVerts());
+            // How often the frame's triangles cover a pixel of the window,
+            // once, outside the rounds: what drawing the opaque ones front
+            // to back could spare.
+            if (context->Begin()) {
+                GLuint query = 0;
+                glGenQueries(1, &query);
+                glBeginQuery(GL_SAMPLES_PASSED, query);
+                bound.Draw(*context, core, width, height);
+                glEndQuery(GL_SAMPLES_PASSED);
+                GLuint64 fragments = 0;
+                glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
+                glDeleteQueries(1, &query);
+                context->End();
+                state.counters["fragments_per_pixel"] = double(fragments) / (double(width) * double(height));
+            }
             int opaque = 0, blended = 0;
             for (const auto& section : core.GetReadSections()) {
                 if (section.m_stencilMode == JavaStyle::StencilMode::UISCENE_TRANSFORM) continue;

@@ -6,6 +6,7 @@
 
 #include "core/assert.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/state/state_enums.h"
 #include "hal/render/targets/render_targets.h"
@@ -80,6 +81,25 @@ void SetStencil(render::DepthStencilStateDesc& desc, uint32_t func, uint8_t writ
     }
 }
 
+// The five drawing modes' states (PLAIN to OUTLINE) over the depth tests of
+// the plain faces, the decorated model's faces and the outline; the
+// silhouette and the tint quad test no depth.
+void CreateModeStates(render::DepthStencilState (&out)[5], const render::DepthStencilStateDesc& plain,
+                      render::DepthStencilStateDesc decorated, render::DepthStencilStateDesc outline) {
+    using namespace render;
+    SetStencil(decorated, COMPARISON_ALWAYS, 0xFF, STENCIL_OP_KEEP, STENCIL_OP_REPLACE);
+    DepthStencilStateDesc silhouette = DepthDesc(false, COMPARISON_ALWAYS, false);
+    SetStencil(silhouette, COMPARISON_NEVER, 0xFF, STENCIL_OP_REPLACE, STENCIL_OP_KEEP);
+    DepthStencilStateDesc tint = DepthDesc(false, COMPARISON_ALWAYS, false);
+    SetStencil(tint, COMPARISON_EQUAL, 0x00, STENCIL_OP_KEEP, STENCIL_OP_KEEP);
+    SetStencil(outline, COMPARISON_NOT_EQUAL, 0x00, STENCIL_OP_KEEP, STENCIL_OP_KEEP);
+    out[0].Create(plain);
+    out[1].Create(decorated);
+    out[2].Create(silhouette);
+    out[3].Create(tint);
+    out[4].Create(outline);
+}
+
 }  // namespace
 
 const render::VertexElementDesc* QuadVertexElements() {
@@ -92,7 +112,8 @@ const render::SamplerState& ClassicTextureSampler() {
     return render::BuiltinStates::Instance().m_PointClampSamplerState;
 }
 
-QuellRenderCore_RenderThread_JavaStyle::QuellRenderCore_RenderThread_JavaStyle() {
+QuellRenderCore_RenderThread_JavaStyle::QuellRenderCore_RenderThread_JavaStyle()
+    : m_frontToBack(FrontToBack::WHERE_IT_PAYS) {
     m_uploadedModels.reserve(MAX_UPLOADED_MODELS);
     for (int i = 0; i < 2; ++i) {
         m_vbSections.GetWrite().reserve(128);
@@ -128,6 +149,17 @@ bool QuellRenderCore_RenderThread_JavaStyle::CreateJavaStyleResources() {
     }
     m_depthBufferMode = -1;
     SetupDepthStencils(false);
+    CreateOrderedStates();
+    {
+        constexpr uint32_t triangles = TRIANGLE_VB_VERTICES / 3;
+        std::vector<uint32_t> indices(size_t(triangles) * 3);
+        for (uint32_t i = 0; i < triangles; ++i) {
+            for (uint32_t corner = 0; corner < 3; ++corner) indices[3 * i + corner] = 3 * (triangles - 1 - i) + corner;
+        }
+        ok = m_reversedTriangles.Create(uint32_t(indices.size() * sizeof(uint32_t)), 0, indices.data(),
+                                        render::INDEX_TYPE_UINT) &&
+             ok;
+    }
     return ok;
 }
 
@@ -144,6 +176,11 @@ void QuellRenderCore_RenderThread_JavaStyle::DestroyJavaStyleResources() {
     m_allTriangleVBs.clear();
     m_inputLayout.Destroy();
     m_tintedInputLayout.Destroy();
+    m_reversedTriangles.Destroy();
+    if (m_fragmentCount) m_fragmentCount->Destroy();
+    m_fragmentCount.reset();
+    m_framesSinceProbe = PROBE_INTERVAL;
+    m_fragmentsPerPixel = 0.0f;
     m_triangleProgram.Destroy();
     m_tintedTriangleProgram.Destroy();
     m_quadProgram.Destroy();
@@ -217,25 +254,12 @@ void QuellRenderCore_RenderThread_JavaStyle::SetupDepthStencils(bool depthBuffer
     if (mode == m_depthBufferMode) return;
     m_depthBufferMode = mode;
     using namespace render;
-    const uint32_t always = COMPARISON_ALWAYS;
     // A test that lets every fragment through and writes nothing is off: the
     // same fragments pass, the stencil sees them pass, and the depth buffer
     // is not read.
-    const DepthStencilStateDesc none = DepthDesc(false, always, false);
-    DepthStencilStateDesc plain = depthBuffer ? DepthDesc(true, COMPARISON_LESS, true) : none;
-    DepthStencilStateDesc decorated = plain;
-    SetStencil(decorated, COMPARISON_ALWAYS, 0xFF, STENCIL_OP_KEEP, STENCIL_OP_REPLACE);
-    DepthStencilStateDesc silhouette = none;
-    SetStencil(silhouette, COMPARISON_NEVER, 0xFF, STENCIL_OP_REPLACE, STENCIL_OP_KEEP);
-    DepthStencilStateDesc tint = none;
-    SetStencil(tint, COMPARISON_EQUAL, 0x00, STENCIL_OP_KEEP, STENCIL_OP_KEEP);
-    DepthStencilStateDesc outline = depthBuffer ? DepthDesc(true, COMPARISON_LESS, false) : none;
-    SetStencil(outline, COMPARISON_NOT_EQUAL, 0x00, STENCIL_OP_KEEP, STENCIL_OP_KEEP);
-    m_depthStencilStates[0].Create(plain);
-    m_depthStencilStates[1].Create(decorated);
-    m_depthStencilStates[2].Create(silhouette);
-    m_depthStencilStates[3].Create(tint);
-    m_depthStencilStates[4].Create(outline);
+    const DepthStencilStateDesc none = DepthDesc(false, COMPARISON_ALWAYS, false);
+    const DepthStencilStateDesc plain = depthBuffer ? DepthDesc(true, COMPARISON_LESS, true) : none;
+    CreateModeStates(m_depthStencilStates, plain, plain, depthBuffer ? DepthDesc(true, COMPARISON_LESS, false) : none);
 }
 
 render::VertexBuffer* QuellRenderCore_RenderThread_JavaStyle::GetNextWriteVB() {
@@ -423,8 +447,35 @@ void QuellRenderCore_RenderThread_JavaStyle::SetTriangleShaderUniforms(render::S
     program.SetShaderConstFloat1(DEPTH_OFFSET, -2.0f * FAR_PLANE * NEAR_PLANE / (FAR_PLANE - NEAR_PLANE));
 }
 
+void QuellRenderCore_RenderThread_JavaStyle::CreateOrderedStates() {
+    using namespace render;
+    // Only the opaque faces write the order's depth; everything after them
+    // is tested against it, so a face shows only where no later opaque face
+    // covers it.
+    const DepthStencilStateDesc tested = DepthDesc(true, COMPARISON_LESS, false);
+    m_orderedOpaqueState.Create(DepthDesc(true, COMPARISON_LESS, true));
+    // The silhouette's stencil test fails before any depth test, so it marks
+    // as it does without depth; the tint's stencil holds only the model's
+    // pixels that passed, and no opaque face comes after them.
+    CreateModeStates(m_orderedStates, tested, tested, tested);
+    RasteriserStateDesc clipped = BuiltinStates::Instance().m_CullNoneRasteriserState.GetDesc();
+    clipped.m_ClipDistanceMask = 0x3;
+    m_clippedRasteriserState.Create(clipped);
+}
+
+bool QuellRenderCore_RenderThread_JavaStyle::CanDrawFrontToBack(render::RenderContext& context, int faces) const {
+    if (m_frontToBack == FrontToBack::NEVER || m_depthBufferMode != 0 || faces <= 0 || faces > MAX_ORDERED_FACES) {
+        return false;
+    }
+    if (render::RenderDevice::Instance().GetDeviceCaps().m_GLVerMajor < 3) return false;
+    if (m_useRenderTargets && m_renderTargets) return m_renderTargets->HasDepthTarget();
+    const render::RenderTargets* backBuffer = context.GetBackBuffer();
+    return backBuffer != nullptr && backBuffer->HasDepthTarget() && context.GetDesc().m_DepthBufferBits >= 24;
+}
+
 void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext& context) {
     m_lastDrawnSections = 0;
+    m_lastFrameFrontToBack = false;
     const int backBufferHeight = int(context.GetBackBufferHeight());
     render::Viewport viewport;
     viewport.m_X = int(m_renderViewRect.x);
@@ -437,36 +488,109 @@ void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext
     if (buffers.empty()) return;
     if (!m_triangleProgram.IsReady() || !m_tintedTriangleProgram.IsReady()) return;
 
+    TVK_ASSERT_MSG(sections.empty() || sections[0].m_stencilMode == StencilMode::UISCENE_TRANSFORM, "%s",
+                   "m_vbSections.GetRead().empty() || m_vbSections.GetRead()[0].m_stencilMode == "
+                   "StencilMode::UISCENE_TRANSFORM");
+    // Each draw with its place: the scene settings it follows, its first
+    // vertex in its buffer and its first face in the list.
+    using Draw = DrawPlace;
+    std::vector<Draw>& draws = m_drawOrder;
+    draws.clear();
+    int faces = 0;
+    {
+        int settings = -1, offset = 0;
+        const render::VertexBuffer* bound = nullptr;
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const VertexBufferSection& section = sections[i];
+            if (section.m_stencilMode == StencilMode::UISCENE_TRANSFORM) {
+                settings = int(i);
+                continue;
+            }
+            if (section.m_bufferIndex < 0 || size_t(section.m_bufferIndex) >= buffers.size()) continue;
+            const render::VertexBuffer* buffer = buffers[size_t(section.m_bufferIndex)];
+            if (buffer != bound) {
+                bound = buffer;
+                offset = 0;
+            }
+            draws.push_back({int(i), settings, offset, faces});
+            offset += section.m_vertexCount;
+            faces += section.m_vertexCount / 3;
+        }
+    }
+    bool ordered = CanDrawFrontToBack(context, faces);
+    bool probe = false;
+    if (ordered && m_frontToBack == FrontToBack::WHERE_IT_PAYS) {
+        if (!m_fragmentCount) {
+            m_fragmentCount = make_shared<render::Query>();
+            if (!m_fragmentCount->Create(render::QueryType::SAMPLES_PASSED)) m_fragmentCount.reset();
+        }
+        probe = m_fragmentCount && ++m_framesSinceProbe >= PROBE_INTERVAL;
+        if (probe) m_framesSinceProbe = 0;
+        ordered = !probe && m_fragmentsPerPixel >= FRONT_TO_BACK_FRAGMENTS;
+    }
+    m_lastFrameFrontToBack = ordered;
+    // Depths from 1 (the clear) down to above -1, one step a face.
+    const float orderStep = ordered ? 2.0f / float(faces + 1) : 0.0f;
+
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
     render::DrawCallState& state = m_triangleDrawState;
     state.Clear();
     render::InputAssemblerState& input = state.GetInputAssemblerState();
     input.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetRasteriserState(&states.m_CullNoneRasteriserState);
+    pipeline.SetRasteriserState(ordered ? &m_clippedRasteriserState : &states.m_CullNoneRasteriserState);
     render::OutputMergerState& output = state.GetOutputMergerState();
     const bool ownTargets = m_useRenderTargets && m_renderTargets;
-    output.SetRenderTargets(ownTargets ? m_renderTargets.get() : context.GetBackBuffer());
+    render::RenderTargets* target = ownTargets ? m_renderTargets.get() : context.GetBackBuffer();
+    output.SetRenderTargets(target);
     output.SetViewports(&viewport, 1);
     SetTriangleShaderUniforms(m_triangleProgram);
     SetTriangleShaderUniforms(m_tintedTriangleProgram);
+    if (ordered && !ownTargets) {
+        // The anti-aliased targets are cleared whole before the sky.
+        context.SetDepthStencilState(&m_orderedOpaqueState);
+        context.ClearDepthStencilTarget(target, 1.0f, 0, render::CLEAR_DEPTH);
+    }
 
-    TVK_ASSERT_MSG(sections.empty() || sections[0].m_stencilMode == StencilMode::UISCENE_TRANSFORM, "%s",
-                   "m_vbSections.GetRead().empty() || m_vbSections.GetRead()[0].m_stencilMode == "
-                   "StencilMode::UISCENE_TRANSFORM");
     static const HashedString INV_VIEWPORT_SIZE("uInvViewportSize");
     static const HashedString ORIGIN_SHIFT("uOriginShift");
     static const HashedString TINT_WEIGHT("uTintHSL_Weight");
     static const HashedString TINT_MASK("uTintHSL_Mask");
     static const HashedString DROPS_HOLES("uDropsHoles");
+    static const HashedString PAINT_ORDER("uPaintOrder");
     float invViewport[2] = {0.0f, 0.0f};
     float originShift[2] = {0.0f, 0.0f};
     const float viewWidth = float(std::max(viewport.m_Width, 1));
     const float viewHeight = float(std::max(viewport.m_Height, 1));
     render::ShaderProgram* program = nullptr;
     const render::VertexBuffer* bound = nullptr;
-    int offset = 0;
-    for (const VertexBufferSection& section : sections) {
+    const render::VertexDeclaration* boundLayout = nullptr;
+    int applied = -1;
+    const auto applySettings = [&](int index) {
+        if (index == applied) return;
+        applied = index;
+        output.SetViewports(&viewport, 1);
+        if (index < 0) {
+            invViewport[0] = invViewport[1] = originShift[0] = originShift[1] = 0.0f;
+            output.SetScissorRects(nullptr, 0);
+            return;
+        }
+        const UISceneSettings& settings = sections[size_t(index)].m_settings;
+        invViewport[0] = 2.0f * float(settings.zoom) / viewWidth;
+        invViewport[1] = 2.0f * float(settings.zoom) / viewHeight;
+        originShift[0] = 2.0f * float(settings.originX) / viewWidth;
+        originShift[1] = -2.0f * float(settings.originY) / viewHeight;
+        if (settings.scissor.width < 0 || settings.scissor.height < 0) {
+            output.SetScissorRects(nullptr, 0);
+        } else {
+            const int y = backBufferHeight - (settings.scissor.y + settings.scissor.height);
+            const math::Rect<unsigned> scissor(unsigned(std::max(settings.scissor.x, 0)), unsigned(std::max(y, 0)),
+                                               unsigned(settings.scissor.width), unsigned(settings.scissor.height));
+            output.SetScissorRects(&scissor, 1);
+        }
+    };
+    const auto draw = [&](const Draw& item, bool reversed) {
+        const VertexBufferSection& section = sections[size_t(item.section)];
         const bool tinted = section.m_tint.weight != 0;
         render::ShaderProgram& wanted = tinted ? m_tintedTriangleProgram : m_triangleProgram;
         const render::VertexDeclaration& layout = tinted ? m_tintedInputLayout : m_inputLayout;
@@ -482,35 +606,20 @@ void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext
         if (&wanted != program) {
             program = &wanted;
             SetTriangleShader(wanted, state);
-            if (bound != nullptr) input.SetVertexStreamData(&layout, bound);
         }
-        if (section.m_stencilMode == StencilMode::UISCENE_TRANSFORM) {
-            output.SetViewports(&viewport, 1);
-            const UISceneSettings& settings = section.m_settings;
-            invViewport[0] = 2.0f * float(settings.zoom) / viewWidth;
-            invViewport[1] = 2.0f * float(settings.zoom) / viewHeight;
-            originShift[0] = 2.0f * float(settings.originX) / viewWidth;
-            originShift[1] = -2.0f * float(settings.originY) / viewHeight;
-            if (settings.scissor.width < 0 || settings.scissor.height < 0) {
-                output.SetScissorRects(nullptr, 0);
-            } else {
-                const int y = backBufferHeight - (settings.scissor.y + settings.scissor.height);
-                const math::Rect<unsigned> scissor(unsigned(std::max(settings.scissor.x, 0)), unsigned(std::max(y, 0)),
-                                                   unsigned(settings.scissor.width), unsigned(settings.scissor.height));
-                output.SetScissorRects(&scissor, 1);
-            }
-            continue;
-        }
-        if (section.m_bufferIndex < 0 || size_t(section.m_bufferIndex) >= buffers.size()) continue;
+        applySettings(item.settings);
         wanted.SetShaderConstFloat2(INV_VIEWPORT_SIZE, invViewport[0], invViewport[1]);
         wanted.SetShaderConstFloat2(ORIGIN_SHIFT, originShift[0], originShift[1]);
+        // gl_VertexID counts from the buffer's start.
+        wanted.SetShaderConstFloat2(PAINT_ORDER, float(item.firstFace - item.offset / 3), orderStep);
         const render::VertexBuffer* buffer = buffers[size_t(section.m_bufferIndex)];
-        if (buffer != bound) {
+        if (buffer != bound || &layout != boundLayout) {
             bound = buffer;
+            boundLayout = &layout;
             input.SetVertexStreamData(&layout, bound);
-            offset = 0;
         }
-        pipeline.SetDepthStencilState(&m_depthStencilStates[static_cast<int>(section.m_stencilMode)]);
+        pipeline.SetDepthStencilState(ordered ? &GetOrderedDepthStencilState(section.m_stencilMode, section.m_blended)
+                                              : &m_depthStencilStates[static_cast<int>(section.m_stencilMode)]);
         // Opaque draws replace what they cover and drop the holes' fragments,
         // which blending would have left unchanged: the same pixels, without
         // reading the target.
@@ -521,9 +630,41 @@ void QuellRenderCore_RenderThread_JavaStyle::DrawTriangles(render::RenderContext
             output.SetDepthStencilClear(1.0f, 0);
             output.SetClearFlags(render::OutputMergerState::CLEAR_STENCIL);
         }
-        context.DrawPrimitives(state, render::PRIMITIVE_TRIANGLES, offset, section.m_vertexCount);
-        offset += section.m_vertexCount;
+        // Reversed, the draw's triangles come last to first within it too.
+        constexpr int reversible = int(TRIANGLE_VB_VERTICES / 3) * 3;
+        if (reversed && item.offset + section.m_vertexCount <= reversible) {
+            input.SetIndexBuffer(&m_reversedTriangles);
+            context.DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, unsigned(section.m_vertexCount),
+                                          unsigned(reversible - item.offset - section.m_vertexCount));
+        } else {
+            input.SetIndexBuffer(nullptr);
+            context.DrawPrimitives(state, render::PRIMITIVE_TRIANGLES, item.offset, section.m_vertexCount);
+        }
         ++m_lastDrawnSections;
+    };
+    const auto opaque = [&](const Draw& item) {
+        const VertexBufferSection& section = sections[size_t(item.section)];
+        return section.m_stencilMode == StencilMode::PLAIN && !section.m_blended;
+    };
+    if (probe) m_fragmentCount->Begin();
+    if (ordered) {
+        for (auto it = draws.rbegin(); it != draws.rend(); ++it) {
+            if (opaque(*it)) draw(*it, m_reversedTriangles.IsCreated());
+        }
+    }
+    for (const Draw& item : draws) {
+        if (!ordered || !opaque(item)) draw(item, false);
+    }
+    input.SetIndexBuffer(nullptr);
+    if (probe) {
+        m_fragmentCount->End();
+        // A count of the ring's older probes, long finished; none until the
+        // ring has gone round.
+        m_fragmentCount->PrepareResult64();
+        if (m_fragmentCount->IsResultReady()) {
+            const double fragments = double(m_fragmentCount->GetResult64());
+            m_fragmentsPerPixel = float(fragments / (double(viewWidth) * double(viewHeight)));
+        }
     }
     output.SetScissorRects(nullptr, 0);
     context.SetScissorRectangle(false, 0, 0, 0, 0);

@@ -12,11 +12,20 @@
 // draws are a list of sections (a mode, a buffer, a vertex count, the scene
 // settings or tint); buffers and sections alternate between two slots, so
 // the GPU may still read the previous frame's while the next is written.
+//
+// The scene is a painter's list: where two faces overlap, the later one
+// shows. While the client's depth buffer is off, each face's depth is its
+// place in the list (a later face nearer), so the opaque draws go first,
+// last to first, with the depth test and without blending, and hidden
+// pixels are never shaded; the see-through and stencil draws follow in the
+// list's order, tested against them. Each pixel ends as the list's order
+// paints it.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "hal/render/buffers/device_buffers.h"
+#include "hal/render/queries/query.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
@@ -63,6 +72,10 @@ public:
     static constexpr uint32_t TRIANGLE_VB_BYTES = 2 * 1024 * 1024;
     static constexpr uint32_t TRIANGLE_VB_VERTICES = TRIANGLE_VB_BYTES / sizeof(TriangleVertexData);
     static constexpr size_t MAX_UPLOADED_MODELS = 32768;
+    // The faces a frame may have for their list order to be their depth:
+    // 16 steps of a 24-bit depth buffer apart. A larger frame is drawn in the
+    // list's order without the depth buffer.
+    static constexpr int MAX_ORDERED_FACES = 1 << 20;
 
     // One draw of the frame.
     struct VertexBufferSection {
@@ -92,6 +105,24 @@ public:
     void UploadTexture(int index, const uint8_t* data);
 
     void SetDepthBufferEnabled(bool enabled) { SetupDepthStencils(enabled); }
+    // When opaque draws go front to back by the list order's depth (where
+    // the frame allows it at all). The depth test costs more than it spares
+    // where faces seldom overlap, so by default a frame in every
+    // PROBE_INTERVAL is drawn in the list's order while the fragments its
+    // triangles make are counted, and the frames go front to back while the
+    // counts (read a few probes late, so the GPU is never waited for) reach
+    // FRONT_TO_BACK_FRAGMENTS a pixel of the view.
+    enum class FrontToBack { NEVER, WHERE_IT_PAYS, ALWAYS };
+    static constexpr unsigned PROBE_INTERVAL = 16;
+    static constexpr float FRONT_TO_BACK_FRAGMENTS = 1.5f;
+    void SetOpaqueFrontToBack(FrontToBack when) { m_frontToBack = when; }
+    // The last probe's count over the view's pixels; 0 before the first.
+    float GetFragmentsPerPixel() const { return m_fragmentsPerPixel; }
+    // Whether the last DrawTriangles drew its opaque draws front to back.
+    bool GetLastFrameFrontToBack() const { return m_lastFrameFrontToBack; }
+    const render::DepthStencilState& GetOrderedDepthStencilState(StencilMode mode, bool blended) const {
+        return mode == StencilMode::PLAIN && !blended ? m_orderedOpaqueState : m_orderedStates[static_cast<int>(mode)];
+    }
     bool IsDepthBufferEnabled() const { return m_depthBufferMode == 1; }
     const render::DepthStencilState& GetDepthStencilState(StencilMode mode) const {
         return m_depthStencilStates[static_cast<int>(mode)];
@@ -152,6 +183,13 @@ private:
     // Selects the program and binds the atlas and the colour table to it.
     void SetTriangleShader(render::ShaderProgram& program, render::DrawCallState& state);
     void SetTriangleShaderUniforms(render::ShaderProgram& program);
+    // The depth-stencil states of the list order's depth and the rasteriser
+    // state that keeps the near and far planes' cut.
+    void CreateOrderedStates();
+    // Whether this frame's opaque draws can go front to back: the client's
+    // depth buffer off, a depth buffer under the target, the faces few
+    // enough.
+    bool CanDrawFrontToBack(render::RenderContext& context, int faces) const;
 
     bool m_useRenderTargets = false;
     VBOMapper m_vboMapper;
@@ -179,6 +217,25 @@ private:
     render::DepthStencilState m_depthStencilStates[DEPTH_STENCIL_MODES];
     // -1 before the first set-up, else 1 with a depth buffer and 0 without.
     int m_depthBufferMode = -1;
+    FrontToBack m_frontToBack;  // WHERE_IT_PAYS, from the constructor
+    bool m_lastFrameFrontToBack = false;
+    shared_ptr<render::Query> m_fragmentCount;
+    unsigned m_framesSinceProbe = PROBE_INTERVAL;
+    float m_fragmentsPerPixel = 0.0f;
+    render::DepthStencilState m_orderedStates[DEPTH_STENCIL_MODES];
+    render::DepthStencilState m_orderedOpaqueState;
+    render::RasteriserState m_clippedRasteriserState;
+    // A buffer's triangles last to first, each with its corners in their
+    // order: the opaque draws' indices.
+    render::IndexBuffer m_reversedTriangles;
+    // The frame's draws in list order, kept for their capacity.
+    struct DrawPlace {
+        int section;
+        int settings;
+        int offset;
+        int firstFace;
+    };
+    std::vector<DrawPlace> m_drawOrder;
 };
 
 }  // namespace tvk::quellmark

@@ -745,6 +745,11 @@ void ImmediateRenderContext::SetRasteriserStateDirect(const RasteriserState::Des
     SetEnabled(GL_MULTISAMPLE, desc.m_MultisampleEnable, "glEnable GL_MULTISAMPLE");
     if (RenderDevice::Instance().GetDeviceCaps().m_GLVerMajor >= 3) {
         SetEnabled(GL_RASTERIZER_DISCARD, desc.m_RasteriserDiscard, "glEnable GL_RASTERIZER_DISCARD");
+        // GL 3 has at least eight.
+        for (unsigned plane = 0; plane < 8; ++plane) {
+            SetEnabled(GLenum(GL_CLIP_DISTANCE0 + plane), (desc.m_ClipDistanceMask >> plane) & 1u,
+                       "glEnable GL_CLIP_DISTANCE");
+        }
     }
     m_StateCache.m_RasteriserStateDesc = desc;
 }

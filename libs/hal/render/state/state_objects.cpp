@@ -58,6 +58,7 @@ void RasteriserStateDesc::SetToDefault() {
     m_MultisampleEnable = true;
     m_ExtraFlag2 = false;
     m_RasteriserDiscard = false;
+    m_ClipDistanceMask = 0;
 }
 
 bool RasteriserStateDesc::operator==(const RasteriserStateDesc& o) const {
@@ -65,7 +66,8 @@ bool RasteriserStateDesc::operator==(const RasteriserStateDesc& o) const {
            FloatEqual(m_SlopeScaledDepthBias, o.m_SlopeScaledDepthBias) && FloatEqual(m_DepthBias, o.m_DepthBias) &&
            FloatEqual(m_LineWidth, o.m_LineWidth) && m_ExtraFlag0 == o.m_ExtraFlag0 &&
            m_ExtraFlag1 == o.m_ExtraFlag1 && m_MultisampleEnable == o.m_MultisampleEnable &&
-           m_ExtraFlag2 == o.m_ExtraFlag2 && m_RasteriserDiscard == o.m_RasteriserDiscard;
+           m_ExtraFlag2 == o.m_ExtraFlag2 && m_RasteriserDiscard == o.m_RasteriserDiscard &&
+           m_ClipDistanceMask == o.m_ClipDistanceMask;
 }
 
 void RenderTargetBlendDesc::SetToDefault() {

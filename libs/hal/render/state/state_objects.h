@@ -100,6 +100,8 @@ struct RasteriserStateDesc {
     bool m_MultisampleEnable;
     bool m_ExtraFlag2;
     bool m_RasteriserDiscard;
+    // Bit i enables the vertex stage's gl_ClipDistance[i] (GL 3 and later).
+    uint8_t m_ClipDistanceMask;
 };
 
 class RasteriserState : public StateObject<RasteriserStateDesc> {};

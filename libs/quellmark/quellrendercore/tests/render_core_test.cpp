@@ -183,7 +183,9 @@ TEST_F(RenderCoreTest, CreatesItsResourcesWithSixLinkedProgramsAndDestroysThem) 
         EXPECT_TRUE(program->IsReady()) << program->GetName();
         EXPECT_GE(program->GetNumActiveAttributes(), 1) << program->GetName();
     }
-    EXPECT_EQ(m_core->GetTriangleProgram().GetNumActiveAttributes(), 3);
+    // Its three vertex inputs and the vertex's index, which places each face
+    // in the draw list's order.
+    EXPECT_EQ(m_core->GetTriangleProgram().GetNumActiveAttributes(), 4);
     // One texture holds the cells and the colour table: one fetch a pixel.
     EXPECT_GE(m_core->GetTriangleProgram().GetConstIndex(HashedString("uTextureAtlas")), 0);
     EXPECT_LT(m_core->GetTriangleProgram().GetConstIndex(HashedString("uColTab")), 0);

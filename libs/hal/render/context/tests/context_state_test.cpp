@@ -114,6 +114,20 @@ TEST_F(ContextStateTest, DefaultStateCullsCounterClockwiseFaces) {
     EXPECT_EQ(CentrePixel(cx, cy)[0], 255);
 }
 
+TEST_F(ContextStateTest, ClipDistancesAreEnabledByTheirMaskAndOffAgainAfter) {
+    RasteriserState::Desc desc = States().m_CullNoneRasteriserState.GetDesc();
+    desc.m_ClipDistanceMask = 0x5;
+    RasteriserState clipped;
+    clipped.Create(desc);
+    Immediate().SetRasteriserState(&clipped);
+    EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE0), GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE1), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE2), GL_TRUE);
+    Immediate().SetRasteriserState(&States().m_CullNoneRasteriserState);
+    EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE0), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE2), GL_FALSE);
+}
+
 TEST_F(ContextStateTest, EqualStatesMakeNoSecondCall) {
     test::GlCallCounter counter;
     Immediate().SetBlendState(&States().m_AlphaBlendState);

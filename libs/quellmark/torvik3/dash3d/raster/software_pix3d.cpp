@@ -407,19 +407,25 @@ __attribute__((target("avx2"))) inline __m256i NextLanes(__m256i a, __m256i b) {
     return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, rotate), _mm256_permutevar8x32_epi32(b, rotate), 0x80);
 }
 
-// Whole blocks of eight textured pixels. The samples at the blocks' ends and
-// each block's first texel position, step and shade are worked out eight
-// blocks at a time; then each block's eight texels are gathered and shaded
-// together, or by the per-pixel rule where the shade is past 256. u, v and w
-// end at the sample after the last block.
+// Whole blocks of eight textured pixels. The samples at the blocks' ends,
+// and from them each block's eight texel indices and its shade, are worked
+// out eight blocks at a time (a lane a block); then each block's eight
+// texels are loaded and shaded together, or by the per-pixel rule where the
+// shade is past 256. u, v and w end at the sample after the last block;
+// ends gets the samples there and one block further, already worked out
+// with the last group, so that the span's last few pixels need no divide of
+// their own.
 template <bool kSmall, bool kSolid>
 __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, uint32_t* p, int blocks, int x,
                                                        int shade, int shadeStep, int& u, int& v, int& w, int uStep,
-                                                       int vStep, int wStep) {
+                                                       int vStep, int wStep, TexelSample (&ends)[2]) {
     constexpr int kColShift = kSmall ? 20 : 18, kStepShift = kSmall ? 17 : 15, kTopShift = kSmall ? 26 : 25;
     constexpr uint32_t kRowMask = kSmall ? 0xFC0u : 0x3F80u;
-    constexpr int kChunk = 32;
-    alignas(32) uint32_t starts[kChunk], steps[kChunk], shades[kChunk];
+    // Blocks worked out a pass ahead: a whole 512-pixel span at once; 32 was
+    // about 2 % slower.
+    constexpr int kChunk = 64;
+    // indices[k][b]: the texel of pixel k of block b.
+    alignas(32) uint32_t indices[8][kChunk], shades[kChunk];
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
@@ -435,7 +441,12 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
     u = Add(u, Mul(uStep, blocks));
     v = Add(v, Mul(vStep, blocks));
     w = Add(w, Mul(wStep, blocks));
-    while (blocks > 0) {
+    // The samples of the last group: those at its blocks' starts and the
+    // eight after them.
+    alignas(32) int lastCol[16], lastRow[16];
+    const int total = blocks;
+    int lastGroup = 0;
+    for (int done = 0; blocks > 0; done += kChunk) {
         const int chunk = std::min(blocks, kChunk);
         for (int b = 0; b < chunk; b += 8) {
             uk = _mm256_add_epi32(uk, u8), vk = _mm256_add_epi32(vk, v8), wk = _mm256_add_epi32(wk, w8);
@@ -446,18 +457,35 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
             const __m256i step = _mm256_add_epi32(
                 _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(c1, c0), _mm256_set1_epi32(~7)), kStepShift),
                 _mm256_srai_epi32(_mm256_sub_epi32(r1, r0), 3));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(starts + b), g);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(steps + b), step);
+            __m256i gk = g;
+            for (int k = 0; k < 8; ++k, gk = _mm256_add_epi32(gk, step))
+                _mm256_store_si256(reinterpret_cast<__m256i*>(indices[k] + b),
+                                   _mm256_or_si256(_mm256_srli_epi32(gk, kTopShift), _mm256_and_si256(gk, rowMask)));
             _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), _mm256_srai_epi32(shadeAt, 8));
             shadeAt = _mm256_add_epi32(shadeAt, shade64);
+            if (b + 8 >= chunk) {
+                lastGroup = done + b;
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lastCol), first.col);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lastRow), first.row);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lastCol + 8), next.col);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lastRow + 8), next.row);
+            }
             first = next;
         }
         for (int b = 0; b < chunk; ++b, p += 8) {
             const uint32_t sh = shades[b];
-            const __m256i gs = _mm256_add_epi32(_mm256_set1_epi32(int(starts[b])),
-                                                _mm256_mullo_epi32(_mm256_set1_epi32(int(steps[b])), lanes));
-            const __m256i index = _mm256_or_si256(_mm256_srli_epi32(gs, kTopShift), _mm256_and_si256(gs, rowMask));
-            const __m256i tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+            // Eight plain loads put together by unpacking: on the processors
+            // measured the gather instruction costs more than the loads it
+            // makes.
+            const auto at = [&](int k) __attribute__((target("avx2"))) {
+                return _mm_cvtsi32_si128(int(texels[indices[k][b]]));
+            };
+            const __m128i p01 = _mm_unpacklo_epi32(at(0), at(1));
+            const __m128i p23 = _mm_unpacklo_epi32(at(2), at(3));
+            const __m128i p45 = _mm_unpacklo_epi32(at(4), at(5));
+            const __m128i p67 = _mm_unpacklo_epi32(at(6), at(7));
+            const __m256i tex = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(p01, p23)),
+                                                        _mm_unpacklo_epi64(p45, p67), 1);
             if (sh > 256) {
                 alignas(32) uint32_t in[8];
                 _mm256_store_si256(reinterpret_cast<__m256i*>(in), tex);
@@ -473,6 +501,9 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
         }
         blocks -= chunk;
     }
+    const int end = total - lastGroup;
+    ends[0] = {lastCol[end], lastRow[end]};
+    ends[1] = {lastCol[end + 1], lastRow[end + 1]};
 }
 #endif
 
@@ -494,22 +525,28 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
     uint32_t* p = m_dest.data() + rowBase + start;
     int x = start;
     int blocks = n >> 3;
+    TexelSample s0, tail;
+    bool tailKnown = false;
 #if defined(TVK_BLEND_ROWS_AVX2)
     if (graphics::avx2::Available() && blocks > 0) {
         auto run = small ? (solid ? TextureBlocksAvx2<true, true> : TextureBlocksAvx2<true, false>)
                          : (solid ? TextureBlocksAvx2<false, true> : TextureBlocksAvx2<false, false>);
-        run(texels, p, blocks, x, shade, shadeStep, u, v, w, uStep, vStep, wStep);
+        TexelSample ends[2];
+        run(texels, p, blocks, x, shade, shadeStep, u, v, w, uStep, vStep, wStep, ends);
         p += blocks * 8;
         x += blocks * 8;
         blocks = 0;
+        s0 = ends[0], tail = ends[1], tailKnown = true;
     }
 #endif
-    TexelSample s0 = Sample(u, v, w, small, true);
-    auto block = [&](int count) {
+    if (!tailKnown) s0 = Sample(u, v, w, small, true);
+    const auto nextSample = [&] {
         u = Add(u, uStep);
         v = Add(v, vStep);
         w = Add(w, wStep);
-        const TexelSample s1 = Sample(u, v, w, small, true);
+        return Sample(u, v, w, small, true);
+    };
+    auto block = [&](int count, const TexelSample s1) {
         uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
         const uint32_t step = (uint32_t((s1.col - s0.col) & ~7) << stepShift) + uint32_t((s1.row - s0.row) >> 3);
         const uint32_t sh = uint32_t(Add(shade, Mul(shadeStep, x)) >> 8);
@@ -547,8 +584,8 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
         x += count;
         s0 = s1;
     };
-    for (int b = 0; b < blocks; ++b) block(8);
-    if (n & 7) block(n & 7);
+    for (int b = 0; b < blocks; ++b) block(8, nextSample());
+    if (n & 7) block(n & 7, tailKnown ? tail : nextSample());
 }
 
 void SoftwarePix3D::TextureRasterAffine(const uint32_t* texels, int rowBase, int start, int end, int shade,

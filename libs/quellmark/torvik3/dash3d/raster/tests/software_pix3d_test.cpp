@@ -446,6 +446,125 @@ TEST(SoftwarePix3D, TextureSpanFollowsTheRuleForEveryPixel) {
     }
 }
 
+// The affine span's rule, pixel by pixel: one sample at each end of the
+// span, the texel position stepped by the ends' difference over the length,
+// the shade taken a block of eight at a time from the span's start.
+struct AffineSpanRule {
+    bool small, solid;
+    int xOrigin;
+
+    void Sample(int c, int r, int w, int& col, int& row) const {
+        col = row = 0;
+        if (uint32_t(w) < (small ? 4096u : 16384u)) return;
+        const int divisor = w >> (small ? 12 : 14);
+        col = SpanRule::Quotient(c, divisor);
+        row = SpanRule::Quotient(r, divisor);
+    }
+    void Draw(const uint32_t* texels, uint32_t* row0, int start, int end, int shade, int shadeStep, int u, int v,
+              int w, int uStep, int vStep, int wStep) const {
+        auto at = [](int a, int64_t k, int step) { return int(uint32_t(a) + uint32_t(uint64_t(k * step))); };
+        const int n = end - start, dx = start - xOrigin;
+        const int colShift = small ? 20 : 18, topShift = small ? 26 : 25;
+        const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
+        int col0, r0, col1, r1;
+        Sample(at(u, dx, uStep), at(v, dx, vStep), at(w, dx, wStep), col0, r0);
+        Sample(at(u, dx + n, uStep), at(v, dx + n, vStep), at(w, dx + n, wStep), col1, r1);
+        const uint32_t step = (uint32_t(SpanRule::Quotient(col1 - col0, n)) << colShift) +
+                              uint32_t(SpanRule::Quotient(r1 - r0, n));
+        for (int i = 0; i < n; ++i) {
+            const uint32_t g = uint32_t(r0) + (uint32_t(col0) << colShift) + uint32_t(i) * step;
+            const uint32_t sh = uint32_t(at(shade, start + (i & ~7), shadeStep) >> 8);
+            const uint32_t texel = texels[(g >> topShift) | (g & rowMask)];
+            if (texel != 0 || solid) row0[start + i] = TextureRasterWithAlphaChannel(texel, sh);
+        }
+    }
+};
+
+// Both span routines against their rules for a table of spans: perspective
+// and affine, small and large textures, texels with holes and solid ones,
+// spans of whole blocks and of a few pixels, ends cut by the window's clip
+// (so blocks start off their usual grid) and a span the clip leaves empty.
+// Pixels outside the drawn span keep their colour.
+TEST(SoftwarePix3D, TexturedSpansMatchTheirRulesForATableOfSpans) {
+    InitTablesOnce();
+    std::mt19937 random(20261228);
+    std::vector<uint32_t> holed(16384), solidTexels(16384);
+    for (size_t i = 0; i < holed.size(); ++i) {
+        solidTexels[i] = uint32_t(random()) | 0x01000000u;
+        holed[i] = i % 3 == 0 ? 0 : solidTexels[i];
+    }
+    constexpr int kWidth = 96;
+    struct Case {
+        const char* name;
+        bool affine, small, solid, clip;
+        int start, end;
+        int u, v, w, uStep, vStep, wStep;
+        int shade, shadeStep;
+    };
+    // Depths about 1 << 22 sample whole texels; steps a few texels a block.
+    const Case cases[] = {
+        {"perspective, whole blocks", false, false, false, false, 8, 72, 40 << 16, 30 << 16, 1 << 22, 1 << 17,
+         1 << 15, 1 << 12, 90 * 512, 40},
+        {"perspective, one short block", false, false, false, false, 10, 15, 40 << 16, 30 << 16, 1 << 22, 1 << 17,
+         1 << 15, 1 << 12, 90 * 512, 40},
+        {"perspective, ragged ends", false, true, false, false, 3, 90, -(7 << 20), 5 << 20, 3 << 20, 3 << 18,
+         -(1 << 18), -(1 << 13), 120 * 512, -300},
+        {"perspective, solid, shade past full", false, false, true, false, 1, 95, 11 << 20, -(9 << 19), 1 << 23,
+         -(1 << 19), 1 << 18, 1 << 14, 140 * 512, 700},
+        {"perspective, clipped at both ends", false, false, false, true, -13, 131, 40 << 16, 30 << 16, 1 << 22,
+         1 << 17, 1 << 15, 1 << 12, 90 * 512, 40},
+        {"perspective, clipped left, small", false, true, true, true, -5, 61, 3 << 22, 1 << 21, 1 << 21, -(1 << 16),
+         1 << 17, 0, 60 * 512, 0},
+        {"perspective, behind the eye", false, false, false, true, -20, 50, 1 << 20, 1 << 20, -(1 << 12), 1 << 16,
+         1 << 16, 1 << 10, 80 * 512, 10},
+        {"affine, whole blocks", true, false, false, false, 16, 80, 40 << 16, 30 << 16, 1 << 22, 1 << 14, 1 << 12,
+         1 << 9, 90 * 512, 40},
+        {"affine, a few pixels", true, true, false, false, 30, 33, -(3 << 20), 1 << 19, 1 << 21, 1 << 15, -(1 << 14),
+         1 << 8, 100 * 512, -80},
+        {"affine, solid, clipped at both ends", true, false, true, true, -30, 200, 5 << 20, 7 << 20, 1 << 23,
+         -(1 << 15), 1 << 15, 1 << 10, 70 * 512, 120},
+        {"affine, clipped right, holes", true, true, false, true, 40, 150, 1 << 21, -(1 << 21), 3 << 20, 1 << 14,
+         1 << 14, -(1 << 9), 50 * 512, 300},
+        {"affine, nothing left after the clip", true, false, false, true, 100, 140, 0, 0, 1 << 22, 1 << 14, 0, 0,
+         90 * 512, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SharedArray<unsigned int> pixels(kWidth);
+        SpanPix3D pix(pixels, kWidth, 1);
+        pix.SetTexture(k.small, k.solid);
+        pix.SetHClip(k.clip);
+        const uint32_t* texels = k.solid ? solidTexels.data() : holed.data();
+        for (int i = 0; i < kWidth; ++i) pixels[uint64_t(i)] = 0xFF405060u + uint32_t(i);
+        std::vector<uint32_t> expected(pixels.data(), pixels.data() + kWidth);
+        const int start = k.clip ? std::max(k.start, 0) : k.start;
+        const int end = k.clip ? std::min(k.end, pix.GetXClip3()) : k.end;
+        if (start < end) {
+            if (k.affine)
+                AffineSpanRule{k.small, k.solid, pix.GetXOrigin()}.Draw(texels, expected.data(), start, end, k.shade,
+                                                                       k.shadeStep, k.u, k.v, k.w, k.uStep,
+                                                                       k.vStep, k.wStep);
+            else
+                SpanRule{k.small, k.solid, pix.GetXOrigin()}.Draw(texels, expected.data(), start, end, k.shade,
+                                                                 k.shadeStep, k.u, k.v, k.w, k.uStep, k.vStep,
+                                                                 k.wStep);
+        }
+        if (k.affine)
+            pix.TextureRasterAffine(texels, 0, k.start, k.end, k.shade, k.shadeStep, k.u, k.v, k.w, k.uStep, k.vStep,
+                                    k.wStep);
+        else
+            pix.TextureRaster(texels, 0, k.start, k.end, k.shade, k.shadeStep, k.u, k.v, k.w, k.uStep, k.vStep,
+                              k.wStep);
+        int changed = 0;
+        for (int i = 0; i < kWidth; ++i) {
+            ASSERT_EQ(pixels[uint64_t(i)], expected[size_t(i)]) << "pixel " << i;
+            changed += pixels[uint64_t(i)] != 0xFF405060u + uint32_t(i);
+        }
+        // Every span but the one clipped away draws something.
+        EXPECT_EQ(changed > 0, start < end);
+    }
+}
+
 TEST(SoftwarePix3D, WindowAndOrigin) {
     Canvas c(100, 50);
     EXPECT_EQ(c.pix->GetXClip3(), 100);

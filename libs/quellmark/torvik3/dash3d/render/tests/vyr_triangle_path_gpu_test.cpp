@@ -3,6 +3,8 @@
 // renderer, presents at the renderer's frame barrier, and the render thread
 // transforms, sorts and draws what it took. Each frame is grabbed by the
 // screenshot grabber and compared with a golden PNG beside this test.
+#include <algorithm>
+
 #include "quellmark/torvik3/dash3d/render/tests/vyr_gpu_frame_fixture.h"
 #include "tvl/string/hashed_string.h"
 
@@ -11,6 +13,20 @@ namespace {
 
 using namespace test;
 using TrianglePathGpuTest = TrianglePathGpuFixture;
+using FrontToBack = QuellRenderCore_RenderThread_JavaStyle::FrontToBack;
+
+// One blue face tinted towards hue 21 by `amount`.
+shared_ptr<ModelLitImpl> TintedBlueFace(uint8_t amount) {
+    ModelRecord record;
+    AddFace(record, -40, -30, 0, 60, uint16_t(BLUE));
+    shared_ptr<ModelLitImpl> model = Lit(record);
+    model->m_tintHue = 21;
+    model->m_tintSaturation = -1;
+    model->m_tintLightness = -1;
+    model->m_tintAmount = amount;
+    model->m_tintFaceCount = 1;
+    return model;
+}
 
 TEST_F(TrianglePathGpuTest, GouraudAndTexturedTrianglesAreDrawnWhereTheirViewSpaceCornersProject) {
     StartLogic({[](Logic& l) {
@@ -54,14 +70,7 @@ TEST_F(TrianglePathGpuTest, OverlappingFacesOfAModelAreDrawnFarToNearAndTriangle
 }
 
 TEST_F(TrianglePathGpuTest, AHighlightedTintedModelHasItsOutlineAndTintQuad) {
-    ModelRecord record;
-    AddFace(record, -40, -30, 0, 60, uint16_t(BLUE));
-    shared_ptr<ModelLitImpl> model = Lit(record);
-    model->m_tintHue = 21;
-    model->m_tintSaturation = -1;
-    model->m_tintLightness = -1;
-    model->m_tintAmount = 200;  // drawn at full weight
-    model->m_tintFaceCount = 1;
+    shared_ptr<ModelLitImpl> model = TintedBlueFace(200);  // drawn at full weight
     StartLogic({[model](Logic& l) {
         RenderableOverlay overlay;
         overlay.m_colour = uint16_t(PackHSL(10, 7, 80));
@@ -137,6 +146,125 @@ TEST_F(TrianglePathGpuTest, ATwoDimensionalFrameRepaintsTheLastSceneUnderItsNewI
               std::vector<uint8_t>(Pixel(twoD, 20, 24), Pixel(twoD, 20, 24) + 4));
     EXPECT_EQ(Pixel(twoD, 2, 2)[1], 255);
     EXPECT_EQ(Pixel(twoD, 2, 2)[0], 0);
+}
+
+// Opaque draws go front to back by their place in the list; the picture must
+// be the list order's, bit for bit, wherever the order and the faces' depth
+// disagree: coplanar faces, a later face behind an earlier one, see-through
+// faces over and under opaque ones, a face cut by the near plane, a model's
+// own faces, and a decorated model half covered by a later face.
+TEST_F(TrianglePathGpuTest, OpaqueDrawsFrontToBackPaintTheListOrdersPicture) {
+    ModelRecord overlapping;
+    AddFace(overlapping, -30, -30, -40, 50, uint16_t(RED));
+    AddFace(overlapping, -20, -20, 40, 50, uint16_t(BLUE));
+    shared_ptr<ModelLitImpl> model = Lit(overlapping);
+    shared_ptr<ModelLitImpl> decorated = TintedBlueFace(100);
+    const auto scene = [model, decorated](Logic& l) {
+        // A far ground, two coplanar faces over it (the later shows), and a
+        // later face behind them that still covers them.
+        l.pix.GouraudTriangleOpenGL(-60, 60, -60, -70, -70, 70, 900, 900, 900, GREEN, GREEN, GREEN);
+        l.pix.GouraudTriangleOpenGL(-40, 30, -40, -50, -50, 20, 500, 500, 500, RED, RED, RED);
+        l.pix.GouraudTriangleOpenGL(-30, 40, -30, -40, -40, 30, 500, 500, 500, BLUE, BLUE, BLUE);
+        l.pix.GouraudTriangleOpenGL(-10, 20, -10, -20, -20, 10, 800, 800, 800, DARK_RED, LIGHT_RED, DARK_RED);
+        // See-through over opaque, a later opaque face over it, and another
+        // see-through face over both.
+        l.pix.SetTrans(128);
+        l.pix.GouraudTriangleOpenGL(0, 50, 0, 0, 0, 60, 400, 400, 400, LIGHT_RED, LIGHT_RED, LIGHT_RED);
+        l.pix.SetTrans(0);
+        l.pix.GouraudTriangleOpenGL(10, 40, 10, 20, 20, 50, 700, 700, 700, GREEN, GREEN, GREEN);
+        l.pix.SetTrans(60);
+        l.pix.GouraudTriangleOpenGL(5, 45, 45, 5, 45, 5, 600, 600, 600, BLUE, BLUE, BLUE);
+        l.pix.SetTrans(0);
+        l.pix.TextureTriangleOpenGL(-50, -10, -50, 30, 30, 60, 650, 650, 650, 64, 64, 64, 0.0f, 0.0f, 1.0f, 0.0f,
+                                    1.0f, 0.0f, 0);
+        l.models.WorldRender(*model, 0, 0, 65536, 0, 65536, -30, 10, 450, 0, 0, RenderableOverlay{}, false);
+        RenderableOverlay overlay;
+        overlay.m_colour = uint16_t(PackHSL(10, 7, 80));
+        overlay.m_outlineWidth = 3;
+        overlay.m_tintAlpha = 100;
+        l.models.WorldRender(*decorated, 0, 0, 65536, 0, 65536, 20, -10, 500, 5, 0, std::move(overlay), false);
+        // A later opaque face over half of the decorated model and its
+        // outline.
+        l.pix.GouraudTriangleOpenGL(-40, 0, -40, 20, 20, 60, 950, 950, 950, LIGHT_RED, LIGHT_RED, LIGHT_RED);
+        // Last, a face whose near corner, in the view's middle, lies in front
+        // of the near plane: its cut shows.
+        l.pix.GouraudTriangleOpenGL(0, 30, 30, 0, -30, 30, 40, 300, 300, LIGHT_RED, GREEN, BLUE);
+    };
+    // The depth buffer switch reaches the frame after the one it was set in.
+    m_core->SetOpaqueFrontToBack(FrontToBack::ALWAYS);
+    StartLogic({scene, scene,
+                [scene](Logic& l) {
+                    l.toolkit.SetDepthBufferEnabled(true);
+                    scene(l);
+                },
+                scene});
+    FrameGrabbed("warm-up");
+    const std::vector<uint8_t> ordered = FrameGrabbed("front-to-back");
+    EXPECT_TRUE(m_core->GetLastFrameFrontToBack());
+    const std::vector<Section>& sections = m_core->GetReadSections();
+    const auto count = [&](bool blended) {
+        return std::count_if(sections.begin(), sections.end(), [&](const Section& s) {
+            return s.m_stencilMode == Mode::PLAIN && s.m_blended == blended;
+        });
+    };
+    EXPECT_GE(count(false), 3);
+    EXPECT_GE(count(true), 2);
+    EXPECT_EQ(std::count_if(sections.begin(), sections.end(),
+                            [](const Section& s) { return s.m_stencilMode == Mode::TINT_QUAD; }),
+              1);
+    m_core->SetOpaqueFrontToBack(FrontToBack::NEVER);
+    const std::vector<uint8_t> painted = FrameGrabbed("painter");
+    EXPECT_FALSE(m_core->GetLastFrameFrontToBack());
+    ASSERT_EQ(ordered.size(), painted.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < ordered.size(); ++i) differing += ordered[i] != painted[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    // The scene is drawn, not a cleared frame twice.
+    EXPECT_NE(std::vector<uint8_t>(Pixel(painted, 32, 10), Pixel(painted, 32, 10) + 3),
+              std::vector<uint8_t>(Pixel(painted, 0, 0), Pixel(painted, 0, 0) + 3));
+    // With the client's own depth buffer on, the frame keeps the list's
+    // order and the positions' depth.
+    m_core->SetOpaqueFrontToBack(FrontToBack::ALWAYS);
+    FrameGrabbed("depth-buffer-set");
+    FrameGrabbed("depth-buffer");
+    EXPECT_TRUE(m_core->IsDepthBufferEnabled());
+    EXPECT_FALSE(m_core->GetLastFrameFrontToBack());
+}
+
+// By default the frames go front to back only once the probes have counted
+// enough fragments a pixel: a pile of faces over the whole view does, a
+// single small face does not.
+TEST_F(TrianglePathGpuTest, OpaqueDrawsGoFrontToBackOnlyWhereTheFacesOverlapEnough) {
+    constexpr int FRAMES = 5 * int(QuellRenderCore_RenderThread_JavaStyle::PROBE_INTERVAL);
+    int pile = 0;
+    const auto piled = [&pile](Logic& l) {
+        // Four layers over the view, and a small face in the first frames.
+        if (pile >= FRAMES) {
+            l.pix.GouraudTriangleOpenGL(0, 10, 0, 0, 0, 10, 512, 512, 512, RED, RED, RED);
+            return;
+        }
+        ++pile;
+        for (int layer = 0; layer < 4; ++layer) {
+            const int colour = layer % 2 == 0 ? GREEN : BLUE;
+            l.pix.GouraudTriangleOpenGL(-200, 200, -200, -200, -200, 200, 512, 512, 512, colour, colour, colour);
+            l.pix.GouraudTriangleOpenGL(200, 200, -200, -200, 200, 200, 512, 512, 512, colour, colour, colour);
+        }
+    };
+    StartLogic(std::vector<std::function<void(Logic&)>>(size_t(2 * FRAMES), piled));
+    EXPECT_FALSE(m_core->GetLastFrameFrontToBack());
+    FrameGrabbed("warm-up");
+    int frontToBack = 0;
+    for (int i = 0; i < FRAMES; ++i) {
+        Pass();
+        frontToBack += m_core->GetLastFrameFrontToBack() ? 1 : 0;
+    }
+    EXPECT_GE(m_core->GetFragmentsPerPixel(), 3.9f);
+    // Once the first counts came back, every frame but the probes.
+    EXPECT_GT(frontToBack, FRAMES / 4);
+    EXPECT_LT(frontToBack, FRAMES);
+    for (int i = 0; i < FRAMES; ++i) Pass();
+    EXPECT_LT(m_core->GetFragmentsPerPixel(), 0.1f);
+    EXPECT_FALSE(m_core->GetLastFrameFrontToBack());
 }
 
 TEST_F(TrianglePathGpuTest, AFrameThatDoesNotRenderWritesNoVerticesButTakesTheModelsOver) {
