@@ -32,4 +32,18 @@ private:
 // The locations sorted by id and position; level << 12 | x << 6 | z.
 std::vector<uint8_t> EncodeMapLocs(std::vector<MapLoc> locs);
 
+// A location of the newer engine's lists (files 0 and 1 of a map square's
+// group): the same stream, where attribute bit 7 adds a fine transform (a
+// flags byte, then a signed 16-bit value for each field the flags name, in
+// the order given).
+struct EngineMapLoc {
+    MapLoc loc;
+    bool hasTransform = false;
+    uint8_t transformFlags = 0;
+    std::vector<int16_t> transformValues;
+};
+
+// Sorted as EncodeMapLocs; equal positions keep their order.
+std::vector<uint8_t> EncodeEngineMapLocs(std::vector<EngineMapLoc> locs);
+
 }  // namespace tvk::cachegen

@@ -14,6 +14,9 @@
 
 namespace tvk::game {
 
+class WorldAreaType;
+struct MapSquareWorldAreaCompositeInner;
+
 struct ClientCompositeData {
     using Pool = MakeSharedPool<ClientCompositeData, 8>;
     static constexpr int ZONES_A_SIDE = 10;
@@ -35,6 +38,18 @@ struct ClientCompositeData {
         m_sources.emplace_back(x, z);
         return int32_t(m_sources.size() - 1);
     }
+
+    // Region data: per level, rows along x of packed zone references along z
+    // (-1 none), starting at base zone (baseX, baseZ). Run once, on a new
+    // object.
+    using RegionData = std::vector<std::vector<std::vector<int32_t>>>;
+    void DecodeFromRegionData(const RegionData& region, int32_t baseX, int32_t baseZ, int32_t mapSquareX,
+                              int32_t mapSquareZ);
+    // The square's own 8 x 8 zones of each level; with impostors, a zone of
+    // another area colour (per `areaColours`, or every zone without it) is
+    // what the area substitutes, or empty. True when any zone was filled.
+    bool DecodeFromWorldArea(const WorldAreaType& area, const MapSquareWorldAreaCompositeInner* areaColours,
+                             int32_t mapSquareX, int32_t mapSquareZ, bool useImpostors);
 
     std::vector<ZoneGrid> m_zones;                         // [level][row][column], up to 4 levels
     std::vector<std::pair<uint32_t, uint32_t>> m_sources;  // source map squares (x, z), first met first

@@ -18,7 +18,7 @@
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/terrain_fixture.h"
 #include "game/marrow5/config/config_provider.h"
-#include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/terrain.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
@@ -79,47 +79,22 @@ protected:
     void Start() {
         CaskArchive::Initialise(nullptr);
         m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        std::map<uint8_t, cachegen::CaskFixtureArchive> archives;
-        for (uint32_t a = 0; a < CaskConstants::NUM_FIXED_ARCHIVES; ++a) {
-            cachegen::CaskFixtureArchive& archive = archives[uint8_t(a)];
-            archive.groups.resize(1);
-            archive.groups[0].files = {{uint8_t(a), 0xAA}};
-        }
+        tvk::test::EngineArchives archives = tvk::test::BaseEngineArchives();
         cachegen::CaskFixtureArchive& config = archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())];
         cachegen::CaskFixtureGroup underlays{.id = 1, .fileIds = {3, 4}, .files = {UnderlayRecord(kPlain), UnderlayRecord(0xFFFF)}};
         cachegen::CaskFixtureGroup overlays{.id = 4, .fileIds = {8, 9}, .files = {OverlayRecord(kTextured), OverlayRecord(kPlain)}};
         config.groups = {config.groups[0], underlays, overlays};
-        cachegen::CaskFixtureArchive& defaults = archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())];
-        defaults.groups.clear();
-        for (DefaultsGroup g : ConfigProviderDefaultsLoader::GROUPS) {
-            defaults.groups.emplace_back();
-            defaults.groups.back().id = uint32_t(g);
-            defaults.groups.back().files = {{0}};
-        }
         cachegen::CaskFixtureArchive& maps = archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())];
         maps.groups.clear();
         for (const auto& [group, record] : m_squares) {
             maps.groups.push_back({.id = group, .fileIds = {cachegen::TERRAIN_DATA_FILE}, .files = {record}});
         }
-        m_world->Store().ServeArchives(archives);
-        CaskNetWorkerThread::Install();
-        Packet hello(5);
-        hello.p1(15);
-        hello.p4(930);
-        const std::string address = m_world->Store().Address();
-        m_net = std::make_unique<CaskResourceProvider>("store", address, m_world->StoreHttpBase(), &m_settings, hello, 0,
-                                                       *CaskArchive::CASK_ARCHIVESET, false, nullptr, nullptr, address);
+        m_net = tvk::test::ServeEngineStore(*m_world, archives, m_settings);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::FLUTYPE->GetGroupID()] = m_floorStrategy;
         strategies[CaskConfigGroup::FLOTYPE->GetGroupID()] = m_floorStrategy;
-        m_config = std::make_unique<ConfigProvider>(*m_net, &Language::EN, &ModeGame::QUELLMARK, true, nullptr,
-                                                    strategies, false);
-        // Archives whose records other subsystems decode: none here.
-        for (const CaskArchiveSettings* other : {CaskArchive::CASK_VFX, CaskArchive::CASK_STYLESHEETS,
-                                                 CaskArchive::CASK_UI_ANIMATIONS, CaskArchive::CASK_CUTSCENES2D}) {
-            m_config->SetDecoder(other, ConfigDecoderInfo());
-        }
+        m_config = tvk::test::MakeEngineConfigProvider(*m_net, strategies);
         ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
         m_builder = std::make_unique<RenderAssetBuilder>(2);
         m_builder->Initialise(m_net.get(), m_config.get());
