@@ -54,19 +54,8 @@ struct OverlayScene {
     template <class Draw>
     void Frame(Draw&& draw) {
         m_core->BeginFrame();
-        graphics::GUIManager& gui = m_core->GetGUIManager();
-        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, kWidth, kHeight);
         helpers.Initialise(&record);
-        render::DrawCallState state;
-        render::OutputMergerState& output = state.GetOutputMergerState();
-        output.SetRenderTargets(targets.get());
-        render::Viewport viewport;
-        viewport.m_Width = kWidth;
-        viewport.m_Height = kHeight;
-        output.SetViewports(&viewport, 1);
-        gui.Begin(state);
-        draw();
-        gui.End();
+        bench::DrawGUIScope(m_core->GetGUIManager(), targets.get(), kWidth, kHeight, draw);
         helpers.Shutdown();
         m_core->OnEndFrame();
     }

@@ -7,6 +7,8 @@
 #include "cachegen/typeface_font_encoder.h"
 #include "graphics/fonts/font.h"
 #include "graphics/fonts/font_metrics.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "hal/render/state/draw_call_state.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
 
@@ -59,6 +61,23 @@ inline shared_ptr<render::RenderTargets> MakeColourTargets(const char* name, int
     auto targets = make_shared<render::RenderTargets>();
     targets->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0);
     return targets;
+}
+
+// One GUI scope over the whole of `targets` (width x height, custom
+// projection), `draw` inside it: how every 2-D benchmark draws its frame.
+template <class Draw>
+void DrawGUIScope(graphics::GUIManager& gui, render::RenderTargets* targets, int width, int height, Draw&& draw) {
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, width, height);
+    render::DrawCallState state;
+    render::OutputMergerState& output = state.GetOutputMergerState();
+    output.SetRenderTargets(targets);
+    render::Viewport viewport;
+    viewport.m_Width = width;
+    viewport.m_Height = height;
+    output.SetViewports(&viewport, 1);
+    gui.Begin(state);
+    draw();
+    gui.End();
 }
 
 }  // namespace tvk::bench

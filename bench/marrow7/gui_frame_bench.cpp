@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "blank_glyph_font.h"
 #include "empty_store_core.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/marrow7/gui/gui_manager.h"
@@ -110,17 +111,7 @@ struct GuiFrameScene {
         MW7Core& core = *m_store.m_core;
         core.BeginFrame();
         GUIManager& gui = core.GetGUIManager();
-        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, kWidth, kHeight);
-        render::DrawCallState state;
-        render::OutputMergerState& output = state.GetOutputMergerState();
-        output.SetRenderTargets(targets.get());
-        render::Viewport viewport;
-        viewport.m_Width = kWidth;
-        viewport.m_Height = kHeight;
-        output.SetViewports(&viewport, 1);
-        gui.Begin(state);
-        Fill(gui);
-        gui.End();
+        bench::DrawGUIScope(gui, targets.get(), kWidth, kHeight, [&] { Fill(gui); });
         const std::pair<uint32_t, uint64_t> made(gui.RenderCallsThisFrame(), gui.BytesUploadedThisFrame());
         // The device's frame end, as the application's: the core's and the
         // buffer pools' end-of-frame steps both run from it.
