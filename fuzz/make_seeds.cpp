@@ -26,6 +26,7 @@
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_font_encoder.h"
+#include "cachegen/environment_record_encoder.h"
 #include "cachegen/engine_record_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"
@@ -1286,6 +1287,29 @@ bool MapLocations() {
     bool ok = Write("map_locations", "square", seed(0, 0, 1, square));
     ok = Write("map_locations", "east_square", seed(64, 40, 0, square)) && ok;
     return Write("map_locations", "odd_shapes_and_no_end", seed(3, 3, 0, odd.Bytes())) && ok;
+}
+
+// A map square's environment record of the newer engine: defaults, fog and
+// scattering switched off with the second bloom triple in use, sky,
+// reflection and two colour remaps, and one cut in half.
+bool MapEnvironmentRecords() {
+    EnvironmentRecord off;
+    off.fogEnabled = 0;
+    off.scatteringEnabled = 0;
+    off.fogDepth = 300;
+    off.bloom = {0.8f, 0.6f, 1.3f, 0.0f, 0.7f, 0.0f};
+    EnvironmentRecord sky;
+    sky.skyBoxID = 12;
+    sky.environmentMaterialID = 40;
+    sky.reflectionFlag = 1;
+    sky.colourRemapIDs = {5, 7};
+    sky.colourRemapWeightings = {0.5f, 0.25f};
+    Bytes cut = EncodeEnvironmentRecord({});
+    cut.resize(cut.size() / 2);
+    bool ok = Write("map_environment_record", "defaults", EncodeEnvironmentRecord({}));
+    ok = Write("map_environment_record", "fog_and_scattering_off", EncodeEnvironmentRecord(off)) && ok;
+    ok = Write("map_environment_record", "sky_reflection_grading", EncodeEnvironmentRecord(sky)) && ok;
+    return Write("map_environment_record", "cut_half", cut) && ok;
 }
 
 // Ground data of a square (floors, settings, a raised block, an upper
@@ -3109,7 +3133,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && TerrainDataRecords() && ShapeModelsAndNoiseGround() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapEnvironmentRecords() && MapGroundAndEnvironment() && TerrainDataRecords() && ShapeModelsAndNoiseGround() &&
                     EngineConfigRecords() && EngineAreaAchievementAndDbRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&

@@ -15,7 +15,8 @@
 // logged as one line on stderr. --fault makes asset responses misbehave
 // (none, delay, cut, bad-crc, wrong-size, unsolicited, close-mid-block,
 // stall) after <after> right responses, for <count> responses (default 1).
-// --withhold (repeatable) never answers one group, so loading waits on it.
+// --withhold (repeatable) never answers one group of either store, so loading
+// waits on it.
 // --param (repeatable) sets a numbered parameter of the served document.
 // --world-script on lets every login with the password "quellmark" (or the
 // one --world-password gives; any user name) into the world script's world,
@@ -207,7 +208,10 @@ int main(int argc, char** argv) {
     }
     world.Assets().SetFault(fault);
     world.Store().ServeStored(store);
-    for (const auto& [archive, group] : withheld) world.Assets().Withhold(uint8_t(archive), uint16_t(group));
+    for (const auto& [archive, group] : withheld) {
+        world.Assets().Withhold(uint8_t(archive), uint16_t(group));
+        world.Store().Withhold(uint8_t(archive), group);
+    }
     for (const auto& [number, value] : parameters) world.SetParameter(int(number), value);
     // A login then goes where the client looks for it: the world's one
     // port, shared with the assets.

@@ -51,7 +51,7 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         unsigned archive = 0;
         unsigned group = 0;
         if (std::sscanf(query.c_str(), "%u/%u", &archive, &group) != 2 || archive > 255 || group > 65535 ||
-            !m_assets.Release(uint8_t(archive), uint16_t(group))) {
+            !(m_assets.Release(uint8_t(archive), uint16_t(group)) | m_store.Release(uint8_t(archive), group))) {
             return WebResponse{404, "text/plain; charset=utf-8", "not withheld\n"};
         }
         return WebResponse{200, "text/plain; charset=utf-8", "released\n"};

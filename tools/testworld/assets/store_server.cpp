@@ -96,6 +96,16 @@ void StoreServer::SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWo
 
 void StoreServer::SetAnswering(bool answer) { m_answering = answer; }
 
+void StoreServer::Withhold(uint8_t archive, uint32_t group) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_withheld.insert({archive, group});
+}
+
+bool StoreServer::Release(uint8_t archive, uint32_t group) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_withheld.erase({archive, group}) != 0;
+}
+
 void StoreServer::SetFault(Fault fault) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = fault;
@@ -202,6 +212,7 @@ void StoreServer::Serve(int fd) {
     Bytes in;
     bool handshaken = false;
     std::deque<Reply> replies;
+    std::vector<Request> held;  // withheld requests, answered once released
     while (!m_stop) {
         const bool sending = handshaken && m_answering && !replies.empty();
         pollfd p = {fd, POLLIN, 0};
@@ -242,31 +253,33 @@ void StoreServer::Serve(int fd) {
             }
             if (message[0] == 0x06 || message[0] == 0x02 || message[0] == 0x03) continue;
             const Request r{(message[0] & 1) != 0, uint8_t((message[0] >> 4) & 3), message[1], Read4(&message[2])};
-            Bytes container;
-            bool known = false;
-            Fault fault;
+            bool withheld = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_requests.push_back(r);
-                const auto it = m_groups.find({r.archive, r.group});
-                known = it != m_groups.end();
-                if (known) container = it->second;
-                fault = m_fault;
+                withheld = m_withheld.count({r.archive, r.group}) != 0;
             }
             m_changed.notify_all();
             const std::string kind = r.urgent ? "urgent " : "prefetch ";
-            if (!known || fault == Fault::STALL) {
-                Report("store request " + kind + Key(r.archive, r.group) + (known ? " -> stalled" : " -> unknown"));
+            if (withheld) {
+                Report("store request " + kind + Key(r.archive, r.group) + " -> withheld");
+                held.push_back(r);
                 continue;
             }
-            Report("store request " + kind + Key(r.archive, r.group) + " -> " + std::to_string(container.size()) +
-                   " bytes" + (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
-            if (fault == Fault::UNMATCHED) {
-                replies.push_back({EncodeBlocks(3, 77, false, Bytes{0, 0, 0, 0, 1, 9}), 0});
-            } else if (fault == Fault::BAD_HEADER) {
-                container = {0, 0xFF, 0xFF, 0xFF, 0xF0};
+            Answer(r, replies);
+        }
+        for (auto it = held.begin(); it != held.end();) {
+            bool still = false;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                still = m_withheld.count({it->archive, it->group}) != 0;
             }
-            replies.push_back({EncodeBlocks(r.archive, r.group, !r.urgent, container), 0});
+            if (still) {
+                ++it;
+                continue;
+            }
+            Answer(*it, replies);
+            it = held.erase(it);
         }
         if (handshaken && m_answering && !replies.empty()) {
             Reply reply = std::move(replies.front());
@@ -276,6 +289,32 @@ void StoreServer::Serve(int fd) {
             if (reply.next < reply.blocks.size()) replies.push_back(std::move(reply));
         }
     }
+}
+
+void StoreServer::Answer(const Request& r, std::deque<Reply>& replies) {
+    Bytes container;
+    bool known = false;
+    Fault fault;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_groups.find({r.archive, r.group});
+        known = it != m_groups.end();
+        if (known) container = it->second;
+        fault = m_fault;
+    }
+    const std::string kind = r.urgent ? "urgent " : "prefetch ";
+    if (!known || fault == Fault::STALL) {
+        Report("store request " + kind + Key(r.archive, r.group) + (known ? " -> stalled" : " -> unknown"));
+        return;
+    }
+    Report("store request " + kind + Key(r.archive, r.group) + " -> " + std::to_string(container.size()) + " bytes" +
+           (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
+    if (fault == Fault::UNMATCHED) {
+        replies.push_back({EncodeBlocks(3, 77, false, Bytes{0, 0, 0, 0, 1, 9}), 0});
+    } else if (fault == Fault::BAD_HEADER) {
+        container = {0, 0xFF, 0xFF, 0xFF, 0xF0};
+    }
+    replies.push_back({EncodeBlocks(r.archive, r.group, !r.urgent, container), 0});
 }
 
 StoreServer::HttpResult StoreServer::HttpReply(const std::string& query) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,12 @@ public:
 
     void SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWords);
     void SetAnswering(bool answer);
+    // Requests for this group are recorded and left unanswered (the others
+    // are answered), so a client waits on it as on a slow download.
+    void Withhold(uint8_t archive, uint32_t group);
+    // Requests already made for the group are answered now, later ones as
+    // usual. False when the group was not withheld.
+    bool Release(uint8_t archive, uint32_t group);
     void SetFault(Fault fault);
     void SetObserver(std::function<void(const std::string&)> observer);
 
@@ -102,6 +109,8 @@ private:
     };
 
     void Run();
+    // Queues the reply to one request (nothing for an unknown group or a stall).
+    void Answer(const Request& r, std::deque<Reply>& replies);
     void Serve(int fd);
     bool SendAll(int fd, const uint8_t* data, size_t n);
     void Report(const std::string& line);
@@ -117,6 +126,7 @@ private:
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
     std::map<std::pair<uint8_t, uint32_t>, Bytes> m_groups;
+    std::set<std::pair<uint8_t, uint32_t>> m_withheld;
     uint32_t m_handshakeLength = 5;
     uint8_t m_handshakeAnswer = 0;
     uint32_t m_replyWords = 0;

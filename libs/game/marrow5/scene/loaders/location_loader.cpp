@@ -5,13 +5,9 @@
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/link_map.h"
+#include "game/marrow5/scene/scene_log.h"
 #include "game/marrow5/scene/worldmap/region_rotate.h"
 #include "game/marrow5/types/loc_type.h"
-#include "game/shared/client_keys.h"
-#include "logger/logger.h"
-
-#define SCENE_WARN(...) \
-    ::tvk::logger::default_logger().Log(false, LOGGER_SCENE, ::tvk::logger::LOGLEVEL_WARN, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace tvk::game {
 namespace {

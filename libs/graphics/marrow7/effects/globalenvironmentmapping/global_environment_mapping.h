@@ -70,6 +70,12 @@ public:
     void SetEnvironmentMapIrradianceScale(float scale, int64_t durationMs, uint64_t nowMs) {
         m_environmentMapIrradianceScale.SetValue(scale, durationMs, nowMs);
     }
+    const math::Transitionable<float>& GetSpecularHorizonOcclusionScale() const {
+        return m_specularHorizonOcclusionScale;
+    }
+    const math::Transitionable<float>& GetEnvironmentMapIrradianceScale() const {
+        return m_environmentMapIrradianceScale;
+    }
 
     // The override, else the current map when no blend is (validly) running,
     // else the blend target's colour texture; null when there is none.
