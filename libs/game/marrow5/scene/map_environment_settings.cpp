@@ -263,6 +263,7 @@ void EnvSkySettings::Set(Packet& p) { SetSkyBoxID(p.g2s()); }
 void EnvSkySettings::SetSkyBoxID(int32_t id) {
     skyBoxID = id;
     skyBox.reset();
+    modelRequest.reset();
 }
 
 void EnvSkySettings::ApplyOverride(const MapEnvironmentOverrides& o) {
@@ -348,9 +349,10 @@ MapEnvironmentSettings::MapEnvironmentSettings(Packet& packet) {
 }
 
 void MapEnvironmentSettings::SetToDefaults() {
-    const shared_ptr<SkyBoxType> skyBox = m_sky.skyBox;
+    const EnvSkySettings sky = m_sky;
     *this = MapEnvironmentSettings();
-    m_sky.skyBox = skyBox;
+    m_sky.skyBox = sky.skyBox;
+    m_sky.modelRequest = sky.modelRequest;
 }
 
 void MapEnvironmentSettings::ApplyOverride(const EnvironmentOverride& override) {

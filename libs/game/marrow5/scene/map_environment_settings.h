@@ -11,6 +11,7 @@
 
 #include "bytepacking/packet.h"
 #include "game/marrow5/scene/environment_override.h"
+#include "game/marrow5/types/config_models.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "math/vector/vector3.h"
@@ -19,8 +20,6 @@
 #include "tvl/shared_ptr.h"
 
 namespace tvk::game {
-
-class SkyBoxType;
 
 struct EnvLightingSettings {
     uint32_t sunRGBA = 0xFFFFFFFF;
@@ -123,11 +122,13 @@ struct EnvBloomSettings {
 
 struct EnvSkySettings {
     int32_t skyBoxID = -1;
-    // Looked up from the identifier when first needed.
+    // Looked up from the identifier when first needed, and the build of its
+    // model (made by whoever first asks for the model).
     shared_ptr<SkyBoxType> skyBox;
+    shared_ptr<ModelBuildRequest> modelRequest;
 
     void Set(Packet& packet);
-    // Forgets the type looked up for the old identifier.
+    // Forgets the type looked up for the old identifier and its model.
     void SetSkyBoxID(int32_t id);
     void SetSkyBox(const shared_ptr<SkyBoxType>& type) { skyBox = type; }
     void ApplyOverride(const MapEnvironmentOverrides& o);
@@ -178,7 +179,8 @@ public:
     // a record that ends early.
     explicit MapEnvironmentSettings(Packet& packet);
 
-    // Every group's defaults, but a sky type already looked up stays.
+    // Every group's defaults, but a sky type already looked up and its model
+    // request stay.
     void SetToDefaults();
     // Nothing when the override holds nothing.
     void ApplyOverride(const EnvironmentOverride& override);

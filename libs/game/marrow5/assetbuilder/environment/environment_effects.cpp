@@ -66,7 +66,10 @@ void SetFogScatteringFromEnv(graphics::EffectManager& effects, const MapEnvironm
         effect.SetTweakValues(f, gammaCorrect);
         effect.SetFogIntensity(0.5f);
         if (gammaCorrect) f = math::SRGBToLinear(f);
-        effect.SetFogColour(math::Vector4T<float>(f.x, f.y, f.z, 255.0f), timeMs, now);
+        // Opaque on the effect's own scale: the shaders multiply the fog
+        // amount by this alpha, and a byte's 255 would fog everything past
+        // the start and overshoot the sky box's blend.
+        effect.SetFogColour(math::Vector4T<float>(f.x, f.y, f.z, 1.0f), timeMs, now);
         float nearPlane = 0.0f;
         float farPlane = 0.0f;
         graphics::FogEffect::CalculateFogNearFarPlane(nearPlane, farPlane, nearArg, farArg, fog.fogMaxDistance);

@@ -16,6 +16,7 @@
 #include "cask/store/cask_net_worker_thread.h"
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
+#include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/assetbuilder/tests/terrain_fixture.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/tests/engine_store.h"
@@ -46,7 +47,7 @@ std::vector<uint8_t> OverlayRecord(uint16_t material) {
     return {1, 0x30, 0x60, 0x90, 3, uint8_t(material >> 8), uint8_t(material), 0};
 }
 
-class BuildTerrainMainTest : public graphics::test::RendererFixture {
+class BuildTerrainMainTest : public tvk::test::EngineBuilderFixture {
 protected:
     void SetUp() override {
         cachegen::OlderMaterialRecord legacy;
@@ -55,20 +56,9 @@ protected:
         legacy.legacyBrightness = 0x10;
         m_moreMaterials = {{kTextured, cachegen::EncodeOlderMaterialRecord(legacy)},
                            {kPlain, cachegen::EncodeOlderMaterialRecord({})}};
-        RendererFixture::SetUp();
+        tvk::test::EngineBuilderFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
-    }
-    void TearDown() override {
-        if (m_builder) {
-            m_builder->SecondaryContextDestroy();
-            m_builder.reset();
-        }
-        m_config.reset();
-        m_net.reset();
-        CaskWorkerThread::SetFactory({});
-        m_world.reset();
-        RendererFixture::TearDown();
     }
 
     void AddSquare(int x, int z, const std::vector<uint8_t>& record) { m_squares[Terrain::GetTerrainDataGroup(x, z)] = record; }
@@ -77,8 +67,6 @@ protected:
     // archive holds underlays 3 (plain) and 4 (none) and overlays 8
     // (textured) and 9 (plain); the maps archive the squares added.
     void Start() {
-        CaskArchive::Initialise(nullptr);
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
         tvk::test::EngineArchives archives = tvk::test::BaseEngineArchives();
         cachegen::CaskFixtureArchive& config = archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())];
         cachegen::CaskFixtureGroup underlays{.id = 1, .fileIds = {3, 4}, .files = {UnderlayRecord(kPlain), UnderlayRecord(0xFFFF)}};
@@ -89,27 +77,11 @@ protected:
         for (const auto& [group, record] : m_squares) {
             maps.groups.push_back({.id = group, .fileIds = {cachegen::TERRAIN_DATA_FILE}, .files = {record}});
         }
-        m_net = tvk::test::ServeEngineStore(*m_world, archives, m_settings);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::FLUTYPE->GetGroupID()] = m_floorStrategy;
         strategies[CaskConfigGroup::FLOTYPE->GetGroupID()] = m_floorStrategy;
-        m_config = tvk::test::MakeEngineConfigProvider(*m_net, strategies);
-        ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
-        m_builder = std::make_unique<RenderAssetBuilder>(2);
-        m_builder->Initialise(m_net.get(), m_config.get());
-        ASSERT_TRUE(m_builder->SecondaryContextCreate());
-    }
-    // The store, the config provider and the core served until done.
-    template <class Done>
-    bool Serve(Done done) {
-        return FramesUntil([&] {
-            getTaskRunner().Service();
-            m_net->Service();
-            m_config->MainLogic();
-            if (m_builder) m_builder->Service();
-            return done();
-        });
+        StartStore(archives, strategies);
     }
     shared_ptr<BuildTerrainMain> Job(int x, int z, shared_ptr<ClientCompositeData> composite = nullptr) {
         TerrainInputData input;
@@ -128,11 +100,6 @@ protected:
     // missing file then decoding as a default record, unless a test asks
     // for the packed preload, which reports a missing record as missing.
     configtype::ConfigTypeListContainerStrategy m_floorStrategy = configtype::NO_PRELOAD;
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_net;
-    std::unique_ptr<ConfigProvider> m_config;
-    std::unique_ptr<RenderAssetBuilder> m_builder;
 };
 
 std::vector<uint8_t> Floors() {

@@ -113,6 +113,8 @@ TEST_F(EnvironmentEffectsTest, FogAndScatteringFollowTheSquare) {
     const math::Vector4T<float> colour = fog.GetShaderConsts().m_fogColour;
     EXPECT_FLOAT_EQ(fog.GetFogIntensity(), 0.5f);
     ExpectNear(Vec3(colour.x, colour.y, colour.z), f * 0.5f, "fog colour");
+    // Opaque at the effect's scale, so the shaders' fog amount stays 0..1.
+    EXPECT_FLOAT_EQ(colour.w, 0.5f);
     float nearPlane = 0.0f, farPlane = 0.0f;
     graphics::FogEffect::CalculateFogNearFarPlane(nearPlane, farPlane, 10.0f, 40.0f, 0.0f);
     const std::pair<float, float> range = lod.GetFogRange(2, nearPlane, farPlane);
