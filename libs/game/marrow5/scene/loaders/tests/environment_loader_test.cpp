@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "cachegen/environment_record_encoder.h"
 #include "game/marrow5/config/tests/engine_store.h"
