@@ -66,7 +66,7 @@ private:
     float m_outlineRadiusAdjustment = 2.0f;
     int32_t m_playerNPCAttackOpPriority = 1;
     int32_t m_playerActiveCombatLevel = -1;
-    int32_t m_reserved = 0;
+    [[maybe_unused]] int32_t m_reserved = 0;  // kept in the layout, read by nothing here
     RadialHighlightState m_radial;
 };
 
