@@ -84,7 +84,8 @@ protected:
     }
 
     // One frame: the backdrop, the icon, then the line centred above it.
-    std::vector<uint32_t> Draw(EntityChatLine& line, unsigned counter, int x = 80, int y = 6, int width = 100) {
+    std::vector<uint32_t> Draw(EntityChatLine& line, unsigned counter, bool effects = true, int x = 80, int y = 6,
+                               int width = 100) {
         m_core->BeginFrame();
         graphics::GUIManager& gui = m_core->GetGUIManager();
         gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
@@ -93,7 +94,7 @@ protected:
         gui.AddSprite(m_icon.GetPosition().x, m_icon.GetPosition().y, EntityIcon::SIZE, EntityIcon::SIZE, 0xFFFFFFFFu,
                       m_icon.GetSpriteReference(), graphics::GUIManager::BLEND_ALPHA);
         CoreChatLineClipping clipping(*m_core);
-        line.MainDraw(clipping, m_helpers, &m_registry, x, y, width, *m_font, true, counter);
+        line.MainDraw(clipping, m_helpers, &m_registry, x, y, width, *m_font, effects, counter);
         gui.End();
         std::vector<uint32_t> picture = Picture();
         m_core->OnEndFrame();
@@ -161,6 +162,22 @@ TEST_F(EntityChatLinePictureTest, APlayersMarkupIsDrawnAsText) {
     EXPECT_EQ(asMarkup.first, 0);                 // the game's tag turned the line green
     EXPECT_GT(asMarkup.second, 0);
     EXPECT_EQ(asText.second, 0);
+}
+
+// With effects off every line is plain yellow and its step stands still.
+TEST_F(EntityChatLinePictureTest, WithoutEffectsALineIsPlainYellow) {
+    EntityChatLine line("Hi :) there", EntityChatLine::FLASH_RED_YELLOW, EntityChatLine::WAVE, 60000);
+    const std::vector<uint32_t> picture = Draw(line, 1, false);
+    EXPECT_EQ(line.GetStep(), 0);
+    int red = 0, yellow = 0;
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const uint32_t p = PixelAt(picture, x, y);
+            red += IsRed(p);
+            yellow += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) < 0x40;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(yellow, 20);
 }
 
 // The scrolling line shows only inside the 100-unit window centred on x.
