@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "hal/credentials/private_file.h"
 #include "hal/credentials/secret_service.h"
 #include "hal/paths/system_paths.h"
+#include "loaded_libraries.h"
 
 namespace tvk {
 namespace {
@@ -115,6 +117,23 @@ TEST(SecretService, AnUnreachableServiceFailsSoftly) {
     EXPECT_EQ(secret, "");
     EXPECT_FALSE(secretservice::Remove("svc", "ann"));
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// In a process of its own: the program's other tests may have opened it.
+TEST(SecretServiceDeathTest, LibsecretIsOpenedAtTheFirstUseNotWithTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempFolder folder;
+    const std::string address = "unix:path=" + folder / "no-bus";
+    EXPECT_EXIT(
+        {
+            if (test::IsLibraryLoaded("libsecret-1.so")) _exit(2);
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+            std::string secret = "x";
+            if (secretservice::Lookup("svc", "ann", secret) || !secret.empty()) _exit(3);
+            if (!test::IsLibraryLoaded("libsecret-1.so")) _exit(4);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
