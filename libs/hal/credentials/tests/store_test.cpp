@@ -56,6 +56,47 @@ TEST(CredentialStore, StoresLooksUpReplacesAndRemovesByServiceAndAccount) {
     EXPECT_EQ(text.find("bob"), std::string::npos);
 }
 
+// A write of the bytes the private file already holds leaves it in place
+// (the same file, no forced write); any other file is replaced.
+TEST(PrivateFile, OnlyAPrivateFileWithTheSameBytesIsLeftInPlace) {
+    struct Case {
+        const char* name;
+        const char* before;  // nullptr: no file
+        mode_t mode;
+        const char* written;
+        bool leftInPlace;
+    };
+    const Case cases[] = {
+        {"same bytes", "codes\n", 0600, "codes\n", true},
+        {"same empty file", "", 0600, "", true},
+        {"other bytes, same length", "codes\n", 0600, "cones\n", false},
+        {"a longer text", "codes", 0600, "codes\n", false},
+        {"a shorter text", "codes\n", 0600, "codes", false},
+        {"same bytes, wider mode", "codes\n", 0644, "codes\n", false},
+        {"no file", nullptr, 0600, "codes\n", false},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder;
+        const std::string path = folder / "f.dat";
+        struct stat before {};
+        if (c.before != nullptr) {
+            ASSERT_TRUE(test::WriteText(path, c.before, c.mode)) << c.name;
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
+            ASSERT_EQ(::stat(path.c_str(), &before), 0) << c.name;
+        }
+        Error error;
+        ASSERT_TRUE(WritePrivateFile(Filename(path), c.written, &error)) << c.name;
+        EXPECT_FALSE(error.IsError()) << c.name;
+        EXPECT_EQ(test::ReadText(path), c.written) << c.name;
+        EXPECT_EQ(ModeOf(path), 0600u) << c.name;
+        EXPECT_FALSE(test::PathExists(path + ".tmp")) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0) << c.name;
+        // The temporary file renamed over the old one is another inode.
+        EXPECT_EQ(c.before != nullptr && after.st_ino == before.st_ino, c.leftInPlace) << c.name;
+    }
+}
+
 TEST(PrivateFile, AFileOfWiderModeIsRewrittenPrivate) {
     test::TempFolder folder;
     const std::string path = folder / "f.txt";
