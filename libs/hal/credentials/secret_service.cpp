@@ -17,9 +17,10 @@ namespace tvk::secretservice {
 namespace {
 
 // libsecret (with GLib, GIO and GObject) is opened at the first use of the
-// store, in a scope of its own, rather than with the program: the store is
-// used at a login, long after the first window, whose OpenGL driver would
-// otherwise search these libraries on every symbol it looks up.
+// service, in a scope of its own, rather than with the program: without a
+// session bus it is never used, and opened it stays out of the scope that
+// the OpenGL driver searches for every symbol it looks up as the first
+// window opens.
 struct SecretLibrary {
     decltype(&::secret_password_store_sync) store = nullptr;
     decltype(&::secret_password_lookup_sync) lookup = nullptr;
