@@ -147,9 +147,10 @@ bool LocationLoader::ResolveTypes(const ConfigProvider& configProvider) {
             if (!loc.locationType) {
                 const DataStatus* status = &DataStatus::NOTLOADED;
                 loc.locationType = configProvider.GetConfig<LocType>(loc.id, &status);
-                if (!loc.locationType && status == &DataStatus::MISSING) {
-                    // A type the archive does not have would hold the square
-                    // back for ever: leave that location out.
+                if (!loc.locationType && status != &DataStatus::NOTLOADED) {
+                    // A type the archive does not have (answered missing, or
+                    // as an empty record past the end of a whole list) would
+                    // hold the square back for ever: leave that location out.
                     SCENE_WARN("Location %i of map square (%i, %i) has no type: left out", loc.id, m_mapSquareX,
                                m_mapSquareZ);
                     list.erase(list.begin() + ptrdiff_t(i));
