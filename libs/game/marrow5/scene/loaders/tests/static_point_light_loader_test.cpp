@@ -276,6 +276,7 @@ TEST(StaticPointLight, ACopyTakesItsPlaceAndKeepsTheRest) {
 class StaticPointLightLoaderTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        m_config.reset();
         m_net.reset();
         CaskWorkerThread::SetFactory({});
         m_world.reset();
@@ -292,7 +293,15 @@ protected:
         std::sort(m_squares.begin(), m_squares.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups = m_squares;
         for (uint32_t group : m_withheld) m_world->Store().Withhold(uint8_t(CaskArchive::CASK_MAPS->GetArchiveID()), group);
+        cachegen::CaskFixtureArchive& config = archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())];
+        config.groups.push_back({.id = CaskConfigGroup::LIGHTTYPE->GetGroupID(), .fileIds = {4}, .files = {m_lightType}});
+        std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         m_net = test::ServeEngineStore(*m_world, archives, m_settings);
+        configtype::ConfigTypeListContainerStrategyArray strategies{};
+        strategies.fill(configtype::NOT_LOADED);
+        strategies[CaskConfigGroup::LIGHTTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        m_config = test::MakeEngineConfigProvider(*m_net, strategies);
+        ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
         m_grid.GetMapSquares().Resize(10, 12, 20, 22);
         for (int x = 10; x <= 12; ++x) {
             for (int z = 20; z <= 22; ++z) Ground(x, z, 0);
@@ -315,12 +324,14 @@ protected:
             return test::WaitFor([&] {
                 getTaskRunner().Service();
                 m_net->Service();
+                m_config->MainLogic();
                 return done();
             });
         }
         for (int i = 0; i < rounds; ++i) {
             getTaskRunner().Service();
             m_net->Service();
+            m_config->MainLogic();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -332,9 +343,12 @@ protected:
 
     std::vector<cachegen::CaskFixtureGroup> m_squares;
     std::vector<uint32_t> m_withheld;
+    // Light type 4: a triangle wave at 4096 that wanders up to 6 units.
+    std::vector<uint8_t> m_lightType = {1, 5, 2, 0x10, 0x00, 8, 0x40, 0xC0, 0x00, 0x00, 0};
     std::unique_ptr<testworld::World> m_world;
     SystemSettings m_settings;
     std::unique_ptr<CaskResourceProvider> m_net;
+    std::unique_ptr<ConfigProvider> m_config;
     World m_grid;
 };
 
@@ -406,6 +420,33 @@ TEST_F(StaticPointLightLoaderTest, AMissingOrCutFileGivesNoLightsAndAWithheldOne
     EXPECT_TRUE(log.Contains("light file is cut"));
     StaticPointLightLoader withheld(10, 21, nullptr);
     EXPECT_FALSE(Serve([&] { return withheld.Load(m_net.get(), m_grid.GetHeightMap()); }, 100));
+}
+
+TEST_F(StaticPointLightLoaderTest, ALightTypeGivesTheWaveAndTheJitterAndCopiesKeepIt) {
+    Start();
+    MapLight m;
+    m.flicker = 0x3F;  // a light type, phase 256
+    m.lightType = 4;
+    const shared_ptr<StaticPointLight> light = One(m);
+    ASSERT_TRUE(Serve([&] { return light->LoadLightType(m_config.get()); }));
+    EXPECT_EQ(light->GetLightTypeToLoad(), -1);
+    EXPECT_EQ(light->GetWaveType(), 5);
+    EXPECT_EQ(light->GetFrequency(), 4096);
+    // Triangle at p 256: w 512, a quarter of the intensity.
+    EXPECT_FLOAT_EQ(light->CalculateIntensity(m_config.get(), 0, false), 15.0f * 0.25f);
+    graphics::PointLightPositionJitterData data;
+    for (int i = 0; i < 10; ++i) {
+        data.moveDurationMS = -1;
+        light->CalculatePositionJitter(m_config.get(), data);
+        EXPECT_GT(data.moveTo.Length(), 5.99f);
+        EXPECT_LT(data.moveTo.Length(), 6.01f);
+    }
+    // A copy made once the type is in keeps the type's wave rather than
+    // falling back to the steady preset of flicker 31.
+    const StaticPointLight copy(light.get(), {1, 2, 3}, 0);
+    EXPECT_EQ(copy.GetLightType(), light->GetLightType());
+    EXPECT_EQ(copy.GetWaveType(), 5);
+    EXPECT_FLOAT_EQ(StaticPointLight(copy).CalculateIntensity(nullptr, 0, false), 15.0f * 0.25f);
 }
 
 TEST_F(StaticPointLightLoaderTest, ACompositeCopiesZoneLightsTurnedIntoPlace) {
