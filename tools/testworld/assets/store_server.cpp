@@ -327,9 +327,13 @@ StoreServer::HttpResult StoreServer::HttpReply(const std::string& query) {
         m_httpQueries.push_back(query);
         fault = m_fault;
         if (!a.empty() && !g.empty()) {
-            const auto it = m_groups.find({uint8_t(std::strtoul(a.c_str(), nullptr, 10)),
-                                           uint32_t(std::strtoul(g.c_str(), nullptr, 10))});
-            if (it != m_groups.end()) {
+            const std::pair<uint8_t, uint32_t> key = {uint8_t(std::strtoul(a.c_str(), nullptr, 10)),
+                                                      uint32_t(std::strtoul(g.c_str(), nullptr, 10))};
+            const auto it = m_groups.find(key);
+            if (m_withheld.count(key) != 0) {
+                fault = Fault::STALL;
+                result.status = 200;
+            } else if (it != m_groups.end()) {
                 result.status = 200;
                 result.contentType = "application/octet-stream";
                 result.body.assign(it->second.begin(), it->second.end());

@@ -68,11 +68,12 @@ public:
 
     void SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWords);
     void SetAnswering(bool answer);
-    // Requests for this group are recorded and left unanswered (the others
-    // are answered), so a client waits on it as on a slow download.
+    // Requests for this group are recorded and left unanswered (stalled on
+    // the socket, 503 over HTTP), so whatever needs it waits as on a slow
+    // download; the others are answered.
     void Withhold(uint8_t archive, uint32_t group);
-    // Requests already made for the group are answered now, later ones as
-    // usual. False when the group was not withheld.
+    // Requests already made on the socket for the group are answered now,
+    // later ones as usual. False when the group was not withheld.
     bool Release(uint8_t archive, uint32_t group);
     void SetFault(Fault fault);
     void SetObserver(std::function<void(const std::string&)> observer);

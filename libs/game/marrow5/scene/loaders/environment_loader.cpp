@@ -5,6 +5,7 @@
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/scene/client_composite_data.h"
+#include "game/marrow5/scene/loaders/map_square_group.h"
 #include "game/marrow5/scene/scene_log.h"
 
 namespace tvk::game {
@@ -22,7 +23,7 @@ const EnvironmentLoader::SettingsPtr& EnvironmentLoader::DEFAULT_ENVIRONMENT_SET
 
 EnvironmentLoader::SettingsPtr EnvironmentLoader::LoadMapSquare(CaskResourceProvider& provider, uint32_t mapSquareX,
                                                                 uint32_t mapSquareZ) {
-    const uint32_t group = mapSquareX | mapSquareZ << 7;
+    const uint32_t group = MapSquareGroup(int32_t(mapSquareX), int32_t(mapSquareZ));
     shared_ptr<Packet> data;
     const DataStatus* status =
         provider.GetFile(data, *CaskArchive::CASK_MAPS, group, ENVIRONMENT_FILE, &Priority::HIGH, true, false, false);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "constants/constants.h"
+#include "game/marrow5/scene/loaders/map_square_group.h"
 #include "game/marrow5/scene/map_environment_settings.h"
 #include "tvl/memory/make_unique_pool.h"
 #include "tvl/shared_ptr.h"
@@ -25,7 +26,7 @@ class EnvironmentLoader {
 public:
     using Pool = MakeUniquePool<EnvironmentLoader, 48>;
     using SettingsPtr = shared_ptr<MapEnvironmentSettings>;
-    static constexpr uint32_t ENVIRONMENT_FILE = 6;
+    static constexpr uint32_t ENVIRONMENT_FILE = MAP_FILE_ENVIRONMENT;
     static constexpr uint32_t FINE_A_SQUARE = 8192;
     static constexpr int LEVELS = 4;
     static constexpr int ZONES_A_SIDE = 8;
