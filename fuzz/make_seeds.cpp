@@ -1312,6 +1312,8 @@ bool MapEnvironmentRecords() {
     ok = Write("map_environment_record", "fog_and_scattering_off", EncodeEnvironmentRecord(off)) && ok;
     ok = Write("map_environment_record", "sky_reflection_grading", EncodeEnvironmentRecord(sky)) && ok;
     return Write("map_environment_record", "cut_half", cut) && ok;
+}
+
 // A map square's static point lights (a typed light, a repeated one, one
 // outside the square, a grid past 64, one cut) and water patches (flows in
 // every direction, one cut).
