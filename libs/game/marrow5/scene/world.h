@@ -4,6 +4,8 @@
 // and their jobs need: how tiles are linked between levels and how high the
 // ground is, with the offsets locations add for what stands on them. Both
 // read the world's own grid, so the world is neither copied nor moved.
+// Beside them: how much it wants each kind of entity loaded first, and the
+// drawable that lets the particles of departed entities die out.
 #include <cstdint>
 
 #include "game/marrow5/scene/entity_combined_id.h"
