@@ -50,14 +50,18 @@ struct Audio {
 TVK_FUZZ_TARGET(sound_manager_resource) {
     // Kept for the run: the manager and its tasks are made once.
     static Audio& audio = *new Audio();
-    // Each input is a sound of its own: a sound the manager holds ready is
-    // not fetched again.
-    static int next = 0;
-    const int id = 1 + next++ % 30000;
+    // Every input is the same sound: the manager and the store forget it
+    // after each, so the next is fetched anew.
+    constexpr int id = 1;
     tvk::fuzz::FuzzInput input(data, size);
     const bool streamed = (input.Byte() & 1) != 0;
-    audio.store.files[Audio::Vorbis()].clear();
-    audio.store.files[Audio::Streams()].clear();
+    // The store's memory still holds the groups of the input before: no
+    // input is served a chunk group of another.
+    for (const uint32_t archive : {Audio::Vorbis(), Audio::Streams()}) {
+        for (const auto& entry : audio.store.files[archive])
+            audio.store.provider->GetMemoryCache()->DeleteGroup(archive, entry.first);
+        audio.store.files[archive].clear();
+    }
     if (!streamed) {
         const std::string_view file = input.Rest();
         audio.store.files[Audio::Vorbis()][uint32_t(id)][0] = tvk::cachegen::Bytes(file.begin(), file.end());
@@ -91,5 +95,8 @@ TVK_FUZZ_TARGET(sound_manager_resource) {
         settled = resource->IsReady() || resource->HasFailed();
     }
     FUZZ_CHECK(settled);
+    // Nothing of one input outlives it, so the leak checker finds no heap
+    // growth to scan after each.
+    audio.manager->ForgetResource(resource->GetCacheableId());
     return 0;
 }
