@@ -2,10 +2,39 @@
 // changes nothing, whole data sets every tile of the square inside the area
 // and no other.
 #include "fuzz_registry.h"
+#include <array>
 #include <cstdint>
 
+#include "core/no_coverage.h"
 #include "fuzz_input.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
+
+namespace {
+
+using tvk::quellmark::ClientBuild;
+
+// Every tile of the top level against what the square set. Outside coverage
+// tracing: 10,816 tiles an input with no decision in them, which traced would
+// cost more than the decoding. The arrays are read in place, tile (x, z) of
+// a level at SIZE * (SIZE * level + x) + z, as the builder lays them out.
+TVK_NO_COVERAGE void CheckTopLevel(bool read, int xOffset, int zOffset) {
+    constexpr int kSide = ClientBuild::SIZE;
+    constexpr int kLevel = 3;
+    FUZZ_CHECK(ClientBuild::m_skyboxColour.size() >= ClientBuild::TILE_ENTRIES);
+    FUZZ_CHECK(ClientBuild::m_fogIntensity.size() >= ClientBuild::TILE_ENTRIES);
+    const std::array<float, 4>* sky = ClientBuild::m_skyboxColour.data() + kSide * kSide * kLevel;
+    const int32_t* fog = ClientBuild::m_fogIntensity.data() + kSide * kSide * kLevel;
+    for (int x = 0; x < kSide; ++x) {
+        for (int z = 0; z < kSide; ++z, ++sky, ++fog) {
+            const bool inSquare = x >= xOffset && x < xOffset + 64 && z >= zOffset && z < zOffset + 64;
+            FUZZ_CHECK((*sky)[3] == (read && inSquare ? 1.0f : 0.0f));
+            FUZZ_CHECK((*sky)[0] >= 0.0f && (*sky)[0] <= 255.0f);
+            FUZZ_CHECK(*fog <= 255);
+        }
+    }
+}
+
+}  // namespace
 
 TVK_FUZZ_TARGET(map_environment) {
     using namespace tvk::quellmark;
@@ -16,14 +45,9 @@ TVK_FUZZ_TARGET(map_environment) {
     ClientBuild::Init();
     GamePacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const bool read = ClientBuild::LoadEnvironmentSettings(packet, xOffset, zOffset);
-    for (int x = 0; x < ClientBuild::SIZE; ++x) {
-        for (int z = 0; z < ClientBuild::SIZE; ++z) {
-            const bool inSquare = x >= xOffset && x < xOffset + 64 && z >= zOffset && z < zOffset + 64;
-            const std::array<float, 4> sky = ClientBuild::Read3DArray(ClientBuild::m_skyboxColour, ClientBuild::SIZE, 3, x, z);
-            FUZZ_CHECK(sky[3] == (read && inSquare ? 1.0f : 0.0f));
-            FUZZ_CHECK(sky[0] >= 0.0f && sky[0] <= 255.0f);
-            FUZZ_CHECK(ClientBuild::Read3DArray(ClientBuild::m_fogIntensity, ClientBuild::SIZE, 0, x, z) <= 255);
-        }
-    }
+    CheckTopLevel(read, xOffset, zOffset);
+    // The layout read in place is the builder's own.
+    FUZZ_CHECK(ClientBuild::Read3DArray(ClientBuild::m_skyboxColour, ClientBuild::SIZE, 3, 5, 7) ==
+               ClientBuild::m_skyboxColour[uint64_t(ClientBuild::SIZE * (ClientBuild::SIZE * 3 + 5) + 7)]);
     return 0;
 }

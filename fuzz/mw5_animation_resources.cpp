@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "animation_archives.h"
 #include "cask/store/cask_archive.h"
@@ -54,6 +55,16 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
     (void)tables;
     static game::AssetBuilder builder(1);
     static char configStandIn;  // handed on by the builder; the animation job reads none
+    // One store for the run: its provider's master index is made and
+    // checked once, and each input replaces the archives' groups.
+    static test::MemoryStore& store = []() -> test::MemoryStore& {
+        auto& made = *new test::MemoryStore();
+        made.emptyArchives = {kBases, kFrames, kKeyFrames};
+        FUZZ_CHECK(made.Start(archives.set));
+        builder.Initialise(made.provider.get(), reinterpret_cast<game::ConfigProvider*>(&configStandIn));
+        return made;
+    }();
+    store.Clear();
     fuzz::FuzzInput input(data, size);
     const cachegen::Bytes seqBytes = Take(input);
     const shared_ptr<game::BASType> bas = Record<game::BASType>(Take(input), 1);
@@ -72,7 +83,6 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
     };
     const shared_ptr<game::SeqType> shape = seq(0);
 
-    test::MemoryStore store;
     std::set<uint32_t> skeletons;
     const auto note = [&](const cachegen::Bytes& file) {
         if (file.size() >= 3) skeletons.insert(uint32_t(file[1]) << 8 | file[2]);
@@ -93,10 +103,8 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
         }
     }
     for (uint32_t skeleton : skeletons) store.files[kBases][skeleton][0] = Take(input);
-    store.emptyArchives = {kBases, kFrames, kKeyFrames};
-    if (!store.Start(archives.set)) return 0;
+    if (!store.PublishAll()) return 0;
 
-    builder.Initialise(store.provider.get(), reinterpret_cast<game::ConfigProvider*>(&configStandIn));
     const auto manager = make_shared<game::MW5AnimationResourceManager>(
         builder, [&](int32_t id, const DataStatus** status) {
             *status = &DataStatus::READY;
@@ -119,6 +127,9 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
     while (!manager->IsSettled(list) && std::chrono::steady_clock::now() < end) {
         manager->Update();
         builder.Service();
+        // The builder's and the pool's threads share the core of a timing
+        // run with this one: waiting, it gives them the core.
+        std::this_thread::yield();
     }
     for (int b : built) FUZZ_CHECK(b <= 1);
     // Everything the records name is in memory: only the builder's thread

@@ -55,13 +55,8 @@ TVK_FUZZ_TARGET(sound_manager_resource) {
     constexpr int id = 1;
     tvk::fuzz::FuzzInput input(data, size);
     const bool streamed = (input.Byte() & 1) != 0;
-    // The store's memory still holds the groups of the input before: no
-    // input is served a chunk group of another.
-    for (const uint32_t archive : {Audio::Vorbis(), Audio::Streams()}) {
-        for (const auto& entry : audio.store.files[archive])
-            audio.store.provider->GetMemoryCache()->DeleteGroup(archive, entry.first);
-        audio.store.files[archive].clear();
-    }
+    // No input is served a chunk group of another.
+    audio.store.Clear();
     if (!streamed) {
         const std::string_view file = input.Rest();
         audio.store.files[Audio::Vorbis()][uint32_t(id)][0] = tvk::cachegen::Bytes(file.begin(), file.end());
@@ -82,7 +77,7 @@ TVK_FUZZ_TARGET(sound_manager_resource) {
             }
         }
     }
-    if (!audio.store.Publish(Audio::Vorbis()) || !audio.store.Publish(Audio::Streams())) return 0;
+    if (!audio.store.PublishAll()) return 0;
 
     const tvk::shared_ptr<tvk::audio::SoundResource> resource = audio.manager->LoadResource(id, streamed);
     FUZZ_CHECK(resource != nullptr);
