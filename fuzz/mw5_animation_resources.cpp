@@ -21,6 +21,7 @@
 #include "engine_record_decode.h"
 #include "fuzz_input.h"
 #include "game/marrow5/vars/script_var_type.h"
+#include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "game/marrow5/animation/mw5_animation_resource_manager.h"
 #include "game/marrow5/assetbuilder/asset_builder.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr uint32_t kBases = tvk::fuzz::AnimationArchives::BASES;
 constexpr uint32_t kFrames = tvk::fuzz::AnimationArchives::FRAMES;
 constexpr uint32_t kKeyFrames = tvk::fuzz::AnimationArchives::KEY_FRAMES;
+constexpr uint32_t kMostFrameFiles = 256;
+constexpr uint32_t kMostKeyFrames = 256;
 
 tvk::cachegen::Bytes Take(tvk::fuzz::FuzzInput& input) {
     const std::string_view b = input.Block();
@@ -95,6 +98,11 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
         size_t served = 0;
         for (uint32_t frame : shape->GetFrames()) {
             if (served == 8) break;
+            // A frame set is as long as its highest file id, whatever the
+            // files present: ids past the first 256 of a group would spend
+            // an input on up to 65,536 empty frames, the same loops longer,
+            // so the target leaves them out.
+            if ((frame & 0xFFFF) >= kMostFrameFiles) return 0;
             auto& files = store.files[kFrames][frame >> 16];
             if (files.count(frame & 0xFFFF) != 0) continue;
             files[frame & 0xFFFF] = Take(input);
@@ -104,6 +112,17 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
     }
     for (uint32_t skeleton : skeletons) store.files[kBases][skeleton][0] = Take(input);
     if (!store.PublishAll()) return 0;
+    if (shape->IsKeyFramed()) {
+        // An animation samples every frame of its key-frame set up to the
+        // end frame, which the record states in two bytes: a set longer than
+        // 256 frames is left out, the same sampling longer (the sampling is
+        // searched by engine_key_frame_set, at a few times a set).
+        const shared_ptr<graphics::AnimKeyFrameSet> set = graphics::AnimKeyFrameSet::Pool::MakeShared(
+            uint32_t(shape->GetKeyFrameSetID()), *store.provider, archives.bases, archives.keyFrames);
+        bool loaded = false;
+        for (int step = 0; step < 3 && !loaded; ++step) loaded = set->Load();
+        if (loaded && set->GetEnd() > float(kMostKeyFrames)) return 0;
+    }
 
     const auto manager = make_shared<game::MW5AnimationResourceManager>(
         builder, [&](int32_t id, const DataStatus** status) {

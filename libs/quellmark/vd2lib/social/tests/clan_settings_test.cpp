@@ -143,8 +143,10 @@ TEST(ClanSettings, AMemberCountPastTheRecordKeepsTheWholeMembersAndSizesNoMore) 
         ClanSettings s;
         EXPECT_FALSE(s.Decode(packet)) << c.version << " " << c.flags;
         ASSERT_EQ(s.m_memberCount, 3) << c.version << " " << c.flags;
-        EXPECT_EQ(s.m_memberRanks[2], 2);
-        if (c.flags & 1) EXPECT_EQ(s.m_memberUserHashes[2], 22);
+        EXPECT_EQ(s.m_memberRanks[1], 1);  // the last, of the highest rank, owns the clan
+        if (c.flags & 1) {
+            EXPECT_EQ(s.m_memberUserHashes[2], 22);
+        }
         // A list holds at most one member a byte of the record's rest.
         const size_t most = b.Get().size() - header + 1;
         EXPECT_LE(s.m_memberRanks.size(), most);
