@@ -15,21 +15,22 @@ using tvk::quellmark::ClientBuild;
 
 // Every tile of the top level against what the square set. Outside coverage
 // tracing: 10,816 tiles an input with no decision in them, which traced would
-// cost more than the decoding. The arrays are read in place, tile (x, z) of
-// a level at SIZE * (SIZE * level + x) + z, as the builder lays them out.
+// cost more than the decoding. The arrays are read in place, a row of tiles
+// at a time.
 TVK_NO_COVERAGE void CheckTopLevel(bool read, int xOffset, int zOffset) {
     constexpr int kSide = ClientBuild::SIZE;
     constexpr int kLevel = 3;
     FUZZ_CHECK(ClientBuild::m_skyboxColour.size() >= ClientBuild::TILE_ENTRIES);
     FUZZ_CHECK(ClientBuild::m_fogIntensity.size() >= ClientBuild::TILE_ENTRIES);
-    const std::array<float, 4>* sky = ClientBuild::m_skyboxColour.data() + kSide * kSide * kLevel;
-    const int32_t* fog = ClientBuild::m_fogIntensity.data() + kSide * kSide * kLevel;
     for (int x = 0; x < kSide; ++x) {
-        for (int z = 0; z < kSide; ++z, ++sky, ++fog) {
+        const uint64_t row = ClientBuild::Index3D(kSide, kLevel, x, 0);
+        const std::array<float, 4>* sky = ClientBuild::m_skyboxColour.data() + row;
+        const int32_t* fog = ClientBuild::m_fogIntensity.data() + row;
+        for (int z = 0; z < kSide; ++z) {
             const bool inSquare = x >= xOffset && x < xOffset + 64 && z >= zOffset && z < zOffset + 64;
-            FUZZ_CHECK((*sky)[3] == (read && inSquare ? 1.0f : 0.0f));
-            FUZZ_CHECK((*sky)[0] >= 0.0f && (*sky)[0] <= 255.0f);
-            FUZZ_CHECK(*fog <= 255);
+            FUZZ_CHECK(sky[z][3] == (read && inSquare ? 1.0f : 0.0f));
+            FUZZ_CHECK(sky[z][0] >= 0.0f && sky[z][0] <= 255.0f);
+            FUZZ_CHECK(fog[z] <= 255);
         }
     }
 }
@@ -46,8 +47,5 @@ TVK_FUZZ_TARGET(map_environment) {
     GamePacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const bool read = ClientBuild::LoadEnvironmentSettings(packet, xOffset, zOffset);
     CheckTopLevel(read, xOffset, zOffset);
-    // The layout read in place is the builder's own.
-    FUZZ_CHECK(ClientBuild::Read3DArray(ClientBuild::m_skyboxColour, ClientBuild::SIZE, 3, 5, 7) ==
-               ClientBuild::m_skyboxColour[uint64_t(ClientBuild::SIZE * (ClientBuild::SIZE * 3 + 5) + 7)]);
     return 0;
 }

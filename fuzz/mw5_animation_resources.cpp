@@ -21,6 +21,7 @@
 #include "engine_record_decode.h"
 #include "fuzz_input.h"
 #include "game/marrow5/vars/script_var_type.h"
+#include "hal/thread/thread_pool.h"
 #include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "game/marrow5/animation/mw5_animation_resource_manager.h"
@@ -53,7 +54,11 @@ tvk::shared_ptr<T> Record(const tvk::cachegen::Bytes& bytes, int32_t id) {
 TVK_FUZZ_TARGET(mw5_animation_resources) {
     using namespace tvk;
     static fuzz::AnimationArchives archives;
-    static const bool tables = (graphics::AnimationManager::Create(), game::ScriptVarType::Initialise(),
+    // One worker samples the key frames: a pool of one per hardware thread
+    // would spin its idle workers on the one core a timing run gives the
+    // target (the client itself makes at most four).
+    static const bool tables = (ThreadPoolSingleton::Create(1), graphics::AnimationManager::Create(),
+                                game::ScriptVarType::Initialise(),
                                 CaskArchive::Initialise(nullptr), true);
     (void)tables;
     static game::AssetBuilder builder(1);
