@@ -15,6 +15,7 @@
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/animation/tests/still_animation_provider.h"
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
@@ -278,10 +279,10 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
 }
 
 // A provider that holds one pose: a bone matrix for each bone id.
-class HeldBonesProvider final : public AnimationStateProvider {
+class HeldBonesProvider final : public tvk::test::StillAnimationProvider {
 public:
     explicit HeldBonesProvider(std::map<uint16_t, math::Matrix43T<float>> pose) : m_pose(std::move(pose)) {}
-    using AnimationStateProvider::GetBoneTransforms;
+    using StillAnimationProvider::GetBoneTransforms;
     bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>& out, const BoneMap& boneMap, const BoneMap&,
                            const math::Matrix44T<float>&) const override {
         for (const auto& [id, slot] : boneMap) {
@@ -290,14 +291,6 @@ public:
         }
         return true;
     }
-    bool ApplyBoneTransforms(math::Vector3T<float>&, const BoneMap&, const BoneMap&,
-                             const math::Matrix44T<float>&) const override {
-        return false;
-    }
-    bool GetLabelData(WrapArray<float>&, const LabelMap&, AnimationLabelType) const override { return false; }
-    void UpdateFromCurrentTime(const Array<LabelData>&, const math::Matrix44T<float>&) override {}
-    bool GetAnimatesTransparency() const override { return false; }
-    AnimatedColourType GetAnimatedColourType() const override { return AnimatedColourType::NONE; }
 
 private:
     std::map<uint16_t, math::Matrix43T<float>> m_pose;
@@ -399,25 +392,14 @@ TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
                                         SHADER_TYPE_MODEL_GEOMETRY,
                                         {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR},
                                         GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
-    EffectManager& effects = m_core->GetEffectManager();
-    struct Case {
-        bool transitions;
-        float fade;
-        double alpha;
-    } const cases[] = {
-        {false, -1.0f, 204}, {false, 0.0f, 204}, {true, 0.0f, 204}, {true, -0.5f, 102}, {true, -1.0f, 0},
-    };
-    for (const Case& c : cases) {
-        effects.EnableEffect(TRANSITIONS, c.transitions);
-        model.SetCurrentFade(c.fade);
-        GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
-        element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
-                       effects);
-        const uint32_t pixel = At(Picture(), ThreeQuads::Centre(1), 0.0f);
-        EXPECT_NEAR(double(pixel >> 24), c.alpha, 2.0)
-            << std::hex << pixel << std::dec << " transitions " << c.transitions << " fade " << c.fade;
-    }
-    effects.EnableEffect(TRANSITIONS, false);
+    ExpectFadedAlphas({{false, -1.0f, 204}, {false, 0.0f, 204}, {true, 0.0f, 204}, {true, -0.5f, 102}, {true, -1.0f, 0}},
+                      [&](float fade) {
+                          model.SetCurrentFade(fade);
+                          GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+                          element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view,
+                                         RenderPassType::FORWARD_LIGHTING, m_core->GetEffectManager());
+                          return At(Picture(), ThreeQuads::Centre(1), 0.0f);
+                      });
 }
 
 // The tint mixes the vertex colour towards colour x tint by the tint's
