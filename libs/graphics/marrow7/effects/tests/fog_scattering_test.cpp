@@ -33,6 +33,13 @@ protected:
         fog.Update();
         return fog;
     }
+    // The constants of fog and scattering set for the probe's program.
+    void SetBothEffects(tvk::test::UniformProbe& probe, render::DrawCallState& state) {
+        EffectList list;
+        list.Add(FOG_DISTANCE);
+        list.Add(LIGHT_SCATTERING);
+        m_core->GetEffectManager().SetShaderConstants(state, MW7Core::GetRenderContext(), probe.GetShader(), list);
+    }
     LightScatteringEffect& Scattering() {
         EffectManager& effects = m_core->GetEffectManager();
         effects.EnableEffect(LIGHT_SCATTERING, true);
@@ -67,10 +74,7 @@ TEST_F(FogScatteringTest, TheBlocksReadBackAndADrawBindsThemAtTheirSlots) {
     tvk::test::UniformProbe probe({{"uFogColour", 4}});
     ASSERT_TRUE(probe.Create(m_core->GetEffectManager()));
     render::DrawCallState state;
-    EffectList list;
-    list.Add(FOG_DISTANCE);
-    list.Add(LIGHT_SCATTERING);
-    m_core->GetEffectManager().SetShaderConstants(state, MW7Core::GetRenderContext(), probe.GetShader(), list);
+    SetBothEffects(probe, state);
     const auto& bound = state.GetRenderPipelineState().GetPSConstBuffers();
     ASSERT_EQ(bound.size(), 2u);
     // In type order: LIGHT_SCATTERING (48) before FOG_DISTANCE.
@@ -94,10 +98,7 @@ TEST_F(FogScatteringTest, WithoutUniformBuffersEachDrawGetsThePlainUniforms) {
                                    {"uScatteringParameters", 4}});
     ASSERT_TRUE(probe.Create(m_core->GetEffectManager()));
     render::DrawCallState state;
-    EffectList list;
-    list.Add(FOG_DISTANCE);
-    list.Add(LIGHT_SCATTERING);
-    m_core->GetEffectManager().SetShaderConstants(state, MW7Core::GetRenderContext(), probe.GetShader(), list);
+    SetBothEffects(probe, state);
     EXPECT_TRUE(state.GetRenderPipelineState().GetPSConstBuffers().empty());
     ExpectNear(probe.Read("uFogColour"), Floats(kFogBlock.begin(), kFogBlock.begin() + 4));
     ExpectNear(probe.Read("uFogParams"), Floats(kFogBlock.begin() + 4, kFogBlock.end()));
