@@ -119,7 +119,7 @@ TEST_F(FogScatteringPictureTest, WithoutUniformBuffersThePlainUniformsDrawTheSam
     tvk::test::CapsOverride caps;
     caps.Get().m_UniformBuffers = false;
     ASSERT_NO_FATAL_FAILURE(EnableFogAndScattering());
-    EXPECT_FALSE(m_core->GetEffectManager().GetEffect<FogEffect>(FOG_DISTANCE).GetConstBuffer().IsCreated());
+    EXPECT_FALSE(m_core->GetEffectManager().GetEffect<FogEffect>(FOG_DISTANCE).GetBufferHistory().IsCreated());
     ExpectTheGoldenQuad();
 }
 

@@ -66,10 +66,10 @@ TEST_F(FogScatteringTest, TheBlocksReadBackAndADrawBindsThemAtTheirSlots) {
     if (!EffectUniformBuffersSupported()) GTEST_SKIP() << "no uniform buffers";
     FogEffect& fog = Fog();
     LightScatteringEffect& scattering = Scattering();
-    ASSERT_TRUE(fog.GetConstBuffer().HasCurrentBuffer());
-    ASSERT_TRUE(scattering.GetConstBuffer().HasCurrentBuffer());
-    ExpectNear(tvk::test::ReadBlock(fog.GetConstBuffer().CurrentBuffer(), 8), kFogBlock);
-    ExpectNear(tvk::test::ReadBlock(scattering.GetConstBuffer().CurrentBuffer(), 16), kScatteringBlock);
+    ASSERT_TRUE(fog.GetBufferHistory().HasCurrentBuffer());
+    ASSERT_TRUE(scattering.GetBufferHistory().HasCurrentBuffer());
+    ExpectNear(tvk::test::ReadBlock(fog.GetBufferHistory().CurrentBuffer(), 8), kFogBlock);
+    ExpectNear(tvk::test::ReadBlock(scattering.GetBufferHistory().CurrentBuffer(), 16), kScatteringBlock);
 
     tvk::test::UniformProbe probe({{"uFogColour", 4}});
     ASSERT_TRUE(probe.Create(m_core->GetEffectManager()));
@@ -88,8 +88,8 @@ TEST_F(FogScatteringTest, WithoutUniformBuffersEachDrawGetsThePlainUniforms) {
     caps.Get().m_UniformBuffers = false;
     FogEffect& fog = Fog();
     LightScatteringEffect& scattering = Scattering();
-    EXPECT_FALSE(fog.GetConstBuffer().IsCreated());
-    EXPECT_FALSE(scattering.GetConstBuffer().IsCreated());
+    EXPECT_FALSE(fog.GetBufferHistory().IsCreated());
+    EXPECT_FALSE(scattering.GetBufferHistory().IsCreated());
     tvk::test::UniformProbe probe({{"uFogColour", 4},
                                    {"uFogParams", 4},
                                    {"uOutscatteringAmount", 3},
