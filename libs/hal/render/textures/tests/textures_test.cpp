@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "assert_capture.h"
@@ -28,20 +29,21 @@ class TexturesTest : public test::LockedContextFixture {
 protected:
     TexturesTest() { m_openFrame = false; }
 
-    GLint TexParameter(const Texture& texture, GLenum name) {
+    // A parameter of the texture as GL reports it, bound on unit 0 meanwhile.
+    template <class T>
+    T TexParameterOf(const Texture& texture, GLenum name) {
         ActiveTextureSaveRestore scope(Immediate());
         Immediate().BindTexture(texture, 0);
-        GLint value = 0;
-        glGetTexParameteriv(texture.GetType(), name, &value);
+        T value = 0;
+        if constexpr (std::is_same_v<T, GLfloat>) {
+            glGetTexParameterfv(texture.GetType(), name, &value);
+        } else {
+            glGetTexParameteriv(texture.GetType(), name, &value);
+        }
         return value;
     }
-    GLfloat TexParameterF(const Texture& texture, GLenum name) {
-        ActiveTextureSaveRestore scope(Immediate());
-        Immediate().BindTexture(texture, 0);
-        GLfloat value = 0;
-        glGetTexParameterfv(texture.GetType(), name, &value);
-        return value;
-    }
+    GLint TexParameter(const Texture& texture, GLenum name) { return TexParameterOf<GLint>(texture, name); }
+    GLfloat TexParameterF(const Texture& texture, GLenum name) { return TexParameterOf<GLfloat>(texture, name); }
     // Level 0 of a 2-D texture as RGBA bytes.
     std::vector<uint8_t> ReadTexture(const Texture& texture) {
         std::vector<uint8_t> pixels(size_t(texture.GetDesc().m_Width) * texture.GetDesc().m_Height * 4, 0);
