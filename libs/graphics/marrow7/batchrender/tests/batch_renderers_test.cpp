@@ -97,6 +97,14 @@ protected:
         }
     }
     // The GPU copy, made once the CPU data is final.
+    // The batch added to the model and uploaded, its forward shader built of `list`.
+    void ShowInForwardPass(Model& model, const EffectList& list) {
+        model.AddBatch(m_batch);
+        ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+        ASSERT_NO_FATAL_FAILURE(BuildShader(
+            model.GetBatchList()[0]->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+            SHADER_TYPE_MODEL_GEOMETRY, list, GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    }
     static void Upload(GeometryBatch& batch) {
         if (batch.RenderingResourcesCreated()) return;
         batch.CreateSecondaryVertexBuffers();
@@ -385,13 +393,8 @@ TEST_F(BatchRenderers, AnAnimatedBatchIsPickedWhereTheDeviceDrawsItsBones) {
 TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
     Paint(*m_batch, 0, 255, 0, 204);
     Model model;
-    model.AddBatch(m_batch);
+    ASSERT_NO_FATAL_FAILURE(ShowInForwardPass(model, {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR}));
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
-    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
-                                        SHADER_TYPE_MODEL_GEOMETRY,
-                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR},
-                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
     ExpectFadedAlphas({{false, -1.0f, 204}, {false, 0.0f, 204}, {true, 0.0f, 204}, {true, -0.5f, 102}, {true, -1.0f, 0}},
                       [&](float fade) {
                           model.SetCurrentFade(fade);
@@ -408,13 +411,9 @@ TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
 TEST_F(BatchRenderers, AnInstanceTintWithoutAlphaFallsBackToTheModelsTint) {
     Paint(*m_batch, 0, 255, 0, 255);
     Model model;
-    model.AddBatch(m_batch);
+    ASSERT_NO_FATAL_FAILURE(
+        ShowInForwardPass(model, {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO, TINT}));
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
-    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
-                                        SHADER_TYPE_MODEL_GEOMETRY,
-                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO, TINT},
-                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
     struct Case {
         const char* what;
         math::Vector4T<float> instanceTint;
