@@ -1,6 +1,7 @@
 #include "graphics/fonts/emoji_registry.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tvk {
 
@@ -25,6 +26,47 @@ void EmojiRegistry::Remove(const std::string& name) {
 void EmojiRegistry::RemoveAll() {
     m_emojis.clear();
     UpdatePrefixes();
+}
+
+void EmojiRegistry::Substitute(EmojiText& out, std::string_view text) const {
+    out.clear();
+    if (m_emojis.empty()) {
+        out.append(text);
+        return;
+    }
+    bool inTag = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (inTag || c == '<') {
+            inTag = c != '>';
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        bool replaced = false;
+        if (m_prefixes.find(c) != std::string::npos) {
+            const std::string_view rest = text.substr(i);
+            // The names beginning with c, in byte order.
+            for (auto it = m_emojis.lower_bound(std::string(1, c)); it != m_emojis.end() && it->first.front() == c;
+                 ++it) {
+                const std::string& name = it->first;
+                if (rest.size() < name.size() || rest.compare(0, name.size(), name) != 0) continue;
+                char tag[40];
+                const auto [sprite, index] = it->second;
+                const int n = index <= 0 ? std::snprintf(tag, sizeof(tag), "<sprite=%d>", sprite)
+                                         : std::snprintf(tag, sizeof(tag), "<sprite=%d,%d>", sprite, index);
+                out.append(tag, size_t(n));
+                i += name.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            out.push_back(c);
+            ++i;
+        }
+    }
 }
 
 void EmojiRegistry::UpdatePrefixes() {

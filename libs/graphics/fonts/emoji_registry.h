@@ -6,9 +6,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "tvl/fixed_string.h"
+
 namespace tvk {
+
+// The substituted text: room for a chat line and its tags before it
+// allocates; nothing is ever cut.
+using EmojiText = fixed_string<512>;
 
 class EmojiRegistry {
 public:
@@ -25,6 +32,11 @@ public:
     static bool IsEmojiPrefix(char c);
     bool GetAutoChatLine() const { return m_autoChatLine; }
     void SetAutoChatLine(bool on) { m_autoChatLine = on; }
+
+    // Every name in the text outside markup tags becomes "<sprite=S>", or
+    // "<sprite=S,I>" for an index above 0; tags are copied untouched. Of two
+    // names where one begins the other, the shorter is tried first.
+    void Substitute(EmojiText& out, std::string_view text) const;
 
     const std::map<std::string, std::pair<int32_t, int32_t>>& GetEmojis() const { return m_emojis; }
     const std::string& GetPrefixes() const { return m_prefixes; }

@@ -31,17 +31,27 @@ void CheckFrame(uint32_t frameCount) {
 
 // ---- Cycle ----
 
+ServerSyncingCycle::HandleEntry* ServerSyncingCycle::Find(int32_t handle) {
+    HandleEntry* at = std::lower_bound(m_users.begin(), m_users.end(), handle,
+                                       [](const HandleEntry& e, int32_t h) { return e.handle < h; });
+    return at != m_users.end() && at->handle == handle ? at : nullptr;
+}
+
+const ServerSyncingCycle::HandleEntry* ServerSyncingCycle::Find(int32_t handle) const {
+    return const_cast<ServerSyncingCycle*>(this)->Find(handle);
+}
+
 void ServerSyncingCycle::Add(ServerSyncingUser& user) {
     TVK_ASSERT(this_thread::IsMainThread());
     TVK_ASSERT_MSG(user.m_syncCycle == 0 && user.m_syncHandle == -1, "the user is already in a syncing cycle");
     user.m_syncCycle = m_cycle;
     user.m_syncHandle = m_nextHandle++;
-    m_users[user.m_syncHandle] = {user.m_priority, false};
+    m_users.push_back({user.m_syncHandle, {user.m_priority, false}});
 }
 
 void ServerSyncingCycle::Remove(ServerSyncingUser& user) {
     TVK_ASSERT(this_thread::IsMainThread());
-    m_users.erase(user.m_syncHandle);
+    if (const HandleEntry* found = Find(user.m_syncHandle)) m_users.erase(found);
     user.m_syncHandle = -1;
     user.m_syncCycle = 0;
 }
@@ -49,32 +59,32 @@ void ServerSyncingCycle::Remove(ServerSyncingUser& user) {
 bool ServerSyncingCycle::CanBuild(const ServerSyncingUser& user) const {
     TVK_ASSERT(this_thread::IsMainThread());
     return std::none_of(m_users.begin(), m_users.end(),
-                        [&](const auto& entry) { return entry.second.priority > user.m_priority; });
+                        [&](const HandleEntry& e) { return e.entry.priority > user.m_priority; });
 }
 
 void ServerSyncingCycle::SetReady(const ServerSyncingUser& user, bool ready) {
     TVK_ASSERT(this_thread::IsMainThread());
     TVK_ASSERT_MSG(user.m_syncCycle != 0 && user.m_syncHandle != -1, "the user was never added to the syncing cycle");
-    const auto found = m_users.find(user.m_syncHandle);
-    if (found == m_users.end()) {
+    HandleEntry* found = Find(user.m_syncHandle);
+    if (found == nullptr) {
         TVK_LOG(logger::LOGLEVEL_WARN, "Did not find ServerSyncingUser in cycle %d", int(user.m_syncCycle));
         return;
     }
-    found->second.ready = ready;
+    found->entry.ready = ready;
 }
 
-bool ServerSyncingCycle::Has(const ServerSyncingUser& user) const { return m_users.count(user.m_syncHandle) != 0; }
+bool ServerSyncingCycle::Has(const ServerSyncingUser& user) const { return Find(user.m_syncHandle) != nullptr; }
 
 bool ServerSyncingCycle::AllReady() const {
-    return std::all_of(m_users.begin(), m_users.end(), [](const auto& entry) { return entry.second.ready; });
+    return std::all_of(m_users.begin(), m_users.end(), [](const HandleEntry& e) { return e.entry.ready; });
 }
 
 bool ServerSyncingCycle::IsReady(uint32_t frameCount, int32_t priority) {
     TVK_ASSERT(this_thread::IsMainThread());
     CheckFrame(frameCount);
     if (priority >= m_completed) return m_completedFrame < frameCount;
-    for (const auto& [handle, entry] : m_users) {
-        if (entry.priority >= priority && !entry.ready) return false;
+    for (const HandleEntry& e : m_users) {
+        if (e.entry.priority >= priority && !e.entry.ready) return false;
     }
     TVK_ASSERT_MSG(m_completed != priority, "this priority was already completed");
     m_completed = priority;
@@ -169,7 +179,7 @@ void ServerSyncing::Remove(ServerSyncingUser& user) {
     if (frame.GetUserCount() == 0) {
         SYNC_LOG(logger::LOGLEVEL_DEBUG, "ServerSyncing[%4u/%4u]: Erasing server cycle %u", LogicTick(), m_currentCycle,
                  cycle);
-        m_cycles.erase(std::find(m_cycles.begin(), m_cycles.end(), ServerSyncingCycle(cycle)));
+        m_cycles.erase(&frame);
     }
 }
 

@@ -6,12 +6,11 @@
 // The registry exists once the config provider enables it; without it every
 // participant is ready at once. Main thread only.
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "game/shared/client_keys.h"
 #include "logger/logger.h"
+#include "tvl/containers/fixed_vector.h"
 #include "tvl/functional/singleton.h"
 
 namespace tvk::game {
@@ -21,13 +20,22 @@ using ServerSyncingPriority = int32_t;
 class ServerSyncingUser;
 
 // One server cycle's participants. A participant of priority p waits for
-// those of priority p or above.
+// those of priority p or above. The entries live inside the cycle (room for
+// INLINE_USERS before they spill to the heap), sorted by handle: handles only
+// grow, so a join appends.
 class ServerSyncingCycle {
 public:
+    static constexpr size_t INLINE_USERS = 32;
+
     struct SyncUserEntry {
         int32_t priority;
         bool ready;
     };
+    struct HandleEntry {
+        int32_t handle;
+        SyncUserEntry entry;
+    };
+    using Entries = fixed_vector<HandleEntry, INLINE_USERS>;
 
     explicit ServerSyncingCycle(uint32_t cycle) : m_cycle(cycle) {}
     bool operator==(const ServerSyncingCycle& other) const { return m_cycle == other.m_cycle; }
@@ -44,17 +52,26 @@ public:
 
     uint32_t GetCycle() const { return m_cycle; }
     size_t GetUserCount() const { return m_users.size(); }
+    const Entries& GetEntries() const { return m_users; }
 
 private:
+    HandleEntry* Find(int32_t handle);
+    const HandleEntry* Find(int32_t handle) const;
+
     uint32_t m_cycle;
     int32_t m_nextHandle = 1;
-    std::map<int32_t, SyncUserEntry> m_users;
+    Entries m_users;
     int32_t m_completed = 99;
     uint32_t m_completedFrame = 0;
 };
 
+// The open cycles live inside the registry (room for INLINE_CYCLES before
+// they spill to the heap), so syncing in the common case allocates nothing.
 class ServerSyncing final : public Singleton<ServerSyncing> {
 public:
+    static constexpr size_t INLINE_CYCLES = 32;
+    using Cycles = fixed_vector<ServerSyncingCycle, INLINE_CYCLES>;
+
     ServerSyncing() = default;
 
     void Reset(uint32_t cycle);
@@ -71,6 +88,7 @@ public:
     bool IsSynced(const ServerSyncingUser& user);
     bool IsReady(uint32_t frameCount, const ServerSyncingUser& user);
     size_t GetCycleCount() const { return m_cycles.size(); }
+    const Cycles& GetCycles() const { return m_cycles; }
     // Null when the cycle is not listed.
     const ServerSyncingCycle* FindCycle(uint32_t cycle) const;
 
@@ -80,7 +98,7 @@ private:
     void CheckForStaleCycles();
 
     // Ascending cycle order.
-    std::vector<ServerSyncingCycle> m_cycles;
+    Cycles m_cycles;
     uint32_t m_currentCycle = 0;
     uint32_t m_firstReadyCycle = 0;
 };

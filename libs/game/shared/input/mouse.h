@@ -57,6 +57,8 @@ public:
     // slot stays valid until further events fill the ring.
     const MouseEvent* GetAndRemoveOldestMove();
     const MouseEvent* GetAndRemoveOldestClick();
+    // The oldest unread click, left unread; null when there is none.
+    const MouseEvent* GetOldestClick() const { return m_clickRing.Oldest(); }
     // Releases the buttons and marks every recorded event read.
     void Reset();
 

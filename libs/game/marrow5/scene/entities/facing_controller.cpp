@@ -1,9 +1,39 @@
 #include "game/marrow5/scene/entities/facing_controller.h"
 
 #include "game/marrow5/scene/entity.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/scalar/angle_conversion.h"
 
 namespace tvk {
+
+namespace {
+
+// A shaft along the rotation's look direction (z mirrored into the world's
+// south-positive grid) with a head 64 long and 64 wide at its tip.
+void AddArrow(DebugPrimitiveCollectorBasic& collector, const math::Vector3T<float>& base,
+              const math::QuaternionT<float>& rotation, uint32_t colour) {
+    constexpr float LENGTH = 128.0f * 3.0f, HEAD = 64.0f;
+    math::Vector3T<float> look = math::Vector3T<float>(0.0f, 0.0f, 1.0f) * rotation;
+    look = math::Vector3T<float>(look.x, look.y, -look.z);
+    const math::Vector3T<float> side(-look.z, 0.0f, look.x);
+    const math::Vector3T<float> tip = base + look * LENGTH;
+    const DebugDataBasic data(colour, 0);
+    collector.AddLine(base, tip, data);
+    collector.AddLine(tip, tip - look * HEAD + side * (HEAD * 0.5f), data);
+    collector.AddLine(tip, tip - look * HEAD - side * (HEAD * 0.5f), data);
+}
+
+}  // namespace
+
+void FacingController::RenderDebug(const game::CoordFine& position, const game::HeightMap& heightMap,
+                                   const game::LinkMap& linkMap) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    const float floor = float(game::Entity::GetFloorHeightAtCoord(position, heightMap, &linkMap, true));
+    const math::Vector3T<float> base(position.position.x, floor, position.position.z);
+    AddArrow(*collector, base, m_smoothRotation.GetTarget(), 0xFFFF0000u);
+    AddArrow(*collector, base, m_smoothRotation.GetCurrent(), 0xFF00FFFFu);
+}
 
 void FacingController::SetBaseTurnSpeed(int engineAngle) {
     m_baseTurnSpeed = math::conversion::TorvikAngleToRadians(engineAngle);

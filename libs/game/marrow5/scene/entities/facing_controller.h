@@ -8,12 +8,15 @@
 #include <memory>
 
 #include "game/marrow5/scene/entity_combined_id.h"
+#include "game/shared/coord.h"
 #include "game/marrow5/scene/smooth_rotation.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
 
 namespace tvk::game {
 class Entity;
+class HeightMap;
+class LinkMap;
 }
 
 namespace tvk {
@@ -32,6 +35,12 @@ public:
     };
 
     virtual ~FacingController() = default;
+
+    // Into the default debug collector, when there is one: at the floor
+    // under the position, an arrow along where the turn ends (red) and one
+    // along where it is now (cyan).
+    virtual void RenderDebug(const game::CoordFine& position, const game::HeightMap& heightMap,
+                             const game::LinkMap& linkMap) const;
 
     // In engine angle units (16384 a turn).
     void SetBaseTurnSpeed(int engineAngle);

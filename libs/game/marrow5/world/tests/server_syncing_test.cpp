@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_empty_resource_provider.h"
 #include "game/marrow5/config/config_provider.h"
 #include "hal/thread/this_thread.h"
+#include "heap/heap_allocator_proxy.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -140,6 +144,84 @@ TEST_F(ServerSyncingTest, ACycleThatNeverCompletesIsDroppedLater) {
     EXPECT_EQ(m_sync->FindCycle(12), nullptr);
     EXPECT_TRUE(later.IsCycleReady(2));
     stuck.UnSync();
+}
+
+// 32 open cycles, one of them with 32 participants, fit the room inside the
+// registry and its cycles: joining, reporting, starting and leaving them all
+// allocates nothing.
+TEST_F(ServerSyncingTest, ThirtyTwoCyclesAndEntriesAllocateNothing) {
+    constexpr size_t CYCLES = ServerSyncing::INLINE_CYCLES;
+    constexpr size_t USERS = ServerSyncingCycle::INLINE_USERS;
+    std::vector<std::unique_ptr<Participant>> crowd, singles;
+    for (size_t i = 0; i < USERS; ++i) crowd.push_back(std::make_unique<Participant>("c"));
+    for (size_t i = 0; i + 1 < CYCLES; ++i) singles.push_back(std::make_unique<Participant>("s"));
+
+    for (int round = 0; round < 2; ++round) {  // the second round reuses the room the first one left
+        m_sync->Reset(10);
+        const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
+        for (auto& p : crowd) p->Sync();
+        for (auto& p : singles) {
+            m_sync->NewCycle();
+            p->Sync();
+        }
+        m_sync->NewCycle();
+        const size_t openCycles = m_sync->GetCycleCount();
+        const size_t crowdEntries = m_sync->FindCycle(10)->GetUserCount();
+        for (auto& p : crowd) p->SetReady(true);
+        for (auto& p : singles) p->SetReady(true);
+        uint32_t frame = 1;
+        const bool crowdWaits = crowd[0]->IsCycleReady(frame);  // completes: everyone on the next frame
+        ++frame;
+        bool allStarted = true;
+        for (auto& p : crowd) allStarted = p->IsCycleReady(frame) && allStarted;
+        for (auto& p : singles) allStarted = p->IsCycleReady(frame) && allStarted;
+        for (auto& p : crowd) p->UnSync();
+        for (auto& p : singles) p->UnSync();
+        const uint64_t allocations = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
+
+        EXPECT_EQ(openCycles, CYCLES);
+        EXPECT_EQ(crowdEntries, USERS);
+        EXPECT_FALSE(crowdWaits);
+        EXPECT_TRUE(allStarted);
+        EXPECT_EQ(m_sync->GetCycleCount(), 0u);
+        EXPECT_FALSE(m_sync->GetCycles().has_overflowed());
+        EXPECT_EQ(allocations, 0u) << "round " << round;
+    }
+}
+
+// Leaving a cycle that was already dropped as stale finds (and makes) it
+// again, drops it, and leaves the participant unsynced.
+TEST_F(ServerSyncingTest, LeavingADroppedCycleLeavesTheParticipantUnsynced) {
+    Participant a("a"), b("b");
+    a.Sync();
+    m_sync->NewCycle();
+    b.Sync();
+    b.UnSync();  // cycle 11 gone
+    m_sync->Reset(30);  // every cycle dropped, a still names cycle 10
+    EXPECT_FALSE(m_sync->IsSynced(a));
+    a.UnSync();
+    EXPECT_EQ(a.GetSyncHandle(), -1);
+    EXPECT_EQ(a.GetSyncCycle(), 0u);
+    EXPECT_EQ(m_sync->GetCycleCount(), 0u);
+}
+
+// Handles stay sorted when participants leave out of order, so each one
+// still finds its own entry.
+TEST_F(ServerSyncingTest, EntriesAreFoundAfterOthersLeave) {
+    Participant a("a"), b("b"), c("c");
+    a.Sync();
+    b.Sync();
+    c.Sync();
+    b.UnSync();
+    EXPECT_TRUE(m_sync->IsSynced(a));
+    EXPECT_FALSE(m_sync->IsSynced(b));
+    EXPECT_TRUE(m_sync->IsSynced(c));
+    m_sync->NewCycle();
+    c.SetReady(true);
+    EXPECT_FALSE(c.IsCycleReady(1));  // a is not ready
+    a.SetReady(true);
+    EXPECT_FALSE(a.IsCycleReady(2));
+    EXPECT_TRUE(c.IsCycleReady(3));
 }
 
 TEST(ConfigProviderSyncingTest, EnablingMakesOneRegistryThatTheProviderEnds) {

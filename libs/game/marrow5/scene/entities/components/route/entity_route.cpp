@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/assert.h"
+#include "game/marrow5/scene/entity.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "logger/logger.h"
 
 namespace tvk {
@@ -73,6 +75,37 @@ bool EntityRoute::IsWaypointTooFar(const math::Vector3T<float>& position, int le
     const int dx = static_cast<int>(waypoint.position.position.x - position.x);
     const int dz = static_cast<int>(waypoint.position.position.z - position.z);
     return std::abs(dx) > 256 || std::abs(dz) > 256;
+}
+
+void EntityRoute::RenderDebug(const game::CoordFine& current, const game::HeightMap& heightMap,
+                              const game::LinkMap& linkMap, uint32_t colour) const {
+    RenderPath(current, false, heightMap, linkMap, colour);
+}
+
+void EntityRoute::RenderPath(const game::CoordFine& start, bool crossAtStart, const game::HeightMap& heightMap,
+                             const game::LinkMap& linkMap, uint32_t colour) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    const DebugDataBasic data(colour, 0);
+    const auto onFloor = [&](const game::CoordFine& point) {
+        const float floor = float(game::Entity::GetFloorHeightAtCoord(point, heightMap, &linkMap, true));
+        return math::Vector3T<float>(point.position.x, floor, point.position.z);
+    };
+    const auto cross = [&](const math::Vector3T<float>& at) {
+        constexpr float HALF = 32.0f;
+        collector->AddLine(at + math::Vector3T<float>(-HALF, 0.0f, -HALF), at + math::Vector3T<float>(HALF, 0.0f, HALF),
+                           data);
+        collector->AddLine(at + math::Vector3T<float>(HALF, 0.0f, -HALF), at + math::Vector3T<float>(-HALF, 0.0f, HALF),
+                           data);
+    };
+    math::Vector3T<float> previous = onFloor(start);
+    if (crossAtStart) cross(previous);
+    for (size_t i = 0; i < m_route.Size(); ++i) {
+        const math::Vector3T<float> point = onFloor(m_route[i].position);
+        cross(point);
+        collector->AddLine(previous, point, data);
+        previous = point;
+    }
 }
 
 }  // namespace tvk

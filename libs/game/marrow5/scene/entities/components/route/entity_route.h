@@ -12,6 +12,11 @@
 #include "game/shared/game_constants.h"
 #include "math/vector/vector3.h"
 
+namespace tvk::game {
+class HeightMap;
+class LinkMap;
+}
+
 namespace tvk {
 
 class FacingController;
@@ -62,6 +67,11 @@ public:
     virtual void UpdateEntitySize(int oldSize, int newSize);
     virtual RouteMovement MoveAlongRoute(const game::CoordFine& current, FacingController& facing, int entitySize) = 0;
     virtual void ClearRoute() { m_route.Clear(); }
+    // Into the default debug collector, when there is one, on the floor: an
+    // X at every waypoint and the path from the current position through
+    // them. colour is 0xAARRGGBB.
+    virtual void RenderDebug(const game::CoordFine& current, const game::HeightMap& heightMap,
+                             const game::LinkMap& linkMap, uint32_t colour) const;
 
     size_t Length() const { return m_route.Size(); }
     bool HasMovement() const { return !m_route.Empty(); }
@@ -101,6 +111,11 @@ protected:
         size_t m_head = 0;
         size_t m_size = 0;
     };
+
+    // The path from `start` through the waypoints, with an X at the start
+    // too when asked.
+    void RenderPath(const game::CoordFine& start, bool crossAtStart, const game::HeightMap& heightMap,
+                    const game::LinkMap& linkMap, uint32_t colour) const;
 
     void LowerStalledTickCount() {
         if (m_stalledTicks > 0) --m_stalledTicks;

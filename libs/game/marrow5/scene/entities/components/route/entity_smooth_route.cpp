@@ -194,6 +194,15 @@ void EntitySmoothRoute::UpdateEntitySize(int oldSize, int newSize) {
     m_curveStart.position.position.z += shift;
 }
 
+void EntitySmoothRoute::RenderDebug(const game::CoordFine& current, const game::HeightMap& heightMap,
+                                    const game::LinkMap& linkMap, uint32_t colour) const {
+    if (!m_curveStart.IsValid()) {
+        RenderPath(current, false, heightMap, linkMap, colour);
+        return;
+    }
+    RenderPath(m_curveStart.position, true, heightMap, linkMap, colour);
+}
+
 void EntitySmoothRoute::ClearRoute() {
     EntityRoute::ClearRoute();
     m_curveStart = EntityWaypoint();

@@ -25,6 +25,9 @@ public:
     void SkipToEnd() override;
     void UpdateEntitySize(int oldSize, int newSize) override;
     RouteMovement MoveAlongRoute(const game::CoordFine& current, FacingController& facing, int entitySize) override;
+    // The path starts at the curve start, which is marked too.
+    void RenderDebug(const game::CoordFine& current, const game::HeightMap& heightMap, const game::LinkMap& linkMap,
+                     uint32_t colour) const override;
     void ClearRoute() override;
 
     bool IsCurveValid() const;

@@ -1,6 +1,9 @@
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
 
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_state.h"
 #include "logger/logger.h"
+#include "math/colour/colour_hsl.h"
 
 namespace tvk::game {
 namespace {
@@ -41,6 +44,33 @@ float EntityHighlightVisualConfig::GetDefaultAlpha(bool silhouette) {
 math::Vector4T<float> EntityHighlightVisualConfig::GetDefaultColour() const {
     const math::Vector3T<float>& c = m_defaults.colour;
     return math::Vector4T<float>(c.x, c.y, c.z, GetDefaultAlpha(IsSilhouette()));
+}
+
+float EntityHighlightVisualConfig::EvaluateAlpha(const EntityHighlightState& state,
+                                                 const EntityHighlightGlobalState& global, float examineWeight) const {
+    if (m_mode == MODE_NEVER_ON) return 0.0f;
+    const bool interacted = state.WasInteractedWithRecently();
+    if (m_mode == MODE_RADIUS_AROUND_PLAYER && !interacted) return global.GetRadialHighlightAlpha(state.GetDistance());
+    return state.GetAlpha() * (interacted ? 1.0f : examineWeight);
+}
+
+bool EntityHighlightVisualConfig::Evaluate(const EntityHighlightState& state, const EntityHighlightGlobalState& global,
+                                           EntityHighlightVisualData& data, float examineWeight) const {
+    const float alpha = EvaluateAlpha(state, global, examineWeight);
+    if (alpha == 0.0f) return false;
+    const float f = state.GetInterpolationFactor();
+    data.width = m_defaults.outlineWidth;
+    if (data.width != 0.0f) data.width += global.GetOutlineRadiusAdjustment();
+    if (f != 0.0f) {
+        math::ColourHSL hsl = math::RGBToHSL(m_defaults.colour);
+        hsl.lightness += (m_interactionLuminosityTarget - hsl.lightness) * f;
+        data.colour = math::HSLToRGB(hsl, GetDefaultAlpha(IsSilhouette()));
+        data.width *= 1.0f + f * m_scaleIncreaseOnInteraction;
+    } else {
+        data.colour = GetDefaultColour();
+    }
+    data.colour.w *= alpha;
+    return true;
 }
 
 }  // namespace tvk::game

@@ -9,6 +9,15 @@
 
 namespace tvk::game {
 
+class EntityHighlightGlobalState;
+class EntityHighlightState;
+
+// What an evaluation hands the entity's model: outline width and RGBA.
+struct EntityHighlightVisualData {
+    float width = 0.0f;
+    math::Vector4T<float> colour;
+};
+
 class EntityHighlightVisualConfig {
 public:
     static constexpr int TYPE_COUNT = 8;
@@ -41,6 +50,16 @@ public:
     bool IsSilhouette() const { return m_defaults.outlineWidth == 0.0f; }
     // The colour with the default alpha of its kind.
     math::Vector4T<float> GetDefaultColour() const;
+
+    // The opacity this type's mode gives the state. examineWeight is 0 for
+    // an examine-only entity that may not highlight, else 1; a recent
+    // interaction always shows.
+    float EvaluateAlpha(const EntityHighlightState& state, const EntityHighlightGlobalState& global,
+                        float examineWeight) const;
+    // False (data untouched) when nothing is to be drawn. An interaction
+    // brightens the colour and widens the outline while its timer runs.
+    bool Evaluate(const EntityHighlightState& state, const EntityHighlightGlobalState& global,
+                  EntityHighlightVisualData& data, float examineWeight) const;
 
     int32_t m_mode;
     Defaults m_defaults;
