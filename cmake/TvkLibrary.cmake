@@ -123,7 +123,8 @@ set(TVK_PCH_HEADERS
 # tvk_build_settings(<target> [<framework header>...]): the target is built
 # as a unity build over a precompiled header (TVK_UNITY_BUILD,
 # TVK_PRECOMPILED_HEADERS). Applied by tvk_apply_build_settings once every
-# folder has added its sources.
+# folder has added its sources. A target whose TVK_SEPARATE_UNITS property is
+# set keeps each file a translation unit of its own and gets only the header.
 function(tvk_build_settings target)
   set_property(GLOBAL APPEND PROPERTY TVK_BUILD_SETTINGS_TARGETS ${target})
   set_property(TARGET ${target} PROPERTY TVK_FRAMEWORK_HEADERS ${ARGN})
@@ -155,7 +156,8 @@ function(tvk_apply_build_settings)
     list(LENGTH _sources _count)
     # Without unity groups, each source is a translation unit of its own.
     set_property(TARGET ${_target} PROPERTY TVK_UNITS ${_count})
-    if(TVK_UNITY_BUILD AND _count GREATER 1)
+    get_property(_separate TARGET ${_target} PROPERTY TVK_SEPARATE_UNITS)
+    if(TVK_UNITY_BUILD AND _count GREATER 1 AND NOT _separate)
       foreach(_source IN LISTS _sources)
         string(APPEND _request "${_target}|${_source}\n")
       endforeach()

@@ -31,7 +31,9 @@
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/fixture_source.h"
 #include "cachegen/floor_record_encoder.h"
+#include "cachegen/map_light_encoder.h"
 #include "cachegen/map_loc_encoder.h"
+#include "cachegen/map_water_encoder.h"
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/terrain_data_encoder.h"
 #include "cachegen/group_encoder.h"
@@ -1286,6 +1288,53 @@ bool MapLocations() {
     bool ok = Write("map_locations", "square", seed(0, 0, 1, square));
     ok = Write("map_locations", "east_square", seed(64, 40, 0, square)) && ok;
     return Write("map_locations", "odd_shapes_and_no_end", seed(3, 3, 0, odd.Bytes())) && ok;
+}
+
+// A map square's static point lights (a typed light, a repeated one, one
+// outside the square, a grid past 64, one cut) and water patches (flows in
+// every direction, one cut).
+bool MapLightsAndWater() {
+    MapLight door;
+    door.x = 1152;
+    door.z = 7360;
+    door.y = 200;
+    door.flicker = 0xE3;
+    door.hsl = 0x1A40;
+    door.shadows = true;
+    MapLight typed = door;
+    typed.flicker = 31;
+    typed.lightType = 4;
+    typed.level = 3;
+    typed.lightsAbove = true;
+    typed.ranges = {0x0709, 0x0002, 0x0105, 0x0400, 0x0203};
+    MapLight outside = door;
+    outside.x = 9000;
+    MapLight wide = door;
+    wide.radiusGrid = 65;
+    bool ok = Write("point_light_list", "no_lights", EncodeMapLights({}));
+    ok = Write("point_light_list", "flicker_and_light_type", EncodeMapLights({door, typed})) && ok;
+    ok = Write("point_light_list", "repeated_light", EncodeMapLights({door, door})) && ok;
+    ok = Write("point_light_list", "outside_and_too_wide", EncodeMapLights({outside, wide, door})) && ok;
+    Bytes cutLights = EncodeMapLights({door, typed});
+    cutLights.resize(cutLights.size() - 5);
+    ok = Write("point_light_list", "cut_in_a_record", cutLights) && ok;
+    std::vector<MapWaterPatch> pond(4);
+    const int8_t flows[4][2] = {{50, 0}, {0, -30}, {0, 0}, {-7, 12}};
+    for (size_t i = 0; i < pond.size(); ++i) {
+        pond[i].tileX = int8_t(10 + i);
+        pond[i].tileZ = int8_t(-2 + int(i));
+        pond[i].sizeX = 3;
+        pond[i].height = -200;
+        pond[i].angleTurns = 0.25f * float(i);
+        pond[i].flowX = flows[i][0];
+        pond[i].flowZ = flows[i][1];
+        pond[i].waterType = uint16_t(i);
+    }
+    ok = Write("water_patch_list", "no_patches", EncodeMapWaterPatches({})) && ok;
+    ok = Write("water_patch_list", "flows_every_way", EncodeMapWaterPatches(pond)) && ok;
+    Bytes cutWater = EncodeMapWaterPatches(pond);
+    cutWater.resize(cutWater.size() - 9);
+    return Write("water_patch_list", "cut_in_a_record", cutWater) && ok;
 }
 
 // Ground data of a square (floors, settings, a raised block, an upper
@@ -3109,7 +3158,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && TerrainDataRecords() && ShapeModelsAndNoiseGround() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapLightsAndWater() && MapGroundAndEnvironment() && TerrainDataRecords() && ShapeModelsAndNoiseGround() &&
                     EngineConfigRecords() && EngineAreaAchievementAndDbRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&

@@ -58,6 +58,12 @@ public:
     // Render thread: the font texture, vertex declaration and program; true
     // when the program exists.
     bool CreateRenderingResources();
+    // Render thread: the font texture and vertex declaration alone, which the
+    // logic thread's frames need; the program follows with CreateShader, or
+    // at the first draw that needs it. Programs take llvmpipe long enough to
+    // keep one off a start-up's first frame.
+    bool CreateFontAndLayout();
+    // Makes the program once; true when it exists.
     bool CreateShader();
 
     void RegisterInputHandler(input::Input* input);

@@ -16,6 +16,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/textures/texture_2d.h"
+#include "logger/logger.h"
 #include "math/matrix/matrix44.h"
 #include "math/matrix/projection.h"
 #include "tvl/string/hashed_string.h"
@@ -65,6 +66,10 @@ void TakeLists(ImDrawData& to, ImDrawData& from) {
 }  // namespace
 
 bool DebugUIManager::CreateRenderingResources() {
+    return CreateFontAndLayout() && CreateShader();
+}
+
+bool DebugUIManager::CreateFontAndLayout() {
     ImGui::SetCurrentContext(m_context);
     ImGuiIO& io = ImGui::GetIO();
     io.FontGlobalScale = 1.0f;
@@ -87,11 +92,11 @@ bool DebugUIManager::CreateRenderingResources() {
     if (!m_vertexDeclaration.Create(kVertexElements, std::size(kVertexElements))) return false;
     TVK_ASSERT_MSG(m_vertexDeclaration.GetVertexStride(0) == sizeof(Vertex),
                    "m_vertexDeclaration.GetVertexStride() == sizeof(Vertex)");
-    CreateShader();
-    return bool(m_shader);
+    return true;
 }
 
 bool DebugUIManager::CreateShader() {
+    if (m_shader) return true;
     using render::PRECISION_HIGH;
     using render::PRECISION_MEDIUM;
     const render::ShaderPrecisionProfile vertexPrecision {
@@ -105,6 +110,7 @@ bool DebugUIManager::CreateShader() {
     const std::string vertexText = vertex.str(), pixelText = pixel.str();
     m_shader = render::ShaderProgramManager::Instance().RegisterFromSourceString(
         vertexText.c_str(), pixelText.c_str(), &m_vertexDeclaration, 1);
+    if (m_shader) LOG_DEBUG("Debug UI program created");
     return bool(m_shader);
 }
 
@@ -176,10 +182,17 @@ bool DebugUIManager::HasRetiredFrame() const {
 }
 
 void DebugUIManager::RenderImDrawData(render::RenderContext* context, int width, int height, ImDrawData* drawData) {
-    TVK_ASSERT_MSG(m_shader != nullptr, "m_shader");
     TVK_ASSERT_MSG(m_fontTexture != nullptr, "m_fontTexture");
     m_renderRecord = RenderRecord();
-    if (context == nullptr || !m_shader || !m_fontTexture) return;
+    if (context == nullptr || !m_fontTexture) return;
+    // A client that starts without the program (it compiles after the first
+    // frame) makes it here when a window is drawn before then.
+    if (!m_shader) {
+        bool anything = false;
+        for (int n = 0; n < drawData->CmdListsCount; ++n)
+            anything = anything || drawData->CmdLists[n]->IdxBuffer.Size > 0;
+        if (!anything || !CreateShader()) return;
+    }
     m_vertexBuffer.RotateBuffers();
     m_indexBuffer.RotateBuffers();
     math::Matrix44T<float> projection;

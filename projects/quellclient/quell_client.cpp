@@ -152,10 +152,10 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
 
 void QuellClient::CreateRenderingResources() {
     // The core's programs and atlas wait for the first frame (FinishStartUp),
-    // which paints the loading state without them. The debug UI is made
-    // here, on the app thread, before the logic thread that drives its
-    // frames exists.
-    if (!debug::DebugUIManager::Instance().CreateRenderingResources())
+    // which paints the loading state without them. The debug UI's font and
+    // layout are made here, on the app thread, before the logic thread that
+    // drives its frames exists; its program waits for the first frame too.
+    if (!debug::DebugUIManager::Instance().CreateFontAndLayout())
         LOG_ERROR("The debug UI's rendering resources could not be created");
 }
 
@@ -167,6 +167,7 @@ void QuellClient::FinishStartUp() {
     // An upload may have needed them already.
     if (!m_renderCore->HasRenderingResources() && !m_renderCore->CreateRenderingResources())
         LOG_ERROR("Some rendering resources could not be created");
+    if (!debug::DebugUIManager::Instance().CreateShader()) LOG_ERROR("The debug UI's program could not be created");
     if (context != nullptr) context->UnlockContext();
     render::RenderDevice::Instance().CreateDelayedSecondaryRenderContexts();
 }

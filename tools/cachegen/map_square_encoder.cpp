@@ -7,7 +7,9 @@
 #include "cachegen/anim_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
+#include "cachegen/map_light_encoder.h"
 #include "cachegen/map_loc_encoder.h"
+#include "cachegen/map_water_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/shape_model_builder.h"
 #include "cachegen/texture_encoder.h"
@@ -55,7 +57,8 @@ std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& s) {
 namespace {
 
 const std::string kKinds =
-    "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\", \"box\", \"shapes\", "
+    "\"ground\", \"locations\", \"environment\", \"lights\", \"water\", \"loc\", \"underlay\", \"overlay\", "
+    "\"box\", \"shapes\", "
     "\"kit\", \"npc\", \"seq\", \"animbase\", \"animframe\" or \"texture\"";
 
 class MapReader {
@@ -68,6 +71,8 @@ public:
         if (v.isMember("ground")) return Ground(v["ground"], where + ": \"ground\"", out);
         if (v.isMember("locations")) return Locations(v["locations"], where + ": \"locations\"", out);
         if (v.isMember("environment")) return Environment(v["environment"], where + ": \"environment\"", out);
+        if (v.isMember("lights")) return Lights(v["lights"], where + ": \"lights\"", out);
+        if (v.isMember("water")) return Water(v["water"], where + ": \"water\"", out);
         if (v.isMember("loc")) return Loc(v["loc"], where + ": \"loc\"", out);
         if (v.isMember("underlay")) return Underlay(v["underlay"], where + ": \"underlay\"", out);
         if (v.isMember("overlay")) return Overlay(v["overlay"], where + ": \"overlay\"", out);
@@ -255,6 +260,72 @@ private:
             s.tile = t;
         }
         out = EncodeEnvironment(s);
+        return true;
+    }
+
+    bool Number(const Json::Value& v, const char* name, const std::string& where, float& out) {
+        if (!v.isMember(name)) return true;
+        if (!v[name].isNumeric()) return Fail(where + ": \"" + name + "\" must be a number");
+        out = v[name].asFloat();
+        return true;
+    }
+
+    // The newer engine's static point lights of a square: per light its
+    // fine position and height, level, radius grid, packed HSL colour,
+    // flicker byte and intensity.
+    bool Lights(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!v.isArray()) return Fail(where + ": must be a list");
+        std::vector<MapLight> lights;
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!Known(v[i], at, {"x", "z", "y", "level", "radius", "hsl", "flicker", "intensity", "shadows"})) return false;
+            int x = 64, z = 64, y = 0, level = 0, radius = 2, hsl = 0, flicker = 0, shadows = 0;
+            MapLight l;
+            if (!Int(v[i], "x", 0, 8191, at, x) || !Int(v[i], "z", 0, 8191, at, z) || !Int(v[i], "y", 0, 65535, at, y) ||
+                !Int(v[i], "level", 0, 3, at, level) || !Int(v[i], "radius", 0, 64, at, radius) ||
+                !Int(v[i], "hsl", 0, 65535, at, hsl) || !Int(v[i], "flicker", 0, 255, at, flicker) ||
+                !Int(v[i], "shadows", 0, 1, at, shadows) || !Number(v[i], "intensity", at, l.intensity))
+                return false;
+            l.x = uint16_t(x);
+            l.z = uint16_t(z);
+            l.y = uint16_t(y);
+            l.level = level;
+            l.radiusGrid = uint8_t(radius);
+            l.hsl = uint16_t(hsl);
+            l.flicker = uint8_t(flicker);
+            l.shadows = shadows != 0;
+            lights.push_back(l);
+        }
+        out = EncodeMapLights(lights);
+        return true;
+    }
+
+    // The newer engine's water patches of a square: tile, size in tiles,
+    // height, turn about the vertical, flow and water type.
+    bool Water(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!v.isArray()) return Fail(where + ": must be a list");
+        std::vector<MapWaterPatch> patches;
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!Known(v[i], at, {"x", "z", "width", "length", "height", "turns", "flowX", "flowZ", "type"})) return false;
+            int x = 0, z = 0, width = 1, length = 1, height = 0, flowX = 0, flowZ = 0, type = 0;
+            MapWaterPatch p;
+            if (!Int(v[i], "x", 0, 63, at, x) || !Int(v[i], "z", 0, 63, at, z) || !Int(v[i], "width", 1, 127, at, width) ||
+                !Int(v[i], "length", 1, 127, at, length) || !Int(v[i], "height", -32768, 32767, at, height) ||
+                !Int(v[i], "flowX", -128, 127, at, flowX) || !Int(v[i], "flowZ", -128, 127, at, flowZ) ||
+                !Int(v[i], "type", 0, 65535, at, type) || !Number(v[i], "turns", at, p.angleTurns))
+                return false;
+            p.tileX = int8_t(x);
+            p.tileZ = int8_t(z);
+            p.sizeX = int8_t(width);
+            p.sizeZ = int8_t(length);
+            p.height = int16_t(height);
+            p.flowX = int8_t(flowX);
+            p.flowZ = int8_t(flowZ);
+            p.waterType = uint16_t(type);
+            patches.push_back(p);
+        }
+        out = EncodeMapWaterPatches(patches);
         return true;
     }
 

@@ -108,6 +108,39 @@ TEST_F(DebugUIRenderTest, AWindowIsDrawnWithTheFontBoundToTheDiffuseMap) {
               "");
 }
 
+TEST_F(DebugUIRenderTest, WithoutItsProgramAWindowIsDrawnByOneMadeAtItsFirstDraw) {
+    // As the client starts: the font and layout alone, the program later.
+    DebugUIManager::Destroy();
+    ASSERT_TRUE(manager().CreateFontAndLayout());
+    ASSERT_NE(manager().GetFontTexture(), nullptr);
+    EXPECT_EQ(manager().GetShader(), nullptr);
+    // A frame with no window makes nothing.
+    Frame();
+    RenderFrame();
+    EXPECT_EQ(manager().GetShader(), nullptr);
+    EXPECT_EQ(manager().GetRenderRecord().drawCalls, 0u);
+    Panel panel;
+    Frame();
+    // The program may compile on a pool thread: until it is ready the frame
+    // draws nothing, and it is drawn again until then.
+    for (int i = 0; i < 250; ++i) {
+        RenderFrame();
+        if (manager().GetRenderRecord().drawCalls > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(manager().GetShader(), nullptr);
+    EXPECT_GT(manager().GetRenderRecord().drawCalls, 0u);
+    test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 2;
+    EXPECT_EQ(test::CompareWithGoldenWithin(Picture(), int(WINDOW_WIDTH), int(WINDOW_HEIGHT),
+                                            std::string(TVK_DEBUG_GOLDEN_DIR) + "/debug_ui_window.png", tolerance),
+              "");
+    // Made once: asking again keeps it.
+    const render::ShaderProgram* made = manager().GetShader();
+    EXPECT_TRUE(manager().CreateShader());
+    EXPECT_EQ(manager().GetShader(), made);
+}
+
 TEST_F(DebugUIRenderTest, TwoHandOversWithoutARenderFrameDrawOnlyTheSecond) {
     Panel panel;
     Frame();

@@ -7,6 +7,7 @@
 
 #include "bytepacking/packet.h"
 #include "math/vector/vector3.h"
+#include "tvl/string/fixed_string.h"
 #include "tvl/string/string_view.h"
 
 namespace tvk::game {
@@ -48,6 +49,9 @@ public:
     CoordFine(int32_t level, float x, float y, float z) : level(level), position(x, y, z) {}
     CoordFine(int32_t level, float x, float z) : level(level), position(x, 0.0f, z) {}
     CoordFine(int32_t level, const math::Vector3& position) : level(level), position(position) {}
+    CoordFine(int32_t level, const math::Vector3T<double>& position)
+        : level(level),
+          position(static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(position.z)) {}
     CoordFine(const CoordGrid& grid, bool centre) : CoordFine(grid.ToFine(centre)) {}
     // Reads the wire form; a short packet leaves the packet failed and this unset.
     template <class ArrayT>
@@ -73,8 +77,9 @@ public:
 
     int32_t GetMapSquareX() const { return static_cast<int32_t>(position.x) >> 13; }
     int32_t GetMapSquareZ() const { return static_cast<int32_t>(position.z) >> 13; }
-    int32_t GetLocalX() const { return (static_cast<int32_t>(position.x) / 128) & 63; }
-    int32_t GetLocalZ() const { return (static_cast<int32_t>(position.z) / 128) & 63; }
+    // Arithmetic shifts: a position just west of 0 is tile 63 of square -1.
+    int32_t GetLocalX() const { return (static_cast<int32_t>(position.x) >> 7) & 63; }
+    int32_t GetLocalZ() const { return (static_cast<int32_t>(position.z) >> 7) & 63; }
 
     // The engine's coordinate text "%d,%d,%d,%d,%d (+%d,+%d,Y=%d)", the offset
     // part optional. False, unchanged, when malformed.
@@ -82,7 +87,11 @@ public:
     // "level,squareX,squareZ,localX,localZ (+x % 512,+z % 512,Y=y)"; the
     // offsets keep the sign of the position.
     std::string ToString() const;
+    void ToString(fixed_string<32>& out) const { out = ToString(); }
+    void ToString(fixed_string<64>& out) const { out = ToString(); }
 
+    bool operator==(const CoordFine& o) const { return level == o.level && position == o.position; }
+    bool operator!=(const CoordFine& o) const { return !(*this == o); }
     bool operator<(const CoordFine& o) const;
 
     int32_t level = -1;

@@ -16,10 +16,40 @@ bool Fail(Error* err, int code) {
     return false;
 }
 
+// The file is already a private regular file of this user holding exactly
+// `text`. Replacing it with the same bytes would cost a forced write to the
+// disk (an fsync: milliseconds, tens on a busy disk), which stores saved as
+// they are loaded would pay at every start.
+bool AlreadyHolds(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == 0600 &&
+                st.st_uid == ::geteuid() && st.st_size == static_cast<off_t>(text.size());
+    size_t compared = 0;
+    char buffer[4096];
+    while (same && compared < text.size()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || compared + size_t(n) > text.size()) {
+            same = false;
+            break;
+        }
+        same = text.compare(compared, size_t(n), buffer, size_t(n)) == 0;
+        compared += size_t(n);
+    }
+    ::close(fd);
+    return same;
+}
+
 }  // namespace
 
 bool WritePrivateFile(const Filename& path, const std::string& text, Error* err) {
     const std::string target = path.c_str();
+    if (AlreadyHolds(target, text)) {
+        if (err) err->SetCode(0);
+        return true;
+    }
     const std::string temporary = target + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return Fail(err, errno);

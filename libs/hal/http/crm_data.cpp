@@ -1,6 +1,5 @@
 #include "hal/http/crm_data.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <cctype>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "core/assert.h"
+#include "hal/http/curl_library.h"
 #include "hal/http/json_response.h"
 #include "logger/logger.h"
 
@@ -90,22 +90,23 @@ std::optional<CRMData::Value> ScalarValue(const Json::Value& value) {
 
 bool IsWebURL(const std::string& url) {
     // libcurl's own parser decides, so what passes here is what it will fetch.
-    CURLU* parsed = curl_url();
+    const CurlLibrary* api = OpenCurl();
+    CURLU* parsed = api != nullptr ? api->url() : nullptr;
     if (parsed == nullptr) {
         return false;
     }
     bool web = false;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    if (api->url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* scheme = nullptr;
         char* host = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        if (api->url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            api->url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
             web = (strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0) && host[0] != '\0';
         }
-        curl_free(scheme);
-        curl_free(host);
+        api->free(scheme);
+        api->free(host);
     }
-    curl_url_cleanup(parsed);
+    api->url_cleanup(parsed);
     return web;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// libcurl's process-wide set-up for the lifetime of the object. Optional: the
-// first request sets libcurl up implicitly when none exists.
-#include <curl/curl.h>
+// libcurl opened and set up process-wide before the owner starts its
+// threads. Optional: the first request opens and sets it up when nobody
+// did; once set up it stays so for the process's life.
+#include "hal/http/curl_library.h"
 
 namespace tvk::http {
 
 class HTTPGlobalState {
 public:
-    HTTPGlobalState() { curl_global_init(CURL_GLOBAL_ALL); }
-    ~HTTPGlobalState() { curl_global_cleanup(); }
+    HTTPGlobalState() { OpenCurl(); }
     HTTPGlobalState(const HTTPGlobalState&) = delete;
     HTTPGlobalState& operator=(const HTTPGlobalState&) = delete;
 };

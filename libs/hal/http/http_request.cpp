@@ -2,12 +2,11 @@
 #define CURL_DISABLE_DEPRECATION 1
 #include "hal/http/http_request.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "core/assert.h"
+#include "hal/http/curl_library.h"
 #include "hal/thread/thread_pool.h"
 #include "logger/logger.h"
 
@@ -139,58 +138,65 @@ void HTTPRequest::CurlRequest() {
         Finish(HTTPRequestState::FAILED);
         return;
     }
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* api = OpenCurl();
+    if (api == nullptr) {
+        m_curlResult = CURLE_FAILED_INIT;
+        m_errorInformation = "libcurl could not be opened";
+        Finish(HTTPRequestState::FAILED);
+        return;
+    }
+    CURL* curl = api->easy_init();
     if (curl == nullptr) {
         LOG_ERROR("curl_easy_init() failed to initialise.");
         Finish(HTTPRequestState::FAILED);
         return;
     }
 
-    curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
+    api->easy_setopt(curl, CURLOPT_URL, m_url.c_str());
     if (!m_requestBody.empty()) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_requestBody.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requestBody.size()));
+        api->easy_setopt(curl, CURLOPT_POSTFIELDS, m_requestBody.c_str());
+        api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requestBody.size()));
     }
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &XFerInfoThunk);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, &HTTPRequest::CurlProgressCallback);
-    curl_easy_setopt(curl, CURLOPT_PROGRESSDATA, this);
+    api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &XFerInfoThunk);
+    api->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    api->easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, &HTTPRequest::CurlProgressCallback);
+    api->easy_setopt(curl, CURLOPT_PROGRESSDATA, this);
     // No signals on worker threads (name look-ups would otherwise use alarm()).
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HTTPRequest::CurlWriteCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HTTPRequest::CurlHeaderCallback);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
+    api->easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HTTPRequest::CurlWriteCallback);
+    api->easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HTTPRequest::CurlHeaderCallback);
+    api->easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     // A chain of redirects ends after a few, and only ever leads to the web.
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(MAX_REDIRECTS));
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(m_totalTimeoutSeconds));
+    api->easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(MAX_REDIRECTS));
+    api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(m_totalTimeoutSeconds));
     // An announced length past the limit fails before any of the body comes.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodySize));
+    api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodySize));
 
     std::string proxyUserPassword;
     if (m_proxyUserName.empty()) {
         // Not even a proxy named by the environment.
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        api->easy_setopt(curl, CURLOPT_PROXY, "");
     } else {
         proxyUserPassword = m_proxyUserName + ":" + m_proxyPassword;
-        curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxyUserPassword.c_str());
+        api->easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxyUserPassword.c_str());
     }
 
     curl_slist* headers = nullptr;
     for (const std::string& line : m_requestHeaders) {
-        headers = curl_slist_append(headers, line.c_str());
+        headers = api->slist_append(headers, line.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     m_transferStart = std::chrono::steady_clock::now();
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = api->easy_perform(curl);
     m_curlResult = result;
 
     HTTPRequestState state = HTTPRequestState::FAILED;
@@ -199,19 +205,19 @@ void HTTPRequest::CurlRequest() {
                   static_cast<unsigned long long>(m_maxBodySize), AddressForLog(m_url.c_str()).c_str());
         m_errorInformation = "response body too large";
     } else if (result != CURLE_OK) {
-        const char* text = curl_easy_strerror(result);
+        const char* text = api->easy_strerror(result);
         LOG_ERROR("curl_easy_perform: %s (%i)", text, static_cast<int>(result));
         m_errorInformation = text;
         m_timedOut = result == CURLE_OPERATION_TIMEDOUT;
     } else {
         char* effectiveUrl = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+        api->easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
         long code = 0;
-        if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK) {
+        if (api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK) {
             m_responseCode = code;
             if (code >= 200 && code <= 299) {
                 char* contentType = nullptr;
-                if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK) {
+                if (api->easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK) {
                     if (contentType != nullptr) {
                         m_contentType = contentType;
                         m_responseBody.insert(m_responseBody.end(), m_footerSize, 0);
@@ -220,7 +226,7 @@ void HTTPRequest::CurlRequest() {
                 }
             } else if (code >= 300 && code <= 399) {
                 char* location = nullptr;
-                if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK) {
+                if (api->easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK) {
                     if (location != nullptr) {
                         m_redirectLocation = location;
                     }
@@ -238,8 +244,8 @@ void HTTPRequest::CurlRequest() {
         }
     }
 
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    api->easy_cleanup(curl);
+    api->slist_free_all(headers);
     // Last: once the owner sees the final state it may read every field.
     Finish(state);
 }

@@ -1,6 +1,7 @@
 # HTTP requests over libcurl, the helpers for web-service replies and form
 # bodies, and the promotional message fetched from a web endpoint.
 list(APPEND HAL_SOURCES
+  http/curl_library.cpp
   http/http_request.cpp
   http/http_headers.cpp
   http/json_response.cpp
@@ -12,4 +13,7 @@ list(APPEND HAL_TESTS
   http/tests/json_test.cpp
   http/tests/crm_data_test.cpp
   http/tests/url_origin_test.cpp)
-list(APPEND HAL_DEPS tvk::curl tvk::jsoncpp)
+list(APPEND HAL_DEPS tvk::jsoncpp)
+# libcurl is opened at the first request (curl_library.h): its headers are
+# used (libs/hal/CMakeLists.txt), the program is not linked with it.
+list(APPEND HAL_DEPS ${CMAKE_DL_LIBS})

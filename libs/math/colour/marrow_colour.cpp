@@ -160,10 +160,25 @@ uint16_t MarrowColour::HSLAdjustTint(uint16_t hsl, int8_t hue, int8_t saturation
 }
 
 uint32_t MarrowColour::GammaCorrectQMRK(uint32_t argb, double power) {
-    auto channel = [power](uint32_t c) {
-        return static_cast<uint32_t>(static_cast<int>(std::pow(static_cast<double>(c) / 256.0, power) * 256.0)) & 0xFFu;
+    // A colour table corrects tens of thousands of colours with one power,
+    // three powers a colour: the 256 channel values are worked out once for
+    // each power in turn (a thread's own, so no lock), with the same sum.
+    struct Channels {
+        bool made = false;
+        double power = 0.0;
+        uint8_t value[256];
     };
-    const uint32_t r = channel((argb >> 16) & 0xFF), g = channel((argb >> 8) & 0xFF), b = channel(argb & 0xFF);
+    thread_local Channels channels;
+    if (!channels.made || channels.power != power) {
+        for (uint32_t c = 0; c < 256; ++c)
+            channels.value[c] = static_cast<uint8_t>(
+                static_cast<uint32_t>(static_cast<int>(std::pow(static_cast<double>(c) / 256.0, power) * 256.0)) &
+                0xFFu);
+        channels.power = power;
+        channels.made = true;
+    }
+    const uint32_t r = channels.value[(argb >> 16) & 0xFF], g = channels.value[(argb >> 8) & 0xFF],
+                   b = channels.value[argb & 0xFF];
     return (argb & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 

@@ -209,6 +209,7 @@ TEST_F(QuellClientProgram, PresentsItsFirstFrameBeforeItsProgramsAndPoolContexts
     const size_t firstFrame = log.find("Stopping after 1 frames");
     const size_t resources = log.find("CreateRenderingResources called");
     const size_t pool = log.find("Initialising secondary render contexts");
+    const size_t debugProgram = log.find("Debug UI program created");
     ASSERT_NE(context, std::string::npos) << log;
     ASSERT_NE(firstFrame, std::string::npos) << log;
     ASSERT_NE(resources, std::string::npos) << log;
@@ -216,11 +217,40 @@ TEST_F(QuellClientProgram, PresentsItsFirstFrameBeforeItsProgramsAndPoolContexts
     EXPECT_LT(context, firstFrame);
     EXPECT_LT(firstFrame, resources);
     EXPECT_LT(resources, pool);
+    ASSERT_NE(debugProgram, std::string::npos) << log;
+    EXPECT_LT(firstFrame, debugProgram);
+    EXPECT_EQ(log.find("Debug UI program created", debugProgram + 1), std::string::npos) << log;
     EXPECT_EQ(log.find("CreateRenderingResources called", resources + 1), std::string::npos) << log;
     EXPECT_EQ(log.find("Initialising secondary render contexts", pool + 1), std::string::npos) << log;
     EXPECT_NE(log.find("Renderer met the logic thread in 1 of 1 app frames"), std::string::npos) << log;
     EXPECT_EQ(log.find("Failed to init"), std::string::npos) << log;
     EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
+}
+
+// libcurl and libsecret, with the thirty-odd libraries they bring, are not
+// loaded with the program: libcurl comes with the first request (the
+// configuration document's, at the start), libsecret with the credential
+// store's first use, which a run to the first frame does not reach. The
+// dynamic loader's own record says how each file came.
+TEST_F(QuellClientProgram, OpensLibcurlAtItsFirstRequestAndLibsecretNotAtAll) {
+    setenv("LD_DEBUG", "files", 1);
+    Child child;
+    const bool started = Start({QUELLCLIENT_PATH, "-maxframes", "1", "-server", "localhost"}, child);
+    unsetenv("LD_DEBUG");
+    ASSERT_TRUE(started);
+    const std::string output = Read(child, "", std::chrono::seconds(60));
+    ASSERT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+    // The loader's line for the file, "" when it was never loaded.
+    const auto loaded = [&output](const std::string& file) {
+        const size_t at = output.find("file=" + file + " [0];");
+        return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    };
+    ASSERT_NE(loaded("libSDL2-2.0.so.0"), "") << "no record of the loader";
+    EXPECT_NE(loaded("libSDL2-2.0.so.0").find("needed by"), std::string::npos) << loaded("libSDL2-2.0.so.0");
+    EXPECT_NE(loaded("libcurl.so.4").find("dynamically loaded by"), std::string::npos) << loaded("libcurl.so.4");
+    EXPECT_EQ(loaded("libsecret-1.so.0"), "");
+    EXPECT_EQ(loaded("libglib-2.0.so.0"), "") << "GLib comes with libsecret alone";
+    EXPECT_NE(output.find("Stopping after 1 frames"), std::string::npos) << output;
 }
 
 TEST_F(QuellClientProgram, AgainstTheTestWorldItLoadsToTheTitleScreen) {

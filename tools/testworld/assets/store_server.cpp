@@ -96,6 +96,11 @@ void StoreServer::SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWo
 
 void StoreServer::SetAnswering(bool answer) { m_answering = answer; }
 
+void StoreServer::Withhold(uint8_t archive, uint32_t group) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_withheld.insert({archive, group});
+}
+
 void StoreServer::SetFault(Fault fault) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = fault;
@@ -244,6 +249,7 @@ void StoreServer::Serve(int fd) {
             const Request r{(message[0] & 1) != 0, uint8_t((message[0] >> 4) & 3), message[1], Read4(&message[2])};
             Bytes container;
             bool known = false;
+            bool withheld = false;
             Fault fault;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -251,12 +257,14 @@ void StoreServer::Serve(int fd) {
                 const auto it = m_groups.find({r.archive, r.group});
                 known = it != m_groups.end();
                 if (known) container = it->second;
+                withheld = m_withheld.count({r.archive, r.group}) != 0;
                 fault = m_fault;
             }
             m_changed.notify_all();
             const std::string kind = r.urgent ? "urgent " : "prefetch ";
-            if (!known || fault == Fault::STALL) {
-                Report("store request " + kind + Key(r.archive, r.group) + (known ? " -> stalled" : " -> unknown"));
+            if (!known || withheld || fault == Fault::STALL) {
+                Report("store request " + kind + Key(r.archive, r.group) +
+                       (withheld ? " -> withheld" : known ? " -> stalled" : " -> unknown"));
                 continue;
             }
             Report("store request " + kind + Key(r.archive, r.group) + " -> " + std::to_string(container.size()) +
@@ -288,9 +296,13 @@ StoreServer::HttpResult StoreServer::HttpReply(const std::string& query) {
         m_httpQueries.push_back(query);
         fault = m_fault;
         if (!a.empty() && !g.empty()) {
-            const auto it = m_groups.find({uint8_t(std::strtoul(a.c_str(), nullptr, 10)),
-                                           uint32_t(std::strtoul(g.c_str(), nullptr, 10))});
-            if (it != m_groups.end()) {
+            const std::pair<uint8_t, uint32_t> key = {uint8_t(std::strtoul(a.c_str(), nullptr, 10)),
+                                                      uint32_t(std::strtoul(g.c_str(), nullptr, 10))};
+            const auto it = m_groups.find(key);
+            if (m_withheld.count(key) != 0) {
+                fault = Fault::STALL;
+                result.status = 200;
+            } else if (it != m_groups.end()) {
                 result.status = 200;
                 result.contentType = "application/octet-stream";
                 result.body.assign(it->second.begin(), it->second.end());

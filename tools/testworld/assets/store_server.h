@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,9 @@ public:
 
     void SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWords);
     void SetAnswering(bool answer);
+    // A withheld group is never answered (stalled on the socket, 503 over
+    // HTTP), so whatever needs it waits.
+    void Withhold(uint8_t archive, uint32_t group);
     void SetFault(Fault fault);
     void SetObserver(std::function<void(const std::string&)> observer);
 
@@ -117,6 +121,7 @@ private:
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
     std::map<std::pair<uint8_t, uint32_t>, Bytes> m_groups;
+    std::set<std::pair<uint8_t, uint32_t>> m_withheld;
     uint32_t m_handshakeLength = 5;
     uint8_t m_handshakeAnswer = 0;
     uint32_t m_replyWords = 0;

@@ -17,12 +17,82 @@ const char* GetEntityTypeString(EntityType type) {
     return type < sizeof(kNames) / sizeof(kNames[0]) ? kNames[type] : "UNKNOWN";
 }
 
-Entity::Entity(EntityType type, int level, const shared_ptr<World>& world)
-    : m_type(type), m_level(level), m_world(world) {
+namespace {
+// What the node pass-throughs answer for an entity whose node could not be
+// had (a full pool).
+const math::AABB& EmptyBox() {
+    static const math::AABB s_box;
+    return s_box;
+}
+}  // namespace
+
+const shared_ptr<Entity> Entity::NullEntity;
+
+Entity::Entity(graphics::GraphNode* node, const shared_ptr<World>& world, EntityType type, int level)
+    : m_node(node), m_type(type), m_level(level), m_world(world) {
     m_animationSoundCallback = [this](int a, int b, int c, int d, int e, int f) { PlayAnimationSound(a, b, c, d, e, f); };
 }
 
-Entity::~Entity() { CleanUpAudio(); }
+Entity::~Entity() {
+    if (m_node != nullptr) {
+        m_node->Detach();
+        // The node outlives nothing of ours, but a walk that still holds it
+        // must not reach a destroyed entity.
+        if (m_node->GetEntity() == this) m_node->SetEntity(nullptr);
+    }
+    CleanUpAudio();
+}
+
+void Entity::MarkAsNoLongerAtTargetLOD() {
+    if (m_currentLOD != m_targetLOD) return;
+    m_currentLOD = m_currentLOD + 1;
+    graphics::GraphNode* parent = m_node != nullptr ? m_node->GetParent() : nullptr;
+    if (parent != nullptr && parent->GetEntity() != nullptr) parent->GetEntity()->MarkAsNoLongerAtTargetLOD();
+}
+
+void Entity::SetTranslation(const math::Vector3T<float>& translation) {
+    if (m_node != nullptr) m_node->SetTranslation(translation);
+}
+
+const math::Vector3T<float>& Entity::GetTranslation() {
+    return m_node != nullptr ? m_node->GetTranslation() : math::Vector3T<float>::ZERO;
+}
+
+const math::Vector3T<float>& Entity::GetTranslation() const {
+    return m_node != nullptr ? m_node->GetTranslation() : math::Vector3T<float>::ZERO;
+}
+
+void Entity::SetTranslationY(float y) {
+    if (m_node != nullptr) m_node->SetTranslationY(y);
+}
+
+const math::Vector3T<float>& Entity::GetSoundPosition() const { return GetWorldPosition(); }
+
+void Entity::MainLogic(graphics::MW7Core& /*core*/, unsigned /*time*/, const math::Matrix44T<float>& /*world*/) {
+    UpdateAudio();
+}
+
+int Entity::GetOverlayHeight() const { return HasAABB() ? static_cast<int>(m_node->GetAABB().GetMax().y) : 0; }
+
+const math::Vector3T<float>& Entity::GetWorldPosition() const {
+    return m_node != nullptr ? m_node->GetWorldTranslation() : math::Vector3T<float>::ZERO;
+}
+
+const math::AABB& Entity::GetAABB() const { return m_node != nullptr ? m_node->GetAABB() : EmptyBox(); }
+
+const math::AABB& Entity::GetWorldAABB() const { return m_node != nullptr ? m_node->GetWorldAABB() : EmptyBox(); }
+
+void Entity::SetAABB(const math::AABB& box) {
+    if (m_node != nullptr) m_node->SetAABB(box);
+}
+
+void Entity::RemoveAABB() {
+    if (m_node != nullptr) m_node->RemoveAABB();
+}
+
+void Entity::SetNDCProjectionTestEnabled(bool on) {
+    if (m_node != nullptr) m_node->SetNDCProjectionTestEnabled(on);
+}
 
 const char* Entity::ToString() const {
     static char s_text[256];
@@ -50,7 +120,7 @@ SoundType Entity::GetAnimationAudioSoundType() const {
 void Entity::PlayAnimationSound(int id, int loops, int volume, int percent, int radius, int rate) {
     SoundManager* manager = SoundManager::InstancePtr();
     if (manager == nullptr) return;
-    manager->PlaySEQSound(this, id, loops, volume, percent, GetAnimationAudioBussType(), radius, m_translation,
+    manager->PlaySEQSound(this, id, loops, volume, percent, GetAnimationAudioBussType(), radius, GetWorldPosition(),
                           GetAnimationAudioSoundType(), unsigned(rate));
 }
 
@@ -65,7 +135,8 @@ int Entity::GetHeightMapLevel(int fineX, int fineZ) const {
 }
 
 int Entity::GetHeightMapLevel() const {
-    return GetHeightMapLevel(static_cast<int>(m_translation.x), static_cast<int>(m_translation.z));
+    const math::Vector3T<float>& at = GetWorldPosition();
+    return GetHeightMapLevel(static_cast<int>(at.x), static_cast<int>(at.z));
 }
 
 int Entity::GetHeightMapLevelAtCoord(const CoordFine& coord, const LinkMap* linkMap) {
@@ -86,10 +157,10 @@ float Entity::GetFloorHeight(const math::Vector3T<float>& position) const {
 }
 
 float Entity::GetAbsoluteFloorHeight(int dx, int dz) const {
-    return GetFloorHeight(m_translation + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
+    return GetFloorHeight(GetWorldPosition() + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
 }
 
-float Entity::GetRelativeFloorHeight(int dx, int dz) const { return GetAbsoluteFloorHeight(dx, dz) - m_translation.y; }
+float Entity::GetRelativeFloorHeight(int dx, int dz) const { return GetAbsoluteFloorHeight(dx, dz) - GetWorldPosition().y; }
 
 float Entity::GetCeilingHeight(const math::Vector3T<float>& position) const {
     if (!m_world) return -1.0f;
@@ -103,12 +174,12 @@ float Entity::GetCeilingHeight(const math::Vector3T<float>& position) const {
 }
 
 float Entity::GetAbsoluteCeilingHeight(int dx, int dz) const {
-    return GetCeilingHeight(m_translation + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
+    return GetCeilingHeight(GetWorldPosition() + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
 }
 
 float Entity::GetRelativeCeilingHeight(int dx, int dz) const {
     const float height = GetAbsoluteCeilingHeight(dx, dz);
-    return height == -1.0f ? height : height - m_translation.y;
+    return height == -1.0f ? height : height - GetWorldPosition().y;
 }
 
 int Entity::GetFloorHeightAtCoord(const CoordFine& coord, const HeightMap& heightMap, const LinkMap* linkMap,

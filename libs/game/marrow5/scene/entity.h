@@ -1,71 +1,144 @@
 #pragma once
-// The base of every object of the version-7 world scene. This part of it
-// holds the entity's type and level, names it by its combined id, places
-// its sounds (the second base keeps up to five of them) and turns the
-// sound frames of its animations into sequence sounds of the sound manager.
-// It belongs to a world (or none, as a camera target) and answers the
-// height and level questions every kind shares from that world's link and
-// height maps. The scene-graph node is not part of it yet: the entity keeps
-// the translation its node would carry.
+// The base of every object of the version-7 world scene. It owns the
+// scene-graph node that places it (and carries it as the node's entity),
+// knows its world (none for a camera target), its type, level and levels of
+// detail, the screen shapes it offers for picking and up to five sounds (the
+// second base), and turns the sound frames of its animations into sequence
+// sounds of the sound manager. The virtual operations below are how the
+// world, picking, the renderer and the camera treat every kind alike; the
+// base answers each with the neutral reply a kind without that feature gives.
 #include <cstdint>
 #include <functional>
 
 #include "game/marrow5/audio/mini_sound_manager.h"
-#include "game/shared/coord.h"
-#include "tvl/shared_ptr.h"
 #include "game/marrow5/scene/entity_combined_id.h"
+#include "game/marrow5/scene/lod_level.h"
+#include "game/shared/coord.h"
+#include "graphics/marrow7/scenegraph/graph_entity.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/audio/audio_buss.h"
+#include "math/frustum/screen_shapes.h"
+#include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
+#include "math/volumes/aabb.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::graphics {
+// The engine's frame types reach the entity only by reference: the kinds
+// that draw live beside the engine and fill these in.
+class DrawableQueue;
+class EffectManager;
+class MW7Core;
+class PickingHelper;
+class SceneViewData;
+enum class RenderPassType : int32_t;
+}  // namespace tvk::graphics
 
 namespace tvk::game {
 
 class HeightMap;
 class LinkMap;
+class VarDomainType;
 class World;
 
-class Entity : public MiniSoundManager {
+class Entity : public graphics::GraphEntity, public MiniSoundManager {
 public:
     // The audio trigger handed to animated models: six numbers of a sound
     // frame, passed through to the sound manager untouched.
     using AnimationSoundCallback = std::function<void(int, int, int, int, int, int)>;
 
-    Entity(EntityType type, int level, const shared_ptr<World>& world = {});
+    // Takes the node over (it goes back to its pool with the entity); the
+    // world may be empty.
+    Entity(graphics::GraphNode* node, const shared_ptr<World>& world, EntityType type, int level);
     ~Entity() override;
 
-    virtual EntityCombinedID GetCombinedID() const { return NO_ENTITY; }
+    // What look-ups that find nothing hand out.
+    static const shared_ptr<Entity> NullEntity;
+
+    // Of the graph entity.
+    bool OccludesView() const override { return m_occludesView; }
+    // Marks this entity one step coarser than wanted when it was at its
+    // target, and passes the mark up to the parent node's entity.
+    void MarkAsNoLongerAtTargetLOD() override;
+    // How much the world wants this entity loaded first; 0 without a world.
+    float GetLoadImportance() const override;
+
+    virtual void SetTranslation(const math::Vector3T<float>& translation);
+    virtual const math::Vector3T<float>& GetTranslation();
+    virtual const math::Vector3T<float>& GetTranslation() const;
+    virtual void SetTranslationY(float y);
+    virtual bool UsesTrianglePicking() const { return false; }
+    virtual bool UsesFastPickingTests() const { return true; }
+    virtual bool PickTest(graphics::PickingHelper& /*helper*/) { return false; }
+    virtual math::Vector3T<float> GetSmoothPosition() const { return GetTranslation(); }
+    // Where its sounds are placed: its node's world position.
+    const math::Vector3T<float>& GetSoundPosition() const override;
+    virtual void MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world);
+    virtual void GatherDrawableElements(graphics::DrawableQueue& /*queue*/, graphics::MW7Core& /*core*/,
+                                        const math::Matrix44T<float>& /*world*/,
+                                        const graphics::SceneViewData& /*view*/,
+                                        const graphics::EffectManager& /*effects*/) {}
+    virtual void AddPickableEntity(World& /*world*/, const math::Matrix44T<float>& /*worldMatrix*/) {}
+    // The top of the node's local box in whole units; 0 without a box.
+    virtual int GetOverlayHeight() const;
+    virtual const VarDomainType* GetVarDomainType() const { return nullptr; }
+    // Where a kind releases what it built, before it leaves its world.
+    virtual void Destruct() {}
+    virtual void RenderDebug(graphics::RenderPassType /*pass*/) const {}
+    virtual int GetWorldPriority() const { return 0; }
     // How the camera finds the entity it follows: -1 is not trackable.
     virtual CameraTrackableType GetTrackableType() const { return CAMERA_TRACKABLE_NONE; }
     virtual int GetTrackableID() const { return 0; }
-    virtual void SetTranslation(const math::Vector3T<float>& translation) { m_translation = translation; }
-    const math::Vector3T<float>& GetTranslation() const { return m_translation; }
-    // Where its sounds are placed: its world position.
-    const math::Vector3T<float>& GetSoundPosition() const override { return m_translation; }
-    virtual hal::audio::BussType GetAnimationAudioBussType() const;
-    virtual SoundType GetAnimationAudioSoundType() const;
+    virtual EntityCombinedID GetCombinedID() const { return NO_ENTITY; }
     // "{ <type> }" in one buffer shared by every entity: valid until the next
     // entity's ToString, and for the scene thread only.
     virtual const char* ToString() const;
+    virtual void NotifyInteracted(unsigned /*time*/) {}
+    virtual void NotifyMouseover(unsigned /*time*/) {}
+    virtual void NotifyPickable(unsigned /*time*/, bool /*pickable*/, float /*distanceSquared*/) {}
+    virtual bool CanRender() const { return true; }
+    virtual hal::audio::BussType GetAnimationAudioBussType() const;
+    virtual SoundType GetAnimationAudioSoundType() const;
+
+    graphics::GraphNode* GetNode() const { return m_node.get(); }
+    const shared_ptr<World>& GetWorld() const { return m_world; }
+    void SetWorld(const shared_ptr<World>& world) { m_world = world; }
+    void ResetWorld() { m_world.reset(); }
 
     EntityType GetEntityType() const { return m_type; }
     int GetLevel() const { return m_level; }
     void SetLevel(int level) { m_level = level; }
-    // Levels of detail 0 (finest) to 6 (not built): the one built now and
-    // the one the world wants.
-    uint8_t GetCurrentLOD() const { return m_currentLOD; }
-    void SetCurrentLOD(uint8_t lod) { m_currentLOD = lod; }
-    uint8_t GetTargetLOD() const { return m_targetLOD; }
-    void SetTargetLOD(uint8_t lod) { m_targetLOD = lod; }
-    bool IsAtTargetLOD() const { return m_currentLOD == m_targetLOD; }
     // The highest level whose roofs are removed over this entity; -1 none.
     int GetMaximumRemoveRoofLevel() const { return m_maximumRemoveRoofLevel; }
     void SetMaximumRemoveRoofLevel(int level) { m_maximumRemoveRoofLevel = level; }
-    const AnimationSoundCallback& GetAnimationSoundCallback() const { return m_animationSoundCallback; }
+    void SetOccludesView(bool occludes) { m_occludesView = occludes; }
+    // 0: picking tests the bounding sphere; otherwise the bounding capsule.
+    int GetPickingPrepassType() const { return m_pickingPrepassType; }
 
-    const shared_ptr<World>& GetWorld() const { return m_world; }
-    void ResetWorld() { m_world.reset(); }
-    // How much the world wants this entity loaded first; 0 without a world.
-    virtual float GetLoadImportance() const;
-    virtual float GetLoadProgress() const { return 1.0f; }
+    // The level of detail built now and the one the world wants.
+    LODLevel GetCurrentLOD() const { return m_currentLOD; }
+    void SetCurrentLOD(LODLevel lod) { m_currentLOD = lod; }
+    LODLevel GetTargetLOD() const { return m_targetLOD; }
+    void SetTargetLOD(LODLevel lod) { m_targetLOD = lod; }
+    bool IsAtTargetLOD() const { return m_currentLOD == m_targetLOD; }
+
+    // The node's translation, world translation and boxes.
+    const math::Vector3T<float>& GetPosition() const { return GetTranslation(); }
+    const math::Vector3T<float>& GetWorldPosition() const;
+    const math::AABB& GetAABB() const;
+    const math::AABB& GetWorldAABB() const;
+    bool HasAABB() const { return m_node != nullptr && m_node->HasAABB(); }
+    void SetAABB(const math::AABB& box);
+    void RemoveAABB();
+    void SetNDCProjectionTestEnabled(bool on);
+
+    // The screen shapes picking tests, filled by the kinds each pass.
+    math::Capsule2D& GetBoundingCapsule() { return m_boundingCapsule; }
+    const math::Capsule2D& GetBoundingCapsule() const { return m_boundingCapsule; }
+    math::Sphere2D& GetBoundingSphere() { return m_boundingSphere; }
+    const math::Sphere2D& GetBoundingSphere() const { return m_boundingSphere; }
+
+    const AnimationSoundCallback& GetAnimationSoundCallback() const { return m_animationSoundCallback; }
 
     // The level whose ground shows at a fine position: one up on a bridge
     // tile, whose ground belongs to the level above.
@@ -84,15 +157,22 @@ public:
     static int GetFloorHeightAtCoord(const CoordFine& coord, const HeightMap& heightMap, const LinkMap* linkMap,
                                      bool water);
 
+protected:
+    void SetPickingPrepassType(int type) { m_pickingPrepassType = type; }
+
 private:
     void PlayAnimationSound(int id, int loops, int volume, int percent, int radius, int rate);
 
+    graphics::GraphNodePtr m_node;
     EntityType m_type;
-    uint8_t m_currentLOD = 6;
-    uint8_t m_targetLOD = 6;
-    int m_level;
-    int m_maximumRemoveRoofLevel = -1;
-    math::Vector3T<float> m_translation;
+    LODLevel m_currentLOD = LOD_LEVEL_NONE_UNLOADED;
+    LODLevel m_targetLOD = LOD_LEVEL_NONE_UNLOADED;
+    bool m_occludesView = false;
+    int32_t m_level;
+    int32_t m_maximumRemoveRoofLevel = -1;
+    math::Capsule2D m_boundingCapsule;
+    math::Sphere2D m_boundingSphere;
+    int32_t m_pickingPrepassType = 0;
     AnimationSoundCallback m_animationSoundCallback;
     shared_ptr<World> m_world;
 };

@@ -4,12 +4,19 @@
 // and their jobs need: how tiles are linked between levels and how high the
 // ground is, with the offsets locations add for what stands on them. Both
 // read the world's own grid, so the world is neither copied nor moved.
+// Beside them: how much it wants each kind of entity loaded first, and the
+// drawable that lets the particles of departed entities die out.
 #include <cstdint>
 
 #include "game/marrow5/scene/entity_combined_id.h"
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/map_square.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::graphics {
+class DetachedParticleSystemsDrawable;
+}
 
 namespace tvk::game {
 
@@ -41,6 +48,17 @@ public:
     void SetPlayerLoadImportance(bool on) { m_playerLoadImportance = on; }
     void SetNpcLoadImportance(bool on) { m_npcLoadImportance = on; }
 
+    // Takes over the particle systems of entities that go, so their
+    // particles finish on their own. The engine makes it (this layer cannot)
+    // and installs it with the world; null until then, and the systems of a
+    // destroyed entity then go with it.
+    graphics::DetachedParticleSystemsDrawable* GetDetachedParticleSystems() const {
+        return m_detachedParticleSystems.get();
+    }
+    void SetDetachedParticleSystems(const shared_ptr<graphics::DetachedParticleSystemsDrawable>& drawable) {
+        m_detachedParticleSystems = drawable;
+    }
+
 private:
     MapSquareStatusGrid m_mapSquares;
     LinkMap m_linkMap;
@@ -48,6 +66,7 @@ private:
     bool m_locationLoadImportance = false;
     bool m_playerLoadImportance = false;
     bool m_npcLoadImportance = false;
+    shared_ptr<graphics::DetachedParticleSystemsDrawable> m_detachedParticleSystems;
 };
 
 }  // namespace tvk::game

@@ -33,7 +33,7 @@ const DataStatus* EffectAnimType::DecodeType(Packet& packet, unsigned int opcode
         case 41: ReadReplacementPairs(packet, m_rematSource, m_rematDest); break;
         case 44:
         case 45: packet.g2(); break;
-        case 46: m_flag46 = false; break;
+        case 46: m_castsShadows = false; break;
         default: LOG_ERROR("Error: unrecognised effect anim config code: %u", opcode);
             return RejectOpcode();
     }

@@ -43,7 +43,7 @@ public:
     bool ShouldHillRotate() const { return m_hillMode == 3; }
     int32_t GetHillValue() const { return m_hillValue; }
     int16_t GetAmbient() const { return m_ambient; }
-    bool GetFlag46() const { return m_flag46; }
+    bool CastsShadows() const { return m_castsShadows; }
     const std::vector<uint16_t>& GetRecolourSources() const { return m_recolSource; }
     const std::vector<uint16_t>& GetRecolourDestinations() const { return m_recolDest; }
     const std::vector<uint16_t>& GetRematerialSources() const { return m_rematSource; }
@@ -62,7 +62,7 @@ private:
     bool m_obeyExtraSeqSettings = false;
     int32_t m_hillMode = 0;
     int32_t m_hillValue = 0;
-    bool m_flag46 = true;
+    bool m_castsShadows = true;
     int16_t m_ambient = 64;
 };
 

@@ -37,10 +37,10 @@ TEST(EngineClientKeys, EveryKeyIsTheTestDeploymentsInItsRadixAndLength) {
 
 TEST(EngineClientKeys, GameLogStreamsAreRegisteredInSceneAtWarn) {
     const logger::LogStream* streams[] = {&game::LOGGER_SCENE, &game::LOGGER_LIGHTPROBE, &game::LOGGER_SYNCING,
-                                          &game::LOGGER_MINIMAP, &game::LOGGER_WORLDMAP};
-    const char* names[] = {" Misc.", "Light Probes", "ServerSyncing", "MiniMap", "World Map"};
+                                          &game::LOGGER_SPOTANIMS, &game::LOGGER_MINIMAP, &game::LOGGER_WORLDMAP};
+    const char* names[] = {" Misc.", "Light Probes", "ServerSyncing", "SpotAnims", "MiniMap", "World Map"};
     auto& scene = logger::default_logger().GetLogStreams()[logger::StreamNameString("Scene")];
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < std::size(streams); ++i) {
         EXPECT_EQ(streams[i]->GetName(), names[i]);
         EXPECT_EQ(streams[i]->GetGroup(), "Scene");
         const auto entry = scene.find(logger::StreamNameString(names[i]));

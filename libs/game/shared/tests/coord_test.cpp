@@ -141,6 +141,38 @@ TEST(CoordFine, ToStringGivesSquareTileAndAnOffsetOfFourTilesWithTheValuesSign) 
         {CoordFine(0, -130.0f, 0.0f), "0,-1,0,62,0 (+-130,+0,Y=0)"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.coord.ToString(), c.text);
+    // A caller's 32-character string grows rather than cut the text.
+    tvk::fixed_string<32> shortText;
+    CoordFine(3, -1000000.0f, 123456.0f, -2000000.0f).ToString(shortText);
+    EXPECT_STREQ(shortText.c_str(), "3,-123,-245,59,55 (+-64,+-128,Y=123456)");
+    tvk::fixed_string<64> text;
+    cases[2].coord.ToString(text);
+    EXPECT_STREQ(text.c_str(), cases[2].text);
+}
+
+TEST(CoordFine, SquaresAndTilesRoundDownWestAndSouthOfTheOrigin) {
+    struct Case {
+        float x;
+        int32_t square, local;
+    };
+    const Case cases[] = {{0.0f, 0, 0}, {127.0f, 0, 0}, {128.0f, 0, 1}, {8191.0f, 0, 63}, {8192.0f, 1, 0},
+                          {-1.0f, -1, 63}, {-128.0f, -1, 63}, {-129.0f, -1, 62}, {-8193.0f, -2, 63}};
+    for (const Case& c : cases) {
+        const CoordFine f(0, c.x, c.x);
+        EXPECT_EQ(f.GetMapSquareX(), c.square) << c.x;
+        EXPECT_EQ(f.GetLocalX(), c.local) << c.x;
+        EXPECT_EQ(f.GetMapSquareZ(), c.square) << c.x;
+        EXPECT_EQ(f.GetLocalZ(), c.local) << c.x;
+    }
+}
+
+TEST(CoordFine, EqualityTakesLevelAndEveryComponent) {
+    const CoordFine a(1, 10.0f, 20.0f, 30.0f);
+    EXPECT_TRUE(a == CoordFine(1, tvk::math::Vector3T<double>(10.0, 20.0, 30.0)));
+    EXPECT_FALSE(a == CoordFine(2, 10.0f, 20.0f, 30.0f));
+    EXPECT_FALSE(a == CoordFine(1, 10.0f, 21.0f, 30.0f));
+    EXPECT_FALSE(a == CoordFine(1, 10.0f, 20.0f, 31.0f));
+    EXPECT_TRUE(CoordFine() == CoordFine(-1, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/marrow7/renderer/drawable_queue.h"
-#include "graphics/marrow7/renderer/graph_entity_transform_data.h"
+#include "graphics/marrow7/scenegraph/graph_entity_transform_data.h"
 #include "graphics/marrow7/renderer/render_pass_type.h"
 
 namespace tvk::render {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "graphics/marrow7/renderer/graph_entity_transform_data.h"
+#include "graphics/marrow7/scenegraph/graph_entity_transform_data.h"
 #include "math/frustum/frustum.h"
 #include "math/matrix/matrix33.h"
 #include "math/matrix/matrix44.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "hal/credentials/private_file.h"
 #include "hal/credentials/secret_service.h"
 #include "hal/paths/system_paths.h"
+#include "loaded_libraries.h"
 
 namespace tvk {
 namespace {
@@ -52,6 +54,47 @@ TEST(CredentialStore, StoresLooksUpReplacesAndRemovesByServiceAndAccount) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(Filename(folder / "sub/credentials.dat"), text));
     EXPECT_EQ(text.find("bob"), std::string::npos);
+}
+
+// A write of the bytes the private file already holds leaves it in place
+// (the same file, no forced write); any other file is replaced.
+TEST(PrivateFile, OnlyAPrivateFileWithTheSameBytesIsLeftInPlace) {
+    struct Case {
+        const char* name;
+        const char* before;  // nullptr: no file
+        mode_t mode;
+        const char* written;
+        bool leftInPlace;
+    };
+    const Case cases[] = {
+        {"same bytes", "codes\n", 0600, "codes\n", true},
+        {"same empty file", "", 0600, "", true},
+        {"other bytes, same length", "codes\n", 0600, "cones\n", false},
+        {"a longer text", "codes", 0600, "codes\n", false},
+        {"a shorter text", "codes\n", 0600, "codes", false},
+        {"same bytes, wider mode", "codes\n", 0644, "codes\n", false},
+        {"no file", nullptr, 0600, "codes\n", false},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder folder;
+        const std::string path = folder / "f.dat";
+        struct stat before {};
+        if (c.before != nullptr) {
+            ASSERT_TRUE(test::WriteText(path, c.before, c.mode)) << c.name;
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0) << c.name;
+            ASSERT_EQ(::stat(path.c_str(), &before), 0) << c.name;
+        }
+        Error error;
+        ASSERT_TRUE(WritePrivateFile(Filename(path), c.written, &error)) << c.name;
+        EXPECT_FALSE(error.IsError()) << c.name;
+        EXPECT_EQ(test::ReadText(path), c.written) << c.name;
+        EXPECT_EQ(ModeOf(path), 0600u) << c.name;
+        EXPECT_FALSE(test::PathExists(path + ".tmp")) << c.name;
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0) << c.name;
+        // The temporary file renamed over the old one is another inode.
+        EXPECT_EQ(c.before != nullptr && after.st_ino == before.st_ino, c.leftInPlace) << c.name;
+    }
 }
 
 TEST(PrivateFile, AFileOfWiderModeIsRewrittenPrivate) {
@@ -115,6 +158,23 @@ TEST(SecretService, AnUnreachableServiceFailsSoftly) {
     EXPECT_EQ(secret, "");
     EXPECT_FALSE(secretservice::Remove("svc", "ann"));
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// In a process of its own: the program's other tests may have opened it.
+TEST(SecretServiceDeathTest, LibsecretIsOpenedAtTheFirstUseNotWithTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempFolder folder;
+    const std::string address = "unix:path=" + folder / "no-bus";
+    EXPECT_EXIT(
+        {
+            if (test::IsLibraryLoaded("libsecret-1.so")) _exit(2);
+            setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+            std::string secret = "x";
+            if (secretservice::Lookup("svc", "ann", secret) || !secret.empty()) _exit(3);
+            if (!test::IsLibraryLoaded("libsecret-1.so")) _exit(4);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

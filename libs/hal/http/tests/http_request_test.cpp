@@ -14,6 +14,7 @@
 #include "assert_capture.h"
 #include "hal/http/http_headers.h"
 #include "http_test_server.h"
+#include "loaded_libraries.h"
 #include "log_capture.h"
 
 namespace tvk::http {
@@ -35,6 +36,22 @@ bool WaitComplete(const HTTPRequest& request) {
         usleep(2000);
     }
     return true;
+}
+
+// In a process of its own: the program's other tests may have opened it.
+TEST(HTTPRequestDeathTest, LibcurlIsOpenedByTheFirstRequestNotWithTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (test::IsLibraryLoaded("libcurl.so")) _exit(2);
+            LoopbackHttpServer server;
+            HTTPRequest request;
+            request.GetSync(server.Url("/ok"));
+            if (request.GetState() != HTTPRequestState::SUCCEEDED || Text(request.GetData()) != "hello") _exit(3);
+            if (!test::IsLibraryLoaded("libcurl.so")) _exit(4);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HTTPRequest, OutcomeFollowsTheResponseCode) {

@@ -139,6 +139,23 @@ TEST(MarrowColour, GammaCorrectKeepsAlpha) {
     EXPECT_EQ(g & 0xFF, 0u);
 }
 
+// Each channel as pow(c / 256, power) * 256 cut to a byte, whichever powers
+// came before: the channel values of one power are kept for the next call.
+TEST(MarrowColour, GammaCorrectMatchesTheFormulaForEveryChannelAsThePowerChanges) {
+    const double powers[] = {2.2, 2.2, 0.5, 1.0, 2.2, 0.0, 3.75, 0.5};
+    for (const double power : powers) {
+        for (uint32_t c = 0; c < 256; ++c) {
+            const uint32_t want = uint32_t(int(std::pow(double(c) / 256.0, power) * 256.0)) & 0xFFu;
+            const uint32_t argb = 0x5A000000u | (c << 16) | ((255 - c) << 8) | ((c * 7) & 0xFF);
+            const uint32_t got = MarrowColour::GammaCorrectQMRK(argb, power);
+            ASSERT_EQ((got >> 16) & 0xFF, want) << power << " " << c;
+            ASSERT_EQ((got >> 8) & 0xFF, uint32_t(int(std::pow(double(255 - c) / 256.0, power) * 256.0)) & 0xFFu);
+            ASSERT_EQ(got & 0xFF, uint32_t(int(std::pow(double((c * 7) & 0xFF) / 256.0, power) * 256.0)) & 0xFFu);
+            ASSERT_EQ(got >> 24, 0x5Au);
+        }
+    }
+}
+
 TEST(PackedColour, ChannelArithmetic) {
     const uint32_t x = 0x80402011u;
     EXPECT_EQ(Multiply(0xFFFFFFFFu, x), x);

@@ -13,9 +13,7 @@ LocationContainerLocation::LocationContainerLocation(const shared_ptr<MapSquareL
 LocationContainer::LocationContainer(graphics::GraphNode* node, const shared_ptr<World>& world,
                                      ConfigProvider* configProvider, int mapSquareX, int mapSquareZ, int minGridX,
                                      int minGridZ, int maxGridX, int maxGridZ)
-    : Entity(ENTITY_TYPE_LOCATIONCONTAINER, -1),
-      m_node(node),
-      m_world(world),
+    : Entity(node, world, ENTITY_TYPE_LOCATIONCONTAINER, -1),
       m_configProvider(configProvider),
       m_mapSquareX(mapSquareX),
       m_mapSquareZ(mapSquareZ),

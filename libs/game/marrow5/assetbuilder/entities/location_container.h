@@ -13,8 +13,6 @@
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/map_square_location.h"
 #include "graphics/marrow7/model/model.h"
-#include "graphics/marrow7/scenegraph/graph_entity.h"
-#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "tvl/containers/array.h"
 #include "tvl/shared_ptr.h"
 
@@ -39,7 +37,7 @@ struct LocationContainerLocation {
     int8_t m_onFlatGround = -1;  // -1 not computed; 1 the hill work is done
 };
 
-class LocationContainer final : public Entity, public graphics::GraphEntity {
+class LocationContainer final : public Entity {
 public:
     // Levels of detail 0 (finest) to 6; locations are built at 0 to 4.
     static constexpr int LOD_LEVELS = 7;
@@ -48,8 +46,6 @@ public:
     LocationContainer(graphics::GraphNode* node, const shared_ptr<World>& world, ConfigProvider* configProvider,
                       int mapSquareX, int mapSquareZ, int minGridX, int minGridZ, int maxGridX, int maxGridZ);
 
-    graphics::GraphNode* GetNode() const { return m_node.get(); }
-    const shared_ptr<World>& GetWorld() const { return m_world; }
     ConfigProvider* GetConfigProvider() const { return m_configProvider; }
     int GetMapSquareX() const { return m_mapSquareX; }
     int GetMapSquareZ() const { return m_mapSquareZ; }
@@ -62,8 +58,6 @@ public:
     const std::vector<LocationContainerLocation>& GetStaticLocations(int lod) const;
 
 private:
-    graphics::GraphNodePtr m_node;
-    shared_ptr<World> m_world;
     ConfigProvider* m_configProvider;
     int m_mapSquareX, m_mapSquareZ;
     int m_minGridX, m_minGridZ, m_maxGridX, m_maxGridZ;

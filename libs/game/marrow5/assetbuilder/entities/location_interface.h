@@ -1,15 +1,13 @@
 #pragma once
 // What standalone locations, combined locations and their sections share:
-// an entity of the world on a scene-graph node it owns, with the location
-// questions (type id, shape, rotation, size, placement) each kind answers
-// for itself. The node is given back to its pool with the entity.
+// an entity of the world (on the scene-graph node the entity base owns),
+// with the location questions (type id, shape, rotation, size, placement)
+// each kind answers for itself.
 #include <cstdint>
 
 #include "constants/rotation90.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/types/loc_shapes.h"
-#include "graphics/marrow7/scenegraph/graph_entity.h"
-#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "math/matrix/rot_trans_scale.h"
 #include "tvl/shared_ptr.h"
 
@@ -17,19 +15,14 @@ namespace tvk::game {
 
 class World;
 
-class LocationInterface : public Entity, public graphics::GraphEntity {
+class LocationInterface : public Entity {
 public:
     enum InterfaceType : int { LOCATION = 1, COMBINED_LOCATION = 2, COMBINED_LOCATION_SECTION = 3 };
 
     LocationInterface(InterfaceType interfaceType, graphics::GraphNode* node, const shared_ptr<World>& world,
                       EntityType type, int level)
-        : Entity(type, level), m_node(node), m_world(world), m_interfaceType(interfaceType) {}
-    ~LocationInterface() override {
-        if (m_node != nullptr && m_node->GetEntity() == this) m_node->SetEntity(nullptr);
-    }
+        : Entity(node, world, type, level), m_interfaceType(interfaceType) {}
 
-    graphics::GraphNode* GetNode() const { return m_node.get(); }
-    const shared_ptr<World>& GetWorld() const { return m_world; }
     InterfaceType GetLocationInterfaceType() const { return m_interfaceType; }
 
     virtual int GetID() const = 0;
@@ -42,8 +35,6 @@ public:
     virtual int GetAttachedWallWidth() const { return -1; }
 
 private:
-    graphics::GraphNodePtr m_node;
-    shared_ptr<World> m_world;
     InterfaceType m_interfaceType;
 };
 

@@ -5,13 +5,10 @@
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/link_map.h"
+#include "game/marrow5/scene/loaders/map_square_group.h"
+#include "game/marrow5/scene/scene_log.h"
 #include "game/marrow5/scene/worldmap/region_rotate.h"
 #include "game/marrow5/types/loc_type.h"
-#include "game/shared/client_keys.h"
-#include "logger/logger.h"
-
-#define SCENE_WARN(...) \
-    ::tvk::logger::default_logger().Log(false, LOGGER_SCENE, ::tvk::logger::LOGLEVEL_WARN, __FILE__, __LINE__, __VA_ARGS__)
 
 namespace tvk::game {
 namespace {
@@ -20,8 +17,6 @@ constexpr int TILES_A_SQUARE = 64;
 constexpr int ZONE_TILES = 8;
 constexpr int ZONES_A_SQUARE = 8;
 constexpr int LEVELS = 4;
-
-uint32_t SquareGroup(int32_t x, int32_t z) { return uint32_t(x) | uint32_t(z) << 7; }
 
 bool IsReadyOrMissing(const DataStatus* s) { return s == &DataStatus::READY || s == &DataStatus::MISSING; }
 
@@ -113,7 +108,7 @@ void LocationLoader::LoadLocationData(LocationList& list, CaskResourceProvider& 
 
 const DataStatus* LocationLoader::LoadMapSquareLocations(LocationList& list, CaskResourceProvider& provider,
                                                          int32_t mapSquareX, int32_t mapSquareZ) {
-    const uint32_t group = SquareGroup(mapSquareX, mapSquareZ);
+    const uint32_t group = MapSquareGroup(mapSquareX, mapSquareZ);
     const DataStatus* first = provider.FileReady(*CaskArchive::CASK_MAPS, group, FIRST_FILE, &Priority::HIGH, true);
     const DataStatus* second = provider.FileReady(*CaskArchive::CASK_MAPS, group, SECOND_FILE, &Priority::HIGH, true);
     if (!IsReadyOrMissing(first) || !IsReadyOrMissing(second)) return &DataStatus::NOTLOADED;
@@ -152,9 +147,10 @@ bool LocationLoader::ResolveTypes(const ConfigProvider& configProvider) {
             if (!loc.locationType) {
                 const DataStatus* status = &DataStatus::NOTLOADED;
                 loc.locationType = configProvider.GetConfig<LocType>(loc.id, &status);
-                if (!loc.locationType && status == &DataStatus::MISSING) {
-                    // A type the archive does not have would hold the square
-                    // back for ever: leave that location out.
+                if (!loc.locationType && status != &DataStatus::NOTLOADED) {
+                    // A type the archive does not have (answered missing, or
+                    // as an empty record past the end of a whole list) would
+                    // hold the square back for ever: leave that location out.
                     SCENE_WARN("Location %i of map square (%i, %i) has no type: left out", loc.id, m_mapSquareX,
                                m_mapSquareZ);
                     list.erase(list.begin() + ptrdiff_t(i));

@@ -15,7 +15,7 @@ using Vec = math::Vector3T<float>;
 
 class Npc final : public Entity {
 public:
-    Npc(EntityType type, uint32_t id) : Entity(type, 0), m_id(type, id) {}
+    Npc(EntityType type, uint32_t id) : Entity(new graphics::GraphNode(8), {}, type, 0), m_id(type, id) {}
     EntityCombinedID GetCombinedID() const override { return m_id; }
     bool AllowAudio() const override { return m_allow; }
     bool m_allow = true;
@@ -36,7 +36,7 @@ TEST(EntityCombinedID, PacksTypeAndSixteenBitsOfId) {
     EXPECT_STREQ(GetEntityTypeString(ENTITY_TYPE_HINTARROWPOINTER), "HINTARROWPOINTER");
     EXPECT_STREQ(GetEntityTypeString(EntityType(19)), "UNKNOWN");
     EXPECT_STREQ(GetEntityTypeString(ENTITY_TYPE_NONE), "UNKNOWN");
-    const Entity plain(ENTITY_TYPE_NONE, 0);
+    const Entity plain(nullptr, {}, ENTITY_TYPE_NONE, 0);
     EXPECT_TRUE(plain.GetCombinedID() == NO_ENTITY);
 }
 
@@ -47,9 +47,9 @@ TEST(EntityText, NamesTheKindInOneSharedBuffer) {
     } const cases[] = {{ENTITY_TYPE_LOCATION, "{ LOCATION }"},
                        {ENTITY_TYPE_HINTARROWPOINTER, "{ HINTARROWPOINTER }"},
                        {ENTITY_TYPE_NONE, "{ UNKNOWN }"}};
-    for (const Case& c : cases) EXPECT_STREQ(Entity(c.type, 0).ToString(), c.text);
+    for (const Case& c : cases) EXPECT_STREQ(Entity(nullptr, {}, c.type, 0).ToString(), c.text);
     // One buffer for all: an earlier text is overwritten by the next.
-    const Entity npc(ENTITY_TYPE_NPC, 0), player(ENTITY_TYPE_PLAYER, 0);
+    const Entity npc(nullptr, {}, ENTITY_TYPE_NPC, 0), player(nullptr, {}, ENTITY_TYPE_PLAYER, 0);
     const char* first = npc.ToString();
     EXPECT_EQ(player.ToString(), first);
     EXPECT_STREQ(first, "{ PLAYER }");
@@ -79,7 +79,7 @@ TEST(EntitySounds, AnimationSoundsGoToTheBusAndTypeOfTheEntityKind) {
         {ENTITY_TYPE_OBJECT, hal::audio::BUSS_GENERAL_ANIMATION_SUB, 5},
     };
     for (const Case& c : cases) {
-        const Entity entity(c.type, 0);
+        const Entity entity(nullptr, {}, c.type, 0);
         EXPECT_EQ(entity.GetAnimationAudioBussType(), c.bus) << GetEntityTypeString(c.type);
         EXPECT_EQ(entity.GetAnimationAudioSoundType(), c.sound) << GetEntityTypeString(c.type);
     }

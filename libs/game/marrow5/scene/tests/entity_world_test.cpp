@@ -37,7 +37,7 @@ TEST(EntityType, TextsEndAtEighteen) {
 }
 
 TEST(EntityWithoutWorld, AnswersItsOwnLevelAndNoHeights) {
-    Entity e(ENTITY_TYPE_NPC, 2);
+    Entity e(new graphics::GraphNode(8), {}, ENTITY_TYPE_NPC, 2);
     e.SetTranslation(math::Vector3T<float>(kBridgeX * 128.0f, 50.0f, kBridgeZ * 128.0f));
     EXPECT_EQ(e.GetHeightMapLevel(), 2);
     EXPECT_EQ(e.GetFloorHeight(e.GetTranslation()), -1.0f);
@@ -65,7 +65,7 @@ TEST_F(EntityWorldTest, ABridgeTileRaisesTheHeightMapLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " at " << c.tileX);
-        Entity e(ENTITY_TYPE_NPC, c.level, m_world);
+        Entity e(new graphics::GraphNode(8), m_world, ENTITY_TYPE_NPC, c.level);
         // Inside the tile: fine positions round toward zero to it.
         e.SetTranslation(math::Vector3T<float>(c.tileX * 128.0f + 127.0f, 0.0f, kBridgeZ * 128.0f + 5.0f));
         EXPECT_EQ(e.GetHeightMapLevel(), c.entityLevel);
@@ -76,7 +76,7 @@ TEST_F(EntityWorldTest, ABridgeTileRaisesTheHeightMapLevel) {
 }
 
 TEST_F(EntityWorldTest, FloorHeightIsTheHeightMapsAtTheBridgeCorrectedLevel) {
-    Entity e(ENTITY_TYPE_NPC, 0, m_world);
+    Entity e(new graphics::GraphNode(8), m_world, ENTITY_TYPE_NPC, 0);
     e.SetTranslation(math::Vector3T<float>(kBridgeX * 128.0f, 40.0f, kBridgeZ * 128.0f));
     int expected = 0;
     m_world->GetHeightMap().GetFineHeight(expected, 1, kBridgeX * 128, kBridgeZ * 128, true);
@@ -86,7 +86,7 @@ TEST_F(EntityWorldTest, FloorHeightIsTheHeightMapsAtTheBridgeCorrectedLevel) {
     EXPECT_EQ(Entity::GetFloorHeightAtCoord(coord, m_world->GetHeightMap(), &m_world->GetLinkMap(), true), expected);
 
     // Above level 2 there is no ceiling.
-    Entity high(ENTITY_TYPE_NPC, 2, m_world);
+    Entity high(new graphics::GraphNode(8), m_world, ENTITY_TYPE_NPC, 2);
     EXPECT_EQ(high.GetCeilingHeight(e.GetTranslation()), -1.0f);
     EXPECT_EQ(high.GetRelativeCeilingHeight(kBridgeX * 128, kBridgeZ * 128), -1.0f);
 }
@@ -104,7 +104,7 @@ TEST_F(EntityWorldTest, LoadImportanceFollowsTheWorldsSwitches) {
         {ENTITY_TYPE_LOCATION, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        Entity e(c.type, 0, m_world);
+        Entity e(new graphics::GraphNode(8), m_world, c.type, 0);
         m_world->SetLocationLoadImportance(false);
         m_world->SetPlayerLoadImportance(false);
         m_world->SetNpcLoadImportance(false);

@@ -343,7 +343,7 @@ TEST_F(RecordTest, EffectAnimations) {
     EXPECT_EQ(e->GetAmbient(), 54);
     EXPECT_EQ(e->GetRecolourSources(), (std::vector<uint16_t>{5}));
     EXPECT_EQ(e->GetRecolourDestinations(), (std::vector<uint16_t>{6}));
-    EXPECT_FALSE(e->GetFlag46());
+    EXPECT_FALSE(e->CastsShadows());
     EXPECT_FALSE(e->ShouldHillRotate());
     struct Hill {
         std::vector<uint8_t> bytes;

@@ -7,6 +7,7 @@
 
 #include "game/marrow5/types/water_type.h"
 #include "graphics/marrow7/water/config/water_look.h"
+#include "math/matrix/matrix33.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
@@ -41,6 +42,9 @@ struct WaterPatchConfig : WaterLook {
     float m_specularShininess = 0.0f;
     int32_t m_specularPower = 0;
     uint32_t m_baseColour = 0;  // RGBA
+    uint32_t m_auxValue = 0;    // the map's value for the water renderer, carried as read
+    // Turns the default flow direction (0, 0, 1) onto the patch's flow.
+    math::Matrix33T<float> m_flowRotation;
 };
 
 // Copies a water record into a patch config; placement fields are kept.

@@ -407,25 +407,25 @@ __attribute__((target("avx2"))) inline __m256i NextLanes(__m256i a, __m256i b) {
     return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, rotate), _mm256_permutevar8x32_epi32(b, rotate), 0x80);
 }
 
-// Whole blocks of eight textured pixels. The samples at the blocks' ends,
-// and from them each block's eight texel indices and its shade, are worked
-// out eight blocks at a time (a lane a block); then each block's eight
-// texels are loaded and shaded together, or by the per-pixel rule where the
-// shade is past 256. u, v and w end at the sample after the last block;
-// ends gets the samples there and one block further, already worked out
-// with the last group, so that the span's last few pixels need no divide of
-// their own.
+// Whole blocks of eight textured pixels, eight blocks (a group) at a time.
+// The samples at the blocks' ends are worked out a lane a block, and from
+// them each block's eight texel indices and its shade; then each block's
+// eight texels are loaded and shaded together, or by the per-pixel rule
+// where the shade is past 256. The divides of the group after next are
+// issued before the current group's loads, so that they run beside them
+// instead of in a pass of their own. u, v and w end at the sample after the
+// last block; ends gets the samples there and one block further, already
+// worked out with the last group, so that the span's last few pixels need
+// no divide of their own.
 template <bool kSmall, bool kSolid>
-__attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, uint32_t* p, int blocks, int x,
-                                                       int shade, int shadeStep, int& u, int& v, int& w, int uStep,
-                                                       int vStep, int wStep, TexelSample (&ends)[2]) {
+__attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* __restrict texels, uint32_t* __restrict p,
+                                                       int blocks, int x, int shade, int shadeStep, int& u, int& v,
+                                                       int& w, int uStep, int vStep, int wStep,
+                                                       TexelSample (&ends)[2]) {
     constexpr int kColShift = kSmall ? 20 : 18, kStepShift = kSmall ? 17 : 15, kTopShift = kSmall ? 26 : 25;
     constexpr uint32_t kRowMask = kSmall ? 0xFC0u : 0x3F80u;
-    // Blocks worked out a pass ahead: a whole 512-pixel span at once; 32 was
-    // about 2 % slower.
-    constexpr int kChunk = 64;
-    // indices[k][b]: the texel of pixel k of block b.
-    alignas(32) uint32_t indices[8][kChunk], shades[kChunk];
+    // indices[k][b]: the texel of pixel k of block b of the group.
+    alignas(32) uint32_t indices[8][8], shades[8];
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
@@ -437,42 +437,45 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
     __m256i uk = ahead(u, uStep), vk = ahead(v, vStep), wk = ahead(w, wStep), shadeAt = ahead(Add(shade, Mul(shadeStep, x)), Mul(shadeStep, 8));
     const __m256i u8 = _mm256_set1_epi32(Mul(uStep, 8)), v8 = _mm256_set1_epi32(Mul(vStep, 8));
     const __m256i w8 = _mm256_set1_epi32(Mul(wStep, 8)), shade64 = _mm256_set1_epi32(Mul(shadeStep, 64));
+    // The samples at this group's block starts and at the next group's.
     SamplesAvx2 first = Samples8<kSmall>(uk, vk, wk);
+    uk = _mm256_add_epi32(uk, u8), vk = _mm256_add_epi32(vk, v8), wk = _mm256_add_epi32(wk, w8);
+    SamplesAvx2 next = Samples8<kSmall>(uk, vk, wk);
     u = Add(u, Mul(uStep, blocks));
     v = Add(v, Mul(vStep, blocks));
     w = Add(w, Mul(wStep, blocks));
-    // The samples of the last group: those at its blocks' starts and the
-    // eight after them.
-    alignas(32) int lastCol[16], lastRow[16];
-    const int total = blocks;
-    int lastGroup = 0;
-    for (int done = 0; blocks > 0; done += kChunk) {
-        const int chunk = std::min(blocks, kChunk);
-        for (int b = 0; b < chunk; b += 8) {
-            uk = _mm256_add_epi32(uk, u8), vk = _mm256_add_epi32(vk, v8), wk = _mm256_add_epi32(wk, w8);
-            const SamplesAvx2 next = Samples8<kSmall>(uk, vk, wk);
-            const __m256i c0 = first.col, r0 = first.row;
-            const __m256i c1 = NextLanes(c0, next.col), r1 = NextLanes(r0, next.row);
-            const __m256i g = _mm256_add_epi32(r0, _mm256_slli_epi32(c0, kColShift));
-            const __m256i step = _mm256_add_epi32(
-                _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(c1, c0), _mm256_set1_epi32(~7)), kStepShift),
-                _mm256_srai_epi32(_mm256_sub_epi32(r1, r0), 3));
-            __m256i gk = g;
-            for (int k = 0; k < 8; ++k, gk = _mm256_add_epi32(gk, step))
-                _mm256_store_si256(reinterpret_cast<__m256i*>(indices[k] + b),
-                                   _mm256_or_si256(_mm256_srli_epi32(gk, kTopShift), _mm256_and_si256(gk, rowMask)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), _mm256_srai_epi32(shadeAt, 8));
-            shadeAt = _mm256_add_epi32(shadeAt, shade64);
-            if (b + 8 >= chunk) {
-                lastGroup = done + b;
-                _mm256_store_si256(reinterpret_cast<__m256i*>(lastCol), first.col);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(lastRow), first.row);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(lastCol + 8), next.col);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(lastRow + 8), next.row);
-            }
+    for (; blocks > 0; blocks -= 8) {
+        const int group = std::min(blocks, 8);
+        const __m256i c0 = first.col, r0 = first.row;
+        const __m256i c1 = NextLanes(c0, next.col), r1 = NextLanes(r0, next.row);
+        const __m256i g = _mm256_add_epi32(r0, _mm256_slli_epi32(c0, kColShift));
+        const __m256i step = _mm256_add_epi32(
+            _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(c1, c0), _mm256_set1_epi32(~7)), kStepShift),
+            _mm256_srai_epi32(_mm256_sub_epi32(r1, r0), 3));
+        __m256i gk = g;
+        for (int k = 0; k < 8; ++k, gk = _mm256_add_epi32(gk, step))
+            _mm256_store_si256(reinterpret_cast<__m256i*>(indices[k]),
+                               _mm256_or_si256(_mm256_srli_epi32(gk, kTopShift), _mm256_and_si256(gk, rowMask)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(shades), _mm256_srai_epi32(shadeAt, 8));
+        shadeAt = _mm256_add_epi32(shadeAt, shade64);
+        if (blocks <= 8) {
+            // The span's last few pixels start at block `group` of this
+            // group's samples (past the eighth: the next group's first).
+            alignas(32) int col[16], row[16];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(col), c0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(row), r0);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(col + 8), next.col);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(row + 8), next.row);
+            ends[0] = {col[group], row[group]};
+            ends[1] = {col[group + 1], row[group + 1]};
+        } else {
+            // The group after next, its divides in flight while this
+            // group's texels load.
             first = next;
+            uk = _mm256_add_epi32(uk, u8), vk = _mm256_add_epi32(vk, v8), wk = _mm256_add_epi32(wk, w8);
+            next = Samples8<kSmall>(uk, vk, wk);
         }
-        for (int b = 0; b < chunk; ++b, p += 8) {
+        for (int b = 0; b < group; ++b, p += 8) {
             const uint32_t sh = shades[b];
             // Eight plain loads put together by unpacking: on the processors
             // measured the gather instruction costs more than the loads it
@@ -499,11 +502,7 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
                                             _mm256_cmpeq_epi32(tex, zero));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), shaded);
         }
-        blocks -= chunk;
     }
-    const int end = total - lastGroup;
-    ends[0] = {lastCol[end], lastRow[end]};
-    ends[1] = {lastCol[end + 1], lastRow[end + 1]};
 }
 #endif
 

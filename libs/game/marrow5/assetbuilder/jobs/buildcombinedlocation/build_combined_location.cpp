@@ -259,8 +259,8 @@ void BuildCombinedLocationMain::PostDecodeResultSetup(BuildCombinedLocationResul
             node->SetEntity(entity.get());
             if (m_container->GetNode() != nullptr) m_container->GetNode()->AddChild(node);
         }
-        entity->SetTargetLOD(0);
-        entity->SetCurrentLOD(0);
+        entity->SetTargetLOD(LOD_LEVEL_MAX);
+        entity->SetCurrentLOD(LOD_LEVEL_MAX);
         entity->HideHiddenAudioCombinableSections();
     }
     result.combinedLocations.clear();
@@ -284,7 +284,7 @@ void BuildCombinedLocationMain::PostDecodeResultSetup(BuildCombinedLocationResul
         location->SetIsWDDBothOffsetMember(piece.isWDDBothOffsetMember);
         location->SetBuiltGridSize(piece.width, piece.length);
         m_uncombinableLocations[i] = location;
-        location->SetTargetLOD(0);
+        location->SetTargetLOD(LOD_LEVEL_MAX);
         location->SetLocationLOD(uint8_t(piece.lodLevel));
         if (node != nullptr) node->SetEntity(location.get());
     }

@@ -8,6 +8,7 @@
 #include "game/marrow5/scene/entities/components/route/entity_smooth_route.h"
 #include "game/marrow5/scene/entities/components/route/entity_standard_route.h"
 #include "game/marrow5/scene/entities/facing_controller.h"
+#include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/world.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 

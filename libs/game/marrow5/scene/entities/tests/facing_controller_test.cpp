@@ -17,7 +17,7 @@ constexpr float kPi = 3.1415927f;
 
 class Walker final : public game::Entity {
 public:
-    explicit Walker(int slot) : Entity(game::ENTITY_TYPE_NPC, 0), m_slot(slot) {}
+    explicit Walker(int slot) : Entity(new graphics::GraphNode(8), {}, game::ENTITY_TYPE_NPC, 0), m_slot(slot) {}
     int GetTrackableID() const override { return m_slot; }
     int m_slot;
 };

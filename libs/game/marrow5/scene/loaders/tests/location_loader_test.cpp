@@ -192,7 +192,7 @@ protected:
         m_net = test::ServeEngineStore(*m_world, archives, m_settings);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
-        strategies[CaskConfigGroup::LOCTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::LOCTYPE->GetGroupID()] = m_locStrategy;
         m_config = test::MakeEngineConfigProvider(*m_net, strategies);
         ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
         m_grid.GetMapSquares().Resize(10, 12, 20, 22);
@@ -223,6 +223,9 @@ protected:
     }
 
     std::map<int, std::vector<uint8_t>> m_types;
+    // On demand a missing file decodes as a default record; the packed and
+    // whole preloads know which ids the archive has.
+    configtype::ConfigTypeListContainerStrategy m_locStrategy = configtype::NO_PRELOAD;
     std::vector<cachegen::CaskFixtureGroup> m_squares;
     std::unique_ptr<testworld::World> m_world;
     SystemSettings m_settings;
@@ -281,6 +284,24 @@ TEST_F(LocationLoaderTest, MissingFilesAndACutFileGiveAnEmptySquare) {
         EXPECT_TRUE(out.empty()) << z;
     }
     EXPECT_TRUE(log.Contains("location file 0 is cut"));
+}
+
+TEST_F(LocationLoaderTest, ALocationWhoseTypeTheArchiveDoesNotHaveIsLeftOut) {
+    for (auto strategy : {configtype::PRELOAD_PACKED, configtype::PRELOAD_ALL}) {
+        m_locStrategy = strategy;
+        m_types = {{3, cachegen::EncodeLoc({})}};
+        m_squares.clear();
+        AddSquare(11, 21, cachegen::EncodeEngineMapLocs({At(3, 0, 5, 6), At(700, 0, 7, 7)}));
+        Start();
+        LocationLoader loader(11, 21, nullptr);
+        Locations out;
+        test::LogCapture log;
+        LoadAll(loader, out);
+        ASSERT_EQ(out.size(), 1u) << strategy;
+        EXPECT_EQ(out[0]->id, 3);
+        EXPECT_TRUE(log.Contains("Location 700 of map square (11, 21) has no type: left out")) << strategy;
+        TearDown();
+    }
 }
 
 TEST_F(LocationLoaderTest, ACompositePlacesRotatedZonesAndDropsOverflows) {
