@@ -27,10 +27,18 @@ uint32_t SkeletonOf(const tvk::cachegen::Bytes& frame) { return uint32_t(frame[1
 
 TVK_FUZZ_TARGET(anim_frameset) {
     static tvk::fuzz::AnimationArchives archives;
+    // One store for the run: its provider's master index is made and
+    // checked once, and each input replaces the archives' groups.
+    static tvk::test::MemoryStore& store = []() -> tvk::test::MemoryStore& {
+        auto& made = *new tvk::test::MemoryStore();
+        made.emptyArchives = {kBases, kFrames};
+        FUZZ_CHECK(made.Start(archives.set));
+        return made;
+    }();
+    store.Clear();
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t count = 1 + input.Choice(6);
     const uint8_t leaveOut = input.Byte();
-    tvk::test::MemoryStore store;
     std::map<uint32_t, tvk::cachegen::Bytes>& frames = store.files[kFrames][kGroup];
     uint32_t id = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -53,8 +61,7 @@ TVK_FUZZ_TARGET(anim_frameset) {
         const std::string_view b = input.Block();
         store.files[kBases][skeleton][0] = tvk::cachegen::Bytes(b.begin(), b.end());
     }
-    store.emptyArchives = {kBases};
-    if (!store.Start(archives.set)) return 0;
+    if (!store.PublishAll()) return 0;
     const tvk::shared_ptr<tvk::graphics::AnimFrameset> set =
         tvk::graphics::AnimFrameset::Pool::MakeShared(kGroup, *store.provider, archives.bases, archives.frames);
     bool loaded = false;

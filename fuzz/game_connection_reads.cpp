@@ -4,11 +4,15 @@
 // buffer); the rest is what the server sends. Every read that the bytes
 // sent can fill is found available and hands over exactly those bytes, in
 // order, at the buffer's start; one they cannot fill is never available.
+// One connection serves the run: what an input's reads leave is read out
+// after them (and is the rest of what was sent), and a new connection is
+// made only at the end of an input whose server end closed.
 #include "fuzz_registry.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -20,28 +24,57 @@
 
 namespace {
 
-// A loopback port listening for the connection of each input.
-struct Listener {
-    Listener() {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
+using tvk::game::ServerConnection;
+
+// A loopback port listening for the connection, and both its ends.
+struct Link {
+    Link() {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        FUZZ_CHECK(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
-        FUZZ_CHECK(listen(fd, 4) == 0);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        FUZZ_CHECK(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+        FUZZ_CHECK(listen(listener, 4) == 0);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
         port = ntohs(address.sin_port);
+        // Streams share one pinger, which the last stream to close stops:
+        // an idle connection held for the run keeps it (and its thread)
+        // from being made again after every input that closes.
+        idle.OpenConnection("127.0.0.1", port, false);
+        idleServer = accept(listener, nullptr, nullptr);
+        FUZZ_CHECK(idleServer >= 0 && idle.IsConnected());
     }
-    int fd = -1;
+    void Open() {
+        connection.OpenConnection("127.0.0.1", port, false);
+        server = accept(listener, nullptr, nullptr);
+        FUZZ_CHECK(server >= 0 && connection.IsConnected());
+    }
+    // The next n bytes, once they are there: they are on their way over
+    // loopback, so at most a short wait.
+    const uint8_t* Read(size_t n) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!connection.CheckBytesAvailable(n)) {
+            FUZZ_CHECK(std::chrono::steady_clock::now() < until);
+            std::this_thread::yield();
+        }
+        tvk::Packet& packet = connection.ReadBytes(n);
+        FUZZ_CHECK(packet.GetPos() == 0);
+        return packet.GetDataPtr();
+    }
+
+    int listener = -1;
     uint16_t port = 0;
+    ServerConnection idle;
+    int idleServer = -1;
+    ServerConnection connection;
+    int server = -1;
 };
 
 }  // namespace
 
 TVK_FUZZ_TARGET(game_connection_reads) {
-    using tvk::game::ServerConnection;
-    static Listener listener;
+    static Link& link = *new Link();
     tvk::fuzz::FuzzInput input(data, size);
     const uint8_t head = input.Byte();
     const uint32_t reads = 1 + head % 16;
@@ -50,37 +83,41 @@ TVK_FUZZ_TARGET(game_connection_reads) {
     for (uint32_t i = 0; i < reads; ++i) lengths.push_back(input.U16() % (ServerConnection::READ_BUFFER_SIZE + 1));
     const std::string_view sent = input.Rest();
 
-    ServerConnection connection;
-    connection.OpenConnection("127.0.0.1", listener.port, false);
-    const int server = accept(listener.fd, nullptr, nullptr);
-    FUZZ_CHECK(server >= 0 && connection.IsConnected());
+    if (link.connection.GetClientStream() == nullptr) link.Open();
     size_t written = 0;
     while (written < sent.size()) {
-        const ssize_t n = send(server, sent.data() + written, sent.size() - written, MSG_NOSIGNAL);
+        const ssize_t n = send(link.server, sent.data() + written, sent.size() - written, MSG_NOSIGNAL);
         FUZZ_CHECK(n > 0);
         written += size_t(n);
     }
-    if (closeAfter) close(server);
+    if (closeAfter) {
+        close(link.server);
+        link.server = -1;
+    }
 
     size_t at = 0;
     for (const size_t n : lengths) {
         if (n == 0) continue;
         if (sent.size() - at < n) {
-            FUZZ_CHECK(!connection.CheckBytesAvailable(n));
+            FUZZ_CHECK(!link.connection.CheckBytesAvailable(n));
             continue;
         }
-        // The bytes are on their way over loopback: a short wait at most.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!connection.CheckBytesAvailable(n)) {
-            FUZZ_CHECK(std::chrono::steady_clock::now() < until);
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-        tvk::Packet& packet = connection.ReadBytes(n);
-        FUZZ_CHECK(packet.GetPos() == 0);
-        FUZZ_CHECK(std::memcmp(packet.GetDataPtr(), sent.data() + at, n) == 0);
+        FUZZ_CHECK(std::memcmp(link.Read(n), sent.data() + at, n) == 0);
         at += n;
     }
-    connection.CloseConnection();
-    if (!closeAfter) close(server);
+    if (closeAfter) {
+        // Connected again within the input, so that it frees as much as it
+        // allocates and the leak checker has no cause to scan the heap.
+        link.connection.CloseConnection();
+        link.Open();
+        return 0;
+    }
+    // The next input starts on an empty connection.
+    while (at < sent.size()) {
+        const size_t n = std::min(sent.size() - at, size_t(ServerConnection::READ_BUFFER_SIZE));
+        FUZZ_CHECK(std::memcmp(link.Read(n), sent.data() + at, n) == 0);
+        at += n;
+    }
+    FUZZ_CHECK(!link.connection.CheckBytesAvailable(1));
     return 0;
 }

@@ -28,20 +28,32 @@ std::map<uint32_t, tvk::cachegen::Bytes> Files(tvk::fuzz::FuzzInput& input, uint
     return files;
 }
 
+// One store for the run: its provider's master index is made and checked
+// once, and each input replaces the archive's groups.
+tvk::test::MemoryStore& Store() {
+    static tvk::test::MemoryStore& store = []() -> tvk::test::MemoryStore& {
+        tvk::CaskArchive::Initialise(nullptr);
+        auto& made = *new tvk::test::MemoryStore();
+        made.emptyArchives = {tvk::CaskArchive::CASK_WORLDMAPDATA->GetArchiveID()};
+        FUZZ_CHECK(made.Start(*tvk::CaskArchive::CASK_ARCHIVESET));
+        return made;
+    }();
+    return store;
+}
+
 }  // namespace
 
 TVK_FUZZ_TARGET(map_area_list) {
-    static const bool archives = (tvk::CaskArchive::Initialise(nullptr), true);
-    (void)archives;
+    tvk::test::MemoryStore& store = Store();
     tvk::fuzz::FuzzInput input(data, size);
     const uint32_t details = 1 + input.Choice(6);
     // Mostly the same length: a different one is the rarer, refused case.
     const uint32_t composites = input.Choice(4) == 0 ? input.Choice(7) : details;
     const uint32_t archive = tvk::CaskArchive::CASK_WORLDMAPDATA->GetArchiveID();
-    tvk::test::MemoryStore store;
+    store.Clear();
     store.files[archive][0] = Files(input, details);
     if (composites > 0) store.files[archive][1] = Files(input, composites);
-    if (!store.Start(*tvk::CaskArchive::CASK_ARCHIVESET)) return 0;
+    if (!store.PublishAll()) return 0;
     tvk::game::MapAreaList list(store.provider.get());
     const tvk::DataStatus* status = list.LoadData();
     if (composites != details) {

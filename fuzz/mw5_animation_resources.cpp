@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "animation_archives.h"
 #include "cask/store/cask_archive.h"
@@ -20,6 +21,8 @@
 #include "engine_record_decode.h"
 #include "fuzz_input.h"
 #include "game/marrow5/vars/script_var_type.h"
+#include "hal/thread/thread_pool.h"
+#include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "game/marrow5/animation/mw5_animation_resource_manager.h"
 #include "game/marrow5/assetbuilder/asset_builder.h"
@@ -29,6 +32,8 @@ namespace {
 constexpr uint32_t kBases = tvk::fuzz::AnimationArchives::BASES;
 constexpr uint32_t kFrames = tvk::fuzz::AnimationArchives::FRAMES;
 constexpr uint32_t kKeyFrames = tvk::fuzz::AnimationArchives::KEY_FRAMES;
+constexpr uint32_t kMostFrameFiles = 256;
+constexpr uint32_t kMostKeyFrames = 256;
 
 tvk::cachegen::Bytes Take(tvk::fuzz::FuzzInput& input) {
     const std::string_view b = input.Block();
@@ -49,11 +54,25 @@ tvk::shared_ptr<T> Record(const tvk::cachegen::Bytes& bytes, int32_t id) {
 TVK_FUZZ_TARGET(mw5_animation_resources) {
     using namespace tvk;
     static fuzz::AnimationArchives archives;
-    static const bool tables = (graphics::AnimationManager::Create(), game::ScriptVarType::Initialise(),
+    // One worker samples the key frames: a pool of one per hardware thread
+    // would spin its idle workers on the one core a timing run gives the
+    // target (the client itself makes at most four).
+    static const bool tables = (ThreadPoolSingleton::Create(1), graphics::AnimationManager::Create(),
+                                game::ScriptVarType::Initialise(),
                                 CaskArchive::Initialise(nullptr), true);
     (void)tables;
     static game::AssetBuilder builder(1);
     static char configStandIn;  // handed on by the builder; the animation job reads none
+    // One store for the run: its provider's master index is made and
+    // checked once, and each input replaces the archives' groups.
+    static test::MemoryStore& store = []() -> test::MemoryStore& {
+        auto& made = *new test::MemoryStore();
+        made.emptyArchives = {kBases, kFrames, kKeyFrames};
+        FUZZ_CHECK(made.Start(archives.set));
+        builder.Initialise(made.provider.get(), reinterpret_cast<game::ConfigProvider*>(&configStandIn));
+        return made;
+    }();
+    store.Clear();
     fuzz::FuzzInput input(data, size);
     const cachegen::Bytes seqBytes = Take(input);
     const shared_ptr<game::BASType> bas = Record<game::BASType>(Take(input), 1);
@@ -72,7 +91,6 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
     };
     const shared_ptr<game::SeqType> shape = seq(0);
 
-    test::MemoryStore store;
     std::set<uint32_t> skeletons;
     const auto note = [&](const cachegen::Bytes& file) {
         if (file.size() >= 3) skeletons.insert(uint32_t(file[1]) << 8 | file[2]);
@@ -85,6 +103,11 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
         size_t served = 0;
         for (uint32_t frame : shape->GetFrames()) {
             if (served == 8) break;
+            // A frame set is as long as its highest file id, whatever the
+            // files present: ids past the first 256 of a group would spend
+            // an input on up to 65,536 empty frames, the same loops longer,
+            // so the target leaves them out.
+            if ((frame & 0xFFFF) >= kMostFrameFiles) return 0;
             auto& files = store.files[kFrames][frame >> 16];
             if (files.count(frame & 0xFFFF) != 0) continue;
             files[frame & 0xFFFF] = Take(input);
@@ -93,10 +116,19 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
         }
     }
     for (uint32_t skeleton : skeletons) store.files[kBases][skeleton][0] = Take(input);
-    store.emptyArchives = {kBases, kFrames, kKeyFrames};
-    if (!store.Start(archives.set)) return 0;
+    if (!store.PublishAll()) return 0;
+    if (shape->IsKeyFramed()) {
+        // An animation samples every frame of its key-frame set up to the
+        // end frame, which the record states in two bytes: a set longer than
+        // 256 frames is left out, the same sampling longer (the sampling is
+        // searched by engine_key_frame_set, at a few times a set).
+        const shared_ptr<graphics::AnimKeyFrameSet> set = graphics::AnimKeyFrameSet::Pool::MakeShared(
+            uint32_t(shape->GetKeyFrameSetID()), *store.provider, archives.bases, archives.keyFrames);
+        bool loaded = false;
+        for (int step = 0; step < 3 && !loaded; ++step) loaded = set->Load();
+        if (loaded && set->GetEnd() > float(kMostKeyFrames)) return 0;
+    }
 
-    builder.Initialise(store.provider.get(), reinterpret_cast<game::ConfigProvider*>(&configStandIn));
     const auto manager = make_shared<game::MW5AnimationResourceManager>(
         builder, [&](int32_t id, const DataStatus** status) {
             *status = &DataStatus::READY;
@@ -119,6 +151,9 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
     while (!manager->IsSettled(list) && std::chrono::steady_clock::now() < end) {
         manager->Update();
         builder.Service();
+        // The builder's and the pool's threads share the core of a timing
+        // run with this one: waiting, it gives them the core.
+        std::this_thread::yield();
     }
     for (int b : built) FUZZ_CHECK(b <= 1);
     // Everything the records name is in memory: only the builder's thread

@@ -50,14 +50,13 @@ struct Audio {
 TVK_FUZZ_TARGET(sound_manager_resource) {
     // Kept for the run: the manager and its tasks are made once.
     static Audio& audio = *new Audio();
-    // Each input is a sound of its own: a sound the manager holds ready is
-    // not fetched again.
-    static int next = 0;
-    const int id = 1 + next++ % 30000;
+    // Every input is the same sound: the manager and the store forget it
+    // after each, so the next is fetched anew.
+    constexpr int id = 1;
     tvk::fuzz::FuzzInput input(data, size);
     const bool streamed = (input.Byte() & 1) != 0;
-    audio.store.files[Audio::Vorbis()].clear();
-    audio.store.files[Audio::Streams()].clear();
+    // No input is served a chunk group of another.
+    audio.store.Clear();
     if (!streamed) {
         const std::string_view file = input.Rest();
         audio.store.files[Audio::Vorbis()][uint32_t(id)][0] = tvk::cachegen::Bytes(file.begin(), file.end());
@@ -78,7 +77,7 @@ TVK_FUZZ_TARGET(sound_manager_resource) {
             }
         }
     }
-    if (!audio.store.Publish(Audio::Vorbis()) || !audio.store.Publish(Audio::Streams())) return 0;
+    if (!audio.store.PublishAll()) return 0;
 
     const tvk::shared_ptr<tvk::audio::SoundResource> resource = audio.manager->LoadResource(id, streamed);
     FUZZ_CHECK(resource != nullptr);
@@ -91,5 +90,8 @@ TVK_FUZZ_TARGET(sound_manager_resource) {
         settled = resource->IsReady() || resource->HasFailed();
     }
     FUZZ_CHECK(settled);
+    // Nothing of one input outlives it, so the leak checker finds no heap
+    // growth to scan after each.
+    audio.manager->ForgetResource(resource->GetCacheableId());
     return 0;
 }

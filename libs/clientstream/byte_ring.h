@@ -5,17 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace tvk {
 
 class ByteRing {
 public:
-    explicit ByteRing(size_t capacity) : m_bytes(capacity) {}
+    // The array is left uninitialised: no byte is read before it is
+    // written, and a stream's megabyte is then not cleared on each connect.
+    explicit ByteRing(size_t capacity) : m_bytes(new uint8_t[capacity]), m_capacity(capacity) {}
 
-    size_t Capacity() const { return m_bytes.size(); }
+    size_t Capacity() const { return m_capacity; }
     size_t Size() const { return m_size; }
-    size_t Free() const { return m_bytes.size() - m_size; }
+    size_t Free() const { return m_capacity - m_size; }
 
     // Appends up to Free() bytes; returns how many were taken.
     size_t Append(const uint8_t* data, size_t n) {
@@ -23,10 +25,10 @@ public:
         size_t tail = (m_head + m_size) % std::max<size_t>(Capacity(), 1);
         const size_t first = std::min(n, Capacity() - tail);
         if (first != 0) {
-            std::memcpy(m_bytes.data() + tail, data, first);
+            std::memcpy(m_bytes.get() + tail, data, first);
         }
         if (n > first) {
-            std::memcpy(m_bytes.data(), data + first, n - first);
+            std::memcpy(m_bytes.get(), data + first, n - first);
         }
         m_size += n;
         return n;
@@ -37,10 +39,10 @@ public:
         n = std::min(n, m_size);
         const size_t first = std::min(n, Capacity() - m_head);
         if (first != 0) {
-            std::memcpy(out, m_bytes.data() + m_head, first);
+            std::memcpy(out, m_bytes.get() + m_head, first);
         }
         if (n > first) {
-            std::memcpy(out + first, m_bytes.data(), n - first);
+            std::memcpy(out + first, m_bytes.get(), n - first);
         }
         m_size -= n;
         m_head = m_size == 0 ? 0 : (m_head + n) % Capacity();
@@ -53,7 +55,8 @@ public:
     }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    std::unique_ptr<uint8_t[]> m_bytes;
+    size_t m_capacity;
     size_t m_head = 0;
     size_t m_size = 0;
 };

@@ -25,7 +25,8 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 ClientStream::ClientStream(const char* address, int inBufferSize, int outBufferSize, int recvBufferSize,
                            int sendBufferSize, bool bufferWrites)
     : m_inBuffer(static_cast<size_t>(std::max(inBufferSize, 0))),
-      m_readScratch(static_cast<size_t>(std::max(inBufferSize, 0))),
+      m_readScratch(new uint8_t[static_cast<size_t>(std::max(inBufferSize, 0))]),
+      m_readScratchSize(static_cast<size_t>(std::max(inBufferSize, 0))),
       m_outCapacity(static_cast<size_t>(std::max(outBufferSize, 0))),
       m_bufferWrites(bufferWrites) {
     {
@@ -92,17 +93,17 @@ void ClientStream::Service() {
         return;
     }
     // A full ring takes nothing now; the bytes wait in the socket.
-    const size_t wanted = std::min({readable, m_inBuffer.Free(), m_readScratch.size()});
+    const size_t wanted = std::min({readable, m_inBuffer.Free(), m_readScratchSize});
     if (wanted == 0) {
         return;
     }
-    const size_t got = m_socket.Read(m_readScratch.data(), wanted, &m_error);
+    const size_t got = m_socket.Read(m_readScratch.get(), wanted, &m_error);
     if (got == 0) {
         LOG_DEBUG("ClientStream socket error: %s", m_error.GetErrorString().c_str());
         Close();
         return;
     }
-    m_inBuffer.Append(m_readScratch.data(), got);
+    m_inBuffer.Append(m_readScratch.get(), got);
 }
 
 size_t ClientStream::GetAvailable() {

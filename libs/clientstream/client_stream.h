@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -114,7 +115,9 @@ private:
     ClientSocket m_socket;
     ByteRing m_inBuffer;
     int32_t m_ping = -1;
-    std::vector<uint8_t> m_readScratch;
+    // Uninitialised, like the ring: only what a read wrote is copied out.
+    std::unique_ptr<uint8_t[]> m_readScratch;
+    size_t m_readScratchSize;
     std::vector<uint8_t> m_outBuffer;
     size_t m_outCapacity;
     bool m_bufferWrites;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/no_coverage.h"
+
 namespace tvk {
 
 namespace {
@@ -88,8 +90,9 @@ inline uint64_t LoadBigEndian(const uint8_t* b) {
 
 // Hashes one 64-byte block into the chaining state. The rows are written
 // out one by one so that the compiler keeps key and state in registers and
-// never copies them between rounds.
-void ProcessBlock(uint64_t hash[8], const uint8_t* b) {
+// never copies them between rounds. Outside coverage tracing: a store's
+// index is hashed a block at a time, with nothing in a block to decide on.
+TVK_NO_COVERAGE void ProcessBlock(uint64_t hash[8], const uint8_t* b) {
     uint64_t block[8], k[8], state[8];
     for (int i = 0; i < 8; ++i) {
         block[i] = LoadBigEndian(b + 8 * i);

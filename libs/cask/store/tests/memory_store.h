@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "cachegen/cask_index_encoder.h"
@@ -43,9 +44,28 @@ public:
         message.p2(uint16_t(master.size()));
         message.pArrayBuffer(master.data(), 0, master.size());
         provider->WorkerOnMessage(message);
+        return PublishAll();
+    }
+
+    // Starts a new round on a started store, for a caller that keeps one
+    // store (and its provider) for many: takes every group `files` holds out
+    // of the provider's memory and empties `files`, so that no group of this
+    // round is served in the next. Fill `files` again, then PublishAll.
+    void Clear() {
+        for (const auto& [archive, groups] : files) {
+            for (const auto& entry : groups) provider->GetMemoryCache()->DeleteGroup(archive, entry.first);
+        }
+        files.clear();
+    }
+
+    // Publishes every archive of emptyArchives and of `files`, and every one
+    // published before (an archive that holds nothing now gets an index of
+    // nothing but its placeholder).
+    bool PublishAll() {
+        for (uint32_t archive : emptyArchives) m_published.insert(archive);
+        for (const auto& entry : files) m_published.insert(entry.first);
         bool ok = true;
-        for (uint32_t archive : emptyArchives) ok = Publish(archive) && ok;
-        for (const auto& entry : files) ok = Publish(entry.first) && ok;
+        for (uint32_t archive : m_published) ok = Publish(archive) && ok;
         return ok;
     }
 
@@ -91,6 +111,7 @@ public:
 
 private:
     CaskArchiveSetSettings* m_set = nullptr;
+    std::set<uint32_t> m_published;
 };
 
 }  // namespace tvk::test

@@ -223,6 +223,13 @@ bool SoundManager::IsCached(uint64_t cacheableId) const {
     return false;
 }
 
+void SoundManager::ForgetResource(uint64_t cacheableId) {
+    m_cache.Remove(cacheableId);
+    for (shared_ptr<SoundResource>& slot : m_loading) {
+        if (slot && slot->GetCacheableId() == cacheableId) slot.reset();
+    }
+}
+
 SoundInstance* SoundManager::ClaimSoundInstance(const shared_ptr<SoundResource>& resource, void* owner) {
     if (owner == nullptr) LOG_ERROR("AUDIO: Trying to claim a sound instance with no valid owner specified.");
     if (m_pool.full()) return nullptr;

@@ -101,6 +101,11 @@ public:
     int GetNumberOfLoadingSoundResources() const;
     // Whether a resource of that key is in the cache (its recency untouched).
     bool IsCached(uint64_t cacheableId) const;
+    // Lets go of the resource of that key, cached or still loading: the next
+    // LoadResource of it fetches it again. Instances that play it hold their
+    // own share and play on; a loading resource the caller still holds is no
+    // longer updated by the manager.
+    void ForgetResource(uint64_t cacheableId);
 
     // Instances.
     audio::SoundInstance* ClaimSoundInstance(const shared_ptr<audio::SoundResource>& resource, void* owner);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
+#include "core/no_coverage.h"
 #include "image/raw_decoder.h"
 #include "image/rgba_image.h"
 #include "logger/logger.h"
@@ -43,14 +45,24 @@ uint32_t QuellRenderCore_TextureDataProvider::BorderedSize(int32_t side) {
     return bytes;
 }
 
-uint8_t* QuellRenderCore_TextureDataProvider::WriteBordered(uint8_t* out, const uint8_t* rgba, int32_t width,
-                                                        int32_t height, const uint8_t (&lut)[256]) {
+// Outside coverage tracing: a texel loop of up to 1.5 million steps with no
+// decision in it. Each level's source columns are worked out once, not per
+// row.
+TVK_NO_COVERAGE uint8_t* QuellRenderCore_TextureDataProvider::WriteBordered(uint8_t* out, const uint8_t* rgba,
+                                                                            int32_t width, int32_t height,
+                                                                            const uint8_t (&lut)[256]) {
     const int32_t d = std::max(width, height);
     const int32_t p = d + 2 * BORDER;
     const int32_t o = d - BORDER;
+    // The source column of each texel of a level's row, -1 past the image.
+    std::vector<int32_t> columns(static_cast<size_t>(p));
     for (uint32_t j = 0; j < MIP_COUNT; ++j) {
         const int32_t n = p >> j;
         const int32_t step = 1 << j;
+        for (int32_t c = 0; c < n; ++c) {
+            const int32_t sx = Wrap(o + c * step, d);
+            columns[size_t(c)] = sx < width ? sx : -1;
+        }
         for (int32_t r = 0; r < n; ++r) {
             const int32_t sy = Wrap(o + r * step, d);
             if (sy >= height) {
@@ -60,8 +72,8 @@ uint8_t* QuellRenderCore_TextureDataProvider::WriteBordered(uint8_t* out, const 
             }
             const uint8_t* row = rgba + size_t(sy) * size_t(width) * 4;
             for (int32_t c = 0; c < n; ++c, out += 4) {
-                const int32_t sx = Wrap(o + c * step, d);
-                if (sx >= width) {
+                const int32_t sx = columns[size_t(c)];
+                if (sx < 0) {
                     out[0] = out[1] = out[2] = out[3] = 0;
                     continue;
                 }

@@ -19,6 +19,7 @@
 // position delta (0 ends the id's positions; position = previous + delta - 1,
 // starting from 0 for every id) and an attribute byte (rotation bits 0-1,
 // shape bits 2-7). A position packs level << 12 | x << 6 | z.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -130,6 +131,10 @@ private:
     static bool Prepare(int32_t level, int32_t heightLevel, int32_t x, int32_t z, int32_t id, int32_t rotation,
                         int32_t shape, Placement& p);
     static bool Place(const Placement& p, dash3d::world& world, movement::CollisionMap* collisionMap);
+    // The tiles of every level that a square at the offsets covers inside
+    // the area take its environment.
+    static void FillEnvironment(int32_t xOffset, int32_t zOffset, const std::array<float, 4>& sky, int32_t fogStart,
+                                int32_t fogIntensity);
 };
 
 }  // namespace tvk::quellmark

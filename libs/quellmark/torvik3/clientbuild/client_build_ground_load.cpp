@@ -3,6 +3,8 @@
 // edges of the places that have no data.
 #include <algorithm>
 
+#include "core/assert.h"
+#include "core/no_coverage.h"
 #include "logger/logger.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
@@ -221,18 +223,29 @@ bool ClientBuild::LoadEnvironmentSettings(GamePacket& packet, int32_t xOffset, i
         return false;
     }
     const std::array<float, 4> sky = {float(tileRed), float(tileGreen), float(tileBlue), 1.0f};
+    FillEnvironment(xOffset, zOffset, sky, tileFogStart, fogIntensity);
+    return true;
+}
+
+// The square clipped to the area once: each of its rows is then one run of
+// tiles in each array. Outside coverage tracing: 12,288 tiles a square with
+// no decision among them.
+TVK_NO_COVERAGE void ClientBuild::FillEnvironment(int32_t xOffset, int32_t zOffset, const std::array<float, 4>& sky,
+                                                  int32_t fogStart, int32_t fogIntensity) {
+    const int32_t x0 = std::max(xOffset, 0), x1 = std::min(xOffset + kSquare, int32_t(SIZE));
+    const int32_t z0 = std::max(zOffset, 0), z1 = std::min(zOffset + kSquare, int32_t(SIZE));
+    if (x0 >= x1 || z0 >= z1) return;
+    const size_t run = size_t(z1 - z0);
     for (int32_t level = 0; level < LEVELS; ++level) {
-        for (int32_t x = 0; x < kSquare; ++x) {
-            for (int32_t z = 0; z < kSquare; ++z) {
-                const int32_t tx = xOffset + x, tz = zOffset + z;
-                if (tx < 0 || tx >= SIZE || tz < 0 || tz >= SIZE) continue;
-                Write3DArray(m_skyboxColour, SIZE, level, tx, tz, sky);
-                Write3DArray(m_fogStartDistance, SIZE, level, tx, tz, tileFogStart);
-                Write3DArray(m_fogIntensity, SIZE, level, tx, tz, fogIntensity);
-            }
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint64_t at = Index3D(SIZE, level, x, z0);
+            TVK_ASSERT(at + run <= m_skyboxColour.size() && at + run <= m_fogStartDistance.size() &&
+                       at + run <= m_fogIntensity.size());
+            std::fill_n(m_skyboxColour.data() + at, run, sky);
+            std::fill_n(m_fogStartDistance.data() + at, run, fogStart);
+            std::fill_n(m_fogIntensity.data() + at, run, fogIntensity);
         }
     }
-    return true;
 }
 
 // ---- Colours and noise ----

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/assert.h"
 #include "game/shared/time_tools.h"
 #include "hal/time/system_timer.h"
 #include "logger/logger.h"
@@ -158,15 +159,24 @@ bool ClanSettings::Decode(BucketPacket& packet) {
     }
     m_sortedMemberIndex.clear();
     const size_t members = static_cast<size_t>(m_memberCount);
-    if (members > 0) {
-        if (m_useUserHashes) GrowTo(m_memberUserHashes, members);
-        if (m_useDisplayNames) GrowTo(m_memberDisplayNames, members);
-        GrowTo(m_memberRanks, members);
-        GrowTo(m_memberExtraInfo, members);
-        GrowTo(m_memberJoinDays, members);
-        GrowTo(m_memberMuted, members);
+    // Room for no more members than the rest of the record can hold: each
+    // takes its fixed-size fields at least (a name may be empty), so one cut
+    // short stops within it, and a count of 65,535 in a short record sizes
+    // nothing for members that are not there.
+    const uint64_t left = packet.GetSize() > packet.GetPos() ? packet.GetSize() - packet.GetPos() : 0;
+    const uint64_t perMember =
+        1 + (m_useUserHashes ? 8 : 0) + (version >= 2 ? 4 : 0) + (version >= 5 ? 2 : 0) + (version >= 6 ? 1 : 0);
+    const size_t room = static_cast<size_t>(std::min<uint64_t>(members, left / perMember + 1));
+    if (room > 0) {
+        if (m_useUserHashes) GrowTo(m_memberUserHashes, room);
+        if (m_useDisplayNames) GrowTo(m_memberDisplayNames, room);
+        GrowTo(m_memberRanks, room);
+        GrowTo(m_memberExtraInfo, room);
+        GrowTo(m_memberJoinDays, room);
+        GrowTo(m_memberMuted, room);
     }
     for (size_t i = 0; i < members; ++i) {
+        TVK_ASSERT(i < room);
         if (m_useUserHashes) m_memberUserHashes[i] = packet.g8s();
         if (m_useDisplayNames) m_memberDisplayNames[i] = packet.gStringCP1252ToUTF8(false);
         m_memberRanks[i] = packet.g1s();

@@ -449,6 +449,40 @@ TEST_F(SoundManagerTest, PreloadingAsksForTheSoundAndTheCacheLetsGoOfWhatIsUnuse
     EXPECT_FALSE(manager->IsCached(201));
 }
 
+TEST_F(SoundManagerTest, AForgottenSoundIsFetchedAgainWhilePlayingInstancesPlayOn) {
+    AddEffect(11, 0.5);
+    AddEffect(12, 0.1);
+    Start();
+    SoundInstance* playing = manager->PlayVorbis(12, 11, -1, 255, hal::audio::BUSS_SFX, audio::SOUND_SHAPE_NONE, 0,
+                                                 0, Vec(), -1, 256, 0);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_TRUE(PassUntil([&] { return manager->IsCached(22); }));
+    const shared_ptr<audio::SoundResource> first = manager->LoadResource(11, false);
+
+    manager->ForgetResource(22);
+    EXPECT_FALSE(manager->IsCached(22));
+    for (int i = 0; i < 3; ++i) Pass();
+    EXPECT_EQ(playing->GetState(), SoundInstance::STATE_PLAYING);
+    EXPECT_EQ(playing->GetResource(), first);
+    // Asked again, it is a new load that ends in the cache like the first.
+    const shared_ptr<audio::SoundResource> again = manager->LoadResource(11, false);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(manager->GetNumberOfLoadingSoundResources(), 1);
+    ASSERT_TRUE(PassUntil([&] { return manager->IsCached(22); }));
+    EXPECT_EQ(manager->LoadResource(11, false), again);
+
+    // A sound still loading leaves the loading list and never reaches the
+    // cache; a key the manager never held changes nothing.
+    manager->LoadResource(12, false);
+    EXPECT_EQ(manager->GetNumberOfLoadingSoundResources(), 1);
+    manager->ForgetResource(24);
+    manager->ForgetResource(999);
+    EXPECT_EQ(manager->GetNumberOfLoadingSoundResources(), 0);
+    for (int i = 0; i < 20; ++i) Pass();
+    EXPECT_FALSE(manager->IsCached(24));
+    EXPECT_TRUE(manager->IsCached(22));
+}
+
 TEST(SoundManagerSingleton, IsAbsentUntilMadeAndGoneWithIt) {
     EXPECT_EQ(SoundManager::InstancePtr(), nullptr);
 }

@@ -29,14 +29,16 @@ public:
     static constexpr int8_t MAPL_VIS_BELOW = 8;
     static constexpr int8_t MAPL_HIDE_MINIMAP = 16;
 
-    // Element (dim x (dim x level + x)) + z of a flat level/x/z array.
+    // Element (dim x (dim x level + x)) + z of a flat level/x/z array: the
+    // tiles of one level and x lie side by side, z rising.
+    static uint64_t Index3D(int dim, int level, int x, int z) { return uint64_t(dim * (dim * level + x) + z); }
     template <class T>
     static T Read3DArray(const Array<T>& array, int dim, int level, int x, int z) {
-        return array[uint64_t(dim * (dim * level + x) + z)];
+        return array[Index3D(dim, level, x, z)];
     }
     template <class T>
     static void Write3DArray(Array<T>& array, int dim, int level, int x, int z, T value) {
-        array[uint64_t(dim * (dim * level + x) + z)] = value;
+        array[Index3D(dim, level, x, z)] = value;
     }
     // The same with the side taken from the array: 105 for the vertex arrays
     // (m_groundh, m_shadow, m_mapo), 104 for the tile arrays.

@@ -2,6 +2,8 @@
 // format, rotated zones, the generated heights and edges, and data cut short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cachegen/map_square_encoder.h"
 #include "log_capture.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
@@ -212,6 +214,41 @@ TEST_F(GroundLoad, EnvironmentTakesTheTileBytesUnlessUniform) {
     tvk::test::LogCapture log;
     EXPECT_FALSE(CB::LoadEnvironmentSettings(packet, 0, 0));
     EXPECT_EQ(CB::Read3DArray(CB::m_fogIntensity, CB::SIZE, 0, 0, 0), 0);
+}
+
+TEST_F(GroundLoad, EnvironmentSetsExactlyTheTilesOfItsSquareInsideTheArea) {
+    // Offsets of the square: inside, over each edge, over a corner, and
+    // wholly outside on either side.
+    struct Case {
+        int x, z;
+    };
+    const Case cases[] = {{20, 20}, {-16, 30}, {64, -10}, {90, 100}, {-70, 0}, {0, 104}, {40, 103}};
+    cachegen::EnvironmentSettings e{10, 20, 30, 40, 5, {}, 3};
+    const std::vector<uint8_t> bytes = cachegen::EncodeEnvironment(e);
+    for (const Case& c : cases) {
+        CB::Init();
+        GamePacket packet(bytes);
+        ASSERT_TRUE(CB::LoadEnvironmentSettings(packet, c.x, c.z));
+        int set = 0, wrong = 0;
+        for (int level = 0; level < CB::LEVELS; ++level) {
+            for (int x = 0; x < CB::SIZE; ++x) {
+                for (int z = 0; z < CB::SIZE; ++z) {
+                    const bool inSquare = x >= c.x && x < c.x + 64 && z >= c.z && z < c.z + 64;
+                    const bool isSet = CB::Read3DArray(CB::m_skyboxColour, CB::SIZE, level, x, z)[3] == 1.0f;
+                    set += isSet ? 1 : 0;
+                    wrong += isSet != inSquare ? 1 : 0;
+                    if (isSet) {
+                        wrong += CB::Read3DArray(CB::m_fogStartDistance, CB::SIZE, level, x, z) != 40 ? 1 : 0;
+                        wrong += CB::Read3DArray(CB::m_fogIntensity, CB::SIZE, level, x, z) != 5 ? 1 : 0;
+                    }
+                }
+            }
+        }
+        const int width = std::max(0, std::min(c.x + 64, CB::SIZE) - std::max(c.x, 0));
+        const int depth = std::max(0, std::min(c.z + 64, CB::SIZE) - std::max(c.z, 0));
+        EXPECT_EQ(set, CB::LEVELS * width * depth) << c.x << " " << c.z;
+        EXPECT_EQ(wrong, 0) << c.x << " " << c.z;
+    }
 }
 
 TEST_F(GroundLoad, ColourHelpers) {

@@ -120,6 +120,41 @@ TEST(ClanSettings, VersionSixReEncodesToTheSameBytes) {
     EXPECT_EQ(partial.m_currentOwnerSlot, 0);
 }
 
+TEST(ClanSettings, AMemberCountPastTheRecordKeepsTheWholeMembersAndSizesNoMore) {
+    // Each case: version, flags, then three whole members of the least
+    // bytes the version allows (empty names), under a count of 65,535.
+    struct Case {
+        int version;
+        int flags;
+    };
+    for (const Case& c : {Case{1, 1}, Case{1, 0}, Case{2, 3}, Case{5, 2}, Case{6, 1}, Case{6, 3}}) {
+        Bytes b;
+        b.Header(c.version, c.flags, 0, 65535, 0);
+        const size_t header = b.Get().size();
+        for (int m = 0; m < 3; ++m) {
+            if (c.flags & 1) b.L(20 + m);
+            if (c.flags & 2) b.T("");
+            b.B(m);
+            if (c.version >= 2) b.I(m);
+            if (c.version >= 5) b.S(m);
+            if (c.version >= 6) b.B(0);
+        }
+        BucketPacket packet = b.Packet();
+        ClanSettings s;
+        EXPECT_FALSE(s.Decode(packet)) << c.version << " " << c.flags;
+        ASSERT_EQ(s.m_memberCount, 3) << c.version << " " << c.flags;
+        EXPECT_EQ(s.m_memberRanks[1], 1);  // the last, of the highest rank, owns the clan
+        if (c.flags & 1) {
+            EXPECT_EQ(s.m_memberUserHashes[2], 22);
+        }
+        // A list holds at most one member a byte of the record's rest.
+        const size_t most = b.Get().size() - header + 1;
+        EXPECT_LE(s.m_memberRanks.size(), most);
+        EXPECT_LE(s.m_memberMuted.size(), most);
+        EXPECT_LE(s.m_memberDisplayNames.size(), most);
+    }
+}
+
 TEST(ClanSettings, UnsupportedVersionsAreLoggedAndRead) {
     Bytes b;
     b.Header(7, 1, 5, 0, 0).S(0);
