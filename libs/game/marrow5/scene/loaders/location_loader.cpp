@@ -165,24 +165,32 @@ bool LocationLoader::ResolveTypes(const ConfigProvider& configProvider) {
 }
 
 void LocationLoader::Place(LocationList& locations, const LinkMap& linkMap) {
-    const uint32_t originX = uint32_t(m_mapSquareX * TILES_A_SQUARE);
-    const uint32_t originZ = uint32_t(m_mapSquareZ * TILES_A_SQUARE);
     if (!m_compositeData) {
+        const uint32_t originX = uint32_t(m_mapSquareX * TILES_A_SQUARE);
+        const uint32_t originZ = uint32_t(m_mapSquareZ * TILES_A_SQUARE);
         locations.swap(m_sourceLocations[0]);
         for (const shared_ptr<MapSquareLocation>& loc : locations) {
             if (linkMap.IsLinkBelow(originX + uint32_t(loc->x), originZ + uint32_t(loc->z))) --loc->level;
         }
         return;
     }
+    PlaceCompositeZones(locations, m_sourceLocations, *m_compositeData, linkMap, m_mapSquareX, m_mapSquareZ);
+}
+
+void LocationLoader::PlaceCompositeZones(LocationList& locations, const std::vector<LocationList>& sources,
+                                         const ClientCompositeData& composite, const LinkMap& linkMap,
+                                         int32_t mapSquareX, int32_t mapSquareZ) {
+    const uint32_t originX = uint32_t(mapSquareX * TILES_A_SQUARE);
+    const uint32_t originZ = uint32_t(mapSquareZ * TILES_A_SQUARE);
     for (int level = 0; level < LEVELS; ++level) {
         for (int cx = 0; cx < ZONES_A_SQUARE; ++cx) {
             for (int cz = 0; cz < ZONES_A_SQUARE; ++cz) {
-                const ClientCompositeZone& zone = m_compositeData->GetZone(level, cx + 1, cz + 1);
+                const ClientCompositeZone& zone = composite.GetZone(level, cx + 1, cz + 1);
                 if (!zone.IsValid()) continue;
-                if (zone.sourceMapSquare < 0 || size_t(zone.sourceMapSquare) >= m_sourceLocations.size()) continue;
+                if (zone.sourceMapSquare < 0 || size_t(zone.sourceMapSquare) >= sources.size()) continue;
                 const int x0 = (zone.zoneX & 7) * ZONE_TILES;
                 const int z0 = (zone.zoneZ & 7) * ZONE_TILES;
-                for (const shared_ptr<MapSquareLocation>& loc : m_sourceLocations[size_t(zone.sourceMapSquare)]) {
+                for (const shared_ptr<MapSquareLocation>& loc : sources[size_t(zone.sourceMapSquare)]) {
                     if (loc->level != zone.level || loc->x < x0 || loc->x >= x0 + ZONE_TILES || loc->z < z0 ||
                         loc->z >= z0 + ZONE_TILES) {
                         continue;

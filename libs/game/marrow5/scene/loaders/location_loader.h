@@ -46,6 +46,13 @@ public:
     // One location list's bytes appended to `list`; false, with nothing
     // appended or remembered, when the bytes end inside a record.
     bool ParseLocationData(LocationList& list, Packet& packet, bool isSecondFile);
+    // The composite's zones appended to `locations` level by level, column
+    // by column, row by row: each copies the locations of its source zone
+    // (`sources` indexed by the zone's source, their types resolved),
+    // turned by the zone's rotation onto the square (mapSquareX, mapSquareZ).
+    static void PlaceCompositeZones(LocationList& locations, const std::vector<LocationList>& sources,
+                                    const ClientCompositeData& composite, const LinkMap& linkMap,
+                                    int32_t mapSquareX, int32_t mapSquareZ);
     void Destruct() { m_sourceLocations.clear(); }
 
     bool IsLoaded() const { return m_loaded; }
