@@ -6,7 +6,7 @@
 // and the location types have delivered, keeping its progress between calls.
 // A cut list is logged and counted as missing; nothing read from it is kept.
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bytepacking/packet.h"
@@ -71,7 +71,9 @@ private:
     bool m_loaded = false;
     std::vector<LocationList> m_sourceLocations;
     bool m_rawDataLoaded = false;
-    std::unordered_map<uint32_t, shared_ptr<MapSquareLocation>> m_wallsByTile;
+    // (tile key, wall) in reading order until the types are in.
+    using TileWall = std::pair<uint32_t, shared_ptr<MapSquareLocation>>;
+    std::vector<TileWall> m_wallsByTile;
     LocationList m_offsetWallDecorations;
 };
 
