@@ -246,20 +246,23 @@ TEST_F(LocationLoaderTest, APlainSquareReadsBothFilesResolvesTypesAndLowersBridg
     // Two walls on (5, 6): the first read gives the decoration its width.
     AddSquare(11, 21, cachegen::EncodeEngineMapLocs({At(1, 0, 5, 6, 0), At(2, 0, 5, 6, 0), At(3, 0, 5, 6, 5),
                                                      At(3, 0, 9, 9, 10)}),
-              cachegen::EncodeEngineMapLocs({At(3, 1, 3, 4, 22)}));
+              // A later wall on (5, 6) loses to the first file's; (20, 20)
+              // has only this file's wall.
+              cachegen::EncodeEngineMapLocs(
+                  {At(3, 1, 3, 4, 22), At(2, 0, 5, 6, 0), At(2, 0, 20, 20, 0), At(3, 0, 20, 20, 5)}));
     Start();
     m_grid.GetMapSquares().At(11, 21).mapSquare->SetTileLink(1, 9, 9, LinkMap::LINK_BELOW);
     LocationLoader loader(11, 21, nullptr);
     Locations out;
     EXPECT_TRUE(LoadAll(loader, out));
-    ASSERT_EQ(out.size(), 5u);
+    ASSERT_EQ(out.size(), 8u);
     EXPECT_TRUE(loader.IsLoaded());
     int decorations = 0;
     for (const auto& loc : out) {
         EXPECT_NE(loc->locationType, nullptr);
         if (loc->locData.GetShape() == LocShape::WALLDECOR_STRAIGHT_OFFSET) {
             ++decorations;
-            EXPECT_EQ(loc->wallWidth, 40);
+            EXPECT_EQ(loc->wallWidth, loc->x == 5 ? 40 : 90) << int(loc->x);
         }
         if (loc->x == 9) {
             EXPECT_EQ(loc->level, -1);  // level 0 over a link-below tile
@@ -268,7 +271,7 @@ TEST_F(LocationLoaderTest, APlainSquareReadsBothFilesResolvesTypesAndLowersBridg
             EXPECT_FALSE(loc->fromFirstFile);
         }
     }
-    EXPECT_EQ(decorations, 1);
+    EXPECT_EQ(decorations, 2);
 }
 
 TEST_F(LocationLoaderTest, MissingFilesAndACutFileGiveAnEmptySquare) {
