@@ -2,8 +2,9 @@
 // skeleton and frames all served by the test world's store to one real
 // config provider, the builder making the model and the animation from
 // the same store on Mesa. A delayed effect draws nothing until its delay has
-// run out; a resync waits for the new cycle, then restarts the loop count
-// without restarting the animation.
+// run out; a finished one draws its live particles but not its model; a
+// resync waits for the new cycle, then restarts the loop count without
+// restarting the animation.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,10 @@
 #include "game/marrow5/scene/world.h"
 #include "game/marrow5/world/server_syncing.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/model/model_drawable.h"
+#include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
+#include "graphics/marrow7/particles/particle_manager.h"
+#include "graphics/marrow7/particles/particle_system.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
@@ -135,14 +140,23 @@ protected:
     }
     // One update of the owner: logic at the current tick.
     void Logic(SpotAnimation& e) { e.MainLogic(*m_core, m_tick, e.GetNode()->GetWorldTransformationMatrix()); }
-    // What the effect puts into a forward view's queue.
-    size_t Drawn(SpotAnimation& e) {
+    // What the effect puts into a forward view's queue: every element, or
+    // those of the model alone.
+    size_t Drawn(SpotAnimation& e, bool modelOnly = false) {
         graphics::test::GatherView gather(*m_core, {RenderPassType::FORWARD_LIGHTING});
         e.GatherDrawableElements(*gather.queue, *m_core, e.GetNode()->GetWorldTransformationMatrix(), gather.view,
                                  m_core->GetEffectManager());
-        const size_t total = gather.Total();
+        size_t n = gather.Total();
+        if (modelOnly) {
+            n = 0;
+            for (unsigned g = 0; g < graphics::DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+                for (const auto& info : gather.In(RenderPassType::FORWARD_LIGHTING, graphics::DrawableGroupType(g))) {
+                    if (info.m_drawable == &graphics::GeometryBatchDrawable::Instance()) ++n;
+                }
+            }
+        }
         gather.queue->ClearAllGroupsInAllPasses();
-        return total;
+        return n;
     }
     const graphics::AnimationParameters& Playback(const SpotAnimation& e) {
         return *e.GetAnimation()->GetAnimationParameters();
@@ -184,6 +198,42 @@ TEST_F(SpotAnimationSequenceTest, ADelayedEffectDrawsNothingUntilItsDelayHasRunO
     EXPECT_EQ(ticks, 3);
     EXPECT_GT(Drawn(later), 0u);
     EXPECT_FALSE(later.IsFinished());
+}
+
+// The particle stands for one the model's emitters left behind: the model
+// goes when the animation ends, the particle shows until it dies, and only
+// then is the effect finished.
+TEST_F(SpotAnimationSequenceTest, AFinishedEffectDrawsOnlyItsLiveParticles) {
+    SpotAnimation& e = Make(0);
+    ASSERT_TRUE(BuildAll());
+    shared_ptr<graphics::ParticleSystem> system = graphics::ParticleSystem::Create(&m_core->GetParticleManager());
+    graphics::Particle particle;
+    particle.m_position = math::Vector3T<float>(float(3 * 128 + 64), 20.0f, float(5 * 128 + 64));
+    particle.m_size = 30.0f;
+    particle.m_lifetime = 100.0f;
+    system->AddEmitter()->AddParticle(particle);
+    system->Update(0.0f);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    e.GetParticleSystems().push_back(system);
+    Logic(e);
+    const size_t modelElements = Drawn(e, true);
+    const size_t all = Drawn(e);
+    EXPECT_GT(modelElements, 0u);
+    EXPECT_GT(all, modelElements);
+    int ticks = 0;
+    while (!e.GetAnimation()->IsFinished() && ticks < 10 * kFrames) {
+        ++m_tick;
+        ++ticks;
+        Logic(e);
+    }
+    ASSERT_TRUE(e.GetAnimation()->IsFinished());
+    // Asked each update by the owner, which marks the end for drawing.
+    EXPECT_FALSE(e.IsFinished());
+    EXPECT_EQ(Drawn(e, true), 0u);
+    EXPECT_EQ(Drawn(e), all - modelElements);
+    system->GetEmitters()[0].GetParticles().clear();
+    system->Update(0.0f);
+    EXPECT_TRUE(e.IsFinished());
 }
 
 TEST_F(SpotAnimationSequenceTest, AResyncWaitsForItsCycleThenRestartsTheLoopCount) {
