@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/marrow5/audio/sound_manager.h"
+#include "game/marrow5/scene/scene_manager.h"
 #include "game/marrow5/scene/world.h"
 
 namespace tvk::game {
@@ -81,6 +82,23 @@ const math::Vector3T<float>& Entity::GetWorldPosition() const {
 const math::AABB& Entity::GetAABB() const { return m_node != nullptr ? m_node->GetAABB() : EmptyBox(); }
 
 const math::AABB& Entity::GetWorldAABB() const { return m_node != nullptr ? m_node->GetWorldAABB() : EmptyBox(); }
+
+bool Entity::PickTestDebugCursor() const {
+    const SceneManager* scene = m_world != nullptr ? m_world->GetSceneManager() : nullptr;
+    if (scene == nullptr) return false;
+    const math::Vector2T<int>& cursor = scene->GetDebugCursorPosition();
+    math::Sphere2D circle = m_boundingSphere;
+    if (!circle.IsValid()) {
+        // A node keeps its last world box after losing its box: only a box
+        // it has is projected.
+        if (!HasAABB()) return false;
+        const math::Rect<int>& rect = scene->GetGameSceneRect();
+        circle.Set(m_world->GetLastCameraViewMatrix(), m_world->GetLastCameraProjectionMatrix(),
+                   m_world->GetLastViewProjectionMatrix(), rect.width, rect.height, GetWorldAABB());
+        if (!circle.IsValid()) return false;
+    }
+    return circle.PointInside(cursor.x, cursor.y, 0);
+}
 
 void Entity::SetAABB(const math::AABB& box) {
     if (m_node != nullptr) m_node->SetAABB(box);

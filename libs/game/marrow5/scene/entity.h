@@ -137,6 +137,11 @@ public:
     const math::Capsule2D& GetBoundingCapsule() const { return m_boundingCapsule; }
     math::Sphere2D& GetBoundingSphere() { return m_boundingSphere; }
     const math::Sphere2D& GetBoundingSphere() const { return m_boundingSphere; }
+    // Whether the debug cursor of the world's scene manager is over this
+    // entity: its picking circle when filled, else one projected now from
+    // the world's last camera over the scene's size. False without a world,
+    // a scene manager or anything on screen.
+    bool PickTestDebugCursor() const;
 
     const AnimationSoundCallback& GetAnimationSoundCallback() const { return m_animationSoundCallback; }
 
