@@ -165,20 +165,22 @@ int Entity::GetHeightMapLevelAtCoord(const CoordFine& coord, const LinkMap* link
     return linkMap->IsLinkBelow(uint32_t(tileX), uint32_t(tileZ)) ? coord.level + 1 : coord.level;
 }
 
-float Entity::GetFloorHeight(const math::Vector3T<float>& position) const {
+float Entity::GetFloorHeight(const math::Vector3T<float>& position, HeightOffsetType offsetType) const {
     if (!m_world) return -1.0f;
     const int x = static_cast<int>(position.x);
     const int z = static_cast<int>(position.z);
     int height = 0;
-    m_world->GetHeightMap().GetFineHeight(height, GetHeightMapLevel(x, z), x, z, true);
+    m_world->GetHeightMap().GetFineHeight(height, GetHeightMapLevel(x, z), x, z, true, offsetType);
     return static_cast<float>(height);
 }
 
-float Entity::GetAbsoluteFloorHeight(int dx, int dz) const {
-    return GetFloorHeight(GetWorldPosition() + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
+float Entity::GetAbsoluteFloorHeight(int dx, int dz, HeightOffsetType offsetType) const {
+    return GetFloorHeight(GetWorldPosition() + math::Vector3T<float>(float(dx), 0.0f, float(dz)), offsetType);
 }
 
-float Entity::GetRelativeFloorHeight(int dx, int dz) const { return GetAbsoluteFloorHeight(dx, dz) - GetWorldPosition().y; }
+float Entity::GetRelativeFloorHeight(int dx, int dz, HeightOffsetType offsetType) const {
+    return GetAbsoluteFloorHeight(dx, dz, offsetType) - GetWorldPosition().y;
+}
 
 float Entity::GetCeilingHeight(const math::Vector3T<float>& position) const {
     if (!m_world) return -1.0f;
@@ -201,10 +203,10 @@ float Entity::GetRelativeCeilingHeight(int dx, int dz) const {
 }
 
 int Entity::GetFloorHeightAtCoord(const CoordFine& coord, const HeightMap& heightMap, const LinkMap* linkMap,
-                                  bool water) {
+                                  bool water, HeightOffsetType offsetType) {
     int height = 0;
     heightMap.GetFineHeight(height, GetHeightMapLevelAtCoord(coord, linkMap), static_cast<int>(coord.position.x),
-                            static_cast<int>(coord.position.z), water);
+                            static_cast<int>(coord.position.z), water, offsetType);
     return height;
 }
 

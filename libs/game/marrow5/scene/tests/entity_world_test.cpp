@@ -120,6 +120,41 @@ TEST_F(EntityWorldTest, LoadImportanceFollowsTheWorldsSwitches) {
     }
 }
 
+// Two tiles of level 0 carry locations: one under a raised ground
+// decoration (40) beside a model (90), whose top then stays out; one under a
+// sunken decoration (-5), where the model's top counts.
+TEST_F(EntityWorldTest, TheOffsetTypeChoosesWhatTheLocationsOnATileAdd) {
+    const int raisedX = 10 * 64 + 5, sunkenX = 10 * 64 + 6, z = 20 * 64 + 7;
+    m_world->GetHeightMap().AddLocationHeightOffset(0, raisedX, z, 1, 1, 40, 90);
+    m_world->GetHeightMap().AddLocationHeightOffset(0, sunkenX, z, 1, 1, -5, 90);
+    Entity e(new graphics::GraphNode(8), m_world, ENTITY_TYPE_OBJECT, 0);
+    e.SetTranslation(math::Vector3T<float>(raisedX * 128.0f + 64.0f, 30.0f, z * 128.0f + 64.0f));
+    const float ground = e.GetFloorHeight(e.GetTranslation());
+    struct Case {
+        int tileX;
+        HeightOffsetType type;
+        int added;
+    };
+    const Case cases[] = {
+        {raisedX, HEIGHT_OFFSET_NONE, 0}, {raisedX, HEIGHT_OFFSET_GROUND_DECOR, 40}, {raisedX, HEIGHT_OFFSET_HIGHEST, 40},
+        {sunkenX, HEIGHT_OFFSET_NONE, 0}, {sunkenX, HEIGHT_OFFSET_GROUND_DECOR, -5}, {sunkenX, HEIGHT_OFFSET_HIGHEST, 90},
+        {sunkenX + 1, HEIGHT_OFFSET_HIGHEST, 0},
+    };
+    for (const Case& c : cases) {
+        const int dx = (c.tileX - raisedX) * 128;
+        SCOPED_TRACE(testing::Message() << "tile " << c.tileX << " type " << int(c.type));
+        EXPECT_EQ(e.GetAbsoluteFloorHeight(dx, 0, c.type), ground + float(c.added));
+        EXPECT_EQ(e.GetRelativeFloorHeight(dx, 0, c.type), ground + float(c.added) - 30.0f);
+        const CoordFine coord(0, math::Vector3T<double>(c.tileX * 128.0 + 64.0, 0.0, z * 128.0 + 64.0));
+        EXPECT_EQ(Entity::GetFloorHeightAtCoord(coord, m_world->GetHeightMap(), &m_world->GetLinkMap(), true, c.type),
+                  int(ground) + c.added);
+        int corner = 0;
+        ASSERT_EQ(m_world->GetHeightMap().GetTileHeight(corner, 0, c.tileX, z, false, c.type), &DataStatus::READY);
+        EXPECT_EQ(corner, int(ground) + c.added);
+    }
+    EXPECT_EQ(e.GetAbsoluteCeilingHeight(0, 0), ground) << "the ceiling adds nothing";
+}
+
 // The camera shrinks the world a thousandfold into the unit screen, so an
 // entity 250 east with a box of ±50 shows on the 200 x 100 scene at
 // (125, 50), about 9 pixels wide.
