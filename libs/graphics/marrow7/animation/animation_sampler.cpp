@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_constants.h"
 #include "graphics/marrow7/animation/animation_helper.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/animation/animation_state.h"
+#include "graphics/marrow7/animation/joint_pose.h"
 #include "hal/time/frame_time.h"
 
 namespace tvk::graphics {
@@ -402,6 +404,15 @@ void MW7AnimationSampler::GetLabelData(WrapArray<float> out, const LabelMap& lab
             out[o + k] = from + (to - from) * s.interp;
         }
     }
+}
+
+void AnimationSampler::CopyBoneMatricesToMW5VertexTransformData(WrapArray<const JointPose> poses,
+                                                                 const Array<Joint>& bindJoints,
+                                                                 const AnimKeyFrameSet& keyFrameSet,
+                                                                 VertexTransformData& target) const {
+    if (keyFrameSet.GetBase() == nullptr) return;
+    pose::CopyToMW5VertexTransformData(poses, {bindJoints.data(), bindJoints.size()}, *keyFrameSet.GetBase(),
+                                       OwnPoseJointCount(), target);
 }
 
 }  // namespace tvk::graphics

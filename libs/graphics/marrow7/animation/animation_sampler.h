@@ -18,6 +18,11 @@
 
 namespace tvk::graphics {
 
+class AnimKeyFrameSet;
+class Joint;
+struct JointPose;
+class VertexTransformData;
+
 class AnimationSampler {
 public:
     using Matrices = WrapArray<math::Matrix43T<float>>;
@@ -46,7 +51,16 @@ public:
     static void ConcatenateArrays(WrapArray<float> out, WrapArray<const float> source, const LabelMap& labelMap,
                                   WrapArray<const float> identity);
 
+    // The given poses as bone matrices of target, for the joints this
+    // sampler's own pose holds; nothing without the set's skeleton.
+    void CopyBoneMatricesToMW5VertexTransformData(WrapArray<const JointPose> poses, const Array<Joint>& bindJoints,
+                                                  const AnimKeyFrameSet& keyFrameSet,
+                                                  VertexTransformData& target) const;
+
 protected:
+    // How many joints the sampler's own pose holds: none without one.
+    virtual size_t OwnPoseJointCount() const { return 0; }
+
     // The colours a pose sampler draws its skeleton in, from the root down.
     static const math::Vector3T<float> DEBUG_ROOT_COLOUR;
     static const math::Vector3T<float> DEBUG_LEAF_COLOUR;

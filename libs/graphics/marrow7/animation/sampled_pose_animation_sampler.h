@@ -55,17 +55,9 @@ public:
     }
     WrapArray<const JointPose> GetPose() const { return {m_latestPoses.data(), m_latestPoses.size()}; }
     const Array<math::Matrix44T<float>>& GetJointMatrices() const { return m_jointMatrices; }
-    // The given poses as bone matrices of target, for the joints this
-    // sampler's own pose holds.
-    void CopyBoneMatricesToMW5VertexTransformData(WrapArray<const JointPose> poses, const Array<Joint>& bindJoints,
-                                                  const AnimKeyFrameSet& keyFrameSet,
-                                                  VertexTransformData& target) const {
-        if (keyFrameSet.GetBase() == nullptr) return;
-        pose::CopyToMW5VertexTransformData(poses, {bindJoints.data(), bindJoints.size()}, *keyFrameSet.GetBase(),
-                                           m_latestPoses.size(), target);
-    }
 
 private:
+    size_t OwnPoseJointCount() const override { return m_latestPoses.size(); }
     void MergePose();
     void UpdateJointMatricesFromPose();
 

@@ -8,8 +8,6 @@
 
 namespace tvk::graphics {
 
-class MW7Core;
-
 class AtlasBatchRenderer : public DrawableRenderer {
 public:
     // Registers the two atlas slots with the core's pixel-shader slot

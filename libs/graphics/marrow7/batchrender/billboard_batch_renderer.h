@@ -10,18 +10,10 @@
 #include "graphics/marrow7/renderer/render_pass_type.h"
 #include "hal/render/resources/vertex_declaration.h"
 
-namespace tvk::render {
-class DrawCallState;
-class RenderContext;
-}  // namespace tvk::render
-
 namespace tvk::graphics {
 
 class BillboardBatch;
 class BillboardBatch_DE;
-class EffectManager;
-class MW7Core;
-class SceneViewData;
 
 class BillboardBatchRenderer final : public AtlasBatchRenderer {
 public:

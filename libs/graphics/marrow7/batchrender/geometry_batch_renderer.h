@@ -14,18 +14,13 @@
 #include "hal/render/utils/render_types.h"
 
 namespace tvk::render {
-class DrawCallState;
 class QueryView;
-class RenderContext;
 }  // namespace tvk::render
 
 namespace tvk::graphics {
 
-class EffectManager;
 class GeometryBatch;
 class GeometryBatch_DE;
-class MW7Core;
-class SceneViewData;
 class Shader;
 
 class GeometryBatchRenderer final : public AtlasBatchRenderer {

@@ -3,16 +3,7 @@
 // the queue flushes every such renderer of the core after each group.
 #include "graphics/marrow7/renderer/drawable_renderer.h"
 
-namespace tvk::render {
-class DrawCallState;
-class RenderContext;
-}  // namespace tvk::render
-
 namespace tvk::graphics {
-
-class EffectManager;
-class SceneViewData;
-enum class RenderPassType : int;
 
 class DrawableBatchRenderer : public DrawableRenderer {
 public:

@@ -8,16 +8,8 @@
 #include "graphics/marrow7/renderer/render_pass_type.h"
 #include "hal/render/resources/vertex_declaration.h"
 
-namespace tvk::render {
-class DrawCallState;
-class RenderContext;
-}  // namespace tvk::render
-
 namespace tvk::graphics {
 
-class EffectManager;
-class MW7Core;
-class SceneViewData;
 class TerrainPatch_DE;
 
 class TerrainPatchRenderer final : public DrawableRenderer {

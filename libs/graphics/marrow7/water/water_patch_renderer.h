@@ -10,17 +10,9 @@
 #include "graphics/marrow7/renderer/render_pass_type.h"
 #include "hal/render/resources/vertex_declaration.h"
 
-namespace tvk::render {
-class DrawCallState;
-class RenderContext;
-}  // namespace tvk::render
-
 namespace tvk::graphics {
 
-class EffectManager;
-class MW7Core;
 class RenderPassEffect;
-class SceneViewData;
 class WaterParameters;
 class WaterPatch_DE;
 

@@ -91,15 +91,12 @@ protected:
     }
     // Writes `depth` over the scene's rectangle.
     void WriteDepth(unsigned x, unsigned y, unsigned width, unsigned height, float depth) {
-        render::DrawCallState state;
-        state.GetRenderPipelineState().SetDepthStencilState(
-            &render::BuiltinStates::Instance().m_DepthAlwaysDepthStencilState);
         render::Viewport region;
         region.m_X = int32_t(x);
         region.m_Y = int32_t(y);
         region.m_Width = int32_t(width);
         region.m_Height = int32_t(height);
-        m_helper->RenderTextureToQuadDepth(Primary(), state, m_scene.get(), m_white.get(), depth, &region);
+        WriteDepthQuad(*m_helper, m_scene.get(), m_white.get(), depth, region);
     }
 
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_helper;

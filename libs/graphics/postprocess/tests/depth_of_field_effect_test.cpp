@@ -91,15 +91,11 @@ protected:
             width, HEIGHT, texels.data(), 1, uint32_t(texels.size()), false, false, false,
             render::TextureFormatType::RGBA8, 0);
         ASSERT_TRUE(texture);
-        render::DrawCallState state;
-        state.GetRenderPipelineState().SetDepthStencilState(
-            &render::BuiltinStates::Instance().m_DepthAlwaysDepthStencilState);
         render::Viewport region;
         region.m_X = int32_t(x0);
         region.m_Width = int32_t(width);
         region.m_Height = int32_t(HEIGHT);
-        m_helper->RenderTextureToQuadDepth(Primary(), state, m_scene.get(), texture.get(), WindowDepth(viewDepth),
-                                           &region);
+        WriteDepthQuad(*m_helper, m_scene.get(), texture.get(), WindowDepth(viewDepth), region);
     }
     void Run() {
         math::Matrix44T<float> projection;

@@ -17,6 +17,8 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/state/render_pipeline_state.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "hal/render/shaders/tests/program_draw_fixture.h"
@@ -90,6 +92,16 @@ protected:
         m_quad->RenderTextureToQuad(Primary(), PostProcessDrawState(), set, texture,
                                     &render::BuiltinStates::Instance().m_PointClampSamplerState,
                                     viewport != nullptr ? viewport : &whole, *m_copy, HashedString("sSourceTex"));
+    }
+
+    // `texture` drawn over `region` of the set with `depth` written
+    // whatever depth is there.
+    void WriteDepthQuad(const graphicutils::RenderToTextureHelper& helper, const render::RenderTargets* set,
+                        const render::Texture* texture, float depth, const render::Viewport& region) {
+        render::DrawCallState state;
+        state.GetRenderPipelineState().SetDepthStencilState(
+            &render::BuiltinStates::Instance().m_DepthAlwaysDepthStencilState);
+        helper.RenderTextureToQuadDepth(Primary(), state, set, texture, depth, &region);
     }
 
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;

@@ -24,17 +24,9 @@ public:
     void SetDrawDebugSkeleton(bool on) { m_drawDebugSkeleton = on; }
     const Array<JointPose>& GetJointPoses() const { return m_jointPoses; }
     const Array<math::Matrix44T<float>>& GetJointMatrices() const { return m_jointMatrices; }
-    // The given poses as bone matrices of target, for the joints this
-    // sampler's own pose holds.
-    void CopyBoneMatricesToMW5VertexTransformData(WrapArray<const JointPose> poses, const Array<Joint>& bindJoints,
-                                                  const AnimKeyFrameSet& keyFrameSet,
-                                                  VertexTransformData& target) const {
-        if (keyFrameSet.GetBase() == nullptr) return;
-        pose::CopyToMW5VertexTransformData(poses, {bindJoints.data(), bindJoints.size()}, *keyFrameSet.GetBase(),
-                                           m_jointPoses.size(), target);
-    }
 
 private:
+    size_t OwnPoseJointCount() const override { return m_jointPoses.size(); }
     void UpdateJointMatricesFromPose(const AnimBase& skeleton, uint8_t bindId);
     // The joint a joint-map key names (joint 0 when the skeleton lacks it).
     int16_t JointOf(uint16_t key) const;

@@ -1,4 +1,4 @@
-#include "graphics/marrow7/animation/animation_state_provider.h"
+#include "graphics/marrow7/animation/tests/still_animation_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ namespace tvk::graphics {
 namespace {
 
 // Counts its updates; the first one can be held back until released.
-class CountingProvider final : public AnimationStateProvider {
+class CountingProvider final : public tvk::test::StillAnimationProvider {
 public:
-    using AnimationStateProvider::GetBoneTransforms;
+    using StillAnimationProvider::GetBoneTransforms;
     bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>&, const BoneMap&, const BoneMap&,
                            const math::Matrix44T<float>&) const override {
         return m_updates > 0;
@@ -22,14 +22,11 @@ public:
                              const math::Matrix44T<float>&) const override {
         return m_updates > 0;
     }
-    bool GetLabelData(WrapArray<float>&, const LabelMap&, AnimationLabelType) const override { return false; }
     void UpdateFromCurrentTime(const Array<LabelData>& labels, const math::Matrix44T<float>&) override {
         while (m_hold) std::this_thread::yield();
         m_seenLabels = int(labels.size());
         ++m_updates;
     }
-    bool GetAnimatesTransparency() const override { return false; }
-    AnimatedColourType GetAnimatedColourType() const override { return AnimatedColourType::NONE; }
 
     std::atomic<int> m_updates{0};
     std::atomic<bool> m_hold{false};

@@ -15,6 +15,7 @@
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/animation/tests/still_animation_provider.h"
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
@@ -96,6 +97,14 @@ protected:
         }
     }
     // The GPU copy, made once the CPU data is final.
+    // The batch added to the model and uploaded, its forward shader built of `list`.
+    void ShowInForwardPass(Model& model, const EffectList& list) {
+        model.AddBatch(m_batch);
+        ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+        ASSERT_NO_FATAL_FAILURE(BuildShader(
+            model.GetBatchList()[0]->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+            SHADER_TYPE_MODEL_GEOMETRY, list, GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    }
     static void Upload(GeometryBatch& batch) {
         if (batch.RenderingResourcesCreated()) return;
         batch.CreateSecondaryVertexBuffers();
@@ -278,10 +287,10 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
 }
 
 // A provider that holds one pose: a bone matrix for each bone id.
-class HeldBonesProvider final : public AnimationStateProvider {
+class HeldBonesProvider final : public tvk::test::StillAnimationProvider {
 public:
     explicit HeldBonesProvider(std::map<uint16_t, math::Matrix43T<float>> pose) : m_pose(std::move(pose)) {}
-    using AnimationStateProvider::GetBoneTransforms;
+    using StillAnimationProvider::GetBoneTransforms;
     bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>& out, const BoneMap& boneMap, const BoneMap&,
                            const math::Matrix44T<float>&) const override {
         for (const auto& [id, slot] : boneMap) {
@@ -290,14 +299,6 @@ public:
         }
         return true;
     }
-    bool ApplyBoneTransforms(math::Vector3T<float>&, const BoneMap&, const BoneMap&,
-                             const math::Matrix44T<float>&) const override {
-        return false;
-    }
-    bool GetLabelData(WrapArray<float>&, const LabelMap&, AnimationLabelType) const override { return false; }
-    void UpdateFromCurrentTime(const Array<LabelData>&, const math::Matrix44T<float>&) override {}
-    bool GetAnimatesTransparency() const override { return false; }
-    AnimatedColourType GetAnimatedColourType() const override { return AnimatedColourType::NONE; }
 
 private:
     std::map<uint16_t, math::Matrix43T<float>> m_pose;
@@ -392,32 +393,16 @@ TEST_F(BatchRenderers, AnAnimatedBatchIsPickedWhereTheDeviceDrawsItsBones) {
 TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
     Paint(*m_batch, 0, 255, 0, 204);
     Model model;
-    model.AddBatch(m_batch);
+    ASSERT_NO_FATAL_FAILURE(ShowInForwardPass(model, {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR}));
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
-    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
-                                        SHADER_TYPE_MODEL_GEOMETRY,
-                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR},
-                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
-    EffectManager& effects = m_core->GetEffectManager();
-    struct Case {
-        bool transitions;
-        float fade;
-        double alpha;
-    } const cases[] = {
-        {false, -1.0f, 204}, {false, 0.0f, 204}, {true, 0.0f, 204}, {true, -0.5f, 102}, {true, -1.0f, 0},
-    };
-    for (const Case& c : cases) {
-        effects.EnableEffect(TRANSITIONS, c.transitions);
-        model.SetCurrentFade(c.fade);
-        GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
-        element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
-                       effects);
-        const uint32_t pixel = At(Picture(), ThreeQuads::Centre(1), 0.0f);
-        EXPECT_NEAR(double(pixel >> 24), c.alpha, 2.0)
-            << std::hex << pixel << std::dec << " transitions " << c.transitions << " fade " << c.fade;
-    }
-    effects.EnableEffect(TRANSITIONS, false);
+    ExpectFadedAlphas({{false, -1.0f, 204}, {false, 0.0f, 204}, {true, 0.0f, 204}, {true, -0.5f, 102}, {true, -1.0f, 0}},
+                      [&](float fade) {
+                          model.SetCurrentFade(fade);
+                          GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+                          element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view,
+                                         RenderPassType::FORWARD_LIGHTING, m_core->GetEffectManager());
+                          return At(Picture(), ThreeQuads::Centre(1), 0.0f);
+                      });
 }
 
 // The tint mixes the vertex colour towards colour x tint by the tint's
@@ -426,13 +411,9 @@ TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
 TEST_F(BatchRenderers, AnInstanceTintWithoutAlphaFallsBackToTheModelsTint) {
     Paint(*m_batch, 0, 255, 0, 255);
     Model model;
-    model.AddBatch(m_batch);
+    ASSERT_NO_FATAL_FAILURE(
+        ShowInForwardPass(model, {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO, TINT}));
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
-    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
-                                        SHADER_TYPE_MODEL_GEOMETRY,
-                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO, TINT},
-                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
     struct Case {
         const char* what;
         math::Vector4T<float> instanceTint;

@@ -7,6 +7,8 @@
 // shader.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,24 @@ protected:
         batch->CreateRenderingResources();
         EXPECT_TRUE(batch->RenderingResourcesCreated());
         return batch;
+    }
+
+    // The alpha drawn for each case of the transitions effect and the fade:
+    // `draw` draws the subject at that fade and returns its centre pixel.
+    struct FadedAlpha {
+        bool transitions;
+        float fade;
+        double alpha;
+    };
+    void ExpectFadedAlphas(std::initializer_list<FadedAlpha> cases, const std::function<uint32_t(float)>& draw) {
+        EffectManager& effects = m_core->GetEffectManager();
+        for (const FadedAlpha& c : cases) {
+            effects.EnableEffect(TRANSITIONS, c.transitions);
+            const uint32_t pixel = draw(c.fade);
+            EXPECT_NEAR(double(pixel >> 24), c.alpha, 2.0)
+                << std::hex << pixel << std::dec << " transitions " << c.transitions << " fade " << c.fade;
+        }
+        effects.EnableEffect(TRANSITIONS, false);
     }
 
     // A pass effect of `list` with its shader built now.

@@ -13,7 +13,7 @@
 
 namespace tvk::graphics {
 
-SSAOEffect::SSAOEffect(MW7Core& core) : m_core(core) {}
+SSAOEffect::SSAOEffect(MW7Core& core) : SlotTextureEffect(core, TEXTURE_SLOT_ID) {}
 
 bool SSAOEffect::IsSupported() const {
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
@@ -26,19 +26,12 @@ int SSAOEffect::GetHighestSupporedMode() {
     return offsets && device.GetGPUVendor() != hardware::GPU_VENDOR_ARM ? 2 : 1;
 }
 
-bool SSAOEffect::Initialise() {
-    m_textureSlot = m_core.GetPSTextureSlotManager().RegisterSlotID(TEXTURE_SLOT_ID);
-    return m_textureSlot != -1;
-}
-
 void SSAOEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {
     const shared_ptr<render::RenderTargets> ssaoRT = m_ssaoRT.lock();
     TVK_ASSERT_MSG(ssaoRT.get() != nullptr, "No valid SSAO render target required for SSAO effect");
     if (ssaoRT == nullptr || !ssaoRT->HasColourTargets()) return;
     static const HashedString ssaoMap("uSSAOMap");
-    state.GetRenderPipelineState().SetPSTextureSamplerPair(
-        uint32_t(m_textureSlot), ssaoRT->GetColourTargetTextures()[0],
-        shader.GetProgram().GetUniformLocationIndex(ssaoMap), nullptr, false);
+    BindSlotTexture(state, shader, ssaoMap, ssaoRT->GetColourTargetTextures()[0], false);
 }
 
 }  // namespace tvk::graphics

@@ -3,7 +3,7 @@
 // occlusion pass for the materials that darken their ambient light by it,
 // and tells the graphics options the highest occlusion mode the device
 // runs. The targets belong to the pass; the module only looks at them.
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/effects/slot_texture_effect.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::render {
@@ -14,7 +14,7 @@ namespace tvk::graphics {
 
 class MW7Core;
 
-class SSAOEffect final : public ShaderEffect {
+class SSAOEffect final : public SlotTextureEffect {
 public:
     static constexpr uint32_t TEXTURE_SLOT_ID = 10;
 
@@ -27,15 +27,11 @@ public:
     // 2 when the device offsets texel fetches by 4 or more and is not an
     // ARM GPU, else 1.
     static int GetHighestSupporedMode();
-    bool Initialise() override;
     // A draw listing SSAO while no targets live is a programming error.
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
-    int GetTextureSlot() const { return m_textureSlot; }
 
 private:
-    MW7Core& m_core;
-    int m_textureSlot = -1;
     weak_ptr<render::RenderTargets> m_ssaoRT;
 };
 

@@ -51,13 +51,12 @@ const render::Texture* ColourTarget(const shared_ptr<render::RenderTargets>& tar
 
 }  // namespace
 
-GlobalEnvironmentMapping::GlobalEnvironmentMapping(MW7Core& core) : m_core(core) {}
+GlobalEnvironmentMapping::GlobalEnvironmentMapping(MW7Core& core) : SlotTextureEffect(core, TEXTURE_SLOT_ID) {}
 
 GlobalEnvironmentMapping::~GlobalEnvironmentMapping() { GlobalEnvironmentMapping::DestroyRenderingResources(); }
 
 bool GlobalEnvironmentMapping::Initialise() {
-    m_textureSlot = m_core.GetPSTextureSlotManager().RegisterSlotID(TEXTURE_SLOT_ID);
-    if (m_textureSlot == -1) return false;
+    if (!SlotTextureEffect::Initialise()) return false;
     return CreateRenderingResources();
 }
 
@@ -80,10 +79,8 @@ void GlobalEnvironmentMapping::SetShaderConstants(render::DrawCallState& state, 
     const render::Texture* currentTexture = GetCurrentTexture(true);
     TVK_ASSERT_MSG(currentTexture != nullptr, "currentTexture");
     if (currentTexture == nullptr) return;
+    BindSlotTexture(state, shader, (*SV_U_GLOBAL_ENVIRONMENT_MAP).m_name, currentTexture, true);
     render::ShaderProgram& program = shader.GetProgram();
-    state.GetRenderPipelineState().SetPSTextureSamplerPair(
-        uint32_t(m_textureSlot), currentTexture,
-        program.GetUniformLocationIndex((*SV_U_GLOBAL_ENVIRONMENT_MAP).m_name), nullptr, true);
     const math::Vector4T<float>& p = m_shaderConsts.m_params;
     program.SetShaderConstFloat4((*SV_U_GLOBAL_ENVIRONMENT_MAPPING_PARAMS).m_name, p.x, p.y, p.z, p.w);
 }

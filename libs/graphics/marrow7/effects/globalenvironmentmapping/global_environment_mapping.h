@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "graphics/graphicutils/primitive_shader_family.h"
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/effects/slot_texture_effect.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/state/draw_call_state.h"
@@ -28,7 +28,7 @@ namespace tvk::graphics {
 class EffectManager;
 class MW7Core;
 
-class GlobalEnvironmentMapping : public ShaderEffect {
+class GlobalEnvironmentMapping : public SlotTextureEffect {
 public:
     static constexpr uint32_t TEXTURE_SLOT_ID = 3;
     static constexpr uint32_t BLEND_TARGET_SIZE = 128;
@@ -78,7 +78,6 @@ public:
     void ClearTextures();
 
     const ShaderConsts& GetShaderConsts() const { return m_shaderConsts; }
-    int GetTextureSlot() const { return m_textureSlot; }
     uint64_t GetTransitionStartTime() const { return m_transitionStartTime; }
     uint64_t GetTransitionEndTime() const { return m_transitionEndTime; }
     const shared_ptr<render::RenderTargets>& GetRenderTargets() const { return m_renderTargets; }
@@ -96,14 +95,12 @@ private:
                                  const render::Texture* a, const render::Texture* b, int face, float t,
                                  EffectManager& effects);
 
-    MW7Core& m_core;
     ShaderConsts m_shaderConsts;
     uint64_t m_transitionStartTime = 0;
     uint64_t m_transitionEndTime = 0;
     shared_ptr<render::RenderTargets> m_renderTargets;
     shared_ptr<render::TextureCube> m_currentTexture;
     shared_ptr<render::TextureCube> m_nextTexture;
-    int m_textureSlot = -1;
     bool m_blendTargetCleared = false;
     bool m_blendResultValid = false;
     math::Vector4T<float> m_clearColour{0.125f, 0.125f, 0.125f, 0.125f};

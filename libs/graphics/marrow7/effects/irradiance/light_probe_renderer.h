@@ -19,7 +19,6 @@
 
 namespace tvk::render {
 class BufferedRenderTargets;
-class RenderContext;
 }  // namespace tvk::render
 
 namespace tvk::graphics {

@@ -11,14 +11,9 @@
 namespace tvk::graphics {
 
 PlanarReflection::PlanarReflection(MW7Core& core)
-    : m_core(core), m_reflectionManager(core.GetRenderTargetsManager()) {}
+    : SlotTextureEffect(core, SLOT_ID), m_reflectionManager(core.GetRenderTargetsManager()) {}
 
 PlanarReflection::~PlanarReflection() = default;
-
-bool PlanarReflection::Initialise() {
-    m_textureSlot = m_core.GetPSTextureSlotManager().RegisterSlotID(SLOT_ID);
-    return m_textureSlot != -1;
-}
 
 bool PlanarReflection::GetQualitySize(GraphicsQuality quality, bool nonPowerOfTwo, unsigned backBufferWidth,
                                       unsigned backBufferHeight, ReflectionManager::Config& config) {
@@ -67,10 +62,7 @@ void PlanarReflection::SetShaderConstants(render::DrawCallState& state, render::
     render::ShaderProgram& program = shader.GetProgram();
     program.SetShaderConstFloat1(contribution, m_reflectionMapContribution);
     program.SetShaderConstFloat1(strength, m_waterReflectionStrength);
-    state.GetRenderPipelineState().SetPSTextureSamplerPair(uint32_t(m_textureSlot),
-                                                           m_reflectionManager.GetReflectionMapAtlas(),
-                                                           program.GetUniformLocationIndex(reflectionMap), nullptr,
-                                                           false);
+    BindSlotTexture(state, shader, reflectionMap, m_reflectionManager.GetReflectionMapAtlas(), false);
 }
 
 }  // namespace tvk::graphics

@@ -3,14 +3,14 @@
 // reflection map the scene renders mirrored at the water plane, sizes the
 // map by graphics quality, and binds it for the water shaders with the two
 // strengths the water patch being drawn sets.
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/effects/slot_texture_effect.h"
 #include "graphics/marrow7/reflection/reflection_manager.h"
 
 namespace tvk::graphics {
 
 class MW7Core;
 
-class PlanarReflection final : public ShaderEffect {
+class PlanarReflection final : public SlotTextureEffect {
 public:
     static constexpr uint32_t SLOT_ID = 2;
 
@@ -24,8 +24,8 @@ public:
     void SetWaterReflectionStrength(float strength) { m_waterReflectionStrength = strength; }
     float GetWaterReflectionStrength() const { return m_waterReflectionStrength; }
 
-    // The texture slot only; the first quality setting makes the map.
-    bool Initialise() override;
+    // Initialise registers the texture slot only; the first quality
+    // setting makes the map.
     // Low 512 x 256, medium 1024 x 512, high 2048 x 1024, ultra the back
     // buffer's size where textures need not be powers of two; -1 releases.
     bool OnQualityChange(GraphicsQuality quality) override;
@@ -37,9 +37,7 @@ public:
                                unsigned backBufferHeight, ReflectionManager::Config& config);
 
 private:
-    MW7Core& m_core;
     ReflectionManager m_reflectionManager;
-    int m_textureSlot = -1;
     float m_reflectionMapContribution = 1.0f;
     float m_waterReflectionStrength = 1.0f;
 };

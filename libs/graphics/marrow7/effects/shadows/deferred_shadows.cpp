@@ -11,14 +11,9 @@
 
 namespace tvk::graphics {
 
-DeferredShadows::DeferredShadows(MW7Core& core) : m_core(core) {}
+DeferredShadows::DeferredShadows(MW7Core& core) : SlotTextureEffect(core, TEXTURE_SLOT_ID) {}
 
 DeferredShadows::~DeferredShadows() = default;
-
-bool DeferredShadows::Initialise() {
-    m_textureSlot = m_core.GetPSTextureSlotManager().RegisterSlotID(TEXTURE_SLOT_ID);
-    return m_textureSlot != -1;
-}
 
 void DeferredShadows::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                          Shader& shader) const {
@@ -28,9 +23,7 @@ void DeferredShadows::SetShaderConstants(render::DrawCallState& state, render::R
                    "(m_shadowBufferRT.get() != nullptr) && (m_shadowBufferRT->GetColourTargetTextures()[0] != nullptr)");
     if (!valid) return;
     static const HashedString shadowBuffer("uShadowBuffer");
-    state.GetRenderPipelineState().SetPSTextureSamplerPair(
-        uint32_t(m_textureSlot), m_shadowBufferRT->GetColourTargetTextures()[0],
-        shader.GetProgram().GetUniformLocationIndex(shadowBuffer), nullptr, false);
+    BindSlotTexture(state, shader, shadowBuffer, m_shadowBufferRT->GetColourTargetTextures()[0], false);
 }
 
 }  // namespace tvk::graphics

@@ -3,7 +3,7 @@
 // buffer that the deferred-shadow pass renders, for the materials that read
 // their shadow from it instead of filtering the cascades themselves. It
 // owns nothing: it holds whatever buffer the scene handed it last.
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/effects/slot_texture_effect.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::render {
@@ -14,7 +14,7 @@ namespace tvk::graphics {
 
 class MW7Core;
 
-class DeferredShadows final : public ShaderEffect {
+class DeferredShadows final : public SlotTextureEffect {
 public:
     static constexpr uint32_t TEXTURE_SLOT_ID = 8;
 
@@ -24,15 +24,11 @@ public:
     // The shadow buffer while the type is on, an empty pointer when it goes off.
     void SetShadowBufferRT(const shared_ptr<render::RenderTargets>& targets) { m_shadowBufferRT = targets; }
     const shared_ptr<render::RenderTargets>& GetShadowBufferRT() const { return m_shadowBufferRT; }
-    bool Initialise() override;
     // A draw listing DEFERRED_SHADOWS without a buffer is a programming error.
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
-    int GetTextureSlot() const { return m_textureSlot; }
 
 private:
-    MW7Core& m_core;
-    int m_textureSlot = -1;
     shared_ptr<render::RenderTargets> m_shadowBufferRT;
 };
 

@@ -14,12 +14,10 @@
 
 namespace tvk::render {
 class DepthStencilState;
-class RenderContext;
 }  // namespace tvk::render
 
 namespace tvk::graphics {
 
-class MW7Core;
 class SkyBox_DE;
 
 struct SkyBoxVertex {

@@ -19,7 +19,8 @@
 
 namespace tvk::graphics {
 
-SunlightDirectLighting::SunlightDirectLighting(MW7Core& core, int slot) : m_core(core), m_constBufferSlot(slot) {}
+SunlightDirectLighting::SunlightDirectLighting(MW7Core& core, int slot)
+    : UniformBlockEffect(slot, "Sunlight"), m_core(core) {}
 
 SunlightDirectLighting::~SunlightDirectLighting() = default;
 
@@ -34,15 +35,10 @@ bool SunlightDirectLighting::Initialise() {
 }
 
 bool SunlightDirectLighting::CreateRenderingResources() {
-    bool created = true;
-    if (EffectUniformBuffersSupported() && !m_constBuffer.IsCreated()) {
-        created = m_constBuffer.Create(1, nullptr);
-    }
+    const bool created = UniformBlockEffect::CreateRenderingResources();
     Update();
     return created;
 }
-
-void SunlightDirectLighting::DestroyRenderingResources() { m_constBuffer.Destroy(); }
 
 void SunlightDirectLighting::Update() {
     const uint64_t t = m_core.GetEffectManager().IsEnabled(TRANSITIONS) ? FrameTime::GetCurrentTimeMS()
@@ -52,9 +48,7 @@ void SunlightDirectLighting::Update() {
     m_shaderConsts.m_ambientColour =
         math::Vector4T<float>(m_directionalLight.GetAmbientColour(t) * m_ambientScale, 1.0f);
     m_shaderConsts.m_colour = math::Vector4T<float>(m_directionalLight.GetColour(t), 1.0f);
-    if (m_constBuffer.IsCreated()) {
-        m_constBuffer.Update(0, m_shaderConsts);
-    }
+    UploadBlock();
 }
 
 void SunlightDirectLighting::SetDirection(const math::Vector3T<float>& direction, int64_t durationMs, uint64_t nowMs) {
@@ -82,12 +76,6 @@ void SunlightDirectLighting::SetSunlight(const DirectionalLight& light) {
     Update();
 }
 
-void SunlightDirectLighting::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!EffectUniformBuffersSupported()) return;
-    static const HashedString blockName("Sunlight");
-    program.BindConstBufferSlot(unsigned(m_constBufferSlot), blockName, sizeof(DirectionalLight::ShaderConsts));
-}
-
 void SunlightDirectLighting::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                 Shader& shader) const {
     SetShaderConstantsDirect(state, shader.GetProgram());
@@ -95,13 +83,7 @@ void SunlightDirectLighting::SetShaderConstants(render::DrawCallState& state, re
 
 void SunlightDirectLighting::SetShaderConstantsDirect(render::DrawCallState& state,
                                                       render::ShaderProgram& program) const {
-    if (EffectUniformBuffersSupported()) {
-        if (m_constBuffer.HasCurrentBuffer()) {
-            state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot),
-                                                                  &m_constBuffer.CurrentBuffer());
-        }
-        return;
-    }
+    if (BindBlock(state, false)) return;
     static const HashedString invSunDirection("uInvSunDirection");
     static const HashedString ambientColour("uAmbientColour");
     static const HashedString sunColour("uSunColour");

@@ -8,8 +8,7 @@
 #include <cstdint>
 
 #include "graphics/marrow7/lighting/directional_light.h"
-#include "graphics/marrow7/materials/effects/effect.h"
-#include "hal/render/buffers/history_cached_dynamic_buffer.h"
+#include "graphics/marrow7/materials/effects/uniform_block_effect.h"
 
 namespace tvk::tweak {
 class Container;
@@ -20,7 +19,7 @@ namespace tvk::graphics {
 class EffectManager;
 class MW7Core;
 
-class SunlightDirectLighting final : public ShaderEffect {
+class SunlightDirectLighting final : public UniformBlockEffect<DirectionalLight::ShaderConsts> {
 public:
     static constexpr int CONST_BUFFER_SLOT = 4;
     // A global multiplier of the ambient colour.
@@ -33,11 +32,8 @@ public:
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
     void SetShaderConstantsDirect(render::DrawCallState& state, render::ShaderProgram& program) const;
-    void BindConstBufferToShader(render::ShaderProgram& program) const override;
+    // The buffer, then the constants at the frame time into it.
     bool CreateRenderingResources() override;
-    void DestroyRenderingResources() override;
-    // Buffers of earlier constants age out once a frame.
-    void OnEndFrame() override { m_constBuffer.RotateBuffers(); }
 
     // Each set is followed by Update; a duration below 1 ms jumps.
     void SetDirection(const math::Vector3T<float>& direction, int64_t durationMs, uint64_t nowMs);
@@ -70,16 +66,13 @@ public:
     // once a frame while a transition runs.
     void Update();
     const DirectionalLight::ShaderConsts& GetShaderConsts() const { return m_shaderConsts; }
-    const render::TypedShaderConstBuffer<DirectionalLight::ShaderConsts>& GetConstBuffer() const {
-        return m_constBuffer;
-    }
 
 private:
+    DirectionalLight::ShaderConsts PackBlock() const override { return m_shaderConsts; }
+
     MW7Core& m_core;
     DirectionalLight m_directionalLight;
     DirectionalLight::ShaderConsts m_shaderConsts;
-    render::TypedShaderConstBuffer<DirectionalLight::ShaderConsts> m_constBuffer;
-    int m_constBufferSlot;
     math::Vector3T<float> m_tweakColour{0.0f, 0.0f, 0.0f};
     math::Vector3T<float> m_tweakDirection{0.0f, 0.0f, 0.0f};
     float m_sunIntensity = 1.0f;

@@ -33,6 +33,13 @@ protected:
         fog.Update();
         return fog;
     }
+    // The constants of fog and scattering set for the probe's program.
+    void SetBothEffects(tvk::test::UniformProbe& probe, render::DrawCallState& state) {
+        EffectList list;
+        list.Add(FOG_DISTANCE);
+        list.Add(LIGHT_SCATTERING);
+        m_core->GetEffectManager().SetShaderConstants(state, MW7Core::GetRenderContext(), probe.GetShader(), list);
+    }
     LightScatteringEffect& Scattering() {
         EffectManager& effects = m_core->GetEffectManager();
         effects.EnableEffect(LIGHT_SCATTERING, true);
@@ -59,18 +66,15 @@ TEST_F(FogScatteringTest, TheBlocksReadBackAndADrawBindsThemAtTheirSlots) {
     if (!EffectUniformBuffersSupported()) GTEST_SKIP() << "no uniform buffers";
     FogEffect& fog = Fog();
     LightScatteringEffect& scattering = Scattering();
-    ASSERT_TRUE(fog.GetConstBuffer().HasCurrentBuffer());
-    ASSERT_TRUE(scattering.GetConstBuffer().HasCurrentBuffer());
-    ExpectNear(tvk::test::ReadBlock(fog.GetConstBuffer().CurrentBuffer(), 8), kFogBlock);
-    ExpectNear(tvk::test::ReadBlock(scattering.GetConstBuffer().CurrentBuffer(), 16), kScatteringBlock);
+    ASSERT_TRUE(fog.GetBufferHistory().HasCurrentBuffer());
+    ASSERT_TRUE(scattering.GetBufferHistory().HasCurrentBuffer());
+    ExpectNear(tvk::test::ReadBlock(fog.GetBufferHistory().CurrentBuffer(), 8), kFogBlock);
+    ExpectNear(tvk::test::ReadBlock(scattering.GetBufferHistory().CurrentBuffer(), 16), kScatteringBlock);
 
     tvk::test::UniformProbe probe({{"uFogColour", 4}});
     ASSERT_TRUE(probe.Create(m_core->GetEffectManager()));
     render::DrawCallState state;
-    EffectList list;
-    list.Add(FOG_DISTANCE);
-    list.Add(LIGHT_SCATTERING);
-    m_core->GetEffectManager().SetShaderConstants(state, MW7Core::GetRenderContext(), probe.GetShader(), list);
+    SetBothEffects(probe, state);
     const auto& bound = state.GetRenderPipelineState().GetPSConstBuffers();
     ASSERT_EQ(bound.size(), 2u);
     // In type order: LIGHT_SCATTERING (48) before FOG_DISTANCE.
@@ -84,8 +88,8 @@ TEST_F(FogScatteringTest, WithoutUniformBuffersEachDrawGetsThePlainUniforms) {
     caps.Get().m_UniformBuffers = false;
     FogEffect& fog = Fog();
     LightScatteringEffect& scattering = Scattering();
-    EXPECT_FALSE(fog.GetConstBuffer().IsCreated());
-    EXPECT_FALSE(scattering.GetConstBuffer().IsCreated());
+    EXPECT_FALSE(fog.GetBufferHistory().IsCreated());
+    EXPECT_FALSE(scattering.GetBufferHistory().IsCreated());
     tvk::test::UniformProbe probe({{"uFogColour", 4},
                                    {"uFogParams", 4},
                                    {"uOutscatteringAmount", 3},
@@ -94,10 +98,7 @@ TEST_F(FogScatteringTest, WithoutUniformBuffersEachDrawGetsThePlainUniforms) {
                                    {"uScatteringParameters", 4}});
     ASSERT_TRUE(probe.Create(m_core->GetEffectManager()));
     render::DrawCallState state;
-    EffectList list;
-    list.Add(FOG_DISTANCE);
-    list.Add(LIGHT_SCATTERING);
-    m_core->GetEffectManager().SetShaderConstants(state, MW7Core::GetRenderContext(), probe.GetShader(), list);
+    SetBothEffects(probe, state);
     EXPECT_TRUE(state.GetRenderPipelineState().GetPSConstBuffers().empty());
     ExpectNear(probe.Read("uFogColour"), Floats(kFogBlock.begin(), kFogBlock.begin() + 4));
     ExpectNear(probe.Read("uFogParams"), Floats(kFogBlock.begin() + 4, kFogBlock.end()));

@@ -33,7 +33,7 @@ TEST_F(SunlightDirectLightingTest, WithoutUniformBuffersEachDrawGetsTheThreeUnif
     tvk::test::CapsOverride caps;
     caps.Get().m_UniformBuffers = false;
     SunlightDirectLighting& sun = Sun();
-    EXPECT_FALSE(sun.GetConstBuffer().IsCreated());
+    EXPECT_FALSE(sun.GetBufferHistory().IsCreated());
     tvk::test::UniformProbe probe({{"uInvSunDirection", 3}, {"uAmbientColour", 3}, {"uSunColour", 3}});
     ASSERT_TRUE(probe.Create(m_core->GetEffectManager()));
 
@@ -72,8 +72,8 @@ TEST_F(SunlightDirectLightingTest, TheBlockHoldsTheConstantsAndOldBuffersAgeOutA
     sun.SetDirection(V3(0.0f, 0.0f, 0.0f), 0, 0);
     sun.SetAmbientColour(V3(0.1f, 0.2f, 0.3f), 0, 0);
     sun.SetColour(V3(4.0f, 5.0f, 6.0f), 0, 0);
-    ASSERT_TRUE(sun.GetConstBuffer().HasCurrentBuffer());
-    EXPECT_EQ(tvk::test::ReadBlock(sun.GetConstBuffer().CurrentBuffer(), 12),
+    ASSERT_TRUE(sun.GetBufferHistory().HasCurrentBuffer());
+    EXPECT_EQ(tvk::test::ReadBlock(sun.GetBufferHistory().CurrentBuffer(), 12),
               (Floats{0, 0, 0, 0, 0.1f, 0.2f, 0.3f, 1, 4, 5, 6, 1}));
     // A draw binds the current buffer at the block's slot, plain uniforms untouched.
     render::DrawCallState state;
@@ -85,11 +85,11 @@ TEST_F(SunlightDirectLightingTest, TheBlockHoldsTheConstantsAndOldBuffersAgeOutA
 
     // Every change of the frame keeps its own buffer; rotations drop the
     // ones no longer current.
-    const size_t held = sun.GetConstBuffer().GetHeldBufferCount();
+    const size_t held = sun.GetBufferHistory().GetHeldBufferCount();
     EXPECT_GE(held, 2u);
     for (uint32_t frame = 0; frame <= render::TypedShaderConstBuffer<int>::HISTORY_FRAMES; ++frame) sun.OnEndFrame();
-    EXPECT_EQ(sun.GetConstBuffer().GetHeldBufferCount(), 1u);
-    EXPECT_EQ(tvk::test::ReadBlock(sun.GetConstBuffer().CurrentBuffer(), 12)[8], 4.0f);
+    EXPECT_EQ(sun.GetBufferHistory().GetHeldBufferCount(), 1u);
+    EXPECT_EQ(tvk::test::ReadBlock(sun.GetBufferHistory().CurrentBuffer(), 12)[8], 4.0f);
 }
 
 }  // namespace

@@ -83,16 +83,11 @@ void ViewportMapManager::SetTextureMode(TextureMode mode) {
 }
 
 ViewportMapEffect::ViewportMapEffect(MW7Core& core)
-    : m_core(core), m_manager(core.GetTextureManager(), core.GetSkyBoxManager()) {}
+    : SlotTextureEffect(core, TEXTURE_SLOT_ID), m_manager(core.GetTextureManager(), core.GetSkyBoxManager()) {}
 
 void ViewportMapEffect::SetViewportMapID(int id) {
     m_viewportMapID = id;
     m_manager.RegisterViewportMapID(id);
-}
-
-bool ViewportMapEffect::Initialise() {
-    m_textureSlot = m_core.GetPSTextureSlotManager().RegisterSlotID(TEXTURE_SLOT_ID);
-    return m_textureSlot != -1;
 }
 
 void ViewportMapEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
@@ -102,8 +97,7 @@ void ViewportMapEffect::SetShaderConstants(render::DrawCallState& state, render:
     render::ShaderProgram& program = shader.GetProgram();
     program.SetShaderConstFloat2(U_VIEWPORT_MAP_TEXTURE_SIZE, float(texture->GetDesc().m_Width),
                                  float(texture->GetDesc().m_Height));
-    state.GetRenderPipelineState().SetPSTextureSamplerPair(
-        uint32_t(m_textureSlot), texture, program.GetUniformLocationIndex(U_VIEWPORT_MAP), nullptr, true);
+    BindSlotTexture(state, shader, U_VIEWPORT_MAP, texture, true);
 }
 
 }  // namespace tvk::graphics

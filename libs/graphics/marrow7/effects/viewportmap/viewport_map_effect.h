@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/effects/slot_texture_effect.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "hal/render/textures/texture_format_bitset.h"
 #include "tvl/shared_ptr.h"
@@ -66,7 +66,7 @@ private:
     std::vector<ViewportMapEntry> m_entries;
 };
 
-class ViewportMapEffect : public ShaderEffect {
+class ViewportMapEffect : public SlotTextureEffect {
 public:
     static constexpr uint32_t TEXTURE_SLOT_ID = 4;
 
@@ -76,15 +76,12 @@ public:
     int GetViewportMapID() const { return m_viewportMapID; }
     ViewportMapManager& GetViewportMapManager() { return m_manager; }
 
-    bool Initialise() override;
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
     bool CreateRenderingResources() override { return true; }
     void DestroyRenderingResources() override {}
 
 private:
-    MW7Core& m_core;
-    int m_textureSlot = -1;
     int m_viewportMapID = -1;
     ViewportMapManager m_manager;
 };

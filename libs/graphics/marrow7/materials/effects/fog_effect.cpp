@@ -63,40 +63,13 @@ void FogEffect::Update(uint64_t timeMs) {
     UpdateShaderConstants();
 }
 
-void FogEffect::UpdateShaderConstants() {
-    if (m_constBuffer.IsCreated()) m_constBuffer.Update(0, m_shaderConsts);
-}
-
 void FogEffect::SetTweakValues(const math::Vector3T<float>& colour, bool isSRGB) {
     m_tweakColour = colour;
     m_tweakColourIsSRGB = isSRGB;
 }
 
-bool FogEffect::Initialise() {
-    const bool created = CreateRenderingResources();
-    UpdateShaderConstants();
-    return created;
-}
-
-bool FogEffect::CreateRenderingResources() {
-    if (!EffectUniformBuffersSupported() || m_constBuffer.IsCreated()) return true;
-    return m_constBuffer.Create(1, &m_shaderConsts);
-}
-
-void FogEffect::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!EffectUniformBuffersSupported()) return;
-    static const HashedString blockName("DistanceFog");
-    program.BindConstBufferSlot(unsigned(m_constBufferSlot), blockName, sizeof(FogShaderConsts));
-}
-
 void FogEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {
-    if (EffectUniformBuffersSupported()) {
-        if (m_constBuffer.HasCurrentBuffer()) {
-            state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot),
-                                                                  &m_constBuffer.CurrentBuffer());
-        }
-        return;
-    }
+    if (BindBlock(state, false)) return;
     static const HashedString fogColour("uFogColour");
     static const HashedString fogParams("uFogParams");
     const math::Vector4T<float>& c = m_shaderConsts.m_fogColour;

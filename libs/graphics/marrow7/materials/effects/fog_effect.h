@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "graphics/marrow7/materials/effects/effect.h"
-#include "hal/render/buffers/history_cached_dynamic_buffer.h"
+#include "graphics/marrow7/materials/effects/uniform_block_effect.h"
 #include "math/easing/transitionable.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
@@ -33,7 +32,7 @@ struct FogShaderConsts {
 };
 static_assert(sizeof(FogShaderConsts) == 32);
 
-class FogEffect final : public ShaderEffect {
+class FogEffect final : public UniformBlockEffect<FogShaderConsts> {
 public:
     static constexpr int CONST_BUFFER_SLOT = 8;
     static inline const math::Vector4T<float> FOGCOLOUR_DEFAULT{0.0f, 0.0f, 0.0f, 1.0f};
@@ -44,7 +43,7 @@ public:
 
     // Without a manager every transition runs as if TRANSITIONS were on.
     explicit FogEffect(const EffectManager* effects = nullptr, int slot = CONST_BUFFER_SLOT)
-        : m_effects(effects), m_constBufferSlot(slot) {}
+        : UniformBlockEffect(slot, "DistanceFog"), m_effects(effects) {}
 
     void SetFogColour(const math::Vector4T<float>& colour, int64_t durationMs, uint64_t nowMs);
     void SetFogIntensity(float intensity) { m_fogIntensity = intensity; }
@@ -62,9 +61,8 @@ public:
     // off) become current and are uploaded.
     void Update();
     void Update(uint64_t timeMs);
-    void UpdateShaderConstants();
+    void UpdateShaderConstants() { UploadBlock(); }
     const FogShaderConsts& GetShaderConsts() const { return m_shaderConsts; }
-    const render::TypedShaderConstBuffer<FogShaderConsts>& GetConstBuffer() const { return m_constBuffer; }
 
     // The current near distance is nearer than the squared distance given.
     bool WithinFoggedArea(float squaredDistance) const {
@@ -74,13 +72,8 @@ public:
     // The colour the developer picker shows, as the environment set it.
     void SetTweakValues(const math::Vector3T<float>& colour, bool isSRGB);
 
-    bool Initialise() override;
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
-    void BindConstBufferToShader(render::ShaderProgram& program) const override;
-    bool CreateRenderingResources() override;
-    void DestroyRenderingResources() override { m_constBuffer.Destroy(); }
-    void OnEndFrame() override { m_constBuffer.RotateBuffers(); }
     // The "Distance Fog" panel.
     void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) override;
     void InitialiseTweakVars(tweak::Container& container, EffectManager& effects);
@@ -89,10 +82,10 @@ public:
     void OnFogColourPicker(const tweak::Event& event);
 
 private:
+    FogShaderConsts PackBlock() const override { return m_shaderConsts; }
+
     const EffectManager* m_effects;
     FogShaderConsts m_shaderConsts;
-    render::TypedShaderConstBuffer<FogShaderConsts> m_constBuffer;
-    int m_constBufferSlot;
     math::Transitionable<math::Vector4T<float>> m_fogColour{FOGCOLOUR_DEFAULT};
     math::Transitionable<math::Vector2T<float>> m_fogDistance{FOGDISTANCE_DEFAULT};
     math::Vector2T<float> m_currentFogDistance{FOGDISTANCE_DEFAULT};

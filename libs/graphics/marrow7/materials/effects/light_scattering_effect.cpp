@@ -18,7 +18,7 @@
 namespace tvk::graphics {
 
 LightScatteringEffect::LightScatteringEffect(const EffectManager* effects, int slot)
-    : m_effects(effects), m_constBufferSlot(slot) {}
+    : UniformBlockEffect(slot, "SimpleScattering"), m_effects(effects) {}
 
 void LightScatteringEffect::SetScatteringParams(const SimpleScatteringParams& params, int64_t durationMs,
                                                 uint64_t nowMs) {
@@ -76,40 +76,17 @@ void LightScatteringEffect::Update(uint64_t t) {
     UpdateShaderConstants();
 }
 
-void LightScatteringEffect::UpdateShaderConstants() {
-    if (EffectUniformBuffersSupported() && m_constBuffer.IsCreated()) m_constBuffer.Update(0, m_shaderParams);
-}
-
 bool LightScatteringEffect::Initialise() {
-    const bool created = CreateRenderingResources();
     for (math::Transitionable<float>* intensity :
          {&m_tintIntensity, &m_inscatteringIntensity, &m_outscatteringIntensity}) {
         intensity->SetValue(1.0f, 0, 0);
     }
-    UpdateShaderConstants();
-    return created;
-}
-
-bool LightScatteringEffect::CreateRenderingResources() {
-    if (!EffectUniformBuffersSupported() || m_constBuffer.IsCreated()) return true;
-    return m_constBuffer.Create(1, &m_shaderParams);
-}
-
-void LightScatteringEffect::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!EffectUniformBuffersSupported()) return;
-    static const HashedString blockName("SimpleScattering");
-    program.BindConstBufferSlot(unsigned(m_constBufferSlot), blockName, sizeof(SimpleScatteringParams));
+    return UniformBlockEffect::Initialise();
 }
 
 void LightScatteringEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                Shader& shader) const {
-    if (EffectUniformBuffersSupported()) {
-        if (m_constBuffer.HasCurrentBuffer()) {
-            state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot),
-                                                                  &m_constBuffer.CurrentBuffer());
-        }
-        return;
-    }
+    if (BindBlock(state, false)) return;
     static const HashedString outscattering("uOutscatteringAmount");
     static const HashedString inscattering("uInscatteringAmount");
     static const HashedString tint("uScatteringTintColour");

@@ -8,8 +8,7 @@
 // plain uniforms on a device without uniform buffers.
 #include <cstdint>
 
-#include "graphics/marrow7/materials/effects/effect.h"
-#include "hal/render/buffers/history_cached_dynamic_buffer.h"
+#include "graphics/marrow7/materials/effects/uniform_block_effect.h"
 #include "math/easing/transitionable.h"
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"
@@ -36,7 +35,7 @@ struct SimpleScatteringParams {
 };
 static_assert(sizeof(SimpleScatteringParams) == 64);
 
-class LightScatteringEffect final : public ShaderEffect {
+class LightScatteringEffect final : public UniformBlockEffect<SimpleScatteringParams> {
 public:
     static constexpr int CONST_BUFFER_SLOT = 3;
     static inline const math::Vector3T<float> DEF_OUTSCATTERING_AMOUNT{0.3f, 0.3f, 0.3f};
@@ -67,17 +66,13 @@ public:
     void Update();
     void Update(uint64_t timeMs);
     // The shader-side copy into the buffer; nothing without uniform buffers.
-    void UpdateShaderConstants();
+    void UpdateShaderConstants() { UploadBlock(); }
     const SimpleScatteringParams& GetShaderParams() const { return m_shaderParams; }
-    const render::TypedShaderConstBuffer<SimpleScatteringParams>& GetConstBuffer() const { return m_constBuffer; }
 
+    // The three intensities start at 1.
     bool Initialise() override;
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
-    void BindConstBufferToShader(render::ShaderProgram& program) const override;
-    bool CreateRenderingResources() override;
-    void DestroyRenderingResources() override { m_constBuffer.Destroy(); }
-    void OnEndFrame() override { m_constBuffer.RotateBuffers(); }
     // The "Simple Scattering" panel.
     void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) override;
     void InitialiseTweakVars(tweak::Container& container, EffectManager& effects);
@@ -89,10 +84,10 @@ private:
     // An edit field showing a target with "%f" and setting it at once.
     void AddValueTweak(tweak::Container& container, const char* name, math::Transitionable<float>& value);
 
+    SimpleScatteringParams PackBlock() const override { return m_shaderParams; }
+
     const EffectManager* m_effects;
     SimpleScatteringParams m_shaderParams;
-    render::TypedShaderConstBuffer<SimpleScatteringParams> m_constBuffer;
-    int m_constBufferSlot;
     math::Transitionable<math::Vector3T<float>> m_outscatteringAmount{DEF_OUTSCATTERING_AMOUNT};
     math::Transitionable<math::Vector3T<float>> m_inscatteringAmount{DEF_INSCATTERING_AMOUNT};
     math::Transitionable<math::Vector3T<float>> m_scatteringTintColour{DEF_SCATTERING_TINT};

@@ -11,7 +11,7 @@
 
 namespace tvk::graphics {
 
-ViewTransformsBlock ViewTransformsEffect::Pack() const {
+ViewTransformsBlock ViewTransformsEffect::PackBlock() const {
     static_assert(sizeof(ViewTransformsShaderConsts) + sizeof(math::Vector4T<float>) == CONST_BUFFER_SIZE);
     static_assert(sizeof(ViewTransformsBlock) == CONST_BUFFER_SIZE);
     ViewTransformsBlock block;
@@ -21,48 +21,16 @@ ViewTransformsBlock ViewTransformsEffect::Pack() const {
     return block;
 }
 
-void ViewTransformsEffect::UpdateBuffer() {
-    if (!m_buffer.IsCreated()) return;
-    m_buffer.Update(0, Pack());
-}
-
 void ViewTransformsEffect::SetViewTransforms(const math::Matrix44T<float>& view, const math::Matrix44T<float>& projection,
                                              float nearPlane, float farPlane) {
     m_consts.m_viewTransforms.Set(view, projection);
     m_consts.m_zBufferParams = {nearPlane * farPlane, nearPlane - farPlane, farPlane, nearPlane};
-    UpdateBuffer();
-}
-
-bool ViewTransformsEffect::Initialise() {
-    const bool created = CreateRenderingResources();
-    UpdateBuffer();
-    return created;
-}
-
-bool ViewTransformsEffect::CreateRenderingResources() {
-    if (!EffectUniformBuffersSupported()) return true;
-    if (m_buffer.IsCreated()) return true;
-    const ViewTransformsBlock block = Pack();
-    return m_buffer.Create(1, &block);
-}
-
-void ViewTransformsEffect::DestroyRenderingResources() { m_buffer.Destroy(); }
-
-void ViewTransformsEffect::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!EffectUniformBuffersSupported()) return;
-    static const HashedString blockName("ViewTransforms");
-    program.BindConstBufferSlot(unsigned(m_slot), blockName, CONST_BUFFER_SIZE);
+    UploadBlock();
 }
 
 void ViewTransformsEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                               Shader& shader) const {
-    if (EffectUniformBuffersSupported()) {
-        render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-        if (!m_buffer.HasCurrentBuffer()) return;
-        pipeline.SetVSShaderConstBuffer(uint32_t(m_slot), &m_buffer.CurrentBuffer());
-        pipeline.SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer.CurrentBuffer());
-        return;
-    }
+    if (BindBlock(state, true)) return;
     render::ShaderProgram& program = shader.GetProgram();
     const ViewTransforms& view = m_consts.m_viewTransforms;
     const math::Vector3T<float>& position = view.GetCameraPos();

@@ -27,32 +27,21 @@ void ViewportLookupScale::SetData(const Data& data) {
 
 void ViewportLookupScale::UpdateShaderConstants() {
     // Passes set the data whether or not the type was ever enabled.
-    if (!m_buffer.IsCreated()) {
+    if (!GetBufferHistory().IsCreated()) {
         CreateRenderingResources();
         return;
     }
-    m_buffer.Update(0, m_data);
-}
-
-bool ViewportLookupScale::CreateRenderingResources() {
-    if (!EffectUniformBuffersSupported() || m_buffer.IsCreated()) return true;
-    return m_buffer.Create(1, &m_data);
-}
-
-void ViewportLookupScale::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!EffectUniformBuffersSupported()) return;
-    static const HashedString blockName("ViewportLookupScale");
-    program.BindConstBufferSlot(unsigned(m_slot), blockName, sizeof(Data));
+    UploadBlock();
 }
 
 void ViewportLookupScale::SetShaderConstants(render::DrawCallState& state, render::ShaderProgram& program) const {
     if (EffectUniformBuffersSupported()) {
         // A pass's own program was never bound by the effect manager.
         BindConstBufferToShader(program);
-        if (!m_buffer.HasCurrentBuffer()) return;
+        if (!GetBufferHistory().HasCurrentBuffer()) return;
         // The effect manager may have bound it for this draw already.
         render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-        const std::pair<uint32_t, const render::ShaderConstBuffer*> entry(uint32_t(m_slot), &m_buffer.CurrentBuffer());
+        const std::pair<uint32_t, const render::ShaderConstBuffer*> entry(uint32_t(GetSlot()), &GetConstBuffer());
         const auto& bound = pipeline.GetPSConstBuffers();
         if (std::find(bound.begin(), bound.end(), entry) == bound.end()) {
             pipeline.SetPSShaderConstBuffer(entry.first, entry.second);

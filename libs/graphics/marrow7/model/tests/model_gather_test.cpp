@@ -11,6 +11,7 @@
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/batchrender/billboard_batch_de.h"
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
+#include "graphics/marrow7/animation/tests/still_animation_provider.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
@@ -821,20 +822,8 @@ TEST_F(ModelGatherTest, TheBillboardElementPastItsPoolIsStillQueued) {
 }
 
 // A provider that gives no transforms; its colour type is set by the test.
-class ColourTypeProvider final : public AnimationStateProvider {
+class ColourTypeProvider final : public tvk::test::StillAnimationProvider {
 public:
-    using AnimationStateProvider::GetBoneTransforms;
-    bool GetBoneTransforms(WrapArray<math::Matrix43T<float>>&, const BoneMap&, const BoneMap&,
-                           const math::Matrix44T<float>&) const override {
-        return false;
-    }
-    bool ApplyBoneTransforms(math::Vector3T<float>&, const BoneMap&, const BoneMap&,
-                             const math::Matrix44T<float>&) const override {
-        return false;
-    }
-    bool GetLabelData(WrapArray<float>&, const LabelMap&, AnimationLabelType) const override { return false; }
-    void UpdateFromCurrentTime(const Array<LabelData>&, const math::Matrix44T<float>&) override {}
-    bool GetAnimatesTransparency() const override { return false; }
     AnimatedColourType GetAnimatedColourType() const override { return m_type; }
     AnimatedColourType m_type = AnimatedColourType::NONE;
 };

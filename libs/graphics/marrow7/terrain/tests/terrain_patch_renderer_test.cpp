@@ -169,24 +169,15 @@ TEST_F(TerrainRenderer, TheDrawnAlphaIsTheVertexAlphaOnceThePatchIsShown) {
     ASSERT_NO_FATAL_FAILURE(BuildShader(patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
                                         SHADER_TYPE_TERRAIN, {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR},
                                         TerrainPatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
-    EffectManager& effects = m_core->GetEffectManager();
-    struct Case {
-        bool transitions;
-        float fade;
-        double alpha;
-    } const cases[] = {
-        {false, -1.0f, 255}, {false, 0.0f, 255}, {true, 0.0f, 255}, {true, -0.25f, 191}, {true, -1.0f, 0},
-    };
-    for (const Case& c : cases) {
-        effects.EnableEffect(TRANSITIONS, c.transitions);
-        fade = c.fade;
-        TerrainPatch_DE element(patch.get(), {}, math::OBB(), 0.0f, &patch->GetInputAssemblerState());
-        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, effects);
-        const uint32_t pixel = At(Picture(), ThreeChunkPatch::Centre(1), 0.0f);
-        EXPECT_NEAR(double(pixel >> 24), c.alpha, 2.0)
-            << std::hex << pixel << std::dec << " transitions " << c.transitions << " fade " << c.fade;
-    }
-    effects.EnableEffect(TRANSITIONS, false);
+    ExpectFadedAlphas(
+        {{false, -1.0f, 255}, {false, 0.0f, 255}, {true, 0.0f, 255}, {true, -0.25f, 191}, {true, -1.0f, 0}},
+        [&](float caseFade) {
+            fade = caseFade;
+            TerrainPatch_DE element(patch.get(), {}, math::OBB(), 0.0f, &patch->GetInputAssemblerState());
+            element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING,
+                           m_core->GetEffectManager());
+            return At(Picture(), ThreeChunkPatch::Centre(1), 0.0f);
+        });
 }
 
 TEST_F(TerrainRenderer, IrradianceLightsThePatchByItsOwnCoefficientsOrTheIdentity) {

@@ -16,7 +16,7 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
-#include "hal/render/device/tests/render_test_fixture.h"
+#include "hal/render/device/tests/locked_context_fixture.h"
 
 namespace tvk::render {
 namespace {
@@ -66,23 +66,8 @@ private:
     GLuint m_vbo = 0;
 };
 
-class ContextStateTest : public test::RenderDeviceFixture {
+class ContextStateTest : public test::LockedContextFixture {
 protected:
-    void SetUp() override {
-        RenderDeviceFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(CreateContexts());
-        Primary().LockContext();
-        ASSERT_TRUE(Primary().Begin());
-    }
-    void TearDown() override {
-        if (RenderDevice* device = RenderDevice::InstancePtr(); device && device->GetPrimaryRenderContext()) {
-            if (Primary().IsInsideBeginEnd()) Primary().End();
-            Primary().UnlockContext();
-        }
-        RenderDeviceFixture::TearDown();
-    }
-    ImmediateRenderContext& Immediate() { return Primary().GetImmediateContext(); }
     const BuiltinStates& States() { return BuiltinStates::Instance(); }
 
     // The centre pixel of the bound read framebuffer.

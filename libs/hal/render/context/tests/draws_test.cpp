@@ -53,6 +53,20 @@ struct TransferRecorder {
 
 class DrawsTest : public test::DrawFixture {
 protected:
+    // The bound set's colour resolved whole into `into`: by `copies` image
+    // copies, and by one blit with `blitFilter` unless that is GL_NONE.
+    void ExpectResolvedBy(RenderTargets* into, int copies, GLenum blitFilter) {
+        const math::Rect<unsigned> whole;
+        TransferRecorder transfers;
+        Primary().ResolveColourTargetData(into, GL_COLOR_BUFFER_BIT, whole, whole);
+        EXPECT_EQ(g_copies, copies);
+        if (blitFilter == GL_NONE) {
+            EXPECT_TRUE(g_blitFilters.empty());
+            return;
+        }
+        ASSERT_EQ(g_blitFilters.size(), 1u);
+        EXPECT_EQ(g_blitFilters[0], blitFilter);
+    }
     void SetUp() override {
         DrawFixture::SetUp();
         if (IsSkipped()) return;
@@ -202,22 +216,10 @@ TEST_F(DrawsTest, ResolvesPickCopyNearestBlitOrLinearBlit) {
     RenderTargets* larger = MakeTargets(32, 32);
     DrawCallState& state = TriangleState(ColourProgram(1.0f, 0.0f, 0.0f), source);
     Primary().DrawPrimitives(state, PRIMITIVE_TRIANGLES, 0, 3);
-    const math::Rect<unsigned> whole;
-    {
-        TransferRecorder transfers;
-        Primary().ResolveColourTargetData(sameSize, GL_COLOR_BUFFER_BIT, whole, whole);
-        EXPECT_EQ(g_copies, 1);
-        EXPECT_TRUE(g_blitFilters.empty());
-    }
+    ExpectResolvedBy(sameSize, 1, GL_NONE);
     EXPECT_EQ(Pixel(sameSize, 8, 8)[0], 255);
     Primary().SetRenderTargets(source);
-    {
-        TransferRecorder transfers;
-        Primary().ResolveColourTargetData(larger, GL_COLOR_BUFFER_BIT, whole, whole);
-        EXPECT_EQ(g_copies, 0);
-        ASSERT_EQ(g_blitFilters.size(), 1u);
-        EXPECT_EQ(g_blitFilters[0], GLenum(GL_LINEAR));
-    }
+    ExpectResolvedBy(larger, 0, GL_LINEAR);
     EXPECT_EQ(Pixel(larger, 16, 16)[0], 255);
 
     if (Caps().m_MaxColourTextureSamples < 4 || !Caps().m_MultisampleTextures) return;
@@ -227,13 +229,7 @@ TEST_F(DrawsTest, ResolvesPickCopyNearestBlitOrLinearBlit) {
     state.GetOutputMergerState().SetClearColours(&black, 1);
     state.GetOutputMergerState().SetClearFlags(OutputMergerState::CLEAR_COLOUR);
     Primary().DrawPrimitives(state, PRIMITIVE_TRIANGLES, 0, 3);
-    {
-        TransferRecorder transfers;
-        Primary().ResolveColourTargetData(sameSize, GL_COLOR_BUFFER_BIT, whole, whole);
-        EXPECT_EQ(g_copies, 0);
-        ASSERT_EQ(g_blitFilters.size(), 1u);
-        EXPECT_EQ(g_blitFilters[0], GLenum(GL_NEAREST));
-    }
+    ExpectResolvedBy(sameSize, 0, GL_NEAREST);
     EXPECT_EQ(Pixel(sameSize, 8, 8)[0], 255);
 }
 

@@ -8,36 +8,20 @@
 #include "assert_capture.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "log_capture.h"
-#include "hal/render/device/tests/render_test_fixture.h"
+#include "hal/render/device/tests/locked_context_fixture.h"
 
 namespace tvk::render {
 namespace {
 
-class RenderTargetsManagerTest : public test::RenderDeviceFixture {
+class RenderTargetsManagerTest : public test::LockedContextFixture {
 protected:
-    void SetUp() override {
-        RenderDeviceFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(CreateContexts());
-        Primary().LockContext();
-        for (Texture::Desc& desc : m_colours) {
-            desc.m_Width = 16;
-            desc.m_Height = 8;
-            desc.m_Format = FORMAT_R8G8B8A8_UNORM;
-        }
-    }
-    void TearDown() override {
-        if (RenderDevice::InstancePtr() != nullptr && Device().GetPrimaryRenderContext() != nullptr) {
-            Primary().UnlockContext();
-        }
-        RenderDeviceFixture::TearDown();
-    }
+    RenderTargetsManagerTest() { m_openFrame = false; }
 
     shared_ptr<RenderTargets> Register(RenderTargetsManager& manager, const char* name) {
         return manager.Register(name, TEXTURE_TYPE_2D, m_colours, 1, Texture::Desc(), 0, true);
     }
 
-    Texture::Desc m_colours[2];
+    Texture::Desc m_colours[2] = {SizedDesc(16, 8), SizedDesc(16, 8)};
 };
 
 TEST_F(RenderTargetsManagerTest, OneDescriptionUnderTwoHeldNamesMakesTwoSetsAndAGivenBackOneIsReused) {

@@ -11,7 +11,7 @@
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/targets/render_targets.h"
 #include "log_capture.h"
-#include "hal/render/device/tests/render_test_fixture.h"
+#include "hal/render/device/tests/locked_context_fixture.h"
 
 namespace tvk::render {
 namespace {
@@ -110,36 +110,11 @@ TEST_F(RenderTargetsTest, BackBufferFollowsAResize) {
 namespace tvk::render {
 namespace {
 
-Texture::Desc TargetDesc(uint32_t width, uint32_t height, Format format) {
-    Texture::Desc desc;
-    desc.m_Width = width;
-    desc.m_Height = height;
-    desc.m_Format = format;
-    return desc;
-}
-
-class RenderTargetSetsTest : public test::RenderDeviceFixture {
-protected:
-    void SetUp() override {
-        RenderDeviceFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(CreateContexts());
-        Primary().LockContext();
-        ASSERT_TRUE(Primary().Begin());
-    }
-    void TearDown() override {
-        if (RenderDevice* device = RenderDevice::InstancePtr(); device && device->GetPrimaryRenderContext()) {
-            if (Primary().IsInsideBeginEnd()) Primary().End();
-            Primary().UnlockContext();
-        }
-        RenderDeviceFixture::TearDown();
-    }
-    ImmediateRenderContext& Immediate() { return Primary().GetImmediateContext(); }
-};
+class RenderTargetSetsTest : public test::LockedContextFixture {};
 
 TEST_F(RenderTargetSetsTest, DepthOnlySetDrawsAndReadsNoColour) {
     shared_ptr<RenderTargets> set = make_shared<RenderTargets>();
-    ASSERT_TRUE(set->Create("DepthOnly", TEXTURE_TYPE_2D, nullptr, 0, TargetDesc(16, 16, FORMAT_D24_S8_UINT), 0));
+    ASSERT_TRUE(set->Create("DepthOnly", TEXTURE_TYPE_2D, nullptr, 0, SizedDesc(16, 16, FORMAT_D24_S8_UINT), 0));
     EXPECT_FALSE(set->HasColourTargets());
     EXPECT_TRUE(set->HasDepthTarget());
     EXPECT_TRUE(set->HasStencilTarget());
@@ -152,8 +127,8 @@ TEST_F(RenderTargetSetsTest, DepthOnlySetDrawsAndReadsNoColour) {
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     // A description with neither depth nor stencil bits makes no depth target.
     shared_ptr<RenderTargets> colourOnly = make_shared<RenderTargets>();
-    Texture::Desc colour[1] = {TargetDesc(16, 16, FORMAT_R8G8B8A8_UNORM)};
-    ASSERT_TRUE(colourOnly->Create("ColourOnly", TEXTURE_TYPE_2D, colour, 1, TargetDesc(16, 16, FORMAT_R32_FLOAT), 0));
+    Texture::Desc colour[1] = {SizedDesc(16, 16, FORMAT_R8G8B8A8_UNORM)};
+    ASSERT_TRUE(colourOnly->Create("ColourOnly", TEXTURE_TYPE_2D, colour, 1, SizedDesc(16, 16, FORMAT_R32_FLOAT), 0));
     EXPECT_FALSE(colourOnly->HasDepthTarget());
     Primary().SetRenderTargets(Primary().GetBackBuffer());
     RenderTargets::SafeReset(set);
@@ -163,7 +138,7 @@ TEST_F(RenderTargetSetsTest, DepthOnlySetDrawsAndReadsNoColour) {
 TEST_F(RenderTargetSetsTest, ZeroSizedTargetIsReportedAndCreationGoesOn) {
     test::LogCapture log;
     shared_ptr<RenderTargets> set = make_shared<RenderTargets>();
-    Texture::Desc colour[1] = {TargetDesc(0, 16, FORMAT_R8G8B8A8_UNORM)};
+    Texture::Desc colour[1] = {SizedDesc(0, 16, FORMAT_R8G8B8A8_UNORM)};
     const bool created = set->Create("ZeroSized", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(),
                                      RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE);
     EXPECT_TRUE(log.Contains("Attempting to create zero-sized render target"));
@@ -176,8 +151,8 @@ TEST_F(RenderTargetSetsTest, ZeroSizedTargetIsReportedAndCreationGoesOn) {
 
 TEST_F(RenderTargetSetsTest, ExternalTargetsAreDrawnIntoAndRebindingTheSameListChangesNothing) {
     Texture2D red("red"), blue("blue");
-    ASSERT_TRUE(red.Create(TargetDesc(8, 8, FORMAT_R8G8B8A8_UNORM), nullptr, 0));
-    ASSERT_TRUE(blue.Create(TargetDesc(8, 8, FORMAT_R8G8B8A8_UNORM), nullptr, 0));
+    ASSERT_TRUE(red.Create(SizedDesc(8, 8, FORMAT_R8G8B8A8_UNORM), nullptr, 0));
+    ASSERT_TRUE(blue.Create(SizedDesc(8, 8, FORMAT_R8G8B8A8_UNORM), nullptr, 0));
     shared_ptr<RenderTargets> set = make_shared<RenderTargets>();
     ASSERT_TRUE(set->Create("External", 0));
     RenderTargets::TextureList two;
@@ -210,7 +185,7 @@ TEST_F(RenderTargetSetsTest, ExternalTargetsAreDrawnIntoAndRebindingTheSameListC
 TEST_F(RenderTargetSetsTest, BoundSetsAreInvalidatedAtTheEndOfTheFrame) {
     shared_ptr<RenderTargets> kept = make_shared<RenderTargets>();
     shared_ptr<RenderTargets> plain = make_shared<RenderTargets>();
-    Texture::Desc colour[1] = {TargetDesc(8, 8, FORMAT_R8G8B8A8_UNORM)};
+    Texture::Desc colour[1] = {SizedDesc(8, 8, FORMAT_R8G8B8A8_UNORM)};
     ASSERT_TRUE(kept->Create("Kept", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), RenderTargets::NO_INVALIDATE));
     ASSERT_TRUE(plain->Create("Plain", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
     Primary().End();  // creation bound them; a new frame starts clean
@@ -248,7 +223,7 @@ TEST_F(RenderTargetSetsTest, CapabilityProbesMadeCapsTestRTSets) {
 
 TEST_F(RenderTargetSetsTest, ReleasingTheBoundSetRebindsTheBackBuffer) {
     shared_ptr<RenderTargets> set = make_shared<RenderTargets>();
-    Texture::Desc colour[1] = {TargetDesc(8, 8, FORMAT_R8G8B8A8_UNORM)};
+    Texture::Desc colour[1] = {SizedDesc(8, 8, FORMAT_R8G8B8A8_UNORM)};
     ASSERT_TRUE(set->Create("Bound", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
     Primary().SetRenderTargets(set.get());
     const uint32_t fbo = set->GetNativeFBOId();

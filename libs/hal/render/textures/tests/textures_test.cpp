@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "assert_capture.h"
@@ -19,49 +20,30 @@
 #include "hal/render/textures/texture_cube.h"
 #include "hal/render/textures/texture_render_buffer.h"
 #include "log_capture.h"
-#include "hal/render/device/tests/render_test_fixture.h"
+#include "hal/render/device/tests/locked_context_fixture.h"
 
 namespace tvk::render {
 namespace {
 
-Texture::Desc ColourDesc(uint32_t width, uint32_t height, Format format = FORMAT_R8G8B8A8_UNORM) {
-    Texture::Desc desc;
-    desc.m_Width = width;
-    desc.m_Height = height;
-    desc.m_Format = format;
-    return desc;
-}
-
-class TexturesTest : public test::RenderDeviceFixture {
+class TexturesTest : public test::LockedContextFixture {
 protected:
-    void SetUp() override {
-        RenderDeviceFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(CreateContexts());
-        Primary().LockContext();
-    }
-    void TearDown() override {
-        if (RenderDevice* device = RenderDevice::InstancePtr(); device && device->GetPrimaryRenderContext()) {
-            Primary().UnlockContext();
-        }
-        RenderDeviceFixture::TearDown();
-    }
-    ImmediateRenderContext& Immediate() { return Primary().GetImmediateContext(); }
+    TexturesTest() { m_openFrame = false; }
 
-    GLint TexParameter(const Texture& texture, GLenum name) {
+    // A parameter of the texture as GL reports it, bound on unit 0 meanwhile.
+    template <class T>
+    T TexParameterOf(const Texture& texture, GLenum name) {
         ActiveTextureSaveRestore scope(Immediate());
         Immediate().BindTexture(texture, 0);
-        GLint value = 0;
-        glGetTexParameteriv(texture.GetType(), name, &value);
+        T value = 0;
+        if constexpr (std::is_same_v<T, GLfloat>) {
+            glGetTexParameterfv(texture.GetType(), name, &value);
+        } else {
+            glGetTexParameteriv(texture.GetType(), name, &value);
+        }
         return value;
     }
-    GLfloat TexParameterF(const Texture& texture, GLenum name) {
-        ActiveTextureSaveRestore scope(Immediate());
-        Immediate().BindTexture(texture, 0);
-        GLfloat value = 0;
-        glGetTexParameterfv(texture.GetType(), name, &value);
-        return value;
-    }
+    GLint TexParameter(const Texture& texture, GLenum name) { return TexParameterOf<GLint>(texture, name); }
+    GLfloat TexParameterF(const Texture& texture, GLenum name) { return TexParameterOf<GLfloat>(texture, name); }
     // Level 0 of a 2-D texture as RGBA bytes.
     std::vector<uint8_t> ReadTexture(const Texture& texture) {
         std::vector<uint8_t> pixels(size_t(texture.GetDesc().m_Width) * texture.GetDesc().m_Height * 4, 0);
@@ -80,7 +62,7 @@ protected:
 
 TEST_F(TexturesTest, GeneratedMipChainAndAnisotropicLevelLimit) {
     Texture2D texture("mipped");
-    Texture::Desc desc = ColourDesc(256, 64);
+    Texture::Desc desc = SizedDesc(256, 64);
     desc.m_GenerateMips = true;
     ASSERT_TRUE(texture.Create(desc, nullptr, 0));
     EXPECT_EQ(texture.GetFaceMipLevels(), 9u);
@@ -103,12 +85,12 @@ TEST_F(TexturesTest, GeneratedMipChainAndAnisotropicLevelLimit) {
 
 TEST_F(TexturesTest, OneLevelMakesTheFilterPlain) {
     Texture2D texture("single");
-    ASSERT_TRUE(texture.Create(ColourDesc(8, 8), nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(8, 8), nullptr, 0));
     EXPECT_EQ(texture.GetFaceMipLevels(), 1u);
     EXPECT_EQ(TexParameter(texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     EXPECT_EQ(TexParameter(texture, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     Texture2D depth("depth");
-    ASSERT_TRUE(depth.Create(ColourDesc(8, 8, FORMAT_D24_S8_UINT), nullptr, 0));
+    ASSERT_TRUE(depth.Create(SizedDesc(8, 8, FORMAT_D24_S8_UINT), nullptr, 0));
     EXPECT_EQ(TexParameter(depth, GL_TEXTURE_MIN_FILTER), GL_NEAREST);  // point-clamped
 }
 
@@ -123,7 +105,7 @@ TEST_F(TexturesTest, SuppliedLevelsAndTheirByteBudget) {
         data[i].m_pData = levels.back().data();
         total += sizes[i];
     }
-    Texture::Desc desc = ColourDesc(64, 64, FORMAT_BC3_UNORM);
+    Texture::Desc desc = SizedDesc(64, 64, FORMAT_BC3_UNORM);
     desc.m_GenerateMips = true;
     desc.m_DataMipLevels = 7;
     ASSERT_TRUE(RenderDevice::Instance().GetDeviceCaps().m_CompressedTexturesDXT);
@@ -143,7 +125,7 @@ TEST_F(TexturesTest, SuppliedLevelsAndTheirByteBudget) {
 
 TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {
     Texture2D texture("update");
-    ASSERT_TRUE(texture.Create(ColourDesc(4, 4), nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(4, 4), nullptr, 0));
     std::vector<uint8_t> red(4 * 4 * 4, 0);
     for (size_t i = 0; i < red.size(); i += 4) {
         red[i] = 255;
@@ -163,7 +145,7 @@ TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {
 TEST_F(TexturesTest, StreamedTexturesKeepMutableStorageAndReadBackTheirUploads) {
     const bool immutable = RenderDevice::Instance().GetDeviceCaps().m_GLImmutableTextureStorage;
     for (const bool streamed : {false, true}) {
-        Texture::Desc desc = ColourDesc(8, 4, FORMAT_B8G8R8A8_UNORM);
+        Texture::Desc desc = SizedDesc(8, 4, FORMAT_B8G8R8A8_UNORM);
         desc.m_SampleMipLevels = 1;
         desc.m_Streamed = streamed;
         Texture2D texture("streamed");
@@ -197,7 +179,7 @@ TEST_F(TexturesTest, FillSetsEveryTexelByClearOrByStrips) {
         if (c.clear && !clear) continue;
         caps.m_GLClearTexture = c.clear;
         Texture2D texture("fill");
-        ASSERT_TRUE(texture.Create(ColourDesc(c.width, c.height), nullptr, 0));
+        ASSERT_TRUE(texture.Create(SizedDesc(c.width, c.height), nullptr, 0));
         texture.FillOnCurrentThread(0x80FF4020u);  // R 0x20, G 0x40, B 0xFF, A 0x80 in memory order
         const std::vector<uint8_t> pixels = ReadTexture(texture);
         size_t wrong = 0;
@@ -222,7 +204,7 @@ TEST_F(TexturesTest, WorkerUpdateLandsAfterTheMainThreadEvents) {
         events.push_back(task);
     });
     Texture2D texture("worker");
-    ASSERT_TRUE(texture.Create(ColourDesc(2, 2), nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(2, 2), nullptr, 0));
     std::vector<uint8_t> green(2 * 2 * 4, 0);
     for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 255;
     std::thread worker([&] {
@@ -240,7 +222,7 @@ TEST_F(TexturesTest, WorkerUpdateLandsAfterTheMainThreadEvents) {
 
 TEST_F(TexturesTest, SamplerChangesAndTemporaryStates) {
     Texture2D texture("sampled");
-    ASSERT_TRUE(texture.Create(ColourDesc(4, 4), nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(4, 4), nullptr, 0));
     const BuiltinStates& states = BuiltinStates::Instance();
     // Equal to what is in force: nothing happens.
     texture.SetSamplerState(states.m_DefaultSamplerState, false);
@@ -262,7 +244,7 @@ TEST_F(TexturesTest, SamplerChangesAndTemporaryStates) {
 
 TEST_F(TexturesTest, LockingTwiceIsAnAssertion) {
     Texture2D texture("locked");
-    ASSERT_TRUE(texture.Create(ColourDesc(4, 4), nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(4, 4), nullptr, 0));
     EXPECT_EQ(texture.Lock(0, LOCK_TYPE_READ, 0).m_pData, nullptr);
     test::AssertCapture capture;
     texture.Lock(0, LOCK_TYPE_READ, 0);
@@ -274,27 +256,27 @@ TEST_F(TexturesTest, LockingTwiceIsAnAssertion) {
 TEST_F(TexturesTest, EachKindRegistersItsBytes) {
     const uint64_t before = Device().GetTotalAllocatedGPUMemory();
     TextureRenderBuffer renderBuffer("rb");
-    ASSERT_TRUE(renderBuffer.Create(ColourDesc(1280, 720)));
+    ASSERT_TRUE(renderBuffer.Create(SizedDesc(1280, 720)));
     EXPECT_EQ(renderBuffer.GetMemoryEntry().GetSize(), 3686400u);
     EXPECT_STREQ(renderBuffer.GetMemoryEntry().GetTypeName(), "TextureRenderBuffer");
     EXPECT_EQ(renderBuffer.GetDesc().m_GPUAccess, static_cast<uint32_t>(GL_WRITE_ONLY));
 
     Texture2DArray array("array");
-    Texture::Desc arrayDesc = ColourDesc(8, 8);
+    Texture::Desc arrayDesc = SizedDesc(8, 8);
     arrayDesc.m_ArraySize = 4;
     ASSERT_TRUE(array.Create(arrayDesc, nullptr));
     EXPECT_EQ(array.GetMemoryEntry().GetSize(), 8u * 8 * 4 * 4);
     TextureCube cube("cube");
-    ASSERT_TRUE(cube.Create(ColourDesc(8, 8)));
+    ASSERT_TRUE(cube.Create(SizedDesc(8, 8)));
     EXPECT_EQ(cube.GetMemoryEntry().GetSize(), 8u * 8 * 4 * 6);
     EXPECT_STREQ(cube.GetMemoryEntry().GetTypeName(), "TextureCube");
     Texture3D volume("volume");
-    Texture::Desc volumeDesc = ColourDesc(4, 4, FORMAT_A8_UNORM);
+    Texture::Desc volumeDesc = SizedDesc(4, 4, FORMAT_A8_UNORM);
     volumeDesc.m_ArraySize = 4;
     ASSERT_TRUE(volume.Create(volumeDesc, nullptr));
     EXPECT_EQ(volume.GetMemoryEntry().GetSize(), 64u);
     Texture2D multisample("ms");
-    Texture::Desc msDesc = ColourDesc(16, 16);
+    Texture::Desc msDesc = SizedDesc(16, 16);
     msDesc.m_SampleCount = 4;
     ASSERT_TRUE(multisample.Create(msDesc, nullptr, 0));
     EXPECT_EQ(multisample.GetType(), TEXTURE_TYPE_2D_MULTISAMPLE);
@@ -327,7 +309,7 @@ TEST_F(TexturesTest, BackBufferStandInsKnowTheWindowFormats) {
 
 TEST_F(TexturesTest, WriteOnlyTextureOnlyStoresItsSampler) {
     TextureRenderBuffer renderBuffer("rb");
-    ASSERT_TRUE(renderBuffer.Create(ColourDesc(4, 4)));
+    ASSERT_TRUE(renderBuffer.Create(SizedDesc(4, 4)));
     renderBuffer.SetSamplerState(BuiltinStates::Instance().m_PointWrapSamplerState, true);
     EXPECT_EQ(renderBuffer.GetSamplerState(), BuiltinStates::Instance().m_PointWrapSamplerState);
 }

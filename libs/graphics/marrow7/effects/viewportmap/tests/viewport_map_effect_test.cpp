@@ -94,8 +94,8 @@ TEST_F(ViewportMapTest, TheLookupScaleBlockReadsBackTheViewportsScales) {
     ViewportLookupScale& lookup = effects.GetEffect<ViewportLookupScale>(VIEWPORTLOOKUPSCALE);
     EXPECT_EQ(lookup.GetSlot(), 5);
     SetTheViewport(lookup);
-    ASSERT_TRUE(lookup.GetConstBuffer().HasCurrentBuffer());
-    const std::vector<float> block = tvk::test::ReadBlock(lookup.GetConstBuffer().CurrentBuffer(), 12);
+    ASSERT_TRUE(lookup.GetBufferHistory().HasCurrentBuffer());
+    const std::vector<float> block = tvk::test::ReadBlock(lookup.GetBufferHistory().CurrentBuffer(), 12);
     for (size_t i = 0; i < 12; ++i) EXPECT_NEAR(block[i], kLookupScale[i], 1e-5f) << i;
     // A pass's own program gets the block bound once, even when the manager bound it first.
     tvk::test::UniformProbe probe({{"uFullScreenLookupScale", 4}});
@@ -112,7 +112,7 @@ TEST_F(ViewportMapTest, WithoutUniformBuffersTheLookupScaleIsThreeUniformsOnEver
     caps.Get().m_UniformBuffers = false;
     ViewportLookupScale lookup;
     ASSERT_TRUE(lookup.Initialise());
-    EXPECT_FALSE(lookup.GetConstBuffer().IsCreated());
+    EXPECT_FALSE(lookup.GetBufferHistory().IsCreated());
     SetTheViewport(lookup);
     tvk::test::UniformProbe probe(
         {{"uViewportLookupScale", 4}, {"uViewportOffsetScale", 4}, {"uFullScreenLookupScale", 4}});

@@ -14,7 +14,7 @@
 #include "assert_capture.h"
 #include "cachegen/sprite_encoder.h"
 #include "graphics/marrow7/materials/material_manager.h"
-#include "graphics/marrow7/materials/tests/local_packs.h"
+#include "graphics/marrow7/materials/tests/texture_store_fixture.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/shaders/tests/program_draw_fixture.h"
@@ -41,13 +41,11 @@ Bytes SolidSprite(int side, uint32_t colour) {
     return cachegen::EncodeSpriteFile(file);
 }
 
-class SpriteAtlasManagerTest : public test::ProgramDrawFixture {
+class SpriteAtlasManagerTest : public test::TextureStoreFixture {
 protected:
     void SetUp() override {
-        ProgramDrawFixture::SetUp();
+        TextureStoreFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        m_packs = std::make_unique<test::LocalPacks>();
         cachegen::CaskFixtureArchive sprites;
         for (auto [id, bytes] : {std::pair<uint32_t, Bytes>{5, SolidSprite(16, 0xFF0000)},
                                  std::pair<uint32_t, Bytes>{6, SolidSprite(4, 0x00FF00)},
@@ -59,22 +57,8 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(kSpriteArchive, &sprites));
         m_packs->Add(kOtherArchive);
-        m_provider = m_packs->Open();
-        const CaskArchiveSettings* other = m_packs->Settings(kOtherArchive);
-        m_data = std::make_unique<MW7TextureDataProvider>(m_provider, other, other, other,
-                                                          m_packs->Settings(kSpriteArchive));
-        m_materialSource = std::make_unique<MW7MaterialRawProvider>(m_provider, other);
-        m_materials.Initialise(m_materialSource.get());
-        m_textures.Initialise(&m_materials, m_provider, m_data.get());
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            m_textures.Destroy();
-            m_data.reset();
-            m_materialSource.reset();
-            m_packs.reset();
-        }
-        ProgramDrawFixture::TearDown();
+        OpenStore(kOtherArchive, kOtherArchive, kOtherArchive, kSpriteArchive, kOtherArchive);
+        StartTextures();
     }
     SpriteAtlasManager& Sprites() { return m_textures.GetSpriteAtlasManager(); }
     // Asked, then served frame by frame until placed.
@@ -89,13 +73,8 @@ protected:
     }
     // The texels of an atlas rectangle, as RGBA bytes.
     std::vector<uint8_t> Texels(const SpriteAtlas& atlas, const math::Rect<int>& rect) {
-        render::ImmediateRenderContext& immediate = Primary().GetImmediateContext();
-        render::ActiveTextureSaveRestore scope(immediate);
-        immediate.BindTexture(*atlas.GetHALTexture(), 0);
         const uint32_t side = atlas.GetPixelWidth();
-        std::vector<uint8_t> all(size_t(side) * side * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+        const std::vector<uint8_t> all = ReadLevel(*atlas.GetHALTexture(), GL_TEXTURE_2D, 0, size_t(side) * side);
         std::vector<uint8_t> out;
         for (int y = rect.y; y < rect.y + rect.height; ++y) {
             out.insert(out.end(), all.begin() + (size_t(y) * side + rect.x) * 4,
@@ -103,13 +82,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<test::LocalPacks> m_packs;
-    CaskResourceProvider* m_provider = nullptr;
-    std::unique_ptr<MW7TextureDataProvider> m_data;
-    std::unique_ptr<MW7MaterialRawProvider> m_materialSource;
-    MaterialManager m_materials;
-    TextureManager m_textures;
 };
 
 TEST_F(SpriteAtlasManagerTest, ASpriteIsPaddedPlacedAndReadBack) {

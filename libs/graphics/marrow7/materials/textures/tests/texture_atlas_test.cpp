@@ -16,7 +16,7 @@
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
 #include "graphics/marrow7/materials/material_manager.h"
-#include "graphics/marrow7/materials/tests/local_packs.h"
+#include "graphics/marrow7/materials/tests/texture_store_fixture.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "hal/render/context/immediate_render_context.h"
@@ -215,16 +215,14 @@ constexpr uint32_t kMaterialsArchive = 54;
 
 uint8_t Texel(uint32_t index, uint32_t channel) { return uint8_t(index * 7 + channel * 50 + 1); }
 
-class TextureAtlasDeviceTest : public test::ProgramDrawFixture {
+class TextureAtlasDeviceTest : public test::TextureStoreFixture {
 protected:
     void SetUp() override {
-        ProgramDrawFixture::SetUp();
+        TextureStoreFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
         // "1K": 256 slots of 16 pixels with the top two levels dropped.
         m_previousOverride = graphicutils::TextureAtlasSettings::m_atlasQualityOverride;
         graphicutils::TextureAtlasSettings::m_atlasQualityOverride = 0;
-        m_packs = std::make_unique<test::LocalPacks>();
         uint32_t texels = 0;
         for (uint32_t side = kTextureSide, i = 0; i < 4; ++i, side /= 2) texels += side * side;
         Bytes pixels;
@@ -285,31 +283,24 @@ protected:
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMippedArchive, &mipped));
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(53));
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMaterialsArchive, &materials));
-        m_provider = m_packs->Open();
-        m_data = std::make_unique<MW7TextureDataProvider>(m_provider, m_packs->Settings(50), m_packs->Settings(51),
-                                                          m_packs->Settings(kMippedArchive), m_packs->Settings(53));
-        m_materialSource = std::make_unique<MW7MaterialRawProvider>(m_provider, m_packs->Settings(kMaterialsArchive));
-        m_materials.Initialise(m_materialSource.get());
+        OpenStore(50, 51, kMippedArchive, 53, kMaterialsArchive);
         for (int i = 0; i < 50 && !m_materials.MaterialsReady(); ++i) {
             m_materials.MainLogic();
             m_provider->Service();
         }
         ASSERT_TRUE(m_materials.MaterialsReady());
-        m_manager.Initialise(&m_materials, m_provider, m_data.get());
+        StartTextures();
         TextureAtlasManager::SetTargetTextureMode(TextureMode::TEXTURE_MODE_UNCOMPRESSED);
     }
     void TearDown() override {
         if (!IsSkipped()) {
-            m_manager.Destroy();
-            m_data.reset();
-            m_materialSource.reset();
-            m_packs.reset();
+            DestroyStore();
             graphicutils::TextureAtlasSettings::m_atlasQualityOverride = m_previousOverride;
             TextureAtlasManager::SetTargetTextureMode(TextureMode::TEXTURE_MODE_COMPRESSED);
         }
-        ProgramDrawFixture::TearDown();
+        TextureStoreFixture::TearDown();
     }
-    TextureAtlasManager& Atlases() { return m_manager.GetTextureAtlasManager(); }
+    TextureAtlasManager& Atlases() { return m_textures.GetTextureAtlasManager(); }
     MaterialInfoList Infos(std::vector<int32_t> ids) {
         MaterialInfoList list;
         for (int32_t id : ids) Atlases().PopulateMaterialInfoFromMaterialID(list, id);
@@ -342,24 +333,11 @@ protected:
         return {settings[at], settings[at + 1], settings[at + 2], settings[at + 3]};
     }
     std::vector<uint8_t> Read(const render::Texture& texture, uint32_t level, uint32_t side) {
-        render::ImmediateRenderContext& immediate = Primary().GetImmediateContext();
-        render::ActiveTextureSaveRestore scope(immediate);
-        immediate.BindTexture(texture, 0);
-        std::vector<uint8_t> pixels(size_t(side) * side * 4, 0xCD);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        return pixels;
+        return ReadLevel(texture, GL_TEXTURE_2D, level, size_t(side) * side);
     }
 
     uint32_t m_largeMaterials = 0;
     int32_t m_previousOverride = 0;
-    std::unique_ptr<test::LocalPacks> m_packs;
-    CaskResourceProvider* m_provider = nullptr;
-    std::unique_ptr<MW7TextureDataProvider> m_data;
-    std::unique_ptr<MW7MaterialRawProvider> m_materialSource;
-    MaterialManager m_materials;
-    TextureManager m_manager;
 };
 
 TEST_F(TextureAtlasDeviceTest, TopLevelMip2WritesA256PixelTextureFromItsThirdLevel) {
@@ -370,7 +348,9 @@ TEST_F(TextureAtlasDeviceTest, TopLevelMip2WritesA256PixelTextureFromItsThirdLev
     EXPECT_EQ(atlas->GetAtlasQuality().m_topLevelMip, 2);
     const uint32_t side = uint32_t(atlas->GetTexture()->GetDesc().m_Width);
     ASSERT_EQ(side, 1024u);
-    ASSERT_TRUE(DrawUntilLoaded(reference)) << atlas->GetNumLoadingTextures() << ' ' << atlas->GetNumLoadingMaterials() << ' ' << bool(m_manager.GetTextureData(&TextureType::TEXTURE, kTexture, atlas->GetFormats()));
+    ASSERT_TRUE(DrawUntilLoaded(reference))
+        << atlas->GetNumLoadingTextures() << ' ' << atlas->GetNumLoadingMaterials() << ' '
+        << bool(m_textures.GetTextureData(&TextureType::TEXTURE, kTexture, atlas->GetFormats()));
     std::array<uint32_t, 3> ids{};
     ASSERT_TRUE(atlas->GetTextureSlotIDs(ids, TEXTURED));
     const uint32_t x = (ids[0] % 256) * 16 >> 2;
@@ -389,7 +369,7 @@ TEST_F(TextureAtlasDeviceTest, TopLevelMip2WritesA256PixelTextureFromItsThirdLev
     EXPECT_EQ(mismatches, 0u);
     // The settings record holds what the material and its slots make.
     TextureAtlasMaterialSettings expected;
-    ASSERT_TRUE(m_manager.GetMaterialSettings(expected, TEXTURED));
+    ASSERT_TRUE(m_textures.GetMaterialSettings(expected, TEXTURED));
     std::array<uint8_t, 3> sizes{};
     std::array<uint16_t, 3> slotsX{};
     std::array<uint16_t, 3> slotsY{};

@@ -15,7 +15,7 @@
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
 #include "graphics/marrow7/materials/material_manager.h"
-#include "graphics/marrow7/materials/tests/local_packs.h"
+#include "graphics/marrow7/materials/tests/texture_store_fixture.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/shaders/tests/program_draw_fixture.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_material_settings.h"
@@ -68,13 +68,11 @@ cachegen::CaskFixtureArchive Archive(std::vector<std::pair<uint32_t, Bytes>> fil
     return archive;
 }
 
-class TextureManagerTest : public test::ProgramDrawFixture {
+class TextureManagerTest : public test::TextureStoreFixture {
 protected:
     void SetUp() override {
-        ProgramDrawFixture::SetUp();
+        TextureStoreFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        m_packs = std::make_unique<test::LocalPacks>();
 
         const Bytes raw = cachegen::EncodeRawMippedTexture(4, 4, 3, RGBA(16 + 4 + 1));
         const Bytes volume = cachegen::EncodeRawMippedTexture(64, 8, 1, RGBA(64 * 8));
@@ -106,58 +104,26 @@ protected:
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMippedArchive, &mipped));
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMaterialsArchive, &materials));
         m_packs->Add(kSpriteArchive);
-        m_provider = m_packs->Open();
-        m_data = std::make_unique<MW7TextureDataProvider>(
-            m_provider, m_packs->Settings(kDXTArchive), m_packs->Settings(kETCArchive),
-            m_packs->Settings(kMippedArchive), m_packs->Settings(kSpriteArchive));
-        m_materialSource = std::make_unique<MW7MaterialRawProvider>(m_provider, m_packs->Settings(kMaterialsArchive));
-        m_materials.Initialise(m_materialSource.get());
-        m_manager.Initialise(&m_materials, m_provider, m_data.get());
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            m_manager.Destroy();
-            m_data.reset();
-            m_materialSource.reset();
-            m_packs.reset();
-        }
-        ProgramDrawFixture::TearDown();
+        OpenStore(kDXTArchive, kETCArchive, kMippedArchive, kSpriteArchive, kMaterialsArchive);
+        StartTextures();
     }
 
     // Asked again while the store loads the group, as a caller does each frame.
     shared_ptr<render::Texture> Load(const TextureType* type, uint32_t id, TextureFormatBitSet formats,
                                      bool as3D = false, bool hasMipLevels = false) {
         for (int attempt = 0; attempt < 50; ++attempt) {
-            if (shared_ptr<render::Texture> texture = m_manager.GetHALTexture(type, id, formats, hasMipLevels, as3D)) {
+            if (shared_ptr<render::Texture> texture = m_textures.GetHALTexture(type, id, formats, hasMipLevels, as3D)) {
                 return texture;
             }
             m_provider->Service();
         }
         return TextureManager::NullTexture;
     }
-    // One level (or cube face) read back as RGBA bytes.
-    std::vector<uint8_t> Read(const render::Texture& texture, GLenum target, uint32_t level, size_t texels) {
-        render::ImmediateRenderContext& immediate = Primary().GetImmediateContext();
-        render::ActiveTextureSaveRestore scope(immediate);
-        immediate.BindTexture(texture, 0);
-        std::vector<uint8_t> pixels(texels * 4, 0xCD);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(target, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        return pixels;
-    }
     static std::vector<uint8_t> Solid(size_t texels, std::array<uint8_t, 4> rgba) {
         std::vector<uint8_t> out;
         for (size_t i = 0; i < texels; ++i) out.insert(out.end(), rgba.begin(), rgba.end());
         return out;
     }
-
-    std::unique_ptr<test::LocalPacks> m_packs;
-    CaskResourceProvider* m_provider = nullptr;
-    std::unique_ptr<MW7TextureDataProvider> m_data;
-    std::unique_ptr<MW7MaterialRawProvider> m_materialSource;
-    MaterialManager m_materials;
-    TextureManager m_manager;
 };
 
 TEST_F(TextureManagerTest, RawMippedLevelsReadBackAsStored) {
@@ -167,9 +133,9 @@ TEST_F(TextureManagerTest, RawMippedLevelsReadBackAsStored) {
     EXPECT_EQ(texture->GetFaceMipLevels(), 3u);
     EXPECT_EQ(texture->GetType(), render::TEXTURE_TYPE_2D);
     EXPECT_STREQ(texture->GetName(), "TextureManager GetHALTexture 2D");
-    EXPECT_EQ(Read(*texture, GL_TEXTURE_2D, 0, 16), RGBA(16));
-    EXPECT_EQ(Read(*texture, GL_TEXTURE_2D, 1, 4), RGBA(4, 16));
-    EXPECT_EQ(Read(*texture, GL_TEXTURE_2D, 2, 1), RGBA(1, 20));
+    EXPECT_EQ(ReadLevel(*texture, GL_TEXTURE_2D, 0, 16), RGBA(16));
+    EXPECT_EQ(ReadLevel(*texture, GL_TEXTURE_2D, 1, 4), RGBA(4, 16));
+    EXPECT_EQ(ReadLevel(*texture, GL_TEXTURE_2D, 2, 1), RGBA(1, 20));
 }
 
 TEST_F(TextureManagerTest, A64By8ImageReadsBackAsAn8By8By8Volume) {
@@ -179,7 +145,7 @@ TEST_F(TextureManagerTest, A64By8ImageReadsBackAsAn8By8By8Volume) {
     EXPECT_EQ(texture->GetDesc().m_Width, 8u);
     EXPECT_EQ(texture->GetDesc().m_Height, 8u);
     EXPECT_EQ(texture->GetDesc().m_ArraySize, 8u);
-    const std::vector<uint8_t> volume = Read(*texture, GL_TEXTURE_3D, 0, 512);
+    const std::vector<uint8_t> volume = ReadLevel(*texture, GL_TEXTURE_3D, 0, 512);
     const Bytes image = RGBA(64 * 8);
     for (uint32_t z = 0; z < 8; ++z)
         for (uint32_t y = 0; y < 8; ++y)
@@ -190,25 +156,25 @@ TEST_F(TextureManagerTest, A64By8ImageReadsBackAsAn8By8By8Volume) {
     // The cached data keeps the stored order for 2-D users of the same id.
     shared_ptr<render::Texture> flat = Load(&TextureType::TEXTURE, VOLUME_8, TextureFormatType::RGBA8);
     ASSERT_TRUE(flat);
-    EXPECT_EQ(Read(*flat, GL_TEXTURE_2D, 0, 512), image);
+    EXPECT_EQ(ReadLevel(*flat, GL_TEXTURE_2D, 0, 512), image);
 }
 
 TEST_F(TextureManagerTest, AMaterialsCubeMapTakesSixFacesOneAfterAnother) {
     // Materials still loading: nothing, and nothing said.
-    EXPECT_FALSE(m_manager.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false));
+    EXPECT_FALSE(m_textures.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false));
     shared_ptr<render::TextureCube> cube;
     for (int attempt = 0; attempt < 50 && !cube; ++attempt) {
         m_materials.MainLogic();
-        cube = m_manager.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false);
+        cube = m_textures.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false);
         if (!cube) m_provider->Service();
     }
     ASSERT_TRUE(cube);
     EXPECT_STREQ(cube->GetName(), "TextureManager GetHALTexture Cube");
     for (uint32_t face = 0; face < 6; ++face) {
-        EXPECT_EQ(Read(*cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, 4), RGBA(4, face * 4)) << face;
+        EXPECT_EQ(ReadLevel(*cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, 4), RGBA(4, face * 4)) << face;
     }
-    EXPECT_EQ(m_manager.GetCachedCubeCount(), 1u);
-    EXPECT_EQ(m_manager.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false).get(), cube.get());
+    EXPECT_EQ(m_textures.GetCachedCubeCount(), 1u);
+    EXPECT_EQ(m_textures.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false).get(), cube.get());
 
     struct Case {
         uint32_t material;
@@ -222,25 +188,25 @@ TEST_F(TextureManagerTest, AMaterialsCubeMapTakesSixFacesOneAfterAnother) {
     };
     for (const Case& c : kRefused) {
         test::LogCapture log;
-        EXPECT_FALSE(m_manager.GetHALTextureCube(c.material, TextureFormatType::RGBA8, false));
+        EXPECT_FALSE(m_textures.GetHALTextureCube(c.material, TextureFormatType::RGBA8, false));
         EXPECT_TRUE(log.Contains(c.log)) << c.material;
     }
-    EXPECT_EQ(m_manager.GetCachedCubeCount(), 1u);
+    EXPECT_EQ(m_textures.GetCachedCubeCount(), 1u);
 }
 
 TEST_F(TextureManagerTest, MaterialSettingsWaitForTheMaterials) {
     TextureAtlasMaterialSettings settings;
-    EXPECT_FALSE(m_manager.GetMaterialSettings(settings, MW7_MATERIAL));
+    EXPECT_FALSE(m_textures.GetMaterialSettings(settings, MW7_MATERIAL));
     for (int attempt = 0; attempt < 50 && !m_materials.MaterialsReady(); ++attempt) {
         m_materials.MainLogic();
         m_provider->Service();
     }
-    ASSERT_TRUE(m_manager.GetMaterialSettings(settings, MW7_MATERIAL));
+    ASSERT_TRUE(m_textures.GetMaterialSettings(settings, MW7_MATERIAL));
     EXPECT_TRUE(settings.IsMW7());
     const auto& data = settings.GetData();
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(data.data())[11 * 4 + 1], MW7_MATERIAL);
     // An id without a material gets the default material's record.
-    ASSERT_TRUE(m_manager.GetMaterialSettings(settings, 9));
+    ASSERT_TRUE(m_textures.GetMaterialSettings(settings, 9));
     EXPECT_FALSE(settings.IsMW7());
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(data.data())[11 * 4 + 1], 0xFF);
 }
@@ -250,26 +216,26 @@ TEST_F(TextureManagerTest, CompressedFilesDecodeToTheirBlocksColours) {
     shared_ptr<render::Texture> bc1 = Load(&TextureType::TEXTURE, DXT1_8X8, TextureFormatType::DXT1);
     ASSERT_TRUE(bc1);
     EXPECT_EQ(bc1->GetDesc().m_Format, render::FORMAT_BC1_UNORM);
-    EXPECT_EQ(Read(*bc1, GL_TEXTURE_2D, 0, 64), Solid(64, {255, 0, 0, 255}));
+    EXPECT_EQ(ReadLevel(*bc1, GL_TEXTURE_2D, 0, 64), Solid(64, {255, 0, 0, 255}));
     shared_ptr<render::Texture> bc3 = Load(&TextureType::TEXTURE, DXT5_8X4, TextureFormatType::DXT5);
     ASSERT_TRUE(bc3);
     EXPECT_EQ(bc3->GetDesc().m_Format, render::FORMAT_BC3_UNORM);
-    EXPECT_EQ(Read(*bc3, GL_TEXTURE_2D, 0, 32), Solid(32, {0, 255, 0, 0x80}));
+    EXPECT_EQ(ReadLevel(*bc3, GL_TEXTURE_2D, 0, 32), Solid(32, {0, 255, 0, 0x80}));
 }
 
 TEST_F(TextureManagerTest, KTXFileDecodesToItsBlocksColours) {
     shared_ptr<render::Texture> etc = Load(&TextureType::TEXTURE, ETC_8X8, TextureFormatType::ETC2);
     ASSERT_TRUE(etc);
     EXPECT_EQ(etc->GetDesc().m_Format, render::FORMAT_ETC2_UNORM);
-    EXPECT_EQ(Read(*etc, GL_TEXTURE_2D, 0, 64), Solid(64, {255, 2, 8 * 17 + 2, 0x40}));
+    EXPECT_EQ(ReadLevel(*etc, GL_TEXTURE_2D, 0, 64), Solid(64, {255, 2, 8 * 17 + 2, 0x40}));
 }
 
 TEST_F(TextureManagerTest, ADXT3FileIsLoggedWithItsCodeAndNothingIsCached) {
     test::LogCapture log;
     EXPECT_FALSE(Load(&TextureType::TEXTURE, DXT3_4X4, TextureFormatType::DXT5));
     EXPECT_TRUE(log.Contains("Unexpected DXT format found: DXT3"));
-    EXPECT_EQ(m_manager.GetCachedDataCount(), 0u);
-    EXPECT_EQ(m_manager.GetCachedTextureCount(), 0u);
+    EXPECT_EQ(m_textures.GetCachedDataCount(), 0u);
+    EXPECT_EQ(m_textures.GetCachedTextureCount(), 0u);
 }
 
 TEST_F(TextureManagerTest, DataShorterThanTheAskedFormatNeedsIsRefused) {
@@ -277,7 +243,7 @@ TEST_F(TextureManagerTest, DataShorterThanTheAskedFormatNeedsIsRefused) {
     test::LogCapture log;
     EXPECT_FALSE(Load(&TextureType::TEXTURE, DXT1_8X8, TextureFormatType::DXT5));
     EXPECT_TRUE(log.Contains("TextureManager: texture 4 holds 32 bytes"));
-    EXPECT_EQ(m_manager.GetCachedTextureCount(), 0u);
+    EXPECT_EQ(m_textures.GetCachedTextureCount(), 0u);
     // A volume must be n slices of n x n.
     EXPECT_FALSE(Load(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8, true));
     EXPECT_TRUE(log.Contains("is not a volume"));
@@ -285,19 +251,19 @@ TEST_F(TextureManagerTest, DataShorterThanTheAskedFormatNeedsIsRefused) {
 
 TEST_F(TextureManagerTest, DataStillLoadingCachesNothingAndIsAskedForAgain) {
     // The store has not read the group yet: nothing is made or kept.
-    EXPECT_FALSE(m_manager.GetTextureData(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8));
-    EXPECT_EQ(m_manager.GetCachedDataCount(), 0u);
+    EXPECT_FALSE(m_textures.GetTextureData(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8));
+    EXPECT_EQ(m_textures.GetCachedDataCount(), 0u);
     shared_ptr<TextureData> data;
     for (int attempt = 0; attempt < 50 && !data; ++attempt) {
         m_provider->Service();
-        data = m_manager.GetTextureData(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8);
+        data = m_textures.GetTextureData(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8);
     }
     ASSERT_TRUE(data);
     EXPECT_EQ(data->m_width, 4u);
     EXPECT_EQ(data->m_mipCount, 3u);
     EXPECT_EQ(data->m_size, 4u * 21);
-    EXPECT_EQ(m_manager.GetCachedDataCount(), 1u);
-    EXPECT_EQ(m_manager.GetTextureData(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8).get(), data.get());
+    EXPECT_EQ(m_textures.GetCachedDataCount(), 1u);
+    EXPECT_EQ(m_textures.GetTextureData(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8).get(), data.get());
 }
 
 TEST_F(TextureManagerTest, FormatTypeAndVolumeFlagEachMakeAnotherTexture) {
@@ -317,24 +283,24 @@ TEST_F(TextureManagerTest, FormatTypeAndVolumeFlagEachMakeAnotherTexture) {
     EXPECT_NE(a.get(), b.get());
     EXPECT_NE(a.get(), c.get());
     EXPECT_EQ(Load(&TextureType::TEXTURE, VOLUME_8, rgba).get(), a.get());
-    EXPECT_EQ(m_manager.GetCachedTextureCount(), 3u);
+    EXPECT_EQ(m_textures.GetCachedTextureCount(), 3u);
 }
 
 TEST_F(TextureManagerTest, ADroppedTextureLivesThirtySecondsFromTheSweepThatFoundItAlone) {
     const render::Texture* first = Load(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8).get();
     ASSERT_NE(first, nullptr);
-    m_manager.UpdateCaches(100.0f);  // held only by the caches now: stamped
-    m_manager.UpdateCaches(129.0f);
+    m_textures.UpdateCaches(100.0f);  // held only by the caches now: stamped
+    m_textures.UpdateCaches(129.0f);
     // Found within 30 s: the same texture, and its stamp is gone.
-    EXPECT_EQ(m_manager.GetHALTexture(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8, false, false).get(),
+    EXPECT_EQ(m_textures.GetHALTexture(&TextureType::TEXTURE, RAW_4X4, TextureFormatType::RGBA8, false, false).get(),
               first);
-    m_manager.UpdateCaches(131.0f);  // stamped again
-    m_manager.UpdateCaches(161.0f);
-    EXPECT_EQ(m_manager.GetCachedTextureCount(), 1u);
-    m_manager.UpdateCaches(161.5f);
-    EXPECT_EQ(m_manager.GetCachedTextureCount(), 0u);
-    m_manager.DestroyRenderingResources();
-    EXPECT_EQ(m_manager.GetCachedDataCount(), 0u);
+    m_textures.UpdateCaches(131.0f);  // stamped again
+    m_textures.UpdateCaches(161.0f);
+    EXPECT_EQ(m_textures.GetCachedTextureCount(), 1u);
+    m_textures.UpdateCaches(161.5f);
+    EXPECT_EQ(m_textures.GetCachedTextureCount(), 0u);
+    m_textures.DestroyRenderingResources();
+    EXPECT_EQ(m_textures.GetCachedDataCount(), 0u);
 }
 
 TEST(TextureTypeTest, MembersAndAnIdOutsideTheRangeAsserts) {

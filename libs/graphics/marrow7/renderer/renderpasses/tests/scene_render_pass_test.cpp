@@ -49,6 +49,18 @@ using tvk::test::CapsOverride;
 
 class ScenePassTest : public tvk::test::MW7CoreFixture {
 protected:
+    // A set of one depth target of the window's size in the core's first
+    // depth format, `samples` deep.
+    static shared_ptr<render::RenderTargets> DepthOnlySet(const char* name, uint32_t samples) {
+        render::Texture::Desc depth;
+        depth.m_Width = W;
+        depth.m_Height = H;
+        depth.m_Format = MW7Core::GetDepthFormats()[0];
+        depth.m_SampleCount = samples;
+        auto set = make_shared<render::RenderTargets>();
+        EXPECT_TRUE(set->Create(name, render::TEXTURE_TYPE_2D, nullptr, 0, depth, 0));
+        return set;
+    }
     void SetUp() override {
         MW7CoreFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -553,13 +565,7 @@ class DepthDownsampleTest : public ScenePassTest {
 protected:
     // A depth source of the window's size cleared to `depth`, `samples` deep.
     shared_ptr<render::RenderTargets> Source(float depth, uint32_t samples = 1) {
-        render::Texture::Desc desc;
-        desc.m_Width = W;
-        desc.m_Height = H;
-        desc.m_Format = MW7Core::GetDepthFormats()[0];
-        desc.m_SampleCount = samples;
-        auto set = make_shared<render::RenderTargets>();
-        EXPECT_TRUE(set->Create("DepthSource", render::TEXTURE_TYPE_2D, nullptr, 0, desc, 0));
+        shared_ptr<render::RenderTargets> set = DepthOnlySet("DepthSource", samples);
         Primary().SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
         Primary().ClearDepthStencilTarget(set.get(), depth, 0, render::OutputMergerState::CLEAR_DEPTH);
         return set;
@@ -660,16 +666,7 @@ class ObjectHighlightTest : public ScenePassTest {
 protected:
     ObjectHighlightPass& Pass() { return m_passes->m_objectHighlightPass; }
     // A depth-only provider of the window's size, `samples` deep.
-    static shared_ptr<render::RenderTargets> Provider(uint32_t samples) {
-        render::Texture::Desc depth;
-        depth.m_Width = W;
-        depth.m_Height = H;
-        depth.m_Format = MW7Core::GetDepthFormats()[0];
-        depth.m_SampleCount = samples;
-        auto set = make_shared<render::RenderTargets>();
-        EXPECT_TRUE(set->Create("Provider", render::TEXTURE_TYPE_2D, nullptr, 0, depth, 0));
-        return set;
-    }
+    static shared_ptr<render::RenderTargets> Provider(uint32_t samples) { return DepthOnlySet("Provider", samples); }
     void Frame() {
         EffectManager& effects = m_core->GetEffectManager();
         Pass().PreparePass(*m_core, effects, m_view, *m_queue);
