@@ -6,6 +6,7 @@
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/anim_encoder.h"
 #include "cachegen/config_record_encoder.h"
+#include "cachegen/environment_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_light_encoder.h"
 #include "cachegen/map_loc_encoder.h"
@@ -57,7 +58,7 @@ std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& s) {
 namespace {
 
 const std::string kKinds =
-    "\"ground\", \"locations\", \"environment\", \"lights\", \"water\", \"loc\", \"underlay\", \"overlay\", "
+    "\"ground\", \"locations\", \"environment\", \"engineEnvironment\", \"lights\", \"water\", \"loc\", \"underlay\", \"overlay\", "
     "\"box\", \"shapes\", "
     "\"kit\", \"npc\", \"seq\", \"animbase\", \"animframe\" or \"texture\"";
 
@@ -71,6 +72,8 @@ public:
         if (v.isMember("ground")) return Ground(v["ground"], where + ": \"ground\"", out);
         if (v.isMember("locations")) return Locations(v["locations"], where + ": \"locations\"", out);
         if (v.isMember("environment")) return Environment(v["environment"], where + ": \"environment\"", out);
+        if (v.isMember("engineEnvironment"))
+            return EngineEnvironment(v["engineEnvironment"], where + ": \"engineEnvironment\"", out);
         if (v.isMember("lights")) return Lights(v["lights"], where + ": \"lights\"", out);
         if (v.isMember("water")) return Water(v["water"], where + ": \"water\"", out);
         if (v.isMember("loc")) return Loc(v["loc"], where + ": \"loc\"", out);
@@ -260,6 +263,30 @@ private:
             s.tile = t;
         }
         out = EncodeEnvironment(s);
+        return true;
+    }
+
+    // The newer engine's environment record of a square: the values a
+    // square sets (sun colour and position, fog colour and depth, sky box);
+    // every other field keeps the record's defaults.
+    bool EngineEnvironment(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"sunColour", "sunPosition", "fogColour", "fogDepth", "skyBox"})) return false;
+        EnvironmentRecord r;
+        int sun = int(r.sunColour), fog = int(r.fogColour), depth = r.fogDepth, sky = r.skyBoxID;
+        if (!Int(v, "sunColour", 0, 0xFFFFFF, where, sun) || !Int(v, "fogColour", 0, 0xFFFFFF, where, fog) ||
+            !Int(v, "fogDepth", 0, 65535, where, depth) || !Int(v, "skyBox", -1, 32767, where, sky))
+            return false;
+        if (v.isMember("sunPosition")) {
+            std::vector<int> position;
+            if (!Numbers(v["sunPosition"], -32768, 32767, 3, where, "sunPosition", position) || position.size() != 3)
+                return Fail(where + ": \"sunPosition\" must be [x, y, z] of whole numbers from -32768 to 32767");
+            for (size_t i = 0; i < 3; ++i) r.sunPosition[i] = int16_t(position[i]);
+        }
+        r.sunColour = uint32_t(sun);
+        r.fogColour = uint32_t(fog);
+        r.fogDepth = uint16_t(depth);
+        r.skyBoxID = int16_t(sky);
+        out = EncodeEnvironmentRecord(r);
         return true;
     }
 

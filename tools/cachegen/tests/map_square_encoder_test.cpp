@@ -1,6 +1,7 @@
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/anim_encoder.h"
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/environment_record_encoder.h"
 #include "quellmark/torvik3/dash3d/texture/texture.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,26 @@ TEST(MapSquareEnvironment, TheUniformFlagIsClearedByATileColour) {
               Bytes({10, 20, 30, 40, 5, 1, 1, 2}));
     EXPECT_EQ(Read(R"({"environment": {"red": 10, "tile": {"red": 1, "green": 2, "blue": 3, "fogStart": 4}}})"),
               Bytes({10, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0}));
+}
+
+// The newer engine's record: the fields a square sets land in their
+// places, everything else keeps the record's defaults; the classic kind is
+// another format altogether.
+TEST(MapSquareEngineEnvironment, TheSquaresFieldsAreSetOnTheDefaultRecord) {
+    EXPECT_EQ(Read(R"({"engineEnvironment": {}})"), EncodeEnvironmentRecord({}));
+    EnvironmentRecord r;
+    r.sunColour = 0xFFE8C8;
+    r.sunPosition = {-40, -70, 32767};
+    r.fogColour = 0x96B4DC;
+    r.fogDepth = 65535;
+    r.skyBoxID = 12;
+    const Bytes bytes = Read(R"({"engineEnvironment": {"sunColour": 16771272, "sunPosition": [-40, -70, 32767],
+                                  "fogColour": 9876700, "fogDepth": 65535, "skyBox": 12}})");
+    EXPECT_EQ(bytes, EncodeEnvironmentRecord(r));
+    // Sun colour, then the position as written (y not turned).
+    ASSERT_GE(bytes.size(), 10u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10), Bytes({0x00, 0xFF, 0xE8, 0xC8, 0xFF, 0xD8, 0xFF, 0xBA, 0x7F, 0xFF}));
+    EXPECT_NE(Read(R"({"environment": {}})").size(), bytes.size());
 }
 
 TEST(MapSquareLoc, AmbientAndRandomSoundsAreWrittenAsTheRecordsOpcodes) {
@@ -208,6 +229,12 @@ TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
         {R"({"locations": [{"id": 1, "shape": 23}]})", "\"shape\" must be a whole number from 0 to 22"},
         {R"({"environment": {"tile": {"alpha": 1}}})", "f: \"environment\": \"tile\": unknown member \"alpha\""},
         {R"({"environment": {"count": 40000}})", "\"count\" must be a whole number from 0 to 32767"},
+        {R"({"engineEnvironment": {"ambient": 1}})", "f: \"engineEnvironment\": unknown member \"ambient\""},
+        {R"({"engineEnvironment": {"sunPosition": [1, 2]}})", "\"sunPosition\" must be [x, y, z] of whole numbers"},
+        {R"({"engineEnvironment": {"sunPosition": [1, 2, 40000]}})", "\"sunPosition\" must be [x, y, z]"},
+        {R"({"engineEnvironment": {"sunColour": 16777216}})", "\"sunColour\" must be a whole number from 0 to 16777215"},
+        {R"({"engineEnvironment": {"fogDepth": -1}})", "\"fogDepth\" must be a whole number from 0 to 65535"},
+        {R"({"engineEnvironment": {"skyBox": -2}})", "\"skyBox\" must be a whole number from -1 to 32767"},
         {R"({"loc": {"models": []}})", "f: \"loc\": \"models\" must list [model, shape] pairs"},
         {R"({"loc": {"models": [[1, 0]], "ops": ["a", "b", "c", "d", "e", "f"]}})", "\"ops\" must list up to 5"},
         {R"({"loc": {"models": [[1, 0]], "ambientSound": {"range": 2}}})", "\"ambientSound\": \"sound\" is needed"},
