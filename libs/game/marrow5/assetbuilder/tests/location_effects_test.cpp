@@ -112,6 +112,8 @@ protected:
         SoundManagerFixture::SetUp();
         for (int id : {BACKGROUND, RANDOM_A, RANDOM_B, RANDOM_C}) AddEffect(uint32_t(id), 5.0);
         Start();
+        manager->SetVolume(VOLUME_AMBIENT, 255);
+        ASSERT_TRUE(WaitForBussGain(hal::audio::BUSS_AMBIENT, 0.375f));
     }
     static shared_ptr<LocType> Sounding(std::vector<uint16_t> randoms, uint16_t minDelay = 0, uint16_t maxDelay = 0) {
         cachegen::LocRecord record;
@@ -153,7 +155,36 @@ TEST_F(LocationSoundTest, TheBackgroundSoundLoopsOnTheLocationBusAtItsRange) {
     Pass();
     ASSERT_TRUE(location->UpdateAudio());
     EXPECT_EQ(Find(*location, audio::SOUND_TYPE_LOCATION_BACKGROUND), background);
+    EXPECT_FALSE(background->IsFinished());
     EXPECT_EQ(location->GetSlot(1), nullptr);
+}
+
+// Gone quiet on a silent bus it is suspended; once it has gone, the next
+// tick starts it again.
+TEST_F(LocationSoundTest, AQuietBackgroundSoundIsSuspendedAndStartedAgainOnceGone) {
+    struct Case {
+        int volume;
+        float gain;
+        bool suspended;
+    } const cases[] = {{255, 0.375f, false}, {0, 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        manager->SetVolume(VOLUME_AMBIENT, c.volume);
+        ASSERT_TRUE(WaitForBussGain(hal::audio::BUSS_AMBIENT, c.gain));
+        const shared_ptr<Location> location = PlaceTyped(Sounding({}));
+        ASSERT_TRUE(location->UpdateAudio());
+        const SoundInstance* background = Find(*location, audio::SOUND_TYPE_LOCATION_BACKGROUND);
+        ASSERT_NE(background, nullptr);
+        ASSERT_TRUE(location->UpdateAudio());
+        ASSERT_EQ(Find(*location, audio::SOUND_TYPE_LOCATION_BACKGROUND), background);
+        EXPECT_EQ(background->IsFinished(), c.suspended);
+        if (!c.suspended) continue;
+        location->UpdateAudio();  // hands the suspended one back and starts anew
+        const SoundInstance* again = Find(*location, audio::SOUND_TYPE_LOCATION_BACKGROUND);
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(again->IsFinished());
+        EXPECT_EQ(again->GetResourceID(), BACKGROUND);
+    }
 }
 
 TEST_F(LocationSoundTest, ATypeWithoutSoundStopsTheBackgroundAndPlaysNoRandomSound) {
