@@ -69,7 +69,7 @@ private:
     ChangeLocationRequestType m_changeLocationType;
     unsigned m_sourceServerCycle = 0;
     unsigned m_sourceLogicTick = 0;
-    bool m_flag = true;  // kept with the record; nothing reads it
+    [[maybe_unused]] bool m_flag = true;  // kept with the record; nothing reads it
 };
 
 }  // namespace tvk::game
