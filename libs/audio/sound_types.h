@@ -4,6 +4,9 @@
 namespace tvk::audio {
 
 enum SoundType : int {
+    // A location's looping background sound and its random sounds.
+    SOUND_TYPE_LOCATION_BACKGROUND = 1,
+    SOUND_TYPE_LOCATION_RANDOM = 2,
     SOUND_TYPE_LOCATION_ANIMATION = 4,
     SOUND_TYPE_GENERAL_ANIMATION = 5,
     SOUND_TYPE_SPOTANIM_ANIMATION = 7,

@@ -134,6 +134,13 @@ std::vector<uint8_t> EncodeLoc(const LocRecord& r) {
     }
     if (r.hillChangeSteps) w.Op(81).P1(*r.hillChangeSteps);
     if (r.mapElement) w.Op(82).P2(*r.mapElement);
+    if (r.soundVolume) w.Op(104).P1(*r.soundVolume);
+    if (r.soundRate) w.Op(173).P2(r.soundRate->first).P2(r.soundRate->second);
+    if (r.soundDropoffRange) w.Op(178).P1(*r.soundDropoffRange);
+    if (!r.effects.empty()) {
+        w.Op(204).P1(uint32_t(r.effects.size()));
+        for (const VFXAttachmentRecord& e : r.effects) w.VFXAttachment(e);
+    }
     Params(w, r.params);
     w.Raw(r.raw);
     return w.Finish();

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "cachegen/config_record_encoder.h"
+
 namespace tvk::cachegen {
 
 // Opcode 249's entries: a key (24 bits) with an integer or a string.
@@ -81,6 +83,10 @@ struct LocRecord {
     std::optional<RandomSounds> randomSounds;  // 79
     std::optional<uint8_t> hillChangeSteps;    // 81
     std::optional<uint16_t> mapElement;        // 82
+    std::optional<uint8_t> soundVolume;        // 104
+    std::optional<std::pair<uint16_t, uint16_t>> soundRate;  // 173: minimum, maximum
+    std::optional<uint8_t> soundDropoffRange;  // 178
+    std::vector<VFXAttachmentRecord> effects;  // 204 when not empty
     ParamEntries params;                       // 249 when not empty
     std::vector<uint8_t> raw;
 };

@@ -3,9 +3,12 @@
 // decoration, a roof piece, scenery). So far it is made from a finished
 // model, as the combined-location job makes the pieces it does not merge:
 // the model and its placement are kept, and its box becomes the node's.
-// Building from map data, animation, hiding and drawing come with the
-// scene.
+// With its type set it carries the type's particle effects and plays its
+// looping background sound and its random sounds. Building from map data,
+// animation, hiding and drawing the model come with the scene.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/entities/location_interface.h"
@@ -14,7 +17,15 @@
 #include "graphics/marrow7/model/model.h"
 #include "tvl/memory/make_shared_pool.h"
 
+namespace tvk::graphics {
+class ModularParticleSystem;
+class ParticleManager;
+class VFXAttachmentInfo;
+}  // namespace tvk::graphics
+
 namespace tvk::game {
+
+class LocType;
 
 class Location final : public LocationInterface {
 public:
@@ -59,6 +70,41 @@ public:
     int GetAppliedHeightChange() const { return m_appliedHeightChange; }
     const BuildRequest<graphics::Model, BuildModelMain>& GetModel() const { return m_model; }
 
+    // One running effect: the system, where it is attached, and the index
+    // of the type's effect record it was made from.
+    struct VFXData {
+        shared_ptr<graphics::ModularParticleSystem> m_system;
+        shared_ptr<graphics::VFXAttachmentInfo> m_attachment;
+        size_t m_rawIndex = 0;
+    };
+
+    // The type the location shows now; its sounds and effects follow it.
+    void SetLocType(const shared_ptr<LocType>& type) { m_locType = type; }
+    const shared_ptr<LocType>& GetLocType() const { return m_locType; }
+
+    // After a completed build: one effect for each of the type's records
+    // that the particle manager makes a system for. Nothing while effects
+    // are already there.
+    void BuildVFX(graphics::MW7Core& core);
+    void BuildVFX(graphics::ParticleManager& particles);
+    const std::vector<VFXData>& GetVFX() const { return m_vfx; }
+    // Each drawn view: every attachment follows the location's world matrix
+    // by its own record, and every system's drawable joins the queue.
+    void UpdateVFXAttachments();
+    void GatherVFXDrawables(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                            const graphics::SceneViewData& view, const graphics::EffectManager& effects);
+
+    // Each tick: starts the type's background sound when it is not playing,
+    // stops it when the type has none, suspends an instance gone quiet.
+    bool UpdateAudio() override;
+    // Each tick with the ticks since the last: a random sound of the type's
+    // list once the countdown has run out and no random sound still plays.
+    void UpdateRandomSounds(unsigned ticksElapsed);
+    int GetRandomSoundCountdown() const { return m_randomSoundCountdown; }
+
+    // Lets the effects go.
+    void Destruct() override;
+
 private:
     int m_id;
     uint8_t m_locationLOD = 6;
@@ -74,6 +120,9 @@ private:
     HeightChangeType m_pendingHeightChange = HEIGHT_CHANGE_ADD;
     int m_appliedHeightChange;
     BuildRequest<graphics::Model, BuildModelMain> m_model;
+    shared_ptr<LocType> m_locType;
+    std::vector<VFXData> m_vfx;
+    int m_randomSoundCountdown = 0;
 };
 
 }  // namespace tvk::game

@@ -1,6 +1,10 @@
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 
+#include <algorithm>
+
 #include "core/assert.h"
+#include "game/marrow5/assetbuilder/entities/change_location_request.h"
+#include "game/marrow5/assetbuilder/entities/location.h"
 
 namespace tvk::game {
 
@@ -33,5 +37,28 @@ const std::vector<LocationContainerLocation>& LocationContainer::GetStaticLocati
     TVK_ASSERT(lod >= 0 && lod < LOD_LEVELS);
     return m_staticLocations[size_t(lod)];
 }
+
+void LocationContainer::AddStandaloneLocation(const shared_ptr<LocationInterface>& location) {
+    TVK_ASSERT(location != nullptr);
+    m_standalone.push_back(location);
+}
+
+shared_ptr<LocationInterface> LocationContainer::ChangeLocation(const ChangeLocationRequest&) { return nullptr; }
+
+void LocationContainer::DeleteLocation(const ChangeLocationRequest& request, const LocationInterface* exclude) {
+    const int layer = LocShapes::GetLayer(request.GetLocData().GetShape());
+    auto standsThere = [&](const shared_ptr<LocationInterface>& entry) {
+        if (entry.get() == exclude || entry->GetLocationInterfaceType() != LocationInterface::LOCATION) return false;
+        const Location& location = static_cast<const Location&>(*entry);
+        return location.GetLevel() == request.GetLevel() && location.GetServerX() == request.GetServerGridX() &&
+               location.GetServerZ() == request.GetServerGridZ() && LocShapes::GetLayer(location.GetShape()) == layer;
+    };
+    for (const shared_ptr<LocationInterface>& entry : m_standalone) {
+        if (standsThere(entry)) entry->Destruct();
+    }
+    m_standalone.erase(std::remove_if(m_standalone.begin(), m_standalone.end(), standsThere), m_standalone.end());
+}
+
+shared_ptr<LocationInterface> LocationContainer::AnimateLocation(const ChangeLocationRequest&) { return nullptr; }
 
 }  // namespace tvk::game

@@ -18,7 +18,9 @@
 
 namespace tvk::game {
 
+class ChangeLocationRequest;
 class ConfigProvider;
+class LocationInterface;
 class World;
 
 // One static combinable location being prepared for combining.
@@ -57,11 +59,24 @@ public:
     std::vector<LocationContainerLocation>& GetStaticLocations(int lod);
     const std::vector<LocationContainerLocation>& GetStaticLocations(int lod) const;
 
+    // The standalone locations standing in the container now.
+    void AddStandaloneLocation(const shared_ptr<LocationInterface>& location);
+    const std::vector<shared_ptr<LocationInterface>>& GetStandaloneLocations() const { return m_standalone; }
+
+    // What a change request asks of the container. Deleting removes the
+    // standalone locations on the request's tile, level and layer (but
+    // `exclude`). Placing a new location and animating one need the
+    // container's own builds, which are not here yet: both return null.
+    shared_ptr<LocationInterface> ChangeLocation(const ChangeLocationRequest& request);
+    void DeleteLocation(const ChangeLocationRequest& request, const LocationInterface* exclude);
+    shared_ptr<LocationInterface> AnimateLocation(const ChangeLocationRequest& request);
+
 private:
     ConfigProvider* m_configProvider;
     int m_mapSquareX, m_mapSquareZ;
     int m_minGridX, m_minGridZ, m_maxGridX, m_maxGridZ;
     std::array<std::vector<LocationContainerLocation>, LOD_LEVELS> m_staticLocations;
+    std::vector<shared_ptr<LocationInterface>> m_standalone;
 };
 
 }  // namespace tvk::game

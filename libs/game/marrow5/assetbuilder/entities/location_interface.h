@@ -34,8 +34,18 @@ public:
     virtual int GetLocationWidth() const { return 0; }
     virtual int GetAttachedWallWidth() const { return -1; }
 
+    // Starts one random sound, its outer range past the drop-off range, and
+    // returns the ticks to wait before the next.
+    int AddRandomSound(int soundID, int volume, unsigned shape, unsigned dropoffRange, unsigned range,
+                       unsigned rateMin, unsigned rateMax, unsigned delayMin, unsigned delayMax,
+                       const math::Vector3T<float>& position, int level);
+    // The ticks since the previous call; 0 on the first.
+    unsigned TicksSinceLastCall(unsigned tick);
+
 private:
     InterfaceType m_interfaceType;
+    bool m_hasLastTick = false;
+    unsigned m_lastTick = 0;
 };
 
 }  // namespace tvk::game

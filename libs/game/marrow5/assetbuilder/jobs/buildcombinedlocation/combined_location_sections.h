@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/marrow5/scene/loc_data.h"
+#include "math/random/random.h"
 #include "math/vector/vector4.h"
 #include "math/volumes/aabb.h"
 #include "tvl/containers/array.h"
@@ -16,6 +17,11 @@ namespace tvk::game {
 class LocType;
 
 struct LocationAudioProperties {
+    // The rate of one start of the background sound, from the range.
+    int32_t GenerateBackgroundSoundRandomRate() const {
+        return rateMin + (rateMax > rateMin ? math::Rand(rateMax - rateMin) : 0);
+    }
+
     int32_t backgroundSoundId = -1;
     int16_t volume = 255;
     int16_t range = 0;
