@@ -1,6 +1,5 @@
 #include "game/marrow5/scene/map_square.h"
 
-
 #include "core/assert.h"
 
 namespace tvk::game {
