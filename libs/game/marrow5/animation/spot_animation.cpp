@@ -230,7 +230,8 @@ void SpotAnimation::GatherDrawableElements(graphics::DrawableQueue& queue, graph
                                            const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
                                            const graphics::EffectManager& effects) {
     if (m_hidden || !CanRender() || !m_drawable) return;
-    if (m_animation != nullptr && m_animation->IsDelayedAnimation(0)) return;
+    // Started with a delay: nothing shows until the delay has run out.
+    if (m_animation != nullptr && m_animation->GetDelay() != 0) return;
     if (!FilterRenderPasses(view)) return;
     if (!m_finished && m_model != nullptr) {
         m_model->SetWorldTransform(world);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/marrow5/audio/sound_manager.h"
+#include "game/marrow5/scene/scene_manager.h"
 #include "game/marrow5/scene/world.h"
 
 namespace tvk::game {
@@ -82,6 +83,23 @@ const math::AABB& Entity::GetAABB() const { return m_node != nullptr ? m_node->G
 
 const math::AABB& Entity::GetWorldAABB() const { return m_node != nullptr ? m_node->GetWorldAABB() : EmptyBox(); }
 
+bool Entity::PickTestDebugCursor() const {
+    const SceneManager* scene = m_world != nullptr ? m_world->GetSceneManager() : nullptr;
+    if (scene == nullptr) return false;
+    const math::Vector2T<int>& cursor = scene->GetDebugCursorPosition();
+    math::Sphere2D circle = m_boundingSphere;
+    if (!circle.IsValid()) {
+        // A node keeps its last world box after losing its box: only a box
+        // it has is projected.
+        if (!HasAABB()) return false;
+        const math::Rect<int>& rect = scene->GetGameSceneRect();
+        circle.Set(m_world->GetLastCameraViewMatrix(), m_world->GetLastCameraProjectionMatrix(),
+                   m_world->GetLastViewProjectionMatrix(), rect.width, rect.height, GetWorldAABB());
+        if (!circle.IsValid()) return false;
+    }
+    return circle.PointInside(cursor.x, cursor.y, 0);
+}
+
 void Entity::SetAABB(const math::AABB& box) {
     if (m_node != nullptr) m_node->SetAABB(box);
 }
@@ -147,20 +165,22 @@ int Entity::GetHeightMapLevelAtCoord(const CoordFine& coord, const LinkMap* link
     return linkMap->IsLinkBelow(uint32_t(tileX), uint32_t(tileZ)) ? coord.level + 1 : coord.level;
 }
 
-float Entity::GetFloorHeight(const math::Vector3T<float>& position) const {
+float Entity::GetFloorHeight(const math::Vector3T<float>& position, HeightOffsetType offsetType) const {
     if (!m_world) return -1.0f;
     const int x = static_cast<int>(position.x);
     const int z = static_cast<int>(position.z);
     int height = 0;
-    m_world->GetHeightMap().GetFineHeight(height, GetHeightMapLevel(x, z), x, z, true);
+    m_world->GetHeightMap().GetFineHeight(height, GetHeightMapLevel(x, z), x, z, true, offsetType);
     return static_cast<float>(height);
 }
 
-float Entity::GetAbsoluteFloorHeight(int dx, int dz) const {
-    return GetFloorHeight(GetWorldPosition() + math::Vector3T<float>(float(dx), 0.0f, float(dz)));
+float Entity::GetAbsoluteFloorHeight(int dx, int dz, HeightOffsetType offsetType) const {
+    return GetFloorHeight(GetWorldPosition() + math::Vector3T<float>(float(dx), 0.0f, float(dz)), offsetType);
 }
 
-float Entity::GetRelativeFloorHeight(int dx, int dz) const { return GetAbsoluteFloorHeight(dx, dz) - GetWorldPosition().y; }
+float Entity::GetRelativeFloorHeight(int dx, int dz, HeightOffsetType offsetType) const {
+    return GetAbsoluteFloorHeight(dx, dz, offsetType) - GetWorldPosition().y;
+}
 
 float Entity::GetCeilingHeight(const math::Vector3T<float>& position) const {
     if (!m_world) return -1.0f;
@@ -183,10 +203,10 @@ float Entity::GetRelativeCeilingHeight(int dx, int dz) const {
 }
 
 int Entity::GetFloorHeightAtCoord(const CoordFine& coord, const HeightMap& heightMap, const LinkMap* linkMap,
-                                  bool water) {
+                                  bool water, HeightOffsetType offsetType) {
     int height = 0;
     heightMap.GetFineHeight(height, GetHeightMapLevelAtCoord(coord, linkMap), static_cast<int>(coord.position.x),
-                            static_cast<int>(coord.position.z), water);
+                            static_cast<int>(coord.position.z), water, offsetType);
     return height;
 }
 

@@ -12,6 +12,7 @@
 
 #include "game/marrow5/audio/mini_sound_manager.h"
 #include "game/marrow5/scene/entity_combined_id.h"
+#include "game/marrow5/scene/height_offset_type.h"
 #include "game/marrow5/scene/lod_level.h"
 #include "game/shared/coord.h"
 #include "graphics/marrow7/scenegraph/graph_entity.h"
@@ -137,6 +138,11 @@ public:
     const math::Capsule2D& GetBoundingCapsule() const { return m_boundingCapsule; }
     math::Sphere2D& GetBoundingSphere() { return m_boundingSphere; }
     const math::Sphere2D& GetBoundingSphere() const { return m_boundingSphere; }
+    // Whether the debug cursor of the world's scene manager is over this
+    // entity: its picking circle when filled, else one projected now from
+    // the world's last camera over the scene's size. False without a world,
+    // a scene manager or anything on screen.
+    bool PickTestDebugCursor() const;
 
     const AnimationSoundCallback& GetAnimationSoundCallback() const { return m_animationSoundCallback; }
 
@@ -146,16 +152,18 @@ public:
     int GetHeightMapLevel() const;
     // From the coordinate's own level; a bridge counts only up to level 2.
     static int GetHeightMapLevelAtCoord(const CoordFine& coord, const LinkMap* linkMap);
-    // -1.0 without a world.
-    float GetFloorHeight(const math::Vector3T<float>& position) const;
-    float GetAbsoluteFloorHeight(int dx, int dz) const;
-    float GetRelativeFloorHeight(int dx, int dz) const;
+    // -1.0 without a world. The offset type says what the locations on the
+    // tile add; the ceiling queries add nothing.
+    float GetFloorHeight(const math::Vector3T<float>& position,
+                         HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const;
+    float GetAbsoluteFloorHeight(int dx, int dz, HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const;
+    float GetRelativeFloorHeight(int dx, int dz, HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const;
     // -1.0 without a world or above level 2.
     float GetCeilingHeight(const math::Vector3T<float>& position) const;
     float GetAbsoluteCeilingHeight(int dx, int dz) const;
     float GetRelativeCeilingHeight(int dx, int dz) const;
     static int GetFloorHeightAtCoord(const CoordFine& coord, const HeightMap& heightMap, const LinkMap* linkMap,
-                                     bool water);
+                                     bool water, HeightOffsetType offsetType = HEIGHT_OFFSET_NONE);
 
 protected:
     void SetPickingPrepassType(int type) { m_pickingPrepassType = type; }

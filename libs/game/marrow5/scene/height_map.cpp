@@ -42,7 +42,8 @@ bool HeightMap::AdjustFineForMapBoundary(FineAdjusted& out, int32_t squareX, int
     return true;
 }
 
-const DataStatus* HeightMap::GetFineHeight(int& out, int level, int fineX, int fineZ, bool water) const {
+const DataStatus* HeightMap::GetFineHeight(int& out, int level, int fineX, int fineZ, bool water,
+                                           HeightOffsetType offsetType) const {
     FineAdjusted at;
     if (!AdjustFineForMapBoundary(at, fineX / kFine, fineZ / kFine, fineX % kFine, fineZ % kFine)) {
         out = -1;
@@ -57,7 +58,7 @@ const DataStatus* HeightMap::GetFineHeight(int& out, int level, int fineX, int f
         out = -1;
         return &DataStatus::MISSING;
     }
-    if (record.mapSquare) return record.mapSquare->GetFineHeight(out, level, at.localX, at.localZ, water);
+    if (record.mapSquare) return record.mapSquare->GetFineHeight(out, level, at.localX, at.localZ, water, offsetType);
     out = -1;
     return &DataStatus::NOTLOADED;
 }

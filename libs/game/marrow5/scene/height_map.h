@@ -16,10 +16,14 @@ public:
     // READY with the height; MISSING (0 outside the world, -1 for a square
     // that does not exist or is not wanted); NOTLOADED (-1) while the square
     // or its terrain is still coming.
-    const DataStatus* GetTileHeight(int& out, int level, int tileX, int tileZ, bool water) const {
-        return GetFineHeight(out, level, tileX * MapSquare::FINE_PER_TILE, tileZ * MapSquare::FINE_PER_TILE, water);
+    // The offset type says what the locations on the tile add.
+    const DataStatus* GetTileHeight(int& out, int level, int tileX, int tileZ, bool water,
+                                    HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const {
+        return GetFineHeight(out, level, tileX * MapSquare::FINE_PER_TILE, tileZ * MapSquare::FINE_PER_TILE, water,
+                             offsetType);
     }
-    const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water) const;
+    const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water,
+                                    HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const;
 
     struct FineAdjusted {
         int32_t squareX, squareZ, localX, localZ;

@@ -30,8 +30,8 @@ int ReadHeightOffset(const HeightOffsetLevel& offsets, int x, int z, HeightOffse
     x = x < 0 ? 0 : (x > TILES - 1 ? TILES - 1 : x);
     z = z < 0 ? 0 : (z > TILES - 1 ? TILES - 1 : z);
     const HeightOffset& o = offsets[size_t(x * TILES + z)];
-    if (type == HeightOffsetType::GROUND_DECOR) return o.m_groundDecor;
-    if (type == HeightOffsetType::LARGEST) return o.m_groundDecor > o.m_model ? o.m_groundDecor : o.m_model;
+    if (type == HEIGHT_OFFSET_GROUND_DECOR) return o.m_groundDecor;
+    if (type == HEIGHT_OFFSET_HIGHEST) return o.m_groundDecor > o.m_model ? o.m_groundDecor : o.m_model;
     LOG_ERROR("%s: Invalid option %d", "GetLocationHeightOffset", int(type));
     return 0;
 }

@@ -6,14 +6,9 @@
 #include <array>
 #include <cstdint>
 
-namespace tvk::game {
+#include "game/marrow5/scene/height_offset_type.h"
 
-// What a height query adds of the offsets under a tile.
-enum class HeightOffsetType : int32_t {
-    NONE = 0,
-    GROUND_DECOR = 1,  // the ground-decoration offset
-    LARGEST = 2,       // the larger of the ground-decoration and model offsets
-};
+namespace tvk::game {
 
 struct HeightOffset {
     int16_t m_groundDecor = 0;

@@ -31,7 +31,8 @@ int32_t MapSquare::Corner(const Level& level, int cx, int cz) const {
     return level.heights[size_t((cx + 1) * CORNERS + cz + 1)];
 }
 
-const DataStatus* MapSquare::GetFineHeight(int& out, int level, int fineX, int fineZ, bool /*water*/) const {
+const DataStatus* MapSquare::GetFineHeight(int& out, int level, int fineX, int fineZ, bool /*water*/,
+                                           HeightOffsetType offsetType) const {
     if (!m_built || level < 0 || level >= LEVELS) {
         out = -1;
         return &DataStatus::NOTLOADED;
@@ -51,6 +52,7 @@ const DataStatus* MapSquare::GetFineHeight(int& out, int level, int fineX, int f
     const int64_t near = h00 * (FINE_PER_TILE - fx) + h10 * fx;
     const int64_t far = h01 * (FINE_PER_TILE - fx) + h11 * fx;
     out = int(((FINE_PER_TILE - fz) * near + fz * far) / (FINE_PER_TILE * FINE_PER_TILE));
+    if (offsetType != HEIGHT_OFFSET_NONE) out += GetLocationHeightOffset(level, tx, tz, int(offsetType));
     return &DataStatus::READY;
 }
 

@@ -51,7 +51,10 @@ public:
     // The ground height at a local fine position (-128 to 8320, border ring
     // included), interpolated between tile corners. NOTLOADED with -1
     // without terrain; MISSING with 0 on height-zero terrain.
-    const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water) const;
+    // A non-zero offset type adds the location offset of the tile holding
+    // the position (clamped into the square).
+    const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water,
+                                    HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const;
 
 private:
     static constexpr int CORNERS = TILES + 3;  // -1 .. 65

@@ -67,7 +67,7 @@ void Terrain::TakeBuildResult(const std::array<TerrainLevelGrids*, LEVELS>& leve
         for (int x = 0; x < TILES; ++x) {
             for (int z = 0; z < TILES; ++z) {
                 int below = 0;
-                GetTileHeight(below, level - 1, x, z, true, HeightOffsetType::NONE);
+                GetTileHeight(below, level - 1, x, z, true, HEIGHT_OFFSET_NONE);
                 (*grid)[size_t(x + 1)][size_t(z + 1)] = below + LEVEL_RAISE;
             }
         }
@@ -101,7 +101,7 @@ const DataStatus* Terrain::GetTileHeight(int& out, int level, int x, int z, bool
     if (const DataStatus* failed = StartHeightQuery(out, grid, level, water)) return failed;
     if (!OnGrid(x, z)) return &DataStatus::MISSING;
     out = (*grid)[size_t(x + 1)][size_t(z + 1)];
-    if (type != HeightOffsetType::NONE) out += GetLocationHeightOffset(level, x, z, type);
+    if (type != HEIGHT_OFFSET_NONE) out += GetLocationHeightOffset(level, x, z, type);
     return &DataStatus::READY;
 }
 
@@ -153,7 +153,7 @@ const DataStatus* Terrain::GetFineHeight(int& out, int level, int fineX, int fin
     if (!SplitFine(c, fineX, fineZ)) return &DataStatus::MISSING;
     const TerrainGrid<int32_t>& h = *grid;
     out = InterpolateCell(c, [&h](int x, int z) { return h[size_t(x)][size_t(z)]; });
-    if (type != HeightOffsetType::NONE) out += GetLocationHeightOffset(level, c.i, c.j, type);
+    if (type != HEIGHT_OFFSET_NONE) out += GetLocationHeightOffset(level, c.i, c.j, type);
     return &DataStatus::READY;
 }
 

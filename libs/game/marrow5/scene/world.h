@@ -4,14 +4,16 @@
 // and their jobs need: how tiles are linked between levels and how high the
 // ground is, with the offsets locations add for what stands on them. Both
 // read the world's own grid, so the world is neither copied nor moved.
-// Beside them: how much it wants each kind of entity loaded first, and the
-// drawable that lets the particles of departed entities die out.
+// Beside them: how much it wants each kind of entity loaded first, the
+// drawable that lets the particles of departed entities die out, its scene
+// manager, and the camera of the view drawn last, which picking projects by.
 #include <cstdint>
 
 #include "game/marrow5/scene/entity_combined_id.h"
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/map_square.h"
+#include "math/matrix/matrix44.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
@@ -19,6 +21,8 @@ class DetachedParticleSystemsDrawable;
 }
 
 namespace tvk::game {
+
+class SceneManager;
 
 class World {
 public:
@@ -59,6 +63,22 @@ public:
         m_detachedParticleSystems = drawable;
     }
 
+    // Not owned; null for a world without one (tests, tools).
+    SceneManager* GetSceneManager() const { return m_sceneManager; }
+    void SetSceneManager(SceneManager* manager) { m_sceneManager = manager; }
+
+    // The camera of the last view drawn, identity until one is: kept by the
+    // scene's renderer after each view, read by picking in the next frame.
+    const math::Matrix44T<float>& GetLastCameraViewMatrix() const { return m_lastCameraView; }
+    const math::Matrix44T<float>& GetLastCameraProjectionMatrix() const { return m_lastCameraProjection; }
+    const math::Matrix44T<float>& GetLastViewProjectionMatrix() const { return m_lastViewProjection; }
+    void SetLastCameraMatrices(const math::Matrix44T<float>& view, const math::Matrix44T<float>& projection,
+                               const math::Matrix44T<float>& viewProjection) {
+        m_lastCameraView = view;
+        m_lastCameraProjection = projection;
+        m_lastViewProjection = viewProjection;
+    }
+
 private:
     MapSquareStatusGrid m_mapSquares;
     LinkMap m_linkMap;
@@ -67,6 +87,10 @@ private:
     bool m_playerLoadImportance = false;
     bool m_npcLoadImportance = false;
     shared_ptr<graphics::DetachedParticleSystemsDrawable> m_detachedParticleSystems;
+    SceneManager* m_sceneManager = nullptr;
+    math::Matrix44T<float> m_lastCameraView;
+    math::Matrix44T<float> m_lastCameraProjection;
+    math::Matrix44T<float> m_lastViewProjection;
 };
 
 }  // namespace tvk::game

@@ -1,5 +1,11 @@
 #include "game/marrow5/scene/loaders/location_loader.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <optional>
+#include <span>
+
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/config/config_provider.h"
@@ -38,7 +44,7 @@ tvk::Rotation90 Turn(tvk::Rotation90 r, int quarters) { return tvk::Rotation90((
 bool LocationLoader::ParseLocationData(LocationList& list, Packet& packet, bool isSecondFile) {
     // Read whole before anything is kept, so a cut file leaves no trace.
     LocationList parsed;
-    std::vector<std::pair<uint32_t, shared_ptr<MapSquareLocation>>> walls;
+    std::vector<TileWall> walls;
     LocationList decorations;
     uint32_t id = uint32_t(-1);
     for (;;) {
@@ -86,9 +92,15 @@ bool LocationLoader::ParseLocationData(LocationList& list, Packet& packet, bool 
             }
         }
     }
-    list.insert(list.end(), parsed.begin(), parsed.end());
-    for (auto& [key, wall] : walls) m_wallsByTile.emplace(key, wall);  // the first wall on a tile wins
-    m_offsetWallDecorations.insert(m_offsetWallDecorations.end(), decorations.begin(), decorations.end());
+    // Moved, not copied: each copy of a record's pointer is a count up and,
+    // when the scratch list goes, down again.
+    list.insert(list.end(), std::make_move_iterator(parsed.begin()), std::make_move_iterator(parsed.end()));
+    // Kept in reading order and sorted once all are in: a map's node a wall
+    // was most of the decode's allocations.
+    m_wallsByTile.insert(m_wallsByTile.end(), std::make_move_iterator(walls.begin()),
+                         std::make_move_iterator(walls.end()));
+    m_offsetWallDecorations.insert(m_offsetWallDecorations.end(), std::make_move_iterator(decorations.begin()),
+                                   std::make_move_iterator(decorations.end()));
     return true;
 }
 
@@ -165,28 +177,77 @@ bool LocationLoader::ResolveTypes(const ConfigProvider& configProvider) {
 }
 
 void LocationLoader::Place(LocationList& locations, const LinkMap& linkMap) {
-    const uint32_t originX = uint32_t(m_mapSquareX * TILES_A_SQUARE);
-    const uint32_t originZ = uint32_t(m_mapSquareZ * TILES_A_SQUARE);
     if (!m_compositeData) {
+        const uint32_t originX = uint32_t(m_mapSquareX * TILES_A_SQUARE);
+        const uint32_t originZ = uint32_t(m_mapSquareZ * TILES_A_SQUARE);
         locations.swap(m_sourceLocations[0]);
         for (const shared_ptr<MapSquareLocation>& loc : locations) {
             if (linkMap.IsLinkBelow(originX + uint32_t(loc->x), originZ + uint32_t(loc->z))) --loc->level;
         }
         return;
     }
+    PlaceCompositeZones(locations, m_sourceLocations, *m_compositeData, linkMap, m_mapSquareX, m_mapSquareZ);
+}
+
+namespace {
+
+// A source square's records grouped by the zone they stand in (level, zone
+// column, zone row), each group in list order, so that a zone reads its own
+// records rather than the whole square once per zone. Records on a level
+// past 3 are left out: no zone can ask for them.
+class ZoneIndex {
+public:
+    explicit ZoneIndex(const LocationLoader::LocationList& list) {
+        std::vector<uint16_t> keys(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const MapSquareLocation& loc = *list[i];
+            keys[i] = loc.level >= 0 && loc.level < LEVELS ? Key(loc.level, loc.x / ZONE_TILES, loc.z / ZONE_TILES)
+                                                           : uint16_t(ZONES);
+            if (keys[i] < ZONES) ++m_starts[keys[i] + 1u];
+        }
+        for (size_t k = 0; k < ZONES; ++k) m_starts[k + 1] += m_starts[k];
+        m_order.resize(m_starts[ZONES]);
+        std::array<uint32_t, ZONES> next;
+        std::copy(m_starts.begin(), m_starts.end() - 1, next.begin());
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (keys[i] < ZONES) m_order[next[keys[i]]++] = uint32_t(i);
+        }
+    }
+    // The indices of the records in zone (zoneX, zoneZ) of `level`.
+    std::span<const uint32_t> Zone(int level, int zoneX, int zoneZ) const {
+        if (level < 0 || level >= LEVELS) return {};
+        const uint16_t key = Key(level, zoneX, zoneZ);
+        return {m_order.data() + m_starts[key], m_order.data() + m_starts[key + 1u]};
+    }
+
+private:
+    static constexpr size_t ZONES = size_t(LEVELS) * ZONES_A_SQUARE * ZONES_A_SQUARE;
+    static uint16_t Key(int level, int zoneX, int zoneZ) {
+        return uint16_t((level * ZONES_A_SQUARE + zoneX) * ZONES_A_SQUARE + zoneZ);
+    }
+    std::array<uint32_t, ZONES + 1> m_starts {};
+    std::vector<uint32_t> m_order;
+};
+
+}  // namespace
+
+void LocationLoader::PlaceCompositeZones(LocationList& locations, const std::vector<LocationList>& sources,
+                                         const ClientCompositeData& composite, const LinkMap& linkMap,
+                                         int32_t mapSquareX, int32_t mapSquareZ) {
+    const uint32_t originX = uint32_t(mapSquareX * TILES_A_SQUARE);
+    const uint32_t originZ = uint32_t(mapSquareZ * TILES_A_SQUARE);
+    std::vector<std::optional<ZoneIndex>> indices(sources.size());
     for (int level = 0; level < LEVELS; ++level) {
         for (int cx = 0; cx < ZONES_A_SQUARE; ++cx) {
             for (int cz = 0; cz < ZONES_A_SQUARE; ++cz) {
-                const ClientCompositeZone& zone = m_compositeData->GetZone(level, cx + 1, cz + 1);
+                const ClientCompositeZone& zone = composite.GetZone(level, cx + 1, cz + 1);
                 if (!zone.IsValid()) continue;
-                if (zone.sourceMapSquare < 0 || size_t(zone.sourceMapSquare) >= m_sourceLocations.size()) continue;
-                const int x0 = (zone.zoneX & 7) * ZONE_TILES;
-                const int z0 = (zone.zoneZ & 7) * ZONE_TILES;
-                for (const shared_ptr<MapSquareLocation>& loc : m_sourceLocations[size_t(zone.sourceMapSquare)]) {
-                    if (loc->level != zone.level || loc->x < x0 || loc->x >= x0 + ZONE_TILES || loc->z < z0 ||
-                        loc->z >= z0 + ZONE_TILES) {
-                        continue;
-                    }
+                if (zone.sourceMapSquare < 0 || size_t(zone.sourceMapSquare) >= sources.size()) continue;
+                const LocationList& source = sources[size_t(zone.sourceMapSquare)];
+                std::optional<ZoneIndex>& index = indices[size_t(zone.sourceMapSquare)];
+                if (!index) index.emplace(source);
+                for (const uint32_t i : index->Zone(zone.level, zone.zoneX & 7, zone.zoneZ & 7)) {
+                    const shared_ptr<MapSquareLocation>& loc = source[i];
                     const int lx = loc->x % ZONE_TILES;
                     const int lz = loc->z % ZONE_TILES;
                     const LocType& type = *loc->locationType;
@@ -222,9 +283,14 @@ bool LocationLoader::Load(LocationList& locations, CaskResourceProvider& provide
     if (m_loaded) return true;
     if (!m_rawDataLoaded && !LoadRawData(provider)) return false;
     if (!ResolveTypes(configProvider)) return false;
+    // Stable: of the walls on one tile, the first read gives the width.
+    std::stable_sort(m_wallsByTile.begin(), m_wallsByTile.end(),
+                     [](const TileWall& a, const TileWall& b) { return a.first < b.first; });
     for (const shared_ptr<MapSquareLocation>& decoration : m_offsetWallDecorations) {
-        const auto wall = m_wallsByTile.find(TileKey(decoration->level, decoration->x, decoration->z));
-        if (wall != m_wallsByTile.end() && wall->second->locationType) {
+        const uint32_t key = TileKey(decoration->level, decoration->x, decoration->z);
+        const auto wall = std::lower_bound(m_wallsByTile.begin(), m_wallsByTile.end(), key,
+                                           [](const TileWall& w, uint32_t k) { return w.first < k; });
+        if (wall != m_wallsByTile.end() && wall->first == key && wall->second->locationType) {
             decoration->wallWidth = wall->second->locationType->GetWallWidth();
         }
     }

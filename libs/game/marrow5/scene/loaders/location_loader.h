@@ -6,7 +6,7 @@
 // and the location types have delivered, keeping its progress between calls.
 // A cut list is logged and counted as missing; nothing read from it is kept.
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bytepacking/packet.h"
@@ -46,6 +46,13 @@ public:
     // One location list's bytes appended to `list`; false, with nothing
     // appended or remembered, when the bytes end inside a record.
     bool ParseLocationData(LocationList& list, Packet& packet, bool isSecondFile);
+    // The composite's zones appended to `locations` level by level, column
+    // by column, row by row: each copies the locations of its source zone
+    // (`sources` indexed by the zone's source, their types resolved),
+    // turned by the zone's rotation onto the square (mapSquareX, mapSquareZ).
+    static void PlaceCompositeZones(LocationList& locations, const std::vector<LocationList>& sources,
+                                    const ClientCompositeData& composite, const LinkMap& linkMap,
+                                    int32_t mapSquareX, int32_t mapSquareZ);
     void Destruct() { m_sourceLocations.clear(); }
 
     bool IsLoaded() const { return m_loaded; }
@@ -64,7 +71,9 @@ private:
     bool m_loaded = false;
     std::vector<LocationList> m_sourceLocations;
     bool m_rawDataLoaded = false;
-    std::unordered_map<uint32_t, shared_ptr<MapSquareLocation>> m_wallsByTile;
+    // (tile key, wall) in reading order until the types are in.
+    using TileWall = std::pair<uint32_t, shared_ptr<MapSquareLocation>>;
+    std::vector<TileWall> m_wallsByTile;
     LocationList m_offsetWallDecorations;
 };
 

@@ -1,8 +1,10 @@
 // What an entity asks of its world: the level whose ground it stands on,
-// floor and ceiling heights, and how much the world wants it loaded.
+// floor and ceiling heights, how much the world wants it loaded, and
+// whether the debug cursor of its scene is over it.
 #include <gtest/gtest.h>
 
 #include "game/marrow5/scene/entity.h"
+#include "game/marrow5/scene/scene_manager.h"
 #include "game/marrow5/scene/world.h"
 #include "tvl/shared_ptr.h"
 
@@ -116,6 +118,84 @@ TEST_F(EntityWorldTest, LoadImportanceFollowsTheWorldsSwitches) {
         e.ResetWorld();
         EXPECT_EQ(e.GetLoadImportance(), 0.0f) << c.type;
     }
+}
+
+// Two tiles of level 0 carry locations: one under a raised ground
+// decoration (40) beside a model (90), whose top then stays out; one under a
+// sunken decoration (-5), where the model's top counts.
+TEST_F(EntityWorldTest, TheOffsetTypeChoosesWhatTheLocationsOnATileAdd) {
+    const int raisedX = 10 * 64 + 5, sunkenX = 10 * 64 + 6, z = 20 * 64 + 7;
+    m_world->GetHeightMap().AddLocationHeightOffset(0, raisedX, z, 1, 1, 40, 90);
+    m_world->GetHeightMap().AddLocationHeightOffset(0, sunkenX, z, 1, 1, -5, 90);
+    Entity e(new graphics::GraphNode(8), m_world, ENTITY_TYPE_OBJECT, 0);
+    e.SetTranslation(math::Vector3T<float>(raisedX * 128.0f + 64.0f, 30.0f, z * 128.0f + 64.0f));
+    const float ground = e.GetFloorHeight(e.GetTranslation());
+    struct Case {
+        int tileX;
+        HeightOffsetType type;
+        int added;
+    };
+    const Case cases[] = {
+        {raisedX, HEIGHT_OFFSET_NONE, 0}, {raisedX, HEIGHT_OFFSET_GROUND_DECOR, 40}, {raisedX, HEIGHT_OFFSET_HIGHEST, 40},
+        {sunkenX, HEIGHT_OFFSET_NONE, 0}, {sunkenX, HEIGHT_OFFSET_GROUND_DECOR, -5}, {sunkenX, HEIGHT_OFFSET_HIGHEST, 90},
+        {sunkenX + 1, HEIGHT_OFFSET_HIGHEST, 0},
+    };
+    for (const Case& c : cases) {
+        const int dx = (c.tileX - raisedX) * 128;
+        SCOPED_TRACE(testing::Message() << "tile " << c.tileX << " type " << int(c.type));
+        EXPECT_EQ(e.GetAbsoluteFloorHeight(dx, 0, c.type), ground + float(c.added));
+        EXPECT_EQ(e.GetRelativeFloorHeight(dx, 0, c.type), ground + float(c.added) - 30.0f);
+        const CoordFine coord(0, math::Vector3T<double>(c.tileX * 128.0 + 64.0, 0.0, z * 128.0 + 64.0));
+        EXPECT_EQ(Entity::GetFloorHeightAtCoord(coord, m_world->GetHeightMap(), &m_world->GetLinkMap(), true, c.type),
+                  int(ground) + c.added);
+        int corner = 0;
+        ASSERT_EQ(m_world->GetHeightMap().GetTileHeight(corner, 0, c.tileX, z, false, c.type), &DataStatus::READY);
+        EXPECT_EQ(corner, int(ground) + c.added);
+    }
+    EXPECT_EQ(e.GetAbsoluteCeilingHeight(0, 0), ground) << "the ceiling adds nothing";
+}
+
+// The camera shrinks the world a thousandfold into the unit screen, so an
+// entity 250 east with a box of ±50 shows on the 200 x 100 scene at
+// (125, 50), about 9 pixels wide.
+TEST(EntityDebugCursor, IsTestedAgainstThePickingCircleOrTheLastCamerasProjection) {
+    SceneManager scene;
+    scene.SetGameSceneRect(math::Rect<int>(40, 30, 200, 100));
+    auto world = make_shared<World>();
+    math::Matrix44T<float> shrink;
+    shrink[0].x = shrink[1].y = shrink[2].z = 0.001f;
+    world->SetLastCameraMatrices(math::Matrix44T<float>(), shrink, shrink);
+    Entity e(new graphics::GraphNode(8), world, ENTITY_TYPE_NPC, 0);
+    e.SetTranslation(math::Vector3T<float>(250.0f, 0.0f, 0.0f));
+    e.SetAABB(math::AABB(math::Vector3T<float>(-50.0f), math::Vector3T<float>(50.0f)));
+    const auto over = [&](int x, int y) {
+        scene.SetDebugCursorPosition({x, y});
+        return e.PickTestDebugCursor();
+    };
+    EXPECT_FALSE(over(125, 50)) << "a world without its scene manager";
+    world->SetSceneManager(&scene);
+    struct Case {
+        int x, y;
+        bool over;
+    };
+    const Case projected[] = {{125, 50, true}, {133, 50, true}, {125, 42, true}, {136, 50, false},
+                              {100, 50, false}, {0, 0, false}};
+    for (const Case& c : projected) EXPECT_EQ(over(c.x, c.y), c.over) << c.x << ", " << c.y;
+    // The picking pass's circle, once filled, is used as it is; its rim counts.
+    e.GetBoundingSphere().m_centre = math::Point<int>(10, 10);
+    e.GetBoundingSphere().m_radius = 4;
+    e.GetBoundingSphere().m_valid = 1;
+    const Case filled[] = {{10, 10, true}, {14, 10, true}, {15, 10, false}, {125, 50, false}};
+    for (const Case& c : filled) EXPECT_EQ(over(c.x, c.y), c.over) << c.x << ", " << c.y;
+    // Nothing to project: no box, or a box behind the camera it is not around.
+    e.GetBoundingSphere().m_valid = 0;
+    e.RemoveAABB();
+    EXPECT_FALSE(over(125, 50));
+    math::Matrix44T<float> behind = shrink;
+    behind[3].w = -1.0f;
+    world->SetLastCameraMatrices(math::Matrix44T<float>(), shrink, behind);
+    e.SetAABB(math::AABB(math::Vector3T<float>(-50.0f), math::Vector3T<float>(50.0f)));
+    EXPECT_FALSE(over(125, 50));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ protected:
 };
 
 int Height(const Terrain& t, int level, int x, int z, bool water = false,
-           HeightOffsetType type = HeightOffsetType::NONE, const DataStatus* want = &DataStatus::READY) {
+           HeightOffsetType type = HEIGHT_OFFSET_NONE, const DataStatus* want = &DataStatus::READY) {
     int out = 12345;
     EXPECT_EQ(t.GetTileHeight(out, level, x, z, water, type), want) << level << " " << x << "," << z;
     return out;
@@ -94,32 +94,32 @@ TEST_F(TerrainTest, WithoutGroundOnLevelZeroNoLevelAboveHasHeights) {
     TerrainLevelGrids top;
     top.m_heights = Grid<int32_t>([](int, int) { return 7; });
     t.TakeBuildResult(Levels{nullptr, nullptr, nullptr, &top}, 0, 0);
-    for (int level : {0, 1, 2}) Height(t, level, 5, 5, false, HeightOffsetType::NONE, &DataStatus::MISSING);
-    Height(t, 0, 5, 5, true, HeightOffsetType::NONE, &DataStatus::MISSING);
+    for (int level : {0, 1, 2}) Height(t, level, 5, 5, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING);
+    Height(t, 0, 5, 5, true, HEIGHT_OFFSET_NONE, &DataStatus::MISSING);
     EXPECT_EQ(Height(t, 3, 5, 5), 7);
 }
 
 TEST_F(TerrainTest, TileHeightsAndTheirFailures) {
     Terrain& t = Make();
     // Not built: nothing to read.
-    EXPECT_EQ(Height(t, 0, 1, 1, false, HeightOffsetType::NONE, &DataStatus::MISSING), -1);
+    EXPECT_EQ(Height(t, 0, 1, 1, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING), -1);
     TerrainLevelGrids ground = Ground();
     t.TakeBuildResult(Levels{&ground, nullptr, nullptr, nullptr}, 0, 0);
     EXPECT_EQ(Height(t, 0, 2, 3), 1000 + 30 + 4);
     EXPECT_EQ(Height(t, 0, 2, 3, true), 1200 + 30 + 4);
     EXPECT_EQ(Height(t, 0, -1, 64), 1000 + 65);
     // Invalid levels and positions past the ring.
-    for (int level : {-1, 4}) EXPECT_EQ(Height(t, level, 1, 1, false, HeightOffsetType::NONE, &DataStatus::MISSING), -1);
-    EXPECT_EQ(Height(t, 0, 65, 1, false, HeightOffsetType::NONE, &DataStatus::MISSING), -1);
-    EXPECT_EQ(Height(t, 0, 1, -2, false, HeightOffsetType::NONE, &DataStatus::MISSING), -1);
+    for (int level : {-1, 4}) EXPECT_EQ(Height(t, level, 1, 1, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING), -1);
+    EXPECT_EQ(Height(t, 0, 65, 1, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING), -1);
+    EXPECT_EQ(Height(t, 0, 1, -2, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING), -1);
     // Offsets are added when asked for.
     t.AddLocationHeightOffset(0, 2, 3, 1, 1, 0, 40);
-    EXPECT_EQ(Height(t, 0, 2, 3, false, HeightOffsetType::LARGEST), 1034 + 40);
-    EXPECT_EQ(Height(t, 0, 2, 3, false, HeightOffsetType::GROUND_DECOR), 1034);
+    EXPECT_EQ(Height(t, 0, 2, 3, false, HEIGHT_OFFSET_HIGHEST), 1034 + 40);
+    EXPECT_EQ(Height(t, 0, 2, 3, false, HEIGHT_OFFSET_GROUND_DECOR), 1034);
     // Height-zero ground answers 0, MISSING, even where a grid exists.
     t.SetHeightZero();
-    EXPECT_EQ(Height(t, 0, 2, 3, false, HeightOffsetType::NONE, &DataStatus::MISSING), 0);
-    EXPECT_EQ(Height(t, 9, 2, 3, false, HeightOffsetType::NONE, &DataStatus::MISSING), 0);
+    EXPECT_EQ(Height(t, 0, 2, 3, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING), 0);
+    EXPECT_EQ(Height(t, 9, 2, 3, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING), 0);
 }
 
 TEST_F(TerrainTest, FineHeightsInterpolateBetweenCornersInWholeUnits) {
@@ -152,19 +152,19 @@ TEST_F(TerrainTest, FineHeightsInterpolateBetweenCornersInWholeUnits) {
     };
     for (const Case& c : cases) {
         int out = 12345;
-        EXPECT_EQ(t.GetFineHeight(out, 0, c.fineX, c.fineZ, false, HeightOffsetType::NONE), c.status)
+        EXPECT_EQ(t.GetFineHeight(out, 0, c.fineX, c.fineZ, false, HEIGHT_OFFSET_NONE), c.status)
             << c.fineX << "," << c.fineZ;
         EXPECT_EQ(out, c.height) << c.fineX << "," << c.fineZ;
     }
     // The offset is the one of the tile the position is in.
     t.AddLocationHeightOffset(0, 3, 3, 1, 1, 12, 0);
     int out = 0;
-    EXPECT_EQ(t.GetFineHeight(out, 0, 384 + 64, 384, false, HeightOffsetType::GROUND_DECOR), &DataStatus::READY);
+    EXPECT_EQ(t.GetFineHeight(out, 0, 384 + 64, 384, false, HEIGHT_OFFSET_GROUND_DECOR), &DataStatus::READY);
     EXPECT_EQ(out, 50 + 12);
-    EXPECT_EQ(t.GetFineHeight(out, 0, 384 + 64, 384, true, HeightOffsetType::NONE), &DataStatus::READY);
+    EXPECT_EQ(t.GetFineHeight(out, 0, 384 + 64, 384, true, HEIGHT_OFFSET_NONE), &DataStatus::READY);
     EXPECT_EQ(out, (1244 * 64 + 1254 * 64) / 128);
     t.SetHeightZero();
-    EXPECT_EQ(t.GetFineHeight(out, 0, 0, 0, false, HeightOffsetType::NONE), &DataStatus::MISSING);
+    EXPECT_EQ(t.GetFineHeight(out, 0, 0, 0, false, HEIGHT_OFFSET_NONE), &DataStatus::MISSING);
     EXPECT_EQ(out, 0);
 }
 
@@ -264,44 +264,44 @@ TEST_F(TerrainTest, LocationHeightOffsets) {
         int want;
     };
     const Case cases[] = {
-        {1, 1, HeightOffsetType::GROUND_DECOR, 5}, {1, 1, HeightOffsetType::LARGEST, 5},
-        {2, 1, HeightOffsetType::GROUND_DECOR, 0}, {2, 1, HeightOffsetType::LARGEST, 7},
-        {3, 1, HeightOffsetType::GROUND_DECOR, -4}, {3, 1, HeightOffsetType::LARGEST, 7},
-        {4, 1, HeightOffsetType::LARGEST, 0},
+        {1, 1, HEIGHT_OFFSET_GROUND_DECOR, 5}, {1, 1, HEIGHT_OFFSET_HIGHEST, 5},
+        {2, 1, HEIGHT_OFFSET_GROUND_DECOR, 0}, {2, 1, HEIGHT_OFFSET_HIGHEST, 7},
+        {3, 1, HEIGHT_OFFSET_GROUND_DECOR, -4}, {3, 1, HEIGHT_OFFSET_HIGHEST, 7},
+        {4, 1, HEIGHT_OFFSET_HIGHEST, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(t.GetLocationHeightOffset(0, c.x, c.z, c.type), c.want) << c.x;
-    EXPECT_EQ(t.GetLocationHeightOffset(1, 1, 1, HeightOffsetType::LARGEST), 0);
+    EXPECT_EQ(t.GetLocationHeightOffset(1, 1, 1, HEIGHT_OFFSET_HIGHEST), 0);
 
     EXPECT_EQ(t.GetLocationHeightOffset(0, 1, 1, HeightOffsetType(3)), 0);
     EXPECT_TRUE(log.Contains("GetLocationHeightOffset: Invalid option 3"));
-    EXPECT_EQ(t.GetLocationHeightOffset(0, 1, 1, HeightOffsetType::NONE), 0);
+    EXPECT_EQ(t.GetLocationHeightOffset(0, 1, 1, HEIGHT_OFFSET_NONE), 0);
     EXPECT_TRUE(log.Contains("GetLocationHeightOffset: Invalid option 0"));
 
     // A footprint over the edge is clipped; reads past it are clamped.
     t.AddLocationHeightOffset(2, 62, -1, 4, 3, 9, 0);
-    EXPECT_EQ(t.GetLocationHeightOffset(2, 62, 0, HeightOffsetType::GROUND_DECOR), 9);
-    EXPECT_EQ(t.GetLocationHeightOffset(2, 63, 1, HeightOffsetType::GROUND_DECOR), 9);
-    EXPECT_EQ(t.GetLocationHeightOffset(2, 70, -5, HeightOffsetType::GROUND_DECOR), 9);
-    EXPECT_EQ(t.GetLocationHeightOffset(2, 63, 2, HeightOffsetType::GROUND_DECOR), 0);
-    EXPECT_EQ(t.GetLocationHeightOffset(2, 61, 0, HeightOffsetType::GROUND_DECOR), 0);
+    EXPECT_EQ(t.GetLocationHeightOffset(2, 62, 0, HEIGHT_OFFSET_GROUND_DECOR), 9);
+    EXPECT_EQ(t.GetLocationHeightOffset(2, 63, 1, HEIGHT_OFFSET_GROUND_DECOR), 9);
+    EXPECT_EQ(t.GetLocationHeightOffset(2, 70, -5, HEIGHT_OFFSET_GROUND_DECOR), 9);
+    EXPECT_EQ(t.GetLocationHeightOffset(2, 63, 2, HEIGHT_OFFSET_GROUND_DECOR), 0);
+    EXPECT_EQ(t.GetLocationHeightOffset(2, 61, 0, HEIGHT_OFFSET_GROUND_DECOR), 0);
     // Invalid levels and empty offsets change nothing.
     t.AddLocationHeightOffset(4, 0, 0, 1, 1, 9, 9);
     t.AddLocationHeightOffset(-1, 0, 0, 1, 1, 9, 9);
-    EXPECT_EQ(t.GetLocationHeightOffset(4, 0, 0, HeightOffsetType::LARGEST), 0);
+    EXPECT_EQ(t.GetLocationHeightOffset(4, 0, 0, HEIGHT_OFFSET_HIGHEST), 0);
 
     // Removing under the same rule takes exactly what was added.
     t.RemoveLocationHeightOffset(0, 1, 1, 1, 1, 5, 7);
     t.RemoveLocationHeightOffset(0, 2, 1, 1, 1, 0, 7);
-    EXPECT_EQ(t.GetLocationHeightOffset(0, 1, 1, HeightOffsetType::LARGEST), 0);
-    EXPECT_EQ(t.GetLocationHeightOffset(0, 2, 1, HeightOffsetType::LARGEST), 0);
-    EXPECT_EQ(t.GetLocationHeightOffset(0, 3, 1, HeightOffsetType::LARGEST), 7);
+    EXPECT_EQ(t.GetLocationHeightOffset(0, 1, 1, HEIGHT_OFFSET_HIGHEST), 0);
+    EXPECT_EQ(t.GetLocationHeightOffset(0, 2, 1, HEIGHT_OFFSET_HIGHEST), 0);
+    EXPECT_EQ(t.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
 
     // A rebuilt square's new terrain keeps them.
     Terrain rebuilt(GraphNode::Create(), shared_ptr<World>(), 50, 51);
     rebuilt.GetNode()->SetEntity(&rebuilt);
     rebuilt.ImportHeightAdjustments(t);
-    EXPECT_EQ(rebuilt.GetLocationHeightOffset(0, 3, 1, HeightOffsetType::LARGEST), 7);
-    EXPECT_EQ(rebuilt.GetLocationHeightOffset(2, 63, 0, HeightOffsetType::GROUND_DECOR), 9);
+    EXPECT_EQ(rebuilt.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
+    EXPECT_EQ(rebuilt.GetLocationHeightOffset(2, 63, 0, HEIGHT_OFFSET_GROUND_DECOR), 9);
 }
 
 TEST_F(TerrainTest, LinksRoofRegionsAndWhatDestructKeeps) {
@@ -324,8 +324,8 @@ TEST_F(TerrainTest, LinksRoofRegionsAndWhatDestructKeeps) {
     EXPECT_EQ(t.GetUnderworldData(2, 3), 9);
 
     t.Destruct();
-    Height(t, 0, 1, 1, false, HeightOffsetType::NONE, &DataStatus::MISSING);
-    Height(t, 0, 1, 1, true, HeightOffsetType::NONE, &DataStatus::MISSING);
+    Height(t, 0, 1, 1, false, HEIGHT_OFFSET_NONE, &DataStatus::MISSING);
+    Height(t, 0, 1, 1, true, HEIGHT_OFFSET_NONE, &DataStatus::MISSING);
     EXPECT_EQ(t.GetTileLink(0, 3, 4), -1);
     EXPECT_EQ(t.GetRemoveRoofID(0, 4, 10), 3);
     EXPECT_EQ(t.GetUnderworldData(2, 3), 9);

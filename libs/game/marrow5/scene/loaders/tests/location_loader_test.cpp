@@ -14,6 +14,7 @@
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/world.h"
+#include "game/marrow5/types/loc_type.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
@@ -245,20 +246,23 @@ TEST_F(LocationLoaderTest, APlainSquareReadsBothFilesResolvesTypesAndLowersBridg
     // Two walls on (5, 6): the first read gives the decoration its width.
     AddSquare(11, 21, cachegen::EncodeEngineMapLocs({At(1, 0, 5, 6, 0), At(2, 0, 5, 6, 0), At(3, 0, 5, 6, 5),
                                                      At(3, 0, 9, 9, 10)}),
-              cachegen::EncodeEngineMapLocs({At(3, 1, 3, 4, 22)}));
+              // A later wall on (5, 6) loses to the first file's; (20, 20)
+              // has only this file's wall.
+              cachegen::EncodeEngineMapLocs(
+                  {At(3, 1, 3, 4, 22), At(2, 0, 5, 6, 0), At(2, 0, 20, 20, 0), At(3, 0, 20, 20, 5)}));
     Start();
     m_grid.GetMapSquares().At(11, 21).mapSquare->SetTileLink(1, 9, 9, LinkMap::LINK_BELOW);
     LocationLoader loader(11, 21, nullptr);
     Locations out;
     EXPECT_TRUE(LoadAll(loader, out));
-    ASSERT_EQ(out.size(), 5u);
+    ASSERT_EQ(out.size(), 8u);
     EXPECT_TRUE(loader.IsLoaded());
     int decorations = 0;
     for (const auto& loc : out) {
         EXPECT_NE(loc->locationType, nullptr);
         if (loc->locData.GetShape() == LocShape::WALLDECOR_STRAIGHT_OFFSET) {
             ++decorations;
-            EXPECT_EQ(loc->wallWidth, 40);
+            EXPECT_EQ(loc->wallWidth, loc->x == 5 ? 40 : 90) << int(loc->x);
         }
         if (loc->x == 9) {
             EXPECT_EQ(loc->level, -1);  // level 0 over a link-below tile
@@ -267,7 +271,7 @@ TEST_F(LocationLoaderTest, APlainSquareReadsBothFilesResolvesTypesAndLowersBridg
             EXPECT_FALSE(loc->fromFirstFile);
         }
     }
-    EXPECT_EQ(decorations, 1);
+    EXPECT_EQ(decorations, 2);
 }
 
 TEST_F(LocationLoaderTest, MissingFilesAndACutFileGiveAnEmptySquare) {
@@ -333,6 +337,71 @@ TEST_F(LocationLoaderTest, ACompositePlacesRotatedZonesAndDropsOverflows) {
     EXPECT_EQ(int(out[0]->locData.GetRot()), 2);
     EXPECT_EQ(out[2]->level, 1);
     EXPECT_EQ(out[2]->x, 7);
+}
+
+
+// A source square with a location on every tile of every level, listed in
+// a scrambled order, each location's id naming the zone it stands in; the
+// composite copies a different source zone into each of its 256 targets.
+TEST(CompositeZones, EachTargetTakesOnlyItsSourceZoneInListOrder) {
+    const shared_ptr<LocType> type = make_shared<LocType>(nullptr, 3);
+    auto zoneId = [](int level, int zx, int zz) { return (level * 8 + zx) * 8 + zz; };
+    std::vector<Locations> sources(1);
+    for (int n = 0; n < 4 * 64 * 64; ++n) {
+        const int tile = (n * 1237) % (4 * 64 * 64);  // 1237 is prime to 16384: every tile once
+        const int level = tile >> 12, x = (tile >> 6) & 63, z = tile & 63;
+        sources[0].push_back(MapSquareLocation::Pool::MakeShared(
+            int8_t(level), int8_t(x), int8_t(z), zoneId(level, x / 8, z / 8),
+            LocData(LocShape::CENTREPIECE_STRAIGHT, tvk::Rotation90(0), {}), false, true, int8_t(0), type,
+            uint16_t(0), false));
+    }
+    // Never asked for by a zone: a record of a level the composite cannot have.
+    sources[0].push_back(MapSquareLocation::Pool::MakeShared(
+        int8_t(5), int8_t(0), int8_t(0), 9999, LocData(LocShape::CENTREPIECE_STRAIGHT, tvk::Rotation90(0), {}), false,
+        true, int8_t(0), type, uint16_t(0), false));
+    ClientCompositeData composite;
+    const int32_t source = composite.AddSource(12, 22);
+    composite.m_zones.resize(4);
+    auto sourceZone = [](int level, int cx, int cz) {
+        return std::array<int, 3> {(level + 1) & 3, (cx * 3 + 1) & 7, (cz * 5 + 2) & 7};
+    };
+    for (int level = 0; level < 4; ++level) {
+        for (int cx = 0; cx < 8; ++cx) {
+            for (int cz = 0; cz < 8; ++cz) {
+                const auto [l, zx, zz] = sourceZone(level, cx, cz);
+                ClientCompositeZone& zone = composite.m_zones[size_t(level)][size_t(cx + 1)][size_t(cz + 1)];
+                zone = {.level = l, .zoneX = 12 * 8 + zx, .zoneZ = 22 * 8 + zz, .rotation = 0};
+                zone.sourceMapSquare = source;
+            }
+        }
+    }
+    composite.m_zones[2][1 + 4][1 + 4] = ClientCompositeZone {};  // left empty
+    composite.m_zones[3][1 + 0][1 + 7].sourceMapSquare = 1;       // a source the list does not have
+    const LinkMap noLinks;
+    Locations out;
+    LocationLoader::PlaceCompositeZones(out, sources, composite, noLinks, 10, 20);
+    ASSERT_EQ(out.size(), size_t(4 * 64 * 64 - 2 * 64));
+    // Expected: target zones level by level, column by column, row by row,
+    // each with its source zone's records in the source list's order.
+    size_t next = 0;
+    for (int level = 0; level < 4; ++level) {
+        for (int cx = 0; cx < 8; ++cx) {
+            for (int cz = 0; cz < 8; ++cz) {
+                if ((level == 2 && cx == 4 && cz == 4) || (level == 3 && cx == 0 && cz == 7)) continue;
+                const auto [l, zx, zz] = sourceZone(level, cx, cz);
+                for (const auto& loc : sources[0]) {
+                    if (loc->id != zoneId(l, zx, zz)) continue;
+                    ASSERT_LT(next, out.size());
+                    const MapSquareLocation& placed = *out[next++];
+                    ASSERT_EQ(placed.id, loc->id) << level << " " << cx << " " << cz;
+                    EXPECT_EQ(placed.level, level);
+                    EXPECT_EQ(placed.x, cx * 8 + loc->x % 8);
+                    EXPECT_EQ(placed.z, cz * 8 + loc->z % 8);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(next, out.size());
 }
 
 }  // namespace
