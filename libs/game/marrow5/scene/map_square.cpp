@@ -1,9 +1,6 @@
 #include "game/marrow5/scene/map_square.h"
 
-#include <limits>
-
 #include "core/assert.h"
-#include "logger/logger.h"
 
 namespace tvk::game {
 
@@ -72,34 +69,13 @@ void MapSquare::RemoveLocationHeightOffset(int level, int x, int z, int sizeX, i
 void MapSquare::ChangeLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
                                            int offsetModel, int sign) {
     if ((offsetGroundDecor == 0 && offsetModel == 0) || level < 0 || level >= LEVELS) return;
-    TVK_ASSERT(offsetGroundDecor >= std::numeric_limits<int16_t>::min() &&
-               offsetGroundDecor <= std::numeric_limits<int16_t>::max());
-    TVK_ASSERT(offsetModel >= std::numeric_limits<int16_t>::min() &&
-               offsetModel <= std::numeric_limits<int16_t>::max());
-    if (m_locationOffsets.empty()) m_locationOffsets.assign(LEVELS, LocationOffsets{});
-    LocationOffsets& offsets = m_locationOffsets[size_t(level)];
-    const int x0 = x < 0 ? 0 : x, z0 = z < 0 ? 0 : z;
-    const int x1 = x + sizeX > TILES ? TILES : x + sizeX, z1 = z + sizeZ > TILES ? TILES : z + sizeZ;
-    for (int tx = x0; tx < x1; ++tx) {
-        for (int tz = z0; tz < z1; ++tz) {
-            LocationOffset& o = offsets[size_t(tx * TILES + tz)];
-            o.groundDecor += sign * offsetGroundDecor;
-            // A raised ground decoration carries what stands on it; the model's
-            // top counts only where there is none.
-            if (offsetGroundDecor <= 0) o.model += sign * offsetModel;
-        }
-    }
+    if (m_locationOffsets.empty()) m_locationOffsets.assign(LEVELS, HeightOffsetLevel{});
+    ChangeHeightOffsets(m_locationOffsets[size_t(level)], x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel, sign);
 }
 
 int MapSquare::GetLocationHeightOffset(int level, int x, int z, int type) const {
     if (m_locationOffsets.empty() || level < 0 || level >= LEVELS) return 0;
-    x = x < 0 ? 0 : (x > TILES - 1 ? TILES - 1 : x);
-    z = z < 0 ? 0 : (z > TILES - 1 ? TILES - 1 : z);
-    const LocationOffset& o = m_locationOffsets[size_t(level)][size_t(x * TILES + z)];
-    if (type == 1) return o.groundDecor;
-    if (type == 2) return o.groundDecor > o.model ? o.groundDecor : o.model;
-    LOG_ERROR("%s: Invalid option %d", "GetLocationHeightOffset", type);
-    return 0;
+    return ReadHeightOffset(m_locationOffsets[size_t(level)], x, z, HeightOffsetType(type));
 }
 
 void MapSquareStatusGrid::Resize(int32_t minSquareX, int32_t maxSquareX, int32_t minSquareZ, int32_t maxSquareZ) {

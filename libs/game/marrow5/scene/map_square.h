@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "constants/constants.h"
-#include "game/marrow5/scene/height_offset_type.h"
+#include "game/marrow5/scene/height_offset.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::game {
@@ -66,17 +66,10 @@ private:
     void ChangeLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
                                     int offsetModel, int sign);
 
-    // Per level and tile: the ground-decoration offset, then the model's.
-    struct LocationOffset {
-        int32_t groundDecor = 0;
-        int32_t model = 0;
-    };
-    using LocationOffsets = std::array<LocationOffset, TILES * TILES>;
-
     bool m_built = false;
     bool m_heightZero = false;
     std::vector<Level> m_levels;
-    std::vector<LocationOffsets> m_locationOffsets;  // made on first use
+    std::vector<HeightOffsetLevel> m_locationOffsets;  // made on first use
 };
 
 // The world's grid of map squares as the queries read it: one row per
