@@ -4,6 +4,8 @@
 // archive the groups the defaults loader asks for; a test changes the
 // archives it needs, serves them, and gets a network resource provider and
 // a config provider with the given list strategies.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 
@@ -14,7 +16,10 @@
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "hal/settings/system_settings.h"
+#include "hal/task/task_runner.h"
 #include "testworld/world.h"
+#include "wait_for.h"
 
 namespace tvk::test {
 
@@ -62,5 +67,41 @@ inline std::unique_ptr<game::ConfigProvider> MakeEngineConfigProvider(
     }
     return config;
 }
+
+// A test over the store: OpenStore makes the engine's archive table and the
+// test world and hands back the base archives to fill, ServeStore serves them
+// and connects the provider, a test that needs one makes `m_config`; Serve
+// turns the task runner, the provider and the config provider until done.
+// The end undoes it all, the providers first.
+class EngineStoreFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        m_config.reset();
+        m_net.reset();
+        CaskWorkerThread::SetFactory({});
+        m_world.reset();
+        CaskArchive::Destroy();
+    }
+    EngineArchives OpenStore() {
+        CaskArchive::Initialise(nullptr);
+        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
+        return BaseEngineArchives();
+    }
+    void ServeStore(const EngineArchives& archives) { m_net = ServeEngineStore(*m_world, archives, m_settings); }
+    template <class Done>
+    bool Serve(Done done) {
+        return WaitFor([&] {
+            getTaskRunner().Service();
+            m_net->Service();
+            if (m_config) m_config->MainLogic();
+            return done();
+        });
+    }
+
+    std::unique_ptr<testworld::World> m_world;
+    SystemSettings m_settings;
+    std::unique_ptr<CaskResourceProvider> m_net;
+    std::unique_ptr<game::ConfigProvider> m_config;
+};
 
 }  // namespace tvk::test

@@ -122,22 +122,13 @@ TEST(WaterPatchRecord, ACutFileKeepsNothing) {
 
 // Water types in the config archive, the map defaults naming type 5 as the
 // default water, squares in the maps archive (file 8 of group x | z << 7).
-class WaterLoaderTest : public ::testing::Test {
+class WaterLoaderTest : public test::EngineStoreFixture {
 protected:
-    void TearDown() override {
-        m_config.reset();
-        m_net.reset();
-        CaskWorkerThread::SetFactory({});
-        m_world.reset();
-        CaskArchive::Destroy();
-    }
     void AddSquare(int x, int z, std::vector<uint8_t> water) {
         m_squares.push_back({.id = uint32_t(x) | uint32_t(z) << 7, .fileIds = {8}, .files = {std::move(water)}});
     }
     void Start(configtype::ConfigTypeListContainerStrategy waterStrategy = configtype::NO_PRELOAD) {
-        CaskArchive::Initialise(nullptr);
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        test::EngineArchives archives = test::BaseEngineArchives();
+        test::EngineArchives archives = OpenStore();
         cachegen::CaskFixtureArchive& config = archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())];
         // Water types 5 and 12, each the end of a record: the record defaults.
         config.groups.push_back(
@@ -149,21 +140,12 @@ protected:
         std::sort(m_squares.begin(), m_squares.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups = m_squares;
         for (uint32_t group : m_withheld) m_world->Store().Withhold(uint8_t(CaskArchive::CASK_MAPS->GetArchiveID()), group);
-        m_net = test::ServeEngineStore(*m_world, archives, m_settings);
+        ServeStore(archives);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::WATERTYPE->GetGroupID()] = waterStrategy;
         m_config = test::MakeEngineConfigProvider(*m_net, strategies);
         ASSERT_TRUE(Serve([&] { return m_config->Ready() && m_config->GetMapDefaults() != nullptr; }));
-    }
-    template <class Done>
-    bool Serve(Done done) {
-        return test::WaitFor([&] {
-            getTaskRunner().Service();
-            m_net->Service();
-            m_config->MainLogic();
-            return done();
-        });
     }
     const DataStatus* LoadAll(WaterLoader& loader) {
         const DataStatus* status = &DataStatus::NOTLOADED;
@@ -173,10 +155,6 @@ protected:
 
     std::vector<cachegen::CaskFixtureGroup> m_squares;
     std::vector<uint32_t> m_withheld;
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_net;
-    std::unique_ptr<ConfigProvider> m_config;
 };
 
 MapWaterPatch PatchAt(int8_t x, int8_t z, uint16_t type = 12) {

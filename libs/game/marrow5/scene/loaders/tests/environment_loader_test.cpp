@@ -31,14 +31,8 @@ std::vector<uint8_t> RecordWithSky(int16_t skyBoxID) {
     return cachegen::EncodeEnvironmentRecord(r);
 }
 
-class EnvironmentLoaderTest : public ::testing::Test {
+class EnvironmentLoaderTest : public test::EngineStoreFixture {
 protected:
-    void TearDown() override {
-        m_net.reset();
-        CaskWorkerThread::SetFactory({});
-        m_world.reset();
-        CaskArchive::Destroy();
-    }
 
     // File 6 of the square's group (and a location file, so a group
     // without file 6 exists too).
@@ -51,19 +45,9 @@ protected:
         m_squares.push_back(group);
     }
     void Start() {
-        CaskArchive::Initialise(nullptr);
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        test::EngineArchives archives = test::BaseEngineArchives();
+        test::EngineArchives archives = OpenStore();
         archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups = m_squares;
-        m_net = test::ServeEngineStore(*m_world, archives, m_settings);
-    }
-    template <class Done>
-    bool Serve(Done done) {
-        return test::WaitFor([&] {
-            getTaskRunner().Service();
-            m_net->Service();
-            return done();
-        });
+        ServeStore(archives);
     }
     // Load called until READY; true when an earlier call answered NOTLOADED.
     bool LoadAll(EnvironmentLoader& loader) {
@@ -80,9 +64,6 @@ protected:
     }
 
     std::vector<cachegen::CaskFixtureGroup> m_squares;
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_net;
 };
 
 TEST_F(EnvironmentLoaderTest, APlainSquareAnswersForItsOwnFinePositionsOnly) {

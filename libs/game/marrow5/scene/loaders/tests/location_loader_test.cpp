@@ -160,15 +160,8 @@ TEST(LocationList, ACutListKeepsNothing) {
 
 // Location types served from the config archive; map squares from the maps
 // archive (files 0 and 1 of group x | z << 7).
-class LocationLoaderTest : public ::testing::Test {
+class LocationLoaderTest : public test::EngineStoreFixture {
 protected:
-    void TearDown() override {
-        m_config.reset();
-        m_net.reset();
-        CaskWorkerThread::SetFactory({});
-        m_world.reset();
-        CaskArchive::Destroy();
-    }
 
     void AddSquare(int x, int z, std::vector<uint8_t> first, std::optional<std::vector<uint8_t>> second = {}) {
         cachegen::CaskFixtureGroup group{.id = uint32_t(x) | uint32_t(z) << 7, .fileIds = {0}, .files = {first}};
@@ -179,9 +172,7 @@ protected:
         m_squares.push_back(group);
     }
     void Start() {
-        CaskArchive::Initialise(nullptr);
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        test::EngineArchives archives = test::BaseEngineArchives();
+        test::EngineArchives archives = OpenStore();
         cachegen::CaskFixtureArchive& locs = archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())];
         locs.groups[0].fileIds.clear();
         locs.groups[0].files.clear();
@@ -190,7 +181,7 @@ protected:
             locs.groups[0].files.push_back(record);
         }
         archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups = m_squares;
-        m_net = test::ServeEngineStore(*m_world, archives, m_settings);
+        ServeStore(archives);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::LOCTYPE->GetGroupID()] = m_locStrategy;
@@ -206,15 +197,6 @@ protected:
             }
         }
     }
-    template <class Done>
-    bool Serve(Done done) {
-        return test::WaitFor([&] {
-            getTaskRunner().Service();
-            m_net->Service();
-            m_config->MainLogic();
-            return done();
-        });
-    }
     // Load called until done; false when the first call already finished
     // (nothing was ever answered "not yet").
     bool LoadAll(LocationLoader& loader, Locations& out) {
@@ -228,10 +210,6 @@ protected:
     // whole preloads know which ids the archive has.
     configtype::ConfigTypeListContainerStrategy m_locStrategy = configtype::NO_PRELOAD;
     std::vector<cachegen::CaskFixtureGroup> m_squares;
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_net;
-    std::unique_ptr<ConfigProvider> m_config;
     World m_grid;
 };
 

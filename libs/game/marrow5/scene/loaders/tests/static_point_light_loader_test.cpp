@@ -273,22 +273,13 @@ TEST(StaticPointLight, ACopyTakesItsPlaceAndKeepsTheRest) {
 
 // Map squares from the maps archive (file 7 of group x | z << 7) on the test
 // world's store; the ground from a scene grid of squares 10-12 x 20-22.
-class StaticPointLightLoaderTest : public ::testing::Test {
+class StaticPointLightLoaderTest : public test::EngineStoreFixture {
 protected:
-    void TearDown() override {
-        m_config.reset();
-        m_net.reset();
-        CaskWorkerThread::SetFactory({});
-        m_world.reset();
-        CaskArchive::Destroy();
-    }
     void AddSquare(int x, int z, std::vector<uint8_t> lights) {
         m_squares.push_back({.id = uint32_t(x) | uint32_t(z) << 7, .fileIds = {7}, .files = {std::move(lights)}});
     }
     void Start() {
-        CaskArchive::Initialise(nullptr);
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        test::EngineArchives archives = test::BaseEngineArchives();
+        test::EngineArchives archives = OpenStore();
         // The index lists groups in ascending order.
         std::sort(m_squares.begin(), m_squares.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups = m_squares;
@@ -296,7 +287,7 @@ protected:
         cachegen::CaskFixtureArchive& config = archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())];
         config.groups.push_back({.id = CaskConfigGroup::LIGHTTYPE->GetGroupID(), .fileIds = {4}, .files = {m_lightType}});
         std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-        m_net = test::ServeEngineStore(*m_world, archives, m_settings);
+        ServeStore(archives);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::LIGHTTYPE->GetGroupID()] = configtype::NO_PRELOAD;
@@ -345,10 +336,6 @@ protected:
     std::vector<uint32_t> m_withheld;
     // Light type 4: a triangle wave at 4096 that wanders up to 6 units.
     std::vector<uint8_t> m_lightType = {1, 5, 2, 0x10, 0x00, 8, 0x40, 0xC0, 0x00, 0x00, 0};
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_net;
-    std::unique_ptr<ConfigProvider> m_config;
     World m_grid;
 };
 
