@@ -240,6 +240,57 @@ TEST_F(RenderDeviceTest, DeviceInfoAnswersTheGLStrings) {
     EXPECT_STREQ(Device().GetDeviceInfo(untouched, static_cast<RenderDeviceInfoType>(6)), "keep");
 }
 
+// The sorted names, the driver-order list and the single question walk the
+// same indexed strings: each must see every name, and only whole names.
+TEST_F(RenderDeviceTest, TheExtensionReadersAgreeWithTheDriver) {
+    ASSERT_TRUE(CreateContexts());
+    std::lock_guard<RenderContext> lock(Primary());
+    const int major = Primary().GetGLCoreProfileVerMajor();
+    ASSERT_GT(major, 2);
+    GLExtensionList listed;
+    GetGLExtensions(listed, major);
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(listed.size(), size_t(count));
+    const GLExtensionNames names(major);
+    EXPECT_EQ(names.Count(), listed.size());
+    for (GLint i = 0; i < count; ++i) {
+        const char* driver = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        EXPECT_STREQ(listed[size_t(i)].c_str(), driver) << i;
+        EXPECT_TRUE(names.Has(driver)) << driver;
+    }
+    const std::string last = listed.back().c_str();
+    EXPECT_TRUE(QueryGLExtension(listed.front().c_str(), major));
+    EXPECT_TRUE(QueryGLExtension(last.c_str(), major));
+    const std::string prefix = last.substr(0, last.size() - 1);
+    EXPECT_EQ(QueryGLExtension(prefix.c_str(), major), names.Has(prefix.c_str()));
+    EXPECT_FALSE(QueryGLExtension((last + "_more").c_str(), major));
+    EXPECT_FALSE(QueryGLExtension("", major));
+    EXPECT_FALSE(names.Has("GL_TVK_no_such_extension"));
+}
+
+TEST_F(RenderDeviceTest, ComputeLimitsAreTheDriversPerAxis) {
+    ASSERT_TRUE(CreateContexts());
+    std::lock_guard<RenderContext> lock(Primary());
+    const RenderDeviceCaps& caps = Device().GetDeviceCaps();
+    if (!caps.m_ComputeShaders) GTEST_SKIP() << "no compute shaders";
+    const auto driver = [](GLenum name, GLuint axis) {
+        GLint value = 0;
+        glGetIntegeri_v(name, axis, &value);
+        return value;
+    };
+    const int32_t counts[3] = {caps.m_ComputeMaxWorkGroupCountX, caps.m_ComputeMaxWorkGroupCountY,
+                               caps.m_ComputeMaxWorkGroupCountZ};
+    const int32_t sizes[3] = {caps.m_ComputeMaxWorkGroupSizeX, caps.m_ComputeMaxWorkGroupSizeY,
+                              caps.m_ComputeMaxWorkGroupSizeZ};
+    for (GLuint axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(counts[axis], driver(GL_MAX_COMPUTE_WORK_GROUP_COUNT, axis)) << axis;
+        EXPECT_EQ(sizes[axis], driver(GL_MAX_COMPUTE_WORK_GROUP_SIZE, axis)) << axis;
+        EXPECT_GT(sizes[axis], 0) << axis;
+    }
+}
+
 TEST_F(RenderDeviceTest, MemoryQueriesWithoutVendorExtensionsAnswerZero) {
     ASSERT_TRUE(CreateContexts());
     std::lock_guard<RenderContext> lock(Primary());
