@@ -30,7 +30,6 @@ public:
         void SetToDefault();
         // Compares every field up to and including the CPU-mappable flag.
         bool operator==(const Desc& other) const;
-        bool operator!=(const Desc& other) const { return !(*this == other); }
 
         uint32_t m_Width;
         uint32_t m_Height;
