@@ -17,6 +17,7 @@
 #include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
 #include "hal/render/device/tests/locked_context_fixture.h"
+#include "hal/render/device/tests/raw_gl_program.h"
 
 namespace tvk::render {
 namespace {
@@ -28,15 +29,7 @@ public:
     explicit Triangle(bool clockwise) {
         const char* vs = "#version 330 core\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
         const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-        m_program = glCreateProgram();
-        for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-            GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(m_program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(m_program);
+        m_program = test::LinkRawProgram(vs, fs);
         const float ccw[] = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
         const float cw[] = {-0.8f, -0.8f, 0.0f, 0.8f, 0.8f, -0.8f};
         glGenVertexArrays(1, &m_vao);

@@ -15,6 +15,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "log_capture.h"
+#include "raw_gl_program.h"
 #include "render_test_fixture.h"
 
 namespace tvk::render {
@@ -445,15 +446,7 @@ TEST_F(RenderDeviceTest, FailedValidationLogsTheWholeInfoLog) {
     const char* fs =
         "#version 330 core\nuniform sampler2D a;\nuniform samplerCube b;\nout vec4 c;\n"
         "void main() { c = texture(a, vec2(0.0)) + texture(b, vec3(0.0)); }\n";
-    GLuint program = glCreateProgram();
-    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-        GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
+    const GLuint program = test::LinkRawProgram(vs, fs);
     test::LogCapture log;
     EXPECT_FALSE(ValidateGLShaderProgram(program));
     EXPECT_TRUE(log.Contains("Error linking shader program:"));
