@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -305,6 +307,12 @@ TEST_F(TexturesTest, BackBufferStandInsKnowTheWindowFormats) {
     EXPECT_TRUE(colour->IsNativeBackBuffer());
     EXPECT_EQ(colour->GetMemoryEntry().GetSize(), 0u);
     EXPECT_EQ(colour->GetDesc().m_Width, Primary().GetBackBufferWidth());
+    // The window's colour is eight bits a channel, linear or sRGB as the
+    // visual's encoding says: read from the attachment's parameters.
+    const Format windowColour = TextureRenderBuffer::GetBackBufferFormat(GL_BACK_LEFT);
+    const Format eightBit[] = {FORMAT_R8G8B8A8_UNORM, FORMAT_R8G8B8A8_UNORM_SRGB, FORMAT_R8G8B8_UNORM,
+                               FORMAT_R8G8B8_UNORM_SRGB};
+    EXPECT_NE(std::find(std::begin(eightBit), std::end(eightBit), windowColour), std::end(eightBit)) << windowColour;
 }
 
 TEST_F(TexturesTest, WriteOnlyTextureOnlyStoresItsSampler) {
