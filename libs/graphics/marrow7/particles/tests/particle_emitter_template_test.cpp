@@ -8,10 +8,8 @@
 #include <numbers>
 #include <string>
 
-#include "bytepacking/packet_view.h"
-#include "cachegen/particle_record_encoder.h"
-#include "graphics/marrow7/particles/particle_emitter_raw.h"
 #include "graphics/marrow7/particles/particle_emitter_template.h"
+#include "graphics/marrow7/particles/tests/particle_record_decoding.h"
 
 namespace tvk::graphics {
 namespace {
@@ -24,10 +22,7 @@ using cachegen::U8;
 constexpr float PI = std::numbers::pi_v<float>;
 
 ParticleEmitterTemplate FromRecord(const ParticleRecord& record) {
-    const cachegen::Bytes bytes = cachegen::EncodeParticleRecord(record);
-    PacketView view(bytes.data(), bytes.size());
-    ParticleEmitterRaw raw;
-    raw.Decode(3, view);
+    const ParticleEmitterRaw raw = tvk::test::DecodeEmitter(record, 3);
     EXPECT_TRUE(raw.IsValid());
     ParticleEmitterTemplate t;
     t.Initialise(3, raw);

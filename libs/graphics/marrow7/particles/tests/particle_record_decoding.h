@@ -1,0 +1,28 @@
+#pragma once
+// Test helper: particle records written by our own encoder and read back by
+// the record decoders, for the tests of the decoders and of what is built
+// from the records.
+#include "bytepacking/packet_view.h"
+#include "cachegen/particle_record_encoder.h"
+#include "graphics/marrow7/particles/particle_effector_raw.h"
+#include "graphics/marrow7/particles/particle_emitter_raw.h"
+
+namespace tvk::test {
+
+inline graphics::ParticleEmitterRaw DecodeEmitter(const cachegen::ParticleRecord& record, int32_t id = 7) {
+    const cachegen::Bytes bytes = cachegen::EncodeParticleRecord(record);
+    PacketView view(bytes.data(), bytes.size());
+    graphics::ParticleEmitterRaw raw;
+    raw.Decode(id, view);
+    return raw;
+}
+
+inline graphics::ParticleEffectorRaw DecodeEffector(const cachegen::ParticleRecord& record) {
+    const cachegen::Bytes bytes = cachegen::EncodeParticleRecord(record);
+    PacketView view(bytes.data(), bytes.size());
+    graphics::ParticleEffectorRaw raw;
+    raw.Decode(view);
+    return raw;
+}
+
+}  // namespace tvk::test
