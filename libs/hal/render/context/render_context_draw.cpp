@@ -222,51 +222,30 @@ void RenderContext::SetScissorRectangle(bool enable, int x, int y, int width, in
     });
 }
 
-namespace {
-// The back end never keeps the caller's object: a copy made from its
-// description is applied and dropped.
-template <class State, class Apply>
-void ApplyTemporary(const typename State::Desc& desc, Apply apply) {
-    State temporary;
-    temporary.Create(desc);
-    apply(&temporary);
-    temporary.Destroy();
+template <class State>
+void RenderContext::ForwardStateCopy(const State* state, void (ImmediateRenderContext::*set)(const State*)) {
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(state);
+    if (state == nullptr) return;
+    const typename State::Desc desc = state->GetDesc();
+    Forward([desc, set](RenderContext& context) {
+        State temporary;
+        temporary.Create(desc);
+        (context.m_immediateContext.*set)(&temporary);
+        temporary.Destroy();
+    });
 }
-}  // namespace
 
 void RenderContext::SetBlendState(const BlendState* pBlendState) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT(pBlendState);
-    if (pBlendState == nullptr) return;
-    const BlendState::Desc desc = pBlendState->GetDesc();
-    auto apply = [desc](RenderContext& context) {
-        ApplyTemporary<BlendState>(desc, [&context](const BlendState* s) { context.m_immediateContext.SetBlendState(s); });
-    };
-    Forward(apply);
+    ForwardStateCopy(pBlendState, &ImmediateRenderContext::SetBlendState);
 }
 
 void RenderContext::SetRasteriserState(const RasteriserState* pRasterState) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT(pRasterState);
-    if (pRasterState == nullptr) return;
-    const RasteriserState::Desc desc = pRasterState->GetDesc();
-    auto apply = [desc](RenderContext& context) {
-        ApplyTemporary<RasteriserState>(
-            desc, [&context](const RasteriserState* s) { context.m_immediateContext.SetRasteriserState(s); });
-    };
-    Forward(apply);
+    ForwardStateCopy(pRasterState, &ImmediateRenderContext::SetRasteriserState);
 }
 
 void RenderContext::SetDepthStencilState(const DepthStencilState* pDepthStencilState) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT(pDepthStencilState);
-    if (pDepthStencilState == nullptr) return;
-    const DepthStencilState::Desc desc = pDepthStencilState->GetDesc();
-    auto apply = [desc](RenderContext& context) {
-        ApplyTemporary<DepthStencilState>(
-            desc, [&context](const DepthStencilState* s) { context.m_immediateContext.SetDepthStencilState(s); });
-    };
-    Forward(apply);
+    ForwardStateCopy(pDepthStencilState, &ImmediateRenderContext::SetDepthStencilState);
 }
 
 void RenderContext::SetVertexBuffer(const VertexBuffer* buffer, unsigned a, unsigned b) {
