@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <type_traits>
+#include <optional>
+
+#include "glew_hook.h"
 
 namespace {
 
@@ -15,32 +17,11 @@ void Note() {
     if (g_counting.load()) ++g_calls;
 }
 
-// Counts the calls through one of GLEW's entry-point pointers: Install puts
-// Count in the pointer's place, Remove puts the driver's entry point back.
-template <auto* Slot, class Fn = std::remove_pointer_t<decltype(Slot)>>
-struct GlewHook;
-template <auto* Slot, class... Args>
-struct GlewHook<Slot, void(GLAPIENTRY*)(Args...)> {
-    static inline void(GLAPIENTRY* s_next)(Args...) = nullptr;
-    static void GLAPIENTRY Count(Args... args) {
-        Note();
-        s_next(args...);
-    }
-    static void Install() {
-        s_next = *Slot;
-        *Slot = &Count;
-    }
-    static void Remove() { *Slot = s_next; }
-};
-
-template <auto*... Slots>
-struct GlewHooks {
-    static void Install() { (GlewHook<Slots>::Install(), ...); }
-    static void Remove() { (GlewHook<Slots>::Remove(), ...); }
-};
-
-using CountedGlewCalls = GlewHooks<&__glewBlendFuncSeparate, &__glewBlendEquationSeparate, &__glewStencilFuncSeparate,
-                                   &__glewStencilOpSeparate, &__glewActiveTexture, &__glewBindFramebuffer>;
+using CountedGlewCalls = tvk::test::GlewHooks<&__glewBlendFuncSeparate, &__glewBlendEquationSeparate,
+                                               &__glewStencilFuncSeparate, &__glewStencilOpSeparate,
+                                               &__glewActiveTexture, &__glewBindFramebuffer>;
+// Made and dropped with the counter.
+std::optional<CountedGlewCalls> g_hooks;
 
 // Counts a call of an interposed OpenGL 1.1 entry point `Self` and passes it
 // on to the library's own `name`.
@@ -64,7 +45,9 @@ void GLAPIENTRY glColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) 
 void GLAPIENTRY glCullFace(GLenum mode) { CountAndForward<&glCullFace>("glCullFace", mode); }
 void GLAPIENTRY glDepthFunc(GLenum func) { CountAndForward<&glDepthFunc>("glDepthFunc", func); }
 void GLAPIENTRY glDepthMask(GLboolean flag) { CountAndForward<&glDepthMask>("glDepthMask", flag); }
-void GLAPIENTRY glPolygonMode(GLenum face, GLenum mode) { CountAndForward<&glPolygonMode>("glPolygonMode", face, mode); }
+void GLAPIENTRY glPolygonMode(GLenum face, GLenum mode) {
+    CountAndForward<&glPolygonMode>("glPolygonMode", face, mode);
+}
 void GLAPIENTRY glLineWidth(GLfloat width) { CountAndForward<&glLineWidth>("glLineWidth", width); }
 void GLAPIENTRY glStencilMask(GLuint mask) { CountAndForward<&glStencilMask>("glStencilMask", mask); }
 }
@@ -72,17 +55,20 @@ void GLAPIENTRY glStencilMask(GLuint mask) { CountAndForward<&glStencilMask>("gl
 namespace tvk::test {
 
 GlCallCounter::GlCallCounter() {
-    CountedGlewCalls::Install();
+    g_hooks.emplace();
     g_calls = 0;
     g_counting = true;
 }
 
 GlCallCounter::~GlCallCounter() {
     g_counting = false;
-    CountedGlewCalls::Remove();
+    g_hooks.reset();
 }
 
-uint64_t GlCallCounter::Count() const { return g_calls.load(); }
-void GlCallCounter::Reset() { g_calls = 0; }
+uint64_t GlCallCounter::Count() const { return g_calls.load() + CountedGlewCalls::Calls(); }
+void GlCallCounter::Reset() {
+    g_calls = 0;
+    CountedGlewCalls::Reset();
+}
 
 }  // namespace tvk::test
