@@ -104,6 +104,11 @@ protected:
     bool GenerateBindTextures(TextureType target);
     // Binds this texture on unit 0 of the calling thread's context.
     void BindOnUnit0() const;
+    // Writes a region of one 2-D image of `target` (the texture's own or a
+    // cube face) bound on the current unit: a compressed texture in whole
+    // 4 x 4 blocks of `compressedBytes`, else as pixels of `format`.
+    void UploadSubImage2D(uint32_t target, uint32_t level, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                          Format format, uint32_t compressedBytes, const void* data) const;
     void SetFaceMipLevels(const Desc& desc);
     // Base level, last level, creation time, default sampler, liveness and
     // the GPU-memory registration under the kind's name.

@@ -313,22 +313,8 @@ void TextureCube::UpdateOnCurrentThread(uint32_t face, uint32_t level, uint32_t 
     if (UseGLWriteMutex()) lock.lock();
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
     BindOnUnit0();
-    const GLFormat gl(format);
-    const GLenum faceTarget = static_cast<GLenum>(GetCubeMapFace(face));
-    if (IsCompressedFormat(m_Desc.m_Format)) {
-        TVK_ASSERT(x % 4 == 0 && y % 4 == 0);
-        TVK_ASSERT(std::max(width, 4u) % 4 == 0 && std::max(height, 4u) % 4 == 0);
-        glCompressedTexSubImage2D(faceTarget, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
-                                  static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_internalFormat,
-                                  static_cast<GLsizei>(GetImageByteSize(width, height, format, level)), data);
-        TVK_CHECK_GL_ERROR("glCompressedTexSubImage2D");
-    } else {
-        TVK_ASSERT(GetFormatDepthBits(format) == 0 || RenderDevice::Instance().GetDeviceCaps().m_DepthTextureLoad);
-        glTexSubImage2D(faceTarget, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
-                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_pixelFormat, gl.m_pixelType,
-                        data);
-        TVK_CHECK_GL_ERROR("glTexSubImage2D");
-    }
+    UploadSubImage2D(uint32_t(GetCubeMapFace(face)), level, x, y, width, height, format,
+                     GetImageByteSize(width, height, format, level), data);
 }
 
 }  // namespace tvk::render

@@ -141,6 +141,47 @@ TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {
     EXPECT_EQ(capture.Asserts()[0].expression, "(x + width) <= mipWidth");
 }
 
+// A face update writes that face's region and no other face; a compressed
+// update takes its blocks as they are.
+TEST_F(TexturesTest, CubeFaceAndCompressedUpdatesLandWhereTheySay) {
+    TextureCube cube("cube");
+    ASSERT_TRUE(cube.Create(SizedDesc(4, 4)));
+    const std::vector<uint8_t> zero(4 * 4 * 4, 0);
+    for (uint32_t face = 0; face < CUBE_FACE_COUNT; ++face) {
+        cube.Update(face, 0, 0, 0, 4, 4, FORMAT_R8G8B8A8_UNORM, zero.data());
+    }
+    const std::vector<uint8_t> green(2 * 2 * 4, 0x80);
+    cube.Update(3, 0, 1, 2, 2, 2, FORMAT_R8G8B8A8_UNORM, green.data());
+    {
+        ActiveTextureSaveRestore scope(Immediate());
+        Immediate().BindTexture(cube, 0);
+        for (uint32_t face = 0; face < CUBE_FACE_COUNT; ++face) {
+            std::vector<uint8_t> texels(4 * 4 * 4, 0xFF);
+            glGetTexImage(GLenum(GetCubeMapFace(face)), 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            for (uint32_t y = 0; y < 4; ++y) {
+                for (uint32_t x = 0; x < 4; ++x) {
+                    const bool inside = face == 3 && x >= 1 && x < 3 && y >= 2;
+                    EXPECT_EQ(texels[(y * 4 + x) * 4], inside ? 0x80 : 0) << face << " " << x << "," << y;
+                }
+            }
+        }
+    }
+    cube.Destroy();
+
+    if (!RenderDevice::Instance().GetDeviceCaps().m_CompressedTexturesDXT) GTEST_SKIP() << "no DXT textures";
+    Texture2D compressed("compressed");
+    ASSERT_TRUE(compressed.Create(SizedDesc(8, 4, FORMAT_BC1_UNORM), nullptr, 0));
+    // Two BC1 blocks: one all first colour, one all second colour.
+    const uint8_t blocks[16] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0, 0xE0, 0x07, 0x1F, 0x00, 0x55, 0x55, 0x55, 0x55};
+    compressed.Update(0, 0, 0, 8, 4, FORMAT_BC1_UNORM, blocks);
+    ActiveTextureSaveRestore scope(Immediate());
+    Immediate().BindTexture(compressed, 0);
+    uint8_t read[16] = {};
+    glGetCompressedTexImage(GL_TEXTURE_2D, 0, read);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + 16), std::vector<uint8_t>(blocks, blocks + 16));
+    compressed.Destroy();
+}
+
 // A streamed texture keeps mutable storage (so the driver sees the upload
 // format when it chooses the storage); the others take immutable storage
 // where the device has it. Both read back what was uploaded.
