@@ -105,15 +105,13 @@ bool DebugImageRender::CreateRenderingResources() {
 }
 
 void DebugImageRender::DestroyRenderingResources() {
-    m_Input = render::InputAssemblerState();
-    if (m_Indices.IsCreated()) m_Indices.Destroy();
-    m_VertexBuffer.Destroy();
+    Debug2DRenderBase::DestroyRenderingResources();
     m_PointSampler.Destroy();
     m_RepeatSampler.Destroy();
 }
 
 void DebugImageRender::OnEndFrame() {
-    m_VertexBuffer.RotateBuffers();
+    Debug2DRenderBase::OnEndFrame();
     m_QuadPosition = 0;
 }
 
@@ -250,14 +248,8 @@ bool DebugRect2DRender::CreateRenderingResources() {
     return ok;
 }
 
-void DebugRect2DRender::DestroyRenderingResources() {
-    m_Input = render::InputAssemblerState();
-    if (m_Indices.IsCreated()) m_Indices.Destroy();
-    m_VertexBuffer.Destroy();
-}
-
 void DebugRect2DRender::OnEndFrame() {
-    m_VertexBuffer.RotateBuffers();
+    Debug2DRenderBase::OnEndFrame();
     m_Count = 0;
 }
 
@@ -326,12 +318,6 @@ bool DebugCircle2DRender::CreateRenderingResources() {
     return ok;
 }
 
-void DebugCircle2DRender::DestroyRenderingResources() {
-    m_Input = render::InputAssemblerState();
-    if (m_Indices.IsCreated()) m_Indices.Destroy();
-    m_VertexBuffer.Destroy();
-}
-
 void DebugCircle2DRender::RenderCircle2DGroup(render::RenderContext& context, const render::DrawCallState& state,
                                               unsigned, unsigned height, const render::Viewport& viewport,
                                               const math::Matrix44T<float>& projection, const Group& group) {
@@ -366,7 +352,7 @@ void DebugCircle2DRender::RenderBatch(render::RenderContext& context, const rend
 DebugText2DRender::LabelHook DebugText2DRender::m_debugText2DRenderCallback;
 std::function<void()> DebugText2DRender::m_debugText2DRenderGuiRenderCallback;
 
-void DebugText2DRender::DestroyRenderingResources() {
+void Debug2DRenderBase::DestroyRenderingResources() {
     m_Input = render::InputAssemblerState();
     if (m_Indices.IsCreated()) m_Indices.Destroy();
     m_VertexBuffer.Destroy();
