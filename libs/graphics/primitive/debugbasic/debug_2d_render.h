@@ -28,6 +28,9 @@ public:
     void OnEndFrame() { m_VertexBuffer.RotateBuffers(); }
 
 protected:
+    // A 16-bit quad index list of `quads` quads, bound by the input state.
+    bool CreateQuadBuffers(size_t quads);
+
     render::DynamicBuffer<render::VertexBuffer> m_VertexBuffer;
     render::IndexBuffer m_Indices;
     render::InputAssemblerState m_Input;
