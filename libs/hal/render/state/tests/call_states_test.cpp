@@ -165,9 +165,7 @@ TEST_F(CallStatesTest, OnlyANullInputAssemblerStateMayBeSetDirectly) {
 
 TEST_F(CallStatesTest, ScopesPutTargetsViewportsAndScissorBack) {
     shared_ptr<RenderTargets> rt = MakeTargets(8, 8);
-    Viewport outer;
-    outer.m_Width = 10;
-    outer.m_Height = 12;
+    Viewport outer{0, 0, 10, 12};
     const Viewport outerPair[2] = {outer, outer};
     Primary().SetRenderTargets(Primary().GetBackBuffer());
     Primary().SetViewports(outerPair, 2);
