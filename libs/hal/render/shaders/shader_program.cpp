@@ -109,6 +109,21 @@ bool ShaderProgram::RebuildFromInternalSource() {
     return m_BinaryFormat != 0 ? CreateFromBinary() : CreateFromSourceString();
 }
 
+namespace {
+
+// One stage of a program through its manager (shared by source text); a
+// stage without source is left out. False, logged, when it does not compile.
+template <class Manager, class Stage>
+bool CompileStage(const ShaderSource& source, uint8_t flags, const char* stageName, shared_ptr<Stage>& stage) {
+    if (source.GetSource().empty()) return true;
+    stage = Manager::Instance().RegisterFromSourceString(source.GetHash(), source.GetSource().c_str(), flags);
+    if (stage->IsReady()) return true;
+    TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile %s shader!", stageName);
+    return false;
+}
+
+}  // namespace
+
 bool ShaderProgram::CreateShaderInternal(bool insideCompileTask) {
     TVK_ASSERT(m_compileFlags != 0 || this_thread::IsMainThread() || RenderDevice::Instance().IsRenderThread());
     TVK_ASSERT(m_linkState.load() == ShaderProgramLinkState::COMPILING);
@@ -117,32 +132,11 @@ bool ShaderProgram::CreateShaderInternal(bool insideCompileTask) {
     TVK_ASSERT(!m_ComputeShaderSource.GetSource().empty() || !m_VertexShaderSource.GetSource().empty() ||
                !(m_VertexShaderSource.GetSource().empty() || m_PixelShaderSource.GetSource().empty()));
 
-    if (!m_VertexShaderSource.GetSource().empty()) {
-        m_VertexShader = VertexShaderManager::Instance().RegisterFromSourceString(
-            m_VertexShaderSource.GetHash(), m_VertexShaderSource.GetSource().c_str(), m_compileFlags);
-        if (!m_VertexShader->IsReady()) {
-            TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile vertex shader!");
-            m_linkState.store(ShaderProgramLinkState::FAILED);
-            return false;
-        }
-    }
-    if (!m_PixelShaderSource.GetSource().empty()) {
-        m_PixelShader = PixelShaderManager::Instance().RegisterFromSourceString(
-            m_PixelShaderSource.GetHash(), m_PixelShaderSource.GetSource().c_str(), m_compileFlags);
-        if (!m_PixelShader->IsReady()) {
-            TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile pixel shader!");
-            m_linkState.store(ShaderProgramLinkState::FAILED);
-            return false;
-        }
-    }
-    if (!m_ComputeShaderSource.GetSource().empty()) {
-        m_ComputeShader = ComputeShaderManager::Instance().RegisterFromSourceString(
-            m_ComputeShaderSource.GetHash(), m_ComputeShaderSource.GetSource().c_str(), m_compileFlags);
-        if (!m_ComputeShader->IsReady()) {
-            TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile compute shader!");
-            m_linkState.store(ShaderProgramLinkState::FAILED);
-            return false;
-        }
+    if (!CompileStage<VertexShaderManager>(m_VertexShaderSource, m_compileFlags, "vertex", m_VertexShader) ||
+        !CompileStage<PixelShaderManager>(m_PixelShaderSource, m_compileFlags, "pixel", m_PixelShader) ||
+        !CompileStage<ComputeShaderManager>(m_ComputeShaderSource, m_compileFlags, "compute", m_ComputeShader)) {
+        m_linkState.store(ShaderProgramLinkState::FAILED);
+        return false;
     }
 
     m_GLProgramObject = glCreateProgram();
