@@ -267,6 +267,18 @@ uint32_t Texture::GetMipHeight(uint32_t level) const {
     return h;
 }
 
+bool Texture::CanUpdate(const void* data, uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width,
+                        uint32_t height, uint32_t depth) const {
+    TVK_ASSERT(data != nullptr);
+    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
+    return data != nullptr && m_GLTexture != 0 && ValidateUpdateParams(level, x, y, z, width, height, depth);
+}
+
+void Texture::DestroyAs(TextureType type) {
+    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
+    m_type = type;
+}
+
 bool Texture::ValidateUpdateParams(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width,
                                    uint32_t height, uint32_t depth) const {
     RenderDevice& device = RenderDevice::Instance();

@@ -91,6 +91,10 @@ public:
     // Textures cannot be mapped: marks the texture locked, returns an empty view.
     ResourceDataT<unsigned char> Lock(uint32_t level, LockType lockType, uint32_t flags);
     void Unlock(uint32_t level);
+    // The checks of an update from the caller's pixels: data given, the
+    // texture created, the region inside the level; false when one fails.
+    bool CanUpdate(const void* data, uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width,
+                   uint32_t height, uint32_t depth) const;
     // The region checks shared by every update; false when one fails.
     bool ValidateUpdateParams(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width, uint32_t height,
                               uint32_t depth) const;
@@ -119,6 +123,8 @@ protected:
     // Deletes the OpenGL object on the render thread and returns the texture
     // to its constructed state.
     void ReleaseNativeResources(const char* threadMessage, bool renderBuffer);
+    // Destroy of a texture kind: its names released, its type kept.
+    void DestroyAs(TextureType type);
     uint32_t GetMipWidth(uint32_t level) const;
     uint32_t GetMipHeight(uint32_t level) const;
 

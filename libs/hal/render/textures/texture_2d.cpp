@@ -190,10 +190,7 @@ bool Texture2D::BindExternalTexture(uint32_t id, TextureType type, const Desc& d
     return FinaliseCreate("Texture2D", desc);
 }
 
-void Texture2D::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_2D;
-}
+void Texture2D::Destroy() { DestroyAs(TEXTURE_TYPE_2D); }
 
 void Texture2D::Update(uint32_t level, uint32_t x, uint32_t y, uint32_t width, uint32_t height, Format format,
                        const void* data) {

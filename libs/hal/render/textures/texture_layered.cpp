@@ -77,17 +77,12 @@ bool Texture3D::Create(const Desc& desc, const TextureLevelData* data) {
     return FinaliseCreate("Texture3D", desc);
 }
 
-void Texture3D::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_3D;
-}
+void Texture3D::Destroy() { DestroyAs(TEXTURE_TYPE_3D); }
 
 void Texture3D::Update(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width, uint32_t height,
                        uint32_t depth, Format format, const void* data) {
-    TVK_ASSERT(data != nullptr);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
     TVK_ASSERT(!IsCompressedFormat(m_Desc.m_Format));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, z, width, height, depth)) return;
+    if (!CanUpdate(data, level, x, y, z, width, height, depth)) return;
     RenderDevice& device = RenderDevice::Instance();
     const WrapArrayValueCopy bytes(data, size_t(GetImageByteSize(width, height, format, level)) * depth,
                                    device.ShouldDefer());
@@ -195,16 +190,11 @@ bool Texture2DArray::Create(const Desc& desc, const TextureLevelData* data) {
     return FinaliseCreate("Texture2DArray", desc);
 }
 
-void Texture2DArray::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_2D;
-}
+void Texture2DArray::Destroy() { DestroyAs(TEXTURE_TYPE_2D); }
 
 void Texture2DArray::Update(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width, uint32_t height,
                             uint32_t depth, Format format, const void* data) {
-    TVK_ASSERT(data != nullptr);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, z, width, height, depth)) return;
+    if (!CanUpdate(data, level, x, y, z, width, height, depth)) return;
     std::unique_lock<std::mutex> lock(m_glWriteMutex, std::defer_lock);
     if (UseGLWriteMutex()) lock.lock();
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
@@ -282,16 +272,11 @@ bool TextureCube::Create(const Desc& desc, const TextureLevelData* const faces[C
     return FinaliseCreate("TextureCube", desc);
 }
 
-void TextureCube::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_CUBE;
-}
+void TextureCube::Destroy() { DestroyAs(TEXTURE_TYPE_CUBE); }
 
 void TextureCube::Update(uint32_t face, uint32_t level, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                          Format format, const void* data) {
-    TVK_ASSERT(data);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, 0, width, height, 1)) return;
+    if (!CanUpdate(data, level, x, y, 0, width, height, 1)) return;
     RenderDevice& device = RenderDevice::Instance();
     const WrapArrayValueCopy bytes(data, GetImageByteSize(width, height, format, level), device.ShouldDefer());
     TextureCube* self = this;
@@ -306,9 +291,7 @@ void TextureCube::Update(uint32_t face, uint32_t level, uint32_t x, uint32_t y, 
 
 void TextureCube::UpdateOnCurrentThread(uint32_t face, uint32_t level, uint32_t x, uint32_t y, uint32_t width,
                                         uint32_t height, Format format, const void* data) {
-    TVK_ASSERT(data != nullptr);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, 0, width, height, 1)) return;
+    if (!CanUpdate(data, level, x, y, 0, width, height, 1)) return;
     std::unique_lock<std::mutex> lock(m_glWriteMutex, std::defer_lock);
     if (UseGLWriteMutex()) lock.lock();
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
