@@ -37,6 +37,19 @@ void GenerateMipsOrDisable(TextureType target, uint32_t& levels) {
     }
 }
 
+// The levels past the first: each read from the data (`load(level)`), or
+// made from level 0 when the data has one level of an uncompressed format.
+template <class Load>
+void LoadOrGenerateMips(const Texture::Desc& desc, TextureType target, uint32_t& levels, const Load& load) {
+    if (levels <= 1) return;
+    if (desc.m_DataMipLevels > 1 || IsCompressedFormat(desc.m_Format)) {
+        TVK_ASSERT(desc.m_DataMipLevels > 1);
+        for (uint32_t level = 1; level < desc.m_DataMipLevels; ++level) load(level);
+    } else {
+        GenerateMipsOrDisable(target, levels);
+    }
+}
+
 }  // namespace
 
 // ---- Texture3D ----
@@ -54,26 +67,15 @@ bool Texture3D::Create(const Desc& desc, const TextureLevelData* data) {
                  static_cast<GLsizei>(desc.m_ArraySize), 0, gl.m_pixelFormat, gl.m_pixelType,
                  LevelData(data, 0, desc.m_DataMipLevels));
     TVK_CHECK_GL_ERROR("glTexImage3D");
-    if (m_faceMipLevels > 1) {
-        if (desc.m_DataMipLevels > 1 || IsCompressedFormat(desc.m_Format)) {
-            TVK_ASSERT(desc.m_DataMipLevels > 1);
-            uint32_t w = desc.m_Width, h = desc.m_Height, d = desc.m_ArraySize;
-            uint32_t iMip = 1;
-            for (; iMip < desc.m_DataMipLevels; ++iMip) {
-                w = std::max(1u, w >> 1);
-                h = std::max(1u, h >> 1);
-                d = std::max(1u, d >> 1);
-                TVK_ASSERT(GetImageByteSize(w, h, desc.m_Format, 0) > 0);
-                glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(iMip), static_cast<GLint>(gl.m_internalFormat),
-                             static_cast<GLsizei>(w), static_cast<GLsizei>(h), static_cast<GLsizei>(d), 0,
-                             gl.m_pixelFormat, gl.m_pixelType, LevelData(data, iMip, desc.m_DataMipLevels));
-                TVK_CHECK_GL_ERROR("glTexImage3D");
-            }
-            TVK_ASSERT(iMip == desc.m_DataMipLevels);
-        } else {
-            GenerateMipsOrDisable(TEXTURE_TYPE_3D, m_faceMipLevels);
-        }
-    }
+    LoadOrGenerateMips(desc, TEXTURE_TYPE_3D, m_faceMipLevels, [&](uint32_t level) {
+        const uint32_t w = std::max(1u, desc.m_Width >> level), h = std::max(1u, desc.m_Height >> level);
+        const uint32_t d = std::max(1u, desc.m_ArraySize >> level);
+        TVK_ASSERT(GetImageByteSize(w, h, desc.m_Format, 0) > 0);
+        glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), static_cast<GLint>(gl.m_internalFormat),
+                     static_cast<GLsizei>(w), static_cast<GLsizei>(h), static_cast<GLsizei>(d), 0, gl.m_pixelFormat,
+                     gl.m_pixelType, LevelData(data, level, desc.m_DataMipLevels));
+        TVK_CHECK_GL_ERROR("glTexImage3D");
+    });
     return FinaliseCreate("Texture3D", desc);
 }
 
@@ -157,36 +159,24 @@ bool Texture2DArray::Create(const Desc& desc, const TextureLevelData* data) {
                      layers, 0, gl.m_pixelFormat, gl.m_pixelType, LevelData(data, 0, desc.m_DataMipLevels));
         TVK_CHECK_GL_ERROR("glTexImage3D");
     }
-    if (m_faceMipLevels > 1) {
-        if (desc.m_DataMipLevels > 1 || compressed) {
-            TVK_ASSERT(desc.m_DataMipLevels > 1);
-            uint32_t mw = desc.m_Width, mh = desc.m_Height;
-            uint32_t iMip = 1;
-            for (; iMip < desc.m_DataMipLevels; ++iMip) {
-                mw = std::max(1u, mw >> 1);
-                mh = std::max(1u, mh >> 1);
-                const uint32_t mipImageSize = GetImageByteSize(mw, mh, desc.m_Format, 0) * desc.m_ArraySize;
-                TVK_ASSERT(mipImageSize > 0);
-                const void* levelData = LevelData(data, iMip, desc.m_DataMipLevels);
-                if (immutable) {
-                    if (levelData != nullptr) Update(iMip, 0, 0, 0, mw, mh, desc.m_ArraySize, desc.m_Format, levelData);
-                } else if (compressed) {
-                    glCompressedTexImage3D(target, static_cast<GLint>(iMip), gl.m_internalFormat,
-                                           static_cast<GLsizei>(mw), static_cast<GLsizei>(mh), layers, 0,
-                                           static_cast<GLsizei>(mipImageSize), levelData);
-                    TVK_CHECK_GL_ERROR("glCompressedTexImage3D");
-                } else {
-                    glTexImage3D(target, static_cast<GLint>(iMip), static_cast<GLint>(gl.m_internalFormat),
-                                 static_cast<GLsizei>(mw), static_cast<GLsizei>(mh), layers, 0, gl.m_pixelFormat,
-                                 gl.m_pixelType, levelData);
-                    TVK_CHECK_GL_ERROR("glTexImage3D");
-                }
-            }
-            TVK_ASSERT(iMip == desc.m_DataMipLevels);
+    LoadOrGenerateMips(desc, target, m_faceMipLevels, [&](uint32_t level) {
+        const uint32_t mw = std::max(1u, desc.m_Width >> level), mh = std::max(1u, desc.m_Height >> level);
+        const uint32_t mipImageSize = GetImageByteSize(mw, mh, desc.m_Format, 0) * desc.m_ArraySize;
+        TVK_ASSERT(mipImageSize > 0);
+        const void* levelData = LevelData(data, level, desc.m_DataMipLevels);
+        if (immutable) {
+            if (levelData != nullptr) Update(level, 0, 0, 0, mw, mh, desc.m_ArraySize, desc.m_Format, levelData);
+        } else if (compressed) {
+            glCompressedTexImage3D(target, static_cast<GLint>(level), gl.m_internalFormat, static_cast<GLsizei>(mw),
+                                   static_cast<GLsizei>(mh), layers, 0, static_cast<GLsizei>(mipImageSize), levelData);
+            TVK_CHECK_GL_ERROR("glCompressedTexImage3D");
         } else {
-            GenerateMipsOrDisable(target, m_faceMipLevels);
+            glTexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(gl.m_internalFormat),
+                         static_cast<GLsizei>(mw), static_cast<GLsizei>(mh), layers, 0, gl.m_pixelFormat,
+                         gl.m_pixelType, levelData);
+            TVK_CHECK_GL_ERROR("glTexImage3D");
         }
-    }
+    });
     return FinaliseCreate("Texture2DArray", desc);
 }
 

@@ -141,6 +141,46 @@ TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {
     EXPECT_EQ(capture.Asserts()[0].expression, "(x + width) <= mipWidth");
 }
 
+// Volumes halve every side a level, layered textures only width and height:
+// each level given in the data reads back as it was given.
+TEST_F(TexturesTest, VolumeAndLayeredLevelsReadBackAsGiven) {
+    struct Case {
+        const char* name;
+        bool volume;
+        uint32_t sizes[3];  // bytes of levels 0 to 2 (RGBA8)
+    } const cases[] = {
+        {"volume", true, {4 * 4 * 4 * 4, 2 * 2 * 2 * 4, 1 * 1 * 1 * 4}},
+        {"layers", false, {4 * 4 * 4 * 4, 2 * 2 * 4 * 4, 1 * 1 * 4 * 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint8_t>> levels;
+        TextureLevelData data[3] = {};
+        for (uint32_t level = 0; level < 3; ++level) {
+            levels.emplace_back(c.sizes[level]);
+            for (size_t i = 0; i < levels.back().size(); ++i) levels.back()[i] = uint8_t(level * 64 + i);
+            data[level].m_pData = levels.back().data();
+        }
+        Texture::Desc desc = SizedDesc(4, 4);
+        desc.m_ArraySize = 4;
+        desc.m_GenerateMips = true;
+        desc.m_DataMipLevels = 3;
+        Texture3D volume("volume");
+        Texture2DArray layers("layers");
+        Texture& texture = c.volume ? static_cast<Texture&>(volume) : static_cast<Texture&>(layers);
+        ASSERT_TRUE(c.volume ? volume.Create(desc, data) : layers.Create(desc, data));
+        EXPECT_EQ(texture.GetFaceMipLevels(), 3u);
+        ActiveTextureSaveRestore scope(Immediate());
+        Immediate().BindTexture(texture, 0);
+        for (uint32_t level = 0; level < 3; ++level) {
+            std::vector<uint8_t> read(c.sizes[level], 0xEE);
+            glGetTexImage(texture.GetType(), GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+            EXPECT_EQ(read, levels[level]) << level;
+        }
+        texture.Destroy();
+    }
+}
+
 // A face update writes that face's region and no other face; a compressed
 // update takes its blocks as they are.
 TEST_F(TexturesTest, CubeFaceAndCompressedUpdatesLandWhereTheySay) {
