@@ -26,10 +26,11 @@ bool HasOwnContent(const GroundTile& t) {
 std::vector<uint8_t> EncodeEngineLoc(const LocRecord& record) {
     std::vector<std::pair<uint8_t, std::vector<uint16_t>>> byShape;
     for (const auto& list : record.shapedModels) {
-        for (const auto& [model, shape] : list) {
-            auto it = std::find_if(byShape.begin(), byShape.end(), [&](const auto& s) { return s.first == shape; });
+        for (const std::pair<uint16_t, uint8_t>& pair : list) {
+            const uint8_t shape = pair.second;
+            auto it = std::find_if(byShape.begin(), byShape.end(), [shape](const auto& s) { return s.first == shape; });
             if (it == byShape.end()) it = byShape.insert(byShape.end(), {shape, {}});
-            it->second.push_back(model);
+            it->second.push_back(pair.first);
         }
     }
     LocRecord rest = record;
