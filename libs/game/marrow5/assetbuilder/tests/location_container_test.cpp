@@ -470,6 +470,36 @@ TEST_F(LocationContainerBuildTest, DestructLeavesTheSortedListsToBuildAgain) {
     EXPECT_EQ(Combined(0), 1u);
 }
 
+// An animated type cannot be merged: the job hands it back built, and it
+// stands alone under the container until its level is dropped.
+TEST_F(LocationContainerBuildTest, WhatTheJobHandsBackStandsAloneAtItsLevel) {
+    cachegen::LocRecord animated;
+    animated.width = 1;
+    animated.length = 1;
+    animated.anim = 12;
+    const auto moving = test::DecodeLoc(402, animated);
+    m_container = Container(m_world, {Square(moving, 6, 7), Square(Type(400), 1, 1)}, 0, 0, 15, 15);
+    for (LocationContainerLocation& l : m_container->GetStaticLocations(0)) l.m_model.SetConstructedObj(m_source);
+    ASSERT_TRUE(BuildTo(LOD_LEVEL_MAX));
+    const std::vector<shared_ptr<Location>>& standalone = m_container->GetStaticUncombinableLocations();
+    ASSERT_EQ(standalone.size(), 1u);
+    const shared_ptr<Location> location = standalone[0];
+    EXPECT_EQ(location->GetID(), 402);
+    EXPECT_EQ(location->GetLocationLOD(), 0);
+    EXPECT_EQ(location->GetCurrentLOD(), LOD_LEVEL_MAX);
+    EXPECT_EQ(location->GetNode()->GetParent(), m_container->GetNode());
+    EXPECT_TRUE(m_container->StaticUncombinableLocationsBuilt());
+    EXPECT_EQ(Combined(0), 1u);
+    // The container's box now holds its children's.
+    EXPECT_TRUE(m_container->GetNode()->HasAABB());
+
+    ASSERT_TRUE(BuildTo(LOD_LEVEL_MED));
+    EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
+    EXPECT_EQ(location->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(location->GetWorld(), nullptr);
+    EXPECT_EQ(Combined(0), 0u);
+}
+
 TEST_F(LocationContainerBuildTest, WithoutCombiningEveryStaticLocationStandsAlone) {
     Make();
     m_container->SetTargetLOD(LOD_LEVEL_MAX);
