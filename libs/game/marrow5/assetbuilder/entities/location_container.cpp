@@ -10,7 +10,7 @@
 #include "game/marrow5/assetbuilder/entities/location.h"
 #include "game/marrow5/assetbuilder/jobs/buildcombinedlocation/build_combined_location.h"
 #include "game/marrow5/scene/scene_log.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "tvl/memory/bucket_make_shared.h"
 
@@ -71,7 +71,7 @@ void StaticLocationLODContainer::Destruct() {
 }
 
 LocationContainer::LocationContainer(ConfigProvider* configProvider, PlayerVarDomain* playerVarDomain,
-                                     graphics::GraphNode* node, const shared_ptr<World>& world, int mapSquareX,
+                                     graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int mapSquareX,
                                      int mapSquareZ, int minGridX, int minGridZ, int maxGridX, int maxGridZ,
                                      const std::vector<shared_ptr<MapSquareLocation>>& locations)
     : Entity(node, world, ENTITY_TYPE_LOCATIONCONTAINER, -1),
@@ -92,7 +92,7 @@ LocationContainer::LocationContainer(ConfigProvider* configProvider, PlayerVarDo
     PrepareLocationLists(locations);
 }
 
-LocationContainer::LocationContainer(graphics::GraphNode* node, const shared_ptr<World>& world,
+LocationContainer::LocationContainer(graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                                      ConfigProvider* configProvider, int mapSquareX, int mapSquareZ, int minGridX,
                                      int minGridZ, int maxGridX, int maxGridZ)
     : LocationContainer(configProvider, nullptr, node, world, mapSquareX, mapSquareZ, minGridX, minGridZ, maxGridX,
@@ -128,7 +128,7 @@ bool LocationContainer::LocationNeedsProcessing(const MapSquareLocation& locatio
 }
 
 bool LocationContainer::IsLocationIndoors(const MapSquareLocation& location) const {
-    const shared_ptr<World>& world = GetWorld();
+    const shared_ptr<WorldBase>& world = GetWorld();
     if (world == nullptr) return false;
     const LocType& type = *location.locationType;
     const Rotation90 rotation = location.locData.GetRot();
@@ -174,7 +174,7 @@ LODLevel LocationContainer::CalculateLocationLOD(const MapSquareLocation& locati
 
 void LocationContainer::PrepareLocationLists(const std::vector<shared_ptr<MapSquareLocation>>& locations) {
     m_pendingMultiLocations.reserve(locations.size());
-    const shared_ptr<World>& world = GetWorld();
+    const shared_ptr<WorldBase>& world = GetWorld();
     for (const shared_ptr<MapSquareLocation>& location : locations) {
         if (location == nullptr || !LocationNeedsProcessing(*location)) continue;
         if (location->locationType->IsMultiLoc()) {
@@ -300,7 +300,7 @@ bool LocationContainer::BuildAllLocationsAtLOD(graphics::MW7Core& core, AssetBui
 void LocationContainer::LoadLocationModels(bool& modelsReady, bool& heightsReady, graphics::MW7Core& core,
                                            AssetBuilder& builder, std::vector<LocationContainerLocation>& locations,
                                            int priority) {
-    const shared_ptr<World>& world = GetWorld();
+    const shared_ptr<WorldBase>& world = GetWorld();
     for (LocationContainerLocation& entry : locations) {
         const MapSquareLocation& location = *entry.m_mapSquareLocation;
         const LocType& type = *location.locationType;

@@ -33,7 +33,7 @@ class ConfigProvider;
 class Location;
 class LocationInterface;
 class PlayerVarDomain;
-class World;
+class WorldBase;
 
 // One static combinable location being prepared for combining.
 struct LocationContainerLocation {
@@ -79,10 +79,10 @@ public:
     // The tile rectangle inside the square is inclusive. The locations are
     // sorted once, here; the list may hold empty entries.
     LocationContainer(ConfigProvider* configProvider, PlayerVarDomain* playerVarDomain, graphics::GraphNode* node,
-                      const shared_ptr<World>& world, int mapSquareX, int mapSquareZ, int minGridX, int minGridZ,
+                      const shared_ptr<WorldBase>& world, int mapSquareX, int mapSquareZ, int minGridX, int minGridZ,
                       int maxGridX, int maxGridZ, const std::vector<shared_ptr<MapSquareLocation>>& locations);
     // Without locations to sort, for a caller that fills the levels itself.
-    LocationContainer(graphics::GraphNode* node, const shared_ptr<World>& world, ConfigProvider* configProvider,
+    LocationContainer(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, ConfigProvider* configProvider,
                       int mapSquareX, int mapSquareZ, int minGridX, int minGridZ, int maxGridX, int maxGridZ);
     ~LocationContainer() override;
 

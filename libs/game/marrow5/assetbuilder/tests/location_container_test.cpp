@@ -14,7 +14,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildcombinedlocation/build_combined_location.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/scene/link_map.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "log_capture.h"
 
@@ -50,25 +50,25 @@ shared_ptr<MapSquareLocation> Square(const shared_ptr<LocType>& type, int x, int
 }
 
 // A world of one square of flat ground at height 0 on every level.
-shared_ptr<World> FlatWorld() {
-    shared_ptr<World> world = tvk::make_shared<World>();
+shared_ptr<WorldBase> FlatWorld() {
+    shared_ptr<WorldBase> world = tvk::make_shared<WorldBase>();
     MapSquareStatusGrid& squares = world->GetMapSquares();
     squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
-    squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquare>();
+    squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
     squares.At(SQUARE_X, SQUARE_Z).mapSquare->BuildTerrain(false);
     squares.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
     return world;
 }
 
-std::unique_ptr<LocationContainer> Container(const shared_ptr<World>& world,
+std::unique_ptr<LocationContainer> Container(const shared_ptr<WorldBase>& world,
                                              const std::vector<shared_ptr<MapSquareLocation>>& locations,
                                              int minX = 0, int minZ = 0, int maxX = 63, int maxZ = 63) {
     return std::make_unique<LocationContainer>(nullptr, nullptr, graphics::GraphNode::Create(), world, SQUARE_X,
                                                SQUARE_Z, minX, minZ, maxX, maxZ, locations);
 }
 
-void RemoveRoofs(World& world, int minX, int minZ, int maxX, int maxZ) {
-    MapSquare& square = *world.GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare;
+void RemoveRoofs(WorldBase& world, int minX, int minZ, int maxX, int maxZ) {
+    MapSquareGround& square = *world.GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare;
     for (int x = minX; x <= maxX; ++x) {
         for (int z = minZ; z <= maxZ; ++z) square.SetTileLink(0, x, z, int8_t(LinkMap::REMOVE_ROOF));
     }
@@ -111,7 +111,7 @@ TEST_F(LocationContainerLod, ByOverrideShapeAndFootprint) {
         {"1 x 4 scenery", {1, 4}, LocShape::CENTREPIECE_DIAGONAL, 2},
         {"3 x 3 scenery", {3, 3}, LocShape::CENTREPIECE_STRAIGHT, 2},
     };
-    const shared_ptr<World> world = FlatWorld();
+    const shared_ptr<WorldBase> world = FlatWorld();
     std::vector<shared_ptr<MapSquareLocation>> locations;
     for (size_t i = 0; i < std::size(cases); ++i) {
         locations.push_back(Square(Type(int(100 + i), cases[i].kind), 4 + int(i) * 2, 10, cases[i].shape));
@@ -144,7 +144,7 @@ TEST_F(LocationContainerLod, IndoorSceneryIsBuiltFinest) {
         {"on tile 63", 63, 30, {2, 2}, false, 0},
     };
     for (const Case& c : cases) {
-        const shared_ptr<World> world = FlatWorld();
+        const shared_ptr<WorldBase> world = FlatWorld();
         // Roofs removed around the location, never on row or column 63.
         RemoveRoofs(*world, 0, 0, 62, 62);
         if (c.holeInRing) world->GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare->SetTileLink(0, c.x - 1, c.z, 0);
@@ -166,7 +166,7 @@ TEST_F(LocationContainerLod, PrioritiesFallWithTheLevel) {
 
 TEST_F(LocationContainerLists, SortingKeepsTheRectangleAndSkipsLocationsWithoutType) {
     tvk::test::LogCapture log;
-    const shared_ptr<World> world = FlatWorld();
+    const shared_ptr<WorldBase> world = FlatWorld();
     const auto scenery = Type(300), multi = Type(301, Kind{1, 1, -1, -1, true});
     const std::vector<shared_ptr<MapSquareLocation>> locations = {
         Square(scenery, 16, 32),  // the container's first tile
@@ -386,7 +386,7 @@ protected:
 
     Bytes m_part;
     shared_ptr<Model> m_source;
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
     std::unique_ptr<LocationContainer> m_container;
 };
 
