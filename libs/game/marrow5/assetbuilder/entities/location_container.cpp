@@ -447,6 +447,28 @@ bool LocationContainer::StaticUncombinableLocationsBuilt() const {
                         [](const shared_ptr<Location>& location) { return IsStillBuilding(*location); });
 }
 
+template <class Ready>
+bool LocationContainer::EveryCombinedModel(Ready ready) const {
+    for (const StaticLocationLODContainer& level : m_levels) {
+        for (const shared_ptr<CombinedLocation>& combined : level.m_combinedLocations) {
+            if (combined != nullptr && combined->GetModel() != nullptr && !ready(*combined->GetModel())) return false;
+        }
+    }
+    return true;
+}
+
+bool LocationContainer::StaticLocationTexturesReady() const {
+    return EveryCombinedModel([](const graphics::Model& model) { return model.TexturesReady(); });
+}
+
+bool LocationContainer::StaticLocationShadersReady() const {
+    return EveryCombinedModel([](const graphics::Model& model) { return model.ShadersReady(); });
+}
+
+bool LocationContainer::AllStaticLocationsReady() const {
+    return StaticUncombinableLocationsBuilt() && StaticLocationTexturesReady() && StaticLocationShadersReady();
+}
+
 void LocationContainer::Destruct() {
     for (StaticLocationLODContainer& level : m_levels) DestructLevel(level);
     for (std::vector<shared_ptr<Location>>* list : {&m_dynamicMultiLocations, &m_dynamicChangedLocations}) {

@@ -129,6 +129,11 @@ public:
 
     bool HasLocations() const { return true; }
     bool StaticUncombinableLocationsBuilt() const;
+    // Every combined model of every level has its textures (shaders) ready.
+    bool StaticLocationTexturesReady() const;
+    bool StaticLocationShadersReady() const;
+    // The three above, stopping at the first that is not.
+    bool AllStaticLocationsReady() const;
 
     // The visible standalone location matching the request's tile, level,
     // layer and piece kind (rotation not compared); null if none.
@@ -164,6 +169,8 @@ private:
     bool DeleteUncombinedLocation(std::vector<shared_ptr<Location>>& list, const ChangeLocationRequest& request,
                                   const LocationInterface* exclude, bool onlyStillBuilding);
     void RemoveLocation(Location& location);
+    template <class Ready>
+    bool EveryCombinedModel(Ready ready) const;
 
     ConfigProvider* m_configProvider;
     PlayerVarDomain* m_playerVarDomain;

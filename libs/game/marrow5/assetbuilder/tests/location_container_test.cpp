@@ -427,6 +427,8 @@ TEST_F(LocationContainerBuildTest, AFailedCombinedBuildIsLoggedAndSubmittedAgain
     tvk::test::LogCapture log;
     m_container->SetTargetLOD(LOD_LEVEL_MED);
     m_container->Build(*m_core, nullptr, nullptr, *m_builder, 1, false, true);
+    // Nothing merged yet: nothing holds the textures back.
+    EXPECT_TRUE(m_container->StaticLocationTexturesReady());
     const shared_ptr<BuildCombinedLocationMain> failing = m_container->GetLODContainer(2).m_combinedBuildJob;
     ASSERT_NE(failing, nullptr);
     EXPECT_EQ(failing->GetPriority(), 16384);
@@ -490,6 +492,12 @@ TEST_F(LocationContainerBuildTest, WhatTheJobHandsBackStandsAloneAtItsLevel) {
     EXPECT_EQ(location->GetNode()->GetParent(), m_container->GetNode());
     EXPECT_TRUE(m_container->StaticUncombinableLocationsBuilt());
     EXPECT_EQ(Combined(0), 1u);
+    // Uploaded, the merged model's textures are ready; its materials have
+    // no shader made for them here, which holds the container back.
+    EXPECT_TRUE(FramesUntil([&] { return m_container->StaticLocationTexturesReady(); }));
+    EXPECT_FALSE(m_container->GetLODContainer(0).m_combinedLocations[0]->GetModel()->ShadersReady());
+    EXPECT_FALSE(m_container->StaticLocationShadersReady());
+    EXPECT_FALSE(m_container->AllStaticLocationsReady());
     // The container's box now holds its children's.
     EXPECT_TRUE(m_container->GetNode()->HasAABB());
 
