@@ -1,0 +1,291 @@
+// The combined location and its section entities over Mesa's core: the
+// per-section masks of its three pass sets, the section entities and the
+// height map they raise in a world of two squares, majority shape and the
+// look-ups.
+#include "game/marrow5/assetbuilder/entities/combined_location.h"
+
+#include <gtest/gtest.h>
+
+#include "game/marrow5/assetbuilder/entities/combined_location_section.h"
+#include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
+#include "game/marrow5/scene/map_square.h"
+#include "game/marrow5/scene/world.h"
+#include "game/marrow5/types/loc_type.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
+#include "log_capture.h"
+
+namespace tvk::game {
+namespace {
+
+using Section = CombinedLocation::Section;
+constexpr int SQUARE_X = 50, SQUARE_Z = 51;
+constexpr int TILE_X = SQUARE_X * 64 + 10, TILE_Z = SQUARE_Z * 64 + 20;
+
+class CombinedLocationTest : public test::ModelBuildFixture {
+protected:
+    void SetUp() override {
+        ModelBuildFixture::SetUp();
+        if (IsSkipped()) return;
+        m_world = tvk::make_shared<World>();
+        MapSquareStatusGrid& squares = m_world->GetMapSquares();
+        squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
+        squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquare>();
+        squares.At(SQUARE_X, SQUARE_Z).mapSquare->BuildTerrain(false);
+        squares.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
+        cachegen::LocRecord raising;
+        raising.width = 1;
+        raising.length = 1;
+        raising.active = 1;
+        raising.raiseObjects = 1;
+        m_raising = test::DecodeLoc(70, raising);
+        cachegen::LocRecord plain;
+        plain.width = 1;
+        plain.length = 1;
+        plain.active = 1;
+        m_plain = test::DecodeLoc(71, plain);
+    }
+    void TearDown() override {
+        m_world.reset();
+        ModelBuildFixture::TearDown();
+    }
+    Section Active(int key, const shared_ptr<LocType>& type, LocShape shape, int dx = 0, int16_t height = 0) {
+        Section s;
+        s.externalId = key;
+        s.level = 0;
+        s.renderLevel = 0;
+        s.tileX = TILE_X + dx;
+        s.tileZ = TILE_Z;
+        s.width = s.length = 1;
+        s.height = height;
+        s.interactive = true;
+        s.typeId = type->GetMyID();
+        s.locType = type;
+        s.locData = LocData(shape, Rotation90::NONE, math::RotTransScale());
+        s.position = {float(dx * 128 + 64), 0.0f, 64.0f};
+        s.bounds = math::AABB({s.position.x - 64, 0, 0}, {s.position.x + 64, 100, 128});
+        return s;
+    }
+    shared_ptr<CombinedLocation> Make(const std::vector<Section>& sections) {
+        graphics::GraphNode* node = graphics::GraphNode::Create();
+        auto model = make_shared<graphics::Model>();
+        auto combined = CombinedLocation::Pool::MakeShared(*m_core, node, m_world, true, false, false, false, model,
+                                                           sections);
+        node->SetEntity(combined.get());
+        return combined;
+    }
+    int Offset(int dx = 0) const {
+        return m_world->GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare->GetLocationHeightOffset(0, 10 + dx, 20, 2);
+    }
+
+    shared_ptr<World> m_world;
+    shared_ptr<LocType> m_raising, m_plain;
+};
+
+TEST_F(CombinedLocationTest, WithoutSectionsTheMajorityShapeIsZeroAndNoMasksReachTheModel) {
+    auto combined = Make({});
+    EXPECT_EQ(combined->GetMajorityShape(), LocShape::WALL_STRAIGHT);
+    EXPECT_TRUE(combined->GetForwardSet().GetRenderMasks().empty());
+    EXPECT_FALSE(combined->GetForwardSet().CheckIfActiveSectionsChangedFromDefault());
+}
+
+TEST_F(CombinedLocationTest, TheMajorityShapeCountsSectionsAndBreaksTiesTowardsTheSmallerShape) {
+    struct Case {
+        std::vector<LocShape> shapes;
+        LocShape expected;
+    } const cases[] = {
+        {{LocShape::ROOF_STRAIGHT, LocShape::WALL_L, LocShape::ROOF_STRAIGHT}, LocShape::ROOF_STRAIGHT},
+        {{LocShape::ROOF_STRAIGHT, LocShape::WALL_L}, LocShape::WALL_L},
+        {{LocShape::GROUNDDECOR, LocShape::WALLDECOR_DIAGONAL_BOTH_ALT, LocShape::WALLDECOR_DIAGONAL_BOTH_ALT},
+         LocShape::WALLDECOR_DIAGONAL_BOTH_ALT},
+    };
+    for (const Case& c : cases) {
+        std::vector<Section> sections;
+        for (LocShape shape : c.shapes) {
+            Section s;
+            s.externalId = int(sections.size());
+            s.locData = LocData(shape, Rotation90::NONE, {});
+            sections.push_back(s);
+        }
+        EXPECT_EQ(Make(sections)->GetMajorityShape(), c.expected);
+    }
+}
+
+TEST_F(CombinedLocationTest, GetIDWarnsAndAnswersMinusOne) {
+    auto combined = Make({});
+    tvk::test::LogCapture log;
+    EXPECT_EQ(combined->GetID(), -1);
+    EXPECT_TRUE(log.Contains("CombinedLocation::GetID() called which is not really appropriate"));
+}
+
+TEST_F(CombinedLocationTest, MaskOperationsReportChangesAndDropEmptyEntries) {
+    CombinedLocation::SectionsToRender set;
+    Section a;
+    a.externalId = 7;
+    set.m_masksChanged = false;
+    EXPECT_TRUE(set.HideSection(a, 1));
+    EXPECT_FALSE(set.HideSection(a, 1));  // already hidden
+    EXPECT_TRUE(set.HideSection(a, 1 | 4));
+    EXPECT_FALSE(set.UnhideSection(a, 2));  // not set: nothing
+    EXPECT_TRUE(set.IsHidden(a, 4));
+    EXPECT_TRUE(set.UnhideSection(a, 1 | 4));
+    EXPECT_TRUE(set.GetMasks().empty());
+    EXPECT_TRUE(set.GetRenderMasks().empty());
+    EXPECT_FALSE(set.m_masksChanged);  // the set's own ops leave the flag to the owner
+
+    EXPECT_TRUE(set.AppendSectionRenderCustomisationMask(a, 1));
+    EXPECT_TRUE(set.CheckIfActiveSectionsChangedFromDefault());
+    EXPECT_TRUE(set.GetRenderMasks().at(7).IsVisible());
+    EXPECT_TRUE(set.GetRenderMasks().at(7).HasCustomisationMask(1));
+    EXPECT_FALSE(set.RemoveSectionRenderCustomisationMask(a, 2));
+    EXPECT_TRUE(set.RemoveSectionRenderCustomisationMask(a, 1 | 2));
+    EXPECT_TRUE(set.GetMasks().empty());
+    // A roof bit alone is no change from the default.
+    EXPECT_TRUE(set.HideSection(a, 2));
+    EXPECT_FALSE(set.CheckIfActiveSectionsChangedFromDefault());
+    EXPECT_TRUE(set.GetRenderMasks().at(7).IsHidden());
+}
+
+TEST_F(CombinedLocationTest, ReHidingAHiddenSectionLeavesTheMasksAndTheFlagAlone) {
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT)});
+    const Section& section = combined->GetSections()[0];
+    combined->HideSection(section, CombinedLocation::HIDE_REQUESTED);
+    ASSERT_TRUE(combined->GetForwardSet().IsHidden(section, CombinedLocation::HIDE_REQUESTED));
+    ASSERT_TRUE(section.sectionEntity->IsHidden());
+    const auto before = combined->GetForwardSet().GetMasks();
+    combined->GetForwardSet().m_masksChanged = false;
+    combined->HideSection(section, CombinedLocation::HIDE_REQUESTED);
+    EXPECT_FALSE(combined->GetForwardSet().m_masksChanged);
+    ASSERT_EQ(combined->GetForwardSet().GetMasks().size(), before.size());
+    EXPECT_EQ(combined->GetForwardSet().GetMasks().at(3).hide, before.at(3).hide);
+    for (const auto* set : {&combined->GetShadowAndReflectionSet(), &combined->GetMinimapSet()}) {
+        EXPECT_TRUE(set->IsHidden(section, CombinedLocation::HIDE_REQUESTED));
+    }
+}
+
+TEST_F(CombinedLocationTest, ActiveSectionsGetEntitiesThatFindTheirOwner) {
+    Section inactive;
+    inactive.externalId = 9;
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 2), inactive});
+    const Section& section = combined->GetSections()[0];
+    ASSERT_NE(section.sectionEntity, nullptr);
+    EXPECT_EQ(combined->GetSections()[1].sectionEntity, nullptr);
+    EXPECT_EQ(section.sectionEntity->GetOwner(), combined.get());
+    EXPECT_EQ(section.sectionEntity->GetID(), 71);
+    EXPECT_EQ(section.sectionEntity->GetLocationInterfaceType(), LocationInterface::COMBINED_LOCATION_SECTION);
+    EXPECT_EQ(section.sectionEntity->GetEntityType(), ENTITY_TYPE_COMBINEDLOCATIONSECTION);
+    EXPECT_EQ(section.sectionEntity->GetLocationWidth(), 1);
+    EXPECT_FALSE(combined->IsHighlightingDirty());
+    section.sectionEntity->NotifyMouseover(5);
+    EXPECT_TRUE(combined->IsHighlightingDirty());
+    // Its box is in its own space: the position is taken out.
+    EXPECT_FLOAT_EQ(section.sectionEntity->GetAABB().GetMin().x, -64.0f);
+    EXPECT_FLOAT_EQ(section.sectionEntity->GetAABB().GetMax().x, 64.0f);
+
+    // A section without a parent node has no owner.
+    CombinedLocationSection orphan(graphics::GraphNode::Create(), nullptr, 0, 0, 0, m_plain,
+                                   LocData(LocShape::CENTREPIECE_STRAIGHT, Rotation90::NONE, {}), false, 0, 0,
+                                   math::AABB(), 0);
+    EXPECT_EQ(orphan.GetOwner(), nullptr);
+    orphan.NotifyInteracted(3);  // flags nothing, no owner to reach
+}
+
+TEST_F(CombinedLocationTest, FindActiveSectionAnswersTheSharedEmptyPointerOnAnEmptyTile) {
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 0),
+                          Active(4, m_raising, LocShape::WALL_STRAIGHT, 1)});
+    EXPECT_EQ(combined->FindActiveSection(0, TILE_X, TILE_Z, LocShape::CENTREPIECE_STRAIGHT),
+              combined->GetSections()[0].sectionEntity);
+    EXPECT_EQ(combined->FindActiveSection(0, TILE_X + 1, TILE_Z, 70), combined->GetSections()[1].sectionEntity);
+    const shared_ptr<CombinedLocationSection>& none = combined->FindActiveSection(0, TILE_X + 5, TILE_Z, 71);
+    EXPECT_EQ(&none, &CombinedLocationSection::NullSection);
+    EXPECT_EQ(&combined->FindActiveSection(0, TILE_X, TILE_Z, LocShape::WALL_STRAIGHT),
+              &CombinedLocationSection::NullSection);  // another layer
+    EXPECT_EQ(&combined->FindActiveSection(1, TILE_X, TILE_Z, 71), &CombinedLocationSection::NullSection);
+}
+
+TEST_F(CombinedLocationTest, HideAndUnhideActiveSectionsByTileAndShape) {
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 0),
+                          Active(4, m_plain, LocShape::WALL_STRAIGHT, 0)});
+    const Section& centre = combined->GetSections()[0];
+    const Section& wall = combined->GetSections()[1];
+    EXPECT_FALSE(combined->HideActiveSection(71, 0, TILE_X + 1, TILE_Z, LocShape::CENTREPIECE_STRAIGHT));
+    EXPECT_TRUE(combined->HideActiveSection(-1, 0, TILE_X, TILE_Z, LocShape::CENTREPIECE_DIAGONAL));
+    EXPECT_TRUE(centre.sectionEntity->IsHidden());
+    EXPECT_FALSE(wall.sectionEntity->IsHidden());
+    EXPECT_FALSE(combined->HideActiveSection(-1, 0, TILE_X, TILE_Z, LocShape::CENTREPIECE_STRAIGHT));  // done
+    EXPECT_EQ(combined->UnhideActiveSection(71, 0, TILE_X, TILE_Z, LocShape::CENTREPIECE_STRAIGHT,
+                                            Rotation90::QUARTER),
+              nullptr);  // other rotation
+    EXPECT_EQ(combined->UnhideActiveSection(71, 0, TILE_X, TILE_Z, LocShape::CENTREPIECE_STRAIGHT, Rotation90::NONE),
+              centre.sectionEntity);
+    EXPECT_FALSE(centre.sectionEntity->IsHidden());
+    EXPECT_TRUE(combined->GetForwardSet().GetMasks().empty());
+
+    combined->HideSection(LocShape::WALL_L);  // the wall layer
+    EXPECT_TRUE(wall.sectionEntity->IsHidden());
+    EXPECT_FALSE(centre.sectionEntity->IsHidden());
+    combined->UnhideSection(LocShape::WALL_STRAIGHT);
+    EXPECT_FALSE(wall.sectionEntity->IsHidden());
+}
+
+TEST_F(CombinedLocationTest, SoundOnlySectionsAreHiddenInEverySet) {
+    Section sound;
+    sound.externalId = 12;
+    sound.marrow5Only = true;
+    Section shown;
+    shown.externalId = 13;
+    auto combined = Make({sound, shown});
+    combined->HideHiddenAudioCombinableSections();
+    const CombinedLocation& c = *combined;
+    for (const auto* set : {&c.GetForwardSet(), &c.GetShadowAndReflectionSet(), &c.GetMinimapSet()}) {
+        EXPECT_TRUE(set->IsHidden(combined->GetSections()[0], CombinedLocation::HIDE_REQUESTED));
+        EXPECT_FALSE(set->IsHidden(combined->GetSections()[1], CombinedLocation::HIDE_REQUESTED));
+    }
+}
+
+// Hidden and roof-removed together take the raise out once; it comes back
+// once, when both are clear.
+TEST_F(CombinedLocationTest, HidingAndRoofRemovalTakeTheRaiseOutOnlyOnce) {
+    auto combined = Make({Active(3, m_raising, LocShape::CENTREPIECE_STRAIGHT, 0, 300)});
+    const Section& section = combined->GetSections()[0];
+    CombinedLocationSection& entity = *section.sectionEntity;
+    // The job raised the ground when it made the location.
+    m_world->GetHeightMap().AddLocationHeightOffset(0, TILE_X, TILE_Z, 1, 1, 0, 300);
+    ASSERT_EQ(Offset(), 300);
+
+    struct Step {
+        const char* what;
+        uint8_t bits;
+        bool hide;
+        int offset;
+    } const steps[] = {
+        {"hide", CombinedLocation::HIDE_REQUESTED, true, 0},
+        {"roof", CombinedLocation::HIDE_ROOF, true, 0},
+        {"unroof", CombinedLocation::HIDE_ROOF, false, 0},
+        {"roof again", CombinedLocation::HIDE_ROOF, true, 0},
+        {"unhide", CombinedLocation::HIDE_REQUESTED, false, 0},
+        {"unroof", CombinedLocation::HIDE_ROOF, false, 300},
+        {"unroof twice", CombinedLocation::HIDE_ROOF, false, 300},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.hide) {
+            combined->HideSection(section, s.bits);
+        } else {
+            combined->UnhideSection(section, s.bits);
+        }
+        EXPECT_EQ(Offset(), s.offset);
+    }
+    EXPECT_FALSE(entity.IsHidden());
+    EXPECT_FALSE(entity.IsRoofRemoved());
+    // A neighbour tile was never touched.
+    EXPECT_EQ(Offset(1), 0);
+}
+
+TEST_F(CombinedLocationTest, ASectionThatDoesNotRaiseLeavesTheHeightMapAlone) {
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 0, 300)});
+    combined->HideSection(combined->GetSections()[0], CombinedLocation::HIDE_REQUESTED);
+    EXPECT_EQ(Offset(), 0);
+}
+
+}  // namespace
+}  // namespace tvk::game
