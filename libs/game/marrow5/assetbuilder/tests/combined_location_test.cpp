@@ -1,18 +1,23 @@
 // The combined location and its section entities over Mesa's core: the
 // per-section masks of its three pass sets, the section entities and the
 // height map they raise in a world of two squares, majority shape and the
-// look-ups.
+// look-ups; and its background and random sounds through the engine sound
+// manager over SDL's dummy driver.
 #include "game/marrow5/assetbuilder/entities/combined_location.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/marrow5/assetbuilder/entities/combined_location_section.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
+#include "game/marrow5/audio/tests/sound_manager_fixture.h"
 #include "game/marrow5/scene/map_square.h"
 #include "game/marrow5/scene/world.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "log_capture.h"
+#include "math/random/random.h"
 
 namespace tvk::game {
 namespace {
@@ -285,6 +290,128 @@ TEST_F(CombinedLocationTest, ASectionThatDoesNotRaiseLeavesTheHeightMapAlone) {
     auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 0, 300)});
     combined->HideSection(combined->GetSections()[0], CombinedLocation::HIDE_REQUESTED);
     EXPECT_EQ(Offset(), 0);
+}
+
+}  // namespace
+}  // namespace tvk::game
+
+namespace tvk::game {
+namespace {
+
+constexpr int BACKGROUND = 21, RANDOM_A = 31, RANDOM_B = 32, RANDOM_C = 33;
+
+// The model fixture's core, held by a sound test: the combined location
+// needs a core, the sounds need the sound manager's own fixture.
+struct CoreHolder : test::ModelBuildFixture {
+    void TestBody() override {}
+    void Up() { SetUp(); }
+    void Down() { TearDown(); }
+    graphics::MW7Core* Core() const { return m_core.get(); }
+};
+
+class CombinedLocationSoundTest : public test::SoundManagerFixture {
+protected:
+    void SetUp() override {
+        SoundManagerFixture::SetUp();
+        m_holder.Up();
+        if (m_holder.Core() == nullptr) GTEST_SKIP() << "no core";
+        for (int id : {BACKGROUND, RANDOM_A, RANDOM_B, RANDOM_C}) AddEffect(uint32_t(id), 5.0);
+        Start();
+        manager->SetVolume(VOLUME_AMBIENT, 255);
+        ASSERT_TRUE(WaitForBussGain(hal::audio::BUSS_AMBIENT, 0.375f));
+    }
+    void TearDown() override {
+        m_holder.Down();
+        SoundManagerFixture::TearDown();
+    }
+    shared_ptr<CombinedLocation> Sounding(std::vector<int32_t> randoms, int32_t background = BACKGROUND) {
+        graphics::GraphNode* node = graphics::GraphNode::Create();
+        auto combined = CombinedLocation::Pool::MakeShared(*m_holder.Core(), node, nullptr, true, false, false, false,
+                                                           make_shared<graphics::Model>(),
+                                                           std::vector<CombinedLocation::Section>{});
+        node->SetEntity(combined.get());
+        LocationAudioProperties sound;
+        sound.backgroundSoundId = background;
+        sound.volume = 200;
+        sound.range = 5;
+        sound.dropoffRange = 2;
+        sound.rateMin = sound.rateMax = 300;
+        sound.randomSoundIds = Array<int32_t>(randoms.begin(), randoms.end());
+        sound.randomShape = 2;
+        sound.position = {64.0f, 0.0f, 64.0f, 0.0f};
+        sound.level = 0;
+        std::vector<LocationAudioProperties> list{sound};
+        combined->SetBackgroundSoundList(list);
+        EXPECT_TRUE(list.empty());  // taken over
+        return combined;
+    }
+    static audio::SoundInstance* Find(const CombinedLocation& c, int type) {
+        for (int i = 0; i < MiniSoundManager::MAX_SOUNDS; ++i) {
+            audio::SoundInstance* slot = c.GetSlot(i);
+            if (slot != nullptr && slot->GetSoundType() == type) return slot;
+        }
+        return nullptr;
+    }
+
+    CoreHolder m_holder;
+};
+
+TEST_F(CombinedLocationSoundTest, TheBackgroundSoundLoopsOnTheLocationBusAtItsRange) {
+    auto combined = Sounding({});
+    ASSERT_EQ(combined->GetRandomSoundTimers().size(), 1u);
+    EXPECT_EQ(combined->GetRandomSoundTimers()[0], 0);
+    ASSERT_TRUE(combined->UpdateAudio());
+    const audio::SoundInstance* background = Find(*combined, audio::SOUND_TYPE_LOCATION_BACKGROUND);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->GetResourceID(), BACKGROUND);
+    EXPECT_EQ(background->GetSoundShape(), audio::SOUND_SHAPE_ATTENUATED);
+    EXPECT_EQ(background->GetSpatialSizeMin(), 2.0f * 128.0f);
+    EXPECT_EQ(background->GetSpatialSizeMax(), 5.0f * 128.0f);
+    EXPECT_EQ(background->GetLoopCount(), -1);
+    EXPECT_EQ(background->GetBussID(), hal::audio::BUSS_LOCATION_GENERIC_SUB);
+    EXPECT_EQ(background->GetRate(), 300u);
+    // Kept while it plays.
+    Pass();
+    ASSERT_TRUE(combined->UpdateAudio());
+    EXPECT_EQ(Find(*combined, audio::SOUND_TYPE_LOCATION_BACKGROUND), background);
+    EXPECT_EQ(combined->GetSlot(1), nullptr);
+}
+
+// Every entry is chosen, the last one too; a list of one always gives it.
+TEST_F(CombinedLocationSoundTest, RandomSoundsComeFromTheWholeList) {
+    struct Case {
+        std::vector<int32_t> list;
+        std::set<int> expected;
+    } const cases[] = {{{RANDOM_A}, {RANDOM_A}},
+                       {{RANDOM_A, RANDOM_B}, {RANDOM_A, RANDOM_B}},
+                       {{RANDOM_A, RANDOM_B, RANDOM_C}, {RANDOM_A, RANDOM_B, RANDOM_C}}};
+    math::g_Rand.SetSeed(1234);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.size());
+        auto combined = Sounding(c.list, -1);
+        std::set<int> seen;
+        for (int draw = 0; draw < 60; ++draw) {
+            combined->UpdateRandomSounds(1);
+            const audio::SoundInstance* random = Find(*combined, audio::SOUND_TYPE_LOCATION_RANDOM);
+            ASSERT_NE(random, nullptr);
+            EXPECT_EQ(random->GetBussID(), hal::audio::BUSS_LOCATION_RANDOM_SUB);
+            seen.insert(random->GetResourceID());
+            combined->StopSounds(audio::SOUND_TYPE_LOCATION_RANDOM, 0.0f);
+            Pass();
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+// While one of the entry's sounds plays nothing new starts, past the delay too.
+TEST_F(CombinedLocationSoundTest, ARandomSoundWaitsWhileTheLastStillPlays) {
+    auto combined = Sounding({RANDOM_A}, -1);
+    combined->UpdateRandomSounds(0);
+    const audio::SoundInstance* first = Find(*combined, audio::SOUND_TYPE_LOCATION_RANDOM);
+    ASSERT_NE(first, nullptr);
+    combined->UpdateRandomSounds(100);
+    EXPECT_EQ(Find(*combined, audio::SOUND_TYPE_LOCATION_RANDOM), first);
+    EXPECT_EQ(combined->GetSlot(1), nullptr);
 }
 
 }  // namespace
