@@ -6,7 +6,7 @@
 #include "game/marrow5/audio/sound_manager.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/scene_log.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/shared/coord.h"
 #include "graphics/marrow7/materials/render_pass_type.h"
@@ -104,7 +104,7 @@ bool CombinedLocation::SectionsToRender::CheckIfActiveSectionsChangedFromDefault
 
 // --- Construction ------------------------------------------------------
 
-CombinedLocation::CombinedLocation(graphics::MW7Core& core, graphics::GraphNode* node, const shared_ptr<World>& world,
+CombinedLocation::CombinedLocation(graphics::MW7Core& core, graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                                    bool hasOpaqueFaces, bool hasAlphaFaces, bool castsShadows, bool secondary,
                                    const shared_ptr<graphics::Model>& model, const std::vector<Section>& sections)
     : LocationInterface(COMBINED_LOCATION, node, world, ENTITY_TYPE_COMBINEDLOCATION, 0),

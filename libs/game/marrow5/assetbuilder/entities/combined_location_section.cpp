@@ -5,7 +5,7 @@
 #include "core/assert.h"
 #include "game/marrow5/assetbuilder/entities/combined_location.h"
 #include "game/marrow5/scene/height_map.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 
@@ -16,7 +16,7 @@ const shared_ptr<CombinedLocationSection> CombinedLocationSection::NullSection;
 CombinedLocationSection::CombinedLocationSection()
     : LocationInterface(COMBINED_LOCATION_SECTION, nullptr, nullptr, ENTITY_TYPE_COMBINEDLOCATIONSECTION, 0) {}
 
-CombinedLocationSection::CombinedLocationSection(graphics::GraphNode* node, const shared_ptr<World>& world, int level,
+CombinedLocationSection::CombinedLocationSection(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level,
                                                  int tileX, int tileZ, const shared_ptr<LocType>& locType,
                                                  const LocData& placement, bool secondary, int heightMapFineOffset,
                                                  int heightMapFineOffsetGroundDecor, const math::AABB& bounds,

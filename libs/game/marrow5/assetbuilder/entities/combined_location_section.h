@@ -29,7 +29,7 @@ public:
     CombinedLocationSection();
     // The bounds are in the section's own space; both offsets must fit 16
     // bits and the ground-decoration one must be the type's for the shape.
-    CombinedLocationSection(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int tileX, int tileZ,
+    CombinedLocationSection(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int tileX, int tileZ,
                             const shared_ptr<LocType>& locType, const LocData& placement, bool secondary,
                             int heightMapFineOffset, int heightMapFineOffsetGroundDecor, const math::AABB& bounds,
                             int attachedWallWidth);

@@ -12,8 +12,8 @@
 #include "game/marrow5/assetbuilder/entities/combined_location_section.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
-#include "game/marrow5/scene/map_square.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/map_square_ground.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "log_capture.h"
@@ -31,10 +31,10 @@ protected:
     void SetUp() override {
         ModelBuildFixture::SetUp();
         if (IsSkipped()) return;
-        m_world = tvk::make_shared<World>();
+        m_world = tvk::make_shared<WorldBase>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
-        squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquare>();
+        squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
         squares.At(SQUARE_X, SQUARE_Z).mapSquare->BuildTerrain(false);
         squares.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
         cachegen::LocRecord raising;
@@ -82,7 +82,7 @@ protected:
         return m_world->GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare->GetLocationHeightOffset(0, 10 + dx, 20, 2);
     }
 
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
     shared_ptr<LocType> m_raising, m_plain;
 };
 
