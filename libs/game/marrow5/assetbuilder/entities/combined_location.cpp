@@ -1,10 +1,14 @@
 #include "game/marrow5/assetbuilder/entities/combined_location.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/assert.h"
 #include "game/marrow5/audio/sound_manager.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
 #include "game/marrow5/scene/link_map.h"
+#include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/scene_log.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
@@ -17,6 +21,7 @@
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "math/colour/colour_hsl.h"
 #include "math/random/random.h"
 
 namespace tvk::game {
@@ -24,6 +29,7 @@ namespace tvk::game {
 namespace {
 
 constexpr float HALF_PI = 1.5707964f;
+constexpr float LOGIC_TICK_SECONDS = 0.02f;  // the highlight's fades run on logic ticks of 20 ms
 const math::Vector3T<float> UP{0.0f, 1.0f, 0.0f};
 
 math::QuaternionT<float> AboutUp(float radians) {
@@ -224,7 +230,9 @@ void CombinedLocation::UpdateRandomSounds(unsigned ticksElapsed) {
 
 void CombinedLocation::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Matrix44T<float>& world) {
     UpdateAudio();
-    UpdateRandomSounds(TicksSinceLastCall(tick));
+    const unsigned elapsed = TicksSinceLastCall(tick);
+    UpdateRandomSounds(elapsed);
+    UpdateHighlighting(tick, float(elapsed) * LOGIC_TICK_SECONDS);
     if (m_model == nullptr) return;
     if (m_model->HasParticleEmitters()) {
         if (m_forward.m_masksChanged) {
@@ -239,6 +247,76 @@ void CombinedLocation::MainLogic(graphics::MW7Core& core, unsigned tick, const m
                                               false);
     }
     if (GetNode() != nullptr) SetNDCProjectionTestEnabled(m_particleSystems.empty() && m_modularParticleSystems.empty());
+}
+
+void CombinedLocation::UpdateHighlighting(unsigned tick, float dt) {
+    using Config = EntityHighlightVisualConfig;
+    if (GetWorld() == nullptr || m_model == nullptr || GetWorld()->GetSceneManager() == nullptr) return;
+    const EntityHighlightGlobalState& global = GetWorld()->GetSceneManager()->GetEntityHighlightGlobalState();
+    if (!global.IsEnabled()) {
+        m_model->ClearHighlight();
+        m_model->ClearHighlightedSection();
+        m_highlightingDirty = false;
+        return;
+    }
+    const Config& config = Config::GetDefault(HIGHLIGHT_TYPE);
+    if (!m_highlightingDirty && config.m_mode != Config::MODE_ALWAYS_ON) return;
+
+    float bestRuntime = 100000.0f;
+    const Section* interacted = nullptr;
+    float interactedAlpha = 0.0f;
+    float factor = 0.0f;
+    float highest = 0.0f;
+    constexpr uint8_t BOTH = CUSTOMISATION_HIGHLIGHT | CUSTOMISATION_INTERACTED;
+    for (const Section& section : m_sections) {
+        if (section.sectionEntity == nullptr) {
+            m_forward.RemoveSectionRenderCustomisationMask(section, BOTH);
+            continue;
+        }
+        const float weight =
+            !EntityHighlightGlobalState::m_allowExamineOnlyHighlights && section.locType->IsExamineOnly() ? 0.0f : 1.0f;
+        EntityHighlightState& state = section.sectionEntity->GetHighlightState();
+        if (config.m_mode == Config::MODE_ALWAYS_ON) state.NotifyVisible(tick);
+        state.Update(global, dt, tick);
+        const float alpha = config.EvaluateAlpha(state, global, weight);
+        if (alpha <= 0.0f) {
+            m_forward.RemoveSectionRenderCustomisationMask(section, BOTH);
+            continue;
+        }
+        if (state.WasInteractedWithRecently() && state.GetInterpolationRuntime() < bestRuntime) {
+            if (interacted != nullptr) m_forward.RemoveSectionRenderCustomisationMask(*interacted, CUSTOMISATION_INTERACTED);
+            interacted = &section;
+            factor = state.GetInterpolationFactor();
+            bestRuntime = state.GetInterpolationRuntime();
+            interactedAlpha = alpha;
+            m_forward.AppendSectionRenderCustomisationMask(section, CUSTOMISATION_INTERACTED);
+        } else if (state.WasInteractedWithRecently()) {
+            m_forward.AppendSectionRenderCustomisationMask(section, CUSTOMISATION_HIGHLIGHT);
+        } else {
+            highest = std::max(highest, alpha);
+            m_forward.RemoveSectionRenderCustomisationMask(section, CUSTOMISATION_INTERACTED);
+            m_forward.AppendSectionRenderCustomisationMask(section, CUSTOMISATION_HIGHLIGHT);
+        }
+    }
+    const float alpha = highest > 0.0f ? highest : interactedAlpha;
+    if (alpha <= 0.0f) {
+        m_model->ClearHighlight();
+        m_model->ClearHighlightedSection();
+        m_highlightingDirty = false;
+        return;
+    }
+    math::Vector4T<float> colour = config.GetDefaultColour();
+    const float width = config.m_defaults.outlineWidth;
+    m_model->SetHighlight(width, math::Vector4T<float>(colour.x, colour.y, colour.z, colour.w * alpha));
+    if (interacted != nullptr) {
+        math::ColourHSL hsl = math::RGBToHSL(math::Vector3T<float>(colour.x, colour.y, colour.z));
+        hsl.lightness += (Config::m_interactionLuminosityTarget - hsl.lightness) * factor;
+        m_model->SetHighlightedSection(width * (1.0f + factor * Config::m_scaleIncreaseOnInteraction),
+                                       math::HSLToRGB(hsl, colour.w * interactedAlpha));
+    } else {
+        m_model->ClearHighlightedSection();
+    }
+    m_highlightingDirty = true;
 }
 
 // --- Hiding ------------------------------------------------------------

@@ -44,6 +44,9 @@ public:
     static constexpr uint8_t CUSTOMISATION_HIGHLIGHT = 1;
     static constexpr uint8_t CUSTOMISATION_INTERACTED = 2;
 
+    // The highlight type of locations.
+    static constexpr int HIGHLIGHT_TYPE = 5;
+
     static inline bool m_enableFadeIn = true;
     // Off: the merged model is not drawn; its particles and effects are.
     static inline bool m_ShowCombinedLocations = true;
@@ -168,6 +171,10 @@ public:
     // The masks a view draws by; none means the whole model.
     const graphics::FaceGroupRenderMasksMap* CalculateSectionsToRender(const graphics::SceneViewData& view);
     void UpdateRandomSounds(unsigned ticksElapsed);
+    // The model's outline from the sections' highlight states: the
+    // brightest highlighted section sets it, the one interacted with most
+    // recently is drawn brighter and wider. dt in seconds.
+    void UpdateHighlighting(unsigned tick, float dt);
 
     const shared_ptr<graphics::Model>& GetModel() const { return m_model; }
     const std::vector<Section>& GetSections() const { return m_sections; }

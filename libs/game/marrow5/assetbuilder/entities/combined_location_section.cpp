@@ -4,7 +4,10 @@
 
 #include "core/assert.h"
 #include "game/marrow5/assetbuilder/entities/combined_location.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
 #include "game/marrow5/scene/height_map.h"
+#include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -80,6 +83,28 @@ void CombinedLocationSection::NotifyInteracted(unsigned tick) {
 void CombinedLocationSection::NotifyMouseover(unsigned tick) {
     if (CombinedLocation* owner = GetOwner()) owner->FlagHighlightingDirty();
     m_highlightState.NotifyVisible(tick);
+}
+
+void CombinedLocationSection::NotifyPickable(unsigned tick, bool keepVisible, float distanceSquared) {
+    using Config = EntityHighlightVisualConfig;
+    const Config& config = Config::GetDefault(CombinedLocation::HIGHLIGHT_TYPE);
+    const SceneManagerBase* scene = GetWorld() != nullptr ? GetWorld()->GetSceneManager() : nullptr;
+    bool qualifies = config.m_mode == Config::MODE_ALWAYS_ON ||
+                     (config.m_mode == Config::MODE_RADIUS_AROUND_PLAYER && scene != nullptr &&
+                      scene->GetEntityHighlightGlobalState().GetRadialHighlightVisible(distanceSquared));
+    if (!EntityHighlightGlobalState::m_allowExamineOnlyHighlights && m_locationType != nullptr &&
+        m_locationType->IsExamineOnly()) {
+        qualifies = false;
+    }
+    if (!qualifies) return;
+    if (CombinedLocation* owner = GetOwner()) owner->FlagHighlightingDirty();
+    if (keepVisible) {
+        m_highlightState.NotifyVisible(tick);
+    } else {
+        static const EntityHighlightGlobalState s_none;
+        m_highlightState.TryKeepVisible(scene != nullptr ? scene->GetEntityHighlightGlobalState() : s_none, tick);
+    }
+    m_highlightState.SetDistance(distanceSquared);
 }
 
 CombinedLocation* CombinedLocationSection::GetOwner() const {

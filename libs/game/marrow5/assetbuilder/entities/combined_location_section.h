@@ -52,6 +52,10 @@ public:
     bool PickTest(graphics::PickingHelper& helper) override;
     void NotifyInteracted(unsigned tick) override;
     void NotifyMouseover(unsigned tick) override;
+    // Highlighted from afar only when the locations' highlight shows always,
+    // or in the radius mode inside the circle; never an examine-only type
+    // unless those may highlight. A distance of -1 is not stored.
+    void NotifyPickable(unsigned tick, bool keepVisible, float distanceSquared) override;
 
     // The combined location bound to the parent node; none without one.
     CombinedLocation* GetOwner() const;

@@ -12,7 +12,9 @@
 #include "game/marrow5/assetbuilder/entities/combined_location_section.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/map_square_ground.h"
+#include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -47,6 +49,7 @@ protected:
         plain.width = 1;
         plain.length = 1;
         plain.active = 1;
+        plain.ops[0] = "Open";  // not examine-only: it may highlight
         m_plain = test::DecodeLoc(71, plain);
     }
     void TearDown() override {
@@ -290,6 +293,39 @@ TEST_F(CombinedLocationTest, ASectionThatDoesNotRaiseLeavesTheHeightMapAlone) {
     auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 0, 300)});
     combined->HideSection(combined->GetSections()[0], CombinedLocation::HIDE_REQUESTED);
     EXPECT_EQ(Offset(), 0);
+}
+
+// Mode 0 for locations: only the mouse drives the highlight; it rises to
+// full in a tick, marks the section, and fades out once the mouse leaves.
+TEST_F(CombinedLocationTest, AMousedOverSectionIsHighlightedUntilItFadesOut) {
+    SceneManagerBase scene;
+    m_world->SetSceneManager(&scene);
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT)});
+    const Section& section = combined->GetSections()[0];
+    EntityHighlightGlobalState& global = scene.GetEntityHighlightGlobalState();
+
+    section.sectionEntity->NotifyPickable(1, true, 100.0f);  // mode 0: nothing
+    EXPECT_FALSE(combined->IsHighlightingDirty());
+    EXPECT_EQ(section.sectionEntity->GetHighlightState().GetDistance(), 0.0f);
+
+    global.Update(0.02f, 2);
+    section.sectionEntity->NotifyMouseover(2);
+    ASSERT_TRUE(combined->IsHighlightingDirty());
+    combined->UpdateHighlighting(2, 0.05f);
+    EXPECT_TRUE(combined->GetModel()->HasHighlight());
+    EXPECT_FALSE(combined->GetModel()->HasHighlightedSection());
+    EXPECT_TRUE(combined->GetForwardSet().HasRenderCustomisationMask(section, CombinedLocation::CUSTOMISATION_HIGHLIGHT));
+    EXPECT_TRUE(combined->GetForwardSet().CheckIfActiveSectionsChangedFromDefault());
+
+    unsigned tick = 3;
+    for (; tick < 40 && combined->IsHighlightingDirty(); ++tick) {
+        global.Update(0.02f, tick);
+        combined->UpdateHighlighting(tick, 0.02f);
+    }
+    EXPECT_LT(tick, 40u);
+    EXPECT_FALSE(combined->GetModel()->HasHighlight());
+    EXPECT_TRUE(combined->GetForwardSet().GetMasks().empty());
+    m_world->SetSceneManager(nullptr);
 }
 
 }  // namespace
