@@ -295,6 +295,56 @@ TEST_F(CombinedLocationTest, ASectionThatDoesNotRaiseLeavesTheHeightMapAlone) {
     EXPECT_EQ(Offset(), 0);
 }
 
+// Ground decoration shown again clears only its own bit: the entity is
+// shown, while the request still keeps the faces out of the model.
+TEST_F(CombinedLocationTest, ShowingGroundDecorationLeavesARequestedHideInTheMasks) {
+    Section decor = Active(5, m_plain, LocShape::GROUNDDECOR);
+    decor.groundDecoration = true;
+    auto combined = Make({decor});
+    const Section& section = combined->GetSections()[0];
+    CombinedLocation::SectionsToRender& forward = combined->GetForwardSet();
+    combined->HideSection(section, CombinedLocation::HIDE_REQUESTED);
+    combined->UpdateGroundDecorVisibility(forward, true);
+    EXPECT_TRUE(forward.m_groundDecorHidden);
+    EXPECT_TRUE(forward.IsHidden(section, CombinedLocation::HIDE_GROUND_DECORATION));
+    forward.m_masksChanged = false;
+    combined->UpdateGroundDecorVisibility(forward, true);  // already so: nothing
+    EXPECT_FALSE(forward.m_masksChanged);
+
+    combined->UpdateGroundDecorVisibility(forward, false);
+    EXPECT_FALSE(forward.IsHidden(section, CombinedLocation::HIDE_GROUND_DECORATION));
+    EXPECT_TRUE(forward.IsHidden(section, CombinedLocation::HIDE_REQUESTED));
+    EXPECT_FALSE(section.sectionEntity->IsHidden());
+    EXPECT_TRUE(forward.GetRenderMasks().at(5).IsHidden());
+}
+
+// Under a render level below the section's level with a remove-roof level
+// reaching it, a tile without link bit 8 hides its roof; level 4 shows all.
+TEST_F(CombinedLocationTest, TheRenderLevelHidesRoofsOfTheLevelsAboveIt) {
+    Section upper = Active(6, m_plain, LocShape::ROOF_STRAIGHT);
+    upper.level = 1;
+    upper.maxRemoveRoofLevel = 0;
+    Section ground = Active(7, m_plain, LocShape::ROOF_STRAIGHT, 1);
+    ground.maxRemoveRoofLevel = 0;
+    Section never = Active(8, m_plain, LocShape::ROOF_STRAIGHT, 2);
+    never.level = 1;
+    never.maxRemoveRoofLevel = -1;
+    auto combined = Make({upper, ground, never});
+    CombinedLocation::SectionsToRender& forward = combined->GetForwardSet();
+    combined->NonSelectiveRemoveRoofHideUnhide(0, true, forward);
+    EXPECT_TRUE(forward.IsHidden(combined->GetSections()[0], CombinedLocation::HIDE_ROOF));
+    EXPECT_EQ(combined->GetSections()[0].roofState, 1);
+    EXPECT_TRUE(combined->GetSections()[0].sectionEntity->IsRoofRemoved());
+    EXPECT_FALSE(forward.IsHidden(combined->GetSections()[1], CombinedLocation::HIDE_ROOF));
+    EXPECT_FALSE(forward.IsHidden(combined->GetSections()[2], CombinedLocation::HIDE_ROOF));
+    EXPECT_TRUE(forward.m_roofActive);
+
+    combined->NonSelectiveRemoveRoofHideUnhide(4, true, forward);
+    EXPECT_TRUE(forward.GetMasks().empty());
+    EXPECT_FALSE(combined->GetSections()[0].sectionEntity->IsRoofRemoved());
+    EXPECT_FALSE(forward.m_roofActive);
+}
+
 // Mode 0 for locations: only the mouse drives the highlight; it rises to
 // full in a tick, marks the section, and fades out once the mouse leaves.
 TEST_F(CombinedLocationTest, AMousedOverSectionIsHighlightedUntilItFadesOut) {
