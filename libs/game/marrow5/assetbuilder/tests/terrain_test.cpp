@@ -2,7 +2,7 @@
 // hands over (and the storey copy for a level without ground), tile and
 // fine heights, water depth, the primary water height, location height
 // offsets and the fade-in.
-#include "game/marrow5/scene/terrain.h"
+#include "game/marrow5/assetbuilder/entities/terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,10 @@ protected:
         GraphNode::DeletePool();
     }
     Terrain& Make() {
-        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<World>(), 50, 51);
+        TerrainInputData input;
+        input.m_mapSquareX = 50;
+        input.m_mapSquareZ = 51;
+        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<World>(), input, nullptr);
         m_terrain->GetNode()->SetEntity(m_terrain.get());
         return *m_terrain;
     }
@@ -297,7 +300,7 @@ TEST_F(TerrainTest, LocationHeightOffsets) {
     EXPECT_EQ(t.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
 
     // A rebuilt square's new terrain keeps them.
-    Terrain rebuilt(GraphNode::Create(), shared_ptr<World>(), 50, 51);
+    Terrain rebuilt(GraphNode::Create(), shared_ptr<World>(), m_terrain->GetInputData(), nullptr);
     rebuilt.GetNode()->SetEntity(&rebuilt);
     rebuilt.ImportHeightAdjustments(t);
     EXPECT_EQ(rebuilt.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
