@@ -24,6 +24,8 @@
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/world.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "graphics/marrow7/terrain/terrain_patch_de.h"
+#include "game/marrow5/types/water_type.h"
 #include "math/matrix/projection.h"
 #include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
@@ -85,6 +87,8 @@ protected:
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::FLUTYPE->GetGroupID()] = m_floorStrategy;
         strategies[CaskConfigGroup::FLOTYPE->GetGroupID()] = m_floorStrategy;
+        // Water types are asked for by the terrain's water patches.
+        strategies[CaskConfigGroup::WATERTYPE->GetGroupID()] = configtype::NO_PRELOAD;
         StartStore(archives, strategies);
     }
     shared_ptr<BuildTerrainMain> Job(int x, int z, shared_ptr<ClientCompositeData> composite = nullptr) {
@@ -607,6 +611,91 @@ TEST_F(TerrainBuildTest, TerrainsComeFromAPoolOfThirtyTwo) {
     shareduniquedebug::SharedPoolInfo after;
     Terrain::Pool::GetUniquePoolInfo(after);
     EXPECT_EQ(after.m_numLive, before.m_numLive);
+}
+
+TEST_F(TerrainBuildTest, AWaterBodyBecomesAWaterPatchThatFadesWithTheGround) {
+    // Water over tiles (20..27)^2: the surface at code 10, the ground 3
+    // codes below it.
+    TerrainBlock ground = GroundBlock(0, 3);
+    for (int x = 20; x < 28; ++x) {
+        for (int z = 20; z < 28; ++z) {
+            ground.At(x, z) = {.flags = 0x10, .heightCode = 3, .secondHeightCode = 10, .underlay = 3, .overlayID2 = 9};
+        }
+    }
+    AddSquare(41, 50, cachegen::EncodeTerrainData({ground}));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TerrainInputData input;
+    input.m_mapSquareX = 41;
+    input.m_mapSquareZ = 50;
+    input.m_waterPatchConfigs = make_shared<WaterPatchConfigs>();
+    input.m_waterType = MakeRecord<WaterType>(nullptr, 3);
+    m_terrain = Terrain::Pool::MakeUnique(graphics::GraphNode::Create(), m_gameWorld, input, m_core.get());
+    Terrain& t = *m_terrain;
+    t.GetNode()->SetEntity(&t);
+    ASSERT_TRUE(BuildAll(t));
+    ASSERT_FALSE(t.GetWaterPatches().empty());
+    EXPECT_TRUE(t.HasWater());
+    // The box on the node holds the water's too.
+    math::AABB box = t.GetTerrainPatch(0)->GetAABB();
+    for (const auto& water : t.GetWaterPatches()) box.Union(water->GetAABB());
+    EXPECT_EQ(t.GetNode()->GetAABB().GetMax(), box.GetMax());
+    EXPECT_EQ(t.GetNode()->GetAABB().GetMin(), box.GetMin());
+    // The lake is the water a reflection mirrors, from anywhere.
+    int surface = 0;
+    ASSERT_EQ(t.GetTileHeight(surface, 0, 23, 23, true, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+    EXPECT_EQ(t.CalculatePrimaryWaterHeightNearTile(2, 60), surface);
+    EXPECT_GT(t.GetFineWaterDepth(0, 23 * 128 + 64, 23 * 128 + 64), 0);
+    // The water patches take the fade on each update.
+    t.MainLogic(*m_core, 150, math::Matrix44T<float>());
+    EXPECT_NEAR(t.GetWaterPatches()[0]->GetMaterial().GetWaterParameters().GetFade(), -0.5f, 1e-4f);
+    t.PreventFadeIn();
+    t.MainLogic(*m_core, 10, math::Matrix44T<float>());
+    EXPECT_FLOAT_EQ(t.GetWaterPatches()[0]->GetMaterial().GetWaterParameters().GetFade(), 0.0f);
+}
+
+TEST_F(TerrainBuildTest, GatheringQueuesEachLevelsPatchWithTheChunksItsViewDraws) {
+    AddSquare(40, 50, Storeys());
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Terrain& t = Make(40, 50);
+    ASSERT_TRUE(BuildAll(t));
+    ASSERT_TRUE(Serve([&] { return t.IsReadyToRender(); }));
+    t.PreventFadeIn();
+    m_gameWorld->SetCentreSquarePosition(40, 50);
+    using graphics::DrawableGroupType;
+    using graphics::RenderPassType;
+    // Level -> the chunk list its element was queued with.
+    auto gather = [&](RenderPassType pass) {
+        graphics::test::GatherView g(*m_core, {pass});
+        math::Matrix44T<float> world;
+        world.m[3] = math::Vector4T<float>(500.0f, 0.0f, 700.0f, 1.0f);
+        t.GatherDrawableElements(*g.queue, *m_core, world, g.view, m_core->GetEffectManager());
+        EXPECT_FLOAT_EQ(t.GetWorldTransform().m[3].x, 500.0f);
+        std::map<int, std::vector<int>> drawn;
+        for (const auto& info : g.In(pass, DrawableGroupType::GROUP_0)) {
+            const auto& element = static_cast<const graphics::TerrainPatch_DE&>(*info.m_drawableElement);
+            std::vector<int> ids(element.GetChunkIDs().begin(), element.GetChunkIDs().end());
+            std::sort(ids.begin(), ids.end());
+            drawn[element.GetPatch()->GetLevel()] = ids;
+        }
+        return drawn;
+    };
+    m_gameWorld->SetMaxRenderLevel(0);
+    std::map<int, std::vector<int>> lit = gather(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_EQ(lit.size(), 3u);
+    EXPECT_EQ(lit[0], (std::vector<int>{0}));
+    EXPECT_EQ(lit[1], (std::vector<int>{0}));  // the roof over the corner is hidden
+    m_gameWorld->SetMaxRenderLevel(3);
+    lit = gather(RenderPassType::FORWARD_LIGHTING);
+    ASSERT_EQ(lit.size(), 3u);
+    // Every level drawn: the roof chunk is listed with chunk 0.
+    EXPECT_EQ(lit[1].front(), 0);
+    EXPECT_TRUE(std::count(lit[1].begin(), lit[1].end(), 2) == 1);
+    // A geometry-only view draws every patch whole.
+    const std::map<int, std::vector<int>> geometry = gather(RenderPassType::GEOMETRY);
+    for (const auto& [level, ids] : geometry) EXPECT_TRUE(ids.empty()) << level;
+    // Hidden while the map is only partly built: nothing queued.
+    t.SetHideTerrain(true);
+    EXPECT_TRUE(gather(RenderPassType::FORWARD_LIGHTING).empty());
 }
 
 }  // namespace
