@@ -29,7 +29,7 @@ public:
         tvk::game::TerrainInputData input;
         input.m_mapSquareX = 50;
         input.m_mapSquareZ = 50;
-        m_terrain = std::make_unique<Terrain>(tvk::graphics::GraphNode::Create(), tvk::shared_ptr<tvk::game::World>(),
+        m_terrain = std::make_unique<Terrain>(tvk::graphics::GraphNode::Create(), tvk::shared_ptr<tvk::game::WorldBase>(),
                                               input, nullptr);
         TerrainLevelGrids ground;
         ground.m_heights = FlatGrid<int32_t>(0);

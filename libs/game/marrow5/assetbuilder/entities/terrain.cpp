@@ -12,7 +12,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildterrain/build_terrain.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/scene/scene_log.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/water_type.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -24,7 +24,7 @@
 
 namespace tvk::game {
 
-Terrain::Terrain(graphics::GraphNode* node, const shared_ptr<World>& world, const TerrainInputData& input,
+Terrain::Terrain(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, const TerrainInputData& input,
                  graphics::MW7Core* core)
     : Entity(node, world, ENTITY_TYPE_TERRAIN, -1),
       m_input(input),
@@ -47,7 +47,7 @@ void Terrain::Build(AssetBuilder* builder, int priority, ConfigProvider* configs
 
 AssetJobPriority Terrain::CalculateJobPriority(int priority) const {
     AssetJobPriority jobPriority = BASE_JOB_PRIORITY;
-    const World* world = GetWorld().get();
+    const WorldBase* world = GetWorld().get();
     const math::Frustum* frustum = world != nullptr ? world->GetLastFrustum() : nullptr;
     graphics::GraphNode* node = GetNode();
     if (frustum != nullptr && node != nullptr && node->HasAABB() && frustum->TestIntersection(node->GetWorldAABB())) {
@@ -190,7 +190,7 @@ bool Terrain::IsReadyToRender() {
 }
 
 int Terrain::CalculateRenderLevel() const {
-    const World* world = GetWorld().get();
+    const WorldBase* world = GetWorld().get();
     const int maximum = world != nullptr ? world->GetMaxRenderLevel() : LEVELS - 1;
     if (GetCurrentLOD() > LOD_LEVEL_MED) return 0;
     if (world != nullptr) {
@@ -262,7 +262,7 @@ RoofChunkView Terrain::MakeRoofChunkView(const graphics::SceneViewData& view, in
     using graphics::RenderPassType;
     RoofChunkView roofs;
     roofs.m_renderLevel = renderLevel;
-    const World* world = GetWorld().get();
+    const WorldBase* world = GetWorld().get();
     roofs.m_selective = world != nullptr && world->IsRemoveRoofSelective();
     if (view.HasRenderPass(RenderPassType::MINIMAP)) {
         roofs.m_kind = RoofChunkView::Kind::MINIMAP;

@@ -95,7 +95,7 @@ public:
 
     // `core` may be null for a terrain that only answers height and link
     // questions: it then makes no patches.
-    Terrain(graphics::GraphNode* node, const shared_ptr<World>& world, const TerrainInputData& input,
+    Terrain(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, const TerrainInputData& input,
             graphics::MW7Core* core);
     ~Terrain() override;
 

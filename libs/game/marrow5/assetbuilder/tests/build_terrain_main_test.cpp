@@ -22,7 +22,7 @@
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/client_composite_data.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "graphics/marrow7/terrain/terrain_patch_de.h"
 #include "game/marrow5/types/water_type.h"
@@ -287,7 +287,7 @@ protected:
     void SetUp() override {
         BuildTerrainMainTest::SetUp();
         if (IsSkipped()) return;
-        m_gameWorld = make_shared<World>();
+        m_gameWorld = make_shared<WorldBase>();
     }
     void TearDown() override {
         m_terrain.reset();
@@ -328,7 +328,7 @@ protected:
         return {-1, -1};
     }
 
-    shared_ptr<World> m_gameWorld;
+    shared_ptr<WorldBase> m_gameWorld;
     Terrain::Pool::unique_ptr m_terrain;
 };
 

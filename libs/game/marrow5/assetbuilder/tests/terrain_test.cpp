@@ -38,7 +38,7 @@ protected:
         TerrainInputData input;
         input.m_mapSquareX = 50;
         input.m_mapSquareZ = 51;
-        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<World>(), input, nullptr);
+        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<WorldBase>(), input, nullptr);
         m_terrain->GetNode()->SetEntity(m_terrain.get());
         return *m_terrain;
     }
@@ -300,7 +300,7 @@ TEST_F(TerrainTest, LocationHeightOffsets) {
     EXPECT_EQ(t.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
 
     // A rebuilt square's new terrain keeps them.
-    Terrain rebuilt(GraphNode::Create(), shared_ptr<World>(), m_terrain->GetInputData(), nullptr);
+    Terrain rebuilt(GraphNode::Create(), shared_ptr<WorldBase>(), m_terrain->GetInputData(), nullptr);
     rebuilt.GetNode()->SetEntity(&rebuilt);
     rebuilt.ImportHeightAdjustments(t);
     EXPECT_EQ(rebuilt.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
