@@ -698,5 +698,34 @@ TEST_F(TerrainBuildTest, GatheringQueuesEachLevelsPatchWithTheChunksItsViewDraws
     EXPECT_TRUE(gather(RenderPassType::FORWARD_LIGHTING).empty());
 }
 
+TEST_F(TerrainBuildTest, APatchOfRoofChunksOnlyIsSkippedWhenTheyAreAllHidden) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Terrain& t = Make(40, 50);
+    // A level-1 result of one roof tile (5, 5) in chunk 2 and nothing else.
+    BuildTerrainResultData result;
+    shared_ptr<BuildTerrainResultLevelData> level = tvk::make_shared<BuildTerrainResultLevelData>();
+    level->m_heights = tvk::make_shared<TerrainCornerArray<int32_t>>(size_t(Terrain::SIDE), std::vector<int32_t>(Terrain::SIDE, 0));
+    level->m_vertices.resize(6);
+    level->m_vertexPositions.resize(6);
+    level->m_gridResolution = 64;
+    level->m_gridSize = 128;
+    level->m_renderChunks[2] = {.m_firstVertex = 0, .m_tileCount = 1, .m_triangleCount = 2,
+                                .m_minX = 5, .m_maxX = 5, .m_minZ = 5, .m_maxZ = 5};
+    level->m_bounds = math::AABB(math::Vector3T<float>(0.0f, 0.0f, 0.0f), math::Vector3T<float>(128.0f, 10.0f, 128.0f));
+    result.m_levels[1] = level;
+    t.TakeJobResult(result, m_config.get());
+    ASSERT_NE(t.GetTerrainPatch(1), nullptr);
+    RoofChunkView lit;
+    lit.m_kind = RoofChunkView::Kind::LIT_OR_REFLECTION;
+    lit.m_renderLevel = 0;
+    graphics::RenderChunkIDList out;
+    EXPECT_FALSE(t.CalculateRemoveRoofChunks(out, 1, lit));
+    EXPECT_TRUE(out.empty());
+    // Drawn at its own level, the list is the chunk followed by 0.
+    lit.m_renderLevel = 1;
+    EXPECT_TRUE(t.CalculateRemoveRoofChunks(out, 1, lit));
+    EXPECT_EQ(std::vector<int>(out.begin(), out.end()), (std::vector<int>{2, 0}));
+}
+
 }  // namespace
 }  // namespace tvk::game

@@ -362,5 +362,35 @@ TEST_F(TerrainTest, AFreshGroundFadesInOverThreeHundredMilliseconds) {
     EXPECT_EQ(t.GetFade(), 0.0f);
 }
 
+// The job's roof map is taken by swap only when it has the tile grids'
+// 66 x 66 shape the roof queries index; any other is refused, logged.
+TEST_F(TerrainTest, AJobResultsRoofMapIsTakenOnlyInTheTileGridsShape) {
+    const struct {
+        const char* name;
+        size_t side;
+        bool taken;
+    } cases[] = {{"66 x 66", size_t(Terrain::SIDE), true}, {"64 x 64", 64, false}, {"130 x 130", 130, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terrain& t = Make();
+        BuildTerrainResultData result;
+        shared_ptr<BuildTerrainResultLevelData> ground = tvk::make_shared<BuildTerrainResultLevelData>();
+        ground->m_heights = Grid<int32_t>([](int, int) { return 100; });
+        ground->m_roofMap = tvk::make_shared<TerrainRoofMap>(c.side, std::vector<uint8_t>(c.side, 4));
+        result.m_levels[0] = ground;
+        test::LogCapture log;
+        t.TakeJobResult(result, nullptr);
+        EXPECT_EQ(t.GetRemoveRoofID(0, 10, 10), c.taken ? 4 : -1);
+        EXPECT_EQ(ground->m_roofMap == nullptr, c.taken);
+        EXPECT_EQ(log.Contains("roof map is"), !c.taken);
+        int h = 0;
+        EXPECT_EQ(t.GetTileHeight(h, 0, 3, 3, false, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+        EXPECT_EQ(h, 100);
+        // No core: grids only, nothing drawn.
+        EXPECT_EQ(t.GetTerrainPatch(0), nullptr);
+        EXPECT_FALSE(t.CanRender());
+    }
+}
+
 }  // namespace
 }  // namespace tvk::game
