@@ -8,8 +8,6 @@
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/scene/world.h"
-#include "game/marrow5/types/seq_type.h"
-#include "graphics/marrow7/occlusion/app_frame_count.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"
 
@@ -29,27 +27,6 @@ bool Location::m_debugPrimitiveText = false;
 bool Location::m_debugPrimitiveTextOnMouseover = false;
 bool Location::m_debugPrimitiveAABBOnHighlight = false;
 const shared_ptr<Location> Location::NullLocation;
-
-LocationAnimatedModel::LocationAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder, SeqSource seqs,
-                                             graphics::AnimationLoopBehaviour loopBehaviour,
-                                             bool randomStartDefault, AnimationWrapper::AudioTrigger audioTrigger,
-                                             Location& location)
-    : AnimatedModel(core, builder, std::move(seqs), loopBehaviour, randomStartDefault, std::move(audioTrigger)),
-      m_location(location) {}
-
-bool LocationAnimatedModel::RepeatLastOverrideAnimationFrameWhenFinished(int32_t seqID) const {
-    return m_location.RepeatLastOverrideAnimationFrameWhenFinished(seqID);
-}
-
-bool LocationAnimatedModel::GetDefaultModels(AnimatedModelPair& pair, int32_t /*seqID*/) const {
-    pair.m_model = m_location.m_model.GetObj();
-    pair.m_animationModel = m_location.m_originalModel.GetObj();
-    return pair.m_model != nullptr;
-}
-
-bool LocationAnimatedModel::GetOverrideModels(AnimatedModelPair& pair, int32_t seqID) const {
-    return GetDefaultModels(pair, seqID);
-}
 
 Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id,
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
@@ -106,8 +83,7 @@ Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, in
     }
 }
 
-// The animated model refers back to this location: it goes first.
-Location::~Location() { m_animatedModel.reset(); }
+Location::~Location() = default;
 
 int Location::GetLocationLength() const {
     return m_locType != nullptr ? m_locType->GetGridLength(m_locData.GetRot()) : 0;
@@ -196,14 +172,16 @@ void Location::PlaceNode(int height) {
 }
 
 bool Location::Build(graphics::MW7Core& core, CaskResourceProvider* /*resources*/, ConfigProvider& config,
-                     AssetBuilder& builder, unsigned tick, PlayerVarDomain* vars) {
+                     AssetBuilder& builder, unsigned /*tick*/, PlayerVarDomain* vars) {
     const GraphicsApp* app = GraphicsApp::Instance();
     TVK_ASSERT_MSG(app == nullptr || app->IsInsideMainLogic(), "GraphicsApp::Instance()->IsInsideMainLogic()");
     if (!graphics::Model::IsReadyToConstruct(&core)) return false;
     if (m_parentType == nullptr) {
         const DataStatus* status = nullptr;
-        m_parentType = config.GetConfig<LocType>(m_id, &status);
-        if (m_parentType == nullptr) return false;
+        const shared_ptr<LocType>& type = config.GetConfig<LocType>(m_id, &status);
+        // A record still on its way is not the type yet.
+        if (status != &DataStatus::READY || type == nullptr) return false;
+        m_parentType = type;
     }
     if (m_parentType->IsMultiLoc()) {
         shared_ptr<LocType> variant;
@@ -243,18 +221,13 @@ bool Location::Build(graphics::MW7Core& core, CaskResourceProvider* /*resources*
             world->GetLinkMap(), GetLevel(), uint32_t(m_worldX), uint32_t(m_worldZ), m_locData.GetRot())));
     }
     if (!BuildModel(core, builder, fineX, fineZ)) return false;
-    if (!BuildAnimatedModel(core, config, builder)) return false;
+    if (!BuildAnimatedModel(core, builder)) return false;
     // The ground rises only under a location that is shown: one hidden or
     // roof-removed meanwhile adds its raise when it is shown again.
     if (IsShown() && !UpdateHeightMap(m_pendingHeightChange)) return false;
     if (m_pendingHeightChange != HEIGHT_CHANGE_NONE) {
         m_appliedHeightChange = m_pendingHeightChange;
         m_pendingHeightChange = HEIGHT_CHANGE_NONE;
-    }
-    if (m_changeRequest != nullptr && m_animatedModel != nullptr) {
-        const uint32_t frame = graphics::GetAppFrameCount();
-        m_animatedModel->Build(frame, tick, false, 0);
-        if (!m_animatedModel->IsReady(frame, tick)) return false;
     }
     ReapplyHideRequest();
     ReplacePredecessor();
@@ -285,7 +258,6 @@ bool Location::BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int /*
             m_localTransform = result->m_hillRotateMatrix;
             m_localTransformValid = true;
         }
-        if (m_rebuildPending) m_animatedModel.reset();
         m_rebuildPending = false;
         m_model.SetConstructedObj(result->m_model);
         if (result->m_model != nullptr && result->m_model->GetAABB().IsValid()) {
@@ -439,16 +411,17 @@ bool Location::NeedsAnimatedModel() const {
     TVK_ASSERT_MSG(m_locType != nullptr, "Location: needsAnimatedModel() called without valid location type available");
     TVK_ASSERT_MSG(m_model.IsTaskDone() && m_model.GetObj()->IsLoaded(),
                    "Location: needsAnimatedMode() called without valid model available");
-    return GetOverrideAnimation() != -1 || m_locType->HasParticles() ||
-           (m_animatedModel != nullptr && m_animatedModel->InUse());
+    return GetOverrideAnimation() != -1 || m_locType->HasParticles();
 }
 
-bool Location::BuildAnimatedModel(graphics::MW7Core& core, ConfigProvider& config, AssetBuilder& builder) {
+bool Location::BuildAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder) {
     // Nothing to animate without a model: a type without models shows none.
     if (m_model.GetObj() == nullptr || !NeedsAnimatedModel()) {
-        m_animatedModel.reset();
+        m_originalModel.Clear();
         return true;
     }
+    // The animation plays on the type's model as it is, without this
+    // location's placement baked in.
     const auto constructed = [this] {
         return m_originalModel.IsTaskDone() &&
                m_originalModel.GetObj()->GetConstructedState() == graphics::ModelConstructedState::DATA_MAT_AND_ATLAS;
@@ -457,46 +430,10 @@ bool Location::BuildAnimatedModel(graphics::MW7Core& core, ConfigProvider& confi
         const DataStatus* status =
             m_locType->GetModels(&core, builder, m_originalModel, m_locData.GetShape(), m_locData.GetRot(), m_mirror,
                                  m_customisation.get(), SINGLE_LOCATION_PRIORITY);
-        if (status == &DataStatus::NOTLOADED || !constructed()) return false;
+        if (status == &DataStatus::NOTLOADED || (status == &DataStatus::READY && !constructed())) return false;
+        if (status == &DataStatus::MISSING) return true;
     }
-    if (m_animatedModel == nullptr) {
-        TVK_ASSERT_MSG(!m_originalModel.GetObj()->IsTransformed(), "!m_originalModel.GetAsset()->IsTransformed()");
-        ConfigProvider* seqConfig = &config;
-        SeqSource seqs = [seqConfig](int32_t id, const DataStatus** status) {
-            return seqConfig->GetConfig<SeqType>(id, status);
-        };
-        m_animatedModel = std::make_unique<LocationAnimatedModel>(
-            core, builder, std::move(seqs), graphics::AnimationLoopBehaviour::Always, m_locType->UseRandomAnimFrame(),
-            GetAnimationSoundCallback(), *this);
-        m_animatedModel->SetOwner(weak_ptr<Entity>(static_pointer_cast<Entity>(shared_from_this())));
-        if (!m_locType->IsHighDetailOnly()) {
-            const int defaultSeq = GetDefaultAnimation();
-            if (defaultSeq != -1) m_animatedModel->RequestDefaultAnimation(defaultSeq, false, false);
-            if (m_pendingOverrideSeqID == -1) {
-                const int overrideSeq = GetOverrideAnimation();
-                if (overrideSeq != -1 && overrideSeq != defaultSeq) {
-                    m_animatedModel->RequestOverrideAnimation(false, overrideSeq, 0, false);
-                }
-            }
-        }
-    }
-    if (m_pendingOverrideSeqID != -1) {
-        m_animatedModel->SetOverrideSourceTicks(m_pendingOverrideSourceLogicTick, m_pendingOverrideSourceServerCycle);
-        m_animatedModel->RequestOverrideAnimation(false, m_pendingOverrideSeqID, m_pendingOverrideSeqDelay, false);
-        m_pendingOverrideSeqID = -1;
-        m_pendingOverrideSourceLogicTick = 0;
-    }
-    return true;
-}
-
-bool Location::RepeatLastOverrideAnimationFrameWhenFinished(int seqID) const {
-    const int overrideSeq = GetOverrideAnimation();
-    if (overrideSeq == -1 || m_animatedModel == nullptr) return false;
-    if (seqID == overrideSeq) {
-        m_animatedModel->RestartOverrideAnimation(graphics::GetAppFrameCount());
-    } else if (!m_animatedModel->HasRequestedOverrideAnimation()) {
-        m_animatedModel->RequestOverrideAnimation(false, overrideSeq, 0, true);
-    }
+    TVK_ASSERT_MSG(!m_originalModel.GetObj()->IsTransformed(), "!m_originalModel.GetAsset()->IsTransformed()");
     return true;
 }
 
@@ -533,20 +470,6 @@ void Location::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Mat
     } else {
         m_worldTransform = parent;
     }
-    if (m_animatedModel != nullptr) {
-        const int defaultSeq = GetDefaultAnimation();
-        if (!m_animatedModel->IsDefaultAnimationInUse() && defaultSeq != -1) {
-            m_animatedModel->RequestDefaultAnimation(defaultSeq, false, false);
-        }
-        const int overrideSeq = GetOverrideAnimation();
-        if (!m_animatedModel->IsOverrideAnimationInUse() && overrideSeq != -1 && overrideSeq != defaultSeq) {
-            m_animatedModel->RequestOverrideAnimation(false, overrideSeq, 0, false);
-        }
-        if (!m_animatedModel->InUse() && m_model.IsTaskDone()) m_model.GetObj()->ClearAnimationState();
-        const uint32_t frame = graphics::GetAppFrameCount();
-        m_animatedModel->Build(frame, tick, false, 0);
-        m_animatedModel->UpdateParticles(m_worldTransform, frame);
-    }
     (void)core;
     UpdateAudio();
     UpdateRandomSounds(TicksSinceLastCall(tick));
@@ -570,8 +493,6 @@ void Location::Unhide() {
     const bool wasShown = IsShown();
     m_hidden = false;
     ChangeShown(wasShown);
-    const int defaultSeq = GetDefaultAnimation();
-    if (m_animatedModel != nullptr && defaultSeq != -1) m_animatedModel->RequestDefaultAnimation(defaultSeq, false, false);
 }
 
 void Location::ActivateRoofRemove() {
@@ -591,7 +512,6 @@ void Location::DeactivateRoofRemove() {
 }
 
 void Location::ClearAnimationState() {
-    if (m_animatedModel != nullptr) m_animatedModel->ResetOverrideAnimation();
     if (m_model.GetObj() != nullptr) m_model.GetObj()->ClearAnimationState();
 }
 
@@ -630,16 +550,21 @@ bool Location::IsStillBuilding() const {
 }
 
 void Location::Destruct() {
-    // Only a location that is shown has its raise in the ground.
-    if (m_appliedHeightChange != HEIGHT_CHANGE_NONE && IsShown()) UpdateHeightMap(HEIGHT_CHANGE_REMOVE);
+    // Only a location that is shown has its raise in the ground. Once taken
+    // away it is owed again by the next build, and a second Destruct (or a
+    // hide meanwhile) takes nothing more.
+    if (m_appliedHeightChange != HEIGHT_CHANGE_NONE) {
+        if (IsShown()) UpdateHeightMap(HEIGHT_CHANGE_REMOVE);
+        m_appliedHeightChange = HEIGHT_CHANGE_NONE;
+        m_pendingHeightChange = HEIGHT_CHANGE_ADD;
+    }
     m_vfx.clear();
+    ClearAnimationState();
     m_model.Clear();
     m_typeModels.Clear();
     m_originalModel.Clear();
     m_singleLocationJob.reset();
     m_currentVariant.reset();
-    ClearAnimationState();
-    m_animatedModel.reset();
     m_locType.reset();
     CleanUpAudio();
 }

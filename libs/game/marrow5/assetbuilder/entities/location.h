@@ -6,7 +6,9 @@
 // the logic thread: the type is fetched (a multi-location's variant picked
 // from the player's variables), the node placed on the ground, the model
 // fitted to the ground by the single-location job, then animated when the
-// type or the server asks for it. It can be hidden and roof-removed, and
+// type or the server asks for it (the untransformed model it plays on is
+// fetched here; the playback itself lives with the animated model, above
+// the builder). It can be hidden and roof-removed, and
 // raises the ground of what stands on it while it is shown. With its type
 // it carries the type's particle effects, its background and random sounds.
 #include <cstddef>
@@ -14,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/marrow5/animation/animated_model.h"
 
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/entities/location_interface.h"
@@ -40,26 +41,9 @@ namespace tvk::game {
 class AssetBuilder;
 class ChangeLocationRequest;
 class ConfigProvider;
-class Location;
 class LocationContainer;
 class LocTypeCustomisation;
 class PlayerVarDomain;
-
-// The animations of one location: both model getters hand out the
-// location's model and its untransformed model.
-class LocationAnimatedModel final : public AnimatedModel {
-public:
-    LocationAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder, SeqSource seqs,
-                          graphics::AnimationLoopBehaviour loopBehaviour, bool randomStartDefault,
-                          AnimationWrapper::AudioTrigger audioTrigger, Location& location);
-
-    bool RepeatLastOverrideAnimationFrameWhenFinished(int32_t seqID) const override;
-    bool GetDefaultModels(AnimatedModelPair& pair, int32_t seqID) const override;
-    bool GetOverrideModels(AnimatedModelPair& pair, int32_t seqID) const override;
-
-private:
-    Location& m_location;
-};
 
 class Location final : public LocationInterface {
 public:
@@ -149,7 +133,6 @@ public:
     int GetDefaultAnimation() const;
     int GetOverrideAnimation() const;
     int GetPendingOverrideSeqID() const { return m_pendingOverrideSeqID; }
-    const LocationAnimatedModel* GetAnimatedModel() const { return m_animatedModel.get(); }
     bool IsOnFlatGround() const { return m_onFlatGround; }
     const shared_ptr<ChangeLocationRequest>& GetChangeRequest() const { return m_changeRequest; }
     const shared_ptr<ChangeLocationRequest>& GetHideRequest() const { return m_hideRequest; }
@@ -221,12 +204,9 @@ public:
     void Destruct() override;
 
 private:
-    friend class LocationAnimatedModel;
-
     bool BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int fineX, int fineZ);
     bool NeedsAnimatedModel() const;
-    bool BuildAnimatedModel(graphics::MW7Core& core, ConfigProvider& config, AssetBuilder& builder);
-    bool RepeatLastOverrideAnimationFrameWhenFinished(int seqID) const;
+    bool BuildAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder);
     void PlaceNode(int height);
     // The container whose node carries this location's node; null when
     // there is none.
@@ -276,7 +256,6 @@ private:
     ModelRequest m_originalModel;
     shared_ptr<BuildSingleLocationMain> m_singleLocationJob;
     bool m_rebuildPending = false;
-    std::unique_ptr<LocationAnimatedModel> m_animatedModel;
     int m_pendingOverrideSeqID = -1;
     int m_pendingOverrideSeqDelay = 0;
     unsigned m_pendingOverrideSourceLogicTick = 0;
