@@ -441,9 +441,12 @@ void Location::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Mat
     if (m_parentType == nullptr || m_hidden) return;
     if (m_parentType->IsMultiLoc() && m_configProvider != nullptr) {
         shared_ptr<LocType> variant;
-        m_multiLocCache.GetMultiLoc(variant, m_parentType, m_playerVarDomain, m_configProvider);
+        const DataStatus* status =
+            m_multiLocCache.GetMultiLoc(variant, m_parentType, m_playerVarDomain, m_configProvider);
         m_currentVariant = variant;
-        if (variant != nullptr) {
+        if (status == &DataStatus::NOTLOADED) {
+            // The variant's record is still coming: keep what is shown.
+        } else if (variant != nullptr) {
             const bool same = variant->GetMyID() == m_builtVariantID;
             if (!same) {
                 m_model.Clear();

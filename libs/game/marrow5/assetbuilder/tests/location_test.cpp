@@ -12,6 +12,7 @@
 
 #include "assert_capture.h"
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/engine_record_encoder.h"
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/assetbuilder/entities/change_location_request.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
@@ -21,6 +22,7 @@
 #include "game/marrow5/scene/world.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "game/marrow5/vars/player_var_domain.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -37,7 +39,7 @@ constexpr uint16_t MODEL = 1, ABSENT_MODEL = 99;
 constexpr int MODEL_TOP = 90;
 
 // Location types of the square.
-enum : int { RAISING = 1, FLAT_PIECE = 2, NO_MODEL_FILE = 3, TWO_BY_ONE = 4, ANIMATED = 5, RAISING_DECOR = 6 };
+enum : int { RAISING = 1, FLAT_PIECE = 2, NO_MODEL_FILE = 3, TWO_BY_ONE = 4, ANIMATED = 5, RAISING_DECOR = 6, MULTI = 7 };
 // What the ground decoration lifts by: read back signed, so lowering it
 // twice shows.
 constexpr int DECOR_RAISE = 40;
@@ -63,6 +65,8 @@ std::map<int, cachegen::LocRecord> Types() {
     types[TWO_BY_ONE].width = 2;
     types[ANIMATED] = CentrePiece(MODEL);
     types[ANIMATED].anim = 40;
+    // Player variable 0 picks: 0 the flat piece, 1 nothing.
+    types[MULTI].raw = {77, 0xFF, 0xFF, 0, 0, 1, 0, uint8_t(FLAT_PIECE), 0x7F, 0xFF};
     types[RAISING_DECOR].raw = ShapedModel(LocShape::GROUNDDECOR, MODEL);
     types[RAISING_DECOR].raw.insert(types[RAISING_DECOR].raw.end(), {167, 0, DECOR_RAISE});
     return types;
@@ -90,14 +94,23 @@ protected:
             locs.fileIds.push_back(uint32_t(id));
             locs.files.push_back(cachegen::EncodeLoc(record));
         }
+        cachegen::EngineVarRecord integer;
+        integer.dataType = 0;
+        archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())].groups.push_back(cachegen::CaskFixtureGroup{
+            .id = uint32_t(CaskConfigGroup::VAR_PLAYER->GetGroupID()), .fileIds = {0},
+            .files = {cachegen::EncodeEngineVar(integer)}});
         archives[uint8_t(CaskArchive::CASK_MODELSMW7->GetArchiveID())].groups = {
             cachegen::CaskFixtureGroup{.id = MODEL, .fileIds = {0}, .files = {test::Record({test::Triangle()})}}};
         m_net = tvk::test::ServeEngineStore(*m_testWorld, archives, m_settings);
         configtype::ConfigTypeListContainerStrategyArray strategies{};
         strategies.fill(configtype::NOT_LOADED);
         strategies[CaskConfigGroup::LOCTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::VAR_PLAYER->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::VAR_BIT->GetGroupID()] = configtype::NO_PRELOAD;
         m_config = tvk::test::MakeEngineConfigProvider(*m_net, strategies);
         ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
+        ASSERT_TRUE(Serve([&] { return m_config->GetVarType(VarDomainType::PLAYER, 0) != nullptr; }));
+        m_vars.SetConfigProvider(m_config.get());
         m_builder = std::make_unique<RenderAssetBuilder>(2);
         m_builder->Initialise(m_net.get(), m_config.get());
         ASSERT_TRUE(m_builder->SecondaryContextCreate());
@@ -171,7 +184,7 @@ protected:
         getTaskRunner().Service();
         m_net->Service();
         m_config->MainLogic();
-        const bool done = location.Build(*m_core, m_net.get(), *m_config, *m_builder, m_tick++, nullptr);
+        const bool done = location.Build(*m_core, m_net.get(), *m_config, *m_builder, m_tick++, &m_vars);
         m_builder->Service();
         return done;
     }
@@ -196,6 +209,7 @@ protected:
     shared_ptr<World> m_world;
     std::unique_ptr<LocationContainer> m_container;
     std::vector<shared_ptr<Location>> m_locations;
+    PlayerVarDomain m_vars;
     unsigned m_tick = 1;
 };
 
@@ -464,6 +478,35 @@ TEST_F(LocationTest, DestructReturnsItToTheUnbuiltStateAndItBuildsAgain) {
     ASSERT_TRUE(BuildUntilSettled(*location));
     EXPECT_NE(location->GetModel().GetObj(), nullptr);
     EXPECT_EQ(Raise(1), DECOR_RAISE);
+}
+
+// The player's variable picks the variant; none shows nothing, and a
+// variant picked later is built on the next logic tick's request.
+TEST_F(LocationTest, AMultiLocationFollowsThePlayersVariable) {
+    const shared_ptr<VarType>& var = m_config->GetVarType(VarDomainType::PLAYER, 0);
+    m_vars.SetVarValue(var, VarValue(1));
+    const shared_ptr<Location> location = Place(MULTI);
+    location->SetPlayerVarDomain(&m_vars, m_config.get());
+    ASSERT_TRUE(BuildUntilSettled(*location));  // complete, with nothing
+    EXPECT_EQ(location->GetLocationType(), nullptr);
+    EXPECT_EQ(location->GetModel().GetObj(), nullptr);
+    EXPECT_EQ(location->GetParentTypeID(), MULTI);
+
+    m_vars.SetVarValue(var, VarValue(0));
+    location->MainLogic(*m_core, m_tick++, math::Matrix44T<float>());
+    ASSERT_NE(location->GetLocationType(), nullptr);
+    EXPECT_EQ(location->GetLocationType()->GetMyID(), FLAT_PIECE);
+    EXPECT_FALSE(location->IsAtTargetLOD());
+    EXPECT_TRUE(location->IsFadeInBlocked());  // a variant swap shows at once
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    ASSERT_NE(location->GetModel().GetObj(), nullptr);
+    EXPECT_EQ(location->GetModel().GetObj()->GetFadeTime(), 0u);
+
+    // Back to no variant: the model goes with the type.
+    m_vars.SetVarValue(var, VarValue(1));
+    location->MainLogic(*m_core, m_tick++, math::Matrix44T<float>());
+    EXPECT_EQ(location->GetLocationType(), nullptr);
+    EXPECT_EQ(location->GetModel().GetObj(), nullptr);
 }
 
 // ---- the shared base ----
