@@ -7,7 +7,7 @@
 #include "game/marrow5/assetbuilder/entities/change_location_request.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/config/config_provider.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"
 
@@ -28,7 +28,7 @@ bool Location::m_debugPrimitiveTextOnMouseover = false;
 bool Location::m_debugPrimitiveAABBOnHighlight = false;
 const shared_ptr<Location> Location::NullLocation;
 
-Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id,
+Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id,
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
                    int containerZ, int maxRemoveRoofLevel, int attachedWallWidth, bool isWDDBothOffsetMember)
     : LocationInterface(LOCATION, node, world, ENTITY_TYPE_LOCATION, level),
@@ -46,7 +46,7 @@ Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, in
     SetMaximumRemoveRoofLevel(maxRemoveRoofLevel);
 }
 
-Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id,
+Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id,
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
                    int containerZ, const shared_ptr<ChangeLocationRequest>& request,
                    const shared_ptr<LocTypeCustomisation>& customisation)
@@ -63,7 +63,7 @@ Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, in
       m_builtVariantID(id),
       m_changeRequest(request) {}
 
-Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id,
+Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id,
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
                    int containerZ, const shared_ptr<graphics::Model>& model)
     : LocationInterface(LOCATION, node, world, ENTITY_TYPE_LOCATION, level),
@@ -204,7 +204,7 @@ bool Location::Build(graphics::MW7Core& core, CaskResourceProvider* /*resources*
         SetAtTargetLevel();
         return false;
     }
-    const shared_ptr<World>& world = GetWorld();
+    const shared_ptr<WorldBase>& world = GetWorld();
     const int fineX = m_worldX * 128, fineZ = m_worldZ * 128;
     if (m_height == -1 && world != nullptr) {
         const int height = m_parentType->GetLocationHeight(*m_parentType, world->GetHeightMap(),
@@ -292,7 +292,7 @@ bool Location::BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int /*
         return false;
     }
     if (!m_typeModels.IsTaskDone()) return false;
-    const shared_ptr<World>& world = GetWorld();
+    const shared_ptr<WorldBase>& world = GetWorld();
     const int hillChange = m_locType->GetHillChangeType();
     const int level = GetHeightMapLevel(m_worldX * 128, m_worldZ * 128);
     if (hillChange >= 1 && hillChange <= 3 && world != nullptr) {
@@ -520,7 +520,7 @@ void Location::ClearAnimationState() {
 
 bool Location::UpdateHeightMap(HeightChangeType change) {
     if (change == HEIGHT_CHANGE_NONE) return true;
-    const shared_ptr<World>& world = GetWorld();
+    const shared_ptr<WorldBase>& world = GetWorld();
     if (m_locType == nullptr || m_singleLocationJob != nullptr || m_model.IsTaskRunning() || world == nullptr) {
         return false;
     }

@@ -62,18 +62,18 @@ public:
     static const shared_ptr<Location> NullLocation;
 
     // From map data.
-    Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id, const LocData& locData,
+    Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
              bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ,
              int maxRemoveRoofLevel, int attachedWallWidth, bool isWDDBothOffsetMember);
     // From a change request: it replaces whatever stands there once its own
     // model is ready. Its remove-roof level is worked out by the build.
-    Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id, const LocData& locData,
+    Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
              bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ,
              const shared_ptr<ChangeLocationRequest>& request,
              const shared_ptr<LocTypeCustomisation>& customisation);
     // From a finished model. Nothing is in the height map for it yet: the
     // pending change adds it at the first build.
-    Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id, const LocData& locData,
+    Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
              bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ,
              const shared_ptr<graphics::Model>& model);
     ~Location() override;

@@ -14,7 +14,7 @@
 namespace tvk::game {
 
 class LocType;
-class World;
+class WorldBase;
 
 // One family of shared pointers owns each location: a second owner trips
 // the self-pointer's check.
@@ -25,12 +25,12 @@ public:
     // What the type questions answer for a kind without a type.
     static const shared_ptr<LocType> NullLocType;
 
-    LocationInterface(InterfaceType interfaceType, graphics::GraphNode* node, const shared_ptr<World>& world,
+    LocationInterface(InterfaceType interfaceType, graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                       EntityType type, int level)
         : Entity(node, world, type, level), m_interfaceType(interfaceType) {}
     // No node, no world, level 0: a section lives on its combined location's.
     LocationInterface(InterfaceType interfaceType, EntityType type)
-        : Entity(nullptr, shared_ptr<World>(), type, 0), m_interfaceType(interfaceType) {}
+        : Entity(nullptr, shared_ptr<WorldBase>(), type, 0), m_interfaceType(interfaceType) {}
 
     InterfaceType GetLocationInterfaceType() const { return m_interfaceType; }
 

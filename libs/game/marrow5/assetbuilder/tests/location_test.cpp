@@ -19,7 +19,7 @@
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/config/tests/engine_store.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "game/marrow5/vars/player_var_domain.h"
@@ -116,12 +116,12 @@ protected:
         ASSERT_TRUE(m_builder->SecondaryContextCreate());
         ASSERT_TRUE(TickUntil([&] { return graphics::Model::IsReadyToConstruct(m_core.get()); }));
 
-        m_world = make_shared<World>();
+        m_world = make_shared<WorldBase>();
         m_world->GetMapSquares().Resize(SQUARE, SQUARE, SQUARE, SQUARE);
         MapSquareStatus& square = m_world->GetMapSquares().At(SQUARE, SQUARE);
-        square.mapSquare = make_shared<MapSquare>();
+        square.mapSquare = make_shared<MapSquareGround>();
         square.mapSquare->BuildTerrain(false);
-        for (int level = 0; level < MapSquare::LEVELS; ++level) {
+        for (int level = 0; level < MapSquareGround::LEVELS; ++level) {
             for (int cx = -1; cx <= 65; ++cx) {
                 for (int cz = -1; cz <= 65; ++cz) square.mapSquare->SetCornerHeight(level, cx, cz, GROUND);
             }
@@ -206,7 +206,7 @@ protected:
     std::unique_ptr<CaskResourceProvider> m_net;
     std::unique_ptr<ConfigProvider> m_config;
     std::unique_ptr<RenderAssetBuilder> m_builder;
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
     std::unique_ptr<LocationContainer> m_container;
     std::vector<shared_ptr<Location>> m_locations;
     PlayerVarDomain m_vars;
