@@ -397,11 +397,11 @@ TEST_F(LocationTest, ALocationFromARequestReplacesItsPredecessorOnceItsModelIsRe
     EXPECT_EQ(replacement->GetAttachedWallWidth(), -1);
     EXPECT_EQ(replacement->GetMaximumRemoveRoofLevel(), -1);
     EXPECT_FALSE(StepOnce(*replacement));
-    EXPECT_EQ(m_container->GetStandaloneLocations().size(), 1u);  // still there while building
+    EXPECT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);  // still there while building
     m_container->AddStandaloneLocation(replacement);
     ASSERT_TRUE(BuildUntilSettled(*replacement));
-    ASSERT_EQ(m_container->GetStandaloneLocations().size(), 1u);
-    EXPECT_EQ(m_container->GetStandaloneLocations()[0], replacement);
+    ASSERT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);
+    EXPECT_EQ(m_container->GetStaticUncombinableLocations()[0], replacement);
     EXPECT_EQ(replacement->GetChangeRequest(), nullptr);
     ASSERT_NE(replacement->GetHideRequest(), nullptr);
     EXPECT_EQ(replacement->GetHideRequest()->GetType(), ChangeLocationRequestType::CHANGE);
@@ -420,7 +420,7 @@ TEST_F(LocationTest, ARequestForATypeWithoutModelsStillRemovesThePredecessor) {
     const shared_ptr<Location> replacement = PlaceFromRequest(NO_MODEL_FILE, request);
     tvk::test::LogCapture log;
     EXPECT_FALSE(BuildUntilSettled(*replacement));
-    EXPECT_TRUE(m_container->GetStandaloneLocations().empty());
+    EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
     EXPECT_EQ(replacement->GetChangeRequest(), nullptr);
     EXPECT_NE(replacement->GetHideRequest(), nullptr);
     EXPECT_TRUE(log.Contains("Missing models for location type 3"));
