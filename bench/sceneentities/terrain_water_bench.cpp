@@ -26,7 +26,7 @@ class WetSquare {
 public:
     WetSquare() {
         tvk::graphics::GraphNode::InitPool();
-        m_terrain = std::make_unique<Terrain>(tvk::graphics::GraphNode::Create(), tvk::shared_ptr<tvk::game::World>(),
+        m_terrain = std::make_unique<Terrain>(tvk::graphics::GraphNode::Create(), tvk::shared_ptr<tvk::game::WorldBase>(),
                                               50, 50);
         TerrainLevelGrids ground;
         ground.m_heights = FlatGrid<int32_t>(0);

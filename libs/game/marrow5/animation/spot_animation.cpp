@@ -6,7 +6,7 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "game/marrow5/animation/seq_source.h"
 #include "game/marrow5/config/config_provider.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/seq_type.h"
 #include "game/shared/client_keys.h"
 #include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
@@ -28,7 +28,7 @@ math::QuaternionT<float> AboutUp(float radians) {
 }  // namespace
 
 SpotAnimation::SpotAnimation(graphics::MW7Core& core, game::AssetBuilder& builder, game::ConfigProvider& config,
-                             graphics::GraphNode* node, const shared_ptr<game::World>& world,
+                             graphics::GraphNode* node, const shared_ptr<game::WorldBase>& world,
                              const game::SpotAnimPosition& position, const game::SpotAnimData& data)
     : Entity(node, world, game::ENTITY_TYPE_SPOTANIM, position.level),
       m_core(core),
@@ -248,7 +248,7 @@ void SpotAnimation::GatherDrawableElements(graphics::DrawableQueue& queue, graph
 }
 
 void SpotAnimation::Destruct() {
-    const shared_ptr<game::World>& world = GetWorld();
+    const shared_ptr<game::WorldBase>& world = GetWorld();
     graphics::DetachedParticleSystemsDrawable* detached = world != nullptr ? world->GetDetachedParticleSystems() : nullptr;
     if (detached != nullptr) {
         detached->Add(m_particleSystems);

@@ -49,7 +49,7 @@ public:
     using Pool = MakeUniquePool<SpotAnimation, 64>;
 
     SpotAnimation(graphics::MW7Core& core, game::AssetBuilder& builder, game::ConfigProvider& config,
-                  graphics::GraphNode* node, const shared_ptr<game::World>& world, const game::SpotAnimPosition& position,
+                  graphics::GraphNode* node, const shared_ptr<game::WorldBase>& world, const game::SpotAnimPosition& position,
                   const game::SpotAnimData& data);
     ~SpotAnimation() override;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "game/marrow5/audio/sound_manager.h"
-#include "game/marrow5/scene/scene_manager.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/scene_manager_base.h"
+#include "game/marrow5/scene/world_base.h"
 
 namespace tvk::game {
 
@@ -29,7 +29,7 @@ const math::AABB& EmptyBox() {
 
 const shared_ptr<Entity> Entity::NullEntity;
 
-Entity::Entity(graphics::GraphNode* node, const shared_ptr<World>& world, EntityType type, int level)
+Entity::Entity(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, EntityType type, int level)
     : m_node(node), m_type(type), m_level(level), m_world(world) {
     m_animationSoundCallback = [this](int a, int b, int c, int d, int e, int f) { PlayAnimationSound(a, b, c, d, e, f); };
 }
@@ -84,7 +84,7 @@ const math::AABB& Entity::GetAABB() const { return m_node != nullptr ? m_node->G
 const math::AABB& Entity::GetWorldAABB() const { return m_node != nullptr ? m_node->GetWorldAABB() : EmptyBox(); }
 
 bool Entity::PickTestDebugCursor() const {
-    const SceneManager* scene = m_world != nullptr ? m_world->GetSceneManager() : nullptr;
+    const SceneManagerBase* scene = m_world != nullptr ? m_world->GetSceneManager() : nullptr;
     if (scene == nullptr) return false;
     const math::Vector2T<int>& cursor = scene->GetDebugCursorPosition();
     math::Sphere2D circle = m_boundingSphere;
@@ -146,8 +146,8 @@ float Entity::GetLoadImportance() const { return m_world ? m_world->GetEntityLoa
 
 int Entity::GetHeightMapLevel(int fineX, int fineZ) const {
     if (!m_world) return m_level;
-    const int tileX = fineX / MapSquare::FINE_PER_TILE;
-    const int tileZ = fineZ / MapSquare::FINE_PER_TILE;
+    const int tileX = fineX / MapSquareGround::FINE_PER_TILE;
+    const int tileZ = fineZ / MapSquareGround::FINE_PER_TILE;
     if (tileX < 0 || tileZ < 0) return m_level;
     return m_world->GetLinkMap().IsLinkBelow(uint32_t(tileX), uint32_t(tileZ)) ? m_level + 1 : m_level;
 }
@@ -159,8 +159,8 @@ int Entity::GetHeightMapLevel() const {
 
 int Entity::GetHeightMapLevelAtCoord(const CoordFine& coord, const LinkMap* linkMap) {
     if (linkMap == nullptr || coord.level > 2) return coord.level;
-    const int tileX = static_cast<int>(coord.position.x) / MapSquare::FINE_PER_TILE;
-    const int tileZ = static_cast<int>(coord.position.z) / MapSquare::FINE_PER_TILE;
+    const int tileX = static_cast<int>(coord.position.x) / MapSquareGround::FINE_PER_TILE;
+    const int tileZ = static_cast<int>(coord.position.z) / MapSquareGround::FINE_PER_TILE;
     if (tileX < 0 || tileZ < 0) return coord.level;
     return linkMap->IsLinkBelow(uint32_t(tileX), uint32_t(tileZ)) ? coord.level + 1 : coord.level;
 }

@@ -40,7 +40,7 @@ namespace tvk::game {
 class HeightMap;
 class LinkMap;
 class VarDomainType;
-class World;
+class WorldBase;
 
 class Entity : public graphics::GraphEntity, public MiniSoundManager {
 public:
@@ -50,7 +50,7 @@ public:
 
     // Takes the node over (it goes back to its pool with the entity); the
     // world may be empty.
-    Entity(graphics::GraphNode* node, const shared_ptr<World>& world, EntityType type, int level);
+    Entity(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, EntityType type, int level);
     ~Entity() override;
 
     // What look-ups that find nothing hand out.
@@ -79,7 +79,7 @@ public:
                                         const math::Matrix44T<float>& /*world*/,
                                         const graphics::SceneViewData& /*view*/,
                                         const graphics::EffectManager& /*effects*/) {}
-    virtual void AddPickableEntity(World& /*world*/, const math::Matrix44T<float>& /*worldMatrix*/) {}
+    virtual void AddPickableEntity(WorldBase& /*world*/, const math::Matrix44T<float>& /*worldMatrix*/) {}
     // The top of the node's local box in whole units; 0 without a box.
     virtual int GetOverlayHeight() const;
     virtual const VarDomainType* GetVarDomainType() const { return nullptr; }
@@ -102,8 +102,8 @@ public:
     virtual SoundType GetAnimationAudioSoundType() const;
 
     graphics::GraphNode* GetNode() const { return m_node.get(); }
-    const shared_ptr<World>& GetWorld() const { return m_world; }
-    void SetWorld(const shared_ptr<World>& world) { m_world = world; }
+    const shared_ptr<WorldBase>& GetWorld() const { return m_world; }
+    void SetWorld(const shared_ptr<WorldBase>& world) { m_world = world; }
     void ResetWorld() { m_world.reset(); }
 
     EntityType GetEntityType() const { return m_type; }
@@ -182,7 +182,7 @@ private:
     math::Sphere2D m_boundingSphere;
     int32_t m_pickingPrepassType = 0;
     AnimationSoundCallback m_animationSoundCallback;
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
 };
 
 }  // namespace tvk::game

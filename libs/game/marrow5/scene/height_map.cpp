@@ -3,7 +3,7 @@
 namespace tvk::game {
 
 namespace {
-constexpr int32_t kFine = MapSquare::FINE_PER_SQUARE;
+constexpr int32_t kFine = MapSquareGround::FINE_PER_SQUARE;
 
 // A local coordinate on the square's first or last fine unit moves to the
 // neighbour, just past its edge.
@@ -22,7 +22,7 @@ bool HeightMap::AdjustFineForMapBoundary(FineAdjusted& out, int32_t squareX, int
                                          int32_t localZ) const {
     out = {squareX, squareZ, localX, localZ};
     if (!m_grid.Contains(squareX, squareZ)) return true;
-    const MapSquare* square = m_grid.At(squareX, squareZ).mapSquare.get();
+    const MapSquareGround* square = m_grid.At(squareX, squareZ).mapSquare.get();
     if (square == nullptr || !square->HasTerrain() || square->IsHeightZero()) {
         FineAdjusted moved = out;
         MoveAcross(moved.squareX, moved.localX);
@@ -79,11 +79,11 @@ void HeightMap::RemoveLocationHeightOffset(int level, int tileX, int tileZ, int 
 
 void HeightMap::ChangeLocationHeightOffset(int level, int tileX, int tileZ, int sizeX, int sizeZ,
                                            int offsetGroundDecor, int offsetModel, bool add) const {
-    const int32_t squareX = tileX / MapSquare::TILES, squareZ = tileZ / MapSquare::TILES;
+    const int32_t squareX = tileX / MapSquareGround::TILES, squareZ = tileZ / MapSquareGround::TILES;
     if (tileX < 0 || tileZ < 0 || !m_grid.Contains(squareX, squareZ)) return;
-    const int lx = tileX % MapSquare::TILES, lz = tileZ % MapSquare::TILES;
+    const int lx = tileX % MapSquareGround::TILES, lz = tileZ % MapSquareGround::TILES;
     const auto apply = [&](int32_t sx, int32_t sz, int x, int z, int w, int l) {
-        MapSquare* square = m_grid.At(sx, sz).mapSquare.get();
+        MapSquareGround* square = m_grid.At(sx, sz).mapSquare.get();
         if (square == nullptr) return false;
         if (add) {
             square->AddLocationHeightOffset(level, x, z, w, l, offsetGroundDecor, offsetModel);
@@ -93,12 +93,12 @@ void HeightMap::ChangeLocationHeightOffset(int level, int tileX, int tileZ, int 
         return true;
     };
     apply(squareX, squareZ, lx, lz, sizeX, sizeZ);
-    const int overX = lx + sizeX - MapSquare::TILES, overZ = lz + sizeZ - MapSquare::TILES;
+    const int overX = lx + sizeX - MapSquareGround::TILES, overZ = lz + sizeZ - MapSquareGround::TILES;
     bool nextX = false, nextZ = false;
-    if (lx + sizeX > MapSquare::TILES - 1 && squareX < m_grid.maxX) {
+    if (lx + sizeX > MapSquareGround::TILES - 1 && squareX < m_grid.maxX) {
         nextX = apply(squareX + 1, squareZ, 0, lz, overX, sizeZ);
     }
-    if (lz + sizeZ > MapSquare::TILES - 1 && squareZ < m_grid.maxZ) {
+    if (lz + sizeZ > MapSquareGround::TILES - 1 && squareZ < m_grid.maxZ) {
         nextZ = apply(squareX, squareZ + 1, lx, 0, sizeX, overZ);
     }
     if (nextX && nextZ) apply(squareX + 1, squareZ + 1, 0, 0, overX, overZ);

@@ -5,7 +5,7 @@
 // whose terrain carries a border ring for it.
 #include <cstdint>
 
-#include "game/marrow5/scene/map_square.h"
+#include "game/marrow5/scene/map_square_ground.h"
 
 namespace tvk::game {
 
@@ -19,7 +19,7 @@ public:
     // The offset type says what the locations on the tile add.
     const DataStatus* GetTileHeight(int& out, int level, int tileX, int tileZ, bool water,
                                     HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const {
-        return GetFineHeight(out, level, tileX * MapSquare::FINE_PER_TILE, tileZ * MapSquare::FINE_PER_TILE, water,
+        return GetFineHeight(out, level, tileX * MapSquareGround::FINE_PER_TILE, tileZ * MapSquareGround::FINE_PER_TILE, water,
                              offsetType);
     }
     const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water,

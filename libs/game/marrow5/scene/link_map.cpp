@@ -6,7 +6,7 @@ int LinkMap::GetTileLink(int level, uint32_t x, uint32_t z) const {
     if (m_grid == nullptr || m_grid->rows.empty()) return -1;
     const int32_t squareX = int32_t(x >> 6), squareZ = int32_t(z >> 6);
     if (!m_grid->Contains(squareX, squareZ)) return -1;
-    const shared_ptr<MapSquare>& square = m_grid->At(squareX, squareZ).mapSquare;
+    const shared_ptr<MapSquareGround>& square = m_grid->At(squareX, squareZ).mapSquare;
     if (!square) return 0;
     return square->GetTileLink(level, int(x & 63u), int(z & 63u));
 }

@@ -5,7 +5,7 @@
 // ground level only. It reads the world's grid of squares and owns nothing.
 #include <cstdint>
 
-#include "game/marrow5/scene/map_square.h"
+#include "game/marrow5/scene/map_square_ground.h"
 
 namespace tvk::game {
 

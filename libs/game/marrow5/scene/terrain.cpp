@@ -10,7 +10,7 @@
 
 namespace tvk::game {
 
-Terrain::Terrain(graphics::GraphNode* node, const shared_ptr<World>& world, int32_t mapSquareX, int32_t mapSquareZ)
+Terrain::Terrain(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int32_t mapSquareX, int32_t mapSquareZ)
     : Entity(node, world, ENTITY_TYPE_TERRAIN, -1), m_mapSquareX(mapSquareX), m_mapSquareZ(mapSquareZ) {}
 
 Terrain::~Terrain() = default;

@@ -54,7 +54,7 @@ public:
     // A fresh ground fades in from -1 to 0 over 300 ms.
     static constexpr float FADE_PER_MS = 0.0033333334f;
 
-    Terrain(graphics::GraphNode* node, const shared_ptr<World>& world, int32_t mapSquareX, int32_t mapSquareZ);
+    Terrain(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int32_t mapSquareX, int32_t mapSquareZ);
     ~Terrain() override;
 
     // The terrain data of map square (x, z): file 5 of group x + 128 z of the

@@ -229,7 +229,7 @@ TEST_F(AnimatedModelTest, ADefaultWaitsWhileAnOverrideRequestIsPending) {
 
 TEST_F(AnimatedModelTest, ItIsNamedByItsOwnerWhileTheOwnerLives) {
     EXPECT_STREQ(m_animated->ToString(), "AnimatedModel");
-    auto owner = make_shared<Entity>(nullptr, shared_ptr<World>(), ENTITY_TYPE_NPC, 0);
+    auto owner = make_shared<Entity>(nullptr, shared_ptr<WorldBase>(), ENTITY_TYPE_NPC, 0);
     m_animated->SetOwner(owner);
     EXPECT_STREQ(m_animated->ToString(), "{ NPC }");
     owner.reset();

@@ -14,7 +14,7 @@
 #include "game/marrow5/animation/spot_animation.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/config/tests/engine_store.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/world/server_syncing.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/model/model_drawable.h"
@@ -95,7 +95,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Ready());
         new ServerSyncing();
         ServerSyncing::InstancePtr()->Reset(10);
-        m_world = make_shared<World>();
+        m_world = make_shared<WorldBase>();
     }
     void TearDown() override {
         m_effects.clear();
@@ -166,7 +166,7 @@ protected:
     SystemSettings m_settings;
     std::unique_ptr<CaskResourceProvider> m_net;
     std::unique_ptr<ConfigProvider> m_config;
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
     std::vector<SpotAnimation::Pool::unique_ptr> m_effects;
     unsigned m_tick = 1;
 };

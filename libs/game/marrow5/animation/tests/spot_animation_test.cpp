@@ -14,7 +14,7 @@
 #include "cask/store/tests/scripted_worker.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/config/tests/config_provider_harness.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/world/server_syncing.h"
 #include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
 #include "hal/thread/this_thread.h"
@@ -55,7 +55,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Ready());
         new ServerSyncing();
         ServerSyncing::InstancePtr()->Reset(10);
-        m_world = make_shared<World>();
+        m_world = make_shared<WorldBase>();
         m_detached = make_shared<graphics::DetachedParticleSystemsDrawable>();
         m_world->SetDetachedParticleSystems(m_detached);
     }
@@ -95,7 +95,7 @@ protected:
         });
     }
 
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
     shared_ptr<graphics::DetachedParticleSystemsDrawable> m_detached;
     std::vector<SpotAnimation::Pool::unique_ptr> m_effects;
     unsigned m_tick = 1;

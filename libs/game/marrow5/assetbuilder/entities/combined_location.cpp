@@ -27,7 +27,7 @@ bool CombinedLocation::SectionsToRender::IsHidden(const Section& section, uint8_
     return it != m_masks.end() && (it->second.hide & bits) != 0;
 }
 
-CombinedLocation::CombinedLocation(graphics::MW7Core&, graphics::GraphNode* node, const shared_ptr<World>& world,
+CombinedLocation::CombinedLocation(graphics::MW7Core&, graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                                    bool hasOpaqueFaces, bool hasAlphaFaces, bool castsShadows, bool secondary,
                                    const shared_ptr<graphics::Model>& model, const std::vector<Section>& sections)
     : LocationInterface(COMBINED_LOCATION, node, world, ENTITY_TYPE_COMBINEDLOCATION, 0),

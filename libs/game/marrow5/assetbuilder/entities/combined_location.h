@@ -54,7 +54,7 @@ public:
 
     // The model must be set; one without faces only when a face flag says
     // it has some. The face flags are not kept.
-    CombinedLocation(graphics::MW7Core& core, graphics::GraphNode* node, const shared_ptr<World>& world,
+    CombinedLocation(graphics::MW7Core& core, graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                      bool hasOpaqueFaces, bool hasAlphaFaces, bool castsShadows, bool secondary,
                      const shared_ptr<graphics::Model>& model, const std::vector<Section>& sections);
 

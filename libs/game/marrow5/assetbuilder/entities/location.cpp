@@ -12,7 +12,7 @@
 
 namespace tvk::game {
 
-Location::Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id,
+Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id,
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
                    int containerZ, const shared_ptr<graphics::Model>& model)
     : LocationInterface(LOCATION, node, world, ENTITY_TYPE_LOCATION, level),

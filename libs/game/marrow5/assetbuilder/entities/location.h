@@ -35,7 +35,7 @@ public:
 
     // From a finished model. Nothing is in the height map for it yet: the
     // pending change adds it at the first build.
-    Location(graphics::GraphNode* node, const shared_ptr<World>& world, int level, int id, const LocData& locData,
+    Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
              bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ,
              const shared_ptr<graphics::Model>& model);
 

@@ -14,7 +14,7 @@ LocationContainerLocation::LocationContainerLocation(const shared_ptr<MapSquareL
     TVK_ASSERT(m_mapSquareLocation != nullptr);
 }
 
-LocationContainer::LocationContainer(graphics::GraphNode* node, const shared_ptr<World>& world,
+LocationContainer::LocationContainer(graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                                      ConfigProvider* configProvider, int mapSquareX, int mapSquareZ, int minGridX,
                                      int minGridZ, int maxGridX, int maxGridZ)
     : Entity(node, world, ENTITY_TYPE_LOCATIONCONTAINER, -1),

@@ -21,7 +21,7 @@ namespace tvk::game {
 class ChangeLocationRequest;
 class ConfigProvider;
 class LocationInterface;
-class World;
+class WorldBase;
 
 // One static combinable location being prepared for combining.
 struct LocationContainerLocation {
@@ -45,7 +45,7 @@ public:
     static constexpr int LOD_LEVELS = 7;
 
     // The tile rectangle inside the square is inclusive.
-    LocationContainer(graphics::GraphNode* node, const shared_ptr<World>& world, ConfigProvider* configProvider,
+    LocationContainer(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, ConfigProvider* configProvider,
                       int mapSquareX, int mapSquareZ, int minGridX, int minGridZ, int maxGridX, int maxGridZ);
 
     ConfigProvider* GetConfigProvider() const { return m_configProvider; }

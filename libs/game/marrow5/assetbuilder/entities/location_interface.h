@@ -13,13 +13,13 @@
 
 namespace tvk::game {
 
-class World;
+class WorldBase;
 
 class LocationInterface : public Entity {
 public:
     enum InterfaceType : int { LOCATION = 1, COMBINED_LOCATION = 2, COMBINED_LOCATION_SECTION = 3 };
 
-    LocationInterface(InterfaceType interfaceType, graphics::GraphNode* node, const shared_ptr<World>& world,
+    LocationInterface(InterfaceType interfaceType, graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                       EntityType type, int level)
         : Entity(node, world, type, level), m_interfaceType(interfaceType) {}
 

@@ -15,7 +15,7 @@
 #include "game/marrow5/assetbuilder/entities/location.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "hal/render/device/render_device.h"
@@ -55,11 +55,11 @@ protected:
         m_part = test::Record({test::Triangle()});
         m_source = BuildModel(m_part);
         ASSERT_NE(m_source, nullptr);
-        m_world = tvk::make_shared<World>();
+        m_world = tvk::make_shared<WorldBase>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(SQUARE_X, SQUARE_X + 1, SQUARE_Z, SQUARE_Z);
         for (int x = SQUARE_X; x <= SQUARE_X + 1; ++x) {
-            squares.At(x, SQUARE_Z).mapSquare = tvk::make_shared<MapSquare>();
+            squares.At(x, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
             squares.At(x, SQUARE_Z).mapSquare->BuildTerrain(false);
             squares.At(x, SQUARE_Z).status = &DataStatus::READY;
         }
@@ -141,7 +141,7 @@ protected:
 
     Bytes m_part;
     shared_ptr<Model> m_source;
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
     std::unique_ptr<LocationContainer> m_container;
     std::vector<shared_ptr<BuildCombinedLocationMain>> m_jobs;
     std::recursive_mutex m_atlasMutex;

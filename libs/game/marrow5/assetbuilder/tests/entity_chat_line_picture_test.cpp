@@ -182,13 +182,22 @@ TEST_F(EntityChatLinePictureTest, WithoutEffectsALineIsPlainYellow) {
 
 // The scrolling line shows only inside the 100-unit window centred on x.
 TEST_F(EntityChatLinePictureTest, AScrollingLineDrawsOnlyInsideItsWindow) {
-    FrameTime::NewFrame();
-    EntityChatLine line("A long line that scrolls past the window", EntityChatLine::WHITE, EntityChatLine::SCROLL,
-                        FrameTime::GetCurrentTimeMS() + 200);
-    Draw(line, 1);  // fixes the start time: the text still right of the window
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    FrameTime::NewFrame();
-    const std::vector<uint32_t> picture = Draw(line, 2);  // about half-way: across the window
+    // The line scrolls by the frame clock; a loaded machine may oversleep
+    // past the half-way point, so the second frame is taken again until it
+    // falls near it.
+    std::vector<uint32_t> picture;
+    for (int attempt = 0; attempt < 20 && picture.empty(); ++attempt) {
+        FrameTime::NewFrame();
+        const uint64_t start = FrameTime::GetCurrentTimeMS();
+        EntityChatLine line("A long line that scrolls past the window", EntityChatLine::WHITE,
+                            EntityChatLine::SCROLL, start + 200);
+        Draw(line, 1);  // fixes the start time: the text still right of the window
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        FrameTime::NewFrame();
+        const uint64_t elapsed = FrameTime::GetCurrentTimeMS() - start;
+        if (elapsed >= 90 && elapsed <= 120) picture = Draw(line, 2);  // about half-way: across the window
+    }
+    ASSERT_FALSE(picture.empty()) << "no frame came near the half-way point in 20 tries";
     int inside = 0, outside = 0;
     for (uint32_t y = 0; y < 30; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {

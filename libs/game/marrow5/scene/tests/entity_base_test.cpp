@@ -25,7 +25,7 @@ protected:
 
     // An entity carried by its own fresh node, hung under `parent` if given.
     std::unique_ptr<Entity> Make(EntityType type, Entity* parent = nullptr) {
-        auto e = std::make_unique<Entity>(GraphNode::Create(), shared_ptr<World>(), type, 0);
+        auto e = std::make_unique<Entity>(GraphNode::Create(), shared_ptr<WorldBase>(), type, 0);
         e->GetNode()->SetEntity(e.get());
         if (parent != nullptr) {
             EXPECT_TRUE(parent->GetNode()->AddChild(e->GetNode()));
@@ -88,7 +88,7 @@ TEST_F(EntityBaseTest, ANodeWithoutAnEntityEndsTheClimb) {
     auto top = Make(ENTITY_TYPE_MAPSQUARE);
     GraphNode* group = GraphNode::Create();
     ASSERT_TRUE(top->GetNode()->AddChild(group));
-    auto e = std::make_unique<Entity>(GraphNode::Create(), shared_ptr<World>(), ENTITY_TYPE_LOCATION, 0);
+    auto e = std::make_unique<Entity>(GraphNode::Create(), shared_ptr<WorldBase>(), ENTITY_TYPE_LOCATION, 0);
     ASSERT_TRUE(group->AddChild(e->GetNode()));
     SetLODs(*top, LOD_LEVEL_MAX, LOD_LEVEL_MAX);
     SetLODs(*e, LOD_LEVEL_MAX, LOD_LEVEL_MAX);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/marrow5/scene/entity.h"
-#include "game/marrow5/scene/scene_manager.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/scene_manager_base.h"
+#include "game/marrow5/scene/world_base.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::game {
@@ -17,19 +17,19 @@ constexpr int kBridgeZ = 21 * 64 + 4;
 class EntityWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_world = make_shared<World>();
+        m_world = make_shared<WorldBase>();
         m_world->GetMapSquares().Resize(10, 11, 20, 21);
         for (int x = 10; x <= 11; ++x) {
             for (int z = 20; z <= 21; ++z) {
                 MapSquareStatus& s = m_world->GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquare>();
+                s.mapSquare = make_shared<MapSquareGround>();
                 s.mapSquare->BuildTerrain(false);
                 s.status = &DataStatus::READY;
             }
         }
         m_world->GetMapSquares().At(11, 21).mapSquare->SetTileLink(1, 3, 4, LinkMap::LINK_BELOW);
     }
-    shared_ptr<World> m_world;
+    shared_ptr<WorldBase> m_world;
 };
 
 TEST(EntityType, TextsEndAtEighteen) {
@@ -159,9 +159,9 @@ TEST_F(EntityWorldTest, TheOffsetTypeChoosesWhatTheLocationsOnATileAdd) {
 // entity 250 east with a box of ±50 shows on the 200 x 100 scene at
 // (125, 50), about 9 pixels wide.
 TEST(EntityDebugCursor, IsTestedAgainstThePickingCircleOrTheLastCamerasProjection) {
-    SceneManager scene;
+    SceneManagerBase scene;
     scene.SetGameSceneRect(math::Rect<int>(40, 30, 200, 100));
-    auto world = make_shared<World>();
+    auto world = make_shared<WorldBase>();
     math::Matrix44T<float> shrink;
     shrink[0].x = shrink[1].y = shrink[2].z = 0.001f;
     world->SetLastCameraMatrices(math::Matrix44T<float>(), shrink, shrink);

@@ -35,7 +35,7 @@ protected:
         GraphNode::DeletePool();
     }
     Terrain& Make() {
-        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<World>(), 50, 51);
+        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<WorldBase>(), 50, 51);
         m_terrain->GetNode()->SetEntity(m_terrain.get());
         return *m_terrain;
     }
@@ -297,7 +297,7 @@ TEST_F(TerrainTest, LocationHeightOffsets) {
     EXPECT_EQ(t.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
 
     // A rebuilt square's new terrain keeps them.
-    Terrain rebuilt(GraphNode::Create(), shared_ptr<World>(), 50, 51);
+    Terrain rebuilt(GraphNode::Create(), shared_ptr<WorldBase>(), 50, 51);
     rebuilt.GetNode()->SetEntity(&rebuilt);
     rebuilt.ImportHeightAdjustments(t);
     EXPECT_EQ(rebuilt.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);

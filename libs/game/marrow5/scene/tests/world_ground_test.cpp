@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/marrow5/scene/remove_roof_painting_progress.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::game {
@@ -17,17 +17,17 @@ protected:
         for (int x = 10; x <= 11; ++x) {
             for (int z = 20; z <= 21; ++z) {
                 MapSquareStatus& s = m_world.GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquare>();
+                s.mapSquare = make_shared<MapSquareGround>();
                 s.mapSquare->BuildTerrain(false);
                 s.status = &DataStatus::READY;
             }
         }
     }
     int Offset(int tileX, int tileZ, int type = 2, int level = 0) const {
-        const MapSquare& s = *m_world.GetMapSquares().At(tileX / 64, tileZ / 64).mapSquare;
+        const MapSquareGround& s = *m_world.GetMapSquares().At(tileX / 64, tileZ / 64).mapSquare;
         return s.GetLocationHeightOffset(level, tileX % 64, tileZ % 64, type);
     }
-    World m_world;
+    WorldBase m_world;
 };
 
 TEST_F(WorldGroundTest, AFootprintInsideOneSquareRaisesExactlyItsTiles) {

@@ -28,9 +28,9 @@ struct World {
             for (int z = 0; z < 2; ++z) Build(x, z, false);
         }
     }
-    MapSquare& Build(int x, int z, bool heightZero) {
+    MapSquareGround& Build(int x, int z, bool heightZero) {
         MapSquareStatus& record = grid.At(x, z);
-        record.mapSquare = make_shared<MapSquare>();
+        record.mapSquare = make_shared<MapSquareGround>();
         record.mapSquare->BuildTerrain(heightZero);
         record.status = &DataStatus::READY;
         return *record.mapSquare;
@@ -83,7 +83,7 @@ TEST(LocPlacementTest, HeightStatusesAcrossSquares) {
     world.grid.At(1, 0).status = &DataStatus::NOTLOADED;
     EXPECT_EQ(heights.GetTileHeight(h, 0, 70, 10, false), &DataStatus::NOTLOADED);
     EXPECT_EQ(h, -1);
-    world.grid.At(1, 0).mapSquare = make_shared<MapSquare>();
+    world.grid.At(1, 0).mapSquare = make_shared<MapSquareGround>();
     EXPECT_EQ(heights.GetTileHeight(h, 0, 70, 10, false), &DataStatus::NOTLOADED);
 }
 

@@ -7,7 +7,7 @@
 #include "game/marrow5/assetbuilder/entities/combined_location.h"
 #include "game/marrow5/assetbuilder/entities/location.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/shared/coord.h"
 #include "graphics/marrow7/model/location_helpers.h"
@@ -218,7 +218,7 @@ void BuildCombinedLocationMain::Upload(Model& model, const Model::ModelHashMap* 
 void BuildCombinedLocationMain::PostDecodeResultSetup(BuildCombinedLocationResultData& result) {
     render::ScopedGPUMemoryZone zone("BuildCombinedLocation");
     if (m_container == nullptr) return;
-    const shared_ptr<World>& world = m_container->GetWorld();
+    const shared_ptr<WorldBase>& world = m_container->GetWorld();
     const HeightMap& heights = world->GetHeightMap();
     const std::vector<LocationContainerLocation>& containerLocations = m_request->m_containerLocations;
 

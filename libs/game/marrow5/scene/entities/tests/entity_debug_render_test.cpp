@@ -9,7 +9,7 @@
 #include "game/marrow5/scene/entities/components/route/entity_standard_route.h"
 #include "game/marrow5/scene/entities/facing_controller.h"
 #include "game/marrow5/scene/entity.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 
 namespace tvk {
@@ -29,7 +29,7 @@ protected:
 
     DebugPrimitiveCollectorBasic* m_collector = nullptr;
     // No map squares: every floor is the height map's answer for none.
-    game::World m_world;
+    game::WorldBase m_world;
 };
 
 bool Near(const V3& a, const V3& b) { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f; }

@@ -13,7 +13,7 @@
 #include "cachegen/map_loc_encoder.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/client_composite_data.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
@@ -191,7 +191,7 @@ protected:
         for (int x = 10; x <= 12; ++x) {
             for (int z = 20; z <= 22; ++z) {
                 MapSquareStatus& s = m_grid.GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquare>();
+                s.mapSquare = make_shared<MapSquareGround>();
                 s.mapSquare->BuildTerrain(false);
                 s.status = &DataStatus::READY;
             }
@@ -210,7 +210,7 @@ protected:
     // whole preloads know which ids the archive has.
     configtype::ConfigTypeListContainerStrategy m_locStrategy = configtype::NO_PRELOAD;
     std::vector<cachegen::CaskFixtureGroup> m_squares;
-    World m_grid;
+    WorldBase m_grid;
 };
 
 std::vector<uint8_t> WallType(uint8_t wallWidth) {

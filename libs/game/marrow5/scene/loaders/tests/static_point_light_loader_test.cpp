@@ -14,7 +14,7 @@
 #include "cachegen/map_light_encoder.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/client_composite_data.h"
-#include "game/marrow5/scene/world.h"
+#include "game/marrow5/scene/world_base.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
@@ -300,7 +300,7 @@ protected:
     }
     void Ground(int x, int z, int32_t height) {
         MapSquareStatus& s = m_grid.GetMapSquares().At(x, z);
-        s.mapSquare = make_shared<MapSquare>();
+        s.mapSquare = make_shared<MapSquareGround>();
         s.mapSquare->BuildTerrain(false);
         for (int level = 0; level < 4; ++level) {
             for (int cx = 0; cx <= 64; ++cx) {
@@ -336,7 +336,7 @@ protected:
     std::vector<uint32_t> m_withheld;
     // Light type 4: a triangle wave at 4096 that wanders up to 6 units.
     std::vector<uint8_t> m_lightType = {1, 5, 2, 0x10, 0x00, 8, 0x40, 0xC0, 0x00, 0x00, 0};
-    World m_grid;
+    WorldBase m_grid;
 };
 
 MapLight LightAt(uint16_t x, uint16_t z, uint16_t y, int level = 0) {

@@ -7,7 +7,7 @@
 
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
-#include "game/marrow5/scene/scene_manager.h"
+#include "game/marrow5/scene/scene_manager_base.h"
 #include "math/colour/colour_hsl.h"
 
 namespace tvk::game {
@@ -280,7 +280,7 @@ TEST(EntityHighlightEvaluate, NothingToDrawLeavesTheDataAlone) {
 }
 
 TEST(SceneManager, UpdatesTheSharedHighlightStateOncePerTick) {
-    SceneManager scene;
+    SceneManagerBase scene;
     scene.UpdateEntityHighlightGlobalState(5);
     scene.UpdateEntityHighlightGlobalState(6);
     const EntityHighlightGlobalState& global = scene.GetEntityHighlightGlobalState();

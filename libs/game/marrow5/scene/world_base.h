@@ -1,5 +1,9 @@
 #pragma once
-// The version-7 world of map squares around the camera. So far it holds the
+// What the entities of this layer read of the version-7 world of map squares
+// around the camera. The world itself owns engine objects (squares with
+// their terrain, locations and lights), so it lives with the engine scene
+// above this layer and derives from this base; entities hold their world as
+// this base. It holds the
 // grid of squares and the two ground queries over it that placed locations
 // and their jobs need: how tiles are linked between levels and how high the
 // ground is, with the offsets locations add for what stands on them. Both
@@ -12,7 +16,7 @@
 #include "game/marrow5/scene/entity_combined_id.h"
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
-#include "game/marrow5/scene/map_square.h"
+#include "game/marrow5/scene/map_square_ground.h"
 #include "math/matrix/matrix44.h"
 #include "tvl/shared_ptr.h"
 
@@ -22,13 +26,13 @@ class DetachedParticleSystemsDrawable;
 
 namespace tvk::game {
 
-class SceneManager;
+class SceneManagerBase;
 
-class World {
+class WorldBase {
 public:
-    World() : m_heightMap(m_mapSquares) { m_linkMap.Setup(&m_mapSquares); }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
+    WorldBase() : m_heightMap(m_mapSquares) { m_linkMap.Setup(&m_mapSquares); }
+    WorldBase(const WorldBase&) = delete;
+    WorldBase& operator=(const WorldBase&) = delete;
 
     MapSquareStatusGrid& GetMapSquares() { return m_mapSquares; }
     const MapSquareStatusGrid& GetMapSquares() const { return m_mapSquares; }
@@ -64,8 +68,8 @@ public:
     }
 
     // Not owned; null for a world without one (tests, tools).
-    SceneManager* GetSceneManager() const { return m_sceneManager; }
-    void SetSceneManager(SceneManager* manager) { m_sceneManager = manager; }
+    SceneManagerBase* GetSceneManager() const { return m_sceneManager; }
+    void SetSceneManager(SceneManagerBase* manager) { m_sceneManager = manager; }
 
     // The camera of the last view drawn, identity until one is: kept by the
     // scene's renderer after each view, read by picking in the next frame.
@@ -87,7 +91,7 @@ private:
     bool m_playerLoadImportance = false;
     bool m_npcLoadImportance = false;
     shared_ptr<graphics::DetachedParticleSystemsDrawable> m_detachedParticleSystems;
-    SceneManager* m_sceneManager = nullptr;
+    SceneManagerBase* m_sceneManager = nullptr;
     math::Matrix44T<float> m_lastCameraView;
     math::Matrix44T<float> m_lastCameraProjection;
     math::Matrix44T<float> m_lastViewProjection;

@@ -1,37 +1,37 @@
-#include "game/marrow5/scene/map_square.h"
+#include "game/marrow5/scene/map_square_ground.h"
 
 #include "core/assert.h"
 
 namespace tvk::game {
 
-void MapSquare::BuildTerrain(bool heightZero) {
+void MapSquareGround::BuildTerrain(bool heightZero) {
     m_built = true;
     m_heightZero = heightZero;
     m_levels.assign(LEVELS, Level{});
 }
 
-void MapSquare::SetCornerHeight(int level, int cx, int cz, int32_t height) {
+void MapSquareGround::SetCornerHeight(int level, int cx, int cz, int32_t height) {
     TVK_ASSERT(m_built && level >= 0 && level < LEVELS && cx >= -1 && cx < CORNERS - 1 && cz >= -1 && cz < CORNERS - 1);
     m_levels[size_t(level)].heights[size_t((cx + 1) * CORNERS + cz + 1)] = height;
 }
 
-void MapSquare::SetTileLink(int level, int x, int z, int8_t link) {
+void MapSquareGround::SetTileLink(int level, int x, int z, int8_t link) {
     TVK_ASSERT(m_built && level >= 0 && level < LEVELS && x >= 0 && x < TILES && z >= 0 && z < TILES);
     m_levels[size_t(level)].links[size_t(x * TILES + z)] = link;
 }
 
-int MapSquare::GetTileLink(int level, int x, int z) const {
+int MapSquareGround::GetTileLink(int level, int x, int z) const {
     if (!m_built || level < 0 || level >= LEVELS || x < 0 || x >= TILES || z < 0 || z >= TILES) return 0;
     return m_levels[size_t(level)].links[size_t(x * TILES + z)];
 }
 
-int32_t MapSquare::Corner(const Level& level, int cx, int cz) const {
+int32_t MapSquareGround::Corner(const Level& level, int cx, int cz) const {
     cx = cx < -1 ? -1 : (cx > CORNERS - 2 ? CORNERS - 2 : cx);
     cz = cz < -1 ? -1 : (cz > CORNERS - 2 ? CORNERS - 2 : cz);
     return level.heights[size_t((cx + 1) * CORNERS + cz + 1)];
 }
 
-const DataStatus* MapSquare::GetFineHeight(int& out, int level, int fineX, int fineZ, bool /*water*/,
+const DataStatus* MapSquareGround::GetFineHeight(int& out, int level, int fineX, int fineZ, bool /*water*/,
                                            HeightOffsetType offsetType) const {
     if (!m_built || level < 0 || level >= LEVELS) {
         out = -1;
@@ -56,24 +56,24 @@ const DataStatus* MapSquare::GetFineHeight(int& out, int level, int fineX, int f
     return &DataStatus::READY;
 }
 
-void MapSquare::AddLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
+void MapSquareGround::AddLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
                                         int offsetModel) {
     ChangeLocationHeightOffset(level, x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel, 1);
 }
 
-void MapSquare::RemoveLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
+void MapSquareGround::RemoveLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
                                            int offsetModel) {
     ChangeLocationHeightOffset(level, x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel, -1);
 }
 
-void MapSquare::ChangeLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
+void MapSquareGround::ChangeLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
                                            int offsetModel, int sign) {
     if ((offsetGroundDecor == 0 && offsetModel == 0) || level < 0 || level >= LEVELS) return;
     if (m_locationOffsets.empty()) m_locationOffsets.assign(LEVELS, HeightOffsetLevel{});
     ChangeHeightOffsets(m_locationOffsets[size_t(level)], x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel, sign);
 }
 
-int MapSquare::GetLocationHeightOffset(int level, int x, int z, int type) const {
+int MapSquareGround::GetLocationHeightOffset(int level, int x, int z, int type) const {
     if (m_locationOffsets.empty() || level < 0 || level >= LEVELS) return 0;
     return ReadHeightOffset(m_locationOffsets[size_t(level)], x, z, HeightOffsetType(type));
 }

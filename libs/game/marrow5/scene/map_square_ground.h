@@ -1,6 +1,6 @@
 #pragma once
-// One map square of the version-7 world (64 x 64 tiles, four levels) as the
-// link and height queries see it: its built terrain's tile links, its
+// The ground of one map square of the version-7 world (64 x 64 tiles, four
+// levels) as this layer's link and height queries see it: its built terrain's tile links, its
 // heights at tile corners (with a border ring, so a neighbour can answer
 // for a position one tile past its edge) and whether the terrain is the
 // flat height-zero stand-in used while a square has no ground data.
@@ -14,7 +14,7 @@
 
 namespace tvk::game {
 
-class MapSquare {
+class MapSquareGround {
 public:
     static constexpr int LEVELS = 4;
     static constexpr int TILES = 64;
@@ -22,7 +22,7 @@ public:
     static constexpr int FINE_PER_SQUARE = TILES * FINE_PER_TILE;
 
     // A square without terrain; the builder gives it one with BuildTerrain.
-    MapSquare() = default;
+    MapSquareGround() = default;
     // Flat terrain at height 0 on every level; heightZero marks it as the
     // stand-in for missing ground data.
     void BuildTerrain(bool heightZero);
@@ -77,7 +77,7 @@ private:
 // square (possibly empty), its data status and whether the world targets
 // it (wants it built).
 struct MapSquareStatus {
-    shared_ptr<MapSquare> mapSquare;
+    shared_ptr<MapSquareGround> mapSquare;
     const DataStatus* status = &DataStatus::NOTLOADED;
     bool targeted = true;
 };

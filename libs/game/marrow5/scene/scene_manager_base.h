@@ -1,5 +1,6 @@
 #pragma once
-// The owner of the version-7 scene. So far it keeps the highlight state that
+// What the entities of this layer read of the owner of the version-7 scene
+// (the scene manager above this layer derives from it): the highlight state that
 // all of its world's entities share, and advances it once a logic tick,
 // before the entities' logic reads it; and where on the screen the game
 // scene is drawn and the debug cursor stands, which the host sets.
@@ -11,7 +12,7 @@
 
 namespace tvk::game {
 
-class SceneManager {
+class SceneManagerBase {
 public:
     EntityHighlightGlobalState& GetEntityHighlightGlobalState() { return m_entityHighlightGlobalState; }
     const EntityHighlightGlobalState& GetEntityHighlightGlobalState() const { return m_entityHighlightGlobalState; }
