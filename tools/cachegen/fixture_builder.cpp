@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "cachegen/cask_pack_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
@@ -80,14 +81,18 @@ std::map<std::string, Bytes> DiskCache(const StoredContainers& stored) {
 Fixture BuildFixture(const FixtureSource& source) {
     Fixture fixture;
     std::vector<MasterEntry> master;
-    const int32_t highest = source.archives.empty() ? -1 : source.archives.back().id;
-    auto next = source.archives.begin();
+    // The classic form leaves out the newer store's own archives.
+    std::vector<const SourceArchive*> classic;
+    for (const SourceArchive& a : source.archives)
+        if (!a.newerStoreOnly) classic.push_back(&a);
+    const int32_t highest = classic.empty() ? -1 : classic.back()->id;
+    auto next = classic.begin();
     // The master index lists every archive up to the highest; one the
     // description leaves out has an empty index.
     for (int32_t a = 0; a <= highest; ++a) {
         SourceArchive empty;
         empty.id = a;
-        const SourceArchive& archive = next != source.archives.end() && next->id == a ? *next++ : empty;
+        const SourceArchive& archive = next != classic.end() && (*next)->id == a ? **next++ : empty;
         IndexLayout layout;
         layout.format = archive.indexFormat;
         layout.version = archive.indexVersion;

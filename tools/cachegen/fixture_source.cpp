@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "cachegen/engine_map_encoder.h"
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/client_script_fixture.h"
 #include "cachegen/component_fixture.h"
@@ -229,7 +230,7 @@ private:
             return reader(f[key], where, *m_earlier, out.data, m_error);
         }
         if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "truetype", "art", "icons", "hex",
-                              "map", "worldmap", "component", "clientscript", "hitmark", "headbar"}))
+                              "map", "worldmap", "component", "clientscript", "hitmark", "headbar", "engine"}))
             return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
@@ -237,13 +238,17 @@ private:
                             int(f.isMember("art")) + int(f.isMember("icons")) +
                             int(f.isMember("hex")) + int(f.isMember("map")) + int(f.isMember("worldmap")) +
                             int(f.isMember("component")) + int(f.isMember("clientscript")) + int(f.isMember("hitmark")) +
-                            int(f.isMember("headbar"));
+                            int(f.isMember("headbar")) + int(f.isMember("engine"));
         if (sources != 1) {
             return Fail(where +
-                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\" or \"headbar\"");
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\", \"headbar\" or \"engine\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
-        if (f.isMember("map")) return ReadMapFile(f["map"], where, out.data, m_error);
+        if (f.isMember("map")) {
+            m_described[{archive, group, out.id}] = f["map"];
+            return ReadMapFile(f["map"], where, out.data, m_error);
+        }
+        if (f.isMember("engine")) return Engine(f["engine"], where, out.data);
         if (f.isMember("worldmap")) return ReadWorldmapFile(f["worldmap"], where, out.data, m_error);
         if (f.isMember("component")) return ReadComponentFile(f["component"], where, out.data, m_error);
         if (f.isMember("clientscript")) return ReadClientScriptFile(f["clientscript"], where, out.data, m_error);
@@ -276,8 +281,9 @@ private:
         out.id = int32_t(id);
         const std::string where = Where(archive, out.id);
         if (!Known(g, where, {"id", "name", "compression", "version", "key", "chunks", "files"})) return false;
-        if (!Text(g, "name", where, out.name) || !ReadCompression(g, where, out.compression) ||
-            !Int(g, "version", 0, 0x7FFFFFFF, where, version) || !Int(g, "chunks", 1, 255, where, chunks)) {
+        if (!Text(g, "name", where, out.name)) return false;
+        if (out.name) m_groupNames[{archive, *out.name}] = out.id;
+        if (!ReadCompression(g, where, out.compression) || !Int(g, "version", 0, 0x7FFFFFFF, where, version) || !Int(g, "chunks", 1, 255, where, chunks)) {
             return false;
         }
         out.version = int32_t(version);
@@ -331,10 +337,18 @@ private:
 
     bool ReadArchive(const Json::Value& a, SourceArchive& out) {
         int64_t id = 0;
-        if (!Object(a, "an archive") || !Int(a, "id", 0, kArchiveLimit - 1, "an archive", id, true)) return false;
+        if (!Object(a, "an archive") || !Int(a, "id", 0, kNewerArchiveLimit - 1, "an archive", id, true)) return false;
         out.id = int32_t(id);
         const std::string where = Where(out.id);
-        if (!Known(a, where, {"id", "index", "groups", "generated"})) return false;
+        if (!Known(a, where, {"id", "index", "groups", "generated", "store"})) return false;
+        if (const Json::Value* store = Member(a, "store")) {
+            if (!store->isString() || store->asString() != "newer") return Fail(where + ": \"store\" must be \"newer\"");
+            out.newerStoreOnly = true;
+        }
+        if (!out.newerStoreOnly && out.id >= kArchiveLimit) {
+            return Fail("an archive: \"id\" must be an integer from 0 to " + std::to_string(kArchiveLimit - 1) +
+                        " (up to " + std::to_string(kNewerArchiveLimit - 1) + " with \"store\": \"newer\")");
+        }
         if (const Json::Value* index = Member(a, "index")) {
             const std::string w = where + ": \"index\"";
             int64_t format = 6, version = 0;
@@ -374,8 +388,69 @@ private:
         return true;
     }
 
+    // The engine's form of a described "map" file: [archive, group, file].
+    bool Engine(const Json::Value& v, const std::string& where, Bytes& out) {
+        const std::string at = where + ": \"engine\"";
+        if (!v.isArray() || v.size() != 3 ||
+            std::any_of(v.begin(), v.end(), [](const Json::Value& n) { return !n.isInt() || n.asInt() < 0; }))
+            return Fail(at + " must be [archive, group, file] of a \"map\" file described before it");
+        const std::array<int32_t, 3> ref {v[0].asInt(), v[1].asInt(), v[2].asInt()};
+        const auto described = m_described.find(ref);
+        if (described == m_described.end())
+            return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) + " is no \"map\" file described before it");
+        const Json::Value& map = described->second;
+        if (map.isMember("loc")) {
+            LocRecord loc;
+            if (!ReadLocTypeDescription(map["loc"], at, loc, m_error)) return false;
+            out = EncodeEngineLoc(loc);
+            return true;
+        }
+        if (map.isMember("box") || map.isMember("shapes")) {
+            std::vector<ShapePart> parts;
+            std::optional<uint16_t> colour;
+            if (!ReadModelDescription(map, at, parts, colour, m_error)) return false;
+            out = EncodeEngineShapeModel(parts, colour);
+            return true;
+        }
+        if (map.isMember("ground")) return EngineTerrain(ref, at, out);
+        return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) + " has no engine form (a \"loc\", \"box\", \"shapes\" or \"ground\")");
+    }
+
+    // A ground's square is its group's name, "m<x>_<z>"; its neighbours are
+    // the groups of the same archive named so, file 0, where described.
+    bool EngineTerrain(const std::array<int32_t, 3>& ref, const std::string& at, Bytes& out) {
+        int x = -1, z = -1;
+        std::string name;
+        for (const auto& [key, id] : m_groupNames)
+            if (key.first == ref[0] && id == ref[1]) name = key.second;
+        char tail = 0;
+        if (std::sscanf(name.c_str(), "m%d_%d%c", &x, &z, &tail) != 2 || x < 0 || z < 0 || x > 255 || z > 255)
+            return Fail(at + ": a ground's engine form needs its group named \"m<x>_<z>\"");
+        std::array<std::array<GroundSquare, 3>, 3> squares;
+        GroundNeighbourhood around {};
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dz = -1; dz <= 1; ++dz) {
+                const std::string other = "m" + std::to_string(x + dx) + "_" + std::to_string(z + dz);
+                const auto group = m_groupNames.find({ref[0], other});
+                if (group == m_groupNames.end()) continue;
+                const auto file = m_described.find({ref[0], group->second, dx == 0 && dz == 0 ? ref[2] : 0});
+                if (file == m_described.end() || !file->second.isMember("ground")) continue;
+                GroundSquare& square = squares[size_t(dx + 1)][size_t(dz + 1)];
+                if (!ReadGroundDescription(file->second["ground"], at + ": " + other, square, m_error)) return false;
+                around[size_t(dx + 1)][size_t(dz + 1)] = &square;
+            }
+        }
+        if (around[1][1] == nullptr) return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) + " is no ground");
+        out = EncodeTerrainData(TerrainOfGround(around, x, z));
+        return true;
+    }
+
     std::string m_baseDir;
     std::string m_error;
+    // The "map" files read so far by (archive, group, file), and the named
+    // groups, for the engine forms written from them.
+    std::map<std::array<int32_t, 3>, Json::Value> m_described;
+    std::map<std::pair<int32_t, std::string>, int32_t> m_groupNames;
     // The archives listed before the one being read, for added kinds that
     // write from other files of the description.
     const FixtureSource* m_earlier = nullptr;

@@ -32,13 +32,18 @@
 // name (overhead_icon_encoder.h); "truetype" the TrueType data of one of those
 // typefaces, as a vector font's source group holds it; "art" a title-screen picture drawn by name
 // (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
-// ground, locations or environment from a readable description (map_square_encoder.h); "worldmap" a
+// ground, locations or environment from a readable description (map_square_encoder.h); "engine":
+// [archive, group, file] the newer engine's form of a "map" file described before it
+// (engine_map_encoder.h): a "loc" its location record, a "box" or "shapes" its model, a "ground" its
+// terrain data, the ring from the grounds of the groups named "m<x>_<z>" around its own; "worldmap" a
 // world-map area record (worldmap_area_encoder.h); "component" one interface component
 // (component_fixture.h); "clientscript" a compiled client script from its
 // text (client_script_fixture.h); "hitmark" and "headbar" a hitmark or head bar type
 // record (entity_overlay_fixture.h). "generated" adds count one-file
 // groups of such contents from group id first on. The index lists names when
-// any group or file of the archive has one. Defaults: index format 6, gzip
+// any group or file of the archive has one. An archive with "store": "newer" is
+// written only in the newer store's form (ids up to 254), as the engine's own
+// archives are. Defaults: index format 6, gzip
 // index, group compression "none", version 1, one chunk, one file with id 0.
 #include <array>
 #include <cstdint>
@@ -76,6 +81,8 @@ struct SourceArchive {
     Compression indexCompression = Compression::GZIP;
     int32_t indexVersion = 0;
     bool names = false;
+    // Only in the newer store's form (its own archives, ids up to 254).
+    bool newerStoreOnly = false;
     std::vector<SourceGroup> groups;  // ascending ids
 };
 
@@ -86,6 +93,7 @@ struct FixtureSource {
 // Archive ids the classic store knows (0 to 21); groups are stored on disk
 // with 16-bit ids below 65535.
 constexpr int32_t kArchiveLimit = 22;
+constexpr int32_t kNewerArchiveLimit = 255;
 constexpr int32_t kGroupLimit = 65535;
 
 // Reads a description; baseDir resolves "path" entries. On failure error

@@ -22,12 +22,14 @@
 #include <vector>
 
 #include "cachegen/deployment_keys.h"
+#include "cachegen/engine_map_encoder.h"
 #include "cachegen/fixture_builder.h"
 #include "cachegen/fixture_source.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "cachegen/worldmap_fixture_files.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
 
 namespace {
 
@@ -121,6 +123,11 @@ int main(int argc, char** argv) {
     }
     std::string error;
     tvk::cachegen::AddWorldmapFixtureFileKinds();
+    // The engine's terrain of a generated classic tile carries the height the
+    // classic map builder gives it, so both clients stand on the same ground.
+    tvk::cachegen::SetGeneratedGroundHeight([](int32_t worldX, int32_t worldZ) {
+        return tvk::quellmark::ClientBuild::PerlinNoise(worldX + 932731, worldZ + 556238);
+    });
     if (!tvk::cachegen::BuildFixtureFromFile(argv[1], argv[2], error)) {
         std::fprintf(stderr, "cachegen: %s: %s\n", argv[1], error.c_str());
         return 1;

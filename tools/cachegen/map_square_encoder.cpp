@@ -498,12 +498,9 @@ private:
     // A model: a box from (x0, y0, z0) to (x1, y1, z1) of one colour (packed
     // HSL), y growing down, its faces turned outwards.
     bool Box(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!Known(v, where, {"x0", "y0", "z0", "x1", "y1", "z1", "colour"})) return false;
-        int c[6] = {0, 0, 0, 0, 0, 0}, colour = 0;
-        const char* names[6] = {"x0", "y0", "z0", "x1", "y1", "z1"};
-        for (int i = 0; i < 6; ++i)
-            if (!Int(v, names[i], -4096, 4096, where, c[i])) return false;
-        if (!Int(v, "colour", 0, 65535, where, colour)) return false;
+        std::array<int, 6> c {};
+        uint16_t colour = 0;
+        if (!BoxCorners(v, where, c, colour)) return false;
         ModelRecord m;
         for (int i = 0; i < 8; ++i)
             m.vertices.push_back({(i & 1) ? c[3] : c[0], (i & 2) ? c[4] : c[1], (i & 4) ? c[5] : c[2], 0, {}});
@@ -513,10 +510,23 @@ private:
         for (const auto& f : kFaces) {
             ModelFace face;
             face.a = f[0], face.b = f[1], face.c = f[2];
-            face.colour = uint16_t(colour);
+            face.colour = colour;
             m.faces.push_back(face);
         }
         out = EncodeModel(m, ModelLayout::OB2_ENGINE200);
+        return true;
+    }
+
+public:
+    // A "box" model's corners and its one packed colour.
+    bool BoxCorners(const Json::Value& v, const std::string& where, std::array<int, 6>& c, uint16_t& colour) {
+        if (!Known(v, where, {"x0", "y0", "z0", "x1", "y1", "z1", "colour"})) return false;
+        int packed = 0;
+        const char* names[6] = {"x0", "y0", "z0", "x1", "y1", "z1"};
+        for (size_t i = 0; i < 6; ++i)
+            if (!Int(v, names[i], -4096, 4096, where, c[i])) return false;
+        if (!Int(v, "colour", 0, 65535, where, packed)) return false;
+        colour = uint16_t(packed);
         return true;
     }
 
@@ -525,9 +535,8 @@ private:
     //   {"cone": [x, z, y0, y1, radius]}
     // with "rgb", and optionally "sides" (3 to 32, 8 by default) and a
     // "texture" for the part's first face.
-    bool Shapes(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+    bool ShapeParts(const Json::Value& v, const std::string& where, std::vector<ShapePart>& parts) {
         if (!v.isArray() || v.empty()) return Fail(where + ": must list the model's parts");
-        std::vector<ShapePart> parts;
         for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
             const std::string at = where + ", part " + std::to_string(i);
             const Json::Value& p = v[i];
@@ -558,6 +567,13 @@ private:
             }
             parts.push_back(part);
         }
+        return true;
+    }
+
+private:
+    bool Shapes(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        std::vector<ShapePart> parts;
+        if (!ShapeParts(v, where, parts)) return false;
         const ModelRecord model = BuildShapeModel(parts);
         out = EncodeModel(model, ShapeModelLayout(model));
         if (out.empty()) return Fail(where + ": the model does not fit a stored layout");
@@ -728,6 +744,28 @@ bool ReadLocationsDescription(const Json::Value& v, const std::string& where, st
 
 bool ReadLocTypeDescription(const Json::Value& v, const std::string& where, LocRecord& out, std::string& error) {
     return MapReader(error).Loc(v, where, out);
+}
+
+bool ReadModelDescription(const Json::Value& v, const std::string& where, std::vector<ShapePart>& parts,
+                          std::optional<uint16_t>& packedColour, std::string& error) {
+    MapReader reader(error);
+    parts.clear();
+    packedColour.reset();
+    if (v.isMember("shapes")) return reader.ShapeParts(v["shapes"], where + ": \"shapes\"", parts);
+    if (!v.isMember("box")) {
+        error = where + ": a model is a \"box\" or \"shapes\"";
+        return false;
+    }
+    std::array<int, 6> c {};
+    uint16_t colour = 0;
+    if (!reader.BoxCorners(v["box"], where + ": \"box\"", c, colour)) return false;
+    ShapePart box;
+    box.x0 = std::min(c[0], c[3]), box.x1 = std::max(c[0], c[3]);
+    box.y0 = std::min(c[1], c[4]), box.y1 = std::max(c[1], c[4]);
+    box.z0 = std::min(c[2], c[5]), box.z1 = std::max(c[2], c[5]);
+    parts.push_back(box);
+    packedColour = colour;
+    return true;
 }
 
 }  // namespace tvk::cachegen

@@ -58,6 +58,7 @@
 
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
+#include "cachegen/shape_model_builder.h"
 
 namespace tvk::cachegen {
 
@@ -112,5 +113,9 @@ bool ReadGroundDescription(const Json::Value& v, const std::string& where, Groun
 bool ReadLocationsDescription(const Json::Value& v, const std::string& where, std::vector<MapLoc>& out,
                               std::string& error);
 bool ReadLocTypeDescription(const Json::Value& v, const std::string& where, LocRecord& out, std::string& error);
+// A "box" or "shapes" model as parts; a box has one packed colour for all
+// its faces instead of its parts' RGB.
+bool ReadModelDescription(const Json::Value& v, const std::string& where, std::vector<ShapePart>& parts,
+                          std::optional<uint16_t>& packedColour, std::string& error);
 
 }  // namespace tvk::cachegen

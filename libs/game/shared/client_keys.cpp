@@ -19,7 +19,6 @@ namespace game {
 const logger::LogStream LOGGER_SCENE(" Misc.", "Scene", logger::LOGLEVEL_WARN);
 const logger::LogStream LOGGER_LIGHTPROBE("Light Probes", "Scene", logger::LOGLEVEL_WARN);
 const logger::LogStream LOGGER_SYNCING("ServerSyncing", "Scene", logger::LOGLEVEL_WARN);
-const logger::LogStream LOGGER_SPOTANIMS("SpotAnims", "Scene", logger::LOGLEVEL_WARN);
 const logger::LogStream LOGGER_MINIMAP("MiniMap", "Scene", logger::LOGLEVEL_WARN);
 const logger::LogStream LOGGER_WORLDMAP("World Map", "Scene", logger::LOGLEVEL_WARN);
 

@@ -21,12 +21,12 @@ struct ClientKeys {
 
 namespace game {
 
-// The engine's scene loaders, light probes, server syncing, spot effects,
-// minimap and world map.
+// The engine's scene loaders, light probes, server syncing, minimap and
+// world map (spot effects log to the logger's own LOGGER_SPOTANIM: one
+// stream a name, or the second registration is refused with a warning).
 extern const logger::LogStream LOGGER_SCENE;
 extern const logger::LogStream LOGGER_LIGHTPROBE;
 extern const logger::LogStream LOGGER_SYNCING;
-extern const logger::LogStream LOGGER_SPOTANIMS;
 extern const logger::LogStream LOGGER_MINIMAP;
 extern const logger::LogStream LOGGER_WORLDMAP;
 

@@ -28,6 +28,13 @@ TEST(FixtureBuilder, TheRunCommandsDescriptionBuildsAndReadsBack) {
     EXPECT_TRUE(store.count({1, 40000}));
     // The newer store has indexes of its own format.
     EXPECT_NE(store.at({255, 1}), served.at({255, 1}));
+    // The engine's location types and models are the newer store's alone;
+    // the classic master index still ends at archive 21.
+    EXPECT_TRUE(store.count({16, 0}));
+    EXPECT_TRUE(store.count({47, 1}) && store.count({47, 9}));
+    EXPECT_FALSE(served.count({47, 1}));
+    EXPECT_FALSE(served.count({255, 47}));
+    EXPECT_FALSE(served.count({16, 0}));
 }
 
 TEST(FixtureBuilder, DiskCacheHoldsEveryContainerButTheMasterIndex) {

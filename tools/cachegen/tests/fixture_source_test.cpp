@@ -136,7 +136,7 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
          "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", "
          "\"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", "
-         "\"clientscript\", \"hitmark\" or \"headbar\""},
+         "\"clientscript\", \"hitmark\", \"headbar\" or \"engine\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "icons": "halos"}]})"),
          "archive 3, group 7, file 1: \"icons\": no icon set \"halos\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "icons": 3}]})"),
@@ -161,7 +161,18 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
          "archive 3, group 7: unknown member \"compresion\""},
         {Archive(R"({"id": 65535, "files": [{"id": 0, "text": "a"}]})"),
          "archive 3, a group: \"id\" must be an integer from 0 to 65534"},
-        {R"({"archives": [{"id": 22}]})", "an archive: \"id\" must be an integer from 0 to 21"},
+        {R"({"archives": [{"id": 22}]})", "an archive: \"id\" must be an integer from 0 to 21 (up to 254 with \"store\": \"newer\")"},
+        {R"({"archives": [{"id": 255, "store": "newer"}]})", "an archive: \"id\" must be an integer from 0 to 254"},
+        {R"({"archives": [{"id": 16, "store": "older"}]})", "archive 16: \"store\" must be \"newer\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "engine": 5}]})"),
+         "archive 3, group 7, file 1: \"engine\" must be [archive, group, file] of a \"map\" file described before it"},
+        // Only files described before it: not itself, not a later one.
+        {Archive(R"({"id": 7, "files": [{"id": 0, "engine": [3, 7, 1]}, {"id": 1, "map": {"underlay": {"rgb": 1}}}]})"),
+         "archive 3, group 7, file 0: \"engine\": archive 3, group 7, file 1 is no \"map\" file described before it"},
+        {Archive(R"({"id": 7, "files": [{"id": 0, "map": {"underlay": {"rgb": 1}}}]}, {"id": 8, "files": [{"id": 0, "engine": [3, 7, 0]}]})"),
+         "archive 3, group 8, file 0: \"engine\": archive 3, group 7, file 0 has no engine form (a \"loc\", \"box\", \"shapes\" or \"ground\")"},
+        {Archive(R"({"id": 7, "name": "ground", "files": [{"id": 0, "map": {"ground": {}}}]}, {"id": 8, "files": [{"id": 0, "engine": [3, 7, 0]}]})"),
+         "archive 3, group 8, file 0: \"engine\": a ground's engine form needs its group named \"m<x>_<z>\""},
         {R"({"archives": [{"id": 1, "index": {"format": 8}}]})",
          "archive 1: \"index\": \"format\" must be an integer from 5 to 7"},
         {R"({"archives": [{"id": 1, "generated": {"first": 65000, "count": 600, "size": 1}}]})",

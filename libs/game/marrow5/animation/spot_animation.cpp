@@ -211,7 +211,7 @@ void SpotAnimation::MainLogic(graphics::MW7Core& core, unsigned tick, const math
                                           m_finished);
     if (m_animation != nullptr && m_animation->GetAnimationParameters() != nullptr) {
         const graphics::AnimationParameters& parameters = *m_animation->GetAnimationParameters();
-        logger::default_logger().Log(false, game::LOGGER_SPOTANIMS, logger::LOGLEVEL_DEBUG, __FILE__, __LINE__,
+        logger::default_logger().Log(false, logger::LOGGER_SPOTANIM, logger::LOGLEVEL_DEBUG, __FILE__, __LINE__,
                                      "Playing SPOTANIM %d[%d/%d]", m_effectAnimID, int(parameters.GetTicksThroughAnimation()),
                                      int(parameters.GetAnimationLength()));
     }

@@ -37,7 +37,7 @@ TEST(EngineClientKeys, EveryKeyIsTheTestDeploymentsInItsRadixAndLength) {
 
 TEST(EngineClientKeys, GameLogStreamsAreRegisteredInSceneAtWarn) {
     const logger::LogStream* streams[] = {&game::LOGGER_SCENE, &game::LOGGER_LIGHTPROBE, &game::LOGGER_SYNCING,
-                                          &game::LOGGER_SPOTANIMS, &game::LOGGER_MINIMAP, &game::LOGGER_WORLDMAP};
+                                          &logger::LOGGER_SPOTANIM, &game::LOGGER_MINIMAP, &game::LOGGER_WORLDMAP};
     const char* names[] = {" Misc.", "Light Probes", "ServerSyncing", "SpotAnims", "MiniMap", "World Map"};
     auto& scene = logger::default_logger().GetLogStreams()[logger::StreamNameString("Scene")];
     for (size_t i = 0; i < std::size(streams); ++i) {

@@ -1,13 +1,16 @@
 #pragma once
 // The locations of one rectangular block of tiles inside a map square, the
-// parent node of their entities. So far it holds what its combined build
-// reads: its square and tile rectangle, its world and config provider, and
-// per level of detail the static combinable locations being prepared, each
-// with its model request, ground height and hill data.
+// parent node of their entities. It sorts the square's locations into four
+// kinds: static ones merged per level of detail into combined locations by
+// the combined-location job, static ones it builds standalone (those the job
+// hands back, or all when combining is off), multi-locations (always
+// standalone) and dynamic ones made by change requests. Repeated `Build`
+// calls move it to the level of detail it is asked for, coarsest first.
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "game/marrow5/assetbuilder/asset_job.h"
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/scene/entity.h"
@@ -16,11 +19,20 @@
 #include "tvl/containers/array.h"
 #include "tvl/shared_ptr.h"
 
+namespace tvk {
+class CaskResourceProvider;
+}
+
 namespace tvk::game {
 
+class AssetBuilder;
+class BuildCombinedLocationMain;
 class ChangeLocationRequest;
+class CombinedLocation;
 class ConfigProvider;
+class Location;
 class LocationInterface;
+class PlayerVarDomain;
 class WorldBase;
 
 // One static combinable location being prepared for combining.
@@ -28,6 +40,10 @@ struct LocationContainerLocation {
     static constexpr int32_t HEIGHT_UNKNOWN = int32_t(0x80000000);
 
     LocationContainerLocation(const shared_ptr<MapSquareLocation>& location, int8_t maxRemoveRoofLevel);
+
+    // Drops what the finished combined build no longer needs; the height,
+    // model top and roof level stay for the next build of the level.
+    void ClearBuiltData();
 
     shared_ptr<MapSquareLocation> m_mapSquareLocation;
     BuildRequest<graphics::Model, BuildModelMain> m_model;
@@ -39,44 +55,134 @@ struct LocationContainerLocation {
     int8_t m_onFlatGround = -1;  // -1 not computed; 1 the hill work is done
 };
 
+// The static combinable locations of one level of detail and their build.
+struct StaticLocationLODContainer {
+    // Forgets the build (a pending job is told its container is going); the
+    // locations stay so the level can be built again.
+    void Destruct();
+
+    std::vector<LocationContainerLocation> m_locations;
+    shared_ptr<BuildCombinedLocationMain> m_combinedBuildJob;
+    std::vector<shared_ptr<CombinedLocation>> m_combinedLocations;
+    bool m_buildSubmitted = false;
+    bool m_built = false;
+};
+
 class LocationContainer final : public Entity {
 public:
     // Levels of detail 0 (finest) to 6; locations are built at 0 to 4.
     static constexpr int LOD_LEVELS = 7;
+    static constexpr int BUILT_LOD_LEVELS = 5;
+    // The order levels are built in: coarsest first.
+    static const std::array<LODLevel, BUILT_LOD_LEVELS> g_lodLocationTypes;
 
-    // The tile rectangle inside the square is inclusive.
+    // The tile rectangle inside the square is inclusive. The locations are
+    // sorted once, here; the list may hold empty entries.
+    LocationContainer(ConfigProvider* configProvider, PlayerVarDomain* playerVarDomain, graphics::GraphNode* node,
+                      const shared_ptr<WorldBase>& world, int mapSquareX, int mapSquareZ, int minGridX, int minGridZ,
+                      int maxGridX, int maxGridZ, const std::vector<shared_ptr<MapSquareLocation>>& locations);
+    // Without locations to sort, for a caller that fills the levels itself.
     LocationContainer(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, ConfigProvider* configProvider,
                       int mapSquareX, int mapSquareZ, int minGridX, int minGridZ, int maxGridX, int maxGridZ);
+    ~LocationContainer() override;
+
+    // The asset-job priority of a level's combined build; a level outside
+    // 0 to 4 is a programming error.
+    static int LodLevelToPriority(int lod);
+    // The level a static location is built at: 0, 2 or 4.
+    LODLevel CalculateLocationLOD(const MapSquareLocation& location) const;
+    // Every tile of the footprint and the ring around it removes roofs.
+    bool IsLocationIndoors(const MapSquareLocation& location) const;
 
     ConfigProvider* GetConfigProvider() const { return m_configProvider; }
+    PlayerVarDomain* GetPlayerVarDomain() const { return m_playerVarDomain; }
     int GetMapSquareX() const { return m_mapSquareX; }
     int GetMapSquareZ() const { return m_mapSquareZ; }
     int GetMinGridX() const { return m_minGridX; }
     int GetMinGridZ() const { return m_minGridZ; }
     int GetGridSizeX() const { return m_maxGridX - m_minGridX; }
     int GetGridSizeZ() const { return m_maxGridZ - m_minGridZ; }
+    LODLevel GetSavedLOD() const { return m_savedLOD; }
+    bool HasStartedBuild() const { return m_hasStartedBuild; }
+    void SetHasStartedBuild(bool started) { m_hasStartedBuild = started; }
 
     std::vector<LocationContainerLocation>& GetStaticLocations(int lod);
     const std::vector<LocationContainerLocation>& GetStaticLocations(int lod) const;
+    const StaticLocationLODContainer& GetLODContainer(int lod) const;
+    const std::vector<shared_ptr<MapSquareLocation>>& GetPendingMultiLocations() const {
+        return m_pendingMultiLocations;
+    }
+    const std::vector<shared_ptr<Location>>& GetDynamicMultiLocations() const { return m_dynamicMultiLocations; }
+    const std::vector<shared_ptr<Location>>& GetDynamicChangedLocations() const { return m_dynamicChangedLocations; }
+    const std::vector<shared_ptr<Location>>& GetStaticUncombinableLocations() const {
+        return m_staticUncombinableLocations;
+    }
+    // Places a standalone static location, as a finished combined build does.
+    void AddStandaloneLocation(const shared_ptr<Location>& location);
 
-    // The standalone locations standing in the container now.
-    void AddStandaloneLocation(const shared_ptr<LocationInterface>& location);
-    const std::vector<shared_ptr<LocationInterface>>& GetStandaloneLocations() const { return m_standalone; }
+    // One step towards the target level of detail; the map square calls it
+    // until the container is at its target.
+    void Build(graphics::MW7Core& core, CaskResourceProvider* resources, ConfigProvider* configs,
+               AssetBuilder& builder, int tick, bool keepOtherLODs, bool combine);
+    // Everything built goes; the sorted lists stay, so it can be built again.
+    void Destruct() override;
 
-    // What a change request asks of the container. Deleting removes the
-    // standalone locations on the request's tile, level and layer (but
-    // `exclude`). Placing a new location and animating one need the
-    // container's own builds, which are not here yet: both return null.
+    bool HasLocations() const { return true; }
+    bool StaticUncombinableLocationsBuilt() const;
+    // Every combined model of every level has its textures (shaders) ready.
+    bool StaticLocationTexturesReady() const;
+    bool StaticLocationShadersReady() const;
+    // The three above, stopping at the first that is not.
+    bool AllStaticLocationsReady() const;
+
+    // The visible standalone location matching the request's tile, level,
+    // layer and piece kind (rotation not compared); null if none.
+    shared_ptr<Location> FindLocation(const ChangeLocationRequest& request, bool skipDynamic) const;
+
+    // What change requests ask of the container. `ChangeLocation` places a
+    // new dynamic location (replacing the occupant's transform and wall
+    // width); `AnimateLocation` hands the occupant back.
     shared_ptr<LocationInterface> ChangeLocation(const ChangeLocationRequest& request);
     void DeleteLocation(const ChangeLocationRequest& request, const LocationInterface* exclude);
     shared_ptr<LocationInterface> AnimateLocation(const ChangeLocationRequest& request);
+    // Removes every dynamic location matching the request; whether any went.
+    bool ResetLocation(const ChangeLocationRequest& request);
+
+    // World tiles, bounds inclusive.
+    bool OverlapsArea(int tileMinX, int tileMinZ, int tileMaxX, int tileMaxZ) const;
 
 private:
+    void PrepareLocationLists(const std::vector<shared_ptr<MapSquareLocation>>& locations);
+    bool LocationNeedsProcessing(const MapSquareLocation& location) const;
+    bool BuildAllLocationsAtLOD(graphics::MW7Core& core, AssetBuilder& builder, StaticLocationLODContainer& level,
+                                int priority, int lod);
+    void LoadLocationModels(bool& modelsReady, bool& heightsReady, graphics::MW7Core& core, AssetBuilder& builder,
+                            std::vector<LocationContainerLocation>& locations, int priority);
+    void BuildAllLocationsUncombined(StaticLocationLODContainer& level);
+    // The level's combined locations leave the scene, then its build is forgotten.
+    void DestructLevel(StaticLocationLODContainer& level);
+    void DestructAllBuiltLocationsAtLOD(int lod);
+    shared_ptr<Location> MakeStandalone(const MapSquareLocation& location);
+    bool BuildStaticUncombinableLocations(int tick);
+    bool BuildDynamicLocations(const std::vector<shared_ptr<Location>>& list, int tick);
+    bool BuildMultiLocations(int tick);
+    bool DeleteUncombinedLocation(std::vector<shared_ptr<Location>>& list, const ChangeLocationRequest& request,
+                                  const LocationInterface* exclude, bool onlyStillBuilding);
+    void RemoveLocation(Location& location);
+    template <class Ready>
+    bool EveryCombinedModel(Ready ready) const;
+
     ConfigProvider* m_configProvider;
+    PlayerVarDomain* m_playerVarDomain;
+    LODLevel m_savedLOD = LOD_LEVEL_NONE_UNLOADED;
     int m_mapSquareX, m_mapSquareZ;
     int m_minGridX, m_minGridZ, m_maxGridX, m_maxGridZ;
-    std::array<std::vector<LocationContainerLocation>, LOD_LEVELS> m_staticLocations;
-    std::vector<shared_ptr<LocationInterface>> m_standalone;
+    bool m_hasStartedBuild = false;
+    std::vector<shared_ptr<MapSquareLocation>> m_pendingMultiLocations;
+    std::vector<shared_ptr<Location>> m_dynamicMultiLocations;
+    std::vector<shared_ptr<Location>> m_dynamicChangedLocations;
+    std::vector<shared_ptr<Location>> m_staticUncombinableLocations;
+    std::array<StaticLocationLODContainer, LOD_LEVELS> m_levels;
 };
 
 }  // namespace tvk::game

@@ -106,7 +106,7 @@ TEST_F(ChangeLocationActionTest, AChangeToNoTypeDeletesTheOccupantOfTheLayer) {
         if (type != Type::CHANGE) m_container.AddStandaloneLocation(target);
         const ChangeLocationRequest request(type, ChangeLocationRequest::ANY_LOCATION, -1, 0, X, Z, kChangeWallDecor);
         EXPECT_EQ(request.ActionRequest(m_container), nullptr);
-        const std::vector<shared_ptr<LocationInterface>>& left = m_container.GetStandaloneLocations();
+        const std::vector<shared_ptr<Location>>& left = m_container.GetStaticUncombinableLocations();
         ASSERT_EQ(left.size(), 3u);
         EXPECT_EQ(left[0], wall);
         EXPECT_EQ(left[1], above);
@@ -120,7 +120,7 @@ TEST_F(ChangeLocationActionTest, UnknownTypesAboveFourDoNothing) {
     for (int type : {5, 6, 255}) {
         const ChangeLocationRequest request(Type(type), ChangeLocationRequest::ANY_LOCATION, -1, 0, X, Z, kChangeWallDecor);
         EXPECT_EQ(request.ActionRequest(m_container), nullptr) << type;
-        EXPECT_EQ(m_container.GetStandaloneLocations().size(), 1u) << type;
+        EXPECT_EQ(m_container.GetStaticUncombinableLocations().size(), 1u) << type;
     }
 }
 
