@@ -12,11 +12,13 @@
 // drawable that lets the particles of departed entities die out, its scene
 // manager, and the camera of the view drawn last, which picking projects by.
 #include <cstdint>
+#include <utility>
 
 #include "game/marrow5/scene/entity_combined_id.h"
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/map_square_ground.h"
+#include "math/frustum/frustum.h"
 #include "math/matrix/matrix44.h"
 #include "tvl/shared_ptr.h"
 
@@ -83,6 +85,24 @@ public:
         m_lastViewProjection = viewProjection;
     }
 
+    // The frustum of the view drawn last, kept by the scene's renderer;
+    // null until a view was drawn.
+    const math::Frustum* GetLastFrustum() const { return m_hasLastFrustum ? &m_lastFrustum : nullptr; }
+    void SetLastFrustum(const math::Frustum& frustum) {
+        m_lastFrustum = frustum;
+        m_hasLastFrustum = true;
+    }
+    // The highest level drawn (3: all of them).
+    int GetMaxRenderLevel() const { return m_maxRenderLevel; }
+    void SetMaxRenderLevel(int level) { m_maxRenderLevel = level; }
+    // The map square the camera's focus is in.
+    std::pair<int32_t, int32_t> GetCentreSquarePosition() const { return m_centreSquare; }
+    void SetCentreSquarePosition(int32_t x, int32_t z) { m_centreSquare = {x, z}; }
+    // Selective roof removal hides the painted roof area over the focus
+    // only; otherwise everything above the render level is hidden.
+    bool IsRemoveRoofSelective() const { return m_removeRoofSelective; }
+    void SetRemoveRoofSelective(bool on) { m_removeRoofSelective = on; }
+
 private:
     MapSquareStatusGrid m_mapSquares;
     LinkMap m_linkMap;
@@ -95,6 +115,11 @@ private:
     math::Matrix44T<float> m_lastCameraView;
     math::Matrix44T<float> m_lastCameraProjection;
     math::Matrix44T<float> m_lastViewProjection;
+    math::Frustum m_lastFrustum;
+    bool m_hasLastFrustum = false;
+    int m_maxRenderLevel = 3;
+    std::pair<int32_t, int32_t> m_centreSquare{0, 0};
+    bool m_removeRoofSelective = false;
 };
 
 }  // namespace tvk::game

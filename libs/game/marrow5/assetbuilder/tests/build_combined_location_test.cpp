@@ -20,6 +20,9 @@
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/device/render_device_caps.h"
+#include "golden_image.h"
+#include "hal/render/targets/render_targets.h"
+#include "graphics/marrow7/renderer/drawable.h"
 #include "wait_for.h"
 
 namespace tvk::game {
@@ -531,6 +534,132 @@ TEST_F(BuildCombinedLocationTest, ModelsNotBuiltAreLeftOutAndAGoneContainerEndsM
     orphan->ResetLocationContainer();
     ASSERT_TRUE(Run(orphan));
     EXPECT_TRUE(orphan->IsMissingData());
+}
+
+}  // namespace
+}  // namespace tvk::game
+
+namespace tvk::game {
+namespace {
+
+// A combined location drawn through the renderer as the scene would.
+class CombinedLocationDrawable final : public graphics::Drawable {
+public:
+    CombinedLocationDrawable(CombinedLocation& combined, const math::Matrix44T<float>& world)
+        : m_combined(combined), m_world(world) {}
+    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                const graphics::SceneViewData& view, const graphics::EffectManager& effects) override {
+        m_combined.GatherDrawableElements(queue, core, m_world, view, effects);
+    }
+
+private:
+    CombinedLocation& m_combined;
+    math::Matrix44T<float> m_world;
+};
+
+// An upright quad of a tile's width facing -z, `low` to `high` fine units.
+cachegen::EngineBatchRecord Quad(uint16_t colour, int16_t low, int16_t high, int16_t lean = 0) {
+    cachegen::EngineBatchRecord b;
+    b.faceColours = {colour, colour};
+    b.positions = {{-64, low, 0}, {64, low, 0}, {64, high, lean}, {-64, high, lean}};
+    b.uvs = {{0, 0}, {0x3C00, 0}, {0x3C00, 0x3C00}, {0, 0x3C00}};
+    b.lods = {{0, 2, 1, 0, 3, 2}};
+    return b;
+}
+
+// Walls and a roof of two tiles each from our location records, merged by
+// the job into one model and drawn in one forward view; the roof layer
+// hidden through its sections leaves the walls alone.
+TEST_F(BuildCombinedLocationTest, AHouseIsDrawnWholeAndWithoutItsRoof) {
+    shared_ptr<Model> wallModel = BuildModel(test::Record({Quad(0x1234, 0, 120)}));
+    shared_ptr<Model> roofModel = BuildModel(test::Record({Quad(0x9A50, 120, 200, 60)}));
+    ASSERT_NE(wallModel, nullptr);
+    ASSERT_NE(roofModel, nullptr);
+    cachegen::LocRecord wall;
+    wall.name = "Wall";
+    cachegen::LocRecord roof;
+    roof.name = "Roof";
+    roof.active = 1;
+    auto wallType = Type(110, wall), roofType = Type(111, roof);
+    for (int x : {2, 3}) {
+        Add(wallType, {x, 3, LocShape::WALL_STRAIGHT}, wallModel);
+        Add(roofType, {x, 3, LocShape::ROOF_STRAIGHT}, roofModel);
+    }
+    auto job = NewJob();
+    ASSERT_TRUE(Run(job));
+    ASSERT_EQ(job->GetCombinedLocations().size(), 1u);
+    CombinedLocation& combined = *job->GetCombinedLocations()[0];
+    ASSERT_EQ(combined.GetSections().size(), 4u);
+
+    const math::AABB& box = combined.GetModel()->GetAABB();
+    ASSERT_TRUE(box.IsValid());
+    const math::Vector3T<float> centre = (box.GetMin() + box.GetMax()) * 0.5f;
+    math::Matrix44T<float> world;
+    world.SetPos(math::Vector3T<float>(-centre.x, -centre.y, 400.0f - centre.z));
+    CombinedLocationDrawable drawable(combined, world);
+
+    constexpr int SIDE = 96;
+    render::Texture::Desc colour;
+    colour.m_Width = colour.m_Height = SIDE;
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    render::Texture::Desc depth = colour;
+    depth.m_Format = render::FORMAT_D24_S8_UINT;
+    auto targets = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(targets->Create("House", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
+    const math::Vector4T<float> clear(0.0f, 0.0f, 0.25f, 1.0f);
+    // Top row first, as the picture is seen.
+    const auto draw = [&] {
+        std::vector<uint8_t> rows;
+        DrawForwardAlongZ(targets.get(), SIDE, clear, {&drawable}, rows);
+        std::vector<uint8_t> pixels(rows.size());
+        const size_t stride = size_t(SIDE) * 4;
+        for (int y = 0; y < SIDE; ++y) {
+            std::copy_n(&rows[size_t(SIDE - 1 - y) * stride], stride, &pixels[size_t(y) * stride]);
+        }
+        return pixels;
+    };
+    const auto drawn = [](const std::vector<uint8_t>& pixels) {
+        size_t n = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) n += pixels[i] != 0 || pixels[i + 1] != 0;
+        return n;
+    };
+    // The model's programs compile on the pool: frames until it shows.
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(FramesUntil([&] {
+        m_core->MainLogic();
+        whole = draw();
+        return drawn(whole) > 0;
+    }));
+    whole = draw();
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 2;
+    std::string failure = tvk::test::CompareWithGoldenWithin(whole, SIDE, SIDE,
+                                                             std::string(TVK_GOLDEN_DIR) + "/house_whole.png", tolerance);
+    EXPECT_TRUE(failure.empty()) << failure;
+    EXPECT_TRUE(combined.GetForwardSet().GetMasks().empty());
+
+    combined.HideSection(LocShape::ROOF_FLAT);  // the roof layer
+    for (const CombinedLocation::Section& section : combined.GetSections()) {
+        const bool isRoof = section.typeId == 111;
+        SCOPED_TRACE(section.externalId);
+        EXPECT_EQ(combined.GetForwardSet().IsHidden(section, CombinedLocation::HIDE_REQUESTED), isRoof);
+        EXPECT_EQ(combined.GetMinimapSet().IsHidden(section, CombinedLocation::HIDE_REQUESTED), isRoof);
+        EXPECT_EQ(section.sectionEntity != nullptr && section.sectionEntity->IsHidden(), isRoof);
+    }
+    EXPECT_EQ(combined.GetForwardSet().GetRenderMasks().size(), 2u);
+    const std::vector<uint8_t> roofless = draw();
+    EXPECT_LT(drawn(roofless), drawn(whole));
+    failure = tvk::test::CompareWithGoldenWithin(roofless, SIDE, SIDE,
+                                                 std::string(TVK_GOLDEN_DIR) + "/house_roof_hidden.png", tolerance);
+    EXPECT_TRUE(failure.empty()) << failure;
+
+    // Shown again, the whole house is back.
+    combined.UnhideSection(LocShape::ROOF_FLAT);
+    EXPECT_TRUE(combined.GetForwardSet().GetMasks().empty());
+    failure = tvk::test::CompareWithGoldenWithin(draw(), SIDE, SIDE, std::string(TVK_GOLDEN_DIR) + "/house_whole.png",
+                                                 tolerance);
+    EXPECT_TRUE(failure.empty()) << failure;
+    render::RenderTargets::SafeReset(targets);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildlocation/build_single_location.h"
 #include "game/marrow5/assetbuilder/jobs/buildterrain/build_terrain.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
-#include "game/marrow5/scene/terrain.h"
+#include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"

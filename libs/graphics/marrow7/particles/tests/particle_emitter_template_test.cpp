@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numbers>
 #include <string>
 
 #include "graphics/marrow7/particles/particle_emitter_template.h"
-#include "graphics/marrow7/particles/tests/particle_record_decoding.h"
+#include "particle_records.h"
 
 namespace tvk::graphics {
 namespace {
@@ -18,11 +17,10 @@ using cachegen::ParticleRecord;
 using cachegen::S32;
 using cachegen::U16;
 using cachegen::U8;
-
-constexpr float PI = std::numbers::pi_v<float>;
+using test::PI;
 
 ParticleEmitterTemplate FromRecord(const ParticleRecord& record) {
-    const ParticleEmitterRaw raw = tvk::test::DecodeEmitter(record, 3);
+    const ParticleEmitterRaw raw = test::DecodeEmitter(record, 3);
     EXPECT_TRUE(raw.IsValid());
     ParticleEmitterTemplate t;
     t.Initialise(3, raw);

@@ -6,12 +6,11 @@
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
-#include "graphics/marrow7/particles/tests/particle_record_decoding.h"
 #include "log_capture.h"
+#include "particle_records.h"
 
 namespace tvk::graphics {
 namespace {
@@ -20,10 +19,9 @@ using cachegen::ParticleRecord;
 using cachegen::S32;
 using cachegen::U16;
 using cachegen::U8;
-using tvk::test::DecodeEffector;
-using tvk::test::DecodeEmitter;
-
-constexpr float PI = std::numbers::pi_v<float>;
+using test::DecodeEffector;
+using test::DecodeEmitter;
+using test::PI;
 
 struct EmitterCase {
     std::string name;

@@ -14,6 +14,7 @@
 
 namespace tvk::game {
 
+class CombinedLocationSection;
 class LocType;
 
 struct LocationAudioProperties {
@@ -54,7 +55,10 @@ struct BuildCombinedLocationResult_GroupSection {
     int32_t typeId = -1;
     LocData locData;
     bool notFlagB = false;  // secondary: from the square's second file
+    bool hasParticles = false;  // set by the combined location
     shared_ptr<LocType> locType;
+    shared_ptr<CombinedLocationSection> sectionEntity;  // active sections only
+    int32_t roofState = 0;  // 1 its own roof removed, 2 a centre piece's footprint elsewhere
     bool marrow5Only = false;  // merged for its sounds alone
     int32_t attachedWallWidth = -1;
     bool groundDecoration = false;

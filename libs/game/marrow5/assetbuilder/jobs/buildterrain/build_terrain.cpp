@@ -7,7 +7,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildterrain/build_terrain_worker.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/scene/client_composite_data.h"
-#include "game/marrow5/scene/terrain.h"
+#include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "game/marrow5/types/floor_types.h"
 #include "graphics/marrow7/materials/material.h"
 #include "graphics/marrow7/materials/material_manager.h"

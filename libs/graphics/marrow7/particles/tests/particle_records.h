@@ -1,7 +1,9 @@
 #pragma once
-// Test helper: particle records written by our own encoder and read back by
-// the record decoders, for the tests of the decoders and of what is built
-// from the records.
+// Emitter and effector records written by our own encoder and decoded as the
+// particle store decodes them, for the record and template tests.
+#include <cstdint>
+#include <numbers>
+
 #include "bytepacking/packet_view.h"
 #include "cachegen/particle_record_encoder.h"
 #include "graphics/marrow7/particles/particle_effector_raw.h"
@@ -9,6 +11,9 @@
 
 namespace tvk::test {
 
+constexpr float PI = std::numbers::pi_v<float>;
+
+// The emitter decoder takes the record's id for its log lines.
 inline graphics::ParticleEmitterRaw DecodeEmitter(const cachegen::ParticleRecord& record, int32_t id = 7) {
     const cachegen::Bytes bytes = cachegen::EncodeParticleRecord(record);
     PacketView view(bytes.data(), bytes.size());

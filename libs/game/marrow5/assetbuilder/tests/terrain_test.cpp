@@ -2,7 +2,7 @@
 // hands over (and the storey copy for a level without ground), tile and
 // fine heights, water depth, the primary water height, location height
 // offsets and the fade-in.
-#include "game/marrow5/scene/terrain.h"
+#include "game/marrow5/assetbuilder/entities/terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,10 @@ protected:
         GraphNode::DeletePool();
     }
     Terrain& Make() {
-        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<WorldBase>(), 50, 51);
+        TerrainInputData input;
+        input.m_mapSquareX = 50;
+        input.m_mapSquareZ = 51;
+        m_terrain = std::make_unique<Terrain>(GraphNode::Create(), shared_ptr<WorldBase>(), input, nullptr);
         m_terrain->GetNode()->SetEntity(m_terrain.get());
         return *m_terrain;
     }
@@ -297,7 +300,7 @@ TEST_F(TerrainTest, LocationHeightOffsets) {
     EXPECT_EQ(t.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
 
     // A rebuilt square's new terrain keeps them.
-    Terrain rebuilt(GraphNode::Create(), shared_ptr<WorldBase>(), 50, 51);
+    Terrain rebuilt(GraphNode::Create(), shared_ptr<WorldBase>(), m_terrain->GetInputData(), nullptr);
     rebuilt.GetNode()->SetEntity(&rebuilt);
     rebuilt.ImportHeightAdjustments(t);
     EXPECT_EQ(rebuilt.GetLocationHeightOffset(0, 3, 1, HEIGHT_OFFSET_HIGHEST), 7);
@@ -357,6 +360,36 @@ TEST_F(TerrainTest, AFreshGroundFadesInOverThreeHundredMilliseconds) {
     EXPECT_EQ(t.GetFade(), 0.0f);
     t.UpdateFade(20010);
     EXPECT_EQ(t.GetFade(), 0.0f);
+}
+
+// The job's roof map is taken by swap only when it has the tile grids'
+// 66 x 66 shape the roof queries index; any other is refused, logged.
+TEST_F(TerrainTest, AJobResultsRoofMapIsTakenOnlyInTheTileGridsShape) {
+    const struct {
+        const char* name;
+        size_t side;
+        bool taken;
+    } cases[] = {{"66 x 66", size_t(Terrain::SIDE), true}, {"64 x 64", 64, false}, {"130 x 130", 130, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terrain& t = Make();
+        BuildTerrainResultData result;
+        shared_ptr<BuildTerrainResultLevelData> ground = tvk::make_shared<BuildTerrainResultLevelData>();
+        ground->m_heights = Grid<int32_t>([](int, int) { return 100; });
+        ground->m_roofMap = tvk::make_shared<TerrainRoofMap>(c.side, std::vector<uint8_t>(c.side, 4));
+        result.m_levels[0] = ground;
+        test::LogCapture log;
+        t.TakeJobResult(result, nullptr);
+        EXPECT_EQ(t.GetRemoveRoofID(0, 10, 10), c.taken ? 4 : -1);
+        EXPECT_EQ(ground->m_roofMap == nullptr, c.taken);
+        EXPECT_EQ(log.Contains("roof map is"), !c.taken);
+        int h = 0;
+        EXPECT_EQ(t.GetTileHeight(h, 0, 3, 3, false, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+        EXPECT_EQ(h, 100);
+        // No core: grids only, nothing drawn.
+        EXPECT_EQ(t.GetTerrainPatch(0), nullptr);
+        EXPECT_FALSE(t.CanRender());
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "game/marrow5/scene/terrain.h"
+#include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "support/baseline.h"
 
@@ -26,8 +26,11 @@ class WetSquare {
 public:
     WetSquare() {
         tvk::graphics::GraphNode::InitPool();
+        tvk::game::TerrainInputData input;
+        input.m_mapSquareX = 50;
+        input.m_mapSquareZ = 50;
         m_terrain = std::make_unique<Terrain>(tvk::graphics::GraphNode::Create(), tvk::shared_ptr<tvk::game::WorldBase>(),
-                                              50, 50);
+                                              input, nullptr);
         TerrainLevelGrids ground;
         ground.m_heights = FlatGrid<int32_t>(0);
         ground.m_waterHeights = FlatGrid<int32_t>(0);
