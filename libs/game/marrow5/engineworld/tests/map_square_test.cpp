@@ -248,6 +248,13 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
     EXPECT_TRUE(square->GetEnvironmentLoader()->IsLoaded());
     EXPECT_TRUE(square->GetStaticPointLightsLoaded());
     EXPECT_EQ(square->GetLocations().size(), 3u);
+    // What the barrel's and the crate's containers built is in the scene.
+    const auto builtSomething = [](const LocationContainer& c) {
+        if (!c.GetStaticUncombinableLocations().empty()) return true;
+        for (int lod = 0; lod < LocationContainer::BUILT_LOD_LEVELS; ++lod)
+            if (!c.GetLODContainer(lod).m_combinedLocations.empty()) return true;
+        return false;
+    };
     const MapSquare::ContainerGrid& grid = square->GetLocationContainers();
     ASSERT_EQ(grid.size(), 4u);
     for (const auto& row : grid) {
@@ -259,6 +266,9 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
         }
     }
     EXPECT_EQ(square->GetLocationContainer(20, 5).get(), grid[1][0].get());
+    EXPECT_TRUE(builtSomething(*grid[1][0]));
+    EXPECT_TRUE(builtSomething(*grid[2][2]));
+    EXPECT_FALSE(builtSomething(*grid[3][0]));
     EXPECT_EQ(grid[1][0]->GetMinGridX(), 16);
     EXPECT_EQ(grid[1][0]->GetNode()->GetTranslation().x, 16.0f * 128.0f);
     EXPECT_EQ(square->GetLocationContainer(63, 63).get(), grid[3][3].get());
@@ -318,6 +328,56 @@ TEST_F(VillageMapSquareTest, CompositeDataGivesEightByEightContainersAndTheEdgeM
     EXPECT_NE(grid[2][4], nullptr);
 }
 
+// The world's side of a build: whether every priority square has its
+// finest containers, and the zones the squares report started.
+class RecordingServices final : public MapSquareBuildServices {
+public:
+    RecordingServices() { m_settings.SetLowestUsableLOD(LOD_LEVEL_MIN); }
+    bool HaveAllMapSquaresFinishedHighPriorityZones() const override { return m_finished; }
+    void AddBuiltZone(LocationContainer* container) override { m_zones.push_back(container); }
+    bool HasBuiltZones() const override { return false; }
+    const LODSettings& GetLODSettings() const override { return m_settings; }
+    bool Recorded(const LocationContainer* c) const { return std::find(m_zones.begin(), m_zones.end(), c) != m_zones.end(); }
+
+    bool m_finished = false;
+    std::vector<LocationContainer*> m_zones;
+    LODSettings m_settings;
+};
+
+TEST_F(VillageMapSquareTest, CoarserContainersWaitUntilEveryPrioritySquareHasItsFinestOnes) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    RecordingServices services;
+    shared_ptr<MapSquare> square = Square();
+    square->SetBuildServices(&services);
+    square->SetTargetLOD(LOD_LEVEL_MAX);
+    // From the square's corner (0, 0) the near containers are at level 0,
+    // (2, 2) at 1 and (3, 3) at 2.
+    const math::Vector3T<float> corner(float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
+                                       float(SQUARE_Z) * MapSquare::FINE_SIDE);
+    int result = -1;
+    ASSERT_TRUE(Serve([&] {
+        result = Pass(*square, corner);
+        return square->HasBuiltPriorityZones();
+    }));
+    EXPECT_NE(result, MapSquare::BUILD_COMPLETE);
+    const MapSquare::ContainerGrid& grid = square->GetLocationContainers();
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_TRUE(square->IsPrioritySquare());
+    EXPECT_EQ(grid[0][0]->GetTargetLOD(), LOD_LEVEL_MAX);
+    EXPECT_EQ(grid[2][2]->GetTargetLOD(), LOD_LEVEL_HIGH);
+    EXPECT_EQ(grid[3][3]->GetTargetLOD(), LOD_LEVEL_MED);
+    EXPECT_TRUE(grid[0][0]->IsAtTargetLOD());
+    EXPECT_TRUE(services.Recorded(grid[0][0].get()));
+    EXPECT_FALSE(grid[3][3]->HasStartedBuild());
+    EXPECT_FALSE(services.Recorded(grid[3][3].get()));
+    EXPECT_EQ(Pass(*square, corner), MapSquare::BUILD_NOT_AT_TARGET);
+
+    services.m_finished = true;
+    ASSERT_EQ(BuildUntilComplete(*square, corner), MapSquare::BUILD_COMPLETE);
+    EXPECT_TRUE(grid[3][3]->IsAtTargetLOD());
+    EXPECT_TRUE(services.Recorded(grid[3][3].get()));
+}
+
 TEST_F(VillageMapSquareTest, BuildWaitsForTheWaterEvenWithEverythingElseIn) {
     ASSERT_NO_FATAL_FAILURE(Start(true));
     shared_ptr<MapSquare> square = Square();
@@ -375,11 +435,22 @@ TEST_F(VillageMapSquareTest, ARebuiltTerrainAnswersFromTheOldUntilTheNewIsBuilt)
 TEST_F(VillageMapSquareTest, ACoarseSquareKeepsNoLocationsAndAPartialBuildStopsAtTheTerrain) {
     ASSERT_NO_FATAL_FAILURE(Start());
     shared_ptr<MapSquare> coarse = Square();
+    coarse->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_EQ(BuildUntilComplete(*coarse, Centre()), MapSquare::BUILD_COMPLETE);
+    ASSERT_FALSE(coarse->GetLocationContainers().empty());
     coarse->SetTargetLOD(LOD_LEVEL_NONE);
     ASSERT_EQ(BuildUntilComplete(*coarse, Centre()), MapSquare::BUILD_COMPLETE);
+    EXPECT_EQ(coarse->GetCurrentLOD(), LOD_LEVEL_NONE);
     EXPECT_TRUE(coarse->GetLocationContainers().empty());
-    EXPECT_FALSE(coarse->GetStaticPointLightsLoaded());  // no lights above level 3
+    EXPECT_TRUE(coarse->GetLocations().empty());
+    EXPECT_FALSE(coarse->IsPrioritySquare());
     EXPECT_NE(coarse->GetTerrain(), nullptr);
+
+    shared_ptr<MapSquare> distant = Square();
+    distant->SetTargetLOD(LOD_LEVEL_NONE);
+    ASSERT_EQ(BuildUntilComplete(*distant, Centre()), MapSquare::BUILD_COMPLETE);
+    EXPECT_TRUE(distant->GetLocationContainers().empty());
+    EXPECT_FALSE(distant->GetStaticPointLightsLoaded());  // no lights above level 3
 
     shared_ptr<MapSquare> partial = Square();
     partial->SetIsPartialMapBuild(true);
