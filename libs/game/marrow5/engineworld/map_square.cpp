@@ -13,9 +13,10 @@ namespace tvk::game {
 
 #ifndef TVK_MAP_SQUARE_HAS_POINT_LIGHTS
 bool MapSquarePointLights::LoadStaticPointLights(MapSquare& /*square*/, CaskResourceProvider* /*provider*/,
-                                                 ConfigProvider* /*config*/, LODLevel /*lod*/,
-                                                 const LODSettings& /*settings*/) {
-    m_loaded = true;
+                                                 ConfigProvider* /*config*/, LODLevel lod,
+                                                 const LODSettings& settings) {
+    // Static lights exist only for the finer levels.
+    if (lod <= LOD_LEVEL_LOW && lod <= settings.GetLowestUsableLOD()) m_loaded = true;
     return true;
 }
 #endif
@@ -106,10 +107,8 @@ int MapSquare::Build(graphics::MW7Core& core, CaskResourceProvider* provider, Co
         return terrain;
     }
     const LODSettings& settings = Settings();
-    // Static lights exist only for the finer levels; a coarser square has
-    // none to wait for.
-    if (target <= LOD_LEVEL_LOW) m_pointLights.LoadStaticPointLights(*this, provider, config, target, settings);
-    const bool lightsLoaded = target > LOD_LEVEL_LOW || m_pointLights.GetStaticPointLightsLoaded();
+    // True also where the level has no static lights to wait for.
+    const bool lightsLoaded = m_pointLights.LoadStaticPointLights(*this, provider, config, target, settings);
     const bool locationsDone = LoadLocations(core, provider, config, varDomain, builder, focus, edgeMask, tick,
                                              keepOtherLODs, combine, target, settings);
     if (environmentLoaded && lightsLoaded && locationsDone && m_terrain != nullptr && m_terrain->IsAtTargetLOD()) {
