@@ -151,7 +151,8 @@ public:
                         ConfigProvider* config, AssetBuilder& builder, uint32_t tick, bool keepOtherLODs,
                         bool combine);
 
-    bool IsVisibleEntity() const { return false; }
+    // A square is drawn through its terrain, containers and lights only.
+    bool IsVisibleEntity() const override { return false; }
     void Destruct() override;
     void DestroyEnvironmentLoader();
     void DestroyTerrain();
