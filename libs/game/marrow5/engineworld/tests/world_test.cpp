@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "cachegen/engine_record_encoder.h"
+#include "game/marrow5/config/tests/config_provider_fixture.h"
 #include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/types/world_area_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 
 namespace tvk::game {
@@ -350,6 +353,105 @@ TEST_F(WorldGridTest, ClearEmptiesTheGridAndResetMakesItAgain) {
     EXPECT_NE(&world->GetMapSquare(10, 10), &MapSquare::NullMapSquare);
     world->Build(2, {81920, 0, 81920}, EntityLoadMetrics(), 0);
     EXPECT_EQ(world->GetNumMapSquaresLoaded(0), 25);
+}
+
+// A world made from its world area builds a square of that area whole, a
+// square of another area as ground only, a square of several areas from its
+// own area's zones, and waits while the area colours are still loading. Areas: 0 red, 1 blue; the world is the blue one.
+// Squares 60..63 along x at z 60: blue, red, both, and no file at all.
+class WorldAreaBuildTest : public tvk::test::ConfigProviderFixture {
+protected:
+    static constexpr uint32_t RED = 0x112233;
+    static constexpr uint32_t BLUE = 0x445566;
+    static uint32_t SquareFile(uint32_t x, uint32_t z) { return x | z << 7; }
+
+    void SetUp() override {
+        graphics::GraphNode::InitPool();
+        auto& groups = m_store.layouts[tvk::test::kConfig].groups;
+        groups.push_back(tvk::test::IndexGroup(83, {0, 1}));
+        cachegen::WorldAreaRecord red, blue;
+        red.colour = RED;
+        blue.colour = BLUE;
+        m_store.groups[tvk::test::kConfig << 24 | 83] =
+            tvk::test::StoredGroup({cachegen::EncodeWorldArea(red), cachegen::EncodeWorldArea(blue)});
+        const uint32_t map = CaskArchive::CASK_WORLDMAPDATA->GetArchiveID();
+        m_store.layouts[map].groups = {
+            tvk::test::IndexGroup(3, {SquareFile(60, 60), SquareFile(61, 60), SquareFile(62, 60)})};
+        m_store.groups[map << 24 | 3] = tvk::test::StoredGroup({cachegen::EncodeAreaColours({{BLUE, std::nullopt}}),
+                                                           cachegen::EncodeAreaColours({{RED, std::nullopt}}),
+                                                           cachegen::EncodeAreaColours({{RED, 8}, {BLUE, std::nullopt}})});
+        m_strategies[CaskConfigGroup::WORLDAREATYPE->GetGroupID()] = configtype::PRELOAD_ALL;
+        Start();
+    }
+    void TearDown() override {
+        if (m_world) m_world->Clear();
+        m_world.reset();
+        graphics::GraphNode::DeletePool();
+    }
+    WorldAreaTypeList* List() const {
+        return static_cast<WorldAreaTypeList*>(m_config->GetList(CaskConfigGroup::WORLDAREATYPE));
+    }
+
+    shared_ptr<World> m_world;
+};
+
+TEST_F(WorldAreaBuildTest, SquaresOfOtherAreasAreBuiltAsGroundOnly) {
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LISTING));
+    m_world = tvk::make_shared<World>(nullptr, nullptr, nullptr, m_config.get(), nullptr, nullptr,
+                                      shared_ptr<WorldAreaType>(), BUILD_MODE_WORLD_AREA, 60, 60, 63, 60,
+                                      shared_ptr<World::RegionData>());
+    LODSettings& lod = m_world->GetLODSettings();
+    lod.SetDistance(lod.GetLowestUsableLOD(), 12000);
+    const Vec3 camera{61 * 8192 + 4096, 0, 60 * 8192 + 4096};
+
+    // Before the areas are in, nothing is made and the cells wait.
+    ASSERT_FALSE(List()->IsPreloaded());
+    EXPECT_EQ(m_world->Build(1, camera, EntityLoadMetrics(), 0), 0);
+    EXPECT_EQ(m_world->GetTargetMapSquares().size(), 4u);
+    for (int32_t x = 60; x <= 63; ++x) {
+        EXPECT_EQ(m_world->GetMapSquareStatus(x, 60), &DataStatus::NOTLOADED) << x;
+        EXPECT_EQ(m_world->GetMapSquareEntity(x, 60), nullptr) << x;
+    }
+
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        Step();
+        return List()->IsPreloaded();
+    }));
+    // The world's own area: blue.
+    shared_ptr<WorldAreaType> blue;
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        Step();
+        return List()->GetAreaByCoordinate(blue, CoordGrid(0, 60, 60, 0, 0)) == &DataStatus::READY;
+    }));
+    ASSERT_EQ(blue->GetMyID(), 1);
+    m_world->Clear();
+    m_world = tvk::make_shared<World>(nullptr, nullptr, nullptr, m_config.get(), nullptr, nullptr, blue,
+                                      BUILD_MODE_WORLD_AREA, 60, 60, 63, 60, shared_ptr<World::RegionData>());
+    m_world->GetLODSettings().SetDistance(lod.GetLowestUsableLOD(), 12000);
+    unsigned tick = 2;
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        Step();
+        m_world->Build(++tick, camera, EntityLoadMetrics(), 0);
+        for (int32_t x = 60; x <= 63; ++x) {
+            if (m_world->GetMapSquareStatus(x, 60) != &DataStatus::READY) return false;
+        }
+        return true;
+    }));
+    const struct {
+        int32_t x;
+        bool partial;
+        bool composite;
+        const char* what;
+    } cases[] = {{60, false, false, "its own area"},
+                 {61, true, false, "another area"},
+                 {62, false, true, "two areas: built from its own zones"},
+                 {63, false, false, "no area data"}};
+    for (const auto& c : cases) {
+        shared_ptr<MapSquare> square = m_world->GetMapSquareEntity(c.x, 60);
+        ASSERT_NE(square, nullptr) << c.what;
+        EXPECT_EQ(square->IsPartialMapBuild(), c.partial) << c.what;
+        EXPECT_EQ(square->GetCompositeData() != nullptr, c.composite) << c.what;
+    }
 }
 
 }  // namespace
