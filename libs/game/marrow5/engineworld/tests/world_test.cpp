@@ -11,6 +11,7 @@
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
 
 namespace tvk::game {
 namespace {
@@ -452,6 +453,62 @@ TEST_F(WorldAreaBuildTest, SquaresOfOtherAreasAreBuiltAsGroundOnly) {
         EXPECT_EQ(square->IsPartialMapBuild(), c.partial) << c.what;
         EXPECT_EQ(square->GetCompositeData() != nullptr, c.composite) << c.what;
     }
+}
+
+// An entity that notes each tick it is given and where its node stands.
+class TickedEntity : public Entity {
+public:
+    TickedEntity(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, std::vector<int>& order, int id)
+        : Entity(node, world, ENTITY_TYPE_LOCATION, 0), m_order(order), m_id(id) {}
+    void MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) override {
+        Entity::MainLogic(core, time, world);
+        m_order.push_back(m_id);
+        m_lastTick = time;
+        m_lastWorld = world;
+    }
+    unsigned m_lastTick = 0;
+    math::Matrix44T<float> m_lastWorld;
+
+private:
+    std::vector<int>& m_order;
+    int m_id;
+};
+
+// Per tick every entity of the world's graph runs its logic, depth first,
+// with its node's place in the world.
+class WorldMainLogicTest : public tvk::test::MW7CoreFixture {};
+
+TEST_F(WorldMainLogicTest, EveryEntityOfTheGraphRunsItsLogicDepthFirst) {
+    if (IsSkipped()) return;
+    shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), nullptr, nullptr, nullptr, nullptr,
+                                                      shared_ptr<WorldAreaType>(), BUILD_MODE_WORLD_AREA, 0, 0, 20,
+                                                      20, shared_ptr<World::RegionData>());
+    world->GetLODSettings().SetDistance(world->GetLODSettings().GetLowestUsableLOD(), 0);
+    world->Build(1, {81920 + 10, 0, 81920 + 10}, EntityLoadMetrics(), 0);
+    ASSERT_EQ(world->GetTargetMapSquares().size(), 9u);
+    std::vector<int> order;
+    std::vector<shared_ptr<TickedEntity>> entities;
+    auto hang = [&](graphics::GraphNode* parent, int id, const Vec3& offset) {
+        graphics::GraphNode* node = graphics::GraphNode::Create();
+        node->SetTranslation(offset);
+        entities.push_back(tvk::make_shared<TickedEntity>(node, world, order, id));
+        node->SetEntity(entities.back().get());
+        parent->AddChild(node);
+        return node;
+    };
+    graphics::GraphNode* outer = hang(world->GetMapSquareEntity(10, 10)->GetNode(), 1, {64, 0, 128});
+    hang(outer, 2, {1, 2, 3});
+    hang(world->GetMapSquareEntity(11, 11)->GetNode(), 3, {0, 0, 0});
+    world->MainLogic(7);
+    // Square (10, 10) was made before (11, 11), so it comes first under the root.
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(entities[0]->m_lastTick, 7u);
+    const Vec3 inner = entities[1]->m_lastWorld.GetPos();
+    EXPECT_EQ(inner.x, 81920.0f + 64 + 1);
+    EXPECT_EQ(inner.y, 2.0f);
+    EXPECT_EQ(inner.z, 81920.0f + 128 + 3);
+    world->Clear();
+    entities.clear();
 }
 
 }  // namespace
