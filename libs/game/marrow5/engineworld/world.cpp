@@ -58,7 +58,9 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
     CreateWorld();
 }
 
-World::~World() { Clear(); }
+// The squares leave the graph before it goes; the graph itself goes with
+// the world (no new root is taken as Clear would).
+World::~World() { DestructAllMapSquares(); }
 
 graphics::MW7Core* World::GetMW7Core() const {
     TVK_ASSERT_MSG(m_mw7Core != nullptr, "m_mw7Core != nullptr");
@@ -123,8 +125,12 @@ int32_t World::GetTargetMapSquarePriority(int32_t x, int32_t z) const {
     return NOT_A_TARGET;
 }
 
+MapSquare* World::SquareAt(int32_t x, int32_t z) const {
+    return static_cast<MapSquare*>(GetMapSquare(x, z).mapSquare.get());
+}
+
 bool World::SquareTerrainBuilt(const TargetMapSquare& target) const {
-    const shared_ptr<MapSquare> square = GetMapSquareEntity(target.x, target.z);
+    const MapSquare* square = SquareAt(target.x, target.z);
     return square != nullptr && square->IsTerrainBuilt();
 }
 
@@ -132,7 +138,7 @@ int World::GetNumMapSquaresLoaded(LoadingState loadingState) const {
     int loaded = 0;
     for (const TargetMapSquare& target : m_targets) {
         if (GetMapSquareStatus(target.x, target.z) != &DataStatus::READY || !SquareTerrainBuilt(target)) continue;
-        if (loadingState != 0 && !GetMapSquareEntity(target.x, target.z)->IsInitialLightProbeSubmitted()) continue;
+        if (loadingState != 0 && !SquareAt(target.x, target.z)->IsInitialLightProbeSubmitted()) continue;
         ++loaded;
     }
     return loaded;
@@ -166,15 +172,15 @@ int World::Build(unsigned tick, const math::Vector3T<float>& position, EntityLoa
         const DataStatus* status = BuildMapSquare(target, position, zoneChanged, tick, metrics, loadingState);
         MapSquareStatus& cell = GetMapSquares().At(target.x, target.z);
         cell.status = status;
-        const shared_ptr<MapSquare> square = GetMapSquareEntity(target.x, target.z);
+        const MapSquare* square = SquareAt(target.x, target.z);
         if (square == nullptr || (square->IsPrioritySquare() && !square->HasBuiltPriorityZones())) allDone = false;
     }
     m_allPrioritySquaresDone = allDone;
 
     const int32_t centreX = FloorDiv(position.x, FINE_PER_SQUARE);
     const int32_t centreZ = FloorDiv(position.z, FINE_PER_SQUARE);
-    if (shared_ptr<MapSquare> centre = GetMapSquareEntity(centreX, centreZ)) {
-        m_centreSquare = centre;
+    if (MapSquare* centre = SquareAt(centreX, centreZ)) {
+        if (centre != m_centreSquare.get()) m_centreSquare = GetMapSquareEntity(centreX, centreZ);
         SetCentreSquarePosition(centreX, centreZ);
     }
 
@@ -186,7 +192,7 @@ int World::Build(unsigned tick, const math::Vector3T<float>& position, EntityLoa
     if (HighPriorityMapSquaresConstructed()) {
         for (const TargetMapSquare& target : m_targets) {
             if (target.priority != 0) continue;
-            progress *= GetMapSquareEntity(target.x, target.z)->GetNode()->GetEntityLoadPercentage() * 0.01f;
+            progress *= SquareAt(target.x, target.z)->GetNode()->GetEntityLoadPercentage() * 0.01f;
         }
     } else {
         progress = 0.0f;
@@ -282,14 +288,14 @@ const DataStatus* World::BuildMapSquare(const TargetMapSquare& target, const mat
                                         bool zoneChanged, unsigned tick, EntityLoadMetrics /*metrics*/,
                                         LoadingState loadingState) {
     MapSquareStatus& cell = GetMapSquares().At(target.x, target.z);
-    shared_ptr<MapSquare> square = static_pointer_cast<MapSquare>(cell.mapSquare);
+    MapSquare* square = static_cast<MapSquare*>(cell.mapSquare.get());
     if (square == nullptr || (square->IsPartialMapBuild() && zoneChanged)) {
         shared_ptr<ClientCompositeData> composite;
         bool partial = false;
         if (!DecideComposite(target.x, target.z, composite, partial)) return &DataStatus::NOTLOADED;
         if (partial && square != nullptr && !square->IsPartialMapBuild()) {
             DestructMapSquare(cell.mapSquare);
-            square.reset();
+            square = nullptr;
         }
         if (square == nullptr) {
             // A full node pool (or a graph made before the pool) leaves the
@@ -297,12 +303,13 @@ const DataStatus* World::BuildMapSquare(const TargetMapSquare& target, const mat
             if (m_sceneGraph.GetRoot() == nullptr) m_sceneGraph.Reset();
             graphics::GraphNode* node = m_sceneGraph.GetRoot() != nullptr ? graphics::GraphNode::Create() : nullptr;
             if (node == nullptr) return &DataStatus::NOTLOADED;
-            square = MapSquare::Pool::MakeShared(node, shared_ptr<WorldBase>(shared_from_this()), target.x,
-                                                 target.z, composite);
-            node->SetEntity(square.get());
+            shared_ptr<MapSquare> made = MapSquare::Pool::MakeShared(
+                node, shared_ptr<WorldBase>(shared_from_this()), target.x, target.z, composite);
+            square = made.get();
+            node->SetEntity(square);
             node->SetTranslation({float(target.x) * FINE_PER_SQUARE, 0.0f, float(target.z) * FINE_PER_SQUARE});
             m_sceneGraph.GetRoot()->AddChild(node);
-            cell.mapSquare = square;
+            cell.mapSquare = made;
             SCENE_DEBUG("World: Constructed new map square: %i, %i", target.x, target.z);
         }
         square->SetTerrainBlending(m_terrainBlending);

@@ -179,6 +179,8 @@ public:
 
 private:
     static int32_t FloorDiv(float value, float size);
+    // The cell's square without taking a reference: the grid holds it.
+    MapSquare* SquareAt(int32_t x, int32_t z) const;
     bool SquareTerrainBuilt(const TargetMapSquare& target) const;
     // Whether the square is a partial build, with its composite data; false
     // with nothing decided while the world-area data is still loading.
