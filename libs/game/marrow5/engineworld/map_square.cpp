@@ -64,6 +64,8 @@ MapSquare::MapSquarePos::MapSquarePos(uint32_t x, uint32_t z) : m_mapSquareX(uin
                    "z <= std::numeric_limits<decltype(m_mapSquareZ)>::max()");
 }
 
+const MapSquareStatus MapSquare::NullMapSquare{shared_ptr<MapSquareGround>(), &DataStatus::MISSING, false};
+
 const MapSquare::WaterPatches& MapSquare::NullWaterPatchList() {
     static const WaterPatches none;
     return none;

@@ -125,6 +125,9 @@ public:
         uint8_t m_mapSquareZ;
     };
 
+    // What grid lookups outside the world answer: no square, MISSING.
+    static const MapSquareStatus NullMapSquare;
+
     // The world places the node at (x * 8192, 0, z * 8192) under its root.
     MapSquare(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, graphics::MW7Core* core, int32_t x,
               int32_t z, const shared_ptr<ClientCompositeData>& compositeData);
@@ -165,6 +168,7 @@ public:
     void PrepareForNewPointLights();
     void RebuildTerrain();
     void SetTerrainBlending(bool blending);
+    bool GetTerrainBlending() const { return m_terrainBlending; }
     // Tiles of the world, bounds inclusive.
     void RebuildArea(int tileMinX, int tileMinZ, int tileMaxX, int tileMaxZ);
     void RebuildRegion(const shared_ptr<ClientCompositeData>& compositeData, bool destroyAll);

@@ -4,15 +4,85 @@
 // entities below the engine hold their world as its base, WorldBase, which
 // keeps what they read (the grid's ground, links and heights); code of the
 // engine scene reaches the whole world from an entity through WorldOf.
+//
+// The world keeps one grid, the base's: each cell holds the built square
+// (a MapSquare, held as its ground so the height and link maps read the
+// same cells), its data status and whether the square is a target now.
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/load/lod_settings.h"
+#include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/world_base.h"
+#include "graphics/marrow7/scenegraph/graph_root.h"
+#include "math/vector/vector3.h"
 #include "tvl/shared_ptr.h"
+
+namespace tvk {
+class CaskResourceProvider;
+}
+namespace tvk::graphics {
+class MW7Core;
+}
 
 namespace tvk::game {
 
-class World : public WorldBase {
+class AssetBuilder;
+class ConfigProvider;
+class PlayerVarDomain;
+class WorldAreaType;
+
+// A map square the world wants now, and how urgently (0 first).
+struct TargetMapSquare {
+    // Where the square lies on the target area's border.
+    enum EdgeFlags : int32_t {
+        EDGE_MAX_Z = 1,
+        EDGE_MAX_X = 2,
+        EDGE_MIN_Z = 4,
+        EDGE_MIN_X = 8,
+    };
+    int32_t x = 0;
+    int32_t z = 0;
+    int32_t priority = 0;
+    int32_t edgeFlags = 0;
+};
+
+// Fixed at creation: worlds made from a world area use 3; 6 and 7 build
+// every square with its build-mode flag set.
+enum BuildMode : int32_t {
+    BUILD_MODE_WORLD_AREA = 3,
+    BUILD_MODE_FLAGGED_6 = 6,
+    BUILD_MODE_FLAGGED_7 = 7,
+};
+
+// Per build: bit 0 players, bit 1 NPCs, bit 2 location containers count
+// toward load importance; bit 3 loading includes textures, bit 4 shaders;
+// bit 5 the progress waits for light probes.
+using EntityLoadMetrics = std::bitset<6>;
+
+class World : public WorldBase, public MapSquareBuildServices, public enable_shared_from_this<World> {
 public:
+    // 0 is what Preload builds with (no light-probe wait).
+    using LoadingState = int32_t;
+    using RegionData = ClientCompositeData::RegionData;
+
+    static constexpr int32_t FINE_PER_ZONE = 1024;
+    static constexpr int32_t NOT_A_TARGET = 2147483647;
+
+    // An empty world: no squares, nothing to build.
     World() = default;
+    // The world of squares minX..maxX by minZ..maxZ (inclusive). Made from a
+    // world area, or from region data (then every square gets its zones
+    // from it).
+    World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResourceProvider* resources,
+          ConfigProvider* configs, PlayerVarDomain* varDomain, AssetBuilder* builder,
+          const shared_ptr<WorldAreaType>& worldArea, BuildMode buildMode, int32_t minX, int32_t minZ, int32_t maxX,
+          int32_t maxZ, const shared_ptr<RegionData>& regionData);
+    ~World();
 
     // The empty world the scene manager answers with when none is active.
     static const shared_ptr<World> NullWorld;
@@ -20,6 +90,130 @@ public:
     // The world an entity of the engine scene was given; entities are only
     // ever given worlds, so the base they hold is always one.
     static World* From(WorldBase* world) { return static_cast<World*>(world); }
+
+    // Whether squares with impostors are built from their world area's
+    // substitutes.
+    static inline bool m_enableImpostors = true;
+
+    void CreateWorld();
+    void Clear();
+    void Reset();
+
+    // Builds a step towards the squares around the position; the load
+    // progress 0 to 100.
+    int Build(unsigned tick, const math::Vector3T<float>& position, EntityLoadMetrics metrics,
+              LoadingState loadingState);
+    int Preload(unsigned tick, const math::Vector3T<float>& position, EntityLoadMetrics metrics) {
+        return Build(tick, position, metrics, 0);
+    }
+    void CalculateTargetBuildAreaAndPriority(const math::Vector3T<float>& position);
+    const DataStatus* BuildMapSquare(const TargetMapSquare& target, const math::Vector3T<float>& position,
+                                     bool zoneChanged, unsigned tick, EntityLoadMetrics metrics,
+                                     LoadingState loadingState);
+    void RemoveExcessMapSquares();
+
+    // Lookups outside the grid answer the null record (MISSING).
+    const MapSquareStatus& GetMapSquare(int32_t x, int32_t z) const;
+    shared_ptr<MapSquare> GetMapSquareEntity(int32_t x, int32_t z) const;
+    const DataStatus* GetMapSquareStatus(int32_t x, int32_t z) const { return GetMapSquare(x, z).status; }
+    const MapSquareStatus& GetClosestMapSquare(const math::Vector3T<float>& position) const;
+    // The cell holding the centre of a sizeX x sizeZ tile footprint whose
+    // first tile is (tileX, tileZ).
+    const MapSquareStatus& GetClosestMapSquare(int sizeX, int sizeZ, int tileX, int tileZ, int level,
+                                               int height) const;
+    int32_t GetTargetMapSquarePriority(int32_t x, int32_t z) const;
+    const std::vector<TargetMapSquare>& GetTargetMapSquares() const { return m_targets; }
+    // Target area, inclusive.
+    int32_t GetTargetMinX() const { return m_targetMinX; }
+    int32_t GetTargetMinZ() const { return m_targetMinZ; }
+    int32_t GetTargetMaxX() const { return m_targetMaxX; }
+    int32_t GetTargetMaxZ() const { return m_targetMaxZ; }
+
+    int GetNumMapSquaresLoaded(LoadingState loadingState) const;
+    bool IsTerrainBuilt() const;
+    bool HighPriorityMapSquaresConstructed() const;
+    bool HaveAllMapSquaresFinishedHighPriorityZones() const override { return m_allPrioritySquaresDone; }
+    // The zones the squares started or finished during the current build
+    // pass; each pass starts the list afresh.
+    void AddBuiltZone(LocationContainer* container) override { m_builtZones.push_back(container); }
+    bool HasBuiltZones() const override { return !m_builtZones.empty(); }
+
+    void DestructMapSquare(shared_ptr<MapSquareGround>& square);
+    void ResetMapSquare(MapSquareStatus& status);
+    void DestructAllMapSquares();
+    void DestructImpostorMapSquares();
+    void RebuildArea(int tileMinX, int tileMinZ, int tileMaxX, int tileMaxZ);
+    bool RebuildExistingRegion(const shared_ptr<RegionData>& regionData, BuildMode buildMode, bool force);
+    shared_ptr<ClientCompositeData> BuildClientCompositeData(const shared_ptr<RegionData>& regionData, int32_t x,
+                                                             int32_t z) const;
+    shared_ptr<ClientCompositeData> BuildNonRegionComposite(const MapSquareWorldAreaCompositeInner* areaColours,
+                                                            int32_t x, int32_t z) const;
+
+    // Every built square, x-major.
+    void OnAllMapSquares(const std::function<void(MapSquare&)>& fn) const;
+    // The squares within `ring` squares of the centre square that stand and
+    // are at their target level of detail.
+    void OnRingMapSquares(int ring, const std::function<void(MapSquare&)>& fn) const;
+
+    void SetTerrainBlending(bool blending);
+    bool GetTerrainBlending() const { return m_terrainBlending; }
+    void SetEntityLoadMetrics(EntityLoadMetrics metrics);
+    EntityLoadMetrics GetEntityLoadMetrics() const { return m_entityLoadMetrics; }
+    bool GetLoadingIncludesTextures() const { return m_entityLoadMetrics[3]; }
+    bool GetLoadingIncludesShaders() const { return m_entityLoadMetrics[4]; }
+
+    // Per tick: every entity of the scene graph, depth first, then the
+    // particles of departed entities.
+    void MainLogic(unsigned tick);
+
+    graphics::MW7Core* GetMW7Core() const;
+    LODSettings& GetLODSettings() { return m_lodSettings; }
+    const LODSettings& GetLODSettings() const override { return m_lodSettings; }
+    const shared_ptr<WorldAreaType>& GetWorldArea() const { return m_worldArea; }
+    graphics::GraphRoot& GetSceneGraph() { return m_sceneGraph; }
+    BuildMode GetBuildMode() const { return m_buildMode; }
+    bool GetTemporaryMap() const { return m_temporary; }
+    void SetTemporaryMap(bool temporary) { m_temporary = temporary; }
+    const shared_ptr<MapSquare>& GetCentreSquare() const { return m_centreSquare; }
+    int32_t GetMapSquareMinX() const { return m_minX; }
+    int32_t GetMapSquareMinZ() const { return m_minZ; }
+    int32_t GetMapSquareMaxX() const { return m_maxX; }
+    int32_t GetMapSquareMaxZ() const { return m_maxZ; }
+    int32_t GetMapSquareWidth() const { return m_width; }
+    int32_t GetMapSquareLength() const { return m_length; }
+
+private:
+    static int32_t FloorDiv(float value, float size);
+    // The cell's square without taking a reference: the grid holds it.
+    MapSquare* SquareAt(int32_t x, int32_t z) const;
+    bool SquareTerrainBuilt(const TargetMapSquare& target) const;
+    // Whether the square is a partial build, with its composite data; false
+    // with nothing decided while the world-area data is still loading.
+    bool DecideComposite(int32_t x, int32_t z, shared_ptr<ClientCompositeData>& composite, bool& partial) const;
+
+    SceneManagerBase* m_sceneManagerOwner = nullptr;
+    graphics::MW7Core* m_mw7Core = nullptr;
+    CaskResourceProvider* m_resourceProvider = nullptr;
+    ConfigProvider* m_configProvider = nullptr;
+    PlayerVarDomain* m_playerVarDomain = nullptr;
+    AssetBuilder* m_assetBuilder = nullptr;
+    shared_ptr<WorldAreaType> m_worldArea;
+    graphics::GraphRoot m_sceneGraph;
+    int32_t m_minX = 0, m_minZ = 0, m_maxX = -1, m_maxZ = -1;
+    int32_t m_targetMinX = 0, m_targetMinZ = 0, m_targetMaxX = -1, m_targetMaxZ = -1;
+    bool m_allPrioritySquaresDone = false;
+    std::vector<LocationContainer*> m_builtZones;
+    std::vector<TargetMapSquare> m_targets;
+    int32_t m_width = 0, m_length = 0;
+    shared_ptr<MapSquare> m_centreSquare;
+    // Far outside any world, so the first build always recomputes.
+    int32_t m_cameraZoneX = INT32_MIN, m_cameraZoneZ = INT32_MIN;
+    bool m_terrainBlending = true;
+    shared_ptr<RegionData> m_compositeMap;
+    BuildMode m_buildMode = BUILD_MODE_WORLD_AREA;
+    bool m_temporary = false;
+    EntityLoadMetrics m_entityLoadMetrics;
+    LODSettings m_lodSettings;
 };
 
 // The entity's world, null for an entity without one.

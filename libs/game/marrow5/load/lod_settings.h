@@ -19,6 +19,11 @@ public:
     void SetLowestUsableLOD(uint8_t level) { m_lowestUsableLOD = level; }
     void SetForcedLOD(uint8_t level) { m_forcedLOD = level; }
     void SetDistance(int level, uint32_t distance) { m_distances.at(size_t(level)) = distance; }
+    // How far the level reaches; levels past the coarsest drawn one reach
+    // as far as it.
+    uint32_t GetLODDistance(uint8_t level) const {
+        return m_distances[level < m_distances.size() ? level : m_distances.size() - 1];
+    }
     uint32_t GetFarPlane() const;
     // (fog start, fog end) for the view distance; the float is not used.
     std::pair<float, float> GetFogRange(uint32_t distance, float, float fogEnd) const;

@@ -155,6 +155,12 @@ TEST_F(MapSquareNodeTest, IrradianceBlendsFromItsValueNowAndSkipsToTheTarget) {
 // the map's default water.
 class VillageMapSquareTest : public tvk::test::EngineBuilderFixture {
 protected:
+    // The world holds a scene-graph root from the node pool the core
+    // deletes on tear-down.
+    void TearDown() override {
+        m_gameWorld.reset();
+        EngineBuilderFixture::TearDown();
+    }
     void Start(bool withholdWater = false) {
         cachegen::AddWorldmapFixtureFileKinds();
         cachegen::SetGeneratedGroundHeight([](int32_t x, int32_t z) {
