@@ -6,6 +6,7 @@
 #include "cask/store/cask_archive.h"
 #include "core/assert.h"
 #include "game/marrow5/scene/scene_log.h"
+#include "framework/graphicsapp/graphics_app.h"
 #include "graphics/graphicutils/createprimitive/cubemap_face_rotations.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -21,6 +22,8 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "hal/render/utils/render_types.h"
+#include "math/matrix/matrix33.h"
+#include "math/matrix/matrix44.h"
 
 namespace tvk::game {
 
@@ -211,6 +214,30 @@ int SceneManager::BuildWorld(uint32_t tick, const CoordFine& coordinate, const E
     const shared_ptr<World>& world = GetActiveWorld();
     if (!world) return 0;
     return world->Build(tick, coordinate.position, metrics, loadingState);
+}
+
+bool SceneManager::RenderWorld(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
+                               float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
+                               int maxRenderLevel, uint32_t flags, bool updatePickables) {
+    (void)updatePickables;  // picking follows the world's drawing
+    const shared_ptr<render::RenderTargets>& capture = m_equirectangularRenderer->GetCubeMapRT();
+    if (m_equirectangularRenderer->IsEnabled() && capture) {
+        // The camera's orientation: the rotation of the camera matrix (the
+        // inverse of the view), transposed.
+        math::Matrix44T<float> camera = transforms.GetViewMatrix();
+        camera.Invert();
+        math::Matrix33T<float> rotation(math::Vector3T<float>(camera.m[0].x, camera.m[0].y, camera.m[0].z),
+                                        math::Vector3T<float>(camera.m[1].x, camera.m[1].y, camera.m[1].z),
+                                        math::Vector3T<float>(camera.m[2].x, camera.m[2].y, camera.m[2].z));
+        rotation.Transpose();
+        math::QuaternionT<float> orientation;
+        orientation.FromRotationMatrix(rotation);
+        const GraphicsApp* app = GraphicsApp::Instance();
+        RenderWorldEnvMap(*capture, transforms.GetCameraPos(), orientation, nearClip, farClip,
+                          app ? app->GetFrameCount() : tick, 3, -1, render::CUBEFACE_POSITIVE_X, 6, true);
+    }
+    return RenderWorldInternal(targets, tick, transforms, nearClip, farClip, viewport, focus, maxRenderLevel, -1,
+                               flags);
 }
 
 bool SceneManager::RenderWorldInternal(render::RenderTargets& targets, uint32_t, const graphics::ViewTransforms&,

@@ -84,6 +84,11 @@ public:
     int BuildWorld(uint32_t tick, const CoordFine& coordinate, const EntityLoadMetrics& metrics,
                    World::LoadingState loadingState);
 
+    // The main view of the active world, first its spherical capture when
+    // that camera is on. Whether the world was drawn.
+    bool RenderWorld(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
+                     float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
+                     int maxRenderLevel, uint32_t flags, bool updatePickables);
     // Draws the active world into the targets; with none, clears them to
     // transparent black and answers false.
     bool RenderWorldInternal(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
@@ -113,6 +118,9 @@ public:
     const SceneArchives& GetSceneArchives() const { return m_sceneArchives; }
     const CoordGrid& GetLastPreloadCoordinate() const { return m_lastPreloadCoordinate; }
     graphics::MW7Core& GetMW7Core() const { return *m_mw7Core; }
+    // Where the multi-location tweak entries point; 0 at first.
+    int32_t GetParentLocationID() const { return m_parentLocationID; }
+    void SetParentLocationID(int32_t id) { m_parentLocationID = id; }
 
     // Of the particle system: the ground of levels 0 to 3 at the centre of
     // the position's tile, and level 3's plus 1024.

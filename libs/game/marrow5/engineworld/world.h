@@ -6,7 +6,9 @@
 // engine scene reaches the whole world from an entity through WorldOf.
 #include <bitset>
 #include <cstdint>
+#include <memory>
 
+#include "game/marrow5/engineworld/sky_box_loader.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/world_base.h"
@@ -57,6 +59,7 @@ public:
     int Preload(uint32_t tick, const math::Vector3T<float>& position, const EntityLoadMetrics& metrics) {
         return Build(tick, position, metrics, 0);
     }
+    // Once a logic tick: the sky boxes still without a model ask for theirs.
     void MainLogic(uint32_t tick);
 
     const shared_ptr<WorldAreaType>& GetWorldArea() const { return m_worldArea; }
@@ -83,6 +86,7 @@ private:
     ConfigProvider* m_configProvider = nullptr;
     PlayerVarDomain* m_playerVarDomain = nullptr;
     AssetBuilder* m_assetBuilder = nullptr;
+    std::unique_ptr<SkyBoxLoader> m_skyBoxLoader;
     shared_ptr<WorldAreaType> m_worldArea;
     BuildMode m_buildMode = 0;
     int32_t m_minX = 0, m_minZ = 0, m_maxX = -1, m_maxZ = -1;

@@ -1,7 +1,7 @@
 // The world's first slice as the scene manager drives it: it is made over its
-// rectangle of map squares and cleared. Building squares near the camera
-// lands with the world's own building; until then no square is built and the
-// progress stays 0.
+// rectangle of map squares, gives the sky boxes their models once a tick, and
+// is cleared. Building squares near the camera lands with the world's own
+// building; until then no square is built and the progress stays 0.
 #include "core/assert.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/world.h"
@@ -27,6 +27,7 @@ World::World(SceneManager* sceneManager, graphics::MW7Core* mw7Core, CaskResourc
     TVK_ASSERT_MSG(sceneManager && mw7Core && resourceProvider && configProvider,
                    "sceneManager && mw7Core && resourceProvider && configProvider");
     SetSceneManager(sceneManager);
+    m_skyBoxLoader = std::make_unique<SkyBoxLoader>(*mw7Core);
     GetMapSquares().Resize(minX, maxX, minZ, maxZ);
 }
 
@@ -37,6 +38,8 @@ void World::Clear() {
 
 int World::Build(uint32_t, const math::Vector3T<float>&, const EntityLoadMetrics&, LoadingState) { return 0; }
 
-void World::MainLogic(uint32_t) {}
+void World::MainLogic(uint32_t) {
+    if (m_skyBoxLoader) m_skyBoxLoader->MainLogic(m_configProvider, m_assetBuilder);
+}
 
 }  // namespace tvk::game

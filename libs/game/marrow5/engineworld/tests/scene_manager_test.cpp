@@ -19,6 +19,7 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
+#include "graphics/view/view_transforms.h"
 #include "log_capture.h"
 #include "logger/logger.h"
 #include "game/shared/client_keys.h"
@@ -282,6 +283,24 @@ protected:
 
     std::unique_ptr<render::RenderTargets> m_cube;
 };
+
+TEST_F(SceneManagerCubeTest, WithNoActiveWorldTheMainViewIsClearedAndNotDrawn) {
+    Paint();
+    m_cube->SetTargetCubeMapFace(0, render::CUBEFACE_NEGATIVE_Y);
+    render::Viewport viewport;
+    viewport.m_Width = viewport.m_Height = int32_t(SIDE);
+    EXPECT_FALSE(m_manager->RenderWorld(*m_cube, 1, graphics::ViewTransforms(), 1.0f, 100.0f, viewport,
+                                        CoordFine(0, 0.0f, 0.0f), 3, 0, true));
+    EXPECT_EQ(DrawnFaces(), std::vector<int>{3});
+}
+
+TEST_F(SceneManagerCubeTest, TheSphericalCameraTogglesOnAndOff) {
+    EXPECT_FALSE(m_manager->IsSphericalCameraEnabled());
+    m_manager->ToggleSphericalCamera();
+    EXPECT_TRUE(m_manager->IsSphericalCameraEnabled());
+    m_manager->ToggleSphericalCamera();
+    EXPECT_FALSE(m_manager->IsSphericalCameraEnabled());
+}
 
 TEST_F(SceneManagerCubeTest, ACaptureRendersTheFacesOfItsRange) {
     struct Case {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "cachegen/engine_model_encoder.h"
+#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/types/world_area_type.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
@@ -141,6 +143,21 @@ TEST_F(SkyBoxLoaderTest, ABoxWhoseRecordOrModelIsAbsentWaitsWithoutAModel) {
     EXPECT_FALSE(noModel->HasModel());
     EXPECT_TRUE(present->HasModel());
     EXPECT_EQ(ModelRequests(), std::vector<uint32_t>{FIRST_MODEL});
+}
+
+TEST_F(SkyBoxLoaderTest, TheActiveWorldsLogicTickGivesTheSkyBoxesTheirModels) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SceneManager manager(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
+    const shared_ptr<graphics::SkyBox> box = Manager().RegisterSkyBox(1);
+    for (int i = 0; i < 5; ++i) manager.MainLogic(uint32_t(i));  // no world: nothing asks
+    EXPECT_TRUE(ModelRequests().empty());
+    manager.CreateWorldFromWorldArea(make_shared<WorldAreaType>(nullptr, 0), 0, 0, 1, 1, true);
+    uint32_t tick = 0;
+    ASSERT_TRUE(Serve([&] {
+        manager.MainLogic(++tick);
+        return box->HasModel();
+    }));
+    EXPECT_EQ(ModelRequests(), std::vector<uint32_t>{FIRST_MODEL + 1});
 }
 
 }  // namespace
