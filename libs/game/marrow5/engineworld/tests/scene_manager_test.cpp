@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "assert_capture.h"
@@ -19,6 +20,10 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
+#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/buffers/pooled_buffer.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/device/render_device_caps.h"
 #include "graphics/view/view_transforms.h"
 #include "log_capture.h"
 #include "logger/logger.h"
@@ -91,6 +96,32 @@ TEST_F(SceneManagerTest, ANewWorldIsActiveAndNoneGivesTheNullWorld) {
     EXPECT_TRUE(m_manager->GetWorlds().empty());
     EXPECT_EQ(m_manager->GetActiveWorld(), World::NullWorld);
     EXPECT_EQ(m_manager->GetLastPreloadCoordinate().level, -1);
+}
+
+TEST_F(SceneManagerTest, MakingAManagerPrimesThePooledBuffersOfEverySize) {
+    struct Case {
+        const char* kind;
+        uint32_t size, count;
+    };
+    const std::vector<Case> cases = {
+        {"ShaderConst", 16, 128},  {"ShaderConst", 1024, 32}, {"Index", 64, 4},     {"Index", 4096, 24},
+        {"Vertex", 16, 32},        {"Vertex", 128, 128},      {"Vertex", 16384, 160}, {"Vertex", 32768, 92},
+        {"Vertex", 49152, 32}};
+    auto free = [](const Case& c) -> uint32_t {
+        namespace pools = render::internal;
+        const std::string kind = c.kind;
+        if (kind == "Index") return pools::BufferPool<render::IndexBuffer>::Instance().GetPermanentFreeCount(c.size);
+        if (kind == "Vertex") return pools::BufferPool<render::VertexBuffer>::Instance().GetPermanentFreeCount(c.size);
+        return pools::BufferPool<render::ShaderConstBuffer>::Instance().GetPermanentFreeCount(c.size);
+    };
+    std::vector<uint32_t> before;
+    for (const Case& c : cases) before.push_back(free(c));
+    const bool uniforms = render::RenderDevice::Instance().GetDeviceCaps().m_UniformBuffers;
+    SceneManager second(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const bool made = uniforms || std::string(cases[i].kind) != "ShaderConst";
+        EXPECT_EQ(free(cases[i]) - before[i], made ? cases[i].count : 0u) << cases[i].kind << " " << cases[i].size;
+    }
 }
 
 TEST_F(SceneManagerTest, StoringTwiceOrRestoringNothingAsserts) {
