@@ -111,7 +111,7 @@ void SceneManager::CreateWorldFromWorldArea(const shared_ptr<WorldAreaType>& wor
                                             int32_t maxX, int32_t maxZ, bool reset) {
     if (reset) ResetWorlds();
     AddWorld(tvk::make_shared<World>(this, m_mw7Core, m_resourceProvider, m_configProvider, m_playerVarDomain,
-                                m_assetBuilder, worldArea, 3, minX, minZ, maxX, maxZ,
+                                m_assetBuilder, worldArea, BUILD_MODE_WORLD_AREA, minX, minZ, maxX, maxZ,
                                 shared_ptr<World::RegionData>()));
 }
 

@@ -27,11 +27,16 @@ namespace tvk::game {
 class AssetBuilder;
 class ConfigProvider;
 class PlayerVarDomain;
-class SceneManager;
+class SceneManagerBase;
 class WorldAreaType;
 
-// Fixed when a world is made; worlds made from a world area use 3.
-using BuildMode = int32_t;
+// Fixed at creation: worlds made from a world area use 3; 6 and 7 build
+// every square with its build-mode flag set.
+enum BuildMode : int32_t {
+    BUILD_MODE_WORLD_AREA = 3,
+    BUILD_MODE_FLAGGED_6 = 6,
+    BUILD_MODE_FLAGGED_7 = 7,
+};
 // Bit 0 players, 1 NPCs, 2 location containers count toward load importance;
 // 3 loading includes textures, 4 shaders; 5 progress waits for light probes.
 using EntityLoadMetrics = std::bitset<6>;
@@ -44,7 +49,7 @@ public:
 
     World() = default;
     // Covers map squares minX..maxX by minZ..maxZ (inclusive).
-    World(SceneManager* sceneManager, graphics::MW7Core* mw7Core, CaskResourceProvider* resourceProvider,
+    World(SceneManagerBase* sceneManager, graphics::MW7Core* mw7Core, CaskResourceProvider* resourceProvider,
           ConfigProvider* configProvider, PlayerVarDomain* playerVarDomain, AssetBuilder* assetBuilder,
           const shared_ptr<WorldAreaType>& worldArea, BuildMode buildMode, int32_t minX, int32_t minZ, int32_t maxX,
           int32_t maxZ, const shared_ptr<RegionData>& regionData);
@@ -64,7 +69,6 @@ public:
 
     const shared_ptr<WorldAreaType>& GetWorldArea() const { return m_worldArea; }
     BuildMode GetBuildMode() const { return m_buildMode; }
-    const shared_ptr<RegionData>& GetCompositeMap() const { return m_compositeMap; }
     // Temporary worlds go with the scene manager's RemoveTemporaryWorlds.
     bool GetTemporaryMap() const { return m_temporary; }
     void SetTemporaryMap(bool temporary) { m_temporary = temporary; }
@@ -88,7 +92,7 @@ private:
     AssetBuilder* m_assetBuilder = nullptr;
     std::unique_ptr<SkyBoxLoader> m_skyBoxLoader;
     shared_ptr<WorldAreaType> m_worldArea;
-    BuildMode m_buildMode = 0;
+    BuildMode m_buildMode = BUILD_MODE_WORLD_AREA;
     int32_t m_minX = 0, m_minZ = 0, m_maxX = -1, m_maxZ = -1;
     shared_ptr<RegionData> m_compositeMap;
     bool m_temporary = false;

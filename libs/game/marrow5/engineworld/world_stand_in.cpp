@@ -3,12 +3,11 @@
 // is cleared. Building squares near the camera lands with the world's own
 // building; until then no square is built and the progress stays 0.
 #include "core/assert.h"
-#include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/world.h"
 
 namespace tvk::game {
 
-World::World(SceneManager* sceneManager, graphics::MW7Core* mw7Core, CaskResourceProvider* resourceProvider,
+World::World(SceneManagerBase* sceneManager, graphics::MW7Core* mw7Core, CaskResourceProvider* resourceProvider,
              ConfigProvider* configProvider, PlayerVarDomain* playerVarDomain, AssetBuilder* assetBuilder,
              const shared_ptr<WorldAreaType>& worldArea, BuildMode buildMode, int32_t minX, int32_t minZ,
              int32_t maxX, int32_t maxZ, const shared_ptr<RegionData>& regionData)

@@ -68,7 +68,8 @@ TEST_F(SceneManagerTest, ARegionWorldCoversWholeSquaresOfZonesFromTheOrigin) {
     };
     for (const Case& c : {Case{13, 20, 51, 52}, Case{7, 8, 50, 51}, Case{0, 0, 50, 50}, Case{16, 15, 52, 51}}) {
         const shared_ptr<World::RegionData> region = tvk::make_shared<World::RegionData>();
-        EXPECT_TRUE(m_manager->CreateWorldFromRegionData(CoordGrid(0, 50, 50, 10, 20), c.sizeX, c.sizeZ, region, 5,
+        EXPECT_TRUE(m_manager->CreateWorldFromRegionData(CoordGrid(0, 50, 50, 10, 20), c.sizeX, c.sizeZ, region,
+                                                         BUILD_MODE_FLAGGED_6,
                                                          true));
         const shared_ptr<World>& world = m_manager->GetActiveWorld();
         ASSERT_NE(world, nullptr);
@@ -76,9 +77,8 @@ TEST_F(SceneManagerTest, ARegionWorldCoversWholeSquaresOfZonesFromTheOrigin) {
         EXPECT_EQ(world->GetMapSquareMinZ(), 50);
         EXPECT_EQ(world->GetMapSquareMaxX(), c.maxX) << c.sizeX;
         EXPECT_EQ(world->GetMapSquareMaxZ(), c.maxZ) << c.sizeZ;
-        EXPECT_EQ(world->GetBuildMode(), 5);
+        EXPECT_EQ(world->GetBuildMode(), BUILD_MODE_FLAGGED_6);
         EXPECT_EQ(world->GetWorldArea(), nullptr);
-        EXPECT_EQ(world->GetCompositeMap(), region);
         EXPECT_EQ(m_manager->GetWorlds().size(), 1u);
     }
 }
@@ -88,7 +88,7 @@ TEST_F(SceneManagerTest, ANewWorldIsActiveAndNoneGivesTheNullWorld) {
     EXPECT_EQ(m_core->GetParticleManager().GetHeightProvider(), m_manager.get());
     MakeWorlds({false, false});
     EXPECT_EQ(m_manager->GetActiveWorldIndex(), 1);
-    EXPECT_EQ(m_manager->GetActiveWorld()->GetBuildMode(), 3);
+    EXPECT_EQ(m_manager->GetActiveWorld()->GetBuildMode(), BUILD_MODE_WORLD_AREA);
     EXPECT_EQ(m_manager->GetActiveWorld()->GetWorldArea(), m_area);
     m_manager->SetActiveWorld(0);
     EXPECT_EQ(m_manager->GetActiveWorld().get(), At(0));
