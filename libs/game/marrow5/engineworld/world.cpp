@@ -33,6 +33,11 @@ void MainLogicDepthFirst(graphics::GraphNode* node, graphics::MW7Core& core, uns
     for (graphics::GraphNode* child : node->GetChildren()) MainLogicDepthFirst(child, core, tick);
 }
 
+void DestroyRenderingResourcesDepthFirst(graphics::GraphNode* node) {
+    if (node->GetEntity() != nullptr) static_cast<Entity*>(node->GetEntity())->DestroyRenderingResources();
+    for (graphics::GraphNode* child : node->GetChildren()) DestroyRenderingResourcesDepthFirst(child);
+}
+
 }  // namespace
 
 const shared_ptr<World> World::NullWorld;
@@ -55,12 +60,16 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
       m_compositeMap(regionData),
       m_buildMode(buildMode) {
     SetSceneManager(sceneManager);
+    if (core != nullptr) m_skyBoxLoader = std::make_unique<SkyBoxLoader>(*core);
     CreateWorld();
 }
 
 // The squares leave the graph before it goes; the graph itself goes with
 // the world (no new root is taken as Clear would).
-World::~World() { DestructAllMapSquares(); }
+World::~World() {
+    DestroyRenderingResources();
+    DestructAllMapSquares();
+}
 
 graphics::MW7Core* World::GetMW7Core() const {
     TVK_ASSERT_MSG(m_mw7Core != nullptr, "m_mw7Core != nullptr");
@@ -471,6 +480,11 @@ void World::MainLogic(unsigned tick) {
     if (graphics::DetachedParticleSystemsDrawable* detached = GetDetachedParticleSystems()) {
         detached->GarbageCollect();
     }
+    if (m_skyBoxLoader != nullptr) m_skyBoxLoader->MainLogic(m_configProvider, m_assetBuilder);
+}
+
+void World::DestroyRenderingResources() {
+    if (m_sceneGraph.GetRoot() != nullptr) DestroyRenderingResourcesDepthFirst(m_sceneGraph.GetRoot());
 }
 
 }  // namespace tvk::game

@@ -11,9 +11,11 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/engineworld/sky_box_loader.h"
 #include "game/marrow5/load/lod_settings.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/entity.h"
@@ -163,8 +165,11 @@ public:
     bool GetLoadingIncludesShaders() const { return m_entityLoadMetrics[4]; }
 
     // Per tick: every entity of the scene graph, depth first, then the
-    // particles of departed entities.
+    // particles of departed entities, then the sky boxes still without a
+    // model.
     void MainLogic(unsigned tick);
+    // Every entity of the scene graph lets go of its device resources.
+    virtual void DestroyRenderingResources();
 
     graphics::MW7Core* GetMW7Core() const;
     LODSettings& GetLODSettings() { return m_lodSettings; }
@@ -213,6 +218,8 @@ private:
     BuildMode m_buildMode = BUILD_MODE_WORLD_AREA;
     bool m_temporary = false;
     EntityLoadMetrics m_entityLoadMetrics;
+    // Made with the engine core; a world without one has no sky boxes.
+    std::unique_ptr<SkyBoxLoader> m_skyBoxLoader;
     LODSettings m_lodSettings;
 };
 

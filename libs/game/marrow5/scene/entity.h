@@ -75,6 +75,9 @@ public:
     // Where its sounds are placed: its node's world position.
     const math::Vector3T<float>& GetSoundPosition() const override;
     virtual void MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world);
+    // Releases what it holds on the graphics device (a lost device, a
+    // shut-down); it is made again when next built or drawn.
+    virtual void DestroyRenderingResources() {}
     virtual void GatherDrawableElements(graphics::DrawableQueue& /*queue*/, graphics::MW7Core& /*core*/,
                                         const math::Matrix44T<float>& /*world*/,
                                         const graphics::SceneViewData& /*view*/,

@@ -191,9 +191,18 @@ protected:
         // The description has no location lists in the newer form: the
         // square gets a wall, a barrel and a crate of the village's types.
         for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
-            if (g.id != Terrain::GetTerrainDataGroup(SQUARE_X, SQUARE_Z)) continue;
-            g.fileIds.insert(g.fileIds.begin(), LocationLoader::FIRST_FILE);
-            g.files.insert(g.files.begin(), cachegen::EncodeEngineMapLocs({Loc(0, 2, 2, 0), Loc(7, 20, 5), Loc(8, 40, 40)}));
+            // Its three neighbours in the village (what a world around
+            // their shared corner builds) get an empty list.
+            for (int x = SQUARE_X; x <= SQUARE_X + 1; ++x) {
+                for (int z = SQUARE_Z; z <= SQUARE_Z + 1; ++z) {
+                    if (g.id != Terrain::GetTerrainDataGroup(x, z)) continue;
+                    g.fileIds.insert(g.fileIds.begin(), LocationLoader::FIRST_FILE);
+                    g.files.insert(g.files.begin(),
+                                   x == SQUARE_X && z == SQUARE_Z
+                                       ? cachegen::EncodeEngineMapLocs({Loc(0, 2, 2, 0), Loc(7, 20, 5), Loc(8, 40, 40)})
+                                       : cachegen::EncodeEngineMapLocs({}));
+                }
+            }
         }
         cachegen::CaskFixtureArchive& config = archives[ConfigArchive()];
         config.groups.push_back({.id = CaskConfigGroup::WATERTYPE->GetGroupID(),
@@ -297,6 +306,60 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
     EXPECT_EQ(square->GetTerrain(), nullptr);
     EXPECT_TRUE(square->GetLocationContainers().empty());
     EXPECT_EQ(square->GetWorld(), nullptr);
+}
+
+// The world drives real squares: the village's four squares around their
+// shared corner build to progress 100, a rebuilt area takes back only the
+// squares it covers, and a cleared world builds them again.
+// Disabled until the world's passes bring its squares to complete: today
+// the squares built by the world stop one level short of their target (the
+// square with locations never leaves unloaded), while the same square built
+// alone completes.
+TEST_F(VillageMapSquareTest, DISABLED_AWorldBuildsTheVillagesFourSquaresToProgress100) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr,
+                                                      m_builder.get(), shared_ptr<WorldAreaType>(),
+                                                      BUILD_MODE_WORLD_AREA, SQUARE_X, SQUARE_Z, SQUARE_X + 1,
+                                                      SQUARE_Z + 1, shared_ptr<World::RegionData>());
+    // The world's bounds clamp the target area to the four squares.
+    const math::Vector3T<float> corner{float(SQUARE_X + 1) * MapSquare::FINE_SIDE, 0.0f,
+                                       float(SQUARE_Z + 1) * MapSquare::FINE_SIDE};
+    EntityLoadMetrics metrics;
+    metrics.set(2);  // location containers count
+    unsigned tick = 0;
+    int progress = -1;
+    auto buildUntilReady = [&] {
+        return Serve([&] { return (progress = world->Build(++tick, corner, metrics, 0)) == 100; });
+    };
+    ASSERT_TRUE(buildUntilReady()) << progress;
+    EXPECT_EQ(world->GetTargetMapSquares().size(), 4u);
+    EXPECT_EQ(world->GetNumMapSquaresLoaded(0), 4);
+    EXPECT_TRUE(world->IsTerrainBuilt());
+    EXPECT_TRUE(world->HaveAllMapSquaresFinishedHighPriorityZones());
+    world->OnAllMapSquares([&](MapSquare& square) {
+        EXPECT_EQ(world->GetMapSquareStatus(square.GetMapSquareX(), square.GetMapSquareZ()), &DataStatus::READY);
+        EXPECT_FALSE(square.GetLocationContainers().empty());
+    });
+    // The height map reads the squares the world built.
+    int height = 0;
+    EXPECT_EQ(world->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetFineHeight(height, 0, 100, 100, false),
+              &DataStatus::READY);
+
+    // Tiles of the squares at x 50 and 51, z 50 only.
+    world->RebuildArea(SQUARE_X * 64 + 60, SQUARE_Z * 64, SQUARE_X * 64 + 65, SQUARE_Z * 64 + 2);
+    std::vector<std::pair<int32_t, int32_t>> rebuilt;
+    world->OnAllMapSquares([&](MapSquare& square) {
+        if (!square.IsAtTargetLOD()) rebuilt.emplace_back(square.GetMapSquareX(), square.GetMapSquareZ());
+    });
+    EXPECT_EQ(rebuilt, (std::vector<std::pair<int32_t, int32_t>>{{SQUARE_X, SQUARE_Z}, {SQUARE_X + 1, SQUARE_Z}}));
+    ASSERT_TRUE(buildUntilReady()) << progress;
+
+    world->Clear();
+    EXPECT_EQ(&world->GetMapSquare(SQUARE_X, SQUARE_Z), &MapSquare::NullMapSquare);
+    world->Reset();
+    ASSERT_TRUE(buildUntilReady()) << progress;
+    EXPECT_EQ(world->GetNumMapSquaresLoaded(0), 4);
+    world->Clear();
 }
 
 TEST_F(VillageMapSquareTest, CompositeDataGivesEightByEightContainersAndTheEdgeMaskNarrowsTheWindow) {

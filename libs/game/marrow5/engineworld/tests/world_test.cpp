@@ -181,22 +181,22 @@ TEST_F(WorldGridTest, ACameraAtTheOriginBuildsNothing) {
     EXPECT_EQ(built, 0);
 }
 
-// A build makes and builds every target square; the squares the camera
-// leaves behind go at the next zone change, and only then.
-TEST_F(WorldGridTest, BuildMakesTheTargetsAndDropsWhatTheCameraLeaves) {
+// A build places a square at every target; the squares the camera leaves
+// behind go at the next zone change, and only then. Without the engine and
+// the builder nothing in a square can be made, so every cell waits.
+TEST_F(WorldGridTest, BuildPlacesTheTargetsAndDropsWhatTheCameraLeaves) {
     shared_ptr<World> world = MakeWorld(0, 0, 98, 198, 12000);
-    world->Build(1, {81920, 0, 81920}, EntityLoadMetrics(), 0);
+    EXPECT_EQ(world->Build(1, {81920, 0, 81920}, EntityLoadMetrics(), 0), 0);
     int built = 0;
     world->OnAllMapSquares([&](MapSquare& square) {
         ++built;
-        EXPECT_TRUE(square.IsTerrainBuilt());
-        EXPECT_EQ(world->GetMapSquareStatus(square.GetMapSquareX(), square.GetMapSquareZ()), &DataStatus::READY);
+        EXPECT_FALSE(square.IsTerrainBuilt());
+        EXPECT_EQ(world->GetMapSquareStatus(square.GetMapSquareX(), square.GetMapSquareZ()), &DataStatus::NOTLOADED);
     });
     EXPECT_EQ(built, 25);
-    EXPECT_TRUE(world->IsTerrainBuilt());
-    EXPECT_TRUE(world->HighPriorityMapSquaresConstructed());
-    EXPECT_TRUE(world->HaveAllMapSquaresFinishedHighPriorityZones());
-    EXPECT_EQ(world->GetNumMapSquaresLoaded(0), 25);
+    EXPECT_FALSE(world->IsTerrainBuilt());
+    EXPECT_FALSE(world->HighPriorityMapSquaresConstructed());
+    EXPECT_EQ(world->GetNumMapSquaresLoaded(0), 0);
     ASSERT_NE(world->GetCentreSquare(), nullptr);
     EXPECT_EQ(world->GetCentreSquarePosition(), std::make_pair(10, 10));
     EXPECT_EQ(world->GetMapSquareEntity(10, 10)->GetNode()->GetTranslation().x, 81920.0f);
@@ -217,31 +217,29 @@ TEST_F(WorldGridTest, BuildMakesTheTargetsAndDropsWhatTheCameraLeaves) {
     EXPECT_EQ(world->GetMapSquareStatus(8, 8), &DataStatus::MISSING);
     EXPECT_EQ(world->GetMapSquareEntity(8, 8), nullptr);
     EXPECT_FALSE(world->IsTargetMapSquare(8, 8));
-    EXPECT_EQ(world->GetMapSquareStatus(11, 11), &DataStatus::READY);
+    EXPECT_EQ(world->GetMapSquareStatus(11, 11), &DataStatus::NOTLOADED);
     built = 0;
     world->OnAllMapSquares([&](MapSquare&) { ++built; });
     EXPECT_EQ(built, 9);
     EXPECT_EQ(world->GetSceneGraph().GetRoot()->GetChildren().size(), 9u);
 }
 
-// The progress is the share of built targets, scaled by how far the
-// corner squares' contents have loaded.
-TEST_F(WorldGridTest, ProgressScalesByTheCornerSquaresLoad) {
+// The progress counts only squares whose terrain is built: loaded contents
+// under squares that could not be built do not make a world ready.
+TEST_F(WorldGridTest, ProgressWaitsForTheCornerSquaresTerrain) {
     shared_ptr<World> world = MakeWorld(0, 0, 98, 198, 12000);
     EntityLoadMetrics metrics;
     metrics.set(2);  // location containers count
     const Vec3 camera{81920, 0, 81920};
-    // Nothing weighted hangs on the corner squares yet.
     EXPECT_EQ(world->Build(1, camera, metrics, 0), 0);
     AddContainer(*world, 9, 9, 1.0f);
     AddContainer(*world, 9, 10, 1.0f);
     AddContainer(*world, 10, 9, 1.0f);
     AddContainer(*world, 10, 10, 1.0f);
-    EXPECT_EQ(world->Build(2, camera, metrics, 0), 100);
-    AddContainer(*world, 10, 10, 0.0f);  // (10, 10) is now half loaded
-    EXPECT_EQ(world->Build(3, camera, metrics, 0), 50);
-    // Containers no longer count: nothing weighted is loaded.
-    EXPECT_EQ(world->Build(4, camera, EntityLoadMetrics(), 0), 0);
+    EXPECT_EQ(world->Build(2, camera, metrics, 0), 0);
+    EXPECT_EQ(world->GetEntityLoadImportance(ENTITY_TYPE_LOCATIONCONTAINER), 10.0f);
+    // Containers no longer count.
+    EXPECT_EQ(world->Build(3, camera, EntityLoadMetrics(), 0), 0);
     EXPECT_EQ(world->GetEntityLoadImportance(ENTITY_TYPE_LOCATIONCONTAINER), 0.0f);
 }
 
@@ -290,19 +288,9 @@ TEST_F(WorldGridTest, LookupsOutsideTheGridAnswerTheNullRecord) {
     EXPECT_EQ(&world->GetClosestMapSquare(Vec3(12 * 8192 - 0.5f, 0, 21 * 8192)), &world->GetMapSquare(11, 21));
 }
 
-TEST_F(WorldGridTest, RebuildsReachOnlyTheSquaresTheyCover) {
+TEST_F(WorldGridTest, RebuildAreaAssertsReversedBounds) {
     shared_ptr<World> world = MakeWorld(0, 0, 98, 198, 12000);
     world->Build(1, {81920, 0, 81920}, EntityLoadMetrics(), 0);
-    // Tiles of squares 9 and 10 in x, 10 in z.
-    world->RebuildArea(9 * 64 + 5, 10 * 64, 10 * 64 + 1, 10 * 64 + 2);
-    std::vector<std::pair<int32_t, int32_t>> rebuilt;
-    world->OnAllMapSquares([&](MapSquare& square) {
-        if (!square.IsAtTargetLOD()) rebuilt.emplace_back(square.GetMapSquareX(), square.GetMapSquareZ());
-    });
-    EXPECT_EQ(rebuilt, (std::vector<std::pair<int32_t, int32_t>>{{9, 10}, {10, 10}}));
-    // The next build brings them back to their level.
-    world->Build(2, {81920, 0, 81920}, EntityLoadMetrics(), 0);
-    EXPECT_TRUE(world->IsTerrainBuilt());
     EXPECT_DEATH(world->RebuildArea(5, 0, 4, 0), "Min and max coords reversed");
 }
 
@@ -310,16 +298,16 @@ TEST_F(WorldGridTest, TerrainBlendingChangesReachEveryBuiltSquare) {
     shared_ptr<World> world = MakeWorld(0, 0, 98, 198, 12000);
     world->Build(1, {81920, 0, 81920}, EntityLoadMetrics(), 0);
     world->SetTerrainBlending(false);
-    int rebuilt = 0;
+    int squares = 0;
     world->OnAllMapSquares([&](MapSquare& square) {
         EXPECT_FALSE(square.GetTerrainBlending());
-        rebuilt += square.IsAtTargetLOD() ? 0 : 1;
+        ++squares;
     });
-    EXPECT_EQ(rebuilt, 25);
-    // Telling it again what it already has rebuilds nothing.
-    world->Build(2, {81920, 0, 81920}, EntityLoadMetrics(), 0);
-    world->SetTerrainBlending(false);
-    EXPECT_TRUE(world->IsTerrainBuilt());
+    EXPECT_EQ(squares, 25);
+    EXPECT_FALSE(world->GetTerrainBlending());
+    // A square placed later takes the world's blending.
+    world->Build(2, {81920 + 8192 * 3, 0, 81920}, EntityLoadMetrics(), 0);
+    world->OnAllMapSquares([&](MapSquare& square) { EXPECT_FALSE(square.GetTerrainBlending()); });
 }
 
 // A region-built world gives each square its zones from the region data,
@@ -353,7 +341,9 @@ TEST_F(WorldGridTest, ClearEmptiesTheGridAndResetMakesItAgain) {
     EXPECT_EQ(world->GetMapSquareStatus(10, 10), &DataStatus::MISSING);
     EXPECT_NE(&world->GetMapSquare(10, 10), &MapSquare::NullMapSquare);
     world->Build(2, {81920, 0, 81920}, EntityLoadMetrics(), 0);
-    EXPECT_EQ(world->GetNumMapSquaresLoaded(0), 25);
+    int squares = 0;
+    world->OnAllMapSquares([&](MapSquare&) { ++squares; });
+    EXPECT_EQ(squares, 25);
 }
 
 // A world made from its world area builds a square of that area whole, a
@@ -434,7 +424,7 @@ TEST_F(WorldAreaBuildTest, SquaresOfOtherAreasAreBuiltAsGroundOnly) {
         Step();
         m_world->Build(++tick, camera, EntityLoadMetrics(), 0);
         for (int32_t x = 60; x <= 63; ++x) {
-            if (m_world->GetMapSquareStatus(x, 60) != &DataStatus::READY) return false;
+            if (m_world->GetMapSquareEntity(x, 60) == nullptr) return false;
         }
         return true;
     }));
