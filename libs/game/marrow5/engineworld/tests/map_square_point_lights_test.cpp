@@ -17,7 +17,10 @@
 #include "bytepacking/packet.h"
 #include "cachegen/map_light_encoder.h"
 #include "game/marrow5/engineworld/dynamic_point_light_manager.h"
+#include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/load/lod_settings.h"
+#include "game/marrow5/scene/map_square_ground.h"
 #include "game/marrow5/scene/loaders/static_point_light_loader.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
@@ -305,6 +308,83 @@ TEST_F(MapSquarePointLightsTest, DynamicLightsBecomeLightSourcesUnderTheirSquare
     lights.ClearExistingLights(square.m_node);
     EXPECT_TRUE(lights.GetLightSourcesDynamic().empty());
     EXPECT_TRUE(square.m_node->GetChildren().empty());
+}
+
+// Square (50, 50)'s light file on the test world's store, read by the
+// square's loader over loopback, on flat ground.
+class MapSquarePointLightsLoadTest : public test::EngineStoreFixture {
+protected:
+    void SetUp() override {
+        EngineStoreFixture::SetUp();
+        graphics::GraphNode::InitPool();
+    }
+    void TearDown() override {
+        EngineStoreFixture::TearDown();
+        graphics::GraphNode::DeletePool();
+    }
+    void Start(std::vector<uint8_t> lights) {
+        test::EngineArchives archives = OpenStore();
+        archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups = {
+            {.id = 50u | 50u << 7, .fileIds = {7}, .files = {std::move(lights)}}};
+        ServeStore(archives);
+    }
+    static void FlatGround(WorldBase& world) {
+        world.GetMapSquares().Resize(49, 51, 49, 51);
+        for (int x = 49; x <= 51; ++x) {
+            for (int z = 49; z <= 51; ++z) {
+                MapSquareStatus& s = world.GetMapSquares().At(x, z);
+                s.mapSquare = make_shared<MapSquareGround>();
+                s.mapSquare->BuildTerrain(false);
+                s.status = &DataStatus::READY;
+            }
+        }
+    }
+};
+
+TEST_F(MapSquarePointLightsLoadTest, LoadedLightsAreRegisteredPlacedAndToldToTheNeighboursTheyReach) {
+    Start(cachegen::EncodeMapLights({LqAt(63 * 128 + 64, 20 * 128 + 64, 2), LqAt(30 * 128 + 64, 30 * 128 + 64, 1)}));
+    LqSquare square;
+    LqSquare eastSquare;
+    FlatGround(*square.m_world);
+    MapSquarePointLights lights(nullptr, 50, 50);
+    MapSquarePointLights east(nullptr, 51, 50);
+    square.m_squares[{51, 50}] = &east;
+    eastSquare.m_squares[{50, 50}] = &lights;
+    const LODSettings settings;
+
+    MapSquarePointLights coarse(nullptr, 50, 50);
+    EXPECT_TRUE(coarse.LoadStaticPointLights(square, m_net.get(), nullptr, 4, settings));
+    EXPECT_FALSE(coarse.GetStaticPointLightsLoaded()) << "nothing to load at level 4";
+
+    ASSERT_TRUE(Serve([&] { return lights.LoadStaticPointLights(square, m_net.get(), nullptr, 0, settings); }));
+    EXPECT_TRUE(lights.GetStaticPointLightsLoaded());
+    ASSERT_EQ(lights.GetLightSourcesLocal().size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const shared_ptr<LightSource>& light = lights.GetLightSourcesLocal()[i];
+        EXPECT_EQ(light->GetWorldPointLightID(), 50u * 65536u + 50u * 256u + i);
+        EXPECT_EQ(square.GetPointLight(light->GetWorldPointLightID()), light);
+        EXPECT_EQ(light->GetNode()->GetParent(), square.m_node);
+        EXPECT_EQ(light->GetTranslation(), light->GetLocalPosition());
+    }
+    EXPECT_EQ(lights.GetBoundaryLights(COMPASS_EAST).size(), 1u);
+
+    east.MainLogic(&eastSquare, nullptr, 1);
+    EXPECT_EQ(east.GetLightSourcesRemote().size(), 1u) << "the east neighbour was asked to look";
+    lights.MainLogic(&square, nullptr, 1);
+    ASSERT_NE(lights.GetPointLightGridData(), nullptr) << "the load asks for a grid";
+
+    // A full rebuild loads again and finds the same light sources by id,
+    // hung back under the square.
+    const shared_ptr<LightSource> first = lights.GetLightSourcesLocal()[0];
+    lights.RequestFullRebuild();
+    ASSERT_TRUE(Serve([&] { return lights.LoadStaticPointLights(square, m_net.get(), nullptr, 0, settings); }));
+    ASSERT_EQ(lights.GetLightSourcesLocal().size(), 2u);
+    EXPECT_EQ(lights.GetLightSourcesLocal()[0], first);
+    EXPECT_EQ(first->GetNode()->GetParent(), square.m_node);
+    EXPECT_EQ(square.m_table.size(), 2u);
+
+    lights.ClearExistingLights(square.m_node);
+    east.ClearExistingLights(eastSquare.m_node);
 }
 
 // The grid texture on the core: 300 lights cut to 255, uploaded and read
