@@ -326,6 +326,13 @@ void MapSquarePointLights::UpdateDynamicLightSources(PointLightSquare* square, c
         records.reserve(8);
         manager->GetLightsInMapSquare(records, int(m_mapSquareX), int(m_mapSquareZ));
         for (const shared_ptr<StaticPointLight>& record : records) {
+            // A light given more than the largest reach has no grid a light
+            // source can take; it stays in the manager, unlit.
+            if (!record->IsValid()) {
+                SCENE_WARN("Dynamic point light %d in %u,%u has an invalid radius (%u), skipping",
+                           record->GetDynamicID(), m_mapSquareX, m_mapSquareZ, record->GetRadius());
+                continue;
+            }
             const uint32_t worldID = DynamicWorldPointLightID(record->GetDynamicID());
             shared_ptr<LightSource> light = square->GetPointLight(worldID);
             if (light != nullptr) {
@@ -352,7 +359,11 @@ bool MapSquarePointLights::WriteLight(LightGridData& data, const LightSource& li
     const math::Vector3T<float>& world = point.GetPosition();
     math::Vector3T<float> p = light.GetLocalPosition();
     if (local) p = p - m_localOrigin;
-    const int tileX = int((p.x + 64.0f) / 128.0f), tileZ = int((p.z + 64.0f) / 128.0f);
+    // For the log only; a light far off the map must not overflow the cast.
+    auto tileOf = [](float fine) {
+        return int(std::clamp((double(fine) + 64.0) / 128.0, double(INT32_MIN), double(INT32_MAX)));
+    };
+    const int tileX = tileOf(p.x), tileZ = tileOf(p.z);
     // Moving lights can be taken off the map or shrunk to nothing; such a
     // light has no tiles to mark, so it is left out rather than trusted.
     const float coords[3] = {world.x, world.y, world.z};

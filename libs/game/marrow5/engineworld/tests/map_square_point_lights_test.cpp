@@ -310,6 +310,39 @@ TEST_F(MapSquarePointLightsTest, DynamicLightsBecomeLightSourcesUnderTheirSquare
     EXPECT_TRUE(square.m_node->GetChildren().empty());
 }
 
+TEST_F(MapSquarePointLightsTest, DynamicLightsMovedOffTheMapOrTooWideAreLeftOutAndLogged) {
+    LqSquare square;
+    MapSquarePointLights lights(nullptr, 0, 0);
+    DynamicPointLightManager& manager = square.m_dynamic;
+    const int off = manager.CreateLight();
+    manager.SetLightPosition(off, 0, LqV3(-300.0f, 0.0f, 640.0f));
+    manager.GetLight(off)->SetRadiusGrid(2, true);
+    const int wide = manager.CreateLight();
+    CoordGrid tile;
+    tile.level = 0;
+    tile.x = 10;
+    tile.z = 10;
+    manager.SetLight(wide, tile, 0.0f, LqV3(0.0f, 0.0f, 0.0f), 65, 0x00FFFFFF, 10.0f, 3.0f, 0.0f, 0.0f);
+    const int good = manager.CreateLight();
+    tile.x = 40;
+    manager.SetLight(good, tile, 0.0f, LqV3(0.0f, 0.0f, 0.0f), 1, 0x00FFFFFF, 10.0f, 3.0f, 0.0f, 0.0f);
+
+    test::LogCapture log;
+    tvk::test::AssertCapture asserts;
+    lights.RequestDynamicLightSourceUpdate();
+    lights.MainLogic(&square, nullptr, 1);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(log.Contains("Dynamic point light 1 in 0,0 has an invalid radius (8384), skipping"));
+    // West of the map the light's square wraps, so its place is far off;
+    // it is still left out.
+    EXPECT_TRUE(log.Contains("Found light with invalid position X (-"));
+    ASSERT_EQ(lights.GetLightSourcesDynamic().size(), 2u) << "the light off the map is still listed";
+    const LqGrid& grid = *lights.GetPointLightGridData();
+    EXPECT_EQ(LqTileIDs(grid, 40, 10, 0), 2u);
+    EXPECT_EQ(LqTileIDs(grid, 0, 5, 0), 0u);
+    lights.ClearExistingLights(square.m_node);
+}
+
 // Square (50, 50)'s light file on the test world's store, read by the
 // square's loader over loopback, on flat ground.
 class MapSquarePointLightsLoadTest : public test::EngineStoreFixture {
