@@ -147,6 +147,32 @@ bool MapSquarePointLights::LoadStaticPointLights(PointLightSquare& square, CaskR
     return true;
 }
 
+namespace {
+
+class EntityPointLightSquare final : public PointLightSquare {
+public:
+    explicit EntityPointLightSquare(Entity& square) : m_square(square) {}
+    graphics::GraphNode* GetNode() const override { return m_square.GetNode(); }
+    shared_ptr<WorldBase> GetPointLightWorld() const override { return m_square.GetWorld(); }
+    shared_ptr<ClientCompositeData> GetPointLightCompositeData() const override { return {}; }
+    MapSquarePointLights* GetMapSquarePointLights(int, int) const override { return nullptr; }
+    DynamicPointLightManager* GetDynamicPointLightManager() const override { return nullptr; }
+    shared_ptr<LightSource> GetPointLight(uint32_t) const override { return {}; }
+    void AddPointLight(uint32_t, const shared_ptr<LightSource>&) override {}
+
+private:
+    Entity& m_square;
+};
+
+}  // namespace
+
+bool MapSquarePointLights::LoadStaticPointLights(Entity& square, CaskResourceProvider* provider,
+                                                 const ConfigProvider* config, int lod, const LODSettings& settings) {
+    if (square.GetNode() == nullptr) return true;
+    EntityPointLightSquare host(square);
+    return LoadStaticPointLights(host, provider, config, lod, settings);
+}
+
 std::array<bool, COMPASS_POINT_COUNT> MapSquarePointLights::ValidateStaticPointLights() {
     std::array<bool, COMPASS_POINT_COUNT> flags{};
     for (uint32_t d = 0; d < COMPASS_POINT_COUNT; ++d) {

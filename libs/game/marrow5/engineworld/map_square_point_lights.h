@@ -1,4 +1,6 @@
 #pragma once
+// The map square takes these lights rather than its own stand-in.
+#define TVK_MAP_SQUARE_HAS_POINT_LIGHTS 1
 // The point lights that shine on one map square, and the square's grid of
 // them that the shaders read. A light reaches a square in three ways: as one
 // of the square's own stored lights (local), as a stored light of one of the
@@ -93,6 +95,11 @@ public:
     // level; false while the loader waits for files or ground.
     bool LoadStaticPointLights(PointLightSquare& square, CaskResourceProvider* provider,
                                const ConfigProvider* config, int lod, const LODSettings& settings);
+    // For a square entity whose world has no point-light table yet: its own
+    // node and world, no neighbours, no composite data; the lights are held
+    // by the local list alone.
+    bool LoadStaticPointLights(Entity& square, CaskResourceProvider* provider, const ConfigProvider* config,
+                               int lod, const LODSettings& settings);
     // Leaves out the local lights that cannot light this square and sorts
     // those reaching over an edge into the boundary lists; the flags say
     // which directions had boundary lights before.
