@@ -11,16 +11,6 @@
 
 namespace tvk::game {
 
-#ifndef TVK_MAP_SQUARE_HAS_POINT_LIGHTS
-bool MapSquarePointLights::LoadStaticPointLights(MapSquare& /*square*/, CaskResourceProvider* /*provider*/,
-                                                 ConfigProvider* /*config*/, LODLevel lod,
-                                                 const LODSettings& settings) {
-    // Static lights exist only for the finer levels.
-    if (lod <= LOD_LEVEL_LOW && lod <= settings.GetLowestUsableLOD()) m_loaded = true;
-    return true;
-}
-#endif
-
 namespace {
 
 // Answers for squares that no world drives: nothing else to wait for.

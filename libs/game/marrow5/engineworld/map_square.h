@@ -22,15 +22,12 @@
 #include "game/marrow5/scene/loaders/location_loader.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "game/marrow5/engineworld/map_square_point_lights.h"
 #include "math/easing/transitionable.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 #include "tvl/shared_ptr.h"
 
-#if __has_include("game/marrow5/engineworld/map_square_point_lights.h")
-#include "game/marrow5/engineworld/map_square_point_lights.h"
-#define TVK_MAP_SQUARE_HAS_POINT_LIGHTS 1
-#endif
 
 namespace tvk {
 class CaskResourceProvider;
@@ -44,33 +41,6 @@ class LightSource;
 class MapSquare;
 class PlayerVarDomain;
 struct ClientCompositeData;
-
-#ifndef TVK_MAP_SQUARE_HAS_POINT_LIGHTS
-// The square's point lights until the per-square light grid is in this
-// tree: it has no static lights to load, so a load is done at once, and
-// its three light lists stay empty.
-class MapSquarePointLights {
-public:
-    using LightSources = std::vector<shared_ptr<LightSource>>;
-    struct GridTexture {
-        void Destroy(int /*x*/, int /*z*/) {}
-    };
-    MapSquarePointLights(graphics::MW7Core* /*core*/, int /*x*/, int /*z*/) {}
-    bool LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider, ConfigProvider* config,
-                               LODLevel lod, const LODSettings& settings);
-    void ClearExistingLights(graphics::GraphNode* /*mapSquareNode*/) { m_loaded = false; }
-    bool GetStaticPointLightsLoaded() const { return m_loaded; }
-    const LightSources& GetLightSourcesLocal() const { return m_local; }
-    const LightSources& GetLightSourcesRemote() const { return m_remote; }
-    const LightSources& GetLightSourcesDynamic() const { return m_dynamic; }
-    GridTexture& GetPointLightTexture() { return m_texture; }
-
-private:
-    bool m_loaded = false;
-    LightSources m_local, m_remote, m_dynamic;
-    GridTexture m_texture;
-};
-#endif
 
 // What a square's build asks of the world that drives it. A square without
 // one (tools, tests of a lone square) builds as the only square there is.

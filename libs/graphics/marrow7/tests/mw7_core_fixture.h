@@ -26,6 +26,7 @@
 #include "graphics/marrow7/renderer/view_targets_pass.h"
 #include "math/matrix/projection.h"
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/textures/texture_2d.h"
 #include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk::test {
@@ -258,6 +259,18 @@ protected:
                     uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
             }
         return out;
+    }
+    // A texture's texels as the primary context sees them, row 0 first, as
+    // stored (the first byte lowest).
+    std::vector<uint32_t> ReadTexture(render::Texture2D& texture, uint32_t width, uint32_t height) {
+        render::RenderTargets targets;
+        EXPECT_TRUE(targets.Create("TextureReadBack", 0));
+        EXPECT_TRUE(targets.BindColourTargetTexture(&texture));
+        std::vector<uint32_t> texels(size_t(width) * height);
+        Primary().ReadColourTargetData(&targets, texels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, width,
+                                       height);
+        targets.Destroy();
+        return texels;
     }
     uint32_t PixelAt(const std::vector<uint32_t>& picture, uint32_t x, uint32_t y) const {
         return picture[size_t(y) * m_pictureWidth + x];

@@ -514,12 +514,16 @@ TEST_F(VillageMapSquareTest, ACoarseSquareKeepsNoLocationsAndAPartialBuildStopsA
     EXPECT_TRUE(coarse->GetLocations().empty());
     EXPECT_FALSE(coarse->IsPrioritySquare());
     EXPECT_NE(coarse->GetTerrain(), nullptr);
+    // A world keeps one square a cell: the next one at this place comes
+    // after this one has given back its light grid.
+    coarse->Destruct();
 
     shared_ptr<MapSquare> distant = Square();
     distant->SetTargetLOD(LOD_LEVEL_NONE);
     ASSERT_EQ(BuildUntilComplete(*distant, Centre()), MapSquare::BUILD_COMPLETE);
     EXPECT_TRUE(distant->GetLocationContainers().empty());
     EXPECT_FALSE(distant->GetStaticPointLightsLoaded());  // no lights above level 3
+    distant->Destruct();
 
     shared_ptr<MapSquare> partial = Square();
     partial->SetIsPartialMapBuild(true);

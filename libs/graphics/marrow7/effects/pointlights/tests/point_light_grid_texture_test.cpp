@@ -25,17 +25,7 @@ using Data = PointLightGridTextureData;
 
 class PointLightGridTextureTest : public tvk::test::MW7CoreFixture {
 protected:
-    // The texture's texels as the primary context sees them, row 0 first.
-    std::vector<uint32_t> ReadBack(render::Texture2D& texture) {
-        render::RenderTargets targets;
-        EXPECT_TRUE(targets.Create("GridReadBack", 0));
-        EXPECT_TRUE(targets.BindColourTargetTexture(&texture));
-        std::vector<uint32_t> texels(Data::WIDTH * Data::HEIGHT);
-        Primary().ReadColourTargetData(&targets, texels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
-                                       Data::WIDTH, Data::HEIGHT);
-        targets.Destroy();
-        return texels;
-    }
+    std::vector<uint32_t> ReadBack(render::Texture2D& texture) { return ReadTexture(texture, Data::WIDTH, Data::HEIGHT); }
     static shared_ptr<Data> OneLight(uint32_t id) {
         auto data = make_shared<Data>();
         uint8_t mask[1][Data::MASK_COLUMNS] = {};
