@@ -4,6 +4,8 @@
 // a footprint.
 #include <gtest/gtest.h>
 
+#include "game/marrow5/scene/tests/test_ground.h"
+
 #include "game/marrow5/scene/remove_roof.h"
 #include "game/marrow5/scene/remove_roof_painting_progress.h"
 #include "game/marrow5/scene/world_base.h"
@@ -25,14 +27,13 @@ protected:
         for (int x = CX - 1; x <= CX + 1; ++x) {
             for (int z = CZ - 1; z <= CZ + 1; ++z) {
                 MapSquareStatus& s = m_world.GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquareGround>();
-                s.mapSquare->BuildTerrain(false);
+                s.mapSquare = make_shared<tvk::test::TestSquare>(false);
                 s.status = &DataStatus::READY;
             }
         }
     }
     void Link(int level, uint32_t x, uint32_t z, int8_t link) {
-        m_world.GetMapSquares().At(int(x / 64), int(z / 64)).mapSquare->SetTileLink(level, int(x % 64), int(z % 64), link);
+        tvk::test::GroundOf(m_world.GetMapSquares().At(int(x / 64), int(z / 64)).mapSquare).SetTileLink(level, int(x % 64), int(z % 64), link);
     }
     const LinkMap& Links() const { return m_world.GetLinkMap(); }
 
