@@ -401,7 +401,7 @@ TEST_F(AnimatedModelDrawTest, TheShownModelsEffectsAreDrawnWithItAndTakeTheShado
     tvk::test::GoldenTolerance tolerance;
     tolerance.channelTolerance = 2;
     const std::string failure = tvk::test::CompareWithGoldenWithin(
-        m_pixels, SIDE, SIDE, std::string(TVK_GOLDEN_DIR) + "/animated_model_effect.png", tolerance);
+        m_pixels, SIDE, SIDE, std::string(TVK_GAME_ANIMATION_GOLDEN_DIR) + "/animated_model_effect.png", tolerance);
     EXPECT_TRUE(failure.empty()) << failure;
 
     // The template casts no shadow; the owner's setting reaches the

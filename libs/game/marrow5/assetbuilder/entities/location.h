@@ -1,18 +1,27 @@
 #pragma once
 // One standalone placed location of the version-7 scene (a wall, a
-// decoration, a roof piece, scenery). So far it is made from a finished
-// model, as the combined-location job makes the pieces it does not merge:
-// the model and its placement are kept, and its box becomes the node's.
-// With its type set it carries the type's particle effects and plays its
-// looping background sound and its random sounds. Building from map data,
-// animation, hiding and drawing the model come with the scene.
+// decoration, a roof piece, scenery). Its container makes it from map data
+// or from a change request; the combined-location job makes one from a
+// finished model for the pieces it does not merge. Built step by step on
+// the logic thread: the type is fetched (a multi-location's variant picked
+// from the player's variables), the node placed on the ground, the model
+// fitted to the ground by the single-location job, then animated when the
+// type or the server asks for it (the untransformed model it plays on is
+// fetched here; the playback itself lives with the animated model, above
+// the builder). It can be hidden and roof-removed, and
+// raises the ground of what stands on it while it is shown. With its type
+// it carries the type's particle effects, its background and random sounds.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
 
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/entities/location_interface.h"
+#include "game/marrow5/assetbuilder/jobs/buildlocation/build_single_location.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
+#include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/scene/loc_data.h"
 #include "graphics/marrow7/model/model.h"
 #include "tvl/memory/make_shared_pool.h"
@@ -23,28 +32,115 @@ class ParticleManager;
 class VFXAttachmentInfo;
 }  // namespace tvk::graphics
 
+namespace tvk {
+class CaskResourceProvider;
+}
+
 namespace tvk::game {
 
-class LocType;
+class AssetBuilder;
+class ChangeLocationRequest;
+class ConfigProvider;
+class LocationContainer;
+class LocTypeCustomisation;
+class PlayerVarDomain;
 
 class Location final : public LocationInterface {
 public:
     using Pool = MakeSharedPool<Location, 256>;
+    using ModelRequest = BuildRequest<graphics::Model, BuildModelMain>;
     // How a location changes the ground height map when it is next built.
     enum HeightChangeType : int { HEIGHT_CHANGE_NONE = 0, HEIGHT_CHANGE_ADD = 1, HEIGHT_CHANGE_REMOVE = 2 };
 
+    // Switches of every location.
+    static bool m_ShowLocations;
+    static bool m_enableFadeIn;
+    static bool m_debugPrimitiveText;
+    static bool m_debugPrimitiveTextOnMouseover;
+    static bool m_debugPrimitiveAABBOnHighlight;
+    // What list searches that find nothing hand out.
+    static const shared_ptr<Location> NullLocation;
+
+    // From map data.
+    Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
+             bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ,
+             int maxRemoveRoofLevel, int attachedWallWidth, bool isWDDBothOffsetMember);
+    // From a change request: it replaces whatever stands there once its own
+    // model is ready. Its remove-roof level is worked out by the build.
+    Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
+             bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ,
+             const shared_ptr<ChangeLocationRequest>& request,
+             const shared_ptr<LocTypeCustomisation>& customisation);
     // From a finished model. Nothing is in the height map for it yet: the
     // pending change adds it at the first build.
     Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
              bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ,
              const shared_ptr<graphics::Model>& model);
+    ~Location() override;
 
     int GetID() const override { return m_id; }
     bool IsAnimatable() const override { return true; }
+    // Kept until the next build of the animated model plays it.
+    void RequestOverrideAnimation(int seqID, int seqDelay, unsigned sourceLogicTick,
+                                  unsigned sourceServerCycle) override;
+    const shared_ptr<LocType>& GetLocationType() const override { return m_locType; }
+    const shared_ptr<LocType>& GetParentLocationType() const override { return m_parentType; }
     LocShape GetShape() const override { return m_locData.GetShape(); }
     Rotation90 GetRotation90() const override { return m_locData.GetRot(); }
     math::RotTransScale GetTransform() const override { return m_locData.GetTransform(); }
+    int GetLocationLength() const override;
+    int GetLocationWidth() const override;
     int GetAttachedWallWidth() const override { return m_attachedWallWidth; }
+
+    void SetPlayerVarDomain(PlayerVarDomain* domain, ConfigProvider* config) {
+        m_playerVarDomain = domain;
+        m_configProvider = config;
+    }
+
+    // One step of building, on the logic thread; true once the location is
+    // complete at its target level. Called again while it answers false.
+    bool Build(graphics::MW7Core& core, CaskResourceProvider* resources, ConfigProvider& config,
+               AssetBuilder& builder, unsigned tick, PlayerVarDomain* vars);
+    // Each logic tick: follows the multi-location variant, the animations,
+    // the sounds.
+    void MainLogic(graphics::MW7Core& core, unsigned tick, const math::Matrix44T<float>& parent) override;
+
+    // Visibility without a rebuild. The ground under it drops when it stops
+    // being shown (hidden or roof-removed, whichever comes first) and rises
+    // again only when it is neither.
+    void Hide();
+    void Unhide();
+    void ActivateRoofRemove();
+    void DeactivateRoofRemove();
+    bool IsHidden() const { return m_hidden; }
+    bool IsRoofRemoved() const { return m_roofRemoved; }
+    bool IsShown() const { return !m_hidden && !m_roofRemoved; }
+
+    bool IsStillBuilding() const;
+    int GetParentTypeID() const;
+    void SetMultiLocState(int index);
+    void IncrementMultiLocIndex();
+    void ClearAnimationState();
+    void BlockFadeIn() { m_fadeBlocked = true; }
+    bool IsFadeInBlocked() const { return m_fadeBlocked; }
+    // Applies a change of the ground raise: false while it cannot be told
+    // yet (no type, model still building, no world).
+    bool UpdateHeightMap(HeightChangeType change);
+
+    // The animations it plays: the type's single default one (else the
+    // parent's), and the override asked for, else the type's, else the
+    // parent's; -1 for none.
+    int GetDefaultAnimation() const;
+    int GetOverrideAnimation() const;
+    int GetPendingOverrideSeqID() const { return m_pendingOverrideSeqID; }
+    bool IsOnFlatGround() const { return m_onFlatGround; }
+    const shared_ptr<ChangeLocationRequest>& GetChangeRequest() const { return m_changeRequest; }
+    const shared_ptr<ChangeLocationRequest>& GetHideRequest() const { return m_hideRequest; }
+    const shared_ptr<LocTypeCustomisation>& GetCustomisation() const { return m_customisation; }
+    bool HasLocalTransform() const { return m_localTransformValid; }
+    const math::Matrix44T<float>& GetLocalTransform() const { return m_localTransform; }
+    const math::Matrix44T<float>& GetWorldTransform() const { return m_worldTransform; }
+    const ModelRequest& GetOriginalModel() const { return m_originalModel; }
 
     void SetAttachedWallWidth(int width) { m_attachedWallWidth = width; }
     bool IsWDDBothOffsetMember() const { return m_isWDDBothOffsetMember; }
@@ -68,7 +164,7 @@ public:
     int GetHeight() const { return m_height; }
     HeightChangeType GetPendingHeightChange() const { return m_pendingHeightChange; }
     int GetAppliedHeightChange() const { return m_appliedHeightChange; }
-    const BuildRequest<graphics::Model, BuildModelMain>& GetModel() const { return m_model; }
+    const ModelRequest& GetModel() const { return m_model; }
 
     // One running effect: the system, where it is attached, and the index
     // of the type's effect record it was made from.
@@ -102,25 +198,68 @@ public:
     void UpdateRandomSounds(unsigned ticksElapsed);
     int GetRandomSoundCountdown() const { return m_randomSoundCountdown; }
 
-    // Lets the effects go.
+    // Back to the unbuilt state: the ground raise taken away, effects,
+    // models, variant and animations dropped. The parent type, position and
+    // height stay for the next build.
     void Destruct() override;
 
 private:
+    bool BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int fineX, int fineZ);
+    bool NeedsAnimatedModel() const;
+    bool BuildAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder);
+    void PlaceNode(int height);
+    // The container whose node carries this location's node; null when
+    // there is none.
+    LocationContainer* GetParentContainer() const;
+    // The predecessor goes (or is hidden) and the request is dropped.
+    void ReplacePredecessor();
+    void ReapplyHideRequest();
+    void SetAtTargetLevel() { SetCurrentLOD(GetTargetLOD()); }
+    // Forgets the running single-location build and its inputs.
+    void ClearJobResources();
+    int FadeTime() const { return (m_fadeBlocked || !m_enableFadeIn) ? 0 : 300; }
+    void ChangeShown(bool wasShown);
+
+    ConfigProvider* m_configProvider = nullptr;
+    PlayerVarDomain* m_playerVarDomain = nullptr;
     int m_id;
     uint8_t m_locationLOD = 6;
+    bool m_fadeBlocked = false;
+    shared_ptr<LocType> m_parentType;
+    shared_ptr<LocType> m_locType;
+    LocType::MultiLocTypeCache m_multiLocCache;
     LocData m_locData;
     bool m_mirror;
     bool m_secondary;
+    bool m_onFlatGround = false;
+    shared_ptr<LocTypeCustomisation> m_customisation;
     int m_worldX, m_worldZ;
     int m_containerX, m_containerZ;
     int m_height = -1;
     int m_builtGridWidth = 1, m_builtGridLength = 1;
     int m_attachedWallWidth = -1;
     bool m_isWDDBothOffsetMember = false;
+    bool m_hidden = false;
+    bool m_roofRemoved = false;
     HeightChangeType m_pendingHeightChange = HEIGHT_CHANGE_ADD;
-    int m_appliedHeightChange;
-    BuildRequest<graphics::Model, BuildModelMain> m_model;
-    shared_ptr<LocType> m_locType;
+    int m_appliedHeightChange = HEIGHT_CHANGE_ADD;
+    shared_ptr<LocType> m_currentVariant;
+    int m_builtVariantID;
+    shared_ptr<ChangeLocationRequest> m_changeRequest;
+    shared_ptr<ChangeLocationRequest> m_hideRequest;
+    math::Matrix44T<float> m_localTransform;
+    bool m_localTransformValid = false;
+    math::Matrix44T<float> m_worldTransform;
+    bool m_worldTransformValid = false;
+    ModelRequest m_model;
+    ModelRequest m_typeModels;
+    ModelRequest m_originalModel;
+    shared_ptr<BuildSingleLocationMain> m_singleLocationJob;
+    bool m_rebuildPending = false;
+    int m_pendingOverrideSeqID = -1;
+    int m_pendingOverrideSeqDelay = 0;
+    unsigned m_pendingOverrideSourceLogicTick = 0;
+    unsigned m_pendingOverrideSourceServerCycle = 0;
     std::vector<VFXData> m_vfx;
     int m_randomSoundCountdown = 0;
 };

@@ -1,8 +1,11 @@
 #include "game/marrow5/assetbuilder/entities/location_interface.h"
 
+#include "game/marrow5/types/loc_type.h"
 #include "math/random/random.h"
 
 namespace tvk::game {
+
+const shared_ptr<LocType> LocationInterface::NullLocType;
 
 namespace {
 

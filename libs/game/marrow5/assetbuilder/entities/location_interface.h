@@ -13,20 +13,35 @@
 
 namespace tvk::game {
 
+class LocType;
 class WorldBase;
 
-class LocationInterface : public Entity {
+// One family of shared pointers owns each location: a second owner trips
+// the self-pointer's check.
+class LocationInterface : public Entity, public enable_shared_from_this<LocationInterface> {
 public:
     enum InterfaceType : int { LOCATION = 1, COMBINED_LOCATION = 2, COMBINED_LOCATION_SECTION = 3 };
+
+    // What the type questions answer for a kind without a type.
+    static const shared_ptr<LocType> NullLocType;
 
     LocationInterface(InterfaceType interfaceType, graphics::GraphNode* node, const shared_ptr<WorldBase>& world,
                       EntityType type, int level)
         : Entity(node, world, type, level), m_interfaceType(interfaceType) {}
+    // No node, no world, level 0: a section lives on its combined location's.
+    LocationInterface(InterfaceType interfaceType, EntityType type)
+        : Entity(nullptr, shared_ptr<WorldBase>(), type, 0), m_interfaceType(interfaceType) {}
 
     InterfaceType GetLocationInterfaceType() const { return m_interfaceType; }
 
     virtual int GetID() const = 0;
     virtual bool IsAnimatable() const = 0;
+    // A one-off animation asked for by the server; a kind that cannot play
+    // one ignores it.
+    virtual void RequestOverrideAnimation(int /*seqID*/, int /*seqDelay*/, unsigned /*sourceLogicTick*/,
+                                          unsigned /*sourceServerCycle*/) {}
+    virtual const shared_ptr<LocType>& GetLocationType() const { return NullLocType; }
+    virtual const shared_ptr<LocType>& GetParentLocationType() const { return NullLocType; }
     virtual LocShape GetShape() const { return LocShape::WALL_STRAIGHT; }
     virtual Rotation90 GetRotation90() const { return Rotation90::NONE; }
     virtual math::RotTransScale GetTransform() const = 0;

@@ -90,6 +90,7 @@ TEST_F(LocationEffectsTest, ARecordWithoutASystemLeavesNoEntry) {
     EXPECT_EQ(location->GetVFX().size(), 2u);
     location->Destruct();
     EXPECT_TRUE(location->GetVFX().empty());
+    location->SetLocType(type);  // Destruct lets the type go; the next build takes it again
     location->BuildVFX(m_particles);
     EXPECT_EQ(location->GetVFX().size(), 2u);
 }

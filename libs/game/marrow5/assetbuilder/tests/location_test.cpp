@@ -1,0 +1,569 @@
+// A standalone location built on one map square: its types from our location
+// encoder and its model from our engine model encoder, served by the test
+// world's store through a real config provider, fitted to the ground by the
+// real builder's workers on Mesa; the ground raise read back from the square.
+#include "game/marrow5/assetbuilder/entities/location.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "assert_capture.h"
+#include "cachegen/classic_record_encoder.h"
+#include "cachegen/engine_record_encoder.h"
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/assetbuilder/entities/change_location_request.h"
+#include "game/marrow5/assetbuilder/entities/location_container.h"
+#include "game/marrow5/assetbuilder/render_asset_builder.h"
+#include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
+#include "game/marrow5/config/tests/engine_store.h"
+#include "game/marrow5/scene/world_base.h"
+#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
+#include "game/marrow5/vars/player_var_domain.h"
+#include "log_capture.h"
+
+namespace tvk::game {
+namespace {
+
+using Vec = math::Vector3T<float>;
+
+constexpr int SQUARE = 50;
+constexpr int TILE_X = 5, TILE_Z = 7;  // inside the square
+constexpr int WORLD_X = SQUARE * 64 + TILE_X, WORLD_Z = SQUARE * 64 + TILE_Z;
+constexpr int GROUND = 96;
+constexpr uint16_t MODEL = 1, ABSENT_MODEL = 99;
+// The triangle's top, which a raising centre piece lifts the ground by.
+constexpr int MODEL_TOP = 90;
+
+// Location types of the square.
+enum : int { RAISING = 1, FLAT_PIECE = 2, NO_MODEL_FILE = 3, TWO_BY_ONE = 4, ANIMATED = 5, RAISING_DECOR = 6, MULTI = 7 };
+// What the ground decoration lifts by: read back signed, so lowering it
+// twice shows.
+constexpr int DECOR_RAISE = 40;
+
+// The engine's shaped model list: one shape with one model.
+std::vector<uint8_t> ShapedModel(LocShape shape, uint16_t model) {
+    return {1, 1, uint8_t(shape), 1, uint8_t(model >> 8), uint8_t(model)};
+}
+cachegen::LocRecord CentrePiece(uint16_t model) {
+    cachegen::LocRecord r;
+    r.raw = ShapedModel(LocShape::CENTREPIECE_STRAIGHT, model);
+    return r;
+}
+
+std::map<int, cachegen::LocRecord> Types() {
+    std::map<int, cachegen::LocRecord> types;
+    types[RAISING] = CentrePiece(MODEL);
+    types[RAISING].raiseObjects = 1;
+    types[FLAT_PIECE] = CentrePiece(MODEL);
+    types[FLAT_PIECE].raiseObjects = 0;  // a blocking piece raises by default
+    types[NO_MODEL_FILE] = CentrePiece(ABSENT_MODEL);
+    types[TWO_BY_ONE] = CentrePiece(MODEL);
+    types[TWO_BY_ONE].width = 2;
+    types[ANIMATED] = CentrePiece(MODEL);
+    types[ANIMATED].anim = 40;
+    // Player variable 0 picks: 0 the flat piece, 1 nothing.
+    types[MULTI].raw = {77, 0xFF, 0xFF, 0, 0, 1, 0, uint8_t(FLAT_PIECE), 0x7F, 0xFF};
+    types[RAISING_DECOR].raw = ShapedModel(LocShape::GROUNDDECOR, MODEL);
+    types[RAISING_DECOR].raw.insert(types[RAISING_DECOR].raw.end(), {167, 0, DECOR_RAISE});
+    return types;
+}
+
+LocData Centre(Rotation90 rotation = Rotation90::NONE) {
+    return LocData(LocShape::CENTREPIECE_STRAIGHT, rotation, {});
+}
+LocData Decor() { return LocData(LocShape::GROUNDDECOR, Rotation90::NONE, {}); }
+
+class LocationTest : public graphics::test::RendererFixture {
+protected:
+    void SetUp() override {
+        RendererFixture::SetUp();
+        if (IsSkipped()) return;
+        // The store's and the builder's threads start only after the video
+        // set-up above, which forks once.
+        CaskArchive::Initialise(nullptr);
+        m_testWorld = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
+        tvk::test::EngineArchives archives = tvk::test::BaseEngineArchives();
+        cachegen::CaskFixtureGroup& locs = archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())].groups[0];
+        locs.fileIds.clear();
+        locs.files.clear();
+        for (const auto& [id, record] : Types()) {
+            locs.fileIds.push_back(uint32_t(id));
+            locs.files.push_back(cachegen::EncodeLoc(record));
+        }
+        cachegen::EngineVarRecord integer;
+        integer.dataType = 0;
+        archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())].groups.push_back(cachegen::CaskFixtureGroup{
+            .id = uint32_t(CaskConfigGroup::VAR_PLAYER->GetGroupID()), .fileIds = {0},
+            .files = {cachegen::EncodeEngineVar(integer)}});
+        archives[uint8_t(CaskArchive::CASK_MODELSMW7->GetArchiveID())].groups = {
+            cachegen::CaskFixtureGroup{.id = MODEL, .fileIds = {0}, .files = {test::Record({test::Triangle()})}}};
+        m_net = tvk::test::ServeEngineStore(*m_testWorld, archives, m_settings);
+        configtype::ConfigTypeListContainerStrategyArray strategies{};
+        strategies.fill(configtype::NOT_LOADED);
+        strategies[CaskConfigGroup::LOCTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::VAR_PLAYER->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::VAR_BIT->GetGroupID()] = configtype::NO_PRELOAD;
+        m_config = tvk::test::MakeEngineConfigProvider(*m_net, strategies);
+        ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
+        ASSERT_TRUE(Serve([&] { return m_config->GetVarType(VarDomainType::PLAYER, 0) != nullptr; }));
+        m_vars.SetConfigProvider(m_config.get());
+        m_builder = std::make_unique<RenderAssetBuilder>(2);
+        m_builder->Initialise(m_net.get(), m_config.get());
+        ASSERT_TRUE(m_builder->SecondaryContextCreate());
+        ASSERT_TRUE(TickUntil([&] { return graphics::Model::IsReadyToConstruct(m_core.get()); }));
+
+        m_world = make_shared<WorldBase>();
+        m_world->GetMapSquares().Resize(SQUARE, SQUARE, SQUARE, SQUARE);
+        MapSquareStatus& square = m_world->GetMapSquares().At(SQUARE, SQUARE);
+        square.mapSquare = make_shared<MapSquareGround>();
+        square.mapSquare->BuildTerrain(false);
+        for (int level = 0; level < MapSquareGround::LEVELS; ++level) {
+            for (int cx = -1; cx <= 65; ++cx) {
+                for (int cz = -1; cz <= 65; ++cz) square.mapSquare->SetCornerHeight(level, cx, cz, GROUND);
+            }
+        }
+        square.status = &DataStatus::READY;
+        m_container = std::make_unique<LocationContainer>(new graphics::GraphNode(8), m_world, m_config.get(), SQUARE,
+                                                          SQUARE, 0, 0, 63, 63);
+        m_container->GetNode()->SetEntity(m_container.get());
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            m_locations.clear();
+            m_container.reset();
+            m_world.reset();
+            if (m_builder) {
+                m_builder->SecondaryContextDestroy();
+                m_builder.reset();
+            }
+            m_config.reset();
+            m_net.reset();
+            CaskWorkerThread::SetFactory({});
+            m_testWorld.reset();
+            CaskArchive::Destroy();
+        }
+        RendererFixture::TearDown();
+    }
+    template <class Done>
+    bool Serve(Done done) {
+        return tvk::test::WaitFor([&] {
+            getTaskRunner().Service();
+            m_net->Service();
+            if (m_config) m_config->MainLogic();
+            return done();
+        });
+    }
+    // A location of map data under the container, wanted at level 0.
+    shared_ptr<Location> Place(int type, bool secondary = false, LocData data = Centre(), int maxRoof = 2) {
+        graphics::GraphNode* node = new graphics::GraphNode(8);
+        shared_ptr<Location> location = Location::Pool::MakeShared(node, m_world, 0, type, data, false, secondary,
+                                                                   WORLD_X, WORLD_Z, TILE_X, TILE_Z, maxRoof, 0, false);
+        Attach(location);
+        return location;
+    }
+    shared_ptr<Location> PlaceFromRequest(int type, const shared_ptr<ChangeLocationRequest>& request) {
+        graphics::GraphNode* node = new graphics::GraphNode(8);
+        shared_ptr<Location> location =
+            Location::Pool::MakeShared(node, m_world, 0, type, Centre(), false, false, WORLD_X, WORLD_Z, TILE_X,
+                                       TILE_Z, request, shared_ptr<LocTypeCustomisation>());
+        Attach(location);
+        return location;
+    }
+    void Attach(const shared_ptr<Location>& location) {
+        location->GetNode()->SetEntity(location.get());
+        m_container->GetNode()->AddChild(location->GetNode());
+        location->SetTargetLOD(LOD_LEVEL_MAX);
+        m_locations.push_back(location);
+    }
+    // One build step a frame, the store, config and builder served between.
+    bool StepOnce(Location& location) {
+        getTaskRunner().Service();
+        m_net->Service();
+        m_config->MainLogic();
+        const bool done = location.Build(*m_core, m_net.get(), *m_config, *m_builder, m_tick++, &m_vars);
+        m_builder->Service();
+        return done;
+    }
+    // Until it completes or reaches its target level without completing.
+    bool BuildUntilSettled(Location& location) {
+        bool done = false;
+        EXPECT_TRUE(FramesUntil([&] {
+            done = StepOnce(location);
+            return done || location.IsAtTargetLOD();
+        }));
+        return done;
+    }
+    int Raise(int type = 2) const {
+        return m_world->GetMapSquares().At(SQUARE, SQUARE).mapSquare->GetLocationHeightOffset(0, TILE_X, TILE_Z, type);
+    }
+
+    std::unique_ptr<testworld::World> m_testWorld;
+    SystemSettings m_settings;
+    std::unique_ptr<CaskResourceProvider> m_net;
+    std::unique_ptr<ConfigProvider> m_config;
+    std::unique_ptr<RenderAssetBuilder> m_builder;
+    shared_ptr<WorldBase> m_world;
+    std::unique_ptr<LocationContainer> m_container;
+    std::vector<shared_ptr<Location>> m_locations;
+    PlayerVarDomain m_vars;
+    unsigned m_tick = 1;
+};
+
+TEST_F(LocationTest, ABuiltLocationStandsOnTheGroundWithItsFittedModel) {
+    const shared_ptr<Location> location = Place(FLAT_PIECE);
+    EXPECT_EQ(location->GetLocationLOD(), 6);
+    EXPECT_EQ(location->GetHeight(), -1);
+    EXPECT_EQ(location->GetMaximumRemoveRoofLevel(), 2);  // from the map data
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    EXPECT_TRUE(location->IsAtTargetLOD());
+    EXPECT_FALSE(location->IsStillBuilding());
+    EXPECT_EQ(location->GetHeight(), GROUND);
+    EXPECT_EQ(location->GetParentTypeID(), FLAT_PIECE);
+    ASSERT_NE(location->GetLocationType(), nullptr);
+    EXPECT_EQ(location->GetLocationType(), location->GetParentLocationType());
+    // The middle of its tile inside the container, on the ground.
+    const Vec& at = location->GetNode()->GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, float(TILE_X * 128 + 64));
+    EXPECT_FLOAT_EQ(at.y, float(GROUND));
+    EXPECT_FLOAT_EQ(at.z, float(TILE_Z * 128 + 64));
+    const shared_ptr<graphics::Model>& model = location->GetModel().GetObj();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->IsLoaded());
+    EXPECT_TRUE(location->HasAABB());
+    EXPECT_FLOAT_EQ(location->GetAABB().GetMax().y, float(MODEL_TOP));
+    EXPECT_EQ(location->GetOriginalModel().GetObj(), nullptr);  // the job's inputs are let go
+    EXPECT_EQ(model->GetFadeTime(), 300u);
+    EXPECT_EQ(location->GetLocationWidth(), 1);
+    EXPECT_EQ(location->GetLocationLength(), 1);
+    // Building again is a no-op answer.
+    EXPECT_TRUE(StepOnce(*location));
+}
+
+TEST_F(LocationTest, ABlockedOrSwitchedOffFadeShowsTheModelAtOnce) {
+    const shared_ptr<Location> blocked = Place(FLAT_PIECE);
+    blocked->BlockFadeIn();
+    ASSERT_TRUE(BuildUntilSettled(*blocked));
+    EXPECT_EQ(blocked->GetModel().GetObj()->GetFadeTime(), 0u);
+    Location::m_enableFadeIn = false;
+    const shared_ptr<Location> off = Place(FLAT_PIECE);
+    const bool built = BuildUntilSettled(*off);
+    Location::m_enableFadeIn = true;
+    ASSERT_TRUE(built);
+    EXPECT_EQ(off->GetModel().GetObj()->GetFadeTime(), 0u);
+}
+
+TEST_F(LocationTest, AWideTypeIsCentredOnItsFootprintAndTurnsWithTheRotation) {
+    const struct {
+        Rotation90 rotation;
+        int width, length;
+    } cases[] = {{Rotation90::NONE, 2, 1}, {Rotation90::QUARTER, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.rotation));
+        const shared_ptr<Location> location = Place(TWO_BY_ONE, false, Centre(c.rotation));
+        ASSERT_TRUE(BuildUntilSettled(*location));
+        EXPECT_EQ(location->GetLocationWidth(), c.width);
+        EXPECT_EQ(location->GetLocationLength(), c.length);
+        const Vec& at = location->GetNode()->GetTranslation();
+        EXPECT_FLOAT_EQ(at.x, float(TILE_X * 128 + c.width * 128 / 2));
+        EXPECT_FLOAT_EQ(at.z, float(TILE_Z * 128 + c.length * 128 / 2));
+    }
+}
+
+TEST_F(LocationTest, ARaisingCentrePieceLiftsTheGroundByItsModelTopOnceBuilt) {
+    const shared_ptr<Location> location = Place(RAISING);
+    EXPECT_EQ(location->GetPendingHeightChange(), Location::HEIGHT_CHANGE_ADD);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    EXPECT_EQ(Raise(), MODEL_TOP);
+    EXPECT_EQ(Raise(1), 0);  // no ground-decoration raise
+    EXPECT_EQ(location->GetPendingHeightChange(), Location::HEIGHT_CHANGE_NONE);
+    EXPECT_EQ(location->GetAppliedHeightChange(), Location::HEIGHT_CHANGE_ADD);
+    location->Destruct();
+    EXPECT_EQ(Raise(), 0);
+}
+
+TEST_F(LocationTest, NeitherASecondaryLocationNorANonRaisingTypeLiftsTheGround) {
+    const shared_ptr<Location> secondary = Place(RAISING, true);
+    ASSERT_TRUE(BuildUntilSettled(*secondary));
+    EXPECT_EQ(Raise(), 0);
+    const shared_ptr<Location> plain = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*plain));
+    EXPECT_EQ(Raise(), 0);
+}
+
+// Hiding and roof removal together take the raise away once, and it comes
+// back once, when both have cleared, whatever the order.
+TEST_F(LocationTest, HidingAndRoofRemovalLowerTheGroundOnceAndRaiseItOnce) {
+    enum Step { HIDE, UNHIDE, ROOF, UNROOF };
+    constexpr int UP = DECOR_RAISE;
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<int> raise;  // after each step
+    } cases[] = {
+        {"hide, show", {HIDE, UNHIDE}, {0, UP}},
+        {"roof, unroof", {ROOF, UNROOF}, {0, UP}},
+        {"hide, roof, show, unroof", {HIDE, ROOF, UNHIDE, UNROOF}, {0, 0, 0, UP}},
+        {"roof, hide, unroof, show", {ROOF, HIDE, UNROOF, UNHIDE}, {0, 0, 0, UP}},
+        {"hide, roof, unroof, show", {HIDE, ROOF, UNROOF, UNHIDE}, {0, 0, 0, UP}},
+        {"both twice", {HIDE, ROOF, UNHIDE, HIDE, UNROOF, UNHIDE}, {0, 0, 0, 0, 0, UP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shared_ptr<Location> location = Place(RAISING_DECOR, false, Decor());
+        ASSERT_TRUE(BuildUntilSettled(*location));
+        ASSERT_EQ(Raise(1), UP);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            switch (c.steps[i]) {
+                case HIDE: location->Hide(); break;
+                case UNHIDE: location->Unhide(); break;
+                case ROOF: location->ActivateRoofRemove(); break;
+                case UNROOF: location->DeactivateRoofRemove(); break;
+            }
+            EXPECT_EQ(Raise(1), c.raise[i]) << "after step " << i;
+        }
+        location->Destruct();
+        EXPECT_EQ(Raise(1), 0);
+    }
+}
+
+// A location hidden (or roof-removed) before its build adds nothing until
+// it is shown; destroying a hidden one takes nothing more away.
+TEST_F(LocationTest, ALocationNotShownWhenBuiltRaisesTheGroundOnlyWhenShown) {
+    const shared_ptr<Location> hidden = Place(RAISING_DECOR, false, Decor());
+    hidden->Hide();
+    hidden->ActivateRoofRemove();
+    ASSERT_TRUE(BuildUntilSettled(*hidden));
+    EXPECT_EQ(Raise(1), 0);
+    hidden->Unhide();
+    EXPECT_EQ(Raise(1), 0);
+    hidden->DeactivateRoofRemove();
+    EXPECT_EQ(Raise(1), DECOR_RAISE);
+    hidden->Hide();
+    hidden->Destruct();
+    EXPECT_EQ(Raise(1), 0);
+}
+
+TEST_F(LocationTest, VisibilityMisuseIsAProgrammingError) {
+    const struct {
+        const char* text;
+        void (Location::*call)();
+    } cases[] = {
+        {"unhide() - calling code must ensure method is only called on hidden locations.", &Location::Unhide},
+        {"deactivateRoofRemove() - calling code must ensure method is only called on roof removed locations.",
+         &Location::DeactivateRoofRemove},
+    };
+    for (const auto& c : cases) {
+        const shared_ptr<Location> location = Place(FLAT_PIECE);
+        tvk::test::AssertCapture capture;
+        ((*location).*c.call)();
+        ASSERT_EQ(capture.Count(), 1u) << c.text;
+        EXPECT_EQ(capture.Asserts()[0].message, c.text);
+    }
+    const shared_ptr<Location> location = Place(FLAT_PIECE);
+    location->Hide();
+    location->ActivateRoofRemove();
+    tvk::test::AssertCapture capture;
+    location->Hide();
+    location->ActivateRoofRemove();
+    ASSERT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(capture.Asserts()[0].message,
+              "hide() - calling code must ensure method is not called on hidden locations.");
+    EXPECT_EQ(capture.Asserts()[1].message,
+              "activateRoofRemove() - calling code must ensure method is not called on roof removed locations.");
+}
+
+TEST_F(LocationTest, ATypeWhoseModelFileIsMissingCompletesWithoutAModel) {
+    tvk::test::LogCapture log;
+    const shared_ptr<Location> location = Place(NO_MODEL_FILE);
+    EXPECT_FALSE(BuildUntilSettled(*location));
+    EXPECT_TRUE(location->IsAtTargetLOD());
+    EXPECT_EQ(location->GetModel().GetObj(), nullptr);
+    EXPECT_TRUE(log.Contains("Missing models for location type 3"));
+}
+
+// The new location keeps its predecessor until its own model is ready.
+TEST_F(LocationTest, ALocationFromARequestReplacesItsPredecessorOnceItsModelIsReady) {
+    const shared_ptr<Location> predecessor = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*predecessor));
+    m_container->AddStandaloneLocation(predecessor);
+    const CoordGrid tile(0, SQUARE, SQUARE, TILE_X, TILE_Z);
+    auto request = ChangeLocationRequest::Pool::MakeShared(ChangeLocationRequestType::CHANGE, RAISING, -1, tile,
+                                                           Centre(), false);
+    const shared_ptr<Location> replacement = PlaceFromRequest(RAISING, request);
+    EXPECT_EQ(replacement->GetAttachedWallWidth(), -1);
+    EXPECT_EQ(replacement->GetMaximumRemoveRoofLevel(), -1);
+    EXPECT_FALSE(StepOnce(*replacement));
+    EXPECT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);  // still there while building
+    m_container->AddStandaloneLocation(replacement);
+    ASSERT_TRUE(BuildUntilSettled(*replacement));
+    ASSERT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);
+    EXPECT_EQ(m_container->GetStaticUncombinableLocations()[0], replacement);
+    EXPECT_EQ(replacement->GetChangeRequest(), nullptr);
+    ASSERT_NE(replacement->GetHideRequest(), nullptr);
+    EXPECT_EQ(replacement->GetHideRequest()->GetType(), ChangeLocationRequestType::CHANGE);
+    EXPECT_EQ(replacement->GetHideRequest()->GetLocationID(), RAISING);
+    EXPECT_EQ(replacement->GetHideRequest()->GetSeqID(), -1);
+    EXPECT_EQ(replacement->GetHideRequest()->GetPosition(), tile);
+    EXPECT_FALSE(replacement->IsStillBuilding());
+}
+
+TEST_F(LocationTest, ARequestForATypeWithoutModelsStillRemovesThePredecessor) {
+    const shared_ptr<Location> predecessor = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*predecessor));
+    m_container->AddStandaloneLocation(predecessor);
+    auto request = ChangeLocationRequest::Pool::MakeShared(ChangeLocationRequestType::CHANGE, NO_MODEL_FILE, -1,
+                                                           CoordGrid(0, SQUARE, SQUARE, TILE_X, TILE_Z), Centre(), false);
+    const shared_ptr<Location> replacement = PlaceFromRequest(NO_MODEL_FILE, request);
+    tvk::test::LogCapture log;
+    EXPECT_FALSE(BuildUntilSettled(*replacement));
+    EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
+    EXPECT_EQ(replacement->GetChangeRequest(), nullptr);
+    EXPECT_NE(replacement->GetHideRequest(), nullptr);
+    EXPECT_TRUE(log.Contains("Missing models for location type 3"));
+}
+
+TEST_F(LocationTest, AnOverrideAnimationIsKeptUntilTheAnimatedModelPlaysIt) {
+    const shared_ptr<Location> location = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    EXPECT_EQ(location->GetDefaultAnimation(), -1);
+    EXPECT_EQ(location->GetOverrideAnimation(), -1);
+    EXPECT_TRUE(location->IsAtTargetLOD());
+    location->RequestOverrideAnimation(77, 3, 120, 9000);
+    EXPECT_EQ(location->GetPendingOverrideSeqID(), 77);
+    EXPECT_EQ(location->GetOverrideAnimation(), 77);
+    EXPECT_FALSE(location->IsAtTargetLOD());  // the container builds it again
+    // Through the interface too, as the container's animate request calls it.
+    LocationInterface& base = *location;
+    base.RequestOverrideAnimation(78, 0, 121, 9001);
+    EXPECT_EQ(location->GetPendingOverrideSeqID(), 78);
+}
+
+TEST_F(LocationTest, TheTypesSingleAnimationIsTheDefaultAndTheOverride) {
+    const shared_ptr<Location> location = Place(ANIMATED);
+    EXPECT_EQ(location->GetDefaultAnimation(), -1);  // no type yet
+    // Built up to the type: the animation needs sequences this store does
+    // not have, so the steps stop before the animated model.
+    EXPECT_TRUE(FramesUntil([&] {
+        StepOnce(*location);
+        return location->GetLocationType() != nullptr;
+    }));
+    EXPECT_EQ(location->GetDefaultAnimation(), 40);
+    EXPECT_EQ(location->GetOverrideAnimation(), 40);
+    location->RequestOverrideAnimation(12, 0, 0, 0);
+    EXPECT_EQ(location->GetOverrideAnimation(), 12);
+    EXPECT_EQ(location->GetDefaultAnimation(), 40);
+}
+
+TEST_F(LocationTest, DestructReturnsItToTheUnbuiltStateAndItBuildsAgain) {
+    const shared_ptr<Location> location = Place(RAISING_DECOR, false, Decor());
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    ASSERT_EQ(Raise(1), DECOR_RAISE);
+    location->Destruct();
+    EXPECT_EQ(location->GetModel().GetObj(), nullptr);
+    EXPECT_EQ(location->GetLocationType(), nullptr);
+    EXPECT_NE(location->GetParentLocationType(), nullptr);  // kept
+    EXPECT_EQ(location->GetHeight(), GROUND);               // kept
+    EXPECT_EQ(Raise(1), 0);
+    // Taken away once only, and owed again by the next build.
+    location->Destruct();
+    location->Hide();
+    location->Unhide();
+    EXPECT_EQ(Raise(1), 0);
+    location->SetTargetLOD(LOD_LEVEL_MAX);
+    location->SetCurrentLOD(LOD_LEVEL_NONE_UNLOADED);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    EXPECT_NE(location->GetModel().GetObj(), nullptr);
+    EXPECT_EQ(Raise(1), DECOR_RAISE);
+}
+
+// The player's variable picks the variant; none shows nothing, and a
+// variant picked later is built on the next logic tick's request.
+TEST_F(LocationTest, AMultiLocationFollowsThePlayersVariable) {
+    const shared_ptr<VarType>& var = m_config->GetVarType(VarDomainType::PLAYER, 0);
+    m_vars.SetVarValue(var, VarValue(1));
+    const shared_ptr<Location> location = Place(MULTI);
+    location->SetPlayerVarDomain(&m_vars, m_config.get());
+    ASSERT_TRUE(BuildUntilSettled(*location));  // complete, with nothing
+    EXPECT_EQ(location->GetLocationType(), nullptr);
+    EXPECT_EQ(location->GetModel().GetObj(), nullptr);
+    EXPECT_EQ(location->GetParentTypeID(), MULTI);
+
+    m_vars.SetVarValue(var, VarValue(0));
+    location->MainLogic(*m_core, m_tick++, math::Matrix44T<float>());
+    ASSERT_NE(location->GetLocationType(), nullptr);
+    EXPECT_EQ(location->GetLocationType()->GetMyID(), FLAT_PIECE);
+    EXPECT_FALSE(location->IsAtTargetLOD());
+    EXPECT_TRUE(location->IsFadeInBlocked());  // a variant swap shows at once
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    ASSERT_NE(location->GetModel().GetObj(), nullptr);
+    EXPECT_EQ(location->GetModel().GetObj()->GetFadeTime(), 0u);
+
+    // Back to no variant: the model goes with the type.
+    m_vars.SetVarValue(var, VarValue(1));
+    location->MainLogic(*m_core, m_tick++, math::Matrix44T<float>());
+    EXPECT_EQ(location->GetLocationType(), nullptr);
+    EXPECT_EQ(location->GetModel().GetObj(), nullptr);
+}
+
+// ---- the shared base ----
+
+class Section final : public LocationInterface {
+public:
+    Section() : LocationInterface(COMBINED_LOCATION_SECTION, ENTITY_TYPE_LOCATION) {}
+    int GetID() const override { return 4; }
+    bool IsAnimatable() const override { return false; }
+    math::RotTransScale GetTransform() const override { return {}; }
+};
+
+TEST(LocationInterfaceTest, TheNodelessFormHasNoNodeNoWorldAndTheNeutralAnswers) {
+    Section section;
+    EXPECT_EQ(section.GetNode(), nullptr);
+    EXPECT_EQ(section.GetWorld(), nullptr);
+    EXPECT_EQ(section.GetLevel(), 0);
+    EXPECT_EQ(section.GetLocationInterfaceType(), LocationInterface::COMBINED_LOCATION_SECTION);
+    EXPECT_EQ(section.GetLocationType(), nullptr);
+    EXPECT_EQ(section.GetParentLocationType(), nullptr);
+    EXPECT_EQ(section.GetShape(), LocShape::WALL_STRAIGHT);
+    EXPECT_EQ(section.GetRotation90(), Rotation90::NONE);
+    EXPECT_EQ(section.GetLocationWidth(), 0);
+    EXPECT_EQ(section.GetLocationLength(), 0);
+    EXPECT_EQ(section.GetAttachedWallWidth(), -1);
+    section.RequestOverrideAnimation(5, 0, 0, 0);  // ignored
+}
+
+// A control block that frees nothing, so a second owner can be tried
+// without the location going twice.
+class InertCounter final : public ref_counter_base {
+protected:
+    void DeleteData() override {}
+    void DeleteSelf() override {}
+};
+
+TEST(LocationInterfaceTest, ALocationBelongsToOneFamilyOfOwners) {
+    shared_ptr<Location> location = Location::Pool::MakeShared(
+        new graphics::GraphNode(8), nullptr, 1, 9, Centre(), false, false, 1, 2, 1, 2, 0, 0, false);
+    EXPECT_TRUE(location->shared_from_this() == location);
+    EXPECT_EQ(location->GetLevel(), 1);
+    EXPECT_EQ(location->GetEntityType(), ENTITY_TYPE_LOCATION);
+    EXPECT_EQ(location->GetLocationInterfaceType(), LocationInterface::LOCATION);
+    EXPECT_EQ(location->GetID(), 9);
+    EXPECT_TRUE(location->IsAnimatable());
+    tvk::test::AssertCapture capture;
+    InertCounter inert;
+    {
+        shared_ptr<LocationInterface> second(&inert, static_cast<LocationInterface*>(location.get()),
+                                             shared_ptr_detail::take_ownership);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Asserts()[0].expression, "m_internal_weak_ptr.expired()");
+    }
+    EXPECT_TRUE(location->shared_from_this() == location);
+}
+
+}  // namespace
+}  // namespace tvk::game
+
+
