@@ -1,6 +1,8 @@
 #include "game/marrow5/scene/remove_roof.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "constants/map_constants.h"
 #include "core/assert.h"
@@ -9,7 +11,7 @@
 
 namespace tvk::game {
 
-RemoveRoof::RemoveRoof() : m_stamps(std::make_unique<std::array<std::array<uint32_t, WINDOW * WINDOW>, LEVELS>>()) {}
+RemoveRoof::RemoveRoof() = default;
 
 void RemoveRoof::Setup(const LinkMap& linkMap, const WorldBase* world) {
     m_linkMap = &linkMap;
@@ -24,6 +26,7 @@ void RemoveRoof::Setup(const LinkMap& linkMap, const WorldBase* world) {
 bool RemoveRoof::SetCurrentTick(const LinkMap& linkMap, uint32_t tick, const WorldBase* world) {
     if (tick == m_currentTick) return false;
     Setup(linkMap, world);
+    if (!m_stamps) m_stamps = std::make_unique<std::array<std::array<uint32_t, WINDOW * WINDOW>, LEVELS>>();
     m_currentTick = tick;
     m_removedCount = 0;
     m_bounds.fill(math::Rect<int>(0, 0, 0, 0));
@@ -86,6 +89,50 @@ int RemoveRoof::CalculateMaxRemoveRoofLevel(const LinkMap& linkMap, int level, i
         }
     }
     return NO_ROOF_LEVEL;
+}
+
+void WorldBase::RemoveRoofSelective(unsigned tick, const CoordGrid& coord) {
+    if (!m_removeRoofSelective) return;
+    const int x = int(coord.x), z = int(coord.z);
+    if (m_removeRoof.SetCurrentTick(m_linkMap, tick, this) || !m_removeRoofProgress) {
+        m_removeRoofProgress = std::make_unique<RemoveRoofPaintingProgress>(x - 128, z - 128, x + 127, z + 127);
+    }
+    if (m_linkMap.IsRemoveRoof(coord.level, coord.x, coord.z)) PaintRemoveRoofArea(coord);
+}
+
+void WorldBase::PaintRemoveRoofArea(const CoordGrid& start) {
+    if (!m_removeRoofProgress) return;
+    RemoveRoofPaintingProgress& progress = *m_removeRoofProgress;
+    const int level = start.level;
+    const auto isRoof = [&](int x, int z) { return m_linkMap.IsRemoveRoof(level, uint32_t(x), uint32_t(z)); };
+    std::vector<std::pair<int, int>> queue;
+    queue.reserve(4096);
+    queue.emplace_back(int(start.x), int(start.z));
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const auto [x, z] = queue[next];
+        const bool roof = isRoof(x, z);
+        if (level <= 2) {
+            for (int above = level + 1; above < RemoveRoof::LEVELS; ++above) {
+                if (progress.IsSet(above, x, z)) continue;
+                const int link = m_linkMap.GetTileLink(above, uint32_t(x), uint32_t(z));
+                if (link != -1 && (link & LinkMap::VISIBLE_FROM_LEVEL_0) != 0) continue;
+                m_removeRoof.SetRoofRemoved(above, uint32_t(x), uint32_t(z),
+                                            roof ? RemoveRoof::TYPE_ROOF : RemoveRoof::TYPE_EDGE);
+                progress.Set(above, x, z);
+            }
+        }
+        if (!roof) continue;
+        static constexpr std::pair<int, int> NEIGHBOURS[8] = {{-1, 0},  {-1, 1}, {0, 1},  {1, 1},
+                                                              {1, 0},   {-1, -1}, {0, -1}, {1, -1}};
+        for (const auto& [dx, dz] : NEIGHBOURS) {
+            const int nx = x + dx, nz = z + dz;
+            if (progress.IsSet(level, nx, nz)) continue;
+            // The tiles beside a diagonal reach it themselves when either is a roof.
+            if (dx != 0 && dz != 0 && (isRoof(x, nz) || isRoof(nx, z))) continue;
+            queue.emplace_back(nx, nz);
+            progress.Set(level, nx, nz);
+        }
+    }
 }
 
 }  // namespace tvk::game

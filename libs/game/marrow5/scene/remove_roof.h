@@ -74,7 +74,8 @@ private:
     std::array<int32_t, 4> m_squareWindow{};  // min x, max x, min z, max z
     std::array<int32_t, 4> m_tileWindow{};    // first x, first z, end x, end z (exclusive)
     int32_t m_removedCount = 0;
-    // 2.25 MB: on the heap, so the world stays small to construct.
+    // 2.25 MB, made with the first painting: a world that never removes
+    // roofs selectively does without.
     std::unique_ptr<std::array<std::array<uint32_t, WINDOW * WINDOW>, LEVELS>> m_stamps;
     std::array<math::Rect<int>, LEVELS> m_bounds{};
     const LinkMap* m_linkMap = nullptr;

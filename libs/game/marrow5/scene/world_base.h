@@ -12,6 +12,7 @@
 // drawable that lets the particles of departed entities die out, its scene
 // manager, and the camera of the view drawn last, which picking projects by.
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/map_square_ground.h"
+#include "game/marrow5/scene/remove_roof.h"
+#include "game/marrow5/scene/remove_roof_painting_progress.h"
 #include "math/frustum/frustum.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
@@ -168,6 +171,27 @@ private:
     std::pair<int32_t, int32_t> m_pickingCounts{0, 0};
     ThreadPool* m_immediateThreadPool = nullptr;
     PickingTriangleTestFactory m_pickingTriangleTestFactory = nullptr;
+
+public:
+    // Selective roof removal. The painting of the current tick, which the
+    // terrain, locations and moving entities ask.
+    RemoveRoof& GetRemoveRoof() { return m_removeRoof; }
+    const RemoveRoof& GetRemoveRoof() const { return m_removeRoof; }
+    // In selective mode: the first call of a tick opens a painting (and a
+    // fill window 255 tiles a side around the tile); a tile under a
+    // removable roof paints that roof's area. Later calls in the tick paint
+    // only what earlier ones left.
+    void RemoveRoofSelective(unsigned tick, const CoordGrid& coord);
+    // Breadth-first over the removable-roof tiles on the start's level (the
+    // eight neighbours, a diagonal only where neither tile beside it is a
+    // roof), stamping each visited tile on every level above it that is not
+    // seen from the ground only: roof tiles as roofs, the ring around them
+    // as edges.
+    void PaintRemoveRoofArea(const CoordGrid& start);
+
+private:
+    RemoveRoof m_removeRoof;
+    std::unique_ptr<RemoveRoofPaintingProgress> m_removeRoofProgress;  // of the current tick
 };
 
 }  // namespace tvk::game

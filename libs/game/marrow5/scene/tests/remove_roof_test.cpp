@@ -153,6 +153,83 @@ TEST_F(RemoveRoofTest, TheHighestRemovableRoofLevelOverAFootprint) {
     EXPECT_EQ(RemoveRoof::CalculateMaxRemoveRoofLevel(Links(), 3, int(x), int(z), 2, 2), 2);
 }
 
+// The world's fill: a 3 x 3 roof on level 0 and the ring around it come off
+// on every level above, except a tile seen from the ground only.
+TEST_F(RemoveRoofTest, TheWorldPaintsTheRoofAreaOverTheTileAndItsRing) {
+    const uint32_t x = X0 + 100, z = Z0 + 100;
+    for (uint32_t dx = 0; dx < 3; ++dx) {
+        for (uint32_t dz = 0; dz < 3; ++dz) Link(0, x + dx, z + dz, LinkMap::REMOVE_ROOF);
+    }
+    Link(2, x + 1, z + 1, LinkMap::VISIBLE_FROM_LEVEL_0);
+    CoordGrid at;
+    at.level = 0;
+    at.x = x + 1;
+    at.z = z + 1;
+
+    // Off unless the world removes roofs selectively.
+    m_world.RemoveRoofSelective(20, at);
+    EXPECT_FALSE(m_world.GetRemoveRoof().AnyRoofRemoved());
+
+    m_world.SetRemoveRoofSelective(true);
+    m_world.RemoveRoofSelective(21, at);
+    const RemoveRoof& roof = m_world.GetRemoveRoof();
+    for (int dx = -2; dx <= 4; ++dx) {
+        for (int dz = -2; dz <= 4; ++dz) {
+            const bool painted = dx >= -1 && dx <= 3 && dz >= -1 && dz <= 3;
+            for (int level = 1; level <= 3; ++level) {
+                bool expected = painted;
+                // Seen from the ground only: level 2 is not stamped, and is
+                // asked through level 1, which is.
+                if (level == 2 && dx == 1 && dz == 1) expected = true;
+                EXPECT_EQ(roof.IsRoofRemoved(level, uint32_t(int(x) + dx), uint32_t(int(z) + dz)), expected)
+                    << level << " " << dx << "," << dz;
+            }
+        }
+    }
+    EXPECT_FALSE(roof.IsRoofRemoved(0, x, z));
+    // Only the roof tiles widen the bounds; the ring is stamped alone.
+    EXPECT_EQ(roof.GetBoundsForLevel(1), math::Rect<int>(int(x), int(z), 3, 3));
+    EXPECT_EQ(roof.GetBoundsForLevel(2), math::Rect<int>(int(x), int(z), 3, 3));
+}
+
+TEST_F(RemoveRoofTest, ADiagonalIsReachedOnlyThroughItsOrthogonalRoofs) {
+    // Two roof tiles touching at a corner only: the fill crosses the corner.
+    const uint32_t x = X0 + 40, z = Z0 + 40;
+    Link(0, x, z, LinkMap::REMOVE_ROOF);
+    Link(0, x + 1, z + 1, LinkMap::REMOVE_ROOF);
+    m_world.SetRemoveRoofSelective(true);
+    CoordGrid at;
+    at.level = 0;
+    at.x = x;
+    at.z = z;
+    m_world.RemoveRoofSelective(5, at);
+    EXPECT_EQ(m_world.GetRemoveRoof().GetBoundsForLevel(1), math::Rect<int>(int(x), int(z), 2, 2));
+    EXPECT_TRUE(m_world.GetRemoveRoof().IsRoofRemoved(1, x + 2, z + 2));  // the far tile's ring
+    // A tile that is no roof paints nothing; the same tick keeps the painting.
+    at.x = X0 + 150;
+    m_world.RemoveRoofSelective(5, at);
+    EXPECT_TRUE(m_world.GetRemoveRoof().IsRoofRemoved(1, x + 1, z + 1));
+    m_world.RemoveRoofSelective(6, at);
+    EXPECT_FALSE(m_world.GetRemoveRoof().AnyRoofRemoved());
+}
+
+TEST_F(RemoveRoofTest, TheFillStopsAtTheEdgeOfItsWindow) {
+    // A roof strip along x, 180 tiles long, from the window's first tile.
+    const uint32_t z = Z0 + 60;
+    for (uint32_t x = X0; x < X0 + 180; ++x) Link(0, x, z, LinkMap::REMOVE_ROOF);
+    m_world.SetRemoveRoofSelective(true);
+    CoordGrid at;
+    at.level = 0;
+    at.x = X0 + 20;
+    at.z = z;
+    m_world.RemoveRoofSelective(9, at);
+    const RemoveRoof& roof = m_world.GetRemoveRoof();
+    EXPECT_TRUE(roof.IsRoofRemoved(1, X0, z));
+    // 127 east of the start is outside the fill's window, 126 inside.
+    EXPECT_TRUE(roof.IsRoofRemoved(1, X0 + 20 + 126, z));
+    EXPECT_FALSE(roof.IsRoofRemoved(1, X0 + 20 + 127, z));
+}
+
 TEST(RemoveRoofPaintingProgressBounds, AWindowWiderThanTheGridAsserts) {
     EXPECT_DEATH(RemoveRoofPaintingProgress(0, 0, 257, 10), "maxX - minX");
     EXPECT_DEATH(RemoveRoofPaintingProgress(0, 0, 10, 257), "maxZ - minZ");
