@@ -58,58 +58,64 @@ public:
     // replaces while the new one builds; null for none. Not owned.
     void SetTerrainGround(TerrainGround* terrain) { m_terrain = terrain; }
     TerrainGround* GetTerrainGround() const { return m_terrain; }
-    bool HasTerrain() const { return m_terrain != nullptr; }
-    bool IsHeightZero() const { return m_terrain != nullptr && m_terrain->IsHeightZero(); }
+    // The terrain answering now: the installed one. A square whose terrain
+    // changes hands while it rebuilds (the old one answering until the new
+    // one is built) answers with its own choice instead.
+    virtual TerrainGround* GetAnsweringGround() const { return m_terrain; }
+    bool HasTerrain() const { return Ground() != nullptr; }
+    bool IsHeightZero() const { return Ground() != nullptr && Ground()->IsHeightZero(); }
 
     // The tile's link byte; 0 without terrain.
-    int GetTileLink(int level, int x, int z) const { return m_terrain != nullptr ? m_terrain->GetTileLink(level, x, z) : 0; }
+    int GetTileLink(int level, int x, int z) const { return Ground() != nullptr ? Ground()->GetTileLink(level, x, z) : 0; }
     // The tile's roof-region id; 0 without terrain, -1 for a level the
     // terrain lacks.
     int GetRemoveRoofID(int level, int x, int z) const {
-        return m_terrain != nullptr ? m_terrain->GetRemoveRoofID(level, x, z) : 0;
+        return Ground() != nullptr ? Ground()->GetRemoveRoofID(level, x, z) : 0;
     }
     // Raises the ground under a location's footprint (x, z to x + sizeX - 1,
     // z + sizeZ - 1, clipped to the square) for whatever stands on it;
     // nothing without terrain.
     void AddLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
                                  int offsetModel) {
-        if (m_terrain != nullptr) m_terrain->AddLocationHeightOffset(level, x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel);
+        if (Ground() != nullptr) Ground()->AddLocationHeightOffset(level, x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel);
     }
     void RemoveLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
                                     int offsetModel) {
-        if (m_terrain != nullptr) {
-            m_terrain->RemoveLocationHeightOffset(level, x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel);
+        if (Ground() != nullptr) {
+            Ground()->RemoveLocationHeightOffset(level, x, z, sizeX, sizeZ, offsetGroundDecor, offsetModel);
         }
     }
     // 1: the ground-decoration offset; 2: the larger of the two. 0 without
     // terrain.
     int GetLocationHeightOffset(int level, int x, int z, int type) const {
-        return m_terrain != nullptr ? m_terrain->GetLocationHeightOffset(level, x, z, HeightOffsetType(type)) : 0;
+        return Ground() != nullptr ? Ground()->GetLocationHeightOffset(level, x, z, HeightOffsetType(type)) : 0;
     }
 
     // The ground height at a local fine position (-128 to 8320, border ring
     // included). NOTLOADED with -1 without terrain.
     const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water,
                                     HeightOffsetType offsetType = HEIGHT_OFFSET_NONE) const {
-        if (m_terrain == nullptr) {
+        if (Ground() == nullptr) {
             out = -1;
             return &DataStatus::NOTLOADED;
         }
-        return m_terrain->GetFineHeight(out, level, fineX, fineZ, water, offsetType);
+        return Ground()->GetFineHeight(out, level, fineX, fineZ, water, offsetType);
     }
     // Water surface minus ground; -1 without terrain.
     int32_t GetFineWaterDepth(int level, int fineX, int fineZ) const {
-        return m_terrain != nullptr ? m_terrain->GetFineWaterDepth(level, fineX, fineZ) : -1;
+        return Ground() != nullptr ? Ground()->GetFineWaterDepth(level, fineX, fineZ) : -1;
     }
     // Null without terrain or where it has no grid.
     const RawHeightMap* GetRawHeightMap(int level) const {
-        return m_terrain != nullptr ? m_terrain->GetRawHeightMap(level) : nullptr;
+        return Ground() != nullptr ? Ground()->GetRawHeightMap(level) : nullptr;
     }
     const RawHeightMap* GetRawWaterHeights() const {
-        return m_terrain != nullptr ? m_terrain->GetRawWaterHeights() : nullptr;
+        return Ground() != nullptr ? Ground()->GetRawWaterHeights() : nullptr;
     }
 
 private:
+    TerrainGround* Ground() const { return GetAnsweringGround(); }
+
     TerrainGround* m_terrain = nullptr;
 };
 
