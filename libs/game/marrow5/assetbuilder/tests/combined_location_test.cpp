@@ -18,7 +18,9 @@
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "hal/thread/thread_pool.h"
 #include "log_capture.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "math/random/random.h"
 
 namespace tvk::game {
@@ -36,8 +38,7 @@ protected:
         m_world = tvk::make_shared<WorldBase>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
-        squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
-        squares.At(SQUARE_X, SQUARE_Z).mapSquare->BuildTerrain(false);
+        squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<tvk::test::TerrainSquare>(SQUARE_X, SQUARE_Z);
         squares.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
         cachegen::LocRecord raising;
         raising.width = 1;
@@ -376,6 +377,21 @@ TEST_F(CombinedLocationTest, AMousedOverSectionIsHighlightedUntilItFadesOut) {
     EXPECT_FALSE(combined->GetModel()->HasHighlight());
     EXPECT_TRUE(combined->GetForwardSet().GetMasks().empty());
     m_world->SetSceneManager(nullptr);
+}
+
+// Picking notifies sections on the immediate pool's workers, and sections
+// of one owner flag it from several workers at once (a thread-sanitizer
+// build checks the flag is safe to share).
+TEST_F(CombinedLocationTest, SectionsOnPickingWorkersFlagTheirOwnerTogether) {
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT)});
+    ThreadPool pool(4, "ImmediateTP");
+    for (int round = 0; round < 50; ++round) {
+        combined->UpdateHighlighting(unsigned(round), 0.02f);
+        pool.RunOnceOnAllThreads("Picking", [&] {
+            for (int i = 0; i < 100; ++i) combined->FlagHighlightingDirty();
+        });
+        EXPECT_TRUE(combined->IsHighlightingDirty());
+    }
 }
 
 }  // namespace

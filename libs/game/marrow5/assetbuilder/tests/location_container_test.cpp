@@ -17,6 +17,7 @@
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "log_capture.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 
 namespace tvk::game {
 namespace {
@@ -54,8 +55,7 @@ shared_ptr<WorldBase> FlatWorld() {
     shared_ptr<WorldBase> world = tvk::make_shared<WorldBase>();
     MapSquareStatusGrid& squares = world->GetMapSquares();
     squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
-    squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
-    squares.At(SQUARE_X, SQUARE_Z).mapSquare->BuildTerrain(false);
+    squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<tvk::test::TerrainSquare>(SQUARE_X, SQUARE_Z);
     squares.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
     return world;
 }
@@ -68,9 +68,9 @@ std::unique_ptr<LocationContainer> Container(const shared_ptr<WorldBase>& world,
 }
 
 void RemoveRoofs(WorldBase& world, int minX, int minZ, int maxX, int maxZ) {
-    MapSquareGround& square = *world.GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare;
+    tvk::test::TerrainSquare& square = tvk::test::TerrainSquareOf(world.GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare);
     for (int x = minX; x <= maxX; ++x) {
-        for (int z = minZ; z <= maxZ; ++z) square.SetTileLink(0, x, z, int8_t(LinkMap::REMOVE_ROOF));
+        for (int z = minZ; z <= maxZ; ++z) square.SetTileLink(0, x, z, uint8_t(LinkMap::REMOVE_ROOF));
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(LocationContainerLod, IndoorSceneryIsBuiltFinest) {
         const shared_ptr<WorldBase> world = FlatWorld();
         // Roofs removed around the location, never on row or column 63.
         RemoveRoofs(*world, 0, 0, 62, 62);
-        if (c.holeInRing) world->GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare->SetTileLink(0, c.x - 1, c.z, 0);
+        if (c.holeInRing) tvk::test::TerrainSquareOf(world->GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare).SetTileLink(0, c.x - 1, c.z, 0);
         const shared_ptr<MapSquareLocation> location = Square(Type(200, c.kind), c.x, c.z);
         const auto container = Container(world, {location});
         EXPECT_EQ(int(location->lodLevel), c.want) << c.name;

@@ -18,6 +18,7 @@
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
@@ -119,13 +120,7 @@ protected:
         m_world = make_shared<WorldBase>();
         m_world->GetMapSquares().Resize(SQUARE, SQUARE, SQUARE, SQUARE);
         MapSquareStatus& square = m_world->GetMapSquares().At(SQUARE, SQUARE);
-        square.mapSquare = make_shared<MapSquareGround>();
-        square.mapSquare->BuildTerrain(false);
-        for (int level = 0; level < MapSquareGround::LEVELS; ++level) {
-            for (int cx = -1; cx <= 65; ++cx) {
-                for (int cz = -1; cz <= 65; ++cz) square.mapSquare->SetCornerHeight(level, cx, cz, GROUND);
-            }
-        }
+        square.mapSquare = make_shared<tvk::test::TerrainSquare>(SQUARE, SQUARE, GROUND);
         square.status = &DataStatus::READY;
         m_container = std::make_unique<LocationContainer>(new graphics::GraphNode(8), m_world, m_config.get(), SQUARE,
                                                           SQUARE, 0, 0, 63, 63);
