@@ -76,10 +76,7 @@ void BillboardBatchInstance::GatherDrawableElements(DrawableQueue& queue, MW7Cor
         queue.AddDrawable(key, DrawableElementPtr(BillboardBatch_DE::Create(m_renderFlags, distance, this, masks)),
                           &BillboardBatchDrawable::Instance(), group, pass);
     };
-    for (RenderPass* renderPass : view.GetRenderPasses()) {
-        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-        if (renderPass == nullptr) continue;
-        const RenderPassType pass = renderPass->GetRenderPassType();
+    for (const RenderPassType pass : view.GetRenderPassTypes()) {
         switch (pass) {
             case RenderPassType::FORWARD_LIGHTING:
                 add(pass, &m_material.GetAlphaMode() == &AlphaMode::ALPHA_BLENDED ? DrawableGroupType::GROUP_2

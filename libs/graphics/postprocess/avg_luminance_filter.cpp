@@ -160,15 +160,6 @@ float DebugGetLuminance(render::RenderContext& context, LuminanceShaderOutputFor
 
 namespace {
 
-const HashedString& LOG_LUM_TEX = *SV_S_LOG_LUM_TEX;
-const HashedString& AVG_LUM_TEX = *SV_S_AVG_LUM_TEX;
-const HashedString& PREV_ADAPTED_TEX = *SV_S_PREV_ADAPTED_LUM_TEX;
-const HashedString& OFFSETS_3X3 = *SV_U_SAMPLE_OFFSETS_3X3;
-const HashedString& OFFSETS_4X4 = *SV_U_SAMPLE_OFFSETS_4X4;
-const HashedString& SCENE_TEX = *SV_S_SCENE_HDR_TEX;
-const HashedString& TIME_DELTA = *SV_U_TIME_DELTA;
-const HashedString& EXPOSURE_SPEED_MUL = *SV_U_EXPOSURE_SPEED_MUL;
-
 void SetPointSampler(const shared_ptr<render::RenderTargets>& set) {
     if (set && set->HasColourTargets()) {
         set->GetColourTargetTextures()[0]->SetSamplerState(render::BuiltinStates::Instance().m_PointClampSamplerState,
@@ -333,27 +324,27 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
         const int height = int(input->GetDesc().m_Height);
         if (i == 0) {
             const auto offsets = Calc3x3OffsetsNearestNeighbour(width, height);
-            program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(OFFSETS_3X3), unsigned(offsets.size()),
-                                              &offsets[0].x);
+            program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(*SV_U_SAMPLE_OFFSETS_3X3),
+                                              unsigned(offsets.size()), &offsets[0].x);
         } else {
             target.Invalidate();
             const auto offsets = Calc4x4OffsetsNearestNeighbour(width, height);
-            program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(OFFSETS_4X4), unsigned(offsets.size()),
-                                              &offsets[0].x);
+            program.SetShaderConstFloat4Array(program.GetUniformLocationIndex(*SV_U_SAMPLE_OFFSETS_4X4),
+                                              unsigned(offsets.size()), &offsets[0].x);
         }
         m_quad->RenderTextureToQuad(context, state, &target, input, &builtins.m_PointClampSamplerState, &viewport,
-                                    program, i == 0 ? SCENE_TEX : LOG_LUM_TEX);
+                                    program, i == 0 ? *SV_S_SCENE_HDR_TEX : *SV_S_LOG_LUM_TEX);
         input = target.GetColourTargetTextures()[0];
     }
-    m_adapt->SetShaderConstFloat1(TIME_DELTA, timeDelta);
-    m_adapt->SetShaderConstFloat1(EXPOSURE_SPEED_MUL, exposureSpeedMul != 0.0f ? 1.0f / exposureSpeedMul : 0.0f);
+    m_adapt->SetShaderConstFloat1(*SV_U_TIME_DELTA, timeDelta);
+    m_adapt->SetShaderConstFloat1(*SV_U_EXPOSURE_SPEED_MUL, exposureSpeedMul != 0.0f ? 1.0f / exposureSpeedMul : 0.0f);
     render::DrawCallState adapt = state;
     adapt.GetRenderPipelineState().SetPSTextureSamplerPair(1, frame.m_prevAdapted->GetColourTargetTextures()[0],
-                                                           m_adapt->GetUniformLocationIndex(PREV_ADAPTED_TEX),
+                                                           m_adapt->GetUniformLocationIndex(*SV_S_PREV_ADAPTED_LUM_TEX),
                                                            &builtins.m_PointClampSamplerState, false);
     const render::Viewport one = WholeViewport(*frame.m_currAdapted);
     m_quad->RenderTextureToQuad(context, adapt, frame.m_currAdapted, frame.m_average->GetColourTargetTextures()[0],
-                                &builtins.m_PointClampSamplerState, &one, *m_adapt, AVG_LUM_TEX);
+                                &builtins.m_PointClampSamplerState, &one, *m_adapt, *SV_S_AVG_LUM_TEX);
 }
 
 void AvgLuminanceFilter::RenderDebug(const render::Viewport& viewport) const {

@@ -23,10 +23,6 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
-const HashedString& SAMPLE_OFFSETS = *SV_U_SAMPLE_OFFSETS_4X4;
-const HashedString& TIME_DELTA = *SV_U_TIME_DELTA;
-const HashedString& EXPOSURE_SPEED_MUL = *SV_U_EXPOSURE_SPEED_MUL;
 const HashedString COLOUR_SCALE("uColourScale");
 const HashedString INVERSE_COLOUR_SCALE("uInverseColourScale");
 
@@ -161,13 +157,13 @@ void AvgLuminanceFilterCompute::CalcAvgAndAdaptedLuminance(render::RenderContext
 
     render::ShaderProgram& first = *m_firstPass;
     Offsets4x4Bilinear(offsets, source->GetDesc().m_Width, source->GetDesc().m_Height);
-    first.SetShaderConstFloat4Array(Location(first, SAMPLE_OFFSETS, "sampleOffsetsSlot >= 0"), 2, offsets);
+    first.SetShaderConstFloat4Array(Location(first, *SV_U_SAMPLE_OFFSETS_4X4, "sampleOffsetsSlot >= 0"), 2, offsets);
     first.SetShaderConstFloat1(COLOUR_SCALE, 1.0f);
     first.SetShaderConstFloat1(INVERSE_COLOUR_SCALE, 1.0f);
     render::DispatchCallState down;
     render::ComputePipelineState& firstPipeline = down.GetComputePipelineState();
     firstPipeline.SetShaderProgram(&first);
-    firstPipeline.SetCSTextureSamplerPair(0, source, Location(first, SOURCE_TEX, "srcTextureSamplerSlot >= 0"),
+    firstPipeline.SetCSTextureSamplerPair(0, source, Location(first, *SV_S_SOURCE_TEX, "srcTextureSamplerSlot >= 0"),
                                           ownSampler, false);
     const render::Texture* eight = m_avgLuminanceRT8x8->GetColourTargetTextures()[0];
     firstPipeline.SetCSTextureImage(TARGET_AVG_UNIT, eight, GL_WRITE_ONLY);
@@ -176,17 +172,17 @@ void AvgLuminanceFilterCompute::CalcAvgAndAdaptedLuminance(render::RenderContext
 
     render::ShaderProgram& second = *m_secondPass;
     Offsets4x4Bilinear(offsets, FIRST_PASS_TARGET, FIRST_PASS_TARGET);
-    second.SetShaderConstFloat4Array(Location(second, SAMPLE_OFFSETS, "sampleOffsetsSlot >= 0"), 2, offsets);
-    second.SetShaderConstFloat1(Location(second, TIME_DELTA, "timeDeltaSlot >= 0"), timeDelta);
-    second.SetShaderConstFloat1(Location(second, EXPOSURE_SPEED_MUL, "exposureSpeedMulSlot >= 0"),
+    second.SetShaderConstFloat4Array(Location(second, *SV_U_SAMPLE_OFFSETS_4X4, "sampleOffsetsSlot >= 0"), 2, offsets);
+    second.SetShaderConstFloat1(Location(second, *SV_U_TIME_DELTA, "timeDeltaSlot >= 0"), timeDelta);
+    second.SetShaderConstFloat1(Location(second, *SV_U_EXPOSURE_SPEED_MUL, "exposureSpeedMulSlot >= 0"),
                                 exposureSpeedMul != 0.0f ? 1.0f / exposureSpeedMul : 0.0f);
     second.SetShaderConstFloat1(COLOUR_SCALE, 1.0f);
     second.SetShaderConstFloat1(INVERSE_COLOUR_SCALE, 1.0f);
     render::DispatchCallState fold;
     render::ComputePipelineState& secondPipeline = fold.GetComputePipelineState();
     secondPipeline.SetShaderProgram(&second);
-    secondPipeline.SetCSTextureSamplerPair(0, eight, Location(second, SOURCE_TEX, "srcAvgLumTextureSamplerSlot >= 0"),
-                                           ownSampler, false);
+    secondPipeline.SetCSTextureSamplerPair(
+        0, eight, Location(second, *SV_S_SOURCE_TEX, "srcAvgLumTextureSamplerSlot >= 0"), ownSampler, false);
     secondPipeline.SetCSTextureImage(PREV_ADAPTED_UNIT, frame.m_prevAdapted->GetColourTargetTextures()[0],
                                      GL_READ_WRITE);
     secondPipeline.SetCSTextureImage(TARGET_AVG_UNIT, frame.m_average->GetColourTargetTextures()[0], GL_WRITE_ONLY);

@@ -20,21 +20,6 @@
 
 namespace tvk::postprocess {
 
-namespace {
-
-const HashedString& SCENE_TEX = *SV_S_SCENE_HDR_TEX;
-const HashedString& AVG_LUM_TEX = *SV_S_AVG_LUM_TEX;
-const HashedString& MAX_AUTO_EXPOSURE = *SV_U_MAX_AUTO_EXPOSURE;
-const HashedString& BRIGHTNESS_THRESHOLD = *SV_U_BRIGHTNESS_THRESHOLD;
-const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
-const HashedString& PIXEL_SIZE_AND_ITERATION = *SV_U_SAMPLE_PIXEL_SIZE_AND_ITERATION;
-const HashedString& SOURCE_TEX_SLICE = *SV_U_SOURCE_TEX_SLICE;
-
-const HashedString& OFFSETS_WEIGHTS = *SV_U_SAMPLE_OFFSETS_WEIGHTS;
-const HashedString& PIXEL_AND_HALF_PIXEL = *SV_U_SAMPLE_PIXEL_AND_HALF_PIXEL_SIZES;
-
-}  // namespace
-
 float GaussianWeight(float x, float sigma) {
     if (sigma == 0.0f) return 1.0f;
     return std::exp(-(x * x) / (2.0f * sigma * sigma)) / (sigma * 2.5066283f);
@@ -115,18 +100,19 @@ void BrightPassFilter::Filter(render::RenderContext& context, const render::Rend
         if (!m_quad) m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
     }
     if (!m_program) return;
-    m_program->SetShaderConstFloat1(MAX_AUTO_EXPOSURE, params.m_maxAutoExposure.GetValue(FrameTime::GetCurrentTimeMS()));
-    m_program->SetShaderConstFloat1(BRIGHTNESS_THRESHOLD, threshold);
+    m_program->SetShaderConstFloat1(*SV_U_MAX_AUTO_EXPOSURE,
+                                    params.m_maxAutoExposure.GetValue(FrameTime::GetCurrentTimeMS()));
+    m_program->SetShaderConstFloat1(*SV_U_BRIGHTNESS_THRESHOLD, threshold);
     render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
     if (avgLuminance != nullptr) {
         state.GetRenderPipelineState().SetPSTextureSamplerPair(1, avgLuminance,
-                                                               m_program->GetUniformLocationIndex(AVG_LUM_TEX),
+                                                               m_program->GetUniformLocationIndex(*SV_S_AVG_LUM_TEX),
                                                                &builtins.m_PointClampSamplerState, false);
     }
     const render::Viewport viewport = WholeViewport(*destination);
     m_quad->RenderTextureToQuad(context, state, destination, scene, &builtins.m_BilinearClampSamplerState, &viewport,
-                                *m_program, SCENE_TEX);
+                                *m_program, *SV_S_SCENE_HDR_TEX);
 }
 
 KawaseBlurFilter::KawaseBlurFilter(render::RenderTargetsManager& targets) : m_targets(targets) {}
@@ -175,9 +161,9 @@ void KawaseBlurFilter::BlurMultiPass(render::RenderContext& context, const rende
     const int passes = int(row.size());
     for (int i = 0; i < passes; ++i) {
         const auto [input, target] = SelectPingPongSrcDstPair(source, destination, temporary.get(), i, passes);
-        program.SetShaderConstFloat4(PIXEL_SIZE_AND_ITERATION, pixelW, pixelH, row[size_t(i)], 0.0f);
-        program.SetShaderConstFloat1(SOURCE_TEX_SLICE, input == source ? float(srcTextureArraySlice) : 0.0f);
-        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, program, SOURCE_TEX);
+        program.SetShaderConstFloat4(*SV_U_SAMPLE_PIXEL_SIZE_AND_ITERATION, pixelW, pixelH, row[size_t(i)], 0.0f);
+        program.SetShaderConstFloat1(*SV_U_SOURCE_TEX_SLICE, input == source ? float(srcTextureArraySlice) : 0.0f);
+        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, program, *SV_S_SOURCE_TEX);
         ++m_passesDrawn;
     }
     temporary->Invalidate();
@@ -237,20 +223,21 @@ void GaussianBlurFilter::BlurMultiPass13Tap(render::RenderContext& context, cons
     if (!temporary) return;
     const render::DrawCallState state = PostProcessDrawState();
     const render::SamplerState* bilinear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
-    const int location = program->GetUniformLocationIndex(OFFSETS_WEIGHTS);
+    const int location = program->GetUniformLocationIndex(*SV_U_SAMPLE_OFFSETS_WEIGHTS);
     const render::Viewport viewport = WholeViewport(*destination);
     const render::Texture* across = temporary->GetColourTargetTextures()[0];
     for (int p = 0; p < std::max(passes, 1); ++p) {
         const render::Texture* input = p == 0 ? source : target;
         auto taps = CalcGaussianOffsetsWeights13Tap(int(input->GetDesc().m_Width), 0, blurAmount);
         program->SetShaderConstFloat4Array(location, 13, &taps[0].x);
-        if (array) program->SetShaderConstFloat1(SOURCE_TEX_SLICE, float(srcTextureArraySlice));
+        if (array) program->SetShaderConstFloat1(*SV_U_SOURCE_TEX_SLICE, float(srcTextureArraySlice));
         m_quad->RenderTextureToQuad(context, state, temporary.get(), input, bilinear, &viewport, *program,
-                                    SOURCE_TEX);
+                                    *SV_S_SOURCE_TEX);
         taps = CalcGaussianOffsetsWeights13Tap(0, int(across->GetDesc().m_Height), blurAmount);
         program->SetShaderConstFloat4Array(location, 13, &taps[0].x);
-        if (array) program->SetShaderConstFloat1(SOURCE_TEX_SLICE, 0.0f);
-        m_quad->RenderTextureToQuad(context, state, destination, across, bilinear, &viewport, *program, SOURCE_TEX);
+        if (array) program->SetShaderConstFloat1(*SV_U_SOURCE_TEX_SLICE, 0.0f);
+        m_quad->RenderTextureToQuad(context, state, destination, across, bilinear, &viewport, *program,
+                                    *SV_S_SOURCE_TEX);
     }
     temporary->Invalidate();
     m_targets.Unregister(temporary);
@@ -303,9 +290,9 @@ void DualFilteringBlurFilter::BlurMultiPass(render::RenderContext& context, cons
     auto pass = [&](render::ShaderProgram& program, const render::Texture* input, const render::RenderTargets* target) {
         const float w = float(input->GetDesc().m_Width);
         const float h = float(input->GetDesc().m_Height);
-        program.SetShaderConstFloat4(PIXEL_AND_HALF_PIXEL, 1.0f / w, 1.0f / h, 0.5f / w, 0.5f / h);
+        program.SetShaderConstFloat4(*SV_U_SAMPLE_PIXEL_AND_HALF_PIXEL_SIZES, 1.0f / w, 1.0f / h, 0.5f / w, 0.5f / h);
         const render::Viewport viewport = WholeViewport(*target);
-        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, program, SOURCE_TEX);
+        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, program, *SV_S_SOURCE_TEX);
         ++m_passesDrawn;
     };
     for (unsigned j = 0; j < count; ++j) {

@@ -18,9 +18,6 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString& DEPTH_TEX = *SV_S_DEPTH_TEX;
-const HashedString& VIEWPORT_LOOKUP_SCALE = *SV_U_VIEWPORT_LOOKUP_SCALE;
-
 std::unique_ptr<render::ShaderProgram> BuildProgram(const char* name, bool msaa, const char* op) {
     render::PixelShaderSourceStream pixel(UniformPrecision(render::PRECISION_MEDIUM));
     if (msaa) pixel << "\n#define MSAA\n";
@@ -69,13 +66,13 @@ void DepthDownSamplerFilter::DownSample2x2(render::RenderContext& context,
         state.GetRenderPipelineState().SetDepthStencilState(&builtins.m_DepthAlwaysDepthStencilState);
         state.GetOutputMergerState().SetClearFlags(render::OutputMergerState::CLEAR_DEPTH);
         state.GetOutputMergerState().SetDepthStencilClear(1.0f, 0);
-        program.SetShaderConstFloat4(VIEWPORT_LOOKUP_SCALE, 1.0f / float(from.m_Width), 1.0f / float(from.m_Height),
-                                     float(from.m_Width), float(from.m_Height));
+        program.SetShaderConstFloat4(*SV_U_VIEWPORT_LOOKUP_SCALE, 1.0f / float(from.m_Width),
+                                     1.0f / float(from.m_Height), float(from.m_Width), float(from.m_Height));
         render::Viewport viewport;
         viewport.m_Width = int32_t(to.m_Width);
         viewport.m_Height = int32_t(to.m_Height);
         m_quad->RenderTextureToQuad(context, state, level.get(), source, &builtins.m_BilinearClampSamplerState,
-                                    &viewport, program, DEPTH_TEX);
+                                    &viewport, program, *SV_S_DEPTH_TEX);
         source = target;
     }
 }

@@ -15,7 +15,6 @@
 namespace tvk::postprocess {
 
 namespace {
-const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
 const char* const COPY_BODY =
     "in vec2 vTexCoord;\n"
     "uniform sampler2D sSourceTex;\n"
@@ -52,7 +51,8 @@ void DownSamplerFilter::DownSample2x2(render::RenderContext& context,
             return;
         }
         const render::Viewport viewport = WholeViewport(*level);
-        m_quad->RenderTextureToQuad(context, state, level.get(), source, bilinear, &viewport, *m_program, SOURCE_TEX);
+        m_quad->RenderTextureToQuad(context, state, level.get(), source, bilinear, &viewport, *m_program,
+                                    *SV_S_SOURCE_TEX);
         source = target;
     }
 }

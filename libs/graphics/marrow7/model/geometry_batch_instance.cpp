@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/assert.h"
+#include "graphics/marrow7/model/batch_instance_helpers.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "model.h"
 #include "tvl/algorithms/count_map_overlap.h"
@@ -240,9 +241,8 @@ CombineResult GeometryBatchInstance::IsCombinableWith(const GeometryBatchInstanc
     if (!(m_tint == other.m_tint)) return CombineResult::TINT;
     if (a.HasShareLight() != b.HasShareLight()) return CombineResult::SHARE_LIGHT;
     if (!m_material.IsCombinable(other.m_material)) return CombineResult::MATERIAL;
-    if (!ignoreSequence && !m_sourceSections.empty()) {
-        const int theirs = other.GetFirstSequenceIDFromSource();
-        if (theirs != -1 && theirs != int(m_sourceSections[0].m_sequenceId)) return CombineResult::SEQUENCE;
+    if (!ignoreSequence && helpers::FirstSequenceDiffers(m_sourceSections, other.GetFirstSequenceIDFromSource())) {
+        return CombineResult::SEQUENCE;
     }
     if (checkLimits) {
         if (a.GetIndexCount() + b.GetIndexCount() > 65535) return CombineResult::INDEX_LIMIT;
@@ -254,9 +254,9 @@ CombineResult GeometryBatchInstance::IsCombinableWith(const GeometryBatchInstanc
                 return CombineResult::BONE_LIMIT;
         }
     }
-    MaterialInfoList both = m_approxMaterialInfo;
-    both.insert(both.end(), other.m_approxMaterialInfo.begin(), other.m_approxMaterialInfo.end());
-    if (!both.empty() && !atlas.CheckMaterialsFit(both)) return CombineResult::ATLAS;
+    if (!helpers::MaterialsFitTogether(m_approxMaterialInfo, other.m_approxMaterialInfo, atlas)) {
+        return CombineResult::ATLAS;
+    }
     return CombineResult::OK;
 }
 
@@ -330,23 +330,12 @@ void GeometryBatchInstance::RebuildRangeOnlySections() {
 }
 
 void GeometryBatchInstance::SetAnimationStateProvider(const shared_ptr<AnimationStateProvider>& provider) {
-    const AnimatedColourType type =
-        provider != nullptr ? provider->GetAnimatedColourType() : AnimatedColourType::ALPHA;
+    const AnimatedColourType type = helpers::ColourAnimationOf(provider);
     const bool animates = m_geometryBatch->HasBones() || (provider != nullptr && provider->GetAnimatesTransparency()) ||
                           type != AnimatedColourType::ALPHA;
-    if (animates) {
-        if (m_vertexAnimation.GetAnimationStateProvider() == nullptr && provider != nullptr)
-            provider->InvalidateAsyncUpdate();
-        m_vertexAnimation.SetAnimationStateProvider(provider);
-        if (provider != nullptr)
-            m_renderFlags |= RENDER_FLAG_ANIMATED;
-        else
-            m_renderFlags &= ~RENDER_FLAG_ANIMATED;
-    }
+    if (animates) helpers::AttachAnimationProvider(m_vertexAnimation, provider, m_renderFlags, RENDER_FLAG_ANIMATED);
     for (RenderPassType pass : {RenderPassType::FORWARD_LIGHTING, RenderPassType::WATER_REFLECTION}) {
-        EffectList& list = m_material.GetRenderPassEffect(pass).GetEffectList();
-        list.Set(ANIMATION_COLOUR_HSL, type == AnimatedColourType::NONE);
-        list.Set(ANIMATION_COLOUR_RGB, type == AnimatedColourType::RGB);
+        helpers::SetColourAnimationEffects(m_material.GetRenderPassEffect(pass).GetEffectList(), type);
     }
 }
 
@@ -361,8 +350,7 @@ void GeometryBatchInstance::UpdateAnimation(ThreadPool& pool, uint32_t time,
 }
 
 AnimatedColourType GeometryBatchInstance::GetAnimatedColourType() const {
-    const shared_ptr<AnimationStateProvider>& provider = m_vertexAnimation.GetAnimationStateProvider();
-    return provider != nullptr ? provider->GetAnimatedColourType() : AnimatedColourType::ALPHA;
+    return helpers::ColourAnimationOf(m_vertexAnimation.GetAnimationStateProvider());
 }
 
 }  // namespace tvk::graphics

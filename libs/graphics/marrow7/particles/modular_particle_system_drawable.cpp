@@ -93,10 +93,7 @@ void ModularParticleSystemDrawable::GatherParticleDrawables(DrawableQueue& queue
         }
         return;
     }
-    for (RenderPass* renderPass : view.GetRenderPasses()) {
-        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-        if (renderPass == nullptr) continue;
-        const RenderPassType pass = renderPass->GetRenderPassType();
+    for (const RenderPassType pass : view.GetRenderPassTypes()) {
         switch (pass) {
             case RenderPassType::SUN_SHADOW_CASCADE:
                 // Translucent shadows multiply in far to near, whatever the

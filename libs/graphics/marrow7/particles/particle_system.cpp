@@ -335,10 +335,7 @@ void ParticleSystem::GatherDrawableElements(DrawableQueue& queue, MW7Core& core,
         }
         return;
     }
-    for (RenderPass* renderPass : view.GetRenderPasses()) {
-        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-        if (renderPass == nullptr) continue;
-        const RenderPassType pass = renderPass->GetRenderPassType();
+    for (const RenderPassType pass : view.GetRenderPassTypes()) {
         DrawableSortKey key = 0;
         switch (pass) {
             case RenderPassType::WATER_REFLECTION:

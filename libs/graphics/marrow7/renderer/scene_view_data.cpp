@@ -44,6 +44,15 @@ RenderPass* SceneViewData::GetRenderPass(RenderPassType type) const {
     return nullptr;
 }
 
+SceneViewData::RenderPassTypeList SceneViewData::GetRenderPassTypes() const {
+    RenderPassTypeList types;
+    for (const RenderPass* renderPass : m_renderPasses) {
+        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
+        if (renderPass != nullptr) types.push_back(renderPass->GetRenderPassType());
+    }
+    return types;
+}
+
 void SceneViewData::Clear() {
     m_viewTransforms.SetToIdentity();
     m_viewFrustum.Set(math::Matrix44T<float>(), math::Matrix44T<float>());

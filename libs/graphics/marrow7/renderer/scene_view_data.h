@@ -32,6 +32,7 @@ public:
     static constexpr uint32_t RENDER_FLAG_FORWARD_PASS_ONLY = 1u << 3;
     static constexpr size_t MAX_VIEWPORTS = 2;
     using RenderPassList = fixed_vector<RenderPass*, 16>;
+    using RenderPassTypeList = fixed_vector<RenderPassType, 16>;
     using ViewportList = fixed_vector<render::Viewport, MAX_VIEWPORTS>;
 
     SceneViewData();
@@ -50,6 +51,9 @@ public:
     void RenderPassPushBack(RenderPass* renderPass);
     void RenderPassPopBack();
     const RenderPassList& GetRenderPasses() const { return m_renderPasses; }
+    // The passes' types in order, for a drawable choosing where it queues; a
+    // null pass (asserted) is left out.
+    RenderPassTypeList GetRenderPassTypes() const;
     // The first pass of that type, or none.
     RenderPass* GetRenderPass(RenderPassType type) const;
     bool HasRenderPass(RenderPassType type) const { return m_renderPassBits.HasRenderPass(type); }

@@ -255,23 +255,32 @@ bool GraphNode::PassesProjectedSize(int v, const math::Frustum& projection) {
     return m_disableNDCLodTest || value >= m_ndcLodThresholdsSq[v];
 }
 
-void GraphNode::VisibilityTest(uint32_t frameStamp, const math::Frustum& testFrustum, int v, int w,
-                               const math::AABB* extraBox, const math::Frustum* projectionFrustum) {
+GraphNode::FrustumStep GraphNode::FirstFrustumStep(uint32_t frameStamp, const math::Frustum& testFrustum, int v,
+                                                   int w, const math::AABB* extraBox) {
     const bool visible = IsVisible();
-    if (m_children.empty() && !visible) return;
-    if (!TakesPart(frameStamp, v, w)) return;
+    if (m_children.empty() && !visible) return FrustumStep::SKIP;
+    if (!TakesPart(frameStamp, v, w)) return FrustumStep::SKIP;
     if (HasAABB()) {
         const math::AABB& box = GetWorldAABB();
-        if (!testFrustum.TestIntersection(box) && !(extraBox != nullptr && extraBox->TestIntersection(box))) return;
+        if (!testFrustum.TestIntersection(box) && !(extraBox != nullptr && extraBox->TestIntersection(box))) {
+            return FrustumStep::SKIP;
+        }
     }
-    if (!HasAABB() || HasChildrenFlags()) {
-        if (visible) Stamp(frameStamp, v);
+    if (!HasAABB() || HasChildrenFlags()) return FrustumStep::CHILDREN;
+    return visible ? FrustumStep::SELF : FrustumStep::SKIP;
+}
+
+void GraphNode::VisibilityTest(uint32_t frameStamp, const math::Frustum& testFrustum, int v, int w,
+                               const math::AABB* extraBox, const math::Frustum* projectionFrustum) {
+    const FrustumStep step = FirstFrustumStep(frameStamp, testFrustum, v, w, extraBox);
+    if (step == FrustumStep::SKIP) return;
+    if (step == FrustumStep::CHILDREN) {
+        if (IsVisible()) Stamp(frameStamp, v);
         for (GraphNode* child : m_children) {
             child->VisibilityTest(frameStamp, testFrustum, v, w, extraBox, projectionFrustum);
         }
         return;
     }
-    if (!visible) return;
     m_intersection[v] = testFrustum.TestIntersection(GetWorldOBB());
     if (m_intersection[v] == math::OUTSIDE) return;
     if (!PassesProjectedSize(v, projectionFrustum != nullptr ? *projectionFrustum : testFrustum)) return;
@@ -281,16 +290,11 @@ void GraphNode::VisibilityTest(uint32_t frameStamp, const math::Frustum& testFru
 void GraphNode::VisibilityTest(GraphEntityList& out, uint32_t frameStamp, const math::Frustum& testFrustum, int v,
                                int w, const VisTestFunctor& functor, const math::AABB* extraBox,
                                const math::Frustum* projectionFrustum) {
-    const bool visible = IsVisible();
-    if (m_children.empty() && !visible) return;
-    if (!TakesPart(frameStamp, v, w)) return;
-    if (HasAABB()) {
-        const math::AABB& box = GetWorldAABB();
-        if (!testFrustum.TestIntersection(box) && !(extraBox != nullptr && extraBox->TestIntersection(box))) return;
-    }
-    if (!HasAABB() || HasChildrenFlags()) {
+    const FrustumStep step = FirstFrustumStep(frameStamp, testFrustum, v, w, extraBox);
+    if (step == FrustumStep::SKIP) return;
+    if (step == FrustumStep::CHILDREN) {
         Stamp(frameStamp, v);
-        if (visible && m_entity != nullptr) {
+        if (IsVisible() && m_entity != nullptr) {
             out.push_back({m_entity, GraphEntityTransformData{&GetWorldTransformationMatrix(), testFrustum}});
         }
         for (GraphNode* child : m_children) {
@@ -298,7 +302,6 @@ void GraphNode::VisibilityTest(GraphEntityList& out, uint32_t frameStamp, const 
         }
         return;
     }
-    if (!visible) return;
     math::Frustum outFrustum = testFrustum;
     if (!functor(m_intersection, outFrustum, testFrustum, v, GetWorldAABB(), GetWorldOBB())) return;
     if (!PassesProjectedSize(v, projectionFrustum != nullptr ? *projectionFrustum : testFrustum)) return;

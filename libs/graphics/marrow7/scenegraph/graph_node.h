@@ -160,6 +160,13 @@ private:
         return (m_flags & (FLAG_HAS_CHILDREN | FLAG_CAN_HAVE_CHILDREN)) == (FLAG_HAS_CHILDREN | FLAG_CAN_HAVE_CHILDREN);
     }
     bool PassesProjectedSize(int v, const math::Frustum& projection);
+    // Where a frustum walk goes at this node: nowhere (not taking part, or its
+    // box outside the frustum and the extra box), down to the children (a node
+    // without a box, or one that groups), or to this node's own test (visible
+    // leaves only).
+    enum class FrustumStep { SKIP, CHILDREN, SELF };
+    FrustumStep FirstFrustumStep(uint32_t frameStamp, const math::Frustum& testFrustum, int v, int w,
+                                 const math::AABB* extraBox);
     void Stamp(uint32_t frameStamp, int v) { m_visibleFrame[v] = frameStamp; }
     void GetLoad(float& importance, float& weighted);
 

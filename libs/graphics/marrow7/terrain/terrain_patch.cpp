@@ -155,10 +155,7 @@ void TerrainPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, c
     const bool bloom = core.GetPostProcessController().GetCurrentConfig().m_colourGradingBloom.m_bloomEnabled;
     const bool atlas = m_material.HasTextureAtlas() && effects.IsEnabled(TEXTURE_ALBEDO_GLOBAL);
 
-    for (RenderPass* renderPass : view.GetRenderPasses()) {
-        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-        if (renderPass == nullptr) continue;
-        const RenderPassType pass = renderPass->GetRenderPassType();
+    for (const RenderPassType pass : view.GetRenderPassTypes()) {
         if (pass == RenderPassType::SSAO || pass == RenderPassType::SHADOW_CASCADE_SELECTION) continue;
         DrawableGroupType group = mainGroup;
         ShaderType shaderType = SHADER_TYPE_TERRAIN;

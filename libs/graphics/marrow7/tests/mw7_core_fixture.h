@@ -17,6 +17,7 @@
 #include "cachegen/material_record_encoder.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/tests/local_packs.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -156,6 +157,28 @@ protected:
         model->WaitForUpload();
         EXPECT_TRUE(FramesUntil([&] { return model->IsReadyToRender(); }));
         return model;
+    }
+
+    // The shared uncompressed atlas of the TEXTURED material, once the
+    // materials are ready and frames have loaded its textures; null (with
+    // the failure noted) when it never comes.
+    shared_ptr<graphics::TextureAtlasReference> ReadyTexturedAtlas() {
+        if (!TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); })) {
+            ADD_FAILURE() << "the materials never became ready";
+            return nullptr;
+        }
+        shared_ptr<graphics::TextureAtlasReference> reference =
+            m_core->GetTextureManager().GetTextureAtlasManager().GetSharedAtlasRefFromMaterialIDs(
+                &graphicutils::TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
+        if (!reference || !reference->GetTextureAtlas()) {
+            ADD_FAILURE() << "no atlas for the textured material";
+            return nullptr;
+        }
+        if (!FramesUntil([&] { return reference->CheckTexturesLoaded(); })) {
+            ADD_FAILURE() << "the atlas's textures never loaded";
+            return nullptr;
+        }
+        return reference;
     }
 
     // A draw-call state into a target set of width x height (the window's

@@ -117,10 +117,7 @@ void WaterPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, con
     const math::OBB worldBox = GetWorldOBB();
     const float distance = std::max(
         0.0f, QueryPass::DstFromCameraPlaneUnclamped(worldBox.GetCentre(), view.GetViewTransforms().GetViewMatrix()));
-    for (RenderPass* renderPass : view.GetRenderPasses()) {
-        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-        if (renderPass == nullptr) continue;
-        const RenderPassType pass = renderPass->GetRenderPassType();
+    for (const RenderPassType pass : view.GetRenderPassTypes()) {
         DrawableGroupType group = DrawableGroupType::GROUP_3;
         RenderPassType queuedPass = pass;
         bool minimap = false;

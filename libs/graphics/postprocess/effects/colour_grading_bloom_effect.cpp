@@ -25,18 +25,7 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString& SCENE_TEX = *SV_S_SCENE_HDR_TEX;
-const HashedString* const REMAP_TEX[3] = {&*SV_S_COLOUR_REMAP_TEX1, &*SV_S_COLOUR_REMAP_TEX2,
-                                          &*SV_S_COLOUR_REMAP_TEX3};
-const HashedString& REMAP_WEIGHTINGS = *SV_U_COLOUR_REMAP_WEIGHTINGS;
-const HashedString& BLOOM_SCALE = *SV_U_BLOOM_SCALE;
-const HashedString& MIN_BLACK_LUM = *SV_U_MIN_BLACK_LUM;
-const HashedString& MAX_WHITE_LUM = *SV_U_MAX_WHITE_LUM;
-const HashedString& EXPOSURE_KEY = *SV_U_EXPOSURE_KEY;
-const HashedString& MIN_AUTO_EXPOSURE = *SV_U_MIN_AUTO_EXPOSURE;
-const HashedString& MAX_AUTO_EXPOSURE = *SV_U_MAX_AUTO_EXPOSURE;
-const HashedString& AVG_LUM_TEX = *SV_S_AVG_LUM_TEX;
-const HashedString& BLOOM_TEX = *SV_S_BLOOM_TEX;
+const HashedString* const REMAP_TEX[3] = {&*SV_S_COLOUR_REMAP_TEX1, &*SV_S_COLOUR_REMAP_TEX2, &*SV_S_COLOUR_REMAP_TEX3};
 constexpr uint32_t AVG_LUM_SLOT = 1;
 constexpr uint32_t BLOOM_SLOT = 2;
 constexpr uint32_t FIRST_REMAP_SLOT = 3;
@@ -197,12 +186,12 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
     m_renderTargetsManager = &manager.GetRenderTargetsManager();
     const uint64_t nowMs = FrameTime::GetCurrentTimeMS();
     const PostProcessParams& params = manager.GetSettings().m_params;
-    program->SetShaderConstFloat1(MIN_BLACK_LUM, params.m_minBlackLum.GetValue(nowMs));
-    program->SetShaderConstFloat1(MAX_WHITE_LUM, params.m_maxWhiteLum.GetValue(nowMs));
-    program->SetShaderConstFloat1(EXPOSURE_KEY, params.m_exposureKey.GetValue(nowMs));
-    program->SetShaderConstFloat1(MIN_AUTO_EXPOSURE, params.m_minAutoExposure.GetValue(nowMs));
-    program->SetShaderConstFloat1(MAX_AUTO_EXPOSURE, params.m_maxAutoExposure.GetValue(nowMs));
-    program->SetShaderConstFloat1(BLOOM_SCALE, m_config.m_bloomScale);
+    program->SetShaderConstFloat1(*SV_U_MIN_BLACK_LUM, params.m_minBlackLum.GetValue(nowMs));
+    program->SetShaderConstFloat1(*SV_U_MAX_WHITE_LUM, params.m_maxWhiteLum.GetValue(nowMs));
+    program->SetShaderConstFloat1(*SV_U_EXPOSURE_KEY, params.m_exposureKey.GetValue(nowMs));
+    program->SetShaderConstFloat1(*SV_U_MIN_AUTO_EXPOSURE, params.m_minAutoExposure.GetValue(nowMs));
+    program->SetShaderConstFloat1(*SV_U_MAX_AUTO_EXPOSURE, params.m_maxAutoExposure.GetValue(nowMs));
+    program->SetShaderConstFloat1(*SV_U_BLOOM_SCALE, m_config.m_bloomScale);
 
     render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
@@ -263,11 +252,11 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
     if (m_config.m_toneMappingEnabled) {
         state.GetRenderPipelineState().SetPSTextureSamplerPair(
             AVG_LUM_SLOT, luminance != nullptr ? luminance : m_white.get(),
-            program->GetUniformLocationIndex(AVG_LUM_TEX), &builtins.m_PointClampSamplerState, false);
+            program->GetUniformLocationIndex(*SV_S_AVG_LUM_TEX), &builtins.m_PointClampSamplerState, false);
     }
     if (m_config.m_bloomEnabled) {
         state.GetRenderPipelineState().SetPSTextureSamplerPair(BLOOM_SLOT, bloom != nullptr ? bloom : m_black.get(),
-                                                               program->GetUniformLocationIndex(BLOOM_TEX),
+                                                               program->GetUniformLocationIndex(*SV_S_BLOOM_TEX),
                                                                &builtins.m_BilinearClampSamplerState, false);
     }
     ColourCorrectionConfig& cc = m_config.m_colourCorrection;
@@ -286,7 +275,7 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
             scale = 1.0f / total;
             total = 1.0f;
         }
-        program->SetShaderConstFloat4(REMAP_WEIGHTINGS, 1.0f - total, cc.m_current[0].weight * scale,
+        program->SetShaderConstFloat4(*SV_U_COLOUR_REMAP_WEIGHTINGS, 1.0f - total, cc.m_current[0].weight * scale,
                                       cc.m_current[1].weight * scale, cc.m_current[2].weight * scale);
         const render::SamplerState* linear = &builtins.m_BilinearClampSamplerState;
         for (int i = 0; i < n; ++i) {
@@ -295,8 +284,8 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
                 program->GetUniformLocationIndex(*REMAP_TEX[i]), linear, false);
         }
     }
-    m_quad->RenderTextureToQuad(context, state, destination, source,
-                                &builtins.m_PointClampSamplerState, &viewport, *program, SCENE_TEX);
+    m_quad->RenderTextureToQuad(context, state, destination, source, &builtins.m_PointClampSamplerState, &viewport,
+                                *program, *SV_S_SCENE_HDR_TEX);
     if (m_brightPassRT) {
         m_brightPassRT->Invalidate();
         manager.GetRenderTargetsManager().Unregister(m_brightPassRT);

@@ -20,17 +20,6 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
-const HashedString& SOURCE_DEPTH_TEX = *SV_S_SOURCE_DEPTH_TEX;
-const HashedString& FOCUS_TEX = *SV_S_FOCUS_TEX;
-const HashedString& BLUR_NEAR_TEX = *SV_S_BLUR_NEAR_TEX;
-const HashedString& BLUR_FAR_TEX = *SV_S_BLUR_FAR_TEX;
-const HashedString& FOCAL_POINT = *SV_U_DOF_FOCAL_POINT;
-const HashedString& DOF_PARAMS = *SV_U_DOF_PARAMS;
-const HashedString& Z_BUFFER_PARAMS = *SV_U_ZBUFFER_PARAMS;
-const HashedString& BOKEH_PARAMS = *SV_U_BOKEH_PARAMS;
-const HashedString& FOCUS_SIZE = *SV_U_FOCUS_SIZE;
-
 // Bokeh edges that no colour reaches: the blend weight stays 0.
 constexpr float BOKEH_OFF = 1000000.0f;
 
@@ -134,15 +123,15 @@ void DepthOfFieldEffect::SetSharedState(render::ShaderProgram& program,
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
     transforms.GetNearFarPlaneDistances(nearPlane, farPlane);
-    program.SetShaderConstFloat1(FOCAL_POINT, m_config.m_focalPoint);
-    program.SetShaderConstFloat4(Z_BUFFER_PARAMS, nearPlane * farPlane, nearPlane - farPlane, farPlane, 0.0f);
+    program.SetShaderConstFloat1(*SV_U_DOF_FOCAL_POINT, m_config.m_focalPoint);
+    program.SetShaderConstFloat4(*SV_U_ZBUFFER_PARAMS, nearPlane * farPlane, nearPlane - farPlane, farPlane, 0.0f);
     const bool nearOn = m_config.m_nearEnabled;
     const bool farOn = m_config.m_farEnabled;
-    program.SetShaderConstFloat4(DOF_PARAMS, nearOn ? m_config.m_nearStart : -1.0f,
+    program.SetShaderConstFloat4(*SV_U_DOF_PARAMS, nearOn ? m_config.m_nearStart : -1.0f,
                                  nearOn ? m_config.m_nearDistance : -1.0f, farOn ? m_config.m_farStart : -1.0f,
                                  farOn ? m_config.m_farDistance : -1.0f);
     const bool bokeh = m_config.m_bokehEnabled;
-    program.SetShaderConstFloat4(BOKEH_PARAMS, bokeh ? m_config.m_bokehMin : BOKEH_OFF,
+    program.SetShaderConstFloat4(*SV_U_BOKEH_PARAMS, bokeh ? m_config.m_bokehMin : BOKEH_OFF,
                                  bokeh ? m_config.m_bokehMax : BOKEH_OFF, m_config.m_bokehNearMultiplier,
                                  m_config.m_bokehFarMultiplier);
     float focusW = 1.0f;
@@ -151,7 +140,7 @@ void DepthOfFieldEffect::SetSharedState(render::ShaderProgram& program,
         focusW = 1.0f / float(focus->GetDesc().m_Width);
         focusH = 1.0f / float(focus->GetDesc().m_Height);
     }
-    program.SetShaderConstFloat2(FOCUS_SIZE, focusW, focusH);
+    program.SetShaderConstFloat2(*SV_U_FOCUS_SIZE, focusW, focusH);
 }
 
 void DepthOfFieldEffect::CreateRenderTargets(render::RenderTargetsManager& targets, const render::Texture* nearSource,
@@ -206,7 +195,7 @@ void DepthOfFieldEffect::Render(render::RenderContext& context, const render::Re
         SetSharedState(*m_focus, transforms);
         const render::Viewport focusViewport = WholeViewport(*m_focusRT1);
         m_quad->RenderTextureToQuad(context, PostProcessDrawState(), m_focusRT1.get(), depthSource, bilinear,
-                                    &focusViewport, *m_focus, SOURCE_DEPTH_TEX);
+                                    &focusViewport, *m_focus, *SV_S_SOURCE_DEPTH_TEX);
 
         SetSharedState(*m_focusFilter, transforms);
         kawase.BlurMultiPass(context, render::DrawCallState(), m_focusRT2.get(), ColourOf(m_focusRT1),
@@ -215,27 +204,27 @@ void DepthOfFieldEffect::Render(render::RenderContext& context, const render::Re
         if (m_blurFarRT) {
             render::DrawCallState state;
             SetSharedState(*m_farSceneBlur, transforms);
-            Bind(state, 1, depthSource, *m_farSceneBlur, SOURCE_DEPTH_TEX);
-            Bind(state, 2, focus2, *m_farSceneBlur, FOCUS_TEX);
+            Bind(state, 1, depthSource, *m_farSceneBlur, *SV_S_SOURCE_DEPTH_TEX);
+            Bind(state, 2, focus2, *m_farSceneBlur, *SV_S_FOCUS_TEX);
             kawase.BlurMultiPass(context, state, m_blurFarRT.get(), farSource, m_config.m_farKernelSize,
                                  *m_farSceneBlur, 0);
         }
         if (m_blurNearRT) {
             render::DrawCallState state;
             SetSharedState(*m_nearSceneBlur, transforms);
-            Bind(state, 2, focus2, *m_nearSceneBlur, FOCUS_TEX);
+            Bind(state, 2, focus2, *m_nearSceneBlur, *SV_S_FOCUS_TEX);
             kawase.BlurMultiPass(context, state, m_blurNearRT.get(), nearSource, m_config.m_nearKernelSize,
                                  *m_nearSceneBlur, 0);
         }
 
         render::DrawCallState state = PostProcessDrawState();
         SetSharedState(*m_composite, transforms);
-        Bind(state, 1, ColourOf(m_blurFarRT), *m_composite, BLUR_FAR_TEX);
-        Bind(state, 2, ColourOf(m_blurNearRT), *m_composite, BLUR_NEAR_TEX);
-        Bind(state, 3, focus2, *m_composite, FOCUS_TEX);
-        Bind(state, 4, depth, *m_composite, SOURCE_DEPTH_TEX);
+        Bind(state, 1, ColourOf(m_blurFarRT), *m_composite, *SV_S_BLUR_FAR_TEX);
+        Bind(state, 2, ColourOf(m_blurNearRT), *m_composite, *SV_S_BLUR_NEAR_TEX);
+        Bind(state, 3, focus2, *m_composite, *SV_S_FOCUS_TEX);
+        Bind(state, 4, depth, *m_composite, *SV_S_SOURCE_DEPTH_TEX);
         m_quad->RenderTextureToQuad(context, state, destination, source, bilinear, &viewport, *m_composite,
-                                    SOURCE_TEX);
+                                    *SV_S_SOURCE_TEX);
     } else {
         manager.CopyTexture(context, destination, source, viewport);
     }

@@ -9,9 +9,7 @@
 
 namespace tvk::postprocess {
 
-namespace {
-const HashedString& CUBE_MAP = *SV_S_CUBE_MAP;
-}
+namespace {}
 
 EquirectangularEffect::EquirectangularEffect() : PostProcessEffect(ID, 10) {}
 
@@ -35,10 +33,9 @@ void EquirectangularEffect::Render(render::RenderContext& context, const render:
                                    const render::Texture*, const render::Texture*, const render::Viewport& viewport,
                                    graphics::ViewRenderTargets*, PostProcessManager&) {
     if (!m_envMapRT || !m_envMapRT->HasColourTargets() || !m_program || !m_quad || destination == nullptr) return;
-    m_quad->RenderTextureToQuad(context, PostProcessDrawState(), destination,
-                                m_envMapRT->GetColourTargetTextures()[0],
+    m_quad->RenderTextureToQuad(context, PostProcessDrawState(), destination, m_envMapRT->GetColourTargetTextures()[0],
                                 &render::BuiltinStates::Instance().m_BilinearClampSamplerState, &viewport, *m_program,
-                                CUBE_MAP);
+                                *SV_S_CUBE_MAP);
 }
 
 }  // namespace tvk::postprocess

@@ -8,16 +8,6 @@
 
 namespace tvk::postprocess {
 
-namespace {
-
-const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
-const HashedString& RCP_FRAME = *SV_U_FXAA_QUALITY_RCP_FRAME;
-const HashedString& SUBPIX = *SV_U_FXAA_QUALITY_SUBPIX;
-const HashedString& EDGE_THRESHOLD = *SV_U_FXAA_QUALITY_EDGE_THRESHOLD;
-const HashedString& EDGE_THRESHOLD_MIN = *SV_U_FXAA_QUALITY_EDGE_THRESHOLD_MIN;
-
-}  // namespace
-
 FXAAEffect::FXAAEffect() : PostProcessEffect(ID, 0) {}
 
 FXAAEffect::~FXAAEffect() = default;
@@ -48,14 +38,14 @@ void FXAAEffect::Render(render::RenderContext& context, const render::RenderTarg
                         graphics::ViewRenderTargets*, PostProcessManager&) {
     if (!m_program || !m_quad || destination == nullptr || source == nullptr) return;
     render::ShaderProgram& program = *m_program;
-    program.SetShaderConstFloat4(RCP_FRAME, 1.0f / float(viewport.m_Width), 1.0f / float(viewport.m_Height), 0.0f,
-                                 0.0f);
-    program.SetShaderConstFloat1(SUBPIX, SUBPIX_AMOUNT);
-    program.SetShaderConstFloat1(EDGE_THRESHOLD, EDGE_THRESHOLD_VALUE);
-    program.SetShaderConstFloat1(EDGE_THRESHOLD_MIN, EDGE_THRESHOLD_MIN_VALUE);
+    program.SetShaderConstFloat4(*SV_U_FXAA_QUALITY_RCP_FRAME, 1.0f / float(viewport.m_Width),
+                                 1.0f / float(viewport.m_Height), 0.0f, 0.0f);
+    program.SetShaderConstFloat1(*SV_U_FXAA_QUALITY_SUBPIX, SUBPIX_AMOUNT);
+    program.SetShaderConstFloat1(*SV_U_FXAA_QUALITY_EDGE_THRESHOLD, EDGE_THRESHOLD_VALUE);
+    program.SetShaderConstFloat1(*SV_U_FXAA_QUALITY_EDGE_THRESHOLD_MIN, EDGE_THRESHOLD_MIN_VALUE);
     m_quad->RenderTextureToQuad(context, PostProcessDrawState(), destination, source,
                                 &render::BuiltinStates::Instance().m_BilinearClampSamplerState, &viewport, program,
-                                SOURCE_TEX);
+                                *SV_S_SOURCE_TEX);
 }
 
 }  // namespace tvk::postprocess

@@ -21,12 +21,6 @@ namespace tvk::postprocess {
 
 namespace {
 
-const HashedString& SOURCE_TEX = *SV_S_SOURCE_TEX;
-const HashedString& RCP_FRAME = *SV_U_OUTLINE_AND_SHADOW_RCP_FRAME;
-const HashedString& COLOUR = *SV_U_OUTLINE_AND_SHADOW_COLOUR;
-const HashedString& SHADOW_SWITCH = *SV_U_OUTLINE_AND_SHADOW_SWITCH;
-const HashedString& CLAMP_SWITCH = *SV_U_OUTLINE_AND_SHADOW_CLAMP_SWITCH;
-
 math::Vector4 ColourFromA8R8G8B8(uint32_t argb) {
     return math::Vector4(float((argb >> 16) & 0xFFu) / 255.0f, float((argb >> 8) & 0xFFu) / 255.0f,
                          float(argb & 0xFFu) / 255.0f, float(argb >> 24) / 255.0f);
@@ -97,13 +91,13 @@ void OutlineAndShadowEffect::Render(render::RenderContext& context, const render
             colour = int(i) < m_config.m_scale ? DARK_OUTLINE_COLOUR : WHITE_OUTLINE_COLOUR;
         }
         const math::Vector4 c = ColourFromA8R8G8B8(colour);
-        program.SetShaderConstFloat4(RCP_FRAME, 1.0f / float(viewport.m_Width), 1.0f / float(viewport.m_Height), 0.0f,
-                                     0.0f);
-        program.SetShaderConstFloat4(COLOUR, c.x, c.y, c.z, c.w);
-        program.SetShaderConstFloat1(SHADOW_SWITCH, int(i) >= outlinePasses ? 1.0f : 0.0f);
-        program.SetShaderConstFloat1(CLAMP_SWITCH, i + 1 == passes ? 1.0f : 0.0f);
-        m_quad->RenderTextureToQuad(context, state, target, passSource,
-                                    &builtins.m_PointClampSamplerState, &viewport, program, SOURCE_TEX);
+        program.SetShaderConstFloat4(*SV_U_OUTLINE_AND_SHADOW_RCP_FRAME, 1.0f / float(viewport.m_Width),
+                                     1.0f / float(viewport.m_Height), 0.0f, 0.0f);
+        program.SetShaderConstFloat4(*SV_U_OUTLINE_AND_SHADOW_COLOUR, c.x, c.y, c.z, c.w);
+        program.SetShaderConstFloat1(*SV_U_OUTLINE_AND_SHADOW_SWITCH, int(i) >= outlinePasses ? 1.0f : 0.0f);
+        program.SetShaderConstFloat1(*SV_U_OUTLINE_AND_SHADOW_CLAMP_SWITCH, i + 1 == passes ? 1.0f : 0.0f);
+        m_quad->RenderTextureToQuad(context, state, target, passSource, &builtins.m_PointClampSamplerState, &viewport,
+                                    program, *SV_S_SOURCE_TEX);
         passSource = target->GetColourTargetTextures()[0];
     }
     if (intermediate) manager.GetRenderTargetsManager().Unregister(intermediate);

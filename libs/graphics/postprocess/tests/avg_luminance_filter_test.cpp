@@ -32,10 +32,6 @@ constexpr float LUM_WHITE = 1.0f + 0.00001f;
 
 class AvgLuminanceFilterTest : public test::PostProcessFixture {
 protected:
-    void TearDown() override {
-        m_source.reset();
-        PostProcessFixture::TearDown();
-    }
     // `size` square, rows below half the height `top`, the rest `bottom`.
     void MakeSource(unsigned size, uint8_t top, uint8_t bottom) {
         std::vector<uint8_t> texels(size * size * 4, 255);
@@ -44,8 +40,7 @@ protected:
                 for (unsigned c = 0; c < 3; ++c) texels[(y * size + x) * 4 + c] = y < size / 2 ? top : bottom;
             }
         }
-        m_source = graphicutils::CreateHALTexture2D(size, size, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        m_source = test::RGBATexture(size, size, texels);
         ASSERT_TRUE(m_source);
     }
     float Read(const shared_ptr<render::RenderTargets>& set) {
@@ -65,8 +60,6 @@ protected:
         return filters;
     }
     static float Lum(uint8_t grey) { return float(grey) / 255.0f * (0.2125f + 0.7154f + 0.0721f) + 0.00001f; }
-
-    shared_ptr<render::Texture2D> m_source;
 };
 
 TEST_F(AvgLuminanceFilterTest, TheAverageIsTheGeometricMeanAndTheEyeAdaptsTowardsIt) {
@@ -292,8 +285,7 @@ shared_ptr<render::Texture2D> Checkerboard(unsigned size) {
             for (unsigned c = 0; c < 3; ++c) texels[(y * size + x) * 4 + c] = v;
         }
     }
-    return graphicutils::CreateHALTexture2D(size, size, texels.data(), 1, uint32_t(texels.size()), false, false,
-                                            false, render::TextureFormatType::RGBA8, 0);
+    return test::RGBATexture(size, size, texels);
 }
 
 // The first level of a checkerboard of the level's own size, on the CPU:

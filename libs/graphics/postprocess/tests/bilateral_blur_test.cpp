@@ -21,10 +21,6 @@ constexpr unsigned SIZE = 32;
 
 class BilateralBlurTest : public test::PostProcessFixture {
 protected:
-    void TearDown() override {
-        m_destination.reset();
-        PostProcessFixture::TearDown();
-    }
     // Left half white, right half black; the "depth" texture's red channel
     // is near on the left and `rightDepth` on the right.
     void Blur(uint8_t rightDepth) {
@@ -38,10 +34,7 @@ protected:
                 depth[(y * SIZE + x) * 4] = x < SIZE / 2 ? 50 : rightDepth;
             }
         }
-        const auto make = [](const std::vector<uint8_t>& texels) {
-            return graphicutils::CreateHALTexture2D(SIZE, SIZE, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
-        };
+        const auto make = [](const std::vector<uint8_t>& texels) { return test::RGBATexture(SIZE, SIZE, texels); };
         shared_ptr<render::Texture2D> source = make(colour), depthTexture = make(depth);
         ASSERT_TRUE(source && depthTexture);
         m_destination = MakeColourSet("blurred", SIZE, SIZE);
@@ -64,8 +57,6 @@ protected:
                                  HashedString("sSourceTex"));
     }
     uint8_t Red(unsigned x) { return PixelOf(m_destination.get(), x, SIZE / 2)[0]; }
-
-    shared_ptr<render::RenderTargets> m_destination;
 };
 
 TEST_F(BilateralBlurTest, ColourSpreadsAcrossAnEdgeOnlyWhereTheDepthStaysTheSame) {

@@ -22,11 +22,6 @@ constexpr unsigned SIZE = 32;
 
 class BloomFiltersTest : public test::PostProcessFixture {
 protected:
-    void TearDown() override {
-        m_source.reset();
-        m_destination.reset();
-        PostProcessFixture::TearDown();
-    }
     // Black with a `size` square block of `grey` at (x, y).
     void MakeSource(unsigned x0, unsigned y0, unsigned size, uint8_t grey) {
         std::vector<uint8_t> texels(SIZE * SIZE * 4, 0);
@@ -36,13 +31,9 @@ protected:
                 for (unsigned c = 0; c < 3; ++c) texels[(y * SIZE + x) * 4 + c] = grey;
             }
         }
-        m_source = graphicutils::CreateHALTexture2D(SIZE, SIZE, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        m_source = test::RGBATexture(SIZE, SIZE, texels);
         ASSERT_TRUE(m_source);
     }
-
-    shared_ptr<render::Texture2D> m_source;
-    shared_ptr<render::RenderTargets> m_destination;
 };
 
 TEST(KawaseKernel, RowsAndPingPong) {

@@ -101,8 +101,7 @@ TEST_F(ChainPictureTest, AResolvedViewIsGradedAntiAliasedAndDrawnBackIntoItsRect
                                   render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
     }
     const std::vector<uint8_t> texels = Scene();
-    auto picture = graphicutils::CreateHALTexture2D(WIDTH, HEIGHT, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
+    auto picture = test::RGBATexture(WIDTH, HEIGHT, texels);
     ASSERT_TRUE(picture);
     ASSERT_NO_FATAL_FAILURE(Paint(scene.get(), picture.get()));
     const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);

@@ -44,15 +44,12 @@ protected:
     }
     void TearDown() override {
         m_effect.Destroy();
-        m_source.reset();
-        m_destination.reset();
         PostProcessFixture::TearDown();
     }
     void MakeSource(const Colour& colour) {
         std::vector<uint8_t> texels(SIZE * SIZE * 4);
         for (unsigned i = 0; i < SIZE * SIZE; ++i) std::copy(colour.begin(), colour.end(), &texels[i * 4]);
-        m_source = graphicutils::CreateHALTexture2D(SIZE, SIZE, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        m_source = test::RGBATexture(SIZE, SIZE, texels);
         ASSERT_TRUE(m_source);
     }
     Colour Run(const Colour& source) {
@@ -68,8 +65,6 @@ protected:
     }
 
     ColourGradingBloomEffect m_effect;
-    shared_ptr<render::Texture2D> m_source;
-    shared_ptr<render::RenderTargets> m_destination;
 };
 
 TEST_F(ColourGradingBloomEffectTest, TheOutputCurveIsASquareRootAndTheUnusedTableChangesNothing) {
@@ -244,8 +239,7 @@ TEST_F(ColourGradingBloomEffectTest, ToneMappingExposesByTheLuminanceTheManagerM
     for (uint8_t grey : {uint8_t(64), uint8_t(128)}) {
         std::vector<uint8_t> texels(SIZE * 4 * SIZE * 4 * 4, 255);
         for (size_t i = 0; i < texels.size(); i += 4) texels[i] = texels[i + 1] = texels[i + 2] = grey;
-        auto source = graphicutils::CreateHALTexture2D(SIZE * 4, SIZE * 4, texels.data(), 1, uint32_t(texels.size()),
-                                                       false, false, false, render::TextureFormatType::RGBA8, 0);
+        auto source = test::RGBATexture(SIZE * 4, SIZE * 4, texels);
         ASSERT_TRUE(source);
         m_manager->RenderEffects(Primary(), destination.get(), source.get(), nullptr, viewport,
                                  graphics::ViewTransforms(), 0.0f, 2, false, nullptr);

@@ -82,7 +82,6 @@ protected:
         m_manager.reset();
         m_white.reset();
         m_scene.reset();
-        m_destination.reset();
         if (m_helper) {
             m_helper.reset();
             PrimitiveShaderFamily::Destroy();
@@ -101,7 +100,6 @@ protected:
 
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_helper;
     shared_ptr<render::RenderTargets> m_scene;
-    shared_ptr<render::RenderTargets> m_destination;
     shared_ptr<render::Texture2D> m_white;
 };
 

@@ -72,7 +72,6 @@ protected:
         m_effect.reset();
         m_helper.reset();
         m_scene.reset();
-        m_destination.reset();
         PrimitiveShaderFamily::Destroy();
         PostProcessFixture::TearDown();
     }
@@ -87,9 +86,7 @@ protected:
                 for (unsigned k = 0; k < 4; ++k) texels[(y * width + x) * 4 + k] = c[k];
             }
         }
-        shared_ptr<render::Texture2D> texture = graphicutils::CreateHALTexture2D(
-            width, HEIGHT, texels.data(), 1, uint32_t(texels.size()), false, false, false,
-            render::TextureFormatType::RGBA8, 0);
+        shared_ptr<render::Texture2D> texture = test::RGBATexture(width, HEIGHT, texels);
         ASSERT_TRUE(texture);
         render::Viewport region;
         region.m_X = int32_t(x0);
@@ -123,7 +120,6 @@ protected:
     }
 
     shared_ptr<render::RenderTargets> m_scene;
-    shared_ptr<render::RenderTargets> m_destination;
     shared_ptr<DepthOfFieldEffect> m_effect;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_helper;
 };

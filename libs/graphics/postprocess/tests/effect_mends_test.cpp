@@ -39,19 +39,13 @@ protected:
             texels[i * 4 + 2] = 90;
             texels[i * 4 + 3] = 255;
         }
-        m_source = graphicutils::CreateHALTexture2D(SIZE, SIZE, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        m_source = test::RGBATexture(SIZE, SIZE, texels);
         ASSERT_TRUE(m_source);
         // A measured scene, so that both pictures of a case expose alike.
         if (const AvgLuminanceFilter* filter = m_manager->GetAvgLuminanceFilter()) {
             const_cast<AvgLuminanceFilter*>(filter)->CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 0.0f,
                                                                                  0.5f, nullptr);
         }
-    }
-    void TearDown() override {
-        m_source.reset();
-        m_destination.reset();
-        PostProcessFixture::TearDown();
     }
     render::Viewport Whole() const {
         render::Viewport viewport;
@@ -76,9 +70,6 @@ protected:
         Primary().SetRenderTargets(m_destination.get());
         Primary().ClearRenderTargets(&mark, 1);
     }
-
-    shared_ptr<render::Texture2D> m_source;
-    shared_ptr<render::RenderTargets> m_destination;
 };
 
 void ExpectNear(const Colour& got, const Colour& want, int tolerance, const std::string& what) {

@@ -40,8 +40,6 @@ protected:
     }
     void TearDown() override {
         m_effect.Destroy();
-        m_source.reset();
-        m_destination.reset();
         PostProcessFixture::TearDown();
     }
     struct Texel {
@@ -51,8 +49,7 @@ protected:
     void MakeSource(const std::vector<Texel>& pixels) {
         std::vector<uint8_t> texels(SIZE * SIZE * 4, 0);
         for (const Texel& t : pixels) std::copy(t.colour.begin(), t.colour.end(), &texels[(t.y * SIZE + t.x) * 4]);
-        m_source = graphicutils::CreateHALTexture2D(SIZE, SIZE, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        m_source = test::RGBATexture(SIZE, SIZE, texels);
         ASSERT_TRUE(m_source);
     }
     void Run(const OutlineAndShadowEffectConfig& config) {
@@ -65,8 +62,6 @@ protected:
     Colour Pixel(unsigned x, unsigned y) { return PixelOf(m_destination.get(), x, y); }
 
     OutlineAndShadowEffect m_effect;
-    shared_ptr<render::Texture2D> m_source;
-    shared_ptr<render::RenderTargets> m_destination;
 };
 
 TEST_F(OutlineAndShadowEffectTest, PassesGrowWithOutlineShadowAndScale) {

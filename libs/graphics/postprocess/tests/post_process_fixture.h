@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture for the post-processing chain on the device: the primary
 // context inside an open frame, a render-targets manager and a manager of
-// the chain over it (initialised), dropped before the device.
+// the chain over it (initialised), and the source texture and destination
+// set most tests draw from and into, all dropped before the device.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,6 +25,13 @@
 #include "hal/render/shaders/tests/program_draw_fixture.h"
 
 namespace tvk::postprocess::test {
+
+// An RGBA8 texture of `width` x `height` texels, four bytes each, row 0
+// first; null when the device refuses it.
+inline shared_ptr<render::Texture2D> RGBATexture(unsigned width, unsigned height, const std::vector<uint8_t>& texels) {
+    return graphicutils::CreateHALTexture2D(width, height, texels.data(), 1, uint32_t(texels.size()), false, false,
+                                            false, render::TextureFormatType::RGBA8, 0);
+}
 
 // A table that turns every channel c into 1 - c, in the effect's layouts.
 inline shared_ptr<render::Texture> InvertingLUT(bool volume) {
@@ -62,6 +70,8 @@ protected:
     }
     // Derived fixtures drop what they hold first.
     void TearDown() override {
+        m_source.reset();
+        m_destination.reset();
         m_copy.reset();
         m_quad.reset();
         m_manager.reset();
@@ -108,6 +118,8 @@ protected:
     std::unique_ptr<render::ShaderProgram> m_copy;
     std::unique_ptr<render::RenderTargetsManager> m_targets;
     std::unique_ptr<PostProcessManager> m_manager;
+    shared_ptr<render::Texture2D> m_source;
+    shared_ptr<render::RenderTargets> m_destination;
 };
 
 }  // namespace tvk::postprocess::test

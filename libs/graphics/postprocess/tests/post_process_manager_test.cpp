@@ -62,15 +62,14 @@ protected:
     void SetUp() override {
         PostProcessFixture::SetUp();
         if (IsSkipped()) return;
-        m_source = MakeSet("source", true);
+        m_sourceSet = MakeSet("source", true);
         m_destination = MakeSet("destination", false);
-        Fill(m_source.get(), math::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+        Fill(m_sourceSet.get(), math::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
         Fill(m_destination.get(), math::Vector4(0.0f, 0.0f, 0.0f, 1.0f));
     }
     void TearDown() override {
         m_manager.reset();
-        m_source.reset();
-        m_destination.reset();
+        m_sourceSet.reset();
         PostProcessFixture::TearDown();
     }
     shared_ptr<render::RenderTargets> MakeSet(const char* name, bool depth) {
@@ -90,7 +89,7 @@ protected:
         Primary().ClearRenderTargets(&c, 1);
     }
     Colour Pixel(const render::RenderTargets* set, unsigned x, unsigned y) { return PixelOf(set, x, y); }
-    render::Texture* SourceColour() const { return m_source->GetColourTargetTextures()[0]; }
+    render::Texture* SourceColour() const { return m_sourceSet->GetColourTargetTextures()[0]; }
     render::Viewport Whole() const {
         render::Viewport vp;
         vp.m_Width = 32;
@@ -102,8 +101,7 @@ protected:
                                  false, nullptr);
     }
 
-    shared_ptr<render::RenderTargets> m_source;
-    shared_ptr<render::RenderTargets> m_destination;
+    shared_ptr<render::RenderTargets> m_sourceSet;
 };
 
 TEST_F(PostProcessManagerTest, TheCoresFiveEffectsRunByPriorityAndAreFoundById) {
@@ -141,9 +139,9 @@ TEST_F(PostProcessManagerTest, NothingEnabledCopiesTheSourceOnceOrLeavesItsOwnTa
     EXPECT_EQ(Pixel(m_destination.get(), 5, 5), (Colour{255, 0, 0, 255}));
     EXPECT_TRUE(effect->m_inputs.empty());
     // The destination's own colour texture: nothing to copy.
-    Fill(m_source.get(), math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
-    Run(m_source.get(), SourceColour(), nullptr);
-    EXPECT_EQ(Pixel(m_source.get(), 5, 5), (Colour{0, 0, 255, 255}));
+    Fill(m_sourceSet.get(), math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+    Run(m_sourceSet.get(), SourceColour(), nullptr);
+    EXPECT_EQ(Pixel(m_sourceSet.get(), 5, 5), (Colour{0, 0, 255, 255}));
     EXPECT_EQ(m_targets->GetCount(), held);
 }
 
@@ -179,11 +177,11 @@ TEST_F(PostProcessManagerTest, DepthOrTheDestinationsOwnTextureMakesACopyFirst) 
     only->m_requirements = DEPTH;
     only->SetEnabled(true);
     m_manager->AddEffect(only);
-    Run(m_destination.get(), SourceColour(), m_source->GetDepthStencilTargetTexture());
+    Run(m_destination.get(), SourceColour(), m_sourceSet->GetDepthStencilTargetTexture());
     ASSERT_EQ(only->m_inputs.size(), 1u);
     EXPECT_NE(only->m_inputs[0], SourceColour());
     ASSERT_NE(only->m_depths[0], nullptr);
-    EXPECT_NE(only->m_depths[0], m_source->GetDepthStencilTargetTexture());
+    EXPECT_NE(only->m_depths[0], m_sourceSet->GetDepthStencilTargetTexture());
     EXPECT_EQ(only->m_destinations[0], m_destination.get());
     tvk::test::AssertCapture asserts;
     Run(m_destination.get(), SourceColour(), nullptr);  // depth needed, none given

@@ -27,9 +27,7 @@ protected:
     void TearDown() override {
         m_fxaa.Destroy();
         m_equirect.Destroy();
-        m_source.reset();
         m_cube.reset();
-        m_destination.reset();
         PostProcessFixture::TearDown();
     }
     // A square grey-scale source from rows of 0..255 values, row 0 first.
@@ -38,8 +36,7 @@ protected:
         for (unsigned i = 0; i < size * size; ++i) {
             for (unsigned c = 0; c < 3; ++c) texels[i * 4 + c] = values[i];
         }
-        m_source = graphicutils::CreateHALTexture2D(size, size, texels.data(), 1, uint32_t(texels.size()), false,
-                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        m_source = test::RGBATexture(size, size, texels);
         ASSERT_TRUE(m_source);
     }
     void Fill(const render::RenderTargets* set, const math::Vector4& c) {
@@ -56,9 +53,7 @@ protected:
 
     FXAAEffect m_fxaa;
     EquirectangularEffect m_equirect;
-    shared_ptr<render::Texture2D> m_source;
     shared_ptr<render::RenderTargets> m_cube;
-    shared_ptr<render::RenderTargets> m_destination;
 };
 
 TEST_F(ScreenEffectsTest, FXAASoftensAnIsolatedPixelAndLeavesFlatAreasAlone) {

@@ -76,8 +76,15 @@ TEST(EngineShaderLibrary, TableNamesFilesInTheirFoldersAndAnswersNotFoundOutside
         {BILATERAL_BLUR_FS, "BilateralBlur.fs", "libs/graphics/postprocess/shaders/sourcefiles/"},
         {COMMON_INC, "Common.inc", LIBRARY},
         {DEBUG_FS, "Debug.fs", MATERIALS},
+        {SHADOW_MAPPING_INC, "ShadowMapping.inc", MATERIALS},
+        {SHARED_AMBIENT_OCCLUSION_INC, "Shared/AmbientOcclusion.inc", MATERIALS},
+        {SHARED_CAUSTICS_INC, "Shared/Caustics.inc", MATERIALS},
         {SHARED_FOG_SCATTERING_UTILS_INC, "Shared/FogScatteringUtils.inc", MATERIALS},
         {SHARED_INCLUDE_TEST_INC, "Shared/IncludeTest.inc", "libs/graphics/postprocess/shaders/sourcefiles/"},
+        {SHARED_NOISE_UTILS_INC, "Shared/NoiseUtils.inc", MATERIALS},
+        {SHARED_NORMAL_DEPTH_INC, "Shared/NormalDepth.inc", MATERIALS},
+        {SHARED_NORMAL_MAP_INC, "Shared/NormalMap.inc", MATERIALS},
+        {WATER_VS, "Water.vs", MATERIALS},
         {LIGHTING_BRDF_VIS_FUNC_INC, "lighting/brdf/VisFunc.inc", LIBRARY},
     };
     for (const Case& c : cases) {
@@ -85,7 +92,7 @@ TEST(EngineShaderLibrary, TableNamesFilesInTheirFoldersAndAnswersNotFoundOutside
         EXPECT_EQ(GetResourcePath(c.resource), ssp::GetSourceRoot() + "/" + c.folder + c.name);
     }
     EXPECT_EQ(int(LIGHTING_BRDF_VIS_FUNC_INC), SHADER_RESOURCE_COUNT - 1);
-    for (int outside : {119, -1, 1000}) {
+    for (int outside : {121, -1, 1000}) {
         const ShaderResource r = ShaderResource(outside);
         EXPECT_EQ(GetResourceFilename(r), "ResourceNotFound");
         EXPECT_EQ(GetResourcePath(r), "ResourceNotFound");

@@ -133,17 +133,32 @@ float Ease(float weight, BlendTreeNodeBlendMode mode) {
 
 namespace {
 
-// Both children's poses, each into scratch of the output's size, handed to
-// the blend that writes the output.
-template <class Combine>
-void CombineChildPoses(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right,
-                       const Array<LabelData>& labels, const math::Matrix44T<float>& modelMatrix, Combine combine) {
+// The lerp and the additive blend of two children. At weight 0 (or with no
+// skeleton on the right) the left child's pose is the answer; a lerp at
+// weight 1 (or with none on the left) is the right child's. Otherwise both
+// poses go into scratch of the output's size and combine by the eased weight.
+void BlendChildPoses(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right, float weight,
+                     BlendTreeNodeBlendMode mode, const Array<LabelData>& labels,
+                     const math::Matrix44T<float>& modelMatrix, bool additive) {
+    if (mode == BlendTreeNodeBlendMode::None) weight = 1.0f;
+    if (weight == 0.0f || !right->HasSkeleton()) {
+        left->GetPose(out, labels, modelMatrix);
+        return;
+    }
+    if (!additive && (weight == 1.0f || !left->HasSkeleton())) {
+        right->GetPose(out, labels, modelMatrix);
+        return;
+    }
     ScratchPose first, second;
     first.resize(out.size());
     second.resize(out.size());
     left->GetPose(first, labels, modelMatrix);
     right->GetPose(second, labels, modelMatrix);
-    combine(first, second);
+    if (additive) {
+        pose::AddJointPoses(out, first, second, Ease(weight, mode));
+    } else {
+        pose::BlendJointPoses(out, first, second, Ease(weight, mode));
+    }
 }
 
 }  // namespace
@@ -151,31 +166,13 @@ void CombineChildPoses(WrapArray<JointPose> out, const BlendTreeNode* left, cons
 void GetLerpPose(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right, float weight,
                  BlendTreeNodeBlendMode mode, const Array<LabelData>& labels,
                  const math::Matrix44T<float>& modelMatrix) {
-    if (mode == BlendTreeNodeBlendMode::None) weight = 1.0f;
-    if (weight == 0.0f || !right->HasSkeleton()) {
-        left->GetPose(out, labels, modelMatrix);
-        return;
-    }
-    if (weight == 1.0f || !left->HasSkeleton()) {
-        right->GetPose(out, labels, modelMatrix);
-        return;
-    }
-    CombineChildPoses(out, left, right, labels, modelMatrix, [&](const ScratchPose& first, const ScratchPose& second) {
-        pose::BlendJointPoses(out, first, second, Ease(weight, mode));
-    });
+    BlendChildPoses(out, left, right, weight, mode, labels, modelMatrix, false);
 }
 
 void GetAdditivePose(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right, float weight,
                      BlendTreeNodeBlendMode mode, const Array<LabelData>& labels,
                      const math::Matrix44T<float>& modelMatrix) {
-    if (mode == BlendTreeNodeBlendMode::None) weight = 1.0f;
-    if (weight == 0.0f || !right->HasSkeleton()) {
-        left->GetPose(out, labels, modelMatrix);
-        return;
-    }
-    CombineChildPoses(out, left, right, labels, modelMatrix, [&](const ScratchPose& first, const ScratchPose& second) {
-        pose::AddJointPoses(out, first, second, Ease(weight, mode));
-    });
+    BlendChildPoses(out, left, right, weight, mode, labels, modelMatrix, true);
 }
 
 }  // namespace TwoNodeBlendHelpers

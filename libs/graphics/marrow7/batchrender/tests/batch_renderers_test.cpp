@@ -498,12 +498,8 @@ TEST_F(BatchRenderers, AlphaTestValuesSitHalfAStepAboveTheThreshold) {
 // An atlas is bound to its two units with the description the shaders
 // address slots by; without an atlas, or without an atlas unit, nothing is.
 TEST_F(BatchRenderers, TextureAtlasingBindsOnlyAnAtlasItHasAUnitFor) {
-    ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
-    shared_ptr<TextureAtlasReference> reference =
-        m_core->GetTextureManager().GetTextureAtlasManager().GetSharedAtlasRefFromMaterialIDs(
-            &graphicutils::TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
-    ASSERT_TRUE(reference && reference->GetTextureAtlas());
-    ASSERT_TRUE(FramesUntil([&] { return reference->CheckTexturesLoaded(); }));
+    shared_ptr<TextureAtlasReference> reference = ReadyTexturedAtlas();
+    ASSERT_TRUE(reference);
     Model model;
     model.AddBatch(m_batch);
     RenderPassEffect& passEffect =

@@ -75,10 +75,7 @@ void LightProbe::SetRenderingResources(shared_ptr<render::BufferedRenderTargets>
 void LightProbe::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
                                         const EffectManager& effects) {
     if (m_LightProbeRenderMode == RENDER_MODE_OFF || !IsInit()) return;
-    for (RenderPass* renderPass : view.GetRenderPasses()) {
-        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
-        if (renderPass == nullptr) continue;
-        const RenderPassType type = renderPass->GetRenderPassType();
+    for (const RenderPassType type : view.GetRenderPassTypes()) {
         if (type != RenderPassType::GEOMETRY && type != RenderPassType::FORWARD_LIGHTING) continue;
         RenderPassEffect& passEffect = m_material.GetRenderPassEffect(type);
         const DrawableSortKeyType keyType =

@@ -1,7 +1,6 @@
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
@@ -13,7 +12,6 @@
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
 #include "hal/render/utils/format.h"
-#include "hal/time/frame_time.h"
 #include "tvl/string/hashed_string.h"
 #include "tweaky/container_group.h"
 
@@ -114,8 +112,7 @@ bool SunlightShadows::OnQualityChange(GraphicsQuality quality) {
 }
 
 void SunlightShadows::Update() {
-    const uint64_t t = m_core.GetEffectManager().IsEnabled(TRANSITIONS) ? FrameTime::GetCurrentTimeMS()
-                                                                         : std::numeric_limits<uint64_t>::max();
+    const uint64_t t = m_core.GetEffectManager().TransitionTime();
     m_csmManager.SetShadowStrength(m_sunlightShadowStrength.GetValue(t));
     SetSunlightViewTransform(m_csmManager.GetLightViewMatrix());
     UpdateShaderConstants();

@@ -1,7 +1,6 @@
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 
 #include <cmath>
-#include <limits>
 
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
@@ -10,7 +9,6 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
-#include "hal/time/frame_time.h"
 #include "tvl/string/hashed_string.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
@@ -41,8 +39,7 @@ bool SunlightDirectLighting::CreateRenderingResources() {
 }
 
 void SunlightDirectLighting::Update() {
-    const uint64_t t = m_core.GetEffectManager().IsEnabled(TRANSITIONS) ? FrameTime::GetCurrentTimeMS()
-                                                                         : std::numeric_limits<uint64_t>::max();
+    const uint64_t t = m_core.GetEffectManager().TransitionTime();
     const math::Vector3T<float> inverse = math::Vector3Normalize(-m_directionalLight.GetDirection(t));
     m_shaderConsts.m_invDirection = math::Vector4T<float>(inverse, 0.0f);
     m_shaderConsts.m_ambientColour =

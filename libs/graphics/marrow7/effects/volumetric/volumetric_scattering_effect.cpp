@@ -1,7 +1,6 @@
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 
 #include <algorithm>
-#include <limits>
 #include <sstream>
 
 #include "core/assert.h"
@@ -26,7 +25,6 @@
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/targets/render_targets_manager.h"
-#include "hal/time/frame_time.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "math/geometry/rect.h"
@@ -127,13 +125,9 @@ bool VolumetricScatteringEffect::IsReady() const {
            m_ditherTexture;
 }
 
-uint64_t VolumetricScatteringEffect::ParamsTime(const EffectManager& effects) const {
-    return effects.IsEnabled(TRANSITIONS) ? FrameTime::GetCurrentTimeMS() : std::numeric_limits<uint64_t>::max();
-}
-
 bool VolumetricScatteringEffect::CanSkip(const EffectManager& effects) const {
     if (!effects.IsEnabled(SUNLIGHT_SHADOWS) || !effects.IsEnabled(SUNLIGHT_DIRECT_LIGHTING)) return true;
-    const uint64_t t = ParamsTime(effects);
+    const uint64_t t = effects.TransitionTime();
     if (m_params[0].GetValue(t) == 0.0f) return true;
     return m_params[1].GetValue(t) == 0.0f && m_params[2].GetValue(t) == 0.0f;
 }
@@ -153,7 +147,7 @@ void VolumetricScatteringEffect::SetParams(const VolumetricScatteringParams& p, 
 }
 
 void VolumetricScatteringEffect::UpdateParams(const EffectManager& effects) {
-    const uint64_t t = ParamsTime(effects);
+    const uint64_t t = effects.TransitionTime();
     float* const fields[8] = {&m_shaderParams.m_density,
                               &m_shaderParams.m_inScatteringAmount,
                               &m_shaderParams.m_outScatteringAmount,

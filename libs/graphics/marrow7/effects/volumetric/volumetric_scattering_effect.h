@@ -122,7 +122,6 @@ public:
 
 private:
     void UpdateParams(const EffectManager& effects);
-    uint64_t ParamsTime(const EffectManager& effects) const;
     void SetSharedShaderConstants(render::ShaderProgram& program) const;
     void SetSunConstants(render::DrawCallState& state, render::RenderContext& context,
                          render::ShaderProgram& program) const;

@@ -1,5 +1,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 
+#include <limits>
+
 #include "core/assert.h"
 #include "graphics/marrow7/materials/effects/clip_plane_effect.h"
 #include "graphics/marrow7/materials/effects/debug_effects.h"
@@ -9,6 +11,7 @@
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
+#include "hal/time/frame_time.h"
 #include "graphics/marrow7/materials/effects/water_common_shader_effect.h"
 #include "graphics/marrow7/materials/effects/water_emissive_shader_effect.h"
 #include "graphics/marrow7/materials/effects/water_extinction_shader_effect.h"
@@ -19,6 +22,10 @@
 #include "logger/logger.h"
 
 namespace tvk::graphics {
+
+uint64_t EffectManager::TransitionTime() const {
+    return IsEnabled(TRANSITIONS) ? FrameTime::GetCurrentTimeMS() : std::numeric_limits<uint64_t>::max();
+}
 
 namespace {
 

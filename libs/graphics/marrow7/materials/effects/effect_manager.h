@@ -29,6 +29,9 @@ public:
     // The state asked for, even when enabling then fails.
     bool ToggleEffect(EffectType type);
     bool IsEnabled(EffectType type) const { return m_enabledEffects.Contains(type); }
+    // When easing values are read: now while TRANSITIONS is on; otherwise
+    // the end of time, where every value stands at its target.
+    uint64_t TransitionTime() const;
 
     // The enabled effects among those wanted: the list a shader is chosen by.
     EffectList BuildShaderEffectList(const EffectList& wanted) const { return m_enabledEffects & wanted; }

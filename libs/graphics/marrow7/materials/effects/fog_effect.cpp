@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/effect_tweaks.h"
@@ -45,8 +44,7 @@ void FogEffect::CalculateFogNearFarPlane(float& nearOut, float& farOut, float st
 }
 
 void FogEffect::Update() {
-    const bool transitions = m_effects == nullptr || m_effects->IsEnabled(TRANSITIONS);
-    Update(transitions ? FrameTime::GetCurrentTimeMS() : std::numeric_limits<uint64_t>::max());
+    Update(m_effects != nullptr ? m_effects->TransitionTime() : FrameTime::GetCurrentTimeMS());
 }
 
 void FogEffect::Update(uint64_t timeMs) {

@@ -1,7 +1,6 @@
 #include "graphics/marrow7/materials/effects/light_scattering_effect.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/effect_tweaks.h"
@@ -63,8 +62,7 @@ void LightScatteringEffect::SetHorizonFalloff(float value, int64_t durationMs, u
 }
 
 void LightScatteringEffect::Update() {
-    const bool transitions = m_effects == nullptr || m_effects->IsEnabled(TRANSITIONS);
-    Update(transitions ? FrameTime::GetCurrentTimeMS() : std::numeric_limits<uint64_t>::max());
+    Update(m_effects != nullptr ? m_effects->TransitionTime() : FrameTime::GetCurrentTimeMS());
 }
 
 void LightScatteringEffect::Update(uint64_t t) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "graphics/marrow7/model/batch_instance_helpers.h"
 #include "graphics/marrow7/model/model.h"
 #include "logger/logger.h"
 
@@ -124,9 +125,8 @@ CombineResult BillboardBatchInstance::IsCombinableWith(const BillboardBatchInsta
     const BillboardBatch& a = *m_billboardBatch;
     const BillboardBatch& b = *other.m_billboardBatch;
     if (!m_material.IsCombinable(other.m_material)) return CombineResult::MATERIAL;
-    if (!ignoreSequence && !m_sections.empty()) {
-        const int theirs = other.GetFirstSequenceIDFromSource();
-        if (theirs != -1 && theirs != int(m_sections[0].m_sequenceId)) return CombineResult::SEQUENCE;
+    if (!ignoreSequence && helpers::FirstSequenceDiffers(m_sections, other.GetFirstSequenceIDFromSource())) {
+        return CombineResult::SEQUENCE;
     }
     if (checkLimits) {
         if (a.GetIndexCount() + b.GetIndexCount() >= 65536) return CombineResult::INDEX_LIMIT;
@@ -139,9 +139,9 @@ CombineResult BillboardBatchInstance::IsCombinableWith(const BillboardBatchInsta
                 return CombineResult::BILLBOARD_LABEL_LIMIT;
         }
     }
-    MaterialInfoList both = m_approxMaterialInfo;
-    both.insert(both.end(), other.m_approxMaterialInfo.begin(), other.m_approxMaterialInfo.end());
-    if (!both.empty() && !atlas.CheckMaterialsFit(both)) return CombineResult::ATLAS;
+    if (!helpers::MaterialsFitTogether(m_approxMaterialInfo, other.m_approxMaterialInfo, atlas)) {
+        return CombineResult::ATLAS;
+    }
     return CombineResult::OK;
 }
 
@@ -196,19 +196,11 @@ void BillboardBatchInstance::AmbientAdjust(uint16_t level) {
 
 void BillboardBatchInstance::SetAnimationStateProvider(const shared_ptr<AnimationStateProvider>& provider) {
     if (m_billboardBatch != nullptr && m_billboardBatch->HasBones()) {
-        if (m_vertexAnimation.GetAnimationStateProvider() == nullptr && provider != nullptr)
-            provider->InvalidateAsyncUpdate();
-        m_vertexAnimation.SetAnimationStateProvider(provider);
-        if (provider != nullptr)
-            m_renderFlags |= RENDER_FLAG_ANIMATED;
-        else
-            m_renderFlags &= ~RENDER_FLAG_ANIMATED;
+        helpers::AttachAnimationProvider(m_vertexAnimation, provider, m_renderFlags, RENDER_FLAG_ANIMATED);
     }
-    const AnimatedColourType type =
-        provider != nullptr ? provider->GetAnimatedColourType() : AnimatedColourType::ALPHA;
-    EffectList& list = m_material.GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
-    list.Set(ANIMATION_COLOUR_HSL, type == AnimatedColourType::NONE);
-    list.Set(ANIMATION_COLOUR_RGB, type == AnimatedColourType::RGB);
+    helpers::SetColourAnimationEffects(
+        m_material.GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList(),
+        helpers::ColourAnimationOf(provider));
 }
 
 void BillboardBatchInstance::UpdateAnimation(ThreadPool& pool, uint32_t time, const math::Matrix44T<float>& transform) {

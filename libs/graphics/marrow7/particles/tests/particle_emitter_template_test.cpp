@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numbers>
 #include <string>
 
-#include "bytepacking/packet_view.h"
-#include "cachegen/particle_record_encoder.h"
-#include "graphics/marrow7/particles/particle_emitter_raw.h"
 #include "graphics/marrow7/particles/particle_emitter_template.h"
+#include "particle_records.h"
 
 namespace tvk::graphics {
 namespace {
@@ -20,14 +17,10 @@ using cachegen::ParticleRecord;
 using cachegen::S32;
 using cachegen::U16;
 using cachegen::U8;
-
-constexpr float PI = std::numbers::pi_v<float>;
+using test::PI;
 
 ParticleEmitterTemplate FromRecord(const ParticleRecord& record) {
-    const cachegen::Bytes bytes = cachegen::EncodeParticleRecord(record);
-    PacketView view(bytes.data(), bytes.size());
-    ParticleEmitterRaw raw;
-    raw.Decode(3, view);
+    const ParticleEmitterRaw raw = test::DecodeEmitter(record, 3);
     EXPECT_TRUE(raw.IsValid());
     ParticleEmitterTemplate t;
     t.Initialise(3, raw);

@@ -6,15 +6,11 @@
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
-#include "bytepacking/packet_view.h"
-#include "cachegen/particle_record_encoder.h"
-#include "graphics/marrow7/particles/particle_effector_raw.h"
-#include "graphics/marrow7/particles/particle_emitter_raw.h"
 #include "log_capture.h"
+#include "particle_records.h"
 
 namespace tvk::graphics {
 namespace {
@@ -23,8 +19,9 @@ using cachegen::ParticleRecord;
 using cachegen::S32;
 using cachegen::U16;
 using cachegen::U8;
-
-constexpr float PI = std::numbers::pi_v<float>;
+using test::DecodeEffector;
+using test::DecodeEmitter;
+using test::PI;
 
 struct EmitterCase {
     std::string name;
@@ -32,14 +29,6 @@ struct EmitterCase {
     bool valid;
     std::function<void(const ParticleEmitterRaw&)> check;
 };
-
-ParticleEmitterRaw DecodeEmitter(const ParticleRecord& record, int32_t id = 7) {
-    const cachegen::Bytes bytes = cachegen::EncodeParticleRecord(record);
-    PacketView view(bytes.data(), bytes.size());
-    ParticleEmitterRaw raw;
-    raw.Decode(id, view);
-    return raw;
-}
 
 TEST(ParticleEmitterRawTest, EachOpcodeLeavesItsFields) {
     const std::vector<EmitterCase> cases = {
@@ -221,14 +210,6 @@ TEST(ParticleEmitterRawTest, ACopyCarriesTheLists) {
     EXPECT_EQ(copy.m_idListA, raw.m_idListA);
     EXPECT_EQ(copy.m_idListB, raw.m_idListB);
     EXPECT_EQ(copy.m_id, 7);
-}
-
-ParticleEffectorRaw DecodeEffector(const ParticleRecord& record) {
-    const cachegen::Bytes bytes = cachegen::EncodeParticleRecord(record);
-    PacketView view(bytes.data(), bytes.size());
-    ParticleEffectorRaw raw;
-    raw.Decode(view);
-    return raw;
 }
 
 TEST(ParticleEffectorRawTest, EachOpcodeLeavesItsFields) {

@@ -468,12 +468,8 @@ GLuint TextureOnSlot(int slot) {
 // with its size), and hands its square's lights their level and the whole
 // square as limits.
 TEST_F(TerrainRenderer, ADrawBindsItsAtlasViewportMapAndPointLights) {
-    ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
-    shared_ptr<TextureAtlasReference> reference =
-        m_core->GetTextureManager().GetTextureAtlasManager().GetSharedAtlasRefFromMaterialIDs(
-            &graphicutils::TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
-    ASSERT_TRUE(reference && reference->GetTextureAtlas());
-    ASSERT_TRUE(FramesUntil([&] { return reference->CheckTexturesLoaded(); }));
+    shared_ptr<TextureAtlasReference> reference = ReadyTexturedAtlas();
+    ASSERT_TRUE(reference);
     EffectManager& effects = m_core->GetEffectManager();
     ViewportMapEffect& viewportMaps = effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP);
     viewportMaps.GetViewportMapManager().SetTextureMode(TextureMode::TEXTURE_MODE_UNCOMPRESSED);

@@ -3,6 +3,8 @@
 // differs from the centre's, so edges stay sharp. The parameters are the
 // view's (far * near, near - far, far, blur sharpness); the sharpness scales
 // the depth difference.
+#include "Shared/NormalDepth.inc"
+
 uniform sampler2D uSSAOTexture;
 uniform SAMPLER_2D_AUTO_MULTISAMPLE uNormalTexture;
 uniform highp vec4 uGeometryAwareBlurParams;
@@ -11,8 +13,7 @@ in vec2 vTextureUV;
 
 float BlurDepth(vec2 uv)
 {
-    vec4 texel = texture2DMultisample(uNormalTexture, uv, uFullScreenLookupScale.zw);
-    return texel.z + texel.w / 255.0;
+    return NormalDepthLinear(texture2DMultisample(uNormalTexture, uv, uFullScreenLookupScale.zw));
 }
 
 void main()

@@ -2,30 +2,16 @@
 // space, the highest horizon angle above the pixel's tangent plane is
 // found by marching the depth; occlusion is the sine of that angle,
 // attenuated with distance.
-uniform SAMPLER_2D_AUTO_MULTISAMPLE uNormalTexture;
-uniform sampler2D uNoiseTexture;
-uniform vec2 uInverseNoiseTexSize;
-uniform highp vec4 uParams;
-uniform highp mat4 uInvProjectionMatrix;
-uniform highp float uZFar;
-uniform highp vec2 uTexelSize;
-in vec2 vTextureUV;
+#include "Shared/AmbientOcclusion.inc"
 
-vec3 HBAOViewPosition(vec2 uv)
-{
-    vec4 texel = texture2DMultisample(uNormalTexture, uv, uFullScreenLookupScale.zw);
-    float depth = (texel.z + texel.w / 255.0) * uZFar;
-    vec4 ray = uInvProjectionMatrix * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
-    return ray.xyz / ray.z * depth;
-}
+uniform highp vec2 uTexelSize;
 
 void main()
 {
-    vec2 uv = vTextureUV * uViewportOffsetScale.zw + uViewportOffsetScale.xy;
-    vec3 position = HBAOViewPosition(uv);
-    vec4 texel = texture2DMultisample(uNormalTexture, uv, uFullScreenLookupScale.zw);
-    vec3 normal = NormalUnpackSphereMap(texel.xy);
-    float jitter = texture2D(uNoiseTexture, gl_FragCoord.xy * uInverseNoiseTexSize).r;
+    vec2 uv = OcclusionUV();
+    vec3 position = OcclusionViewPosition(uv);
+    vec3 normal = NormalUnpackSphereMap(OcclusionTexel(uv).xy);
+    float jitter = OcclusionNoise().r;
     float radius = uParams.x;
     float stepPixels = max(radius / max(position.z, 0.0001) * uParams.w / 4.0, 1.0);
     float occlusion = 0.0;
@@ -37,7 +23,7 @@ void main()
         for (int s = 1; s <= 4; ++s)
         {
             vec2 sampleUV = uv + direction * uTexelSize * stepPixels * float(s);
-            vec3 toSample = HBAOViewPosition(sampleUV) - position;
+            vec3 toSample = OcclusionViewPosition(sampleUV) - position;
             float distance = length(toSample);
             float sine = dot(normal, toSample) / max(distance, 0.0001);
             float falloff = clamp(1.0 - distance * distance / max(radius * radius, 0.0001), 0.0, 1.0);

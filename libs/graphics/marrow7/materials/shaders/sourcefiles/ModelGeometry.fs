@@ -65,11 +65,7 @@ void main()
 #endif
     ModelAlphaTest(albedo.a);
 #if defined(DEBUG_ALBEDO)
-    if (uDebugReturn != 0.0)
-    {
-        gl_FragColor = vec4(albedo.rgb, 1.0);
-        return;
-    }
+    if (ShowDebugView(albedo.rgb)) return;
 #endif
 
     vec3 normal = normalize(vNormal);
@@ -85,22 +81,14 @@ void main()
     normal = ApplyNormalMap(frame, SampleModelNormalMap(vTextureUV, textureMeta1, textureMeta2), normalScale);
 #endif
 #if defined(DEBUG_NORMALS)
-    if (uDebugReturn != 0.0)
-    {
-        gl_FragColor = vec4(normal * 0.5 + 0.5, 1.0);
-        return;
-    }
+    if (ShowDebugView(normal * 0.5 + 0.5)) return;
 #endif
 
     vec3 toViewer = normalize(uCameraPosition - vWorldPosition);
     float shadow = SunShadowTerm(vWorldPosition, viewDepth, screenUV);
 #if defined(SUNLIGHT_SHADOWS)
 #if defined(DEBUG_SUNLIGHT_SHADOW_CASCADE) && !defined(DEFERRED_SHADOWS)
-    if (uDebugReturn != 0.0)
-    {
-        gl_FragColor = vec4(GetSunlightShadowCascadeColour(vWorldPosition, viewDepth) * shadow, 1.0);
-        return;
-    }
+    if (ShowDebugView(GetSunlightShadowCascadeColour(vWorldPosition, viewDepth) * shadow)) return;
 #endif
 #endif
 

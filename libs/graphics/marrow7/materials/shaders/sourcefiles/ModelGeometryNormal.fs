@@ -1,6 +1,7 @@
 // Normal and depth output pixel shader: the view-space normal packed into two channels and the linear view depth into two more,
 // for ambient occlusion and the outline pass; with FACE_NORMAL the
 // geometric normal goes to a second target.
+#include "Shared/NormalDepth.inc"
 #include "Shared/NormalMap.inc"
 #if defined(STIPPLE_TRANSPARENCY_CLIP_NEAR) || defined(STIPPLE_TRANSPARENCY_CLIP_FAR)
 #include "Shared/StippleTransparencyUtils.inc"
@@ -54,10 +55,7 @@ void main()
     }
 #endif
     vec3 viewNormal = normalize(Mat4ToMat3(uViewMatrix) * normal);
-    float linearDepth = clamp(viewDepth / max(uZBufferParams.y, 0.0001), 0.0, 0.999999);
-    vec2 packedDepth = fract(linearDepth * vec2(1.0, 255.0));
-    packedDepth.x -= packedDepth.y / 255.0;
-    gl_FragColor = vec4(NormalPackSphereMap(viewNormal), packedDepth);
+    gl_FragColor = PackNormalDepth(viewNormal, viewDepth, uZBufferParams.y);
 #if defined(FACE_NORMAL)
     vec3 faceNormal = normalize(cross(dFdx(vWorldPosition), dFdy(vWorldPosition)));
     fFaceNormal = vec4(faceNormal * 0.5 + 0.5, 1.0);

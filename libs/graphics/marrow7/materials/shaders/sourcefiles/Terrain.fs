@@ -36,19 +36,11 @@ void main()
     albedo.rgb *= layers.rgb;
 #endif
 #if defined(DEBUG_ALBEDO)
-    if (uDebugReturn != 0.0)
-    {
-        gl_FragColor = vec4(albedo.rgb, 1.0);
-        return;
-    }
+    if (ShowDebugView(albedo.rgb)) return;
 #endif
     vec3 normal = normalize(vWorldNormal);
 #if defined(DEBUG_NORMALS)
-    if (uDebugReturn != 0.0)
-    {
-        gl_FragColor = vec4(normal * 0.5 + 0.5, 1.0);
-        return;
-    }
+    if (ShowDebugView(normal * 0.5 + 0.5)) return;
 #endif
     vec3 toViewer = normalize(uCameraPosition - worldPosition);
     float shadow = SunShadowTerm(worldPosition, viewDepth, screenUV);

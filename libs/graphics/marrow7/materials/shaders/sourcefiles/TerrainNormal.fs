@@ -1,6 +1,7 @@
 // Terrain normal and depth output pixel shader: the view-space normal
 // packed into two channels and the linear view depth into two more; the layers' normal maps (beside their albedo in the atlas)
 // bend the normal when asked.
+#include "Shared/NormalDepth.inc"
 #include "Shared/NormalMap.inc"
 #if defined(TEXTURE_ATLAS) && defined(NORMAL_MAP) && defined(MW7_MATERIAL)
 #include "Shared/TerrainTextureMW7.inc"
@@ -28,8 +29,5 @@ void main()
     normal = ApplyNormalMap(frame, getTexel(uv, normalMeta, uAtlasMeta, 1.0, uTextureAtlas), textureMeta2.w);
 #endif
     vec3 viewNormal = normalize(Mat4ToMat3(uViewMatrix) * normal);
-    float linearDepth = clamp(viewDepth / max(uZBufferParams.y, 0.0001), 0.0, 0.999999);
-    vec2 packedDepth = fract(linearDepth * vec2(1.0, 255.0));
-    packedDepth.x -= packedDepth.y / 255.0;
-    gl_FragColor = vec4(NormalPackSphereMap(viewNormal), packedDepth);
+    gl_FragColor = PackNormalDepth(viewNormal, viewDepth, uZBufferParams.y);
 }

@@ -74,21 +74,13 @@ void main()
     return;
 #endif
 #if defined(DEBUG_NORMALS)
-    if (uDebugReturn != 0.0)
-    {
-        gl_FragColor = vec4(normal * 0.5 + 0.5, 1.0);
-        return;
-    }
+    if (ShowDebugView(normal * 0.5 + 0.5)) return;
 #endif
     vec3 toViewer = normalize(uCameraPosition - worldPosition);
     float fresnel = FresnelSchlickScalar(uWaterNormalBRDFParams.x, dot(normal, toViewer));
     vec3 waterColour = vColour.rgb;
 #if defined(DEBUG_ALBEDO)
-    if (uDebugReturn != 0.0)
-    {
-        gl_FragColor = vec4(waterColour, 1.0);
-        return;
-    }
+    if (ShowDebugView(waterColour)) return;
 #endif
     vec3 below = waterColour * (uAmbientColour + uSunColour * max(uInvSunDirection.y, 0.0));
 #if defined(REFRACTION)

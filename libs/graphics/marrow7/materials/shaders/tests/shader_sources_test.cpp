@@ -110,6 +110,14 @@ TEST_F(ShaderSourcesTest, LitPermutationsLink) {
         {SHADER_TYPE_SKYBOX, {FOG_DISTANCE, SKYBOX_TRANSITION}},
         {SHADER_TYPE_DEFERRED_SHADOWS, {SUNLIGHT_SHADOWS, TRANSLUCENT_SHADOWS, VIEW_TRANSFORMS}},
         {SHADER_TYPE_LIGHTPROBE, {IRRADIANCE}},
+        // The debug views and the readers of the normal-and-depth target.
+        {SHADER_TYPE_MODEL_GEOMETRY, {TEXTURE_ATLAS, DEBUG_ALBEDO, DEBUG_NORMALS, SUNLIGHT_SHADOWS,
+                                      DEBUG_SUNLIGHT_SHADOW_CASCADE}},
+        {SHADER_TYPE_TERRAIN, {TEXTURE_ATLAS, DEBUG_ALBEDO, DEBUG_NORMALS}},
+        {SHADER_TYPE_WATER, {WATER_COMMON, WATER_NORMAL_MAPS, DEBUG_ALBEDO, DEBUG_NORMALS}},
+        {SHADER_TYPE_HBAO, {MSAA}},
+        {SHADER_TYPE_SSAO, {MSAA}},
+        {SHADER_TYPE_GEOMETRY_AWARE_BLUR, {BLUR_VERTICAL, MSAA}},
     };
     for (const Case& c : cases) {
         const EffectList list = Mandatory(c.type) | c.extra;
