@@ -636,6 +636,38 @@ TEST_F(LocationTest, AMultiLocationFollowsThePlayersVariable) {
     EXPECT_EQ(location->GetModel().GetObj(), nullptr);
 }
 
+// The developer's switches force a multi-location's variant through its
+// parent type, whatever the player's variable says.
+TEST_F(LocationTest, AContainerForcesTheVariantOfItsMultiLocationsByParentType) {
+    const shared_ptr<VarType>& var = m_config->GetVarType(VarDomainType::PLAYER, 0);
+    m_vars.SetVarValue(var, VarValue(1));  // no variant
+    const DataStatus* status = nullptr;
+    ASSERT_TRUE(Serve([&] { return m_config->GetConfig<LocType>(MULTI, &status) != nullptr; }));
+    const shared_ptr<LocType>& multi = m_config->GetConfig<LocType>(MULTI);
+    auto container = std::make_unique<LocationContainer>(
+        m_config.get(), &m_vars, new graphics::GraphNode(8), m_world, SQUARE, SQUARE, 0, 0, 15, 15,
+        std::vector{MapSquareLocation::Pool::MakeShared(int8_t(0), int8_t(TILE_X), int8_t(TILE_Z), MULTI, Centre(),
+                                                        false, true, int8_t(0), multi, uint16_t(0), false)});
+    container->GetNode()->SetEntity(container.get());
+    container->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_TRUE(BuildContainer(container.get()));
+    ASSERT_EQ(container->GetDynamicMultiLocations().size(), 1u);
+    Location& location = *container->GetDynamicMultiLocations()[0];
+    EXPECT_EQ(location.GetLocationType(), nullptr);
+
+    container->SetMultiLocState(FLAT_PIECE, 0);  // another parent type
+    EXPECT_EQ(multi->GetMultiLocIndex(), -1);
+    container->SetMultiLocState(MULTI, 0);
+    EXPECT_EQ(multi->GetMultiLocIndex(), 0);
+    location.MainLogic(*m_core, m_tick++, math::Matrix44T<float>());
+    ASSERT_NE(location.GetLocationType(), nullptr);
+    EXPECT_EQ(location.GetLocationType()->GetMyID(), FLAT_PIECE);
+    container->IncrementMultiLocState(MULTI);
+    EXPECT_EQ(multi->GetMultiLocIndex(), 1);
+    container->IncrementAllMultiLocStates();
+    EXPECT_EQ(multi->GetMultiLocIndex(), 0);  // round again
+}
+
 // ---- the shared base ----
 
 class Section final : public LocationInterface {
