@@ -664,6 +664,9 @@ TEST_F(LocationTest, AContainerForcesTheVariantOfItsMultiLocationsByParentType) 
     EXPECT_EQ(location.GetLocationType()->GetMyID(), FLAT_PIECE);
     container->IncrementMultiLocState(MULTI);
     EXPECT_EQ(multi->GetMultiLocIndex(), 1);
+    // The list holds the two variants and the type's closing default.
+    container->IncrementAllMultiLocStates();
+    EXPECT_EQ(multi->GetMultiLocIndex(), 2);
     container->IncrementAllMultiLocStates();
     EXPECT_EQ(multi->GetMultiLocIndex(), 0);  // round again
 }
