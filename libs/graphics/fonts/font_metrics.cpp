@@ -111,14 +111,14 @@ bool FontMetrics::LoadFromPacket(unsigned int id, PacketView& packet) {
     for (FontGlyphInfo& glyph : glyphs) glyph.width = packet.g1();
     for (FontGlyphInfo& glyph : glyphs) glyph.height = packet.g1();
     for (FontGlyphInfo& glyph : glyphs) glyph.bearingY = packet.g1s();
-    m_fontSheetWidth = packet.g2();
-    m_fontSheetHeight = packet.g2();
-    m_fontSheetPositions.resize(256);
-    for (FontSheetPosition& position : m_fontSheetPositions) position.x = packet.g2();
+    m_measures.fontSheetWidth = packet.g2();
+    m_measures.fontSheetHeight = packet.g2();
+    m_measures.fontSheetPositions.resize(256);
+    for (FontSheetPosition& position : m_measures.fontSheetPositions) position.x = packet.g2();
     for (size_t c = 0; c < 256; ++c) {
-        m_fontSheetPositions[c].y = packet.g2();
-        m_fontSheetPositions[c].width = glyphs[c].width;
-        m_fontSheetPositions[c].height = glyphs[c].height;
+        m_measures.fontSheetPositions[c].y = packet.g2();
+        m_measures.fontSheetPositions[c].width = glyphs[c].width;
+        m_measures.fontSheetPositions[c].height = glyphs[c].height;
     }
     std::unique_ptr<FontKerningData> kerning;
     int32_t verticalSpacing = 0;
@@ -176,13 +176,8 @@ bool FontMetrics::LoadFromPacket(unsigned int id, PacketView& packet) {
     tab.height = 0;
     tab.bearingX = tab.bearingY = 0;
 
-    m_glyphInfo = std::move(glyphs);
-    m_kerning = std::move(kerning);
-    m_verticalSpacing = verticalSpacing;
-    m_upperCaseAscent = upperCaseAscent;
-    m_lowerCaseAscent = lowerCaseAscent;
-    m_maxAscent = maxAscent;
-    m_maxDescent = maxDescent;
+    m_measures.kerning = std::move(kerning);
+    SetMeasures(std::move(glyphs), verticalSpacing, upperCaseAscent, lowerCaseAscent, maxAscent, maxDescent);
     return true;
 }
 
@@ -190,36 +185,31 @@ void FontMetrics::UpdateFromVectorFontSource(VectorFontSource* source) {
     TVK_ASSERT_MSG(source != nullptr, "source");
     TVK_ASSERT_MSG(IsVectorFont(), "IsVectorFont()");
     if (source == nullptr || m_fontSourceType != FontSourceType::VECTOR) return;
-    RuntimeGeneratedFontMetrics generated = source->GenerateMetrics();
-    m_fontSheetWidth = generated.fontSheetWidth;
-    m_fontSheetHeight = generated.fontSheetHeight;
-    m_upperCaseAscent = generated.upperCaseAscent;
-    m_lowerCaseAscent = generated.lowerCaseAscent;
-    m_verticalSpacing = generated.verticalSpacing;
-    m_maxAscent = generated.maxAscent;
-    m_maxDescent = generated.maxDescent;
-    m_glyphInfo = std::move(generated.glyphInfo);
-    m_kerning = std::move(generated.kerning);
-    m_fontSheetPositions = std::move(generated.fontSheetPositions);
+    m_measures = source->GenerateMetrics();
 }
 
 void FontMetrics::SetCoreMetricData(unsigned int id, fixed_vector<FontGlyphInfo, 256>&& glyphs,
                                     unsigned int verticalSpacing, uint8_t upperCaseAscent, uint8_t lowerCaseAscent,
                                     uint8_t maxAscent, uint8_t maxDescent) {
     m_id = id;
-    m_glyphInfo = std::move(glyphs);
-    m_verticalSpacing = int32_t(verticalSpacing);
-    m_upperCaseAscent = upperCaseAscent;
-    m_lowerCaseAscent = lowerCaseAscent;
-    m_maxAscent = maxAscent;
-    m_maxDescent = maxDescent;
+    SetMeasures(std::move(glyphs), int32_t(verticalSpacing), upperCaseAscent, lowerCaseAscent, maxAscent, maxDescent);
+}
+
+void FontMetrics::SetMeasures(fixed_vector<FontGlyphInfo, 256>&& glyphs, int32_t verticalSpacing,
+                              uint8_t upperCaseAscent, uint8_t lowerCaseAscent, uint8_t maxAscent, uint8_t maxDescent) {
+    m_measures.glyphInfo = std::move(glyphs);
+    m_measures.verticalSpacing = verticalSpacing;
+    m_measures.upperCaseAscent = upperCaseAscent;
+    m_measures.lowerCaseAscent = lowerCaseAscent;
+    m_measures.maxAscent = maxAscent;
+    m_measures.maxDescent = maxDescent;
 }
 
 void FontMetrics::Clear() {
-    m_glyphInfo.clear();
-    m_kerning.reset();
-    m_verticalSpacing = 0;
-    m_upperCaseAscent = m_lowerCaseAscent = m_maxAscent = m_maxDescent = 0;
+    m_measures.glyphInfo.clear();
+    m_measures.kerning.reset();
+    m_measures.verticalSpacing = 0;
+    m_measures.upperCaseAscent = m_measures.lowerCaseAscent = m_measures.maxAscent = m_measures.maxDescent = 0;
     m_fontSourceType = FontSourceType::INVALID;
 }
 
@@ -234,19 +224,19 @@ int32_t FontMetrics::GetSourcePackID() const {
 }
 
 FontSheetPosition FontMetrics::GetFontSheetPosition(int code) const {
-    if (code < 0 || size_t(code) >= m_fontSheetPositions.size()) return FontSheetPosition();
-    return m_fontSheetPositions[size_t(code)];
+    if (code < 0 || size_t(code) >= m_measures.fontSheetPositions.size()) return FontSheetPosition();
+    return m_measures.fontSheetPositions[size_t(code)];
 }
 
 FontGlyphInfo FontMetrics::GetGlyphInfo(int code) const {
-    if (code < 0 || size_t(code) >= m_glyphInfo.size()) return FontGlyphInfo();
-    return m_glyphInfo[size_t(code)];
+    if (code < 0 || size_t(code) >= m_measures.glyphInfo.size()) return FontGlyphInfo();
+    return m_measures.glyphInfo[size_t(code)];
 }
 
 int FontMetrics::GetKerning(int code, int previousCode) const {
     if (!IsKerningComplex() || previousCode == -1) return 0;
     if (code < 0 || code > 255 || previousCode < 0 || previousCode > 255) return 0;
-    return m_kerning->table[size_t(previousCode)][size_t(code)];
+    return m_measures.kerning->table[size_t(previousCode)][size_t(code)];
 }
 
 }  // namespace tvk::graphics

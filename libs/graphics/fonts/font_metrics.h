@@ -85,41 +85,37 @@ public:
     int32_t GetSourcePackID() const;
     unsigned int GetID() const { return m_id; }
     uint8_t GetPixelSize() const { return m_pixelSize; }
-    uint16_t GetFontSheetWidth() const { return m_fontSheetWidth; }
-    uint16_t GetFontSheetHeight() const { return m_fontSheetHeight; }
+    uint16_t GetFontSheetWidth() const { return m_measures.fontSheetWidth; }
+    uint16_t GetFontSheetHeight() const { return m_measures.fontSheetHeight; }
     FontSheetPosition GetFontSheetPosition(int code) const;
     // A zero record for a code outside the table.
     FontGlyphInfo GetGlyphInfo(int code) const;
     int GetGlyphAdvance(int code) const { return GetGlyphInfo(code).advance; }
-    int32_t GetVerticalSpacing() const { return m_verticalSpacing; }
-    int32_t GetBaseLine() const { return m_verticalSpacing; }
-    uint8_t GetUpperCaseAscent() const { return m_upperCaseAscent; }
-    uint8_t GetLowerCaseAscent() const { return m_lowerCaseAscent; }
-    uint8_t GetMaxAscent() const { return m_maxAscent; }
-    uint8_t GetMaxDescent() const { return m_maxDescent; }
+    int32_t GetVerticalSpacing() const { return m_measures.verticalSpacing; }
+    int32_t GetBaseLine() const { return m_measures.verticalSpacing; }
+    uint8_t GetUpperCaseAscent() const { return m_measures.upperCaseAscent; }
+    uint8_t GetLowerCaseAscent() const { return m_measures.lowerCaseAscent; }
+    uint8_t GetMaxAscent() const { return m_measures.maxAscent; }
+    uint8_t GetMaxDescent() const { return m_measures.maxDescent; }
     // The full sum: a strikethrough placed from an 8-bit wrap of it would
     // land far from a large font's middle.
-    int GetAscentDescentDelta() const { return int(m_maxAscent) + int(m_maxDescent); }
-    bool IsKerningComplex() const { return m_kerning != nullptr; }
+    int GetAscentDescentDelta() const { return int(m_measures.maxAscent) + int(m_measures.maxDescent); }
+    bool IsKerningComplex() const { return m_measures.kerning != nullptr; }
     bool IsValid() const { return m_fontSourceType != FontSourceType::INVALID; }
     int GetKerning(int code, int previousCode) const;
-    const fixed_vector<FontSheetPosition, 256>& GetFontSheetPositions() const { return m_fontSheetPositions; }
+    const fixed_vector<FontSheetPosition, 256>& GetFontSheetPositions() const { return m_measures.fontSheetPositions; }
 
 private:
+    // The measures every source sets; the sheet and the kerning are left.
+    void SetMeasures(fixed_vector<FontGlyphInfo, 256>&& glyphs, int32_t verticalSpacing, uint8_t upperCaseAscent,
+                     uint8_t lowerCaseAscent, uint8_t maxAscent, uint8_t maxDescent);
+
     FontSourceType m_fontSourceType = FontSourceType::INVALID;
     unsigned int m_id = 0xFFFFFFFFu;
     int32_t m_sourcePackId = -1;
     uint8_t m_pixelSize = 0;
-    fixed_vector<FontSheetPosition, 256> m_fontSheetPositions;
-    uint16_t m_fontSheetWidth = 0;
-    uint16_t m_fontSheetHeight = 0;
-    int32_t m_verticalSpacing = 0;
-    uint8_t m_upperCaseAscent = 0;
-    uint8_t m_lowerCaseAscent = 0;
-    uint8_t m_maxAscent = 0;
-    uint8_t m_maxDescent = 0;
-    fixed_vector<FontGlyphInfo, 256> m_glyphInfo;
-    std::unique_ptr<FontKerningData> m_kerning;
+    // The same measures, in the same order, as a vector face yields them.
+    RuntimeGeneratedFontMetrics m_measures;
 };
 
 }  // namespace tvk::graphics

@@ -1,6 +1,7 @@
 #include "graphics/marrow7/particles/particle_effector_raw.h"
 
 #include "bytepacking/packet_view.h"
+#include "graphics/marrow7/particles/opcode_record.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
@@ -11,19 +12,13 @@ namespace {
 constexpr float EFFECTOR_ANGLE_TO_RADIANS = 0.0030694604f;
 // The record's vector units; y points the other way in the engine.
 constexpr float EFFECTOR_VECTOR_SCALE = 0.0015894572f;
+constexpr const char* UNKNOWN_EFFECTOR_OPCODE = "ParticleEffectorRaw: Unrecognised config type";
 
 }  // namespace
 
 void ParticleEffectorRaw::Decode(PacketView& record) {
-    m_valid = false;
-    for (;;) {
-        const uint8_t opcode = record.g1();
-        if (!record.Ok()) break;
-        bool known = true;
+    m_valid = ReadOpcodeRecord(record, UNKNOWN_EFFECTOR_OPCODE, [this, &record](uint8_t opcode) {
         switch (opcode) {
-            case 0:
-                m_valid = true;
-                break;
             case 1:
                 m_angle = float(record.g2()) * EFFECTOR_ANGLE_TO_RADIANS;
                 break;
@@ -52,19 +47,11 @@ void ParticleEffectorRaw::Decode(PacketView& record) {
                 m_invert = true;
                 break;
             default:
-                known = false;
-                break;
+                return false;
         }
-        if (!known) {
-            // Outside data: the bytes after an unknown opcode have no known
-            // length, so the record stops here rather than misreading them.
-            LOG_ERROR("ParticleEffectorRaw: Unrecognised config type: %u", unsigned(opcode));
-            break;
-        }
-        if (!record.Ok() || m_valid) break;
-    }
+        return true;
+    });
     if (!record.Ok()) {
-        m_valid = false;
         LOG_ERROR("ParticleEffectorRaw: record is truncated: %s", record.ErrorText());
     }
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bytepacking/packet_view.h"
+#include "graphics/marrow7/particles/opcode_record.h"
 #include "logger/logger.h"
 #include "math/scalar/angle_conversion.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 // 2048ths of a turn, as the record's emission angles are written.
 constexpr float EMISSION_ANGLE_TO_RADIANS = 0.0030679617f;
+constexpr const char* UNKNOWN_EMITTER_OPCODE = "ParticleEmitterRaw: Unknown spec definition";
 
 float ReadOldAngle(PacketView& record) { return math::conversion::OldTorvikAngleToRadians(record.g2s()); }
 
@@ -25,15 +27,8 @@ void ReadIdList(PacketView& record, std::vector<uint32_t>& list) {
 
 void ParticleEmitterRaw::Decode(int32_t id, PacketView& record) {
     m_id = id;
-    m_valid = false;
-    for (;;) {
-        const uint8_t opcode = record.g1();
-        if (!record.Ok()) break;
-        bool known = true;
+    m_valid = ReadOpcodeRecord(record, UNKNOWN_EMITTER_OPCODE, [this, &record](uint8_t opcode) {
         switch (opcode) {
-            case 0:
-                m_valid = true;
-                break;
             case 1:
                 m_angleRange1Min = float(record.g2()) * EMISSION_ANGLE_TO_RADIANS;
                 m_angleRange1Max = float(record.g2()) * EMISSION_ANGLE_TO_RADIANS;
@@ -165,20 +160,11 @@ void ParticleEmitterRaw::Decode(int32_t id, PacketView& record) {
                 m_flag37 = true;
                 break;
             default:
-                known = false;
-                break;
+                return false;
         }
-        if (!known) {
-            // Outside data: with no operand length to skip by, the bytes after
-            // an unknown opcode would be read as opcodes, so the record stops.
-            LOG_ERROR("ParticleEmitterRaw: Unknown spec definition: %u", unsigned(opcode));
-            break;
-        }
-        if (!record.Ok()) break;
-        if (m_valid) break;
-    }
+        return true;
+    });
     if (!record.Ok()) {
-        m_valid = false;
         LOG_ERROR("ParticleEmitterRaw: record %d is truncated: %s", int(id), record.ErrorText());
     }
     PostDecode();

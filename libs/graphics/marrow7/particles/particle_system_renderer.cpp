@@ -459,9 +459,7 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
                 counter.SetClearFlags(0);
                 if (counter.GetViewports().empty()) {
                     const render::Texture::Desc& size = m_overdrawTarget->GetColourTargetTextures()[0]->GetDesc();
-                    render::Viewport whole;
-                    whole.m_Width = int(size.m_Width);
-                    whole.m_Height = int(size.m_Height);
+                    render::Viewport whole{0, 0, int(size.m_Width), int(size.m_Height)};
                     counter.SetViewports(&whole, 1);
                 }
                 draw.SetOutputMergerState(&counter);

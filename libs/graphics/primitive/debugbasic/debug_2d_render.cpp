@@ -56,6 +56,17 @@ void SetUpInput(render::InputAssemblerState& input, const render::IndexBuffer& i
     input.SetIndexBuffer(&indices);
 }
 
+// A capacity of at least 1 whose `verticesEach` vertices a shape stay within
+// 16-bit indices; a larger one is reported as `what` and cut.
+int ShortIndexedCapacity(int capacity, size_t verticesEach, const char* what) {
+    TVK_ASSERT(capacity > 0);
+    const size_t most = 65536 / verticesEach;
+    if (!TVK_VERIFY_MSG(capacity <= 0 || size_t(capacity) <= most, "%d %s exceed 16-bit indices", capacity, what)) {
+        capacity = int(most);
+    }
+    return std::max(capacity, 1);
+}
+
 // Draws `indexCount` indices of the colour program over the current buffer.
 void DrawColoured(render::RenderContext& context, const render::DrawCallState& state,
                   const math::Matrix44T<float>& viewProjection, render::InputAssemblerState& input,
@@ -81,18 +92,13 @@ bool IsFlatKind(render::TextureType type) {
 // Images.
 
 DebugImageRender::DebugImageRender(int image2Ds, int imageCubes, int image3Ds)
-    : m_MaxQuads(image2Ds + 6 * imageCubes + 16 * image3Ds) {
-    TVK_ASSERT(m_MaxQuads > 0);
-    // Four vertices a quad must stay within 16-bit indices.
-    if (!TVK_VERIFY_MSG(m_MaxQuads <= 16384, "%d image quads exceed 16-bit indices", m_MaxQuads)) m_MaxQuads = 16384;
-    m_MaxQuads = std::max(m_MaxQuads, 1);
+    : m_MaxQuads(ShortIndexedCapacity(image2Ds + 6 * imageCubes + 16 * image3Ds, 4, "image quads")) {
     m_Vertices.set_max_size(4 * size_t(m_MaxQuads), 0);
     CreateRenderingResources();
 }
 
 bool DebugImageRender::CreateRenderingResources() {
-    const bool ok = CreateQuadIndices(m_Indices, size_t(m_MaxQuads));
-    SetUpInput(m_Input, m_Indices);
+    const bool ok = CreateQuadBuffers(size_t(m_MaxQuads));
     // Nearest and clamped, or trilinear and repeating; the top level only.
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
     render::SamplerState::Desc point = builtins.m_PointClampSamplerState.GetDesc();
@@ -105,15 +111,13 @@ bool DebugImageRender::CreateRenderingResources() {
 }
 
 void DebugImageRender::DestroyRenderingResources() {
-    m_Input = render::InputAssemblerState();
-    if (m_Indices.IsCreated()) m_Indices.Destroy();
-    m_VertexBuffer.Destroy();
+    Debug2DRenderBase::DestroyRenderingResources();
     m_PointSampler.Destroy();
     m_RepeatSampler.Destroy();
 }
 
 void DebugImageRender::OnEndFrame() {
-    m_VertexBuffer.RotateBuffers();
+    Debug2DRenderBase::OnEndFrame();
     m_QuadPosition = 0;
 }
 
@@ -236,28 +240,15 @@ void DebugImageRender::RenderImage3DGroup(render::RenderContext& context, const 
 
 // Rectangles.
 
-DebugRect2DRender::DebugRect2DRender(int maxQuads) : m_MaxQuads(maxQuads) {
-    TVK_ASSERT(m_MaxQuads > 0);
-    if (!TVK_VERIFY_MSG(m_MaxQuads <= 16384, "%d rectangles exceed 16-bit indices", m_MaxQuads)) m_MaxQuads = 16384;
-    m_MaxQuads = std::max(m_MaxQuads, 1);
+DebugRect2DRender::DebugRect2DRender(int maxQuads) : m_MaxQuads(ShortIndexedCapacity(maxQuads, 4, "rectangles")) {
     m_Vertices.set_max_size(4 * size_t(m_MaxQuads), 0);
     CreateRenderingResources();
 }
 
-bool DebugRect2DRender::CreateRenderingResources() {
-    const bool ok = CreateQuadIndices(m_Indices, size_t(m_MaxQuads));
-    SetUpInput(m_Input, m_Indices);
-    return ok;
-}
-
-void DebugRect2DRender::DestroyRenderingResources() {
-    m_Input = render::InputAssemblerState();
-    if (m_Indices.IsCreated()) m_Indices.Destroy();
-    m_VertexBuffer.Destroy();
-}
+bool DebugRect2DRender::CreateRenderingResources() { return CreateQuadBuffers(size_t(m_MaxQuads)); }
 
 void DebugRect2DRender::OnEndFrame() {
-    m_VertexBuffer.RotateBuffers();
+    Debug2DRenderBase::OnEndFrame();
     m_Count = 0;
 }
 
@@ -293,12 +284,8 @@ void DebugRect2DRender::RenderBatch(render::RenderContext& context, const render
 
 // Circles.
 
-DebugCircle2DRender::DebugCircle2DRender(int maxCircles) : m_MaxCircles(maxCircles) {
-    TVK_ASSERT(m_MaxCircles > 0);
-    if (!TVK_VERIFY_MSG(POINTS * size_t(m_MaxCircles) <= 65536, "%d circles exceed 16-bit indices", m_MaxCircles)) {
-        m_MaxCircles = 65536 / POINTS;
-    }
-    m_MaxCircles = std::max(m_MaxCircles, 1);
+DebugCircle2DRender::DebugCircle2DRender(int maxCircles)
+    : m_MaxCircles(ShortIndexedCapacity(maxCircles, POINTS, "circles")) {
     m_Vertices.set_max_size(POINTS * size_t(m_MaxCircles), 0);
     CreateRenderingResources();
     static const float UNIT[POINTS][2] = {{0, 0},           {0, 1},           {0.383f, 0.924f}, {0.707f, 0.707f},
@@ -324,12 +311,6 @@ bool DebugCircle2DRender::CreateRenderingResources() {
                                      render::INDEX_TYPE_USHORT);
     SetUpInput(m_Input, m_Indices);
     return ok;
-}
-
-void DebugCircle2DRender::DestroyRenderingResources() {
-    m_Input = render::InputAssemblerState();
-    if (m_Indices.IsCreated()) m_Indices.Destroy();
-    m_VertexBuffer.Destroy();
 }
 
 void DebugCircle2DRender::RenderCircle2DGroup(render::RenderContext& context, const render::DrawCallState& state,
@@ -366,7 +347,13 @@ void DebugCircle2DRender::RenderBatch(render::RenderContext& context, const rend
 DebugText2DRender::LabelHook DebugText2DRender::m_debugText2DRenderCallback;
 std::function<void()> DebugText2DRender::m_debugText2DRenderGuiRenderCallback;
 
-void DebugText2DRender::DestroyRenderingResources() {
+bool Debug2DRenderBase::CreateQuadBuffers(size_t quads) {
+    const bool ok = CreateQuadIndices(m_Indices, quads);
+    SetUpInput(m_Input, m_Indices);
+    return ok;
+}
+
+void Debug2DRenderBase::DestroyRenderingResources() {
     m_Input = render::InputAssemblerState();
     if (m_Indices.IsCreated()) m_Indices.Destroy();
     m_VertexBuffer.Destroy();
@@ -388,8 +375,7 @@ void DebugText2DRender::Render(render::RenderContext& context, const render::Dra
             continue;
         }
         if (!m_Indices.IsCreated()) {
-            if (!CreateQuadIndices(m_Indices, MAX_GLYPH_QUADS)) continue;
-            SetUpInput(m_Input, m_Indices);
+            if (!CreateQuadBuffers(MAX_GLYPH_QUADS)) continue;
             m_Glyphs.set_max_size(4 * MAX_GLYPH_QUADS, 0);
         }
         // The font's table covers the printable ASCII range only: anything

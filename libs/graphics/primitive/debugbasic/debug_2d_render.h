@@ -16,15 +16,33 @@
 
 namespace tvk {
 
-class DebugImageRender {
+// What the 2-D renderers share: a dynamic vertex buffer rotated each frame,
+// one index buffer and the input-assembler state that binds them.
+class Debug2DRenderBase {
+public:
+    Debug2DRenderBase() = default;
+    Debug2DRenderBase(const Debug2DRenderBase&) = delete;
+    Debug2DRenderBase& operator=(const Debug2DRenderBase&) = delete;
+
+    void DestroyRenderingResources();
+    void OnEndFrame() { m_VertexBuffer.RotateBuffers(); }
+
+protected:
+    // A 16-bit quad index list of `quads` quads, bound by the input state.
+    bool CreateQuadBuffers(size_t quads);
+
+    render::DynamicBuffer<render::VertexBuffer> m_VertexBuffer;
+    render::IndexBuffer m_Indices;
+    render::InputAssemblerState m_Input;
+};
+
+class DebugImageRender : public Debug2DRenderBase {
 public:
     template <class Record>
     using Group = typename DebugPrimitiveRenderGroups<Record>::Group;
 
     DebugImageRender(int image2Ds, int imageCubes, int image3Ds);
     ~DebugImageRender() { DestroyRenderingResources(); }
-    DebugImageRender(const DebugImageRender&) = delete;
-    DebugImageRender& operator=(const DebugImageRender&) = delete;
 
     bool CreateRenderingResources();
     void DestroyRenderingResources();
@@ -55,26 +73,20 @@ private:
     Array<PrimVertPosUVCol> m_Vertices;
     int m_MaxQuads;
     int m_QuadPosition = 0;
-    render::DynamicBuffer<render::VertexBuffer> m_VertexBuffer;
-    render::IndexBuffer m_Indices;
-    render::InputAssemblerState m_Input;
     render::SamplerState m_PointSampler;
     render::SamplerState m_RepeatSampler;
     const PrimVertPosUVCol* m_LastQuad = nullptr;
 };
 
 // Filled rectangles, `maxQuads` a draw.
-class DebugRect2DRender {
+class DebugRect2DRender : public Debug2DRenderBase {
 public:
     using Group = DebugPrimitiveRenderGroups<DebugPrimitiveCollectorBasic::Rect2D>::Group;
 
     explicit DebugRect2DRender(int maxQuads);
     ~DebugRect2DRender() { DestroyRenderingResources(); }
-    DebugRect2DRender(const DebugRect2DRender&) = delete;
-    DebugRect2DRender& operator=(const DebugRect2DRender&) = delete;
 
     bool CreateRenderingResources();
-    void DestroyRenderingResources();
     void OnEndFrame();
     // width and height: the render target's size.
     void RenderRect2DGroup(render::RenderContext& context, const render::DrawCallState& state, unsigned width,
@@ -88,13 +100,10 @@ private:
     Array<PrimVertPosCol> m_Vertices;
     int m_MaxQuads;
     int m_Count = 0;
-    render::DynamicBuffer<render::VertexBuffer> m_VertexBuffer;
-    render::IndexBuffer m_Indices;
-    render::InputAssemblerState m_Input;
 };
 
 // Filled circles as fans of 16 triangles, `maxCircles` a draw.
-class DebugCircle2DRender {
+class DebugCircle2DRender : public Debug2DRenderBase {
 public:
     using Group = DebugPrimitiveRenderGroups<DebugPrimitiveCollectorBasic::Circle2D>::Group;
     static constexpr unsigned POINTS = 17;
@@ -102,12 +111,8 @@ public:
 
     explicit DebugCircle2DRender(int maxCircles);
     ~DebugCircle2DRender() { DestroyRenderingResources(); }
-    DebugCircle2DRender(const DebugCircle2DRender&) = delete;
-    DebugCircle2DRender& operator=(const DebugCircle2DRender&) = delete;
 
     bool CreateRenderingResources();
-    void DestroyRenderingResources();
-    void OnEndFrame() { m_VertexBuffer.RotateBuffers(); }
     void RenderCircle2DGroup(render::RenderContext& context, const render::DrawCallState& state, unsigned width,
                              unsigned height, const render::Viewport& viewport,
                              const math::Matrix44T<float>& projection, const Group& group);
@@ -118,14 +123,11 @@ private:
     Array<PrimVertPosCol> m_Vertices;
     int m_MaxCircles;
     int m_Count = 0;
-    render::DynamicBuffer<render::VertexBuffer> m_VertexBuffer;
-    render::IndexBuffer m_Indices;
-    render::InputAssemblerState m_Input;
     math::Point<float> m_UnitCircle[POINTS];
 };
 
 // 2-D labels at fractions of the viewport.
-class DebugText2DRender {
+class DebugText2DRender : public Debug2DRenderBase {
 public:
     using Group = DebugPrimitiveRenderGroups<DebugPrimitiveCollectorBasic::Text2D>::Group;
     // The state, the label's clip-space position, the text, 0xRRGGBBAA.
@@ -139,20 +141,13 @@ public:
 
     DebugText2DRender() = default;
     ~DebugText2DRender() { DestroyRenderingResources(); }
-    DebugText2DRender(const DebugText2DRender&) = delete;
-    DebugText2DRender& operator=(const DebugText2DRender&) = delete;
 
     void Render(render::RenderContext& context, const render::DrawCallState& state, const render::Viewport& viewport,
                 const math::Matrix44T<float>& projection, const Group& group);
-    void DestroyRenderingResources();
-    void OnEndFrame() { m_VertexBuffer.RotateBuffers(); }
     // The glyph quads of the last label drawn with the segment font.
     unsigned GetLastGlyphQuads() const { return m_LastGlyphQuads; }
 
 private:
-    render::DynamicBuffer<render::VertexBuffer> m_VertexBuffer;
-    render::IndexBuffer m_Indices;
-    render::InputAssemblerState m_Input;
     Array<PrimVertPosCol> m_Glyphs;
     unsigned m_LastGlyphQuads = 0;
 };

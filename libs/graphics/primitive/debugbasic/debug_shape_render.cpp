@@ -93,59 +93,61 @@ template bool DebugShapeRenderBase::CreateIndexBuffers<uint16_t>(const std::vect
 template bool DebugShapeRenderBase::CreateIndexBuffers<uint32_t>(const std::vector<uint32_t>&,
                                                                  const std::vector<uint32_t>&);
 
-// Lines.
+// Lines and triangles.
 
-DebugLineRender::DebugLineRender(int32_t capacity) : m_Capacity(capacity) {
-    m_Vertices.set_max_size(2 * Count(capacity), 0);
+namespace {
+
+const math::Vector3T<float>& CornerOf(const DebugPrimitiveCollectorBasic::Line& line, size_t c) {
+    return c == 0 ? line.m_Start : line.m_End;
+}
+const math::Vector3T<float>& CornerOf(const DebugPrimitiveCollectorBasic::Tri& tri, size_t c) {
+    return tri.m_Corners[c];
+}
+
+}  // namespace
+
+template <class Record, uint32_t Corners>
+DebugCornerRender<Record, Corners>::DebugCornerRender(int32_t capacity) : m_Capacity(capacity) {
+    m_Vertices.set_max_size(Corners * Count(capacity), 0);
     CreateRenderingResources();
 }
 
-bool DebugLineRender::CreateRenderingResources() {
-    return CreateIndexBuffers(std::vector<uint32_t>(), std::vector<uint32_t>());
-}
-
-void DebugLineRender::Render(render::RenderContext& context, const render::DrawCallState& state,
-                             const graphics::ViewTransforms& view, const Group& group, bool) {
-    const size_t count = std::min(group.size(), Count(m_Capacity));
-    if (count == 0) return;
-    for (size_t k = 0; k < count; ++k) {
-        const DebugPrimitiveCollectorBasic::Line& line = *group[k].first;
-        SetPrimVert(m_Vertices[2 * k], line.m_Start, line.m_Data.m_Colour);
-        SetPrimVert(m_Vertices[2 * k + 1], line.m_End, line.m_Data.m_Colour);
-    }
-    Draw(context, state, view, uint32_t(2 * count), render::PRIMITIVE_LINES, 0, m_LineState);
-}
-
-// Triangles.
-
-DebugTriRender::DebugTriRender(int32_t capacity) : m_Capacity(capacity) {
-    m_Vertices.set_max_size(3 * Count(capacity), 0);
-    CreateRenderingResources();
-}
-
-bool DebugTriRender::CreateRenderingResources() {
+template <class Record, uint32_t Corners>
+bool DebugCornerRender<Record, Corners>::CreateRenderingResources() {
     std::vector<uint32_t> lines;
-    lines.reserve(6 * Count(m_Capacity));
-    for (uint32_t c = 0; c < 3 * uint32_t(Count(m_Capacity)); c += 3) {
-        for (uint32_t e : {c, c + 1, c + 1, c + 2, c + 2, c}) lines.push_back(e);
+    if constexpr (Corners == 3) {
+        lines.reserve(6 * Count(m_Capacity));
+        for (uint32_t c = 0; c < 3 * uint32_t(Count(m_Capacity)); c += 3) {
+            for (uint32_t e : {c, c + 1, c + 1, c + 2, c + 2, c}) lines.push_back(e);
+        }
     }
     return CreateIndexBuffers(std::vector<uint32_t>(), lines);
 }
 
-void DebugTriRender::Render(render::RenderContext& context, const render::DrawCallState& state,
-                            const graphics::ViewTransforms& view, const Group& group, bool wireframe) {
+template <class Record, uint32_t Corners>
+void DebugCornerRender<Record, Corners>::Render(render::RenderContext& context, const render::DrawCallState& state,
+                                                const graphics::ViewTransforms& view, const Group& group,
+                                                bool wireframe) {
     const size_t count = std::min(group.size(), Count(m_Capacity));
     if (count == 0) return;
     for (size_t k = 0; k < count; ++k) {
-        const DebugPrimitiveCollectorBasic::Tri& tri = *group[k].first;
-        for (size_t c = 0; c < 3; ++c) SetPrimVert(m_Vertices[3 * k + c], tri.m_Corners[c], tri.m_Data.m_Colour);
+        const Record& record = *group[k].first;
+        for (size_t c = 0; c < Corners; ++c) {
+            SetPrimVert(m_Vertices[Corners * k + c], CornerOf(record, c), record.m_Data.m_Colour);
+        }
     }
-    if (wireframe) {
-        Draw(context, state, view, uint32_t(3 * count), render::PRIMITIVE_LINES, uint32_t(6 * count), m_LineState);
+    const uint32_t vertices = uint32_t(Corners * count);
+    if (Corners == 2) {
+        Draw(context, state, view, vertices, render::PRIMITIVE_LINES, 0, m_LineState);
+    } else if (wireframe) {
+        Draw(context, state, view, vertices, render::PRIMITIVE_LINES, uint32_t(6 * count), m_LineState);
     } else {
-        Draw(context, state, view, uint32_t(3 * count), render::PRIMITIVE_TRIANGLES, 0, m_TriState);
+        Draw(context, state, view, vertices, render::PRIMITIVE_TRIANGLES, 0, m_TriState);
     }
 }
+
+template class DebugCornerRender<DebugPrimitiveCollectorBasic::Line, 2>;
+template class DebugCornerRender<DebugPrimitiveCollectorBasic::Tri, 3>;
 
 // Meshes.
 

@@ -55,28 +55,16 @@ protected:
     uint32_t m_LastUploadBytes = 0;
 };
 
-class DebugLineRender : public DebugShapeRenderBase {
+// Lines and triangles, drawn as they are: `Corners` vertices a record.
+// Triangles solid: a triangle list, not indexed; wireframe: each triangle's
+// three edges through a 32-bit line index list, so any capacity can be
+// indexed. The wireframe switch means nothing to lines.
+template <class Record, uint32_t Corners>
+class DebugCornerRender : public DebugShapeRenderBase {
 public:
-    using Group = DebugPrimitiveRenderGroups<DebugPrimitiveCollectorBasic::Line>::Group;
-    explicit DebugLineRender(int32_t capacity);
-    ~DebugLineRender() { DestroyRenderingResources(); }
-    bool CreateRenderingResources();
-    // The wireframe switch means nothing to lines.
-    void Render(render::RenderContext& context, const render::DrawCallState& state,
-                const graphics::ViewTransforms& view, const Group& group, bool wireframe);
-
-private:
-    int32_t m_Capacity;
-};
-
-// Solid: the corners as a triangle list, not indexed. Wireframe: each
-// triangle's three edges through a 32-bit line index list, so any capacity
-// can be indexed.
-class DebugTriRender : public DebugShapeRenderBase {
-public:
-    using Group = DebugPrimitiveRenderGroups<DebugPrimitiveCollectorBasic::Tri>::Group;
-    explicit DebugTriRender(int32_t capacity);
-    ~DebugTriRender() { DestroyRenderingResources(); }
+    using Group = typename DebugPrimitiveRenderGroups<Record>::Group;
+    explicit DebugCornerRender(int32_t capacity);
+    ~DebugCornerRender() { DestroyRenderingResources(); }
     bool CreateRenderingResources();
     void Render(render::RenderContext& context, const render::DrawCallState& state,
                 const graphics::ViewTransforms& view, const Group& group, bool wireframe);
@@ -84,6 +72,11 @@ public:
 private:
     int32_t m_Capacity;
 };
+
+using DebugLineRender = DebugCornerRender<DebugPrimitiveCollectorBasic::Line, 2>;
+using DebugTriRender = DebugCornerRender<DebugPrimitiveCollectorBasic::Tri, 3>;
+extern template class DebugCornerRender<DebugPrimitiveCollectorBasic::Line, 2>;
+extern template class DebugCornerRender<DebugPrimitiveCollectorBasic::Tri, 3>;
 
 // A renderer that places one template mesh per record. `Shape` gives the
 // record type, the index type, the vertex and index counts of one instance,

@@ -463,6 +463,32 @@ TEST_F(DebugPrimitiveRendererTest, AFlatImageOfAVolumeIsReportedAndSkipped) {
     EXPECT_TRUE(Lit(900, 600));
 }
 
+// Every quad's four vertices must stay within 16-bit indices: a larger
+// capacity is reported and cut to what they reach; none at all is one quad.
+TEST_F(DebugPrimitiveRendererTest, ImageCapacitiesAreCutToSixteenBitIndices) {
+    struct Case {
+        int image2Ds, imageCubes, image3Ds;
+        int quads;
+        size_t reports;
+    } const cases[] = {
+        {10, 1, 1, 10 + 6 + 16, 0},
+        {16384, 0, 0, 16384, 0},
+        {16000, 100, 0, 16384, 1},
+        {0, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quads);
+        test::AssertCapture asserts;
+        DebugImageRender images(c.image2Ds, c.imageCubes, c.image3Ds);
+        EXPECT_EQ(images.GetMaxQuads(), c.quads);
+        EXPECT_EQ(asserts.Count(), c.reports);
+        if (c.quads == 16384 && c.reports == 1) {
+            EXPECT_NE(asserts.LastMessage().find("16600 image quads exceed 16-bit indices"), std::string::npos)
+                << asserts.LastMessage();
+        }
+    }
+}
+
 TEST_F(DebugPrimitiveRendererTest, ASecondRendererIsRefused) {
     test::AssertCapture asserts;
     DebugPrimitiveRendererBasic* second = new DebugPrimitiveRendererBasic(m_config);

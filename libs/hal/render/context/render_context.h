@@ -290,6 +290,10 @@ public:
         RunOnRenderThread(op);
         return true;
     }
+    // Forwards `set` of a copy of `state`, made from its description: the
+    // back end never keeps the caller's object.
+    template <class State>
+    void ForwardStateCopy(const State* state, void (ImmediateRenderContext::*set)(const State*));
     // Deferring: the render thread runs the caller's command (not a copy) as
     // soon as it is between two commands; the caller keeps it alive until
     // the immediate fence is signalled. Otherwise at once.

@@ -222,96 +222,69 @@ void RenderContext::SetScissorRectangle(bool enable, int x, int y, int width, in
     });
 }
 
-namespace {
-// The back end never keeps the caller's object: a copy made from its
-// description is applied and dropped.
-template <class State, class Apply>
-void ApplyTemporary(const typename State::Desc& desc, Apply apply) {
-    State temporary;
-    temporary.Create(desc);
-    apply(&temporary);
-    temporary.Destroy();
+template <class State>
+void RenderContext::ForwardStateCopy(const State* state, void (ImmediateRenderContext::*set)(const State*)) {
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(state);
+    if (state == nullptr) return;
+    const typename State::Desc desc = state->GetDesc();
+    Forward([desc, set](RenderContext& context) {
+        State temporary;
+        temporary.Create(desc);
+        (context.m_immediateContext.*set)(&temporary);
+        temporary.Destroy();
+    });
 }
-}  // namespace
 
 void RenderContext::SetBlendState(const BlendState* pBlendState) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT(pBlendState);
-    if (pBlendState == nullptr) return;
-    const BlendState::Desc desc = pBlendState->GetDesc();
-    auto apply = [desc](RenderContext& context) {
-        ApplyTemporary<BlendState>(desc, [&context](const BlendState* s) { context.m_immediateContext.SetBlendState(s); });
-    };
-    Forward(apply);
+    ForwardStateCopy(pBlendState, &ImmediateRenderContext::SetBlendState);
 }
 
 void RenderContext::SetRasteriserState(const RasteriserState* pRasterState) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT(pRasterState);
-    if (pRasterState == nullptr) return;
-    const RasteriserState::Desc desc = pRasterState->GetDesc();
-    auto apply = [desc](RenderContext& context) {
-        ApplyTemporary<RasteriserState>(
-            desc, [&context](const RasteriserState* s) { context.m_immediateContext.SetRasteriserState(s); });
-    };
-    Forward(apply);
+    ForwardStateCopy(pRasterState, &ImmediateRenderContext::SetRasteriserState);
 }
 
 void RenderContext::SetDepthStencilState(const DepthStencilState* pDepthStencilState) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT(pDepthStencilState);
-    if (pDepthStencilState == nullptr) return;
-    const DepthStencilState::Desc desc = pDepthStencilState->GetDesc();
-    auto apply = [desc](RenderContext& context) {
-        ApplyTemporary<DepthStencilState>(
-            desc, [&context](const DepthStencilState* s) { context.m_immediateContext.SetDepthStencilState(s); });
-    };
-    Forward(apply);
+    ForwardStateCopy(pDepthStencilState, &ImmediateRenderContext::SetDepthStencilState);
 }
+
+namespace {
+
+// Whether a draw may use `object` (absent counts only when `optional`):
+// alive and, for `Created`, created. Otherwise the current draw is skipped.
+template <bool Created, class Object>
+bool UsableOrSkip(RenderContext& context, const Object* object, bool optional) {
+    bool usable = object == nullptr ? optional : context.IsObjectAlive(object);
+    if constexpr (Created) usable = usable && (object == nullptr || object->IsCreated());
+    if (!usable) context.SkipCurrentDrawCall();
+    return usable;
+}
+
+}  // namespace
 
 void RenderContext::SetVertexBuffer(const VertexBuffer* buffer, unsigned a, unsigned b) {
     if (Defer([buffer, a, b](RenderContext& context) { context.SetVertexBuffer(buffer, a, b); })) return;
-    if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
-        SkipCurrentDrawCall();
-        return;
-    }
-    m_immediateContext.SetVertexBuffer(buffer);
+    if (UsableOrSkip<true>(*this, buffer, false)) m_immediateContext.SetVertexBuffer(buffer);
 }
 
 void RenderContext::SetIndexBuffer(const IndexBuffer* buffer, unsigned a) {
     if (Defer([buffer, a](RenderContext& context) { context.SetIndexBuffer(buffer, a); })) return;
-    if (buffer != nullptr && (!IsObjectAlive(buffer) || !buffer->IsCreated())) {
-        SkipCurrentDrawCall();
-        return;
-    }
-    m_immediateContext.SetIndexBuffer(buffer);
+    if (UsableOrSkip<true>(*this, buffer, true)) m_immediateContext.SetIndexBuffer(buffer);
 }
 
 void RenderContext::SetVertexDeclaration(const VertexDeclaration* pVertexDecl) {
     if (Defer([pVertexDecl](RenderContext& context) { context.SetVertexDeclaration(pVertexDecl); })) return;
-    if (!IsObjectAlive(pVertexDecl)) {
-        SkipCurrentDrawCall();
-        return;
-    }
-    m_immediateContext.SetVertexDeclaration(pVertexDecl);
+    if (UsableOrSkip<false>(*this, pVertexDecl, true)) m_immediateContext.SetVertexDeclaration(pVertexDecl);
 }
 
 void RenderContext::SetVSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer) {
     if (Defer([slot, buffer](RenderContext& context) { context.SetVSShaderConstBuffer(slot, buffer); })) return;
-    if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
-        SkipCurrentDrawCall();
-        return;
-    }
-    m_immediateContext.SetVSShaderConstBuffer(slot, buffer);
+    if (UsableOrSkip<true>(*this, buffer, false)) m_immediateContext.SetVSShaderConstBuffer(slot, buffer);
 }
 
 void RenderContext::SetPSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer) {
     if (Defer([slot, buffer](RenderContext& context) { context.SetPSShaderConstBuffer(slot, buffer); })) return;
-    if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
-        SkipCurrentDrawCall();
-        return;
-    }
-    m_immediateContext.SetPSShaderConstBuffer(slot, buffer);
+    if (UsableOrSkip<true>(*this, buffer, false)) m_immediateContext.SetPSShaderConstBuffer(slot, buffer);
 }
 
 void RenderContext::SetPSTextureSamplerPair(unsigned slot, const Texture* texture, int location,
@@ -339,11 +312,7 @@ void RenderContext::BindImageTexture(unsigned unit, const Texture* texture, int 
         });
         return;
     }
-    if (!IsObjectAlive(texture)) {
-        SkipCurrentDrawCall();
-        return;
-    }
-    m_immediateContext.BindImageTexture(unit, texture, level, lockType);
+    if (UsableOrSkip<false>(*this, texture, true)) m_immediateContext.BindImageTexture(unit, texture, level, lockType);
 }
 
 void RenderContext::FlushTextureCache() {

@@ -17,7 +17,6 @@ struct RenderDeviceCaps;
 
 struct Viewport {
     bool operator==(const Viewport& other) const;
-    bool operator!=(const Viewport& other) const { return !(*this == other); }
 
     int32_t m_X = 0;
     int32_t m_Y = 0;

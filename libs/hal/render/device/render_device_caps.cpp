@@ -32,11 +32,15 @@ GLint GetInt(GLenum name, const char* label) {
     return value;
 }
 
-GLint GetIntIndexed(GLenum name, GLuint index, const char* label) {
-    GLint value = 0;
-    glGetIntegeri_v(name, index, &value);
-    TVK_CHECK_GL_ERROR("%s", label);
-    return value;
+// The X, Y and Z entries of an indexed limit; `label` names the limit.
+void GetIntXYZ(GLenum name, const char* label, int32_t& x, int32_t& y, int32_t& z) {
+    int32_t* const out[3] = {&x, &y, &z};
+    for (GLuint i = 0; i < 3; ++i) {
+        GLint value = 0;
+        glGetIntegeri_v(name, i, &value);
+        TVK_CHECK_GL_ERROR("glGetIntegeri_v (%s - %c)", label, "XYZ"[i]);
+        *out[i] = value;
+    }
 }
 
 void Print(const char* name, bool value) {
@@ -291,18 +295,10 @@ void RenderDeviceCaps::QueryComputeLimits() {
     if (!m_ComputeShaders) {
         return;
     }
-    m_ComputeMaxWorkGroupCountX =
-        GetIntIndexed(GL_MAX_COMPUTE_WORK_GROUP_COUNT, 0, "glGetIntegeri_v (GL_MAX_COMPUTE_WORK_GROUP_COUNT - X)");
-    m_ComputeMaxWorkGroupCountY =
-        GetIntIndexed(GL_MAX_COMPUTE_WORK_GROUP_COUNT, 1, "glGetIntegeri_v (GL_MAX_COMPUTE_WORK_GROUP_COUNT - Y)");
-    m_ComputeMaxWorkGroupCountZ =
-        GetIntIndexed(GL_MAX_COMPUTE_WORK_GROUP_COUNT, 2, "glGetIntegeri_v (GL_MAX_COMPUTE_WORK_GROUP_COUNT - Z)");
-    m_ComputeMaxWorkGroupSizeX =
-        GetIntIndexed(GL_MAX_COMPUTE_WORK_GROUP_SIZE, 0, "glGetIntegeri_v (GL_MAX_COMPUTE_WORK_GROUP_SIZE - X)");
-    m_ComputeMaxWorkGroupSizeY =
-        GetIntIndexed(GL_MAX_COMPUTE_WORK_GROUP_SIZE, 1, "glGetIntegeri_v (GL_MAX_COMPUTE_WORK_GROUP_SIZE - Y)");
-    m_ComputeMaxWorkGroupSizeZ =
-        GetIntIndexed(GL_MAX_COMPUTE_WORK_GROUP_SIZE, 2, "glGetIntegeri_v (GL_MAX_COMPUTE_WORK_GROUP_SIZE - Z)");
+    GetIntXYZ(GL_MAX_COMPUTE_WORK_GROUP_COUNT, "GL_MAX_COMPUTE_WORK_GROUP_COUNT", m_ComputeMaxWorkGroupCountX,
+              m_ComputeMaxWorkGroupCountY, m_ComputeMaxWorkGroupCountZ);
+    GetIntXYZ(GL_MAX_COMPUTE_WORK_GROUP_SIZE, "GL_MAX_COMPUTE_WORK_GROUP_SIZE", m_ComputeMaxWorkGroupSizeX,
+              m_ComputeMaxWorkGroupSizeY, m_ComputeMaxWorkGroupSizeZ);
     m_ComputeMaxWorkGroupSizeTotal =
         GetInt(GL_MAX_COMPUTE_WORK_GROUP_INVOCATIONS, "glGetIntegerv (GL_MAX_COMPUTE_WORK_GROUP_INVOCATIONS)");
 }

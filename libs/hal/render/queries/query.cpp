@@ -98,12 +98,14 @@ void Query::CreateOnRenderThread(QueryType queryType, bool deferred, RenderConte
     }
 }
 
-void Query::Begin() {
+void Query::RunOnRenderThread(void (Query::*step)(bool, RenderContext&)) {
     KeepAlive();
     const bool deferred = RenderDevice::Instance().ShouldDefer();
     RenderDevice::Instance().RunOnRenderThread(
-        [this, deferred](RenderContext& context) { BeginOnRenderThread(deferred, context); });
+        [this, deferred, step](RenderContext& context) { (this->*step)(deferred, context); });
 }
+
+void Query::Begin() { RunOnRenderThread(&Query::BeginOnRenderThread); }
 
 void Query::BeginOnRenderThread(bool deferred, RenderContext& context) {
     TVK_ASSERT(!deferred || context.IsObjectAlive(this));
@@ -138,12 +140,7 @@ uint32_t Query::AdvanceWriteQuery() {
     return name;
 }
 
-void Query::End() {
-    KeepAlive();
-    const bool deferred = RenderDevice::Instance().ShouldDefer();
-    RenderDevice::Instance().RunOnRenderThread(
-        [this, deferred](RenderContext& context) { EndOnRenderThread(deferred, context); });
-}
+void Query::End() { RunOnRenderThread(&Query::EndOnRenderThread); }
 
 void Query::EndOnRenderThread(bool deferred, RenderContext& context) {
     TVK_ASSERT(!deferred || context.IsObjectAlive(this));

@@ -67,6 +67,9 @@ public:
 private:
     void KeepAlive();
     void CreateOnRenderThread(QueryType queryType, bool deferred, RenderContext& context);
+    // Keeps the query alive and runs `step` on the render thread, telling it
+    // whether the call was recorded for later.
+    void RunOnRenderThread(void (Query::*step)(bool deferred, RenderContext& context));
     void BeginOnRenderThread(bool deferred, RenderContext& context);
     void EndOnRenderThread(bool deferred, RenderContext& context);
     // Lock held.

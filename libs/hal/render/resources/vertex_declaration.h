@@ -30,7 +30,6 @@ struct VertexElementDesc {
     uint32_t hash() const { return m_hash; }
     // All fields but the hash; names by content.
     bool operator==(const VertexElementDesc& rhs) const;
-    bool operator!=(const VertexElementDesc& rhs) const { return !(*this == rhs); }
 
     uint32_t m_Stream = 0;
     const char* m_Name = nullptr;
@@ -62,7 +61,6 @@ public:
     uint32_t hash() const { return m_hash; }
 
     bool operator==(const VertexDeclaration& rhs) const;
-    bool operator!=(const VertexDeclaration& rhs) const { return !(*this == rhs); }
 
 private:
     Array<VertexElementDesc> m_VertexElemDescs;

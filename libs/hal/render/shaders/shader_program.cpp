@@ -109,6 +109,21 @@ bool ShaderProgram::RebuildFromInternalSource() {
     return m_BinaryFormat != 0 ? CreateFromBinary() : CreateFromSourceString();
 }
 
+namespace {
+
+// One stage of a program through its manager (shared by source text); a
+// stage without source is left out. False, logged, when it does not compile.
+template <class Manager, class Stage>
+bool CompileStage(const ShaderSource& source, uint8_t flags, const char* stageName, shared_ptr<Stage>& stage) {
+    if (source.GetSource().empty()) return true;
+    stage = Manager::Instance().RegisterFromSourceString(source.GetHash(), source.GetSource().c_str(), flags);
+    if (stage->IsReady()) return true;
+    TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile %s shader!", stageName);
+    return false;
+}
+
+}  // namespace
+
 bool ShaderProgram::CreateShaderInternal(bool insideCompileTask) {
     TVK_ASSERT(m_compileFlags != 0 || this_thread::IsMainThread() || RenderDevice::Instance().IsRenderThread());
     TVK_ASSERT(m_linkState.load() == ShaderProgramLinkState::COMPILING);
@@ -117,32 +132,11 @@ bool ShaderProgram::CreateShaderInternal(bool insideCompileTask) {
     TVK_ASSERT(!m_ComputeShaderSource.GetSource().empty() || !m_VertexShaderSource.GetSource().empty() ||
                !(m_VertexShaderSource.GetSource().empty() || m_PixelShaderSource.GetSource().empty()));
 
-    if (!m_VertexShaderSource.GetSource().empty()) {
-        m_VertexShader = VertexShaderManager::Instance().RegisterFromSourceString(
-            m_VertexShaderSource.GetHash(), m_VertexShaderSource.GetSource().c_str(), m_compileFlags);
-        if (!m_VertexShader->IsReady()) {
-            TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile vertex shader!");
-            m_linkState.store(ShaderProgramLinkState::FAILED);
-            return false;
-        }
-    }
-    if (!m_PixelShaderSource.GetSource().empty()) {
-        m_PixelShader = PixelShaderManager::Instance().RegisterFromSourceString(
-            m_PixelShaderSource.GetHash(), m_PixelShaderSource.GetSource().c_str(), m_compileFlags);
-        if (!m_PixelShader->IsReady()) {
-            TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile pixel shader!");
-            m_linkState.store(ShaderProgramLinkState::FAILED);
-            return false;
-        }
-    }
-    if (!m_ComputeShaderSource.GetSource().empty()) {
-        m_ComputeShader = ComputeShaderManager::Instance().RegisterFromSourceString(
-            m_ComputeShaderSource.GetHash(), m_ComputeShaderSource.GetSource().c_str(), m_compileFlags);
-        if (!m_ComputeShader->IsReady()) {
-            TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to compile compute shader!");
-            m_linkState.store(ShaderProgramLinkState::FAILED);
-            return false;
-        }
+    if (!CompileStage<VertexShaderManager>(m_VertexShaderSource, m_compileFlags, "vertex", m_VertexShader) ||
+        !CompileStage<PixelShaderManager>(m_PixelShaderSource, m_compileFlags, "pixel", m_PixelShader) ||
+        !CompileStage<ComputeShaderManager>(m_ComputeShaderSource, m_compileFlags, "compute", m_ComputeShader)) {
+        m_linkState.store(ShaderProgramLinkState::FAILED);
+        return false;
     }
 
     m_GLProgramObject = glCreateProgram();
@@ -641,6 +635,22 @@ void ShaderProgram::SetShaderConstVector4(int location, const math::Vector4T<flo
     TVK_UPLOAD("__glewUniform4fv", glUniform4fv(location, 1, reinterpret_cast<const float*>(&v)));
 }
 
+namespace {
+
+// Uploads elements of `T` as the floats they are made of, through a
+// glUniform*fv entry point...
+template <class T>
+auto AsFloats(void(GLAPIENTRY* upload)(GLint, GLsizei, const GLfloat*)) {
+    return [upload](int l, GLsizei c, const T* d) { upload(l, c, reinterpret_cast<const float*>(d)); };
+}
+// ... or untransposed, through a glUniformMatrix*fv entry point.
+template <class T>
+auto AsFloats(void(GLAPIENTRY* upload)(GLint, GLsizei, GLboolean, const GLfloat*)) {
+    return [upload](int l, GLsizei c, const T* d) { upload(l, c, GL_FALSE, reinterpret_cast<const float*>(d)); };
+}
+
+}  // namespace
+
 // The array setters: each is one element type and width of SetConstArray.
 template <class T, unsigned N, class CacheSet, class Upload>
 void ShaderProgram::SetConstArray(int location, unsigned count, const T* values, unsigned cacheMode,
@@ -731,56 +741,41 @@ void ShaderProgram::SetShaderConstVector2(int location, unsigned count, const ma
     SetConstArray<math::Vector2T<float>, 2>(
         location, count, pVectors, 1,
         [&] { return m_stateCache.SetShaderConstVector2(unsigned(location), count, pVectors); }, "__glewUniform2fv",
-        [](int l, GLsizei c, const math::Vector2T<float>* d) {
-            glUniform2fv(l, c, reinterpret_cast<const float*>(d));
-        });
+        AsFloats<math::Vector2T<float>>(glUniform2fv));
 }
 void ShaderProgram::SetShaderConstVector3(int location, unsigned count, const math::Vector3T<float>* pVectors) {
     SetConstArray<math::Vector3T<float>, 3>(
         location, count, pVectors, 1,
         [&] { return m_stateCache.SetShaderConstVector3(unsigned(location), count, pVectors); }, "__glewUniform3fv",
-        [](int l, GLsizei c, const math::Vector3T<float>* d) {
-            glUniform3fv(l, c, reinterpret_cast<const float*>(d));
-        });
+        AsFloats<math::Vector3T<float>>(glUniform3fv));
 }
 void ShaderProgram::SetShaderConstVector4(int location, unsigned count, const math::Vector4T<float>* pVectors,
                                           unsigned cacheMode) {
     SetConstArray<math::Vector4T<float>, 4>(
         location, count, pVectors, cacheMode,
         [&] { return m_stateCache.SetShaderConstVector4(unsigned(location), count, pVectors); }, "__glewUniform4fv",
-        [](int l, GLsizei c, const math::Vector4T<float>* d) {
-            glUniform4fv(l, c, reinterpret_cast<const float*>(d));
-        });
+        AsFloats<math::Vector4T<float>>(glUniform4fv));
 }
 void ShaderProgram::SetShaderConstMatrix2(int location, unsigned count, const math::Matrix22T<float>* pMatrices,
                                           unsigned cacheMode) {
     SetConstArray<math::Matrix22T<float>, 4>(
         location, count, pMatrices, cacheMode,
         [&] { return m_stateCache.SetShaderConstMatrix2(unsigned(location), count, pMatrices); },
-        "glUniformMatrix2fvNoTranspose",
-        [](int l, GLsizei c, const math::Matrix22T<float>* d) {
-            glUniformMatrix2fv(l, c, GL_FALSE, reinterpret_cast<const float*>(d));
-        });
+        "glUniformMatrix2fvNoTranspose", AsFloats<math::Matrix22T<float>>(glUniformMatrix2fv));
 }
 void ShaderProgram::SetShaderConstMatrix3(int location, unsigned count, const math::Matrix33T<float>* pMatrices,
                                           unsigned cacheMode) {
     SetConstArray<math::Matrix33T<float>, 9>(
         location, count, pMatrices, cacheMode,
         [&] { return m_stateCache.SetShaderConstMatrix3(unsigned(location), count, pMatrices); },
-        "glUniformMatrix3fvNoTranspose",
-        [](int l, GLsizei c, const math::Matrix33T<float>* d) {
-            glUniformMatrix3fv(l, c, GL_FALSE, reinterpret_cast<const float*>(d));
-        });
+        "glUniformMatrix3fvNoTranspose", AsFloats<math::Matrix33T<float>>(glUniformMatrix3fv));
 }
 void ShaderProgram::SetShaderConstMatrix4(int location, unsigned count, const math::Matrix44T<float>* pMatrices,
                                           unsigned cacheMode) {
     SetConstArray<math::Matrix44T<float>, 16>(
         location, count, pMatrices, cacheMode,
         [&] { return m_stateCache.SetShaderConstMatrix4(unsigned(location), count, pMatrices); },
-        "glUniformMatrix4fvNoTranspose",
-        [](int l, GLsizei c, const math::Matrix44T<float>* d) {
-            glUniformMatrix4fv(l, c, GL_FALSE, reinterpret_cast<const float*>(d));
-        });
+        "glUniformMatrix4fvNoTranspose", AsFloats<math::Matrix44T<float>>(glUniformMatrix4fv));
 }
 #undef TVK_UPLOAD
 

@@ -269,9 +269,7 @@ void OutputMergerState::SetRenderTargets(const RenderTargets* pRenderTargets) {
     for (const Texture* colourTarget : pRenderTargets->GetColourTargetTextures()) {
         TVK_ASSERT(colourTarget != nullptr);
         if (colourTarget == nullptr) continue;
-        Viewport viewport;
-        viewport.m_Width = int32_t(colourTarget->GetDesc().m_Width);
-        viewport.m_Height = int32_t(colourTarget->GetDesc().m_Height);
+        Viewport viewport{0, 0, int32_t(colourTarget->GetDesc().m_Width), int32_t(colourTarget->GetDesc().m_Height)};
         m_Viewports.push_back(viewport);
     }
 }

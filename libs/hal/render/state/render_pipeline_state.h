@@ -60,7 +60,6 @@ public:
     // states, no program, every list empty.
     void Clear();
     bool operator==(const RenderPipelineState& other) const;
-    bool operator!=(const RenderPipelineState& other) const { return !(*this == other); }
 
     void SetBlendState(const BlendState* state) { m_pBlendState = state; }
     void SetDepthStencilState(const DepthStencilState* state) { m_pDepthStencilState = state; }

@@ -15,7 +15,6 @@ public:
         Desc() { SetToDefault(); }
         void SetToDefault();
         bool operator==(const Desc& other) const;
-        bool operator!=(const Desc& other) const { return !(*this == other); }
 
         Filter m_Filter;
         // OpenGL wrap values for GL_TEXTURE_WRAP_S, _T and _R.
@@ -43,7 +42,6 @@ public:
     void Destroy() {}
     void ReleaseNativeResources() {}
     bool operator==(const SamplerState& other) const { return m_desc == other.m_desc; }
-    bool operator!=(const SamplerState& other) const { return !(*this == other); }
 
 private:
     Desc m_desc;

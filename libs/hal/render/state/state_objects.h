@@ -47,7 +47,6 @@ struct StencilOpDesc {
     StencilOpDesc() { SetToDefault(); }
     void SetToDefault();
     bool operator==(const StencilOpDesc& other) const;
-    bool operator!=(const StencilOpDesc& other) const { return !(*this == other); }
 
     uint32_t m_StencilFailOp;
     uint32_t m_StencilDepthFailOp;
@@ -61,7 +60,6 @@ struct DepthStencilStateDesc {
     // Resets every field before the two faces; the faces stay as they are.
     void SetToDefault();
     bool operator==(const DepthStencilStateDesc& other) const;
-    bool operator!=(const DepthStencilStateDesc& other) const { return !(*this == other); }
 
     bool m_DepthEnable;
     // False clamps depth instead of clipping (where the device can).
@@ -85,7 +83,6 @@ struct RasteriserStateDesc {
     RasteriserStateDesc() { SetToDefault(); }
     void SetToDefault();
     bool operator==(const RasteriserStateDesc& other) const;
-    bool operator!=(const RasteriserStateDesc& other) const { return !(*this == other); }
 
     uint32_t m_FillMode;
     // 0, GL_FRONT (the default: counter-clockwise faces are culled),
@@ -111,7 +108,6 @@ struct RenderTargetBlendDesc {
     RenderTargetBlendDesc() { SetToDefault(); }
     void SetToDefault();
     bool operator==(const RenderTargetBlendDesc& other) const;
-    bool operator!=(const RenderTargetBlendDesc& other) const { return !(*this == other); }
 
     bool m_BlendEnable;
     uint32_t m_SrcBlend;
@@ -128,7 +124,6 @@ struct BlendStateDesc {
     BlendStateDesc() { SetToDefault(); }
     void SetToDefault();
     bool operator==(const BlendStateDesc& other) const;
-    bool operator!=(const BlendStateDesc& other) const { return !(*this == other); }
 
     bool m_AlphaToCoverageEnable;
     // Stored, copied and compared; OpenGL gets target 0 for every target.

@@ -384,9 +384,7 @@ void BufferedRenderTargets::CopyToShaderStorageBuffer(RenderContext& context, ui
                                      &states.m_PointClampSamplerState, false);
     pipeline.SetPSShaderStorageBuffer(0, m_storageBuffers[w].get());
     OutputMergerState output;
-    Viewport viewport;
-    viewport.m_Width = int32_t(source->GetDesc().m_Width);
-    viewport.m_Height = int32_t(source->GetDesc().m_Height);
+    Viewport viewport{0, 0, int32_t(source->GetDesc().m_Width), int32_t(source->GetDesc().m_Height)};
     output.SetRenderTargets(g_static->m_SSBOCopyRT.get());
     output.SetViewports(&viewport, 1);
     g_static->m_quad.Draw(immediate, *program, pipeline, output);

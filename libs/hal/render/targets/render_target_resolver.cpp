@@ -231,11 +231,7 @@ void RenderTargetResolver::ResolveViaQuad(ImmediateRenderContext& context, const
     pipeline.SetBlendState(&states.m_OpaqueBlendState);
     pipeline.SetShaderProgram(program);
     OutputMergerState output;
-    Viewport viewport;
-    viewport.m_X = int32_t(dstRect.x);
-    viewport.m_Y = int32_t(dstRect.y);
-    viewport.m_Width = int32_t(dstRect.width);
-    viewport.m_Height = int32_t(dstRect.height);
+    Viewport viewport{int32_t(dstRect.x), int32_t(dstRect.y), int32_t(dstRect.width), int32_t(dstRect.height)};
     output.SetViewports(&viewport, 1);
     output.SetRenderTargets(dstRenderTargets);
 

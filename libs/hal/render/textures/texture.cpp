@@ -94,6 +94,25 @@ bool Texture::GenerateBindTextures(TextureType target) {
 
 void Texture::BindOnUnit0() const { CurrentImmediateContext().BindTexture(*this, 0); }
 
+void Texture::UploadSubImage2D(uint32_t target, uint32_t level, uint32_t x, uint32_t y, uint32_t width,
+                               uint32_t height, Format format, uint32_t compressedBytes, const void* data) const {
+    const GLFormat gl(format);
+    if (IsCompressedFormat(m_Desc.m_Format)) {
+        TVK_ASSERT(x % 4 == 0 && y % 4 == 0);
+        TVK_ASSERT(std::max(width, 4u) % 4 == 0 && std::max(height, 4u) % 4 == 0);
+        glCompressedTexSubImage2D(target, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                                  static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_internalFormat,
+                                  static_cast<GLsizei>(compressedBytes), data);
+        TVK_CHECK_GL_ERROR("glCompressedTexSubImage2D");
+    } else {
+        TVK_ASSERT(GetFormatDepthBits(format) == 0 || RenderDevice::Instance().GetDeviceCaps().m_DepthTextureLoad);
+        glTexSubImage2D(target, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_pixelFormat, gl.m_pixelType,
+                        data);
+        TVK_CHECK_GL_ERROR("glTexSubImage2D");
+    }
+}
+
 void Texture::SetFaceMipLevels(const Desc& desc) {
     m_faceMipLevels = 1;
     if (!desc.m_GenerateMips || desc.m_SampleCount > 1) {
@@ -246,6 +265,18 @@ uint32_t Texture::GetMipHeight(uint32_t level) const {
     uint32_t h = m_Desc.m_Height;
     for (uint32_t i = 0; i < level; ++i) h = std::max(1u, h >> 1);
     return h;
+}
+
+bool Texture::CanUpdate(const void* data, uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width,
+                        uint32_t height, uint32_t depth) const {
+    TVK_ASSERT(data != nullptr);
+    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
+    return data != nullptr && m_GLTexture != 0 && ValidateUpdateParams(level, x, y, z, width, height, depth);
+}
+
+void Texture::DestroyAs(TextureType type) {
+    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
+    m_type = type;
 }
 
 bool Texture::ValidateUpdateParams(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width,

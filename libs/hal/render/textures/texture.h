@@ -30,7 +30,6 @@ public:
         void SetToDefault();
         // Compares every field up to and including the CPU-mappable flag.
         bool operator==(const Desc& other) const;
-        bool operator!=(const Desc& other) const { return !(*this == other); }
 
         uint32_t m_Width;
         uint32_t m_Height;
@@ -92,6 +91,10 @@ public:
     // Textures cannot be mapped: marks the texture locked, returns an empty view.
     ResourceDataT<unsigned char> Lock(uint32_t level, LockType lockType, uint32_t flags);
     void Unlock(uint32_t level);
+    // The checks of an update from the caller's pixels: data given, the
+    // texture created, the region inside the level; false when one fails.
+    bool CanUpdate(const void* data, uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width,
+                   uint32_t height, uint32_t depth) const;
     // The region checks shared by every update; false when one fails.
     bool ValidateUpdateParams(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width, uint32_t height,
                               uint32_t depth) const;
@@ -105,6 +108,11 @@ protected:
     bool GenerateBindTextures(TextureType target);
     // Binds this texture on unit 0 of the calling thread's context.
     void BindOnUnit0() const;
+    // Writes a region of one 2-D image of `target` (the texture's own or a
+    // cube face) bound on the current unit: a compressed texture in whole
+    // 4 x 4 blocks of `compressedBytes`, else as pixels of `format`.
+    void UploadSubImage2D(uint32_t target, uint32_t level, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
+                          Format format, uint32_t compressedBytes, const void* data) const;
     void SetFaceMipLevels(const Desc& desc);
     // Base level, last level, creation time, default sampler, liveness and
     // the GPU-memory registration under the kind's name.
@@ -115,6 +123,8 @@ protected:
     // Deletes the OpenGL object on the render thread and returns the texture
     // to its constructed state.
     void ReleaseNativeResources(const char* threadMessage, bool renderBuffer);
+    // Destroy of a texture kind: its names released, its type kept.
+    void DestroyAs(TextureType type);
     uint32_t GetMipWidth(uint32_t level) const;
     uint32_t GetMipHeight(uint32_t level) const;
 

@@ -190,10 +190,7 @@ bool Texture2D::BindExternalTexture(uint32_t id, TextureType type, const Desc& d
     return FinaliseCreate("Texture2D", desc);
 }
 
-void Texture2D::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_2D;
-}
+void Texture2D::Destroy() { DestroyAs(TEXTURE_TYPE_2D); }
 
 void Texture2D::Update(uint32_t level, uint32_t x, uint32_t y, uint32_t width, uint32_t height, Format format,
                        const void* data) {
@@ -242,25 +239,11 @@ void Texture2D::UpdateOnCurrentThread(uint32_t level, uint32_t x, uint32_t y, ui
     if (UseGLWriteMutex()) lock.lock();
     ActiveTextureSaveRestore saveRestore(device.GetCurrentThreadRenderContext()->GetImmediateContext());
     BindOnUnit0();
-    const GLFormat gl(format);
-    if (IsCompressedFormat(m_Desc.m_Format)) {
-        TVK_ASSERT(x % 4 == 0 && y % 4 == 0);
-        TVK_ASSERT(std::max(width, 4u) % 4 == 0 && std::max(height, 4u) % 4 == 0);
-        uint32_t imageSize = GetImageByteSize(width, height, format, level);
-        if (IsETC2CompressedFormat(format) && caps.m_CompressedTexturesETCImageSizeWorkaround) {
-            imageSize = GetImageByteSize(width, y + height, format, 0);
-        }
-        glCompressedTexSubImage2D(m_type, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
-                                  static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_internalFormat,
-                                  static_cast<GLsizei>(imageSize), data);
-        TVK_CHECK_GL_ERROR("glCompressedTexSubImage2D");
-    } else {
-        TVK_ASSERT(GetFormatDepthBits(format) == 0 || RenderDevice::Instance().GetDeviceCaps().m_DepthTextureLoad);
-        glTexSubImage2D(m_type, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
-                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_pixelFormat, gl.m_pixelType,
-                        data);
-        TVK_CHECK_GL_ERROR("glTexSubImage2D");
+    uint32_t imageSize = GetImageByteSize(width, height, format, level);
+    if (IsETC2CompressedFormat(format) && caps.m_CompressedTexturesETCImageSizeWorkaround) {
+        imageSize = GetImageByteSize(width, y + height, format, 0);
     }
+    UploadSubImage2D(m_type, level, x, y, width, height, format, imageSize, data);
 }
 
 void Texture2D::FillOnCurrentThread(uint32_t texel) {

@@ -37,6 +37,19 @@ void GenerateMipsOrDisable(TextureType target, uint32_t& levels) {
     }
 }
 
+// The levels past the first: each read from the data (`load(level)`), or
+// made from level 0 when the data has one level of an uncompressed format.
+template <class Load>
+void LoadOrGenerateMips(const Texture::Desc& desc, TextureType target, uint32_t& levels, const Load& load) {
+    if (levels <= 1) return;
+    if (desc.m_DataMipLevels > 1 || IsCompressedFormat(desc.m_Format)) {
+        TVK_ASSERT(desc.m_DataMipLevels > 1);
+        for (uint32_t level = 1; level < desc.m_DataMipLevels; ++level) load(level);
+    } else {
+        GenerateMipsOrDisable(target, levels);
+    }
+}
+
 }  // namespace
 
 // ---- Texture3D ----
@@ -54,40 +67,24 @@ bool Texture3D::Create(const Desc& desc, const TextureLevelData* data) {
                  static_cast<GLsizei>(desc.m_ArraySize), 0, gl.m_pixelFormat, gl.m_pixelType,
                  LevelData(data, 0, desc.m_DataMipLevels));
     TVK_CHECK_GL_ERROR("glTexImage3D");
-    if (m_faceMipLevels > 1) {
-        if (desc.m_DataMipLevels > 1 || IsCompressedFormat(desc.m_Format)) {
-            TVK_ASSERT(desc.m_DataMipLevels > 1);
-            uint32_t w = desc.m_Width, h = desc.m_Height, d = desc.m_ArraySize;
-            uint32_t iMip = 1;
-            for (; iMip < desc.m_DataMipLevels; ++iMip) {
-                w = std::max(1u, w >> 1);
-                h = std::max(1u, h >> 1);
-                d = std::max(1u, d >> 1);
-                TVK_ASSERT(GetImageByteSize(w, h, desc.m_Format, 0) > 0);
-                glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(iMip), static_cast<GLint>(gl.m_internalFormat),
-                             static_cast<GLsizei>(w), static_cast<GLsizei>(h), static_cast<GLsizei>(d), 0,
-                             gl.m_pixelFormat, gl.m_pixelType, LevelData(data, iMip, desc.m_DataMipLevels));
-                TVK_CHECK_GL_ERROR("glTexImage3D");
-            }
-            TVK_ASSERT(iMip == desc.m_DataMipLevels);
-        } else {
-            GenerateMipsOrDisable(TEXTURE_TYPE_3D, m_faceMipLevels);
-        }
-    }
+    LoadOrGenerateMips(desc, TEXTURE_TYPE_3D, m_faceMipLevels, [&](uint32_t level) {
+        const uint32_t w = std::max(1u, desc.m_Width >> level), h = std::max(1u, desc.m_Height >> level);
+        const uint32_t d = std::max(1u, desc.m_ArraySize >> level);
+        TVK_ASSERT(GetImageByteSize(w, h, desc.m_Format, 0) > 0);
+        glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), static_cast<GLint>(gl.m_internalFormat),
+                     static_cast<GLsizei>(w), static_cast<GLsizei>(h), static_cast<GLsizei>(d), 0, gl.m_pixelFormat,
+                     gl.m_pixelType, LevelData(data, level, desc.m_DataMipLevels));
+        TVK_CHECK_GL_ERROR("glTexImage3D");
+    });
     return FinaliseCreate("Texture3D", desc);
 }
 
-void Texture3D::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_3D;
-}
+void Texture3D::Destroy() { DestroyAs(TEXTURE_TYPE_3D); }
 
 void Texture3D::Update(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width, uint32_t height,
                        uint32_t depth, Format format, const void* data) {
-    TVK_ASSERT(data != nullptr);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
     TVK_ASSERT(!IsCompressedFormat(m_Desc.m_Format));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, z, width, height, depth)) return;
+    if (!CanUpdate(data, level, x, y, z, width, height, depth)) return;
     RenderDevice& device = RenderDevice::Instance();
     const WrapArrayValueCopy bytes(data, size_t(GetImageByteSize(width, height, format, level)) * depth,
                                    device.ShouldDefer());
@@ -162,49 +159,32 @@ bool Texture2DArray::Create(const Desc& desc, const TextureLevelData* data) {
                      layers, 0, gl.m_pixelFormat, gl.m_pixelType, LevelData(data, 0, desc.m_DataMipLevels));
         TVK_CHECK_GL_ERROR("glTexImage3D");
     }
-    if (m_faceMipLevels > 1) {
-        if (desc.m_DataMipLevels > 1 || compressed) {
-            TVK_ASSERT(desc.m_DataMipLevels > 1);
-            uint32_t mw = desc.m_Width, mh = desc.m_Height;
-            uint32_t iMip = 1;
-            for (; iMip < desc.m_DataMipLevels; ++iMip) {
-                mw = std::max(1u, mw >> 1);
-                mh = std::max(1u, mh >> 1);
-                const uint32_t mipImageSize = GetImageByteSize(mw, mh, desc.m_Format, 0) * desc.m_ArraySize;
-                TVK_ASSERT(mipImageSize > 0);
-                const void* levelData = LevelData(data, iMip, desc.m_DataMipLevels);
-                if (immutable) {
-                    if (levelData != nullptr) Update(iMip, 0, 0, 0, mw, mh, desc.m_ArraySize, desc.m_Format, levelData);
-                } else if (compressed) {
-                    glCompressedTexImage3D(target, static_cast<GLint>(iMip), gl.m_internalFormat,
-                                           static_cast<GLsizei>(mw), static_cast<GLsizei>(mh), layers, 0,
-                                           static_cast<GLsizei>(mipImageSize), levelData);
-                    TVK_CHECK_GL_ERROR("glCompressedTexImage3D");
-                } else {
-                    glTexImage3D(target, static_cast<GLint>(iMip), static_cast<GLint>(gl.m_internalFormat),
-                                 static_cast<GLsizei>(mw), static_cast<GLsizei>(mh), layers, 0, gl.m_pixelFormat,
-                                 gl.m_pixelType, levelData);
-                    TVK_CHECK_GL_ERROR("glTexImage3D");
-                }
-            }
-            TVK_ASSERT(iMip == desc.m_DataMipLevels);
+    LoadOrGenerateMips(desc, target, m_faceMipLevels, [&](uint32_t level) {
+        const uint32_t mw = std::max(1u, desc.m_Width >> level), mh = std::max(1u, desc.m_Height >> level);
+        const uint32_t mipImageSize = GetImageByteSize(mw, mh, desc.m_Format, 0) * desc.m_ArraySize;
+        TVK_ASSERT(mipImageSize > 0);
+        const void* levelData = LevelData(data, level, desc.m_DataMipLevels);
+        if (immutable) {
+            if (levelData != nullptr) Update(level, 0, 0, 0, mw, mh, desc.m_ArraySize, desc.m_Format, levelData);
+        } else if (compressed) {
+            glCompressedTexImage3D(target, static_cast<GLint>(level), gl.m_internalFormat, static_cast<GLsizei>(mw),
+                                   static_cast<GLsizei>(mh), layers, 0, static_cast<GLsizei>(mipImageSize), levelData);
+            TVK_CHECK_GL_ERROR("glCompressedTexImage3D");
         } else {
-            GenerateMipsOrDisable(target, m_faceMipLevels);
+            glTexImage3D(target, static_cast<GLint>(level), static_cast<GLint>(gl.m_internalFormat),
+                         static_cast<GLsizei>(mw), static_cast<GLsizei>(mh), layers, 0, gl.m_pixelFormat,
+                         gl.m_pixelType, levelData);
+            TVK_CHECK_GL_ERROR("glTexImage3D");
         }
-    }
+    });
     return FinaliseCreate("Texture2DArray", desc);
 }
 
-void Texture2DArray::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_2D;
-}
+void Texture2DArray::Destroy() { DestroyAs(TEXTURE_TYPE_2D); }
 
 void Texture2DArray::Update(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint32_t width, uint32_t height,
                             uint32_t depth, Format format, const void* data) {
-    TVK_ASSERT(data != nullptr);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, z, width, height, depth)) return;
+    if (!CanUpdate(data, level, x, y, z, width, height, depth)) return;
     std::unique_lock<std::mutex> lock(m_glWriteMutex, std::defer_lock);
     if (UseGLWriteMutex()) lock.lock();
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
@@ -282,16 +262,11 @@ bool TextureCube::Create(const Desc& desc, const TextureLevelData* const faces[C
     return FinaliseCreate("TextureCube", desc);
 }
 
-void TextureCube::Destroy() {
-    ReleaseNativeResources("Trying to destroy a valid texture outside of the main or render threads", false);
-    m_type = TEXTURE_TYPE_CUBE;
-}
+void TextureCube::Destroy() { DestroyAs(TEXTURE_TYPE_CUBE); }
 
 void TextureCube::Update(uint32_t face, uint32_t level, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                          Format format, const void* data) {
-    TVK_ASSERT(data);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, 0, width, height, 1)) return;
+    if (!CanUpdate(data, level, x, y, 0, width, height, 1)) return;
     RenderDevice& device = RenderDevice::Instance();
     const WrapArrayValueCopy bytes(data, GetImageByteSize(width, height, format, level), device.ShouldDefer());
     TextureCube* self = this;
@@ -306,29 +281,13 @@ void TextureCube::Update(uint32_t face, uint32_t level, uint32_t x, uint32_t y, 
 
 void TextureCube::UpdateOnCurrentThread(uint32_t face, uint32_t level, uint32_t x, uint32_t y, uint32_t width,
                                         uint32_t height, Format format, const void* data) {
-    TVK_ASSERT(data != nullptr);
-    TVK_ASSERT((GetNativeTextureId() > 0) && (GetType() != TEXTURE_TYPE_UNKNOWN));
-    if (data == nullptr || m_GLTexture == 0 || !ValidateUpdateParams(level, x, y, 0, width, height, 1)) return;
+    if (!CanUpdate(data, level, x, y, 0, width, height, 1)) return;
     std::unique_lock<std::mutex> lock(m_glWriteMutex, std::defer_lock);
     if (UseGLWriteMutex()) lock.lock();
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
     BindOnUnit0();
-    const GLFormat gl(format);
-    const GLenum faceTarget = static_cast<GLenum>(GetCubeMapFace(face));
-    if (IsCompressedFormat(m_Desc.m_Format)) {
-        TVK_ASSERT(x % 4 == 0 && y % 4 == 0);
-        TVK_ASSERT(std::max(width, 4u) % 4 == 0 && std::max(height, 4u) % 4 == 0);
-        glCompressedTexSubImage2D(faceTarget, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
-                                  static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_internalFormat,
-                                  static_cast<GLsizei>(GetImageByteSize(width, height, format, level)), data);
-        TVK_CHECK_GL_ERROR("glCompressedTexSubImage2D");
-    } else {
-        TVK_ASSERT(GetFormatDepthBits(format) == 0 || RenderDevice::Instance().GetDeviceCaps().m_DepthTextureLoad);
-        glTexSubImage2D(faceTarget, static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
-                        static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_pixelFormat, gl.m_pixelType,
-                        data);
-        TVK_CHECK_GL_ERROR("glTexSubImage2D");
-    }
+    UploadSubImage2D(uint32_t(GetCubeMapFace(face)), level, x, y, width, height, format,
+                     GetImageByteSize(width, height, format, level), data);
 }
 
 }  // namespace tvk::render

@@ -9,6 +9,18 @@
 
 namespace tvk::render {
 
+namespace {
+
+// One parameter of an attachment of the bound draw framebuffer.
+GLint DrawAttachmentParameter(GLenum attachment, GLenum name, const char* label) {
+    GLint value = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, name, &value);
+    TVK_CHECK_GL_ERROR("%s", label);
+    return value;
+}
+
+}  // namespace
+
 TextureRenderBuffer::~TextureRenderBuffer() {
     Destroy();
     if (IsNativeBackBuffer()) {
@@ -83,15 +95,11 @@ void TextureRenderBuffer::Destroy() {
 }
 
 Format TextureRenderBuffer::GetBackBufferFormat(uint32_t attachment) {
-    GLint objectType = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                          &objectType);
-    TVK_CHECK_GL_ERROR("glGetFramebufferAttachmentParameteriv");
+    const GLint objectType = DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                                     "glGetFramebufferAttachmentParameteriv");
     if (objectType == GL_RENDERBUFFER) {
-        GLint name = 0;
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                              &name);
-        TVK_CHECK_GL_ERROR("glGetFramebufferAttachmentParameteriv");
+        const GLint name = DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                                   "glGetFramebufferAttachmentParameteriv");
         if (name == 0) return FORMAT_UNKNOWN;
         GLint internalFormat = 0;
         glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
@@ -100,14 +108,10 @@ Format TextureRenderBuffer::GetBackBufferFormat(uint32_t attachment) {
         return GetFormatByRenderBufferFormat(static_cast<uint32_t>(internalFormat));
     }
     if (attachment == GL_DEPTH || attachment == GL_STENCIL) {
-        GLint depthBits = 0;
-        GLint stencilBits = 0;
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
-                                              &depthBits);
-        TVK_CHECK_GL_ERROR("glGetFramebufferAttachmentParameteriv(depth)");
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                              &stencilBits);
-        TVK_CHECK_GL_ERROR("glGetFramebufferAttachmentParameteriv(stencil)");
+        const GLint depthBits = DrawAttachmentParameter(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                                        "glGetFramebufferAttachmentParameteriv(depth)");
+        const GLint stencilBits = DrawAttachmentParameter(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                                          "glGetFramebufferAttachmentParameteriv(stencil)");
         if (depthBits == 24 && stencilBits == 8) return FORMAT_D24_S8_UINT;
         if (depthBits == 24 && stencilBits == 0) return FORMAT_D24_X8_UINT;
         if (depthBits == 16 && stencilBits == 0) return FORMAT_D16_UINT;
@@ -116,25 +120,18 @@ Format TextureRenderBuffer::GetBackBufferFormat(uint32_t attachment) {
                   stencilBits);
         return FORMAT_UNKNOWN;
     }
-    GLint readFormat = 0, encoding = 0, type = 0, red = 0, green = 0, blue = 0, alpha = 0;
+    GLint readFormat = 0;
     glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
     TVK_CHECK_GL_ERROR("glGetIntv(format)");
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
-                                          &encoding);
-    TVK_CHECK_GL_ERROR("glGetIntv(encoding)");
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
-                                          &type);
-    TVK_CHECK_GL_ERROR("glGetIntv(type)");
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
-    TVK_CHECK_GL_ERROR("glGetIntv(redBits)");
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
-                                          &green);
-    TVK_CHECK_GL_ERROR("glGetIntv(greenBits)");
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
-    TVK_CHECK_GL_ERROR("glGetIntv(blueBits)");
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
-                                          &alpha);
-    TVK_CHECK_GL_ERROR("glGetIntv(alphaBits)");
+    const GLint encoding =
+        DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, "glGetIntv(encoding)");
+    const GLint type = DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, "glGetIntv(type)");
+    const GLint red = DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, "glGetIntv(redBits)");
+    const GLint green =
+        DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, "glGetIntv(greenBits)");
+    const GLint blue = DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, "glGetIntv(blueBits)");
+    const GLint alpha =
+        DrawAttachmentParameter(attachment, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, "glGetIntv(alphaBits)");
     const bool srgb = encoding == GL_SRGB;
     if (type == GL_UNSIGNED_NORMALIZED && red == 8 && green == 8 && blue == 8) {
         if (readFormat == GL_RGB) return srgb ? FORMAT_R8G8B8_UNORM_SRGB : FORMAT_R8G8B8_UNORM;

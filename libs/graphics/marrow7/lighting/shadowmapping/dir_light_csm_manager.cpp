@@ -134,11 +134,8 @@ bool DirLightCsmManager::CreateRenderTargets(uint32_t atlasSide, uint32_t depthB
 void DirLightCsmManager::UpdateCascadeRenderTargetData() {
     const int res = int(GetShadowMapCascadeRes());
     for (unsigned i = 0; i < MAX_ATLAS_CASCADES; ++i) {
-        render::Viewport viewport;
-        viewport.m_X = int((i & 1) * unsigned(res)) + 1;
-        viewport.m_Y = int((i >> 1) * unsigned(res)) + 1;
-        viewport.m_Width = res - 2;
-        viewport.m_Height = res - 2;
+        render::Viewport viewport{int((i & 1) * unsigned(res)) + 1, int((i >> 1) * unsigned(res)) + 1, res - 2,
+                                  res - 2};
         m_cascades[i]->SetShadowMapViewport(viewport);
     }
 }
@@ -206,9 +203,7 @@ const ShadowMapCascadeBase& DirLightCsmManager::GetShadowMapCascade(unsigned iCa
 }
 
 render::Viewport DirLightCsmManager::GetShadowMapAtlasViewport() const {
-    render::Viewport viewport;
-    viewport.m_Width = int(m_atlasSide);
-    viewport.m_Height = int(m_atlasSide);
+    render::Viewport viewport{0, 0, int(m_atlasSide), int(m_atlasSide)};
     return viewport;
 }
 

@@ -40,9 +40,7 @@ bool DeferredShadowPass::BeginPass(render::DrawCallState& state, render::RenderC
     TVK_ASSERT_MSG(!view.GetRenderTargetViewports().empty(), "!viewData.m_renderTargetViewports.empty()");
     if (!m_ShadowBufferRT || !m_ShadowBufferRT->HasColourTargets()) return false;
     const render::Texture::Desc& desc = m_ShadowBufferRT->GetColourTargetTextures()[0]->GetDesc();
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(desc.m_Width);
-    viewport.m_Height = int32_t(desc.m_Height);
+    render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
     render::OutputMergerState& output = state.GetOutputMergerState();
     output.SetViewports(&viewport, 1);
     output.SetRenderTargets(m_ShadowBufferRT.get());

@@ -131,9 +131,7 @@ void ForwardLightingPass::RenderBlurredRefractionBuffers(MW7Core& core, render::
         // The copies are drawn as seen without refraction.
         const EffectStateSaveRestore noRefraction(effects, EffectStateMap{{REFRACTION, false}});
         render::DrawCallState state;
-        render::Viewport viewport;
-        viewport.m_Width = int32_t(desc.m_Width);
-        viewport.m_Height = int32_t(desc.m_Height);
+        render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
         state.GetOutputMergerState().SetViewports(&viewport, 1);
         state.GetOutputMergerState().SetRenderTargets(targets.get());
         const render::BuiltinStates& states = render::BuiltinStates::Instance();

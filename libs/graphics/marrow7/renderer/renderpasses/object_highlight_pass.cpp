@@ -285,9 +285,7 @@ void ObjectHighlightPass::PerformBlur(MW7Core&) {
     } passes[] = {{m_blurRTs[1], a, 1.0f / w, 0.0f}, {m_blurRTs[0], b, 0.0f, 1.0f / h}};
     for (const auto& p : passes) {
         render::DrawCallState state = postprocess::PostProcessDrawState();
-        render::Viewport viewport;
-        viewport.m_Width = int32_t(w);
-        viewport.m_Height = int32_t(h);
+        render::Viewport viewport{0, 0, int32_t(w), int32_t(h)};
         state.GetOutputMergerState().SetRenderTargets(p.target.get());
         state.GetOutputMergerState().SetViewports(&viewport, 1);
         render::RenderPipelineState& pipeline = state.GetRenderPipelineState();

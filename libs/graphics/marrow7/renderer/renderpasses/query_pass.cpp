@@ -104,9 +104,7 @@ bool QueryPass::BeginPass(render::DrawCallState& state, render::RenderContext& c
     render::RenderTargets* target = PreferredRT();
     if (target == nullptr || !target->HasDepthTarget() || view.GetRenderTargetViewports().empty()) return false;
     const render::Texture::Desc& desc = target->GetDepthStencilTargetTexture()->GetDesc();
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(desc.m_Width);
-    viewport.m_Height = int32_t(desc.m_Height);
+    render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
     render::OutputMergerState& output = state.GetOutputMergerState();
     output.SetRenderTargets(target);
     output.SetViewports(&viewport, 1);

@@ -192,9 +192,7 @@ void SceneRenderPass::DownsampleGPUDepthBuffer(MW7Core& core, EffectManager& eff
     downsample->SetDepthTexture(sourceDepth);
     downsample->SetCombineWithPrevious(combineWithPrevious);
     const render::Texture::Desc& desc = write->GetColourTargetTextures()[0]->GetDesc();
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(desc.m_Width);
-    viewport.m_Height = int32_t(desc.m_Height);
+    render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
     render::DrawCallState state;
     state.GetOutputMergerState().SetRenderTargets(write);
     state.GetOutputMergerState().SetViewports(&viewport, 1);

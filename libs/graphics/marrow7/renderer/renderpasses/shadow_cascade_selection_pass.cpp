@@ -80,9 +80,7 @@ bool ShadowCascadeSelectionPass::BeginPass(render::DrawCallState& state, render:
     TVK_ASSERT_MSG(!view.GetRenderTargetViewports().empty(), "!viewData.m_renderTargetViewports.empty()");
     if (!m_target || !m_target->HasColourTargets()) return false;
     const render::Texture::Desc& desc = m_target->GetColourTargetTextures()[0]->GetDesc();
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(desc.m_Width);
-    viewport.m_Height = int32_t(desc.m_Height);
+    render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
     render::OutputMergerState& output = state.GetOutputMergerState();
     output.SetViewports(&viewport, 1);
     output.SetRenderTargets(m_target.get());

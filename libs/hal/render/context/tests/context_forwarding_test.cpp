@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "assert_capture.h"
+#include "hal/render/buffers/device_buffers.h"
 #include "hal/render/buffers/tests/draw_test_fixture.h"
 #include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
@@ -82,6 +84,43 @@ TEST_F(ContextForwardingTest, BindImageTextureOfAnUncreatedTextureOnlyLogs) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     // An immediate context reports everything alive: the next draw is not dropped.
     EXPECT_TRUE(Primary().PreDrawCall());
+}
+
+// A binding the draw cannot use drops the next draw: a missing or uncreated
+// buffer, except an absent index buffer (the draw is not indexed).
+TEST_F(ContextForwardingTest, UnusableBufferBindingsDropTheNextDraw) {
+    const std::vector<uint8_t> bytes(64, 0);
+    VertexBuffer vertices, noVertices;
+    IndexBuffer indices, noIndices;
+    ShaderConstBuffer constants, noConstants;
+    ASSERT_TRUE(vertices.Create(64, 0, bytes.data()));
+    ASSERT_TRUE(indices.Create(64, 0, bytes.data(), INDEX_TYPE_USHORT));
+    ASSERT_TRUE(constants.Create(64, 0, bytes.data()));
+    struct Case {
+        const char* name;
+        std::function<void()> bind;
+        bool drawn;
+    } const cases[] = {
+        {"vertices", [&] { Primary().SetVertexBuffer(&vertices, 0, 0); }, true},
+        {"no vertices", [&] { Primary().SetVertexBuffer(nullptr, 0, 0); }, false},
+        {"uncreated vertices", [&] { Primary().SetVertexBuffer(&noVertices, 0, 0); }, false},
+        {"indices", [&] { Primary().SetIndexBuffer(&indices, 0); }, true},
+        {"no indices", [&] { Primary().SetIndexBuffer(nullptr, 0); }, true},
+        {"uncreated indices", [&] { Primary().SetIndexBuffer(&noIndices, 0); }, false},
+        {"vertex constants", [&] { Primary().SetVSShaderConstBuffer(0, &constants); }, true},
+        {"uncreated vertex constants", [&] { Primary().SetVSShaderConstBuffer(0, &noConstants); }, false},
+        {"pixel constants", [&] { Primary().SetPSShaderConstBuffer(0, &constants); }, true},
+        {"no pixel constants", [&] { Primary().SetPSShaderConstBuffer(0, nullptr); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.bind();
+        EXPECT_EQ(Primary().PreDrawCall(), c.drawn);
+        Primary().PostDrawCall();
+    }
+    vertices.Destroy();
+    indices.Destroy();
+    constants.Destroy();
 }
 
 TEST_F(ContextForwardingTest, FlushTextureCacheIssuesATextureBarrier) {

@@ -17,6 +17,7 @@
 #include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
 #include "hal/render/device/tests/locked_context_fixture.h"
+#include "hal/render/device/tests/raw_gl_program.h"
 
 namespace tvk::render {
 namespace {
@@ -28,15 +29,7 @@ public:
     explicit Triangle(bool clockwise) {
         const char* vs = "#version 330 core\nlayout(location = 0) in vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
         const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-        m_program = glCreateProgram();
-        for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-            GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            glAttachShader(m_program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(m_program);
+        m_program = test::LinkRawProgram(vs, fs);
         const float ccw[] = {-0.8f, -0.8f, 0.8f, -0.8f, 0.0f, 0.8f};
         const float cw[] = {-0.8f, -0.8f, 0.0f, 0.8f, 0.8f, -0.8f};
         glGenVertexArrays(1, &m_vao);
@@ -225,11 +218,7 @@ TEST_F(ContextStateTest, UnitZeroHoldsTheMagentaInvalidTexture) {
 
 TEST_F(ContextStateTest, NestedActiveTextureScopesRebindOnlyWhenTheOutermostEnds) {
     Texture2D other("other");
-    Texture::Desc desc;
-    desc.m_Width = 2;
-    desc.m_Height = 2;
-    desc.m_Format = FORMAT_R8G8B8A8_UNORM;
-    ASSERT_TRUE(other.Create(desc, nullptr, 0));
+    ASSERT_TRUE(other.Create(SizedDesc(2, 2), nullptr, 0));
     {
         ActiveTextureSaveRestore outer(Immediate());
         Immediate().BindTexture(other, 0);
@@ -246,11 +235,7 @@ TEST_F(ContextStateTest, NestedActiveTextureScopesRebindOnlyWhenTheOutermostEnds
 
 TEST_F(ContextStateTest, ReleasedTextureLeavesEveryUnitThatHeldIt) {
     auto texture = std::make_unique<Texture2D>("shared");
-    Texture::Desc desc;
-    desc.m_Width = 2;
-    desc.m_Height = 2;
-    desc.m_Format = FORMAT_R8G8B8A8_UNORM;
-    ASSERT_TRUE(texture->Create(desc, nullptr, 0));
+    ASSERT_TRUE(texture->Create(SizedDesc(2, 2), nullptr, 0));
     const uint32_t name = texture->GetNativeTextureId();
     Immediate().BindTexture(*texture, 2);
     Immediate().BindTexture(*texture, 5);
@@ -263,14 +248,8 @@ TEST_F(ContextStateTest, ReleasedTextureLeavesEveryUnitThatHeldIt) {
 }
 
 TEST_F(ContextStateTest, EachDrawBufferIsClearedToItsOwnColour) {
-    shared_ptr<RenderTargets> target = make_shared<RenderTargets>();
-    Texture::Desc colour[2];
-    for (Texture::Desc& d : colour) {
-        d.m_Width = 4;
-        d.m_Height = 4;
-        d.m_Format = FORMAT_R8G8B8A8_UNORM;
-    }
-    ASSERT_TRUE(target->Create("TwoColours", TEXTURE_TYPE_2D, colour, 2, Texture::Desc(), 0));
+    shared_ptr<RenderTargets> target = ColourTargets("TwoColours", 4, 4, 2);
+    ASSERT_TRUE(target);
     const uint64_t buffers[2] = {0, 1};
     target->SetEnabledRenderTargets(2, buffers);
     const math::Vector4 colours[2] = {math::Vector4(1, 0, 0, 1), math::Vector4(0, 0, 1, 1)};
@@ -287,12 +266,8 @@ TEST_F(ContextStateTest, EachDrawBufferIsClearedToItsOwnColour) {
 }
 
 TEST_F(ContextStateTest, DepthAndStencilClearsNeedTheirTargets) {
-    shared_ptr<RenderTargets> colourOnly = make_shared<RenderTargets>();
-    Texture::Desc colour[1];
-    colour[0].m_Width = 4;
-    colour[0].m_Height = 4;
-    colour[0].m_Format = FORMAT_R8G8B8A8_UNORM;
-    ASSERT_TRUE(colourOnly->Create("ColourOnly", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
+    shared_ptr<RenderTargets> colourOnly = ColourTargets("ColourOnly", 4, 4);
+    ASSERT_TRUE(colourOnly);
     test::AssertCapture capture;
     Immediate().ClearDepthStencilTarget(colourOnly.get(), 1.0f, 0, CLEAR_DEPTH);
     ASSERT_EQ(capture.Count(), 1u);

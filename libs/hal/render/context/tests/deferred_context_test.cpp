@@ -100,13 +100,8 @@ protected:
     }
 
     RenderTargets* MakeTargets(uint32_t colourTargets) {
-        shared_ptr<RenderTargets> rt = make_shared<RenderTargets>();
-        Texture::Desc colour[2];
-        for (Texture::Desc& desc : colour) {
-            desc.m_Width = desc.m_Height = 8;
-            desc.m_Format = FORMAT_R8G8B8A8_UNORM;
-        }
-        EXPECT_TRUE(rt->Create("Deferred", TEXTURE_TYPE_2D, colour, colourTargets, Texture::Desc(), 0));
+        shared_ptr<RenderTargets> rt = ColourTargets("Deferred", 8, 8, int(colourTargets));
+        EXPECT_TRUE(rt);
         const uint64_t drawBuffers[2] = {0, 1};
         rt->SetEnabledRenderTargets(colourTargets, drawBuffers);
         m_targets.push_back(rt);
@@ -298,10 +293,7 @@ TEST_F(DeferredContextTest, ADrawAfterADeadProgramIsDroppedAndTheNextRuns) {
 
 TEST_F(DeferredContextTest, ADeadReportLastsTwoFrameStartsUnlessUndone) {
     Texture2D texture("Texture2D");
-    Texture::Desc desc;
-    desc.m_Width = desc.m_Height = 1;
-    desc.m_Format = FORMAT_R8G8B8A8_UNORM;
-    ASSERT_TRUE(texture.Create(desc, nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(1, 1), nullptr, 0));
     std::vector<bool> alive;
     std::vector<bool>* pAlive = &alive;
     const Texture* pTexture = &texture;
@@ -328,10 +320,7 @@ TEST_F(DeferredContextTest, ADeadReportLastsTwoFrameStartsUnlessUndone) {
 
 TEST_F(DeferredContextTest, AnUpdateForATextureDestroyedBeforeReplayDoesNothing) {
     Texture2D texture("Texture2D");
-    Texture::Desc desc;
-    desc.m_Width = desc.m_Height = 4;
-    desc.m_Format = FORMAT_R8G8B8A8_UNORM;
-    ASSERT_TRUE(texture.Create(desc, nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(4, 4), nullptr, 0));
     const std::vector<uint8_t> red(4 * 4 * 4, 0xFF);
     test::LogCapture log;
     test::AssertCapture asserts;

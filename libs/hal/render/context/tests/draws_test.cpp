@@ -82,13 +82,8 @@ protected:
     }
 
     RenderTargets* MakeTargets(uint32_t width, uint32_t height, uint32_t samples = 1) {
-        shared_ptr<RenderTargets> rt = make_shared<RenderTargets>();
-        Texture::Desc colour[2];
-        colour[0].m_Width = width;
-        colour[0].m_Height = height;
-        colour[0].m_Format = FORMAT_R8G8B8A8_UNORM;
-        colour[0].m_SampleCount = samples;
-        EXPECT_TRUE(rt->Create("Draws", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
+        shared_ptr<RenderTargets> rt = ColourTargets("Draws", width, height, 1, samples);
+        EXPECT_TRUE(rt);
         m_targets.push_back(rt);
         return rt.get();
     }
@@ -247,11 +242,8 @@ TEST_F(DrawsTest, CopyIntoATextureTakesTheBoundTargetsPixels) {
     const math::Vector4 blue(0.0f, 0.0f, 1.0f, 1.0f);
     Primary().ClearRenderTargets(source, &blue, 1);
     Primary().SetRenderTargets(source);
-    Texture::Desc desc;
-    desc.m_Width = desc.m_Height = 8;
-    desc.m_Format = FORMAT_R8G8B8A8_UNORM;
     Texture2D texture("Texture2D");
-    ASSERT_TRUE(texture.Create(desc, nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(8, 8), nullptr, 0));
     Primary().CopyColourTargetData(&texture, 0, 0, 0, 0, 0, 0, 8, 8, CUBEFACE_UNKNOWN);
     shared_ptr<RenderTargets> reader = make_shared<RenderTargets>();
     ASSERT_TRUE(reader->Create("Reader", 0));

@@ -5,11 +5,8 @@
 // and the lock given back before the device goes.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/tests/render_test_fixture.h"
-#include "hal/render/textures/texture.h"
 
 namespace tvk::test {
 
@@ -36,16 +33,6 @@ protected:
         RenderDeviceFixture::TearDown();
     }
     render::ImmediateRenderContext& Immediate() { return Primary().GetImmediateContext(); }
-
-    // A one-level texture or target of that size and format.
-    static render::Texture::Desc SizedDesc(uint32_t width, uint32_t height,
-                                           render::Format format = render::FORMAT_R8G8B8A8_UNORM) {
-        render::Texture::Desc desc;
-        desc.m_Width = width;
-        desc.m_Height = height;
-        desc.m_Format = format;
-        return desc;
-    }
 };
 
 }  // namespace tvk::test

@@ -15,6 +15,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "log_capture.h"
+#include "raw_gl_program.h"
 #include "render_test_fixture.h"
 
 namespace tvk::render {
@@ -240,6 +241,57 @@ TEST_F(RenderDeviceTest, DeviceInfoAnswersTheGLStrings) {
     EXPECT_STREQ(Device().GetDeviceInfo(untouched, static_cast<RenderDeviceInfoType>(6)), "keep");
 }
 
+// The sorted names, the driver-order list and the single question walk the
+// same indexed strings: each must see every name, and only whole names.
+TEST_F(RenderDeviceTest, TheExtensionReadersAgreeWithTheDriver) {
+    ASSERT_TRUE(CreateContexts());
+    std::lock_guard<RenderContext> lock(Primary());
+    const int major = Primary().GetGLCoreProfileVerMajor();
+    ASSERT_GT(major, 2);
+    GLExtensionList listed;
+    GetGLExtensions(listed, major);
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(listed.size(), size_t(count));
+    const GLExtensionNames names(major);
+    EXPECT_EQ(names.Count(), listed.size());
+    for (GLint i = 0; i < count; ++i) {
+        const char* driver = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        EXPECT_STREQ(listed[size_t(i)].c_str(), driver) << i;
+        EXPECT_TRUE(names.Has(driver)) << driver;
+    }
+    const std::string last = listed.back().c_str();
+    EXPECT_TRUE(QueryGLExtension(listed.front().c_str(), major));
+    EXPECT_TRUE(QueryGLExtension(last.c_str(), major));
+    const std::string prefix = last.substr(0, last.size() - 1);
+    EXPECT_EQ(QueryGLExtension(prefix.c_str(), major), names.Has(prefix.c_str()));
+    EXPECT_FALSE(QueryGLExtension((last + "_more").c_str(), major));
+    EXPECT_FALSE(QueryGLExtension("", major));
+    EXPECT_FALSE(names.Has("GL_TVK_no_such_extension"));
+}
+
+TEST_F(RenderDeviceTest, ComputeLimitsAreTheDriversPerAxis) {
+    ASSERT_TRUE(CreateContexts());
+    std::lock_guard<RenderContext> lock(Primary());
+    const RenderDeviceCaps& caps = Device().GetDeviceCaps();
+    if (!caps.m_ComputeShaders) GTEST_SKIP() << "no compute shaders";
+    const auto driver = [](GLenum name, GLuint axis) {
+        GLint value = 0;
+        glGetIntegeri_v(name, axis, &value);
+        return value;
+    };
+    const int32_t counts[3] = {caps.m_ComputeMaxWorkGroupCountX, caps.m_ComputeMaxWorkGroupCountY,
+                               caps.m_ComputeMaxWorkGroupCountZ};
+    const int32_t sizes[3] = {caps.m_ComputeMaxWorkGroupSizeX, caps.m_ComputeMaxWorkGroupSizeY,
+                              caps.m_ComputeMaxWorkGroupSizeZ};
+    for (GLuint axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(counts[axis], driver(GL_MAX_COMPUTE_WORK_GROUP_COUNT, axis)) << axis;
+        EXPECT_EQ(sizes[axis], driver(GL_MAX_COMPUTE_WORK_GROUP_SIZE, axis)) << axis;
+        EXPECT_GT(sizes[axis], 0) << axis;
+    }
+}
+
 TEST_F(RenderDeviceTest, MemoryQueriesWithoutVendorExtensionsAnswerZero) {
     ASSERT_TRUE(CreateContexts());
     std::lock_guard<RenderContext> lock(Primary());
@@ -394,15 +446,7 @@ TEST_F(RenderDeviceTest, FailedValidationLogsTheWholeInfoLog) {
     const char* fs =
         "#version 330 core\nuniform sampler2D a;\nuniform samplerCube b;\nout vec4 c;\n"
         "void main() { c = texture(a, vec2(0.0)) + texture(b, vec3(0.0)); }\n";
-    GLuint program = glCreateProgram();
-    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
-        GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
+    const GLuint program = test::LinkRawProgram(vs, fs);
     test::LogCapture log;
     EXPECT_FALSE(ValidateGLShaderProgram(program));
     EXPECT_TRUE(log.Contains("Error linking shader program:"));

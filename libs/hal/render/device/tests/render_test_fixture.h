@@ -14,6 +14,8 @@
 #include "framework/system_init_params.h"
 #include "hal/input/input.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/render/textures/texture.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread_pool.h"
 #include "hal/window/opengl_view.h"
@@ -96,6 +98,31 @@ protected:
         render::RenderContextDesc desc(m_view);
         desc.m_DeferredContext = false;
         return CreateContexts(desc);
+    }
+
+    // A one-level texture or target of that size and format.
+    static render::Texture::Desc SizedDesc(uint32_t width, uint32_t height,
+                                           render::Format format = render::FORMAT_R8G8B8A8_UNORM) {
+        render::Texture::Desc desc;
+        desc.m_Width = width;
+        desc.m_Height = height;
+        desc.m_Format = format;
+        return desc;
+    }
+    // A set of `colourTargets` owned RGBA8 colour targets of that size and
+    // sample count, without depth; null when the device refuses it.
+    static shared_ptr<render::RenderTargets> ColourTargets(const char* name, uint32_t width, uint32_t height,
+                                                           int colourTargets = 1, uint32_t samples = 1) {
+        render::Texture::Desc colour[render::RenderTargets::MAX_COLOUR_TARGETS];
+        for (int i = 0; i < colourTargets; ++i) {
+            colour[i] = SizedDesc(width, height);
+            colour[i].m_SampleCount = samples;
+        }
+        shared_ptr<render::RenderTargets> targets = make_shared<render::RenderTargets>();
+        if (!targets->Create(name, render::TEXTURE_TYPE_2D, colour, colourTargets, render::Texture::Desc(), 0)) {
+            return {};
+        }
+        return targets;
     }
 
     render::RenderDevice& Device() { return render::RenderDevice::Instance(); }

@@ -5,13 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "assert_capture.h"
+#include "hal/render/context/tests/glew_hook.h"
 #include "hal/render/resources/global_resources.h"
 #include "hal/render/shaders/shader.h"
 #include "hal/render/shaders/shader_program.h"
@@ -24,44 +25,11 @@
 namespace tvk::render {
 namespace {
 
-// Counts the calls of three GLEW entry points while it lives, forwarding each.
-std::atomic<int> g_getUniformLocationCalls{0};
-std::atomic<int> g_uniform1iCalls{0};
-std::atomic<int> g_uniform4fCalls{0};
-PFNGLGETUNIFORMLOCATIONPROC g_realGetUniformLocation = nullptr;
-PFNGLUNIFORM1IPROC g_realUniform1i = nullptr;
-PFNGLUNIFORM4FPROC g_realUniform4f = nullptr;
-
-GLint GLAPIENTRY CountGetUniformLocation(GLuint program, const GLchar* name) {
-    ++g_getUniformLocationCalls;
-    return g_realGetUniformLocation(program, name);
-}
-void GLAPIENTRY CountUniform1i(GLint location, GLint v) {
-    ++g_uniform1iCalls;
-    g_realUniform1i(location, v);
-}
-void GLAPIENTRY CountUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
-    ++g_uniform4fCalls;
-    g_realUniform4f(location, x, y, z, w);
-}
-
-class UniformCallCounter {
-public:
-    UniformCallCounter() {
-        g_getUniformLocationCalls = g_uniform1iCalls = g_uniform4fCalls = 0;
-        g_realGetUniformLocation = __glewGetUniformLocation;
-        g_realUniform1i = __glewUniform1i;
-        g_realUniform4f = __glewUniform4f;
-        __glewGetUniformLocation = &CountGetUniformLocation;
-        __glewUniform1i = &CountUniform1i;
-        __glewUniform4f = &CountUniform4f;
-    }
-    ~UniformCallCounter() {
-        __glewGetUniformLocation = g_realGetUniformLocation;
-        __glewUniform1i = g_realUniform1i;
-        __glewUniform4f = g_realUniform4f;
-    }
-};
+// Counts the uniform lookups and the two uploads the test watches.
+using UniformCallCounter = test::GlewHooks<&__glewGetUniformLocation, &__glewUniform1i, &__glewUniform4f>;
+uint64_t GetUniformLocationCalls() { return test::GlewHook<&__glewGetUniformLocation>::Calls(); }
+uint64_t Uniform1iCalls() { return test::GlewHook<&__glewUniform1i>::Calls(); }
+uint64_t Uniform4fCalls() { return test::GlewHook<&__glewUniform4f>::Calls(); }
 
 const char* const kVertexBody =
     "attribute vec2 aPos;\n"
@@ -260,7 +228,7 @@ TEST_F(ShaderProgramTest, LookupsAskOpenGLOncePerNameAndKind) {
     const HashedString absent("uAbsent");
     EXPECT_EQ(program.GetUniformLocationIndex(absent), -1);
     EXPECT_EQ(program.GetUniformLocationIndex(absent), -1);
-    EXPECT_EQ(g_getUniformLocationCalls.load(), 1);
+    EXPECT_EQ(GetUniformLocationCalls(), 1u);
     EXPECT_GE(program.GetUniformLocationIndex(HashedString("uColour")), 0);
     // A block of the same name as a uniform is looked up for itself.
     const HashedString colour("uColour");
@@ -282,13 +250,60 @@ TEST_F(ShaderProgramTest, EqualConstantsUploadOnceAndSamplerUnitsChange) {
     UniformCallCounter counter;
     program.SetShaderConstFloat4(colour, 0.25f, 0.5f, 0.75f, 1.0f);
     program.SetShaderConstFloat4(colour, 0.25f, 0.5f, 0.75f, 1.0f);
-    EXPECT_EQ(g_uniform4fCalls.load(), 1);
+    EXPECT_EQ(Uniform4fCalls(), 1u);
     for (int unit : {2, 3, 2}) program.SetShaderConstSampler(sampler, unit);
     program.SetShaderConstSampler(sampler, 2);
-    EXPECT_EQ(g_uniform1iCalls.load(), 3);
+    EXPECT_EQ(Uniform1iCalls(), 3u);
     test::AssertCapture capture;
     program.SetShaderConstInt1(sampler, 1);
     EXPECT_EQ(capture.Count(), 1u);
+}
+
+// The vector and matrix arrays go up as the floats they are made of, in
+// order and untransposed: each uniform reads back as what was set.
+TEST_F(ShaderProgramTest, VectorAndMatrixArraysReadBackAsTheirFloats) {
+    const std::string pixel = WithHeader<PixelShaderSourceStream>(
+        "uniform vec2 uV2[2];\nuniform vec3 uV3[2];\nuniform vec4 uV4[2];\n"
+        "uniform mat2 uM2[2];\nuniform mat3 uM3[2];\nuniform mat4 uM4[2];\n"
+        "void main() {\n"
+        "    gl_FragColor = vec4(uV2[1], 0.0, 0.0) + vec4(uV3[1], 0.0) + uV4[1] + vec4(uM2[1][1], 0.0, 0.0)\n"
+        "        + vec4(uM3[1][2], 0.0) + uM4[1][3] + vec4(uV2[0].x + uV3[0].x + uV4[0].x + uM2[0][0].x\n"
+        "        + uM3[0][0].x + uM4[0][0].x);\n"
+        "}\n");
+    ShaderProgram program;
+    ASSERT_TRUE(program.CreateFromSourceString(m_vertexText.c_str(), pixel.c_str(), kPos, 1, 0));
+    std::vector<float> values(2 * 16);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = float(i) + 0.5f;
+    struct Case {
+        const char* name;
+        unsigned floats;  // of one element
+        std::function<void(int)> set;
+    };
+    const float* v = values.data();
+    using math::Matrix22T, math::Matrix33T, math::Matrix44T, math::Vector2T, math::Vector3T, math::Vector4T;
+    const Case cases[] = {
+        {"uV2", 2, [&](int l) { program.SetShaderConstVector2(l, 2, reinterpret_cast<const Vector2T<float>*>(v)); }},
+        {"uV3", 3, [&](int l) { program.SetShaderConstVector3(l, 2, reinterpret_cast<const Vector3T<float>*>(v)); }},
+        {"uV4", 4, [&](int l) { program.SetShaderConstVector4(l, 2, reinterpret_cast<const Vector4T<float>*>(v)); }},
+        {"uM2", 4, [&](int l) { program.SetShaderConstMatrix2(l, 2, reinterpret_cast<const Matrix22T<float>*>(v)); }},
+        {"uM3", 9, [&](int l) { program.SetShaderConstMatrix3(l, 2, reinterpret_cast<const Matrix33T<float>*>(v)); }},
+        {"uM4", 16, [&](int l) { program.SetShaderConstMatrix4(l, 2, reinterpret_cast<const Matrix44T<float>*>(v)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int location = program.GetUniformLocationIndex(HashedString(c.name));
+        ASSERT_GE(location, 0);
+        c.set(location);
+        const GLuint native = program.GetNativeShaderProgramNoWait();
+        for (unsigned element = 0; element < 2; ++element) {
+            const std::string name = std::string(c.name) + "[" + std::to_string(element) + "]";
+            float read[16] = {};
+            glGetUniformfv(native, glGetUniformLocation(native, name.c_str()), read);
+            for (unsigned f = 0; f < c.floats; ++f) {
+                EXPECT_EQ(read[f], values[element * c.floats + f]) << element << " " << f;
+            }
+        }
+    }
 }
 
 TEST_F(ShaderProgramTest, BinaryRebuildDrawsLikeTheLinkedProgram) {

@@ -22,12 +22,8 @@ namespace {
 class CallStatesTest : public test::DrawFixture {
 protected:
     shared_ptr<RenderTargets> MakeTargets(uint32_t width, uint32_t height) {
-        shared_ptr<RenderTargets> rt = make_shared<RenderTargets>();
-        Texture::Desc colour[2];
-        colour[0].m_Width = width;
-        colour[0].m_Height = height;
-        colour[0].m_Format = FORMAT_R8G8B8A8_UNORM;
-        EXPECT_TRUE(rt->Create("CallStates", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
+        shared_ptr<RenderTargets> rt = ColourTargets("CallStates", width, height);
+        EXPECT_TRUE(rt);
         return rt;
     }
 };
@@ -70,11 +66,8 @@ TEST_F(CallStatesTest, AnIdenticalEntryIsADuplicateAndOrderMatters) {
 }
 
 TEST_F(CallStatesTest, SeventeenthTexturePairIsAppliedAndLoggedAsAnOverflow) {
-    Texture::Desc desc;
-    desc.m_Width = desc.m_Height = 1;
-    desc.m_Format = FORMAT_R8G8B8A8_UNORM;
     Texture2D texture("Texture2D");
-    ASSERT_TRUE(texture.Create(desc, nullptr, 0));
+    ASSERT_TRUE(texture.Create(SizedDesc(1, 1), nullptr, 0));
     RenderPipelineState state;
     for (uint32_t slot = 0; slot < 17; ++slot) state.SetPSTextureSamplerPair(slot, &texture, -1, nullptr, true);
     test::LogCapture log;
@@ -172,9 +165,7 @@ TEST_F(CallStatesTest, OnlyANullInputAssemblerStateMayBeSetDirectly) {
 
 TEST_F(CallStatesTest, ScopesPutTargetsViewportsAndScissorBack) {
     shared_ptr<RenderTargets> rt = MakeTargets(8, 8);
-    Viewport outer;
-    outer.m_Width = 10;
-    outer.m_Height = 12;
+    Viewport outer{0, 0, 10, 12};
     const Viewport outerPair[2] = {outer, outer};
     Primary().SetRenderTargets(Primary().GetBackBuffer());
     Primary().SetViewports(outerPair, 2);

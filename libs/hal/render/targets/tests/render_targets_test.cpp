@@ -62,12 +62,8 @@ TEST_F(RenderTargetsTest, SettingTheBackBufferBindsTheWindowFramebuffer) {
 
     // Another set bound through the context: ending the frame binds the
     // back buffer again.
-    shared_ptr<RenderTargets> other = make_shared<RenderTargets>();
-    Texture::Desc colour[2];
-    colour[0].m_Width = 8;
-    colour[0].m_Height = 8;
-    colour[0].m_Format = FORMAT_R8G8B8A8_UNORM;
-    ASSERT_TRUE(other->Create("Other", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
+    shared_ptr<RenderTargets> other = ColourTargets("Other", 8, 8);
+    ASSERT_TRUE(other);
     context.SetRenderTargets(other.get());
     EXPECT_EQ(BoundFramebuffer(), static_cast<GLint>(other->GetNativeFBOId()));
     context.End();

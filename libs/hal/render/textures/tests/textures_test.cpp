@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -137,6 +139,87 @@ TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {
     texture.Update(0, 2, 2, 4, 4, FORMAT_R8G8B8A8_UNORM, red.data());  // past the edge
     ASSERT_GE(capture.Count(), 1u);
     EXPECT_EQ(capture.Asserts()[0].expression, "(x + width) <= mipWidth");
+}
+
+// Volumes halve every side a level, layered textures only width and height:
+// each level given in the data reads back as it was given.
+TEST_F(TexturesTest, VolumeAndLayeredLevelsReadBackAsGiven) {
+    struct Case {
+        const char* name;
+        bool volume;
+        uint32_t sizes[3];  // bytes of levels 0 to 2 (RGBA8)
+    } const cases[] = {
+        {"volume", true, {4 * 4 * 4 * 4, 2 * 2 * 2 * 4, 1 * 1 * 1 * 4}},
+        {"layers", false, {4 * 4 * 4 * 4, 2 * 2 * 4 * 4, 1 * 1 * 4 * 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint8_t>> levels;
+        TextureLevelData data[3] = {};
+        for (uint32_t level = 0; level < 3; ++level) {
+            levels.emplace_back(c.sizes[level]);
+            for (size_t i = 0; i < levels.back().size(); ++i) levels.back()[i] = uint8_t(level * 64 + i);
+            data[level].m_pData = levels.back().data();
+        }
+        Texture::Desc desc = SizedDesc(4, 4);
+        desc.m_ArraySize = 4;
+        desc.m_GenerateMips = true;
+        desc.m_DataMipLevels = 3;
+        Texture3D volume("volume");
+        Texture2DArray layers("layers");
+        Texture& texture = c.volume ? static_cast<Texture&>(volume) : static_cast<Texture&>(layers);
+        ASSERT_TRUE(c.volume ? volume.Create(desc, data) : layers.Create(desc, data));
+        EXPECT_EQ(texture.GetFaceMipLevels(), 3u);
+        ActiveTextureSaveRestore scope(Immediate());
+        Immediate().BindTexture(texture, 0);
+        for (uint32_t level = 0; level < 3; ++level) {
+            std::vector<uint8_t> read(c.sizes[level], 0xEE);
+            glGetTexImage(texture.GetType(), GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+            EXPECT_EQ(read, levels[level]) << level;
+        }
+        texture.Destroy();
+    }
+}
+
+// A face update writes that face's region and no other face; a compressed
+// update takes its blocks as they are.
+TEST_F(TexturesTest, CubeFaceAndCompressedUpdatesLandWhereTheySay) {
+    TextureCube cube("cube");
+    ASSERT_TRUE(cube.Create(SizedDesc(4, 4)));
+    const std::vector<uint8_t> zero(4 * 4 * 4, 0);
+    for (uint32_t face = 0; face < CUBE_FACE_COUNT; ++face) {
+        cube.Update(face, 0, 0, 0, 4, 4, FORMAT_R8G8B8A8_UNORM, zero.data());
+    }
+    const std::vector<uint8_t> green(2 * 2 * 4, 0x80);
+    cube.Update(3, 0, 1, 2, 2, 2, FORMAT_R8G8B8A8_UNORM, green.data());
+    {
+        ActiveTextureSaveRestore scope(Immediate());
+        Immediate().BindTexture(cube, 0);
+        for (uint32_t face = 0; face < CUBE_FACE_COUNT; ++face) {
+            std::vector<uint8_t> texels(4 * 4 * 4, 0xFF);
+            glGetTexImage(GLenum(GetCubeMapFace(face)), 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            for (uint32_t y = 0; y < 4; ++y) {
+                for (uint32_t x = 0; x < 4; ++x) {
+                    const bool inside = face == 3 && x >= 1 && x < 3 && y >= 2;
+                    EXPECT_EQ(texels[(y * 4 + x) * 4], inside ? 0x80 : 0) << face << " " << x << "," << y;
+                }
+            }
+        }
+    }
+    cube.Destroy();
+
+    if (!RenderDevice::Instance().GetDeviceCaps().m_CompressedTexturesDXT) GTEST_SKIP() << "no DXT textures";
+    Texture2D compressed("compressed");
+    ASSERT_TRUE(compressed.Create(SizedDesc(8, 4, FORMAT_BC1_UNORM), nullptr, 0));
+    // Two BC1 blocks: one all first colour, one all second colour.
+    const uint8_t blocks[16] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0, 0xE0, 0x07, 0x1F, 0x00, 0x55, 0x55, 0x55, 0x55};
+    compressed.Update(0, 0, 0, 8, 4, FORMAT_BC1_UNORM, blocks);
+    ActiveTextureSaveRestore scope(Immediate());
+    Immediate().BindTexture(compressed, 0);
+    uint8_t read[16] = {};
+    glGetCompressedTexImage(GL_TEXTURE_2D, 0, read);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + 16), std::vector<uint8_t>(blocks, blocks + 16));
+    compressed.Destroy();
 }
 
 // A streamed texture keeps mutable storage (so the driver sees the upload
@@ -305,6 +388,12 @@ TEST_F(TexturesTest, BackBufferStandInsKnowTheWindowFormats) {
     EXPECT_TRUE(colour->IsNativeBackBuffer());
     EXPECT_EQ(colour->GetMemoryEntry().GetSize(), 0u);
     EXPECT_EQ(colour->GetDesc().m_Width, Primary().GetBackBufferWidth());
+    // The window's colour is eight bits a channel, linear or sRGB as the
+    // visual's encoding says: read from the attachment's parameters.
+    const Format windowColour = TextureRenderBuffer::GetBackBufferFormat(GL_BACK_LEFT);
+    const Format eightBit[] = {FORMAT_R8G8B8A8_UNORM, FORMAT_R8G8B8A8_UNORM_SRGB, FORMAT_R8G8B8_UNORM,
+                               FORMAT_R8G8B8_UNORM_SRGB};
+    EXPECT_NE(std::find(std::begin(eightBit), std::end(eightBit), windowColour), std::end(eightBit)) << windowColour;
 }
 
 TEST_F(TexturesTest, WriteOnlyTextureOnlyStoresItsSampler) {

@@ -35,6 +35,41 @@ const char* GlErrorName(uint32_t code) {
     }
 }
 
+// Calls `visit(name, length)` for each non-empty entry of a space-separated
+// list, in order, until it answers false; answers whether it ran to the end.
+template <class Visit>
+bool VisitListTokens(const char* list, const Visit& visit) {
+    for (const char* p = list; p != nullptr && *p != '\0';) {
+        while (*p == ' ') ++p;
+        const char* start = p;
+        while (*p != '\0' && *p != ' ') ++p;
+        if (p != start && !visit(start, size_t(p - start))) return false;
+    }
+    return true;
+}
+
+// Calls `visit(name, length)` for each extension the current context lists,
+// in driver order, until it answers false: through the indexed strings for
+// glMajor above 2, else from the space-separated list.
+template <class Visit>
+void VisitGLExtensions(int glMajor, const Visit& visit) {
+    if (glMajor <= 2) {
+        const GLubyte* list = glGetString(GL_EXTENSIONS);
+        TVK_CHECK_GL_ERROR("glGetString GL_EXTENSIONS");
+        VisitListTokens(reinterpret_cast<const char*>(list), visit);
+        return;
+    }
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    TVK_CHECK_GL_ERROR("glGetIntegerv GL_NUM_EXTENSIONS");
+    for (GLint i = 0; i < count; ++i) {
+        const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (name != nullptr && name[0] != '\0' && !visit(name, std::strlen(name))) break;
+    }
+    // Once for the whole walk: a driver may be asked for hundreds of names.
+    TVK_CHECK_GL_ERROR("glGetStringi GL_EXTENSIONS");
+}
+
 }  // namespace
 
 namespace detail {
@@ -89,16 +124,9 @@ bool ExtensionListHasToken(const char* list, const char* token) {
         return false;
     }
     const size_t tokenLength = std::strlen(token);
-    const char* p = list;
-    while (*p != '\0') {
-        while (*p == ' ') ++p;
-        const char* start = p;
-        while (*p != '\0' && *p != ' ') ++p;
-        if (static_cast<size_t>(p - start) == tokenLength && std::strncmp(start, token, tokenLength) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return !VisitListTokens(list, [&](const char* name, size_t length) {
+        return length != tokenLength || std::strncmp(name, token, tokenLength) != 0;
+    });
 }
 
 }  // namespace detail
@@ -167,26 +195,10 @@ void QueryGLVersion(int& major, int& minor) {
 }
 
 GLExtensionNames::GLExtensionNames(int glMajor) {
-    if (glMajor <= 2) {
-        const GLubyte* list = glGetString(GL_EXTENSIONS);
-        TVK_CHECK_GL_ERROR("glGetString GL_EXTENSIONS");
-        for (const char* p = reinterpret_cast<const char*>(list); p != nullptr && *p != '\0';) {
-            while (*p == ' ') ++p;
-            const char* start = p;
-            while (*p != '\0' && *p != ' ') ++p;
-            if (p != start) m_names.emplace_back(start, size_t(p - start));
-        }
-    } else {
-        GLint count = 0;
-        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-        TVK_CHECK_GL_ERROR("glGetIntegerv GL_NUM_EXTENSIONS");
-        m_names.reserve(size_t(std::max(0, count)));
-        for (GLint i = 0; i < count; ++i) {
-            const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-            if (name != nullptr && name[0] != '\0') m_names.emplace_back(reinterpret_cast<const char*>(name));
-        }
-        TVK_CHECK_GL_ERROR("glGetStringi GL_EXTENSIONS");
-    }
+    VisitGLExtensions(glMajor, [this](const char* name, size_t length) {
+        m_names.emplace_back(name, length);
+        return true;
+    });
     std::sort(m_names.begin(), m_names.end());
 }
 
@@ -200,55 +212,22 @@ bool GLExtensionNames::Has(const char* name) const {
 
 bool QueryGLExtension(const char* extName, int glMajor) {
     TVK_ASSERT(extName != nullptr);
-    if (extName == nullptr) {
+    if (extName == nullptr || *extName == '\0') {
         return false;
     }
-    if (glMajor <= 2) {
-        const GLubyte* list = glGetString(GL_EXTENSIONS);
-        TVK_CHECK_GL_ERROR("glGetString GL_EXTENSIONS");
-        return detail::ExtensionListHasToken(reinterpret_cast<const char*>(list), extName);
-    }
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    TVK_CHECK_GL_ERROR("glGetIntegerv GL_NUM_EXTENSIONS");
-    for (GLint i = 0; i < count; ++i) {
-        const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-        TVK_CHECK_GL_ERROR("glGetStringi GL_EXTENSIONS");
-        if (name != nullptr && std::strcmp(reinterpret_cast<const char*>(name), extName) == 0) {
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    VisitGLExtensions(glMajor, [&](const char* name, size_t length) {
+        found = length == std::strlen(extName) && std::strncmp(name, extName, length) == 0;
+        return !found;
+    });
+    return found;
 }
 
 void GetGLExtensions(GLExtensionList& out, int glMajor) {
-    if (glMajor <= 2) {
-        const GLubyte* list = glGetString(GL_EXTENSIONS);
-        TVK_CHECK_GL_ERROR("glGetString GL_EXTENSIONS");
-        if (list == nullptr) {
-            return;
-        }
-        const char* p = reinterpret_cast<const char*>(list);
-        while (*p != '\0') {
-            while (*p == ' ') ++p;
-            const char* start = p;
-            while (*p != '\0' && *p != ' ') ++p;
-            if (p != start) {
-                out.push_back(fixed_string<32>(start, static_cast<size_t>(p - start)));
-            }
-        }
-        return;
-    }
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    TVK_CHECK_GL_ERROR("glGetIntegerv GL_NUM_EXTENSIONS");
-    for (GLint i = 0; i < count; ++i) {
-        const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-        TVK_CHECK_GL_ERROR("glGetStringi GL_EXTENSIONS");
-        if (name != nullptr && name[0] != '\0') {
-            out.push_back(fixed_string<32>(reinterpret_cast<const char*>(name)));
-        }
-    }
+    VisitGLExtensions(glMajor, [&out](const char* name, size_t length) {
+        out.push_back(fixed_string<32>(name, length));
+        return true;
+    });
 }
 
 void QueryGLSLVersion(int& major, int& minor, std::string& text) {

@@ -143,9 +143,7 @@ struct CascadeScene {
         math::Matrix44PerspectiveFovLH(projection, 1.0471976f, 1.0f, 0.5f, 100.0f,
                                        math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
         view.SetTransforms(math::Matrix44T<float>(), projection);
-        render::Viewport viewport;
-        viewport.m_Width = int32_t(W);
-        viewport.m_Height = int32_t(H);
+        render::Viewport viewport{0, 0, int32_t(W), int32_t(H)};
         view.GetRenderTargetViewports().push_back(viewport);
     }
     void Fit(DirLightCsmManager& csm) const {
@@ -297,11 +295,7 @@ TEST_F(ShadowPassesTest, ACascadeClearsOnlyItsQuadrantAndDrawsItsCastersWithoutC
     CascadeScene scene;
     scene.Fit(csm);
     ShadowMapCascade& cascade = ShadowMapCascade::Of(csm, 3);
-    render::Viewport quadrant;
-    quadrant.m_X = 33;
-    quadrant.m_Y = 33;
-    quadrant.m_Width = 30;
-    quadrant.m_Height = 30;
+    render::Viewport quadrant{33, 33, 30, 30};
     cascade.SetShadowMapViewport(quadrant);
     cascade.SetClearViewport(true);
     shared_ptr<render::RenderTargets> atlas = Target("CascadeAtlas", render::FORMAT_R8G8B8A8_UNORM);

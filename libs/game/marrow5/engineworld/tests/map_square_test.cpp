@@ -1,0 +1,467 @@
+// A map square of the version-7 world: its compact position, its zone
+// comparisons and its answers before it has ground; then the run fixture's
+// village squares, served by the test world's newer store and built pass by
+// pass on the real builder's workers: container grids with and without
+// composite data, the wait for water, a rebuilt terrain answering from the
+// old one, and a coarse square that keeps no locations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cachegen/fixture_source.h"
+#include "cachegen/map_loc_encoder.h"
+#include "cachegen/worldmap_fixture_files.h"
+#include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
+#include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/scene/client_composite_data.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
+
+namespace tvk::game {
+namespace {
+
+constexpr int SQUARE_X = 50;
+constexpr int SQUARE_Z = 50;
+constexpr int DEFAULT_WATER_TYPE = 5;
+
+// A composite of one level whose zones copy the square's own zones.
+shared_ptr<ClientCompositeData> SelfComposite(int x = SQUARE_X, int z = SQUARE_Z) {
+    shared_ptr<ClientCompositeData> data = ClientCompositeData::Pool::MakeShared();
+    data->m_zones.resize(1);
+    const int32_t source = data->AddSource(uint32_t(x), uint32_t(z));
+    for (int r = 1; r <= 8; ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            ClientCompositeZone& zone = data->m_zones[0][size_t(r)][size_t(c)];
+            zone.level = 0;
+            zone.zoneX = x * 8 + r - 1;
+            zone.zoneZ = z * 8 + c - 1;
+            zone.sourceMapSquare = source;
+        }
+    }
+    return data;
+}
+
+class MapSquareNodeTest : public ::testing::Test {
+protected:
+    void SetUp() override { graphics::GraphNode::InitPool(); }
+    void TearDown() override { graphics::GraphNode::DeletePool(); }
+};
+
+TEST(MapSquarePosTest, OrdersByXThenZAndRefusesAPositionPastAByte) {
+    using Pos = MapSquare::MapSquarePos;
+    EXPECT_TRUE(Pos(3, 9) < Pos(4, 0));
+    EXPECT_FALSE(Pos(4, 0) < Pos(3, 9));
+    EXPECT_TRUE(Pos(4, 0) < Pos(4, 1));
+    EXPECT_EQ(Pos(255, 255), Pos(255, 255));
+    EXPECT_NE(Pos(1, 2), Pos(2, 1));
+    EXPECT_DEATH(Pos(256, 0), "x <= std::numeric_limits<decltype\\(m_mapSquareX\\)>::max\\(\\)");
+    EXPECT_DEATH(Pos(0, 256), "z <= std::numeric_limits<decltype\\(m_mapSquareZ\\)>::max\\(\\)");
+}
+
+TEST(MapSquareZonesTest, ZonesCompareByWhatTheyShowAndByBoundsAlike) {
+    const shared_ptr<ClientCompositeData> self = SelfComposite();
+    shared_ptr<ClientCompositeData> turned = SelfComposite();
+    turned->m_zones[0][3][4].rotation = 1;
+    shared_ptr<ClientCompositeData> emptied = SelfComposite();
+    emptied->m_zones[0][5][5] = ClientCompositeZone();
+    shared_ptr<ClientCompositeData> otherSource = SelfComposite();
+    otherSource->m_zones[0][2][2].sourceMapSquare = 7;  // book-keeping only
+    const shared_ptr<ClientCompositeData> none;
+    struct Case {
+        const char* what;
+        const shared_ptr<ClientCompositeData>& a;
+        const shared_ptr<ClientCompositeData>& b;
+        int level, x, z;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same zone", self, turned, 0, 1, 1, true},
+        {"turned zone", self, turned, 0, 3, 4, false},
+        {"valid against emptied", self, emptied, 0, 5, 5, false},
+        {"both empty ring zones", self, emptied, 0, 0, 0, true},
+        {"source index differs", self, otherSource, 0, 2, 2, true},
+        {"level beyond both", self, turned, 2, 1, 1, true},
+        {"level beyond one", self, none, 0, 1, 1, false},
+        {"zone past the ring", self, turned, 0, 10, 3, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MapSquare::ZoneLevelsEqual(c.a, c.b, c.level, c.x, c.z), c.equal) << c.what;
+}
+
+TEST_F(MapSquareNodeTest, ANewSquareIsUnbuiltAndAnswersItsFallbacks) {
+    const shared_ptr<World> world = make_shared<World>();
+    MapSquare square(graphics::GraphNode::Create(), world, nullptr, SQUARE_X, SQUARE_Z, nullptr);
+    EXPECT_EQ(square.GetEntityType(), ENTITY_TYPE_MAPSQUARE);
+    EXPECT_EQ(square.GetLevel(), -1);
+    EXPECT_EQ(square.GetCurrentLOD(), LOD_LEVEL_NONE_UNLOADED);
+    EXPECT_FALSE(square.IsVisibleEntity());
+    EXPECT_EQ(square.GetAABB().GetMax().x, 8192.0f);
+    EXPECT_EQ(square.GetAABB().GetMax().z, 8192.0f);
+    EXPECT_EQ(square.GetMapSquarePosition(), MapSquare::MapSquarePos(SQUARE_X, SQUARE_Z));
+
+    int height = 123;
+    EXPECT_EQ(square.GetTileHeight(height, 0, 10, 10, false, HEIGHT_OFFSET_NONE), &DataStatus::NOTLOADED);
+    EXPECT_EQ(height, -1);
+    height = 123;
+    EXPECT_EQ(square.GetFineHeight(height, 0, 640, 640, false), &DataStatus::NOTLOADED);
+    EXPECT_EQ(height, -1);
+    EXPECT_EQ(square.GetFineWaterDepth(0, 640, 640), -1);
+    EXPECT_EQ(square.GetTileLink(0, 1, 1), 0);
+    EXPECT_EQ(square.GetRemoveRoofID(0, 1, 1), 0);
+    EXPECT_EQ(square.GetUnderworldData(1, 1), 0);
+    EXPECT_EQ(square.GetHeightMap(0), nullptr);
+    EXPECT_EQ(square.GetWaterHeights(), nullptr);
+    EXPECT_EQ(&square.GetWaterPatches(), &MapSquare::NullWaterPatchList());
+    EXPECT_FALSE(square.AddLocationHeightOffset(0, 1, 1, 1, 1, 10, 10));
+    EXPECT_FALSE(square.RemoveLocationHeightOffset(0, 1, 1, 1, 1, 10, 10));
+    EXPECT_EQ(square.GetLocationContainer(20, 5), nullptr);
+    EXPECT_TRUE(square.GetLocationContainers().empty());
+    EXPECT_FALSE(square.GetStaticPointLightsLoaded());
+    square.SetIsPartialMapBuild(true);
+    EXPECT_TRUE(square.GetStaticPointLightsLoaded());
+}
+
+TEST_F(MapSquareNodeTest, RebuildAreaRefusesReversedBoundsAndZoneMapSameNeedsRegionData) {
+    MapSquare plain(graphics::GraphNode::Create(), nullptr, nullptr, SQUARE_X, SQUARE_Z, nullptr);
+    EXPECT_DEATH(plain.RebuildArea(10, 0, 9, 5), "Min and max coords reversed");
+    EXPECT_DEATH(plain.ZoneMapSame(SelfComposite()), "ZoneMapSame: map square has no region data to compare to.");
+    MapSquare composite(graphics::GraphNode::Create(), nullptr, nullptr, SQUARE_X, SQUARE_Z, SelfComposite());
+    EXPECT_DEATH(composite.ZoneMapSame(nullptr), "ZoneMapSame: no new region data supplied");
+    EXPECT_TRUE(composite.ZoneMapSame(SelfComposite()));
+    shared_ptr<ClientCompositeData> turned = SelfComposite();
+    turned->m_zones[0][8][8].rotation = 2;
+    EXPECT_FALSE(composite.ZoneMapSame(turned));
+}
+
+TEST_F(MapSquareNodeTest, IrradianceBlendsFromItsValueNowAndSkipsToTheTarget) {
+    MapSquare square(graphics::GraphNode::Create(), nullptr, nullptr, SQUARE_X, SQUARE_Z, nullptr);
+    const graphics::IrradianceSHCoefConsts start = square.GetIrradianceSHConsts();
+    graphics::IrradianceSHCoefConsts target = start;
+    target.m_rows[0].x = start.m_rows[0].x + 1.0f;
+    // The frame clock stands still between frames: a blend just started
+    // still shows its start.
+    square.SetIrradianceSHConsts(target, 750);
+    EXPECT_FLOAT_EQ(square.GetIrradianceSHConsts().m_rows[0].x, start.m_rows[0].x);
+    square.SkipIrradianceSHConstTransition();
+    EXPECT_FLOAT_EQ(square.GetIrradianceSHConsts().m_rows[0].x, target.m_rows[0].x);
+    square.SetDefaultIrradianceSHConsts();
+    EXPECT_FLOAT_EQ(square.GetIrradianceSHConsts().m_rows[0].x, start.m_rows[0].x);
+    square.SetIrradianceSHConsts(target, 0);
+    EXPECT_FLOAT_EQ(square.GetIrradianceSHConsts().m_rows[0].x, target.m_rows[0].x);
+}
+
+// The village of the run fixture in the newer store, with water type 5 as
+// the map's default water.
+class VillageMapSquareTest : public tvk::test::EngineBuilderFixture {
+protected:
+    void Start(bool withholdWater = false) {
+        cachegen::AddWorldmapFixtureFileKinds();
+        cachegen::SetGeneratedGroundHeight([](int32_t x, int32_t z) {
+            return quellmark::ClientBuild::PerlinNoise(x + 932731, z + 556238);
+        });
+        cachegen::FixtureSource source;
+        std::string error;
+        const bool read = cachegen::ReadFixtureSourceFile(TVK_RUN_FIXTURE_DESCRIPTION, source, error);
+        cachegen::SetGeneratedGroundHeight(nullptr);
+        ASSERT_TRUE(read) << error;
+        tvk::test::EngineArchives archives = tvk::test::BaseEngineArchives();
+        for (const CaskArchiveSettings* a : {CaskArchive::CASK_CONFIG, CaskArchive::CASK_MAPS,
+                                             CaskArchive::CASK_CONFIG_LOC, CaskArchive::CASK_MODELSMW7}) {
+            const auto found = std::find_if(source.archives.begin(), source.archives.end(),
+                                            [&](const cachegen::SourceArchive& s) { return s.id == int32_t(a->GetArchiveID()); });
+            ASSERT_NE(found, source.archives.end()) << a->GetArchiveID();
+            cachegen::CaskFixtureArchive& served = archives[uint8_t(a->GetArchiveID())];
+            served.groups.clear();
+            for (const cachegen::SourceGroup& g : found->groups) {
+                cachegen::CaskFixtureGroup group{.id = uint32_t(g.id), .fileIds = {}, .files = {}};
+                for (const cachegen::SourceFile& f : g.files) {
+                    group.fileIds.push_back(uint32_t(f.id));
+                    group.files.push_back(f.data);
+                }
+                served.groups.push_back(group);
+            }
+        }
+        // The description has no location lists in the newer form: the
+        // square gets a wall, a barrel and a crate of the village's types.
+        for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
+            if (g.id != Terrain::GetTerrainDataGroup(SQUARE_X, SQUARE_Z)) continue;
+            g.fileIds.insert(g.fileIds.begin(), LocationLoader::FIRST_FILE);
+            g.files.insert(g.files.begin(), cachegen::EncodeEngineMapLocs({Loc(0, 2, 2, 0), Loc(7, 20, 5), Loc(8, 40, 40)}));
+        }
+        cachegen::CaskFixtureArchive& config = archives[ConfigArchive()];
+        config.groups.push_back({.id = CaskConfigGroup::WATERTYPE->GetGroupID(),
+                                 .fileIds = {uint32_t(DEFAULT_WATER_TYPE)},
+                                 .files = {{0}}});
+        std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())].groups) {
+            if (g.id == uint32_t(DefaultsGroup::MAP)) g.files = {{10, 0, uint8_t(DEFAULT_WATER_TYPE), 0}};
+        }
+        configtype::ConfigTypeListContainerStrategyArray strategies{};
+        strategies.fill(configtype::NOT_LOADED);
+        for (const CaskConfigGroup* g : {CaskConfigGroup::FLUTYPE, CaskConfigGroup::FLOTYPE, CaskConfigGroup::LOCTYPE,
+                                         CaskConfigGroup::WATERTYPE})
+            strategies[g->GetGroupID()] = configtype::NO_PRELOAD;
+        ASSERT_NO_FATAL_FAILURE(StartStore(archives, strategies, [&](testworld::World& w) {
+            if (withholdWater) w.Store().Withhold(ConfigArchive(), CaskConfigGroup::WATERTYPE->GetGroupID());
+        }));
+        ASSERT_TRUE(Serve([&] { return m_core->GetMaterialManager().MaterialsReady() && m_config->GetMapDefaults(); }));
+        m_gameWorld = make_shared<World>();
+    }
+    static cachegen::EngineMapLoc Loc(int id, int x, int z, int shape = 10) {
+        cachegen::EngineMapLoc loc;
+        loc.loc = cachegen::MapLoc{.id = id, .level = 0, .x = x, .z = z, .shape = shape, .rotation = 0};
+        return loc;
+    }
+    static uint8_t ConfigArchive() { return uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID()); }
+
+    shared_ptr<MapSquare> Square(const shared_ptr<ClientCompositeData>& composite = nullptr) {
+        shared_ptr<MapSquare> square = MapSquare::Pool::MakeShared(graphics::GraphNode::Create(), m_gameWorld,
+                                                                   m_core.get(), SQUARE_X, SQUARE_Z, composite);
+        square->GetNode()->SetTranslation(
+            math::Vector3T<float>(float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f, float(SQUARE_Z) * MapSquare::FINE_SIDE));
+        return square;
+    }
+    int Pass(MapSquare& square, const math::Vector3T<float>& focus, int edgeMask = 0) {
+        return square.Build(*m_core, m_net.get(), m_config.get(), nullptr, *m_builder, focus, edgeMask, 0, 0, false,
+                            true);
+    }
+    // Passes until the square reports complete; the last result.
+    int BuildUntilComplete(MapSquare& square, const math::Vector3T<float>& focus, int edgeMask = 0) {
+        int result = -1;
+        Serve([&] { return (result = Pass(square, focus, edgeMask)) == MapSquare::BUILD_COMPLETE; });
+        return result;
+    }
+    static math::Vector3T<float> Centre() {
+        return {(float(SQUARE_X) + 0.5f) * MapSquare::FINE_SIDE, 0.0f, (float(SQUARE_Z) + 0.5f) * MapSquare::FINE_SIDE};
+    }
+
+    shared_ptr<World> m_gameWorld;
+};
+
+TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTiles) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<MapSquare> square = Square();
+    square->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_EQ(BuildUntilComplete(*square, Centre()), MapSquare::BUILD_COMPLETE);
+    EXPECT_EQ(square->GetCurrentLOD(), LOD_LEVEL_MAX);
+    EXPECT_TRUE(square->GetEnvironmentLoader()->IsLoaded());
+    EXPECT_TRUE(square->GetStaticPointLightsLoaded());
+    EXPECT_EQ(square->GetLocations().size(), 3u);
+    // What the barrel's and the crate's containers built is in the scene.
+    const auto builtSomething = [](const LocationContainer& c) {
+        if (!c.GetStaticUncombinableLocations().empty()) return true;
+        for (int lod = 0; lod < LocationContainer::BUILT_LOD_LEVELS; ++lod)
+            if (!c.GetLODContainer(lod).m_combinedLocations.empty()) return true;
+        return false;
+    };
+    const MapSquare::ContainerGrid& grid = square->GetLocationContainers();
+    ASSERT_EQ(grid.size(), 4u);
+    for (const auto& row : grid) {
+        ASSERT_EQ(row.size(), 4u);
+        for (const auto& container : row) {
+            ASSERT_NE(container, nullptr);
+            EXPECT_EQ(container->GetGridSizeX(), 15);  // 16 tiles, ends inclusive
+            EXPECT_TRUE(container->IsAtTargetLOD());
+        }
+    }
+    EXPECT_EQ(square->GetLocationContainer(20, 5).get(), grid[1][0].get());
+    EXPECT_TRUE(builtSomething(*grid[1][0]));
+    EXPECT_TRUE(builtSomething(*grid[2][2]));
+    EXPECT_FALSE(builtSomething(*grid[3][0]));
+    EXPECT_EQ(grid[1][0]->GetMinGridX(), 16);
+    EXPECT_EQ(grid[1][0]->GetNode()->GetTranslation().x, 16.0f * 128.0f);
+    EXPECT_EQ(square->GetLocationContainer(63, 63).get(), grid[3][3].get());
+    EXPECT_EQ(square->GetLocationContainer(64, 0), nullptr);
+    EXPECT_TRUE(square->IsPrioritySquare());
+    EXPECT_TRUE(square->HasBuiltPriorityZones());
+
+    // The ground is the terrain's, which the fixture's village has.
+    int height = 0;
+    int fromTerrain = 1;
+    ASSERT_NE(square->GetTerrain(), nullptr);
+    EXPECT_EQ(square->GetTileHeight(height, 0, 30, 30, false, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+    square->GetTerrain()->GetTileHeight(fromTerrain, 0, 30, 30, false, HEIGHT_OFFSET_NONE);
+    EXPECT_EQ(height, fromTerrain);
+    EXPECT_TRUE(square->AddLocationHeightOffset(0, 30, 30, 1, 1, 40, 0));
+    EXPECT_EQ(square->GetTerrain()->GetLocationHeightOffset(0, 30, 30, HEIGHT_OFFSET_GROUND_DECOR), 40);
+
+    square->Destruct();
+    EXPECT_EQ(square->GetCurrentLOD(), LOD_LEVEL_NONE_UNLOADED);
+    EXPECT_EQ(square->GetTerrain(), nullptr);
+    EXPECT_TRUE(square->GetLocationContainers().empty());
+    EXPECT_EQ(square->GetWorld(), nullptr);
+}
+
+TEST_F(VillageMapSquareTest, CompositeDataGivesEightByEightContainersAndTheEdgeMaskNarrowsTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<MapSquare> square = Square(SelfComposite());
+    square->SetTargetLOD(LOD_LEVEL_MAX);
+    const int edgeMask = MapSquare::EDGE_LAST_COLUMN | MapSquare::EDGE_FIRST_ROW;
+    ASSERT_EQ(BuildUntilComplete(*square, Centre(), edgeMask), MapSquare::BUILD_COMPLETE);
+    const MapSquare::ContainerGrid& grid = square->GetLocationContainers();
+    ASSERT_EQ(grid.size(), 8u);
+    for (const auto& row : grid) ASSERT_EQ(row.size(), 8u);
+    EXPECT_EQ(grid[0][0]->GetGridSizeX(), 7);  // 8 tiles
+    EXPECT_EQ(square->GetLocationContainer(20, 5).get(), grid[2][0].get());
+    EXPECT_EQ(square->GetWindowFirstRow(), 1);
+    EXPECT_EQ(square->GetWindowRowEnd(), 8);
+    EXPECT_EQ(square->GetWindowFirstColumn(), 0);
+    EXPECT_EQ(square->GetWindowColumnEnd(), 7);
+    // Left out by the mask: never given a target, never started.
+    EXPECT_FALSE(grid[0][3]->HasStartedBuild());
+    EXPECT_FALSE(grid[4][7]->HasStartedBuild());
+    EXPECT_TRUE(grid[4][3]->HasStartedBuild());
+
+    // A region change that turns one zone drops only its container.
+    shared_ptr<ClientCompositeData> turned = SelfComposite();
+    turned->m_zones[0][3][5].rotation = 1;  // container (2, 4)
+    EXPECT_FALSE(square->ZoneMapSame(turned));
+    square->RebuildRegion(turned, false);
+    EXPECT_EQ(grid[2][4], nullptr);
+    EXPECT_NE(grid[2][3], nullptr);
+    EXPECT_EQ(square->GetCurrentLOD(), LOD_LEVEL_NONE_UNLOADED);
+    // The replaced terrain answers until the new one is built.
+    int height = 0;
+    EXPECT_EQ(square->GetTileHeight(height, 0, 10, 10, false, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+    ASSERT_EQ(BuildUntilComplete(*square, Centre(), edgeMask), MapSquare::BUILD_COMPLETE);
+    EXPECT_NE(grid[2][4], nullptr);
+}
+
+// The world's side of a build: whether every priority square has its
+// finest containers, and the zones the squares report started.
+class RecordingServices final : public MapSquareBuildServices {
+public:
+    RecordingServices() { m_settings.SetLowestUsableLOD(LOD_LEVEL_MIN); }
+    bool HaveAllMapSquaresFinishedHighPriorityZones() const override { return m_finished; }
+    void AddBuiltZone(LocationContainer* container) override { m_zones.push_back(container); }
+    bool HasBuiltZones() const override { return false; }
+    const LODSettings& GetLODSettings() const override { return m_settings; }
+    bool Recorded(const LocationContainer* c) const { return std::find(m_zones.begin(), m_zones.end(), c) != m_zones.end(); }
+
+    bool m_finished = false;
+    std::vector<LocationContainer*> m_zones;
+    LODSettings m_settings;
+};
+
+TEST_F(VillageMapSquareTest, CoarserContainersWaitUntilEveryPrioritySquareHasItsFinestOnes) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    RecordingServices services;
+    shared_ptr<MapSquare> square = Square();
+    square->SetBuildServices(&services);
+    square->SetTargetLOD(LOD_LEVEL_MAX);
+    // From the square's corner (0, 0) the near containers are at level 0,
+    // (2, 2) at 1 and (3, 3) at 2.
+    const math::Vector3T<float> corner(float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
+                                       float(SQUARE_Z) * MapSquare::FINE_SIDE);
+    int result = -1;
+    ASSERT_TRUE(Serve([&] {
+        result = Pass(*square, corner);
+        return square->HasBuiltPriorityZones();
+    }));
+    EXPECT_NE(result, MapSquare::BUILD_COMPLETE);
+    const MapSquare::ContainerGrid& grid = square->GetLocationContainers();
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_TRUE(square->IsPrioritySquare());
+    EXPECT_EQ(grid[0][0]->GetTargetLOD(), LOD_LEVEL_MAX);
+    EXPECT_EQ(grid[2][2]->GetTargetLOD(), LOD_LEVEL_HIGH);
+    EXPECT_EQ(grid[3][3]->GetTargetLOD(), LOD_LEVEL_MED);
+    EXPECT_TRUE(grid[0][0]->IsAtTargetLOD());
+    EXPECT_TRUE(services.Recorded(grid[0][0].get()));
+    EXPECT_FALSE(grid[3][3]->HasStartedBuild());
+    EXPECT_FALSE(services.Recorded(grid[3][3].get()));
+    EXPECT_EQ(Pass(*square, corner), MapSquare::BUILD_NOT_AT_TARGET);
+
+    services.m_finished = true;
+    ASSERT_EQ(BuildUntilComplete(*square, corner), MapSquare::BUILD_COMPLETE);
+    EXPECT_TRUE(grid[3][3]->IsAtTargetLOD());
+    EXPECT_TRUE(services.Recorded(grid[3][3].get()));
+}
+
+TEST_F(VillageMapSquareTest, BuildWaitsForTheWaterEvenWithEverythingElseIn) {
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    shared_ptr<MapSquare> square = Square();
+    square->SetTargetLOD(LOD_LEVEL_MAX);
+    int passes = 0;
+    Serve([&] {
+        EXPECT_EQ(Pass(*square, Centre()), MapSquare::BUILD_WAITING_FOR_WATER);
+        return ++passes == 30;
+    });
+    EXPECT_EQ(passes, 30);
+    EXPECT_TRUE(square->GetEnvironmentLoader()->IsLoaded());
+    EXPECT_EQ(square->GetTerrain(), nullptr);
+    EXPECT_TRUE(square->GetLocationContainers().empty());
+    EXPECT_EQ(square->GetCurrentLOD(), LOD_LEVEL_NONE_UNLOADED);
+}
+
+TEST_F(VillageMapSquareTest, ARebuiltTerrainAnswersFromTheOldUntilTheNewIsBuilt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<MapSquare> square = Square();
+    square->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_EQ(BuildUntilComplete(*square, Centre()), MapSquare::BUILD_COMPLETE);
+    int before = 0;
+    ASSERT_EQ(square->GetTileHeight(before, 0, 31, 37, false, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+    ASSERT_TRUE(square->AddLocationHeightOffset(0, 31, 37, 1, 1, 25, 0));
+    const Terrain* old = square->GetTerrain();
+
+    square->RebuildTerrain();
+    EXPECT_EQ(square->GetCurrentLOD(), LOD_LEVEL_NONE_UNLOADED);
+    EXPECT_EQ(square->GetTerrain(), nullptr);
+    int during = 0;
+    EXPECT_EQ(square->GetTileHeight(during, 0, 31, 37, false, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+    EXPECT_EQ(during, before);
+
+    ASSERT_EQ(BuildUntilComplete(*square, Centre()), MapSquare::BUILD_COMPLETE);
+    ASSERT_NE(square->GetTerrain(), nullptr);
+    EXPECT_NE(square->GetTerrain(), old);
+    EXPECT_FALSE(square->GetTerrain()->IsFadingIn());  // a replacement shows at once
+    EXPECT_EQ(square->GetTerrain()->GetLocationHeightOffset(0, 31, 37, HEIGHT_OFFSET_GROUND_DECOR), 25);
+    int after = 0;
+    EXPECT_EQ(square->GetTileHeight(after, 0, 31, 37, false, HEIGHT_OFFSET_NONE), &DataStatus::READY);
+    EXPECT_EQ(after, before);
+
+    // At its target again, a pass that finds a part unfinished drops the
+    // square one level and says so.
+    square->RebuildArea(SQUARE_X * 64, SQUARE_Z * 64, SQUARE_X * 64 + 3, SQUARE_Z * 64 + 3);
+    EXPECT_EQ(square->GetLocationContainers()[0][0], nullptr);
+    EXPECT_NE(square->GetLocationContainers()[1][0], nullptr);
+    ASSERT_EQ(BuildUntilComplete(*square, Centre()), MapSquare::BUILD_COMPLETE);
+    square->RecheckLocationContainers();
+    square->GetLocationContainers()[1][0]->Destruct();  // the barrel's: its build takes a job
+    EXPECT_EQ(Pass(*square, Centre()), MapSquare::BUILD_IN_PROGRESS);
+    EXPECT_EQ(square->GetCurrentLOD(), LOD_LEVEL_HIGH);
+}
+
+TEST_F(VillageMapSquareTest, ACoarseSquareKeepsNoLocationsAndAPartialBuildStopsAtTheTerrain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<MapSquare> coarse = Square();
+    coarse->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_EQ(BuildUntilComplete(*coarse, Centre()), MapSquare::BUILD_COMPLETE);
+    ASSERT_FALSE(coarse->GetLocationContainers().empty());
+    coarse->SetTargetLOD(LOD_LEVEL_NONE);
+    ASSERT_EQ(BuildUntilComplete(*coarse, Centre()), MapSquare::BUILD_COMPLETE);
+    EXPECT_EQ(coarse->GetCurrentLOD(), LOD_LEVEL_NONE);
+    EXPECT_TRUE(coarse->GetLocationContainers().empty());
+    EXPECT_TRUE(coarse->GetLocations().empty());
+    EXPECT_FALSE(coarse->IsPrioritySquare());
+    EXPECT_NE(coarse->GetTerrain(), nullptr);
+
+    shared_ptr<MapSquare> distant = Square();
+    distant->SetTargetLOD(LOD_LEVEL_NONE);
+    ASSERT_EQ(BuildUntilComplete(*distant, Centre()), MapSquare::BUILD_COMPLETE);
+    EXPECT_TRUE(distant->GetLocationContainers().empty());
+    EXPECT_FALSE(distant->GetStaticPointLightsLoaded());  // no lights above level 3
+
+    shared_ptr<MapSquare> partial = Square();
+    partial->SetIsPartialMapBuild(true);
+    partial->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_EQ(BuildUntilComplete(*partial, Centre()), MapSquare::BUILD_COMPLETE);
+    EXPECT_EQ(partial->GetCurrentLOD(), LOD_LEVEL_MAX);
+    ASSERT_NE(partial->GetTerrain(), nullptr);
+    EXPECT_TRUE(partial->GetTerrain()->IsTerrainHidden());
+    EXPECT_TRUE(partial->GetLocationContainers().empty());
+    EXPECT_TRUE(partial->GetStaticPointLightsLoaded());
+}
+
+}  // namespace
+}  // namespace tvk::game
