@@ -306,15 +306,8 @@ TEST_F(LocationContainerChangeTest, DeletesTakeTheDynamicLocationFirst) {
     EXPECT_EQ(m_container->GetDynamicChangedLocations()[0]->GetID(), 501);
     EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
     EXPECT_EQ(original->GetNode()->GetParent(), nullptr);
-
-    // A finished dynamic location is deleted before a static one.
-    const shared_ptr<Location> second = Place(8, 4, LocShape::CENTREPIECE_STRAIGHT);
-    const auto placed = m_container->ChangeLocation(Change(503, 8, 4, LocShape::CENTREPIECE_STRAIGHT));
-    placed->SetCurrentLOD(LOD_LEVEL_MAX);
-    Change(ChangeLocationRequest::ANY_LOCATION, 8, 4, LocShape::CENTREPIECE_STRAIGHT).ActionRequest(*m_container);
-    ASSERT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);
-    EXPECT_EQ(m_container->GetStaticUncombinableLocations()[0], second);
-    EXPECT_EQ(m_container->GetDynamicChangedLocations().size(), 1u);
+    // (A finished dynamic location going before a static one needs real
+    // builds: LocationTest.ADeleteTakesAFinishedDynamicLocationBeforeTheStaticOne.)
 }
 
 TEST_F(LocationContainerChangeTest, ResetRemovesTheChangesAtThePlace) {
@@ -472,41 +465,8 @@ TEST_F(LocationContainerBuildTest, DestructLeavesTheSortedListsToBuildAgain) {
     EXPECT_EQ(Combined(0), 1u);
 }
 
-// An animated type cannot be merged: the job hands it back built, and it
-// stands alone under the container until its level is dropped.
-TEST_F(LocationContainerBuildTest, WhatTheJobHandsBackStandsAloneAtItsLevel) {
-    cachegen::LocRecord animated;
-    animated.width = 1;
-    animated.length = 1;
-    animated.anim = 12;
-    const auto moving = test::DecodeLoc(402, animated);
-    m_container = Container(m_world, {Square(moving, 6, 7), Square(Type(400), 1, 1)}, 0, 0, 15, 15);
-    for (LocationContainerLocation& l : m_container->GetStaticLocations(0)) l.m_model.SetConstructedObj(m_source);
-    ASSERT_TRUE(BuildTo(LOD_LEVEL_MAX));
-    const std::vector<shared_ptr<Location>>& standalone = m_container->GetStaticUncombinableLocations();
-    ASSERT_EQ(standalone.size(), 1u);
-    const shared_ptr<Location> location = standalone[0];
-    EXPECT_EQ(location->GetID(), 402);
-    EXPECT_EQ(location->GetLocationLOD(), 0);
-    EXPECT_EQ(location->GetCurrentLOD(), LOD_LEVEL_MAX);
-    EXPECT_EQ(location->GetNode()->GetParent(), m_container->GetNode());
-    EXPECT_TRUE(m_container->StaticUncombinableLocationsBuilt());
-    EXPECT_EQ(Combined(0), 1u);
-    // Uploaded, the merged model's textures are ready; its materials have
-    // no shader made for them here, which holds the container back.
-    EXPECT_TRUE(FramesUntil([&] { return m_container->StaticLocationTexturesReady(); }));
-    EXPECT_FALSE(m_container->GetLODContainer(0).m_combinedLocations[0]->GetModel()->ShadersReady());
-    EXPECT_FALSE(m_container->StaticLocationShadersReady());
-    EXPECT_FALSE(m_container->AllStaticLocationsReady());
-    // The container's box now holds its children's.
-    EXPECT_TRUE(m_container->GetNode()->HasAABB());
-
-    ASSERT_TRUE(BuildTo(LOD_LEVEL_MED));
-    EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
-    EXPECT_EQ(location->GetNode()->GetParent(), nullptr);
-    EXPECT_EQ(location->GetWorld(), nullptr);
-    EXPECT_EQ(Combined(0), 0u);
-}
+// What the job hands back stands alone once its own build has run: that
+// needs the store's types, so it is LocationTest.WhatTheCombinedBuildHandsBackIsBuiltStandaloneAtItsLevel.
 
 TEST_F(LocationContainerBuildTest, WithoutCombiningEveryStaticLocationStandsAlone) {
     Make();
