@@ -148,8 +148,10 @@ bool CaskIndex::LoadIndex(Packet& data, bool checkVersion) {
             return Fail("file id gaps past the limit");
         }
     }
-    // Kept empty until the end: a non-empty version table marks a loaded index.
     m_groupVersions = std::move(versions);
+    // Set only here: an archive of no groups is a loaded index too, and its
+    // files are missing rather than forever on their way.
+    m_loaded = true;
     return true;
 }
 

@@ -41,7 +41,8 @@ public:
     // stored version must equal the version already held.
     bool LoadIndex(Packet& data, bool checkVersion);
 
-    bool IsValid() const { return m_dummy || !m_groupVersions.empty(); }
+    // Loaded whole, a dummy, or filled by the classic adapter.
+    bool IsValid() const { return m_dummy || m_loaded || !m_groupVersions.empty(); }
     bool IsDummy() const { return m_dummy; }
     uint32_t GetCRC() const { return m_indexCrc; }
     const std::vector<uint8_t>& GetDigest() const { return m_indexDigest; }
@@ -92,6 +93,7 @@ protected:
     std::vector<uint8_t> m_indexDigest;
     uint32_t m_version = 0;
     bool m_dummy = false;
+    bool m_loaded = false;
     uint32_t m_groupCount = 0;
     std::vector<uint32_t> m_groupIds;
     std::vector<int32_t> m_nameHashes;

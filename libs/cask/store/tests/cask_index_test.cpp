@@ -160,6 +160,25 @@ TEST(CaskIndex, DummyAnswersItsCrcAndVersionForEveryGroup) {
     }
 }
 
+// An archive without groups is a loaded index answering that nothing
+// exists; a failed load after it is refused again.
+TEST(CaskIndex, AnIndexOfNoGroupsIsLoadedAndHoldsNothing) {
+    const CaskIndex empty = Load(CaskIndexLayout{});
+    EXPECT_TRUE(empty.IsValid());
+    EXPECT_EQ(empty.GetGroupCount(), 0u);
+    EXPECT_EQ(empty.GetHighestGroupID(), -1);
+    EXPECT_FALSE(empty.DoesGroupExist(0));
+    EXPECT_FALSE(empty.DoesFileExist(0, 0));
+    CaskIndex reloaded = empty;
+    CaskIndexLayout format6;
+    format6.format = 6;
+    Packet bad = ToPacket(cachegen::EncodeCaskIndex(format6));
+    test::LogCapture log;
+    EXPECT_FALSE(reloaded.LoadIndex(bad, false));
+    EXPECT_FALSE(reloaded.IsValid());
+    EXPECT_FALSE(CaskIndex().IsValid());
+}
+
 // Each malformed index is refused with an error line and leaves the index
 // empty, never stopping the program.
 TEST(CaskIndex, MalformedIndexesAreRefused) {

@@ -208,6 +208,9 @@ private:
     // The terrain that answers ground questions: the current one once at
     // its target, else the old one once at its target, else none.
     const Terrain* AnsweringTerrain() const;
+    // The world's height and link maps read the square through its ground:
+    // the terrain that answers now (the old one while a rebuild is coming).
+    TerrainGround* GetAnsweringGround() const override { return const_cast<Terrain*>(AnsweringTerrain()); }
     bool AnsweredByOldTerrain() const;
     static bool UsableLocationLOD(LODLevel level, const LODSettings& settings) {
         return level <= LOD_LEVEL_MIN && level <= settings.GetLowestUsableLOD();

@@ -1,5 +1,7 @@
 #include "game/marrow5/scene/height_map.h"
 
+#include <algorithm>
+
 namespace tvk::game {
 
 namespace {
@@ -102,6 +104,80 @@ void HeightMap::ChangeLocationHeightOffset(int level, int tileX, int tileZ, int 
         nextZ = apply(squareX, squareZ + 1, lx, 0, sizeX, overZ);
     }
     if (nextX && nextZ) apply(squareX + 1, squareZ + 1, 0, 0, overX, overZ);
+}
+
+}  // namespace tvk::game
+
+namespace tvk::game {
+
+const RawHeightMap HeightMap::NullRawHeightMap;
+const RawHeightMap HeightMap::NullRawWaterHeights;
+
+int32_t HeightMap::GetFineWaterDepth(int level, int fineX, int fineZ) const {
+    FineAdjusted at;
+    if (!AdjustFineForMapBoundary(at, fineX / kFine, fineZ / kFine, fineX % kFine, fineZ % kFine)) return -1;
+    if (!m_grid.Contains(at.squareX, at.squareZ)) return 0;
+    const MapSquareStatus& record = m_grid.At(at.squareX, at.squareZ);
+    if (record.status == &DataStatus::MISSING || !record.mapSquare) return -1;
+    return record.mapSquare->GetFineWaterDepth(level, at.localX, at.localZ);
+}
+
+const RawHeightMap& HeightMap::GetHeightMap(int level, int tileX, int tileZ) const {
+    const int32_t squareX = tileX / MapSquareGround::TILES, squareZ = tileZ / MapSquareGround::TILES;
+    if (!m_grid.Contains(squareX, squareZ) || !m_grid.At(squareX, squareZ).mapSquare) return NullRawHeightMap;
+    const RawHeightMap* grid = m_grid.At(squareX, squareZ).mapSquare->GetRawHeightMap(level);
+    return grid != nullptr ? *grid : NullRawHeightMap;
+}
+
+const RawHeightMap& HeightMap::GetWaterHeights(int tileX, int tileZ) const {
+    const int32_t squareX = tileX / MapSquareGround::TILES, squareZ = tileZ / MapSquareGround::TILES;
+    if (!m_grid.Contains(squareX, squareZ) || !m_grid.At(squareX, squareZ).mapSquare) return NullRawWaterHeights;
+    const RawHeightMap* grid = m_grid.At(squareX, squareZ).mapSquare->GetRawWaterHeights();
+    return grid != nullptr ? *grid : NullRawWaterHeights;
+}
+
+bool HeightMap::TransformAABBVertex(math::Vector3T<float>& v, const math::Matrix44T<float>& m, int level,
+                                    HeightOffsetType offsetType) const {
+    v = m.TransformPoint(v);
+    int height = 0;
+    const DataStatus* status = GetFineHeight(height, level, int(v.x), int(v.z), false, offsetType);
+    if (status == &DataStatus::NOTLOADED) return false;
+    v.y = float(height);
+    return true;
+}
+
+bool HeightMap::ApplyHillRotation(int level, const math::AABB& box, math::Matrix44T<float>& m,
+                                  HeightOffsetType offsetType) const {
+    const math::Vector3T<float>& lo = box.GetMin();
+    const math::Vector3T<float>& hi = box.GetMax();
+    math::Vector3T<float> p0(lo.x, lo.y, lo.z), p1(lo.x, lo.y, hi.z), p2(hi.x, lo.y, lo.z);
+    if (!TransformAABBVertex(p0, m, level, offsetType) || !TransformAABBVertex(p1, m, level, offsetType) ||
+        !TransformAABBVertex(p2, m, level, offsetType)) {
+        return false;
+    }
+    const math::Vector3T<float> xAxis = math::Vector3Normalize(p2 - p0);
+    const math::Vector3T<float> zAxis = math::Vector3Normalize(p1 - p0);
+    const math::Vector3T<float> up = math::Vector3Normalize(math::Vector3Cross(zAxis, xAxis));
+    m.m[0] = math::Vector4T<float>(xAxis, 0.0f);
+    m.m[1] = math::Vector4T<float>(up, 0.0f);
+    m.m[2] = math::Vector4T<float>(zAxis, 0.0f);
+    return true;
+}
+
+void ZoneBuiltArea::SetBuiltArea(const CoordGrid& point, int32_t size) {
+    const int32_t x = int32_t(point.x), z = int32_t(point.z);
+    const bool empty = m_minX == 0 && m_maxX == 0 && m_minZ == 0 && m_maxZ == 0;
+    if (m_mode == MODE_GROW && !empty) {
+        m_minX = std::min(m_minX, x);
+        m_maxX = std::max(m_maxX, x + size);
+        m_minZ = std::min(m_minZ, z);
+        m_maxZ = std::max(m_maxZ, z + size);
+        return;
+    }
+    m_minX = x;
+    m_maxX = x + size;
+    m_minZ = z;
+    m_maxZ = z + size;
 }
 
 }  // namespace tvk::game

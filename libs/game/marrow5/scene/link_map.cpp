@@ -11,6 +11,15 @@ int LinkMap::GetTileLink(int level, uint32_t x, uint32_t z) const {
     return square->GetTileLink(level, int(x & 63u), int(z & 63u));
 }
 
+int LinkMap::GetRemoveRoofID(int level, uint32_t x, uint32_t z) const {
+    if (m_grid == nullptr) return 0;
+    const int32_t squareX = int32_t(x >> 6), squareZ = int32_t(z >> 6);
+    if (!m_grid->Contains(squareX, squareZ)) return 0;
+    const shared_ptr<MapSquareGround>& square = m_grid->At(squareX, squareZ).mapSquare;
+    if (!square || !square->HasTerrain()) return 0;
+    return square->GetRemoveRoofID(level, int(x & 63u), int(z & 63u));
+}
+
 bool LinkMap::IsLinkBelow(uint32_t x, uint32_t z) const {
     const int link = GetTileLink(1, x, z);
     return link != -1 && (link & LINK_BELOW) != 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/marrow5/scene/map_square_ground.h"
+#include "game/shared/coord.h"
 
 namespace tvk::game {
 
@@ -23,8 +24,13 @@ public:
         const int link = GetTileLink(level, x, z);
         return link == -1 ? 0 : link;
     }
+    int GetTileLinkZero(const CoordGrid& coord) const { return GetTileLinkZero(coord.level, coord.x, coord.z); }
+    // The tile's roof-region id as its terrain keeps it; 0 without a grid,
+    // outside it, or for a square or terrain that is not there.
+    int GetRemoveRoofID(int level, uint32_t x, uint32_t z) const;
     // The level-1 tile belongs to level 0 (the level argument is not asked).
     bool IsLinkBelow(uint32_t x, uint32_t z) const;
+    bool IsLinkBelow(const CoordGrid& coord) const { return IsLinkBelow(coord.x, coord.z); }
     bool IsRemoveRoof(int level, uint32_t x, uint32_t z) const;
     bool IsVisibleFromLevel(int viewLevel, int level, uint32_t x, uint32_t z) const;
 

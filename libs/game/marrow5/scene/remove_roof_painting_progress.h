@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/assert.h"
+
 namespace tvk::game {
 
 class RemoveRoofPaintingProgress {
@@ -13,6 +15,8 @@ public:
 
     RemoveRoofPaintingProgress(int minX, int minZ, int maxX, int maxZ)
         : m_minX(minX), m_minZ(minZ), m_maxX(maxX), m_maxZ(maxZ) {
+        TVK_ASSERT(maxX - minX <= SIDE);
+        TVK_ASSERT(maxZ - minZ <= SIDE);
         m_bits.fill(0);
     }
 

@@ -12,15 +12,25 @@
 // drawable that lets the particles of departed entities die out, its scene
 // manager, and the camera of the view drawn last, which picking projects by.
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "game/marrow5/scene/entity_combined_id.h"
+#include "game/marrow5/scene/entity_picking.h"
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/map_square_ground.h"
+#include "game/marrow5/scene/remove_roof.h"
+#include "game/marrow5/scene/remove_roof_painting_progress.h"
 #include "math/frustum/frustum.h"
 #include "math/matrix/matrix44.h"
+#include "math/vector/vector3.h"
 #include "tvl/shared_ptr.h"
+
+namespace tvk {
+class ThreadPool;
+}
 
 namespace tvk::graphics {
 class DetachedParticleSystemsDrawable;
@@ -120,6 +130,68 @@ private:
     int m_maxRenderLevel = 3;
     std::pair<int32_t, int32_t> m_centreSquare{0, 0};
     bool m_removeRoofSelective = false;
+
+public:
+    // Picking. The entities that offered themselves for picking this frame,
+    // in the order they offered.
+    using PickableEntities = std::vector<shared_ptr<Entity>>;
+    const PickableEntities& GetPickableEntities() const { return m_pickableEntities; }
+    void AddPickableEntity(const shared_ptr<Entity>& entity) { m_pickableEntities.push_back(entity); }
+    void ClearPickableEntities() { m_pickableEntities.clear(); }
+    // The coarse test of one entity, run on a picking worker: an entity
+    // within reach of the focus is told it is pickable; when its screen
+    // bounds hold the point (within `margin`) it counts a hit and goes to
+    // the triangle candidates when it asks for triangles, else counts a
+    // direct pick and joins `picked`. Full lists drop the entity, logged.
+    void TestPickableEntity(PickedEntities& picked, PickedEntities& triangleCandidates, int32_t& hitCount,
+                            int32_t& pickedCount, const shared_ptr<Entity>& entity, const math::Vector2T<int>& point,
+                            int margin, unsigned tick) const;
+    // Beyond their bounds' radius plus this (fine units) from the focus,
+    // entities are not picked.
+    static constexpr float PICKING_REACH = 3328.0f;
+    // Where the world is centred for picking (the player's position).
+    const math::Vector3T<float>& GetFocusPosition() const { return m_focusPosition; }
+    void SetFocusPosition(const math::Vector3T<float>& position) { m_focusPosition = position; }
+    // What the last picking found: entities whose bounds held the point,
+    // and entities picked.
+    void DebugSetPickingCounts(int32_t hits, int32_t picked) { m_pickingCounts = {hits, picked}; }
+    std::pair<int32_t, int32_t> GetPickingCounts() const { return m_pickingCounts; }
+    // The pool picking runs on ("ImmediateTP", the graphics core's) and the
+    // engine's triangle test; both installed with the world, not owned.
+    ThreadPool* GetImmediateThreadPool() const { return m_immediateThreadPool; }
+    void SetImmediateThreadPool(ThreadPool* pool) { m_immediateThreadPool = pool; }
+    PickingTriangleTestFactory GetPickingTriangleTestFactory() const { return m_pickingTriangleTestFactory; }
+    void SetPickingTriangleTestFactory(PickingTriangleTestFactory factory) { m_pickingTriangleTestFactory = factory; }
+    // Each picking phase as one task, with the triangle tests drawn.
+    static inline bool m_debugPicking = false;
+
+private:
+    PickableEntities m_pickableEntities;
+    math::Vector3T<float> m_focusPosition;
+    std::pair<int32_t, int32_t> m_pickingCounts{0, 0};
+    ThreadPool* m_immediateThreadPool = nullptr;
+    PickingTriangleTestFactory m_pickingTriangleTestFactory = nullptr;
+
+public:
+    // Selective roof removal. The painting of the current tick, which the
+    // terrain, locations and moving entities ask.
+    RemoveRoof& GetRemoveRoof() { return m_removeRoof; }
+    const RemoveRoof& GetRemoveRoof() const { return m_removeRoof; }
+    // In selective mode: the first call of a tick opens a painting (and a
+    // fill window 255 tiles a side around the tile); a tile under a
+    // removable roof paints that roof's area. Later calls in the tick paint
+    // only what earlier ones left.
+    void RemoveRoofSelective(unsigned tick, const CoordGrid& coord);
+    // Breadth-first over the removable-roof tiles on the start's level (the
+    // eight neighbours, a diagonal only where neither tile beside it is a
+    // roof), stamping each visited tile on every level above it that is not
+    // seen from the ground only: roof tiles as roofs, the ring around them
+    // as edges.
+    void PaintRemoveRoofArea(const CoordGrid& start);
+
+private:
+    RemoveRoof m_removeRoof;
+    std::unique_ptr<RemoveRoofPaintingProgress> m_removeRoofProgress;  // of the current tick
 };
 
 }  // namespace tvk::game

@@ -6,6 +6,7 @@
 // the merged model's face groups instead of rebuilding the model. It also
 // plays the merged locations' background and random sounds and drives the
 // model's particles and the sections' effects.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -157,8 +158,10 @@ public:
     void HideSection(const Section& section, uint8_t bits);
     void UnhideSection(const Section& section, uint8_t bits);
 
-    void FlagHighlightingDirty() { m_highlightingDirty = true; }
-    bool IsHighlightingDirty() const { return m_highlightingDirty; }
+    // Sections flag their owner from picking's pool threads, several at
+    // once: the flag is atomic, and only ever set there.
+    void FlagHighlightingDirty() { m_highlightingDirty.store(true, std::memory_order_relaxed); }
+    bool IsHighlightingDirty() const { return m_highlightingDirty.load(std::memory_order_relaxed); }
     bool PickTestSection(const CombinedLocationSection& section, graphics::PickingHelper& helper) const;
     // Ties go to the smaller shape; no sections: shape 0.
     LocShape GetMajorityShape() const;
@@ -210,7 +213,7 @@ private:
     SectionsToRender m_forward;
     SectionsToRender m_shadowAndReflection;
     SectionsToRender m_minimap;
-    bool m_highlightingDirty = false;
+    std::atomic<bool> m_highlightingDirty{false};
 };
 
 }  // namespace tvk::game

@@ -43,8 +43,8 @@ public:
     int GetLocationWidth() const override;
     int GetLocationLength() const override;
     int GetAttachedWallWidth() const override { return m_attachedWallWidth; }
-    const shared_ptr<LocType>& GetLocationType() const { return m_locationType; }
-    const shared_ptr<LocType>& GetParentLocationType() const { return m_locationType; }
+    const shared_ptr<LocType>& GetLocationType() const override { return m_locationType; }
+    const shared_ptr<LocType>& GetParentLocationType() const override { return m_locationType; }
 
     // Of the entity: picking asks the owner to test the section's faces.
     bool UsesTrianglePicking() const override;

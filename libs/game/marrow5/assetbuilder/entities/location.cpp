@@ -124,9 +124,10 @@ LocationContainer* Location::GetParentContainer() const {
 
 void Location::ReapplyHideRequest() {
     if (m_hideRequest == nullptr) return;
-    // Whatever stood here before (and came back with a rebuild of the
-    // container) goes again; this location stays.
-    if (LocationContainer* container = GetParentContainer()) container->DeleteLocation(*m_hideRequest, this);
+    // Whatever stood here before and came back with a rebuild of the
+    // container is hidden again; dynamic locations, this one among them,
+    // are never hidden.
+    if (LocationContainer* container = GetParentContainer()) container->HideLocation(*m_hideRequest);
 }
 
 void Location::ReplacePredecessor() {

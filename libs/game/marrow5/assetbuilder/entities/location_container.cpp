@@ -31,16 +31,13 @@ bool LocationsMatch(const ChangeLocationRequest& request, const Location& locati
            LocShapes::IsAlternativePieceShape(location.GetShape()) == LocShapes::IsAlternativePieceShape(wanted);
 }
 
-// A standalone location is still building until it reports the finest level.
-bool IsStillBuilding(const Location& location) { return location.GetCurrentLOD() != LOD_LEVEL_MAX; }
-
-// The standalone build of one location. A location holding its finished
-// model (as the combined build hands them back) is complete; one made from
-// map data or a request waits for its model.
-void BuildStandalone(Location& location, int /*tick*/) {
-    const auto& model = location.GetModel();
-    if (model.IsTaskDone() && model.GetObj() != nullptr) location.SetCurrentLOD(location.GetTargetLOD());
+// The request's id, or any when it asks for -1.
+bool IdMatches(const ChangeLocationRequest& request, const Location& location) {
+    return request.GetLocationID() == ChangeLocationRequest::ANY_LOCATION ||
+           location.GetID() == request.GetLocationID();
 }
+
+bool IsStillBuilding(const Location& location) { return location.IsStillBuilding(); }
 
 }  // namespace
 
@@ -213,8 +210,16 @@ void LocationContainer::AddStandaloneLocation(const shared_ptr<Location>& locati
     m_staticUncombinableLocations.push_back(location);
 }
 
-void LocationContainer::Build(graphics::MW7Core& core, CaskResourceProvider* /*resources*/,
-                              ConfigProvider* /*configs*/, AssetBuilder& builder, int tick, bool keepOtherLODs,
+void LocationContainer::AddCombinedLocation(int lod, const shared_ptr<CombinedLocation>& combined) {
+    TVK_ASSERT(combined != nullptr && lod >= 0 && lod < BUILT_LOD_LEVELS);
+    m_levels[size_t(lod)].m_combinedLocations.push_back(combined);
+    if (GetNode() != nullptr && combined->GetNode() != nullptr && combined->GetNode()->GetParent() == nullptr) {
+        GetNode()->AddChild(combined->GetNode());
+    }
+}
+
+void LocationContainer::Build(graphics::MW7Core& core, CaskResourceProvider* resources, ConfigProvider* configs,
+                              AssetBuilder& builder, int tick, bool keepOtherLODs,
                               bool combine) {
     const GraphicsApp* app = GraphicsApp::Instance();
     TVK_ASSERT_MSG(app == nullptr || app->IsInsideMainLogic(), "GraphicsApp::Instance()->IsInsideMainLogic()");
@@ -236,9 +241,10 @@ void LocationContainer::Build(graphics::MW7Core& core, CaskResourceProvider* /*r
     if (!combinedDone) return;
 
     // All three every time, so each makes progress in the same call.
-    const bool staticDone = BuildStaticUncombinableLocations(tick);
-    const bool dynamicDone = BuildDynamicLocations(m_dynamicChangedLocations, tick);
-    const bool multiDone = BuildMultiLocations(tick);
+    const StandaloneBuild build{core, resources, configs, builder, tick};
+    const bool staticDone = BuildStaticUncombinableLocations(build);
+    const bool dynamicDone = BuildDynamicLocations(m_dynamicChangedLocations, build);
+    const bool multiDone = BuildMultiLocations(build);
     if (!staticDone || !dynamicDone || !multiDone) return;
 
     SetCurrentLOD(target);
@@ -357,17 +363,23 @@ shared_ptr<Location> LocationContainer::MakeStandalone(const MapSquareLocation& 
     graphics::GraphNode* node = graphics::GraphNode::Create();
     const int worldX = m_mapSquareX * SQUARE_TILES + location.x;
     const int worldZ = m_mapSquareZ * SQUARE_TILES + location.z;
-    shared_ptr<Location> standalone =
-        Location::Pool::MakeShared(node, GetWorld(), location.level, location.id, location.locData,
-                                   location.hasAlternativePiece, !location.fromFirstFile, worldX, worldZ,
-                                   location.x - m_minGridX, location.z - m_minGridZ, nullptr);
-    standalone->SetMaximumRemoveRoofLevel(location.maxRemoveRoofLevel);
-    standalone->SetAttachedWallWidth(location.wallWidth);
-    standalone->SetIsWDDBothOffsetMember(location.hasWallOffset);
-    standalone->SetLocType(location.locationType);
+    shared_ptr<Location> standalone = Location::Pool::MakeShared(
+        node, GetWorld(), location.level, location.id, location.locData, location.hasAlternativePiece,
+        !location.fromFirstFile, worldX, worldZ, location.x - m_minGridX, location.z - m_minGridZ,
+        location.maxRemoveRoofLevel, location.wallWidth, location.hasWallOffset);
+    standalone->SetPlayerVarDomain(m_playerVarDomain, m_configProvider);
     standalone->SetTargetLOD(LOD_LEVEL_MAX);
     if (node != nullptr) node->SetEntity(standalone.get());
     return standalone;
+}
+
+bool LocationContainer::BuildStandalone(Location& location, const StandaloneBuild& build) const {
+    // Without a provider no location can fetch its type: it stays building
+    // and the container short of its target.
+    ConfigProvider* configs = build.configs != nullptr ? build.configs : m_configProvider;
+    if (configs == nullptr) return false;
+    return location.Build(build.core, build.resources, *configs, build.builder, unsigned(build.tick),
+                          m_playerVarDomain);
 }
 
 void LocationContainer::BuildAllLocationsUncombined(StaticLocationLODContainer& level) {
@@ -409,28 +421,29 @@ void LocationContainer::DestructAllBuiltLocationsAtLOD(int lod) {
         m_staticUncombinableLocations.end());
 }
 
-bool LocationContainer::BuildStaticUncombinableLocations(int tick) {
+bool LocationContainer::BuildStaticUncombinableLocations(const StandaloneBuild& build) {
     bool done = true;
     for (const shared_ptr<Location>& location : m_staticUncombinableLocations) {
-        BuildStandalone(*location, tick);
+        BuildStandalone(*location, build);
         done &= location->GetCurrentLOD() == LOD_LEVEL_MAX;
     }
     return done;
 }
 
-bool LocationContainer::BuildDynamicLocations(const std::vector<shared_ptr<Location>>& list, int tick) {
+bool LocationContainer::BuildDynamicLocations(const std::vector<shared_ptr<Location>>& list,
+                                              const StandaloneBuild& build) {
     // A copy: building a location may remove locations from the container.
     const std::vector<shared_ptr<Location>> copy = list;
     for (const shared_ptr<Location>& location : copy) {
         TVK_ASSERT_MSG(location != nullptr, "dynamicLocation");
-        BuildStandalone(*location, tick);
+        BuildStandalone(*location, build);
     }
     return std::all_of(copy.begin(), copy.end(), [](const shared_ptr<Location>& location) {
         return location->GetCurrentLOD() == LOD_LEVEL_MAX;
     });
 }
 
-bool LocationContainer::BuildMultiLocations(int tick) {
+bool LocationContainer::BuildMultiLocations(const StandaloneBuild& build) {
     if (m_dynamicMultiLocations.empty() && !m_pendingMultiLocations.empty()) {
         m_dynamicMultiLocations.reserve(m_pendingMultiLocations.size());
         for (const shared_ptr<MapSquareLocation>& pending : m_pendingMultiLocations) {
@@ -439,7 +452,7 @@ bool LocationContainer::BuildMultiLocations(int tick) {
             m_dynamicMultiLocations.push_back(location);
         }
     }
-    return BuildDynamicLocations(m_dynamicMultiLocations, tick);
+    return BuildDynamicLocations(m_dynamicMultiLocations, build);
 }
 
 bool LocationContainer::StaticUncombinableLocationsBuilt() const {
@@ -485,10 +498,20 @@ void LocationContainer::Destruct() {
     m_hasStartedBuild = false;
 }
 
-shared_ptr<Location> LocationContainer::FindLocation(const ChangeLocationRequest& request, bool skipDynamic) const {
+template <class Visit>
+void LocationContainer::ForEachCombinedLocation(Visit visit) const {
+    for (int lod = 0; lod < BUILT_LOD_LEVELS; ++lod) {
+        for (const shared_ptr<CombinedLocation>& combined : m_levels[size_t(lod)].m_combinedLocations) {
+            if (combined != nullptr && visit(*combined)) return;
+        }
+    }
+}
+
+shared_ptr<LocationInterface> LocationContainer::FindLocation(const ChangeLocationRequest& request,
+                                                              bool skipDynamic) const {
     auto first = [&](const std::vector<shared_ptr<Location>>& list) -> shared_ptr<Location> {
         for (const shared_ptr<Location>& location : list) {
-            if (LocationsMatch(request, *location, false)) return location;
+            if (!location->IsHidden() && LocationsMatch(request, *location, false)) return location;
         }
         return nullptr;
     };
@@ -496,7 +519,35 @@ shared_ptr<Location> LocationContainer::FindLocation(const ChangeLocationRequest
     if (!skipDynamic) {
         if (shared_ptr<Location> found = first(m_dynamicChangedLocations)) return found;
     }
-    return first(m_staticUncombinableLocations);
+    if (shared_ptr<Location> found = first(m_staticUncombinableLocations)) return found;
+    shared_ptr<LocationInterface> section;
+    ForEachCombinedLocation([&](CombinedLocation& combined) {
+        section = combined.FindActiveSection(request.GetLevel(), request.GetServerGridX(), request.GetServerGridZ(),
+                                             request.GetLocData().GetShape());
+        return section != nullptr;
+    });
+    return section;
+}
+
+shared_ptr<LocationInterface> LocationContainer::FindLocation(const CoordGrid& grid, int locationID) const {
+    auto first = [&](const std::vector<shared_ptr<Location>>& list) -> shared_ptr<Location> {
+        for (const shared_ptr<Location>& location : list) {
+            if (!location->IsHidden() && location->GetID() == locationID && location->GetLevel() == grid.level &&
+                location->GetServerX() == int(grid.x) && location->GetServerZ() == int(grid.z)) {
+                return location;
+            }
+        }
+        return nullptr;
+    };
+    for (const auto* list : {&m_dynamicMultiLocations, &m_dynamicChangedLocations, &m_staticUncombinableLocations}) {
+        if (shared_ptr<Location> found = first(*list)) return found;
+    }
+    shared_ptr<LocationInterface> section;
+    ForEachCombinedLocation([&](CombinedLocation& combined) {
+        section = combined.FindActiveSection(grid.level, int(grid.x), int(grid.z), locationID);
+        return section != nullptr;
+    });
+    return section;
 }
 
 bool LocationContainer::DeleteUncombinedLocation(std::vector<shared_ptr<Location>>& list,
@@ -516,10 +567,17 @@ bool LocationContainer::DeleteUncombinedLocation(std::vector<shared_ptr<Location
 shared_ptr<LocationInterface> LocationContainer::ChangeLocation(const ChangeLocationRequest& request) {
     math::RotTransScale transform;
     int attachedWallWidth = -1;
-    if (const shared_ptr<Location> occupant = FindLocation(request, false)) {
+    if (const shared_ptr<LocationInterface> occupant = FindLocation(request, false)) {
         transform = request.OverrideTransform() ? request.GetLocData().GetTransform() : occupant->GetTransform();
         if (LocShapes::IsWallDecorShape(request.GetLocData().GetShape())) {
             attachedWallWidth = occupant->GetAttachedWallWidth();
+        }
+    }
+    // The map's own location coming back: its merged section shows again.
+    if (request.GetLocTypeCustomisation() == nullptr) {
+        if (shared_ptr<LocationInterface> section = UnhideCombinedLocationSection(request)) {
+            DeleteUncombinedLocation(m_dynamicChangedLocations, request, nullptr, false);
+            return section;
         }
     }
     DeleteUncombinedLocation(m_dynamicChangedLocations, request, nullptr, true);
@@ -532,9 +590,11 @@ shared_ptr<LocationInterface> LocationContainer::ChangeLocation(const ChangeLoca
     shared_ptr<Location> location = Location::Pool::MakeShared(
         node, GetWorld(), request.GetLevel(), request.GetLocationID(),
         LocData(shape, request.GetLocData().GetRot(), transform), shape == LocShape::WALL_L, false, worldX, worldZ,
-        worldX - m_mapSquareX * SQUARE_TILES - m_minGridX, worldZ - m_mapSquareZ * SQUARE_TILES - m_minGridZ,
-        nullptr);
+        worldX - m_mapSquareX * SQUARE_TILES - m_minGridX, worldZ - m_mapSquareZ * SQUARE_TILES - m_minGridZ, copy,
+        request.GetLocTypeCustomisation());
     location->SetAttachedWallWidth(attachedWallWidth);
+    location->BlockFadeIn();
+    location->SetPlayerVarDomain(m_playerVarDomain, m_configProvider);
     if (node != nullptr) {
         node->SetEntity(location.get());
         if (GetNode() != nullptr) GetNode()->AddChild(node);
@@ -549,17 +609,139 @@ void LocationContainer::DeleteLocation(const ChangeLocationRequest& request, con
     DeleteUncombinedLocation(m_dynamicChangedLocations, request, exclude, true);
     if (DeleteUncombinedLocation(m_dynamicChangedLocations, request, exclude, false)) return;
     if (DeleteUncombinedLocation(m_dynamicMultiLocations, request, exclude, false)) return;
-    DeleteUncombinedLocation(m_staticUncombinableLocations, request, exclude, false);
+    if (DeleteUncombinedLocation(m_staticUncombinableLocations, request, exclude, false)) return;
+    HideLocation(request);
+}
+
+bool LocationContainer::HideLocation(const ChangeLocationRequest& request) {
+    for (const auto* list : {&m_dynamicMultiLocations, &m_staticUncombinableLocations}) {
+        for (const shared_ptr<Location>& location : *list) {
+            if (location->IsHidden() || !IdMatches(request, *location) || !LocationsMatch(request, *location, false)) {
+                continue;
+            }
+            location->Hide();
+            return true;
+        }
+    }
+    bool hidden = false;
+    ForEachCombinedLocation([&](CombinedLocation& combined) {
+        hidden = combined.HideActiveSection(
+            request.GetLocationID(), request.GetLevel(), request.GetServerGridX(), request.GetServerGridZ(),
+            request.GetLocData().GetShape());
+        return hidden;
+    });
+    return hidden;
+}
+
+void LocationContainer::HideLocations(LocShape shape) {
+    for (const auto* list : {&m_dynamicMultiLocations, &m_staticUncombinableLocations}) {
+        for (const shared_ptr<Location>& location : *list) {
+            if (location->GetShape() == shape && !location->IsHidden()) location->Hide();
+        }
+    }
+    ForEachCombinedLocation([&](CombinedLocation& combined) {
+        combined.HideSection(shape);
+        return false;
+    });
+}
+
+void LocationContainer::UnhideLocations(LocShape shape) {
+    for (const auto* list : {&m_dynamicMultiLocations, &m_staticUncombinableLocations}) {
+        for (const shared_ptr<Location>& location : *list) {
+            if (location->GetShape() == shape && location->IsHidden()) location->Unhide();
+        }
+    }
+    ForEachCombinedLocation([&](CombinedLocation& combined) {
+        combined.UnhideSection(shape);
+        return false;
+    });
+}
+
+shared_ptr<LocationInterface> LocationContainer::UnhideCombinedLocationSection(const ChangeLocationRequest& request) {
+    shared_ptr<LocationInterface> shown;
+    ForEachCombinedLocation([&](CombinedLocation& combined) {
+        shown = combined.UnhideActiveSection(
+            request.GetLocationID(), request.GetLevel(), request.GetServerGridX(), request.GetServerGridZ(),
+            request.GetLocData().GetShape(), request.GetLocData().GetRot());
+        return shown != nullptr;
+    });
+    return shown;
 }
 
 shared_ptr<LocationInterface> LocationContainer::AnimateLocation(const ChangeLocationRequest& request) {
-    return FindLocation(request, false);
+    const shared_ptr<LocationInterface> occupant = FindLocation(request, false);
+    if (occupant == nullptr) return nullptr;
+    if (occupant->IsAnimatable()) {
+        occupant->RequestOverrideAnimation(request.GetSeqID(), request.GetSeqDelay(), request.GetSourceLogicTick(),
+                                           request.GetSourceServerCycle());
+        return occupant;
+    }
+    // A merged location cannot play: a standalone copy of it takes its place.
+    ChangeLocationRequest copy(request);
+    copy.SetLocationID(occupant->GetID());
+    const shared_ptr<LocationInterface> replacement = ChangeLocation(copy);
+    if (replacement == nullptr || !replacement->IsAnimatable()) {
+        SCENE_LOG(LOGLEVEL_ERROR, "Got unanimatable location when trying to changeLocation to animate");
+    }
+    if (replacement != nullptr) {
+        replacement->RequestOverrideAnimation(copy.GetSeqID(), copy.GetSeqDelay(), request.GetSourceLogicTick(),
+                                              request.GetSourceServerCycle());
+    }
+    return occupant;
 }
 
 bool LocationContainer::ResetLocation(const ChangeLocationRequest& request) {
-    bool removed = false;
-    while (DeleteUncombinedLocation(m_dynamicChangedLocations, request, nullptr, false)) removed = true;
-    return removed;
+    bool changed = UnhideCombinedLocationSection(request) != nullptr;
+    while (DeleteUncombinedLocation(m_dynamicChangedLocations, request, nullptr, false)) changed = true;
+    return changed;
+}
+
+void LocationContainer::ResetArea(const CoordFine& min, const CoordFine& max) {
+    auto inside = [&](const Location& location) {
+        if (location.GetLevel() < min.level || location.GetLevel() > max.level) return false;
+        if (location.GetNode() == nullptr) return false;
+        const math::Vector3T<float>& at = location.GetWorldPosition();
+        return at.x >= min.position.x && at.x <= max.position.x && at.z >= min.position.z && at.z <= max.position.z;
+    };
+    for (auto it = m_dynamicChangedLocations.begin(); it != m_dynamicChangedLocations.end();) {
+        if (inside(**it)) {
+            RemoveLocation(**it);
+            it = m_dynamicChangedLocations.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto* list : {&m_staticUncombinableLocations, &m_dynamicMultiLocations}) {
+        for (const shared_ptr<Location>& location : *list) {
+            if (location->IsHidden() && inside(*location)) location->Unhide();
+        }
+    }
+    ForEachCombinedLocation([&](CombinedLocation& combined) {
+        combined.UnhideActiveSectionsArea(min, max);
+        return false;
+    });
+}
+
+void LocationContainer::SetMultiLocState(int parentTypeID, int state) {
+    for (const shared_ptr<Location>& location : m_dynamicMultiLocations) {
+        if (location->GetParentTypeID() != -1 && location->GetParentTypeID() == parentTypeID) {
+            location->SetMultiLocState(state);
+        }
+    }
+}
+
+void LocationContainer::IncrementMultiLocState(int parentTypeID) {
+    for (const shared_ptr<Location>& location : m_dynamicMultiLocations) {
+        if (location->GetParentTypeID() != -1 && location->GetParentTypeID() == parentTypeID) {
+            location->IncrementMultiLocIndex();
+        }
+    }
+}
+
+void LocationContainer::IncrementAllMultiLocStates() {
+    for (const shared_ptr<Location>& location : m_dynamicMultiLocations) {
+        if (location->GetParentTypeID() != -1) location->IncrementMultiLocIndex();
+    }
 }
 
 bool LocationContainer::OverlapsArea(int tileMinX, int tileMinZ, int tileMaxX, int tileMaxZ) const {

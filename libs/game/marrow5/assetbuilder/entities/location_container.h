@@ -15,6 +15,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/map_square_location.h"
+#include "game/shared/coord.h"
 #include "graphics/marrow7/model/model.h"
 #include "tvl/containers/array.h"
 #include "tvl/shared_ptr.h"
@@ -119,6 +120,8 @@ public:
     }
     // Places a standalone static location, as a finished combined build does.
     void AddStandaloneLocation(const shared_ptr<Location>& location);
+    // Places a combined location at a level, as a finished combined build does.
+    void AddCombinedLocation(int lod, const shared_ptr<CombinedLocation>& combined);
 
     // One step towards the target level of detail; the map square calls it
     // until the container is at its target.
@@ -135,18 +138,42 @@ public:
     // The three above, stopping at the first that is not.
     bool AllStaticLocationsReady() const;
 
-    // The visible standalone location matching the request's tile, level,
-    // layer and piece kind (rotation not compared); null if none.
-    shared_ptr<Location> FindLocation(const ChangeLocationRequest& request, bool skipDynamic) const;
+    // The visible location matching the request's tile, level, layer and
+    // piece kind (rotation not compared): a standalone one, else the active
+    // section of a combined location; null if none.
+    shared_ptr<LocationInterface> FindLocation(const ChangeLocationRequest& request, bool skipDynamic) const;
+    // The visible location of that type standing on that tile.
+    shared_ptr<LocationInterface> FindLocation(const CoordGrid& grid, int locationID) const;
 
     // What change requests ask of the container. `ChangeLocation` places a
-    // new dynamic location (replacing the occupant's transform and wall
-    // width); `AnimateLocation` hands the occupant back.
+    // new dynamic location (taking the occupant's transform and wall width),
+    // or shows a hidden combined section there again; `AnimateLocation`
+    // plays the request's animation on the occupant (a merged one is first
+    // replaced by a standalone copy) and hands the occupant back.
     shared_ptr<LocationInterface> ChangeLocation(const ChangeLocationRequest& request);
+    // Removes the standalone location at the place, else hides what stands
+    // there inside a combined location.
     void DeleteLocation(const ChangeLocationRequest& request, const LocationInterface* exclude);
+    // Hides the first visible static location (id -1: of any type) at the
+    // place; dynamic ones are only ever deleted. Whether one was hidden.
+    bool HideLocation(const ChangeLocationRequest& request);
     shared_ptr<LocationInterface> AnimateLocation(const ChangeLocationRequest& request);
-    // Removes every dynamic location matching the request; whether any went.
+    // Shows the combined section of the request again and removes every
+    // dynamic location matching it; whether anything changed.
     bool ResetLocation(const ChangeLocationRequest& request);
+    // The combined section of the request's type and rotation shown again;
+    // null when none was hidden.
+    shared_ptr<LocationInterface> UnhideCombinedLocationSection(const ChangeLocationRequest& request);
+    void HideLocations(LocShape shape);
+    void UnhideLocations(LocShape shape);
+    // Fine-unit box, bounds inclusive, levels min to max: dynamic locations
+    // inside go, hidden static ones and combined sections inside show again.
+    void ResetArea(const CoordFine& min, const CoordFine& max);
+
+    // Force the variant of every multi-location of a type (developer use).
+    void SetMultiLocState(int parentTypeID, int state);
+    void IncrementMultiLocState(int parentTypeID);
+    void IncrementAllMultiLocStates();
 
     // World tiles, bounds inclusive.
     bool OverlapsArea(int tileMinX, int tileMinZ, int tileMaxX, int tileMaxZ) const;
@@ -162,10 +189,22 @@ private:
     // The level's combined locations leave the scene, then its build is forgotten.
     void DestructLevel(StaticLocationLODContainer& level);
     void DestructAllBuiltLocationsAtLOD(int lod);
+    // What one `Build` call gives each standalone location it builds.
+    struct StandaloneBuild {
+        graphics::MW7Core& core;
+        CaskResourceProvider* resources;
+        ConfigProvider* configs;
+        AssetBuilder& builder;
+        int tick;
+    };
     shared_ptr<Location> MakeStandalone(const MapSquareLocation& location);
-    bool BuildStaticUncombinableLocations(int tick);
-    bool BuildDynamicLocations(const std::vector<shared_ptr<Location>>& list, int tick);
-    bool BuildMultiLocations(int tick);
+    // One build step of a standalone location; whether it is complete.
+    bool BuildStandalone(Location& location, const StandaloneBuild& build) const;
+    bool BuildStaticUncombinableLocations(const StandaloneBuild& build);
+    bool BuildDynamicLocations(const std::vector<shared_ptr<Location>>& list, const StandaloneBuild& build);
+    bool BuildMultiLocations(const StandaloneBuild& build);
+    template <class Visit>
+    void ForEachCombinedLocation(Visit visit) const;
     bool DeleteUncombinedLocation(std::vector<shared_ptr<Location>>& list, const ChangeLocationRequest& request,
                                   const LocationInterface* exclude, bool onlyStillBuilding);
     void RemoveLocation(Location& location);

@@ -19,6 +19,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildterrain/build_terrain_data.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/height_offset.h"
+#include "game/marrow5/scene/map_square_ground.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
 #include "graphics/marrow7/terrain/terrain_patch.h"
 #include "graphics/marrow7/water/water_patch.h"
@@ -72,7 +73,9 @@ struct RoofChunkView {
     std::function<bool(int level, int x, int z)> m_isRoofRemoved;
 };
 
-class Terrain : public Entity {
+// It answers its square's ground queries (TerrainGround) for the world's
+// link and height maps.
+class Terrain : public Entity, public TerrainGround {
 public:
     using Pool = MakeUniquePool<Terrain, 32>;
     static constexpr int LEVELS = 4;
@@ -157,7 +160,7 @@ public:
     // A build that finished without a result: the ground is flat at 0 and
     // every height query says MISSING.
     void SetHeightZero() { m_heightZero = true; }
-    bool IsHeightZero() const { return m_heightZero; }
+    bool IsHeightZero() const override { return m_heightZero; }
 
     // Heights at a tile's minimum corner, or interpolated at a fine position
     // (128 a tile). With `water` on level 0 the water surface is read. -1
@@ -165,10 +168,10 @@ public:
     // the grid; 0 with MISSING on height-zero ground.
     const DataStatus* GetTileHeight(int& out, int level, int x, int z, bool water, HeightOffsetType type) const;
     const DataStatus* GetFineHeight(int& out, int level, int fineX, int fineZ, bool water,
-                                    HeightOffsetType type) const;
+                                    HeightOffsetType type) const override;
     // Water surface minus ground, interpolated as GetFineHeight; 0 without
     // water, -1 for an invalid level.
-    int32_t GetFineWaterDepth(int level, int fineX, int fineZ) const;
+    int32_t GetFineWaterDepth(int level, int fineX, int fineZ) const override;
     // The water height of the nearest cell that has water on it and on its
     // three lower neighbours at the same height; NO_PRIMARY_WATER when no
     // cell does. The square must have water.
@@ -176,21 +179,25 @@ public:
     bool HasWater() const { return m_waterBodies > 0; }
 
     // The tile's link byte or roof-region id; -1 off the grids.
-    int GetTileLink(int level, int x, int z) const;
-    int GetRemoveRoofID(int level, int x, int z) const;
+    int GetTileLink(int level, int x, int z) const override;
+    int GetRemoveRoofID(int level, int x, int z) const override;
     uint8_t GetUnderworldData(int x, int z) const { return (*m_underworldMap)[size_t(x + 1)][size_t(z + 1)]; }
     const shared_ptr<TerrainGrid<int32_t>>& GetHeightMap(int level) const;
     const shared_ptr<TerrainGrid<int32_t>>& GetWaterHeights() const { return m_waterHeights; }
+    const RawHeightMap* GetRawHeightMap(int level) const override {
+        return IsValidLevel(level) ? GetHeightMap(level).get() : nullptr;
+    }
+    const RawHeightMap* GetRawWaterHeights() const override { return m_waterHeights.get(); }
 
     // Ground raised under a location's footprint (clipped to the square):
     // the ground-decoration offset always, the model's top only where the
     // ground-decoration offset is 0 or below. Both must fit in 16 bits.
     void AddLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
-                                 int offsetModel);
+                                 int offsetModel) override;
     void RemoveLocationHeightOffset(int level, int x, int z, int sizeX, int sizeZ, int offsetGroundDecor,
-                                    int offsetModel);
+                                    int offsetModel) override;
     // x and z are clamped into the square; 0 before any offset was added.
-    int GetLocationHeightOffset(int level, int x, int z, HeightOffsetType type) const;
+    int GetLocationHeightOffset(int level, int x, int z, HeightOffsetType type) const override;
     // A rebuilt square keeps the offsets its old terrain had.
     void ImportHeightAdjustments(const Terrain& old);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -62,8 +64,7 @@ protected:
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(SQUARE_X, SQUARE_X + 1, SQUARE_Z, SQUARE_Z);
         for (int x = SQUARE_X; x <= SQUARE_X + 1; ++x) {
-            squares.At(x, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
-            squares.At(x, SQUARE_Z).mapSquare->BuildTerrain(false);
+            squares.At(x, SQUARE_Z).mapSquare = tvk::make_shared<tvk::test::TerrainSquare>(x, SQUARE_Z);
             squares.At(x, SQUARE_Z).status = &DataStatus::READY;
         }
         m_container = std::make_unique<LocationContainer>(graphics::GraphNode::Create(), m_world, nullptr, SQUARE_X,

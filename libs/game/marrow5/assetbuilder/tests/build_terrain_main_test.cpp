@@ -402,6 +402,18 @@ TEST_F(TerrainBuildTest, ASquareWithoutTerrainDataCountsAsBuiltWithNoGround) {
     EXPECT_EQ(out, -1);
 }
 
+// A maps archive without a single square still answers: the square is
+// missing, not forever on its way.
+TEST_F(TerrainBuildTest, AnEmptyMapsArchiveEndsTheBuildWithNoGround) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    tvk::test::LogCapture log;
+    Terrain& t = Make(20, 20);
+    ASSERT_TRUE(BuildAll(t));
+    EXPECT_TRUE(log.Contains("TerrainData [20x20] missing"));
+    EXPECT_EQ(t.GetCurrentLOD(), LOD_LEVEL_MAX);
+    EXPECT_FALSE(t.CanRender());
+}
+
 TEST_F(TerrainBuildTest, JobPriorityFollowsTheBuildOrderTheViewAndTheLevelOfDetail) {
     AddSquare(40, 50, Storeys());
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -9,7 +9,10 @@
 
 #include <set>
 
+#include "game/marrow5/assetbuilder/entities/change_location_request.h"
 #include "game/marrow5/assetbuilder/entities/combined_location_section.h"
+#include "game/marrow5/assetbuilder/entities/location.h"
+#include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
@@ -18,7 +21,9 @@
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "hal/thread/thread_pool.h"
 #include "log_capture.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "math/random/random.h"
 
 namespace tvk::game {
@@ -36,8 +41,7 @@ protected:
         m_world = tvk::make_shared<WorldBase>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
-        squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
-        squares.At(SQUARE_X, SQUARE_Z).mapSquare->BuildTerrain(false);
+        squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<tvk::test::TerrainSquare>(SQUARE_X, SQUARE_Z);
         squares.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
         cachegen::LocRecord raising;
         raising.width = 1;
@@ -235,6 +239,154 @@ TEST_F(CombinedLocationTest, HideAndUnhideActiveSectionsByTileAndShape) {
     EXPECT_FALSE(wall.sectionEntity->IsHidden());
 }
 
+// What a location container's change requests do to the sections of the
+// combined locations it holds.
+class CombinedLocationContainerTest : public CombinedLocationTest {
+protected:
+    void SetUp() override {
+        CombinedLocationTest::SetUp();
+        if (IsSkipped()) return;
+        m_container = std::make_unique<LocationContainer>(graphics::GraphNode::Create(), m_world, nullptr, SQUARE_X,
+                                                          SQUARE_Z, 0, 0, 63, 63);
+        m_container->GetNode()->SetEntity(m_container.get());
+        m_container->SetTargetLOD(LOD_LEVEL_MAX);
+        m_container->SetCurrentLOD(LOD_LEVEL_MAX);
+        // A centre piece on the first tile, a wall beside it.
+        m_combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 0),
+                           Active(4, m_plain, LocShape::WALL_STRAIGHT, 1)});
+        m_container->AddCombinedLocation(2, m_combined);
+    }
+    void TearDown() override {
+        m_combined.reset();
+        m_container.reset();
+        CombinedLocationTest::TearDown();
+    }
+    static ChangeLocationRequest Request(ChangeLocationRequestType type, int id, int dx, LocShape shape,
+                                         int seq = -1) {
+        return ChangeLocationRequest(type, id, seq, CoordGrid(0, SQUARE_X, SQUARE_Z, 10 + dx, 20),
+                                     LocData(shape, Rotation90::NONE, math::RotTransScale()), false);
+    }
+    const shared_ptr<CombinedLocationSection>& Centre() const { return m_combined->GetSections()[0].sectionEntity; }
+    const shared_ptr<CombinedLocationSection>& Wall() const { return m_combined->GetSections()[1].sectionEntity; }
+    bool CentreMasked() const {
+        return m_combined->GetForwardSet().IsHidden(m_combined->GetSections()[0], CombinedLocation::HIDE_REQUESTED);
+    }
+
+    std::unique_ptr<LocationContainer> m_container;
+    shared_ptr<CombinedLocation> m_combined;
+};
+
+TEST_F(CombinedLocationContainerTest, ADeleteHidesTheSectionThereAndTheMapsOwnTypeShowsItAgain) {
+    using Type = ChangeLocationRequestType;
+    EXPECT_EQ(m_container->FindLocation(Request(Type::CHANGE, 71, 0, LocShape::CENTREPIECE_DIAGONAL), false),
+              Centre());
+    EXPECT_EQ(m_container->FindLocation(CoordGrid(0, SQUARE_X, SQUARE_Z, 11, 20), 71), Wall());
+    EXPECT_EQ(m_container->FindLocation(CoordGrid(0, SQUARE_X, SQUARE_Z, 11, 20), 70), nullptr);
+
+    // Id -1: nothing standalone there, so the merged centre piece is hidden.
+    EXPECT_EQ(Request(Type::CHANGE, ChangeLocationRequest::ANY_LOCATION, 0, LocShape::CENTREPIECE_STRAIGHT)
+                  .ActionRequest(*m_container),
+              nullptr);
+    EXPECT_TRUE(Centre()->IsHidden());
+    EXPECT_TRUE(CentreMasked());
+    EXPECT_FALSE(Wall()->IsHidden());
+    EXPECT_TRUE(m_container->GetDynamicChangedLocations().empty());
+
+    // The same type back at the place: the section shows again, nothing new is made.
+    const shared_ptr<LocationInterface> back =
+        Request(Type::CHANGE, 71, 0, LocShape::CENTREPIECE_STRAIGHT).ActionRequest(*m_container);
+    EXPECT_EQ(back, Centre());
+    EXPECT_FALSE(Centre()->IsHidden());
+    EXPECT_FALSE(CentreMasked());
+    EXPECT_TRUE(m_container->GetDynamicChangedLocations().empty());
+    EXPECT_TRUE(m_container->IsAtTargetLOD());
+
+    // Another type there makes a dynamic location; the section stays until it is built.
+    const shared_ptr<LocationInterface> other =
+        Request(Type::CHANGE, 55, 0, LocShape::CENTREPIECE_STRAIGHT).ActionRequest(*m_container);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetID(), 55);
+    EXPECT_EQ(m_container->GetDynamicChangedLocations().size(), 1u);
+    EXPECT_FALSE(Centre()->IsHidden());
+    EXPECT_FALSE(m_container->IsAtTargetLOD());
+
+    // Reset: the dynamic location goes and a hidden section shows again.
+    EXPECT_TRUE(m_container->HideLocation(Request(Type::CHANGE, 71, 0, LocShape::CENTREPIECE_STRAIGHT)));
+    EXPECT_FALSE(m_container->HideLocation(Request(Type::CHANGE, 71, 0, LocShape::CENTREPIECE_STRAIGHT)));
+    EXPECT_TRUE(m_container->ResetLocation(Request(Type::CHANGE, 71, 0, LocShape::CENTREPIECE_STRAIGHT)));
+    EXPECT_FALSE(Centre()->IsHidden());
+    EXPECT_TRUE(m_container->GetDynamicChangedLocations().empty());
+    EXPECT_FALSE(m_container->ResetLocation(Request(Type::CHANGE, 71, 0, LocShape::CENTREPIECE_STRAIGHT)));
+}
+
+TEST_F(CombinedLocationContainerTest, AnimatingAMergedLocationMakesAnAnimatableStandaloneCopy) {
+    const shared_ptr<LocationInterface> found =
+        Request(ChangeLocationRequestType::ANIMATE, 71, 0, LocShape::CENTREPIECE_STRAIGHT, 77)
+            .ActionRequest(*m_container);
+    EXPECT_EQ(found, Centre());  // the occupant, not the copy
+    ASSERT_EQ(m_container->GetDynamicChangedLocations().size(), 1u);
+    const Location& copy = *m_container->GetDynamicChangedLocations()[0];
+    EXPECT_TRUE(copy.IsAnimatable());
+    EXPECT_EQ(copy.GetID(), 71);  // the section's type
+    EXPECT_EQ(copy.GetServerX(), TILE_X);
+    EXPECT_EQ(copy.GetShape(), LocShape::CENTREPIECE_STRAIGHT);
+    EXPECT_EQ(copy.GetPendingOverrideSeqID(), 77);
+    EXPECT_EQ(copy.GetNode()->GetParent(), m_container->GetNode());
+    ASSERT_NE(copy.GetChangeRequest(), nullptr);
+    EXPECT_EQ(copy.GetChangeRequest()->GetLocationID(), ChangeLocationRequest::ANY_LOCATION);
+    // The merged piece shows until the copy is built and replaces it.
+    EXPECT_FALSE(Centre()->IsHidden());
+
+    // A standalone occupant plays the animation itself.
+    EXPECT_EQ(Request(ChangeLocationRequestType::ANIMATE, 71, 0, LocShape::CENTREPIECE_STRAIGHT, 78)
+                  .ActionRequest(*m_container)
+                  .get(),
+              &copy);
+    EXPECT_EQ(copy.GetPendingOverrideSeqID(), 78);
+    EXPECT_EQ(m_container->GetDynamicChangedLocations().size(), 1u);
+    // Nothing there: nothing to animate.
+    EXPECT_EQ(Request(ChangeLocationRequestType::ANIMATE, 71, 9, LocShape::CENTREPIECE_STRAIGHT, 77)
+                  .ActionRequest(*m_container),
+              nullptr);
+}
+
+TEST_F(CombinedLocationContainerTest, ShapesAndAreasHideAndShowSectionsAndDynamicLocations) {
+    m_container->HideLocations(LocShape::WALL_STRAIGHT);
+    EXPECT_TRUE(Wall()->IsHidden());
+    EXPECT_FALSE(Centre()->IsHidden());
+    m_container->UnhideLocations(LocShape::WALL_STRAIGHT);
+    EXPECT_FALSE(Wall()->IsHidden());
+
+    // Both sections hidden; three dynamic locations, one in the box.
+    using Type = ChangeLocationRequestType;
+    ASSERT_TRUE(m_container->HideLocation(Request(Type::CHANGE, -1, 0, LocShape::CENTREPIECE_STRAIGHT)));
+    ASSERT_TRUE(m_container->HideLocation(Request(Type::CHANGE, -1, 1, LocShape::WALL_STRAIGHT)));
+    struct Dynamic {
+        int level;
+        float x;
+        bool goes;
+    } const dynamics[] = {{0, 64, true}, {0, 1000, false}, {1, 64, false}};
+    std::vector<const LocationInterface*> placed;
+    for (const Dynamic& d : dynamics) {
+        ChangeLocationRequest request(Type::CHANGE, 55, -1, CoordGrid(d.level, SQUARE_X, SQUARE_Z, 30 + int(d.x / 128), 20),
+                                      LocData(LocShape::CENTREPIECE_STRAIGHT, Rotation90::NONE, {}), false);
+        const shared_ptr<LocationInterface> location = m_container->ChangeLocation(request);
+        static_cast<Location&>(*location).GetNode()->SetTranslation({d.x, 0.0f, 64.0f});
+        placed.push_back(location.get());
+    }
+    // The centre section's entity stands at (64, 64); the wall's at (192, 64).
+    m_container->ResetArea(CoordFine(0, 0.0f, 0.0f), CoordFine(0, 127.0f, 127.0f));
+    EXPECT_FALSE(Centre()->IsHidden());
+    EXPECT_TRUE(Wall()->IsHidden());
+    const auto& left = m_container->GetDynamicChangedLocations();
+    for (size_t i = 0; i < std::size(dynamics); ++i) {
+        const bool there = std::any_of(left.begin(), left.end(), [&](const shared_ptr<Location>& l) {
+            return l.get() == placed[i];
+        });
+        EXPECT_EQ(there, !dynamics[i].goes) << i;
+    }
+}
+
 TEST_F(CombinedLocationTest, SoundOnlySectionsAreHiddenInEverySet) {
     Section sound;
     sound.externalId = 12;
@@ -376,6 +528,21 @@ TEST_F(CombinedLocationTest, AMousedOverSectionIsHighlightedUntilItFadesOut) {
     EXPECT_FALSE(combined->GetModel()->HasHighlight());
     EXPECT_TRUE(combined->GetForwardSet().GetMasks().empty());
     m_world->SetSceneManager(nullptr);
+}
+
+// Picking notifies sections on the immediate pool's workers, and sections
+// of one owner flag it from several workers at once (a thread-sanitizer
+// build checks the flag is safe to share).
+TEST_F(CombinedLocationTest, SectionsOnPickingWorkersFlagTheirOwnerTogether) {
+    auto combined = Make({Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT)});
+    ThreadPool pool(4, "ImmediateTP");
+    for (int round = 0; round < 50; ++round) {
+        combined->UpdateHighlighting(unsigned(round), 0.02f);
+        pool.RunOnceOnAllThreads("Picking", [&] {
+            for (int i = 0; i < 100; ++i) combined->FlagHighlightingDirty();
+        });
+        EXPECT_TRUE(combined->IsHighlightingDirty());
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "log_capture.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 
 namespace tvk::game {
 namespace {
@@ -54,8 +55,7 @@ shared_ptr<WorldBase> FlatWorld() {
     shared_ptr<WorldBase> world = tvk::make_shared<WorldBase>();
     MapSquareStatusGrid& squares = world->GetMapSquares();
     squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
-    squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<MapSquareGround>();
-    squares.At(SQUARE_X, SQUARE_Z).mapSquare->BuildTerrain(false);
+    squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<tvk::test::TerrainSquare>(SQUARE_X, SQUARE_Z);
     squares.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
     return world;
 }
@@ -68,9 +68,9 @@ std::unique_ptr<LocationContainer> Container(const shared_ptr<WorldBase>& world,
 }
 
 void RemoveRoofs(WorldBase& world, int minX, int minZ, int maxX, int maxZ) {
-    MapSquareGround& square = *world.GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare;
+    tvk::test::TerrainSquare& square = tvk::test::TerrainSquareOf(world.GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare);
     for (int x = minX; x <= maxX; ++x) {
-        for (int z = minZ; z <= maxZ; ++z) square.SetTileLink(0, x, z, int8_t(LinkMap::REMOVE_ROOF));
+        for (int z = minZ; z <= maxZ; ++z) square.SetTileLink(0, x, z, uint8_t(LinkMap::REMOVE_ROOF));
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(LocationContainerLod, IndoorSceneryIsBuiltFinest) {
         const shared_ptr<WorldBase> world = FlatWorld();
         // Roofs removed around the location, never on row or column 63.
         RemoveRoofs(*world, 0, 0, 62, 62);
-        if (c.holeInRing) world->GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare->SetTileLink(0, c.x - 1, c.z, 0);
+        if (c.holeInRing) tvk::test::TerrainSquareOf(world->GetMapSquares().At(SQUARE_X, SQUARE_Z).mapSquare).SetTileLink(0, c.x - 1, c.z, 0);
         const shared_ptr<MapSquareLocation> location = Square(Type(200, c.kind), c.x, c.z);
         const auto container = Container(world, {location});
         EXPECT_EQ(int(location->lodLevel), c.want) << c.name;
@@ -306,15 +306,8 @@ TEST_F(LocationContainerChangeTest, DeletesTakeTheDynamicLocationFirst) {
     EXPECT_EQ(m_container->GetDynamicChangedLocations()[0]->GetID(), 501);
     EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
     EXPECT_EQ(original->GetNode()->GetParent(), nullptr);
-
-    // A finished dynamic location is deleted before a static one.
-    const shared_ptr<Location> second = Place(8, 4, LocShape::CENTREPIECE_STRAIGHT);
-    const auto placed = m_container->ChangeLocation(Change(503, 8, 4, LocShape::CENTREPIECE_STRAIGHT));
-    placed->SetCurrentLOD(LOD_LEVEL_MAX);
-    Change(ChangeLocationRequest::ANY_LOCATION, 8, 4, LocShape::CENTREPIECE_STRAIGHT).ActionRequest(*m_container);
-    ASSERT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);
-    EXPECT_EQ(m_container->GetStaticUncombinableLocations()[0], second);
-    EXPECT_EQ(m_container->GetDynamicChangedLocations().size(), 1u);
+    // (A finished dynamic location going before a static one needs real
+    // builds: LocationTest.ADeleteTakesAFinishedDynamicLocationBeforeTheStaticOne.)
 }
 
 TEST_F(LocationContainerChangeTest, ResetRemovesTheChangesAtThePlace) {
@@ -472,41 +465,8 @@ TEST_F(LocationContainerBuildTest, DestructLeavesTheSortedListsToBuildAgain) {
     EXPECT_EQ(Combined(0), 1u);
 }
 
-// An animated type cannot be merged: the job hands it back built, and it
-// stands alone under the container until its level is dropped.
-TEST_F(LocationContainerBuildTest, WhatTheJobHandsBackStandsAloneAtItsLevel) {
-    cachegen::LocRecord animated;
-    animated.width = 1;
-    animated.length = 1;
-    animated.anim = 12;
-    const auto moving = test::DecodeLoc(402, animated);
-    m_container = Container(m_world, {Square(moving, 6, 7), Square(Type(400), 1, 1)}, 0, 0, 15, 15);
-    for (LocationContainerLocation& l : m_container->GetStaticLocations(0)) l.m_model.SetConstructedObj(m_source);
-    ASSERT_TRUE(BuildTo(LOD_LEVEL_MAX));
-    const std::vector<shared_ptr<Location>>& standalone = m_container->GetStaticUncombinableLocations();
-    ASSERT_EQ(standalone.size(), 1u);
-    const shared_ptr<Location> location = standalone[0];
-    EXPECT_EQ(location->GetID(), 402);
-    EXPECT_EQ(location->GetLocationLOD(), 0);
-    EXPECT_EQ(location->GetCurrentLOD(), LOD_LEVEL_MAX);
-    EXPECT_EQ(location->GetNode()->GetParent(), m_container->GetNode());
-    EXPECT_TRUE(m_container->StaticUncombinableLocationsBuilt());
-    EXPECT_EQ(Combined(0), 1u);
-    // Uploaded, the merged model's textures are ready; its materials have
-    // no shader made for them here, which holds the container back.
-    EXPECT_TRUE(FramesUntil([&] { return m_container->StaticLocationTexturesReady(); }));
-    EXPECT_FALSE(m_container->GetLODContainer(0).m_combinedLocations[0]->GetModel()->ShadersReady());
-    EXPECT_FALSE(m_container->StaticLocationShadersReady());
-    EXPECT_FALSE(m_container->AllStaticLocationsReady());
-    // The container's box now holds its children's.
-    EXPECT_TRUE(m_container->GetNode()->HasAABB());
-
-    ASSERT_TRUE(BuildTo(LOD_LEVEL_MED));
-    EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
-    EXPECT_EQ(location->GetNode()->GetParent(), nullptr);
-    EXPECT_EQ(location->GetWorld(), nullptr);
-    EXPECT_EQ(Combined(0), 0u);
-}
+// What the job hands back stands alone once its own build has run: that
+// needs the store's types, so it is LocationTest.WhatTheCombinedBuildHandsBackIsBuiltStandaloneAtItsLevel.
 
 TEST_F(LocationContainerBuildTest, WithoutCombiningEveryStaticLocationStandsAlone) {
     Make();

@@ -18,6 +18,7 @@
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
@@ -119,13 +120,7 @@ protected:
         m_world = make_shared<WorldBase>();
         m_world->GetMapSquares().Resize(SQUARE, SQUARE, SQUARE, SQUARE);
         MapSquareStatus& square = m_world->GetMapSquares().At(SQUARE, SQUARE);
-        square.mapSquare = make_shared<MapSquareGround>();
-        square.mapSquare->BuildTerrain(false);
-        for (int level = 0; level < MapSquareGround::LEVELS; ++level) {
-            for (int cx = -1; cx <= 65; ++cx) {
-                for (int cz = -1; cz <= 65; ++cz) square.mapSquare->SetCornerHeight(level, cx, cz, GROUND);
-            }
-        }
+        square.mapSquare = make_shared<tvk::test::TerrainSquare>(SQUARE, SQUARE, GROUND);
         square.status = &DataStatus::READY;
         m_container = std::make_unique<LocationContainer>(new graphics::GraphNode(8), m_world, m_config.get(), SQUARE,
                                                           SQUARE, 0, 0, 63, 63);
@@ -187,6 +182,19 @@ protected:
         const bool done = location.Build(*m_core, m_net.get(), *m_config, *m_builder, m_tick++, &m_vars);
         m_builder->Service();
         return done;
+    }
+    // The container's build steps until it is at its target (the
+    // fixture's own container by default).
+    bool BuildContainer(LocationContainer* container = nullptr) {
+        LocationContainer& building = container != nullptr ? *container : *m_container;
+        return FramesUntil([&] {
+            getTaskRunner().Service();
+            m_net->Service();
+            m_config->MainLogic();
+            building.Build(*m_core, m_net.get(), m_config.get(), *m_builder, int(m_tick++), false, true);
+            m_builder->Service();
+            return building.IsAtTargetLOD();
+        });
     }
     // Until it completes or reaches its target level without completing.
     bool BuildUntilSettled(Location& location) {
@@ -426,6 +434,120 @@ TEST_F(LocationTest, ARequestForATypeWithoutModelsStillRemovesThePredecessor) {
     EXPECT_TRUE(log.Contains("Missing models for location type 3"));
 }
 
+// Through the container, as the world hands a change over: the predecessor
+// goes even though the new type has nothing to show.
+TEST_F(LocationTest, AContainerChangeToATypeWithoutModelsLogsAndStillRemovesThePredecessor) {
+    const shared_ptr<Location> predecessor = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*predecessor));
+    m_container->AddStandaloneLocation(predecessor);
+    m_container->SetTargetLOD(LOD_LEVEL_MAX);
+    const ChangeLocationRequest change(ChangeLocationRequestType::CHANGE, NO_MODEL_FILE, -1,
+                                       CoordGrid(0, SQUARE, SQUARE, TILE_X, TILE_Z), Centre(), false);
+    tvk::test::LogCapture log;
+    const shared_ptr<LocationInterface> placed = change.ActionRequest(*m_container);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_FALSE(m_container->IsAtTargetLOD());
+    ASSERT_TRUE(BuildContainer());
+    EXPECT_TRUE(log.Contains("Missing models for location type 3"));
+    EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
+    EXPECT_EQ(predecessor->GetNode()->GetParent(), nullptr);
+    ASSERT_EQ(m_container->GetDynamicChangedLocations().size(), 1u);
+    const Location& location = *m_container->GetDynamicChangedLocations()[0];
+    EXPECT_EQ(&location, placed.get());
+    EXPECT_EQ(location.GetModel().GetObj(), nullptr);
+    EXPECT_TRUE(location.IsFadeInBlocked());
+    // The container's copy of the request acts on any type at the place.
+    ASSERT_NE(location.GetHideRequest(), nullptr);
+    EXPECT_EQ(location.GetHideRequest()->GetLocationID(), ChangeLocationRequest::ANY_LOCATION);
+}
+
+TEST_F(LocationTest, ADeleteTakesAFinishedDynamicLocationBeforeTheStaticOne) {
+    m_container->SetTargetLOD(LOD_LEVEL_MAX);
+    const CoordGrid tile(0, SQUARE, SQUARE, TILE_X, TILE_Z);
+    const ChangeLocationRequest change(ChangeLocationRequestType::CHANGE, RAISING, -1, tile, Centre(), false);
+    change.ActionRequest(*m_container);
+    ASSERT_TRUE(BuildContainer());
+    ASSERT_FALSE(m_container->GetDynamicChangedLocations()[0]->IsStillBuilding());
+    const shared_ptr<Location> underneath = Place(FLAT_PIECE);  // came back with a rebuild
+    ASSERT_TRUE(BuildUntilSettled(*underneath));
+    m_container->AddStandaloneLocation(underneath);
+    const ChangeLocationRequest remove(ChangeLocationRequestType::CHANGE, ChangeLocationRequest::ANY_LOCATION, -1,
+                                       tile, Centre(), false);
+    EXPECT_EQ(remove.ActionRequest(*m_container), nullptr);
+    EXPECT_TRUE(m_container->GetDynamicChangedLocations().empty());
+    ASSERT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);
+    EXPECT_FALSE(underneath->IsHidden());
+    // The next takes the static one.
+    remove.ActionRequest(*m_container);
+    EXPECT_TRUE(m_container->GetStaticUncombinableLocations().empty());
+}
+
+// An animated type cannot be merged: the combined build hands it back and
+// it is built standalone, under the container, until its level is dropped.
+TEST_F(LocationTest, WhatTheCombinedBuildHandsBackIsBuiltStandaloneAtItsLevel) {
+    const DataStatus* status = nullptr;
+    ASSERT_TRUE(Serve([&] {
+        return m_config->GetConfig<LocType>(ANIMATED, &status) != nullptr &&
+               m_config->GetConfig<LocType>(FLAT_PIECE, &status) != nullptr;
+    }));
+    auto square = [&](int type, int x) {
+        return MapSquareLocation::Pool::MakeShared(int8_t(0), int8_t(x), int8_t(TILE_Z), type, Centre(), false, true,
+                                                   int8_t(0), m_config->GetConfig<LocType>(type), uint16_t(0), false);
+    };
+    auto container = std::make_unique<LocationContainer>(m_config.get(), &m_vars, new graphics::GraphNode(8), m_world,
+                                                         SQUARE, SQUARE, 0, 0, 15, 15,
+                                                         std::vector{square(ANIMATED, 2), square(FLAT_PIECE, 4)});
+    container->GetNode()->SetEntity(container.get());
+    auto buildTo = [&](LODLevel target) {
+        container->SetTargetLOD(target);
+        return BuildContainer(container.get());
+    };
+    ASSERT_TRUE(buildTo(LOD_LEVEL_MAX));
+    ASSERT_EQ(container->GetStaticUncombinableLocations().size(), 1u);
+    const shared_ptr<Location> location = container->GetStaticUncombinableLocations()[0];
+    EXPECT_EQ(location->GetID(), ANIMATED);
+    EXPECT_EQ(location->GetLocationLOD(), 0);
+    EXPECT_EQ(location->GetCurrentLOD(), LOD_LEVEL_MAX);
+    EXPECT_EQ(location->GetLocType(), m_config->GetConfig<LocType>(ANIMATED));
+    EXPECT_EQ(location->GetNode()->GetParent(), container->GetNode());
+    EXPECT_TRUE(container->StaticUncombinableLocationsBuilt());
+    EXPECT_EQ(container->GetLODContainer(0).m_combinedLocations.size(), 1u);
+    EXPECT_TRUE(container->GetNode()->HasAABB());
+
+    ASSERT_TRUE(buildTo(LOD_LEVEL_MED));
+    EXPECT_TRUE(container->GetStaticUncombinableLocations().empty());
+    EXPECT_EQ(location->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(location->GetWorld(), nullptr);
+    EXPECT_TRUE(container->GetLODContainer(0).m_combinedLocations.empty());
+}
+
+// The map's own location coming back with a rebuild of the container is
+// hidden again by the location that replaced it, not deleted.
+TEST_F(LocationTest, TheHideRequestHidesAReturningPredecessorAtEveryLaterBuild) {
+    m_container->SetTargetLOD(LOD_LEVEL_MAX);
+    const ChangeLocationRequest change(ChangeLocationRequestType::CHANGE, RAISING, -1,
+                                       CoordGrid(0, SQUARE, SQUARE, TILE_X, TILE_Z), Centre(), false);
+    const shared_ptr<LocationInterface> placed = change.ActionRequest(*m_container);
+    ASSERT_TRUE(BuildContainer());
+    Location& replacement = static_cast<Location&>(*placed);
+    ASSERT_NE(replacement.GetHideRequest(), nullptr);
+
+    const shared_ptr<Location> returning = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*returning));
+    m_container->AddStandaloneLocation(returning);
+    const shared_ptr<Location> elsewhere = Place(RAISING_DECOR, false, Decor());  // another layer
+    ASSERT_TRUE(BuildUntilSettled(*elsewhere));
+    m_container->AddStandaloneLocation(elsewhere);
+    replacement.MarkAsNoLongerAtTargetLOD();
+    m_container->MarkAsNoLongerAtTargetLOD();
+    ASSERT_TRUE(BuildContainer());
+    EXPECT_TRUE(returning->IsHidden());
+    EXPECT_FALSE(elsewhere->IsHidden());
+    EXPECT_FALSE(replacement.IsHidden());
+    EXPECT_EQ(m_container->GetStaticUncombinableLocations().size(), 2u);
+    EXPECT_EQ(m_container->FindLocation(change, true), nullptr);  // hidden ones are not found
+}
+
 TEST_F(LocationTest, AnOverrideAnimationIsKeptUntilTheAnimatedModelPlaysIt) {
     const shared_ptr<Location> location = Place(FLAT_PIECE);
     ASSERT_TRUE(BuildUntilSettled(*location));
@@ -507,6 +629,41 @@ TEST_F(LocationTest, AMultiLocationFollowsThePlayersVariable) {
     location->MainLogic(*m_core, m_tick++, math::Matrix44T<float>());
     EXPECT_EQ(location->GetLocationType(), nullptr);
     EXPECT_EQ(location->GetModel().GetObj(), nullptr);
+}
+
+// The developer's switches force a multi-location's variant through its
+// parent type, whatever the player's variable says.
+TEST_F(LocationTest, AContainerForcesTheVariantOfItsMultiLocationsByParentType) {
+    const shared_ptr<VarType>& var = m_config->GetVarType(VarDomainType::PLAYER, 0);
+    m_vars.SetVarValue(var, VarValue(1));  // no variant
+    const DataStatus* status = nullptr;
+    ASSERT_TRUE(Serve([&] { return m_config->GetConfig<LocType>(MULTI, &status) != nullptr; }));
+    const shared_ptr<LocType>& multi = m_config->GetConfig<LocType>(MULTI);
+    auto container = std::make_unique<LocationContainer>(
+        m_config.get(), &m_vars, new graphics::GraphNode(8), m_world, SQUARE, SQUARE, 0, 0, 15, 15,
+        std::vector{MapSquareLocation::Pool::MakeShared(int8_t(0), int8_t(TILE_X), int8_t(TILE_Z), MULTI, Centre(),
+                                                        false, true, int8_t(0), multi, uint16_t(0), false)});
+    container->GetNode()->SetEntity(container.get());
+    container->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_TRUE(BuildContainer(container.get()));
+    ASSERT_EQ(container->GetDynamicMultiLocations().size(), 1u);
+    Location& location = *container->GetDynamicMultiLocations()[0];
+    EXPECT_EQ(location.GetLocationType(), nullptr);
+
+    container->SetMultiLocState(FLAT_PIECE, 0);  // another parent type
+    EXPECT_EQ(multi->GetMultiLocIndex(), -1);
+    container->SetMultiLocState(MULTI, 0);
+    EXPECT_EQ(multi->GetMultiLocIndex(), 0);
+    location.MainLogic(*m_core, m_tick++, math::Matrix44T<float>());
+    ASSERT_NE(location.GetLocationType(), nullptr);
+    EXPECT_EQ(location.GetLocationType()->GetMyID(), FLAT_PIECE);
+    container->IncrementMultiLocState(MULTI);
+    EXPECT_EQ(multi->GetMultiLocIndex(), 1);
+    // The list holds the two variants and the type's closing default.
+    container->IncrementAllMultiLocStates();
+    EXPECT_EQ(multi->GetMultiLocIndex(), 2);
+    container->IncrementAllMultiLocStates();
+    EXPECT_EQ(multi->GetMultiLocIndex(), 0);  // round again
 }
 
 // ---- the shared base ----

@@ -28,6 +28,7 @@
 #include "game/shared/client_keys.h"
 #include "log_capture.h"
 #include "logger/logger.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 
 namespace tvk::game {
 namespace {
@@ -368,8 +369,7 @@ protected:
         for (int x = 49; x <= 51; ++x) {
             for (int z = 49; z <= 51; ++z) {
                 MapSquareStatus& s = world.GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquareGround>();
-                s.mapSquare->BuildTerrain(false);
+                s.mapSquare = make_shared<test::TerrainSquare>(x, z);
                 s.status = &DataStatus::READY;
             }
         }

@@ -28,6 +28,7 @@
 #include "log_capture.h"
 #include "logger/logger.h"
 #include "game/shared/client_keys.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 
 namespace tvk::game {
 namespace {
@@ -233,13 +234,11 @@ TEST_F(SceneManagerTest, LevelHeightsAreTheTileCentresGroundOfALoadedSquare) {
     EXPECT_FALSE(m_manager->GetLevelHeights(heights, position));  // no world
     m_manager->CreateWorldFromWorldArea(m_area, 50, 50, 51, 51, false);
     MapSquareStatus& cell = m_manager->GetActiveWorld()->GetMapSquares().At(50, 50);
-    cell.mapSquare = make_shared<MapSquareGround>();
-    cell.mapSquare->BuildTerrain(false);
+    auto ground = make_shared<test::TerrainSquare>(50, 50);
     for (int level = 0; level < MapSquareGround::LEVELS; ++level) {
-        for (int cx = 3; cx <= 4; ++cx) {
-            for (int cz = 5; cz <= 6; ++cz) cell.mapSquare->SetCornerHeight(level, cx, cz, -100 * (level + 1));
-        }
+        for (auto& row : *ground->GetTerrain().GetHeightMap(level)) std::fill(row.begin(), row.end(), -100 * (level + 1));
     }
+    cell.mapSquare = ground;
     cell.status = &DataStatus::NOTLOADED;
     EXPECT_FALSE(m_manager->GetLevelHeights(heights, position));
     for (int h : heights) EXPECT_EQ(h, 7);  // untouched

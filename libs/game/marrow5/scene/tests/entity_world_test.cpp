@@ -3,6 +3,8 @@
 // whether the debug cursor of its scene is over it.
 #include <gtest/gtest.h>
 
+#include "game/marrow5/scene/tests/test_ground.h"
+
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
@@ -22,12 +24,11 @@ protected:
         for (int x = 10; x <= 11; ++x) {
             for (int z = 20; z <= 21; ++z) {
                 MapSquareStatus& s = m_world->GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquareGround>();
-                s.mapSquare->BuildTerrain(false);
+                s.mapSquare = make_shared<tvk::test::TestSquare>(false);
                 s.status = &DataStatus::READY;
             }
         }
-        m_world->GetMapSquares().At(11, 21).mapSquare->SetTileLink(1, 3, 4, LinkMap::LINK_BELOW);
+        tvk::test::GroundOf(m_world->GetMapSquares().At(11, 21).mapSquare).SetTileLink(1, 3, 4, LinkMap::LINK_BELOW);
     }
     shared_ptr<WorldBase> m_world;
 };

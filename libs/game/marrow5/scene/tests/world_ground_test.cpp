@@ -2,6 +2,8 @@
 // offsets spread over square borders, and the roof fill's painted tiles.
 #include <gtest/gtest.h>
 
+#include "game/marrow5/scene/tests/test_ground.h"
+
 #include "game/marrow5/scene/remove_roof_painting_progress.h"
 #include "game/marrow5/scene/world_base.h"
 #include "tvl/shared_ptr.h"
@@ -17,8 +19,7 @@ protected:
         for (int x = 10; x <= 11; ++x) {
             for (int z = 20; z <= 21; ++z) {
                 MapSquareStatus& s = m_world.GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquareGround>();
-                s.mapSquare->BuildTerrain(false);
+                s.mapSquare = make_shared<tvk::test::TestSquare>(false);
                 s.status = &DataStatus::READY;
             }
         }
@@ -101,7 +102,7 @@ TEST(RemoveRoofPaintingProgress, MarksOneBitALevelInsideTheWindowAndReadsPainted
 }
 
 TEST_F(WorldGroundTest, TheLinkMapReadsTheWorldsSquares) {
-    m_world.GetMapSquares().At(11, 21).mapSquare->SetTileLink(1, 3, 4, LinkMap::LINK_BELOW);
+    tvk::test::GroundOf(m_world.GetMapSquares().At(11, 21).mapSquare).SetTileLink(1, 3, 4, LinkMap::LINK_BELOW);
     EXPECT_TRUE(m_world.GetLinkMap().IsLinkBelow(11 * 64 + 3, 21 * 64 + 4));
     EXPECT_FALSE(m_world.GetLinkMap().IsLinkBelow(11 * 64 + 4, 21 * 64 + 4));
 }

@@ -1,6 +1,8 @@
 // Footprints and placement of location records over the world's link and
-// height maps, filled here through the map squares' own setters.
+// height maps, over squares whose ground is a test ground.
 #include <gtest/gtest.h>
+
+#include "game/marrow5/scene/tests/test_ground.h"
 
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
@@ -30,17 +32,16 @@ struct World {
     }
     MapSquareGround& Build(int x, int z, bool heightZero) {
         MapSquareStatus& record = grid.At(x, z);
-        record.mapSquare = make_shared<MapSquareGround>();
-        record.mapSquare->BuildTerrain(heightZero);
+        record.mapSquare = make_shared<tvk::test::TestSquare>(heightZero);
         record.status = &DataStatus::READY;
         return *record.mapSquare;
     }
     // Absolute tile corner.
     void SetHeight(int level, int x, int z, int h) {
-        grid.At(x / 64, z / 64).mapSquare->SetCornerHeight(level, x % 64, z % 64, h);
+        tvk::test::GroundOf(grid.At(x / 64, z / 64).mapSquare).SetCornerHeight(level, x % 64, z % 64, h);
     }
     void SetLink(int level, int x, int z, int8_t link) {
-        grid.At(x / 64, z / 64).mapSquare->SetTileLink(level, x % 64, z % 64, link);
+        tvk::test::GroundOf(grid.At(x / 64, z / 64).mapSquare).SetTileLink(level, x % 64, z % 64, link);
     }
 };
 
@@ -91,8 +92,8 @@ TEST(LocPlacementTest, EdgeOfAHeightZeroSquareIsAnsweredByItsNeighbour) {
     World world;
     world.Build(0, 0, true);
     // The neighbour's border ring, one tile before its edge.
-    world.grid.At(1, 0).mapSquare->SetCornerHeight(0, -1, 5, 128);
-    world.grid.At(1, 0).mapSquare->SetCornerHeight(0, 0, 5, 128);
+    tvk::test::GroundOf(world.grid.At(1, 0).mapSquare).SetCornerHeight(0, -1, 5, 128);
+    tvk::test::GroundOf(world.grid.At(1, 0).mapSquare).SetCornerHeight(0, 0, 5, 128);
     HeightMap heights(world.grid);
     int h = 0;
     EXPECT_EQ(heights.GetFineHeight(h, 0, 8191, 5 * 128, false), &DataStatus::READY);

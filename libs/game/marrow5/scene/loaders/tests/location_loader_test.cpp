@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/marrow5/scene/tests/test_ground.h"
+
 #include <map>
 #include <memory>
 
@@ -191,8 +193,7 @@ protected:
         for (int x = 10; x <= 12; ++x) {
             for (int z = 20; z <= 22; ++z) {
                 MapSquareStatus& s = m_grid.GetMapSquares().At(x, z);
-                s.mapSquare = make_shared<MapSquareGround>();
-                s.mapSquare->BuildTerrain(false);
+                s.mapSquare = make_shared<tvk::test::TestSquare>(false);
                 s.status = &DataStatus::READY;
             }
         }
@@ -229,7 +230,7 @@ TEST_F(LocationLoaderTest, APlainSquareReadsBothFilesResolvesTypesAndLowersBridg
               cachegen::EncodeEngineMapLocs(
                   {At(3, 1, 3, 4, 22), At(2, 0, 5, 6, 0), At(2, 0, 20, 20, 0), At(3, 0, 20, 20, 5)}));
     Start();
-    m_grid.GetMapSquares().At(11, 21).mapSquare->SetTileLink(1, 9, 9, LinkMap::LINK_BELOW);
+    tvk::test::GroundOf(m_grid.GetMapSquares().At(11, 21).mapSquare).SetTileLink(1, 9, 9, LinkMap::LINK_BELOW);
     LocationLoader loader(11, 21, nullptr);
     Locations out;
     EXPECT_TRUE(LoadAll(loader, out));

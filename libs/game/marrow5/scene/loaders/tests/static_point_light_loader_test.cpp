@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/marrow5/scene/tests/test_ground.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -300,11 +302,10 @@ protected:
     }
     void Ground(int x, int z, int32_t height) {
         MapSquareStatus& s = m_grid.GetMapSquares().At(x, z);
-        s.mapSquare = make_shared<MapSquareGround>();
-        s.mapSquare->BuildTerrain(false);
+        s.mapSquare = make_shared<tvk::test::TestSquare>(false);
         for (int level = 0; level < 4; ++level) {
             for (int cx = 0; cx <= 64; ++cx) {
-                for (int cz = 0; cz <= 64; ++cz) s.mapSquare->SetCornerHeight(level, cx, cz, height);
+                for (int cz = 0; cz <= 64; ++cz) tvk::test::GroundOf(s.mapSquare).SetCornerHeight(level, cx, cz, height);
             }
         }
         s.status = &DataStatus::READY;
