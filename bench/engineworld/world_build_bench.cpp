@@ -1,8 +1,9 @@
 // A steady build pass of the world: the camera stays in its zone, so each
-// Build walks its 25 targets, sets each square's level of detail and asks it
-// to build, then works out the progress. Against the bare part of that
-// work: asking the same 25 squares, all complete, to build, straight from a
-// list.
+// Build walks its 25 targets, finds each square and its level of detail,
+// then works out the progress. The world here has no engine, so its squares
+// are placed but answer at once without building. Against the bare part of
+// that work: reading the same 25 squares' cells and terrain state straight
+// from a list.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 using namespace tvk;
 using namespace tvk::game;
 
-void BM_SteadyWorldBuildOf25TargetsAgainstSquaresCompleteAtOnce(benchmark::State& state) {
+void BM_SteadyWorldBuildOf25TargetsAgainstAGridRead(benchmark::State& state) {
     graphics::GraphNode::InitPool();
     {
         shared_ptr<World> world =
@@ -39,8 +40,8 @@ void BM_SteadyWorldBuildOf25TargetsAgainstSquaresCompleteAtOnce(benchmark::State
             [&] {
                 for (size_t i = 0; i < squares.size(); ++i) {
                     const TargetMapSquare& target = world->GetTargetMapSquares()[i];
-                    sink += squares[i]->Build(nullptr, nullptr, nullptr, nullptr, nullptr, camera, target.edgeFlags,
-                                              target.priority, ++tick, false, true);
+                    sink += world->GetMapSquareStatus(target.x, target.z) == &DataStatus::READY ? 1 : 0;
+                    sink += squares[i]->IsTerrainBuilt() ? 1 : 0;
                 }
             });
         benchmark::DoNotOptimize(sink);
@@ -51,6 +52,6 @@ void BM_SteadyWorldBuildOf25TargetsAgainstSquaresCompleteAtOnce(benchmark::State
     graphics::GraphNode::DeletePool();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SteadyWorldBuildOf25TargetsAgainstSquaresCompleteAtOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyWorldBuildOf25TargetsAgainstAGridRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
