@@ -14,6 +14,7 @@
 
 #include "game/marrow5/assetbuilder/entities/combined_location.h"
 #include "game/marrow5/assetbuilder/entities/terrain.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/renderer/render_pass.h"
@@ -50,13 +51,13 @@ public:
         for (int sx = 0; sx < SQUARES; ++sx) {
             for (int sz = 0; sz < SQUARES; ++sz) {
                 MapSquareStatus& status = squares.At(FIRST_SQUARE + sx, FIRST_SQUARE + sz);
-                status.mapSquare = tvk::make_shared<MapSquareGround>();
-                status.mapSquare->BuildTerrain(false);
+                auto ground = tvk::make_shared<test::TerrainSquare>(FIRST_SQUARE + sx, FIRST_SQUARE + sz);
+                status.mapSquare = ground;
                 // Houses: blocks of tiles whose roofs stay (flag 8) among open ground.
                 for (int level = 0; level < 4; ++level) {
                     for (int x = 0; x < 64; ++x) {
                         for (int z = 0; z < 64; ++z) {
-                            if ((x / 8 + z / 8 + level) % 3 == 0) status.mapSquare->SetTileLink(level, x, z, 8);
+                            if ((x / 8 + z / 8 + level) % 3 == 0) ground->SetTileLink(level, x, z, 8);
                         }
                     }
                 }
