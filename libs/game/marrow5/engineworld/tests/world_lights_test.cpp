@@ -7,6 +7,7 @@
 
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/types/world_area_type.h"
+#include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -163,6 +164,29 @@ TEST_F(WorldLightsCoreTest, OrphanedLightsLeaveTheTableSixTicksAfterTheirLastRun
 
     m_world->Build(17, {50 * 8192 + 4000, 0, 50 * 8192 + 4000}, EntityLoadMetrics(), 0);
     EXPECT_EQ(m_world->GetReleasedPointLightCount(), 0u);
+}
+
+// Drawing hands each square's grid effect the current intensity of every
+// light it indexes, for the squares around the centre only.
+TEST_F(WorldLightsCoreTest, DrawingUploadsTheIntensitiesOfTheSquaresAroundTheCentre) {
+    if (IsSkipped()) return;
+    m_world = WlVillageWorld(m_core.get());
+    DynamicPointLightManager& manager = m_world->GetDynamicPointLightManager();
+    const int id = manager.CreateLight();
+    manager.SetLight(id, CoordGrid(0, 50, 50, 0, 1), 0.0f, WlV3(0, 0, 0), 2, 0x00FFFFFF, 10.0f, 3.0f, 0.0f, 0.0f);
+    m_world->MainLogic(2);
+    const auto& corner = m_world->GetMapSquareEntity(51, 51)->GetMapSquarePointLights().GetPointLightTexture().GetEffect();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->GetIntensityCount(), 0u) << "nothing handed over before drawing";
+    m_world->PointLightsMainDraw();
+    MapSquare& centre = *m_world->GetMapSquareEntity(50, 50);
+    const shared_ptr<graphics::PointLightIndicesEffect>& effect =
+        centre.GetMapSquarePointLights().GetPointLightTexture().GetEffect();
+    ASSERT_NE(effect, nullptr);
+    // Slot 0 is "no light"; the grid's index 1 is the dynamic light.
+    ASSERT_EQ(effect->GetIntensityCount(), 2u);
+    EXPECT_EQ(effect->GetIntensities()[1], centre.GetLightSourcesDynamic()[0]->GetCurrentIntensity());
+    EXPECT_EQ(corner->GetIntensityCount(), 1u) << "a square without lights gets the empty slot alone";
 }
 
 // Each tick the lights take the effect switch that stops their flicker.

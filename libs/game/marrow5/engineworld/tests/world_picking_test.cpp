@@ -14,6 +14,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "log_capture.h"
 
 namespace tvk::game {
 namespace {
@@ -118,6 +119,20 @@ TEST_F(WorldPickingTest, TheWorldPicksWhatItsGraphSawNearTheFocus) {
     // A frame the graph was not seen in offers nothing.
     m_world->UpdatePickableEntities(frame + 1, m_focus);
     EXPECT_TRUE(m_world->GetPickableEntities().empty());
+}
+
+// The list holds 2,048 entities; the next is dropped with a warning.
+TEST_F(WorldPickingTest, ThePickableListStopsAtItsCapacity) {
+    if (IsSkipped()) return;
+    MakeWorld();
+    for (int i = 0; i < 2049; ++i) Hang(50, 50, {4000, 0, 4000}, {300, 200}, false);
+    m_world->GetSceneGraph().GetRoot()->VisibilityTrue(3, 1, 1);
+    tvk::test::LogCapture log;
+    m_world->UpdatePickableEntities(3, m_focus);
+    EXPECT_EQ(m_world->GetPickableEntities().size(), 2048u);
+    EXPECT_EQ(log.Count("Attempting to add too many pickable entities to active World pickable list, maximum is 2048"),
+              1u);
+    EXPECT_EQ(m_world->GetPickableEntities().back().get(), m_entities[2047].get());
 }
 
 // Before any square stands, and in a world without a core, nothing is
