@@ -81,6 +81,12 @@ MapSquare::~MapSquare() {
     ReleaseTerrain(m_oldTerrain);
 }
 
+bool MapSquareBuildServices::LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider,
+                                                   const ConfigProvider* config, int lod) {
+    return square.GetMapSquarePointLights().LoadStaticPointLights(static_cast<Entity&>(square), provider, config, lod,
+                                                                  GetLODSettings());
+}
+
 const LODSettings& MapSquare::Settings() const {
     return (m_services != nullptr ? *m_services : LoneServices()).GetLODSettings();
 }
@@ -100,7 +106,8 @@ int MapSquare::Build(graphics::MW7Core& core, CaskResourceProvider* provider, Co
     }
     const LODSettings& settings = Settings();
     // True also where the level has no static lights to wait for.
-    const bool lightsLoaded = m_pointLights.LoadStaticPointLights(*this, provider, config, target, settings);
+    const bool lightsLoaded = (m_services != nullptr ? *m_services : LoneServices())
+                                  .LoadStaticPointLights(*this, provider, config, target);
     const bool locationsDone = LoadLocations(core, provider, config, varDomain, builder, focus, edgeMask, tick,
                                              keepOtherLODs, combine, target, settings);
     if (environmentLoaded && lightsLoaded && locationsDone && m_terrain != nullptr && m_terrain->IsAtTargetLOD()) {

@@ -161,6 +161,8 @@ public:
     // pass; each pass starts the list afresh.
     void AddBuiltZone(LocationContainer* container) override { m_builtZones.push_back(container); }
     bool HasBuiltZones() const override { return !m_builtZones.empty(); }
+    bool LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider, const ConfigProvider* config,
+                               int lod) override;
 
     void DestructMapSquare(shared_ptr<MapSquareGround>& square);
     void ResetMapSquare(MapSquareStatus& status);

@@ -54,6 +54,12 @@ void World::AddPointLight(uint32_t worldPointLightID, const shared_ptr<LightSour
     m_pointLights[worldPointLightID] = light;
 }
 
+bool World::LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider, const ConfigProvider* config,
+                                  int lod) {
+    WorldPointLightSquare view(*this, square);
+    return square.GetMapSquarePointLights().LoadStaticPointLights(view, provider, config, lod, m_lodSettings);
+}
+
 void World::RebuildLightIndices() {
     OnAllMapSquares([](MapSquare& square) { square.GetMapSquarePointLights().RequestFullRebuild(); });
 }

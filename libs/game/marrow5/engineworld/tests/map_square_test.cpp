@@ -327,11 +327,12 @@ TEST_F(VillageMapSquareTest, AWorldBuildsTheVillagesFourSquaresToProgress100) {
     ASSERT_NO_FATAL_FAILURE(Start());
     shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr,
                                                       m_builder.get(), shared_ptr<WorldAreaType>(),
-                                                      BUILD_MODE_WORLD_AREA, SQUARE_X, SQUARE_Z, SQUARE_X + 1,
-                                                      SQUARE_Z + 1, shared_ptr<World::RegionData>());
-    // The world's bounds clamp the target area to the four squares.
-    const math::Vector3T<float> corner{float(SQUARE_X + 1) * MapSquare::FINE_SIDE, 0.0f,
-                                       float(SQUARE_Z + 1) * MapSquare::FINE_SIDE};
+                                                      BUILD_MODE_WORLD_AREA, SQUARE_X - 1, SQUARE_Z - 1, SQUARE_X,
+                                                      SQUARE_Z, shared_ptr<World::RegionData>());
+    // The village is the squares (49, 49) to (50, 50); the world's bounds
+    // clamp the target area to them.
+    const math::Vector3T<float> corner{float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
+                                       float(SQUARE_Z) * MapSquare::FINE_SIDE};
     EntityLoadMetrics metrics;
     metrics.set(2);  // location containers count
     unsigned tick = 0;
@@ -359,18 +360,29 @@ TEST_F(VillageMapSquareTest, AWorldBuildsTheVillagesFourSquaresToProgress100) {
         EXPECT_EQ(world->GetMapSquareStatus(square.GetMapSquareX(), square.GetMapSquareZ()), &DataStatus::READY);
         EXPECT_FALSE(square.GetLocationContainers().empty());
     });
+    // The stored light at the house door is in the world's table, the one
+    // its square and the neighbours it reaches share.
+    size_t localLights = 0;
+    world->OnAllMapSquares([&](MapSquare& square) {
+        for (const shared_ptr<LightSource>& light : square.GetMapSquarePointLights().GetLightSourcesLocal()) {
+            ++localLights;
+            EXPECT_EQ(world->GetPointLight(light->GetWorldPointLightID()), light);
+        }
+    });
+    EXPECT_EQ(localLights, 1u);
+    EXPECT_EQ(world->GetPointLightCount(), 1u);
     // The height map reads the squares the world built.
     int height = 0;
     EXPECT_EQ(world->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetFineHeight(height, 0, 100, 100, false),
               &DataStatus::READY);
 
-    // Tiles of the squares at x 50 and 51, z 50 only.
-    world->RebuildArea(SQUARE_X * 64 + 60, SQUARE_Z * 64, SQUARE_X * 64 + 65, SQUARE_Z * 64 + 2);
+    // Tiles of the squares at x 49 and 50, z 50 only.
+    world->RebuildArea(SQUARE_X * 64 - 4, SQUARE_Z * 64, SQUARE_X * 64 + 1, SQUARE_Z * 64 + 2);
     std::vector<std::pair<int32_t, int32_t>> rebuilt;
     world->OnAllMapSquares([&](MapSquare& square) {
         if (!square.IsAtTargetLOD()) rebuilt.emplace_back(square.GetMapSquareX(), square.GetMapSquareZ());
     });
-    EXPECT_EQ(rebuilt, (std::vector<std::pair<int32_t, int32_t>>{{SQUARE_X, SQUARE_Z}, {SQUARE_X + 1, SQUARE_Z}}));
+    EXPECT_EQ(rebuilt, (std::vector<std::pair<int32_t, int32_t>>{{SQUARE_X - 1, SQUARE_Z}, {SQUARE_X, SQUARE_Z}}));
     ASSERT_TRUE(buildUntilReady()) << progress;
 
     world->Clear();
