@@ -737,6 +737,45 @@ TEST_F(LocationTest, TheContainersAnimateRequestReachesTheAnimatedModel) {
     EXPECT_EQ(location->GetAnimatedModel()->GetOverrideAnimationRequestedSeqID(), ACTION_SEQ);
 }
 
+// An animated location the server asks for shows up already moving: the
+// predecessor stays until the first frame is ready.
+TEST_F(LocationTest, AnAnimatedReplacementKeepsItsPredecessorUntilItsAnimationIsReady) {
+    const shared_ptr<Location> predecessor = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*predecessor));
+    m_container->AddStandaloneLocation(predecessor);
+    auto request = ChangeLocationRequest::Pool::MakeShared(
+        ChangeLocationRequestType::CHANGE, ANIMATED, -1, CoordGrid(0, SQUARE, SQUARE, TILE_X, TILE_Z), Centre(), false);
+    const shared_ptr<Location> replacement = PlaceFromRequest(ANIMATED, request);
+    m_container->AddStandaloneLocation(replacement);
+    bool waitedForTheAnimation = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (StepOnce(*replacement)) return true;
+        if (replacement->GetAnimatedModel() != nullptr) {
+            waitedForTheAnimation = true;
+            EXPECT_NE(replacement->GetChangeRequest(), nullptr);
+            EXPECT_EQ(m_container->GetStaticUncombinableLocations().size(), 2u);
+        }
+        return false;
+    }));
+    EXPECT_TRUE(waitedForTheAnimation);
+    EXPECT_EQ(replacement->GetAnimatedModel()->GetDefaultAnimationSeqID(), STANDING_SEQ);
+    EXPECT_EQ(replacement->GetChangeRequest(), nullptr);
+    ASSERT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);
+    EXPECT_EQ(m_container->GetStaticUncombinableLocations()[0], replacement);
+}
+
+TEST_F(LocationTest, HidingDropsTheOverride) {
+    const shared_ptr<Location> location = Place(ANIMATED);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    location->RequestOverrideAnimation(ACTION_SEQ, 0, m_tick, 0);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    LocationAnimatedModel& animated = *location->GetAnimatedModel();
+    ASSERT_EQ(animated.GetOverrideAnimationRequestedSeqID(), ACTION_SEQ);
+    location->Hide();
+    EXPECT_FALSE(animated.IsOverrideAnimationInUse());
+    EXPECT_EQ(location->GetAnimatedModel(), &animated);  // kept for when it is shown again
+}
+
 TEST_F(LocationTest, AHighDetailOnlyTypeStartsNoAnimationWhenBuilt) {
     const shared_ptr<Location> location = Place(HIGH_DETAIL_ANIMATED);
     ASSERT_TRUE(BuildUntilSettled(*location));
