@@ -9,9 +9,9 @@
 // type or the server asks for it: an animated model plays the type's
 // default animation and the override (the type's, or one the server asked
 // for) on the fitted model, built for the type's untransformed model. It
-// can be hidden and roof-removed, and
-// raises the ground of what stands on it while it is shown. With its type
-// it carries the type's particle effects, its background and random sounds.
+// can be hidden and roof-removed, and raises the ground of what stands on
+// it while it is shown. With its type it carries the type's particle
+// effects, its background and random sounds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -149,7 +149,7 @@ public:
 
     // What the animated model asks of its location. A finished override
     // that is the location's own starts again; a one-off from the server
-    // hands over to the location's own (its last frame held until then).
+    // hands over to the location's own, tweened from its last frame.
     // False when the location has no override to play.
     bool RepeatLastOverrideAnimationFrameWhenFinished(int seqID);
     // The fitted model to show and the untransformed one the animation is
