@@ -7,6 +7,7 @@
 #include "game/marrow5/assetbuilder/entities/change_location_request.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/world_base.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"
@@ -268,7 +269,7 @@ bool Location::BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int /*
         }
         SetNDCProjectionTestEnabled(!m_locType->HasParticles());
         ClearJobResources();
-        if (GetWorld() == nullptr) m_fadeBlocked = true;
+        if (GetWorld() == nullptr || !WorldOf(*this)->GetMainSceneDrawn()) m_fadeBlocked = true;
         if (result->m_model != nullptr) result->m_model->SetFadeTime(uint32_t(FadeTime()));
         return true;
     }
@@ -436,6 +437,10 @@ bool Location::BuildAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder
     }
     TVK_ASSERT_MSG(!m_originalModel.GetObj()->IsTransformed(), "!m_originalModel.GetAsset()->IsTransformed()");
     return true;
+}
+
+void Location::AddPickableEntity(WorldBase& world, const math::Matrix44T<float>& /*worldMatrix*/) {
+    if (CanRender() && m_locType != nullptr && m_locType->IsActive()) OfferForPicking(world);
 }
 
 void Location::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Matrix44T<float>& parent) {

@@ -315,6 +315,40 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
 // the squares built by the world stop one level short of their target (the
 // square with locations never leaves unloaded), while the same square built
 // alone completes.
+// A container wanted at the finest level is high priority only in a
+// square of the world that prioritised it so; an empty container's build
+// is done at once and its progress is whole when the world loads neither
+// textures nor shaders.
+TEST_F(VillageMapSquareTest, FinestContainersOfAPrioritySquareInTheWorldAreHighPriority) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<MapSquare> square = Square();
+    square->SetTargetLOD(LOD_LEVEL_MAX);
+    ASSERT_EQ(BuildUntilComplete(*square, Centre()), MapSquare::BUILD_COMPLETE);
+    ASSERT_TRUE(square->IsPrioritySquare());
+    LocationContainer& barrels = *square->GetLocationContainer(20, 5);
+    LocationContainer& empty = *square->GetLocationContainer(63, 0);
+    EXPECT_FALSE(barrels.IsHighPriority()) << "the square is not in the world's grid";
+    MapSquareStatusGrid& grid = m_gameWorld->GetMapSquares();
+    grid.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
+    grid.At(SQUARE_X, SQUARE_Z).mapSquare = square;
+    grid.At(SQUARE_X, SQUARE_Z).status = &DataStatus::READY;
+    EXPECT_TRUE(barrels.IsHighPriority());
+    barrels.SetTargetLOD(LOD_LEVEL_MED);
+    EXPECT_FALSE(barrels.IsHighPriority()) << "wanted coarser";
+    barrels.SetTargetLOD(LOD_LEVEL_MAX);
+
+    EXPECT_EQ(empty.GetLoadProgress(), 1.0f);
+    // The combined build of the barrel's zone told the world its tiles.
+    const std::vector<CoordGridSize>& zones = m_gameWorld->GetBuiltZones();
+    EXPECT_NE(std::find_if(zones.begin(), zones.end(),
+                           [](const CoordGridSize& z) {
+                               return z.coord == CoordGrid(0, SQUARE_X, SQUARE_Z, 16, 0) && z.sizeX == 15 &&
+                                      z.sizeZ == 15;
+                           }),
+              zones.end());
+    grid.At(SQUARE_X, SQUARE_Z).mapSquare.reset();
+}
+
 TEST_F(VillageMapSquareTest, DISABLED_AWorldBuildsTheVillagesFourSquaresToProgress100) {
     ASSERT_NO_FATAL_FAILURE(Start());
     shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr,
