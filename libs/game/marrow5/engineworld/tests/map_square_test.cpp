@@ -280,6 +280,16 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
             EXPECT_TRUE(container->IsAtTargetLOD());
         }
     }
+    // Each container and the terrain ride their own nodes, so walks over the
+    // square's subtree reach them.
+    for (const auto& row : grid) {
+        for (const auto& container : row) {
+            EXPECT_EQ(container->GetNode()->GetEntity(), container.get());
+            EXPECT_EQ(container->GetNode()->GetParent(), square->GetNode());
+        }
+    }
+    ASSERT_NE(square->GetTerrain(), nullptr);
+    EXPECT_EQ(square->GetTerrain()->GetNode()->GetEntity(), square->GetTerrain());
     EXPECT_EQ(square->GetLocationContainer(20, 5).get(), grid[1][0].get());
     EXPECT_TRUE(builtSomething(*grid[1][0]));
     EXPECT_TRUE(builtSomething(*grid[2][2]));
@@ -308,13 +318,6 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
     EXPECT_EQ(square->GetWorld(), nullptr);
 }
 
-// The world drives real squares: the village's four squares around their
-// shared corner build to progress 100, a rebuilt area takes back only the
-// squares it covers, and a cleared world builds them again.
-// Disabled until the world's passes bring its squares to complete: today
-// the squares built by the world stop one level short of their target (the
-// square with locations never leaves unloaded), while the same square built
-// alone completes.
 // A container wanted at the finest level is high priority only in a
 // square of the world that prioritised it so; an empty container's build
 // is done at once and its progress is whole when the world loads neither
@@ -349,7 +352,12 @@ TEST_F(VillageMapSquareTest, FinestContainersOfAPrioritySquareInTheWorldAreHighP
     grid.At(SQUARE_X, SQUARE_Z).mapSquare.reset();
 }
 
-TEST_F(VillageMapSquareTest, DISABLED_AWorldBuildsTheVillagesFourSquaresToProgress100) {
+// The world drives real squares: the village's four squares around their
+// shared corner build to progress 100, a rebuilt area takes back only the
+// squares it covers, and a cleared world builds them again.
+// Once the squares are targeted the progress never goes back: a square that
+// finished stays finished while its neighbours still build.
+TEST_F(VillageMapSquareTest, AWorldBuildsTheVillagesFourSquaresToProgress100) {
     ASSERT_NO_FATAL_FAILURE(Start());
     shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr,
                                                       m_builder.get(), shared_ptr<WorldAreaType>(),
@@ -363,7 +371,18 @@ TEST_F(VillageMapSquareTest, DISABLED_AWorldBuildsTheVillagesFourSquaresToProgre
     unsigned tick = 0;
     int progress = -1;
     auto buildUntilReady = [&] {
-        return Serve([&] { return (progress = world->Build(++tick, corner, metrics, 0)) == 100; });
+        int highest = 0;
+        int passes = 0;
+        const bool reached = Serve([&] {
+            progress = world->Build(++tick, corner, metrics, 0);
+            EXPECT_GE(progress, highest) << "pass " << passes;
+            highest = std::max(highest, progress);
+            ++passes;
+            return progress == 100;
+        });
+        // A progress of 100 in the first pass would test nothing of the climb.
+        EXPECT_GT(passes, 1);
+        return reached;
     };
     ASSERT_TRUE(buildUntilReady()) << progress;
     EXPECT_EQ(world->GetTargetMapSquares().size(), 4u);
@@ -479,6 +498,12 @@ TEST_F(VillageMapSquareTest, CoarserContainersWaitUntilEveryPrioritySquareHasIts
     ASSERT_EQ(BuildUntilComplete(*square, corner), MapSquare::BUILD_COMPLETE);
     EXPECT_TRUE(grid[3][3]->IsAtTargetLOD());
     EXPECT_TRUE(services.Recorded(grid[3][3].get()));
+
+    // Another square turning out a priority square later holds back only
+    // containers still to build: this finished square stays complete.
+    services.m_finished = false;
+    EXPECT_EQ(Pass(*square, corner), MapSquare::BUILD_COMPLETE);
+    EXPECT_TRUE(square->IsAtTargetLOD());
 }
 
 TEST_F(VillageMapSquareTest, BuildWaitsForTheWaterEvenWithEverythingElseIn) {
