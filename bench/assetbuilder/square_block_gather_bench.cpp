@@ -45,7 +45,7 @@ class SquareBlock {
 public:
     SquareBlock() : m_store("/tmp/block_gather_benchXXXXXX"), m_minimapPass(graphics::RenderPassType::MINIMAP) {
         graphics::MW7Core& core = *m_store.m_core;
-        m_world = tvk::make_shared<WorldBase>();
+        m_world = tvk::make_shared<tvk::test::TerrainSquareWorld>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(FIRST_SQUARE, FIRST_SQUARE + SQUARES - 1, FIRST_SQUARE, FIRST_SQUARE + SQUARES - 1);
         for (int sx = 0; sx < SQUARES; ++sx) {

@@ -22,6 +22,7 @@
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/world_base.h"
+#include "game/shared/coord.h"
 #include "graphics/marrow7/scenegraph/graph_root.h"
 #include "math/vector/vector3.h"
 #include "tvl/shared_ptr.h"
@@ -42,6 +43,13 @@ class AssetBuilder;
 class ConfigProvider;
 class PlayerVarDomain;
 class WorldAreaType;
+
+// A tile area: its first tile and its size in tiles.
+struct CoordGridSize {
+    CoordGrid coord;
+    int32_t sizeX = 0;
+    int32_t sizeZ = 0;
+};
 
 // A map square the world wants now, and how urgently (0 first).
 struct TargetMapSquare {
@@ -159,7 +167,7 @@ public:
     bool HaveAllMapSquaresFinishedHighPriorityZones() const override { return m_allPrioritySquaresDone; }
     // The zones the squares started or finished during the current build
     // pass; each pass starts the list afresh.
-    void AddBuiltZone(LocationContainer* container) override { m_builtZones.push_back(container); }
+    void AddBuiltZone(LocationContainer* container) override;
     bool HasBuiltZones() const override { return !m_builtZones.empty(); }
     bool LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider, const ConfigProvider* config,
                                int lod) override;
@@ -261,7 +269,7 @@ private:
     int32_t m_minX = 0, m_minZ = 0, m_maxX = -1, m_maxZ = -1;
     int32_t m_targetMinX = 0, m_targetMinZ = 0, m_targetMaxX = -1, m_targetMaxZ = -1;
     bool m_allPrioritySquaresDone = false;
-    std::vector<LocationContainer*> m_builtZones;
+    std::vector<CoordGridSize> m_builtZones;
     std::vector<TargetMapSquare> m_targets;
     int32_t m_width = 0, m_length = 0;
     shared_ptr<MapSquare> m_centreSquare;
@@ -278,6 +286,24 @@ private:
     std::unordered_map<uint32_t, shared_ptr<LightSource>> m_pointLights;
     std::vector<shared_ptr<LightSource>> m_releasedPointLights;
     DynamicPointLightManager m_dynamicPointLights;
+
+public:
+    // What the entities of the squares read of the world's drawing and
+    // loading state. New models fade in only once the main scene has been
+    // drawn, so the first view shows complete at once. Built zones are
+    // the tile areas of the containers whose builds started or finished a
+    // level in this pass, for the zone entity managers to widen their
+    // built areas by.
+    bool GetMainSceneDrawn() const { return m_mainSceneDrawn; }
+    void SetMainSceneDrawn(bool drawn) { m_mainSceneDrawn = drawn; }
+    bool IsGroundDecorHidden() const { return m_groundDecorHidden; }
+    void SetGroundDecorHidden(bool hidden) { m_groundDecorHidden = hidden; }
+    void AddBuiltZone(const CoordGrid& corner, int32_t sizeX, int32_t sizeZ);
+    const std::vector<CoordGridSize>& GetBuiltZones() const { return m_builtZones; }
+
+private:
+    bool m_mainSceneDrawn = false;
+    bool m_groundDecorHidden = false;
 };
 
 // The entity's world, null for an entity without one.

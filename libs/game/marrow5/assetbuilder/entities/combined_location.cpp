@@ -5,9 +5,11 @@
 
 #include "core/assert.h"
 #include "game/marrow5/audio/sound_manager.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
 #include "game/marrow5/scene/link_map.h"
+#include "game/marrow5/scene/remove_roof.h"
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/scene_log.h"
 #include "game/marrow5/scene/world_base.h"
@@ -19,6 +21,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/particle_manager.h"
+#include "graphics/marrow7/particles/particle_system.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "math/colour/colour_hsl.h"
@@ -49,6 +52,18 @@ math::AABB RotatedAboutUp(const math::AABB& box, float radians) {
         out.AddPoint(q * corner);
     }
     return out;
+}
+
+// A wide centre piece goes with a roof removed over any of its tiles.
+bool FootprintRoofRemoved(const RemoveRoof& roofs, const BuildCombinedLocationResult_GroupSection& section) {
+    for (int dx = 0; dx < section.width; ++dx) {
+        for (int dz = 0; dz < section.length; ++dz) {
+            if (roofs.IsRoofRemoved(section.level, uint32_t(section.tileX + dx), uint32_t(section.tileZ + dz))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool SameLayerAndKind(LocShape a, LocShape b) {
@@ -151,10 +166,10 @@ CombinedLocation::CombinedLocation(graphics::MW7Core& core, graphics::GraphNode*
     }
     if (node != nullptr && m_model->GetAABB().IsValid()) SetAABB(m_model->GetAABB());
     SetOccludesView(true);
-    // The world says nothing yet about its first main-scene draw, so a new
-    // combined location shows at once rather than fading in over a scene
-    // that may not have been drawn.
-    m_model->SetFadeTime(0);
+    // Before the world's first main-scene draw there is nothing to fade in
+    // over: the first view shows complete at once.
+    const World* owner = WorldOf(*this);
+    m_model->SetFadeTime(owner != nullptr && owner->GetMainSceneDrawn() && m_enableFadeIn ? 300 : 0);
     m_model->SetPointLightIndicesVertexData(true);
 }
 
@@ -494,6 +509,37 @@ void CombinedLocation::NonSelectiveRemoveRoofHideUnhide(int renderLevel, bool fo
     if (changed) set.m_masksChanged = true;
 }
 
+void CombinedLocation::SelectiveRemoveRoofHideUnhide(const RemoveRoof& roofs, SectionsToRender& set) {
+    if (!roofs.AnyRoofRemoved() && !set.m_roofActive) return;
+    set.m_roofActive = false;
+    bool changed = false;
+    for (Section& section : m_sections) {
+        section.roofState = 0;
+        bool removed = false;
+        if (section.level != -1) {
+            if (roofs.IsRoofRemoved(section.level, uint32_t(section.tileX), uint32_t(section.tileZ))) {
+                section.roofState = 1;
+                removed = true;
+            } else if (LocShapes::IsCentrePieceShape(section.locData.GetShape()) &&
+                       (section.width > 1 || section.length >= 2) && FootprintRoofRemoved(roofs, section)) {
+                section.roofState = 2;
+                removed = true;
+            }
+        }
+        if (removed) {
+            set.m_roofActive = true;
+            if (set.HideSection(section, HIDE_ROOF)) {
+                changed = true;
+                if (section.sectionEntity != nullptr) section.sectionEntity->ActivateRoofRemove();
+            }
+        } else if (set.UnhideSection(section, HIDE_ROOF)) {
+            changed = true;
+            if (section.sectionEntity != nullptr) section.sectionEntity->DeactivateRoofRemove();
+        }
+    }
+    if (changed) set.m_masksChanged = true;
+}
+
 void CombinedLocation::UpdateGroundDecorVisibility(SectionsToRender& set, bool hide) {
     if (set.m_groundDecorHidden == hide) return;
     for (const Section& section : m_sections) {
@@ -522,9 +568,9 @@ const graphics::FaceGroupRenderMasksMap* CombinedLocation::CalculateSectionsToRe
         view.HasRenderPass(RenderPassType::FORWARD_LIGHTING) || view.HasRenderPass(RenderPassType::OBJECT_HIGHLIGHT);
     const bool minimap = view.HasRenderPass(RenderPassType::MINIMAP);
     TVK_ASSERT_MSG(shadow ^ reflection ^ forward ^ minimap, "shadowMapPass ^ waterReflectionPass ^ forwardLightingPass ^ minimapPass");
-    // The minimap's own level and the world's maximum render level are not
-    // kept yet: level 0 for the minimap, none (4) otherwise.
-    const int renderLevel = minimap ? 0 : 4;
+    // The view keeps no minimap starting level: the minimap draws from 0.
+    int renderLevel = minimap ? 0 : 4;
+    const World* world = WorldOf(*this);
     SectionsToRender* set = nullptr;
     if (shadow || reflection) {
         set = &m_shadowAndReflection;
@@ -532,12 +578,17 @@ const graphics::FaceGroupRenderMasksMap* CombinedLocation::CalculateSectionsToRe
         set = &m_minimap;
     } else if (forward) {
         set = &m_forward;
+        if (world != nullptr) renderLevel = world->GetMaxRenderLevel();
     } else {
         TVK_ASSERT_MSG(false, "No pass defined here");
         return nullptr;
     }
-    if (!shadow) NonSelectiveRemoveRoofHideUnhide(renderLevel, forward, *set);
-    UpdateGroundDecorVisibility(*set, minimap);
+    if (forward && world != nullptr && world->IsRemoveRoofSelective()) {
+        SelectiveRemoveRoofHideUnhide(world->GetRemoveRoof(), *set);
+    } else if (!shadow) {
+        NonSelectiveRemoveRoofHideUnhide(renderLevel, forward, *set);
+    }
+    UpdateGroundDecorVisibility(*set, minimap || (world != nullptr && world->IsGroundDecorHidden()));
     if (set->CheckIfActiveSectionsChangedFromDefault() || set->m_roofActive || set->m_groundDecorHidden) {
         return &set->GetRenderMasks();
     }
@@ -553,6 +604,9 @@ void CombinedLocation::GatherDrawableElements(graphics::DrawableQueue& queue, gr
     if (m_model != nullptr && m_ShowCombinedLocations) {
         m_model->SetWorldTransform(world);
         m_model->GatherDrawableElements(queue, core, view, effects, masks);
+    }
+    for (const shared_ptr<graphics::ParticleSystem>& system : m_particleSystems) {
+        system->GatherDrawableElements(queue, core, view, effects);
     }
     for (shared_ptr<graphics::ModularParticleSystem>& system : m_modularParticleSystems) {
         system->GetDrawable().GatherDrawableElements(queue, core, view, effects);

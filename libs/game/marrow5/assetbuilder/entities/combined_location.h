@@ -31,6 +31,7 @@ class VFXAttachmentInfo;
 namespace tvk::game {
 
 class ConfigProvider;
+class RemoveRoof;
 
 class CombinedLocation final : public LocationInterface {
 public:
@@ -170,6 +171,9 @@ public:
     // map's tile flags; whether the pass is the forward one decides whether
     // the entities follow.
     void NonSelectiveRemoveRoofHideUnhide(int renderLevel, bool forward, SectionsToRender& set);
+    // Roof hiding by the world's painting of removed roofs: a section goes
+    // with its own tile's roof, a wide centre piece with any of its tiles'.
+    void SelectiveRemoveRoofHideUnhide(const RemoveRoof& roofs, SectionsToRender& set);
     void UpdateGroundDecorVisibility(SectionsToRender& set, bool hide);
     // The masks a view draws by; none means the whole model.
     const graphics::FaceGroupRenderMasksMap* CalculateSectionsToRender(const graphics::SceneViewData& view);

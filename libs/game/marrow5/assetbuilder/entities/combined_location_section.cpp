@@ -85,6 +85,11 @@ void CombinedLocationSection::NotifyMouseover(unsigned tick) {
     m_highlightState.NotifyVisible(tick);
 }
 
+void CombinedLocationSection::AddPickableEntity(WorldBase& world, const math::Matrix44T<float>& /*worldMatrix*/) {
+    if (!IsShown() || m_locationType == nullptr || !m_locationType->IsActive()) return;
+    OfferForPicking(world);
+}
+
 void CombinedLocationSection::NotifyPickable(unsigned tick, bool keepVisible, float distanceSquared) {
     using Config = EntityHighlightVisualConfig;
     const Config& config = Config::GetDefault(CombinedLocation::HIGHLIGHT_TYPE);

@@ -56,6 +56,8 @@ public:
     // or in the radius mode inside the circle; never an examine-only type
     // unless those may highlight. A distance of -1 is not stored.
     void NotifyPickable(unsigned tick, bool keepVisible, float distanceSquared) override;
+    // A shown section of an active type offers itself while on screen.
+    void AddPickableEntity(WorldBase& world, const math::Matrix44T<float>& worldMatrix) override;
 
     // The combined location bound to the parent node; none without one.
     CombinedLocation* GetOwner() const;

@@ -8,6 +8,7 @@
 #include "game/marrow5/assetbuilder/entities/location_animated_model.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/world_base.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"
@@ -284,7 +285,7 @@ bool Location::BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int /*
         }
         SetNDCProjectionTestEnabled(!m_locType->HasParticles());
         ClearJobResources();
-        if (GetWorld() == nullptr) m_fadeBlocked = true;
+        if (GetWorld() == nullptr || !WorldOf(*this)->GetMainSceneDrawn()) m_fadeBlocked = true;
         if (result->m_model != nullptr) result->m_model->SetFadeTime(uint32_t(FadeTime()));
         return true;
     }
@@ -503,6 +504,10 @@ bool Location::GetDefaultModels(AnimatedModelPair& pair, int /*seqID*/) const {
 
 bool Location::GetOverrideModels(AnimatedModelPair& pair, int seqID) const {
     return GetDefaultModels(pair, seqID);
+}
+
+void Location::AddPickableEntity(WorldBase& world, const math::Matrix44T<float>& /*worldMatrix*/) {
+    if (CanRender() && m_locType != nullptr && m_locType->IsActive()) OfferForPicking(world);
 }
 
 void Location::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Matrix44T<float>& parent) {

@@ -107,6 +107,7 @@ public:
     // Each logic tick: follows the multi-location variant, the animations,
     // the sounds.
     void MainLogic(graphics::MW7Core& core, unsigned tick, const math::Matrix44T<float>& parent) override;
+    void AddPickableEntity(WorldBase& world, const math::Matrix44T<float>& worldMatrix) override;
 
     // Visibility without a rebuild. The ground under it drops when it stops
     // being shown (hidden or roof-removed, whichever comes first) and rises

@@ -9,6 +9,7 @@
 #include "game/marrow5/assetbuilder/entities/combined_location.h"
 #include "game/marrow5/assetbuilder/entities/location.h"
 #include "game/marrow5/assetbuilder/jobs/buildcombinedlocation/build_combined_location.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/scene_log.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
@@ -292,6 +293,7 @@ bool LocationContainer::BuildAllLocationsAtLOD(graphics::MW7Core& core, AssetBui
             }
             level.m_combinedBuildJob.reset();
             for (LocationContainerLocation& location : level.m_locations) location.ClearBuiltData();
+            if (GetWorld() != nullptr) WorldOf(*this)->AddBuiltZone(this);
         } else {
             SCENE_WARN("LocationContainer: Combined location build (Job %d) failed: %d,%d,%d,%d (LOD: %d)",
                        job->GetID(), m_mapSquareX, m_mapSquareZ, m_minGridX, m_minGridZ, lod);
@@ -480,6 +482,21 @@ bool LocationContainer::StaticLocationShadersReady() const {
 
 bool LocationContainer::AllStaticLocationsReady() const {
     return StaticUncombinableLocationsBuilt() && StaticLocationTexturesReady() && StaticLocationShadersReady();
+}
+
+bool LocationContainer::IsHighPriority() const {
+    if (GetTargetLOD() != LOD_LEVEL_MAX || GetWorld() == nullptr) return false;
+    const shared_ptr<MapSquare> square = WorldOf(*this)->GetMapSquareEntity(m_mapSquareX, m_mapSquareZ);
+    return square != nullptr && square->IsPrioritySquare();
+}
+
+float LocationContainer::GetLoadProgress() const {
+    if (!IsAtTargetLOD() || !StaticUncombinableLocationsBuilt()) return 0.0f;
+    const World* world = WorldOf(*this);
+    const bool textures = world != nullptr && world->GetLoadingIncludesTextures();
+    const bool shaders = world != nullptr && world->GetLoadingIncludesShaders();
+    const int ready = 1 + int(textures && StaticLocationTexturesReady()) + int(shaders && StaticLocationShadersReady());
+    return float(ready) / float(1 + int(textures) + int(shaders));
 }
 
 void LocationContainer::Destruct() {

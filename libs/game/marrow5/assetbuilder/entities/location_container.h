@@ -137,6 +137,12 @@ public:
     bool StaticLocationShadersReady() const;
     // The three above, stopping at the first that is not.
     bool AllStaticLocationsReady() const;
+    // Wanted at the finest level in a square that prioritised it so.
+    bool IsHighPriority() const;
+    // 0 until at its target with its standalone pieces built; then the
+    // share of what the world waits for (the build, and the textures and
+    // shaders when its loading includes them) that is ready.
+    float GetLoadProgress() const override;
 
     // The visible location matching the request's tile, level, layer and
     // piece kind (rotation not compared): a standalone one, else the active

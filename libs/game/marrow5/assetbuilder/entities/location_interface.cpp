@@ -1,5 +1,7 @@
 #include "game/marrow5/assetbuilder/entities/location_interface.h"
 
+#include "game/marrow5/scene/scene_manager_base.h"
+#include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "math/random/random.h"
 
@@ -21,6 +23,21 @@ int LocationInterface::AddRandomSound(int soundID, int volume, unsigned shape, u
              0, hal::audio::BUSS_LOCATION_RANDOM_SUB, audio::SOUND_TYPE_LOCATION_RANDOM, level,
              rateMin + RandSpan(rateMin, rateMax));
     return int(delayMin + RandSpan(delayMin, delayMax));
+}
+
+bool LocationInterface::OfferForPicking(WorldBase& world) {
+    const SceneManagerBase* scene = world.GetSceneManager();
+    if (scene == nullptr || !HasAABB()) return false;
+    const math::Rect<int>& rect = scene->GetGameSceneRect();
+    const math::AABB& box = GetWorldAABB();
+    GetBoundingCapsule().FillFromAABB(world.GetLastCameraProjectionMatrix(), world.GetLastViewProjectionMatrix(),
+                                      rect.width, rect.height, box);
+    if (!GetBoundingSphere().Set(world.GetLastCameraViewMatrix(), world.GetLastCameraProjectionMatrix(),
+                                 world.GetLastViewProjectionMatrix(), rect.width, rect.height, box)) {
+        return false;
+    }
+    world.AddPickableEntity(shared_from_this());
+    return true;
 }
 
 unsigned LocationInterface::TicksSinceLastCall(unsigned tick) {

@@ -57,6 +57,13 @@ public:
     // The ticks since the previous call; 0 on the first.
     unsigned TicksSinceLastCall(unsigned tick);
 
+protected:
+    // Fills the screen capsule and circle picking tests from the node's
+    // world box, projected by the last camera over the game scene, and
+    // offers this location to the world; false, not offered, when the box
+    // is off screen or the world has no scene manager to size the screen.
+    bool OfferForPicking(WorldBase& world);
+
 private:
     InterfaceType m_interfaceType;
     bool m_hasLastTick = false;

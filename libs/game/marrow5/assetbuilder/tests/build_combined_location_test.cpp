@@ -17,6 +17,7 @@
 #include "game/marrow5/assetbuilder/entities/location.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
@@ -60,7 +61,7 @@ protected:
         m_part = test::Record({test::Triangle()});
         m_source = BuildModel(m_part);
         ASSERT_NE(m_source, nullptr);
-        m_world = tvk::make_shared<WorldBase>();
+        m_world = tvk::make_shared<tvk::test::TerrainSquareWorld>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(SQUARE_X, SQUARE_X + 1, SQUARE_Z, SQUARE_Z);
         for (int x = SQUARE_X; x <= SQUARE_X + 1; ++x) {

@@ -21,6 +21,7 @@
 #include "game/marrow5/assetbuilder/tests/terrain_fixture.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/tests/engine_store.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -287,10 +288,13 @@ protected:
     void SetUp() override {
         BuildTerrainMainTest::SetUp();
         if (IsSkipped()) return;
-        m_gameWorld = make_shared<WorldBase>();
+        m_gameWorld = make_shared<World>();
     }
+    // The world's scene-graph root comes from the node pool the core
+    // deletes on tear-down.
     void TearDown() override {
         m_terrain.reset();
+        m_gameWorld.reset();
         BuildTerrainMainTest::TearDown();
     }
     Terrain& Make(int x, int z) {

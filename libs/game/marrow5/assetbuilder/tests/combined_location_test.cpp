@@ -15,11 +15,15 @@
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/map_square_ground.h"
+#include "game/marrow5/scene/remove_roof.h"
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
+#include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/thread/thread_pool.h"
 #include "log_capture.h"
@@ -38,7 +42,7 @@ protected:
     void SetUp() override {
         ModelBuildFixture::SetUp();
         if (IsSkipped()) return;
-        m_world = tvk::make_shared<WorldBase>();
+        m_world = tvk::make_shared<tvk::test::TerrainSquareWorld>();
         MapSquareStatusGrid& squares = m_world->GetMapSquares();
         squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
         squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<tvk::test::TerrainSquare>(SQUARE_X, SQUARE_Z);
@@ -495,6 +499,175 @@ TEST_F(CombinedLocationTest, TheRenderLevelHidesRoofsOfTheLevelsAboveIt) {
     EXPECT_TRUE(forward.GetMasks().empty());
     EXPECT_FALSE(combined->GetSections()[0].sectionEntity->IsRoofRemoved());
     EXPECT_FALSE(forward.m_roofActive);
+}
+
+// A view of one pass kind; drawing nothing, it only tells the entities
+// which kind of view asks.
+class KindOfPass final : public graphics::RenderPass {
+public:
+    explicit KindOfPass(graphics::RenderPassType type) : RenderPass(type) {}
+    void Render(graphics::MW7Core&, const render::DrawCallState&, graphics::EffectManager&,
+                const graphics::SceneViewData&, graphics::DrawableQueue&) override {}
+};
+
+struct ViewOfKind {
+    explicit ViewOfKind(graphics::RenderPassType type) : pass(type) { view.RenderPassPushBack(&pass); }
+    KindOfPass pass;
+    graphics::SceneViewData view;
+};
+
+// The forward view draws to the world's maximum render level; the minimap
+// keeps its own (0) whatever the world draws to.
+TEST_F(CombinedLocationTest, TheForwardViewHidesRoofsAboveTheWorldsRenderLevel) {
+    Section upper = Active(6, m_plain, LocShape::ROOF_STRAIGHT);
+    upper.level = 1;
+    upper.maxRemoveRoofLevel = 0;
+    auto combined = Make({upper});
+    const Section& section = combined->GetSections()[0];
+    ViewOfKind forward(graphics::RenderPassType::FORWARD_LIGHTING);
+    ViewOfKind minimap(graphics::RenderPassType::MINIMAP);
+    struct Case {
+        int worldLevel;
+        bool forwardHidden;
+    } const cases[] = {{3, false}, {0, true}, {1, false}, {0, true}, {3, false}};
+    EXPECT_EQ(combined->CalculateSectionsToRender(forward.view), nullptr) << "nothing hidden yet: the whole model";
+    for (const Case& c : cases) {
+        m_world->SetMaxRenderLevel(c.worldLevel);
+        // Once a roof was hidden the set stays in use (roof active) until
+        // a view draws every level; what it hides is what counts.
+        const graphics::FaceGroupRenderMasksMap* masks = combined->CalculateSectionsToRender(forward.view);
+        EXPECT_EQ(masks != nullptr && masks->count(6) != 0 && masks->at(6).IsHidden(), c.forwardHidden)
+            << c.worldLevel;
+        EXPECT_EQ(combined->GetForwardSet().IsHidden(section, CombinedLocation::HIDE_ROOF), c.forwardHidden);
+        EXPECT_EQ(section.sectionEntity->IsRoofRemoved(), c.forwardHidden);
+        const graphics::FaceGroupRenderMasksMap* mini = combined->CalculateSectionsToRender(minimap.view);
+        ASSERT_NE(mini, nullptr) << c.worldLevel;
+        EXPECT_TRUE(mini->at(6).IsHidden());
+    }
+}
+
+// With selective removal the world's painting decides, not the render
+// level: the section under the painted roof goes, so does a wide centre
+// piece with one tile under it, and a new painting without them brings
+// both back.
+TEST_F(CombinedLocationTest, SelectiveRoofRemovalHidesWhatStandsUnderThePaintedRoof) {
+    m_world->SetCentreSquarePosition(SQUARE_X, SQUARE_Z);
+    m_world->SetRemoveRoofSelective(true);
+    m_world->SetMaxRenderLevel(0);  // would hide every level-1 roof if it counted
+    Section roofed = Active(1, m_plain, LocShape::ROOF_STRAIGHT);
+    roofed.level = 1;
+    roofed.maxRemoveRoofLevel = 0;
+    Section wide = Active(2, m_plain, LocShape::CENTREPIECE_STRAIGHT, -1);
+    wide.level = 1;
+    wide.width = 2;
+    Section narrow = Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, -1);
+    narrow.level = 1;
+    Section elsewhere = Active(4, m_plain, LocShape::ROOF_STRAIGHT, 3);
+    elsewhere.level = 1;
+    elsewhere.maxRemoveRoofLevel = 0;
+    auto combined = Make({roofed, wide, narrow, elsewhere});
+    ViewOfKind forward(graphics::RenderPassType::FORWARD_LIGHTING);
+    RemoveRoof& roofs = m_world->GetRemoveRoof();
+    ASSERT_TRUE(roofs.SetCurrentTick(m_world->GetLinkMap(), 5, m_world.get()));
+    roofs.SetRoofRemoved(1, uint32_t(TILE_X), uint32_t(TILE_Z), RemoveRoof::TYPE_ROOF);
+
+    const graphics::FaceGroupRenderMasksMap* masks = combined->CalculateSectionsToRender(forward.view);
+    ASSERT_NE(masks, nullptr);
+    const std::vector<Section>& sections = combined->GetSections();
+    const int expectedState[] = {1, 2, 0, 0};
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const bool hidden = expectedState[i] != 0;
+        EXPECT_EQ(sections[i].roofState, expectedState[i]) << i;
+        EXPECT_EQ(combined->GetForwardSet().IsHidden(sections[i], CombinedLocation::HIDE_ROOF), hidden) << i;
+        EXPECT_EQ(sections[i].sectionEntity->IsRoofRemoved(), hidden) << i;
+    }
+    EXPECT_TRUE(combined->GetForwardSet().m_roofActive);
+
+    ASSERT_TRUE(roofs.SetCurrentTick(m_world->GetLinkMap(), 6, m_world.get()));
+    EXPECT_EQ(combined->CalculateSectionsToRender(forward.view), nullptr);
+    for (const Section& section : sections) {
+        EXPECT_EQ(section.roofState, 0);
+        EXPECT_FALSE(section.sectionEntity->IsRoofRemoved());
+    }
+    EXPECT_FALSE(combined->GetForwardSet().m_roofActive);
+}
+
+TEST_F(CombinedLocationTest, TheWorldsGroundDecorationSwitchHidesItInTheForwardView) {
+    Section decor = Active(5, m_plain, LocShape::GROUNDDECOR);
+    decor.groundDecoration = true;
+    auto combined = Make({decor, Active(6, m_plain, LocShape::CENTREPIECE_STRAIGHT, 1)});
+    ViewOfKind forward(graphics::RenderPassType::FORWARD_LIGHTING);
+    EXPECT_EQ(combined->CalculateSectionsToRender(forward.view), nullptr);
+    World::From(m_world.get())->SetGroundDecorHidden(true);
+    const graphics::FaceGroupRenderMasksMap* masks = combined->CalculateSectionsToRender(forward.view);
+    ASSERT_NE(masks, nullptr);
+    EXPECT_EQ(masks->size(), 1u);
+    EXPECT_TRUE(masks->at(5).IsHidden());
+    World::From(m_world.get())->SetGroundDecorHidden(false);
+    EXPECT_EQ(combined->CalculateSectionsToRender(forward.view), nullptr);
+}
+
+// Nothing fades in over a scene never drawn: the first view shows complete.
+TEST_F(CombinedLocationTest, ANewCombinedLocationFadesInOnlyOnceTheMainSceneWasDrawn) {
+    struct Case {
+        bool drawn, enabled;
+        uint32_t fade;
+    } const cases[] = {{false, true, 0}, {true, true, 300}, {true, false, 0}};
+    for (const Case& c : cases) {
+        World::From(m_world.get())->SetMainSceneDrawn(c.drawn);
+        CombinedLocation::m_enableFadeIn = c.enabled;
+        EXPECT_EQ(Make({Active(1, m_plain, LocShape::CENTREPIECE_STRAIGHT)})->GetModel()->GetFadeTime(), c.fade)
+            << c.drawn << c.enabled;
+    }
+    CombinedLocation::m_enableFadeIn = true;
+}
+
+// The last camera shrinks the world a thousandfold into the unit screen,
+// so the section's box lands on the 200 x 100 scene; one behind the camera
+// does not.
+TEST_F(CombinedLocationTest, ShownActiveSectionsOnScreenAreOfferedForPicking) {
+    SceneManagerBase scene;
+    scene.SetGameSceneRect(math::Rect<int>(0, 0, 200, 100));
+    math::Matrix44T<float> shrink;
+    shrink[0].x = shrink[1].y = shrink[2].z = 0.001f;
+    m_world->SetLastCameraMatrices(math::Matrix44T<float>(), shrink, shrink);
+    cachegen::LocRecord still;
+    still.width = still.length = 1;
+    still.active = 0;
+    const shared_ptr<LocType> inactive = test::DecodeLoc(72, still);
+    auto combined = Make({Active(1, m_plain, LocShape::CENTREPIECE_STRAIGHT),
+                          Active(2, m_plain, LocShape::CENTREPIECE_STRAIGHT, 1),
+                          Active(3, m_plain, LocShape::CENTREPIECE_STRAIGHT, 2)});
+    const std::vector<Section>& sections = combined->GetSections();
+    const auto offer = [&](const Section& section) {
+        m_world->ClearPickableEntities();
+        section.sectionEntity->AddPickableEntity(*m_world, math::Matrix44T<float>());
+        return m_world->GetPickableEntities().size() == 1 &&
+               m_world->GetPickableEntities()[0].get() == section.sectionEntity.get();
+    };
+    EXPECT_FALSE(offer(sections[0])) << "no scene manager to size the screen";
+    m_world->SetSceneManager(&scene);
+    EXPECT_TRUE(offer(sections[0]));
+    EXPECT_TRUE(sections[0].sectionEntity->GetBoundingSphere().IsValid());
+    EXPECT_TRUE(sections[0].sectionEntity->GetBoundingCapsule().IsValid());
+    combined->HideSection(sections[1], CombinedLocation::HIDE_REQUESTED);
+    EXPECT_FALSE(offer(sections[1])) << "hidden";
+    sections[2].sectionEntity->ActivateRoofRemove();
+    EXPECT_FALSE(offer(sections[2])) << "roof removed";
+    sections[2].sectionEntity->DeactivateRoofRemove();
+    EXPECT_TRUE(offer(sections[2]));
+
+    // A section with effects or sounds but no active type has an entity
+    // and is still never picked.
+    auto effectsOnly = Make({Active(4, inactive, LocShape::CENTREPIECE_STRAIGHT)});
+    ASSERT_NE(effectsOnly->GetSections()[0].sectionEntity, nullptr);
+    EXPECT_FALSE(offer(effectsOnly->GetSections()[0])) << "not active";
+
+    math::Matrix44T<float> behind = shrink;
+    behind[3].w = -1.0f;
+    m_world->SetLastCameraMatrices(math::Matrix44T<float>(), shrink, behind);
+    EXPECT_FALSE(offer(sections[0])) << "off screen";
+    m_world->SetSceneManager(nullptr);
 }
 
 // Mode 0 for locations: only the mouse drives the highlight; it rises to

@@ -13,6 +13,7 @@
 #include "game/marrow5/assetbuilder/entities/location.h"
 #include "game/marrow5/assetbuilder/jobs/buildcombinedlocation/build_combined_location.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
@@ -52,7 +53,7 @@ shared_ptr<MapSquareLocation> Square(const shared_ptr<LocType>& type, int x, int
 
 // A world of one square of flat ground at height 0 on every level.
 shared_ptr<WorldBase> FlatWorld() {
-    shared_ptr<WorldBase> world = tvk::make_shared<WorldBase>();
+    shared_ptr<WorldBase> world = tvk::make_shared<tvk::test::TerrainSquareWorld>();
     MapSquareStatusGrid& squares = world->GetMapSquares();
     squares.Resize(SQUARE_X, SQUARE_X, SQUARE_Z, SQUARE_Z);
     squares.At(SQUARE_X, SQUARE_Z).mapSquare = tvk::make_shared<tvk::test::TerrainSquare>(SQUARE_X, SQUARE_Z);
@@ -444,6 +445,40 @@ TEST_F(LocationContainerBuildTest, AFailedCombinedBuildIsLoggedAndSubmittedAgain
     ASSERT_TRUE(BuildTo(LOD_LEVEL_MED));
     EXPECT_TRUE(m_container->GetLODContainer(2).m_built);
     EXPECT_EQ(Combined(2), 1u);
+}
+
+// A finished combined build tells the world its zone (the container's
+// tiles, on level 0 whatever level it built); the progress waits for the
+// build, then counts what the world's loading includes.
+TEST_F(LocationContainerBuildTest, AFinishedBuildReportsItsZoneAndItsLoadProgress) {
+    Make();
+    World& world = *World::From(m_world.get());
+    m_container->SetTargetLOD(LOD_LEVEL_MED);
+    EXPECT_EQ(m_container->GetLoadProgress(), 0.0f) << "not at its target yet";
+    EXPECT_FALSE(m_container->IsHighPriority()) << "not wanted at the finest level";
+    ASSERT_TRUE(BuildTo(LOD_LEVEL_MED));
+    ASSERT_EQ(world.GetBuiltZones().size(), 1u);
+    const CoordGridSize& zone = world.GetBuiltZones()[0];
+    EXPECT_EQ(zone.coord, CoordGrid(0, SQUARE_X, SQUARE_Z, 0, 0));
+    EXPECT_EQ(zone.sizeX, 15);
+    EXPECT_EQ(zone.sizeZ, 15);
+    EXPECT_TRUE(world.HasBuiltZones());
+
+    // The merged model's textures are ready; its materials, made without
+    // shaders, are not.
+    ASSERT_TRUE(m_container->StaticLocationTexturesReady());
+    ASSERT_FALSE(m_container->StaticLocationShadersReady());
+    struct Case {
+        bool textures, shaders;
+        float progress;
+    } const cases[] = {{false, false, 1.0f}, {true, false, 1.0f}, {false, true, 0.5f}, {true, true, 2.0f / 3.0f}};
+    for (const Case& c : cases) {
+        EntityLoadMetrics metrics;
+        metrics[3] = c.textures;
+        metrics[4] = c.shaders;
+        world.SetEntityLoadMetrics(metrics);
+        EXPECT_FLOAT_EQ(m_container->GetLoadProgress(), c.progress) << c.textures << c.shaders;
+    }
 }
 
 TEST_F(LocationContainerBuildTest, DestructLeavesTheSortedListsToBuildAgain) {

@@ -28,6 +28,8 @@
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "game/marrow5/config/tests/engine_store.h"
+#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -56,7 +58,8 @@ enum : int {
     ANIMATED = 5,
     RAISING_DECOR = 6,
     MULTI = 7,
-    HIGH_DETAIL_ANIMATED = 8
+    HIGH_DETAIL_ANIMATED = 8,
+    INERT = 9
 };
 // Sequences of the six frames: the animated types' own, and one the server
 // asks for.
@@ -89,6 +92,8 @@ std::map<int, cachegen::LocRecord> Types() {
     types[ANIMATED].anim = STANDING_SEQ;
     types[HIGH_DETAIL_ANIMATED] = types[ANIMATED];
     types[HIGH_DETAIL_ANIMATED].raw.push_back(200);  // shown in high detail only
+    types[INERT] = CentrePiece(MODEL);
+    types[INERT].active = 0;
     // Player variable 0 picks: 0 the flat piece, 1 nothing.
     types[MULTI].raw = {77, 0xFF, 0xFF, 0, 0, 1, 0, uint8_t(FLAT_PIECE), 0x7F, 0xFF};
     types[RAISING_DECOR].raw = ShapedModel(LocShape::GROUNDDECOR, MODEL);
@@ -169,11 +174,13 @@ protected:
         ASSERT_TRUE(m_builder->SecondaryContextCreate());
         ASSERT_TRUE(TickUntil([&] { return graphics::Model::IsReadyToConstruct(m_core.get()); }));
 
-        m_world = make_shared<WorldBase>();
+        m_world = make_shared<tvk::test::TerrainSquareWorld>();
         m_world->GetMapSquares().Resize(SQUARE, SQUARE, SQUARE, SQUARE);
         MapSquareStatus& square = m_world->GetMapSquares().At(SQUARE, SQUARE);
         square.mapSquare = make_shared<tvk::test::TerrainSquare>(SQUARE, SQUARE, GROUND);
         square.status = &DataStatus::READY;
+        // A running client's world, whose first view has been drawn.
+        World::From(m_world.get())->SetMainSceneDrawn(true);
         m_container = std::make_unique<LocationContainer>(new graphics::GraphNode(8), m_world, m_config.get(), SQUARE,
                                                           SQUARE, 0, 0, 63, 63);
         m_container->GetNode()->SetEntity(m_container.get());
@@ -335,6 +342,45 @@ TEST_F(LocationTest, ABlockedOrSwitchedOffFadeShowsTheModelAtOnce) {
     Location::m_enableFadeIn = true;
     ASSERT_TRUE(built);
     EXPECT_EQ(off->GetModel().GetObj()->GetFadeTime(), 0u);
+}
+
+// Nothing fades in over a scene never drawn: the first view shows complete.
+TEST_F(LocationTest, ALocationBuiltBeforeTheFirstMainSceneDrawShowsAtOnce) {
+    World::From(m_world.get())->SetMainSceneDrawn(false);
+    const shared_ptr<Location> location = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    EXPECT_TRUE(location->IsFadeInBlocked());
+    EXPECT_EQ(location->GetModel().GetObj()->GetFadeTime(), 0u);
+}
+
+// The last camera shrinks the world a thousandfold into the unit screen,
+// where the location's tile lands on the 200 x 100 scene.
+TEST_F(LocationTest, ABuiltActiveLocationOnScreenIsOfferedForPicking) {
+    SceneManagerBase scene;
+    scene.SetGameSceneRect(math::Rect<int>(0, 0, 200, 100));
+    m_world->SetSceneManager(&scene);
+    math::Matrix44T<float> shrink;
+    shrink[0].x = shrink[1].y = shrink[2].z = 0.001f;
+    m_world->SetLastCameraMatrices(math::Matrix44T<float>(), shrink, shrink);
+    const shared_ptr<Location> active = Place(FLAT_PIECE);
+    const shared_ptr<Location> inert = Place(INERT);
+    ASSERT_TRUE(BuildUntilSettled(*active));
+    ASSERT_TRUE(BuildUntilSettled(*inert));
+    ASSERT_TRUE(active->GetLocationType()->IsActive());
+    ASSERT_FALSE(inert->GetLocationType()->IsActive());
+    const auto offer = [&](Location& location) {
+        m_world->ClearPickableEntities();
+        location.AddPickableEntity(*m_world, math::Matrix44T<float>());
+        return m_world->GetPickableEntities().size() == 1 && m_world->GetPickableEntities()[0].get() == &location;
+    };
+    EXPECT_TRUE(offer(*active));
+    EXPECT_TRUE(active->GetBoundingSphere().IsValid());
+    EXPECT_FALSE(offer(*inert));
+    math::Matrix44T<float> behind = shrink;
+    behind[3].w = -1.0f;
+    m_world->SetLastCameraMatrices(math::Matrix44T<float>(), shrink, behind);
+    EXPECT_FALSE(offer(*active)) << "off screen";
+    m_world->SetSceneManager(nullptr);
 }
 
 TEST_F(LocationTest, AWideTypeIsCentredOnItsFootprintAndTurnsWithTheRotation) {

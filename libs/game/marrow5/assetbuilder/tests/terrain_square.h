@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/marrow5/assetbuilder/entities/terrain.h"
+#include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "tvl/shared_ptr.h"
 
@@ -59,5 +60,13 @@ private:
 inline TerrainSquare& TerrainSquareOf(const shared_ptr<MapSquareGround>& square) {
     return static_cast<TerrainSquare&>(*square);
 }
+
+// A world over test ground: its grid holds TerrainSquares rather than the
+// map squares it builds, so it lets go of them before its own teardown
+// would destruct them as built squares.
+class TerrainSquareWorld final : public World {
+public:
+    ~TerrainSquareWorld() { GetMapSquares().Resize(0, -1, 0, -1); }
+};
 
 }  // namespace tvk::test
