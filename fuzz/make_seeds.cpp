@@ -57,6 +57,7 @@
 #include "cachegen/ui_record_encoder.h"
 #include "cachegen/cutscene_2d_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
+#include "cachegen/camera_encoder.h"
 #include "cachegen/player_group_encoder.h"
 #include "cachegen/string_pool_encoder.h"
 #include "cachegen/worldmap_fixture_files.h"
@@ -1119,6 +1120,37 @@ bool PlayerGroupMessages() {
     ok = Write("player_group", "delta_every_kind", seed(1, all.Finish())) && ok;
     ok = Write("player_group", "delta_bad_user_hash", seed(1, PlayerGroupDeltaWriter(3).AddMember(ann, 7).Finish())) && ok;
     return Write("player_group", "delta_unknown_kind", seed(1, PlayerGroupDeltaWriter(3).StartGame().Raw({15}).Finish())) && ok;
+}
+
+// Camera splines and spline sequences: the first byte picks the spline (0)
+// or a sequence under profile byte - 1.
+bool CameraSplines() {
+    auto seed = [](uint8_t what, Bytes bytes) {
+        bytes.insert(bytes.begin(), what);
+        return bytes;
+    };
+    CameraSplineRecord curve = StraightCameraSpline(3, 256);
+    curve.joints[1].position[0] = 300;
+    curve.joints[2].roll = 1.5f;
+    bool ok = Write("camera_spline", "spline", seed(0, EncodeCameraSpline(curve)));
+    CameraSplineRecord one = StraightCameraSpline(1, 100);
+    one.countOverride = 1;
+    ok = Write("camera_spline", "spline_one_joint", seed(0, EncodeCameraSpline(one))) && ok;
+    CameraSplineRecord many = StraightCameraSpline(130, 64);  // a two-byte joint count
+    ok = Write("camera_spline", "spline_long_count", seed(0, EncodeCameraSpline(many))) && ok;
+    CameraSplineSequenceRecord sequence;
+    sequence.splines = {curve, StraightCameraSpline(1, 512)};
+    sequence.delays = {0.0f, 0.1f};
+    sequence.speeds = {{400, 100, 0}, {100, 100, 256}};
+    for (const int profile : {1, 2, 3}) {
+        sequence.profile = profile;
+        ok = Write("camera_spline", "sequence_profile_" + std::to_string(profile),
+                   seed(uint8_t(profile + 1), EncodeCameraSplineSequence(sequence))) && ok;
+    }
+    sequence.profile = 2;
+    Bytes cut = EncodeCameraSplineSequence(sequence);
+    cut.resize(cut.size() - 3);
+    return Write("camera_spline", "sequence_cut_short", seed(3, cut)) && ok;
 }
 
 // The engine's debug-string pool files of both types.
@@ -3195,7 +3227,8 @@ int main(int argc, char** argv) {
                     OpGroupTexts() && ClassicTextureMaterials() && TextureDataProviderImages() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
-                    UiToolkitRecords() && EngineInterfaceComponentRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools();
+                    UiToolkitRecords() && EngineInterfaceComponentRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools() &&
+                    CameraSplines();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
     const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
     if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
