@@ -1,0 +1,33 @@
+#include "game/marrow5/camera/camera_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tvk::game {
+namespace {
+
+TEST(CameraHelpers, RadiansWrapIntoSixteenThousandUnits) {
+    const struct {
+        double radians;
+        int units;
+    } kCases[] = {{-M_PI / 2, 12287}, {0, 0}, {M_PI, 8192}, {2 * M_PI + 0.001, 2}, {-3 * M_PI / 2, 4095}};  // truncated, as -pi/2 gives 12287 not 12288;
+    for (const auto& c : kCases) EXPECT_EQ(CameraHelpers::RadiansToTorvikAngle(c.radians), c.units) << c.radians;
+}
+
+TEST(CameraHelpers, AnglesSurviveAQuaternion) {
+    const struct {
+        int x, y;
+    } kCases[] = {{0, 0}, {128 * 8 + 4, 0}, {384 * 8 + 4, 4000}, {1000, 12000}, {16000, 9000}};
+    for (const auto& c : kCases) {
+        math::QuaternionT<double> q;
+        CameraHelpers::TorvikAnglesToQuaternion(q, c.x, c.y, 0);
+        int x = -1, y = -1;
+        CameraHelpers::QuaternionToTorvikAngles(x, y, q);
+        EXPECT_NEAR(x, c.x, 1) << c.x << " " << c.y;
+        EXPECT_NEAR(y, c.y, 1) << c.x << " " << c.y;
+    }
+}
+
+}  // namespace
+}  // namespace tvk::game
