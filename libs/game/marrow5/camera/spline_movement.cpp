@@ -169,10 +169,10 @@ bool SplineMovement::Update(float dtIn, const math::Vector3T<float>& maxSpeed,
                     break;
                 }
                 case GRADIENT_PARAMETRIC: {
-                    // Without speeds: one segment a second.
+                    // Speeds are segments a tick; without them, one segment a second.
                     const double n = spline->GetSegmentCount();
-                    m_currentSpeed = s * GetSpeedGradient(m_currentParameter, n, At(m_startSpeeds, i, 1.0),
-                                                          At(m_endSpeeds, i, 1.0), 0.0) / tick;
+                    m_currentSpeed = s * GetSpeedGradient(m_currentParameter, n, At(m_startSpeeds, i, tick),
+                                                          At(m_endSpeeds, i, tick), 0.0) / tick;
                     m_currentParameter = std::min(m_currentParameter + m_currentSpeed, n);
                     m_currentDistance = spline->GetWorldDistanceFromParameter(m_currentParameter);
                     break;

@@ -147,7 +147,7 @@ TEST(SplineMovement, ParametricProfileTakesSpeedsOnlyForItself) {
     parametric.SetSpeedProfile(SplineMovement::GRADIENT_PARAMETRIC);
     EXPECT_STREQ(parametric.GetSpeedProfileDescription(), "GRADIENT_PARAMETRIC");
     parametric.AddSpline(Straight(300), -1, 0);
-    parametric.SetSpeedParameters(0.5, 0.5);  // half a segment a second
+    parametric.SetSpeedParameters(0.5, 0.5);  // half a segment a tick
     ASSERT_TRUE(parametric.Update(kTick, F {}, F {}));
     EXPECT_NEAR(parametric.GetCurrentParameter(), 0.5, 1e-6);
     EXPECT_NEAR(parametric.GetCurrentPoint(), 150, 1e-4);
