@@ -9,11 +9,6 @@
 
 namespace tvk::graphics {
 
-bool CausticsPass::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager&,
-                             const SceneViewData& view, const DrawableQueue&) {
-    return BeginViewTargets(state, context, view);
-}
-
 void CausticsPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                           const SceneViewData& view, DrawableQueue& queue) {
     const render::BuiltinStates& states = render::BuiltinStates::Instance();

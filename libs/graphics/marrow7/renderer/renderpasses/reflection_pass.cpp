@@ -31,16 +31,6 @@ void ReflectionPass::OnOcclusionEnabled() {
     InitOcclusion(nullptr, GetOcclusionRTName(), true, OCCLUSION_WIDTH, OCCLUSION_HEIGHT);
 }
 
-void ReflectionPass::PreparePass(MW7Core& core, EffectManager& effects, const SceneViewData& view,
-                                 DrawableQueue& queue) {
-    SceneRenderPass::PreparePass(core, effects, view, queue);
-}
-
-bool ReflectionPass::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager&,
-                               const SceneViewData& view, const DrawableQueue&) {
-    return BeginViewTargets(state, context, view);
-}
-
 void ReflectionPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                             const SceneViewData& view, DrawableQueue& queue) {
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
