@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "hal/render/state/draw_call_state.h"
 #include "tweaky/container.h"
 
 namespace tvk::graphics {
@@ -19,6 +20,17 @@ void RenderPass::PreparePass(MW7Core&, EffectManager&, const SceneViewData&, Dra
 bool RenderPass::BeginPass(render::DrawCallState&, render::RenderContext&, EffectManager&, const SceneViewData&,
                            const DrawableQueue&) {
     return true;
+}
+
+render::DrawCallState RenderPass::WithStates(const render::DrawCallState& state, const render::BlendState& blend,
+                                             const render::RasteriserState& rasteriser,
+                                             const render::DepthStencilState& depthStencil) {
+    render::DrawCallState copy = state;
+    render::RenderPipelineState& pipeline = copy.GetRenderPipelineState();
+    pipeline.SetBlendState(&blend);
+    pipeline.SetRasteriserState(&rasteriser);
+    pipeline.SetDepthStencilState(&depthStencil);
+    return copy;
 }
 
 void RenderPass::EndPass(render::DrawCallState&, render::RenderContext&, EffectManager&, const DrawableQueue&) {}

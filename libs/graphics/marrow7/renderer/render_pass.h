@@ -8,7 +8,10 @@
 #include "graphics/marrow7/renderer/render_pass_type.h"
 
 namespace tvk::render {
+class BlendState;
+class DepthStencilState;
 class DrawCallState;
+class RasteriserState;
 class RenderContext;
 }  // namespace tvk::render
 
@@ -41,6 +44,11 @@ public:
     virtual void RegisterTweakVarsOcclusion(tweak::Container& container);
 
     RenderPassType GetRenderPassType() const { return m_type; }
+
+    // A copy of the pass's state drawing with these pipeline states.
+    static render::DrawCallState WithStates(const render::DrawCallState& state, const render::BlendState& blend,
+                                            const render::RasteriserState& rasteriser,
+                                            const render::DepthStencilState& depthStencil);
 
     // The occlusion switches, then each live pass's own, in creation order.
     static void RegisterTweakVars(tweak::Container& container);
