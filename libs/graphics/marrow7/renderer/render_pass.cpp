@@ -4,6 +4,8 @@
 
 #include "core/assert.h"
 #include "hal/render/state/draw_call_state.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/render/textures/texture.h"
 #include "tweaky/container.h"
 
 namespace tvk::graphics {
@@ -31,6 +33,16 @@ render::DrawCallState RenderPass::WithStates(const render::DrawCallState& state,
     pipeline.SetRasteriserState(&rasteriser);
     pipeline.SetDepthStencilState(&depthStencil);
     return copy;
+}
+
+bool RenderPass::DrawIntoWholeColourTarget(render::DrawCallState& state, const render::RenderTargets* targets) {
+    if (targets == nullptr || !targets->HasColourTargets()) return false;
+    const render::Texture::Desc& desc = targets->GetColourTargetTextures()[0]->GetDesc();
+    const render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
+    render::OutputMergerState& output = state.GetOutputMergerState();
+    output.SetViewports(&viewport, 1);
+    output.SetRenderTargets(targets);
+    return true;
 }
 
 void RenderPass::EndPass(render::DrawCallState&, render::RenderContext&, EffectManager&, const DrawableQueue&) {}

@@ -13,6 +13,7 @@ class DepthStencilState;
 class DrawCallState;
 class RasteriserState;
 class RenderContext;
+class RenderTargets;
 }  // namespace tvk::render
 
 namespace tvk::tweak {
@@ -49,6 +50,9 @@ public:
     static render::DrawCallState WithStates(const render::DrawCallState& state, const render::BlendState& blend,
                                             const render::RasteriserState& rasteriser,
                                             const render::DepthStencilState& depthStencil);
+    // The state drawing into all of `targets`, their first colour texture
+    // giving the viewport; false (the state untouched) without one.
+    static bool DrawIntoWholeColourTarget(render::DrawCallState& state, const render::RenderTargets* targets);
 
     // The occlusion switches, then each live pass's own, in creation order.
     static void RegisterTweakVars(tweak::Container& container);

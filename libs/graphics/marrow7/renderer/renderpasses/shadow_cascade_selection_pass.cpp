@@ -78,12 +78,8 @@ void ShadowCascadeSelectionPass::DestroyRenderingResources() {
 bool ShadowCascadeSelectionPass::BeginPass(render::DrawCallState& state, render::RenderContext&, EffectManager&,
                                            const SceneViewData& view, const DrawableQueue&) {
     TVK_ASSERT_MSG(!view.GetRenderTargetViewports().empty(), "!viewData.m_renderTargetViewports.empty()");
-    if (!m_target || !m_target->HasColourTargets()) return false;
-    const render::Texture::Desc& desc = m_target->GetColourTargetTextures()[0]->GetDesc();
-    render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
+    if (!DrawIntoWholeColourTarget(state, m_target.get())) return false;
     render::OutputMergerState& output = state.GetOutputMergerState();
-    output.SetViewports(&viewport, 1);
-    output.SetRenderTargets(m_target.get());
     state.GetRenderPipelineState().SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
     const math::Vector4 clear(0.0f, 0.0f, 0.0f, 0.0f);
     output.SetClearColours(&clear, 1);
