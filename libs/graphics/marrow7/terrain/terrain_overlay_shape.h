@@ -72,10 +72,10 @@ protected:
     // The triangles of a cell cut between the midpoints of two rotated
     // edges: `first` in the overlay when `firstIsOverlay` (else the underlay),
     // then `second` in the other layer, points as AppendCutLayer takes them.
-    const std::vector<TerrainVertex>& CutCell(int edgeA, int edgeB, bool firstIsOverlay, std::initializer_list<int> first,
-                                              std::initializer_list<int> second, const GridTile& tile,
-                                              const GridTile* overlayTile, const GridTile* underlayTile, int x, int z,
-                                              TerrainPatch& patch);
+    const std::vector<TerrainVertex>& CutCell(int edgeA, int edgeB, bool firstIsOverlay,
+                                              std::initializer_list<int> first, std::initializer_list<int> second,
+                                              const GridTile& tile, const GridTile* overlayTile,
+                                              const GridTile* underlayTile, int x, int z, TerrainPatch& patch);
 
     TerrainOverlayShapeType m_type;
     std::vector<TerrainVertex> m_triangles;

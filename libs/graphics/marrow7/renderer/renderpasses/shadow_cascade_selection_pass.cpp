@@ -98,8 +98,8 @@ void ShadowCascadeSelectionPass::BuildCascadeMatrices(const DirLightCsmManager& 
 void ShadowCascadeSelectionPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                                         const SceneViewData& view, DrawableQueue&) {
     if (m_csmManager == nullptr || !m_vertexBuffer.IsCreated()) return;
-    render::DrawCallState state =
-        WithStates(stateIn, m_blendState, render::BuiltinStates::Instance().m_CullBackRasteriserState, m_depthStencilState);
+    render::DrawCallState state = WithStates(
+        stateIn, m_blendState, render::BuiltinStates::Instance().m_CullBackRasteriserState, m_depthStencilState);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
     shared_ptr<Shader>& shader = core.GetShaderManager().GetShader(SHADER_TYPE_SHADOW_CASCADE_SELECTION, effects,
                                                                    m_effectList, &m_vertexDecl, 0,

@@ -150,8 +150,8 @@ void ShadowMapCascade::Render(MW7Core& core, const render::DrawCallState& stateI
                               const SceneViewData& view, DrawableQueue& queue) {
     const bool occlusion = GetOcclusionEnabled(view);
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
-    render::DrawCallState state = WithStates(stateIn, states.m_NoColourWriteBlendState, states.m_CullBackRasteriserState,
-                                             states.m_DepthClampDepthStencilState);
+    render::DrawCallState state = WithStates(stateIn, states.m_NoColourWriteBlendState,
+                                             states.m_CullBackRasteriserState, states.m_DepthClampDepthStencilState);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
     RenderOccludedDrawableGroup(core, state, effects, view, queue, DrawableGroupType::GROUP_0, occlusion, nullptr,
                                 1.0f);
