@@ -81,6 +81,12 @@ MapSquare::~MapSquare() {
     ReleaseTerrain(m_oldTerrain);
 }
 
+bool MapSquareBuildServices::LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider,
+                                                   const ConfigProvider* config, int lod) {
+    return square.GetMapSquarePointLights().LoadStaticPointLights(static_cast<Entity&>(square), provider, config, lod,
+                                                                  GetLODSettings());
+}
+
 const LODSettings& MapSquare::Settings() const {
     return (m_services != nullptr ? *m_services : LoneServices()).GetLODSettings();
 }
@@ -100,7 +106,8 @@ int MapSquare::Build(graphics::MW7Core& core, CaskResourceProvider* provider, Co
     }
     const LODSettings& settings = Settings();
     // True also where the level has no static lights to wait for.
-    const bool lightsLoaded = m_pointLights.LoadStaticPointLights(*this, provider, config, target, settings);
+    const bool lightsLoaded = (m_services != nullptr ? *m_services : LoneServices())
+                                  .LoadStaticPointLights(*this, provider, config, target);
     const bool locationsDone = LoadLocations(core, provider, config, varDomain, builder, focus, edgeMask, tick,
                                              keepOtherLODs, combine, target, settings);
     if (environmentLoaded && lightsLoaded && locationsDone && m_terrain != nullptr && m_terrain->IsAtTargetLOD()) {
@@ -147,6 +154,7 @@ int MapSquare::LoadTerrain(ConfigProvider* config, LODLevel level, graphics::MW7
         input.m_blending = m_terrainBlending;
         graphics::GraphNode* node = graphics::GraphNode::Create();
         m_terrain = Terrain::Pool::MakeUnique(node, GetWorld(), input, &core);
+        node->SetEntity(m_terrain.get());
         GetNode()->AddChild(node);
         if (m_oldTerrain) m_terrain->PreventFadeIn();
     }
@@ -208,6 +216,9 @@ bool MapSquare::LoadLocations(graphics::MW7Core& core, CaskResourceProvider* pro
                 entry = std::make_unique<LocationContainer>(config, varDomain, node, GetWorld(), m_mapSquareX,
                                                             m_mapSquareZ, r * size, c * size, (r + 1) * size - 1,
                                                             (c + 1) * size - 1, m_locations);
+                // The node carries its container, so walks over the graph
+                // (the world's load progress, per-tick logic) reach it.
+                node->SetEntity(entry.get());
                 node->SetTranslation(math::Vector3T<float>(float(r * size * Terrain::FINE_PER_TILE), 0.0f,
                                                            float(c * size * Terrain::FINE_PER_TILE)));
                 GetNode()->AddChild(node);
@@ -257,7 +268,12 @@ void MapSquare::BuildLocations(bool& allBuilt, graphics::MW7Core& core, CaskReso
             LocationContainer* container = m_containers[size_t(r)][size_t(c)].get();
             if (container == nullptr) continue;
             const bool finest = container->GetTargetLOD() == LOD_LEVEL_MAX;
-            if (!finest && !services.HaveAllMapSquaresFinishedHighPriorityZones()) {
+            // Only a coarser container that still has to build waits for the
+            // priority squares: one already at its target has nothing left to
+            // hold back, and counting it unbuilt would drop a finished square
+            // back a level whenever another square turns out to be a priority
+            // square later.
+            if (!finest && !container->IsAtTargetLOD() && !services.HaveAllMapSquaresFinishedHighPriorityZones()) {
                 allBuilt = false;
                 continue;
             }

@@ -55,6 +55,12 @@ public:
     virtual void AddBuiltZone(LocationContainer* container) = 0;
     virtual bool HasBuiltZones() const = 0;
     virtual const LODSettings& GetLODSettings() const = 0;
+    // Loads the square's stored lights; true when the level has none left to
+    // wait for. A world answers through its point-light table, so that
+    // neighbours share the lights reaching over their edge; without one the
+    // square keeps them in its own list.
+    virtual bool LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider,
+                                       const ConfigProvider* config, int lod);
 };
 
 class MapSquare : public MapSquareGround, public Entity {

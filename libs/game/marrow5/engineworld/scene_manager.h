@@ -29,6 +29,9 @@ class EquirectangularRenderer;
 class MW7Core;
 class ViewTransforms;
 }  // namespace tvk::graphics
+namespace tvk::tweak {
+class ContainerGroup;
+}
 namespace tvk::render {
 class BufferedRenderTargets;
 class RenderTargets;
@@ -75,6 +78,10 @@ public:
     void ResetWorlds();
 
     void MainLogic(uint32_t tick);
+    // The developer pages: "World" (the worlds' switches and actions), the
+    // effect manager's, and "Lighting".
+    void RegisterTweakyMenus(tweak::ContainerGroup& group);
+    void RegisterIrradianceTweakVars(tweak::ContainerGroup& group);
     // Reuses the active world when it is of this world area, else replaces
     // every world with one of the whole area. Load progress 0 to 100.
     int Preload(uint32_t tick, const shared_ptr<WorldAreaType>& worldArea, const CoordGrid& coordinate,

@@ -61,6 +61,7 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
       m_buildMode(buildMode) {
     SetSceneManager(sceneManager);
     if (core != nullptr) m_skyBoxLoader = std::make_unique<SkyBoxLoader>(*core);
+    InstallPicking();
     CreateWorld();
 }
 
@@ -92,6 +93,7 @@ void World::CreateWorld() {
 }
 
 void World::Clear() {
+    ClearPickableEntities();
     DestructAllMapSquares();
     GetMapSquares().Resize(0, -1, 0, -1);
     m_sceneGraph.Reset();
@@ -100,6 +102,9 @@ void World::Clear() {
     m_centreSquare.reset();
     m_targets.clear();
     m_cameraZoneX = m_cameraZoneZ = INT32_MIN;
+    m_pointLights.clear();
+    m_dynamicPointLights.ClearLights();
+    m_dynamicPointLights.ClearAffectedAABBs();
 }
 
 void World::Reset() {
@@ -166,6 +171,9 @@ bool World::HighPriorityMapSquaresConstructed() const {
 
 int World::Build(unsigned tick, const math::Vector3T<float>& position, EntityLoadMetrics metrics,
                  LoadingState loadingState) {
+    // Lights the table let go of last tick are destroyed here, outside any
+    // square's pass over its lights.
+    m_releasedPointLights.clear();
     // The camera parked at the origin is no place yet.
     if (position.x == 0.0f && position.y == 0.0f && position.z == 0.0f) return 0;
 
@@ -474,6 +482,10 @@ void World::SetEntityLoadMetrics(EntityLoadMetrics metrics) {
 }
 
 void World::MainLogic(unsigned tick) {
+    ApplyPointLightAABBChanges();
+    PointLightsMainLogic(tick);
+    UpdateLightFlicker();
+    RemoveUnusedPointLights(tick);
     if (m_mw7Core != nullptr && m_sceneGraph.GetRoot() != nullptr) {
         MainLogicDepthFirst(m_sceneGraph.GetRoot(), *m_mw7Core, tick);
     }

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "game/marrow5/engineworld/dynamic_point_light_manager.h"
 #include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/sky_box_loader.h"
 #include "game/marrow5/load/lod_settings.h"
@@ -29,6 +31,9 @@ class CaskResourceProvider;
 }
 namespace tvk::graphics {
 class MW7Core;
+}
+namespace tvk::tweak {
+class Container;
 }
 
 namespace tvk::game {
@@ -96,6 +101,23 @@ public:
     // Whether squares with impostors are built from their world area's
     // substitutes.
     static inline bool m_enableImpostors = true;
+    // Developer switches of the "World" tweak page (world_tweaks.cpp):
+    // the levels the height labels and light markers cover, the light
+    // markers, and the lights the scene drawing found hidden.
+    static inline float m_showMinLevel = 0.0f;
+    static inline float m_showMaxLevel = 3.0f;
+    static inline bool m_showPointLights = false;
+    static inline bool m_showOccludedPointLights = false;
+    static inline bool m_showHeightMap = false;
+    static inline bool m_showHeightMapRest = false;
+    static inline bool m_showWaterHeights = false;
+    static inline bool m_debugRemoveRoof = false;
+    static inline bool m_debugRemoveRoofLabels = false;
+    static inline bool m_showFloorGrid = false;
+    static inline bool m_showFloorGridUseWaterHeight = false;
+    // Fills the "World" page with the switches above and the actions that
+    // reach every world the callable answers at the time of the action.
+    static void RegisterTweaks(tweak::Container& page, const std::function<std::vector<shared_ptr<World>>()>& worlds);
 
     void CreateWorld();
     void Clear();
@@ -139,6 +161,8 @@ public:
     // pass; each pass starts the list afresh.
     void AddBuiltZone(LocationContainer* container) override { m_builtZones.push_back(container); }
     bool HasBuiltZones() const override { return !m_builtZones.empty(); }
+    bool LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider, const ConfigProvider* config,
+                               int lod) override;
 
     void DestructMapSquare(shared_ptr<MapSquareGround>& square);
     void ResetMapSquare(MapSquareStatus& status);
@@ -170,6 +194,36 @@ public:
     void MainLogic(unsigned tick);
     // Every entity of the scene graph lets go of its device resources.
     virtual void DestroyRenderingResources();
+
+    // Point lights (world_lights.cpp). The table holds every light source
+    // the squares made, by world point-light id; null for an id not in it.
+    shared_ptr<LightSource> GetPointLight(uint32_t worldPointLightID) const;
+    void AddPointLight(uint32_t worldPointLightID, const shared_ptr<LightSource>& light);
+    size_t GetPointLightCount() const { return m_pointLights.size(); }
+    // Lights the table let go of, destroyed at the start of the next build.
+    size_t GetReleasedPointLightCount() const { return m_releasedPointLights.size(); }
+    DynamicPointLightManager& GetDynamicPointLightManager() { return m_dynamicPointLights; }
+    // Every built square rebuilds its lights from scratch at its next load.
+    void RebuildLightIndices();
+    // The squares whose world box meets a box a dynamic light touched
+    // refresh their dynamic lights; the boxes are then forgotten.
+    void ApplyPointLightAABBChanges();
+    void UpdateLightFlicker();
+    // Drops the table's lights that left the graph, serve no neighbour and
+    // have not run for six ticks, unless something else still holds them.
+    void RemoveUnusedPointLights(unsigned tick);
+    // The lights' per-tick logic and their upload for drawing, for the
+    // squares around the centre square.
+    void PointLightsMainLogic(unsigned tick);
+    void PointLightsMainDraw();
+
+    // Picking (world_picking.cpp): the pool and the engine triangle test
+    // come from the core, installed when the world is made.
+    void InstallPicking();
+    // The pickable list afresh from the graph's nodes seen in `frame`,
+    // with the focus picking measures reach from.
+    void UpdatePickableEntities(unsigned frame, const math::Vector3T<float>& focus);
+    void AddPickableEntities(unsigned frame, graphics::GraphNode* node, int viewIndex);
 
     graphics::MW7Core* GetMW7Core() const;
     LODSettings& GetLODSettings() { return m_lodSettings; }
@@ -221,6 +275,9 @@ private:
     // Made with the engine core; a world without one has no sky boxes.
     std::unique_ptr<SkyBoxLoader> m_skyBoxLoader;
     LODSettings m_lodSettings;
+    std::unordered_map<uint32_t, shared_ptr<LightSource>> m_pointLights;
+    std::vector<shared_ptr<LightSource>> m_releasedPointLights;
+    DynamicPointLightManager m_dynamicPointLights;
 };
 
 // The entity's world, null for an entity without one.

@@ -43,6 +43,15 @@ std::vector<std::pair<unsigned, unsigned>> WorkGroups(const ThreadPool& pool, si
 
 }  // namespace
 
+void WorldBase::AddPickableEntity(const shared_ptr<Entity>& entity) {
+    if (m_pickableEntities.size() >= MAX_PICKABLE_ENTITIES) {
+        SCENE_WARN("Attempting to add too many pickable entities to active World pickable list, maximum is %d",
+                   int(MAX_PICKABLE_ENTITIES));
+        return;
+    }
+    m_pickableEntities.push_back(entity);
+}
+
 void WorldBase::TestPickableEntity(PickedEntities& picked, PickedEntities& triangleCandidates, int32_t& hitCount,
                                    int32_t& pickedCount, const shared_ptr<Entity>& entity,
                                    const math::Vector2T<int>& point, int margin, unsigned tick) const {

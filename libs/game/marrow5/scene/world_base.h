@@ -136,7 +136,9 @@ public:
     // in the order they offered.
     using PickableEntities = std::vector<shared_ptr<Entity>>;
     const PickableEntities& GetPickableEntities() const { return m_pickableEntities; }
-    void AddPickableEntity(const shared_ptr<Entity>& entity) { m_pickableEntities.push_back(entity); }
+    // Past the list's capacity an entity is dropped, logged.
+    static constexpr size_t MAX_PICKABLE_ENTITIES = 2048;
+    void AddPickableEntity(const shared_ptr<Entity>& entity);
     void ClearPickableEntities() { m_pickableEntities.clear(); }
     // The coarse test of one entity, run on a picking worker: an entity
     // within reach of the focus is told it is pickable; when its screen

@@ -5,6 +5,7 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "game/marrow5/assetbuilder/asset_builder.h"
 #include "game/marrow5/assetbuilder/entities/change_location_request.h"
+#include "game/marrow5/assetbuilder/entities/location_animated_model.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/scene/world_base.h"
@@ -172,10 +173,16 @@ void Location::PlaceNode(int height) {
     node->SetScale(transform.m_scale);
 }
 
+uint32_t Location::FrameCount(unsigned tick) {
+    const GraphicsApp* app = GraphicsApp::Instance();
+    return app != nullptr ? app->GetFrameCount() : tick;
+}
+
 bool Location::Build(graphics::MW7Core& core, CaskResourceProvider* /*resources*/, ConfigProvider& config,
-                     AssetBuilder& builder, unsigned /*tick*/, PlayerVarDomain* vars) {
+                     AssetBuilder& builder, unsigned tick, PlayerVarDomain* vars) {
     const GraphicsApp* app = GraphicsApp::Instance();
     TVK_ASSERT_MSG(app == nullptr || app->IsInsideMainLogic(), "GraphicsApp::Instance()->IsInsideMainLogic()");
+    m_logicTick = tick;
     if (!graphics::Model::IsReadyToConstruct(&core)) return false;
     if (m_parentType == nullptr) {
         const DataStatus* status = nullptr;
@@ -222,13 +229,20 @@ bool Location::Build(graphics::MW7Core& core, CaskResourceProvider* /*resources*
             world->GetLinkMap(), GetLevel(), uint32_t(m_worldX), uint32_t(m_worldZ), m_locData.GetRot())));
     }
     if (!BuildModel(core, builder, fineX, fineZ)) return false;
-    if (!BuildAnimatedModel(core, builder)) return false;
+    if (!BuildAnimatedModel(core, config, builder)) return false;
     // The ground rises only under a location that is shown: one hidden or
     // roof-removed meanwhile adds its raise when it is shown again.
     if (IsShown() && !UpdateHeightMap(m_pendingHeightChange)) return false;
     if (m_pendingHeightChange != HEIGHT_CHANGE_NONE) {
         m_appliedHeightChange = m_pendingHeightChange;
         m_pendingHeightChange = HEIGHT_CHANGE_NONE;
+    }
+    // A location asked for by the server shows up already moving: its
+    // predecessor stays until the first frame of its animation is ready.
+    if (m_changeRequest != nullptr && m_animatedModel != nullptr) {
+        const uint32_t frame = FrameCount(tick);
+        m_animatedModel->Build(frame, tick, false, 0);
+        if (!m_animatedModel->IsReady(frame, tick)) return false;
     }
     ReapplyHideRequest();
     ReplacePredecessor();
@@ -259,6 +273,8 @@ bool Location::BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int /*
             m_localTransform = result->m_hillRotateMatrix;
             m_localTransformValid = true;
         }
+        // The animated model holds the previous variant's models.
+        if (m_rebuildPending) m_animatedModel.reset();
         m_rebuildPending = false;
         m_model.SetConstructedObj(result->m_model);
         if (result->m_model != nullptr && result->m_model->GetAABB().IsValid()) {
@@ -412,19 +428,21 @@ bool Location::NeedsAnimatedModel() const {
     TVK_ASSERT_MSG(m_locType != nullptr, "Location: needsAnimatedModel() called without valid location type available");
     TVK_ASSERT_MSG(m_model.IsTaskDone() && m_model.GetObj()->IsLoaded(),
                    "Location: needsAnimatedMode() called without valid model available");
-    return GetOverrideAnimation() != -1 || m_locType->HasParticles();
+    return GetOverrideAnimation() != -1 || m_locType->HasParticles() ||
+           (m_animatedModel != nullptr && m_animatedModel->InUse());
 }
 
-bool Location::BuildAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder) {
+bool Location::BuildAnimatedModel(graphics::MW7Core& core, const ConfigProvider& config, AssetBuilder& builder) {
     // Nothing to animate without a model: a type without models shows none.
     if (m_model.GetObj() == nullptr || !NeedsAnimatedModel()) {
+        m_animatedModel.reset();
         m_originalModel.Clear();
         return true;
     }
     // The animation plays on the type's model as it is, without this
     // location's placement baked in.
     const auto constructed = [this] {
-        return m_originalModel.IsTaskDone() &&
+        return m_originalModel.IsTaskDone() && m_originalModel.GetObj() != nullptr &&
                m_originalModel.GetObj()->GetConstructedState() == graphics::ModelConstructedState::DATA_MAT_AND_ATLAS;
     };
     if (!constructed()) {
@@ -434,8 +452,57 @@ bool Location::BuildAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder
         if (status == &DataStatus::NOTLOADED || (status == &DataStatus::READY && !constructed())) return false;
         if (status == &DataStatus::MISSING) return true;
     }
-    TVK_ASSERT_MSG(!m_originalModel.GetObj()->IsTransformed(), "!m_originalModel.GetAsset()->IsTransformed()");
+    if (m_animatedModel == nullptr) {
+        TVK_ASSERT_MSG(!m_originalModel.GetObj()->IsTransformed(), "!m_originalModel.GetAsset()->IsTransformed()");
+        m_animatedModel = std::make_unique<LocationAnimatedModel>(
+            core, builder, config, graphics::AnimationLoopBehaviour::Always, m_locType->UseRandomAnimFrame(),
+            GetAnimationSoundCallback(), *this);
+        m_animatedModel->SetOwner(weak_ptr<Entity>(shared_from_this()));
+        if (!m_locType->IsHighDetailOnly()) {
+            BeginPlayingDefaultAnimation();
+            if (m_pendingOverrideSeqID == -1) BeginPlayingOverrideAnimation();
+        }
+    }
+    if (m_pendingOverrideSeqID != -1) {
+        m_animatedModel->SetOverrideSourceTicks(m_pendingOverrideSourceLogicTick, m_pendingOverrideSourceServerCycle);
+        m_animatedModel->RequestOverrideAnimation(false, m_pendingOverrideSeqID, m_pendingOverrideSeqDelay, false);
+        m_pendingOverrideSeqID = -1;
+        m_pendingOverrideSourceLogicTick = 0;
+    }
     return true;
+}
+
+void Location::BeginPlayingDefaultAnimation() {
+    const int seqID = GetDefaultAnimation();
+    if (m_animatedModel != nullptr && seqID != -1) m_animatedModel->RequestDefaultAnimation(seqID, false, false);
+}
+
+void Location::BeginPlayingOverrideAnimation() {
+    const int seqID = GetOverrideAnimation();
+    if (m_animatedModel != nullptr && seqID != -1 && seqID != GetDefaultAnimation()) {
+        m_animatedModel->RequestOverrideAnimation(false, seqID, 0, false);
+    }
+}
+
+bool Location::RepeatLastOverrideAnimationFrameWhenFinished(int seqID) {
+    const int own = GetOverrideAnimation();
+    if (own == -1 || m_animatedModel == nullptr) return false;
+    if (seqID == own) {
+        m_animatedModel->RestartOverrideAnimation(m_logicTick);
+    } else if (!m_animatedModel->HasRequestedOverrideAnimation()) {
+        m_animatedModel->RequestOverrideAnimation(false, own, 0, true);
+    }
+    return true;
+}
+
+bool Location::GetDefaultModels(AnimatedModelPair& pair, int /*seqID*/) const {
+    pair.m_model = m_model.GetObj();
+    pair.m_animationModel = m_originalModel.GetObj();
+    return pair.m_model != nullptr;
+}
+
+bool Location::GetOverrideModels(AnimatedModelPair& pair, int seqID) const {
+    return GetDefaultModels(pair, seqID);
 }
 
 void Location::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Matrix44T<float>& parent) {
@@ -475,6 +542,24 @@ void Location::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Mat
         m_worldTransform = parent;
     }
     (void)core;
+    m_logicTick = tick;
+    if (m_animatedModel != nullptr) {
+        LocationAnimatedModel& animated = *m_animatedModel;
+        const int defaultSeq = GetDefaultAnimation();
+        const int overrideSeq = GetOverrideAnimation();
+        if (!animated.IsDefaultAnimationInUse() && defaultSeq != -1) {
+            animated.RequestDefaultAnimation(defaultSeq, false, false);
+        }
+        if (!animated.IsOverrideAnimationInUse() && overrideSeq != -1 && overrideSeq != defaultSeq) {
+            animated.RequestOverrideAnimation(false, overrideSeq, 0, false);
+        }
+        if (!animated.InUse() && m_model.IsTaskDone() && m_model.GetObj() != nullptr) {
+            m_model.GetObj()->ClearAnimationState();
+        }
+        const uint32_t frame = FrameCount(tick);
+        animated.Build(frame, tick, false, 0);
+        animated.UpdateParticles(m_worldTransform, frame);
+    }
     UpdateAudio();
     UpdateRandomSounds(TicksSinceLastCall(tick));
 }
@@ -497,6 +582,7 @@ void Location::Unhide() {
     const bool wasShown = IsShown();
     m_hidden = false;
     ChangeShown(wasShown);
+    BeginPlayingDefaultAnimation();
 }
 
 void Location::ActivateRoofRemove() {
@@ -516,6 +602,7 @@ void Location::DeactivateRoofRemove() {
 }
 
 void Location::ClearAnimationState() {
+    if (m_animatedModel != nullptr) m_animatedModel->ResetOverrideAnimation();
     if (m_model.GetObj() != nullptr) m_model.GetObj()->ClearAnimationState();
 }
 
@@ -564,6 +651,8 @@ void Location::Destruct() {
     }
     m_vfx.clear();
     ClearAnimationState();
+    // Its animations were built for the models that go now.
+    m_animatedModel.reset();
     m_model.Clear();
     m_typeModels.Clear();
     m_originalModel.Clear();

@@ -6,11 +6,12 @@
 // the logic thread: the type is fetched (a multi-location's variant picked
 // from the player's variables), the node placed on the ground, the model
 // fitted to the ground by the single-location job, then animated when the
-// type or the server asks for it (the untransformed model it plays on is
-// fetched here; the playback itself lives with the animated model, above
-// the builder). It can be hidden and roof-removed, and
-// raises the ground of what stands on it while it is shown. With its type
-// it carries the type's particle effects, its background and random sounds.
+// type or the server asks for it: an animated model plays the type's
+// default animation and the override (the type's, or one the server asked
+// for) on the fitted model, built for the type's untransformed model. It
+// can be hidden and roof-removed, and raises the ground of what stands on
+// it while it is shown. With its type it carries the type's particle
+// effects, its background and random sounds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,11 @@ class CaskResourceProvider;
 
 namespace tvk::game {
 
+struct AnimatedModelPair;
 class AssetBuilder;
 class ChangeLocationRequest;
 class ConfigProvider;
+class LocationAnimatedModel;
 class LocationContainer;
 class LocTypeCustomisation;
 class PlayerVarDomain;
@@ -141,6 +144,18 @@ public:
     const math::Matrix44T<float>& GetLocalTransform() const { return m_localTransform; }
     const math::Matrix44T<float>& GetWorldTransform() const { return m_worldTransform; }
     const ModelRequest& GetOriginalModel() const { return m_originalModel; }
+    // Present while the location needs animating.
+    LocationAnimatedModel* GetAnimatedModel() const { return m_animatedModel.get(); }
+
+    // What the animated model asks of its location. A finished override
+    // that is the location's own starts again; a one-off from the server
+    // hands over to the location's own, tweened from its last frame.
+    // False when the location has no override to play.
+    bool RepeatLastOverrideAnimationFrameWhenFinished(int seqID);
+    // The fitted model to show and the untransformed one the animation is
+    // built for; false while there is no fitted model.
+    bool GetDefaultModels(AnimatedModelPair& pair, int seqID) const;
+    bool GetOverrideModels(AnimatedModelPair& pair, int seqID) const;
 
     void SetAttachedWallWidth(int width) { m_attachedWallWidth = width; }
     bool IsWDDBothOffsetMember() const { return m_isWDDBothOffsetMember; }
@@ -206,7 +221,12 @@ public:
 private:
     bool BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int fineX, int fineZ);
     bool NeedsAnimatedModel() const;
-    bool BuildAnimatedModel(graphics::MW7Core& core, AssetBuilder& builder);
+    bool BuildAnimatedModel(graphics::MW7Core& core, const ConfigProvider& config, AssetBuilder& builder);
+    void BeginPlayingDefaultAnimation();
+    // Only an override that is not the default one: that already plays.
+    void BeginPlayingOverrideAnimation();
+    // The animated model's frame count: the application's, else the tick.
+    static uint32_t FrameCount(unsigned tick);
     void PlaceNode(int height);
     // The container whose node carries this location's node; null when
     // there is none.
@@ -256,6 +276,9 @@ private:
     ModelRequest m_originalModel;
     shared_ptr<BuildSingleLocationMain> m_singleLocationJob;
     bool m_rebuildPending = false;
+    std::unique_ptr<LocationAnimatedModel> m_animatedModel;
+    // The latest logic tick seen, at which a finished override restarts.
+    unsigned m_logicTick = 0;
     int m_pendingOverrideSeqID = -1;
     int m_pendingOverrideSeqDelay = 0;
     unsigned m_pendingOverrideSourceLogicTick = 0;

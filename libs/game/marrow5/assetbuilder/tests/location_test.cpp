@@ -2,19 +2,27 @@
 // encoder and its model from our engine model encoder, served by the test
 // world's store through a real config provider, fitted to the ground by the
 // real builder's workers on Mesa; the ground raise read back from the square.
+// Its animations are our sequence encoder's records over a skeleton of six
+// frames, built for its model by the same workers.
 #include "game/marrow5/assetbuilder/entities/location.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "assert_capture.h"
+#include "cachegen/anim_encoder.h"
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/engine_record_encoder.h"
+#include "cachegen/engine_seq_encoder.h"
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/assetbuilder/entities/change_location_request.h"
+#include "game/marrow5/assetbuilder/entities/location_animated_model.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
@@ -40,7 +48,20 @@ constexpr uint16_t MODEL = 1, ABSENT_MODEL = 99;
 constexpr int MODEL_TOP = 90;
 
 // Location types of the square.
-enum : int { RAISING = 1, FLAT_PIECE = 2, NO_MODEL_FILE = 3, TWO_BY_ONE = 4, ANIMATED = 5, RAISING_DECOR = 6, MULTI = 7 };
+enum : int {
+    RAISING = 1,
+    FLAT_PIECE = 2,
+    NO_MODEL_FILE = 3,
+    TWO_BY_ONE = 4,
+    ANIMATED = 5,
+    RAISING_DECOR = 6,
+    MULTI = 7,
+    HIGH_DETAIL_ANIMATED = 8
+};
+// Sequences of the six frames: the animated types' own, and one the server
+// asks for.
+constexpr int STANDING_SEQ = 40, ACTION_SEQ = 41;
+constexpr int FRAME_SET = 3, FRAMES = 6;
 // What the ground decoration lifts by: read back signed, so lowering it
 // twice shows.
 constexpr int DECOR_RAISE = 40;
@@ -65,12 +86,40 @@ std::map<int, cachegen::LocRecord> Types() {
     types[TWO_BY_ONE] = CentrePiece(MODEL);
     types[TWO_BY_ONE].width = 2;
     types[ANIMATED] = CentrePiece(MODEL);
-    types[ANIMATED].anim = 40;
+    types[ANIMATED].anim = STANDING_SEQ;
+    types[HIGH_DETAIL_ANIMATED] = types[ANIMATED];
+    types[HIGH_DETAIL_ANIMATED].raw.push_back(200);  // shown in high detail only
     // Player variable 0 picks: 0 the flat piece, 1 nothing.
     types[MULTI].raw = {77, 0xFF, 0xFF, 0, 0, 1, 0, uint8_t(FLAT_PIECE), 0x7F, 0xFF};
     types[RAISING_DECOR].raw = ShapedModel(LocShape::GROUNDDECOR, MODEL);
     types[RAISING_DECOR].raw.insert(types[RAISING_DECOR].raw.end(), {167, 0, DECOR_RAISE});
     return types;
+}
+
+// A skeleton translating label 1, six frames of it, and sequences playing
+// them a tick each.
+void AddAnimations(tvk::test::EngineArchives& archives) {
+    cachegen::SkeletonRecord skeleton;
+    skeleton.types = {1};
+    skeleton.labels = {{1}};
+    archives[uint8_t(CaskArchive::CASK_BASES->GetArchiveID())].groups = {
+        cachegen::CaskFixtureGroup{.id = 1, .fileIds = {0}, .files = {cachegen::EncodeSkeleton(skeleton)}}};
+    cachegen::CaskFixtureGroup frames{.id = FRAME_SET, .fileIds = {}, .files = {}};
+    cachegen::EngineSeqRecord seq;
+    for (int i = 0; i < FRAMES; ++i) {
+        cachegen::SkeletonFrameRecord f;
+        f.skeletonId = 1;
+        f.flags = {0x01};
+        f.values = {i * 10};
+        frames.fileIds.push_back(uint32_t(i));
+        frames.files.push_back(cachegen::EncodeSkeletonFrame(f));
+        seq.frames.push_back({uint32_t(FRAME_SET << 16 | i), 1});
+    }
+    archives[uint8_t(CaskArchive::CASK_ANIMSMW7->GetArchiveID())].groups = {frames};
+    archives[uint8_t(CaskArchive::CASK_CONFIG_SEQ->GetArchiveID())].groups = {cachegen::CaskFixtureGroup{
+        .id = 0,
+        .fileIds = {uint32_t(STANDING_SEQ), uint32_t(ACTION_SEQ)},
+        .files = {cachegen::EncodeEngineSeq(seq), cachegen::EncodeEngineSeq(seq)}}};
 }
 
 LocData Centre(Rotation90 rotation = Rotation90::NONE) {
@@ -100,6 +149,7 @@ protected:
         archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())].groups.push_back(cachegen::CaskFixtureGroup{
             .id = uint32_t(CaskConfigGroup::VAR_PLAYER->GetGroupID()), .fileIds = {0},
             .files = {cachegen::EncodeEngineVar(integer)}});
+        AddAnimations(archives);
         archives[uint8_t(CaskArchive::CASK_MODELSMW7->GetArchiveID())].groups = {
             cachegen::CaskFixtureGroup{.id = MODEL, .fileIds = {0}, .files = {test::Record({test::Triangle()})}}};
         m_net = tvk::test::ServeEngineStore(*m_testWorld, archives, m_settings);
@@ -108,6 +158,8 @@ protected:
         strategies[CaskConfigGroup::LOCTYPE->GetGroupID()] = configtype::NO_PRELOAD;
         strategies[CaskConfigGroup::VAR_PLAYER->GetGroupID()] = configtype::NO_PRELOAD;
         strategies[CaskConfigGroup::VAR_BIT->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::SEQTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+        strategies[CaskConfigGroup::SEQGROUPTYPE->GetGroupID()] = configtype::NO_PRELOAD;
         m_config = tvk::test::MakeEngineConfigProvider(*m_net, strategies);
         ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
         ASSERT_TRUE(Serve([&] { return m_config->GetVarType(VarDomainType::PLAYER, 0) != nullptr; }));
@@ -204,6 +256,27 @@ protected:
             return done || location.IsAtTargetLOD();
         }));
         return done;
+    }
+    // One logic tick of a built location, the store, config and builder
+    // served before it.
+    void LogicTick(Location& location) {
+        getTaskRunner().Service();
+        m_net->Service();
+        m_config->MainLogic();
+        m_builder->Service();
+        location.MainLogic(*m_core, m_tick++, math::Matrix44T<float>::IDENTITY);
+    }
+    bool LogicUntil(Location& location, const std::function<bool()>& done) {
+        return FramesUntil([&] {
+            LogicTick(location);
+            return done();
+        });
+    }
+    static int DefaultFrame(const Location& location) {
+        const shared_ptr<AnimationWrapper>& playing = location.GetAnimatedModel()->GetDefaultAnimation();
+        return playing != nullptr && playing->GetAnimationParameters() != nullptr
+                   ? int(playing->GetAnimationParameters()->GetCurrentIndex())
+                   : -1;
     }
     int Raise(int type = 2) const {
         return m_world->GetMapSquares().At(SQUARE, SQUARE).mapSquare->GetLocationHeightOffset(0, TILE_X, TILE_Z, type);
@@ -567,8 +640,7 @@ TEST_F(LocationTest, AnOverrideAnimationIsKeptUntilTheAnimatedModelPlaysIt) {
 TEST_F(LocationTest, TheTypesSingleAnimationIsTheDefaultAndTheOverride) {
     const shared_ptr<Location> location = Place(ANIMATED);
     EXPECT_EQ(location->GetDefaultAnimation(), -1);  // no type yet
-    // Built up to the type: the animation needs sequences this store does
-    // not have, so the steps stop before the animated model.
+    // Built up to the type.
     EXPECT_TRUE(FramesUntil([&] {
         StepOnce(*location);
         return location->GetLocationType() != nullptr;
@@ -578,6 +650,154 @@ TEST_F(LocationTest, TheTypesSingleAnimationIsTheDefaultAndTheOverride) {
     location->RequestOverrideAnimation(12, 0, 0, 0);
     EXPECT_EQ(location->GetOverrideAnimation(), 12);
     EXPECT_EQ(location->GetDefaultAnimation(), 40);
+}
+
+TEST_F(LocationTest, ATypesDefaultAnimationPlaysOnTheFittedModelFrameByFrame) {
+    const shared_ptr<Location> location = Place(ANIMATED);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    LocationAnimatedModel* animated = location->GetAnimatedModel();
+    ASSERT_NE(animated, nullptr);
+    EXPECT_TRUE(animated->HasRequestedDefaultAnimation() || animated->GetDefaultAnimationSeqID() == STANDING_SEQ);
+    // The type's animation is its default too: no override is asked for.
+    EXPECT_FALSE(animated->IsOverrideAnimationInUse());
+    // The animation is built for the type's model as it is, kept for it.
+    ASSERT_NE(location->GetOriginalModel().GetObj(), nullptr);
+    EXPECT_FALSE(location->GetOriginalModel().GetObj()->IsTransformed());
+    EXPECT_NE(location->GetOriginalModel().GetObj(), location->GetModel().GetObj());
+
+    ASSERT_TRUE(LogicUntil(*location, [&] { return DefaultFrame(*location) != -1; }));
+    EXPECT_EQ(animated->GetDefaultAnimationSeqID(), STANDING_SEQ);
+    // Shown on the fitted model, which reads the animation's pose.
+    EXPECT_EQ(animated->GetCurrentModel(), location->GetModel().GetObj());
+    std::vector<int> frames;
+    for (int i = 0; i < 2 * FRAMES; ++i) {
+        LogicTick(*location);
+        frames.push_back(DefaultFrame(*location));
+    }
+    // Frame by frame, every one of them, round and round (the first frame
+    // may show a second tick as a run starts again).
+    std::string seen;
+    for (int f : frames) seen += std::to_string(f);
+    std::set<int> distinct(frames.begin(), frames.end());
+    EXPECT_EQ(distinct.size(), size_t(FRAMES)) << seen;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i] == frames[i - 1] || frames[i] == (frames[i - 1] + 1) % FRAMES) << seen;
+    }
+    EXPECT_GE(animated->GetDefaultAnimationRunCount(), 1);
+    EXPECT_FALSE(animated->IsOverrideAnimationInUse());
+
+    // Its animations were built for the models that go with it.
+    location->Destruct();
+    EXPECT_EQ(location->GetAnimatedModel(), nullptr);
+}
+
+TEST_F(LocationTest, AnOverrideAskedForWhileTheUntransformedModelBuildsIsPlayedOnceItExists) {
+    const shared_ptr<Location> location = Place(FLAT_PIECE);  // no animation of its own
+    location->RequestOverrideAnimation(ACTION_SEQ, 0, m_tick, 0);
+    bool waited = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        StepOnce(*location);
+        if (location->GetAnimatedModel() != nullptr) return true;
+        // The fitted model is there, the untransformed one not yet: the
+        // override stays with the location.
+        if (location->GetModel().IsTaskDone() && location->GetModel().GetObj() != nullptr) {
+            waited = true;
+            EXPECT_EQ(location->GetPendingOverrideSeqID(), ACTION_SEQ);
+        }
+        return false;
+    }));
+    EXPECT_TRUE(waited);
+    LocationAnimatedModel& animated = *location->GetAnimatedModel();
+    EXPECT_EQ(location->GetPendingOverrideSeqID(), -1);  // handed over
+    EXPECT_EQ(animated.GetOverrideAnimationRequestedSeqID(), ACTION_SEQ);
+    EXPECT_FALSE(animated.HasRequestedDefaultAnimation());  // the type has none
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    // Asked for as the ticks go by, so that it is not late: an override that
+    // started longer ago than it lasts ends as soon as it is promoted.
+    ASSERT_TRUE(LogicUntil(*location, [&] {
+        if (animated.HasRequestedOverrideAnimation()) animated.SetOverrideSourceTicks(m_tick, 0);
+        return animated.GetOverrideAnimationSeqID() == ACTION_SEQ;
+    }));
+    EXPECT_EQ(animated.GetCurrentModel(), location->GetModel().GetObj());
+}
+
+TEST_F(LocationTest, TheContainersAnimateRequestReachesTheAnimatedModel) {
+    m_container->SetTargetLOD(LOD_LEVEL_MAX);
+    const shared_ptr<Location> location = Place(ANIMATED);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    m_container->AddStandaloneLocation(location);
+    ASSERT_TRUE(BuildContainer());
+    ChangeLocationRequest animate(ChangeLocationRequestType::ANIMATE, ANIMATED, ACTION_SEQ,
+                                  CoordGrid(0, SQUARE, SQUARE, TILE_X, TILE_Z), Centre(), false);
+    EXPECT_EQ(animate.ActionRequest(*m_container), location);
+    EXPECT_FALSE(m_container->IsAtTargetLOD());  // the location is built again
+    ASSERT_TRUE(BuildContainer());
+    ASSERT_NE(location->GetAnimatedModel(), nullptr);
+    EXPECT_EQ(location->GetPendingOverrideSeqID(), -1);
+    EXPECT_EQ(location->GetAnimatedModel()->GetOverrideAnimationRequestedSeqID(), ACTION_SEQ);
+}
+
+// An animated location the server asks for shows up already moving: the
+// predecessor stays until the first frame is ready.
+TEST_F(LocationTest, AnAnimatedReplacementKeepsItsPredecessorUntilItsAnimationIsReady) {
+    const shared_ptr<Location> predecessor = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*predecessor));
+    m_container->AddStandaloneLocation(predecessor);
+    auto request = ChangeLocationRequest::Pool::MakeShared(
+        ChangeLocationRequestType::CHANGE, ANIMATED, -1, CoordGrid(0, SQUARE, SQUARE, TILE_X, TILE_Z), Centre(), false);
+    const shared_ptr<Location> replacement = PlaceFromRequest(ANIMATED, request);
+    m_container->AddStandaloneLocation(replacement);
+    bool waitedForTheAnimation = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (StepOnce(*replacement)) return true;
+        if (replacement->GetAnimatedModel() != nullptr) {
+            waitedForTheAnimation = true;
+            EXPECT_NE(replacement->GetChangeRequest(), nullptr);
+            EXPECT_EQ(m_container->GetStaticUncombinableLocations().size(), 2u);
+        }
+        return false;
+    }));
+    EXPECT_TRUE(waitedForTheAnimation);
+    EXPECT_EQ(replacement->GetAnimatedModel()->GetDefaultAnimationSeqID(), STANDING_SEQ);
+    EXPECT_EQ(replacement->GetChangeRequest(), nullptr);
+    ASSERT_EQ(m_container->GetStaticUncombinableLocations().size(), 1u);
+    EXPECT_EQ(m_container->GetStaticUncombinableLocations()[0], replacement);
+}
+
+TEST_F(LocationTest, HidingDropsTheOverride) {
+    const shared_ptr<Location> location = Place(ANIMATED);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    location->RequestOverrideAnimation(ACTION_SEQ, 0, m_tick, 0);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    LocationAnimatedModel& animated = *location->GetAnimatedModel();
+    ASSERT_EQ(animated.GetOverrideAnimationRequestedSeqID(), ACTION_SEQ);
+    location->Hide();
+    EXPECT_FALSE(animated.IsOverrideAnimationInUse());
+    EXPECT_EQ(location->GetAnimatedModel(), &animated);  // kept for when it is shown again
+}
+
+TEST_F(LocationTest, AHighDetailOnlyTypeStartsNoAnimationWhenBuilt) {
+    const shared_ptr<Location> location = Place(HIGH_DETAIL_ANIMATED);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    ASSERT_NE(location->GetAnimatedModel(), nullptr);
+    EXPECT_FALSE(location->GetAnimatedModel()->InUse());
+}
+
+// What the animated model asks when an override ends: the location's own
+// override starts again, anything else hands over to it, and a location
+// with none of its own lets the override end.
+TEST_F(LocationTest, AFinishedOverrideRepeatsOrHandsOverToTheLocationsOwn) {
+    const shared_ptr<Location> plain = Place(FLAT_PIECE);
+    ASSERT_TRUE(BuildUntilSettled(*plain));
+    EXPECT_FALSE(plain->RepeatLastOverrideAnimationFrameWhenFinished(ACTION_SEQ));
+
+    const shared_ptr<Location> location = Place(ANIMATED);
+    ASSERT_TRUE(BuildUntilSettled(*location));
+    LocationAnimatedModel& animated = *location->GetAnimatedModel();
+    EXPECT_TRUE(location->RepeatLastOverrideAnimationFrameWhenFinished(STANDING_SEQ));
+    EXPECT_FALSE(animated.HasRequestedOverrideAnimation());  // restarted, nothing asked
+    EXPECT_TRUE(location->RepeatLastOverrideAnimationFrameWhenFinished(ACTION_SEQ));
+    EXPECT_EQ(animated.GetOverrideAnimationRequestedSeqID(), STANDING_SEQ);
 }
 
 TEST_F(LocationTest, DestructReturnsItToTheUnbuiltStateAndItBuildsAgain) {

@@ -280,6 +280,16 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
             EXPECT_TRUE(container->IsAtTargetLOD());
         }
     }
+    // Each container and the terrain ride their own nodes, so walks over the
+    // square's subtree reach them.
+    for (const auto& row : grid) {
+        for (const auto& container : row) {
+            EXPECT_EQ(container->GetNode()->GetEntity(), container.get());
+            EXPECT_EQ(container->GetNode()->GetParent(), square->GetNode());
+        }
+    }
+    ASSERT_NE(square->GetTerrain(), nullptr);
+    EXPECT_EQ(square->GetTerrain()->GetNode()->GetEntity(), square->GetTerrain());
     EXPECT_EQ(square->GetLocationContainer(20, 5).get(), grid[1][0].get());
     EXPECT_TRUE(builtSomething(*grid[1][0]));
     EXPECT_TRUE(builtSomething(*grid[2][2]));
@@ -311,25 +321,35 @@ TEST_F(VillageMapSquareTest, APlainSquareBuildsFourByFourContainersOfSixteenTile
 // The world drives real squares: the village's four squares around their
 // shared corner build to progress 100, a rebuilt area takes back only the
 // squares it covers, and a cleared world builds them again.
-// Disabled until the world's passes bring its squares to complete: today
-// the squares built by the world stop one level short of their target (the
-// square with locations never leaves unloaded), while the same square built
-// alone completes.
-TEST_F(VillageMapSquareTest, DISABLED_AWorldBuildsTheVillagesFourSquaresToProgress100) {
+// Once the squares are targeted the progress never goes back: a square that
+// finished stays finished while its neighbours still build.
+TEST_F(VillageMapSquareTest, AWorldBuildsTheVillagesFourSquaresToProgress100) {
     ASSERT_NO_FATAL_FAILURE(Start());
     shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr,
                                                       m_builder.get(), shared_ptr<WorldAreaType>(),
-                                                      BUILD_MODE_WORLD_AREA, SQUARE_X, SQUARE_Z, SQUARE_X + 1,
-                                                      SQUARE_Z + 1, shared_ptr<World::RegionData>());
-    // The world's bounds clamp the target area to the four squares.
-    const math::Vector3T<float> corner{float(SQUARE_X + 1) * MapSquare::FINE_SIDE, 0.0f,
-                                       float(SQUARE_Z + 1) * MapSquare::FINE_SIDE};
+                                                      BUILD_MODE_WORLD_AREA, SQUARE_X - 1, SQUARE_Z - 1, SQUARE_X,
+                                                      SQUARE_Z, shared_ptr<World::RegionData>());
+    // The village is the squares (49, 49) to (50, 50); the world's bounds
+    // clamp the target area to them.
+    const math::Vector3T<float> corner{float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
+                                       float(SQUARE_Z) * MapSquare::FINE_SIDE};
     EntityLoadMetrics metrics;
     metrics.set(2);  // location containers count
     unsigned tick = 0;
     int progress = -1;
     auto buildUntilReady = [&] {
-        return Serve([&] { return (progress = world->Build(++tick, corner, metrics, 0)) == 100; });
+        int highest = 0;
+        int passes = 0;
+        const bool reached = Serve([&] {
+            progress = world->Build(++tick, corner, metrics, 0);
+            EXPECT_GE(progress, highest) << "pass " << passes;
+            highest = std::max(highest, progress);
+            ++passes;
+            return progress == 100;
+        });
+        // A progress of 100 in the first pass would test nothing of the climb.
+        EXPECT_GT(passes, 1);
+        return reached;
     };
     ASSERT_TRUE(buildUntilReady()) << progress;
     EXPECT_EQ(world->GetTargetMapSquares().size(), 4u);
@@ -340,18 +360,29 @@ TEST_F(VillageMapSquareTest, DISABLED_AWorldBuildsTheVillagesFourSquaresToProgre
         EXPECT_EQ(world->GetMapSquareStatus(square.GetMapSquareX(), square.GetMapSquareZ()), &DataStatus::READY);
         EXPECT_FALSE(square.GetLocationContainers().empty());
     });
+    // The stored light at the house door is in the world's table, the one
+    // its square and the neighbours it reaches share.
+    size_t localLights = 0;
+    world->OnAllMapSquares([&](MapSquare& square) {
+        for (const shared_ptr<LightSource>& light : square.GetMapSquarePointLights().GetLightSourcesLocal()) {
+            ++localLights;
+            EXPECT_EQ(world->GetPointLight(light->GetWorldPointLightID()), light);
+        }
+    });
+    EXPECT_EQ(localLights, 1u);
+    EXPECT_EQ(world->GetPointLightCount(), 1u);
     // The height map reads the squares the world built.
     int height = 0;
     EXPECT_EQ(world->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetFineHeight(height, 0, 100, 100, false),
               &DataStatus::READY);
 
-    // Tiles of the squares at x 50 and 51, z 50 only.
-    world->RebuildArea(SQUARE_X * 64 + 60, SQUARE_Z * 64, SQUARE_X * 64 + 65, SQUARE_Z * 64 + 2);
+    // Tiles of the squares at x 49 and 50, z 50 only.
+    world->RebuildArea(SQUARE_X * 64 - 4, SQUARE_Z * 64, SQUARE_X * 64 + 1, SQUARE_Z * 64 + 2);
     std::vector<std::pair<int32_t, int32_t>> rebuilt;
     world->OnAllMapSquares([&](MapSquare& square) {
         if (!square.IsAtTargetLOD()) rebuilt.emplace_back(square.GetMapSquareX(), square.GetMapSquareZ());
     });
-    EXPECT_EQ(rebuilt, (std::vector<std::pair<int32_t, int32_t>>{{SQUARE_X, SQUARE_Z}, {SQUARE_X + 1, SQUARE_Z}}));
+    EXPECT_EQ(rebuilt, (std::vector<std::pair<int32_t, int32_t>>{{SQUARE_X - 1, SQUARE_Z}, {SQUARE_X, SQUARE_Z}}));
     ASSERT_TRUE(buildUntilReady()) << progress;
 
     world->Clear();
@@ -445,6 +476,12 @@ TEST_F(VillageMapSquareTest, CoarserContainersWaitUntilEveryPrioritySquareHasIts
     ASSERT_EQ(BuildUntilComplete(*square, corner), MapSquare::BUILD_COMPLETE);
     EXPECT_TRUE(grid[3][3]->IsAtTargetLOD());
     EXPECT_TRUE(services.Recorded(grid[3][3].get()));
+
+    // Another square turning out a priority square later holds back only
+    // containers still to build: this finished square stays complete.
+    services.m_finished = false;
+    EXPECT_EQ(Pass(*square, corner), MapSquare::BUILD_COMPLETE);
+    EXPECT_TRUE(square->IsAtTargetLOD());
 }
 
 TEST_F(VillageMapSquareTest, BuildWaitsForTheWaterEvenWithEverythingElseIn) {

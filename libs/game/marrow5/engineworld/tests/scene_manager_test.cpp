@@ -26,6 +26,9 @@
 #include "hal/render/device/render_device_caps.h"
 #include "graphics/view/view_transforms.h"
 #include "log_capture.h"
+#include "tweaky/check_box.h"
+#include "tweaky/testsupport/pages_only.h"
+#include "tweaky/testsupport/panel_driver.h"
 #include "logger/logger.h"
 #include "game/shared/client_keys.h"
 #include "game/marrow5/assetbuilder/tests/terrain_square.h"
@@ -126,6 +129,41 @@ TEST_F(SceneManagerTest, MakingAManagerPrimesThePooledBuffersOfEverySize) {
         const bool made = uniforms || std::string(cases[i].kind) != "ShaderConst";
         EXPECT_EQ(free(cases[i]) - before[i], made ? cases[i].count : 0u) << cases[i].kind << " " << cases[i].size;
     }
+}
+
+// The developer pages: "World" acts on the worlds the manager holds when
+// pressed, "Lighting" switches the core's effects.
+TEST_F(SceneManagerTest, TheDeveloperPagesReachTheWorldsAndTheEffects) {
+    if (IsSkipped()) return;
+    MakeWorlds({false});
+    tweak::test::PagesOnly pages("Engine");
+    m_manager->RegisterTweakyMenus(pages);
+    ASSERT_NE(pages.GetPage("World"), nullptr);
+    ASSERT_NE(pages.GetPage("Lighting"), nullptr);
+    tweak::Container& lighting = *pages.GetPage("Lighting")->page;
+    graphics::EffectManager& effects = m_core->GetEffectManager();
+    const bool before = effects.IsEnabled(graphics::IRRADIANCE_LIGHTING);
+    tweak::test::Toggle(lighting.FindCheckBox("Irradiance"));
+    EXPECT_NE(effects.IsEnabled(graphics::IRRADIANCE_LIGHTING), before);
+    effects.EnableEffect(graphics::IRRADIANCE_LIGHTING, before);
+
+    // A world made after the page was filled is reached too.
+    MakeWorlds({false});
+    ASSERT_EQ(m_manager->GetWorlds().size(), 2u);
+    shared_ptr<World> later = m_manager->GetWorlds()[1];
+    later->GetLODSettings().SetDistance(later->GetLODSettings().GetLowestUsableLOD(), 0);
+    later->Build(1, {4000, 0, 4000}, EntityLoadMetrics(), 0);
+    ASSERT_NE(later->GetMapSquareEntity(0, 0), nullptr);
+    MapSquare& square = *later->GetMapSquareEntity(0, 0);
+    shared_ptr<StaticPointLight> record = StaticPointLight::Pool::MakeShared();
+    graphics::GraphNode* node = graphics::GraphNode::Create();
+    square.GetNode()->AddChild(node);
+    shared_ptr<LightSource> light = LightSource::Pool::MakeShared(node, later, nullptr, record, 0);
+    node->SetEntity(light.get());
+    square.GetMapSquarePointLights().SetLocalLightSources({light});
+    tweak::test::Click(pages.GetPage("World")->page->FindButton("Rebuild light indices"));
+    square.GetMapSquarePointLights().LoadStaticPointLights(square, nullptr, nullptr, 4, later->GetLODSettings());
+    EXPECT_TRUE(square.GetLightSourcesLocal().empty());
 }
 
 TEST_F(SceneManagerTest, StoringTwiceOrRestoringNothingAsserts) {

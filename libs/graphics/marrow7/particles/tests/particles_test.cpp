@@ -35,6 +35,7 @@
 #include "tweaky/check_box.h"
 #include "tweaky/container_group.h"
 #include "tweaky/slider.h"
+#include "tweaky/testsupport/pages_only.h"
 #include "tweaky/testsupport/panel_driver.h"
 
 namespace tvk::graphics {
@@ -98,13 +99,7 @@ TEST_F(ParticleManagerTest, SystemsRegisterOnceAndLeaveWhenDestroyed) {
 // The panel's switches are the class-wide settings themselves, and each
 // module type gets its own disable and debug switch, in type order.
 TEST_F(ParticleManagerTest, TweaksDriveTheSettingsAndEveryModuleType) {
-    class Pages final : public tweak::ContainerGroup {
-    public:
-        using ContainerGroup::ContainerGroup;
-        void Draw(int, int) override {}
-        bool GetControlSize(int&, int&) override { return false; }
-        bool OnClick(float, float, bool) override { return false; }
-    } pages("Engine");
+    tweak::test::PagesOnly pages("Engine");
     m_manager.RegisterTweaks(pages);
     ASSERT_NE(pages.GetPage("Particles"), nullptr);
     tweak::Container* particles = pages.GetPage("Particles")->page.get();

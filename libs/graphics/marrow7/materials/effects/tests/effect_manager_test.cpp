@@ -15,6 +15,7 @@
 #include "tweaky/check_box.h"
 #include "tweaky/container_group.h"
 #include "tweaky/edit_field.h"
+#include "tweaky/testsupport/pages_only.h"
 
 namespace tvk::graphics {
 namespace {
@@ -48,14 +49,7 @@ public:
     std::vector<int>* m_order = nullptr;
 };
 
-// A page group that draws nothing: the engine only adds pages to it.
-class PagesOnly final : public tweak::ContainerGroup {
-public:
-    using ContainerGroup::ContainerGroup;
-    void Draw(int, int) override {}
-    bool GetControlSize(int&, int&) override { return false; }
-    bool OnClick(float, float, bool) override { return false; }
-};
+using tweak::test::PagesOnly;
 
 class EffectManagerTest : public ::testing::Test {
 protected:

@@ -1,0 +1,43 @@
+// What the world gives mouse picking: the core's immediate pool to run on,
+// the engine's triangle test, the focus reach is measured from, and the
+// list of entities seen in the last drawn frame.
+#include "game/marrow5/engineworld/engine_picking.h"
+#include "game/marrow5/engineworld/world.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
+
+namespace tvk::game {
+
+namespace {
+
+// The main view's slot in the nodes' visible-frame stamps.
+constexpr int PICKING_VIEW_INDEX = 1;
+
+}  // namespace
+
+void World::InstallPicking() {
+    // A world without an engine core picks nothing: with no pool picking
+    // reports no hits and leaves its result alone.
+    if (m_mw7Core == nullptr) return;
+    SetImmediateThreadPool(&m_mw7Core->GetImmediateThreadPool());
+    SetPickingTriangleTestFactory(&MakePickingTriangleTest);
+}
+
+void World::UpdatePickableEntities(unsigned frame, const math::Vector3T<float>& focus) {
+    ClearPickableEntities();
+    // Before the first square stands there is nothing to point at.
+    if (m_centreSquare == nullptr) return;
+    SetFocusPosition(focus);
+    AddPickableEntities(frame, m_sceneGraph.GetRoot(), PICKING_VIEW_INDEX);
+}
+
+void World::AddPickableEntities(unsigned frame, graphics::GraphNode* node, int viewIndex) {
+    // A node not seen in this frame hides its whole subtree.
+    if (node == nullptr || node->GetVisibleFrame(viewIndex) != frame) return;
+    if (node->GetEntity() != nullptr) {
+        static_cast<Entity*>(node->GetEntity())->AddPickableEntity(*this, node->GetWorldTransformationMatrix());
+    }
+    for (graphics::GraphNode* child : node->GetChildren()) AddPickableEntities(frame, child, viewIndex);
+}
+
+}  // namespace tvk::game
