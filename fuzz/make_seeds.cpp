@@ -1153,6 +1153,40 @@ bool CameraSplines() {
     return Write("camera_spline", "sequence_cut_short", seed(3, cut)) && ok;
 }
 
+// Camera updates: a setup byte (0 entity, 1 point, 2 orientation, 3 spline
+// managers), the length byte, then the update.
+bool CameraUpdates() {
+    auto seed = [](uint8_t setup, Bytes bytes, int length = -1) {
+        const uint8_t n = uint8_t(length < 0 ? bytes.size() : size_t(length));
+        bytes.insert(bytes.begin(), {setup, n});
+        return bytes;
+    };
+    bool ok = Write("camera_update", "flags_only", seed(0, CameraUpdateWriter(false).Finish()));
+    ok = Write("camera_update", "length_mismatch", seed(0, CameraUpdateWriter(false).Finish(), 2)) && ok;
+    ok = Write("camera_update", "tuning",
+               seed(1, CameraUpdateWriter(true).LookatMaxSpeed({1, 2, 3}).Planes(200, 9000).FieldOfView(1, 0.5f)
+                           .ProjectionMode(1).Skipped(7).CollisionFlags(3).AccelerationDistance(4, 2)
+                           .LinearMovementMode(2).Springs({1, 1, 1}, {2, 2, 2}, 3, 4).AngularLookatInterpolant(0.5f)
+                           .AngularPositionInterpolant(0.5f).Finish())) && ok;
+    ok = Write("camera_update", "effects",
+               seed(1, CameraUpdateWriter(true).Effect(1, 5, 0, EncodeCameraShake(4, 0.1f, 3)).Effect(1, 5, 1,
+                           EncodeCameraShake(1, 8, 2)).Effect(1, 6, 1, EncodeCameraTilt(0.2f)).Effect(0, 5)
+                           .Finish())) && ok;
+    ok = Write("camera_update", "point_managers",
+               seed(1, CameraUpdateWriter(false).LookatMode(0).PositionMode(0).LookatData(EncodeCameraPoint(0, 0, 900))
+                           .PositionData(EncodeCameraPoint(128, 512, 0)).Finish())) && ok;
+    ok = Write("camera_update", "orientation",
+               seed(2, CameraUpdateWriter(true).LookatData({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x80, 0, 0})
+                           .PositionData(EncodeCameraPoint(64, 64, 64)).Finish())) && ok;
+    CameraSplineSequenceRecord sequence;
+    sequence.splines = {StraightCameraSpline(2, 300)};
+    sequence.delays = {0};
+    sequence.speeds = {{400, 400, 0}};
+    return Write("camera_update", "splines",
+                 seed(3, CameraUpdateWriter(true).LookatData(EncodeCameraSpline(StraightCameraSpline(2, 600)))
+                             .PositionData(EncodeCameraSplineSequence(sequence)).Finish())) && ok;
+}
+
 // The engine's debug-string pool files of both types.
 bool StringPools() {
     const Bytes pool = StringPoolBytes({"ab", "cd", "a longer debug string"});
@@ -3228,7 +3262,7 @@ int main(int argc, char** argv) {
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
                     GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
                     UiToolkitRecords() && EngineInterfaceComponentRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools() &&
-                    CameraSplines();
+                    CameraSplines() && CameraUpdates();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
     const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
     if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());

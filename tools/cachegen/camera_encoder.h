@@ -43,4 +43,49 @@ std::vector<uint8_t> EncodeCameraSplineSequence(const CameraSplineSequenceRecord
 // with controls at a third and two thirds of every step.
 CameraSplineRecord StraightCameraSpline(int segments, float step);
 
+// One camera update: flags1, the fields its bits and flags2 name, in the
+// order the camera reads them, then the look-at and position managers' data.
+class CameraUpdateWriter {
+public:
+    explicit CameraUpdateWriter(bool clientControlled) : m_flags1(clientControlled ? 1 : 0) {}
+    CameraUpdateWriter& LookatMode(uint8_t mode);
+    CameraUpdateWriter& PositionMode(uint8_t mode);
+    CameraUpdateWriter& LookatMaxSpeed(std::array<float, 3> v);
+    CameraUpdateWriter& PositionMaxSpeed(std::array<float, 3> v);
+    CameraUpdateWriter& LookatAcceleration(std::array<float, 3> v);
+    CameraUpdateWriter& PositionAcceleration(std::array<float, 3> v);
+    CameraUpdateWriter& Planes(float nearPlane, float farPlane);
+    CameraUpdateWriter& FieldOfView(float horizontal, float vertical);
+    CameraUpdateWriter& ProjectionMode(uint8_t mode);
+    CameraUpdateWriter& Skipped(uint32_t fourBytes);
+    CameraUpdateWriter& CollisionFlags(uint8_t flags);
+    // An effect entry: operation 0 removes (no kind or data follow).
+    CameraUpdateWriter& Effect(uint8_t operation, uint8_t id, uint8_t kind = 0, std::vector<uint8_t> data = {});
+    CameraUpdateWriter& AccelerationDistance(uint16_t scale, float factor);
+    CameraUpdateWriter& LinearMovementMode(uint8_t mode);
+    CameraUpdateWriter& Springs(std::array<float, 3> lookat, std::array<float, 3> position, float lookatDamping,
+                                float positionDamping);
+    CameraUpdateWriter& AngularLookatInterpolant(float v);
+    CameraUpdateWriter& AngularPositionInterpolant(float v);
+    CameraUpdateWriter& LookatData(std::vector<uint8_t> bytes);
+    CameraUpdateWriter& PositionData(std::vector<uint8_t> bytes);
+    // Raw bytes appended after everything (a trailing fault).
+    CameraUpdateWriter& Trailing(std::vector<uint8_t> bytes);
+    std::vector<uint8_t> Finish() const;
+
+private:
+    uint8_t m_flags1;
+    uint16_t m_flags2 = 0;
+    uint8_t m_lookatMode = 0, m_positionMode = 0;
+    std::vector<std::vector<uint8_t>> m_fields2 = std::vector<std::vector<uint8_t>>(15);  // by flags2 bit
+    std::vector<std::vector<uint8_t>> m_effects;
+    std::vector<uint8_t> m_lookatData, m_positionData, m_trailing;
+};
+
+// The shake (mode, amplitude, rate) and tilt (angle) forms of an effect.
+std::vector<uint8_t> EncodeCameraShake(uint8_t mode, float amplitude, float rate);
+std::vector<uint8_t> EncodeCameraTilt(float angle);
+// The point managers' form (three floats).
+std::vector<uint8_t> EncodeCameraPoint(float x, float y, float z);
+
 }  // namespace tvk::cachegen

@@ -16,14 +16,7 @@ namespace {
 // Bytes of one joint as sent: position, outgoing control and roll.
 constexpr uint64_t kJointBytes = 7 * 4;
 
-SplineVector ReadVector(PacketView& packet) {
-    const float x = packet.gFloat();
-    const float y = packet.gFloat();
-    const float z = packet.gFloat();
-    return {x, y, z};
-}
 
-SplineVector ToDouble(const math::Vector3T<float>& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -39,14 +32,14 @@ SplineVector BSplineQuadraticSegment::GetWorldPosition(double t) const {
 
 BSplineCubicSegment::BSplineCubicSegment(const math::Vector3T<float>& p0, const math::Vector3T<float>& p1,
                                          const math::Vector3T<float>& p2, const math::Vector3T<float>& p3)
-    : m_controlPoints {ToDouble(p0), ToDouble(p1), ToDouble(p2), ToDouble(p3)} {}
+    : m_controlPoints {ToSplineVector(p0), ToSplineVector(p1), ToSplineVector(p2), ToSplineVector(p3)} {}
 
 BSplineCubicSegment::BSplineCubicSegment(const SplineVector& p0, const SplineVector& p1, const SplineVector& p2,
                                          const SplineVector& p3)
     : m_controlPoints {p0, p1, p2, p3} {}
 
 BSplineCubicSegment::BSplineCubicSegment(PacketView& packet) {
-    for (SplineVector& p : m_controlPoints) p = ReadVector(packet);
+    for (SplineVector& p : m_controlPoints) p = ReadSplineVector(packet);
 }
 
 BSplineCubicSegment& BSplineCubicSegment::operator=(const BSplineCubicSegment& other) {
@@ -166,17 +159,17 @@ bool BSplineCubic::Decode(PacketView& packet) {
         LOG_WARN("BSplineCubic: %d joints sent in %d bytes", int(count), int(packet.GetSize() - packet.GetPos()));
         return false;
     }
-    const SplineVector a = ReadVector(packet);
-    const SplineVector t = ReadVector(packet);
+    const SplineVector a = ReadSplineVector(packet);
+    const SplineVector t = ReadSplineVector(packet);
     const double rollA = packet.gFloat();
-    const SplineVector b = ReadVector(packet);
-    const SplineVector h = ReadVector(packet);
+    const SplineVector b = ReadSplineVector(packet);
+    const SplineVector h = ReadSplineVector(packet);
     const double rollB = packet.gFloat();
     m_segments.emplace_back(a, t, b * 2.0 - h, b);
     m_rolls = {rollA, rollB};
     for (int joint = 2; joint < count; ++joint) {
-        const SplineVector p = ReadVector(packet);
-        const SplineVector c = ReadVector(packet);
+        const SplineVector p = ReadSplineVector(packet);
+        const SplineVector c = ReadSplineVector(packet);
         const double roll = packet.gFloat();
         AddSegment(p, p * 2.0 - c, roll);
     }

@@ -14,6 +14,15 @@ namespace tvk::game {
 
 using SplineVector = math::Vector3T<double>;
 
+// Three big-endian floats x, y, z, as the camera's server bytes send points.
+inline SplineVector ReadSplineVector(PacketView& packet) {
+    const float x = packet.gFloat();
+    const float y = packet.gFloat();
+    const float z = packet.gFloat();
+    return {x, y, z};
+}
+inline SplineVector ToSplineVector(const math::Vector3T<float>& v) { return {v.x, v.y, v.z}; }
+
 // The derivative of a cubic segment: a quadratic Bezier curve.
 class BSplineQuadraticSegment {
 public:

@@ -10,12 +10,6 @@ namespace tvk::game {
 
 namespace {
 
-CameraVector ReadVector(PacketView& packet) {
-    const float x = packet.gFloat();
-    const float y = packet.gFloat();
-    const float z = packet.gFloat();
-    return {x, y, z};
-}
 
 const char* Describe(fixed_string<512>& out, const char* format, const CameraVector& p) {
     out.sprintf(format, CoordFine(0, p).ToString().c_str());
@@ -35,7 +29,7 @@ void LookatPoint::SetLookat(const CoordFine& c) {
 }
 
 bool LookatPoint::ProcessServerUpdate(PacketView& packet, const CameraEntityLookup&) {
-    const CameraVector destination = ReadVector(packet);
+    const CameraVector destination = ReadSplineVector(packet);
     if (!packet.Ok()) return false;
     m_ready = true;
     m_destination = destination;
@@ -67,7 +61,7 @@ void LookatEntity::SetLookatEntity(const shared_ptr<Entity>& entity, const Camer
 bool LookatEntity::ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) {
     const int type = packet.g1();
     const int id = packet.g2();
-    const CameraVector offset = ReadVector(packet);
+    const CameraVector offset = ReadSplineVector(packet);
     const bool turn = packet.g1() == 1;
     if (!packet.Ok()) return false;
     m_trackableType = type;

@@ -17,12 +17,6 @@ namespace tvk::game {
 
 namespace {
 
-CameraVector ReadVector(PacketView& packet) {
-    const float x = packet.gFloat();
-    const float y = packet.gFloat();
-    const float z = packet.gFloat();
-    return {x, y, z};
-}
 
 CoordFine FineAt(int level, const CameraVector& p) { return CoordFine(level, p); }
 
@@ -48,7 +42,7 @@ void PositionPoint::SetDestination(const CoordFine& c) {
 }
 
 bool PositionPoint::ProcessServerUpdate(PacketView& packet, const CameraEntityLookup&) {
-    const CameraVector destination = ReadVector(packet);
+    const CameraVector destination = ReadSplineVector(packet);
     if (!packet.Ok()) return false;
     m_ready = true;
     m_destination = destination;
@@ -108,7 +102,7 @@ void PositionEntity::SetPositionEntity(const shared_ptr<Entity>& entity, const C
 bool PositionEntity::ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) {
     const int type = packet.g1();
     const int id = packet.g2();
-    const CameraVector offset = ReadVector(packet);
+    const CameraVector offset = ReadSplineVector(packet);
     const float qx = packet.gFloat(), qy = packet.gFloat(), qz = packet.gFloat(), qw = packet.gFloat();
     const bool follow = packet.g1() == 1;
     const int extra = packet.g2();

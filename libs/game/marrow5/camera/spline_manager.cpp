@@ -7,7 +7,6 @@ namespace tvk::game {
 
 namespace {
 bool ValidIndex(int index) { return index == 0 || index == 1; }
-SplineVector ToDouble(const math::Vector3T<float>& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 void SplineManager::NewSpline(int index, int jointCount) {
@@ -36,13 +35,13 @@ void SplineManager::AddJoint(int index, int joint, const math::Vector3T<float>& 
             part = SplinePart {true, second, first, 1.0f};
             return;
         }
-        spline = BSplineCubic(ToDouble(part.second), ToDouble(part.first), ToDouble(first), ToDouble(second),
+        spline = BSplineCubic(ToSplineVector(part.second), ToSplineVector(part.first), ToSplineVector(first), ToSplineVector(second),
                               part.roll, roll);
         part.pending = false;
         return;
     }
-    const SplineVector p = ToDouble(first);
-    spline.AddSegment(p, p * 2.0 - ToDouble(second), roll);
+    const SplineVector p = ToSplineVector(first);
+    spline.AddSegment(p, p * 2.0 - ToSplineVector(second), roll);
 }
 
 }  // namespace tvk::game
