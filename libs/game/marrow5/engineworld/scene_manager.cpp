@@ -220,6 +220,10 @@ bool SceneManager::RenderWorld(render::RenderTargets& targets, uint32_t tick, co
                                float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
                                int maxRenderLevel, uint32_t flags, bool updatePickables) {
     (void)updatePickables;  // picking follows the world's drawing
+    // One probe face a frame, in the loading state that skips the vendor check.
+    if (const shared_ptr<World>& world = GetActiveWorld(); world != World::NullWorld) {
+        world->RenderLightProbeEnvMaps(tick, 1, 9, 2);
+    }
     const shared_ptr<render::RenderTargets>& capture = m_equirectangularRenderer->GetCubeMapRT();
     if (m_equirectangularRenderer->IsEnabled() && capture) {
         // The camera's orientation: the rotation of the camera matrix (the

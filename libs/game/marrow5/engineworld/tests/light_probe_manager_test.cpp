@@ -20,6 +20,7 @@
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/view/view_transforms.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/thread/thread_pool.h"
@@ -223,6 +224,17 @@ TEST_F(LightProbeManagerTest, AFailedFaceStaysQueuedAndIsRetried) {
     Render(6);
     EXPECT_TRUE(Probes()->GetUpdateList().empty());
     EXPECT_EQ(Probes()->GetReadbackQueue().size(), 1u);
+
+    // The scene manager's main view renders one face a frame (drawn here
+    // into the first probe's targets).
+    render::RenderTargets& targets =
+        *m_vworld->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetTerrain()->GetLightProbe().GetEnvMapRT()->GetWriteRT();
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X - 1, SQUARE_Z));
+    render::Viewport viewport;
+    viewport.m_Width = viewport.m_Height = 16;
+    m_manager->RenderWorld(targets, ++m_tick, graphics::ViewTransforms(), 1.0f, 100.0f, viewport,
+                           CoordFine(0, 0.0f, 0.0f), 3, 0, false);
+    EXPECT_EQ(QueuedFaces(Pos(SQUARE_X - 1, SQUARE_Z)).size(), 5u);
 }
 
 // With settings in force a square's result is found by them: the same
