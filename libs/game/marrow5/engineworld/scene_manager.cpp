@@ -220,6 +220,10 @@ bool SceneManager::RenderWorld(render::RenderTargets& targets, uint32_t tick, co
                                float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
                                int maxRenderLevel, uint32_t flags, bool updatePickables) {
     (void)updatePickables;  // picking follows the world's drawing
+    // One probe face a frame, in the loading state that skips the vendor check.
+    if (const shared_ptr<World>& world = GetActiveWorld(); world != World::NullWorld) {
+        world->RenderLightProbeEnvMaps(tick, 1, 9, 2);
+    }
     const shared_ptr<render::RenderTargets>& capture = m_equirectangularRenderer->GetCubeMapRT();
     if (m_equirectangularRenderer->IsEnabled() && capture) {
         // The camera's orientation: the rotation of the camera matrix (the
@@ -244,14 +248,15 @@ bool SceneManager::RenderWorldInternal(render::RenderTargets& targets, uint32_t,
                                        float, float, const render::Viewport& viewport, const CoordFine&, int, int,
                                        uint32_t) {
     // Drawing the world's squares comes with the world's drawing; until a
-    // world draws, the view is cleared as when none is active.
+    // world draws, the view is cleared as when none is active, and an
+    // active world counts as drawn (an empty view of it).
     render::RenderContext& context = graphics::MW7Core::GetRenderContext();
     context.SetRenderTargets(&targets);
     context.SetViewports(&viewport, 1);
     context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
     const math::Vector4 transparent(0.0f, 0.0f, 0.0f, 0.0f);
     context.ClearRenderTargets(&transparent, 1);
-    return false;
+    return GetActiveWorld() != World::NullWorld;
 }
 
 int SceneManager::RenderWorldEnvMap(render::RenderTargets& targets, const math::Vector3T<float>& position,

@@ -8,6 +8,8 @@
 #include "game/marrow5/scene/scene_log.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "game/shared/coord.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "math/volumes/aabb.h"
@@ -60,7 +62,10 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
       m_compositeMap(regionData),
       m_buildMode(buildMode) {
     SetSceneManager(sceneManager);
-    if (core != nullptr) m_skyBoxLoader = std::make_unique<SkyBoxLoader>(*core);
+    if (core != nullptr) {
+        m_skyBoxLoader = std::make_unique<SkyBoxLoader>(*core);
+        m_lightProbeManager = std::make_unique<LightProbeManager>(core, core->GetEffectManager(), this);
+    }
     InstallPicking();
     CreateWorld();
 }
@@ -105,6 +110,7 @@ void World::Clear() {
     m_pointLights.clear();
     m_dynamicPointLights.ClearLights();
     m_dynamicPointLights.ClearAffectedAABBs();
+    if (m_lightProbeManager != nullptr) m_lightProbeManager->Clear();
 }
 
 void World::Reset() {
@@ -214,6 +220,12 @@ int World::Build(unsigned tick, const math::Vector3T<float>& position, EntityLoa
         }
     } else {
         progress = 0.0f;
+    }
+    // Squares still waiting for their irradiance hold the progress back.
+    if (metrics[5] && loadingState != 0 && m_lightProbeManager != nullptr &&
+        m_lightProbeManager->IsAnyMapSquareUpdating()) {
+        const float updating = float(m_lightProbeManager->GetNumMapSquaresUpdating()) / float(m_targets.size());
+        progress = std::min((1.0f - updating) * progress, 0.75f);
     }
     return int(progress * 100.0f);
 }
@@ -345,9 +357,10 @@ const DataStatus* World::BuildMapSquare(const TargetMapSquare& target, const mat
     const bool flagged = m_buildMode == BUILD_MODE_FLAGGED_6 || m_buildMode == BUILD_MODE_FLAGGED_7;
     const int result = square->Build(*m_mw7Core, m_resourceProvider, m_configProvider, m_playerVarDomain,
                                      *m_assetBuilder, position, target.edgeFlags, target.priority, tick, flagged, true);
-    // No light-probe manager is made here yet, so a finished square's first
-    // probe counts as submitted at once.
     if (result == 0 && loadingState != 0 && !square->IsInitialLightProbeSubmitted()) {
+        if (IrradianceLightingEnabled()) {
+            m_lightProbeManager->AddMapSquareToUpdateList(MapSquare::MapSquarePos(uint32_t(target.x), uint32_t(target.z)));
+        }
         square->InitialLightProbeSubmitted();
     }
     return result == 0 ? &DataStatus::READY : &DataStatus::NOTLOADED;
@@ -497,6 +510,18 @@ void World::MainLogic(unsigned tick) {
 
 void World::DestroyRenderingResources() {
     if (m_sceneGraph.GetRoot() != nullptr) DestroyRenderingResourcesDepthFirst(m_sceneGraph.GetRoot());
+}
+
+bool World::IrradianceLightingEnabled() const {
+    return m_lightProbeManager != nullptr && m_mw7Core->GetEffectManager().IsEnabled(graphics::IRRADIANCE_LIGHTING);
+}
+
+void World::UpdateLightProbeSH() {
+    if (IrradianceLightingEnabled()) m_lightProbeManager->UpdatePendingLightProbeSHAsync();
+}
+
+void World::RenderLightProbeEnvMaps(uint32_t tick, uint32_t maxFaces, int32_t renderArg, LoadingState loadingState) {
+    if (IrradianceLightingEnabled()) m_lightProbeManager->RenderPendingEnvMaps(tick, maxFaces, renderArg, loadingState != 2);
 }
 
 }  // namespace tvk::game

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/marrow5/engineworld/dynamic_point_light_manager.h"
+#include "game/marrow5/engineworld/light_probe_manager.h"
 #include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/sky_box_loader.h"
 #include "game/marrow5/load/lod_settings.h"
@@ -304,6 +305,35 @@ public:
 private:
     bool m_mainSceneDrawn = false;
     bool m_groundDecorHidden = false;
+
+public:
+    // Light probes (light_probe_manager.cpp). The manager exists with the
+    // engine core; everything here works only while irradiance lighting
+    // is on. The cache holds the squares' irradiance by (square,
+    // environment settings); the settings are those in force now.
+    LightProbeManager* GetLightProbeManager() const { return m_lightProbeManager.get(); }
+    IrradianceCache& GetIrradianceCache() { return m_irradianceCache; }
+    const shared_ptr<MapEnvironmentSettings>& GetCurrentEnvironmentSettings() const {
+        return m_currentEnvironmentSettings;
+    }
+    void SetCurrentEnvironmentSettings(const shared_ptr<MapEnvironmentSettings>& settings) {
+        m_currentEnvironmentSettings = settings;
+    }
+    // The sky's brightness while a probe face renders; 0 otherwise.
+    float GetLightProbeSkyExposure() const { return m_lightProbeSkyExposure; }
+    void SetLightProbeSkyExposure(float exposure) { m_lightProbeSkyExposure = exposure; }
+    void UpdateLightProbeSH();
+    // The scene manager's loading state 2 renders without the vendor check.
+    void RenderLightProbeEnvMaps(uint32_t tick, uint32_t maxFaces, int32_t renderArg, LoadingState loadingState);
+
+private:
+    bool IrradianceLightingEnabled() const;
+
+    IrradianceCache m_irradianceCache;
+    shared_ptr<MapEnvironmentSettings> m_currentEnvironmentSettings;
+    float m_lightProbeSkyExposure = 0.0f;
+    // Last: its running projections are waited for before the rest goes.
+    std::unique_ptr<LightProbeManager> m_lightProbeManager;
 };
 
 // The entity's world, null for an entity without one.

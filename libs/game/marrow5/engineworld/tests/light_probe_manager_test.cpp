@@ -1,0 +1,339 @@
+// The world's light probes over the run fixture's village on Mesa: squares
+// queued once with their six faces in cube-face order, faces rendered a few
+// a call through the scene manager, read back from the buffered targets,
+// projected on the shared pool's "SHCalculate" tasks and eased in; the
+// cache by environment settings, the read-back that comes back all black,
+// and the world's build waiting for its probes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/marrow5/engineworld/light_probe_manager.h"
+#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/tests/village_world_fixture.h"
+#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/scene/map_environment_settings.h"
+#include "game/marrow5/types/world_area_type.h"
+#include "game/shared/client_keys.h"
+#include "graphics/marrow7/effects/irradiance/light_probe.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/view/view_transforms.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/device/render_device.h"
+#include "hal/thread/thread_pool.h"
+#include "log_capture.h"
+#include "logger/logger.h"
+#include "math/easing/transitionable.h"
+
+namespace tvk::game {
+namespace {
+
+using Faces = std::vector<int32_t>;
+
+class LightProbeManagerTest : public VillageMapSquareTest {
+protected:
+    void TearDown() override {
+        if (m_core != nullptr) m_core->GetEffectManager().EnableEffect(graphics::IRRADIANCE_LIGHTING, m_savedIrradiance);
+        m_level = m_savedLevel;
+        if (m_vworld != nullptr) m_vworld->Clear();
+        m_vworld.reset();
+        m_manager.reset();
+        VillageMapSquareTest::TearDown();
+    }
+    // The village's four squares as the scene manager's active world, with
+    // irradiance lighting on; built to 100 without waiting for probes,
+    // then with every square's probe work dropped.
+    void StartWorld() {
+        ASSERT_NO_FATAL_FAILURE(Start());
+        m_savedIrradiance = m_core->GetEffectManager().IsEnabled(graphics::IRRADIANCE_LIGHTING);
+        m_core->GetEffectManager().EnableEffect(graphics::IRRADIANCE_LIGHTING, true);
+        m_manager = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
+        m_manager->CreateWorldFromWorldArea(shared_ptr<WorldAreaType>(), SQUARE_X - 1, SQUARE_Z - 1,
+                                            SQUARE_X, SQUARE_Z, false);
+        m_vworld = m_manager->GetActiveWorld();
+        ASSERT_NE(Probes(), nullptr);
+        EntityLoadMetrics metrics;
+        metrics.set(2);  // location containers count
+        int progress = 0;
+        ASSERT_TRUE(Serve([&] { return (progress = m_vworld->Build(++m_tick, Corner(), metrics, 0)) == 100; }))
+            << progress;
+        Probes()->Clear();
+        m_savedLevel = m_level;
+        m_level = logger::LOGLEVEL_INFO;
+    }
+    static math::Vector3T<float> Corner() {
+        return {float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f, float(SQUARE_Z) * MapSquare::FINE_SIDE};
+    }
+    LightProbeManager* Probes() const { return m_vworld->GetLightProbeManager(); }
+    static MapSquarePos Pos(int x, int z) { return MapSquarePos(uint32_t(x), uint32_t(z)); }
+    Faces QueuedFaces(const MapSquarePos& pos) const {
+        Faces faces;
+        for (const MapSquareUpdateInfo& e : Probes()->GetUpdateList()) {
+            if (e.pos == pos) faces.push_back(e.face);
+        }
+        return faces;
+    }
+    void Render(uint32_t maxFaces) { Probes()->RenderPendingEnvMaps(++m_tick, maxFaces, 9, true); }
+    // Frames end and the manager polls until no square is pending.
+    bool UpdateUntilSettled() {
+        return Serve([&] {
+            render::RenderDevice::Instance().OnEndFrame();
+            Probes()->UpdatePendingLightProbeSHAsync();
+            return !Probes()->IsAnyMapSquareUpdating() && Probes()->GetNumRunningTasks() == 0;
+        });
+    }
+    graphics::IrradianceSHCoefConsts Target(int x, int z) const {
+        m_vworld->GetMapSquareEntity(x, z)->SkipIrradianceSHConstTransition();
+        return m_vworld->GetMapSquareEntity(x, z)->GetIrradianceSHConsts();
+    }
+    static bool Same(const graphics::IrradianceSHCoefConsts& a, const graphics::IrradianceSHCoefConsts& b) {
+        for (size_t r = 0; r < a.m_rows.size(); ++r) {
+            if (!(a.m_rows[r] == b.m_rows[r])) return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<SceneManager> m_manager;
+    shared_ptr<World> m_vworld;
+    unsigned m_tick = 0;
+    bool m_savedIrradiance = false;
+    logger::LogLevel& m_level =
+        logger::default_logger().GetLogStreams()[LOGGER_LIGHTPROBE.GetGroup()][LOGGER_LIGHTPROBE.GetName()];
+    logger::LogLevel m_savedLevel = logger::LOGLEVEL_WARN;
+};
+
+// A square is queued once, its faces in cube-face order; squares outside
+// the world or not built are not queued.
+TEST_F(LightProbeManagerTest, ASquareAddedTwiceQueuesItsSixFacesOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    tvk::test::LogCapture log;
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    EXPECT_EQ(QueuedFaces(Pos(SQUARE_X, SQUARE_Z)),
+              (Faces{0x8515, 0x8516, 0x8517, 0x8518, 0x8519, 0x851A}));
+    EXPECT_EQ(Probes()->GetNumMapSquaresUpdating(), 1u);
+    EXPECT_TRUE(log.Contains("Recalculating irradiance for 50, 50"));
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X + 1, SQUARE_Z));  // outside the world
+    EXPECT_EQ(Probes()->GetUpdateList().size(), 6u);
+
+    // Every square of the world: the queue starts afresh, 24 faces.
+    Probes()->AddAllExistingMapSquaresToUpdateList();
+    EXPECT_TRUE(log.Contains("Requesting irradiance update for all mapsquares"));
+    EXPECT_EQ(Probes()->GetUpdateList().size(), 24u);
+    EXPECT_EQ(Probes()->GetNumMapSquaresUpdating(), 4u);
+    m_vworld->Clear();
+    EXPECT_TRUE(Probes()->GetUpdateList().empty());
+    EXPECT_FALSE(Probes()->IsAnyMapSquareUpdating());
+}
+
+// Four faces a call: the square reaches the read-back queue on the second
+// call, its faces rendered in cube-face order. Nothing of the village is
+// drawn into them yet, so its read-back is all black: read again a bounded
+// number of times, then the square keeps the default sky and is let go.
+TEST_F(LightProbeManagerTest, FourFacesACallNeedTwoCallsAndAnAllBlackReadBackFallsBackToTheDefault) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    tvk::test::LogCapture log;
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    Render(4);
+    EXPECT_EQ(QueuedFaces(Pos(SQUARE_X, SQUARE_Z)), (Faces{0x8519, 0x851A}));
+    EXPECT_TRUE(Probes()->GetReadbackQueue().empty());
+    EXPECT_TRUE(log.Contains("MapSquare LightProbe Done: 50, 50 (34072)"));
+    EXPECT_FALSE(log.Contains("MapSquare LightProbe All Done"));
+    EXPECT_TRUE(m_vworld->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetTerrain()->GetLightProbe().IsInit());
+    Render(4);
+    EXPECT_TRUE(Probes()->GetUpdateList().empty());
+    ASSERT_EQ(Probes()->GetReadbackQueue().size(), 1u);
+    EXPECT_TRUE(log.Contains("MapSquare LightProbe All Done: 50, 50"));
+    EXPECT_EQ(m_vworld->GetLightProbeSkyExposure(), 0.0f) << "the sky is reset after the faces";
+
+    // Something else lit the square meanwhile: the fallback puts the sky back.
+    graphics::IrradianceSHCoefConsts lit;
+    lit.m_rows[0] = math::Vector4T<float>(9.0f, 9.0f, 9.0f, 9.0f);
+    m_vworld->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->SetIrradianceSHConsts(lit, 0);
+    ASSERT_TRUE(UpdateUntilSettled());
+    EXPECT_EQ(log.Count("Retrying LightProbe Read (all black): 50, 50"), size_t(LightProbeManager::MAX_BLACK_READS));
+    EXPECT_TRUE(log.Contains("Light probe read back all black 4 times, using the default irradiance: 50, 50"));
+    EXPECT_TRUE(Same(Target(SQUARE_X, SQUARE_Z), graphics::IrradianceSHCoefConsts()));
+    EXPECT_TRUE(m_vworld->GetIrradianceCache().empty()) << "a fallback is not a result";
+    EXPECT_FALSE(log.Contains("Calculated irradiance"));
+}
+
+// A probe with a picture in it (the scene painted one colour) is read back
+// as six square faces of the strip, projected on an "SHCalculate" task of
+// the shared pool and cached; the square eases to the capture's light.
+TEST_F(LightProbeManagerTest, APaintedProbeIsProjectedOnThePoolAndCached) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    Render(6);
+    ASSERT_EQ(Probes()->GetReadbackQueue().size(), 1u);
+    graphics::LightProbe& probe = m_vworld->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetTerrain()->GetLightProbe();
+    render::BufferedRenderTargets& targets = *probe.GetEnvMapRT();
+    // Painted over and handed in again: the frame read next is the painted one.
+    for (size_t i = 0; i < 4 && !targets.IsReadyToRead(); ++i) render::RenderDevice::Instance().OnEndFrame();
+    render::RenderContext& context = graphics::MW7Core::GetRenderContext();
+    const math::Vector4 orange(1.0f, 0.5f, 0.0f, 1.0f);
+    context.ClearRenderTargets(targets.GetWriteRT(), &orange, 1);
+    targets.WriteFinished();
+
+    ProbeFaceImages images;
+    int status = LightProbeManager::PROBE_DATA_NOT_READY;
+    ASSERT_TRUE(Serve([&] {
+        render::RenderDevice::Instance().OnEndFrame();
+        ProbeFaceImages first;
+        if (Probes()->GetProbeTextureData(probe, first) == LightProbeManager::PROBE_DATA_NOT_READY) return false;
+        status = Probes()->GetProbeTextureData(probe, images);
+        return true;
+    }));
+    ASSERT_EQ(status, LightProbeManager::PROBE_DATA_DONE);
+    const uint32_t side = images.strip.m_height;
+    EXPECT_EQ(images.strip.m_width, side * 6);
+    for (size_t i = 0; i < 6; ++i) {
+        const render::ImageData& face = images.faces[i];
+        EXPECT_EQ(face.m_width, side);
+        EXPECT_EQ(face.m_height, side);
+        EXPECT_EQ(face.m_pixelData.m_pData, images.strip.m_pixelData.m_pData + i * side * 4) << i;
+        EXPECT_EQ(face.m_pixelData.m_RowPitch, images.strip.m_pixelData.m_RowPitch);
+        EXPECT_EQ(face.m_pixelData.m_pData[0], 0xFF) << i;
+        EXPECT_EQ(face.m_pixelData.m_pData[2], 0x00) << i;
+    }
+
+    tvk::test::LogCapture log;
+    const graphics::IrradianceSHCoefConsts before = Target(SQUARE_X, SQUARE_Z);
+    ASSERT_TRUE(UpdateUntilSettled());
+    EXPECT_TRUE(log.Contains("Calculated irradiance for 50, 50. Hash: "));
+    ASSERT_EQ(m_vworld->GetIrradianceCache().size(), 1u);
+    const graphics::IrradianceSHCoefConsts after = Target(SQUARE_X, SQUARE_Z);
+    EXPECT_FALSE(Same(after, before)) << "the capture's light, not the default sky";
+    EXPECT_TRUE(Same(m_vworld->GetIrradianceCache().begin()->second.m_coefficients, after));
+}
+
+// A face whose render fails (no active world to draw) stays queued and is
+// rendered on a later call.
+TEST_F(LightProbeManagerTest, AFailedFaceStaysQueuedAndIsRetried) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    tvk::test::LogCapture log;
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    m_manager->SetActiveWorld(-1);
+    Render(6);
+    EXPECT_EQ(QueuedFaces(Pos(SQUARE_X, SQUARE_Z)).size(), 6u);
+    EXPECT_TRUE(log.Contains("MapSquare LightProbe RenderWorldEnvMap returned false, retrying: 50, 50 (34069)"));
+    m_manager->SetActiveWorld(0);
+    Render(6);
+    EXPECT_TRUE(Probes()->GetUpdateList().empty());
+    EXPECT_EQ(Probes()->GetReadbackQueue().size(), 1u);
+
+    // The scene manager's main view renders one face a frame (drawn here
+    // into the first probe's targets).
+    render::RenderTargets& targets =
+        *m_vworld->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetTerrain()->GetLightProbe().GetEnvMapRT()->GetWriteRT();
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X - 1, SQUARE_Z));
+    render::Viewport viewport;
+    viewport.m_Width = viewport.m_Height = 16;
+    m_manager->RenderWorld(targets, ++m_tick, graphics::ViewTransforms(), 1.0f, 100.0f, viewport,
+                           CoordFine(0, 0.0f, 0.0f), 3, 0, false);
+    EXPECT_EQ(QueuedFaces(Pos(SQUARE_X - 1, SQUARE_Z)).size(), 5u);
+}
+
+// With settings in force a square's result is found by them: the same
+// settings again (an equal record, not the same one) take the cached
+// irradiance without rendering; other settings render anew. A result for
+// settings already cached replaces the entry.
+TEST_F(LightProbeManagerTest, ReturningToEarlierSettingsTakesTheCachedIrradiance) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    shared_ptr<MapEnvironmentSettings> first = make_shared<MapEnvironmentSettings>();
+    shared_ptr<MapEnvironmentSettings> second = make_shared<MapEnvironmentSettings>();
+    second->GetLightProbeSettings().overbright = 0.75f;
+    const MapSquareEnvInfo firstInfo{Pos(SQUARE_X, SQUARE_Z), first};
+    const MapSquareEnvInfo secondInfo{Pos(SQUARE_X, SQUARE_Z), second};
+    EXPECT_NE(firstInfo.hash(), secondInfo.hash());
+    EXPECT_NE(firstInfo.hash(), (MapSquareEnvInfo{Pos(SQUARE_X - 1, SQUARE_Z), first}.hash()));
+    graphics::IrradianceSHCoefConsts cached;
+    cached.m_rows[0] = math::Vector4T<float>(0.5f, 0.25f, 0.125f, 0.0f);
+    Probes()->AddSHCoefToCache(MapSquareEnvIrradianceInfo(firstInfo, firstInfo.hash(), cached));
+
+    tvk::test::LogCapture log;
+    m_vworld->SetCurrentEnvironmentSettings(make_shared<MapEnvironmentSettings>());
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    EXPECT_TRUE(log.Contains("Found irradiance for 50, 50 in cache. Hash: " + std::to_string(firstInfo.hash())));
+    EXPECT_TRUE(Probes()->GetUpdateList().empty());
+    EXPECT_FALSE(Probes()->IsAnyMapSquareUpdating());
+    EXPECT_TRUE(Same(Target(SQUARE_X, SQUARE_Z), cached));
+
+    m_vworld->SetCurrentEnvironmentSettings(second);
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    EXPECT_EQ(Probes()->GetUpdateList().size(), 6u) << "settings not seen before render anew";
+
+    Probes()->AddSHCoefToCache(MapSquareEnvIrradianceInfo(firstInfo, firstInfo.hash(), graphics::IrradianceSHCoefConsts()));
+    Probes()->AddSHCoefToCache(MapSquareEnvIrradianceInfo(secondInfo, secondInfo.hash(), cached));
+    EXPECT_EQ(m_vworld->GetIrradianceCache().size(), 2u);
+}
+
+// Halfway through the 750 ms ease the irradiance is the mean of the two.
+TEST(IrradianceTransitionTest, HalfwayThroughTheBlendIsTheComponentWiseMean) {
+    graphics::IrradianceSHCoefConsts start, end;
+    for (size_t r = 0; r < start.m_rows.size(); ++r) {
+        start.m_rows[r] = math::Vector4T<float>(float(r), -1.0f, 2.0f, 0.0f);
+        end.m_rows[r] = math::Vector4T<float>(float(r) + 4.0f, 3.0f, -2.0f, 1.0f);
+    }
+    math::Transitionable<graphics::IrradianceSHCoefConsts> value(start);
+    value.SetValue(end, int64_t(LightProbeManager::BLEND_MS), 1000);
+    struct Case {
+        uint64_t t;
+        float row0x, y;
+    };
+    for (const Case& c : {Case{999, 0.0f, -1.0f}, Case{1000, 0.0f, -1.0f}, Case{1375, 2.0f, 1.0f},
+                          Case{1750, 4.0f, 3.0f}, Case{5000, 4.0f, 3.0f}}) {
+        const graphics::IrradianceSHCoefConsts v = value.GetValue(c.t);
+        EXPECT_FLOAT_EQ(v.m_rows[0].x, c.row0x) << c.t;
+        EXPECT_FLOAT_EQ(v.m_rows[6].y, c.y) << c.t;
+    }
+}
+
+// Built in a loading state that waits for probes, every finished square is
+// queued once; the progress stays at or below 75 while squares update.
+TEST_F(LightProbeManagerTest, ALoadingBuildQueuesEachFinishedSquareAndCapsTheProgress) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_savedIrradiance = m_core->GetEffectManager().IsEnabled(graphics::IRRADIANCE_LIGHTING);
+    m_core->GetEffectManager().EnableEffect(graphics::IRRADIANCE_LIGHTING, true);
+    m_manager = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
+    m_manager->CreateWorldFromWorldArea(shared_ptr<WorldAreaType>(), SQUARE_X - 1, SQUARE_Z - 1, SQUARE_X,
+                                        SQUARE_Z, false);
+    m_vworld = m_manager->GetActiveWorld();
+    m_savedLevel = m_level;
+    m_level = logger::LOGLEVEL_INFO;
+    EntityLoadMetrics metrics;
+    metrics.set(2);
+    metrics.set(5);
+    int progress = 0;
+    ASSERT_TRUE(Serve([&] {
+        progress = m_vworld->Build(++m_tick, Corner(), metrics, 1);
+        EXPECT_LE(progress, 75) << Probes()->GetNumMapSquaresUpdating();
+        return m_vworld->GetNumMapSquaresLoaded(1) == 4;
+    }));
+    EXPECT_EQ(Probes()->GetNumMapSquaresUpdating(), 4u);
+    EXPECT_EQ(Probes()->GetUpdateList().size(), 24u);
+    // Each square is submitted once: further builds queue nothing new.
+    m_vworld->Build(++m_tick, Corner(), metrics, 1);
+    EXPECT_EQ(Probes()->GetUpdateList().size(), 24u);
+
+    // The scene manager's loading pass renders and the update applies.
+    ASSERT_TRUE(Serve([&] {
+        m_vworld->RenderLightProbeEnvMaps(++m_tick, 6, 9, 2);
+        render::RenderDevice::Instance().OnEndFrame();
+        m_vworld->UpdateLightProbeSH();
+        return !Probes()->IsAnyMapSquareUpdating() && Probes()->GetNumRunningTasks() == 0;
+    }));
+    EXPECT_EQ(m_vworld->Build(++m_tick, Corner(), metrics, 1), 100);
+
+    // With irradiance lighting off the world leaves its probes alone.
+    m_core->GetEffectManager().EnableEffect(graphics::IRRADIANCE_LIGHTING, false);
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    m_vworld->RenderLightProbeEnvMaps(++m_tick, 6, 9, 2);
+    EXPECT_EQ(Probes()->GetUpdateList().size(), 6u);
+}
+
+}  // namespace
+}  // namespace tvk::game
