@@ -13,6 +13,7 @@
 #include "cachegen/classic_record_encoder.h"
 #include "game/marrow5/characters/link_constants.h"
 #include "game/marrow5/characters/obj_stack_list.h"
+#include "game/marrow5/characters/tests/tile.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/types/obj_type.h"
@@ -197,16 +198,7 @@ TEST(LinkConstantsTest, OnlyRemovableRoofsAboveTheRenderLevelAreCut) {
 }
 
 // The pile list over the same store: piles by tile inside the built area.
-class ObjStackListTest : public ObjStackTest {
-protected:
-    static CoordGrid Tile(uint32_t x, uint32_t z) {
-        CoordGrid c;
-        c.level = 0;
-        c.x = x;
-        c.z = z;
-        return c;
-    }
-};
+class ObjStackListTest : public ObjStackTest {};
 
 TEST_F(ObjStackListTest, PilesAreMadeFedAndRemovedByTile) {
     ObjStackList list(math::Point<int>(3200, 3200), 10);
