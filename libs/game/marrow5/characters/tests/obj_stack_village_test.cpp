@@ -210,6 +210,18 @@ TEST_F(ObjStackVillageTest, ARandomSpotIsWithinTheTileAndStaysWhileTheGroundDoes
         m_scene->MainLogic(++m_tick);
     }
     EXPECT_EQ(pile->GetDisplayItems()[0].m_transform, placed);
+    // Something raising what stands on the tile moves the floor: the item
+    // is placed anew, at a new random spot, on the raised ground.
+    m_scene->GetHeightMap().AddLocationHeightOffset(0, 3220, 3205, 1, 1, 0, 40);
+    m_list->MainLogic(*m_core, *m_builder);
+    m_scene->MainLogic(++m_tick);
+    ASSERT_TRUE(pile->IsPlaced());
+    const math::Matrix44T<float>& moved = pile->GetDisplayItems()[0].m_transform;
+    EXPECT_NE(moved, placed);
+    EXPECT_NEAR(moved[3].y, pile->GetAbsoluteFloorHeight(int(moved[3].x - 3220.0f * 128.0f),
+                                                         int(moved[3].z - 3205.0f * 128.0f), HEIGHT_OFFSET_HIGHEST) +
+                                15.0f,
+                0.01f);
 }
 
 }  // namespace
