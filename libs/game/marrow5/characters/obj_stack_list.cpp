@@ -6,9 +6,7 @@
 namespace tvk::game {
 
 ObjStackList::ObjStackList(const math::Point<int>& origin, int size)
-    : ZoneEntityManager<CoordGrid, ObjStackEntity>(origin, size, false) {
-    ApplyInitialBuiltArea();
-}
+    : ZoneEntityManager<CoordGrid, ObjStackEntity>(origin, size, false) {}
 
 ObjStackList::~ObjStackList() { ClearObjStack(); }
 

@@ -23,9 +23,10 @@ class ZoneEntityManager {
 public:
     using EntityMap = std::multimap<Coord, shared_ptr<EntityT>>;
 
+    // Nothing is held yet, so the area is only set here; a kind that
+    // overrides SetBuiltArea applies its own from its constructor.
     ZoneEntityManager(const math::Point<int>& origin, int size, bool allowStacking) : m_builtArea(allowStacking) {
-        m_origin = origin;
-        m_size = size;
+        ZoneEntityManager::SetBuiltArea(origin, size);
     }
     virtual ~ZoneEntityManager() = default;
     ZoneEntityManager(const ZoneEntityManager&) = delete;
@@ -67,9 +68,6 @@ public:
     const EntityMap& GetEntities() const { return m_entities; }
 
 protected:
-    // The derived kind's SetBuiltArea is not reachable from this
-    // constructor; each kind calls this at the end of its own.
-    void ApplyInitialBuiltArea() { SetBuiltArea(m_origin, m_size); }
     EntityMap& Entities() { return m_entities; }
 
 private:
@@ -79,8 +77,6 @@ private:
 
     EntityMap m_entities;
     ZoneBuiltArea m_builtArea;
-    math::Point<int> m_origin{0, 0};
-    int m_size = 0;
 };
 
 }  // namespace tvk::game
