@@ -198,6 +198,8 @@ std::vector<uint8_t> EncodeObj(const ObjRecord& r) {
     u16(140, r.boughtTemplate);
     u16(148, r.placeholderLink);
     u16(149, r.placeholderTemplate);
+    if (r.noShadow) w.Op(156);
+    if (r.randomPosition) w.Op(157);
     Params(w, r.params);
     w.Raw(r.raw);
     return w.Finish();

@@ -128,6 +128,10 @@ struct ObjRecord {
     std::optional<uint16_t> boughtTemplate;      // 140
     std::optional<uint16_t> placeholderLink;     // 148
     std::optional<uint16_t> placeholderTemplate; // 149
+    // The newer engine's ground flags: no shadow (156), a random spot and
+    // angle on the tile (157).
+    bool noShadow = false;
+    bool randomPosition = false;
     ParamEntries params;                   // 249 when not empty
     std::vector<uint8_t> raw;
 };

@@ -7,6 +7,7 @@
 // and read back top row first as 0xAARRGGBB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -225,10 +226,43 @@ protected:
     // colour target back as RGBA rows, bottom row first.
     void DrawForwardAlongZ(render::RenderTargets* targets, int32_t side, const math::Vector4T<float>& clear,
                            const std::vector<graphics::Drawable*>& drawables, std::vector<uint8_t>& pixels) {
+        DrawForwardFrom(targets, side, clear, drawables, pixels, math::Vector3T<float>(0, 0, 0),
+                        math::Vector3T<float>(0, 0, 1));
+    }
+    // A square RGBA colour target with a depth-stencil one; null when the
+    // device cannot make it.
+    static shared_ptr<render::RenderTargets> SquareTargets(const char* name, int32_t side) {
+        render::Texture::Desc colour;
+        colour.m_Width = colour.m_Height = side;
+        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        render::Texture::Desc depth = colour;
+        depth.m_Format = render::FORMAT_D24_S8_UINT;
+        auto targets = make_shared<render::RenderTargets>();
+        if (!targets->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depth, 0)) return nullptr;
+        return targets;
+    }
+    // Rows read back bottom first, turned top row first as the picture is seen.
+    static std::vector<uint8_t> TopRowFirst(const std::vector<uint8_t>& rows, int32_t side) {
+        std::vector<uint8_t> pixels(rows.size());
+        const size_t stride = size_t(side) * 4;
+        for (int32_t y = 0; y < side; ++y) {
+            std::copy_n(&rows[size_t(side - 1 - y) * stride], stride, &pixels[size_t(y) * stride]);
+        }
+        return pixels;
+    }
+    // Pixels of RGBA bytes with some red or green (over a blue clear colour).
+    static size_t CountDrawnPixels(const std::vector<uint8_t>& pixels) {
+        size_t n = 0;
+        for (size_t i = 0; i + 1 < pixels.size(); i += 4) n += pixels[i] != 0 || pixels[i + 1] != 0;
+        return n;
+    }
+    // The same view from `eye` towards `at`, up the y axis.
+    void DrawForwardFrom(render::RenderTargets* targets, int32_t side, const math::Vector4T<float>& clear,
+                         const std::vector<graphics::Drawable*>& drawables, std::vector<uint8_t>& pixels,
+                         const math::Vector3T<float>& eye, const math::Vector3T<float>& at) {
         using namespace graphics;
         math::Matrix44T<float> view, projection;
-        math::Matrix44LookAtLH(view, math::Vector3T<float>(0, 0, 0), math::Vector3T<float>(0, 0, 1),
-                               math::Vector3T<float>(0, 1, 0), 10.0f);
+        math::Matrix44LookAtLH(view, eye, at, math::Vector3T<float>(0, 1, 0), 10.0f);
         math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.0f, 1.0f, 1000.0f,
                                        math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
         ViewTargetsPass forward(RenderPassType::FORWARD_LIGHTING);

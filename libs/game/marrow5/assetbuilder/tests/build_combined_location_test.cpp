@@ -601,30 +601,16 @@ TEST_F(BuildCombinedLocationTest, AHouseIsDrawnWholeAndWithoutItsRoof) {
     CombinedLocationDrawable drawable(combined, world);
 
     constexpr int SIDE = 96;
-    render::Texture::Desc colour;
-    colour.m_Width = colour.m_Height = SIDE;
-    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    render::Texture::Desc depth = colour;
-    depth.m_Format = render::FORMAT_D24_S8_UINT;
-    auto targets = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(targets->Create("House", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
+    shared_ptr<render::RenderTargets> targets = SquareTargets("House", SIDE);
+    ASSERT_NE(targets, nullptr);
     const math::Vector4T<float> clear(0.0f, 0.0f, 0.25f, 1.0f);
     // Top row first, as the picture is seen.
     const auto draw = [&] {
         std::vector<uint8_t> rows;
         DrawForwardAlongZ(targets.get(), SIDE, clear, {&drawable}, rows);
-        std::vector<uint8_t> pixels(rows.size());
-        const size_t stride = size_t(SIDE) * 4;
-        for (int y = 0; y < SIDE; ++y) {
-            std::copy_n(&rows[size_t(SIDE - 1 - y) * stride], stride, &pixels[size_t(y) * stride]);
-        }
-        return pixels;
+        return TopRowFirst(rows, SIDE);
     };
-    const auto drawn = [](const std::vector<uint8_t>& pixels) {
-        size_t n = 0;
-        for (size_t i = 0; i < pixels.size(); i += 4) n += pixels[i] != 0 || pixels[i + 1] != 0;
-        return n;
-    };
+    const auto drawn = [](const std::vector<uint8_t>& pixels) { return CountDrawnPixels(pixels); };
     // The model's programs compile on the pool: frames until it shows.
     std::vector<uint8_t> whole;
     ASSERT_TRUE(FramesUntil([&] {

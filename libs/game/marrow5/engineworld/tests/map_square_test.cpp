@@ -8,9 +8,6 @@
 
 #include <algorithm>
 
-#include "cachegen/fixture_source.h"
-#include "cachegen/map_loc_encoder.h"
-#include "cachegen/worldmap_fixture_files.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
@@ -18,7 +15,6 @@
 #include "game/marrow5/scene/client_composite_data.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
-#include "quellmark/torvik3/clientbuild/client_build.h"
 
 namespace tvk::game {
 namespace {
