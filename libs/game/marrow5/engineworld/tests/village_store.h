@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cachegen/engine_map_encoder.h"
 #include "cachegen/fixture_source.h"
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/worldmap_fixture_files.h"
