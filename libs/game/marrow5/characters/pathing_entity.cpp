@@ -87,11 +87,11 @@ bool PathingEntityAnimatedModel::RepeatLastOverrideAnimationFrameWhenFinished(in
 }
 
 bool PathingEntityAnimatedModel::GetDefaultModels(game::AnimatedModelPair& pair, int32_t /*seqID*/) const {
-    return &m_owner.GetBodyModel(pair) == &DataStatus::READY;
+    return m_owner.GetDefaultModel(pair);
 }
 
 bool PathingEntityAnimatedModel::GetOverrideModels(game::AnimatedModelPair& pair, int32_t /*seqID*/) const {
-    return &m_owner.GetBodyModel(pair) == &DataStatus::READY;
+    return m_owner.GetOverrideModel(pair);
 }
 
 PathingEntity::PathingEntity(const PathingEntityParams& params, graphics::GraphNode* node,
@@ -486,7 +486,25 @@ void PathingEntity::OnOverrideAnimationFinished(int seq) {
     }
 }
 
+bool PathingEntity::GetRequestedDefaultOrOverrideModel(game::AnimatedModelPair& pair, PathingEntityModels& set) {
+    game::BuildRequest<graphics::Model, game::BuildModelMain> request;
+    if (&GetBodyModel(request) != &DataStatus::READY) return false;
+    if (!request.IsEmpty() && !(request.IsTaskDone() && request.GetObj() != nullptr && request.GetObj()->IsReadyToRender()))
+        return false;
+    if (request.IsEmpty()) {
+        set.Clear();
+    } else if (request.GetObj() != set.request.GetObj()) {
+        set.request = request;
+        set.model = graphics::ModelPool::MakeShared(*request.GetObj(), graphics::ModelCopyType::SHARE);
+    }
+    pair.m_model = set.model;
+    pair.m_animationModel = set.request.GetObj();
+    return true;
+}
+
 void PathingEntity::ClearAppearance() {
+    m_defaultModels.Clear();
+    m_overrideModels.Clear();
     m_basType.reset();
     if (m_animatedModel.GetCurrentModel() == nullptr) m_animatedModel.UnSync();
     m_aabbDirty = true;

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "game/marrow5/animation/animated_model.h"
+#include "game/marrow5/assetbuilder/build_request.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/animation/spot_animation.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/scene/entities/components/route/entity_route.h"
@@ -55,6 +57,17 @@ struct PathingEntityPriorityData {
 };
 
 class PathingEntity;
+
+// One model set of a character: the latest finished build of its body and
+// its own copy, sharing the built batches, which it animates.
+struct PathingEntityModels {
+    void Clear() {
+        request.Clear();
+        model.reset();
+    }
+    game::BuildRequest<graphics::Model, game::BuildModelMain> request;
+    shared_ptr<graphics::Model> model;
+};
 
 // A spot animation waiting to become ready, or a timed removal of the
 // active one of its slot once a synced cycle comes.
@@ -117,7 +130,7 @@ public:
     virtual bool CanSetFacing() const { return CanRender(); }
     virtual bool UpdatePosition(int cycle);
     virtual void ClearAppearance();
-    virtual const DataStatus& GetBodyModel(game::AnimatedModelPair& pair) = 0;
+    virtual const DataStatus& GetBodyModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) = 0;
     virtual bool IsAppearanceChangePending() const = 0;
     virtual int GetBasID() const { return m_basID; }
     virtual bool RepeatLastOverrideAnimationFrameWhenFinished(int /*seq*/) const { return false; }
@@ -160,12 +173,21 @@ public:
     const math::Vector3T<double>& GetApparentTarget() const { return m_apparentTranslation.GetTarget(); }
     uint64_t GetApparentEndTime() const { return m_apparentTranslation.GetEndTime(); }
 
+    // The models for the default and the override animations: false while
+    // the body is still being built (the previous copy stays in use).
+    bool GetDefaultModel(game::AnimatedModelPair& pair) { return GetRequestedDefaultOrOverrideModel(pair, m_defaultModels); }
+    bool GetOverrideModel(game::AnimatedModelPair& pair) {
+        return GetRequestedDefaultOrOverrideModel(pair, m_overrideModels);
+    }
+    bool GetRequestedDefaultOrOverrideModel(game::AnimatedModelPair& pair, PathingEntityModels& set);
+
     // Animation.
     void SetBasID(int id);
     void EnsureBASType();
     const shared_ptr<game::BASType>& GetBASType() const { return m_basType; }
     const RequestedAnimations& GetRequestedAnimations() const { return m_requestedAnimations; }
     PathingEntityAnimatedModel& GetAnimatedModel() { return m_animatedModel; }
+    const PathingEntityAnimatedModel& GetAnimatedModelConst() const { return m_animatedModel; }
     bool IsAnimationBlockingMovement();
     void OnOverrideAnimationFinished(int seq);
     // Hill tilt about x (pitch) and z (roll) from corner heights; a limit
@@ -236,6 +258,8 @@ private:
     RequestedAnimations m_requestedAnimations;
     PathingEntityAnimatedModel m_animatedModel;
     const graphics::Model* m_lastModel = nullptr;
+    PathingEntityModels m_defaultModels;
+    PathingEntityModels m_overrideModels;
     bool m_hillRotationActive = false;
     float m_hillPitch = 0.0f;
     math::Matrix44T<float> m_hillTransform = math::Matrix44T<float>::IDENTITY;
