@@ -155,10 +155,12 @@ bool NPCEntity::RefreshCachedHighlightType(uint32_t tick) {
 }
 
 const char* NPCEntity::ToString() const {
-    char* text = ToStringBuffer();
+    // One buffer for every NPC, like the entities' own: valid until the next
+    // NPC's ToString, and for the scene thread only.
+    static char text[256];
     game::CoordFine at;
     GetPositionFine(at);
-    snprintf(text, TO_STRING_SIZE, "{ NPC: slot=%d, type=%d, name=%s, coord=%s }", GetSlotID(), m_npcTypeID,
+    snprintf(text, sizeof text, "{ NPC: slot=%d, type=%d, name=%s, coord=%s }", GetSlotID(), m_npcTypeID,
              GetDisplayName(), at.ToString().c_str());
     return text;
 }

@@ -112,15 +112,10 @@ void Entity::SetNDCProjectionTestEnabled(bool on) {
     if (m_node != nullptr) m_node->SetNDCProjectionTestEnabled(on);
 }
 
-char* Entity::ToStringBuffer() {
-    static char s_text[TO_STRING_SIZE];
-    return s_text;
-}
-
 const char* Entity::ToString() const {
-    char* text = ToStringBuffer();
-    snprintf(text, TO_STRING_SIZE, "{ %s }", GetEntityTypeString(m_type));
-    return text;
+    static char s_text[256];
+    snprintf(s_text, sizeof s_text, "{ %s }", GetEntityTypeString(m_type));
+    return s_text;
 }
 
 hal::audio::BussType Entity::GetAnimationAudioBussType() const {

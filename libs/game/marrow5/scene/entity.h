@@ -170,9 +170,6 @@ public:
 
 protected:
     void SetPickingPrepassType(int type) { m_pickingPrepassType = type; }
-    // The one buffer every entity's ToString writes into.
-    static constexpr size_t TO_STRING_SIZE = 256;
-    static char* ToStringBuffer();
 
 private:
     void PlayAnimationSound(int id, int loops, int volume, int percent, int radius, int rate);
