@@ -109,12 +109,20 @@ public:
     void RequestDefaultAnimation(int32_t seqID, bool readyAnim, const graphics::Model* model,
                                  bool tweenLastFrameToFirst, bool force);
     void ResetOverrideAnimation();
+    // Drops only the waiting override request, or only the playing one
+    // (with the pose it left), for what aborts when its owner moves.
+    void ResetRequestedOverrideAnimation() { m_overrideAnimation.ResetRequestedAnimation(); }
+    void ClearActiveOverrideAnimation() {
+        m_overrideAnimation.ClearActiveAnimation();
+        ResetAnimationState();
+    }
     void ResetDefaultAnimation();
     void ResetAnimationState();
     void RestartOverrideAnimation(uint32_t time);
     void RememberOverrideAnimationPoint();
     void SetOverrideDelay(uint32_t delay) { m_overrideAnimation.m_requested.m_delay = delay; }
     void SetOverridePriority(uint32_t priority) { m_overrideAnimation.m_requested.m_priority = priority; }
+    uint32_t GetOverrideRequestedPriority() const { return m_overrideAnimation.m_requested.m_priority; }
     void SetOverrideSourceTicks(uint32_t sourceTick, uint32_t syncCycle);
     void UnSync() { m_overrideAnimation.UnSync(); }
     bool IsOverrideBlockingMovement(int moving);

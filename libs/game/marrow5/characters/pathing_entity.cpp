@@ -1,0 +1,658 @@
+#include "game/marrow5/characters/pathing_entity.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "framework/graphicsapp/graphics_app.h"
+#include "framework/graphicsapp/main_loop_frame_timer.h"
+#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/scene/entities/components/route/entity_smooth_route.h"
+#include "game/marrow5/scene/link_map.h"
+#include "game/marrow5/scene/remove_roof.h"
+#include "game/marrow5/scene/scene_log.h"
+#include "game/marrow5/scene/world_base.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "hal/time/frame_time.h"
+#include "logger/logger.h"
+#include "math/scalar/angle_conversion.h"
+
+namespace tvk {
+
+namespace {
+
+// A change of this many fine units or more is a jump, not a step to ease.
+constexpr double JUMP_DISTANCE = 64.0;
+// Within this many fine units on x and z a non-instant teleport walks.
+constexpr int WALK_INSTEAD_RANGE = 1024;
+// Beyond this many fine units on x or z a teleport always jumps.
+constexpr int TELEPORT_JUMP_RANGE = 256;
+constexpr int32_t MOVE_ABORTS = 1;  // a sequence's after-move value that aborts it on movement
+
+uint64_t MainLoopIntervalNS() {
+    const GraphicsApp* app = GraphicsApp::Instance();
+    const uint64_t ms = app != nullptr ? app->GetMainLoopInterval() : MainLoopFrameTimer::DEFAULT_INTERVAL_MS;
+    return ms * 1000000ull;
+}
+
+// The frame count synced cycles are measured in; the logic time without an
+// application.
+uint32_t FrameCount(unsigned time) {
+    const GraphicsApp* app = GraphicsApp::Instance();
+    return app != nullptr ? app->GetFrameCount() : time;
+}
+
+math::Vector3T<double> ToDouble(const math::Vector3T<float>& v) { return {double(v.x), double(v.y), double(v.z)}; }
+math::Vector3T<float> ToFloat(const math::Vector3T<double>& v) { return {float(v.x), float(v.y), float(v.z)}; }
+
+}  // namespace
+
+PendingSpotAnimation::PendingSpotAnimation(int cycle) {
+    m_sync->Sync(uint32_t(cycle));
+    m_sync->SetReady(true);
+}
+
+PathingEntityAnimatedModel::PathingEntityAnimatedModel(PathingEntity& owner, graphics::MW7Core& core,
+                                                       game::AssetBuilder& builder, const game::ConfigProvider& config,
+                                                       const game::Entity::AnimationSoundCallback& sound)
+    : AnimatedModel(core, builder, game::SeqSourceFrom(config), graphics::AnimationLoopBehaviour(0), false,
+                    [sound](int a, int b, int c, int d, int e, int f) {
+                        if (sound) sound(a, b, c, d, e, f);
+                    }),
+      m_owner(owner) {}
+
+bool PathingEntityAnimatedModel::AbortAnimationsOnMove() {
+    bool requestReset = false;
+    const int32_t requested = GetOverrideAnimationRequestedSeqID();
+    if (requested != -1) {
+        const shared_ptr<game::SeqType>& seq = m_owner.GetConfigProvider().GetConfig<game::SeqType>(requested);
+        if (seq != nullptr && seq->GetPostanimMove() == MOVE_ABORTS) {
+            ResetRequestedOverrideAnimation();
+            requestReset = true;
+        }
+    }
+    bool activeCleared = false;
+    const shared_ptr<game::AnimationWrapper>& active = GetOverrideAnimation();
+    if (active != nullptr && active->AbortOnMove()) {
+        ClearActiveOverrideAnimation();
+        activeCleared = true;
+    }
+    return requestReset || (activeCleared && !HasRequestedOverrideAnimation());
+}
+
+void PathingEntityAnimatedModel::OnOverrideAnimationFinished(int32_t seqID) { m_owner.OnOverrideAnimationFinished(seqID); }
+
+bool PathingEntityAnimatedModel::RepeatLastOverrideAnimationFrameWhenFinished(int32_t seqID) const {
+    return m_owner.RepeatLastOverrideAnimationFrameWhenFinished(seqID);
+}
+
+bool PathingEntityAnimatedModel::GetDefaultModels(game::AnimatedModelPair& pair, int32_t /*seqID*/) const {
+    return m_owner.GetDefaultModel(pair);
+}
+
+bool PathingEntityAnimatedModel::GetOverrideModels(game::AnimatedModelPair& pair, int32_t /*seqID*/) const {
+    return m_owner.GetOverrideModel(pair);
+}
+
+PathingEntity::PathingEntity(const PathingEntityParams& params, graphics::GraphNode* node,
+                             const shared_ptr<game::WorldBase>& world, game::EntityType type, int level)
+    : Entity(node, world, type, level),
+      m_mw7Core(params.mw7Core),
+      m_assetBuilder(params.assetBuilder),
+      m_configProvider(params.configProvider),
+      m_sceneManager(params.sceneManager),
+      m_slotID(params.slotID),
+      m_route(std::make_unique<EntitySmoothRoute>()),
+      m_animatedModel(*this, *params.mw7Core, *params.assetBuilder, *params.configProvider,
+                      GetAnimationSoundCallback()) {
+    TVK_ASSERT_MSG(m_mw7Core && m_assetBuilder && m_configProvider && m_sceneManager,
+                   "m_mw7Core && m_assetBuilder && m_configProvider && m_sceneManager");
+    SetNDCProjectionTestEnabled(false);
+    m_route->SetWaypointReachedCallback([this] { DecrementAnimationRoutePending(); });
+    AddRouteWaypointFine(game::CoordFine(0, 0.0f, 0.0f, 0.0f), &MoveSpeed::STATIONARY, false);
+    m_facing.SetBaseTurnSpeed(256);
+}
+
+PathingEntity::~PathingEntity() = default;
+
+math::Vector3T<double> PathingEntity::ApparentNow() const {
+    return m_apparentTranslation.GetValue(FrameTime::GetCurrentTimeNS());
+}
+
+bool PathingEntity::IsPlaced() const {
+    const math::Vector3T<double>& target = m_apparentTranslation.GetTarget();
+    return target.x != 0.0 || target.y != 0.0 || target.z != 0.0;
+}
+
+void PathingEntity::SetApparentNow(const math::Vector3T<float>& at) { m_apparentTranslation = ToDouble(at); }
+
+void PathingEntity::UpdateEntity(int cycle) {
+    m_currentCycle = cycle;
+    UpdatePosition(cycle);
+    UpdateGroundHeight();
+    UpdatePostTransform();
+    if (CanSetFacing()) SetFacingGradual();
+}
+
+bool PathingEntity::AttachToWorld() {
+    const shared_ptr<game::World>& world = m_sceneManager->GetActiveWorld();
+    if (world == nullptr || world == game::World::NullWorld) return false;
+    if (!GetNode()->IsAttached()) {
+        world->GetSceneGraph().GetRoot()->AddChild(GetNode());
+        SetWorld(world);
+    }
+    return true;
+}
+
+bool PathingEntity::UpdatePosition(int cycle) {
+    if (!AttachToWorld()) return false;
+    const MoveSpeed* speed = &MoveSpeed::STATIONARY;
+    float angle = 0.0f;
+    const bool moved = MoveAlongRoute(cycle, &speed, &angle);
+    SelectMovementAnimation(speed, angle);
+    return moved;
+}
+
+bool PathingEntity::MoveAlongRoute(int cycle, const MoveSpeed** speed, float* angle) {
+    if (IsAnimationBlockingMovement()) {
+        m_route->AddStalledTick();
+        return false;
+    }
+    game::CoordFine position;
+    GetPositionFine(position);
+    const RouteMovement movement = m_route->MoveAlongRoute(position, m_facing, m_gridSize);
+    switch (movement.type) {
+        case MOVE_TYPE_JUMP:
+            TeleportFine(cycle, m_route->GetLastWaypoint().position, true);
+            break;
+        case MOVE_TYPE_MOVE:
+            m_facing.SetFaceMovement(movement.angle);
+            SetTranslation(movement.position);
+            break;
+        case MOVE_TYPE_STAY:
+            m_route->ResetStalledTickCount();
+            SetTranslation(movement.position);
+            break;
+    }
+    *speed = movement.speed != nullptr ? movement.speed : &MoveSpeed::STATIONARY;
+    *angle = movement.angle;
+    return true;
+}
+
+bool PathingEntity::IsAnimationBlockingMovement() {
+    const int pending = m_animationRoutePending;
+    if (m_animatedModel.IsOverrideBlockingMovement(pending)) return true;
+    if (m_animatedModel.IsOverrideAnimationInUse() && !m_animatedModel.MayMove(pending)) return true;
+    for (auto& [slot, spot] : m_spotAnimations) {
+        if (spot != nullptr && spot->IsDelayed() && !spot->MayMove(pending)) return true;
+    }
+    return false;
+}
+
+void PathingEntity::SetTranslation(const math::Vector3T<float>& target) {
+    m_translation = target;
+    m_translation.y = GetFloorHeight(target, game::HEIGHT_OFFSET_GROUND_DECOR) + 5.0f;
+    if (!m_animatedModel.MayMove(m_animationRoutePending)) return;
+    const math::Vector3T<double> now = ApparentNow();
+    const math::Vector3T<double> logical = ToDouble(m_translation);
+    const math::Vector3T<double> d = logical - now;
+    const double distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if ((now.x == 0.0 && now.z == 0.0) || distance >= JUMP_DISTANCE) {
+        m_apparentTranslation = logical;
+    } else {
+        const uint64_t nowNS = FrameTime::GetCurrentTimeNS();
+        m_apparentTranslation.SetValue(logical, int64_t(2 * MainLoopIntervalNS()), nowNS);
+    }
+    m_removeRoofLevelDirty = true;
+    // A size asked for before the entity stood anywhere takes effect now.
+    if (m_pendingGridSize != 0) {
+        const int size = m_pendingGridSize;
+        m_pendingGridSize = 0;
+        SetGridSize(size);
+    }
+}
+
+math::Vector3T<float> PathingEntity::GetSmoothPosition() const {
+    math::Vector3T<float> at = ToFloat(ApparentNow());
+    at.y = GetFloorHeight(at, game::HEIGHT_OFFSET_GROUND_DECOR) + 5.0f;
+    return at;
+}
+
+void PathingEntity::UpdateGroundHeight() {
+    graphics::GraphNode* node = GetNode();
+    if (!node->IsAttached()) return;
+    const math::Vector3T<float>& at = node->GetTranslation();
+    if (at.x == 0.0f && at.y == 0.0f && at.z == 0.0f) return;
+    SetTranslationY(GetFloorHeight(GetWorldPosition(), game::HEIGHT_OFFSET_GROUND_DECOR) + 5.0f);
+}
+
+void PathingEntity::UpdatePostTransform() {
+    if (m_basType != nullptr && (m_basType->GetHillRotateWidth() != 0 || m_basType->GetHillRotateLength() != 0)) {
+        CalculateHillRotateTransform(m_basType->GetHillRotateWidth(), m_basType->GetHillRotateLength(),
+                                     m_basType->GetHillRotateXLimit(), m_basType->GetHillRotateZLimit());
+    } else {
+        m_hillTransform = math::Matrix44T<float>::IDENTITY;
+        m_hillRotationActive = false;
+        m_hillPitch = 0.0f;
+    }
+}
+
+float PathingEntity::LimitHillAngle(float angle, int limit) {
+    if (limit == 0) return angle;
+    const float cap = math::conversion::TorvikAngleToRadians(limit);
+    return angle > cap ? cap : angle;
+}
+
+void PathingEntity::CalculateHillRotateTransform(int width, int length, int xLimit, int zLimit) {
+    m_hillTransform = math::Matrix44T<float>::IDENTITY;
+    m_hillRotationActive = false;
+    m_hillPitch = 0.0f;
+    const math::Vector3T<float> ahead = GetNode()->GetRotation() * math::Vector3T<float>(0.0f, 0.0f, 1.0f);
+    const float yaw = std::atan2(ahead.x, ahead.z);
+    const float s = std::sin(yaw), c = std::cos(yaw);
+    auto corner = [&](float x, float z) {
+        return GetRelativeFloorHeight(int(x * c + z * s), int(z * c - x * s), game::HEIGHT_OFFSET_NONE);
+    };
+    const float hw = float(width) / 2.0f, hl = float(length) / 2.0f;
+    const float backLeft = corner(-hw, -hl), backRight = corner(hw, -hl);
+    const float frontLeft = corner(-hw, hl), frontRight = corner(hw, hl);
+    const float back = std::max(backLeft, backRight), front = std::max(frontLeft, frontRight);
+    const float sideA = std::max(backLeft, frontLeft), sideB = std::max(backRight, frontRight);
+    if (length != 0) {
+        float pitch = std::fmod(std::atan2(back - front, float(length)), 6.2831855f);
+        if (pitch != 0.0f) {
+            pitch = LimitHillAngle(pitch, xLimit);
+            m_hillTransform = m_hillTransform * math::Matrix44T<float>(math::Matrix33RotationX(pitch), math::Vector3T<float>(0.0f));
+            m_hillPitch = pitch;
+            m_hillRotationActive = true;
+        }
+    }
+    if (width != 0) {
+        const float roll = std::fmod(std::atan2(sideA - sideB, float(width)), 6.2831855f);
+        if (roll != 0.0f) {
+            m_hillTransform = m_hillTransform * math::Matrix44T<float>(math::Matrix33RotationZ(LimitHillAngle(-roll, zLimit)),
+                                                                          math::Vector3T<float>(0.0f));
+            m_hillRotationActive = true;
+        }
+    }
+}
+
+void PathingEntity::SetFacingGradual() {
+    game::CoordGrid grid;
+    GetPositionGrid(grid, true);
+    const bool moving = m_route->HasMovement() && m_route->GetStalledTickCount() == 0;
+    GetNode()->SetRotation(m_facing.GetNextRotation(math::Vector3T<float>(float(grid.x), float(grid.level), float(grid.z)),
+                                                    Entity::GetPosition(), GetNode()->GetRotation(), moving));
+}
+
+void PathingEntity::SetFacingImmediate(float angle) {
+    math::QuaternionT<float> q;
+    q.FromAxisAngle(math::Vector3T<float>(0.0f, 1.0f, 0.0f), angle);
+    GetNode()->SetRotation(q);
+}
+
+void PathingEntity::TeleportFine(const game::CoordFine& target, bool instant) {
+    if (!instant) {
+        game::CoordFine destination;
+        GetDestinationPositionFine(destination);
+        if (target.level == GetLevel() &&
+            std::abs(int(target.position.x - destination.position.x)) <= WALK_INSTEAD_RANGE &&
+            std::abs(int(target.position.z - destination.position.z)) <= WALK_INSTEAD_RANGE) {
+            AddRouteWaypointFine(target, &MoveSpeed::WALK, true);
+            return;
+        }
+    }
+    const math::Vector3T<float> previous = m_translation;
+    const int previousLevel = GetLevel();
+    const bool placed = IsPlaced();
+    m_route->ClearRoute();
+    m_animationRoutePending = 0;
+    m_route->ResetStalledTickCount();
+    SetLevel(target.level);
+    m_translation = target.position;
+    m_translation.y = GetFloorHeight(target.position, game::HEIGHT_OFFSET_GROUND_DECOR) + 5.0f;
+    AddRouteWaypointFine(target, &MoveSpeed::STATIONARY, true);
+
+    bool jump = !placed || target.level != previousLevel ||
+                std::abs(int(target.position.x - previous.x)) > TELEPORT_JUMP_RANGE ||
+                std::abs(int(target.position.z - previous.z)) > TELEPORT_JUMP_RANGE;
+    if (instant && !jump) {
+        if (m_animatedModel.MayMove(m_animationRoutePending)) {
+            m_animatedModel.AbortAnimationsOnMove();
+            jump = true;
+        } else {
+            const shared_ptr<game::AnimationWrapper>& override = m_animatedModel.GetOverrideAnimation();
+            if (override == nullptr || override->ShouldBeFinishedOrLooping()) {
+                m_animatedModel.ResetOverrideAnimation();
+                jump = true;
+            }
+        }
+    }
+    if (jump) {
+        m_apparentTranslation = ToDouble(m_translation);
+    } else {
+        TranslateParticles(m_translation - ToFloat(ApparentNow()));
+    }
+    m_removeRoofLevelDirty = true;
+    if (m_pendingGridSize != 0) {
+        const int size = m_pendingGridSize;
+        m_pendingGridSize = 0;
+        SetGridSize(size);
+    }
+}
+
+void PathingEntity::TeleportFine(int cycle, const game::CoordFine& target, bool instant) {
+    TeleportFine(target, instant);
+    (void)cycle;
+}
+
+void PathingEntity::AddRouteWaypointFine(const game::CoordFine& target, const MoveSpeed* speed, bool fromTeleport) {
+    TVK_ASSERT_MSG(speed->id <= MoveSpeed::RUN.id, "moveSpeed->id <= MoveSpeed::RUN->id");
+    game::CoordFine current;
+    GetPositionFine(current);
+    m_route->AddWaypoint(current, target, speed);
+    for (auto& [slot, spot] : m_spotAnimations) {
+        if (spot != nullptr && spot->AbortOnMove()) spot.reset();
+    }
+    if (!fromTeleport || GetEntityType() == game::ENTITY_TYPE_NPC) {
+        if (m_animatedModel.AbortAnimationsOnMove()) m_requestedAnimations.clear();
+    }
+}
+
+void PathingEntity::SetGridSize(int size) {
+    if (size == m_gridSize) return;
+    // Moving the footprint needs a place to move from: before the first
+    // placement the size waits for it.
+    if (!IsPlaced()) {
+        m_pendingGridSize = size;
+        return;
+    }
+    const int old = m_gridSize;
+    const float shift = float(((size - old) * 128) / 2);
+    m_gridSize = size;
+    SetTranslation(m_translation + math::Vector3T<float>(shift, 0.0f, shift));
+    m_route->UpdateEntitySize(old, size);
+}
+
+void PathingEntity::GetPositionGrid(game::CoordGrid& out, bool centre) const {
+    const int offset = centre ? 0 : m_gridSize / 2;
+    out.level = GetLevel();
+    out.x = uint32_t(int(m_translation.x / 128.0f) - offset);
+    out.z = uint32_t(int(m_translation.z / 128.0f) - offset);
+}
+
+void PathingEntity::GetDestinationPositionFine(game::CoordFine& out) const {
+    if (m_route->HasMovement()) {
+        out = m_route->GetLastWaypoint().position;
+    } else {
+        GetPositionFine(out);
+    }
+}
+
+const MoveSpeed* PathingEntity::GetCurrentMoveSpeed() const {
+    return m_route->HasMovement() ? m_route->GetLastWaypoint().speed : &MoveSpeed::STATIONARY;
+}
+
+void PathingEntity::SetBasID(int id) {
+    if (m_basType != nullptr && m_basType->GetMyID() == id) return;
+    m_basID = id;
+    m_basType.reset();
+}
+
+void PathingEntity::EnsureBASType() {
+    if (m_basType != nullptr) return;
+    const int id = GetBasID();
+    if (id == -1) return;
+    const DataStatus* status = nullptr;
+    m_basType = m_configProvider->GetConfig<game::BASType>(id, &status);
+    if (status == &DataStatus::MISSING) LOG_ERROR("BAS %d is missing - no animations will be played on this entity", id);
+}
+
+void PathingEntity::SelectMovementAnimation(const MoveSpeed* speed, float /*angle*/) {
+    EnsureBASType();
+    if (m_basType != nullptr) {
+        const int32_t seq = speed->id == MoveSpeed::STATIONARY.id ? m_basType->GetReadyAnim(m_animatedModel.GetDefaultAnimationSeqID())
+                                                                 : m_basType->GetWalkForward();
+        if (seq != -1 && seq != m_animatedModel.GetDefaultAnimationSeqID())
+            m_animatedModel.RequestDefaultAnimation(seq, speed->id == MoveSpeed::STATIONARY.id, false);
+    }
+    if (m_requestedAnimations.empty()) return;
+    const int32_t id = m_requestedAnimations[size_t(speed->id + 1)];
+    if (id != m_animatedModel.GetOverrideAnimationRequestedSeqID() && id != m_animatedModel.GetOverrideAnimationSeqID()) {
+        if (m_animatedModel.RequestOverrideAnimation(true, id, 0, false))
+            m_animationRoutePending = int32_t(m_route->Length());
+    }
+}
+
+int PathingEntity::SequencePriority(int id) const {
+    if (id == -1) return 0;
+    const shared_ptr<game::SeqType>& seq = m_configProvider->GetConfig<game::SeqType>(id);
+    return seq != nullptr ? seq->GetPriority() : 0;
+}
+
+void PathingEntity::RequestAnimationInner(const std::array<int, 4>& ids, int delay, bool holdRoute,
+                                          unsigned sourceTick1, unsigned sourceTick2) {
+    const bool same = m_requestedAnimations.size() == 4 &&
+                      std::equal(ids.begin(), ids.end(), m_requestedAnimations.begin());
+    if (same) {
+        if (m_animatedModel.GetOverrideAnimation() != nullptr) {
+            const shared_ptr<game::SeqType>& seq = m_configProvider->GetConfig<game::SeqType>(ids[0]);
+            const int behaviour = seq != nullptr ? seq->GetDuplicateBehaviour() : 0;
+            if (behaviour == 2) {
+                m_animatedModel.GetOverrideAnimation()->ResetToTime(sourceTick1, 0, 0, uint32_t(delay));
+            } else if (behaviour == 1) {
+                m_animatedModel.GetOverrideAnimation()->Restart(sourceTick1, uint32_t(delay));
+            }
+        }
+        return;
+    }
+    bool allNone = true;
+    bool allowed = m_requestedAnimations.empty();
+    int priority = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        if (ids[i] != -1) allNone = false;
+        const int fresh = SequencePriority(ids[i]);
+        if (!allowed) {
+            const int current = SequencePriority(m_requestedAnimations[i]);
+            if (fresh >= current) {
+                allowed = true;
+                priority = fresh;
+                continue;
+            }
+        }
+        if (ids[i] != -1 && fresh > priority) priority = fresh;
+    }
+    if (!allowed && !allNone) return;
+    if (holdRoute) m_animationRoutePending = int32_t(m_route->Length());
+    if (allNone) {
+        m_requestedAnimations.clear();
+        m_animatedModel.ResetOverrideAnimation();
+        return;
+    }
+    m_animatedModel.SetOverrideDelay(uint32_t(delay));
+    m_animatedModel.SetOverrideSourceTicks(sourceTick1, sourceTick2);
+    m_animatedModel.SetOverridePriority(uint32_t(priority));
+    m_requestedAnimations.assign(ids.begin(), ids.end());
+}
+
+void PathingEntity::OnOverrideAnimationFinished(int seq) {
+    if (std::find(m_requestedAnimations.begin(), m_requestedAnimations.end(), seq) != m_requestedAnimations.end())
+        m_requestedAnimations.clear();
+    const bool moving = m_route->HasMovement() && m_route->GetLastWaypoint().speed != nullptr &&
+                        m_route->GetLastWaypoint().speed->id > MoveSpeed::STATIONARY.id;
+    if (!moving) {
+        m_apparentTranslation = ToDouble(m_translation);
+        m_route->ResetStalledTickCount();
+    }
+}
+
+bool PathingEntity::GetRequestedDefaultOrOverrideModel(game::AnimatedModelPair& pair, PathingEntityModels& set) {
+    game::BuildRequest<graphics::Model, game::BuildModelMain> request;
+    if (&GetBodyModel(request) != &DataStatus::READY) return false;
+    if (!request.IsEmpty() && !(request.IsTaskDone() && request.GetObj() != nullptr && request.GetObj()->IsReadyToRender()))
+        return false;
+    if (request.IsEmpty()) {
+        set.Clear();
+    } else if (request.GetObj() != set.request.GetObj()) {
+        set.request = request;
+        set.model = graphics::ModelPool::MakeShared(*request.GetObj(), graphics::ModelCopyType::SHARE);
+    }
+    pair.m_model = set.model;
+    pair.m_animationModel = set.request.GetObj();
+    return true;
+}
+
+void PathingEntity::ClearAppearance() {
+    m_defaultModels.Clear();
+    m_overrideModels.Clear();
+    m_basType.reset();
+    if (m_animatedModel.GetCurrentModel() == nullptr) m_animatedModel.UnSync();
+    m_aabbDirty = true;
+    m_lastModel = nullptr;
+    CleanUpAudio();
+    const int32_t seq = m_animatedModel.GetDefaultAnimationSeqID();
+    if (seq != -1) m_animatedModel.RequestDefaultAnimation(seq, m_animatedModel.IsDefaultAnimationReadyAnim(), true);
+}
+
+int PathingEntity::GetMaxRemoveRoofLevel(const game::LinkMap& linkMap, int level, int x, int z, int size) {
+    for (int l = level - 1; l >= 0; --l) {
+        for (int i = 0; i < size; ++i) {
+            for (int j = 0; j < size; ++j) {
+                const int link = linkMap.GetTileLink(l, uint32_t(x + i), uint32_t(z + j));
+                if (link == -1) return NO_ROOF;
+                if ((link & game::LinkMap::REMOVE_ROOF) != 0) return l;
+            }
+        }
+    }
+    return NO_ROOF;
+}
+
+void PathingEntity::RecalculateMaxRemoveRoofLevel() {
+    const shared_ptr<game::WorldBase>& world = GetWorld();
+    if (world == nullptr) return;
+    const int found = GetMaxRemoveRoofLevel(world->GetLinkMap(), GetLevel(), int(m_translation.x / 128.0f),
+                                            int(m_translation.z / 128.0f), m_gridSize);
+    // No roof over the entity now: none is removed over it, whatever one
+    // was found where it stood before.
+    SetMaximumRemoveRoofLevel(found == NO_ROOF ? -1 : found);
+    m_removeRoofLevelDirty = false;
+}
+
+bool PathingEntity::CanRender() const {
+    const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
+    if (model == nullptr || IsFullySoftHidden() || GetWorld() == nullptr) return false;
+    const game::WorldBase& world = *GetWorld();
+    if (world.IsRemoveRoofSelective()) {
+        const game::RemoveRoof& roofs = world.GetRemoveRoof();
+        return !(roofs.AnyRoofRemoved() &&
+                 roofs.IsRoofRemoved(GetLevel(), uint32_t(m_translation.x / 128.0f), uint32_t(m_translation.z / 128.0f)));
+    }
+    return !LinkConstants::IsAffectedByMaxRenderLevel(GetLevel(), GetMaximumRemoveRoofLevel(), world.GetMaxRenderLevel());
+}
+
+int PathingEntity::GetOverlayHeight() const {
+    if (m_basType != nullptr && m_basType->GetOverlayHeight() != -1) return m_basType->GetOverlayHeight();
+    const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
+    if (model != nullptr) return int(model->GetAABB().GetMax().y);
+    return 200;
+}
+
+bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData data) {
+    const GraphicsApp* app = GraphicsApp::Instance();
+    TVK_ASSERT_MSG(app == nullptr || app->IsInsideMainLogic(), "GraphicsApp::Instance()->IsInsideMainLogic()");
+    m_animatedModel.SetOwner(weak_ptr<game::Entity>(shared_from_this()));
+    m_worldPriority = int16_t(CalculateWorldPriority(unsigned(time), data));
+    m_animatedModel.Build(FrameCount(unsigned(time)), uint32_t(time), IsAppearanceChangePending(), m_animationRoutePending);
+    const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
+    if (model != nullptr) {
+        if (model.get() != m_lastModel) {
+            m_lastModel = model.get();
+            m_animatedModel.SetParticleSoftFadeEnabled(false);
+            m_aabbDirty = true;
+            UpdateAABB();
+            OnModelChange();
+        }
+        if (m_fadeInFlag) {
+            model->SetFadeTime(uint32_t(m_fadeInTime));
+            m_fadeInFlag = false;
+        }
+    }
+    UpdateSpotAnimations(unsigned(time));
+    if (m_chatLine.IsInit() && m_chatLine.GetTimeOut() < FrameTime::GetCurrentTimeMS()) m_chatLine.Destroy();
+    if (model == nullptr) return false;
+    UpdateHighlighting(unsigned(time));
+    return true;
+}
+
+void PathingEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) {
+    (void)core;
+    (void)time;
+    (void)world;
+    GetNode()->SetTranslation(GetSmoothPosition());
+    if (IsFullySoftHidden()) return;
+    UpdateAABB();
+    if (m_animatedModel.GetCurrentModel() == nullptr) return;
+    if (m_removeRoofLevelDirty) RecalculateMaxRemoveRoofLevel();
+}
+
+void PathingEntity::Destruct() {
+    ClearAppearance();
+    m_animatedModel.Destruct();
+    DestroySpotAnimations();
+    DestroyPendingSpotAnimations();
+}
+
+void PathingEntity::SetSpotAnimation(SpotAnimation::Pool::unique_ptr&& spot, int slot) {
+    m_pendingSpotAnimations[slot] = PendingSpotAnimation(std::move(spot));
+}
+
+void PathingEntity::ResetSpotAnimation(int slot, int cycle) {
+    if (cycle != 0) {
+        m_pendingSpotAnimations[slot] = PendingSpotAnimation(cycle);
+    } else {
+        m_spotAnimations[slot].reset();
+    }
+}
+
+void PathingEntity::UpdateSpotAnimations(unsigned time) {
+    for (auto& [slot, pending] : m_pendingSpotAnimations) {
+        if (pending.m_spot != nullptr) pending.m_spot->Build(time);
+    }
+    for (auto& [slot, pending] : m_pendingSpotAnimations) {
+        if (pending.m_spot != nullptr) {
+            if (pending.m_spot->IsReady()) m_spotAnimations[slot] = std::move(pending.m_spot);
+        } else if (pending.m_sync->GetSyncCycle() > 0 &&
+                   pending.m_sync->IsCycleReady(FrameCount(time))) {
+            m_spotAnimations[slot].reset();
+            pending.m_sync->UnSync();
+        }
+    }
+    for (auto& [slot, spot] : m_spotAnimations) {
+        if (spot == nullptr) continue;
+        spot->Build(time);
+        spot->SetHidden(m_worldPriority == -1 || m_hiddenByOtherEntity);
+        if (spot->IsFinished()) {
+            spot.reset();
+        } else if (!spot->GetNode()->IsAttached()) {
+            GetNode()->AddChild(spot->GetNode());
+            spot->SetWorld(GetWorld());
+        }
+    }
+}
+
+void PathingEntity::DestroySpotAnimations() {
+    for (auto& [slot, spot] : m_spotAnimations) spot.reset();
+}
+
+void PathingEntity::DestroyPendingSpotAnimations() {
+    for (auto& [slot, pending] : m_pendingSpotAnimations) pending = PendingSpotAnimation();
+}
+
+void PathingEntity::TranslateParticles(const math::Vector3T<float>& offset) {
+    m_animatedModel.TranslateParticles(offset);
+    for (auto& [slot, spot] : m_spotAnimations) {
+        if (spot != nullptr) spot->TranslateParticles(offset);
+    }
+}
+
+}  // namespace tvk
