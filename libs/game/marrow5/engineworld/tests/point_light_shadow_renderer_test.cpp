@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game/marrow5/engineworld/light_source.h"
@@ -21,6 +23,8 @@
 #include "graphics/marrow7/scenegraph/vis_test_functors.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "graphics/view/camera.h"
+#include "game/marrow5/engineworld/tests/village_fixture.h"
+#include "golden_image.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
@@ -44,6 +48,27 @@ graphics::SceneViewData PlMainView(const PlV3& eye, float fov = 1.5707964f) {
     graphics::SceneViewData view;
     view.SetTransforms(camera);
     return view;
+}
+
+// The atlas depth as grey RGBA, row by row, through a colour copy (the
+// depth format cannot be read directly).
+std::vector<uint8_t> PlAtlasAsGrey(render::RenderContext& context, graphics::MW7Core& core,
+                                   const graphics::PointLightSMManager& manager) {
+    const render::Texture* depth = manager.GetShadowCubeMapAtlasDepthTexture();
+    if (depth == nullptr) return {};
+    const uint32_t side = depth->GetDesc().m_Width;
+    render::Texture::Desc colour;
+    colour.m_Width = side;
+    colour.m_Height = side;
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    auto copy = make_shared<render::RenderTargets>();
+    if (!copy->Create("AtlasCopy", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0)) return {};
+    render::DrawCallState state;
+    core.GetRenderToTexture().RenderTextureToQuad(context, state, copy.get(), depth,
+                                                  &render::BuiltinStates::Instance().m_PointClampSamplerState, nullptr);
+    std::vector<uint8_t> rgba(size_t(side) * side * 4);
+    context.ReadColourTargetData(copy.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, side, side);
+    return rgba;
 }
 
 class PointLightShadowRendererTest : public tvk::test::MW7CoreFixture {
@@ -115,26 +140,7 @@ protected:
                                          withRoot ? m_root.get() : nullptr);
         return renderer.GetJobs();
     }
-    // The atlas depth as grey RGBA, row by row.
-    std::vector<uint8_t> AtlasAsGrey() {
-        const graphics::PointLightSMManager& manager = Shadows().GetPointLightSMManager();
-        const render::Texture* depth = manager.GetShadowCubeMapAtlasDepthTexture();
-        if (depth == nullptr) return {};
-        const uint32_t side = depth->GetDesc().m_Width;
-        render::Texture::Desc colour;
-        colour.m_Width = side;
-        colour.m_Height = side;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        auto copy = make_shared<render::RenderTargets>();
-        if (!copy->Create("AtlasCopy", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0)) return {};
-        render::DrawCallState state;
-        m_core->GetRenderToTexture().RenderTextureToQuad(Primary(), state, copy.get(), depth,
-                                                         &render::BuiltinStates::Instance().m_PointClampSamplerState,
-                                                         nullptr);
-        std::vector<uint8_t> rgba(size_t(side) * side * 4);
-        Primary().ReadColourTargetData(copy.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, side, side);
-        return rgba;
-    }
+    std::vector<uint8_t> AtlasAsGrey() { return PlAtlasAsGrey(Primary(), *m_core, Shadows().GetPointLightSMManager()); }
     static size_t VisibleFaces(const PointLightShadowRenderer::PointLightSMJobData& job) {
         size_t count = 0;
         for (bool visible : job.m_faceVisible) count += visible ? 1 : 0;
@@ -310,6 +316,129 @@ TEST(ShadowMapLodColourTest, LevelsAreClampedToTheFiveColours) {
         const math::Vector4T<float> colour = graphics::GetShadowMapLodColour(c.lod);
         EXPECT_EQ(colour, math::Vector4T<float>(c.r, c.g, c.b, 1.0f)) << c.lod;
     }
+}
+
+}  // namespace
+}  // namespace tvk::game
+
+namespace tvk::game {
+namespace {
+
+// The village's own light at the house door, in a real world built over
+// the village's four squares, drawn into a real atlas by the renderer.
+class VillageDoorLightShadowTest : public test::VillageFixture {
+protected:
+    void TearDown() override {
+        if (m_world != nullptr) {
+            if (m_door != nullptr) m_door->SetPointLightSM(nullptr);
+            m_world->Clear();
+        }
+        m_door.reset();
+        m_world.reset();
+        if (m_madeFamily) PrimitiveShaderFamily::Destroy();
+        graphics::PointLightSMManager::m_ClearShadowMapDepthAtlas = true;
+        VillageFixture::TearDown();
+    }
+
+    shared_ptr<World> m_world;
+    shared_ptr<LightSource> m_door;
+    bool m_madeFamily = false;
+};
+
+TEST_F(VillageDoorLightShadowTest, TheDoorLightsFacesMatchTheirPicture) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_madeFamily = PrimitiveShaderFamily::InstancePtr() == nullptr;
+    if (m_madeFamily) {
+        ASSERT_TRUE(PrimitiveShaderFamily::Create());
+    }
+    m_world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr, m_builder.get(),
+                                      shared_ptr<WorldAreaType>(), BUILD_MODE_WORLD_AREA, test::VILLAGE_SQUARE_X - 1,
+                                      test::VILLAGE_SQUARE_Z - 1, test::VILLAGE_SQUARE_X, test::VILLAGE_SQUARE_Z,
+                                      shared_ptr<World::RegionData>());
+    const PlV3 corner{float(test::VILLAGE_SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
+                      float(test::VILLAGE_SQUARE_Z) * MapSquare::FINE_SIDE};
+    EntityLoadMetrics metrics;
+    metrics.set(2);
+    unsigned tick = 0;
+    ASSERT_TRUE(Serve([&] { return m_world->Build(++tick, corner, metrics, 0) == 100; }));
+    m_world->OnAllMapSquares([&](MapSquare& square) {
+        for (const shared_ptr<LightSource>& light : square.GetMapSquarePointLights().GetLightSourcesLocal()) {
+            m_door = light;
+        }
+    });
+    ASSERT_NE(m_door, nullptr) << "the village's light at the house door";
+    m_world->MainLogic(++tick);
+
+    graphics::EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(graphics::POINT_LIGHT_SHADOWS, true);
+    graphics::PointLightShadows& shadows = effects.GetEffect<graphics::PointLightShadows>(graphics::POINT_LIGHT_SHADOWS);
+    ASSERT_TRUE(shadows.OnQualityChange(graphics::GRAPHICS_QUALITY_LOW));
+
+    // Looking at the door from a little way off, along +z.
+    const math::Sphere sphere = m_door->GetWorldSphere();
+    const graphics::SceneViewData main = PlMainView(sphere.GetCentre() - PlV3(0.0f, 0.0f, 2.0f * sphere.GetRadius()));
+    std::vector<VisibleShadowCastingLightInfo> lights{{m_door, 1}};
+    graphics::DrawableQueue::ConfigList configs;
+    configs.push_back({graphics::RenderPassType::POINT_LIGHT_SHADOW, 64,
+                       graphics::DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR});
+    SceneGraphRenderer renderer(m_core.get(), configs, 8, 8);
+    graphics::PointLightShadowPassVisTestFunctor functor(sphere, main.GetViewFrustum());
+    const graphics::VisTestFunctor test = std::ref(functor);
+    const PlV3 eye = main.GetViewTransforms().GetCameraPos();
+    PointLightShadowRenderer shadowRenderer(*m_core, renderer, functor, test, lights, eye);
+    shadowRenderer.RenderPointLightShadows(++tick, 0, effects, main, &m_world->GetSceneGraph());
+
+    ASSERT_EQ(shadowRenderer.GetJobs().size(), 1u);
+    const PointLightShadowRenderer::PointLightSMJobData& job = shadowRenderer.GetJobs()[0];
+    graphics::PointLightSM* map = m_door->GetPointLightSM();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(job.m_pointLightSM, map);
+    // Its slot: the first light's level 0, six 256-texel faces along the top
+    // of the atlas.
+    EXPECT_EQ(map->GetLODLevel(), 0) << "the light fills much of the view";
+    const graphics::ShadowCubeMapAtlasData& level = map->GetShadowCubeMapLodAtlasData()[size_t(map->GetLODLevel())];
+    for (unsigned face = 0; face < graphics::POINT_LIGHT_SM_CUBE_FACES; ++face) {
+        const math::Rect<int32_t>& r = level.m_facePixelRects[face];
+        EXPECT_EQ(r.x, int32_t(face) * 256) << face;
+        EXPECT_EQ(r.y, 0) << face;
+        EXPECT_EQ(r.width, 256) << face;
+    }
+    std::vector<unsigned> drawn;
+    for (unsigned face = 0; face < graphics::POINT_LIGHT_SM_CUBE_FACES; ++face) {
+        if (job.m_faceVisible[face]) drawn.push_back(face);
+    }
+    EXPECT_EQ(drawn, (std::vector<unsigned>{0, 1, 2, 3, 4, 5}));
+    size_t casters = 0;
+    for (const auto& list : job.m_casters) casters += list.size();
+    EXPECT_GT(casters, 0u) << "the graph finds the village's ground and scenery around the light";
+
+    // The six faces of its level side by side, depth as grey. The village's
+    // ground and scenery queue nothing for this pass yet, so every face
+    // reads the far depth the clear and the faces' own reset leave.
+    const std::vector<uint8_t> atlas = PlAtlasAsGrey(Primary(), *m_core, shadows.GetPointLightSMManager());
+    ASSERT_FALSE(atlas.empty());
+    const uint32_t side = shadows.GetPointLightSMManager().GetShadowCubeMapAtlasDepthTexture()->GetDesc().m_Width;
+    const int faceSide = int(level.m_faceWidth);
+    const int width = faceSide * int(graphics::POINT_LIGHT_SM_CUBE_FACES);
+    std::vector<uint8_t> strip(size_t(width) * size_t(faceSide) * 4);
+    for (unsigned face = 0; face < graphics::POINT_LIGHT_SM_CUBE_FACES; ++face) {
+        const math::Rect<int32_t>& r = level.m_facePixelRects[face];
+        for (int y = 0; y < faceSide; ++y) {
+            for (int x = 0; x < faceSide; ++x) {
+                const uint8_t depth = atlas[(size_t(r.y + y) * side + size_t(r.x + x)) * 4];
+                uint8_t* to = &strip[(size_t(y) * size_t(width) + size_t(face) * size_t(faceSide) + size_t(x)) * 4];
+                to[0] = to[1] = to[2] = depth;
+                to[3] = 255;
+            }
+        }
+    }
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 2;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(strip, width, faceSide,
+                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/door_light_shadow_faces.png",
+                                                 tolerance),
+              "");
 }
 
 }  // namespace
