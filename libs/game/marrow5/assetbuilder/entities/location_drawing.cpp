@@ -187,25 +187,9 @@ void Location::UpdateHighlighting(unsigned logicTick) {
 }
 
 void Location::NotifyPickable(unsigned tick, bool visibleNow, float distanceSquared) {
-    using Config = EntityHighlightVisualConfig;
     if (GetHighlightType() == HIGHLIGHT_TYPE_NONE) return;
-    const Config& config = Config::GetDefault(HIGHLIGHT_TYPE_LOCATION);
-    const SceneManagerBase* scene = GetWorld() != nullptr ? GetWorld()->GetSceneManager() : nullptr;
-    bool eligible = config.m_mode == Config::MODE_ALWAYS_ON ||
-                    (config.m_mode == Config::MODE_RADIUS_AROUND_PLAYER && scene != nullptr &&
-                     scene->GetEntityHighlightGlobalState().GetRadialHighlightVisible(distanceSquared));
-    if (!EntityHighlightGlobalState::m_allowExamineOnlyHighlights && m_locType != nullptr &&
-        m_locType->IsExamineOnly()) {
-        eligible = false;
-    }
-    if (!eligible) return;
-    if (visibleNow) {
-        m_highlightState.NotifyVisible(tick);
-    } else {
-        static const EntityHighlightGlobalState s_none;
-        m_highlightState.TryKeepVisible(scene != nullptr ? scene->GetEntityHighlightGlobalState() : s_none, tick);
-    }
-    if (distanceSquared != -1.0f) m_highlightState.SetDistance(distanceSquared);
+    NotifyPickableHighlight(m_highlightState, HIGHLIGHT_TYPE_LOCATION, m_locType.get(), tick, visibleNow,
+                            distanceSquared);
 }
 
 }  // namespace tvk::game
