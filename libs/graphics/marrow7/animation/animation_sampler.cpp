@@ -27,6 +27,23 @@ WrapArray<const float> View(const std::array<float, N>& a) {
     return WrapArray<const float>(a.data(), a.size());
 }
 WrapArray<const float> View(const WrapArray<float>& a) { return WrapArray<const float>(a.data(), a.size()); }
+
+// Slot 0 of `out` takes the identity; each label's slot (of the identity's
+// size) is written by `fill(slot's first float, label's first source
+// float)`. Slot 0 asked for by a label is refused; slots past `out` are
+// left out.
+template <class Fill>
+void FillLabelSlots(WrapArray<float> out, const LabelMap& labelMap, WrapArray<const float> identity, Fill fill) {
+    const uint64_t n = identity.size();
+    for (uint64_t k = 0; k < n && k < out.size(); ++k) out[k] = identity[k];
+    for (const auto& [label, slot] : labelMap) {
+        TVK_ASSERT_MSG(slot != 0, "%s", kSlotZero);
+        if (slot == 0) continue;
+        const uint64_t o = n * slot;
+        if (o + n > out.size()) continue;
+        fill(o, n * label);
+    }
+}
 }  // namespace
 
 void AnimationSampler::ApplyBoneTransforms(math::Vector3T<float>& point, const BoneMap& boneMap,
@@ -45,17 +62,11 @@ void AnimationSampler::Reset() {
 
 void AnimationSampler::ConcatenateArrays(WrapArray<float> out, WrapArray<const float> source,
                                          const LabelMap& labelMap, WrapArray<const float> identity) {
-    const uint64_t n = identity.size();
-    for (uint64_t k = 0; k < n && k < out.size(); ++k) out[k] = identity[k];
-    for (const auto& [label, labelSlotIndex] : labelMap) {
-        TVK_ASSERT_MSG(labelSlotIndex != 0, "%s", kSlotZero);
-        if (labelSlotIndex == 0) continue;
-        const uint64_t o = n * labelSlotIndex;
-        const uint64_t s = n * label;
-        if (o + n > out.size()) continue;
+    FillLabelSlots(out, labelMap, identity, [&](uint64_t o, uint64_t s) {
+        const uint64_t n = identity.size();
         const bool inside = s + n <= source.size();
         for (uint64_t k = 0; k < n; ++k) out[o + k] = inside ? source[s + k] : identity[k];
-    }
+    });
 }
 
 WrapArray<const float> AnimationSampler::OneIdentity(AnimationLabelType type) {
@@ -75,14 +86,8 @@ void AnimationSampler::TweenLabelArrays(WrapArray<float> out, WrapArray<const fl
                                         WrapArray<const float> after, float interp, const LabelMap& labelMap,
                                         AnimationLabelType type) {
     const WrapArray<const float> one = OneIdentity(type);
-    const uint64_t n = one.size();
-    for (uint64_t k = 0; k < n && k < out.size(); ++k) out[k] = one[k];
-    for (const auto& [label, slot] : labelMap) {
-        TVK_ASSERT_MSG(slot != 0, "%s", kSlotZero);
-        if (slot == 0) continue;
-        const uint64_t o = n * slot;
-        const uint64_t s = n * label;
-        if (o + n > out.size()) continue;
+    FillLabelSlots(out, labelMap, one, [&](uint64_t o, uint64_t s) {
+        const uint64_t n = one.size();
         const bool inBefore = s + n <= before.size();
         const bool inAfter = s + n <= after.size();
         for (uint64_t k = 0; k < n; ++k) {
@@ -90,7 +95,7 @@ void AnimationSampler::TweenLabelArrays(WrapArray<float> out, WrapArray<const fl
             const float to = inAfter ? after[s + k] : one[k];
             out[o + k] = from + (to - from) * interp;
         }
-    }
+    });
 }
 
 // Older-frame timing.

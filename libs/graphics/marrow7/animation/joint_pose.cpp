@@ -23,45 +23,42 @@ math::Vector4T<float> Lerp4(const math::Vector4T<float>& a, const math::Vector4T
     return a + (b - a) * t;
 }
 
+// Each joint of two equally long pose arrays combined into the output, which
+// may be the first of them; arrays of other lengths are refused.
+template <class Combine>
+void CombineJointPoses(WrapArray<JointPose> jointPosesOut, WrapArray<const JointPose> jointPoses1,
+                       WrapArray<const JointPose> jointPoses2, Combine combine) {
+    TVK_ASSERT(jointPoses1.size() == jointPoses2.size());
+    TVK_ASSERT(jointPoses1.size() == jointPosesOut.size());
+    if (jointPoses1.size() != jointPoses2.size() || jointPoses1.size() != jointPosesOut.size()) return;
+    for (size_t j = 0; j < jointPosesOut.size(); ++j) {
+        JointPose combined = combine(jointPoses1[j], jointPoses2[j]);
+        combined.m_rotation.Normalise();
+        jointPosesOut[j] = combined;
+    }
+}
+
 }  // namespace
 
 void BlendJointPoses(WrapArray<JointPose> jointPosesOut, WrapArray<const JointPose> jointPoses1,
                      WrapArray<const JointPose> jointPoses2, float t) {
-    TVK_ASSERT(jointPoses1.size() == jointPoses2.size());
-    TVK_ASSERT(jointPoses1.size() == jointPosesOut.size());
-    if (jointPoses1.size() != jointPoses2.size() || jointPoses1.size() != jointPosesOut.size()) return;
-    WrapArray<JointPose>& out = jointPosesOut;
-    WrapArray<const JointPose>& a = jointPoses1;
-    WrapArray<const JointPose>& b = jointPoses2;
-    for (size_t j = 0; j < out.size(); ++j) {
-        const JointPose& pa = a[j];
-        const JointPose& pb = b[j];
+    CombineJointPoses(jointPosesOut, jointPoses1, jointPoses2, [t](const JointPose& a, const JointPose& b) {
         JointPose blended;
-        blended.m_translation = Lerp4(pa.m_translation, pb.m_translation, t);
-        blended.m_rotation = LerpShortest(pa.m_rotation, pb.m_rotation, t);
-        blended.m_rotation.Normalise();
-        blended.m_scale = Lerp4(pa.m_scale, pb.m_scale, t);
-        out[j] = blended;
-    }
+        blended.m_translation = Lerp4(a.m_translation, b.m_translation, t);
+        blended.m_rotation = LerpShortest(a.m_rotation, b.m_rotation, t);
+        blended.m_scale = Lerp4(a.m_scale, b.m_scale, t);
+        return blended;
+    });
 }
 
 void AddJointPoses(WrapArray<JointPose> poseOut, WrapArray<const JointPose> pose1, WrapArray<const JointPose> pose2, float t) {
-    TVK_ASSERT(pose1.size() == pose2.size());
-    TVK_ASSERT(pose1.size() == poseOut.size());
-    if (pose1.size() != pose2.size() || pose1.size() != poseOut.size()) return;
-    WrapArray<JointPose>& out = poseOut;
-    WrapArray<const JointPose>& a = pose1;
-    WrapArray<const JointPose>& b = pose2;
-    for (size_t j = 0; j < out.size(); ++j) {
-        const JointPose& pa = a[j];
-        const JointPose& pb = b[j];
+    CombineJointPoses(poseOut, pose1, pose2, [t](const JointPose& a, const JointPose& b) {
         JointPose added;
-        added.m_translation = pa.m_translation + pb.m_translation * t;
-        added.m_rotation = math::QuaternionSLerp(pa.m_rotation, pa.m_rotation * pb.m_rotation, t);
-        added.m_rotation.Normalise();
-        added.m_scale = pa.m_scale + pb.m_scale * t;
-        out[j] = added;
-    }
+        added.m_translation = a.m_translation + b.m_translation * t;
+        added.m_rotation = math::QuaternionSLerp(a.m_rotation, a.m_rotation * b.m_rotation, t);
+        added.m_scale = a.m_scale + b.m_scale * t;
+        return added;
+    });
 }
 
 math::Matrix44T<float> ConvertToMatrix(int joint, WrapArray<const JointPose> poses, WrapArray<const Joint> bindJoints) {

@@ -77,13 +77,7 @@ void BillboardBatchRenderer::Render(const BillboardBatch_DE& element, render::Re
     }
     const bool opaque = &material.GetAlphaMode() == &AlphaMode::ALPHA_OPAQUE;
     AlphaTesting::SetShaderConstants(*shader, opaque ? -1 : int(material.GetAlphaTestThreshold()));
-    if (passEffect.GetShaderEffectList().Contains(IRRADIANCE_LIGHTING)) {
-        if (effects.IsEnabled(SOFT_DISABLE_IRRADIANCE)) {
-            IrradianceEffect::SetIdentityShaderConstants(*shader);
-        } else {
-            model.GetIrradianceEffect().SetShaderConstants(*shader);
-        }
-    }
+    model.GetIrradianceEffect().SetShaderConstantsFor(*shader, passEffect.GetShaderEffectList(), effects);
     program.SetShaderConstMatrix4((*SV_U_MODEL_MATRIX).m_name, 1, &model.GetWorldTransform());
     copy.GetRenderPipelineState().SetDepthStencilState(
         &render::BuiltinStates::Instance().m_DepthReadOnlyDepthStencilState);

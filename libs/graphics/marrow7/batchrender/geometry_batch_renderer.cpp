@@ -176,13 +176,7 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
         environment->SetTextureOverride(material.GetEnvironmentMap(), FrameTime::GetCurrentTimeMS());
         if (material.GetEnvironmentMap().get() != bound) environment->SetShaderConstants(copy, context, *shader);
     }
-    if (list.Contains(IRRADIANCE_LIGHTING)) {
-        if (effects.IsEnabled(SOFT_DISABLE_IRRADIANCE)) {
-            IrradianceEffect::SetIdentityShaderConstants(*shader);
-        } else {
-            model->GetIrradianceEffect().SetShaderConstants(*shader);
-        }
-    }
+    model->GetIrradianceEffect().SetShaderConstantsFor(*shader, list, effects);
     if (list.Contains(DEBUG_GEOMETRY_INSTANCE_COLOUR)) {
         InstanceColourEffect::SetShaderConstants(*shader, instance->GetDebugColour());
     }

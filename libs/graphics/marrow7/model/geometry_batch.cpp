@@ -17,30 +17,29 @@ namespace {
 
 int8_t ToSignedByte(float v) { return int8_t(std::clamp(v * 127.0f, -128.0f, 127.0f)); }
 
+// A unit direction in the first three signed bytes of a vertex field, and back.
+void PackDirection(int8_t* out, const math::Vector3T<float>& d) {
+    out[0] = ToSignedByte(d.x);
+    out[1] = ToSignedByte(d.y);
+    out[2] = ToSignedByte(d.z);
+}
+
+math::Vector3T<float> UnpackDirection(const int8_t* in) {
+    return {float(in[0]) / 127.0f, float(in[1]) / 127.0f, float(in[2]) / 127.0f};
+}
+
 // -(-128) does not fit a byte: it stays at the largest positive value.
 int8_t NegateByte(int8_t v) { return v == -128 ? int8_t(127) : int8_t(-v); }
 
 }  // namespace
 
-void GeometryBatchVertex::SetNormal(const math::Vector3T<float>& n) {
-    normal[0] = ToSignedByte(n.x);
-    normal[1] = ToSignedByte(n.y);
-    normal[2] = ToSignedByte(n.z);
-}
+void GeometryBatchVertex::SetNormal(const math::Vector3T<float>& n) { PackDirection(normal, n); }
 
-math::Vector3T<float> GeometryBatchVertex::GetNormal() const {
-    return {float(normal[0]) / 127.0f, float(normal[1]) / 127.0f, float(normal[2]) / 127.0f};
-}
+math::Vector3T<float> GeometryBatchVertex::GetNormal() const { return UnpackDirection(normal); }
 
-void GeometryBatchVertex::SetTangent(const math::Vector3T<float>& t) {
-    tangent[0] = ToSignedByte(t.x);
-    tangent[1] = ToSignedByte(t.y);
-    tangent[2] = ToSignedByte(t.z);
-}
+void GeometryBatchVertex::SetTangent(const math::Vector3T<float>& t) { PackDirection(tangent, t); }
 
-math::Vector3T<float> GeometryBatchVertex::GetTangent() const {
-    return {float(tangent[0]) / 127.0f, float(tangent[1]) / 127.0f, float(tangent[2]) / 127.0f};
-}
+math::Vector3T<float> GeometryBatchVertex::GetTangent() const { return UnpackDirection(tangent); }
 
 GeometryBatch::GeometryBatch(const GeometryBatch& o)
     : m_aabb(o.m_aabb),
@@ -147,11 +146,7 @@ void GeometryBatch::TransformNormals(const math::QuaternionT<float>& q, bool als
 
 void GeometryBatch::Rotate(const math::QuaternionT<float>& q, bool rotateNormals) {
     EditPositions([&](const math::Vector3T<float>& p) { return p * q; });
-    if (!rotateNormals) return;
-    for (GeometryBatchVertex& v : m_vertexDataBuffer) {
-        v.SetNormal(v.GetNormal() * q);
-        v.SetTangent(v.GetTangent() * q);
-    }
+    if (rotateNormals) TransformNormals(q, true);
 }
 
 void GeometryBatch::Rotate90(Rotation90 rotation, bool rotateNormals) {

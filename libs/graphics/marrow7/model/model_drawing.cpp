@@ -59,13 +59,18 @@ bool UsesTextureAlpha(const ModelMaterial& material) {
 // Without a volumetric scattering module nothing tells a draw it may skip it.
 bool VolumetricScatteringCanSkip(const EffectManager&) { return false; }
 
-// The vertex animation switches of every pass but the forward one.
-void SetAnimationSwitches(EffectList& list, bool alpha, const GeometryBatchInstance& instance,
-                          const GeometryBatch& batch) {
+// The pass's built shader list with the blending and vertex-animation
+// switches that every pass but the forward and minimap ones share.
+EffectList BuiltAlphaList(RenderPassEffect& passEffect, const EffectManager& effects, bool alpha,
+                          const GeometryBatchInstance& instance, const GeometryBatch& batch) {
+    passEffect.BuildShaderEffectList(effects);
+    EffectList list = passEffect.GetShaderEffectList();
+    list.Set(ALPHA_ENABLED, alpha);
     list.Set(ANIMATION_VERTEX, (alpha && (instance.GetAnimatesTransparency() ||
                                           instance.GetAnimatedColourType() != AnimatedColourType::ALPHA)) ||
                                    batch.HasBones() || batch.HasJoints());
     list.Set(ANIMATION_SKINNED_VERTEX, batch.HasJoints());
+    return list;
 }
 
 // The built list adjusted, the shader chosen for it, and the key written.
@@ -408,11 +413,8 @@ float GeometryBatchInstance::UpdateGeometryPassEffect(DrawableSortKey& key, Draw
     EffectList& wanted = passEffect.GetEffectList();
     wanted.Set(NORMAL_MAP, normalMap);
     wanted.Set(FACE_NORMAL, effects.IsEnabled(FACE_NORMAL));
-    passEffect.BuildShaderEffectList(effects);
-    EffectList list = passEffect.GetShaderEffectList();
     const bool alpha = transparent || !Opaque(m_material);
-    list.Set(ALPHA_ENABLED, alpha);
-    SetAnimationSwitches(list, alpha, *this, batch);
+    EffectList list = BuiltAlphaList(passEffect, effects, alpha, *this, batch);
     list.Set(TEXTURE_ATLAS, (normalMap || alpha) && m_material.GetTextureAtlasReference() != nullptr &&
                                 inclusion != TextureInclusionMode::FORCE_EXCLUDE);
     return FinishPassEffect(key, keyType, passEffect, list, core, effects, SHADER_TYPE_MODEL_GEOMETRY_NORMAL,
@@ -432,12 +434,9 @@ float GeometryBatchInstance::UpdateShadowPassEffect(DrawableSortKey& key, Drawab
     }
     const bool pointShadows = effects.IsEnabled(POINT_LIGHT_SHADOWS_PASS);
     wanted.Set(POINT_LIGHT_SHADOWS_PASS, pointShadows);
-    passEffect.BuildShaderEffectList(effects);
-    EffectList list = passEffect.GetShaderEffectList();
     const bool alpha = transparent || !Opaque(m_material);
-    list.Set(ALPHA_ENABLED, alpha);
+    EffectList list = BuiltAlphaList(passEffect, effects, alpha, *this, batch);
     list.Set(TEXTURE_ALPHA_USAGE, alpha);
-    SetAnimationSwitches(list, alpha, *this, batch);
     return FinishPassEffect(key, keyType, passEffect, list, core, effects,
                             pointShadows ? SHADER_TYPE_MODEL_GEOMETRY_POINT_SHADOW : SHADER_TYPE_MODEL_GEOMETRY_SHADOW,
                             batch.HasJoints(), pointShadows ? 1 : 0, 3, 2, 0, distance);
@@ -465,11 +464,8 @@ float GeometryBatchInstance::UpdateObjectHighlightPassEffect(DrawableSortKey& ke
                                                              float distance, bool transparent,
                                                              TextureInclusionMode inclusion) {
     const GeometryBatch& batch = *m_geometryBatch;
-    passEffect.BuildShaderEffectList(effects);
-    EffectList list = passEffect.GetShaderEffectList();
     const bool alpha = transparent || !Opaque(m_material);
-    list.Set(ALPHA_ENABLED, alpha);
-    SetAnimationSwitches(list, alpha, *this, batch);
+    EffectList list = BuiltAlphaList(passEffect, effects, alpha, *this, batch);
     list.Set(TEXTURE_ATLAS, m_material.GetTextureAtlasReference() != nullptr && alpha &&
                                 inclusion != TextureInclusionMode::FORCE_EXCLUDE);
     return FinishPassEffect(key, keyType, passEffect, list, core, effects, SHADER_TYPE_MODEL_GEOMETRY_HIGHLIGHT,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <string>
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/material_manager.h"
@@ -183,25 +184,15 @@ void ParticleEmitter::CheckLevelHeightsProvider() {
     if (above == -2 && below == -2) return;
     const int tileX = int(m_centre.x / 512.0f);
     const int tileZ = int(m_centre.z / 512.0f);
+    // A kill rule as the template's text names it; -1 is the current level.
+    const auto rule = [](const char* side, int level) {
+        return std::string("killon") + side + "level=" + (level == -1 ? std::string("current") : std::to_string(level));
+    };
     std::string levels;
-    char part[64];
-    if (above != -2) {
-        if (above == -1) {
-            levels += "killonabovelevel=current";
-        } else {
-            std::snprintf(part, sizeof(part), "killonabovelevel=%d", above);
-            levels += part;
-        }
-    }
+    if (above != -2) levels += rule("above", above);
     if (above != -2 && below != -2) levels += " and ";
-    if (below != -2) {
-        if (below == -1) {
-            levels += "killonbelowlevel=current";
-        } else {
-            std::snprintf(part, sizeof(part), "killonbelowlevel=%d", below);
-            levels += part;
-        }
-    }
+    if (below != -2) levels += rule("below", below);
+    char part[64];
     std::snprintf(part, sizeof(part), " [Floor bottom = %d, Ceiling Top = %d, Emitter height = %d]", m_levelHeights[0],
                   m_levelHeights[4], y);
     levels += part;

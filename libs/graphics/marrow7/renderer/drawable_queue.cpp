@@ -250,24 +250,27 @@ void DrawableQueue::FilterAsync(DrawableGroupType group, RenderPassType pass, co
 
 void DrawableQueue::FilterMulti(DrawableGroupType group, RenderPassType pass, RenderPassType mirrorPass,
                                 const KeepFunction& keep) {
-    std::vector<DrawableElementInfo>& drawableElements = GetDrawableGroup(pass, group).GetDrawableElements();
-    std::vector<DrawableElementInfo>& mirrorElements = GetDrawableGroup(mirrorPass, group).GetDrawableElements();
-    if (!TVK_VERIFY(drawableElements.size() == mirrorElements.size())) return;
-    std::vector<uint8_t> flags(drawableElements.size());
-    for (size_t i = 0; i < drawableElements.size(); ++i) {
-        flags[i] = keep(drawableElements[i].m_drawable, *drawableElements[i].m_drawableElement);
-    }
-    Compact(drawableElements, flags);
-    Compact(mirrorElements, flags);
+    FilterPair(group, pass, mirrorPass, keep, false);
 }
 
 void DrawableQueue::FilterMultiAsync(DrawableGroupType group, RenderPassType pass, RenderPassType mirrorPass,
                                      const KeepFunction& keep) {
+    FilterPair(group, pass, mirrorPass, keep, true);
+}
+
+void DrawableQueue::FilterPair(DrawableGroupType group, RenderPassType pass, RenderPassType mirrorPass,
+                               const KeepFunction& keep, bool async) {
     std::vector<DrawableElementInfo>& drawableElements = GetDrawableGroup(pass, group).GetDrawableElements();
     std::vector<DrawableElementInfo>& mirrorElements = GetDrawableGroup(mirrorPass, group).GetDrawableElements();
     if (!TVK_VERIFY(drawableElements.size() == mirrorElements.size())) return;
-    const std::vector<uint8_t> flags = ComputeFlagsAsync(
-        drawableElements, [&keep](const DrawableElementInfo& e) { return keep(e.m_drawable, *e.m_drawableElement); });
+    const auto kept = [&keep](const DrawableElementInfo& e) { return keep(e.m_drawable, *e.m_drawableElement); };
+    std::vector<uint8_t> flags;
+    if (async) {
+        flags = ComputeFlagsAsync(drawableElements, kept);
+    } else {
+        flags.resize(drawableElements.size());
+        for (size_t i = 0; i < drawableElements.size(); ++i) flags[i] = kept(drawableElements[i]);
+    }
     Compact(drawableElements, flags);
     Compact(mirrorElements, flags);
 }

@@ -104,6 +104,9 @@ private:
     std::vector<uint8_t> ComputeFlagsAsync(const std::vector<DrawableElementInfo>& entries,
                                            const std::function<bool(const DrawableElementInfo&)>& f) const;
     static void Compact(std::vector<DrawableElementInfo>& entries, const std::vector<uint8_t>& keep);
+    // FilterMulti's work, its decisions taken on this thread or on the pool.
+    void FilterPair(DrawableGroupType group, RenderPassType pass, RenderPassType mirrorPass, const KeepFunction& keep,
+                    bool async);
 
     std::array<DrawableGroupList, SCENE_RENDER_PASS_NTYPES> m_passes;
     ThreadPool* m_threadPool;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/render/textures/texture.h"
 #include "tweaky/container.h"
 
 namespace tvk::graphics {
@@ -18,6 +21,27 @@ void RenderPass::PreparePass(MW7Core&, EffectManager&, const SceneViewData&, Dra
 
 bool RenderPass::BeginPass(render::DrawCallState&, render::RenderContext&, EffectManager&, const SceneViewData&,
                            const DrawableQueue&) {
+    return true;
+}
+
+render::DrawCallState RenderPass::WithStates(const render::DrawCallState& state, const render::BlendState& blend,
+                                             const render::RasteriserState& rasteriser,
+                                             const render::DepthStencilState& depthStencil) {
+    render::DrawCallState copy = state;
+    render::RenderPipelineState& pipeline = copy.GetRenderPipelineState();
+    pipeline.SetBlendState(&blend);
+    pipeline.SetRasteriserState(&rasteriser);
+    pipeline.SetDepthStencilState(&depthStencil);
+    return copy;
+}
+
+bool RenderPass::DrawIntoWholeColourTarget(render::DrawCallState& state, const render::RenderTargets* targets) {
+    if (targets == nullptr || !targets->HasColourTargets()) return false;
+    const render::Texture::Desc& desc = targets->GetColourTargetTextures()[0]->GetDesc();
+    const render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
+    render::OutputMergerState& output = state.GetOutputMergerState();
+    output.SetViewports(&viewport, 1);
+    output.SetRenderTargets(targets);
     return true;
 }
 

@@ -8,8 +8,12 @@
 #include "graphics/marrow7/renderer/render_pass_type.h"
 
 namespace tvk::render {
+class BlendState;
+class DepthStencilState;
 class DrawCallState;
+class RasteriserState;
 class RenderContext;
+class RenderTargets;
 }  // namespace tvk::render
 
 namespace tvk::tweak {
@@ -41,6 +45,14 @@ public:
     virtual void RegisterTweakVarsOcclusion(tweak::Container& container);
 
     RenderPassType GetRenderPassType() const { return m_type; }
+
+    // A copy of the pass's state drawing with these pipeline states.
+    static render::DrawCallState WithStates(const render::DrawCallState& state, const render::BlendState& blend,
+                                            const render::RasteriserState& rasteriser,
+                                            const render::DepthStencilState& depthStencil);
+    // The state drawing into all of `targets`, their first colour texture
+    // giving the viewport; false (the state untouched) without one.
+    static bool DrawIntoWholeColourTarget(render::DrawCallState& state, const render::RenderTargets* targets);
 
     // The occlusion switches, then each live pass's own, in creation order.
     static void RegisterTweakVars(tweak::Container& container);

@@ -49,16 +49,21 @@ struct TerrainTriangle {
     bool m_hasSource = false;
 };
 
-// The surface fields a vertex takes from a source.
-inline void CopyVertexSource(TerrainBaseData& to, const TerrainBaseData& from) {
+// The look of a surface, which vertices and triangles both take.
+inline void CopySurfaceLook(TerrainBaseData& to, const TerrainBaseData& from) {
     to.m_colour = from.m_colour;
     to.m_vertexColour = from.m_vertexColour;
     to.m_materialID = from.m_materialID;
     to.m_textureScale = from.m_textureScale;
-    to.m_auxValue = from.m_auxValue;
-    to.m_fogProportion = from.m_fogProportion;
     to.m_whiteness = from.m_whiteness;
     to.m_brightness = from.m_brightness;
+}
+
+// The surface fields a vertex takes from a source.
+inline void CopyVertexSource(TerrainBaseData& to, const TerrainBaseData& from) {
+    CopySurfaceLook(to, from);
+    to.m_auxValue = from.m_auxValue;
+    to.m_fogProportion = from.m_fogProportion;
 }
 
 inline void CopyVertexLocationAndNormal(TerrainVertex& to, const TerrainVertex& from) {
@@ -73,14 +78,9 @@ inline void CopyVertex(TerrainVertex& to, const TerrainVertex& from) {
 
 // The surface fields a triangle takes from its layer.
 inline void CopyTriangleSource(TerrainBaseData& to, const TerrainBaseData& from) {
-    to.m_colour = from.m_colour;
-    to.m_vertexColour = from.m_vertexColour;
-    to.m_materialID = from.m_materialID;
-    to.m_textureScale = from.m_textureScale;
+    CopySurfaceLook(to, from);
     to.m_priority = from.m_priority;
     to.m_blend = from.m_blend;
-    to.m_whiteness = from.m_whiteness;
-    to.m_brightness = from.m_brightness;
 }
 
 }  // namespace tvk::graphics

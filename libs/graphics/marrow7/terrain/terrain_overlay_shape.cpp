@@ -107,6 +107,21 @@ void TerrainOverlayShape::AppendCutLayer(std::initializer_list<int> points, cons
     }
 }
 
+const std::vector<TerrainVertex>& TerrainOverlayShape::CutCell(int edgeA, int edgeB, bool firstIsOverlay,
+                                                              std::initializer_list<int> first,
+                                                              std::initializer_list<int> second, const GridTile& tile,
+                                                              const GridTile* overlayTile,
+                                                              const GridTile* underlayTile, int x, int z,
+                                                              TerrainPatch& patch) {
+    m_triangles.clear();
+    const CutLayers layers(tile, overlayTile, underlayTile);
+    TerrainVertex midpoints[2];
+    InterpolateMidpoints(midpoints, edgeA, edgeB, tile, x, z, layers.Centre(), patch);
+    AppendCutLayer(first, midpoints, tile, x, z, firstIsOverlay ? layers.overlay : layers.underlay, patch);
+    AppendCutLayer(second, midpoints, tile, x, z, firstIsOverlay ? layers.underlay : layers.overlay, patch);
+    return m_triangles;
+}
+
 // Plain shapes: the cell as two triangles split between rotated corners 7
 // and 5; type 0 gives both to the main tile, type 1 the first to the overlay
 // and the second to the underlay.
@@ -211,13 +226,7 @@ const std::vector<TerrainVertex>& HalfSquareTerrainOverlayShape::GetTriangles(co
                                                                               const GridTile* overlayTile,
                                                                               const GridTile* underlayTile, int x,
                                                                               int z, TerrainPatch& patch) {
-    m_triangles.clear();
-    const CutLayers layers(tile, overlayTile, underlayTile);
-    TerrainVertex midpoints[2];
-    InterpolateMidpoints(midpoints, 1, 3, tile, x, z, layers.Centre(), patch);
-    AppendCutLayer({0, 5, 4, 0, 4, 1}, midpoints, tile, x, z, layers.overlay, patch);
-    AppendCutLayer({0, 1, 7, 0, 7, 6}, midpoints, tile, x, z, layers.underlay, patch);
-    return m_triangles;
+    return CutCell(1, 3, true, {0, 5, 4, 0, 4, 1}, {0, 1, 7, 0, 7, 6}, tile, overlayTile, underlayTile, x, z, patch);
 }
 
 const TerrainBaseData* HalfSquareTerrainOverlayShape::GetDominantSource(const GridTile& tile,
@@ -242,15 +251,8 @@ const std::vector<TerrainVertex>& CornerTriTerrainOverlayShape::GetTriangles(con
                                                                              const GridTile* overlayTile,
                                                                              const GridTile* underlayTile, int x,
                                                                              int z, TerrainPatch& patch) {
-    m_triangles.clear();
-    const CutLayers layers(tile, overlayTile, underlayTile);
-    TerrainVertex midpoints[2];
-    InterpolateMidpoints(midpoints, 0, 3, tile, x, z, layers.Centre(), patch);
-    const TerrainBaseData* cornerLayer = m_cornerIsOverlay ? layers.overlay : layers.underlay;
-    const TerrainBaseData* restLayer = m_cornerIsOverlay ? layers.underlay : layers.overlay;
-    AppendCutLayer({0, 4, 1}, midpoints, tile, x, z, cornerLayer, patch);
-    AppendCutLayer({0, 6, 5, 0, 1, 6, 1, 7, 6}, midpoints, tile, x, z, restLayer, patch);
-    return m_triangles;
+    return CutCell(0, 3, m_cornerIsOverlay, {0, 4, 1}, {0, 6, 5, 0, 1, 6, 1, 7, 6}, tile, overlayTile, underlayTile, x,
+                   z, patch);
 }
 
 const TerrainBaseData* CornerTriTerrainOverlayShape::GetDominantSource(const GridTile& tile,

@@ -69,6 +69,13 @@ protected:
     // a point is a midpoint (0 or 1) or a rotated corner (4 to 7).
     void AppendCutLayer(std::initializer_list<int> points, const TerrainVertex (&midpoints)[2], const GridTile& tile,
                         int x, int z, const TerrainBaseData* layer, TerrainPatch& patch);
+    // The triangles of a cell cut between the midpoints of two rotated
+    // edges: `first` in the overlay when `firstIsOverlay` (else the underlay),
+    // then `second` in the other layer, points as AppendCutLayer takes them.
+    const std::vector<TerrainVertex>& CutCell(int edgeA, int edgeB, bool firstIsOverlay,
+                                              std::initializer_list<int> first, std::initializer_list<int> second,
+                                              const GridTile& tile, const GridTile* overlayTile,
+                                              const GridTile* underlayTile, int x, int z, TerrainPatch& patch);
 
     TerrainOverlayShapeType m_type;
     std::vector<TerrainVertex> m_triangles;

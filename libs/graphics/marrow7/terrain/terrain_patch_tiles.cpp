@@ -12,6 +12,28 @@
 
 namespace tvk::graphics {
 
+namespace {
+
+// A vertex's place in whole units from the patch's corner (its height as
+// given where one is), and that place as both packed records hold it: x and
+// z off by 16383 to fit their shorts.
+struct PatchPlace {
+    PatchPlace(const math::Vector3T<float>& position, int gridSize, const int* heightOverride)
+        : x(int(std::floor(position.x - float(gridSize)))),
+          y(heightOverride != nullptr ? *heightOverride : int(std::floor(position.y))),
+          z(int(std::floor(position.z - float(gridSize)))) {
+        TVK_ASSERT_MSG(x >= 0 && z >= 0, "px >= 0 && pz >= 0");
+    }
+    void Pack(int16_t (&out)[3]) const {
+        out[0] = int16_t(x - 16383);
+        out[1] = int16_t(y);
+        out[2] = int16_t(z - 16383);
+    }
+    int x, y, z;
+};
+
+}  // namespace
+
 TerrainPatch::TerrainPatch(int level, shared_ptr<TerrainTextureMetaMap> textureMeta, shared_ptr<GridGroups> gridGroups,
                            int gridResolution, int gridSize)
     : m_level(level),
@@ -153,14 +175,8 @@ void TerrainPatch::AddTriangle(TerrainVertex* v, int32_t chunkID) {
 }
 
 void TerrainPatch::AddVertex(const TerrainVertex& vertex, const PatchFaceData& face, const uint8_t* weights) {
-    const int px = int(std::floor(vertex.m_position.x - float(m_gridSize)));
-    const int py = int(std::floor(vertex.m_position.y));
-    const int pz = int(std::floor(vertex.m_position.z - float(m_gridSize)));
-    TVK_ASSERT_MSG(px >= 0 && pz >= 0, "px >= 0 && pz >= 0");
     TerrainPatchVertex out;
-    out.position[0] = int16_t(px - 16383);
-    out.position[1] = int16_t(py);
-    out.position[2] = int16_t(pz - 16383);
+    PatchPlace(vertex.m_position, m_gridSize, nullptr).Pack(out.position);
     out.materialSlots01[0] = face.m_slots[0];
     out.materialSlots01[1] = face.m_slots[1];
     out.materialSlot2[0] = uint16_t(face.m_slots[2] & 0xFFu);
@@ -188,16 +204,11 @@ void TerrainPatch::AddVertex(const TerrainVertex& vertex, const PatchFaceData& f
 }
 
 void TerrainPatch::AddVertexPos(const TerrainVertex& vertex, const int* heightOverride) {
-    const int px = int(std::floor(vertex.m_position.x - float(m_gridSize)));
-    const int py = heightOverride != nullptr ? *heightOverride : int(std::floor(vertex.m_position.y));
-    const int pz = int(std::floor(vertex.m_position.z - float(m_gridSize)));
-    TVK_ASSERT_MSG(px >= 0 && pz >= 0, "px >= 0 && pz >= 0");
+    const PatchPlace place(vertex.m_position, m_gridSize, heightOverride);
     TerrainPatchVertexPos out;
-    out.position[0] = int16_t(px - 16383);
-    out.position[1] = int16_t(py);
-    out.position[2] = int16_t(pz - 16383);
+    place.Pack(out.position);
     m_positions.push_back(out);
-    m_localBox.AddPoint(math::Vector3T<float>(float(px), float(py), float(pz)));
+    m_localBox.AddPoint(math::Vector3T<float>(float(place.x), float(place.y), float(place.z)));
 }
 
 math::Vector3T<float> TerrainPatch::GetVertexNormal(int x, int z) const {

@@ -15,6 +15,7 @@
 #include "cachegen/billboard_record_encoder.h"
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/tests/local_packs.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
@@ -146,6 +147,16 @@ protected:
             if (finished) return true;
         }
         return false;
+    }
+
+    // The core's module of `type`, switched on (a switch that does not take
+    // is a failure of the test).
+    template <class Module>
+    Module& EnabledEffect(graphics::EffectType type) {
+        graphics::EffectManager& effects = m_core->GetEffectManager();
+        effects.EnableEffect(type, true);
+        EXPECT_TRUE(effects.IsEnabled(type)) << graphics::EffectTypeStrings[type];
+        return effects.GetEffect<Module>(type);
     }
 
     // A model built from our encoder's bytes with its textures uncompressed

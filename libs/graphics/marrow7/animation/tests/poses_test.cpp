@@ -197,6 +197,21 @@ TEST(Poses, MismatchedPosesAreRefused) {
     pose::BlendJointPoses(out, a, b, 0.5f);
     ASSERT_EQ(asserts.Count(), 1u);
     EXPECT_EQ(asserts.Asserts()[0].expression, "jointPoses1.size() == jointPoses2.size()");
+    // Neither combination writes anything then, nor with an output of
+    // another length.
+    const std::vector<JointPose> c = {Pose(1.0f, 10, 3), Pose(1.0f, 10, 3)};
+    for (const bool additive : {false, true}) {
+        for (size_t outSize : {size_t(2), size_t(3)}) {
+            std::vector<JointPose> untouched(outSize, Pose(0.0f, 7, 1));
+            if (additive) {
+                pose::AddJointPoses(untouched, c, outSize == 2 ? b : c, 0.5f);
+            } else {
+                pose::BlendJointPoses(untouched, c, outSize == 2 ? b : c, 0.5f);
+            }
+            for (const JointPose& p : untouched) EXPECT_EQ(p.m_translation.x, 7.0f) << additive << outSize;
+        }
+    }
+    EXPECT_EQ(asserts.Count(), 5u);
 }
 
 TEST(Poses, MatricesApplyTheLocalPoseBeforeTheParents) {

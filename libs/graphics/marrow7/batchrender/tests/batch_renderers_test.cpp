@@ -9,7 +9,9 @@
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/batchrender/shader_constants.h"
+#include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/materials/effects/instance_constants.h"
+#include "graphics/marrow7/materials/effects/irradiance_effect.h"
 #include "graphics/marrow7/materials/effects/texture_atlasing.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
@@ -403,6 +405,38 @@ TEST_F(BatchRenderers, TheDrawnAlphaIsTheVertexAlphaOnceTheModelIsShown) {
                                          RenderPassType::FORWARD_LIGHTING, m_core->GetEffectManager());
                           return At(Picture(), ThreeQuads::Centre(1), 0.0f);
                       });
+}
+
+// Lit by ambient light alone, a model's geometry is its vertex colour times
+// the model's irradiance; softly disabled, the identity constants light it
+// whole.
+TEST_F(BatchRenderers, IrradianceLightsTheBatchByItsModelsCoefficientsOrTheIdentity) {
+    Paint(*m_batch, 255, 0, 0, 255);
+    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) v.normal[2] = 127;
+    Model model;
+    ASSERT_NO_FATAL_FAILURE(
+        ShowInForwardPass(model, {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, IRRADIANCE_LIGHTING}));
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    // Only the constant band, 0.5 / 0.2820765 of it: half the light in
+    // every direction.
+    float half[9] = {0.5f / 0.2820765f, 0, 0, 0, 0, 0, 0, 0, 0};
+    IrradianceSHCoefConsts coefficients;
+    ComputeIrradianceSHCoefs(coefficients, 3, half, half, half, 1.0f, 1.0f, 1.0f);
+    model.GetIrradianceEffect().SetCoefficients(coefficients);
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING).SetColour({0.0f, 0.0f, 0.0f}, 0, 0);
+    const auto drawn = [&] {
+        GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING, effects);
+        return At(Picture(), ThreeQuads::Centre(1), 0.0f);
+    };
+    effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, false);
+    const uint32_t halfRed = drawn();
+    EXPECT_NEAR(int((halfRed >> 16) & 0xFFu), 128, 3) << std::hex << halfRed;
+    EXPECT_EQ(halfRed & 0xFFFFu, 0u) << std::hex << halfRed;
+    effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, true);
+    EXPECT_EQ(drawn() & 0xFFFFFFu, kRed & 0xFFFFFFu);
+    effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, false);
 }
 
 // The tint mixes the vertex colour towards colour x tint by the tint's

@@ -24,10 +24,7 @@ using V3 = math::Vector3T<float>;
 class FogScatteringTest : public tvk::test::MW7CoreFixture {
 protected:
     FogEffect& Fog() {
-        EffectManager& effects = m_core->GetEffectManager();
-        effects.EnableEffect(FOG_DISTANCE, true);
-        EXPECT_TRUE(effects.IsEnabled(FOG_DISTANCE));
-        FogEffect& fog = effects.GetEffect<FogEffect>(FOG_DISTANCE);
+        FogEffect& fog = EnabledEffect<FogEffect>(FOG_DISTANCE);
         fog.SetFogColour(V4(1.0f, 0.5f, 0.0f, 1.0f), 0, 0);
         fog.SetFogDistance({6400.0f, 12800.0f}, 0, 0);
         fog.Update();
@@ -41,10 +38,7 @@ protected:
         m_core->GetEffectManager().SetShaderConstants(state, MW7Core::GetRenderContext(), probe.GetShader(), list);
     }
     LightScatteringEffect& Scattering() {
-        EffectManager& effects = m_core->GetEffectManager();
-        effects.EnableEffect(LIGHT_SCATTERING, true);
-        EXPECT_TRUE(effects.IsEnabled(LIGHT_SCATTERING));
-        LightScatteringEffect& scattering = effects.GetEffect<LightScatteringEffect>(LIGHT_SCATTERING);
+        LightScatteringEffect& scattering = EnabledEffect<LightScatteringEffect>(LIGHT_SCATTERING);
         SimpleScatteringParams params;
         params.m_parameters = {0.00002f, 500.0f, 8.0f, 1.5f};
         scattering.SetScatteringParams(params, 0, 0);

@@ -43,12 +43,7 @@ protected:
     PointLightShadows& Module() {
         return m_core->GetEffectManager().GetEffect<PointLightShadows>(POINT_LIGHT_SHADOWS);
     }
-    PointLightShadows& Enabled() {
-        EffectManager& effects = m_core->GetEffectManager();
-        effects.EnableEffect(POINT_LIGHT_SHADOWS, true);
-        EXPECT_TRUE(effects.IsEnabled(POINT_LIGHT_SHADOWS));
-        return Module();
-    }
+    PointLightShadows& Enabled() { return EnabledEffect<PointLightShadows>(POINT_LIGHT_SHADOWS); }
 
     ShadowMapFilter m_savedFilter = PointLightShadowMapping::m_diskFilter;
 };

@@ -21,12 +21,7 @@ using Floats = std::vector<float>;
 
 class SunlightDirectLightingTest : public tvk::test::MW7CoreFixture {
 protected:
-    SunlightDirectLighting& Sun() {
-        EffectManager& effects = m_core->GetEffectManager();
-        effects.EnableEffect(SUNLIGHT_DIRECT_LIGHTING, true);
-        EXPECT_TRUE(effects.IsEnabled(SUNLIGHT_DIRECT_LIGHTING));
-        return effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING);
-    }
+    SunlightDirectLighting& Sun() { return EnabledEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING); }
 };
 
 TEST_F(SunlightDirectLightingTest, WithoutUniformBuffersEachDrawGetsTheThreeUniforms) {

@@ -25,16 +25,8 @@ namespace {
 bool IsPowerOf2(uint32_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
 std::unique_ptr<graphicutils::TextureAtlasSlotPacker> MakePacker(uint32_t slotSide, uint32_t slotsPerRow) {
-    graphicutils::TextureAtlasQuality quality;
-    quality.m_slotPixels = int32_t(slotSide);
-    quality.m_slotsPerSide = int32_t(slotsPerRow);
-    quality.m_gutteringUncompressed = 0;
-    quality.m_gutteringCompressed = 0;
-    quality.m_gradientMipsUncompressed = 0;
-    quality.m_gradientMipsCompressed = 0;
-    quality.m_maxMipsUncompressed = 0;
-    quality.m_maxMipsCompressed = 0;
-    quality.m_topLevelMip = 0;
+    // Depth faces: no guttering and no further levels.
+    const graphicutils::TextureAtlasQuality quality{int32_t(slotSide), int32_t(slotsPerRow), 0, 0, 0, 0, 0, 0, 0};
     return std::make_unique<graphicutils::TextureAtlasSlotPacker>(quality, nullptr, false);
 }
 

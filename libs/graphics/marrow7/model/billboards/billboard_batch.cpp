@@ -54,6 +54,10 @@ void BillboardBatch::Clear() {
     m_vertexDataBuffer.clear();
     m_faceHSL.clear();
     m_faceTransparency.clear();
+    ForgetAnimationIds();
+}
+
+void BillboardBatch::ForgetAnimationIds() {
     m_faceLabelCount = 1;
     m_boneCount = 1;
     m_jointCount = 0;
@@ -369,15 +373,7 @@ void BillboardBatch::Append(const BillboardBatch& other, bool keepAnimationData)
     if (!keepAnimationData) {
         m_vertexDataBuffer.insert(m_vertexDataBuffer.end(), other.m_vertexDataBuffer.begin(),
                                   other.m_vertexDataBuffer.end());
-        m_faceLabelCount = 1;
-        m_boneCount = 1;
-        m_billboardLabelCount = 1;
-        m_jointCount = 0;
-        m_faceLabelIDMap.clear();
-        m_boneIDMap.clear();
-        m_jointIDMap.clear();
-        m_billboardLabelIDMap.clear();
-        m_boneVertices.clear();
+        ForgetAnimationIds();
         return;
     }
     TVK_ASSERT(other.m_vertexDataBuffer.size() < 65535);

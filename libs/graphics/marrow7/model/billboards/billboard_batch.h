@@ -141,6 +141,9 @@ public:
 
 private:
     void Clear();
+    // Every bone, joint and label id forgotten, the counts back at their
+    // first free slots.
+    void ForgetAnimationIds();
     template <class F>
     void EditPositions(F f);
 

@@ -200,6 +200,35 @@ TEST(BillboardBatchInstance, AppendMergesEqualSourcesAndWithoutKeepDropsAnimatio
     EXPECT_EQ(a.GetBillboardBatch()->GetVertexIndexBuffer()[6], 4);
 }
 
+// Appended without its animation, a batch forgets every id it had: bones,
+// joints, face and billboard labels, back to their first free slots.
+TEST(BillboardBatchInstance, AppendWithoutKeepForgetsEveryIdMap) {
+    EngineBillboardBatchRecord r;
+    r.billboards = {At(0, 7), At(1)};
+    r.billboards[1].joint = 4;
+    r.billboards[1].faceLabel = 2;
+    r.billboards[1].billboardLabel = 3;
+    Model m;
+    ASSERT_TRUE(Load(m, {r, r}));
+    BillboardBatchInstance& a = *m.GetBillboardBatchList()[0];
+    const BillboardBatch& batch = *a.GetBillboardBatch();
+    ASSERT_EQ(batch.GetBoneCount(), 3);
+    ASSERT_EQ(batch.GetJointCount(), 1);
+    ASSERT_FALSE(batch.GetLabelIDMap().empty());
+    ASSERT_FALSE(batch.GetBillboardLabelIDMap().empty());
+    a.Append(*m.GetBillboardBatchList()[1], false);
+    EXPECT_EQ(batch.GetBoneCount(), 1);
+    EXPECT_EQ(batch.GetJointCount(), 0);
+    EXPECT_EQ(batch.GetFaceLabelCount(), 1);
+    EXPECT_EQ(batch.GetBillboardLabelCount(), 1);
+    EXPECT_TRUE(batch.GetBoneIDMap().empty());
+    EXPECT_TRUE(batch.GetJointIDMap().empty());
+    EXPECT_TRUE(batch.GetLabelIDMap().empty());
+    EXPECT_TRUE(batch.GetBillboardLabelIDMap().empty());
+    EXPECT_TRUE(batch.GetBoneVertices().empty());
+    EXPECT_EQ(batch.GetVertexCount(), 16u);
+}
+
 TEST(BillboardBatchInstance, AppendWithKeepRemapsIds) {
     EngineBillboardBatchRecord first, second;
     first.billboards = {At(0, 7)};

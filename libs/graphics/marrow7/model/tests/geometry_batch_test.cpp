@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "assert_capture.h"
 #include "math/colour/marrow_colour.h"
+#include "math/vector/quaternion.h"
 
 namespace tvk::graphics {
 namespace {
@@ -126,6 +128,50 @@ TEST(GeometryBatch, QuarterTurnsMapXAndZ) {
     b.Rotate90(Rotation90::NONE, true);
     EXPECT_FALSE(b.IsTransformed());
     EXPECT_EQ(b.GetVertexDataBufferPos()[0].x, 1.0f);
+}
+
+// A turn moves the normals and tangents with the positions only when asked;
+// turning the normals alone leaves the positions, and the tangents unless
+// they are asked for too. The handedness byte never turns.
+TEST(GeometryBatch, TurnsCarryNormalsAndTangentsWhenAsked) {
+    math::QuaternionT<float> quarter;
+    quarter.FromAxisAngle(V3(0, 1, 0), 1.5707964f);
+    const auto packed = [](const V3& d) {
+        return std::vector<int>{int(int8_t(d.x * 127.0f)), int(int8_t(d.y * 127.0f)), int(int8_t(d.z * 127.0f))};
+    };
+    const std::vector<int> normal = packed(V3(1, 0, 0)), tangent = packed(V3(0, 0, 1));
+    const std::vector<int> turnedNormal = packed(V3(1, 0, 0) * quarter);
+    const std::vector<int> turnedTangent = packed(V3(0, 0, 1) * quarter);
+    const V3 place(2, 0, 0);
+    const V3 turnedPlace = place * quarter;
+    struct Case {
+        const char* what;
+        std::function<void(GeometryBatch&)> turn;
+        bool positions, normals, tangents;
+    };
+    const Case cases[] = {
+        {"rotate with normals", [&](GeometryBatch& b) { b.Rotate(quarter, true); }, true, true, true},
+        {"rotate alone", [&](GeometryBatch& b) { b.Rotate(quarter, false); }, true, false, false},
+        {"normals and tangents", [&](GeometryBatch& b) { b.TransformNormals(quarter, true); }, false, true, true},
+        {"normals alone", [&](GeometryBatch& b) { b.TransformNormals(quarter, false); }, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryBatch b = Triangles({place, {0, 0, 0}, {0, 0, 0}});
+        GeometryBatchVertex& v = b.GetVertexDataBuffer()[0];
+        v.SetNormal(V3(1, 0, 0));
+        v.SetTangent(V3(0, 0, 1));
+        v.tangent[3] = -128;
+        c.turn(b);
+        const GeometryBatchVertexPos& p = b.GetVertexDataBufferPos()[0];
+        const V3 at = c.positions ? turnedPlace : place;
+        EXPECT_NEAR(p.x, at.x, 1e-4f);
+        EXPECT_NEAR(p.z, at.z, 1e-4f);
+        EXPECT_EQ(std::vector<int>(v.normal, v.normal + 3), c.normals ? turnedNormal : normal);
+        EXPECT_EQ(std::vector<int>(v.tangent, v.tangent + 3), c.tangents ? turnedTangent : tangent);
+        EXPECT_EQ(v.tangent[3], -128);
+        EXPECT_TRUE(b.IsTransformed());
+    }
 }
 
 TEST(GeometryBatch, RecolourPairsApplyInOrder) {

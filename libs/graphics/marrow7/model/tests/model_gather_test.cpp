@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "bytepacking/packet_view.h"
@@ -860,6 +861,70 @@ TEST_F(ModelGatherTest, ABillboardProviderSetsTheAnimatedFlagAndColourType) {
         billboards.SetAnimationStateProvider(nullptr);
         EXPECT_EQ(billboards.GetRenderFlags() & BillboardBatchInstance::RENDER_FLAG_ANIMATED, 0u);
     }
+}
+
+// The geometry, shadow and highlight shaders blend where the draw is
+// transparent or the material not opaque, and animate the vertices of a
+// blended draw whose colour animation is more than its alpha; an unboned,
+// unjointed batch skins nothing.
+TEST_F(ModelGatherTest, TheGeometryShadowAndHighlightShadersBlendAndAnimateAsTheDrawIs) {
+    shared_ptr<Model> model = Build(50.0f);
+    GeometryBatchInstance& instance = Instance(*model);
+    EffectManager& effects = m_core->GetEffectManager();
+    using Update = std::function<void(RenderPassEffect&)>;
+    struct Pass {
+        const char* what;
+        RenderPassType type;
+        Update update;
+    };
+    DrawableSortKey key = 0;
+    const DrawableSortKeyType sort = DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR;
+    bool transparent = false;
+    const Pass passes[] = {
+        {"geometry", RenderPassType::GEOMETRY,
+         [&](RenderPassEffect& e) {
+             instance.UpdateGeometryPassEffect(key, sort, e, *m_core, effects, RenderPassType::GEOMETRY, 10.0f,
+                                               transparent, TextureInclusionMode::FORCE_EXCLUDE);
+         }},
+        {"shadow", RenderPassType::SUN_SHADOW_CASCADE,
+         [&](RenderPassEffect& e) {
+             instance.UpdateShadowPassEffect(key, sort, e, *m_core, effects, 10.0f, transparent);
+         }},
+        {"highlight", RenderPassType::OBJECT_HIGHLIGHT,
+         [&](RenderPassEffect& e) {
+             instance.UpdateObjectHighlightPassEffect(key, sort, e, *m_core, effects, 2, 10.0f, transparent,
+                                                      TextureInclusionMode::FORCE_EXCLUDE);
+         }},
+    };
+    struct Case {
+        const char* what;
+        const AlphaMode& alpha;
+        bool transparent;
+        AnimatedColourType colour;
+        bool blended, animated;
+    } const cases[] = {
+        {"opaque", AlphaMode::ALPHA_OPAQUE, false, AnimatedColourType::RGB, false, false},
+        {"a transparent draw", AlphaMode::ALPHA_OPAQUE, true, AnimatedColourType::RGB, true, true},
+        {"a blended material", AlphaMode::ALPHA_BLENDED, false, AnimatedColourType::RGB, true, true},
+        {"only the alpha animates", AlphaMode::ALPHA_BLENDED, false, AnimatedColourType::ALPHA, true, false},
+    };
+    auto provider = make_shared<ColourTypeProvider>();
+    instance.SetAnimationStateProvider(provider);
+    for (const Pass& pass : passes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << pass.what << ": " << c.what);
+            instance.GetMaterial().SetAlphaMode(c.alpha);
+            provider->m_type = c.colour;
+            transparent = c.transparent;
+            RenderPassEffect& effect = instance.GetMaterial().GetRenderPassEffect(pass.type);
+            pass.update(effect);
+            const EffectList& list = effect.GetShaderEffectList();
+            EXPECT_EQ(list.Contains(ALPHA_ENABLED), c.blended);
+            EXPECT_EQ(list.Contains(ANIMATION_VERTEX), c.animated);
+            EXPECT_FALSE(list.Contains(ANIMATION_SKINNED_VERTEX));
+        }
+    }
+    instance.SetAnimationStateProvider(nullptr);
 }
 
 // With the world-box switch the forward element draws the placed bounds in

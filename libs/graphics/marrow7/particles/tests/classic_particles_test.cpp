@@ -52,6 +52,7 @@ enum : uint32_t {
     MW7_MATERIAL_EMITTER,
     MW5_MATERIAL_EMITTER,
     ALPHA_EARLY,
+    KILL_CURRENT_AND_BELOW,
     EMITTER_COUNT
 };
 // Effector templates, file n of group 1.
@@ -98,6 +99,7 @@ protected:
         emitters[MW7_MATERIAL_EMITTER] = e({LONG_LIFE, {15, {U16(TEXTURED)}}});
         emitters[MW5_MATERIAL_EMITTER] = e({LONG_LIFE, {15, {U16(MW5_MATERIAL)}}});
         emitters[ALPHA_EARLY] = e({LONG_LIFE, {37, {}}});
+        emitters[KILL_CURRENT_AND_BELOW] = e({LONG_LIFE, {13, {U8(0xFF)}}, {12, {U8(2)}}});
         std::vector<cachegen::Bytes> effectors(EFFECTOR_COUNT);
         effectors[LIFT] = e({{3, {S32(0), S32(-TEN), S32(0)}}, {8, {}}});
         effectors[RADIAL] = e({{3, {S32(TEN), S32(0), S32(0)}}, {8, {}}, {9, {}}});
@@ -315,6 +317,13 @@ TEST_F(ClassicParticlesTest, KillLevelsComeFromTheHeightTable) {
     for (int i = 0; i < 2; ++i) below->Update(ParticleEmitter::STEP);
     EXPECT_EQ(low.GetCurrentLevel(), 0);
     EXPECT_TRUE(log.Contains("Particle Emitter 3 at 0,1,2,1 is out of bounds of all levels - killonabovelevel=0 "
+                             "[Floor bottom = 60, Ceiling Top = 400, Emitter height = 50]"));
+    // Both rules, the current level named as such.
+    shared_ptr<ParticleSystem> both = NewSystem();
+    Place(*both, Source(KILL_CURRENT_AND_BELOW, Vec3(1024.0f, 50.0f, 33280.0f)));
+    for (int i = 0; i < 2; ++i) both->Update(ParticleEmitter::STEP);
+    EXPECT_TRUE(log.Contains("Particle Emitter 12 at 0,1,2,1 is out of bounds of all levels - "
+                             "killonabovelevel=current and killonbelowlevel=2 "
                              "[Floor bottom = 60, Ceiling Top = 400, Emitter height = 50]"));
 }
 

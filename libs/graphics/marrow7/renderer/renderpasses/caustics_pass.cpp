@@ -9,19 +9,11 @@
 
 namespace tvk::graphics {
 
-bool CausticsPass::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager&,
-                             const SceneViewData& view, const DrawableQueue&) {
-    return BeginViewTargets(state, context, view);
-}
-
 void CausticsPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                           const SceneViewData& view, DrawableQueue& queue) {
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
-    render::DrawCallState state = stateIn;
-    render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetBlendState(&states.m_OpaqueBlendState);
-    pipeline.SetRasteriserState(&states.m_DefaultRasteriserState);
-    pipeline.SetDepthStencilState(&states.m_DepthDisabledDepthStencilState);
+    const render::DrawCallState state = WithStates(stateIn, states.m_OpaqueBlendState, states.m_DefaultRasteriserState,
+                                                   states.m_DepthDisabledDepthStencilState);
     queue.SortGroup(DrawableGroupType::GROUP_3, GetRenderPassType());
     queue.RenderGroup(core, state, view, DrawableGroupType::GROUP_3, GetRenderPassType(), effects);
 }

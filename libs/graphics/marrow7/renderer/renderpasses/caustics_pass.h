@@ -9,8 +9,6 @@ public:
     CausticsPass(render::RenderTargetsManager* renderTargetsManager, ThreadPool* threadPool)
         : SceneRenderPass(RenderPassType::WATER_CAUSTICS, renderTargetsManager, threadPool) {}
 
-    bool BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager& effects,
-                   const SceneViewData& view, const DrawableQueue& queue) override;
     void Render(MW7Core& core, const render::DrawCallState& state, EffectManager& effects, const SceneViewData& view,
                 DrawableQueue& queue) override;
     // With m_showCausticsMap, the integer map above the float map.

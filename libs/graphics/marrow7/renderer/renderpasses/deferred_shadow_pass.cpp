@@ -38,13 +38,7 @@ void DeferredShadowPass::DestroyRenderingResources() {
 bool DeferredShadowPass::BeginPass(render::DrawCallState& state, render::RenderContext&, EffectManager&,
                                    const SceneViewData& view, const DrawableQueue&) {
     TVK_ASSERT_MSG(!view.GetRenderTargetViewports().empty(), "!viewData.m_renderTargetViewports.empty()");
-    if (!m_ShadowBufferRT || !m_ShadowBufferRT->HasColourTargets()) return false;
-    const render::Texture::Desc& desc = m_ShadowBufferRT->GetColourTargetTextures()[0]->GetDesc();
-    render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
-    render::OutputMergerState& output = state.GetOutputMergerState();
-    output.SetViewports(&viewport, 1);
-    output.SetRenderTargets(m_ShadowBufferRT.get());
-    return true;
+    return DrawIntoWholeColourTarget(state, m_ShadowBufferRT.get());
 }
 
 DeferredShadowPass::Constants DeferredShadowPass::BuildConstants(const math::Matrix44T<float>& view,

@@ -36,11 +36,6 @@ ForwardLightingPass::ForwardLightingPass(render::RenderTargetsManager* renderTar
 
 ForwardLightingPass::~ForwardLightingPass() = default;
 
-bool ForwardLightingPass::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager&,
-                                    const SceneViewData& view, const DrawableQueue&) {
-    return BeginViewTargets(state, context, view);
-}
-
 void ForwardLightingPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                                  const SceneViewData& view, DrawableQueue& queue) {
     if (GetCPUOcclusionEnabled(view)) {

@@ -28,8 +28,6 @@ public:
     bool GetAlphaBlendDepthWrite() const { return m_alphaBlendDepthWrite; }
     static bool GetSortByMaterial() { return m_sortByMaterial; }
 
-    bool BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager& effects,
-                   const SceneViewData& view, const DrawableQueue& queue) override;
     void Render(MW7Core& core, const render::DrawCallState& state, EffectManager& effects, const SceneViewData& view,
                 DrawableQueue& queue) override;
     void RenderDebug(EffectManager& effects, DrawableQueue& queue) override;

@@ -52,11 +52,8 @@ void GeometryPass::Render(MW7Core& core, const render::DrawCallState& stateIn, E
         GetOcclusionManager().RasterizeToDepthBuffer(core, RenderPassType::FORWARD_LIGHTING, view, queue);
     }
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
-    render::DrawCallState state = stateIn;
-    render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetBlendState(&states.m_OpaqueBlendState);
-    pipeline.SetRasteriserState(&states.m_DefaultRasteriserState);
-    pipeline.SetDepthStencilState(&states.m_DefaultDepthStencilState);
+    render::DrawCallState state = WithStates(stateIn, states.m_OpaqueBlendState, states.m_DefaultRasteriserState,
+                                             states.m_DefaultDepthStencilState);
     OcclusionManager& manager = GetOcclusionManager();
     const SceneViewData* occlusionView = GetOcclusionSceneViewData();
     const FilterFunction filter = [&manager, &view, occlusionView](const Drawable*, const DrawableElement& element) {

@@ -151,12 +151,9 @@ bool PointLightSMPass::BeginPass(render::DrawCallState& state, render::RenderCon
         view.GetRenderTargets().m_renderTargets != nullptr) {
         const render::BuiltinStates& states = render::BuiltinStates::Instance();
         render::ShaderProgram& program = PrimitiveShaderFamily::Instance().GetShaderProgram(PRIM_SHADER_POS);
-        render::DrawCallState reset = state;
-        render::RenderPipelineState& pipeline = reset.GetRenderPipelineState();
-        pipeline.SetShaderProgram(&program);
-        pipeline.SetBlendState(&states.m_OpaqueBlendState);
-        pipeline.SetRasteriserState(&states.m_DefaultRasteriserState);
-        pipeline.SetDepthStencilState(&states.m_DepthAlwaysDepthStencilState);
+        render::DrawCallState reset = WithStates(state, states.m_OpaqueBlendState, states.m_DefaultRasteriserState,
+                                                 states.m_DepthAlwaysDepthStencilState);
+        reset.GetRenderPipelineState().SetShaderProgram(&program);
         render::InputAssemblerState input;
         input.SetPrimitiveType(render::PRIMITIVE_TRIANGLE_STRIP);
         input.SetVertexStreamData(&program.GetVertexDecl(), &helper->GetPositionQuad());
@@ -171,11 +168,10 @@ bool PointLightSMPass::BeginPass(render::DrawCallState& state, render::RenderCon
 void PointLightSMPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                               const SceneViewData& view, DrawableQueue& queue) {
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
-    render::DrawCallState state = stateIn;
+    render::DrawCallState state = WithStates(stateIn, states.m_NoColourWriteBlendState,
+                                             states.GetShadowPassRS(render::CULL_BACK),
+                                             states.m_DepthClampDepthStencilState);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetBlendState(&states.m_NoColourWriteBlendState);
-    pipeline.SetDepthStencilState(&states.m_DepthClampDepthStencilState);
-    pipeline.SetRasteriserState(&states.GetShadowPassRS(render::CULL_BACK));
     queue.RenderGroup(core, state, view, DrawableGroupType::GROUP_0, GetRenderPassType(), effects);
     pipeline.SetRasteriserState(&states.GetShadowPassRS(render::CULL_NONE));
     queue.RenderGroup(core, state, view, DrawableGroupType::GROUP_1, GetRenderPassType(), effects);

@@ -31,24 +31,12 @@ void ReflectionPass::OnOcclusionEnabled() {
     InitOcclusion(nullptr, GetOcclusionRTName(), true, OCCLUSION_WIDTH, OCCLUSION_HEIGHT);
 }
 
-void ReflectionPass::PreparePass(MW7Core& core, EffectManager& effects, const SceneViewData& view,
-                                 DrawableQueue& queue) {
-    SceneRenderPass::PreparePass(core, effects, view, queue);
-}
-
-bool ReflectionPass::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager&,
-                               const SceneViewData& view, const DrawableQueue&) {
-    return BeginViewTargets(state, context, view);
-}
-
 void ReflectionPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                             const SceneViewData& view, DrawableQueue& queue) {
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
-    render::DrawCallState state = stateIn;
+    render::DrawCallState state =
+        WithStates(stateIn, states.m_OpaqueBlendState, states.m_CullBackRasteriserState, m_depthStencilState);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetBlendState(&states.m_OpaqueBlendState);
-    pipeline.SetRasteriserState(&states.m_CullBackRasteriserState);
-    pipeline.SetDepthStencilState(&m_depthStencilState);
     queue.RenderGroup(core, state, view, DrawableGroupType::GROUP_3, SKY_PASS_TYPE, effects, SKY_LAYER_MASK);
     const ReflectionManager& reflection = effects.GetEffect<PlanarReflection>(REFLECTION).GetReflectionManager();
     if (const render::Texture* depth = reflection.GetReflectionMapAtlasDT()) {

@@ -19,9 +19,6 @@ public:
     ~ReflectionPass() override;
 
     void OnOcclusionEnabled() override;
-    void PreparePass(MW7Core& core, EffectManager& effects, const SceneViewData& view, DrawableQueue& queue) override;
-    bool BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager& effects,
-                   const SceneViewData& view, const DrawableQueue& queue) override;
     void Render(MW7Core& core, const render::DrawCallState& state, EffectManager& effects, const SceneViewData& view,
                 DrawableQueue& queue) override;
     void RenderDebug(EffectManager& effects, DrawableQueue& queue) override;

@@ -43,26 +43,25 @@ void ScenePasses::ClearRenderTargets() {
     m_effects.GetEffect<DeferredShadows>(DEFERRED_SHADOWS).SetShadowBufferRT(shared_ptr<render::RenderTargets>());
 }
 
-void ScenePasses::CreateRenderingResources() {
+template <class F>
+void ScenePasses::ForEachPass(F f) {
     for (SceneRenderPass* pass : std::initializer_list<SceneRenderPass*>{
              &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass,
              &m_objectHighlightPass}) {
-        pass->CreateRenderingResources();
+        f(*pass);
     }
-    m_depthDownsamplePass.CreateRenderingResources();
-    m_deferredShadowPass.CreateRenderingResources();
-    m_SSAOPass.CreateRenderingResources();
+    for (FullscreenQuadPass* pass :
+         std::initializer_list<FullscreenQuadPass*>{&m_depthDownsamplePass, &m_deferredShadowPass, &m_SSAOPass}) {
+        f(*pass);
+    }
+}
+
+void ScenePasses::CreateRenderingResources() {
+    ForEachPass([](auto& pass) { pass.CreateRenderingResources(); });
 }
 
 void ScenePasses::DestroyRenderingResources() {
-    for (SceneRenderPass* pass : std::initializer_list<SceneRenderPass*>{
-             &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass,
-             &m_objectHighlightPass}) {
-        pass->DestroyRenderingResources();
-    }
-    m_depthDownsamplePass.DestroyRenderingResources();
-    m_deferredShadowPass.DestroyRenderingResources();
-    m_SSAOPass.DestroyRenderingResources();
+    ForEachPass([](auto& pass) { pass.DestroyRenderingResources(); });
 }
 
 SceneRenderPass* ScenePasses::GetForwardOcclusionRenderPass() {

@@ -46,6 +46,10 @@ public:
     SSAOPass m_SSAOPass;
 
 private:
+    // Each scene pass, then each full-screen pass, in the order declared.
+    template <class F>
+    void ForEachPass(F f);
+
     // The modules that bind the passes' results follow the passes' targets.
     EffectManager& m_effects;
 };

@@ -236,8 +236,8 @@ void SceneRenderPass::ClearRenderTargets(render::RenderContext& context, const R
     if (scissor) context.SetScissorRectangle(false, 0, 0, 0, 0);
 }
 
-bool SceneRenderPass::BeginViewTargets(render::DrawCallState& state, render::RenderContext& context,
-                                       const SceneViewData& view) {
+bool SceneRenderPass::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager&,
+                                const SceneViewData& view, const DrawableQueue&) {
     render::OutputMergerState& output = state.GetOutputMergerState();
     output.SetRenderTargets(view.GetRenderTargets().m_renderTargets);
     if (!view.GetRenderTargetViewports().empty()) {

@@ -40,6 +40,10 @@ public:
     ~SceneRenderPass() override;
 
     void PreparePass(MW7Core& core, EffectManager& effects, const SceneViewData& view, DrawableQueue& queue) override;
+    // Unless a pass draws elsewhere: the view's targets and viewports into
+    // the state, cleared as the view asks; true.
+    bool BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager& effects,
+                   const SceneViewData& view, const DrawableQueue& queue) override;
     void RegisterTweakVarsOcclusion(tweak::Container& container) override;
 
     virtual void OnOcclusionEnabled();
@@ -118,9 +122,6 @@ public:
     void SetOcclusionTestFlag(bool on) { m_occlusionTestEnabled = on; }
 
 protected:
-    // The view's targets and viewports into the state, cleared as the view
-    // asks; true.
-    bool BeginViewTargets(render::DrawCallState& state, render::RenderContext& context, const SceneViewData& view);
     render::RenderTargetsManager* GetRenderTargetsManager() const { return m_renderTargetsManager; }
 
 private:

@@ -78,12 +78,8 @@ void ShadowCascadeSelectionPass::DestroyRenderingResources() {
 bool ShadowCascadeSelectionPass::BeginPass(render::DrawCallState& state, render::RenderContext&, EffectManager&,
                                            const SceneViewData& view, const DrawableQueue&) {
     TVK_ASSERT_MSG(!view.GetRenderTargetViewports().empty(), "!viewData.m_renderTargetViewports.empty()");
-    if (!m_target || !m_target->HasColourTargets()) return false;
-    const render::Texture::Desc& desc = m_target->GetColourTargetTextures()[0]->GetDesc();
-    render::Viewport viewport{0, 0, int32_t(desc.m_Width), int32_t(desc.m_Height)};
+    if (!DrawIntoWholeColourTarget(state, m_target.get())) return false;
     render::OutputMergerState& output = state.GetOutputMergerState();
-    output.SetViewports(&viewport, 1);
-    output.SetRenderTargets(m_target.get());
     state.GetRenderPipelineState().SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
     const math::Vector4 clear(0.0f, 0.0f, 0.0f, 0.0f);
     output.SetClearColours(&clear, 1);
@@ -102,11 +98,9 @@ void ShadowCascadeSelectionPass::BuildCascadeMatrices(const DirLightCsmManager& 
 void ShadowCascadeSelectionPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,
                                         const SceneViewData& view, DrawableQueue&) {
     if (m_csmManager == nullptr || !m_vertexBuffer.IsCreated()) return;
-    render::DrawCallState state = stateIn;
+    render::DrawCallState state = WithStates(
+        stateIn, m_blendState, render::BuiltinStates::Instance().m_CullBackRasteriserState, m_depthStencilState);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetDepthStencilState(&m_depthStencilState);
-    pipeline.SetRasteriserState(&render::BuiltinStates::Instance().m_CullBackRasteriserState);
-    pipeline.SetBlendState(&m_blendState);
     shared_ptr<Shader>& shader = core.GetShaderManager().GetShader(SHADER_TYPE_SHADOW_CASCADE_SELECTION, effects,
                                                                    m_effectList, &m_vertexDecl, 0,
                                                                    int(RenderPassType::SHADOW_CASCADE_SELECTION));

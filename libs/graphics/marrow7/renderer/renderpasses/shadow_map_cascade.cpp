@@ -150,11 +150,9 @@ void ShadowMapCascade::Render(MW7Core& core, const render::DrawCallState& stateI
                               const SceneViewData& view, DrawableQueue& queue) {
     const bool occlusion = GetOcclusionEnabled(view);
     const render::BuiltinStates& states = render::BuiltinStates::Instance();
-    render::DrawCallState state = stateIn;
+    render::DrawCallState state = WithStates(stateIn, states.m_NoColourWriteBlendState,
+                                             states.m_CullBackRasteriserState, states.m_DepthClampDepthStencilState);
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-    pipeline.SetBlendState(&states.m_NoColourWriteBlendState);
-    pipeline.SetDepthStencilState(&states.m_DepthClampDepthStencilState);
-    pipeline.SetRasteriserState(&states.m_CullBackRasteriserState);
     RenderOccludedDrawableGroup(core, state, effects, view, queue, DrawableGroupType::GROUP_0, occlusion, nullptr,
                                 1.0f);
     pipeline.SetRasteriserState(&states.m_CullNoneRasteriserState);

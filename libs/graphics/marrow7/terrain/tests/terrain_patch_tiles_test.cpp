@@ -96,10 +96,14 @@ TEST(TerrainPatchTiles, VerticesArePackedWithTheBiasAndEveryCornersMaterial) {
     // The shape gives corners 4, 7, 5; they are stored 5, 7, 4. Only grid
     // point (1, 1) is set (height 40), the others read as height 0.
     const int16_t expected[3][3] = {{-16383, 0, 128 - 16383}, {128 - 16383, 0, -16383}, {-16383, 40, -16383}};
+    const std::vector<TerrainPatchVertexPos>& positions = patch.GetVertexDataPos();
+    ASSERT_EQ(positions.size(), v.size());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(v[i].position[0], expected[i][0]) << i;
-        EXPECT_EQ(v[i].position[1], expected[i][1]) << i;
-        EXPECT_EQ(v[i].position[2], expected[i][2]) << i;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(v[i].position[k], expected[i][k]) << i;
+            // The depth passes' position-only stream holds the same places.
+            EXPECT_EQ(positions[i].position[k], expected[i][k]) << i;
+        }
         for (int k = 0; k < 3; ++k) EXPECT_EQ(v[i].textureWeight[k], k == 2 - i ? 1 : 0) << i;
     }
     const TerrainPatchVertex& first = v[0];

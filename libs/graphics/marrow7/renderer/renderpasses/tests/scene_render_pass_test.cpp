@@ -400,6 +400,42 @@ TEST_F(ScenePassTest, ABoxBehindALargeOccluderStopsBeingDrawnOnceTheDepthComesBa
 }
 
 
+// The passes that draw a view's own picture begin on the view's targets and
+// viewports, cleared as the view asks.
+TEST_F(ScenePassTest, ViewPassesBeginOnTheViewsTargetsClearedAsItAsks) {
+    struct Case {
+        const char* what;
+        SceneRenderPass& pass;
+    } const cases[] = {
+        {"forward", m_passes->m_forwardLightingPass},
+        {"reflection", m_passes->m_reflectionPass},
+        {"caustics", m_passes->m_causticsPass},
+    };
+    EffectManager& effects = m_core->GetEffectManager();
+    SceneViewData view = m_view;
+    view.GetRenderTargetViewports()[0] = render::Viewport{2, 3, int32_t(W) - 4, int32_t(H) - 6};
+    view.GetRenderTargets().m_clearColour = {0.0f, 0.0f, 1.0f, 1.0f};
+    const math::Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Primary().ClearRenderTargets(m_core->GetForwardLightingRT().get(), &red, 1);
+        render::DrawCallState state;
+        ASSERT_TRUE(c.pass.BeginPass(state, Primary(), effects, view, *m_queue));
+        const render::OutputMergerState& output = state.GetOutputMergerState();
+        EXPECT_EQ(output.GetRenderTargets(), m_core->GetForwardLightingRT().get());
+        ASSERT_EQ(output.GetViewports().size(), 1u);
+        EXPECT_EQ(output.GetViewports()[0].m_X, 2);
+        EXPECT_EQ(output.GetViewports()[0].m_Height, int32_t(H) - 6);
+        // Cleared within the viewport only.
+        const std::vector<uint8_t> rgba = ReadForward();
+        const auto texel = [&rgba](uint32_t x, uint32_t y) { return &rgba[(size_t(y) * W + x) * 4]; };
+        EXPECT_EQ(texel(W / 2, H / 2)[2], 255);
+        EXPECT_EQ(texel(W / 2, H / 2)[0], 0);
+        EXPECT_EQ(texel(0, 0)[0], 255);
+        c.pass.EndPass(state, Primary(), effects, *m_queue);
+    }
+}
+
 TEST_F(ScenePassTest, TheQueryPassDrawsIntoItsOwnDepthTargetOrTheForwardDepthOrNotAtAll) {
     QueryPass& pass = m_passes->m_queryPass;
     EffectManager& effects = m_core->GetEffectManager();
