@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/marrow5/engineworld/visible_shadow_casting_light_info.h"
+#include "game/marrow5/engineworld/scene_render_manager.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/scenegraph/graph_entity_transform_data.h"

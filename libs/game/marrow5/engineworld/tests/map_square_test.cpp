@@ -13,8 +13,11 @@
 #include "cachegen/worldmap_fixture_files.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/engineworld/screen_space.h"
 #include "game/marrow5/engineworld/tests/village_fixture.h"
 #include "game/marrow5/engineworld/world.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/view/camera.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -328,6 +331,72 @@ TEST_F(VillageMapSquareTest, AWorldBuildsTheVillagesFourSquaresToProgress100) {
     world->Reset();
     ASSERT_TRUE(buildUntilReady(true)) << progress;
     EXPECT_EQ(world->GetNumMapSquaresLoaded(0), 4);
+    world->Clear();
+}
+
+// The village's door light, once its square stands, is a shadow caster of a
+// view that faces it and lies at the middle of that view's screen; turned
+// away, the view neither lists it nor places it on screen.
+TEST_F(VillageMapSquareTest, TheDoorLightCastsShadowsInAViewFacingItOnly) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr,
+                                                      m_builder.get(), shared_ptr<WorldAreaType>(),
+                                                      BUILD_MODE_WORLD_AREA, SQUARE_X - 1, SQUARE_Z - 1, SQUARE_X,
+                                                      SQUARE_Z, shared_ptr<World::RegionData>());
+    const math::Vector3T<float> corner{float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
+                                       float(SQUARE_Z) * MapSquare::FINE_SIDE};
+    EntityLoadMetrics metrics;
+    metrics.set(2);  // location containers count
+    unsigned tick = 0;
+    ASSERT_TRUE(Serve([&] { return world->Build(++tick, corner, metrics, 0) == 100; }));
+    world->MainLogic(++tick);
+    shared_ptr<LightSource> door;
+    world->OnAllMapSquares([&](MapSquare& square) {
+        for (const shared_ptr<LightSource>& light : square.GetMapSquarePointLights().GetLightSourcesLocal()) door = light;
+    });
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(door->GetConfigurationSource()->GetShadowsEnabled());
+    const math::Sphere sphere = door->GetWorldSphere();
+    const math::Vector3T<float> centre = sphere.GetCentre();
+    const math::Matrix44T<float> projection = graphics::PerspectiveProjection(1.5707964f, 1.0f, 1.0f, 100000.0f);
+
+    // 1500 units south of it, looking north (+z).
+    const math::Vector3T<float> camera(centre.x, centre.y, centre.z - 1500.0f);
+    math::Matrix44T<float> facing;
+    facing.SetPos(math::Vector3T<float>(-camera.x, -camera.y, -camera.z));
+    graphics::SceneViewData view;
+    view.SetTransforms(facing, projection);
+    SceneRenderManager& manager = world->GetSceneRenderManager();
+    manager.ClearVisibleShadowCastingLights();
+    std::vector<math::Sphere> spheres;
+    manager.AddVisiblePointLight(view, 0.0f, 10000.0f, door, false, spheres);
+    ASSERT_EQ(manager.GetVisibleShadowCastingLights().size(), 1u);
+    EXPECT_EQ(manager.GetVisibleShadowCastingLights()[0].m_lightSource.lock(), door);
+    EXPECT_EQ(manager.GetVisibleShadowCastingLights()[0].m_importanceKey,
+              manager.GetImportanceKeyGenerator().CalculateShadowCastingImportanceKey(
+                  view.GetViewTransforms(), centre - camera, sphere, door->GetCurrentIntensity()));
+    EXPECT_TRUE(door->GetVisibleLastFrame());
+    world->SetLastCameraMatrices(facing, projection, facing * projection);
+    math::Vector3T<float> screen;
+    ScreenSpace::ConvertToScreenSpace(centre, screen, world.get(), true);
+    EXPECT_NEAR(screen.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(screen.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(screen.z, 1500.0f, 0.5f);
+
+    // From 1500 units north of it, still looking north.
+    const math::Vector3T<float> past(centre.x, centre.y, centre.z + 1500.0f);
+    math::Matrix44T<float> away;
+    away.SetPos(math::Vector3T<float>(-past.x, -past.y, -past.z));
+    view.SetTransforms(away, projection);
+    manager.ClearVisibleShadowCastingLights();
+    spheres.clear();
+    manager.AddVisiblePointLight(view, 0.0f, 10000.0f, door, false, spheres);
+    EXPECT_TRUE(manager.GetVisibleShadowCastingLights().empty());
+    EXPECT_TRUE(spheres.empty());
+    EXPECT_FALSE(door->GetVisibleLastFrame());
+    world->SetLastCameraMatrices(away, projection, away * projection);
+    ScreenSpace::ConvertToScreenSpace(centre, screen, world.get(), false);
+    EXPECT_EQ(screen, math::Vector3T<float>(centre.x, centre.y, -1.0f));
     world->Clear();
 }
 

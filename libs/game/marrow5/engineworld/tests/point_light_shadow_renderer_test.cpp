@@ -125,7 +125,7 @@ protected:
         light->SetTranslation(at);
         m_root->GetRoot()->AddChild(node);
         m_lights.push_back(light);
-        m_list.emplace_back(light, key);
+        m_list.push_back({light, key});
         return light;
     }
     // The per-leaf test defaults to the plain frustum test.
