@@ -18,6 +18,7 @@
 #include "game/marrow5/engineworld/dynamic_point_light_manager.h"
 #include "game/marrow5/engineworld/light_probe_manager.h"
 #include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/engineworld/scene_render_manager.h"
 #include "game/marrow5/engineworld/sky_box_loader.h"
 #include "game/marrow5/load/lod_settings.h"
 #include "game/marrow5/scene/client_composite_data.h"
@@ -212,6 +213,10 @@ public:
     // Lights the table let go of, destroyed at the start of the next build.
     size_t GetReleasedPointLightCount() const { return m_releasedPointLights.size(); }
     DynamicPointLightManager& GetDynamicPointLightManager() { return m_dynamicPointLights; }
+    // The views' state: the last rendered view and the lights that cast
+    // shadows in the current one.
+    SceneRenderManager& GetSceneRenderManager() { return m_sceneRenderManager; }
+    const SceneRenderManager& GetSceneRenderManager() const { return m_sceneRenderManager; }
     // Every built square rebuilds its lights from scratch at its next load.
     void RebuildLightIndices();
     // The squares whose world box meets a box a dynamic light touched
@@ -287,6 +292,7 @@ private:
     std::unordered_map<uint32_t, shared_ptr<LightSource>> m_pointLights;
     std::vector<shared_ptr<LightSource>> m_releasedPointLights;
     DynamicPointLightManager m_dynamicPointLights;
+    SceneRenderManager m_sceneRenderManager;
 
 public:
     // What the entities of the squares read of the world's drawing and

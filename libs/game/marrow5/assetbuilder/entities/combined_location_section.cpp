@@ -91,25 +91,11 @@ void CombinedLocationSection::AddPickableEntity(WorldBase& world, const math::Ma
 }
 
 void CombinedLocationSection::NotifyPickable(unsigned tick, bool keepVisible, float distanceSquared) {
-    using Config = EntityHighlightVisualConfig;
-    const Config& config = Config::GetDefault(CombinedLocation::HIGHLIGHT_TYPE);
-    const SceneManagerBase* scene = GetWorld() != nullptr ? GetWorld()->GetSceneManager() : nullptr;
-    bool qualifies = config.m_mode == Config::MODE_ALWAYS_ON ||
-                     (config.m_mode == Config::MODE_RADIUS_AROUND_PLAYER && scene != nullptr &&
-                      scene->GetEntityHighlightGlobalState().GetRadialHighlightVisible(distanceSquared));
-    if (!EntityHighlightGlobalState::m_allowExamineOnlyHighlights && m_locationType != nullptr &&
-        m_locationType->IsExamineOnly()) {
-        qualifies = false;
+    if (!NotifyPickableHighlight(m_highlightState, CombinedLocation::HIGHLIGHT_TYPE, m_locationType.get(), tick,
+                                 keepVisible, distanceSquared)) {
+        return;
     }
-    if (!qualifies) return;
     if (CombinedLocation* owner = GetOwner()) owner->FlagHighlightingDirty();
-    if (keepVisible) {
-        m_highlightState.NotifyVisible(tick);
-    } else {
-        static const EntityHighlightGlobalState s_none;
-        m_highlightState.TryKeepVisible(scene != nullptr ? scene->GetEntityHighlightGlobalState() : s_none, tick);
-    }
-    m_highlightState.SetDistance(distanceSquared);
 }
 
 CombinedLocation* CombinedLocationSection::GetOwner() const {

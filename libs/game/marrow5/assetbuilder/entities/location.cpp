@@ -567,6 +567,7 @@ void Location::MainLogic(graphics::MW7Core& core, unsigned tick, const math::Mat
     }
     UpdateAudio();
     UpdateRandomSounds(TicksSinceLastCall(tick));
+    UpdateHighlighting(tick);
 }
 
 void Location::ChangeShown(bool wasShown) {

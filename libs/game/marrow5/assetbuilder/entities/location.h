@@ -23,6 +23,7 @@
 #include "game/marrow5/assetbuilder/jobs/buildlocation/build_single_location.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/types/loc_type.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_state.h"
 #include "game/marrow5/scene/loc_data.h"
 #include "graphics/marrow7/model/model.h"
 #include "tvl/memory/make_shared_pool.h"
@@ -47,6 +48,7 @@ class LocationAnimatedModel;
 class LocationContainer;
 class LocTypeCustomisation;
 class PlayerVarDomain;
+class RemoveRoof;
 
 class Location final : public LocationInterface {
 public:
@@ -108,6 +110,38 @@ public:
     // the sounds.
     void MainLogic(graphics::MW7Core& core, unsigned tick, const math::Matrix44T<float>& parent) override;
     void AddPickableEntity(WorldBase& world, const math::Matrix44T<float>& worldMatrix) override;
+
+    // Drawing, picking and highlighting (location_drawing.cpp). A location
+    // draws once its model (or animated model) is ready, in the views its
+    // shape and type belong to, unless its roof is removed there.
+    bool CanRender() const override;
+    bool FilterRenderPasses(const graphics::SceneViewData& view) const;
+    bool IsLocationRoofRemoved(const graphics::SceneViewData& view) const;
+    // Roof removal that names tiles: the location's own tile, or for a
+    // centre piece larger than a tile any tile it covers.
+    bool IsLocationRoofRemovedSelective(const RemoveRoof& roofs, const WorldBase& world) const;
+    // Roof removal by level: every tile the location covers must be seen
+    // from level 0 only for it to stay.
+    bool IsLocationRoofRemovedNonSelective(const graphics::SceneViewData& view, const WorldBase& world) const;
+    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
+                                const graphics::EffectManager& effects) override;
+    bool UsesTrianglePicking() const override;
+    bool UsesFastPickingTests() const override;
+    bool PickTest(graphics::PickingHelper& helper) override;
+    // 8 is none: a type without options highlights only after an
+    // interaction (then as 5).
+    static constexpr int HIGHLIGHT_TYPE_NONE = 8;
+    static constexpr int HIGHLIGHT_TYPE_LOCATION = 5;
+    int GetHighlightType() const;
+    void UpdateHighlighting(unsigned logicTick);
+    void NotifyPickable(unsigned tick, bool visibleNow, float distanceSquared) override;
+    void NotifyInteracted(unsigned tick) override { m_highlightState.NotifyInteracted(tick); }
+    void NotifyMouseover(unsigned tick) override { m_highlightState.NotifyVisible(tick); }
+    EntityHighlightState& GetHighlightState() { return m_highlightState; }
+    const EntityHighlightState& GetHighlightState() const { return m_highlightState; }
+    // The variant of a multi-location shown now; null otherwise.
+    const shared_ptr<LocType>& GetCurrentVariant() const { return m_currentVariant; }
 
     // Visibility without a rebuild. The ground under it drops when it stops
     // being shown (hidden or roof-removed, whichever comes first) and rises
@@ -286,6 +320,7 @@ private:
     unsigned m_pendingOverrideSourceServerCycle = 0;
     std::vector<VFXData> m_vfx;
     int m_randomSoundCountdown = 0;
+    EntityHighlightState m_highlightState;
 };
 
 }  // namespace tvk::game

@@ -1,5 +1,8 @@
 #include "game/marrow5/assetbuilder/entities/location_interface.h"
 
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_state.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
@@ -8,6 +11,28 @@
 namespace tvk::game {
 
 const shared_ptr<LocType> LocationInterface::NullLocType;
+
+bool LocationInterface::NotifyPickableHighlight(EntityHighlightState& state, int highlightType, const LocType* type,
+                                                unsigned tick, bool visibleNow, float distanceSquared) const {
+    using Config = EntityHighlightVisualConfig;
+    const Config& config = Config::GetDefault(highlightType);
+    const SceneManagerBase* scene = GetWorld() != nullptr ? GetWorld()->GetSceneManager() : nullptr;
+    bool eligible = config.m_mode == Config::MODE_ALWAYS_ON ||
+                    (config.m_mode == Config::MODE_RADIUS_AROUND_PLAYER && scene != nullptr &&
+                     scene->GetEntityHighlightGlobalState().GetRadialHighlightVisible(distanceSquared));
+    if (!EntityHighlightGlobalState::m_allowExamineOnlyHighlights && type != nullptr && type->IsExamineOnly()) {
+        eligible = false;
+    }
+    if (!eligible) return false;
+    if (visibleNow) {
+        state.NotifyVisible(tick);
+    } else {
+        static const EntityHighlightGlobalState s_none;
+        state.TryKeepVisible(scene != nullptr ? scene->GetEntityHighlightGlobalState() : s_none, tick);
+    }
+    state.SetDistance(distanceSquared);
+    return true;
+}
 
 namespace {
 

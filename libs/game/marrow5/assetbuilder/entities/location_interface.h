@@ -13,6 +13,7 @@
 
 namespace tvk::game {
 
+class EntityHighlightState;
 class LocType;
 class WorldBase;
 
@@ -58,6 +59,11 @@ public:
     unsigned TicksSinceLastCall(unsigned tick);
 
 protected:
+    // A location seen by picking: when the highlight of its kind shows
+    // without a mouse-over (always, or near the player) and the type may
+    // highlight, the state is kept visible; false when it may not.
+    bool NotifyPickableHighlight(EntityHighlightState& state, int highlightType, const LocType* type, unsigned tick,
+                                 bool visibleNow, float distanceSquared) const;
     // Fills the screen capsule and circle picking tests from the node's
     // world box, projected by the last camera over the game scene, and
     // offers this location to the world; false, not offered, when the box

@@ -32,8 +32,16 @@
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/drawable_queue.h"
+#include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
+#include "game/marrow5/scene/remove_roof.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "game/marrow5/vars/player_var_domain.h"
+#include "hal/time/frame_time.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -59,8 +67,16 @@ enum : int {
     RAISING_DECOR = 6,
     MULTI = 7,
     HIGH_DETAIL_ANIMATED = 8,
-    INERT = 9
+    INERT = 9,
+    NO_SHADOW = 10,
+    OLDER_ENGINE_ONLY = 11,
+    TWO_BY_TWO = 12,
+    MEMBERS_ONLY = 13,
+    HIGHLIGHT_OVERRIDE = 14,
+    SEARCHABLE = 15
 };
+// The highlight type the override names.
+constexpr int OVERRIDDEN_HIGHLIGHT = 3;
 // Sequences of the six frames: the animated types' own, and one the server
 // asks for.
 constexpr int STANDING_SEQ = 40, ACTION_SEQ = 41;
@@ -94,6 +110,20 @@ std::map<int, cachegen::LocRecord> Types() {
     types[HIGH_DETAIL_ANIMATED].raw.push_back(200);  // shown in high detail only
     types[INERT] = CentrePiece(MODEL);
     types[INERT].active = 0;
+    types[NO_SHADOW] = CentrePiece(MODEL);
+    types[NO_SHADOW].raw.push_back(199);
+    types[OLDER_ENGINE_ONLY] = CentrePiece(MODEL);
+    types[OLDER_ENGINE_ONLY].raw.push_back(198);
+    types[TWO_BY_TWO] = CentrePiece(MODEL);
+    types[TWO_BY_TWO].width = 2;
+    types[TWO_BY_TWO].length = 2;
+    // On a free server a members' type loses its option names.
+    types[MEMBERS_ONLY] = CentrePiece(MODEL);
+    types[MEMBERS_ONLY].raw.push_back(91);
+    types[SEARCHABLE] = CentrePiece(MODEL);
+    types[SEARCHABLE].ops[0] = "Search";
+    types[HIGHLIGHT_OVERRIDE] = CentrePiece(MODEL);
+    types[HIGHLIGHT_OVERRIDE].raw.insert(types[HIGHLIGHT_OVERRIDE].raw.end(), {202, uint8_t(OVERRIDDEN_HIGHLIGHT)});
     // Player variable 0 picks: 0 the flat piece, 1 nothing.
     types[MULTI].raw = {77, 0xFF, 0xFF, 0, 0, 1, 0, uint8_t(FLAT_PIECE), 0x7F, 0xFF};
     types[RAISING_DECOR].raw = ShapedModel(LocShape::GROUNDDECOR, MODEL);
@@ -212,9 +242,10 @@ protected:
         });
     }
     // A location of map data under the container, wanted at level 0.
-    shared_ptr<Location> Place(int type, bool secondary = false, LocData data = Centre(), int maxRoof = 2) {
+    shared_ptr<Location> Place(int type, bool secondary = false, LocData data = Centre(), int maxRoof = 2,
+                               int level = 0) {
         graphics::GraphNode* node = new graphics::GraphNode(8);
-        shared_ptr<Location> location = Location::Pool::MakeShared(node, m_world, 0, type, data, false, secondary,
+        shared_ptr<Location> location = Location::Pool::MakeShared(node, m_world, level, type, data, false, secondary,
                                                                    WORLD_X, WORLD_Z, TILE_X, TILE_Z, maxRoof, 0, false);
         Attach(location);
         return location;
@@ -984,6 +1015,273 @@ TEST(LocationInterfaceTest, ALocationBelongsToOneFamilyOfOwners) {
         EXPECT_EQ(capture.Asserts()[0].expression, "m_internal_weak_ptr.expired()");
     }
     EXPECT_TRUE(location->shared_from_this() == location);
+}
+
+// --- Drawing, picking and highlighting ----------------------------------
+
+// A pass that only tells the location which kind of view asks.
+class LocKindPass final : public graphics::RenderPass {
+public:
+    explicit LocKindPass(graphics::RenderPassType type) : RenderPass(type) {}
+    void Render(graphics::MW7Core&, const render::DrawCallState&, graphics::EffectManager&,
+                const graphics::SceneViewData&, graphics::DrawableQueue&) override {}
+};
+
+class LocationDrawingTest : public LocationTest {
+protected:
+    // A view of one pass kind; the forward kind is the core's own pass, so
+    // the model's elements can be queued in it.
+    graphics::SceneViewData& ViewOf(graphics::RenderPassType type) {
+        m_view.Clear();
+        if (type == graphics::RenderPassType::FORWARD_LIGHTING) {
+            m_view.RenderPassPushBack(&m_core->GetScenePasses()->m_forwardLightingPass);
+        } else {
+            m_passes.push_back(std::make_unique<LocKindPass>(type));
+            m_view.RenderPassPushBack(m_passes.back().get());
+        }
+        return m_view;
+    }
+    // The elements a gather of the location into a fresh queue leaves in
+    // the pass.
+    size_t Gathered(Location& location, graphics::RenderPassType type) {
+        graphics::DrawableQueue::ConfigList configs;
+        graphics::DrawableQueue::RenderPassDrawableGroupsConfig config;
+        config.m_renderPass = type;
+        config.m_reserveCount = 8;
+        configs.push_back(config);
+        graphics::DrawableQueue queue(&m_core->GetImmediateThreadPool(), configs);
+        location.GatherDrawableElements(queue, *m_core, math::Matrix44T<float>(), ViewOf(type),
+                                        m_core->GetEffectManager());
+        size_t count = 0;
+        for (unsigned g = 0; g < graphics::DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+            count += queue.GetGroupSize(graphics::DrawableGroupType(g), type);
+        }
+        return count;
+    }
+    shared_ptr<Location> Built(int type, bool secondary = false, LocData data = Centre(), int maxRoof = 2,
+                               int level = 0) {
+        shared_ptr<Location> location = Place(type, secondary, data, maxRoof, level);
+        EXPECT_TRUE(BuildUntilSettled(*location)) << type;
+        return location;
+    }
+    // A fresh painting of removed roofs on level 0, selective.
+    void RemoveRoofs(std::initializer_list<std::pair<int, int>> tiles) {
+        m_world->SetCentreSquarePosition(SQUARE, SQUARE);
+        m_world->SetRemoveRoofSelective(true);
+        RemoveRoof& roofs = m_world->GetRemoveRoof();
+        ASSERT_TRUE(roofs.SetCurrentTick(m_world->GetLinkMap(), ++m_roofTick, m_world.get()));
+        for (const auto& [dx, dz] : tiles) {
+            roofs.SetRoofRemoved(0, uint32_t(WORLD_X + dx), uint32_t(WORLD_Z + dz), RemoveRoof::TYPE_ROOF);
+        }
+    }
+    tvk::test::TerrainSquare& Ground() {
+        return static_cast<tvk::test::TerrainSquare&>(*m_world->GetMapSquares().At(SQUARE, SQUARE).mapSquare);
+    }
+
+    graphics::SceneViewData m_view;
+    std::vector<std::unique_ptr<LocKindPass>> m_passes;
+    uint32_t m_roofTick = 0;
+};
+
+TEST_F(LocationDrawingTest, EachViewTakesTheLocationsItsPassesDraw) {
+    using graphics::RenderPassType;
+    const shared_ptr<Location> centre = Built(RAISING);
+    const shared_ptr<Location> secondary = Built(RAISING, true);
+    const shared_ptr<Location> decor = Built(RAISING_DECOR, false, Decor());
+    const shared_ptr<Location> unshadowed = Built(NO_SHADOW);
+    struct Case {
+        const char* what;
+        const Location& location;
+        bool reflection, shadow, forward;
+    };
+    const Case cases[] = {
+        {"centre piece", *centre, true, true, true},
+        {"secondary", *secondary, false, true, true},
+        {"ground decoration", *decor, false, false, true},
+        {"type without shadows", *unshadowed, true, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.location.FilterRenderPasses(ViewOf(RenderPassType::WATER_REFLECTION)), c.reflection) << c.what;
+        EXPECT_EQ(c.location.FilterRenderPasses(ViewOf(RenderPassType::POINT_LIGHT_SHADOW)), c.shadow) << c.what;
+        EXPECT_EQ(c.location.FilterRenderPasses(ViewOf(RenderPassType::SUN_SHADOW_CASCADE)), c.shadow) << c.what;
+        EXPECT_EQ(c.location.FilterRenderPasses(ViewOf(RenderPassType::FORWARD_LIGHTING)), c.forward) << c.what;
+    }
+}
+
+TEST_F(LocationDrawingTest, OnlyABuiltShownLocationOfThisEngineRenders) {
+    const shared_ptr<Location> unbuilt = Place(FLAT_PIECE);
+    EXPECT_FALSE(unbuilt->CanRender()) << "no type, no model yet";
+    const shared_ptr<Location> plain = Built(FLAT_PIECE);
+    EXPECT_TRUE(plain->CanRender());
+    plain->Hide();
+    EXPECT_FALSE(plain->CanRender());
+    plain->Unhide();
+    EXPECT_TRUE(plain->CanRender());
+    const shared_ptr<Location> older = Built(OLDER_ENGINE_ONLY);
+    ASSERT_NE(older->GetLocationType(), nullptr);
+    EXPECT_TRUE(older->GetLocationType()->IsMarrow5Only());
+    EXPECT_FALSE(older->CanRender());
+}
+
+// The switch hides every standalone location's model; a view that does not
+// take the location gets nothing either.
+TEST_F(LocationDrawingTest, GatheringQueuesTheModelUnlessSwitchedOffOrFilteredOut) {
+    using graphics::RenderPassType;
+    const shared_ptr<Location> centre = Built(FLAT_PIECE);
+    const shared_ptr<Location> decor = Built(RAISING_DECOR, false, Decor());
+    EXPECT_GT(Gathered(*centre, RenderPassType::FORWARD_LIGHTING), 0u);
+    EXPECT_EQ(Gathered(*decor, RenderPassType::WATER_REFLECTION), 0u);
+    Location::m_ShowLocations = false;
+    EXPECT_EQ(Gathered(*centre, RenderPassType::FORWARD_LIGHTING), 0u);
+    Location::m_ShowLocations = true;
+    centre->Hide();
+    EXPECT_EQ(Gathered(*centre, RenderPassType::FORWARD_LIGHTING), 0u);
+    centre->Unhide();
+    EXPECT_GT(Gathered(*centre, RenderPassType::FORWARD_LIGHTING), 0u);
+}
+
+// A centre piece larger than a tile goes with any of its tiles' roofs,
+// unless its own tile's roof goes but the tile is seen from level 0 only.
+TEST_F(LocationDrawingTest, SelectiveRoofRemovalTakesCentrePiecesByTheirFootprint) {
+    using graphics::RenderPassType;
+    const shared_ptr<Location> single = Built(FLAT_PIECE);
+    const shared_ptr<Location> wide = Built(TWO_BY_TWO);
+    ASSERT_EQ(wide->GetLocationType()->GetGridWidth(Rotation90::NONE), 2);
+    ASSERT_EQ(wide->GetLocationType()->GetGridLength(Rotation90::NONE), 2);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> removed;
+        bool originSeenFromBelow;
+        bool single, wide;
+    };
+    const Case cases[] = {
+        {"own tile", {{0, 0}}, false, true, true},
+        {"own tile seen from below", {{0, 0}}, true, false, false},
+        {"far corner of the footprint", {{1, 1}}, false, false, true},
+        {"own tile seen from below and a footprint tile", {{0, 0}, {1, 0}}, true, false, false},
+        {"a footprint tile, own tile seen from below but kept", {{1, 0}}, true, false, true},
+        {"outside the footprint", {{2, 0}, {0, 2}}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Ground().SetTileLink(0, TILE_X, TILE_Z, c.originSeenFromBelow ? 8 : 0);
+        m_world->SetCentreSquarePosition(SQUARE, SQUARE);
+        m_world->SetRemoveRoofSelective(true);
+        RemoveRoof& roofs = m_world->GetRemoveRoof();
+        ASSERT_TRUE(roofs.SetCurrentTick(m_world->GetLinkMap(), ++m_roofTick, m_world.get()));
+        for (const auto& [dx, dz] : c.removed) {
+            roofs.SetRoofRemoved(0, uint32_t(WORLD_X + dx), uint32_t(WORLD_Z + dz), RemoveRoof::TYPE_ROOF);
+        }
+        EXPECT_EQ(single->IsLocationRoofRemoved(ViewOf(RenderPassType::FORWARD_LIGHTING)), c.single) << c.what;
+        EXPECT_EQ(wide->IsLocationRoofRemoved(ViewOf(RenderPassType::OBJECT_HIGHLIGHT)), c.wide) << c.what;
+        // Only the forward and highlight views lose roofs.
+        EXPECT_FALSE(wide->IsLocationRoofRemoved(ViewOf(RenderPassType::GEOMETRY))) << c.what;
+    }
+    // A removed roof is not drawn.
+    RemoveRoofs({{0, 0}});
+    Ground().SetTileLink(0, TILE_X, TILE_Z, 0);
+    EXPECT_EQ(Gathered(*single, RenderPassType::FORWARD_LIGHTING), 0u);
+    RemoveRoofs({});
+    EXPECT_GT(Gathered(*single, RenderPassType::FORWARD_LIGHTING), 0u);
+}
+
+// Without selective removal a location above the render level goes unless
+// every tile it covers is seen from level 0 only.
+TEST_F(LocationDrawingTest, NonSelectiveRoofRemovalFollowsTheRenderLevelAndTheLinks) {
+    using graphics::RenderPassType;
+    const shared_ptr<Location> upper = Built(TWO_BY_TWO, false, Centre(), 0, 1);
+    ASSERT_EQ(upper->GetMaximumRemoveRoofLevel(), 0);
+    m_world->SetRemoveRoofSelective(false);
+    struct Case {
+        const char* what;
+        int renderLevel;
+        std::vector<std::pair<int, int>> seenFromBelow;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"render level above it", 3, {}, false},
+        {"render level under it", 0, {}, true},
+        {"one tile seen from below", 0, {{0, 0}}, true},
+        {"every tile seen from below", 0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, false},
+    };
+    for (const Case& c : cases) {
+        for (int dx = 0; dx < 2; ++dx) {
+            for (int dz = 0; dz < 2; ++dz) Ground().SetTileLink(1, TILE_X + dx, TILE_Z + dz, 0);
+        }
+        for (const auto& [dx, dz] : c.seenFromBelow) Ground().SetTileLink(1, TILE_X + dx, TILE_Z + dz, 8);
+        m_world->SetMaxRenderLevel(c.renderLevel);
+        EXPECT_EQ(upper->IsLocationRoofRemoved(ViewOf(RenderPassType::FORWARD_LIGHTING)), c.removed) << c.what;
+        EXPECT_FALSE(upper->IsLocationRoofRemoved(ViewOf(RenderPassType::MINIMAP))) << c.what;
+    }
+    m_world->SetMaxRenderLevel(3);
+}
+
+TEST_F(LocationDrawingTest, PickingUsesTheModelsTrianglesUnlessTheTypeHasABox) {
+    const shared_ptr<Location> unbuilt = Place(FLAT_PIECE);
+    EXPECT_FALSE(unbuilt->UsesTrianglePicking());
+    EXPECT_TRUE(unbuilt->UsesFastPickingTests());
+    const shared_ptr<Location> plain = Built(FLAT_PIECE);
+    EXPECT_TRUE(plain->UsesTrianglePicking());
+    EXPECT_EQ(plain->UsesFastPickingTests(), plain->GetLocationType()->UseFastPickingTests());
+}
+
+TEST_F(LocationDrawingTest, TheHighlightTypeFollowsTheOptionsAndTheOverride) {
+    m_config->SetMembersServer(false);
+    struct Case {
+        int type;
+        int highlight;
+    };
+    for (const Case& c : {Case{FLAT_PIECE, Location::HIGHLIGHT_TYPE_LOCATION},
+                          Case{HIGHLIGHT_OVERRIDE, OVERRIDDEN_HIGHLIGHT},
+                          Case{MEMBERS_ONLY, Location::HIGHLIGHT_TYPE_NONE}}) {
+        const shared_ptr<Location> location = Built(c.type);
+        EXPECT_EQ(location->GetHighlightType(), c.highlight) << c.type;
+    }
+    EXPECT_EQ(Place(FLAT_PIECE)->GetHighlightType(), Location::HIGHLIGHT_TYPE_NONE) << "no type yet";
+}
+
+// A type without options lights up only after an interaction, one with
+// only "Examine" not at all unless the switch allows it; a switched off
+// global state clears every highlight.
+TEST_F(LocationDrawingTest, AnOptionlessTypeHighlightsOnlyWhenRecentlyInteractedWith) {
+    m_config->SetMembersServer(false);
+    SceneManagerBase scene;
+    m_world->SetSceneManager(&scene);
+    const shared_ptr<Location> plain = Built(SEARCHABLE);
+    const shared_ptr<Location> examined = Built(FLAT_PIECE);
+    const shared_ptr<Location> optionless = Built(MEMBERS_ONLY);
+    ASSERT_EQ(optionless->GetHighlightType(), Location::HIGHLIGHT_TYPE_NONE);
+    ASSERT_TRUE(examined->GetLocationType()->IsExamineOnly());
+    ASSERT_FALSE(plain->GetLocationType()->IsExamineOnly());
+    const graphics::Model& plainModel = *plain->GetModel().GetObj();
+    const graphics::Model& examinedModel = *examined->GetModel().GetObj();
+    const graphics::Model& optionlessModel = *optionless->GetModel().GetObj();
+    const unsigned tick = 500;
+    // The highlight rises with the frame time: two frames give it a step.
+    FrameTime::NewFrame();
+    FrameTime::NewFrame();
+    for (Location* location : {plain.get(), examined.get(), optionless.get()}) {
+        location->NotifyMouseover(tick);
+        location->UpdateHighlighting(tick);
+    }
+    EXPECT_TRUE(plainModel.HasHighlight());
+    EXPECT_FALSE(examinedModel.HasHighlight()) << "examine-only highlights are not allowed";
+    EXPECT_FALSE(optionlessModel.HasHighlight()) << "a mouse-over alone does not light it";
+    EntityHighlightGlobalState::m_allowExamineOnlyHighlights = true;
+    examined->UpdateHighlighting(tick);
+    EntityHighlightGlobalState::m_allowExamineOnlyHighlights = false;
+    EXPECT_TRUE(examinedModel.HasHighlight());
+
+    optionless->NotifyInteracted(tick + 1);
+    FrameTime::NewFrame();
+    optionless->UpdateHighlighting(tick + 1);
+    EXPECT_TRUE(optionlessModel.HasHighlight());
+
+    scene.GetEntityHighlightGlobalState().SetEnabled(0, false);
+    plain->UpdateHighlighting(tick + 2);
+    optionless->UpdateHighlighting(tick + 2);
+    EXPECT_FALSE(plainModel.HasHighlight());
+    EXPECT_FALSE(optionlessModel.HasHighlight());
+    m_world->SetSceneManager(nullptr);
 }
 
 }  // namespace
