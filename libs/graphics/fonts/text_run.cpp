@@ -137,34 +137,16 @@ void TextRun::SetFontMetrics(shared_ptr<FontMetrics> metrics) {
 
 void TextRun::SetMaxLineWidth(int32_t width) {
     if (m_textFontMetrics && width < 2 * m_textFontMetrics->GetVerticalSpacing()) width = UNLIMITED_WIDTH;
-    if (width == m_maxLineWidth) return;
-    m_maxLineWidth = width;
-    RepositionAll();
+    SetLayoutSetting(m_maxLineWidth, width);
 }
 
-void TextRun::SetMaxLineCount(uint8_t count) {
-    if (count == m_maxLineCount) return;
-    m_maxLineCount = count;
-    RepositionAll();
-}
+void TextRun::SetMaxLineCount(uint8_t count) { SetLayoutSetting(m_maxLineCount, count); }
 
-void TextRun::SetContentVisibility(TextContentVisibility v) {
-    if (v == m_contentVisibility) return;
-    m_contentVisibility = v;
-    RepositionAll();
-}
+void TextRun::SetContentVisibility(TextContentVisibility v) { SetLayoutSetting(m_contentVisibility, v); }
 
-void TextRun::SetWrapMode(TextWrapMode mode) {
-    if (mode == m_wrapMode) return;
-    m_wrapMode = mode;
-    RepositionAll();
-}
+void TextRun::SetWrapMode(TextWrapMode mode) { SetLayoutSetting(m_wrapMode, mode); }
 
-void TextRun::SetLineSpacing(int32_t spacing) {
-    if (spacing == m_lineSpacing) return;
-    m_lineSpacing = spacing;
-    RepositionAll();
-}
+void TextRun::SetLineSpacing(int32_t spacing) { SetLayoutSetting(m_lineSpacing, spacing); }
 
 bool TextRun::SetAlignment(TextHorizontalAlignment horizontal, TextVerticalAlignment vertical) {
     TVK_ASSERT(int32_t(horizontal) >= 0 && int32_t(horizontal) <= 2);

@@ -157,6 +157,13 @@ private:
     size_t LineStart(size_t index) const;
     size_t LineEnd(size_t index) const;
     void RepositionAll() { Layout(0, m_contents.size()); }
+    // Stores a layout setting; a change lays the whole run out again.
+    template <class T>
+    void SetLayoutSetting(T& setting, T value) {
+        if (value == setting) return;
+        setting = value;
+        RepositionAll();
+    }
     // Widens [from, to] to the lines the alignment can move, then lays them out.
     void UpdatePositioning(size_t from, size_t to);
     void Layout(size_t start, size_t end);

@@ -119,11 +119,7 @@ KawaseBlurFilter::KawaseBlurFilter(render::RenderTargetsManager& targets) : m_ta
 KawaseBlurFilter::~KawaseBlurFilter() { Destroy(); }
 
 bool KawaseBlurFilter::Init() {
-    if (m_program) return true;
-    m_program = BuildPostProcessProgram("KawaseBlur",
-                                        graphics::shadersourceprovider::GetCompletedShader(graphics::KAWASE_BLUR_FS));
-    if (m_program) m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
-    return m_program != nullptr;
+    return BuildLibraryProgramAndQuad(m_program, m_quad, "KawaseBlur", graphics::KAWASE_BLUR_FS);
 }
 
 void KawaseBlurFilter::Destroy() {
@@ -206,20 +202,9 @@ void GaussianBlurFilter::BlurMultiPass13Tap(render::RenderContext& context, cons
     TVK_ASSERT(target->GetType() == source->GetType());
     TVK_ASSERT(target->GetDesc().m_Width == source->GetDesc().m_Width &&
                target->GetDesc().m_Height == source->GetDesc().m_Height);
-    shared_ptr<render::RenderTargets> temporary;
-    if (array) {
-        render::Texture::Desc layered = source->GetDesc();
-        layered.m_DataMipLevels = 0;
-        layered.m_SampleMipLevels = 0;
-        layered.m_GenerateMips = false;
-        layered.m_SampleCount = 0;
-        render::Texture::Desc noDepth = layered;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        const render::Texture::Desc descs[2] = {layered, layered};
-        temporary = m_targets.Register("GaussianBlurRT", render::TEXTURE_TYPE_2D_ARRAY, descs, 1, noDepth, 0, true);
-    } else {
-        temporary = RegisterColourTarget(m_targets, "GaussianBlurRT", source->GetDesc(), true);
-    }
+    shared_ptr<render::RenderTargets> temporary =
+        RegisterColourTarget(m_targets, "GaussianBlurRT", source->GetDesc(), true,
+                             array ? render::TEXTURE_TYPE_2D_ARRAY : render::TEXTURE_TYPE_2D);
     if (!temporary) return;
     const render::DrawCallState state = PostProcessDrawState();
     const render::SamplerState* bilinear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;

@@ -41,10 +41,7 @@ void EulerCamController::UpdateFromInputState() {
     s *= Key(input::KEY_CONTROL_LEFT) ? m_boost : 8.0f;
     if (Key(input::KEY_ALT_LEFT)) s *= 0.125f * m_boost;
 
-    if (Key(input::KEY_W)) m_translation.z += s;
-    if (Key(input::KEY_S)) m_translation.z -= s;
-    if (Key(input::KEY_A)) m_translation.x -= s;
-    if (Key(input::KEY_D)) m_translation.x += s;
+    MoveOnTheGround(s);
     if (Key(input::KEY_SHIFT_LEFT)) m_translation.y -= s;
     if (Key(input::KEY_SPACE)) m_translation.y += s;
 
@@ -55,6 +52,13 @@ void EulerCamController::UpdateFromInputState() {
 
     UpdateGamepadFromInputState();
     UpdateMouseDrag(input::MOUSE_BUTTON_LEFT, false);
+}
+
+void EulerCamController::MoveOnTheGround(float step) {
+    if (Key(input::KEY_W)) m_translation.z += step;
+    if (Key(input::KEY_S)) m_translation.z -= step;
+    if (Key(input::KEY_A)) m_translation.x -= step;
+    if (Key(input::KEY_D)) m_translation.x += step;
 }
 
 void EulerCamController::UpdateMouseDrag(input::MouseButton button, bool startsRotation) {
@@ -119,10 +123,7 @@ void ClientDebugCamController::UpdateFromInputState() {
     float s = m_speed;
     if (Key(input::KEY_CONTROL_LEFT) || Key(input::KEY_ALT_LEFT) || Key(input::KEY_SPACE)) s *= m_boost;
 
-    if (Key(input::KEY_W)) m_translation.z += s;
-    if (Key(input::KEY_S)) m_translation.z -= s;
-    if (Key(input::KEY_A)) m_translation.x -= s;
-    if (Key(input::KEY_D)) m_translation.x += s;
+    MoveOnTheGround(s);
 
     UpdateGamepadFromInputState();
     UpdateMouseDrag(input::MOUSE_BUTTON_MIDDLE, true);

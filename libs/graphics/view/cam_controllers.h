@@ -35,6 +35,8 @@ public:
     const math::Vector3T<float>& GetRotation() const { return m_rotation; }
 
 protected:
+    // W and S move forward and back, A and D left and right, by `step`.
+    void MoveOnTheGround(float step);
     // The mouse drag: rotates by 6 degrees per pixel while m_rotateByMouse.
     void UpdateMouseDrag(input::MouseButton button, bool startsRotation);
 

@@ -143,6 +143,14 @@ TEST(TextRun, WordWrapBreaksAtTheLastSpaceAndTheLineLimitTakesTextBack) {
     EXPECT_EQ(Utf8(two).substr(0, 9), "aaaa aaaa");
 }
 
+TEST(TextRun, ALineSpacingSetOnALaidRunMovesItsLaterLines) {
+    TextRun run = Laid("aa\na");
+    run.SetLineSpacing(14);
+    EXPECT_EQ(run.GetCharacter(3).y, 14);
+    run.SetLineSpacing(0);  // back to the font's 12
+    EXPECT_EQ(run.GetCharacter(3).y, 12);
+}
+
 TEST(TextRun, NarrowWidthsAreUnlimited) {
     TextRun run(Metrics());
     run.SetMaxLineWidth(23);  // below twice the 12-pixel spacing

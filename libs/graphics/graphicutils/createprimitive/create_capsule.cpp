@@ -41,8 +41,8 @@ void CreateCapsuleVertices(math::Vector3T<float>* positions, math::Vector3T<floa
             const float phi = math::TWO_PI * float(j) / float(horizontal);
             const math::Vector3T<float> direction(std::sin(theta) * std::cos(phi), std::cos(theta),
                                                   std::sin(theta) * std::sin(phi));
-            out.Position(math::Vector3T<float>(radius * direction.x, centreY + radius * direction.y,
-                                               radius * direction.z));
+            out.Position(
+                math::Vector3T<float>(radius * direction.x, centreY + radius * direction.y, radius * direction.z));
             out.Normal(direction * ReciprocalSqrt(direction.LengthSq()));
             out.Next();
         }
@@ -51,46 +51,42 @@ void CreateCapsuleVertices(math::Vector3T<float>* positions, math::Vector3T<floa
 
 template <class Index>
 void CreateCapsuleTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigned horizontal, unsigned vertical) {
-    TVK_ASSERT(pIndexDataOut);
-    if (pIndexDataOut == nullptr) return;
     const unsigned row = horizontal + 1;
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    for (unsigned i = 1; i <= vertical; ++i) {
-        for (unsigned j = 1; j <= horizontal; ++j) {
-            const unsigned cur = i * row + j, left = cur - 1, up = cur - row, upLeft = up - 1;
-            if (i < vertical) out.Triangle(cur, left, upLeft);
-            if (i > 1) out.Triangle(cur, upLeft, up);
+    const auto pattern = [&](detail::IndexWriter<Index>& out) {
+        for (unsigned i = 1; i <= vertical; ++i) {
+            for (unsigned j = 1; j <= horizontal; ++j) {
+                const unsigned cur = i * row + j, left = cur - 1, up = cur - row, upLeft = up - 1;
+                if (i < vertical) out.Triangle(cur, left, upLeft);
+                if (i > 1) out.Triangle(cur, upLeft, up);
+            }
         }
-    }
-    TVK_ASSERT(out.Written() == GetCapsuleTriListIndexCount(horizontal, vertical));
-    detail::OffsetIndices(pIndexDataOut, GetCapsuleTriListIndexCount(horizontal, vertical), baseVertex);
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetCapsuleTriListIndexCount(horizontal, vertical), pattern);
 }
 
 template <class Index>
 void CreateCapsuleLineListIndices(Index* pIndexDataOut, Index baseVertex, unsigned horizontal, unsigned vertical) {
-    TVK_ASSERT(pIndexDataOut);
-    if (pIndexDataOut == nullptr) return;
     const unsigned row = horizontal + 1;
     const unsigned vertexCount = GetCapsuleVertexCount(horizontal, vertical);
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    // Meridians: each starts at the top pole's first vertex and steps a ring
-    // at a time, held at the last vertex once it runs past the bottom.
-    for (unsigned k = 1; k <= row; ++k) {
-        unsigned current = k;
-        out.Line(0, current);
-        for (unsigned step = 0; step < vertical; ++step) {
-            const unsigned nextVertex = std::min(current + row, vertexCount - 1);
-            TVK_ASSERT_MSG(nextVertex < vertexCount, "nextVertex < vertexCount");
-            out.Line(current, nextVertex);
-            current = nextVertex;
+    const auto pattern = [&](detail::IndexWriter<Index>& out) {
+        // Meridians: each starts at the top pole's first vertex and steps a
+        // ring at a time, held at the last vertex once it runs past the bottom.
+        for (unsigned k = 1; k <= row; ++k) {
+            unsigned current = k;
+            out.Line(0, current);
+            for (unsigned step = 0; step < vertical; ++step) {
+                const unsigned nextVertex = std::min(current + row, vertexCount - 1);
+                TVK_ASSERT_MSG(nextVertex < vertexCount, "nextVertex < vertexCount");
+                out.Line(current, nextVertex);
+                current = nextVertex;
+            }
         }
-    }
-    // Rings: each vertex to the next, the last back to the first.
-    for (unsigned i = 0; i <= vertical; ++i) {
-        for (unsigned j = 0; j <= horizontal; ++j) out.Line(i * row + j, i * row + (j + 1) % row);
-    }
-    TVK_ASSERT(out.Written() == GetCapsuleLineListIndexCount(horizontal, vertical));
-    detail::OffsetIndices(pIndexDataOut, GetCapsuleLineListIndexCount(horizontal, vertical), baseVertex);
+        // Rings: each vertex to the next, the last back to the first.
+        for (unsigned i = 0; i <= vertical; ++i) {
+            for (unsigned j = 0; j <= horizontal; ++j) out.Line(i * row + j, i * row + (j + 1) % row);
+        }
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetCapsuleLineListIndexCount(horizontal, vertical), pattern);
 }
 
 template void CreateCapsuleTriListIndices<uint16_t>(uint16_t*, uint16_t, unsigned, unsigned);

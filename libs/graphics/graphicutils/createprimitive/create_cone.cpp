@@ -22,35 +22,35 @@ void CreateConeVertices(math::Vector3T<float>* positions, math::Vector3T<float>*
 
 template <class Index>
 void CreateConeTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigned numBaseVertices, bool flip) {
-    TVK_ASSERT_MSG(pIndexDataOut && numBaseVertices > 0, "pIndexDataOut && numBaseVertices > 0");
-    if (pIndexDataOut == nullptr) return;
+    TVK_ASSERT_MSG(numBaseVertices > 0, "numBaseVertices > 0");
     const unsigned n = ClampConeBaseVertices(numBaseVertices);
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    for (unsigned k = 3; k <= n + 2; ++k) {
-        const unsigned a = k - 1, b = k == n + 2 ? 2 : k;
-        if (flip) {
-            out.Triangle(0, b, a);
-            out.Triangle(1, a, b);
-        } else {
-            out.Triangle(a, b, 0);
-            out.Triangle(b, a, 1);
+    const auto pattern = [n, flip](detail::IndexWriter<Index>& out) {
+        for (unsigned k = 3; k <= n + 2; ++k) {
+            const unsigned a = k - 1, b = k == n + 2 ? 2 : k;
+            if (flip) {
+                out.Triangle(0, b, a);
+                out.Triangle(1, a, b);
+            } else {
+                out.Triangle(a, b, 0);
+                out.Triangle(b, a, 1);
+            }
         }
-    }
-    detail::OffsetIndices(pIndexDataOut, GetConeTriListIndexCount(numBaseVertices), baseVertex);
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetConeTriListIndexCount(numBaseVertices), pattern);
 }
 
 template <class Index>
 void CreateConeLineListIndices(Index* pIndexDataOut, Index baseVertex, unsigned numBaseVertices) {
-    TVK_ASSERT_MSG(pIndexDataOut && numBaseVertices > 0, "pIndexDataOut && numBaseVertices > 0");
-    if (pIndexDataOut == nullptr) return;
+    TVK_ASSERT_MSG(numBaseVertices > 0, "numBaseVertices > 0");
     // Clamped as the count and the vertices are, so the list fits the
     // buffer sized by GetConeLineListIndexCount and names only real vertices.
     const unsigned n = ClampConeBaseVertices(numBaseVertices);
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    for (unsigned k = 2; k <= n + 1; ++k) out.Line(0, k);
-    for (unsigned k = 3; k <= n + 2; ++k) out.Line(k - 1, k == n + 2 ? 2 : k);
-    for (unsigned k = 2; k <= n + 1; ++k) out.Line(1, k);
-    detail::OffsetIndices(pIndexDataOut, GetConeLineListIndexCount(numBaseVertices), baseVertex);
+    const auto pattern = [n](detail::IndexWriter<Index>& out) {
+        for (unsigned k = 2; k <= n + 1; ++k) out.Line(0, k);
+        for (unsigned k = 3; k <= n + 2; ++k) out.Line(k - 1, k == n + 2 ? 2 : k);
+        for (unsigned k = 2; k <= n + 1; ++k) out.Line(1, k);
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetConeLineListIndexCount(numBaseVertices), pattern);
 }
 
 template void CreateConeTriListIndices<uint16_t>(uint16_t*, uint16_t, unsigned, bool);

@@ -57,24 +57,22 @@ void CreateCubeVerticesUnique(math::Vector3T<float>* positions, math::Vector3T<f
 
 template <class Index>
 void CreateCubeSharedTriListIndices(Index* pIndexDataOut, Index baseVertex, bool flip) {
-    TVK_ASSERT(pIndexDataOut);
-    if (pIndexDataOut == nullptr) return;
-    for (unsigned t = 0; t < CUBE_SHARED_TRI_LIST_INDEX_COUNT; t += 3) {
-        const unsigned a = CUBE_TRIANGLES[t];
-        const unsigned b = CUBE_TRIANGLES[t + 1];
-        pIndexDataOut[t] = Index(flip ? b : a);
-        pIndexDataOut[t + 1] = Index(flip ? a : b);
-        pIndexDataOut[t + 2] = Index(CUBE_TRIANGLES[t + 2]);
-    }
-    detail::OffsetIndices(pIndexDataOut, CUBE_SHARED_TRI_LIST_INDEX_COUNT, baseVertex);
+    const auto pattern = [flip](detail::IndexWriter<Index>& out) {
+        for (unsigned t = 0; t < CUBE_SHARED_TRI_LIST_INDEX_COUNT; t += 3) {
+            const unsigned a = CUBE_TRIANGLES[t];
+            const unsigned b = CUBE_TRIANGLES[t + 1];
+            out.Triangle(flip ? b : a, flip ? a : b, CUBE_TRIANGLES[t + 2]);
+        }
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, CUBE_SHARED_TRI_LIST_INDEX_COUNT, pattern);
 }
 
 template <class Index>
 void CreateCubeSharedLineListIndices(Index* pIndexDataOut, Index baseVertex) {
-    TVK_ASSERT(pIndexDataOut);
-    if (pIndexDataOut == nullptr) return;
-    for (unsigned i = 0; i < CUBE_SHARED_LINE_LIST_INDEX_COUNT; ++i) pIndexDataOut[i] = Index(CUBE_EDGES[i]);
-    detail::OffsetIndices(pIndexDataOut, CUBE_SHARED_LINE_LIST_INDEX_COUNT, baseVertex);
+    const auto pattern = [](detail::IndexWriter<Index>& out) {
+        for (unsigned i = 0; i < CUBE_SHARED_LINE_LIST_INDEX_COUNT; i += 2) out.Line(CUBE_EDGES[i], CUBE_EDGES[i + 1]);
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, CUBE_SHARED_LINE_LIST_INDEX_COUNT, pattern);
 }
 
 template void CreateCubeSharedTriListIndices<uint16_t>(uint16_t*, uint16_t, bool);

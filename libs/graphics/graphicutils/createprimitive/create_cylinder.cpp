@@ -46,37 +46,39 @@ void CreateCylinderVertices(math::Vector3T<float>* positions, math::Vector3T<flo
 
 template <class Index>
 void CreateCylinderTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigned numVerticalSegments, bool flip) {
-    TVK_ASSERT_MSG(pIndexDataOut && numVerticalSegments > 0, "pIndexDataOut && numVerticalSegments > 0");
-    if (pIndexDataOut == nullptr) return;
+    TVK_ASSERT_MSG(numVerticalSegments > 0, "numVerticalSegments > 0");
     const unsigned n = ClampCylinderSegments(numVerticalSegments);
     const unsigned half = n + 1;
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    // Reversed with `flip`: the same three corners the other way round.
-    auto triangle = [&out, flip](unsigned a, unsigned b, unsigned c) { out.Triangle(flip ? c : a, b, flip ? a : c); };
-    for (unsigned k = 1; k <= n; ++k) {
-        const unsigned wrapped = k % n;
-        const unsigned next = k == n ? 1 : k + 1;
-        triangle(next, k, 0);
-        triangle(half, half + k, half + 1 + wrapped);
-        triangle(wrapped + 1, half + 1 + wrapped, k);
-        triangle(half + 1 + wrapped, half + k, k);
-    }
-    detail::OffsetIndices(pIndexDataOut, GetCylinderTriListIndexCount(n), baseVertex);
+    const auto pattern = [n, half, flip](detail::IndexWriter<Index>& out) {
+        // Reversed with `flip`: the same three corners the other way round.
+        auto triangle = [&out, flip](unsigned a, unsigned b, unsigned c) {
+            out.Triangle(flip ? c : a, b, flip ? a : c);
+        };
+        for (unsigned k = 1; k <= n; ++k) {
+            const unsigned wrapped = k % n;
+            const unsigned next = k == n ? 1 : k + 1;
+            triangle(next, k, 0);
+            triangle(half, half + k, half + 1 + wrapped);
+            triangle(wrapped + 1, half + 1 + wrapped, k);
+            triangle(half + 1 + wrapped, half + k, k);
+        }
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetCylinderTriListIndexCount(n), pattern);
 }
 
 template <class Index>
 void CreateCylinderLineListIndices(Index* pIndexDataOut, Index baseVertex, unsigned numVerticalSegments) {
-    TVK_ASSERT_MSG(pIndexDataOut && numVerticalSegments > 0, "pIndexDataOut && numVerticalSegments > 0");
-    if (pIndexDataOut == nullptr) return;
+    TVK_ASSERT_MSG(numVerticalSegments > 0, "numVerticalSegments > 0");
     const unsigned n = ClampCylinderSegments(numVerticalSegments);
     const unsigned half = n + 1;
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    for (unsigned k = 1; k <= n; ++k) out.Line(k, k == n ? 1 : k + 1);
-    for (unsigned k = 1; k <= n; ++k) out.Line(0, k);
-    for (unsigned k = 1; k <= n; ++k) out.Line(k, half + k);
-    for (unsigned k = 1; k <= n; ++k) out.Line(half + k, half + 1 + k % n);
-    for (unsigned i = 0; i < n; ++i) out.Line(half, half + 1 + i);
-    detail::OffsetIndices(pIndexDataOut, GetCylinderLineListIndexCount(n), baseVertex);
+    const auto pattern = [n, half](detail::IndexWriter<Index>& out) {
+        for (unsigned k = 1; k <= n; ++k) out.Line(k, k == n ? 1 : k + 1);
+        for (unsigned k = 1; k <= n; ++k) out.Line(0, k);
+        for (unsigned k = 1; k <= n; ++k) out.Line(k, half + k);
+        for (unsigned k = 1; k <= n; ++k) out.Line(half + k, half + 1 + k % n);
+        for (unsigned i = 0; i < n; ++i) out.Line(half, half + 1 + i);
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetCylinderLineListIndexCount(n), pattern);
 }
 
 template void CreateCylinderTriListIndices<uint16_t>(uint16_t*, uint16_t, unsigned, bool);

@@ -43,56 +43,53 @@ void CreateSphereVertices(math::Vector3T<float>* positions, math::Vector3T<float
 template <class Index>
 void CreateSphereTriListIndices(Index* pIndexDataOut, Index baseVertex, unsigned horizontal, unsigned vertical,
                                 bool flipWinding) {
-    TVK_ASSERT(pIndexDataOut);
-    if (pIndexDataOut == nullptr) return;
     const unsigned h = horizontal;
     const unsigned last = GetSphereVertexCount(horizontal, vertical) - 1;
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    auto triangle = [&out, flipWinding](unsigned a, unsigned b, unsigned c) {
-        out.Triangle(a, flipWinding ? c : b, flipWinding ? b : c);
-    };
-    auto next = [h](unsigned j) { return j < h ? j + 1 : 1u; };
-    for (unsigned j = 1; j <= h; ++j) triangle(0, next(j), j);
-    for (unsigned i = 1; i + 1 < vertical; ++i) {
-        for (unsigned j = 1; j <= h; ++j) {
-            const unsigned u = (i - 1) * h;
-            const unsigned l = i * h;
-            triangle(u + j, u + next(j), l + next(j));
-            triangle(u + j, l + next(j), l + j);
+    const auto pattern = [&](detail::IndexWriter<Index>& out) {
+        auto triangle = [&out, flipWinding](unsigned a, unsigned b, unsigned c) {
+            out.Triangle(a, flipWinding ? c : b, flipWinding ? b : c);
+        };
+        auto next = [h](unsigned j) { return j < h ? j + 1 : 1u; };
+        for (unsigned j = 1; j <= h; ++j) triangle(0, next(j), j);
+        for (unsigned i = 1; i + 1 < vertical; ++i) {
+            for (unsigned j = 1; j <= h; ++j) {
+                const unsigned u = (i - 1) * h;
+                const unsigned l = i * h;
+                triangle(u + j, u + next(j), l + next(j));
+                triangle(u + j, l + next(j), l + j);
+            }
         }
-    }
-    for (unsigned j = 1; j <= h; ++j) triangle(last, last - h + (j % h), last - h + ((j + 1) % h));
-    detail::OffsetIndices(pIndexDataOut, GetSphereTriListIndexCount(horizontal, vertical), baseVertex);
+        for (unsigned j = 1; j <= h; ++j) triangle(last, last - h + (j % h), last - h + ((j + 1) % h));
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetSphereTriListIndexCount(horizontal, vertical), pattern);
 }
 
 template <class Index>
 void CreateSphereLineListIndices(Index* pIndexDataOut, Index baseVertex, unsigned horizontal, unsigned vertical) {
-    TVK_ASSERT(pIndexDataOut);
-    if (pIndexDataOut == nullptr) return;
     const unsigned h = horizontal;
     const unsigned vertexCount = GetSphereVertexCount(horizontal, vertical);
-    detail::IndexWriter<Index> out(pIndexDataOut);
-    for (unsigned column = 0; column < h; ++column) {
-        unsigned current = 1 + column;
-        out.Line(0, current);
+    const auto pattern = [&](detail::IndexWriter<Index>& out) {
+        for (unsigned column = 0; column < h; ++column) {
+            unsigned current = 1 + column;
+            out.Line(0, current);
+            for (unsigned ring = 1; ring < vertical; ++ring) {
+                const unsigned nextVertex = std::min(current + h, vertexCount - 1);
+                TVK_ASSERT(nextVertex < vertexCount);
+                out.Line(current, nextVertex);
+                current = nextVertex;
+            }
+        }
         for (unsigned ring = 1; ring < vertical; ++ring) {
-            const unsigned nextVertex = std::min(current + h, vertexCount - 1);
-            TVK_ASSERT(nextVertex < vertexCount);
-            out.Line(current, nextVertex);
-            current = nextVertex;
+            const unsigned first = 1 + (ring - 1) * h;
+            unsigned previous = first;
+            for (unsigned k = h; k-- > 1;) {
+                out.Line(previous, first + k);
+                previous = first + k;
+            }
+            out.Line(previous, first);
         }
-    }
-    for (unsigned ring = 1; ring < vertical; ++ring) {
-        const unsigned first = 1 + (ring - 1) * h;
-        unsigned previous = first;
-        for (unsigned k = h; k-- > 1;) {
-            out.Line(previous, first + k);
-            previous = first + k;
-        }
-        out.Line(previous, first);
-    }
-    TVK_ASSERT(out.Written() == GetSphereLineListIndexCount(horizontal, vertical));
-    detail::OffsetIndices(pIndexDataOut, GetSphereLineListIndexCount(horizontal, vertical), baseVertex);
+    };
+    detail::WriteIndices(pIndexDataOut, baseVertex, GetSphereLineListIndexCount(horizontal, vertical), pattern);
 }
 
 template void CreateSphereTriListIndices<uint32_t>(uint32_t*, uint32_t, unsigned, unsigned, bool);

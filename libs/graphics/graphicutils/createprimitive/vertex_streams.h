@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/assert.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
 
@@ -13,8 +14,8 @@ namespace tvk::graphicutils::detail {
 
 class VertexStreams {
 public:
-    VertexStreams(math::Vector3T<float>* positions, math::Vector3T<float>* normals,
-                  math::Vector2T<float>* texCoords, size_t stride)
+    VertexStreams(math::Vector3T<float>* positions, math::Vector3T<float>* normals, math::Vector2T<float>* texCoords,
+                  size_t stride)
         : m_positions(positions), m_normals(normals), m_texCoords(texCoords), m_stride(stride) {}
 
     // The n-th vertex's streams, for builders that write out of order.
@@ -82,6 +83,20 @@ template <class Index>
 void OffsetIndices(Index* indices, size_t count, Index baseVertex) {
     if (baseVertex == 0) return;
     for (size_t i = 0; i < count; ++i) indices[i] = Index(indices[i] + baseVertex);
+}
+
+// What every index builder does around its own pattern: null memory gets
+// nothing; otherwise `write` fills it through an IndexWriter, which must
+// write exactly the `count` the builder's sizing function promised (the
+// caller's buffer is that size), and the base vertex is added to them all.
+template <class Index, class Write>
+void WriteIndices(Index* indices, Index baseVertex, size_t count, Write&& write) {
+    TVK_ASSERT(indices);
+    if (indices == nullptr) return;
+    IndexWriter<Index> out(indices);
+    write(out);
+    TVK_ASSERT(out.Written() == count);
+    OffsetIndices(indices, count, baseVertex);
 }
 
 }  // namespace tvk::graphicutils::detail

@@ -64,17 +64,8 @@ protected:
     }
     // A cube-map set of one colour target, face +X bound; null when refused.
     shared_ptr<render::RenderTargets> MakeCubeSet() {
-        render::Texture::Desc face;
-        face.m_Width = SIZE;
-        face.m_Height = SIZE;
-        face.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc noDepth = face;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        auto cube = make_shared<render::RenderTargets>();
-        if (!cube->Create("rtt cube", render::TEXTURE_TYPE_CUBE, &face, 1, noDepth,
-                          render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
-            return nullptr;
-        }
+        auto cube = TargetSet("rtt cube", SizedDesc(SIZE, SIZE), render::FORMAT_UNKNOWN, render::TEXTURE_TYPE_CUBE);
+        if (!cube) return nullptr;
         m_targets.push_back(cube);
         return cube;
     }

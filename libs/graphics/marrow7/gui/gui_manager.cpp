@@ -28,6 +28,23 @@ const render::BlendState* BlendStateOf(GUIManager::BlendMode mode) {
     return &states.m_AlphaBlendState;
 }
 
+// Uploads a batch of `count` elements of `perElement` vertices each from the
+// ring's memory and binds it as the draw's only stream; false when nothing is
+// to be drawn (rendering switched off or the upload refused).
+template <class V>
+bool UploadBatch(internal::VertexSetupRingArray<V>& ring, uint32_t count, uint32_t perElement, uint64_t& uploaded,
+                 render::DrawCallState& state) {
+    TVK_ASSERT_MSG(count <= ring.m_vertexDataBuffer.size(), "count <= ring.m_vertexDataBuffer.size()");
+    TVK_ASSERT_MSG(count * perElement == ring.m_vertexDataBufferPos, "count * perElement == ring.m_vertexDataBufferPos");
+    if (!GUIManager::m_enableRendering) return false;
+    const uint32_t bytes = count * perElement * uint32_t(sizeof(V));
+    if (!ring.m_vertexBuffer.Update(0, bytes, ring.m_vertexDataBuffer.data())) return false;
+    uploaded += bytes;
+    ring.m_inputAssemblerState.SetVertexStreamData(&ring.m_vertexDeclaration, &ring.m_vertexBuffer.CurrentBuffer());
+    state.SetInputAssemblerState(&ring.m_inputAssemblerState);
+    return true;
+}
+
 }  // namespace
 
 namespace internal {
@@ -270,16 +287,7 @@ void GUIManager::Render(const render::SamplerState* sampler) {
 template <class V>
 void GUIManager::DrawQuads(internal::VertexSetupRingArray<V>& quads, render::DrawCallState& state,
                            const render::SamplerState* sampler) {
-    TVK_ASSERT_MSG(m_currentBatchSize <= quads.m_vertexDataBuffer.size(),
-                   "m_currentBatchSize <= m_vertexTriangle.m_vertexDataBuffer.size()");
-    TVK_ASSERT_MSG(m_currentBatchSize * 4 == quads.m_vertexDataBufferPos,
-                   "m_currentBatchSize * 4 == m_vertexTriangle.m_vertexDataBufferPos");
-    if (!m_enableRendering) return;
-    const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(V));
-    if (!quads.m_vertexBuffer.Update(0, bytes, quads.m_vertexDataBuffer.data())) return;
-    m_bytesUploadedThisFrame += bytes;
-    quads.m_inputAssemblerState.SetVertexStreamData(&quads.m_vertexDeclaration, &quads.m_vertexBuffer.CurrentBuffer());
-    state.SetInputAssemblerState(&quads.m_inputAssemblerState);
+    if (!UploadBatch(quads, m_currentBatchSize, 4, m_bytesUploadedThisFrame, state)) return;
     // The float batch takes no mask.
     if (!SetUpProgram(quads.m_shader, quads.m_vertexDeclaration, SHADER_TYPE_GUI, state, sampler,
                       sizeof(V) == sizeof(GUIManagerVertex))) {
@@ -339,16 +347,7 @@ void GUIManager::DrawTriangles(render::DrawCallState& state, const render::Sampl
 
 void GUIManager::DrawLines(render::DrawCallState& state) {
     internal::VertexSetupRingArray<GUIManagerLineVertex>& lines = m_vertexLine;
-    TVK_ASSERT_MSG(m_currentBatchSize <= lines.m_vertexDataBuffer.size(),
-                   "m_currentBatchSize <= m_vertexLine.m_vertexDataBuffer.size()");
-    TVK_ASSERT_MSG(m_currentBatchSize * 2 == lines.m_vertexDataBufferPos,
-                   "m_currentBatchSize * 2 == m_vertexLine.m_vertexDataBufferPos");
-    if (!m_enableRendering) return;
-    const uint32_t bytes = m_currentBatchSize * 2 * uint32_t(sizeof(GUIManagerLineVertex));
-    if (!lines.m_vertexBuffer.Update(0, bytes, lines.m_vertexDataBuffer.data())) return;
-    m_bytesUploadedThisFrame += bytes;
-    lines.m_inputAssemblerState.SetVertexStreamData(&lines.m_vertexDeclaration, &lines.m_vertexBuffer.CurrentBuffer());
-    state.SetInputAssemblerState(&lines.m_inputAssemblerState);
+    if (!UploadBatch(lines, m_currentBatchSize, 2, m_bytesUploadedThisFrame, state)) return;
     if (!SetUpProgram(lines.m_shader, lines.m_vertexDeclaration, SHADER_TYPE_LINE, state, nullptr, false)) return;
     MW7Core::GetRenderContext().DrawPrimitives(state, render::PRIMITIVE_LINES, 0, int(m_currentBatchSize * 2));
 }

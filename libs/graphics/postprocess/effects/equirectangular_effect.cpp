@@ -16,12 +16,8 @@ EquirectangularEffect::EquirectangularEffect() : PostProcessEffect(ID, 10) {}
 EquirectangularEffect::~EquirectangularEffect() = default;
 
 bool EquirectangularEffect::Init() {
-    if (m_program) return true;
-    m_program = BuildPostProcessProgram(
-        "EquirectangularFromCubemap",
-        graphics::shadersourceprovider::GetCompletedShader(graphics::EQUIRECTANGULAR_FROM_CUBEMAP_FS));
-    if (m_program) m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
-    return m_program != nullptr;
+    return BuildLibraryProgramAndQuad(m_program, m_quad, "EquirectangularFromCubemap",
+                                      graphics::EQUIRECTANGULAR_FROM_CUBEMAP_FS);
 }
 
 void EquirectangularEffect::Destroy() {

@@ -1,6 +1,7 @@
 #include "graphics/postprocess/effects/post_process_program.h"
 
 #include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/post_process_vs.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
@@ -44,8 +45,18 @@ render::Viewport WholeViewport(const render::RenderTargets& set) {
     return viewport;
 }
 
+bool BuildLibraryProgramAndQuad(std::unique_ptr<render::ShaderProgram>& program,
+                                std::unique_ptr<graphicutils::RenderToTextureHelper>& quad, const char* name,
+                                graphics::ShaderResource pixelShader) {
+    if (program) return true;
+    program = BuildPostProcessProgram(name, graphics::shadersourceprovider::GetCompletedShader(pixelShader));
+    if (program) quad = std::make_unique<graphicutils::RenderToTextureHelper>();
+    return program != nullptr;
+}
+
 shared_ptr<render::RenderTargets> RegisterColourTarget(render::RenderTargetsManager& targets, const char* name,
-                                                       const render::Texture::Desc& like, bool mustSucceed) {
+                                                       const render::Texture::Desc& like, bool mustSucceed,
+                                                       render::TextureType type) {
     render::Texture::Desc colour = like;
     colour.m_DataMipLevels = 0;
     colour.m_SampleMipLevels = 0;
@@ -54,7 +65,7 @@ shared_ptr<render::RenderTargets> RegisterColourTarget(render::RenderTargetsMana
     render::Texture::Desc noDepth = colour;
     noDepth.m_Format = render::FORMAT_UNKNOWN;
     const render::Texture::Desc descs[2] = {colour, colour};
-    return targets.Register(name, render::TEXTURE_TYPE_2D, descs, 1, noDepth, 0, mustSucceed);
+    return targets.Register(name, type, descs, 1, noDepth, 0, mustSucceed);
 }
 
 }  // namespace tvk::postprocess

@@ -162,11 +162,8 @@ TEST_F(BloomFiltersTest, TheGaussianBlurReadsOneLayerOfATextureArray) {
         }
     }
     layers.Update(0, 0, 0, 0, SIZE, SIZE, 2, render::FORMAT_R8G8B8A8_UNORM, texels.data());
-    render::Texture::Desc none = desc;
-    none.m_Format = render::FORMAT_UNKNOWN;
-    auto destination = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(destination->Create("blurredLayers", render::TEXTURE_TYPE_2D_ARRAY, &desc, 1, none,
-                                    render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+    auto destination = TargetSet("blurredLayers", desc, render::FORMAT_UNKNOWN, render::TEXTURE_TYPE_2D_ARRAY);
+    ASSERT_TRUE(destination);
     struct Case {
         int slice;
         bool spread;

@@ -90,15 +90,8 @@ TEST_F(ChainPictureTest, AResolvedViewIsGradedAntiAliasedAndDrawnBackIntoItsRect
     ASSERT_TRUE(scene && shown);
     if (halfFloat) {
         // The scene as the engine renders it: a half-float target.
-        render::Texture::Desc hdr;
-        hdr.m_Width = WIDTH;
-        hdr.m_Height = HEIGHT;
-        hdr.m_Format = render::FORMAT_R16G16B16A16_FLOAT;
-        render::Texture::Desc noDepth = hdr;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        scene = make_shared<render::RenderTargets>();
-        ASSERT_TRUE(scene->Create("sceneHDR", render::TEXTURE_TYPE_2D, &hdr, 1, noDepth,
-                                  render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+        scene = TargetSet("sceneHDR", SizedDesc(WIDTH, HEIGHT, render::FORMAT_R16G16B16A16_FLOAT));
+        ASSERT_TRUE(scene);
     }
     const std::vector<uint8_t> texels = Scene();
     auto picture = test::RGBATexture(WIDTH, HEIGHT, texels);

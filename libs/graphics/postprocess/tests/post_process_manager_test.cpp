@@ -72,16 +72,16 @@ protected:
         m_sourceSet.reset();
         PostProcessFixture::TearDown();
     }
+    // A set of `width` x `height`, RGBA8, with `samples` samples (0: one).
+    static shared_ptr<render::RenderTargets> MakeSizedSet(const char* name, unsigned width, unsigned height,
+                                                          unsigned samples) {
+        render::Texture::Desc colour = SizedDesc(width, height);
+        colour.m_SampleCount = samples;
+        return TargetSet(name, colour);
+    }
     shared_ptr<render::RenderTargets> MakeSet(const char* name, bool depth) {
-        render::Texture::Desc colour;
-        colour.m_Width = 32;
-        colour.m_Height = 16;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc depthDesc = colour;
-        depthDesc.m_Format = depth ? render::FORMAT_D24_S8_UINT : render::FORMAT_UNKNOWN;
-        auto set = make_shared<render::RenderTargets>();
-        EXPECT_TRUE(set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depthDesc,
-                                render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+        auto set = TargetSet(name, SizedDesc(32, 16), depth ? render::FORMAT_D24_S8_UINT : render::FORMAT_UNKNOWN);
+        EXPECT_TRUE(set);
         return set;
     }
     void Fill(const render::RenderTargets* set, const math::Vector4& c) {
@@ -280,23 +280,6 @@ TEST_F(PostProcessManagerTest, DebugViewsShowTheLastCallsLevelsAndTheLuminanceTa
     m_manager->GetSettings().m_showDownSampledRTs = false;
     Run(m_destination.get(), SourceColour(), nullptr);
     EXPECT_TRUE(m_manager->GetDownSampledSourceRTs().empty());
-}
-
-// A set of `width` x `height`, RGBA8, with `samples` samples (0: one).
-shared_ptr<render::RenderTargets> MakeSizedSet(const char* name, unsigned width, unsigned height, unsigned samples) {
-    render::Texture::Desc colour;
-    colour.m_Width = width;
-    colour.m_Height = height;
-    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    colour.m_SampleCount = samples;
-    render::Texture::Desc noDepth = colour;
-    noDepth.m_Format = render::FORMAT_UNKNOWN;
-    auto set = make_shared<render::RenderTargets>();
-    if (!set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, noDepth,
-                     render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
-        return nullptr;
-    }
-    return set;
 }
 
 TEST_F(PostProcessManagerTest, AViewSmallerThanItsSourceIsResolvedToItsOwnRectangleFirst) {

@@ -185,14 +185,8 @@ TEST_F(ScreenEffectsTest, TheCaptureMapsEachCubeFaceToItsBandAndIgnoresTheSource
                       *m_manager);
     EXPECT_EQ(Pixel(8, 8), (Colour{128, 128, 128, 255}));
 
-    render::Texture::Desc face;
-    face.m_Width = face.m_Height = 4;
-    face.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    render::Texture::Desc noDepth = face;
-    noDepth.m_Format = render::FORMAT_UNKNOWN;
-    m_cube = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(m_cube->Create("cube", render::TEXTURE_TYPE_CUBE, &face, 1, noDepth,
-                               render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+    m_cube = TargetSet("cube", SizedDesc(4, 4), render::FORMAT_UNKNOWN, render::TEXTURE_TYPE_CUBE);
+    ASSERT_TRUE(m_cube);
     // +x red, -x cyan, +y green, -y magenta, +z blue, -z yellow; alpha 0
     // everywhere, which the capture replaces with 1.
     const math::Vector4 colours[6] = {{1, 0, 0, 0}, {0, 1, 1, 0}, {0, 1, 0, 0},

@@ -238,14 +238,45 @@ void DebugImageRender::RenderImage3DGroup(render::RenderContext& context, const 
     }
 }
 
+// Filled shapes.
+
+DebugColouredShapesRender::DebugColouredShapesRender(int maxShapes, unsigned verticesPerShape,
+                                                     unsigned indicesPerShape, const char* what)
+    : m_VerticesPerShape(verticesPerShape),
+      m_IndicesPerShape(indicesPerShape),
+      m_MaxShapes(ShortIndexedCapacity(maxShapes, verticesPerShape, what)) {
+    m_Vertices.set_max_size(verticesPerShape * size_t(m_MaxShapes), 0);
+}
+
+void DebugColouredShapesRender::ShapeWritten(render::RenderContext& context, const render::DrawCallState& state,
+                                             const math::Matrix44T<float>& projection) {
+    if (++m_Count < m_MaxShapes) return;
+    RenderBatch(context, state, projection, size_t(m_Count));
+    m_Count = 0;
+}
+
+void DebugColouredShapesRender::DrawRemaining(render::RenderContext& context, const render::DrawCallState& state,
+                                              const math::Matrix44T<float>& projection) {
+    if (m_Count > 0) RenderBatch(context, state, projection, size_t(m_Count));
+}
+
+void DebugColouredShapesRender::RenderBatch(render::RenderContext& context, const render::DrawCallState& state,
+                                            const math::Matrix44T<float>& projection, size_t shapes) {
+    if (!TVK_VERIFY(shapes <= (size_t)m_MaxShapes)) return;
+    if (!m_VertexBuffer.Update(0, uint32_t(shapes * m_VerticesPerShape * sizeof(PrimVertPosCol)), m_Vertices.data())) {
+        return;
+    }
+    DrawColoured(context, state, projection, m_Input, m_VertexBuffer.CurrentBuffer(),
+                 uint32_t(m_IndicesPerShape * shapes));
+}
+
 // Rectangles.
 
-DebugRect2DRender::DebugRect2DRender(int maxQuads) : m_MaxQuads(ShortIndexedCapacity(maxQuads, 4, "rectangles")) {
-    m_Vertices.set_max_size(4 * size_t(m_MaxQuads), 0);
+DebugRect2DRender::DebugRect2DRender(int maxQuads) : DebugColouredShapesRender(maxQuads, 4, 6, "rectangles") {
     CreateRenderingResources();
 }
 
-bool DebugRect2DRender::CreateRenderingResources() { return CreateQuadBuffers(size_t(m_MaxQuads)); }
+bool DebugRect2DRender::CreateRenderingResources() { return CreateQuadBuffers(size_t(m_MaxShapes)); }
 
 void DebugRect2DRender::OnEndFrame() {
     Debug2DRenderBase::OnEndFrame();
@@ -266,27 +297,17 @@ void DebugRect2DRender::RenderRect2DGroup(render::RenderContext& context, const 
         y += float(viewport.m_Y);
         const math::Vector3T<float> corners[4] = {{x, y + h, 1.0f}, {x + w, y + h, 1.0f}, {x + w, y, 1.0f},
                                                   {x, y, 1.0f}};
-        for (int i = 0; i < 4; ++i) SetPrimVert(m_Vertices[size_t(4 * m_Count + i)], corners[i], rect.m_Data.m_Colour);
-        if (++m_Count == m_MaxQuads) {
-            RenderBatch(context, state, projection, size_t(m_Count));
-            m_Count = 0;
-        }
+        PrimVertPosCol* vertices = NextShape();
+        for (int i = 0; i < 4; ++i) SetPrimVert(vertices[i], corners[i], rect.m_Data.m_Colour);
+        ShapeWritten(context, state, projection);
     }
-    if (m_Count > 0) RenderBatch(context, state, projection, size_t(m_Count));
-}
-
-void DebugRect2DRender::RenderBatch(render::RenderContext& context, const render::DrawCallState& state,
-                                    const math::Matrix44T<float>& projection, size_t numRects) {
-    if (!TVK_VERIFY(numRects <= (size_t)m_MaxQuads)) return;
-    if (!m_VertexBuffer.Update(0, uint32_t(numRects * 4 * sizeof(PrimVertPosCol)), m_Vertices.data())) return;
-    DrawColoured(context, state, projection, m_Input, m_VertexBuffer.CurrentBuffer(), uint32_t(6 * numRects));
+    DrawRemaining(context, state, projection);
 }
 
 // Circles.
 
 DebugCircle2DRender::DebugCircle2DRender(int maxCircles)
-    : m_MaxCircles(ShortIndexedCapacity(maxCircles, POINTS, "circles")) {
-    m_Vertices.set_max_size(POINTS * size_t(m_MaxCircles), 0);
+    : DebugColouredShapesRender(maxCircles, POINTS, INDICES, "circles") {
     CreateRenderingResources();
     static const float UNIT[POINTS][2] = {{0, 0},           {0, 1},           {0.383f, 0.924f}, {0.707f, 0.707f},
                                           {0.924f, 0.383f}, {1, 0},           {0.924f, -0.383f}, {0.707f, -0.707f},
@@ -297,9 +318,9 @@ DebugCircle2DRender::DebugCircle2DRender(int maxCircles)
 }
 
 bool DebugCircle2DRender::CreateRenderingResources() {
-    std::vector<uint16_t> circleIndexData(INDICES * size_t(m_MaxCircles));
+    std::vector<uint16_t> circleIndexData(INDICES * size_t(m_MaxShapes));
     size_t shortOffset = 0;
-    for (unsigned c = 0; c < unsigned(m_MaxCircles); ++c) {
+    for (unsigned c = 0; c < unsigned(m_MaxShapes); ++c) {
         const uint16_t b = uint16_t(POINTS * c);
         for (uint16_t k = 0; k < 15; ++k) {
             for (uint16_t i : {b, uint16_t(b + 2 + k), uint16_t(b + 1 + k)}) circleIndexData[shortOffset++] = i;
@@ -322,24 +343,15 @@ void DebugCircle2DRender::RenderCircle2DGroup(render::RenderContext& context, co
         const DebugPrimitiveCollectorBasic::Circle2D& circle = *entry.first;
         const float cx = circle.m_Centre.x;
         const float cy = circle.m_BottomOrigin ? float(height) - circle.m_Centre.y : circle.m_Centre.y;
+        PrimVertPosCol* vertices = NextShape();
         for (unsigned k = 0; k < POINTS; ++k) {
             const math::Vector3T<float> p(float(viewport.m_X) + cx + m_UnitCircle[k].x * circle.m_Radius,
                                           float(viewport.m_Y) + cy + m_UnitCircle[k].y * circle.m_Radius, 1.0f);
-            SetPrimVert(m_Vertices[POINTS * size_t(m_Count) + k], p, circle.m_Data.m_Colour);
+            SetPrimVert(vertices[k], p, circle.m_Data.m_Colour);
         }
-        if (++m_Count == m_MaxCircles) {
-            RenderBatch(context, state, projection, size_t(m_Count));
-            m_Count = 0;
-        }
+        ShapeWritten(context, state, projection);
     }
-    if (m_Count > 0) RenderBatch(context, state, projection, size_t(m_Count));
-}
-
-void DebugCircle2DRender::RenderBatch(render::RenderContext& context, const render::DrawCallState& state,
-                                      const math::Matrix44T<float>& projection, size_t numCircles) {
-    if (!TVK_VERIFY(numCircles <= (size_t)m_MaxCircles)) return;
-    if (!m_VertexBuffer.Update(0, uint32_t(numCircles * POINTS * sizeof(PrimVertPosCol)), m_Vertices.data())) return;
-    DrawColoured(context, state, projection, m_Input, m_VertexBuffer.CurrentBuffer(), uint32_t(INDICES * numCircles));
+    DrawRemaining(context, state, projection);
 }
 
 // 2-D text.

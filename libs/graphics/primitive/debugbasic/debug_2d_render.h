@@ -78,8 +78,35 @@ private:
     const PrimVertPosUVCol* m_LastQuad = nullptr;
 };
 
+// Filled shapes of the colour program batched into the vertex buffer: each
+// shape takes `verticesPerShape` vertices and `indicesPerShape` indices, a
+// full batch is drawn at once and the rest when the group ends.
+class DebugColouredShapesRender : public Debug2DRenderBase {
+public:
+    void RenderBatch(render::RenderContext& context, const render::DrawCallState& state,
+                     const math::Matrix44T<float>& projection, size_t shapes);
+    const PrimVertPosCol* GetVertices() const { return m_Vertices.data(); }
+
+protected:
+    // `maxShapes` is cut to what 16-bit indices reach (`what` names the
+    // shapes in the warning).
+    DebugColouredShapesRender(int maxShapes, unsigned verticesPerShape, unsigned indicesPerShape, const char* what);
+    // The vertices of the next shape, to be written before ShapeWritten.
+    PrimVertPosCol* NextShape() { return &m_Vertices[size_t(m_Count) * m_VerticesPerShape]; }
+    void ShapeWritten(render::RenderContext& context, const render::DrawCallState& state,
+                      const math::Matrix44T<float>& projection);
+    void DrawRemaining(render::RenderContext& context, const render::DrawCallState& state,
+                       const math::Matrix44T<float>& projection);
+
+    const unsigned m_VerticesPerShape;
+    const unsigned m_IndicesPerShape;
+    const int m_MaxShapes;
+    Array<PrimVertPosCol> m_Vertices;
+    int m_Count = 0;
+};
+
 // Filled rectangles, `maxQuads` a draw.
-class DebugRect2DRender : public Debug2DRenderBase {
+class DebugRect2DRender : public DebugColouredShapesRender {
 public:
     using Group = DebugPrimitiveRenderGroups<DebugPrimitiveCollectorBasic::Rect2D>::Group;
 
@@ -92,18 +119,10 @@ public:
     void RenderRect2DGroup(render::RenderContext& context, const render::DrawCallState& state, unsigned width,
                            unsigned height, const render::Viewport& viewport, const math::Matrix44T<float>& projection,
                            const Group& group);
-    void RenderBatch(render::RenderContext& context, const render::DrawCallState& state,
-                     const math::Matrix44T<float>& projection, size_t numRects);
-    const PrimVertPosCol* GetVertices() const { return m_Vertices.data(); }
-
-private:
-    Array<PrimVertPosCol> m_Vertices;
-    int m_MaxQuads;
-    int m_Count = 0;
 };
 
 // Filled circles as fans of 16 triangles, `maxCircles` a draw.
-class DebugCircle2DRender : public Debug2DRenderBase {
+class DebugCircle2DRender : public DebugColouredShapesRender {
 public:
     using Group = DebugPrimitiveRenderGroups<DebugPrimitiveCollectorBasic::Circle2D>::Group;
     static constexpr unsigned POINTS = 17;
@@ -116,13 +135,8 @@ public:
     void RenderCircle2DGroup(render::RenderContext& context, const render::DrawCallState& state, unsigned width,
                              unsigned height, const render::Viewport& viewport,
                              const math::Matrix44T<float>& projection, const Group& group);
-    void RenderBatch(render::RenderContext& context, const render::DrawCallState& state,
-                     const math::Matrix44T<float>& projection, size_t numCircles);
 
 private:
-    Array<PrimVertPosCol> m_Vertices;
-    int m_MaxCircles;
-    int m_Count = 0;
     math::Point<float> m_UnitCircle[POINTS];
 };
 

@@ -61,6 +61,28 @@ TEST(EulerCamController, KeysMoveAndTurnAlongTheirAxes) {
     EXPECT_FLOAT_EQ(controller.GetRotation().x, -50.0f);
 }
 
+// The client's debug camera moves on the same four keys at its own speed,
+// boosted by any of its three modifiers, and never flies up or down.
+TEST(ClientDebugCamController, FourKeysMoveItOnTheGroundAndModifiersBoost) {
+    ClientDebugCamController controller;
+    controller.SetSpeed(2.0f);
+    {
+        Held keys({input::KEY_W, input::KEY_A});
+        controller.UpdateFromInputState();
+    }
+    EXPECT_FLOAT_EQ(controller.GetTranslation().z, 2.0f);
+    EXPECT_FLOAT_EQ(controller.GetTranslation().x, -2.0f);
+    ClientDebugCamController boosted;
+    boosted.SetSpeed(2.0f);
+    {
+        Held keys({input::KEY_S, input::KEY_D, input::KEY_SPACE, input::KEY_SHIFT_LEFT});
+        boosted.UpdateFromInputState();
+    }
+    EXPECT_FLOAT_EQ(boosted.GetTranslation().z, -10.0f);
+    EXPECT_FLOAT_EQ(boosted.GetTranslation().x, 10.0f);
+    EXPECT_FLOAT_EQ(boosted.GetTranslation().y, 0.0f);
+}
+
 TEST(EulerCamController, SpeedKeysActFromTheNextFrameAndMayReverse) {
     EulerCamController controller(2.5f, 50.0f);
     Held keys({input::KEY_MINUS, input::KEY_W});

@@ -623,17 +623,24 @@ void ImmediateRenderContext::SetViewports(const Viewport* pViewports, size_t num
     m_StateCache.m_Viewports[0] = pViewports[numViewports - 1];
 }
 
+namespace {
+// Enables or disables `capability` (named `name` in the error check).
+void SetEnabled(GLenum capability, bool enabled, const char* name) {
+    if (enabled) {
+        glEnable(capability);
+    } else {
+        glDisable(capability);
+    }
+    TVK_CHECK_GL_ERROR("%s %s", enabled ? "glEnable" : "glDisable", name);
+}
+}  // namespace
+
 void ImmediateRenderContext::SetScissorRectangle(bool enabled, int x, int y, int width, int height) {
     TVK_ASSERT(IsContextThread());
     TVK_ASSERT(m_InsideBeginEnd);
     TVK_ASSERT(!enabled || (width >= 0 && height >= 0));
     if (enabled != m_StateCache.m_ScissorEnabled) {
-        if (enabled) {
-            glEnable(GL_SCISSOR_TEST);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        TVK_CHECK_GL_ERROR("glEnable/glDisable GL_SCISSOR_TEST");
+        SetEnabled(GL_SCISSOR_TEST, enabled, "GL_SCISSOR_TEST");
         m_StateCache.m_ScissorEnabled = enabled;
     }
     const ScissorRect rect{x, y, width, height};
@@ -668,38 +675,26 @@ void ImmediateRenderContext::SetRasteriserState(const RasteriserState* pRasterSt
     }
 }
 
-namespace {
-void SetEnabled(GLenum capability, bool enabled, const char* label) {
-    if (enabled) {
-        glEnable(capability);
-    } else {
-        glDisable(capability);
-    }
-    TVK_CHECK_GL_ERROR("%s", label);
-}
-}  // namespace
-
 void ImmediateRenderContext::SetDepthStencilStateDirect(const DepthStencilState::Desc& desc) {
     TVK_ASSERT(IsContextThread());
     const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
-    SetEnabled(GL_DEPTH_TEST, desc.m_DepthEnable, "glEnable GL_DEPTH_TEST");
+    SetEnabled(GL_DEPTH_TEST, desc.m_DepthEnable, "GL_DEPTH_TEST");
     if (caps.m_DepthClamp) {
-        SetEnabled(GL_DEPTH_CLAMP, !desc.m_DepthClipEnable, "glEnable GL_DEPTH_CLAMP");
+        SetEnabled(GL_DEPTH_CLAMP, !desc.m_DepthClipEnable, "GL_DEPTH_CLAMP");
     }
     glDepthMask(desc.m_DepthWriteEnable ? GL_TRUE : GL_FALSE);
     TVK_CHECK_GL_ERROR("glDepthMask");
     glDepthFunc(desc.m_DepthFunc);
     TVK_CHECK_GL_ERROR("glDepthFunc");
     if (caps.m_DepthBoundsTest) {
-        SetEnabled(GL_DEPTH_BOUNDS_TEST_EXT, desc.m_DepthBoundsEnable, "glEnable GL_DEPTH_BOUNDS_TEST_EXT");
+        SetEnabled(GL_DEPTH_BOUNDS_TEST_EXT, desc.m_DepthBoundsEnable, "GL_DEPTH_BOUNDS_TEST_EXT");
         if (desc.m_DepthBoundsEnable) {
             glDepthBoundsEXT(desc.m_DepthBoundsMin, desc.m_DepthBoundsMax);
             TVK_CHECK_GL_ERROR("glDepthBoundsEXT");
         }
     }
+    SetEnabled(GL_STENCIL_TEST, desc.m_StencilEnable, "GL_STENCIL_TEST");
     if (desc.m_StencilEnable) {
-        glEnable(GL_STENCIL_TEST);
-        TVK_CHECK_GL_ERROR("glEnable GL_STENCIL_TEST");
         glStencilMask(desc.m_StencilWriteMask);
         TVK_CHECK_GL_ERROR("glStencilMask");
         // Each face takes its own record.
@@ -711,44 +706,34 @@ void ImmediateRenderContext::SetDepthStencilStateDirect(const DepthStencilState:
             glStencilOpSeparate(face, op->m_StencilFailOp, op->m_StencilDepthFailOp, op->m_StencilPassOp);
             TVK_CHECK_GL_ERROR("glStencilOpSeparate");
         }
-    } else {
-        glDisable(GL_STENCIL_TEST);
-        TVK_CHECK_GL_ERROR("glDisable GL_STENCIL_TEST");
     }
     m_StateCache.m_DepthStencilStateDesc = desc;
 }
 
 void ImmediateRenderContext::SetRasteriserStateDirect(const RasteriserState::Desc& desc) {
     TVK_ASSERT(IsContextThread());
+    SetEnabled(GL_CULL_FACE, desc.m_CullMode != 0, "GL_CULL_FACE");
     if (desc.m_CullMode != 0) {
-        glEnable(GL_CULL_FACE);
-        TVK_CHECK_GL_ERROR("glEnable GL_CULL_FACE");
         glCullFace(desc.m_CullMode);
         TVK_CHECK_GL_ERROR("glCullFace");
-    } else {
-        glDisable(GL_CULL_FACE);
-        TVK_CHECK_GL_ERROR("glDisable GL_CULL_FACE");
     }
-    if (desc.m_SlopeScaledDepthBias != 0.0f || desc.m_DepthBias != 0.0f) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        TVK_CHECK_GL_ERROR("glEnable GL_POLYGON_OFFSET_FILL");
+    const bool offset = desc.m_SlopeScaledDepthBias != 0.0f || desc.m_DepthBias != 0.0f;
+    SetEnabled(GL_POLYGON_OFFSET_FILL, offset, "GL_POLYGON_OFFSET_FILL");
+    if (offset) {
         glPolygonOffset(desc.m_SlopeScaledDepthBias, desc.m_DepthBias);
         TVK_CHECK_GL_ERROR("glPolygonOffset");
-    } else {
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        TVK_CHECK_GL_ERROR("glDisable GL_POLYGON_OFFSET_FILL");
     }
     glLineWidth(desc.m_LineWidth);
     TVK_CHECK_GL_ERROR("glLineWidth");
     glPolygonMode(GL_FRONT_AND_BACK, desc.m_FillMode);
     TVK_CHECK_GL_ERROR("glPolygonMode");
-    SetEnabled(GL_MULTISAMPLE, desc.m_MultisampleEnable, "glEnable GL_MULTISAMPLE");
+    SetEnabled(GL_MULTISAMPLE, desc.m_MultisampleEnable, "GL_MULTISAMPLE");
     if (RenderDevice::Instance().GetDeviceCaps().m_GLVerMajor >= 3) {
-        SetEnabled(GL_RASTERIZER_DISCARD, desc.m_RasteriserDiscard, "glEnable GL_RASTERIZER_DISCARD");
+        SetEnabled(GL_RASTERIZER_DISCARD, desc.m_RasteriserDiscard, "GL_RASTERIZER_DISCARD");
         // GL 3 has at least eight.
         for (unsigned plane = 0; plane < 8; ++plane) {
             SetEnabled(GLenum(GL_CLIP_DISTANCE0 + plane), (desc.m_ClipDistanceMask >> plane) & 1u,
-                       "glEnable GL_CLIP_DISTANCE");
+                       "GL_CLIP_DISTANCE");
         }
     }
     m_StateCache.m_RasteriserStateDesc = desc;
@@ -756,18 +741,14 @@ void ImmediateRenderContext::SetRasteriserStateDirect(const RasteriserState::Des
 
 void ImmediateRenderContext::SetBlendStateDirect(const BlendState::Desc& desc) {
     TVK_ASSERT(IsContextThread());
-    SetEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE, desc.m_AlphaToCoverageEnable, "glEnable GL_SAMPLE_ALPHA_TO_COVERAGE");
+    SetEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE, desc.m_AlphaToCoverageEnable, "GL_SAMPLE_ALPHA_TO_COVERAGE");
     const RenderTargetBlendDesc& target = desc.m_RenderTargetBlend[0];
+    SetEnabled(GL_BLEND, target.m_BlendEnable, "GL_BLEND");
     if (target.m_BlendEnable) {
-        glEnable(GL_BLEND);
-        TVK_CHECK_GL_ERROR("glEnable GL_BLEND");
         glBlendFuncSeparate(target.m_SrcBlend, target.m_DestBlend, target.m_SrcBlendAlpha, target.m_DestBlendAlpha);
         TVK_CHECK_GL_ERROR("glBlendFuncSeparate");
         glBlendEquationSeparate(target.m_BlendOp, target.m_BlendOpAlpha);
         TVK_CHECK_GL_ERROR("glBlendEquationSeparate");
-    } else {
-        glDisable(GL_BLEND);
-        TVK_CHECK_GL_ERROR("glDisable GL_BLEND");
     }
     const uint8_t mask = target.m_RenderTargetWriteMask;
     glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);

@@ -21,9 +21,12 @@
 namespace tvk::render {
 namespace {
 
-template <class List>
-void WarnOverflow(const List& list, const char* format) {
-    if (list.has_overflowed()) LOG_WARN(format, list.size());
+// Applies every entry of one of a state's lists; a list that outgrew its
+// fixed room is still applied whole, with a warning naming it.
+template <class List, class Apply>
+void ApplyAll(const List& list, const char* name, Apply apply) {
+    if (list.has_overflowed()) LOG_WARN("%s has overflowed (%zu), consider increasing size", name, list.size());
+    for (const auto& entry : list) apply(entry);
 }
 
 }  // namespace
@@ -144,28 +147,24 @@ void ImmediateRenderContext::SetRenderPipelineState(const RenderPipelineState* p
     SetDepthStencilState(state.GetDepthStencilState());
     SetRasteriserState(state.GetRasteriserState());
     SetShaders(state.GetShaderProgram());
-    WarnOverflow(state.GetVSConstBuffers(), "RPState VSConstBuffers has overflowed (%zu), consider increasing size");
-    for (const auto& entry : state.GetVSConstBuffers()) SetVSShaderConstBuffer(entry.first, entry.second);
-    WarnOverflow(state.GetVSStorageBuffers(),
-                 "RPState VSStorageBuffers has overflowed (%zu), consider increasing size");
-    for (const auto& entry : state.GetVSStorageBuffers()) SetShaderStorageBuffer(entry.first, entry.second);
-    WarnOverflow(state.GetVSTextureSamplerPairs(),
-                 "RPState VSTextureSamplerPairs has overflowed (%zu), consider increasing size");
-    for (const ShaderTextureSamplerData& texSamplerPair : state.GetVSTextureSamplerPairs()) {
-        TVK_ASSERT(!texSamplerPair.m_pSamplerState);
-        TVK_ASSERT_ALWAYS("Vertex-shader textures are not supported by this back end\nNot supported");
-    }
-    WarnOverflow(state.GetPSConstBuffers(), "RPState PSConstBuffers has overflowed (%zu), consider increasing size");
-    for (const auto& entry : state.GetPSConstBuffers()) SetPSShaderConstBuffer(entry.first, entry.second);
-    WarnOverflow(state.GetPSStorageBuffers(),
-                 "RPState PSStorageBuffers has overflowed (%zu), consider increasing size");
-    for (const auto& entry : state.GetPSStorageBuffers()) SetShaderStorageBuffer(entry.first, entry.second);
-    WarnOverflow(state.GetPSTextureSamplerPairs(),
-                 "RPState PSTextureSamplerPairs has overflowed (%zu), consider increasing size");
-    for (const ShaderTextureSamplerData& pair : state.GetPSTextureSamplerPairs()) {
-        SetPSTextureSamplerPair(pair.m_TextureSlot, pair.m_pTexture, pair.m_SamplerIndex, pair.m_pSamplerState,
-                                pair.m_Optional);
-    }
+    ApplyAll(state.GetVSConstBuffers(), "RPState VSConstBuffers",
+             [this](const auto& entry) { SetVSShaderConstBuffer(entry.first, entry.second); });
+    ApplyAll(state.GetVSStorageBuffers(), "RPState VSStorageBuffers",
+             [this](const auto& entry) { SetShaderStorageBuffer(entry.first, entry.second); });
+    ApplyAll(state.GetVSTextureSamplerPairs(), "RPState VSTextureSamplerPairs",
+             [](const ShaderTextureSamplerData& pair) {
+                 TVK_ASSERT(!pair.m_pSamplerState);
+                 TVK_ASSERT_ALWAYS("Vertex-shader textures are not supported by this back end\nNot supported");
+             });
+    ApplyAll(state.GetPSConstBuffers(), "RPState PSConstBuffers",
+             [this](const auto& entry) { SetPSShaderConstBuffer(entry.first, entry.second); });
+    ApplyAll(state.GetPSStorageBuffers(), "RPState PSStorageBuffers",
+             [this](const auto& entry) { SetShaderStorageBuffer(entry.first, entry.second); });
+    ApplyAll(state.GetPSTextureSamplerPairs(), "RPState PSTextureSamplerPairs",
+             [this](const ShaderTextureSamplerData& pair) {
+                 SetPSTextureSamplerPair(pair.m_TextureSlot, pair.m_pTexture, pair.m_SamplerIndex, pair.m_pSamplerState,
+                                         pair.m_Optional);
+             });
 }
 
 void ImmediateRenderContext::SetComputePipelineState(const ComputePipelineState* pCPState) {
@@ -173,19 +172,17 @@ void ImmediateRenderContext::SetComputePipelineState(const ComputePipelineState*
     const ComputePipelineState defaults{};
     const ComputePipelineState& state = pCPState != nullptr ? *pCPState : defaults;
     SetShaders(state.GetShaderProgram());
-    WarnOverflow(state.GetCSConstBuffers(), "CPState CSConstBuffers has overflowed (%zu), consider increasing size");
-    for (const auto& entry : state.GetCSConstBuffers()) SetCSShaderConstBuffer(entry.first, entry.second);
-    WarnOverflow(state.GetCSTextureSamplerPairs(),
-                 "CPState CSTextureSamplerPairs has overflowed (%zu), consider increasing size");
-    for (const ShaderTextureSamplerData& texSamplerPair : state.GetCSTextureSamplerPairs()) {
-        TVK_ASSERT(!texSamplerPair.m_pSamplerState);
-        SetCSTextureSamplerPair(texSamplerPair.m_TextureSlot, texSamplerPair.m_pTexture,
-                                texSamplerPair.m_SamplerIndex, nullptr, texSamplerPair.m_Optional);
-    }
-    WarnOverflow(state.GetCSTextureImages(), "CPState CSTextureImages has overflowed (%zu), consider increasing size");
-    for (const ShaderTextureImageData& image : state.GetCSTextureImages()) {
+    ApplyAll(state.GetCSConstBuffers(), "CPState CSConstBuffers",
+             [this](const auto& entry) { SetCSShaderConstBuffer(entry.first, entry.second); });
+    ApplyAll(state.GetCSTextureSamplerPairs(), "CPState CSTextureSamplerPairs",
+             [this](const ShaderTextureSamplerData& pair) {
+                 TVK_ASSERT(!pair.m_pSamplerState);
+                 SetCSTextureSamplerPair(pair.m_TextureSlot, pair.m_pTexture, pair.m_SamplerIndex, nullptr,
+                                         pair.m_Optional);
+             });
+    ApplyAll(state.GetCSTextureImages(), "CPState CSTextureImages", [this](const ShaderTextureImageData& image) {
         SetCSTextureImage(image.m_ImageUnit, image.m_pTexture, image.m_Access);
-    }
+    });
 }
 
 void ImmediateRenderContext::SetOutputMergerState(const OutputMergerState* pOMState) {

@@ -104,47 +104,70 @@ bool BuffersAlive(const RenderContext& context, const List& list) {
     }
     return true;
 }
+
+// Every texture of a list (sampler pairs or images) is alive and created.
+template <class List>
+bool TexturesAlive(const RenderContext& context, const List& list) {
+    for (const auto& entry : list) {
+        if (!context.IsObjectAlive(entry.m_pTexture) || (entry.m_pTexture && !entry.m_pTexture->IsCreated())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program is alive and still has its linked native program.
+bool ProgramAlive(const RenderContext& context, const ShaderProgram* program) {
+    return context.IsObjectAlive(program) &&
+           (program == nullptr || const_cast<ShaderProgram*>(program)->GetNativeShaderProgram() != 0);
+}
+
+// Replaying a recorded binding: the render thread of a deferring context,
+// which may have been shut down since the binding was recorded.
+bool ReadyToReplay(const RenderContext& context) {
+    TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
+    TVK_ASSERT(context.GetDesc().m_DeferredContext);
+    return context.GetReadyState() == RenderContextReadyState::STATE_READY;
+}
+
+// Everything a recorded draw-call state refers to is alive and still has its
+// native object.
+bool Usable(const RenderContext& context, const DrawCallState& state) {
+    if (const InputAssemblerState* input = state.GetInputAssemblerStatePtr()) {
+        const IndexBuffer* indices = input->GetIndexBuffer();
+        if (!context.IsObjectAlive(indices) || (indices != nullptr && indices->GetNativeBuffer() == 0)) return false;
+        const auto& buffers = input->GetVertexBuffers();
+        for (size_t slot = 0; slot < buffers.size(); ++slot) {
+            if (buffers[slot] == nullptr) continue;
+            if (!context.IsObjectAlive(buffers[slot]) || input->GetGLVertexBuffers()[slot] == 0) return false;
+        }
+        if (!context.IsObjectAlive(input->GetVertexDeclaration())) return false;
+    }
+    const RenderPipelineState* pipeline = state.GetRenderPipelineStatePtr();
+    return pipeline == nullptr ||
+           (ProgramAlive(context, pipeline->GetShaderProgram()) && context.IsObjectAlive(pipeline->GetBlendState()) &&
+            context.IsObjectAlive(pipeline->GetDepthStencilState()) &&
+            context.IsObjectAlive(pipeline->GetRasteriserState()) &&
+            TexturesAlive(context, pipeline->GetPSTextureSamplerPairs()) &&
+            TexturesAlive(context, pipeline->GetVSTextureSamplerPairs()) &&
+            BuffersAlive(context, pipeline->GetVSConstBuffers()) &&
+            BuffersAlive(context, pipeline->GetPSConstBuffers()) &&
+            BuffersAlive(context, pipeline->GetVSStorageBuffers()) &&
+            BuffersAlive(context, pipeline->GetPSStorageBuffers()));
+}
+
+// The same for a recorded dispatch state.
+bool Usable(const RenderContext& context, const DispatchCallState& state) {
+    const ComputePipelineState* compute = state.GetComputePipelineStatePtr();
+    return compute == nullptr || (ProgramAlive(context, compute->GetShaderProgram()) &&
+                                  TexturesAlive(context, compute->GetCSTextureSamplerPairs()) &&
+                                  BuffersAlive(context, compute->GetCSConstBuffers()) &&
+                                  TexturesAlive(context, compute->GetCSTextureImages()));
+}
 }  // namespace
 
 void RenderContext::BindDrawCallStateInternal(const DrawCallState& state) {
-    TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
-    TVK_ASSERT(GetDesc().m_DeferredContext);
-    auto alive = [this, &state]() {
-        if (GetReadyState() != RenderContextReadyState::STATE_READY) return false;
-        if (const InputAssemblerState* input = state.GetInputAssemblerStatePtr()) {
-            const IndexBuffer* indices = input->GetIndexBuffer();
-            if (!IsObjectAlive(indices) || (indices != nullptr && indices->GetNativeBuffer() == 0)) return false;
-            const auto& buffers = input->GetVertexBuffers();
-            for (size_t slot = 0; slot < buffers.size(); ++slot) {
-                if (buffers[slot] == nullptr) continue;
-                if (!IsObjectAlive(buffers[slot]) || input->GetGLVertexBuffers()[slot] == 0) return false;
-            }
-            if (!IsObjectAlive(input->GetVertexDeclaration())) return false;
-        }
-        if (const RenderPipelineState* pipeline = state.GetRenderPipelineStatePtr()) {
-            const ShaderProgram* program = pipeline->GetShaderProgram();
-            if (!IsObjectAlive(program) || (program != nullptr && const_cast<ShaderProgram*>(program)->GetNativeShaderProgram() == 0)) {
-                return false;
-            }
-            if (!IsObjectAlive(pipeline->GetBlendState()) || !IsObjectAlive(pipeline->GetDepthStencilState()) ||
-                !IsObjectAlive(pipeline->GetRasteriserState())) {
-                return false;
-            }
-            for (const auto& pair : pipeline->GetPSTextureSamplerPairs()) {
-                if (!IsObjectAlive(pair.m_pTexture) || (pair.m_pTexture && !pair.m_pTexture->IsCreated())) return false;
-            }
-            for (const auto& pair : pipeline->GetVSTextureSamplerPairs()) {
-                if (!IsObjectAlive(pair.m_pTexture) || (pair.m_pTexture && !pair.m_pTexture->IsCreated())) return false;
-            }
-            if (!BuffersAlive(*this, pipeline->GetVSConstBuffers()) || !BuffersAlive(*this, pipeline->GetPSConstBuffers()) ||
-                !BuffersAlive(*this, pipeline->GetVSStorageBuffers()) ||
-                !BuffersAlive(*this, pipeline->GetPSStorageBuffers())) {
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!alive()) {
+    if (!ReadyToReplay(*this) || !Usable(*this, state)) {
         SkipCurrentDrawCall();
         return;
     }
@@ -171,26 +194,7 @@ void RenderContext::BindDispatchCallState(DispatchCallState& dispatchCallState) 
 }
 
 void RenderContext::BindDispatchCallStateInternal(const DispatchCallState& state) {
-    TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
-    TVK_ASSERT(GetDesc().m_DeferredContext);
-    auto alive = [this, &state]() {
-        if (GetReadyState() != RenderContextReadyState::STATE_READY) return false;
-        if (const ComputePipelineState* compute = state.GetComputePipelineStatePtr()) {
-            const ShaderProgram* program = compute->GetShaderProgram();
-            if (!IsObjectAlive(program) || (program != nullptr && const_cast<ShaderProgram*>(program)->GetNativeShaderProgram() == 0)) {
-                return false;
-            }
-            for (const auto& pair : compute->GetCSTextureSamplerPairs()) {
-                if (!IsObjectAlive(pair.m_pTexture) || (pair.m_pTexture && !pair.m_pTexture->IsCreated())) return false;
-            }
-            if (!BuffersAlive(*this, compute->GetCSConstBuffers())) return false;
-            for (const auto& image : compute->GetCSTextureImages()) {
-                if (!IsObjectAlive(image.m_pTexture) || (image.m_pTexture && !image.m_pTexture->IsCreated())) return false;
-            }
-        }
-        return true;
-    };
-    if (!alive()) {
+    if (!ReadyToReplay(*this) || !Usable(*this, state)) {
         SkipCurrentDispatchCall();
         return;
     }
@@ -205,9 +209,8 @@ void RenderContext::SetViewports(const Viewport* pViewports, size_t numViewports
     for (size_t i = 0; i < numViewports; ++i) m_currentState.m_Viewports[i] = pViewports[i];
     if (ShouldDefer()) {
         const WrapArray<const Viewport> copy = AllocateScratchArrayAndCopy(*this, pViewports, numViewports);
-        RunOnRenderThread([copy](RenderContext& context) {
-            context.m_immediateContext.SetViewports(copy.data(), copy.size());
-        });
+        RunOnRenderThread(
+            [copy](RenderContext& context) { context.m_immediateContext.SetViewports(copy.data(), copy.size()); });
         return;
     }
     m_immediateContext.SetViewports(pViewports, numViewports);
@@ -216,7 +219,8 @@ void RenderContext::SetViewports(const Viewport* pViewports, size_t numViewports
 void RenderContext::SetScissorRectangle(bool enable, int x, int y, int width, int height) {
     TVK_ASSERT(this_thread::IsMainThread());
     m_currentState.m_ScissorEnabled = enable;
-    m_currentState.m_ScissorRect = math::Rect<unsigned int>(unsigned(x), unsigned(y), unsigned(width), unsigned(height));
+    m_currentState.m_ScissorRect =
+        math::Rect<unsigned int>(unsigned(x), unsigned(y), unsigned(width), unsigned(height));
     Forward([enable, x, y, width, height](RenderContext& context) {
         context.m_immediateContext.SetScissorRectangle(enable, x, y, width, height);
     });
@@ -388,8 +392,8 @@ void RenderContext::DrawIndexedPrimitives(DrawCallState& state, PrimitiveType ty
     DrawIndexedPrimitives(type, indexCount, startIndex, indexBuffer->GetIndexType());
 }
 
-void RenderContext::DrawMultiPrimitives(DrawCallState& state, PrimitiveType type, unsigned drawCount,
-                                        const int* firsts, const int* counts) {
+void RenderContext::DrawMultiPrimitives(DrawCallState& state, PrimitiveType type, unsigned drawCount, const int* firsts,
+                                        const int* counts) {
     BindDrawCallState(state);
     DrawMultiPrimitives(type, drawCount, firsts, counts);
 }
@@ -469,24 +473,24 @@ void RenderContext::ClearDepthStencilTarget(const RenderTargets* pRenderTargets,
     if (alive) m_immediateContext.ClearDepthStencilTarget(pRenderTargets, depth, stencil, flags);
 }
 
-void RenderContext::CopyColourTargetData(const Texture* dst, unsigned, unsigned mipLevel, unsigned dstX,
-                                         unsigned dstY, unsigned srcX, unsigned srcY, unsigned width,
-                                         unsigned height, CubeFace face) {
+void RenderContext::CopyColourTargetData(const Texture* dst, unsigned, unsigned mipLevel, unsigned dstX, unsigned dstY,
+                                         unsigned srcX, unsigned srcY, unsigned width, unsigned height, CubeFace face) {
     const RenderTargets* current = m_currentState.m_pRenderTargets;
     if (current != nullptr && this_thread::IsMainThread()) current->KeepAlive();
     if (ShouldDefer()) {
-        RunOnRenderThread([dst, current, mipLevel, dstX, dstY, srcX, srcY, width, height, face](RenderContext& context) {
-            if (!context.IsObjectAlive(dst) || (dst != nullptr && !dst->IsCreated())) {
-                context.SkipCurrentDrawCall();
-                return;
-            }
-            if (!context.IsCurrentRenderTargetAlive(current)) {
-                TVK_ASSERT_ALWAYS("IsCurrentRenderTargetAlive(currentRT)");
-                return;
-            }
-            context.m_immediateContext.CopyColourTargetData(dst, 0, mipLevel, dstX, dstY, srcX, srcY, width, height,
-                                                            face);
-        });
+        RunOnRenderThread(
+            [dst, current, mipLevel, dstX, dstY, srcX, srcY, width, height, face](RenderContext& context) {
+                if (!context.IsObjectAlive(dst) || (dst != nullptr && !dst->IsCreated())) {
+                    context.SkipCurrentDrawCall();
+                    return;
+                }
+                if (!context.IsCurrentRenderTargetAlive(current)) {
+                    TVK_ASSERT_ALWAYS("IsCurrentRenderTargetAlive(currentRT)");
+                    return;
+                }
+                context.m_immediateContext.CopyColourTargetData(dst, 0, mipLevel, dstX, dstY, srcX, srcY, width, height,
+                                                                face);
+            });
         return;
     }
     TVK_ASSERT(current == nullptr || IsCurrentRenderTargetAlive(current));
@@ -494,8 +498,7 @@ void RenderContext::CopyColourTargetData(const Texture* dst, unsigned, unsigned 
 }
 
 void RenderContext::ResolveColourTargetData(const RenderTargets* pDstRenderTargets, unsigned resolveMask,
-                                            const math::Rect<unsigned>& srcRect,
-                                            const math::Rect<unsigned>& dstRect) {
+                                            const math::Rect<unsigned>& srcRect, const math::Rect<unsigned>& dstRect) {
     const RenderTargets* source = m_currentState.m_pRenderTargets;
     if (this_thread::IsMainThread()) {
         if (source != nullptr) source->KeepAlive();

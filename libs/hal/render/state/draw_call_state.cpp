@@ -31,7 +31,9 @@ bool CallStatePart<T>::Owns() const {
 template <class T>
 T* CallStatePart<T>::GetOrCreate() {
     if (m_part == nullptr) {
-        m_part = new (GetStateObjectPool<T>().allocate()) T();
+        void* memory = GetStateObjectPool<T>().allocate();
+        TVK_ASSERT(memory);
+        m_part = new (memory) T();
     }
     return m_part;
 }
@@ -68,21 +70,9 @@ DrawCallState& DrawCallState::operator=(const DrawCallState& other) {
     return *this;
 }
 
-InputAssemblerState& DrawCallState::GetInputAssemblerState() {
-    InputAssemblerState* part = m_inputAssembler.GetOrCreate();
-    TVK_ASSERT(part);
-    return *part;
-}
-RenderPipelineState& DrawCallState::GetRenderPipelineState() {
-    RenderPipelineState* part = m_renderPipeline.GetOrCreate();
-    TVK_ASSERT(part);
-    return *part;
-}
-OutputMergerState& DrawCallState::GetOutputMergerState() {
-    OutputMergerState* part = m_outputMerger.GetOrCreate();
-    TVK_ASSERT(part);
-    return *part;
-}
+InputAssemblerState& DrawCallState::GetInputAssemblerState() { return *m_inputAssembler.GetOrCreate(); }
+RenderPipelineState& DrawCallState::GetRenderPipelineState() { return *m_renderPipeline.GetOrCreate(); }
+OutputMergerState& DrawCallState::GetOutputMergerState() { return *m_outputMerger.GetOrCreate(); }
 const InputAssemblerState& DrawCallState::GetInputAssemblerState() const {
     return *m_inputAssembler.GetOrCreate();
 }
@@ -103,11 +93,7 @@ DispatchCallState& DispatchCallState::operator=(const DispatchCallState& other) 
     if (this != &other) m_computePipeline = other.m_computePipeline;
     return *this;
 }
-ComputePipelineState& DispatchCallState::GetComputePipelineState() {
-    ComputePipelineState* part = m_computePipeline.GetOrCreate();
-    TVK_ASSERT(part);
-    return *part;
-}
+ComputePipelineState& DispatchCallState::GetComputePipelineState() { return *m_computePipeline.GetOrCreate(); }
 const ComputePipelineState& DispatchCallState::GetComputePipelineState() const {
     return *m_computePipeline.GetOrCreate();
 }

@@ -92,6 +92,14 @@ bool Texture::GenerateBindTextures(TextureType target) {
     return IsCreatedNative();
 }
 
+bool Texture::BeginCreate(const Desc& desc, TextureType target) {
+    TVK_ASSERT_MSG(m_GLTexture == 0, "Call Destroy() before calling Create() again");
+    if (m_GLTexture != 0 || !GenerateBindTextures(target)) return false;
+    m_Desc = desc;
+    SetFaceMipLevels(desc);
+    return true;
+}
+
 void Texture::BindOnUnit0() const { CurrentImmediateContext().BindTexture(*this, 0); }
 
 void Texture::UploadSubImage2D(uint32_t target, uint32_t level, uint32_t x, uint32_t y, uint32_t width,

@@ -106,6 +106,10 @@ protected:
     // Generates and binds a name for the target on unit 0 of the calling
     // thread's (locked) context.
     bool GenerateBindTextures(TextureType target);
+    // The first steps of every kind's Create: refuses a texture already made
+    // (Destroy comes first), makes and binds its native texture of `target`,
+    // keeps the description and counts its levels.
+    bool BeginCreate(const Desc& desc, TextureType target);
     // Binds this texture on unit 0 of the calling thread's context.
     void BindOnUnit0() const;
     // Writes a region of one 2-D image of `target` (the texture's own or a

@@ -59,22 +59,16 @@ struct PendingUpdate {
 }  // namespace
 
 bool Texture2D::Create(const Desc& desc, const TextureLevelData* data, uint32_t dataByteSize) {
-    TVK_ASSERT_MSG(!m_GLTexture, "Call Destroy() before calling Create() again");
-    if (m_GLTexture != 0) return false;
     const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
     const bool multisample = desc.m_SampleCount > 1;
     const TextureType target = multisample ? TEXTURE_TYPE_2D_MULTISAMPLE : TEXTURE_TYPE_2D;
     ActiveTextureSaveRestore saveRestore(RenderDevice::Instance().GetCurrentThreadRenderContext()->GetImmediateContext());
-    if (!GenerateBindTextures(target)) {
-        return false;
-    }
-    m_Desc = desc;
+    if (!BeginCreate(desc, target)) return false;
     if (desc.m_CPUMappable && caps.m_GLIntelMapTexture) {
         TVK_ASSERT_MSG(target == TEXTURE_TYPE_2D, "GL_INTEL_map_texture only supports TEXTURE_TYPE_2D");
         glTexParameteri(target, GL_TEXTURE_MEMORY_LAYOUT_INTEL, GL_LAYOUT_LINEAR_CPU_CACHED_INTEL);
         TVK_CHECK_GL_ERROR("glTexParameteri");
     }
-    SetFaceMipLevels(desc);
     const GLFormat gl(desc.m_Format);
     const bool compressed = IsCompressedFormat(desc.m_Format);
     if (!multisample) {

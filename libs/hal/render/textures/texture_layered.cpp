@@ -55,12 +55,8 @@ void LoadOrGenerateMips(const Texture::Desc& desc, TextureType target, uint32_t&
 // ---- Texture3D ----
 
 bool Texture3D::Create(const Desc& desc, const TextureLevelData* data) {
-    TVK_ASSERT_MSG(!m_GLTexture, "Call Destroy() before calling Create() again");
-    if (m_GLTexture != 0) return false;
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
-    if (!GenerateBindTextures(TEXTURE_TYPE_3D)) return false;
-    m_Desc = desc;
-    SetFaceMipLevels(desc);
+    if (!BeginCreate(desc, TEXTURE_TYPE_3D)) return false;
     const GLFormat gl(desc.m_Format);
     glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(desc.m_BaseMipLevel), static_cast<GLint>(gl.m_internalFormat),
                  static_cast<GLsizei>(desc.m_Width), static_cast<GLsizei>(desc.m_Height),
@@ -113,15 +109,11 @@ void Texture3D::Update(uint32_t level, uint32_t x, uint32_t y, uint32_t z, uint3
 // ---- Texture2DArray ----
 
 bool Texture2DArray::Create(const Desc& desc, const TextureLevelData* data) {
-    TVK_ASSERT_MSG(m_GLTexture == 0, "Call Destroy() before calling Create() again");
-    if (m_GLTexture != 0) return false;
     const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
     const bool multisample = desc.m_SampleCount > 1;
     const TextureType target = multisample ? TEXTURE_TYPE_2D_MULTISAMPLE_ARRAY : TEXTURE_TYPE_2D_ARRAY;
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
-    if (!GenerateBindTextures(target)) return false;
-    m_Desc = desc;
-    SetFaceMipLevels(desc);
+    if (!BeginCreate(desc, target)) return false;
     const GLFormat gl(desc.m_Format);
     const bool compressed = IsCompressedFormat(desc.m_Format);
     const GLsizei w = static_cast<GLsizei>(desc.m_Width), h = static_cast<GLsizei>(desc.m_Height);
@@ -215,13 +207,9 @@ bool TextureCube::Create(const Desc& desc) {
 }
 
 bool TextureCube::Create(const Desc& desc, const TextureLevelData* const faces[CUBE_FACE_COUNT]) {
-    TVK_ASSERT_MSG(!m_GLTexture, "Call Destroy() before calling Create() again");
-    if (m_GLTexture != 0) return false;
     const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
     ActiveTextureSaveRestore saveRestore(CurrentImmediateContext());
-    if (!GenerateBindTextures(TEXTURE_TYPE_CUBE)) return false;
-    m_Desc = desc;
-    SetFaceMipLevels(desc);
+    if (!BeginCreate(desc, TEXTURE_TYPE_CUBE)) return false;
     const GLFormat gl(desc.m_Format);
     const bool compressed = IsCompressedFormat(desc.m_Format);
     const bool immutable = caps.m_GLImmutableTextureStorage;

@@ -193,6 +193,19 @@ const std::vector<GUIAnimationInstance*>& GUIAnimationManager::GetInstances(cons
     return it != m_componentInstances.end() ? it->second : none;
 }
 
+namespace {
+// A visit that acts on the first instance of `animation` alone and stops
+// there.
+template <class Act>
+auto FirstOf(const shared_ptr<GUIAnimation>& animation, Act act) {
+    return [&animation, act](GUIAnimationInstance& instance) {
+        if (instance.GetAnimation().get() != animation.get()) return true;
+        act(instance);
+        return false;
+    };
+}
+}  // namespace
+
 template <class Visit>
 void GUIAnimationManager::ForEachOf(const shared_ptr<ui::Component>& component, Visit visit) {
     auto it = m_componentInstances.find(component.get());
@@ -203,11 +216,7 @@ void GUIAnimationManager::ForEachOf(const shared_ptr<ui::Component>& component, 
 
 void GUIAnimationManager::Kill(const shared_ptr<ui::Component>& component, const shared_ptr<GUIAnimation>& animation,
                                GUIAnimationKillBehaviour behaviour) {
-    ForEachOf(component, [&](GUIAnimationInstance& instance) {
-        if (instance.GetAnimation().get() != animation.get()) return true;
-        instance.Kill(behaviour);
-        return false;
-    });
+    ForEachOf(component, FirstOf(animation, [behaviour](GUIAnimationInstance& instance) { instance.Kill(behaviour); }));
 }
 
 void GUIAnimationManager::KillAll(const shared_ptr<ui::Component>& component, GUIAnimationKillBehaviour behaviour) {
@@ -223,11 +232,7 @@ void GUIAnimationManager::KillAll(GUIAnimationKillBehaviour behaviour) {
 
 void GUIAnimationManager::Restart(const shared_ptr<ui::Component>& component,
                                   const shared_ptr<GUIAnimation>& animation, uint32_t plays) {
-    ForEachOf(component, [&](GUIAnimationInstance& instance) {
-        if (instance.GetAnimation().get() != animation.get()) return true;
-        instance.Restart(plays);
-        return false;
-    });
+    ForEachOf(component, FirstOf(animation, [plays](GUIAnimationInstance& instance) { instance.Restart(plays); }));
 }
 
 void GUIAnimationManager::RestartAll(const shared_ptr<ui::Component>& component, uint32_t plays) {

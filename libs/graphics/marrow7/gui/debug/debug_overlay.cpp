@@ -78,24 +78,30 @@ void DebugOverlay::HideAllSections() {
     for (const auto& section : m_sections) section->Hide();
 }
 
-bool DebugOverlay::ShowSection(DebugOverlaySection::SectionType type) {
+namespace {
+// Shows or hides every section of the type; true when there was one.
+bool ShowSectionsOf(const std::vector<shared_ptr<DebugOverlaySection>>& sections, DebugOverlaySection::SectionType type,
+                    bool show) {
     bool found = false;
-    for (const auto& section : m_sections)
-        if (section->GetSectionType() == type) {
+    for (const auto& section : sections) {
+        if (section->GetSectionType() != type) continue;
+        if (show) {
             section->Show();
-            found = true;
+        } else {
+            section->Hide();
         }
+        found = true;
+    }
     return found;
+}
+}  // namespace
+
+bool DebugOverlay::ShowSection(DebugOverlaySection::SectionType type) {
+    return ShowSectionsOf(m_sections, type, true);
 }
 
 bool DebugOverlay::HideSection(DebugOverlaySection::SectionType type) {
-    bool found = false;
-    for (const auto& section : m_sections)
-        if (section->GetSectionType() == type) {
-            section->Hide();
-            found = true;
-        }
-    return found;
+    return ShowSectionsOf(m_sections, type, false);
 }
 
 void DebugOverlay::MainLogic() {

@@ -1,6 +1,7 @@
 #include "graphics/marrow7/materials/effects/diffuse_map.h"
 
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
@@ -21,15 +22,13 @@ void Bind(render::DrawCallState& state, Shader& shader, const HashedString& name
 void DiffuseMap::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader,
                                     const render::Texture& texture, uint32_t unit,
                                     const render::SamplerState* sampler) {
-    static const HashedString diffuseMap("uDiffuseMap");
-    Bind(state, shader, diffuseMap, texture, unit, sampler);
+    Bind(state, shader, (*SV_U_DIFFUSE_MAP).m_name, texture, unit, sampler);
 }
 
 void DiffuseMap::SetShaderConstantsMask(render::DrawCallState& state, render::RenderContext&, Shader& shader,
                                         const render::Texture& texture, uint32_t unit,
                                         const render::SamplerState* sampler) {
-    static const HashedString maskMap("uMaskMap");
-    Bind(state, shader, maskMap, texture, unit, sampler);
+    Bind(state, shader, (*SV_U_MASK_MAP).m_name, texture, unit, sampler);
 }
 
 }  // namespace tvk::graphics

@@ -33,10 +33,22 @@ namespace {
 constexpr int VIEW_TRANSFORMS_SLOT = 0;
 constexpr int CLIP_PLANE_SLOT = 9;
 
-// The modules of one material or instance: the stipple cut-out and the
-// developer views.
-std::unique_ptr<Effect> MakeMaterialModule(EffectType type) {
+// The module behind an effect type, or null for a type that has none (a
+// plain Effect stands there).
+std::unique_ptr<Effect> MakeModule(EffectType type, EffectManager* manager) {
     switch (type) {
+        case VIEW_TRANSFORMS: return std::make_unique<ViewTransformsEffect>(VIEW_TRANSFORMS_SLOT);
+        case CLIP_PLANE: return std::make_unique<ClipPlaneEffect>(CLIP_PLANE_SLOT);
+        case VIEWPORTLOOKUPSCALE: return std::make_unique<ViewportLookupScale>(ViewportLookupScale::CONST_BUFFER_SLOT);
+        case FOG_DISTANCE: return std::make_unique<FogEffect>(manager, FogEffect::CONST_BUFFER_SLOT);
+        case LIGHT_SCATTERING:
+            return std::make_unique<LightScatteringEffect>(manager, LightScatteringEffect::CONST_BUFFER_SLOT);
+        case WATER_COMMON: return std::make_unique<WaterCommonShaderEffect>(manager);
+        case VERTEX_TRANSFORMS2D: return std::make_unique<VertexTransforms2D>();
+        case WATER_NORMAL_MAPS: return std::make_unique<WaterNormalMapsShaderEffect>();
+        case WATER_FOAM_MAP: return std::make_unique<WaterFoamShaderEffect>();
+        case WATER_EXTINCTION: return std::make_unique<WaterExtinctionShaderEffect>();
+        case WATER_EMISSIVE: return std::make_unique<WaterEmissiveShaderEffect>();
         case STIPPLE_TRANSPARENCY_CUTOUT: return std::make_unique<StippleCutoutEffect>();
         case DEBUG_EMISSIVE_SCALE: return std::make_unique<DebugEmissiveEffect>();
         case DEBUG_TEXEL_DENSITY: return std::make_unique<DebugTexelDensityEffect>();
@@ -50,40 +62,7 @@ std::unique_ptr<Effect> MakeMaterialModule(EffectType type) {
 
 EffectManager::EffectManager() {
     for (int type = 0; type < EFFECT_TYPE_COUNT; ++type) {
-        if (type == VIEW_TRANSFORMS) {
-            m_effects[type] = std::make_unique<ViewTransformsEffect>(VIEW_TRANSFORMS_SLOT);
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == CLIP_PLANE) {
-            m_effects[type] = std::make_unique<ClipPlaneEffect>(CLIP_PLANE_SLOT);
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == VIEWPORTLOOKUPSCALE) {
-            m_effects[type] = std::make_unique<ViewportLookupScale>(ViewportLookupScale::CONST_BUFFER_SLOT);
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == FOG_DISTANCE) {
-            m_effects[type] = std::make_unique<FogEffect>(this, FogEffect::CONST_BUFFER_SLOT);
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == LIGHT_SCATTERING) {
-            m_effects[type] = std::make_unique<LightScatteringEffect>(this, LightScatteringEffect::CONST_BUFFER_SLOT);
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == VERTEX_TRANSFORMS2D) {
-            m_effects[type] = std::make_unique<VertexTransforms2D>();
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == WATER_COMMON) {
-            m_effects[type] = std::make_unique<WaterCommonShaderEffect>(this);
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == WATER_NORMAL_MAPS) {
-            m_effects[type] = std::make_unique<WaterNormalMapsShaderEffect>();
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == WATER_FOAM_MAP) {
-            m_effects[type] = std::make_unique<WaterFoamShaderEffect>();
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == WATER_EXTINCTION) {
-            m_effects[type] = std::make_unique<WaterExtinctionShaderEffect>();
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == WATER_EMISSIVE) {
-            m_effects[type] = std::make_unique<WaterEmissiveShaderEffect>();
-            m_moduleEffects.Add(EffectType(type));
-        } else if (std::unique_ptr<Effect> module = MakeMaterialModule(EffectType(type))) {
+        if (std::unique_ptr<Effect> module = MakeModule(EffectType(type), this)) {
             m_effects[type] = std::move(module);
             m_moduleEffects.Add(EffectType(type));
         } else {

@@ -6,6 +6,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/effect_tweaks.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
@@ -68,12 +69,10 @@ void FogEffect::SetTweakValues(const math::Vector3T<float>& colour, bool isSRGB)
 
 void FogEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {
     if (BindBlock(state, false)) return;
-    static const HashedString fogColour("uFogColour");
-    static const HashedString fogParams("uFogParams");
     const math::Vector4T<float>& c = m_shaderConsts.m_fogColour;
     const math::Vector4T<float>& p = m_shaderConsts.m_fogParams;
-    shader.GetProgram().SetShaderConstFloat4(fogColour, c.x, c.y, c.z, c.w);
-    shader.GetProgram().SetShaderConstFloat4(fogParams, p.x, p.y, p.z, p.w);
+    shader.GetProgram().SetShaderConstFloat4((*SV_U_FOG_COLOUR).m_name, c.x, c.y, c.z, c.w);
+    shader.GetProgram().SetShaderConstFloat4((*SV_U_FOG_PARAMS).m_name, p.x, p.y, p.z, p.w);
 }
 
 void FogEffect::OnFogColourPicker(const tweak::Event& event) {

@@ -5,6 +5,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/effect_tweaks.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
@@ -85,19 +86,15 @@ bool LightScatteringEffect::Initialise() {
 void LightScatteringEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                Shader& shader) const {
     if (BindBlock(state, false)) return;
-    static const HashedString outscattering("uOutscatteringAmount");
-    static const HashedString inscattering("uInscatteringAmount");
-    static const HashedString tint("uScatteringTintColour");
-    static const HashedString parameters("uScatteringParameters");
     render::ShaderProgram& program = shader.GetProgram();
     const auto set3 = [&program](const HashedString& name, const math::Vector3T<float>& v) {
         program.SetShaderConstFloat3(name, v.x, v.y, v.z);
     };
-    set3(outscattering, m_shaderParams.m_outscatteringAmount);
-    set3(inscattering, m_shaderParams.m_inscatteringAmount);
-    set3(tint, m_shaderParams.m_scatteringTintColour);
+    set3((*SV_U_OUTSCATTERING_AMOUNT).m_name, m_shaderParams.m_outscatteringAmount);
+    set3((*SV_U_INSCATTERING_AMOUNT).m_name, m_shaderParams.m_inscatteringAmount);
+    set3((*SV_U_SCATTERING_TINT_COLOUR).m_name, m_shaderParams.m_scatteringTintColour);
     const math::Vector4T<float>& p = m_shaderParams.m_parameters;
-    program.SetShaderConstFloat4(parameters, p.x, p.y, p.z, p.w);
+    program.SetShaderConstFloat4((*SV_U_SCATTERING_PARAMETERS).m_name, p.x, p.y, p.z, p.w);
 }
 
 void LightScatteringEffect::AddColourTweak(tweak::Container& container, const char* name,

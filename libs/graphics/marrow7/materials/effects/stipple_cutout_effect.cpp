@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "hal/render/shaders/shader_program.h"
 #include "math/vector/vector4.h"
 #include "math/volumes/line.h"
@@ -47,14 +48,12 @@ void StippleCutoutParameters::Setup(const math::AABB& bounds, float visibility, 
 }
 
 void StippleCutoutEffect::SetShaderConstants(render::DrawCallState&, render::RenderContext&, Shader& shader) const {
-    static const HashedString posDepthVisibility("uStippleCutoutPosDepthVisibility");
-    static const HashedString startRangeMinAlpha("uStippleCutoutStartRangeAndMinAlpha");
     const StippleCutoutParameters& p = m_parameters;
     render::ShaderProgram& program = shader.GetProgram();
-    program.SetShaderConstFloat4(posDepthVisibility, p.GetScreenPosition().x, p.GetScreenPosition().y,
-                                 p.GetViewDistance(), p.GetVisibility());
-    program.SetShaderConstFloat4(startRangeMinAlpha, p.GetStart(), 1.0f / p.GetRange(), p.GetMinimumTransparency(),
-                                 0.0f);
+    program.SetShaderConstFloat4((*SV_U_STIPPLE_CUTOUT_POS_DEPTH_VISIBILITY).m_name, p.GetScreenPosition().x,
+                                 p.GetScreenPosition().y, p.GetViewDistance(), p.GetVisibility());
+    program.SetShaderConstFloat4((*SV_U_STIPPLE_CUTOUT_START_RANGE_AND_MIN_ALPHA).m_name, p.GetStart(),
+                                 1.0f / p.GetRange(), p.GetMinimumTransparency(), 0.0f);
 }
 
 std::string StippleCutoutEffect::BuildUniforms() {

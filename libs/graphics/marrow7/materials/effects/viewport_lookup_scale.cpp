@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
@@ -48,15 +49,12 @@ void ViewportLookupScale::SetShaderConstants(render::DrawCallState& state, rende
         }
         return;
     }
-    static const HashedString lookupScale("uViewportLookupScale");
-    static const HashedString offsetScale("uViewportOffsetScale");
-    static const HashedString fullScreen("uFullScreenLookupScale");
     const auto set = [&program](const HashedString& name, const math::Vector4T<float>& v) {
         program.SetShaderConstFloat4(name, v.x, v.y, v.z, v.w);
     };
-    set(lookupScale, m_data.m_viewportLookupScale);
-    set(offsetScale, m_data.m_viewportOffsetScale);
-    set(fullScreen, m_data.m_fullScreenLookupScale);
+    set((*SV_U_VIEWPORT_LOOKUP_SCALE).m_name, m_data.m_viewportLookupScale);
+    set((*SV_U_VIEWPORT_OFFSET_SCALE).m_name, m_data.m_viewportOffsetScale);
+    set((*SV_U_FULL_SCREEN_LOOKUP_SCALE).m_name, m_data.m_fullScreenLookupScale);
 }
 
 void ViewportLookupScale::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,

@@ -2,6 +2,7 @@
 
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/water/config/water_parameters.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/time/frame_time.h"
@@ -18,17 +19,15 @@ void WaterCommonShaderEffect::SetParameters(const WaterParameters& water) {
     m_fade = m_effects != nullptr && m_effects->IsEnabled(TRANSITIONS) ? water.GetFade() : 0.0f;
 }
 
-void WaterCommonShaderEffect::SetShaderConstants(render::DrawCallState&, render::RenderContext&,
-                                                 Shader& shader) const {
-    static const HashedString featureFlags("uWaterFeatureFlags");
-    static const HashedString tickFade("uWaterTickFade");
-    static const HashedString scales("uWaterNormalMapTextureScales_FlowNoiseScale");
-    static const HashedString brdf("uWaterNormalBRDFParams");
+void WaterCommonShaderEffect::SetShaderConstants(render::DrawCallState&, render::RenderContext&, Shader& shader) const {
     render::ShaderProgram& program = shader.GetProgram();
-    program.SetShaderConstFloat4(featureFlags, m_featureFlags.x, m_featureFlags.y, m_featureFlags.z, m_featureFlags.w);
-    program.SetShaderConstFloat2(tickFade, FrameTime::GetSecondsSinceProgramStart(), m_fade);
-    program.SetShaderConstFloat4(scales, m_textureScales.x, m_textureScales.y, m_textureScales.z, m_textureScales.w);
-    program.SetShaderConstFloat4(brdf, m_fresnelBias, 0.0f, m_specularPower, m_specularShininess);
+    program.SetShaderConstFloat4((*SV_U_WATER_FEATURE_FLAGS).m_name, m_featureFlags.x, m_featureFlags.y,
+                                 m_featureFlags.z, m_featureFlags.w);
+    program.SetShaderConstFloat2((*SV_U_WATER_TICK_FADE).m_name, FrameTime::GetSecondsSinceProgramStart(), m_fade);
+    program.SetShaderConstFloat4((*SV_U_WATER_NORMAL_MAP_TEXTURE_SCALES_FLOW_NOISE_SCALE).m_name, m_textureScales.x,
+                                 m_textureScales.y, m_textureScales.z, m_textureScales.w);
+    program.SetShaderConstFloat4((*SV_U_WATER_NORMAL_BRDFPARAMS).m_name, m_fresnelBias, 0.0f, m_specularPower,
+                                 m_specularShininess);
 }
 
 std::string WaterCommonShaderEffect::BuildDefines() { return std::string(); }

@@ -4,6 +4,7 @@
 #include "graphics/marrow7/materials/effects/water_extinction_shader_effect.h"
 #include "graphics/marrow7/materials/effects/water_foam_shader_effect.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/water/config/water_parameters.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
@@ -22,14 +23,13 @@ void WaterFoamShaderEffect::SetParameters(const WaterParameters& water, int32_t 
 
 void WaterFoamShaderEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                Shader& shader) const {
-    static const HashedString texture("uWaterTextureFoam");
-    static const HashedString scaleDepth("uWaterFoamScaleFoamDepth");
     render::ShaderProgram& program = shader.GetProgram();
     if (m_foamTexture && m_textureSlot != -1) {
         state.GetRenderPipelineState().SetPSTextureSamplerPair(uint32_t(m_textureSlot), m_foamTexture.get(),
-                                                               program.GetConstIndex(texture), nullptr, true);
+                                                               program.GetConstIndex((*SV_U_WATER_TEXTURE_FOAM).m_name),
+                                                               nullptr, true);
     }
-    program.SetShaderConstFloat2(scaleDepth, m_foamScale, m_depthFoam);
+    program.SetShaderConstFloat2((*SV_U_WATER_FOAM_SCALE_FOAM_DEPTH).m_name, m_foamScale, m_depthFoam);
 }
 
 void WaterFoamShaderEffect::OnEndFrame() {
@@ -47,15 +47,13 @@ void WaterExtinctionShaderEffect::SetParameters(const WaterParameters& water,
 
 void WaterExtinctionShaderEffect::SetShaderConstants(render::DrawCallState&, render::RenderContext&,
                                                      Shader& shader) const {
-    static const HashedString depth("uWaterExtinctionRGBDepthMetres");
-    static const HashedString colour("uWaterExtinctionOpaqueWaterColour");
-    static const HashedString visibility("uWaterExtinctionVisibilityMetres");
-    static const HashedString inverse("uSceneInvViewProjMatrix");
     render::ShaderProgram& program = shader.GetProgram();
-    program.SetShaderConstFloat3(depth, m_rgbDepth.x, m_rgbDepth.y, m_rgbDepth.z);
-    program.SetShaderConstFloat3(colour, m_opaqueWaterColour.x, m_opaqueWaterColour.y, m_opaqueWaterColour.z);
-    program.SetShaderConstFloat1(visibility, m_visibility);
-    program.SetShaderConstMatrix4(inverse, 1, &m_inverseViewProjection);
+    program.SetShaderConstFloat3((*SV_U_WATER_EXTINCTION_RGBDEPTH_METRES).m_name, m_rgbDepth.x, m_rgbDepth.y,
+                                 m_rgbDepth.z);
+    program.SetShaderConstFloat3((*SV_U_WATER_EXTINCTION_OPAQUE_WATER_COLOUR).m_name, m_opaqueWaterColour.x,
+                                 m_opaqueWaterColour.y, m_opaqueWaterColour.z);
+    program.SetShaderConstFloat1((*SV_U_WATER_EXTINCTION_VISIBILITY_METRES).m_name, m_visibility);
+    program.SetShaderConstMatrix4((*SV_U_SCENE_INV_VIEW_PROJ_MATRIX).m_name, 1, &m_inverseViewProjection);
 }
 
 void WaterEmissiveShaderEffect::SetParameters(const WaterParameters& water, uint32_t textureSlot) {
@@ -75,22 +73,21 @@ void WaterEmissiveShaderEffect::SetParameters(const WaterParameters& water, uint
 
 void WaterEmissiveShaderEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                    Shader& shader) const {
-    static const HashedString texture("uWaterEmissiveMapTexture");
-    static const HashedString colourSource("uWaterEmissiveColourEmissiveSource");
-    static const HashedString scale("uEmissiveScale_MapRefractionDepth_EmissiveMapMode_EmissiveMapExists");
-    static const HashedString flow("uEmissiveFlowSpeed_EmissiveFlowRotation_EmissiveUVScale");
-    static const HashedString mapScale("uEmissiveMapScale_EmissiveUVMode");
-    static const HashedString blend("uEmissiveBlend");
     render::ShaderProgram& program = shader.GetProgram();
     if (m_texture && m_textureSlot != -1) {
-        state.GetRenderPipelineState().SetPSTextureSamplerPair(uint32_t(m_textureSlot), m_texture.get(),
-                                                               program.GetConstIndex(texture), nullptr, true);
+        state.GetRenderPipelineState().SetPSTextureSamplerPair(
+            uint32_t(m_textureSlot), m_texture.get(), program.GetConstIndex((*SV_U_WATER_EMISSIVE_MAP_TEXTURE).m_name),
+            nullptr, true);
     }
-    program.SetShaderConstVector4(colourSource, &m_colourSource);
-    program.SetShaderConstVector4(scale, &m_scaleDepthModeExists);
-    program.SetShaderConstVector4(flow, &m_flowSpeedRotationUVScale);
-    program.SetShaderConstFloat2(mapScale, m_mapScaleUVMode.x, m_mapScaleUVMode.y);
-    program.SetShaderConstFloat1(blend, m_blend);
+    program.SetShaderConstVector4((*SV_U_WATER_EMISSIVE_COLOUR_EMISSIVE_SOURCE).m_name, &m_colourSource);
+    program.SetShaderConstVector4(
+        (*SV_U_EMISSIVE_SCALE_MAP_REFRACTION_DEPTH_EMISSIVE_MAP_MODE_EMISSIVE_MAP_EXISTS).m_name,
+        &m_scaleDepthModeExists);
+    program.SetShaderConstVector4((*SV_U_EMISSIVE_FLOW_SPEED_EMISSIVE_FLOW_ROTATION_EMISSIVE_UVSCALE).m_name,
+                                  &m_flowSpeedRotationUVScale);
+    program.SetShaderConstFloat2((*SV_U_EMISSIVE_MAP_SCALE_EMISSIVE_UVMODE).m_name, m_mapScaleUVMode.x,
+                                 m_mapScaleUVMode.y);
+    program.SetShaderConstFloat1((*SV_U_EMISSIVE_BLEND).m_name, m_blend);
 }
 
 void WaterEmissiveShaderEffect::OnEndFrame() {

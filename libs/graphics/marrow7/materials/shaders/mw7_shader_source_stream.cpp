@@ -37,37 +37,32 @@ void AppendMandatoryShaderFragments(std::ostream& stream) {
     stream << "\n" << RULE << "\n";
 }
 
+template <>
 render::ShaderPrecisionProfile MW7VertexShaderSourceStream::DefaultPrecisions() {
     return {{PRECISION_HIGH, PRECISION_HIGH, PRECISION_MEDIUM, PRECISION_MEDIUM, PRECISION_MEDIUM, PRECISION_MEDIUM}};
 }
 
-MW7VertexShaderSourceStream::MW7VertexShaderSourceStream(const ShaderSource& source, const EffectList& requested,
-                                                         const render::ShaderPrecisionProfile& precisions)
-    : VertexShaderSourceStream(precisions) {
-    AppendBlocks(*this, source.GetRelevantEffects(requested));
-}
-
-MW7VertexShaderSourceStream::MW7VertexShaderSourceStream(const EffectList& requested,
-                                                         const render::ShaderPrecisionProfile& precisions)
-    : VertexShaderSourceStream(precisions) {
-    AppendBlocks(*this, requested);
-}
-
+template <>
 render::ShaderPrecisionProfile MW7PixelShaderSourceStream::DefaultPrecisions() {
     return {{PRECISION_MEDIUM, PRECISION_MEDIUM, PRECISION_MEDIUM, PRECISION_MEDIUM, PRECISION_MEDIUM,
              PRECISION_MEDIUM}};
 }
 
-MW7PixelShaderSourceStream::MW7PixelShaderSourceStream(const ShaderSource& source, const EffectList& requested,
-                                                       const render::ShaderPrecisionProfile& precisions)
-    : PixelShaderSourceStream(precisions) {
+template <class StageStream>
+MW7ShaderSourceStream<StageStream>::MW7ShaderSourceStream(const ShaderSource& source, const EffectList& requested,
+                                                          const render::ShaderPrecisionProfile& precisions)
+    : StageStream(precisions) {
     AppendBlocks(*this, source.GetRelevantEffects(requested));
 }
 
-MW7PixelShaderSourceStream::MW7PixelShaderSourceStream(const EffectList& requested,
-                                                       const render::ShaderPrecisionProfile& precisions)
-    : PixelShaderSourceStream(precisions) {
+template <class StageStream>
+MW7ShaderSourceStream<StageStream>::MW7ShaderSourceStream(const EffectList& requested,
+                                                          const render::ShaderPrecisionProfile& precisions)
+    : StageStream(precisions) {
     AppendBlocks(*this, requested);
 }
+
+template class MW7ShaderSourceStream<render::VertexShaderSourceStream>;
+template class MW7ShaderSourceStream<render::PixelShaderSourceStream>;
 
 }  // namespace tvk::graphics

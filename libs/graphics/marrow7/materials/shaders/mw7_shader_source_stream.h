@@ -18,24 +18,27 @@ namespace tvk::graphics {
 // The mandatory block as written after the defines.
 void AppendMandatoryShaderFragments(std::ostream& stream);
 
-class MW7VertexShaderSourceStream : public render::VertexShaderSourceStream {
+// One engine stream over the device's stream of a stage (vertex or pixel);
+// the two differ only in that base and in their default precisions.
+template <class StageStream>
+class MW7ShaderSourceStream : public StageStream {
 public:
     static render::ShaderPrecisionProfile DefaultPrecisions();
 
-    MW7VertexShaderSourceStream(const ShaderSource& source, const EffectList& requested,
-                                const render::ShaderPrecisionProfile& precisions = DefaultPrecisions());
-    MW7VertexShaderSourceStream(const EffectList& requested,
-                                const render::ShaderPrecisionProfile& precisions = DefaultPrecisions());
+    MW7ShaderSourceStream(const ShaderSource& source, const EffectList& requested,
+                          const render::ShaderPrecisionProfile& precisions = DefaultPrecisions());
+    MW7ShaderSourceStream(const EffectList& requested,
+                          const render::ShaderPrecisionProfile& precisions = DefaultPrecisions());
 };
 
-class MW7PixelShaderSourceStream : public render::PixelShaderSourceStream {
-public:
-    static render::ShaderPrecisionProfile DefaultPrecisions();
+using MW7VertexShaderSourceStream = MW7ShaderSourceStream<render::VertexShaderSourceStream>;
+using MW7PixelShaderSourceStream = MW7ShaderSourceStream<render::PixelShaderSourceStream>;
 
-    MW7PixelShaderSourceStream(const ShaderSource& source, const EffectList& requested,
-                               const render::ShaderPrecisionProfile& precisions = DefaultPrecisions());
-    MW7PixelShaderSourceStream(const EffectList& requested,
-                               const render::ShaderPrecisionProfile& precisions = DefaultPrecisions());
-};
+template <>
+render::ShaderPrecisionProfile MW7VertexShaderSourceStream::DefaultPrecisions();
+template <>
+render::ShaderPrecisionProfile MW7PixelShaderSourceStream::DefaultPrecisions();
+extern template class MW7ShaderSourceStream<render::VertexShaderSourceStream>;
+extern template class MW7ShaderSourceStream<render::PixelShaderSourceStream>;
 
 }  // namespace tvk::graphics

@@ -872,36 +872,40 @@ bool TextureAtlas::UpdateMaterial(int32_t materialID) {
     return true;
 }
 
-bool TextureAtlas::GetTextureSlotIDs(std::array<uint32_t, 3>& ids, int32_t materialID) {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    auto material = m_materialMap.find(materialID);
-    if (material == m_materialMap.end()) {
+namespace {
+// One value for each of a material's three textures, found by `find` (its
+// texture ID and index) and read by `value`; a material the atlas does not
+// hold gives zeros and false.
+template <class Out, class Materials, class Find, class Value>
+bool ReadEachTexture(Out& out, const Materials& materials, int32_t materialID, Find find, Value value) {
+    auto material = materials.find(materialID);
+    if (material == materials.end()) {
         LOG_DEBUG("TextureAtlas: Warning - requested lookup of material %d was not found in atlas!", materialID);
-        ids.fill(0);
+        out.fill(0);
         return false;
     }
     for (uint32_t t = 0; t < 3; ++t) {
-        const TextureAtlasTextureMapping* texture = FindTexture(material->second.m_textureIDs[t], t);
+        const TextureAtlasTextureMapping* texture = find(material->second.m_textureIDs[t], t);
         TVK_ASSERT_MSG(texture != nullptr, "mapping != m_textureMap.end()");
-        ids[t] = texture ? m_slotPacker.GetSlotsPerSide() * texture->m_slotY + texture->m_slotX : 0;
+        out[t] = texture ? typename Out::value_type(value(*texture)) : 0;
     }
     return true;
+}
+}  // namespace
+
+bool TextureAtlas::GetTextureSlotIDs(std::array<uint32_t, 3>& ids, int32_t materialID) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const uint32_t perSide = m_slotPacker.GetSlotsPerSide();
+    return ReadEachTexture(
+        ids, m_materialMap, materialID, [this](int32_t id, uint32_t t) { return FindTexture(id, t); },
+        [perSide](const TextureAtlasTextureMapping& texture) { return perSide * texture.m_slotY + texture.m_slotX; });
 }
 
 bool TextureAtlas::GetTexturePixelSizes(std::array<uint16_t, 3>& sizes, int32_t materialID) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    auto material = m_materialMap.find(materialID);
-    if (material == m_materialMap.end()) {
-        LOG_DEBUG("TextureAtlas: Warning - requested lookup of material %d was not found in atlas!", materialID);
-        sizes.fill(0);
-        return false;
-    }
-    for (uint32_t t = 0; t < 3; ++t) {
-        const TextureAtlasTextureMapping* texture = FindTexture(material->second.m_textureIDs[t], t);
-        TVK_ASSERT_MSG(texture != nullptr, "mapping != m_textureMap.end()");
-        sizes[t] = texture ? texture->m_size : 0;
-    }
-    return true;
+    return ReadEachTexture(
+        sizes, m_materialMap, materialID, [this](int32_t id, uint32_t t) { return FindTexture(id, t); },
+        [](const TextureAtlasTextureMapping& texture) { return texture.m_size; });
 }
 
 bool TextureAtlas::GetTextureSlotSizes(std::array<uint8_t, 3>& sizes, int32_t materialID) {

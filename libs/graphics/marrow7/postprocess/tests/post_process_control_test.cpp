@@ -41,15 +41,8 @@ protected:
     PostProcessController& Controller() { return m_core->GetPostProcessController(); }
     postprocess::PostProcessEffect& Effect(int id) { return *m_core->GetPostProcessManager().GetEffect(id); }
     shared_ptr<render::RenderTargets> MakeSet(const char* name) {
-        render::Texture::Desc colour;
-        colour.m_Width = 16;
-        colour.m_Height = 8;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc none = colour;
-        none.m_Format = render::FORMAT_UNKNOWN;
-        auto set = make_shared<render::RenderTargets>();
-        EXPECT_TRUE(set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, none,
-                                render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+        auto set = TargetSet(name, SizedDesc(16, 8));
+        EXPECT_TRUE(set);
         return set;
     }
     void Fill(const render::RenderTargets* set, const math::Vector4& c) {
@@ -234,20 +227,9 @@ TEST_F(PostProcessControlTest, TheChainCopyKeepsDepthOfFieldOnAndBlursWhatIsFarA
     // 64 x 32 one-pixel stripes: the left half at the focal plane, the
     // right half far behind it, for a camera from 10 to 100000.
     constexpr unsigned W = 64, H = 32;
-    render::Texture::Desc colour;
-    colour.m_Width = W;
-    colour.m_Height = H;
-    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    render::Texture::Desc depth = colour;
-    depth.m_Format = render::FORMAT_D24_S8_UINT;
-    render::Texture::Desc none = colour;
-    none.m_Format = render::FORMAT_UNKNOWN;
-    auto scene = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(scene->Create("scene", render::TEXTURE_TYPE_2D, &colour, 1, depth,
-                              render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
-    auto out = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(out->Create("out", render::TEXTURE_TYPE_2D, &colour, 1, none,
-                            render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+    auto scene = TargetSet("scene", SizedDesc(W, H), render::FORMAT_D24_S8_UINT);
+    auto out = TargetSet("out", SizedDesc(W, H));
+    ASSERT_TRUE(scene && out);
     std::vector<uint8_t> texels(W / 2 * H * 4, 255);
     for (unsigned y = 0; y < H; ++y) {
         for (unsigned x = 0; x < W / 2; x += 2) {

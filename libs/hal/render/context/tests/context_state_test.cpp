@@ -106,6 +106,60 @@ TEST_F(ContextStateTest, ClipDistancesAreEnabledByTheirMaskAndOffAgainAfter) {
     EXPECT_EQ(glIsEnabled(GL_CLIP_DISTANCE2), GL_FALSE);
 }
 
+// Each switch of the fixed-function states reaches OpenGL on and off again,
+// with the values that go with it while on.
+TEST_F(ContextStateTest, StateSwitchesReachOpenGLOnAndOffWithTheirValues) {
+    DepthStencilState::Desc stencilDesc = States().m_DepthDisabledDepthStencilState.GetDesc();
+    stencilDesc.m_StencilEnable = true;
+    stencilDesc.m_StencilWriteMask = 0x3C;
+    DepthStencilState stencil;
+    stencil.Create(stencilDesc);
+    RasteriserState::Desc offsetDesc = States().m_CullNoneRasteriserState.GetDesc();
+    offsetDesc.m_SlopeScaledDepthBias = 2.0f;
+    offsetDesc.m_DepthBias = 3.0f;
+    RasteriserState offset;
+    offset.Create(offsetDesc);
+    BlendState::Desc blendDesc = States().m_OpaqueBlendState.GetDesc();
+    blendDesc.m_RenderTargetBlend[0].m_BlendEnable = true;
+    blendDesc.m_RenderTargetBlend[0].m_SrcBlend = GL_SRC_ALPHA;
+    blendDesc.m_RenderTargetBlend[0].m_DestBlend = GL_ONE_MINUS_SRC_ALPHA;
+    BlendState blend;
+    blend.Create(blendDesc);
+
+    Immediate().SetDepthStencilState(&stencil);
+    EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_TRUE);
+    GLint writeMask = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
+    EXPECT_EQ(writeMask, 0x3C);
+    Immediate().SetDepthStencilState(&States().m_DepthDisabledDepthStencilState);
+    EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_FALSE);
+
+    Immediate().SetRasteriserState(&offset);
+    EXPECT_EQ(glIsEnabled(GL_POLYGON_OFFSET_FILL), GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_FALSE);
+    GLfloat factor = 0.0f, units = 0.0f;
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_EQ(factor, 2.0f);
+    EXPECT_EQ(units, 3.0f);
+    Immediate().SetRasteriserState(&States().m_CullBackRasteriserState);
+    EXPECT_EQ(glIsEnabled(GL_POLYGON_OFFSET_FILL), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_CULL_FACE), GL_TRUE);
+    GLint culled = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &culled);
+    EXPECT_EQ(culled, GL_BACK);
+
+    Immediate().SetBlendState(&blend);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+    Immediate().SetBlendState(&States().m_OpaqueBlendState);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+}
+
 TEST_F(ContextStateTest, EqualStatesMakeNoSecondCall) {
     test::GlCallCounter counter;
     Immediate().SetBlendState(&States().m_AlphaBlendState);

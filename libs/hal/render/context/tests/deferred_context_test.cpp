@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,8 @@
 #include "hal/render/resources/global_resources.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/state/render_pipeline_state.h"
 #include "hal/render/state/state_objects.h"
 #include "hal/render/targets/buffered_render_targets.h"
 #include "hal/render/targets/render_targets.h"
@@ -120,6 +123,16 @@ protected:
             std::copy(texels.begin(), texels.begin() + 4, pPixel->begin());
         });
         return pixel;
+    }
+
+    // A program that draws one white point.
+    bool CreateWhitePointProgram(ShaderProgram& program) {
+        const ShaderPrecisionProfile& precision = Device().GetDeviceCaps().m_ShaderPrecision[0];
+        VertexShaderSourceStream vertex(precision);
+        vertex << "void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+        PixelShaderSourceStream pixel(precision);
+        pixel << "void main() { gl_FragColor = vec4(1.0); }\n";
+        return program.CreateFromSourceString(vertex.str().c_str(), pixel.str().c_str(), nullptr, 0, 0);
     }
 
     std::vector<shared_ptr<RenderTargets>> m_targets;
@@ -258,12 +271,7 @@ TEST_F(DeferredContextTest, MultiDrawArraysReusedAtOnceReplayTheRecordedValues) 
 
 TEST_F(DeferredContextTest, ADrawAfterADeadProgramIsDroppedAndTheNextRuns) {
     ShaderProgram program("colour");
-    const ShaderPrecisionProfile& precision = Device().GetDeviceCaps().m_ShaderPrecision[0];
-    VertexShaderSourceStream vertex(precision);
-    vertex << "void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
-    PixelShaderSourceStream pixel(precision);
-    pixel << "void main() { gl_FragColor = vec4(1.0); }\n";
-    ASSERT_TRUE(program.CreateFromSourceString(vertex.str().c_str(), pixel.str().c_str(), nullptr, 0, 0));
+    ASSERT_TRUE(CreateWhitePointProgram(program));
 
     struct Seen {
         bool droppedFirst = false;
@@ -289,6 +297,81 @@ TEST_F(DeferredContextTest, ADrawAfterADeadProgramIsDroppedAndTheNextRuns) {
     EXPECT_TRUE(seen.keptSecond);
     EXPECT_EQ(seen.draws, 1u);
     program.UndoMarkAsDead();
+}
+
+// A recorded draw-call or dispatch state is checked again when it replays:
+// one object in it reported dead drops the call it was bound for, and a
+// state whose objects all live is bound.
+TEST_F(DeferredContextTest, AReplayedCallStateWithADeadObjectDropsItsCall) {
+    ShaderProgram program("colour");
+    ASSERT_TRUE(CreateWhitePointProgram(program));
+    Texture2D dead("Texture2D");
+    ASSERT_TRUE(dead.Create(SizedDesc(1, 1), nullptr, 0));
+    RenderTargets* targets = MakeTargets(1);
+
+    // The program is reported dead with `deadProgram`; `dead` always is.
+    struct Case {
+        const char* name;
+        std::function<void(RenderPipelineState&)> draw;  // null in a dispatch case
+        std::function<void(ComputePipelineState&)> dispatch;
+        bool deadProgram;
+        bool bound;
+    };
+    auto useProgram = [&](RenderPipelineState& s) { s.SetShaderProgram(&program); };
+    const Case cases[] = {
+        {"draw, all alive", useProgram, nullptr, false, true},
+        {"draw, dead program", useProgram, nullptr, true, false},
+        {"draw, dead pixel texture",
+         [&](RenderPipelineState& s) { s.SetPSTextureSamplerPair(0, &dead, 0, nullptr, false); }, nullptr, false,
+         false},
+        {"draw, dead vertex texture",
+         [&](RenderPipelineState& s) { s.SetVSTextureSamplerPair(0, &dead, 0, nullptr, false); }, nullptr, false,
+         false},
+        {"dispatch, dead program", nullptr, [&](ComputePipelineState& s) { s.SetShaderProgram(&program); }, true,
+         false},
+        {"dispatch, dead sampled texture", nullptr,
+         [&](ComputePipelineState& s) { s.SetCSTextureSamplerPair(0, &dead, 0, nullptr, false); }, false, false},
+        {"dispatch, dead image", nullptr,
+         [&](ComputePipelineState& s) { s.SetCSTextureImage(0, &dead, GL_WRITE_ONLY); }, false, false},
+    };
+    std::vector<bool> bound;
+    std::vector<bool>* pBound = &bound;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Primary().Begin());
+        // Reported dead before the frame replays, as a destroyed object is.
+        dead.MarkAsDead();
+        if (c.deadProgram) program.MarkAsDead();
+        if (c.draw) {
+            RenderPipelineState pipeline;
+            c.draw(pipeline);
+            OutputMergerState output;
+            output.SetRenderTargets(targets);
+            DrawCallState state;
+            state.SetRenderPipelineState(&pipeline);
+            state.SetOutputMergerState(&output);
+            Primary().BindDrawCallState(state);
+            Primary().RunOnRenderThread([pBound](RenderContext& context) {
+                pBound->push_back(context.PreDrawCall());
+                context.PostDrawCall();
+            });
+        } else {
+            ComputePipelineState compute;
+            c.dispatch(compute);
+            DispatchCallState state;
+            state.SetComputePipelineState(&compute);
+            Primary().BindDispatchCallState(state);
+            Primary().RunOnRenderThread([pBound](RenderContext& context) {
+                pBound->push_back(context.PreDispatchCall());
+                context.PostDispatchCall();
+            });
+        }
+        EndAndWait();
+        dead.UndoMarkAsDead();
+        if (c.deadProgram) program.UndoMarkAsDead();
+    }
+    ASSERT_EQ(bound.size(), std::size(cases));
+    for (size_t i = 0; i < bound.size(); ++i) EXPECT_EQ(bound[i], cases[i].bound) << cases[i].name;
+    Primary().SetShaders(nullptr);
 }
 
 TEST_F(DeferredContextTest, ADeadReportLastsTwoFrameStartsUnlessUndone) {

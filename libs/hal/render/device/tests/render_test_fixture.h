@@ -125,6 +125,22 @@ protected:
         return targets;
     }
 
+    // A set of one colour target as `colour` describes it (2-D, cube or
+    // layered as `type` says) and, unless `depth` is FORMAT_UNKNOWN, a depth
+    // target of its size; made at once, null when the device refuses it.
+    static shared_ptr<render::RenderTargets> TargetSet(const char* name, const render::Texture::Desc& colour,
+                                                       render::Format depth = render::FORMAT_UNKNOWN,
+                                                       render::TextureType type = render::TEXTURE_TYPE_2D) {
+        render::Texture::Desc depthDesc = colour;
+        depthDesc.m_Format = depth;
+        shared_ptr<render::RenderTargets> set = make_shared<render::RenderTargets>();
+        if (!set->Create(name, type, &colour, 1, depthDesc,
+                         render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
+            return {};
+        }
+        return set;
+    }
+
     render::RenderDevice& Device() { return render::RenderDevice::Instance(); }
     render::RenderContext& Primary() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
 

@@ -97,18 +97,7 @@ protected:
     // FORMAT_UNKNOWN, a depth target; null when the device refused it.
     static shared_ptr<render::RenderTargets> MakeColourSet(const char* name, uint32_t width, uint32_t height,
                                                            render::Format depth = render::FORMAT_UNKNOWN) {
-        render::Texture::Desc colour;
-        colour.m_Width = width;
-        colour.m_Height = height;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc depthDesc = colour;
-        depthDesc.m_Format = depth;
-        auto set = make_shared<render::RenderTargets>();
-        if (!set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depthDesc,
-                         render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
-            return nullptr;
-        }
-        return set;
+        return TargetSet(name, SizedDesc(width, height), depth);
     }
 
     bool m_drawing = false;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "assert_capture.h"
+#include "hal/render/buffers/device_buffers.h"
 #include "hal/render/buffers/tests/draw_test_fixture.h"
 #include "hal/render/context/render_context_scopes.h"
 #include "hal/render/state/draw_call_state.h"
@@ -75,6 +78,54 @@ TEST_F(CallStatesTest, SeventeenthTexturePairIsAppliedAndLoggedAsAnOverflow) {
     EXPECT_EQ(log.Count("RPState PSTextureSamplerPairs has overflowed (17), consider increasing size"), 1u);
     EXPECT_EQ(Primary().GetImmediateContext().GetStateCache().m_GLTextures[17], texture.GetNativeTextureId());
     Primary().GetImmediateContext().SetRenderPipelineState(nullptr);
+}
+
+// Each buffer list of the two pipeline states is applied whole past its
+// fixed room of eight, and the warning names the list that outgrew it.
+TEST_F(CallStatesTest, EachOverflowingBufferListIsAppliedWholeAndNamed) {
+    const std::vector<uint8_t> bytes(64, 0);
+    ImmediateRenderContext& immediate = Primary().GetImmediateContext();
+    // Applies a state holding buffers[slot] at slots 0 to 8.
+    using Buffers = std::vector<ShaderConstBuffer>;
+    struct Case {
+        const char* warning;
+        std::function<void(const Buffers&)> apply;
+    };
+    const Case cases[] = {
+        {"RPState VSConstBuffers has overflowed (9), consider increasing size",
+         [&](const Buffers& buffers) {
+             RenderPipelineState state;
+             for (uint32_t slot = 0; slot < 9; ++slot) state.SetVSShaderConstBuffer(slot, &buffers[slot]);
+             immediate.SetRenderPipelineState(&state);
+         }},
+        {"RPState PSConstBuffers has overflowed (9), consider increasing size",
+         [&](const Buffers& buffers) {
+             RenderPipelineState state;
+             for (uint32_t slot = 0; slot < 9; ++slot) state.SetPSShaderConstBuffer(slot, &buffers[slot]);
+             immediate.SetRenderPipelineState(&state);
+         }},
+        {"CPState CSConstBuffers has overflowed (9), consider increasing size",
+         [&](const Buffers& buffers) {
+             ComputePipelineState state;
+             for (uint32_t slot = 0; slot < 9; ++slot) state.SetCSShaderConstBuffer(slot, &buffers[slot]);
+             immediate.SetComputePipelineState(&state);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        // Buffers of the case's own, so the last slot cannot hold one bound before.
+        Buffers buffers(9);
+        for (ShaderConstBuffer& buffer : buffers) ASSERT_TRUE(buffer.Create(64, 0, bytes.data()));
+        test::LogCapture log;
+        c.apply(buffers);
+        EXPECT_EQ(log.Count(c.warning), 1u);
+        GLint last = 0;
+        glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 8, &last);
+        EXPECT_EQ(GLuint(last), buffers[8].GetNativeBuffer());
+        immediate.SetRenderPipelineState(nullptr);
+        immediate.SetComputePipelineState(nullptr);
+        for (ShaderConstBuffer& buffer : buffers) buffer.Destroy();
+    }
 }
 
 TEST_F(CallStatesTest, OwnedPartsAreCopiedAndBorrowedOnesShared) {

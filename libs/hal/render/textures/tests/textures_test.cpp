@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -123,6 +124,41 @@ TEST_F(TexturesTest, SuppliedLevelsAndTheirByteBudget) {
     sixOnly.Create(desc, data.data(), total - 16);
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_EQ(capture.Asserts()[0].expression, "iMip == maxLevels");
+}
+
+// A second Create without Destroy is refused with its assertion, and the
+// texture keeps the object and description it was made with, in every kind.
+TEST_F(TexturesTest, CreatingTwiceIsRefusedAndKeepsTheFirstTexture) {
+    Texture2D flat("flat");
+    Texture3D volume("volume");
+    Texture2DArray layers("layers");
+    TextureCube cube("cube");
+    Texture::Desc first = SizedDesc(4, 4);
+    first.m_ArraySize = 2;
+    Texture::Desc second = SizedDesc(8, 8);
+    second.m_ArraySize = 2;
+    struct Case {
+        const char* name;
+        Texture& texture;
+        std::function<bool(const Texture::Desc&)> create;
+    } const cases[] = {
+        {"2-D", flat, [&](const Texture::Desc& d) { return flat.Create(d, nullptr, 0); }},
+        {"volume", volume, [&](const Texture::Desc& d) { return volume.Create(d, nullptr); }},
+        {"layers", layers, [&](const Texture::Desc& d) { return layers.Create(d, nullptr); }},
+        {"cube", cube, [&](const Texture::Desc& d) { return cube.Create(d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.create(first));
+        const uint32_t native = c.texture.GetNativeTextureId();
+        test::AssertCapture capture;
+        EXPECT_FALSE(c.create(second));
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.LastMessage(), "Call Destroy() before calling Create() again");
+        EXPECT_EQ(c.texture.GetNativeTextureId(), native);
+        EXPECT_EQ(c.texture.GetDesc().m_Width, 4u);
+        c.texture.Destroy();
+    }
 }
 
 TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {

@@ -139,6 +139,27 @@ TEST(GUIAnimationManager, KillFreezesOrJumps) {
     EXPECT_EQ(leaf->GetCurrentX(), 0);
 }
 
+// Restarting or killing one animation on a component touches that
+// animation's instance only, not another playing on the same component.
+TEST(GUIAnimationManager, RestartAndKillByAnimationTouchOnlyItsInstance) {
+    GUIAnimationManager manager;
+    auto leaf = make_shared<TestLeaf>();
+    const shared_ptr<GUIAnimation> moves = LinearX();
+    auto fades = make_shared<GUIAnimation>(math::EasingType::LINEAR, false, Target::ALPHA, Mode::ABSOLUTE);
+    fades->AddOutput(0);
+    fades->AddOutput(100);
+    GUIAnimationInstance* moving = manager.Play(moves, leaf, 1.0f, 0.0f, 1, 0.0f, false);
+    GUIAnimationInstance* fading = manager.Play(fades, leaf, 1.0f, 0.0f, 1, 0.0f, false);
+    ASSERT_TRUE(moving && fading && moving != fading);
+    manager.Restart(leaf, fades, 4);
+    EXPECT_EQ(fading->GetPlaysRemaining(), 4u);
+    EXPECT_EQ(moving->GetPlaysRemaining(), 1u);
+    manager.Kill(leaf, fades, GUIAnimationKillBehaviour::FREEZE);
+    manager.MainDraw(0.1f);
+    EXPECT_EQ(manager.GetActiveCount(), 1u);
+    EXPECT_EQ(leaf->GetCurrentX(), 10);
+}
+
 TEST(GUIAnimationManager, FinishedInstancesRunTheirHooksOnce) {
     HookRecordingManager manager;
     auto leaf = make_shared<TestLeaf>();

@@ -65,6 +65,23 @@ protected:
     std::vector<int> m_order;
 };
 
+// A new manager stands a module at exactly the types that have one and a
+// plain effect at every other type.
+TEST_F(EffectManagerTest, ANewManagerHoldsAModuleForExactlyTheTypesThatHaveOne) {
+    const EffectType modules[] = {VIEW_TRANSFORMS,     CLIP_PLANE,        VIEWPORTLOOKUPSCALE,
+                                  FOG_DISTANCE,        LIGHT_SCATTERING,  WATER_COMMON,
+                                  VERTEX_TRANSFORMS2D, WATER_NORMAL_MAPS, WATER_FOAM_MAP,
+                                  WATER_EXTINCTION,    WATER_EMISSIVE,    STIPPLE_TRANSPARENCY_CUTOUT,
+                                  DEBUG_EMISSIVE_SCALE, DEBUG_TEXEL_DENSITY, DEBUG_MATERIAL_HIGHLIGHT,
+                                  DEBUG_TERRAIN_SPECULAR_MAX};
+    EffectList expected;
+    for (EffectType type : modules) expected.Add(type);
+    for (int type = 0; type < EFFECT_TYPE_COUNT; ++type) {
+        EXPECT_TRUE(m_effects.HasEffect(EffectType(type))) << type;
+        EXPECT_EQ(m_effects.GetModuleEffects().Contains(EffectType(type)), expected.Contains(EffectType(type))) << type;
+    }
+}
+
 TEST_F(EffectManagerTest, EnablingLogsWhatFailsEveryAttempt) {
     struct Case {
         bool supported;

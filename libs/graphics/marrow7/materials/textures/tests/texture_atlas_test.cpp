@@ -64,6 +64,18 @@ TEST(TextureAtlasScratchTest, ANewAtlasHoldsTheFourDummiesAndIsInUseFromTheFifth
     EXPECT_EQ(sizes, (std::array<uint16_t, 3>{64, 64, 64}));
 }
 
+// A material the atlas does not hold has no slots and no sizes: both
+// lookups give zeros and false.
+TEST(TextureAtlasScratchTest, AMaterialNotHeldGivesZeroSlotsAndSizes) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    std::array<uint32_t, 3> ids{1, 2, 3};
+    std::array<uint16_t, 3> sizes{4, 5, 6};
+    EXPECT_FALSE(atlas.GetTextureSlotIDs(ids, 99));
+    EXPECT_FALSE(atlas.GetTexturePixelSizes(sizes, 99));
+    EXPECT_EQ(ids, (std::array<uint32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(sizes, (std::array<uint16_t, 3>{0, 0, 0}));
+}
+
 // A material's settings record is given as its column and row among the 42
 // records of a settings-texture row (the shaders scale them by the record's
 // 3 by 4 texels); an unknown material gives the first, dummy record.
