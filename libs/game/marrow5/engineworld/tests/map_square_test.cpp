@@ -249,14 +249,8 @@ TEST_F(VillageMapSquareTest, FinestContainersOfAPrioritySquareInTheWorldAreHighP
 // finished stays finished while its neighbours still build.
 TEST_F(VillageMapSquareTest, AWorldBuildsTheVillagesFourSquaresToProgress100) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    shared_ptr<World> world = tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr,
-                                                      m_builder.get(), shared_ptr<WorldAreaType>(),
-                                                      BUILD_MODE_WORLD_AREA, SQUARE_X - 1, SQUARE_Z - 1, SQUARE_X,
-                                                      SQUARE_Z, shared_ptr<World::RegionData>());
-    // The village is the squares (49, 49) to (50, 50); the world's bounds
-    // clamp the target area to them.
-    const math::Vector3T<float> corner{float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
-                                       float(SQUARE_Z) * MapSquare::FINE_SIDE};
+    shared_ptr<World> world = VillageWorld();
+    const math::Vector3T<float> corner = VillageCorner();
     EntityLoadMetrics metrics;
     metrics.set(2);  // location containers count
     unsigned tick = 0;
