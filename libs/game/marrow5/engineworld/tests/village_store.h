@@ -31,9 +31,10 @@ inline cachegen::EngineMapLoc VillageLoc(int id, int x, int z, int shape = 10) {
     return loc;
 }
 
-// The archives, on top of the base archives; a failure is reported to the
-// test (check with ASSERT_NO_FATAL_FAILURE).
-inline void VillageArchives(EngineArchives& archives) {
+// The description's config, maps, location config and models, served in
+// place of the base archives' own; a failure is reported to the test
+// (check with ASSERT_NO_FATAL_FAILURE).
+inline void VillageDescriptionArchives(EngineArchives& archives) {
     cachegen::AddWorldmapFixtureFileKinds();
     cachegen::SetGeneratedGroundHeight([](int32_t x, int32_t z) {
         return quellmark::ClientBuild::PerlinNoise(x + 932731, z + 556238);
@@ -59,6 +60,25 @@ inline void VillageArchives(EngineArchives& archives) {
             served.groups.push_back(group);
         }
     }
+}
+
+// Water type 5 as the map's default water.
+inline void VillageDefaultWater(EngineArchives& archives) {
+    cachegen::CaskFixtureArchive& config = archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())];
+    config.groups.push_back({.id = game::CaskConfigGroup::WATERTYPE->GetGroupID(),
+                             .fileIds = {uint32_t(VILLAGE_DEFAULT_WATER_TYPE)},
+                             .files = {{0}}});
+    std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())].groups) {
+        if (g.id == uint32_t(game::DefaultsGroup::MAP)) g.files = {{10, 0, uint8_t(VILLAGE_DEFAULT_WATER_TYPE), 0}};
+    }
+}
+
+// The archives, on top of the base archives: the description's, the
+// square's locations and the default water; a failure is reported to the
+// test (check with ASSERT_NO_FATAL_FAILURE).
+inline void VillageArchives(EngineArchives& archives) {
+    ASSERT_NO_FATAL_FAILURE(VillageDescriptionArchives(archives));
     // The description has no location lists in the newer form: the
     // square gets a wall, a barrel and a crate of the village's types.
     for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
@@ -76,14 +96,7 @@ inline void VillageArchives(EngineArchives& archives) {
             }
         }
     }
-    cachegen::CaskFixtureArchive& config = archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())];
-    config.groups.push_back({.id = game::CaskConfigGroup::WATERTYPE->GetGroupID(),
-                             .fileIds = {uint32_t(VILLAGE_DEFAULT_WATER_TYPE)},
-                             .files = {{0}}});
-    std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-    for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())].groups) {
-        if (g.id == uint32_t(game::DefaultsGroup::MAP)) g.files = {{10, 0, uint8_t(VILLAGE_DEFAULT_WATER_TYPE), 0}};
-    }
+    VillageDefaultWater(archives);
 }
 
 inline game::configtype::ConfigTypeListContainerStrategyArray VillageStrategies() {
