@@ -24,6 +24,7 @@
 #include "tweaky/label.h"
 #include "tweaky/size_control.h"
 #include "tweaky/slider.h"
+#include "tweaky/tab_group.h"
 #include "tweaky/swatch.h"
 #include "tweaky/tweaky.h"
 
@@ -127,6 +128,68 @@ TEST_F(TweakPicturesTest, MixedPanelAsTheGoldenShows) {
     const Placement reload = group->FindButton("Reload")->GetPlacement();
     EXPECT_EQ(reload.x2 - reload.x1, 100);
     EXPECT_EQ(Compare(picture, "mixed_panel.png"), "");
+}
+
+// Eight pages in a strip wider than the root's area: tabs up to the right
+// edge, then a right arrow; the arrow moves the first tab on, never past the
+// last page, and the left arrow appears once it is past the first. A click
+// on a tab selects its page without an event; a click in the page raises
+// Clicked on the group.
+TEST_F(TweakPicturesTest, ATabStripWiderThanTheRootScrollsByItsArrows) {
+    int clicks = 0, changes = 0;
+    auto tabs = tvk::make_shared<TabGroup>("Tabs");
+    tabs->SetHandler([&](const Event& e) {
+        clicks += e.name == Event::Clicked;
+        changes += e.name == Event::Changed;
+    });
+    m_root->Add(tabs);
+    const char* const names[] = {"Lighting", "Shadows", "Water", "Particles", "Postprocessing", "Sky", "Fog",
+                                 "Terrain"};
+    for (const char* name : names) tabs->AddPage(name)->AddButton((std::string("Reload ") + name).c_str(), Handler());
+    EXPECT_EQ(tabs->AddPage("Water"), tabs->GetPage("Water")->page) << "one page a name";
+    EXPECT_EQ(tabs->GetPages().size(), 8u);
+    DrawFrame();
+    std::vector<uint32_t> picture = DrawFrame();
+    EXPECT_EQ(tabs->GetFirstTab(), 0);
+    EXPECT_LT(tabs->GetLastTab(), 7);
+    const Placement right = tabs->GetRightArrowRect();
+    ASSERT_GT(right.x2, right.x1) << "the strip needs its right arrow";
+    EXPECT_LE(right.x2, m_root->GetPlacement().x2);
+    EXPECT_EQ(Compare(picture, "tab_strip.png"), "");
+
+    for (int step = 1; step <= 9; ++step) {
+        const Placement arrow = tabs->GetRightArrowRect();
+        EXPECT_FALSE(tabs->OnClick(float(arrow.x1 + 2), float(arrow.y1 + 2), false));
+        EXPECT_EQ(tabs->GetFirstTab(), std::min(step, 7));
+        DrawFrame();
+    }
+    tabs->OnClick(float(tabs->GetLeftArrowRect().x1 + 2), float(tabs->GetLeftArrowRect().y1 + 2), false);
+    EXPECT_EQ(tabs->GetFirstTab(), 6);
+    while (tabs->GetFirstTab() > 1) {
+        tabs->OnClick(float(tabs->GetLeftArrowRect().x1 + 2), float(tabs->GetLeftArrowRect().y1 + 2), false);
+        DrawFrame();
+    }
+    picture = DrawFrame();
+    EXPECT_GT(tabs->GetLeftArrowRect().x2, tabs->GetLeftArrowRect().x1);
+    EXPECT_EQ(Compare(picture, "tab_strip_scrolled.png"), "");
+
+    // "Water" is the second tab drawn now.
+    const Placement water = tabs->GetPage("Water")->tabRect;
+    ASSERT_TRUE(tabs->GetPage("Water")->tabVisible);
+    tabs->OnClick(float(water.x1 + 2), float(water.y1 + 2), false);
+    EXPECT_EQ(tabs->GetSelectedPage(), 2);
+    m_host.Drain();
+    EXPECT_EQ(changes, 0);
+    DrawFrame();
+    tabs->OnClick(float(m_root->GetPlacement().x1 + 5), float(m_root->GetPlacement().y2 - 2), false);
+    m_host.Drain();
+    EXPECT_EQ(clicks, 1);
+    // Selecting through the group: Changed once, nothing for the page in
+    // view.
+    tabs->SetSelectedPage(2);
+    tabs->SetSelectedPage(4);
+    m_host.Drain();
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(TweakPicturesTest, OpenColourPickerAsTheGoldenShows) {
