@@ -24,6 +24,8 @@
 #include "tweaky/label.h"
 #include "tweaky/size_control.h"
 #include "tweaky/slider.h"
+#include "tweaky/dropdown_group.h"
+#include "hal/input/key_codes.h"
 #include "tweaky/tab_group.h"
 #include "tweaky/swatch.h"
 #include "tweaky/tweaky.h"
@@ -190,6 +192,100 @@ TEST_F(TweakPicturesTest, ATabStripWiderThanTheRootScrollsByItsArrows) {
     tabs->SetSelectedPage(4);
     m_host.Drain();
     EXPECT_EQ(changes, 1);
+}
+
+// A drop-down group's pages are kept sorted; typed letters walk the run of
+// names they start.
+TEST_F(TweakPicturesTest, ADropDownSortsItsPagesAndJumpsByLetters) {
+    auto pages = tvk::make_shared<DropdownGroup>("Pages");
+    m_root->Add(pages);
+    for (const char* name : {"Zeta", "Alpha", "Beta"}) pages->AddPage(name)->AddButton(name, Handler());
+    std::vector<std::string> order;
+    for (const PageInfo& info : pages->GetPages()) order.push_back(info.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "Beta", "Zeta"}));
+    pages->AddPage("Amber");
+    DrawFrame();
+    pages->ShowList();
+    struct Case {
+        int ch;
+        bool used;
+        const char* page;  // the cursor's page after it
+    };
+    for (const Case& c : {Case{'a', true, "Amber"}, Case{'a', true, "Alpha"}, Case{'b', true, "Beta"},
+                          Case{'z', true, "Zeta"}, Case{'q', false, "Zeta"}, Case{'A', false, "Zeta"}}) {
+        EXPECT_EQ(pages->HandleChar(c.ch), c.used) << char(c.ch);
+        EXPECT_EQ(pages->GetPages()[size_t(pages->GetCursor())].name, c.page) << char(c.ch);
+    }
+}
+
+// Ten pages, a limit of eight rows and room for five: five rows and a
+// scroll bar; the wheel moves a row at a time, a drag of more than a row
+// scrolls without selecting, a release on a row selects it with Changed,
+// Return commits the cursor without.
+TEST_F(TweakPicturesTest, AnOpenDropDownScrollsDragsAndSelects) {
+    int changes = 0;
+    auto pages = tvk::make_shared<DropdownGroup>("Pages", std::string(), 8);
+    pages->SetHandler([&](const Event& e) { changes += e.name == Event::Changed; });
+    m_root->Add(pages);
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = std::string("Page ") + char('A' + i);
+        pages->AddPage(name)->AddButton(("Reload " + name).c_str(), Handler());
+    }
+    DrawFrame();
+    const int row = pages->GetRowHeight();
+    ASSERT_GT(row, 0);
+    m_root->SetVisibleArea(int(kWidth), 6 * row + row / 2);
+    const Placement header = pages->GetHeaderRect();
+    ASSERT_TRUE(pages->OnClick(float(header.x1 + 3), float(header.y1 + 3), true));
+    pages->OnClick(float(header.x1 + 3), float(header.y1 + 3), false);
+    ASSERT_TRUE(pages->IsListOpen());
+    std::vector<uint32_t> picture = DrawFrame();
+    EXPECT_EQ(pages->GetVisibleRows(), 5);
+    EXPECT_EQ(Compare(picture, "dropdown_open.png"), "");
+
+    const Placement list = pages->GetListRect();
+    const float x = float(list.x1 + 5);
+    EXPECT_TRUE(pages->OnMouseWheel(x, float(list.y1 + 5), -1.0f));
+    EXPECT_EQ(pages->GetFirstRow(), 1) << "max(1, 5 / 4) rows";
+    EXPECT_TRUE(pages->OnMouseWheel(x, float(list.y1 + 5), 1.0f));
+    EXPECT_EQ(pages->GetFirstRow(), 0);
+
+    // A drag upwards by more than a row scrolls on; the release selects
+    // nothing.
+    const float y0 = float(list.y1 + row * 3 + 2);
+    ASSERT_TRUE(pages->OnClick(x, y0, true));
+    EXPECT_TRUE(pages->OnMouseMove(x, y0 - float(row) - 2.0f));
+    EXPECT_EQ(pages->GetFirstRow(), 1);
+    EXPECT_TRUE(pages->OnClick(x, y0 - float(row) - 2.0f, false));
+    EXPECT_TRUE(pages->IsListOpen());
+    EXPECT_EQ(pages->GetSelectedPage(), 0);
+
+    // A release on the third row shown selects its page, with Changed.
+    DrawFrame();
+    ASSERT_TRUE(pages->IsListOpen());
+    const float third = float(pages->GetListRect().y1 + row * 2 + 2);
+    pages->OnClick(x, third, true);
+    pages->OnClick(x, third, false);
+    EXPECT_FALSE(pages->IsListOpen());
+    EXPECT_EQ(pages->GetSelectedPage(), pages->GetFirstRow() + 2);
+    m_host.Drain();
+    EXPECT_EQ(changes, 1);
+
+    // Return commits the cursor without Changed.
+    pages->ShowList();
+    EXPECT_TRUE(pages->HandleKeyDown(input::KEY_END));
+    EXPECT_EQ(pages->GetCursor(), 9);
+    EXPECT_TRUE(pages->HandleKeyDown(input::KEY_RETURN));
+    EXPECT_EQ(pages->GetSelectedPage(), 9);
+    EXPECT_FALSE(pages->IsListOpen());
+    EXPECT_FALSE(pages->HandleKeyDown(input::KEY_UP)) << "keys only while open";
+    m_host.Drain();
+    EXPECT_EQ(changes, 1);
+    // The settings bar hangs below the page.
+    picture = DrawFrame();
+    EXPECT_EQ(pages->GetSettingsRect().y1, pages->GetPageRect().y2);
+    EXPECT_GT(pages->GetSettingsRect().x2, pages->GetSettingsRect().x1);
+    EXPECT_EQ(Compare(picture, "dropdown_closed.png"), "");
 }
 
 TEST_F(TweakPicturesTest, OpenColourPickerAsTheGoldenShows) {
