@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "game/marrow5/camera/camera_helpers.h"
 #include "logger/logger.h"
@@ -37,6 +38,9 @@ OldCamera::OldCamera(CameraEntityLookup lookup) : Camera(std::move(lookup)) {
 double OldCamera::GetVerticalFOV() const { return double(math::Deg2Rad(m_verticalFOVDegrees)) * 0.5; }
 
 double OldCamera::GetAspectRatio() const {
+    // Before the first viewport there is no scene to divide: the base
+    // camera's ratio stands in rather than a NaN.
+    if (m_clampedSceneSize.y == 0) return Camera::GetAspectRatio();
     return double(m_clampedSceneSize.x) / double(m_clampedSceneSize.y);
 }
 

@@ -31,7 +31,8 @@ public:
 
     // Half the vertical field of view, in radians.
     double GetVerticalFOV() const override;
-    // The clamped scene's width over its height.
+    // The clamped scene's width over its height (the base camera's ratio
+    // until a viewport was given).
     double GetAspectRatio() const override;
 
     virtual CameraMode GetCameraMode() const { return m_cameraMode; }

@@ -83,6 +83,7 @@ protected:
 TEST(OldCamera, StartsWithTheOlderModelsSettings) {
     OldCamera camera(kNoLookup);
     EXPECT_EQ(camera.GetCameraMode(), OldCamera::NONE);
+    EXPECT_EQ(camera.GetAspectRatio(), 1.0);  // no viewport yet: not 0 / 0
     EXPECT_EQ(camera.GetAngularLookatInterpolant(), 1.0);
     EXPECT_EQ(camera.GetAngularPositionInterpolant(), 1.0);
     EXPECT_EQ(camera.GetDefaultPositionOffset(), (V {0, 400, -4500}));
@@ -328,6 +329,7 @@ TEST_F(OldCameraTest, AScriptedMoveKeepsThePlayersManagersForTheReturn) {
     camera.MoveTo(1, 2, 3, 0, 0, false, V {});
     EXPECT_TRUE(log.Contains("MoveTo - managers not ready!"));
     EXPECT_EQ(camera.GetCameraMode(), OldCamera::NONE);
+    EXPECT_EQ(camera.GetAspectRatio(), 1.0);  // no viewport yet: not 0 / 0
 
     camera.TrackPlayer(m_player, false);
     const shared_ptr<IPositionManager> position = camera.GetPositionManager();
