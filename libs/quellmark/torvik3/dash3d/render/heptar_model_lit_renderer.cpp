@@ -556,9 +556,11 @@ void HeptarModelLitRenderer::TestStaticBatchMouseIntersection(ActiveStaticBatch&
         if (!TestStaticAabbMouseIntersection(model->GetCommon().GetOperationBuffer().ResolveAABB(), pickByBox))
             continue;
         // Without the flag the member's own faces in the combined model
-        // decide: the combination labels member n's batches with n.
+        // decide: the combination labels member n's batches with n. A lone
+        // member is no combination: all the faces are its own.
+        const int label = batch.m_members.size() == 1 ? -1 : member;
         if (pickByBox || m_pickingHelper.PickTest(combined.GetLocalTransform(), combined.GetModel()->GetBatchList(),
-                                                  false, true, member))
+                                                  false, true, label))
             MousePickingHelper::AddPickingEntity(typeCode);
     }
 }
