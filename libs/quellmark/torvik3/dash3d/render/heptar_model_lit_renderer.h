@@ -23,6 +23,7 @@
 #include "math/volumes/aabb.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
+#include "quellmark/quellrendercore/heptar_model_renderer_resources.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/torvik3/dash3d/render/model_typecode_type.h"
 #include "quellmark/torvik3/dash3d/world/entity_highlight.h"
@@ -45,7 +46,7 @@ class ModelSource;
 class PointLightSource;
 class world;
 
-class HeptarModelLitRenderer {
+class HeptarModelLitRenderer final : public HeptarModelRendererResources {
 public:
     using ModelSubmission = RenderState::ModelSubmissionHeptar;
     using LightSubmission = RenderState::LightSubmissionHeptar;
@@ -56,7 +57,7 @@ public:
     static constexpr int64_t MAP_RESET_KEY = -1;
 
     explicit HeptarModelLitRenderer(RenderStateSource renderState);
-    ~HeptarModelLitRenderer();
+    virtual ~HeptarModelLitRenderer();
     HeptarModelLitRenderer(const HeptarModelLitRenderer&) = delete;
     HeptarModelLitRenderer& operator=(const HeptarModelLitRenderer&) = delete;
 
@@ -69,7 +70,7 @@ public:
     void OnFinishRebuild() {}
     // The render resources go: every record made for the render side is
     // dropped with its resolution cache, and nothing is active any more.
-    void DestroyResources();
+    void DestroyResources() override;
 
     // One frame: begin, the models and their tile highlights, the lights, end.
     void OnBeginWorldRender(const world& scene);

@@ -16,6 +16,7 @@
 #include "quellmark/torvik3/dash3d/heptar/tests/heptar_source.h"
 #include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/render/model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/render/tests/vyr_core_fixture.h"
 #include "quellmark/torvik3/dash3d/texture/tests/texture_fixture.h"
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -793,6 +794,35 @@ TEST_F(HeptarStaticBatches, TheFrameCountsItsTimeAndTheLiveEngineModels) {
     EXPECT_GE(ModelLitRenderer_lastModelLitWorldRenderTotalNanos, 0);
     EXPECT_EQ(ModelLitRenderer_lastCachedModelsTotal, ::tvk::graphics::Model::GetNumExtant());
     EXPECT_GT(ModelLitRenderer_lastCachedModelsTotal, 0);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::dash3d
+
+namespace tvk::quellmark::dash3d {
+namespace {
+
+// The render core's shut-down drops the records the installed renderer made
+// for the render side.
+class HeptarRendererOnTheCore : public test::VYRCoreFixture {};
+
+TEST_F(HeptarRendererOnTheCore, TheCoresDestroyResourcesDropsTheRenderersRecords) {
+    if (IsSkipped()) return;
+    Array<int32_t> heights(uint64_t(4 * 105 * 105));
+    world scene(4, 104, 104, 25, heights, nullptr);
+    HeptarModelLitRenderer renderer([this]() -> RenderState& { return m_core->GetLogicRenderState(); });
+    m_core->SetModelRendererResources(&renderer);
+    test::ShapeSource moving({test::BoxPart(40, 100)}, true), still({test::BoxPart(40, 100)});
+    renderer.OnBeginWorldRender(scene);
+    renderer.SubmitModel(moving, 0, 0, 0, 200, 0, 200, 1, Kind::LOCATION_OR_ENTITY, EntityHighlight(), 1);
+    renderer.SubmitModel(still, 0, 0, 0, 400, 0, 200, 2, Kind::LOCATION_OR_ENTITY, EntityHighlight(), 1);
+    renderer.OnEndWorldRender();
+    ASSERT_EQ(m_core->GetLogicRenderState().m_modelSubmissionsHeptar.size(), 2u);
+    m_core->DestroyResources();
+    EXPECT_TRUE(m_core->GetLogicRenderState().m_modelSubmissionsHeptar.empty());
+    EXPECT_EQ(renderer.GetActiveModelCount(), 0u);
+    EXPECT_EQ(renderer.GetStaticBatchCount(), 0u);
+    m_core->SetModelRendererResources(nullptr);
 }
 
 }  // namespace
