@@ -190,15 +190,22 @@ int32_t PlayerModel::HandPosition(bool left) const {
 }
 
 void PlayerModel::DoReplaceHeld(const SeqType& seq) {
-    if (seq.GetReplaceHeldLeft() != -1) {
-        ReplaceHeld(seq.GetReplaceHeldLeft(), true);
-    } else {
-        UnreplaceHeld(true);
-    }
-    if (seq.GetReplaceHeldRight() != -1) {
-        ReplaceHeld(seq.GetReplaceHeldRight(), false);
-    } else {
+    const bool giveBackLeft = seq.GetReplaceHeldLeft() == -1, giveBackRight = seq.GetReplaceHeldRight() == -1;
+    if (giveBackLeft && giveBackRight && m_leftReplaceHeld.active && m_rightReplaceHeld.active &&
+        m_rightReplaceHeld.activation > m_leftReplaceHeld.activation) {
         UnreplaceHeld(false);
+        UnreplaceHeld(true);
+        return;
+    }
+    if (giveBackLeft) {
+        UnreplaceHeld(true);
+    } else {
+        ReplaceHeld(seq.GetReplaceHeldLeft(), true);
+    }
+    if (giveBackRight) {
+        UnreplaceHeld(false);
+    } else {
+        ReplaceHeld(seq.GetReplaceHeldRight(), false);
     }
 }
 
@@ -218,6 +225,7 @@ bool PlayerModel::ReplaceHeldInner(PlayerModelReplaceHeldStatus& status, int32_t
     // swapped item and lose what the player really wore.
     if (!status.active) {
         status.active = true;
+        status.activation = ++m_replaceHeldActivations;
         status.savedItem = hand.obj;
         status.savedCustomisation = m_customisations[handPos];
         for (uint32_t position : hiddenPositions) {

@@ -50,6 +50,9 @@ struct PlayerModelReplaceHeldStatus {
     int32_t savedItem = -1;
     shared_ptr<ObjTypeCustomisation> savedCustomisation;
     std::map<uint32_t, Saved> savedHiddenPositions;  // by position
+    // When it became active, counted per player model: both hands given
+    // back together are given back the later one first.
+    uint32_t activation = 0;
 };
 
 class PlayerModel : public enable_shared_from_this<PlayerModel> {
@@ -101,7 +104,9 @@ public:
     uint64_t GetPlayerAppearanceChangedTime() const { return m_appearanceChangedTime; }
 
     // A sequence's held items: each hand swapped for the sequence's item, or
-    // given back when it names none.
+    // given back when it names none. Both given back, the hand swapped last
+    // goes first, so that what the second swap saved (the first's changes)
+    // does not overwrite what the first saved.
     void DoReplaceHeld(const SeqType& seq);
     // Shows `item` (EMPTY_HAND: nothing) in the hand's position and empties
     // the positions it hides, remembering what they held the first time; a
@@ -170,6 +175,7 @@ private:
     uint64_t m_appearanceChangedTime = 0;
     PlayerModelReplaceHeldStatus m_leftReplaceHeld;
     PlayerModelReplaceHeldStatus m_rightReplaceHeld;
+    uint32_t m_replaceHeldActivations = 0;
     PlayerModelCache m_bodyCache;
     PlayerModelCache m_headCache;
     RecolouredModelsCache m_recolouredModels{RECOLOURED_CACHE_SIZE, "PlayerModel"};

@@ -15,6 +15,7 @@
 #include "game/marrow5/characters/tests/customised_item.h"
 #include "game/marrow5/config/tests/config_provider_harness.h"
 #include "game/marrow5/defaults/game_defaults.h"
+#include "game/marrow5/types/seq_type.h"
 #include "hal/time/frame_time.h"
 
 namespace tvk::game {
@@ -240,6 +241,40 @@ TEST_F(PlayerModelHeldTest, NegativeItemsAndMissingHandsChangeNothing) {
     PlayerModel bare(nullptr, nullptr);
     EXPECT_FALSE(bare.ReplaceHeld(PlayerModel::EMPTY_HAND, true));
     EXPECT_FALSE(bare.UnreplaceHeld(true));
+}
+
+// A sequence's held items: 65535 (its empty hand) for the left, item 30
+// for the right; a sequence naming neither gives both back, the right
+// first: both hide position 9, and the right saved it already emptied by
+// the left, so giving the left back first would leave it empty.
+TEST_F(PlayerModelHeldTest, ASequenceSwapsBothHandsAndOneWithoutGivesThemBack) {
+    const auto seq = [](std::vector<uint8_t> bytes) {
+        shared_ptr<SeqType> record = MakeRecord<SeqType>(nullptr, 1);
+        Packet packet(bytes.data(), bytes.size());
+        EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+        return record;
+    };
+    const shared_ptr<SeqType> swapping = seq({6, 0xFF, 0xFF, 7, 0, 30, 0});
+    ASSERT_EQ(swapping->GetReplaceHeldLeft(), PlayerModel::EMPTY_HAND);
+    m_player->DoReplaceHeld(*swapping);
+    EXPECT_EQ(Item(LEFT), -1);
+    EXPECT_EQ(Item(RIGHT), 30);
+    EXPECT_EQ(Item(HIDDEN), -1);
+    m_player->DoReplaceHeld(*seq({0}));
+    EXPECT_EQ(Item(LEFT), 20);
+    EXPECT_EQ(Item(RIGHT), 21);
+    EXPECT_EQ(Item(HIDDEN), 22);
+    EXPECT_FALSE(m_player->GetReplaceHeldStatus(true).active);
+    EXPECT_FALSE(m_player->GetReplaceHeldStatus(false).active);
+
+    // Swapped right, then left in a later sequence: given back left first.
+    m_player->DoReplaceHeld(*seq({7, 0, 30, 0}));
+    m_player->DoReplaceHeld(*seq({6, 0xFF, 0xFF, 7, 0, 30, 0}));
+    EXPECT_EQ(Item(HIDDEN), -1);
+    m_player->DoReplaceHeld(*seq({0}));
+    EXPECT_EQ(Item(LEFT), 20);
+    EXPECT_EQ(Item(RIGHT), 21);
+    EXPECT_EQ(Item(HIDDEN), 22);
 }
 
 TEST_F(PlayerModelHeldTest, AnAppearanceEndsEverySwap) {
