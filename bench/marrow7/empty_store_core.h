@@ -8,6 +8,7 @@
 // display (xvfb-run).
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <deque>
@@ -15,9 +16,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cachegen/billboard_record_encoder.h"
 #include "cachegen/cask_pack_encoder.h"
+#include "cachegen/material_record_encoder.h"
 #include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
@@ -26,6 +30,21 @@
 #include "render/bench_device.h"
 
 namespace tvk::bench {
+
+// The store's materials and billboards, one plain record each: the core
+// builds no model before both have arrived.
+inline std::map<uint32_t, cachegen::CaskFixtureArchive> PlainModelArchives() {
+    std::map<uint32_t, cachegen::CaskFixtureArchive> archives;
+    cachegen::CaskFixtureArchive& materials = archives[64];
+    materials.groups.resize(1);
+    materials.groups[0].fileIds = {0};
+    materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord())};
+    cachegen::CaskFixtureArchive& billboards = archives[65];
+    billboards.groups.resize(1);
+    billboards.groups[0].fileIds = {0};
+    billboards.groups[0].files = {cachegen::EncodeBillboardRecord({})};
+    return archives;
+}
 
 struct EmptyStoreCore {
     explicit EmptyStoreCore(const char* folderPattern,
@@ -75,6 +94,21 @@ struct EmptyStoreCore {
         BenchDevice::EndShared();
     }
     EmptyStoreCore(const EmptyStoreCore&) = delete;
+    // Frames (2 ms apart, the store served between) until `done` holds, at
+    // most 600; `done` runs inside the frame.
+    template <class Done>
+    bool Frames(Done done) {
+        for (int frame = 0; frame < 600; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            m_core->MainLogic();
+            m_provider->Service();
+            m_core->BeginFrame();
+            const bool finished = done();
+            m_core->OnEndFrame();
+            if (finished) return true;
+        }
+        return false;
+    }
     EmptyStoreCore& operator=(const EmptyStoreCore&) = delete;
 
     BenchDevice& device;

@@ -67,23 +67,8 @@ const DataStatus* CrateForEveryItem(const ObjType&, ObjType::ModelKind, graphics
 
 char g_standIns[2];
 
-// The store's materials and billboards, one plain record each: the core
-// builds no model before both have arrived.
-std::map<uint32_t, cachegen::CaskFixtureArchive> CoreArchives() {
-    std::map<uint32_t, cachegen::CaskFixtureArchive> archives;
-    cachegen::CaskFixtureArchive& materials = archives[64];
-    materials.groups.resize(1);
-    materials.groups[0].fileIds = {0};
-    materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord())};
-    cachegen::CaskFixtureArchive& billboards = archives[65];
-    billboards.groups.resize(1);
-    billboards.groups[0].fileIds = {0};
-    billboards.groups[0].files = {cachegen::EncodeBillboardRecord({})};
-    return archives;
-}
-
 struct IconScene {
-    IconScene() : m_store("/tmp/obj_icon_benchXXXXXX", CoreArchives()) { m_failure = Start(); }
+    IconScene() : m_store("/tmp/obj_icon_benchXXXXXX", bench::PlainModelArchives()) { m_failure = Start(); }
     // Null once the first icon is drawn, else what failed.
     const char* Start() {
         graphics::MW7Core& core = *m_store.m_core;
@@ -149,17 +134,7 @@ struct IconScene {
 
     template <class Done>
     bool Frames(Done done) {
-        graphics::MW7Core& core = *m_store.m_core;
-        for (int frame = 0; frame < 600; ++frame) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            core.MainLogic();
-            m_store.m_provider->Service();
-            core.BeginFrame();
-            const bool finished = done();
-            core.OnEndFrame();
-            if (finished) return true;
-        }
-        return false;
+        return m_store.Frames(done);
     }
 
     // One icon of a key not drawn before.

@@ -1,5 +1,7 @@
 #include "cachegen/engine_defaults_encoder.h"
 
+#include <utility>
+
 namespace tvk::cachegen {
 
 namespace {
@@ -36,6 +38,15 @@ std::vector<uint8_t> EncodeWearposDefaults(const WearposDefaultsRecord& record) 
         out.push_back(1);
         out.push_back(uint8_t(record.types.size()));
         out.insert(out.end(), record.types.begin(), record.types.end());
+    }
+    if (record.replaceHeldLeft) out.insert(out.end(), {3, *record.replaceHeldLeft});
+    if (record.replaceHeldRight) out.insert(out.end(), {4, *record.replaceHeldRight});
+    for (const auto& [opcode, positions] : {std::pair{uint8_t(5), &record.replaceHeldLeftReset},
+                                            std::pair{uint8_t(6), &record.replaceHeldRightReset}}) {
+        if (!*positions) continue;
+        out.push_back(opcode);
+        out.push_back(uint8_t((*positions)->size()));
+        out.insert(out.end(), (*positions)->begin(), (*positions)->end());
     }
     out.push_back(0);
     return out;

@@ -26,6 +26,12 @@ std::vector<uint8_t> EncodeGraphicsDefaults(const GraphicsDefaultsRecord& record
 
 struct WearposDefaultsRecord {
     std::vector<uint8_t> types;  // 1, when not empty
+    // The hands whose held items animations swap, and the positions each
+    // swap empties (3 and 4, 5 and 6, when set).
+    std::optional<uint8_t> replaceHeldLeft = std::nullopt;
+    std::optional<uint8_t> replaceHeldRight = std::nullopt;
+    std::optional<std::vector<uint8_t>> replaceHeldLeftReset = std::nullopt;
+    std::optional<std::vector<uint8_t>> replaceHeldRightReset = std::nullopt;
 };
 std::vector<uint8_t> EncodeWearposDefaults(const WearposDefaultsRecord& record);
 

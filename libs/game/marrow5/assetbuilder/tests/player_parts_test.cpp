@@ -10,7 +10,7 @@
 #include "cachegen/engine_defaults_encoder.h"
 #include "game/marrow5/assetbuilder/tests/model_store_fixture.h"
 #include "game/marrow5/config/tests/config_provider_harness.h"
-#include "game/marrow5/player/player_model.h"
+#include "game/marrow5/characters/player_model.h"
 #include "game/marrow5/types/idk_type.h"
 #include "game/marrow5/types/obj_type.h"
 

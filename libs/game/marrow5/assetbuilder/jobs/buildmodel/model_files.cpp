@@ -2,7 +2,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_resource_provider.h"
-#include "game/marrow5/player/player_model.h"
+#include "game/marrow5/characters/player_model.h"
 #include "graphics/marrow7/model/model.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"

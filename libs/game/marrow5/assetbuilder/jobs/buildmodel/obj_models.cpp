@@ -3,7 +3,7 @@
 #include "game/marrow5/assetbuilder/asset_builder.h"
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/model_files.h"
-#include "game/marrow5/player/player_model.h"
+#include "game/marrow5/characters/player_model.h"
 #include "game/marrow5/types/obj_type_customisation.h"
 #include "graphics/marrow7/model/model.h"
 
