@@ -49,6 +49,9 @@ constexpr int WANDERER_NPC = 3;
 constexpr int FADING_NPC = 4;
 constexpr int WIDE_NPC = 5;
 constexpr int SHIFTER_NPC = 6;
+constexpr int RUNNER_NPC = 7;
+// Ready STAND_SEQ, walk WALK_SEQ, run PRIORITY_3_SEQ.
+constexpr int RUNNER_BAS = 2;
 constexpr int WANDERER_MODEL = 30;
 // The player variable that switches the shifter.
 constexpr int SHIFT_VAR = 0;
@@ -71,11 +74,12 @@ public:
 
 // A name, a size, the wanderer's base animation set and a fade-in in
 // steps of 20 ms (0 none).
-inline std::vector<uint8_t> NpcRecord(const std::string& name, int size, int fadeSteps) {
+inline std::vector<uint8_t> NpcRecord(const std::string& name, int size, int fadeSteps, int bas = WANDERER_BAS) {
     cachegen::EngineNpcRecord record;
+    record.models = {WANDERER_MODEL};
     record.name = name;
     if (size != 1) record.size = uint8_t(size);
-    record.bas = WANDERER_BAS;
+    record.bas = uint16_t(bas);
     if (fadeSteps > 0) record.fadeInSteps = uint8_t(fadeSteps);
     return cachegen::EncodeEngineNpc(record);
 }
@@ -95,7 +99,7 @@ inline std::vector<uint8_t> WandererRecord() {
 inline std::vector<uint8_t> ShifterRecord() {
     cachegen::EngineNpcRecord record;
     record.name = "Shifter";
-    record.variants = cachegen::EngineNpcRecord::Variants{.varp = SHIFT_VAR, .ids = {WANDERER_NPC, -1}};
+    record.variants = cachegen::EngineNpcRecord::Variants{.varBit = -1, .varp = SHIFT_VAR, .ids = {WANDERER_NPC, -1}, .fallback = std::nullopt};
     return cachegen::EncodeEngineNpc(record);
 }
 
@@ -133,9 +137,9 @@ protected:
                 archives[uint8_t(CaskArchive::CASK_CONFIG_NPC->GetArchiveID())].groups = {
                     {.id = 0,
                      .fileIds = {uint32_t(WANDERER_NPC), uint32_t(FADING_NPC), uint32_t(WIDE_NPC),
-                                 uint32_t(SHIFTER_NPC)},
+                                 uint32_t(SHIFTER_NPC), uint32_t(RUNNER_NPC)},
                      .files = {WandererRecord(), NpcRecord("Fader", 1, 40), NpcRecord("Wide", 2, 0),
-                               ShifterRecord()}}};
+                               ShifterRecord(), NpcRecord("Runner", 1, 0, RUNNER_BAS)}}};
                 cachegen::SkeletonRecord skeleton;
                 skeleton.types = {1};
                 skeleton.labels = {{1}};
@@ -165,9 +169,11 @@ protected:
                 cachegen::EngineBasRecord bas;
                 bas.ready = STAND_SEQ;
                 bas.walk[0] = WALK_SEQ;
+                cachegen::EngineBasRecord runner = bas;
+                runner.run[0] = PRIORITY_3_SEQ;
                 config.push_back({.id = game::CaskConfigGroup::BASTYPE->GetGroupID(),
-                                  .fileIds = {uint32_t(WANDERER_BAS)},
-                                  .files = {cachegen::EncodeEngineBas(bas)}});
+                                  .fileIds = {uint32_t(WANDERER_BAS), uint32_t(RUNNER_BAS)},
+                                  .files = {cachegen::EncodeEngineBas(bas), cachegen::EncodeEngineBas(runner)}});
                 cachegen::EngineVarRecord integer;
                 integer.dataType = 0;
                 config.push_back({.id = game::CaskConfigGroup::VAR_PLAYER->GetGroupID(),

@@ -225,6 +225,49 @@ TEST_F(NPCEntityTest, TheWanderersBodyIsBuiltAndGathered) {
     npc->Destruct();
 }
 
+// The set's animation follows the speed the route moves at: ready standing,
+// walk forward walking, run forward running (a set without one walks).
+TEST_F(NPCEntityTest, TheBaseAnimationFollowsTheSpeedOfTheRoute) {
+    struct Case {
+        int type;
+        const MoveSpeed* speed;
+        int seq;
+    };
+    const Case cases[] = {{RUNNER_NPC, &MoveSpeed::STATIONARY, STAND_SEQ},
+                          {RUNNER_NPC, &MoveSpeed::WALK, WALK_SEQ},
+                          {RUNNER_NPC, &MoveSpeed::RUN, PRIORITY_3_SEQ},
+                          {WANDERER_NPC, &MoveSpeed::RUN, WALK_SEQ}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.speed->id);
+        shared_ptr<NPCEntity> npc = Npc();
+        npc->SetAppearanceNPC(c.type);
+        npc->TeleportFine(Tile(-12, 0), true);
+        ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetDefaultAnimationSeqID() == STAND_SEQ; }));
+        // Waypoints a tile apart: one farther than two tiles would be jumped to.
+        if (c.speed != &MoveSpeed::STATIONARY) {
+            for (int i = 1; i <= 8; ++i) npc->AddRouteWaypointFine(Tile(-12 + i, 0), c.speed, false);
+        }
+        EXPECT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetDefaultAnimationSeqID() == c.seq; }));
+        npc->Destruct();
+    }
+}
+
+// The fade flag gives the next built model the type's fade-in time and
+// clears itself; while there is no model it stays set.
+TEST_F(NPCEntityTest, TheFadeFlagGivesTheNextModelItsFadeTime) {
+    shared_ptr<NPCEntity> npc = Npc();
+    npc->SetFadeInFlag(true);
+    npc->SetAppearanceNPC(FADING_NPC);
+    npc->TeleportFine(Tile(1, -4), true);
+    npc->Build(int(m_tick), false, {});
+    EXPECT_TRUE(npc->GetFadeInFlag()) << "no model yet";
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetCurrentModel() != nullptr; }));
+    EXPECT_FALSE(npc->GetFadeInFlag());
+    EXPECT_EQ(npc->GetAnimatedModel().GetCurrentModel()->GetFadeTime(), 800u);
+    npc->Destruct();
+}
+
 // An NPC drawn through the renderer as the scene would.
 class NpcDrawable final : public graphics::Drawable {
 public:

@@ -284,7 +284,7 @@ TEST(NPCTypeTest, TheEncodersRecordsReadBack) {
     EXPECT_EQ(n->GetAnimationStateMachineID(), 11);
     // Without a fallback the value past the list selects no NPC.
     r = {};
-    r.variants = cachegen::EngineNpcRecord::Variants{.varBit = 5, .ids = {3}};
+    r.variants = cachegen::EngineNpcRecord::Variants{.varBit = 5, .varp = -1, .ids = {3}, .fallback = std::nullopt};
     EXPECT_EQ(Decode(cachegen::EncodeEngineNpc(r))->GetMultiChildren(), (std::vector<int32_t>{3, -1}));
 }
 
