@@ -20,6 +20,8 @@
 #include "graphics/marrow7/model/model.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "game/marrow5/scene/scene_manager_base.h"
+#include "game/marrow5/defaults/game_defaults.h"
+#include "game/marrow5/types/enum_type.h"
 
 namespace tvk {
 
@@ -735,6 +737,18 @@ void PathingEntity::SetTitleText(const std::string& title) {
     m_title = title;
     const size_t at = title.find(TITLE_TAG);
     m_titleTagPosition = at == std::string::npos ? 0 : at;
+}
+
+void PathingEntity::SetTitle(int titleId, int gender) {
+    if (titleId == -1) {
+        SetTitleText(std::string());
+        return;
+    }
+    const game::CustomizationDefaults* defaults = m_configProvider->GetCustomizationDefaults();
+    if (defaults == nullptr) return;
+    const shared_ptr<game::EnumType>& titles = m_configProvider->GetConfig<game::EnumType>(defaults->GetTitleEnum(gender));
+    if (titles == nullptr) return;
+    SetTitleText(titles->GetOutputString(titleId).GetString());
 }
 
 std::string PathingEntity::GetDisplayNameWithExtras(bool useDisplayName) const {

@@ -247,6 +247,10 @@ public:
     const char* GetDisplayName() const { return m_displayName.c_str(); }
     // A title text with "<name>" where the name goes; an empty one clears it.
     void SetTitleText(const std::string& title);
+    // The title of an id in the customisation defaults' title list for the
+    // gender (1 the second list); -1 clears it. Unchanged while the list is
+    // not loaded.
+    void SetTitle(int titleId, int gender);
     const std::string& GetTitle() const { return m_title; }
     // The display name (or the second name) in its title.
     std::string GetDisplayNameWithExtras(bool useDisplayName) const;

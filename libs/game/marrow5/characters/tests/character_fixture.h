@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "cachegen/anim_encoder.h"
+#include "cachegen/config_record_encoder.h"
 #include "cachegen/engine_npc_encoder.h"
 #include "cachegen/engine_record_encoder.h"
 #include "cachegen/engine_seq_encoder.h"
@@ -60,6 +61,10 @@ constexpr int SHIFT_VAR = 0;
 constexpr int SKELETON = 1;
 // A spot effect of the wanderer's model playing the stand sequence.
 constexpr int SPOT_EFFECT = 1;
+// The customisation defaults' title lists, by gender.
+constexpr int TITLES = 4;
+constexpr int TITLES_SECOND = 5;
+constexpr int LOST_TITLE = 3;
 
 // A kind with no body model of its own: what the base does is what is tested.
 class Walker final : public PathingEntity {
@@ -155,6 +160,21 @@ protected:
                     {.id = 0,
                      .fileIds = {uint32_t(SPOT_EFFECT)},
                      .files = {{1, 0, uint8_t(WANDERER_MODEL), 2, 0, uint8_t(STAND_SEQ), 10, 0}}}};
+                const auto titles = [](const char* title) {
+                    cachegen::EnumRecord e;
+                    e.inputType = 'i';
+                    e.outputType = 's';
+                    e.stringValues = std::vector<std::pair<int32_t, std::string>>{{LOST_TITLE, title}};
+                    return cachegen::EncodeEnum(e);
+                };
+                archives[uint8_t(CaskArchive::CASK_CONFIG_ENUM->GetArchiveID())].groups = {
+                    {.id = 0,
+                     .fileIds = {uint32_t(TITLES), uint32_t(TITLES_SECOND)},
+                     .files = {titles("<name> the Lost"), titles("Lady <name>")}}};
+                for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())].groups) {
+                    if (g.id == uint32_t(game::DefaultsGroup::CUSTOMIZATION))
+                        g.files = {{1, 0, uint8_t(TITLES), 0, uint8_t(TITLES_SECOND), 0}};
+                }
                 cachegen::CaskFixtureArchive& seqs = archives[uint8_t(CaskArchive::CASK_CONFIG_SEQ->GetArchiveID())];
                 seqs.groups = {{.id = 0,
                                 .fileIds = {uint32_t(STAND_SEQ), uint32_t(WALK_SEQ), uint32_t(PRIORITY_9_SEQ),
@@ -182,7 +202,7 @@ protected:
                 std::sort(config.begin(), config.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
             },
             {game::CaskConfigGroup::SEQTYPE, game::CaskConfigGroup::SEQGROUPTYPE, game::CaskConfigGroup::NPCTYPE,
-             game::CaskConfigGroup::VAR_PLAYER, game::CaskConfigGroup::SPOTTYPE},
+             game::CaskConfigGroup::VAR_PLAYER, game::CaskConfigGroup::SPOTTYPE, game::CaskConfigGroup::ENUMTYPE},
             {game::CaskConfigGroup::BASTYPE}));
         new game::ServerSyncing();
         game::ServerSyncing::InstancePtr()->Reset(10);

@@ -294,6 +294,19 @@ TEST_F(PathingEntityTest, TheNameTakesItsPlaceInTheTitle) {
     }
     m_walker->SetTitleText("Sir <name>");
     EXPECT_EQ(m_walker->GetDisplayNameWithExtras(false), "Sir ") << "no second name is set";
+    // From the customisation defaults' title list of the gender.
+    ASSERT_TRUE(Serve([&] {
+        m_walker->SetTitle(LOST_TITLE, 0);
+        return m_walker->GetTitle() != "Sir <name>";
+    }));
+    EXPECT_EQ(m_walker->GetDisplayNameWithExtras(true), "Wanderer the Lost");
+    ASSERT_TRUE(Serve([&] {
+        m_walker->SetTitle(LOST_TITLE, 1);
+        return m_walker->GetTitle() != "<name> the Lost";
+    }));
+    EXPECT_EQ(m_walker->GetDisplayNameWithExtras(true), "Lady Wanderer");
+    m_walker->SetTitle(-1, 1);
+    EXPECT_EQ(m_walker->GetDisplayNameWithExtras(true), "Wanderer");
 }
 
 // Spot animations by slot: a ready pending one replaces the active one of
