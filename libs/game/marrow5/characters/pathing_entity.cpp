@@ -6,6 +6,7 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "framework/graphicsapp/main_loop_frame_timer.h"
 #include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/entities/components/route/entity_smooth_route.h"
 #include "game/marrow5/scene/entities/components/route/entity_standard_route.h"
@@ -18,6 +19,7 @@
 #include "logger/logger.h"
 #include "math/scalar/angle_conversion.h"
 #include "graphics/marrow7/model/model.h"
+#include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/defaults/game_defaults.h"
@@ -554,6 +556,11 @@ void PathingEntity::SelectBaseAnimation(const MoveSpeed* speed, float moveAngle)
     using math::conversion::PrincipleAngle;
     EnsureBASType();
     if (m_basType == nullptr) return;
+    if (m_stateVariables.HasUintVariable("AnimMode")) {
+        if (speed->id == MoveSpeed::STATIONARY.id) m_stateVariables.SetUintVariable("AnimMode", 0);
+        if (speed->id == MoveSpeed::WALK.id) m_stateVariables.SetUintVariable("AnimMode", 1);
+        if (speed->id == MoveSpeed::RUN.id) m_stateVariables.SetUintVariable("AnimMode", 2);
+    }
     const bool stationary = speed->id == MoveSpeed::STATIONARY.id;
     if (stationary) {
         if (!m_facing.IsTurning()) {
@@ -837,6 +844,8 @@ bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData dat
         if (model.get() != m_lastModel) {
             m_lastModel = model.get();
             m_animatedModel.SetParticleSoftFadeEnabled(false);
+            if (GetEntityType() == game::ENTITY_TYPE_PLAYER) m_animatedModel.SetParticleShadowsEnabled(false);
+            UpdateIrradianceForModel(*model);
             m_aabbDirty = true;
             UpdateAABB();
             OnModelChange();
@@ -847,6 +856,7 @@ bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData dat
         }
     }
     UpdateSpotAnimations(unsigned(time));
+    BuildAnimStateMachine();
     ExpireChatLine();
     if (model == nullptr) return false;
     UpdateHighlighting(unsigned(time));
@@ -856,6 +866,8 @@ bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData dat
 void PathingEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) {
     (void)core;
     (void)world;
+    if (m_resourceManager != nullptr) m_resourceManager->Update();
+    if (m_stateSystem != nullptr) m_stateSystem->Update(time);
     UpdateAudio();
     GetNode()->SetTranslation(GetSmoothPosition());
     if (IsFullySoftHidden()) return;
@@ -863,6 +875,7 @@ void PathingEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math
     const math::Matrix44T<float> matrix = CalculateWorldTransformationMatrix();
     const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
     if (model == nullptr) return;
+    UpdateIrradianceForModel(*model);
     model->SetLevel(GetLevel());
     m_animatedModel.SetWorldTransform(matrix, FrameCount(time));
     if (m_removeRoofLevelDirty) RecalculateMaxRemoveRoofLevel();
@@ -912,7 +925,57 @@ float PathingEntity::GetLoadProgress() const {
     return 1.0f;
 }
 
+void PathingEntity::ReleaseAnimStateMachine() {
+    m_animatedModel.SetAnimationStateProviderOverride(nullptr);
+    m_stateSystem.reset();
+    m_stateMachineProvider.reset();
+    m_resourceManager.reset();
+    m_stateMachineModel = nullptr;
+}
+
+void PathingEntity::BuildAnimStateMachine() {
+    const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
+    if (model == nullptr) return;
+    if (m_animationStateMachineID == -1) {
+        // Back to the model's own animations.
+        if (m_resourceManager != nullptr) ReleaseAnimStateMachine();
+        return;
+    }
+    if (m_resourceManager == nullptr) {
+        m_resourceManager = tvk::make_shared<game::MW5AnimationResourceManager>(*m_assetBuilder, *m_configProvider);
+        m_stateMachineProvider = m_configProvider->GetAnimationStateMachineProvider(uint32_t(m_animationStateMachineID));
+    }
+    if (m_stateMachineProvider == nullptr) return;
+    if (m_stateMachineModel != model.get()) {
+        m_animatedModel.SetAnimationStateProviderOverride(nullptr);
+        m_stateSystem.reset();
+        m_stateMachineModel = model.get();
+        m_resourceManager->SetModel(model);
+        m_resourceManager->SetBASType(m_basType);
+    }
+    if (m_stateSystem != nullptr) return;
+    if (m_stateVariables.size() == 0) m_stateVariables.AddUintVariable("AnimMode", 0, 100, 0);
+    m_stateSystem = m_stateMachineProvider->CreateStateSystem(m_stateVariables, m_resourceManager);
+    m_animatedModel.SetAnimationStateProviderOverride(m_stateSystem);
+}
+
+void PathingEntity::UpdateIrradianceForModel(graphics::Model& model) {
+    const game::World* world = game::WorldOf(*this);
+    if (world == nullptr) return;
+    const shared_ptr<game::MapSquare> square =
+        world->GetMapSquareEntity(int32_t(m_translation.x) / 8192, int32_t(m_translation.z) / 8192);
+    if (square != nullptr) model.GetIrradianceEffect().SetCoefficients(square->GetIrradianceSHConsts());
+}
+
 void PathingEntity::Destruct() {
+    // Live effects finish on their own in the world after the entity goes.
+    const shared_ptr<game::WorldBase>& world = GetWorld();
+    if (graphics::DetachedParticleSystemsDrawable* detached =
+            world != nullptr ? world->GetDetachedParticleSystems() : nullptr) {
+        detached->Add(m_animatedModel.GetParticleSystems());
+        detached->Add(m_animatedModel.GetModularParticleSystems());
+    }
+    if (m_resourceManager != nullptr) ReleaseAnimStateMachine();
     ClearAppearance();
     m_animatedModel.Destruct();
     DestroySpotAnimations();

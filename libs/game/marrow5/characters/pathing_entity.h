@@ -10,6 +10,10 @@
 
 #include "game/marrow5/characters/link_constants.h"
 #include "game/marrow5/animation/animated_model.h"
+#include "game/marrow5/animation/mw5_animation_resource_manager.h"
+#include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
+#include "graphics/marrow7/animation/asm/animation_state_system.h"
+#include "graphics/marrow7/animation/asm/variable_list.h"
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/animation/spot_animation.h"
@@ -225,6 +229,13 @@ public:
     // The state machine a kind asks for (-1 none) and its variables.
     void SetAnimationStateMachineID(int id) { m_animationStateMachineID = id; }
     int GetAnimationStateMachineID() const { return m_animationStateMachineID; }
+    // With a current model: makes, replaces or (id -1) releases the state
+    // system that drives the model in place of its own animations.
+    void BuildAnimStateMachine();
+    const shared_ptr<graphics::AnimationStateSystem>& GetAnimationStateSystem() const { return m_stateSystem; }
+    graphics::VariableList& GetAnimationVariables() { return m_stateVariables; }
+    // The spherical-harmonics light of the map square under the entity.
+    void UpdateIrradianceForModel(graphics::Model& model);
     // Hill tilt about x (pitch) and z (roll) from corner heights; a limit
     // of 0 is none, and a limit caps only from above.
     static float LimitHillAngle(float angle, int limit);
@@ -346,6 +357,12 @@ private:
     int32_t m_exactMoveTime2 = -1;
     float m_exactMoveDirection = 0.0f;
     int32_t m_animationStateMachineID = -1;
+    shared_ptr<game::MW5AnimationResourceManager> m_resourceManager;
+    shared_ptr<graphics::AnimationStateMachineProvider> m_stateMachineProvider;
+    shared_ptr<graphics::AnimationStateSystem> m_stateSystem;
+    graphics::VariableList m_stateVariables;
+    const graphics::Model* m_stateMachineModel = nullptr;
+    void ReleaseAnimStateMachine();
     EntityChatLine m_chatLine;
     int32_t m_basID = -1;
     shared_ptr<game::BASType> m_basType;

@@ -51,6 +51,9 @@ constexpr int FADING_NPC = 4;
 constexpr int WIDE_NPC = 5;
 constexpr int SHIFTER_NPC = 6;
 constexpr int RUNNER_NPC = 7;
+// The wanderer's look driven by animation state machine 9.
+constexpr int PUPPET_NPC = 8;
+constexpr int PUPPET_MACHINE = 9;
 // Ready STAND_SEQ, walk WALK_SEQ, run PRIORITY_3_SEQ.
 constexpr int RUNNER_BAS = 2;
 constexpr int WANDERER_MODEL = 30;
@@ -100,6 +103,15 @@ inline std::vector<uint8_t> WandererRecord() {
     return cachegen::EncodeEngineNpc(record);
 }
 
+inline std::vector<uint8_t> PuppetRecord() {
+    cachegen::EngineNpcRecord record;
+    record.models = {WANDERER_MODEL};
+    record.name = "Puppet";
+    record.bas = WANDERER_BAS;
+    record.animationStateMachine = PUPPET_MACHINE;
+    return cachegen::EncodeEngineNpc(record);
+}
+
 // The wanderer while player variable 0 is 0, no NPC otherwise.
 inline std::vector<uint8_t> ShifterRecord() {
     cachegen::EngineNpcRecord record;
@@ -142,9 +154,9 @@ protected:
                 archives[uint8_t(CaskArchive::CASK_CONFIG_NPC->GetArchiveID())].groups = {
                     {.id = 0,
                      .fileIds = {uint32_t(WANDERER_NPC), uint32_t(FADING_NPC), uint32_t(WIDE_NPC),
-                                 uint32_t(SHIFTER_NPC), uint32_t(RUNNER_NPC)},
+                                 uint32_t(SHIFTER_NPC), uint32_t(RUNNER_NPC), uint32_t(PUPPET_NPC)},
                      .files = {WandererRecord(), NpcRecord("Fader", 1, 40), NpcRecord("Wide", 2, 0),
-                               ShifterRecord(), NpcRecord("Runner", 1, 0, RUNNER_BAS)}}};
+                               ShifterRecord(), NpcRecord("Runner", 1, 0, RUNNER_BAS), PuppetRecord()}}};
                 cachegen::SkeletonRecord skeleton;
                 skeleton.types = {1};
                 skeleton.labels = {{1}};

@@ -5,6 +5,7 @@
 
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/tests/character_fixture.h"
+#include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/vars/player_var_domain.h"
 #include "golden_image.h"
 #include "graphics/marrow7/renderer/drawable.h"
@@ -268,6 +269,27 @@ TEST_F(NPCEntityTest, TheFadeFlagGivesTheNextModelItsFadeTime) {
     npc->Destruct();
 }
 
+// A type with an animation state machine gets a state system over the
+// variable "AnimMode", which the movement sets (1 walking, 0 standing);
+// the id -1 releases it and gives the model its own animations back.
+TEST_F(NPCEntityTest, AStateMachineDrivesTheModelUntilItsIdIsCleared) {
+    game::AnimationStateMachineMap machines;
+    machines[PUPPET_MACHINE] = tvk::make_shared<graphics::AnimationStateMachineDescriptor>();
+    m_config->SetDownloadedAnimationStateMachines(machines);
+    shared_ptr<NPCEntity> npc = Npc();
+    npc->SetAppearanceNPC(PUPPET_NPC);
+    npc->TeleportFine(Tile(-12, 3), true);
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimationStateSystem() != nullptr; }));
+    ASSERT_TRUE(npc->GetAnimationVariables().HasUintVariable("AnimMode"));
+    EXPECT_EQ(*npc->GetAnimationVariables().GetUintVariable("AnimMode"), 0u);
+    for (int i = 1; i <= 4; ++i) npc->AddRouteWaypointFine(Tile(-12 + i, 3), &MoveSpeed::WALK, false);
+    EXPECT_TRUE(Tick(*npc, [&] { return *npc->GetAnimationVariables().GetUintVariable("AnimMode") == 1u; }));
+    npc->SetAnimationStateMachineID(-1);
+    ASSERT_TRUE(Tick(*npc, [] { return true; }));
+    EXPECT_EQ(npc->GetAnimationStateSystem(), nullptr);
+    npc->Destruct();
+}
+
 // An NPC drawn through the renderer as the scene would.
 class NpcDrawable final : public graphics::Drawable {
 public:
@@ -290,6 +312,11 @@ TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
     npc->TeleportFine(at, true);
     npc->SetHiddenByOtherEntity(false);
     ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetCurrentModel() != nullptr; }));
+    // The square's light blends in over time: the picture takes its end.
+    const shared_ptr<game::MapSquare> square =
+        m_world->GetMapSquareEntity(int32_t(at.position.x) / 8192, int32_t(at.position.z) / 8192);
+    ASSERT_NE(square, nullptr);
+    square->SkipIrradianceSHConstTransition();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(*npc, [] { return true; }));
     ASSERT_TRUE(npc->CanRender());
     const V3 feet = npc->GetNode()->GetTranslation();
@@ -308,13 +335,15 @@ TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
                         centre + V3(0.0f, 60.0f, -330.0f), centre);
         return TopRowFirst(rows, SIDE);
     };
-    std::vector<uint8_t> picture;
+    // The programs compile on the pool and the model fades in over time:
+    // frames until the picture shows and holds still.
+    std::vector<uint8_t> picture, previous;
     ASSERT_TRUE(FramesUntil([&] {
         m_core->MainLogic();
+        previous = std::move(picture);
         picture = draw();
-        return CountDrawnPixels(picture) > 0;
+        return CountDrawnPixels(picture) > 0 && picture == previous;
     }));
-    picture = draw();
     tvk::test::GoldenTolerance tolerance;
     tolerance.channelTolerance = 2;
     const std::string failure = tvk::test::CompareWithGoldenWithin(
