@@ -881,6 +881,9 @@ void PathingEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math
     if (m_removeRoofLevelDirty) RecalculateMaxRemoveRoofLevel();
     const std::array<float, 4> tint = GetTintAt(time);
     model->SetTint(math::Vector4(tint[0], tint[1], tint[2], tint[3]));
+    // What the engine's model updates would do for a model of the scene: its
+    // fade-in follows the frame time.
+    model->UpdateFade(FrameTime::GetCurrentTimeMS());
 }
 
 math::Matrix44T<float> PathingEntity::CalculateWorldTransformationMatrix() {

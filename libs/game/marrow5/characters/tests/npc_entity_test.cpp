@@ -339,7 +339,9 @@ TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
     // frames until the picture shows and holds still.
     std::vector<uint8_t> picture, previous;
     ASSERT_TRUE(FramesUntil([&] {
+        FrameTime::NewFrame();
         m_core->MainLogic();
+        npc->MainLogic(*m_core, m_tick, npc->GetNode()->GetWorldTransformationMatrix());
         previous = std::move(picture);
         picture = draw();
         return CountDrawnPixels(picture) > 0 && picture == previous;
