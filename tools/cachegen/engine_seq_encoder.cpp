@@ -20,6 +20,10 @@ std::vector<uint8_t> EncodeEngineSeq(const EngineSeqRecord& record) {
         for (const EngineSeqRecord::Frame& f : record.frames) Put2(out, f.id & 0xFFFF);
         for (const EngineSeqRecord::Frame& f : record.frames) Put2(out, f.id >> 16);
     }
+    if (record.priority) {
+        out.push_back(5);
+        out.push_back(*record.priority);
+    }
     if (record.keyFrameSet) {
         out.push_back(25);
         Put2(out, *record.keyFrameSet);

@@ -1,68 +1,159 @@
 #include "game/marrow5/characters/npc_entity.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/graphicsapp/graphics_app.h"
+#include "game/marrow5/characters/highlight_notice.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
+#include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/model/model.h"
+#include "graphics/marrow7/model/picking_helper.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
 
 namespace tvk {
+
+namespace {
+
+using game::EntityHighlightGlobalState;
+using game::GlobalHighlight;
+using game::EntityHighlightVisualConfig;
+
+// A logic tick's share of a second, what the highlight fades step by.
+constexpr float HIGHLIGHT_STEP_SECONDS = 0.02f;
+constexpr int32_t HIGHLIGHT_FORCED = 7;
+constexpr int32_t HIGHLIGHT_ATTACKABLE = 4;
+constexpr int32_t HIGHLIGHT_INTERACTIVE = 3;
+constexpr int32_t OPTION_COUNT = 6;
+
+}  // namespace
 
 NPCEntity::NPCEntity(const PathingEntityParams& params, const game::PlayerVarDomain* vars, graphics::GraphNode* node,
                      const shared_ptr<game::WorldBase>& world, game::EntityType type, int level)
     : PathingEntity(params, node, world, type, level), m_vars(vars) {}
 
 void NPCEntity::SetAppearanceNPC(int32_t id) {
-    if (id == m_npcTypeID) return;
-    m_npcTypeID = id;
-    m_parentType.reset();
-    m_resolvedType.reset();
-    m_shownTypeID = -1;
-    m_bodyRequest.Clear();
-    ClearAppearance();
+    if (id != m_npcTypeID) {
+        m_resolvedType.reset();
+        m_parentType.reset();
+        m_npcTypeID = id;
+        m_shownTypeID = -1;
+        ClearAppearance();
+        LoadNPCType();
+    }
+    m_headIconCustomisation.reset();
+    ResetHeadIconSprites();
 }
 
 bool NPCEntity::LoadNPCType() {
+    if (m_resolvedType != nullptr) return true;
     if (m_npcTypeID == -1) return false;
     if (m_parentType == nullptr) {
         m_parentType = m_configProvider->GetConfig<game::NPCType>(m_npcTypeID);
+        // Not here yet: the next build asks again.
         if (m_parentType == nullptr) return false;
     }
-    bool isNull = false;
-    shared_ptr<game::NPCType> resolved = m_parentType->GetMultiNPC(isNull, m_vars, *m_configProvider);
-    if (isNull || resolved == nullptr) {
-        if (m_resolvedType != nullptr && m_parentType->IsMultiNPC()) Destruct();
-        m_resolvedType.reset();
-        m_shownTypeID = -1;
-        return false;
+    if (m_parentType->IsMultiNPC()) {
+        bool isNull = false;
+        shared_ptr<game::NPCType> variant = m_parentType->GetMultiNPC(isNull, m_vars, *m_configProvider);
+        // No NPC, or a variant still loading: hidden until MainLogic finds one.
+        if (isNull || variant == nullptr) {
+            ClearAppearance();
+            return false;
+        }
+        m_resolvedType = std::move(variant);
+    } else {
+        m_resolvedType = m_parentType;
     }
-    if (resolved != m_resolvedType) {
-        if (m_resolvedType != nullptr && m_parentType->IsMultiNPC()) Destruct();
-        m_resolvedType = resolved;
-        m_shownTypeID = resolved->GetMyID();
-        m_bodyRequest.Clear();
-        SetDisplayName(resolved->GetName().c_str());
-        SetBasID(resolved->GetBaseAnimationSet());
-        if (resolved->GetTurnSpeed() > 0) GetFacingController().SetBaseTurnSpeed(resolved->GetTurnSpeed());
-        // A size can arrive before the NPC stands anywhere; the entity keeps
-        // it for its first placement.
-        SetGridSize(resolved->GetGridSize() > 0 ? resolved->GetGridSize() : 1);
-    }
+    SetupNewNPCType();
     return true;
+}
+
+void NPCEntity::SetupNewNPCType() {
+    const game::NPCType& shown = *m_resolvedType;
+    int32_t bas = shown.GetBaseAnimationSet();
+    if (bas == -1) bas = m_parentType != nullptr ? m_parentType->GetBaseAnimationSet() : -1;
+    SetAnimationStateMachineID(shown.GetAnimationStateMachineID());
+    SetBasID(bas);
+    if (m_parentType != nullptr) {
+        GetFacingController().SetBaseTurnSpeed(m_parentType->GetTurnSpeed() * 8);
+        m_visibleCombatLevel = m_parentType->GetVisibleCombatLevel();
+    }
+    SetDisplayName(shown.GetName().c_str());
+    m_shownTypeID = shown.GetMyID();
+    m_bodyRequest.Clear();
+    ResetHeadIconSprites();
+    SetAABBDirty(true);
+    // A size can arrive before the NPC stands anywhere; the entity keeps it
+    // for its first placement.
+    UpdateGridSize();
+    SetWalkSmoothingRoute(GetWalkSmoothing());
+}
+
+void NPCEntity::UpdateGridSize() {
+    if (m_parentType != nullptr) SetGridSize(std::max(1, m_parentType->GetGridSize()));
+}
+
+void NPCEntity::ClearAppearance() {
+    PathingEntity::ClearAppearance();
+    m_bodyRequest.Clear();
+    SetAABBDirty(true);
+    ResetHeadIconSprites();
 }
 
 bool NPCEntity::AllowAudio() const {
     if (m_parentType == nullptr || !m_parentType->IsMultiNPC()) return true;
-    return m_resolvedType != nullptr;
+    bool isNull = false;
+    return m_parentType->GetMultiNPC(isNull, m_vars, *m_configProvider) != nullptr && !isNull;
+}
+
+bool NPCEntity::UpdateAudio() {
+    if (!PathingEntity::UpdateAudio()) return false;
+    if (m_resolvedType == nullptr) {
+        CleanUpAudio();
+        return false;
+    }
+    const game::NPCType& shown = *m_resolvedType;
+    if (!shown.HasBackgroundMovementSound()) return true;
+    int32_t sound = shown.GetBackgroundSoundReady();
+    const shared_ptr<game::BASType>& bas = GetBASType();
+    const shared_ptr<game::AnimationWrapper>& current = GetAnimatedModelConst().GetCurrentAnimation();
+    if (GetBasID() != -1 && bas != nullptr && current != nullptr && !current->IsReadyAnim() &&
+        current->GetSourceID() != -1) {
+        const int32_t seq = current->GetSourceID();
+        sound = bas->IsRunAnimation(seq)     ? shown.GetBackgroundSoundRun()
+                : bas->IsCrawlAnimation(seq) ? shown.GetBackgroundSoundCrawl()
+                                             : shown.GetBackgroundSoundWalk();
+    }
+    if (HasSoundInstance(sound)) return true;
+    StopSounds(game::SoundType(BACKGROUND_SOUND_TYPE), 0.15f);
+    if (sound >= 0) {
+        AddSound(sound, shown.GetBackgroundSoundVolume(), game::SoundShape(0),
+                 shown.GetBackgroundSoundDropoffRange() * 128, shown.GetBackgroundSoundRange() * 128, GetWorldPosition(),
+                 -1, hal::audio::BussType(BACKGROUND_SOUND_TYPE), game::SoundType(BACKGROUND_SOUND_TYPE), GetLevel(),
+                 256);
+    }
+    return true;
 }
 
 bool NPCEntity::IsAppearanceChangePending() const { return m_npcTypeID != -1 && m_parentType == nullptr; }
 
 int NPCEntity::GetBasID() const {
-    return m_resolvedType != nullptr ? m_resolvedType->GetBaseAnimationSet() : PathingEntity::GetBasID();
+    if (m_basOverride != -1) return m_basOverride;
+    if (PathingEntity::GetBasID() != -1) return PathingEntity::GetBasID();
+    if (m_resolvedType != nullptr && m_resolvedType->GetBaseAnimationSet() != -1)
+        return m_resolvedType->GetBaseAnimationSet();
+    return m_parentType != nullptr ? m_parentType->GetBaseAnimationSet() : -1;
 }
 
-bool NPCEntity::GetWalkSmoothing() const { return m_resolvedType != nullptr && m_resolvedType->GetWalkSmoothing(); }
+bool NPCEntity::GetWalkSmoothing() const { return m_parentType != nullptr && m_parentType->GetWalkSmoothing(); }
+
+int NPCEntity::GetOverlayHeight() const {
+    if (m_resolvedType != nullptr && m_resolvedType->GetOverlayHeight() != -1) return m_resolvedType->GetOverlayHeight();
+    return PathingEntity::GetOverlayHeight();
+}
 
 bool NPCEntity::Build(int time, bool flag, PathingEntityPriorityData data) {
     LoadNPCType();
@@ -78,6 +169,7 @@ const DataStatus& NPCEntity::GetBodyModel(game::BuildRequest<graphics::Model, ga
     const DataStatus* status = m_resolvedType->GetBodyModels(m_mw7Core, *m_assetBuilder, m_bodyRequest, nullptr, m_vars,
                                                             m_configProvider);
     request = m_bodyRequest;
+    if (status == &DataStatus::READY) SetAABBDirty(true);
     return *status;
 }
 
@@ -103,7 +195,21 @@ int NPCEntity::CalculateWorldPriority(unsigned time, PathingEntityPriorityData d
 }
 
 void NPCEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) {
-    if (IsAppearanceChangePending()) return;
+    if (m_parentType == nullptr) return;
+    ExpireChatLine();
+    UpdateGridSize();
+    bool isNull = false;
+    shared_ptr<game::NPCType> variant = m_parentType->GetMultiNPC(isNull, m_vars, *m_configProvider);
+    if (isNull || variant == nullptr) {
+        // Drop what was shown once; the NPC waits unseen for a variant.
+        if (m_resolvedType != nullptr || m_shownTypeID != -1) Destruct();
+        m_resolvedType.reset();
+        m_shownTypeID = -1;
+    } else if (variant->GetMyID() != m_shownTypeID) {
+        if (m_parentType->IsMultiNPC()) Destruct();
+        m_resolvedType = std::move(variant);
+        SetupNewNPCType();
+    }
     if (m_resolvedType == nullptr) {
         GetNode()->SetTranslation(GetSmoothPosition());
         return;
@@ -117,15 +223,56 @@ void NPCEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math::Ma
 }
 
 void NPCEntity::UpdateAABB() {
-    const float s = float(GetGridSize() * 128);
-    if (GetAnimatedModelConst().GetCurrentModel() != nullptr) {
-        SetAABB(GetAnimatedModelConst().GetCurrentModel()->GetAABB());
+    if (!IsAABBDirty()) return;
+    if (m_resolvedType != nullptr && m_resolvedType->GetCustomBounding() != nullptr) {
+        const game::NPCType::Bounds& box = *m_resolvedType->GetCustomBounding();
+        SetAABB(math::AABB(box.min, box.max));
+        SetNDCProjectionTestEnabled(true);
+        SetAABBDirty(false);
         return;
     }
+    const shared_ptr<graphics::Model>& model = GetAnimatedModelConst().GetCurrentModel();
+    if (model != nullptr) {
+        SetAABB(model->GetAABB());
+        SetNDCProjectionTestEnabled(!GetAnimatedModelConst().HasParticleSystems());
+        SetAABBDirty(false);
+        return;
+    }
+    // Until the model is here, a box of the footprint; the flag stays so
+    // that the model's box replaces it.
+    const float s = float(GetGridSize() * 128);
     SetAABB(math::AABB(math::Vector3T<float>(-s / 2.0f, 0.0f, -s / 2.0f), math::Vector3T<float>(s / 2.0f, s, s / 2.0f)));
 }
 
 bool NPCEntity::CanRender() const { return m_resolvedType != nullptr && m_showNPCEntity && PathingEntity::CanRender(); }
+
+bool NPCEntity::FilterRenderPasses(const graphics::SceneViewData& view) const {
+    return !(view.HasShadowPass() && m_resolvedType != nullptr && !m_resolvedType->CastsShadows());
+}
+
+void NPCEntity::GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                       const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
+                                       const graphics::EffectManager& effects) {
+    if (!CanRender() || !FilterRenderPasses(view)) return;
+    PathingEntity::GatherDrawableElements(queue, core, world, view, effects);
+}
+
+bool NPCEntity::UsesTrianglePicking() const {
+    return m_resolvedType != nullptr && m_resolvedType->GetCustomBounding() == nullptr;
+}
+
+bool NPCEntity::UsesFastPickingTests() const {
+    return m_resolvedType == nullptr || m_resolvedType->UseFastPickingTests();
+}
+
+bool NPCEntity::PickTest(graphics::PickingHelper& helper) {
+    TVK_ASSERT_MSG(UsesTrianglePicking(), "UsesTrianglePicking()");
+    const shared_ptr<graphics::Model>& model = GetAnimatedModelConst().GetCurrentModel();
+    if (model == nullptr || m_resolvedType == nullptr) return false;
+    const int32_t rough = m_resolvedType->GetRoughBounding();
+    const bool rectangle = rough == 1 || (rough == -1 && m_resolvedType->GetGridSize() == 1);
+    return helper.PickTest(model->GetWorldTransform(), model->GetBatchList(), rectangle, UsesFastPickingTests(), -1);
+}
 
 bool NPCEntity::RefreshCachedHighlightType(uint32_t tick) {
     if (tick < m_cachedHighlightUntil) return m_cachedHighlightType != NO_HIGHLIGHT;
@@ -133,19 +280,30 @@ bool NPCEntity::RefreshCachedHighlightType(uint32_t tick) {
         return false;
     m_cachedHighlightType = NO_HIGHLIGHT;
     m_cachedHighlightUntil = tick + HIGHLIGHT_CACHE_TICKS;
+    const game::NPCType& shown = *m_resolvedType;
     if (m_forcedHighlight) {
-        m_cachedHighlightType = 7;
-    } else if (m_resolvedType->HasHighlightOverride()) {
-        m_cachedHighlightType = m_resolvedType->GetHighlightOverride();
+        m_cachedHighlightType = HIGHLIGHT_FORCED;
+    } else if (shown.HasHighlightOverride()) {
+        m_cachedHighlightType = shown.GetHighlightOverride();
     } else {
-        const int attack = m_resolvedType->GetAttackOpIndex();
-        const int unique = m_resolvedType->GetFirstUniqueOpIndex();
-        const int examine = m_resolvedType->GetExamineOpIndex();
-        if (attack < unique && attack < examine) m_cachedHighlightType = 4;
-        if (m_cachedHighlightType == NO_HIGHLIGHT && !m_resolvedType->IsExamineOnly()) {
-            for (int i = unique; i <= 5; ++i) {
-                if (i != attack && i != examine) {
-                    m_cachedHighlightType = 3;
+        const int attack = shown.GetAttackOpIndex();
+        const int unique = shown.GetFirstUniqueOpIndex();
+        const int examine = shown.GetExamineOpIndex();
+        const auto hidden = [&](int op) { return op >= 0 && op < 32 && ((m_hiddenOpsMask >> op) & 1u) != 0; };
+        if (attack < unique && attack < examine && !hidden(attack)) {
+            const EntityHighlightGlobalState* global = GlobalHighlight(GetWorld().get());
+            const int priority = global != nullptr ? global->GetPlayerNPCAttackOpPriority() : 0;
+            const int level = global != nullptr ? global->GetPlayerActiveCombatLevel() : 0;
+            const bool lowered = priority == 2 || priority == 3 ||
+                                 (priority == 1 && shown.GetReprioritiseAttackOp() != 0 && m_visibleCombatLevel > level);
+            if (!lowered) m_cachedHighlightType = HIGHLIGHT_ATTACKABLE;
+        }
+        const bool examineOnly = attack == OPTION_COUNT && unique == OPTION_COUNT && examine != OPTION_COUNT;
+        if (m_cachedHighlightType == NO_HIGHLIGHT &&
+            (!examineOnly || EntityHighlightGlobalState::m_allowExamineOnlyHighlights)) {
+            for (int i = unique; i < OPTION_COUNT; ++i) {
+                if (!hidden(i) && i != attack && i != examine) {
+                    m_cachedHighlightType = HIGHLIGHT_INTERACTIVE;
                     break;
                 }
             }
@@ -154,14 +312,123 @@ bool NPCEntity::RefreshCachedHighlightType(uint32_t tick) {
     return m_cachedHighlightType != NO_HIGHLIGHT;
 }
 
+void NPCEntity::NotifyPickable(unsigned tick, bool visible, float value) {
+    if (!RefreshCachedHighlightType(tick)) return;
+    const EntityHighlightVisualConfig& config = EntityHighlightVisualConfig::GetDefault(m_cachedHighlightType);
+    const EntityHighlightGlobalState* global = GlobalHighlight(GetWorld().get());
+    const bool qualifies = config.m_mode == EntityHighlightVisualConfig::MODE_ALWAYS_ON ||
+                           (config.m_mode == EntityHighlightVisualConfig::MODE_RADIUS_AROUND_PLAYER && global != nullptr &&
+                            global->IsRadialHighlightActive());
+    if (!qualifies) return;
+    game::NoticePickable(m_highlightState, global, tick, visible, value);
+}
+
+void NPCEntity::NotifyInteracted(unsigned tick) {
+    RefreshCachedHighlightType(tick);
+    m_highlightState.NotifyInteracted(tick);
+}
+
+void NPCEntity::NotifyMouseover(unsigned tick) {
+    RefreshCachedHighlightType(tick);
+    m_highlightState.NotifyVisible(tick);
+}
+
+void NPCEntity::UpdateHighlighting(unsigned tick) {
+    const shared_ptr<graphics::Model>& model = GetAnimatedModelConst().GetCurrentModel();
+    if (GetWorld() == nullptr || model == nullptr) return;
+    const EntityHighlightGlobalState* global = GlobalHighlight(GetWorld().get());
+    if (global == nullptr || !global->IsEnabled()) {
+        model->ClearHighlight();
+        return;
+    }
+    int32_t type = m_cachedHighlightType;
+    if (type == NO_HIGHLIGHT && m_highlightState.WasInteractedWithRecently()) type = HIGHLIGHT_INTERACTIVE;
+    if (type == NO_HIGHLIGHT) {
+        m_highlightState.Update(*global, HIGHLIGHT_STEP_SECONDS, tick);
+        model->ClearHighlight();
+        return;
+    }
+    const EntityHighlightVisualConfig& config = EntityHighlightVisualConfig::GetDefault(type);
+    if (config.m_mode == EntityHighlightVisualConfig::MODE_ALWAYS_ON) m_highlightState.NotifyVisible(tick);
+    m_highlightState.Update(*global, HIGHLIGHT_STEP_SECONDS, tick);
+    game::EntityHighlightVisualData data;
+    if (config.Evaluate(m_highlightState, *global, data, 1.0f)) {
+        model->SetHighlight(data.width, data.colour);
+    } else {
+        model->ClearHighlight();
+    }
+}
+
+void NPCEntity::ResetHeadIconSprites() {
+    if (m_headIconCustomisation != nullptr) {
+        m_headIconCustomisation->SetType(m_parentType);
+        if (!m_headIconCustomisation->HasValidIcons()) return;
+    } else if (m_parentType == nullptr || m_parentType->GetHeadIconCount() == 0) {
+        m_headIcons.clear();
+        return;
+    }
+    m_headIcons.resize(game::NPCHeadIconCustomisation::SLOTS);
+}
+
+const PathingEntity::HeadIcons& NPCEntity::GetHeadIcons(HardCodedSprites& sprites) {
+    if (m_headIcons.empty()) return m_headIcons;
+    const bool custom = m_headIconCustomisation != nullptr;
+    const size_t count = custom ? m_headIconCustomisation->GetSlotCount()
+                                : (m_parentType != nullptr ? m_parentType->GetHeadIconCount() : 0);
+    for (size_t i = 0; i < count && i < m_headIcons.size(); ++i) {
+        const int32_t graphic = custom ? m_headIconCustomisation->GetGraphic(i) : m_parentType->GetHeadIconGraphic(int(i));
+        const int32_t index = custom ? m_headIconCustomisation->GetIndex(i) : m_parentType->GetHeadIconIndex(int(i));
+        m_headIcons[i] = HardCodedSprites::SpriteReference();
+        if (graphic < 0 || index < 0) continue;
+        // A graphic that names no sprite group leaves the slot empty.
+        const shared_ptr<HardCodedSprites::SpriteReferences> group = sprites.GetSpriteReferencesFromGroupID(graphic, true);
+        if (group == nullptr || group->size() == 0 || size_t(index) >= group->size()) continue;
+        m_headIcons[i] = (*group)[size_t(index)];
+    }
+    return m_headIcons;
+}
+
+void NPCEntity::SetHeadIcon(int slot, int graphic, int index) {
+    if (m_headIconCustomisation == nullptr) {
+        m_headIconCustomisation = m_resolvedType != nullptr
+                                      ? std::make_unique<game::NPCHeadIconCustomisation>(m_resolvedType)
+                                      : std::make_unique<game::NPCHeadIconCustomisation>(true);
+    }
+    m_headIconCustomisation->SetSlot(size_t(slot), graphic, index);
+    ResetHeadIconSprites();
+}
+
+void NPCEntity::SetHeadIcons(const std::vector<int32_t>& graphics, const std::vector<int32_t>& indices) {
+    if (m_headIconCustomisation == nullptr && m_resolvedType == nullptr) {
+        // The sprites follow once the type is applied.
+        m_headIconCustomisation = std::make_unique<game::NPCHeadIconCustomisation>(graphics, indices);
+        return;
+    }
+    if (m_headIconCustomisation == nullptr)
+        m_headIconCustomisation = std::make_unique<game::NPCHeadIconCustomisation>(m_resolvedType);
+    m_headIconCustomisation->SetSlots(graphics, indices);
+    ResetHeadIconSprites();
+}
+
+const shared_ptr<EntityIcon>& NPCEntity::GetEntityIcon() {
+    if (m_entityIcon != nullptr) return m_entityIcon;
+    int32_t icon = m_resolvedType != nullptr ? m_resolvedType->GetIcon() : -1;
+    if (icon == -1 && m_resolvedType != nullptr && m_parentType != nullptr) icon = m_parentType->GetIcon();
+    if (icon != -1) m_entityIcon = tvk::make_shared<EntityIcon>(icon, math::Point<int>(0, 0));
+    return m_entityIcon;
+}
+
 const char* NPCEntity::ToString() const {
     // One buffer for every NPC, like the entities' own: valid until the next
     // NPC's ToString, and for the scene thread only.
     static char text[256];
     game::CoordFine at;
     GetPositionFine(at);
-    snprintf(text, sizeof text, "{ NPC: slot=%d, type=%d, name=%s, coord=%s }", GetSlotID(), m_npcTypeID,
-             GetDisplayName(), at.ToString().c_str());
+    const int32_t type = m_resolvedType != nullptr ? m_resolvedType->GetMyID()
+                         : m_parentType != nullptr ? m_parentType->GetMyID()
+                                                   : -1;
+    snprintf(text, sizeof text, "{ NPC: slot=%d, type=%d, name=%s, coord=%s }", GetSlotID(), type, GetDisplayName(),
+             at.ToString().c_str());
     return text;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // A non-player character: a pathing entity whose look, size, animations and
 // draw order come from its NPC type, or from the variant a multi-NPC's
-// player variable picks (none hides it).
+// player variable picks (none hides it). The switch is asked again every
+// logic tick, so the NPC changes as the player's variables do.
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "game/marrow5/assetbuilder/asset_job.h"
+#include "game/marrow5/assetbuilder/entities/entity_icon.h"
 #include "game/marrow5/characters/pathing_entity.h"
+#include "game/marrow5/scene/entities/components/visual/entity_highlight_state.h"
+#include "game/marrow5/types/npc_head_icon_customisation.h"
 #include "game/marrow5/types/npc_type.h"
 #include "tvl/memory/make_shared_pool.h"
 
@@ -23,21 +28,53 @@ public:
     static constexpr uint32_t HIGHLIGHT_CACHE_TICKS = 250;
     static constexpr int32_t NO_HIGHLIGHT = 8;
     static constexpr int DEFAULT_FADE_IN_MS = 300;
+    // Background movement sounds play on this bus as this sound type.
+    static constexpr int BACKGROUND_SOUND_TYPE = 13;
 
     NPCEntity(const PathingEntityParams& params, const game::PlayerVarDomain* vars, graphics::GraphNode* node,
               const shared_ptr<game::WorldBase>& world, game::EntityType type, int level);
 
-    // A new id goes back to waiting for the type.
+    // A new id goes back to waiting for the type; any id drops the head
+    // icons set on the NPC.
     void SetAppearanceNPC(int32_t id);
     // Loads the type and resolves the variant; whether one is shown.
     bool LoadNPCType();
+    void SetupNewNPCType();
     int32_t GetNPCTypeID() const { return m_npcTypeID; }
+    int32_t GetShownTypeID() const { return m_shownTypeID; }
     const shared_ptr<game::NPCType>& GetParentType() const { return m_parentType; }
     const shared_ptr<game::NPCType>& GetResolvedType() const { return m_resolvedType; }
-    bool AllowAudio() const;
+    bool AllowAudio() const override;
+    bool UpdateAudio() override;
+    void UpdateGridSize();
+    int32_t GetVisibleCombatLevel() const { return m_visibleCombatLevel; }
+    uint32_t GetHiddenOpsMask() const { return m_hiddenOpsMask; }
+    void SetHiddenOpsMask(uint32_t mask) { m_hiddenOpsMask = mask; }
+    void SetBASOverride(int32_t bas) { m_basOverride = bas; }
+
     // Whether a highlight applies; the answer is kept for 250 ticks.
     bool RefreshCachedHighlightType(uint32_t tick);
     int32_t GetCachedHighlightType() const { return m_cachedHighlightType; }
+    void NotifyPickable(unsigned tick, bool visible, float value) override;
+    void NotifyInteracted(unsigned tick) override;
+    void NotifyMouseover(unsigned tick) override;
+    void UpdateHighlighting(unsigned tick) override;
+
+    // Head icons: the customisation's slots, else the type's.
+    void ResetHeadIconSprites();
+    const HeadIcons& GetHeadIcons(HardCodedSprites& sprites);
+    void SetHeadIcon(int slot, int graphic, int index);
+    void SetHeadIcons(const std::vector<int32_t>& graphics, const std::vector<int32_t>& indices);
+    // The NPC's map icon, made once from the type's icon (the parent's
+    // when the variant has none); none without one.
+    const shared_ptr<EntityIcon>& GetEntityIcon();
+
+    // Picking against the model's triangles unless the type has its own box.
+    bool UsesTrianglePicking() const override;
+    bool UsesFastPickingTests() const override;
+    bool PickTest(graphics::PickingHelper& helper) override;
+    // Views with a shadow pass draw it only when its type casts shadows.
+    bool FilterRenderPasses(const graphics::SceneViewData& view) const;
 
     // Of the pathing entity.
     bool Build(int time, bool flag, PathingEntityPriorityData data) override;
@@ -47,27 +84,34 @@ public:
     int GetBasID() const override;
     bool GetWalkSmoothing() const override;
     void UpdateAABB() override;
+    void ClearAppearance() override;
     // Of the entity.
     void MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) override;
+    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
+                                const graphics::EffectManager& effects) override;
     bool CanRender() const override;
+    int GetOverlayHeight() const override;
     const char* ToString() const override;
 
     bool m_showNPCEntity = true;
     bool m_forcedHighlight = false;
 
 private:
-    // With the body's build in hand; the models the animated model uses.
-    const DataStatus& FetchBody();
-
     const game::PlayerVarDomain* m_vars;
     int32_t m_npcTypeID = -1;
     int32_t m_shownTypeID = -1;
     shared_ptr<game::NPCType> m_parentType;
     shared_ptr<game::NPCType> m_resolvedType;
     game::ModelBuildRequest m_bodyRequest;
-    shared_ptr<graphics::Model> m_bodyCopy;
+    int32_t m_basOverride = -1;
+    game::EntityHighlightState m_highlightState;
     int32_t m_cachedHighlightType = NO_HIGHLIGHT;
     uint32_t m_cachedHighlightUntil = 0;
+    std::unique_ptr<game::NPCHeadIconCustomisation> m_headIconCustomisation;
+    shared_ptr<EntityIcon> m_entityIcon;
+    int32_t m_visibleCombatLevel = 0;
+    uint32_t m_hiddenOpsMask = 0;
 };
 
 // The NPCs of the scene by slot, up to 1,024.
@@ -76,7 +120,9 @@ public:
     static constexpr int32_t CAPACITY = 1024;
 
     NPCList() { m_slots.fill(-1); }
-    ~NPCList() { ClearNPCList(); }
+    virtual ~NPCList() { ClearNPCList(); }
+    virtual void MainLogic(int /*tick*/) {}
+    virtual void MainDraw(unsigned /*frame*/) {}
 
     void Add(int32_t slot, const shared_ptr<NPCEntity>& npc);
     const shared_ptr<NPCEntity>& Get(int32_t slot) const;

@@ -7,6 +7,7 @@
 
 #include "core/assert.h"
 #include "framework/graphicsapp/graphics_app.h"
+#include "game/marrow5/characters/highlight_notice.h"
 #include "game/marrow5/characters/link_constants.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/engineworld/map_square.h"
@@ -31,11 +32,6 @@ using V3 = math::Vector3T<float>;
 constexpr float HIGHLIGHT_STEP_SECONDS = 0.02f;
 
 bool IsZero(const V3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
-const EntityHighlightGlobalState* GlobalHighlight(const WorldBase* world) {
-    const SceneManagerBase* scene = world != nullptr ? world->GetSceneManager() : nullptr;
-    return scene != nullptr ? &scene->GetEntityHighlightGlobalState() : nullptr;
-}
 
 }  // namespace
 
@@ -334,13 +330,7 @@ void ObjStackEntity::NotifyPickable(unsigned tick, bool visible, float value) {
                            (config.m_mode == Config::MODE_RADIUS_AROUND_PLAYER && global != nullptr &&
                             global->GetRadialHighlightVisible(value));
     if (!qualifies) return;
-    if (visible) {
-        m_highlightState.NotifyVisible(tick);
-    } else {
-        static const EntityHighlightGlobalState s_none;
-        m_highlightState.TryKeepVisible(global != nullptr ? *global : s_none, tick);
-    }
-    if (value != -1.0f) m_highlightState.SetDistance(value);
+    NoticePickable(m_highlightState, global, tick, visible, value);
 }
 
 void ObjStackEntity::NotifyInteracted(unsigned tick) { m_highlightState.NotifyInteracted(tick); }

@@ -6,8 +6,10 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "framework/graphicsapp/main_loop_frame_timer.h"
 #include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/entities/components/route/entity_smooth_route.h"
+#include "game/marrow5/scene/entities/components/route/entity_standard_route.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/remove_roof.h"
 #include "game/marrow5/scene/scene_log.h"
@@ -16,6 +18,12 @@
 #include "hal/time/frame_time.h"
 #include "logger/logger.h"
 #include "math/scalar/angle_conversion.h"
+#include "graphics/marrow7/model/model.h"
+#include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
+#include "game/marrow5/scene/map_square_ground.h"
+#include "game/marrow5/scene/scene_manager_base.h"
+#include "game/marrow5/defaults/game_defaults.h"
+#include "game/marrow5/types/enum_type.h"
 
 namespace tvk {
 
@@ -146,6 +154,7 @@ bool PathingEntity::AttachToWorld() {
 
 bool PathingEntity::UpdatePosition(int cycle) {
     if (!AttachToWorld()) return false;
+    if (DoPendingExactMoves(cycle)) return true;
     const MoveSpeed* speed = &MoveSpeed::STATIONARY;
     float angle = 0.0f;
     const bool moved = MoveAlongRoute(cycle, &speed, &angle);
@@ -213,12 +222,16 @@ void PathingEntity::SetTranslation(const math::Vector3T<float>& target) {
 }
 
 math::Vector3T<float> PathingEntity::GetSmoothPosition() const {
-    math::Vector3T<float> at = ToFloat(ApparentNow());
+    // Around the first mark of an exact move the entity stands on it.
+    math::Vector3T<float> at = m_exactMoveTime1 != -1 && std::abs(m_exactMoveTime1 - m_currentCycle) < 2
+                                   ? m_exactMovePosition1.position
+                                   : ToFloat(ApparentNow());
     at.y = GetFloorHeight(at, game::HEIGHT_OFFSET_GROUND_DECOR) + 5.0f;
     return at;
 }
 
 void PathingEntity::UpdateGroundHeight() {
+    if (IsDoingAnExactMove() && m_exactMovePosition1.level != m_exactMovePosition2.level) return;
     graphics::GraphNode* node = GetNode();
     if (!node->IsAttached()) return;
     const math::Vector3T<float>& at = node->GetTranslation();
@@ -343,7 +356,111 @@ void PathingEntity::TeleportFine(const game::CoordFine& target, bool instant) {
 
 void PathingEntity::TeleportFine(int cycle, const game::CoordFine& target, bool instant) {
     TeleportFine(target, instant);
-    (void)cycle;
+    CheckAnimationJoinsOnMovement(cycle);
+}
+
+float PathingEntity::GetHeightForLevel(int level, const math::Vector3T<float>& at) const {
+    const shared_ptr<game::WorldBase>& world = GetWorld();
+    if (world == nullptr) return 0.0f;
+    const int tileX = int(at.x) / game::MapSquareGround::FINE_PER_TILE;
+    const int tileZ = int(at.z) / game::MapSquareGround::FINE_PER_TILE;
+    // Over a bridge the floor is the level above's.
+    if (level <= 2 && world->GetLinkMap().IsLinkBelow(uint32_t(tileX), uint32_t(tileZ))) ++level;
+    int height = 0;
+    world->GetHeightMap().GetFineHeight(height, level, int(at.x), int(at.z), false, game::HEIGHT_OFFSET_GROUND_DECOR);
+    return float(height) + 5.0f;
+}
+
+void PathingEntity::SetExactMove(int dx1, int dz1, int dx2, int dz2, int dLevel1, int dLevel2, int startDelay,
+                                 int endDelay, float direction, unsigned now) {
+    m_exactMoveTime1 = startDelay + int(now);
+    m_exactMoveTime2 = endDelay + int(now);
+    m_exactMoveDirection = direction;
+    math::Vector3T<float> base = GetNode()->GetTranslation();
+    if (m_route->HasMovement()) {
+        m_route->SkipToEnd();
+        base = m_route->GetLastWaypoint().position.position;
+    }
+    const auto at = [&](int dLevel, int dx, int dz) {
+        game::CoordFine c(GetLevel() + dLevel, float(int(base.x) + dx * 128), 0.0f, float(int(base.z) + dz * 128));
+        c.position.y = float(int(GetHeightForLevel(c.level, c.position)));
+        return c;
+    };
+    m_exactMovePosition1 = at(dLevel1, dx1, dz1);
+    m_exactMovePosition2 = at(dLevel2, dx2, dz2);
+    m_animationRoutePending = 0;
+}
+
+bool PathingEntity::IsDoingAnExactMove() const {
+    return m_currentCycle < m_exactMoveTime1 || m_currentCycle < m_exactMoveTime2;
+}
+
+bool PathingEntity::DoPendingExactMoves(int cycle) {
+    if (IsDoingAnExactMove() && CanRender() && !m_requestedAnimations.empty() &&
+        !m_animatedModel.HasRequestedOverrideAnimation() &&
+        (!m_animatedModel.IsOverrideAnimationInUse() || m_animatedModel.RequestedOverrideAnimationIsPriority())) {
+        SelectBaseAnimation(&MoveSpeed::STATIONARY, 0.0f);
+        m_animatedModel.RequestOverrideAnimation(true, m_requestedAnimations[0], 0, true);
+    }
+    if (m_exactMoveTime1 == -1) return false;
+    TVK_ASSERT_MSG(m_exactMoveTime2 != -1, "m_exactMoveTime2 != -1");
+    if (cycle < m_exactMoveTime1) {
+        DoExactMove1(cycle);
+    } else if (cycle <= m_exactMoveTime2) {
+        DoExactMove2(cycle);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PathingEntity::DoExactMove1(int cycle) {
+    const math::Vector3T<float> current = GetNode()->GetTranslation();
+    const float steps = float(m_exactMoveTime1 - cycle);
+    const math::Vector3T<float>& target = m_exactMovePosition1.position;
+    math::Vector3T<float> next(current.x + (target.x - current.x) / steps, 0.0f,
+                               current.z + (target.z - current.z) / steps);
+    next.y = GetHeightForLevel(m_exactMovePosition1.level, next) + (target.y - current.y) / steps;
+    m_translation = m_exactMovePosition2.position;
+    m_apparentTranslation = ToDouble(next);
+    m_route->ResetStalledTickCount();
+    m_facing.SetFaceMovement(m_exactMoveDirection);
+    SetFacingGradual();
+}
+
+void PathingEntity::DoExactMove2(int cycle) {
+    if (cycle < m_exactMoveTime2) {
+        m_exactMovePosition1.position.y = GetHeightForLevel(m_exactMovePosition1.level, m_exactMovePosition1.position);
+        m_exactMovePosition2.position.y = GetHeightForLevel(m_exactMovePosition2.level, m_exactMovePosition2.position);
+        const float t = float(cycle - m_exactMoveTime1) / float(m_exactMoveTime2 - m_exactMoveTime1);
+        const math::Vector3T<float>& a = m_exactMovePosition1.position;
+        const math::Vector3T<float>& b = m_exactMovePosition2.position;
+        m_apparentTranslation = ToDouble(a + (b - a) * t);
+        m_translation = b;
+        m_route->ResetStalledTickCount();
+        SetFacingImmediate(m_exactMoveDirection);
+        if (a == b && m_exactMoveTime2 - m_exactMoveTime1 == 1) CheckAnimationJoinsOnMovement(cycle);
+        return;
+    }
+    // The last step lands on position 2 and ends the move.
+    m_exactMovePosition2.position.y = GetHeightForLevel(m_exactMovePosition2.level, m_exactMovePosition2.position);
+    m_apparentTranslation = ToDouble(m_exactMovePosition2.position);
+    m_translation = m_exactMovePosition2.position;
+    m_route->ResetStalledTickCount();
+    SetFacingImmediate(m_exactMoveDirection);
+    CheckAnimationJoinsOnMovement(cycle);
+    m_exactMoveTime1 = -1;
+    m_exactMoveTime2 = -1;
+}
+
+void PathingEntity::CheckAnimationJoinsOnMovement(int cycle) {
+    const int32_t seq = m_animatedModel.GetDefaultAnimationSeqID();
+    if (seq == -1 || seq != m_animatedModel.GetOverrideAnimationSeqID()) return;
+    const shared_ptr<game::AnimationWrapper>& override = m_animatedModel.GetOverrideAnimation();
+    const shared_ptr<game::AnimationWrapper>& def = m_animatedModel.GetDefaultAnimation();
+    if (override == nullptr || def == nullptr || !override->HasAnimationParameters()) return;
+    const graphics::AnimationParameters& through = *override->GetAnimationParameters();
+    def->ResetToTime(uint32_t(cycle), through.GetTicksThroughAnimation(), through.GetLoopsCompleted(), 0);
 }
 
 void PathingEntity::AddRouteWaypointFine(const game::CoordFine& target, const MoveSpeed* speed, bool fromTeleport) {
@@ -389,6 +506,23 @@ void PathingEntity::GetDestinationPositionFine(game::CoordFine& out) const {
     }
 }
 
+void PathingEntity::GetDestinationPositionGrid(game::CoordGrid& out) const {
+    if (!m_route->HasMovement()) {
+        GetPositionGrid(out, false);
+        return;
+    }
+    const game::CoordFine& last = m_route->GetLastWaypoint().position;
+    const int offset = m_gridSize / 2;
+    out.level = last.level;
+    out.x = uint32_t(int(last.position.x / 128.0f) - offset);
+    out.z = uint32_t(int(last.position.z / 128.0f) - offset);
+}
+
+void PathingEntity::GetCameraFollowPosition(math::Vector3T<float>& out) const {
+    out = ToFloat(ApparentNow());
+    out.y += 1024.0f;
+}
+
 const MoveSpeed* PathingEntity::GetCurrentMoveSpeed() const {
     return m_route->HasMovement() ? m_route->GetLastWaypoint().speed : &MoveSpeed::STATIONARY;
 }
@@ -408,14 +542,86 @@ void PathingEntity::EnsureBASType() {
     if (status == &DataStatus::MISSING) LOG_ERROR("BAS %d is missing - no animations will be played on this entity", id);
 }
 
-void PathingEntity::SelectMovementAnimation(const MoveSpeed* speed, float /*angle*/) {
+int32_t PathingEntity::BasMove(const MoveSpeed* speed, int move) const {
+    using game::BASType;
+    const BASType& bas = *m_basType;
+    if (speed->id == MoveSpeed::RUN.id && bas.GetRun(BASType::FORWARD) != -1) return bas.GetRun(BASType::Move(move));
+    if (speed->id == MoveSpeed::CRAWL.id && bas.GetCrawl(BASType::FORWARD) != -1)
+        return bas.GetCrawl(BASType::Move(move));
+    return bas.GetWalk(BASType::Move(move));
+}
+
+void PathingEntity::SelectBaseAnimation(const MoveSpeed* speed, float moveAngle) {
+    using game::BASType;
+    using math::conversion::PrincipleAngle;
     EnsureBASType();
-    if (m_basType != nullptr) {
-        const int32_t seq = speed->id == MoveSpeed::STATIONARY.id ? m_basType->GetReadyAnim(m_animatedModel.GetDefaultAnimationSeqID())
-                                                                 : m_basType->GetWalkForward();
-        if (seq != -1 && seq != m_animatedModel.GetDefaultAnimationSeqID())
-            m_animatedModel.RequestDefaultAnimation(seq, speed->id == MoveSpeed::STATIONARY.id, false);
+    if (m_basType == nullptr) return;
+    if (m_stateVariables.HasUintVariable("AnimMode")) {
+        if (speed->id == MoveSpeed::STATIONARY.id) m_stateVariables.SetUintVariable("AnimMode", 0);
+        if (speed->id == MoveSpeed::WALK.id) m_stateVariables.SetUintVariable("AnimMode", 1);
+        if (speed->id == MoveSpeed::RUN.id) m_stateVariables.SetUintVariable("AnimMode", 2);
     }
+    const bool stationary = speed->id == MoveSpeed::STATIONARY.id;
+    if (stationary) {
+        if (!m_facing.IsTurning()) {
+            RequestReadyAnimation();
+            return;
+        }
+        int32_t turn = m_facing.IsTurningLeft() ? m_basType->GetReadyTurnLeft() : m_basType->GetReadyTurnRight();
+        if (turn == -1) turn = m_basType->GetReadyAnim(m_animatedModel.GetDefaultAnimationSeqID());
+        if (turn != -1) m_animatedModel.RequestDefaultAnimation(turn, false, false);
+        return;
+    }
+    const auto heading = [](const math::QuaternionT<float>& q) {
+        const math::Vector3T<float> ahead = q * math::Vector3T<float>(0.0f, 0.0f, -1.0f);
+        return math::conversion::TvkAtan2(ahead.x, ahead.z);
+    };
+    const float current = heading(GetNode()->GetRotation());
+    const float turn = PrincipleAngle(heading(m_facing.GetFinalRotation()) - current);
+    constexpr float QUARTER = 0.7853982f, THREE_QUARTERS = 2.3561945f;
+    int move = BASType::FORWARD;
+    const auto defined = [&](int m) { return BasMove(speed, m) != -1; };
+    if (m_facing.FacingEntity() && std::abs(turn) <= QUARTER) {
+        const float rel = PrincipleAngle(moveAngle - current);
+        if (rel >= QUARTER && rel <= THREE_QUARTERS && defined(BASType::RIGHT)) {
+            move = BASType::RIGHT;
+        } else if (rel >= -THREE_QUARTERS && rel <= -QUARTER && defined(BASType::LEFT)) {
+            move = BASType::LEFT;
+        } else if (std::abs(rel) > THREE_QUARTERS && defined(BASType::BACKWARD)) {
+            move = BASType::BACKWARD;
+        }
+    } else if (m_facing.IsTurning()) {
+        if (m_facing.IsTurningLeft() && defined(BASType::TURN_LEFT)) {
+            move = BASType::TURN_LEFT;
+        } else if (!m_facing.IsTurningLeft() && defined(BASType::TURN_RIGHT)) {
+            move = BASType::TURN_RIGHT;
+        }
+    }
+    const int32_t seq = BasMove(speed, move);
+    if (seq != -1) m_animatedModel.RequestDefaultAnimation(seq, false, false);
+}
+
+void PathingEntity::RequestReadyAnimation() {
+    if (m_basType == nullptr) return;
+    const int32_t playing = m_animatedModel.GetDefaultAnimationSeqID();
+    if (m_animatedModel.GetDefaultAnimation() != nullptr && m_basType->IsReadyRandom(playing)) {
+        // A random idle runs once before the next is drawn.
+        if (m_animatedModel.GetDefaultAnimationRunCount() < 1) return;
+        m_animatedModel.SetDefaultAnimationRunCount(0);
+        m_animatedModel.RequestDefaultAnimation(m_basType->GetReadyAnim(playing), true, true);
+        return;
+    }
+    const int32_t ready = m_basType->GetReadyAnim(playing);
+    if (ready == -1) {
+        if (!m_animatedModel.HasRequestedDefaultAnimation()) m_animatedModel.ResetDefaultAnimation();
+        return;
+    }
+    if (ready == playing && m_animatedModel.GetDefaultAnimationModel() != nullptr) return;
+    m_animatedModel.RequestDefaultAnimation(ready, true, false);
+}
+
+void PathingEntity::SelectMovementAnimation(const MoveSpeed* speed, float angle) {
+    SelectBaseAnimation(speed, angle);
     if (m_requestedAnimations.empty()) return;
     const int32_t id = m_requestedAnimations[size_t(speed->id + 1)];
     if (id != m_animatedModel.GetOverrideAnimationRequestedSeqID() && id != m_animatedModel.GetOverrideAnimationSeqID()) {
@@ -509,9 +715,79 @@ void PathingEntity::ClearAppearance() {
     if (m_animatedModel.GetCurrentModel() == nullptr) m_animatedModel.UnSync();
     m_aabbDirty = true;
     m_lastModel = nullptr;
+    m_headIcons.clear();
     CleanUpAudio();
     const int32_t seq = m_animatedModel.GetDefaultAnimationSeqID();
     if (seq != -1) m_animatedModel.RequestDefaultAnimation(seq, m_animatedModel.IsDefaultAnimationReadyAnim(), true);
+}
+
+void PathingEntity::SetWalkSmoothingRoute(bool smoothing) {
+    if (smoothing == m_route->HasWalkSmoothing()) return;
+    if (m_route->HasMovement()) {
+        m_route->SkipToEnd();
+        const game::CoordFine last = m_route->GetLastWaypoint().position;
+        TeleportFine(last, true);
+    }
+    if (smoothing) {
+        m_route = std::make_unique<EntitySmoothRoute>();
+    } else {
+        m_route = std::make_unique<EntityStandardRoute>(false);
+    }
+    m_route->SetWaypointReachedCallback([this] { DecrementAnimationRoutePending(); });
+}
+
+void PathingEntity::ExpireChatLine() {
+    if (m_chatLine.IsInit() && m_chatLine.GetTimeOut() < FrameTime::GetCurrentTimeMS()) m_chatLine.Destroy();
+}
+
+void PathingEntity::SetTitleText(const std::string& title) {
+    m_title = title;
+    const size_t at = title.find(TITLE_TAG);
+    m_titleTagPosition = at == std::string::npos ? 0 : at;
+}
+
+void PathingEntity::SetTitle(int titleId, int gender) {
+    if (titleId == -1) {
+        SetTitleText(std::string());
+        return;
+    }
+    const game::CustomizationDefaults* defaults = m_configProvider->GetCustomizationDefaults();
+    if (defaults == nullptr) return;
+    const shared_ptr<game::EnumType>& titles = m_configProvider->GetConfig<game::EnumType>(defaults->GetTitleEnum(gender));
+    if (titles == nullptr) return;
+    SetTitleText(titles->GetOutputString(titleId).GetString());
+}
+
+std::string PathingEntity::GetDisplayNameWithExtras(bool useDisplayName) const {
+    const std::string base = useDisplayName ? std::string(m_displayName.c_str()) : m_secondName;
+    if (m_title.size() <= 1) return base;
+    // A title without the tag is shown as it is.
+    if (m_title.compare(m_titleTagPosition, 6, TITLE_TAG) != 0) return m_title;
+    std::string named = m_title;
+    named.replace(m_titleTagPosition, 6, base);
+    return named;
+}
+
+void PathingEntity::SetupTint(unsigned start, unsigned end, unsigned colour, unsigned amount) {
+    m_tintStart = start;
+    m_tintEnd = end;
+    m_tint = {float((colour >> 24) & 0xFF) / 255.0f, float((colour >> 16) & 0xFF) / 255.0f,
+              float((colour >> 8) & 0xFF) / 255.0f, float(amount) / 128.0f};
+}
+
+std::array<float, 4> PathingEntity::GetTintAt(unsigned time) const {
+    if (m_tint[3] > 0.0f && m_tintStart < time && time < m_tintEnd) return m_tint;
+    return {0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+void PathingEntity::SetPathingEntityChatLine(const std::string& text, EntityChatLine::ChatColour colour,
+                                             EntityChatLine::ChatEffect effect, uint64_t endTime) {
+    m_chatLine.Init(text, colour, effect, endTime, EntityChatLine::GAME_TEXT);
+}
+
+const EntityChatLine* PathingEntity::GetChatLine() const {
+    if (HideChatLine() || !m_chatLine.IsInit()) return nullptr;
+    return &m_chatLine;
 }
 
 int PathingEntity::GetMaxRemoveRoofLevel(const game::LinkMap& linkMap, int level, int x, int z, int size) {
@@ -568,6 +844,8 @@ bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData dat
         if (model.get() != m_lastModel) {
             m_lastModel = model.get();
             m_animatedModel.SetParticleSoftFadeEnabled(false);
+            if (GetEntityType() == game::ENTITY_TYPE_PLAYER) m_animatedModel.SetParticleShadowsEnabled(false);
+            UpdateIrradianceForModel(*model);
             m_aabbDirty = true;
             UpdateAABB();
             OnModelChange();
@@ -578,7 +856,8 @@ bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData dat
         }
     }
     UpdateSpotAnimations(unsigned(time));
-    if (m_chatLine.IsInit() && m_chatLine.GetTimeOut() < FrameTime::GetCurrentTimeMS()) m_chatLine.Destroy();
+    BuildAnimStateMachine();
+    ExpireChatLine();
     if (model == nullptr) return false;
     UpdateHighlighting(unsigned(time));
     return true;
@@ -586,16 +865,120 @@ bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData dat
 
 void PathingEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) {
     (void)core;
-    (void)time;
     (void)world;
+    if (m_resourceManager != nullptr) m_resourceManager->Update();
+    if (m_stateSystem != nullptr) m_stateSystem->Update(time);
+    UpdateAudio();
     GetNode()->SetTranslation(GetSmoothPosition());
     if (IsFullySoftHidden()) return;
     UpdateAABB();
-    if (m_animatedModel.GetCurrentModel() == nullptr) return;
+    const math::Matrix44T<float> matrix = CalculateWorldTransformationMatrix();
+    const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
+    if (model == nullptr) return;
+    UpdateIrradianceForModel(*model);
+    model->SetLevel(GetLevel());
+    m_animatedModel.SetWorldTransform(matrix, FrameCount(time));
     if (m_removeRoofLevelDirty) RecalculateMaxRemoveRoofLevel();
+    const std::array<float, 4> tint = GetTintAt(time);
+    model->SetTint(math::Vector4(tint[0], tint[1], tint[2], tint[3]));
+    // What the engine's model updates would do for a model of the scene: its
+    // fade-in follows the frame time.
+    model->UpdateFade(FrameTime::GetCurrentTimeMS());
+}
+
+math::Matrix44T<float> PathingEntity::CalculateWorldTransformationMatrix() {
+    const math::Matrix44T<float>& node = GetNode()->GetWorldTransformationMatrix();
+    return m_hillRotationActive ? m_hillTransform * node : node;
+}
+
+bool PathingEntity::IsNonCentredEntity() const {
+    const int x = int(m_translation.x) & 127, z = int(m_translation.z) & 127;
+    if ((m_gridSize & 1) != 0) return x != 64 || z != 64;
+    return x != 0 || z != 0;
+}
+
+void PathingEntity::GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                           const math::Matrix44T<float>& /*world*/,
+                                           const graphics::SceneViewData& view,
+                                           const graphics::EffectManager& effects) {
+    if (!CanRender() || m_worldPriority == -1 || m_hiddenByOtherEntity) return;
+    const int size = m_gridSize + (IsNonCentredEntity() ? 1 : 0);
+    m_animatedModel.SetPointLightBounds(GetWorldPosition(), size, size);
+    m_animatedModel.GatherDrawableElements(queue, core, view, effects);
+}
+
+void PathingEntity::AddPickableEntity(game::WorldBase& world, const math::Matrix44T<float>& /*worldMatrix*/) {
+    if (!CanRender() || !HasAABB()) return;
+    const game::SceneManagerBase* scene = world.GetSceneManager();
+    if (scene == nullptr) return;
+    const math::Rect<int>& rect = scene->GetGameSceneRect();
+    const math::AABB& box = GetWorldAABB();
+    GetBoundingCapsule().FillFromAABB(world.GetLastCameraProjectionMatrix(), world.GetLastViewProjectionMatrix(),
+                                      rect.width, rect.height, box);
+    if (!GetBoundingSphere().Set(world.GetLastCameraViewMatrix(), world.GetLastCameraProjectionMatrix(),
+                                 world.GetLastViewProjectionMatrix(), rect.width, rect.height, box))
+        return;
+    world.AddPickableEntity(shared_from_this());
+}
+
+float PathingEntity::GetLoadProgress() const {
+    if (!m_animatedModel.IsLoaded()) return 0.0f;
+    const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
+    if (model == nullptr) return 1.0f;
+    return 1.0f;
+}
+
+void PathingEntity::ReleaseAnimStateMachine() {
+    m_animatedModel.SetAnimationStateProviderOverride(nullptr);
+    m_stateSystem.reset();
+    m_stateMachineProvider.reset();
+    m_resourceManager.reset();
+    m_stateMachineModel = nullptr;
+}
+
+void PathingEntity::BuildAnimStateMachine() {
+    const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
+    if (model == nullptr) return;
+    if (m_animationStateMachineID == -1) {
+        // Back to the model's own animations.
+        if (m_resourceManager != nullptr) ReleaseAnimStateMachine();
+        return;
+    }
+    if (m_resourceManager == nullptr) {
+        m_resourceManager = tvk::make_shared<game::MW5AnimationResourceManager>(*m_assetBuilder, *m_configProvider);
+        m_stateMachineProvider = m_configProvider->GetAnimationStateMachineProvider(uint32_t(m_animationStateMachineID));
+    }
+    if (m_stateMachineProvider == nullptr) return;
+    if (m_stateMachineModel != model.get()) {
+        m_animatedModel.SetAnimationStateProviderOverride(nullptr);
+        m_stateSystem.reset();
+        m_stateMachineModel = model.get();
+        m_resourceManager->SetModel(model);
+        m_resourceManager->SetBASType(m_basType);
+    }
+    if (m_stateSystem != nullptr) return;
+    if (m_stateVariables.size() == 0) m_stateVariables.AddUintVariable("AnimMode", 0, 100, 0);
+    m_stateSystem = m_stateMachineProvider->CreateStateSystem(m_stateVariables, m_resourceManager);
+    m_animatedModel.SetAnimationStateProviderOverride(m_stateSystem);
+}
+
+void PathingEntity::UpdateIrradianceForModel(graphics::Model& model) {
+    const game::World* world = game::WorldOf(*this);
+    if (world == nullptr) return;
+    const shared_ptr<game::MapSquare> square =
+        world->GetMapSquareEntity(int32_t(m_translation.x) / 8192, int32_t(m_translation.z) / 8192);
+    if (square != nullptr) model.GetIrradianceEffect().SetCoefficients(square->GetIrradianceSHConsts());
 }
 
 void PathingEntity::Destruct() {
+    // Live effects finish on their own in the world after the entity goes.
+    const shared_ptr<game::WorldBase>& world = GetWorld();
+    if (graphics::DetachedParticleSystemsDrawable* detached =
+            world != nullptr ? world->GetDetachedParticleSystems() : nullptr) {
+        detached->Add(m_animatedModel.GetParticleSystems());
+        detached->Add(m_animatedModel.GetModularParticleSystems());
+    }
+    if (m_resourceManager != nullptr) ReleaseAnimStateMachine();
     ClearAppearance();
     m_animatedModel.Destruct();
     DestroySpotAnimations();

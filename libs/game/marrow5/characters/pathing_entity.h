@@ -10,6 +10,10 @@
 
 #include "game/marrow5/characters/link_constants.h"
 #include "game/marrow5/animation/animated_model.h"
+#include "game/marrow5/animation/mw5_animation_resource_manager.h"
+#include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
+#include "graphics/marrow7/animation/asm/animation_state_system.h"
+#include "graphics/marrow7/animation/asm/variable_list.h"
 #include "game/marrow5/assetbuilder/build_request.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/animation/spot_animation.h"
@@ -20,6 +24,7 @@
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/types/bas_type.h"
 #include "game/marrow5/world/server_syncing.h"
+#include "graphics/marrow7/sprites/hard_coded_sprites.h"
 #include "game/shared/game_constants.h"
 #include "math/easing/transitionable.h"
 #include "tvl/fixed_vector.h"
@@ -140,13 +145,39 @@ public:
     void SetTranslationY(float y) override { m_translation.y = y; }
     math::Vector3T<float> GetSmoothPosition() const override;
     void MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) override;
+    // Only while it can render, has a world priority and is not hidden by
+    // another entity; its point-light bounds cover its footprint.
+    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
+                                const graphics::EffectManager& effects) override;
+    void AddPickableEntity(game::WorldBase& world, const math::Matrix44T<float>& worldMatrix) override;
     void Destruct() override;
     int GetWorldPriority() const override { return m_worldPriority; }
     int GetTrackableID() const override { return m_slotID; }
     bool CanRender() const override;
     int GetOverlayHeight() const override;
 
+    // 0 while the animated model is not loaded, 1 without a current model,
+    // else the share of what the world waits for (textures, shaders) ready.
+    float GetLoadProgress() const;
+    // An odd footprint off its tile's centre, or an even one off a corner.
+    bool IsNonCentredEntity() const;
+    // The node's matrix, tilted by the hill transform while that is active.
+    math::Matrix44T<float> CalculateWorldTransformationMatrix();
+
     // Movement.
+    // A scripted move from where the route ends: to position 1 (dx1, dz1
+    // tiles, dLevel1 levels) by now + startDelay, then blended to position 2
+    // by now + endDelay, facing `direction` (radians).
+    void SetExactMove(int dx1, int dz1, int dx2, int dz2, int dLevel1, int dLevel2, int startDelay, int endDelay,
+                      float direction, unsigned now);
+    bool IsDoingAnExactMove() const;
+    const game::CoordFine& GetExactMovePosition1() const { return m_exactMovePosition1; }
+    const game::CoordFine& GetExactMovePosition2() const { return m_exactMovePosition2; }
+    int GetExactMoveTime1() const { return m_exactMoveTime1; }
+    int GetExactMoveTime2() const { return m_exactMoveTime2; }
+    // The floor of a level (one higher over a bridge) at a point, plus 5.
+    float GetHeightForLevel(int level, const math::Vector3T<float>& at) const;
     void AddRouteWaypointFine(const game::CoordFine& target, const MoveSpeed* speed, bool fromTeleport);
     // Before the first placement the size is kept and applied there.
     void SetGridSize(int size);
@@ -162,6 +193,11 @@ public:
     void GetPositionGrid(game::CoordGrid& out, bool centre) const;
     void GetDestinationPositionFine(game::CoordFine& out) const;
     const MoveSpeed* GetCurrentMoveSpeed() const;
+    void GetDestinationPositionGrid(game::CoordGrid& out) const;
+    // The drawn position now, 1,024 units up.
+    void GetCameraFollowPosition(math::Vector3T<float>& out) const;
+    // The drawn position now.
+    math::Vector3T<double> GetApparentNow() const { return ApparentNow(); }
     // The apparent translation's end value and its easing end in ns.
     const math::Vector3T<double>& GetApparentTarget() const { return m_apparentTranslation.GetTarget(); }
     uint64_t GetApparentEndTime() const { return m_apparentTranslation.GetEndTime(); }
@@ -183,6 +219,23 @@ public:
     const PathingEntityAnimatedModel& GetAnimatedModelConst() const { return m_animatedModel; }
     bool IsAnimationBlockingMovement();
     void OnOverrideAnimationFinished(int seq);
+    // The base animation for a speed and a movement angle (radians), from
+    // the set: ready or ready-turn standing; forward, sideways, backward or
+    // turning walk, run or crawl moving.
+    void SelectBaseAnimation(const MoveSpeed* speed, float moveAngle);
+    void RequestReadyAnimation();
+    // A default animation of the override's sequence continues in step with it.
+    void CheckAnimationJoinsOnMovement(int cycle);
+    // The state machine a kind asks for (-1 none) and its variables.
+    void SetAnimationStateMachineID(int id) { m_animationStateMachineID = id; }
+    int GetAnimationStateMachineID() const { return m_animationStateMachineID; }
+    // With a current model: makes, replaces or (id -1) releases the state
+    // system that drives the model in place of its own animations.
+    void BuildAnimStateMachine();
+    const shared_ptr<graphics::AnimationStateSystem>& GetAnimationStateSystem() const { return m_stateSystem; }
+    graphics::VariableList& GetAnimationVariables() { return m_stateVariables; }
+    // The spherical-harmonics light of the map square under the entity.
+    void UpdateIrradianceForModel(graphics::Model& model);
     // Hill tilt about x (pitch) and z (roll) from corner heights; a limit
     // of 0 is none, and a limit caps only from above.
     static float LimitHillAngle(float angle, int limit);
@@ -203,6 +256,25 @@ public:
     void SetHiddenByOtherEntity(bool hidden) { m_hiddenByOtherEntity = hidden; }
     void SetDisplayName(const char* name) { m_displayName = name; }
     const char* GetDisplayName() const { return m_displayName.c_str(); }
+    // A title text with "<name>" where the name goes; an empty one clears it.
+    void SetTitleText(const std::string& title);
+    // The title of an id in the customisation defaults' title list for the
+    // gender (1 the second list); -1 clears it. Unchanged while the list is
+    // not loaded.
+    void SetTitle(int titleId, int gender);
+    const std::string& GetTitle() const { return m_title; }
+    // The display name (or the second name) in its title.
+    std::string GetDisplayNameWithExtras(bool useDisplayName) const;
+    // A tint of a packed R8G8B8A8 colour and an amount out of 128, between
+    // two logic times.
+    void SetupTint(unsigned start, unsigned end, unsigned colour, unsigned amount);
+    // The tint at a time: zero outside its window or without an amount.
+    std::array<float, 4> GetTintAt(unsigned time) const;
+    void SetPathingEntityChatLine(const std::string& text, EntityChatLine::ChatColour colour,
+                                  EntityChatLine::ChatEffect effect, uint64_t endTime);
+    // None while the kind hides it or none is set.
+    const EntityChatLine* GetChatLine() const;
+    virtual bool HideChatLine() const { return false; }
     int32_t GetSlotID() const { return m_slotID; }
     const game::ConfigProvider& GetConfigProvider() const { return *m_configProvider; }
 
@@ -215,8 +287,19 @@ public:
     void DestroyPendingSpotAnimations();
     void TranslateParticles(const math::Vector3T<float>& offset);
 
+    // The head icons a kind fills (up to 8).
+    using HeadIcons = std::vector<HardCodedSprites::SpriteReference>;
+    const HeadIcons& GetHeadIconList() const { return m_headIcons; }
+
 protected:
     bool AttachToWorld();
+    // A route of the other walking style, when the style changes; a route
+    // in progress is skipped to its end first.
+    void SetWalkSmoothingRoute(bool smoothing);
+    void ExpireChatLine();
+    bool IsAABBDirty() const { return m_aabbDirty; }
+    void SetAABBDirty(bool dirty) { m_aabbDirty = dirty; }
+    HeadIcons m_headIcons;
     void SetFacingGradual();
     void SetFacingImmediate(float angle);
     FacingController& GetFacingController() { return m_facing; }
@@ -228,6 +311,10 @@ protected:
 
 private:
     bool MoveAlongRoute(int cycle, const MoveSpeed** speed, float* angle);
+    bool DoPendingExactMoves(int cycle);
+    void DoExactMove1(int cycle);
+    void DoExactMove2(int cycle);
+    int32_t BasMove(const MoveSpeed* speed, int move) const;
     void SelectMovementAnimation(const MoveSpeed* speed, float angle);
     void UpdateGroundHeight();
     void UpdatePostTransform();
@@ -237,6 +324,12 @@ private:
 
     int32_t m_slotID;
     fixed_string<64> m_displayName;
+    std::string m_secondName;
+    std::string m_title;
+    size_t m_titleTagPosition = 0;
+    std::array<float, 4> m_tint{0.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t m_tintStart = 0;
+    uint32_t m_tintEnd = 0;
     int32_t m_currentCycle = 0;
     int32_t m_gridSize = 1;
     // A size asked for before the first placement.
@@ -258,6 +351,18 @@ private:
     math::Matrix44T<float> m_hillTransform = math::Matrix44T<float>::IDENTITY;
     int16_t m_worldPriority = -1;
     bool m_hiddenByOtherEntity = true;
+    game::CoordFine m_exactMovePosition1{-1, 0.0f, 0.0f, 0.0f};
+    game::CoordFine m_exactMovePosition2{-1, 0.0f, 0.0f, 0.0f};
+    int32_t m_exactMoveTime1 = -1;
+    int32_t m_exactMoveTime2 = -1;
+    float m_exactMoveDirection = 0.0f;
+    int32_t m_animationStateMachineID = -1;
+    shared_ptr<game::MW5AnimationResourceManager> m_resourceManager;
+    shared_ptr<graphics::AnimationStateMachineProvider> m_stateMachineProvider;
+    shared_ptr<graphics::AnimationStateSystem> m_stateSystem;
+    graphics::VariableList m_stateVariables;
+    const graphics::Model* m_stateMachineModel = nullptr;
+    void ReleaseAnimStateMachine();
     EntityChatLine m_chatLine;
     int32_t m_basID = -1;
     shared_ptr<game::BASType> m_basType;

@@ -5,6 +5,12 @@
 
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/tests/character_fixture.h"
+#include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/vars/player_var_domain.h"
+#include "golden_image.h"
+#include "graphics/marrow7/renderer/drawable.h"
+#include "hal/render/targets/render_targets.h"
+#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 
 namespace tvk::characters_test {
 namespace {
@@ -119,6 +125,236 @@ TEST_F(NPCEntityTest, TheListKeepsNpcsBySlotAndClearsToEmpty) {
     EXPECT_EQ(list.GetSlotTable()[40], -1);
     EXPECT_FALSE(npc->GetNode()->IsAttached());
     EXPECT_EQ(npc->GetWorld(), nullptr);
+}
+
+// The shifter is the wanderer while player variable 0 is 0 and no NPC at
+// 1: hidden, it neither renders nor sounds and stays where it stood; when
+// the variable selects the variant it takes that type's name, set and model.
+TEST_F(NPCEntityTest, AMultiNpcWhoseVariableSelectsNoVariantStaysHiddenUntilOneIs) {
+    game::PlayerVarDomain vars;
+    vars.SetConfigProvider(m_config.get());
+    ASSERT_TRUE(Serve([&] { return m_config->GetVarType(game::VarDomainType::PLAYER, SHIFT_VAR) != nullptr; }));
+    const shared_ptr<game::VarType> var = m_config->GetVarType(game::VarDomainType::PLAYER, SHIFT_VAR);
+    vars.SetVarValue(var, game::VarValue(1));
+    shared_ptr<NPCEntity> npc = NPCEntity::Pool::MakeShared(Params(21), &vars, graphics::GraphNode::Create(), m_world,
+                                                            game::ENTITY_TYPE_NPC, 0);
+    npc->SetAppearanceNPC(SHIFTER_NPC);
+    ASSERT_TRUE(Serve([&] {
+        npc->LoadNPCType();
+        return npc->GetParentType() != nullptr;
+    }));
+    EXPECT_FALSE(npc->IsAppearanceChangePending());
+    EXPECT_EQ(npc->GetResolvedType(), nullptr);
+    EXPECT_EQ(npc->GetShownTypeID(), -1);
+    const CoordFine at = Tile(-6, 4);
+    npc->TeleportFine(at, true);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(*npc, [] { return true; }));
+    EXPECT_EQ(npc->GetResolvedType(), nullptr);
+    EXPECT_FALSE(npc->CanRender());
+    EXPECT_FALSE(npc->AllowAudio());
+    EXPECT_EQ(npc->GetAnimatedModel().GetCurrentModel(), nullptr);
+    EXPECT_FLOAT_EQ(npc->GetNode()->GetTranslation().x, at.position.x) << "kept at its smoothed position";
+    EXPECT_FLOAT_EQ(npc->GetNode()->GetTranslation().z, at.position.z);
+
+    vars.SetVarValue(var, game::VarValue(0));
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetCurrentModel() != nullptr; }));
+    ASSERT_NE(npc->GetResolvedType(), nullptr);
+    EXPECT_EQ(npc->GetShownTypeID(), WANDERER_NPC);
+    EXPECT_STREQ(npc->GetDisplayName(), "Wanderer");
+    EXPECT_EQ(npc->GetBasID(), WANDERER_BAS);
+    EXPECT_TRUE(npc->AllowAudio());
+    EXPECT_EQ(std::string(npc->ToString()).find("type=3,"), std::string(npc->ToString()).find("type="));
+
+    vars.SetVarValue(var, game::VarValue(1));
+    ASSERT_TRUE(Tick(*npc, [] { return true; }));
+    EXPECT_EQ(npc->GetResolvedType(), nullptr) << "switched off again";
+    EXPECT_EQ(npc->GetAnimatedModel().GetCurrentModel(), nullptr) << "its models dropped";
+    npc->Destruct();
+}
+
+// The wanderer with its talk option is interactive (3); a forced highlight
+// only counts once the 250 ticks of the worked-out answer have passed.
+TEST_F(NPCEntityTest, TheHighlightTypeIsReusedFor250Ticks) {
+    shared_ptr<NPCEntity> npc = Npc();
+    npc->SetAppearanceNPC(WANDERER_NPC);
+    npc->TeleportFine(Tile(2, 2), true);
+    EXPECT_FALSE(npc->RefreshCachedHighlightType(5)) << "no model yet: nothing cached";
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetCurrentModel() != nullptr; }));
+    EXPECT_TRUE(npc->RefreshCachedHighlightType(1000));
+    EXPECT_EQ(npc->GetCachedHighlightType(), 3);
+    npc->m_forcedHighlight = true;
+    struct Case {
+        uint32_t tick;
+        int32_t type;
+    };
+    for (const Case& c : {Case{1001, 3}, Case{1249, 3}, Case{1250, 7}, Case{1300, 7}}) {
+        EXPECT_TRUE(npc->RefreshCachedHighlightType(c.tick));
+        EXPECT_EQ(npc->GetCachedHighlightType(), c.type) << c.tick;
+    }
+    npc->Destruct();
+}
+
+// The wanderer's model is built through the asset builder, copied for the
+// entity and drawn at its smoothed position once it has a world priority
+// and nothing hides it; its box is the model's.
+TEST_F(NPCEntityTest, TheWanderersBodyIsBuiltAndGathered) {
+    shared_ptr<NPCEntity> npc = Npc();
+    npc->SetAppearanceNPC(WANDERER_NPC);
+    const CoordFine at = Tile(-2, -2);
+    npc->TeleportFine(at, true);
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetCurrentModel() != nullptr; }));
+    const shared_ptr<graphics::Model>& model = npc->GetAnimatedModel().GetCurrentModel();
+    EXPECT_EQ(npc->GetAnimatedModel().GetDefaultAnimationSeqID(), STAND_SEQ) << "standing";
+    EXPECT_EQ(npc->GetWorldPriority(), 401) << "hidden by another entity until its owner says not";
+    EXPECT_TRUE(npc->CanRender());
+    EXPECT_FLOAT_EQ(npc->GetAABB().GetMax().y, model->GetAABB().GetMax().y);
+    EXPECT_EQ(npc->GetOverlayHeight(), int(model->GetAABB().GetMax().y));
+    graphics::test::GatherView hiddenView(*m_core, {graphics::RenderPassType::FORWARD_LIGHTING});
+    npc->GatherDrawableElements(*hiddenView.queue, *m_core, math::Matrix44T<float>::IDENTITY, hiddenView.view,
+                                m_core->GetEffectManager());
+    EXPECT_EQ(hiddenView.Total(), 0u) << "hidden by another entity";
+    npc->SetHiddenByOtherEntity(false);
+    ASSERT_TRUE(Tick(*npc, [] { return true; }));
+    EXPECT_EQ(npc->GetWorldPriority(), 402);
+    graphics::test::GatherView view(*m_core, {graphics::RenderPassType::FORWARD_LIGHTING});
+    npc->GatherDrawableElements(*view.queue, *m_core, math::Matrix44T<float>::IDENTITY, view.view,
+                                m_core->GetEffectManager());
+    EXPECT_GT(view.Total(), 0u);
+    view.queue->ClearAllGroupsInAllPasses();
+    npc->m_showNPCEntity = false;
+    EXPECT_FALSE(npc->CanRender());
+    npc->Destruct();
+}
+
+// The set's animation follows the speed the route moves at: ready standing,
+// walk forward walking, run forward running (a set without one walks).
+TEST_F(NPCEntityTest, TheBaseAnimationFollowsTheSpeedOfTheRoute) {
+    struct Case {
+        int type;
+        const MoveSpeed* speed;
+        int seq;
+    };
+    const Case cases[] = {{RUNNER_NPC, &MoveSpeed::STATIONARY, STAND_SEQ},
+                          {RUNNER_NPC, &MoveSpeed::WALK, WALK_SEQ},
+                          {RUNNER_NPC, &MoveSpeed::RUN, PRIORITY_3_SEQ},
+                          {WANDERER_NPC, &MoveSpeed::RUN, WALK_SEQ}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.speed->id);
+        shared_ptr<NPCEntity> npc = Npc();
+        npc->SetAppearanceNPC(c.type);
+        npc->TeleportFine(Tile(-12, 0), true);
+        ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetDefaultAnimationSeqID() == STAND_SEQ; }));
+        // Waypoints a tile apart: one farther than two tiles would be jumped to.
+        if (c.speed != &MoveSpeed::STATIONARY) {
+            for (int i = 1; i <= 8; ++i) npc->AddRouteWaypointFine(Tile(-12 + i, 0), c.speed, false);
+        }
+        EXPECT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetDefaultAnimationSeqID() == c.seq; }));
+        npc->Destruct();
+    }
+}
+
+// The fade flag gives the next built model the type's fade-in time and
+// clears itself; while there is no model it stays set.
+TEST_F(NPCEntityTest, TheFadeFlagGivesTheNextModelItsFadeTime) {
+    shared_ptr<NPCEntity> npc = Npc();
+    npc->SetFadeInFlag(true);
+    npc->SetAppearanceNPC(FADING_NPC);
+    npc->TeleportFine(Tile(1, -4), true);
+    npc->Build(int(m_tick), false, {});
+    EXPECT_TRUE(npc->GetFadeInFlag()) << "no model yet";
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetCurrentModel() != nullptr; }));
+    EXPECT_FALSE(npc->GetFadeInFlag());
+    EXPECT_EQ(npc->GetAnimatedModel().GetCurrentModel()->GetFadeTime(), 800u);
+    npc->Destruct();
+}
+
+// A type with an animation state machine gets a state system over the
+// variable "AnimMode", which the movement sets (1 walking, 0 standing);
+// the id -1 releases it and gives the model its own animations back.
+TEST_F(NPCEntityTest, AStateMachineDrivesTheModelUntilItsIdIsCleared) {
+    game::AnimationStateMachineMap machines;
+    machines[PUPPET_MACHINE] = tvk::make_shared<graphics::AnimationStateMachineDescriptor>();
+    m_config->SetDownloadedAnimationStateMachines(machines);
+    shared_ptr<NPCEntity> npc = Npc();
+    npc->SetAppearanceNPC(PUPPET_NPC);
+    npc->TeleportFine(Tile(-12, 3), true);
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimationStateSystem() != nullptr; }));
+    ASSERT_TRUE(npc->GetAnimationVariables().HasUintVariable("AnimMode"));
+    EXPECT_EQ(*npc->GetAnimationVariables().GetUintVariable("AnimMode"), 0u);
+    for (int i = 1; i <= 4; ++i) npc->AddRouteWaypointFine(Tile(-12 + i, 3), &MoveSpeed::WALK, false);
+    EXPECT_TRUE(Tick(*npc, [&] { return *npc->GetAnimationVariables().GetUintVariable("AnimMode") == 1u; }));
+    npc->SetAnimationStateMachineID(-1);
+    ASSERT_TRUE(Tick(*npc, [] { return true; }));
+    EXPECT_EQ(npc->GetAnimationStateSystem(), nullptr);
+    npc->Destruct();
+}
+
+// An NPC drawn through the renderer as the scene would.
+class NpcDrawable final : public graphics::Drawable {
+public:
+    explicit NpcDrawable(NPCEntity& npc) : m_npc(npc) {}
+    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
+                                const graphics::SceneViewData& view, const graphics::EffectManager& effects) override {
+        m_npc.GatherDrawableElements(queue, core, math::Matrix44T<float>(), view, effects);
+    }
+
+private:
+    NPCEntity& m_npc;
+};
+
+// The wanderer standing on the village's ground, seen from its front and
+// above: its cone body, head box and hat cone, as the golden picture shows.
+TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
+    shared_ptr<NPCEntity> npc = Npc();
+    npc->SetAppearanceNPC(WANDERER_NPC);
+    const CoordFine at = Tile(-3, 5);
+    npc->TeleportFine(at, true);
+    npc->SetHiddenByOtherEntity(false);
+    ASSERT_TRUE(Tick(*npc, [&] { return npc->GetAnimatedModel().GetCurrentModel() != nullptr; }));
+    // The square's light blends in over time: the picture takes its end.
+    const shared_ptr<game::MapSquare> square =
+        m_world->GetMapSquareEntity(int32_t(at.position.x) / 8192, int32_t(at.position.z) / 8192);
+    ASSERT_NE(square, nullptr);
+    square->SkipIrradianceSHConstTransition();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(*npc, [] { return true; }));
+    ASSERT_TRUE(npc->CanRender());
+    const V3 feet = npc->GetNode()->GetTranslation();
+    EXPECT_FLOAT_EQ(feet.x, at.position.x);
+    EXPECT_FLOAT_EQ(feet.z, at.position.z);
+    EXPECT_FLOAT_EQ(feet.y, Floor(at.position) + 5.0f) << "on the village's floor";
+
+    NpcDrawable drawable(*npc);
+    constexpr int SIDE = 96;
+    shared_ptr<render::RenderTargets> targets = SquareTargets("Wanderer", SIDE);
+    ASSERT_NE(targets, nullptr);
+    const V3 centre = feet + V3(0.0f, 120.0f, 0.0f);
+    const auto draw = [&] {
+        std::vector<uint8_t> rows;
+        DrawForwardFrom(targets.get(), SIDE, math::Vector4T<float>(0.0f, 0.0f, 0.25f, 1.0f), {&drawable}, rows,
+                        centre + V3(0.0f, 60.0f, -330.0f), centre);
+        return TopRowFirst(rows, SIDE);
+    };
+    // The programs compile on the pool and the model fades in over time:
+    // frames until the picture shows and holds still.
+    std::vector<uint8_t> picture, previous;
+    ASSERT_TRUE(FramesUntil([&] {
+        FrameTime::NewFrame();
+        m_core->MainLogic();
+        npc->MainLogic(*m_core, m_tick, npc->GetNode()->GetWorldTransformationMatrix());
+        previous = std::move(picture);
+        picture = draw();
+        return CountDrawnPixels(picture) > 0 && picture == previous;
+    }));
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 2;
+    const std::string failure = tvk::test::CompareWithGoldenWithin(
+        picture, SIDE, SIDE, std::string(TVK_CHARACTERS_GOLDEN_DIR) + "/npc_wanderer.png", tolerance);
+    EXPECT_TRUE(failure.empty()) << failure;
+    npc->m_showNPCEntity = false;
+    EXPECT_EQ(CountDrawnPixels(draw()), 0u);
+    render::RenderTargets::SafeReset(targets);
+    npc->Destruct();
 }
 
 }  // namespace

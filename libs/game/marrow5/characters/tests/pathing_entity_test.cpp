@@ -9,6 +9,7 @@
 #include <array>
 
 #include "game/marrow5/characters/tests/character_fixture.h"
+#include "game/marrow5/world/server_syncing.h"
 #include "log_capture.h"
 #include "math/scalar/angle_conversion.h"
 
@@ -224,6 +225,117 @@ TEST_F(PathingEntityTest, NoRoofOverTheEntityClearsItsRemoveRoofLevel) {
         << "nothing below level 0";
     EXPECT_EQ(PathingEntity::GetMaxRemoveRoofLevel(m_world->GetLinkMap(), 1, 100, 100, 1), PathingEntity::NO_ROOF)
         << "outside the world";
+}
+
+// An exact move from where the route ends, start delay 10 and end delay
+// 30: straight towards position 1 until now + 10, blended to position 2 by
+// now + 30, then both times cleared; the height is the village's floor.
+TEST_F(PathingEntityTest, AnExactMoveStepsToItsFirstMarkThenBlendsToTheSecond) {
+    const CoordFine start = Tile(-10, -10);
+    m_walker->TeleportFine(start, true);
+    ASSERT_TRUE(Tick(*m_walker, [] { return true; }));
+    const unsigned now = m_tick;
+    m_walker->SetExactMove(2, 0, 2, 4, 0, 0, 10, 30, 1.5f, now);
+    const V3 p1 = m_walker->GetExactMovePosition1().position;
+    const V3 p2 = m_walker->GetExactMovePosition2().position;
+    EXPECT_FLOAT_EQ(p1.x, start.position.x + 256.0f);
+    EXPECT_FLOAT_EQ(p2.z, start.position.z + 512.0f);
+    EXPECT_FLOAT_EQ(p1.y, float(int(Floor(p1) + 5.0f)));
+    EXPECT_EQ(m_walker->GetExactMoveTime1(), int(now) + 10);
+    EXPECT_EQ(m_walker->GetExactMoveTime2(), int(now) + 30);
+    float lastX = start.position.x;
+    for (unsigned t = now + 1; t < now + 10; ++t) {
+        ASSERT_TRUE(Tick(*m_walker, [] { return true; }));
+        const float x = float(m_walker->GetApparentNow().x);
+        EXPECT_GT(x, lastX) << "steps on towards position 1 at " << t - now;
+        EXPECT_LT(x, p1.x + 0.5f);
+        lastX = x;
+        EXPECT_TRUE(m_walker->IsDoingAnExactMove());
+        EXPECT_FLOAT_EQ(m_walker->GetTranslation().z, p2.z) << "the logical place is the end";
+    }
+    ASSERT_TRUE(Tick(*m_walker, [] { return true; }));  // now + 10
+    EXPECT_NEAR(m_walker->GetApparentNow().x, p1.x, 0.5);
+    EXPECT_NEAR(m_walker->GetApparentNow().z, p1.z, 0.5);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Tick(*m_walker, [] { return true; }));  // now + 20: half way
+    EXPECT_NEAR(m_walker->GetApparentNow().z, (p1.z + p2.z) / 2.0f, 0.5);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Tick(*m_walker, [] { return true; }));  // now + 30
+    EXPECT_NEAR(m_walker->GetApparentNow().z, p2.z, 0.5);
+    EXPECT_EQ(m_walker->GetExactMoveTime1(), -1);
+    EXPECT_EQ(m_walker->GetExactMoveTime2(), -1);
+    EXPECT_FALSE(m_walker->IsDoingAnExactMove());
+}
+
+TEST_F(PathingEntityTest, ATintHoldsOnlyInsideItsWindow) {
+    m_walker->SetupTint(100, 200, 0xFF800040u, 64);
+    struct Case {
+        unsigned time;
+        bool tinted;
+    };
+    for (const Case& c : {Case{100, false}, Case{101, true}, Case{199, true}, Case{200, false}}) {
+        const std::array<float, 4> tint = m_walker->GetTintAt(c.time);
+        EXPECT_EQ(tint[3], c.tinted ? 0.5f : 0.0f) << c.time;
+        EXPECT_EQ(tint[0], c.tinted ? 1.0f : 0.0f) << c.time;
+    }
+    EXPECT_FLOAT_EQ(m_walker->GetTintAt(150)[1], 128.0f / 255.0f);
+    m_walker->SetupTint(100, 200, 0xFF800040u, 0);
+    EXPECT_EQ(m_walker->GetTintAt(150)[3], 0.0f) << "no amount, no tint";
+}
+
+TEST_F(PathingEntityTest, TheNameTakesItsPlaceInTheTitle) {
+    m_walker->SetDisplayName("Wanderer");
+    struct Case {
+        const char* title;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"", "Wanderer"}, Case{"X", "Wanderer"}, Case{"<name> the Lost", "Wanderer the Lost"},
+                          Case{"Sir <name>", "Sir Wanderer"}, Case{"Nameless", "Nameless"}}) {
+        m_walker->SetTitleText(c.title);
+        EXPECT_EQ(m_walker->GetDisplayNameWithExtras(true), c.shown) << c.title;
+    }
+    m_walker->SetTitleText("Sir <name>");
+    EXPECT_EQ(m_walker->GetDisplayNameWithExtras(false), "Sir ") << "no second name is set";
+    // From the customisation defaults' title list of the gender.
+    ASSERT_TRUE(Serve([&] {
+        m_walker->SetTitle(LOST_TITLE, 0);
+        return m_walker->GetTitle() != "Sir <name>";
+    }));
+    EXPECT_EQ(m_walker->GetDisplayNameWithExtras(true), "Wanderer the Lost");
+    ASSERT_TRUE(Serve([&] {
+        m_walker->SetTitle(LOST_TITLE, 1);
+        return m_walker->GetTitle() != "<name> the Lost";
+    }));
+    EXPECT_EQ(m_walker->GetDisplayNameWithExtras(true), "Lady Wanderer");
+    m_walker->SetTitle(-1, 1);
+    EXPECT_EQ(m_walker->GetDisplayNameWithExtras(true), "Wanderer");
+}
+
+// Spot animations by slot: a ready pending one replaces the active one of
+// its slot; a reset with cycle 0 destroys the active one at once, with
+// cycle 120 when that synced cycle has come.
+TEST_F(PathingEntityTest, SpotAnimationsReplaceAndEndBySlot) {
+    m_walker->TeleportFine(Tile(4, 4), true);
+    m_walker->SetHiddenByOtherEntity(false);
+    m_walker->SetSpotAnimation(Spot(Tile(4, 4)), 2);
+    ASSERT_TRUE(Tick(*m_walker, [&] { return m_walker->GetSpotAnimation(2) != nullptr; }));
+    SpotAnimation* first = m_walker->GetSpotAnimation(2).get();
+    EXPECT_TRUE(first->GetNode()->IsAttached()) << "rides on the entity";
+    EXPECT_EQ(first->GetNode()->GetParent(), m_walker->GetNode());
+    m_walker->SetSpotAnimation(Spot(Tile(4, 4)), 2);
+    ASSERT_TRUE(Tick(*m_walker, [&] { return m_walker->GetSpotAnimation(2).get() != first; }));
+    ASSERT_NE(m_walker->GetSpotAnimation(2), nullptr) << "the new one plays in the slot";
+    m_walker->ResetSpotAnimation(2, 0);
+    EXPECT_EQ(m_walker->GetSpotAnimation(2), nullptr) << "at once";
+
+    game::ServerSyncing& syncing = *game::ServerSyncing::InstancePtr();
+    syncing.Reset(120);
+    m_walker->SetSpotAnimation(Spot(Tile(4, 4)), 3);
+    ASSERT_TRUE(Tick(*m_walker, [&] { return m_walker->GetSpotAnimation(3) != nullptr; }));
+    // The server's cycle 120 is still running: its removal waits for it.
+    m_walker->ResetSpotAnimation(3, 120);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Tick(*m_walker, [] { return true; }));
+    EXPECT_NE(m_walker->GetSpotAnimation(3), nullptr) << "cycle 120 has not come";
+    syncing.NewCycle();
+    ASSERT_TRUE(Tick(*m_walker, [&] { return m_walker->GetSpotAnimation(3) == nullptr; }));
 }
 
 TEST(LinkConstantsTest, OnlyARemovedRoofAtOrAboveTheRenderLevelHidesAHigherEntity) {

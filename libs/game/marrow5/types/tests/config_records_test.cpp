@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/marrow5/types/bas_type.h"
+#include "cachegen/engine_npc_encoder.h"
 #include "game/marrow5/types/cursor_type.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
@@ -410,6 +411,42 @@ TEST_F(RecordTest, BaseAnimationSetsChooseReadyAnimationsByWeight) {
     const shared_ptr<BASType> bad = Decode<BASType>({52, 1, 0, 10, 1, 1, 4, 0});
     EXPECT_EQ(bad->GetReadyAnim(10), 10);
     EXPECT_TRUE(log.Contains("names a ready animation it does not have"));
+}
+
+// The fixtures' encoder writes every move in its opcode, the long id too.
+TEST_F(RecordTest, BaseAnimationSetsOfTheEncoderReadBack) {
+    cachegen::EngineBasRecord r;
+    r.ready = 5;
+    r.walk = {6, 7, 8, 9, 10, 11};
+    r.crawl = {20, 21, 22, 23, 24, 25};
+    r.run = {40000, 31, 32, 33, 34, 35};
+    r.hillRotateSize = {{10, 20}};
+    r.readyTurnLeft = 12;
+    r.readyTurnRight = 13;
+    r.overlayHeight = 190;
+    r.hillRotateLimits = {{3, 4}};
+    const shared_ptr<BASType> b = Decode<BASType>(cachegen::EncodeEngineBas(r));
+    EXPECT_EQ(b->GetReadyAnim(-1), 5);
+    for (int m = BASType::FORWARD; m < BASType::MOVE_COUNT; ++m) {
+        const BASType::Move move = BASType::Move(m);
+        EXPECT_EQ(b->GetWalk(move), 6 + m) << m;
+        EXPECT_EQ(b->GetCrawl(move), 20 + m) << m;
+        EXPECT_EQ(b->GetRun(move), m == 0 ? 40000 : 30 + m) << m;
+    }
+    EXPECT_EQ(b->GetHillRotateWidth(), 40);
+    EXPECT_EQ(b->GetHillRotateLength(), 80);
+    EXPECT_EQ(b->GetHillRotateXLimit(), 12);
+    EXPECT_EQ(b->GetHillRotateZLimit(), 16);
+    EXPECT_EQ(b->GetReadyTurnLeft(), 12);
+    EXPECT_EQ(b->GetReadyTurnRight(), 13);
+    EXPECT_EQ(b->GetOverlayHeight(), 190);
+    // Weighted ready animations in place of a fixed one.
+    cachegen::EngineBasRecord weighted;
+    weighted.readyAnims = {{.anim = 10, .weight = 0, .successors = {1}}, {.anim = 30, .weight = 3}};
+    const shared_ptr<BASType> w = Decode<BASType>(cachegen::EncodeEngineBas(weighted));
+    EXPECT_EQ(w->GetTotalReadyWeight(), 3u);
+    EXPECT_EQ(w->GetReadyAnim(10), 30);
+    EXPECT_EQ(w->GetWalkForward(), -1);
 }
 
 TEST_F(RecordTest, QuestFields) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cask/store/cask_archive.h"
+#include "cachegen/engine_npc_encoder.h"
 #include "cachegen/engine_record_encoder.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/tests/config_provider_fixture.h"
@@ -230,6 +231,61 @@ TEST(LocalisedTextTest, EveryLanguageHasATextAndAnEmptyOptionIsNeverAttack) {
         EXPECT_TRUE(npc->IsExamineOnly());
     }
     CaskArchive::Destroy();
+}
+
+// What the fixtures' encoder writes is what the decoder reads back, the
+// long model id and the unset head-icon slot included.
+TEST(NPCTypeTest, TheEncodersRecordsReadBack) {
+    cachegen::EngineNpcRecord r;
+    r.models = {30, 40000};
+    r.name = "Wanderer";
+    r.size = 2;
+    r.ops[0] = "Talk-to";
+    r.combatLevel = 2;
+    r.headIcons = {{-1, 0}, {7, 3}};
+    r.turnSpeed = 64;
+    r.variants = cachegen::EngineNpcRecord::Variants{.varBit = -1, .varp = 12, .ids = {3, -1}, .fallback = 4};
+    r.noWalkSmoothing = true;
+    r.overlayHeight = 180;
+    r.bas = 6;
+    r.backgroundSounds = {{{1, -1, 2, 3}, 5}};
+    r.mapIcon = 9;
+    r.familiar = true;
+    r.alwaysOnBottom = true;
+    r.noShadow = true;
+    r.fadeInSteps = 40;
+    r.highlightOverride = 4;
+    r.animationStateMachine = 11;
+    const shared_ptr<NPCType> n = Decode(cachegen::EncodeEngineNpc(r));
+    EXPECT_EQ(n->GetBodyList(), (std::vector<int32_t>{30, 40000}));
+    EXPECT_EQ(n->GetName(), "Wanderer");
+    EXPECT_EQ(n->GetGridSize(), 2);
+    EXPECT_EQ(n->GetOpNames()[0], "Talk-to");
+    EXPECT_EQ(n->GetVisibleCombatLevel(), 2);
+    ASSERT_EQ(n->GetHeadIconCount(), 2u);
+    EXPECT_EQ(n->GetHeadIconGraphic(0), -1);
+    EXPECT_EQ(n->GetHeadIconGraphic(1), 7);
+    EXPECT_EQ(n->GetHeadIconIndex(1), 3);
+    EXPECT_EQ(n->GetTurnSpeed(), 64);
+    EXPECT_EQ(n->GetMultiChildren(), (std::vector<int32_t>{3, -1, 4}));
+    EXPECT_FALSE(n->GetWalkSmoothing());
+    EXPECT_EQ(n->GetOverlayHeight(), 180);
+    EXPECT_EQ(n->GetBaseAnimationSet(), 6);
+    EXPECT_EQ(n->GetBackgroundSoundReady(), 1);
+    EXPECT_EQ(n->GetBackgroundSoundCrawl(), -1);
+    EXPECT_EQ(n->GetBackgroundSoundRun(), 3);
+    EXPECT_EQ(n->GetBackgroundSoundRange(), 5);
+    EXPECT_EQ(n->GetIcon(), 9);
+    EXPECT_TRUE(n->IsFamiliar());
+    EXPECT_TRUE(n->IsAlwaysOnBottom());
+    EXPECT_FALSE(n->CastsShadows());
+    EXPECT_EQ(n->GetFadeInDuration(), 800);
+    EXPECT_EQ(n->GetHighlightOverride(), 4);
+    EXPECT_EQ(n->GetAnimationStateMachineID(), 11);
+    // Without a fallback the value past the list selects no NPC.
+    r = {};
+    r.variants = cachegen::EngineNpcRecord::Variants{.varBit = 5, .varp = -1, .ids = {3}, .fallback = std::nullopt};
+    EXPECT_EQ(Decode(cachegen::EncodeEngineNpc(r))->GetMultiChildren(), (std::vector<int32_t>{3, -1}));
 }
 
 }  // namespace
