@@ -60,6 +60,11 @@ protected:
         m_core = std::make_unique<::tvk::graphics::MW7Core>(*m_provider, *m_bundle, m_materials, m_images, nullptr,
                                                             0, 0, 1, 2);
         ASSERT_TRUE(m_core->Initialise(nullptr));
+        // The effects every drawing shader of the scene needs.
+        for (::tvk::graphics::EffectType type :
+             {::tvk::graphics::VIEW_TRANSFORMS, ::tvk::graphics::VERTEX_COLOUR, ::tvk::graphics::SUNLIGHT_DIRECT_LIGHTING}) {
+            m_core->GetEffectManager().EnableEffect(type, true);
+        }
         ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
         ASSERT_TRUE(TickUntil([&] { return ::tvk::graphics::Model::IsReadyToConstruct(m_core.get()); }));
         dash3d::InstallModelSubmissionReaderHeptar();
