@@ -259,10 +259,12 @@ void SceneRenderManager::RenderSunlightShadows(uint32_t frame, int32_t, ::tvk::g
     csm.GetShadowMapAtlasRenderTargetData(atlas);
     const render::Viewport atlasViewport = csm.GetShadowMapAtlasViewport();
     atlasView.GetRenderTargetViewports().push_back(atlasViewport);
+    // No atlas before a shadow quality is chosen: nowhere to draw.
+    if (atlas.m_renderTargets == nullptr) return;
     render::RenderContext& context = ::tvk::graphics::MW7Core::GetRenderContext();
     context.SetRenderTargets(atlas.m_renderTargets);
 
-    if (!m_shadowsUnchanged && atlas.m_renderTargets != nullptr) {
+    if (!m_shadowsUnchanged) {
         context.SetViewports(&atlasViewport, 1);
         context.SetScissorRectangle(true, atlasViewport.m_X, atlasViewport.m_Y, atlasViewport.m_Width,
                                     atlasViewport.m_Height);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
 #include "quellmark/quellrendercore/heptar/scene_camera_level.h"
 
@@ -22,14 +23,19 @@ Terrain::~Terrain() { Destruct(); }
 
 void Terrain::RenderThread_Build(MapRebuildSquare& square) {
     Destruct();
+    m_boundingBox = ::tvk::math::AABB();
     for (int level = 0; level < LEVELS; ++level) {
         BuildTerrainResultLevel* result = square.m_levels[size_t(level)].get();
         if (result == nullptr || result->m_vertices.empty()) continue;
+        m_boundingBox.AddAABB(result->m_bounds);
         m_terrainPatches[size_t(level)] = std::make_unique<::tvk::graphics::TerrainPatch>(
             level, result->m_bounds, std::move(result->m_vertices), std::move(result->m_positions), PATCH_GRID_TILES,
             PATCH_TILE_UNITS, NO_VIEWPORT_MAP, result->m_atlas, std::move(result->m_renderChunks), &m_worldMatrix,
             &m_fade);
     }
+    // The visibility test meets a node by its box: without one the square
+    // would never be drawn.
+    if (::tvk::graphics::GraphNode* node = GetNode(); node != nullptr && m_boundingBox.IsValid()) node->SetAABB(m_boundingBox);
 }
 
 int32_t Terrain::HighestLevelDrawn(const ::tvk::graphics::SceneViewData& view, int32_t cameraLevel) {
