@@ -33,7 +33,9 @@ void SetModelHighlightable(::tvk::graphics::Model& model, bool on) {
 
 DynamicGeometry::DynamicGeometry(::tvk::graphics::GraphNode* node) : Entity(node, ENTITY_TYPE_UNKNOWN) {}
 
-DynamicGeometry::~DynamicGeometry() { Clear(); }
+DynamicGeometry::~DynamicGeometry() {
+    Clear();
+}
 
 void DynamicGeometry::Clear() {
     if (::tvk::graphics::GraphNode* node = GetNode()) node->Destruct();
@@ -43,7 +45,8 @@ void DynamicGeometry::Clear() {
     m_highlightOnly = false;
 }
 
-void DynamicGeometry::UpdateModel(const RenderState::ModelSubmissionHeptar& submission, ::tvk::graphics::MW7Core& core) {
+void DynamicGeometry::UpdateModel(const RenderState::ModelSubmissionHeptar& submission,
+                                  ::tvk::graphics::MW7Core& core) {
     UpdateModel(ModelSubmissionReader::Get().Read(submission), core);
 }
 
@@ -80,7 +83,7 @@ void DynamicGeometry::UpdateModelGeometry(const ModelSubmissionFields& submissio
         m_highlightOnly = (flags & HIGHLIGHT_ONLY) != 0;
         const uint32_t rgb = ::tvk::math::MarrowColour::HSLToRGB(submission.m_highlightColour);
         const ::tvk::math::Vector4T<float> colour(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
-                                           float(rgb & 0xFF) / 255.0f, 1.0f);
+                                                  float(rgb & 0xFF) / 255.0f, 1.0f);
         const float outline = (flags & HIGHLIGHT_OUTLINE) != 0 ? float(submission.m_outlineWidth) : 0.0f;
         const float tint = (flags & HIGHLIGHT_FILL) != 0 ? float(submission.m_tintAlpha) : 0.0f;
         m_model->SetHighlight(outline * 3.0f, colour, tint / 255.0f);
@@ -113,7 +116,8 @@ void DynamicGeometry::UpdateModelTransform(const ModelSubmissionFields& submissi
     }
 }
 
-void DynamicGeometry::UpdateModelAnimationState(const ModelSubmissionFields& submission, ::tvk::graphics::MW7Core& core) {
+void DynamicGeometry::UpdateModelAnimationState(const ModelSubmissionFields& submission,
+                                                ::tvk::graphics::MW7Core& core) {
     const shared_ptr<dash3d::PoseStateHeptar>& pose = submission.m_poseState;
     if (m_poseState == nullptr && pose == nullptr) return;
     const ModelSubmissionReader& reader = ModelSubmissionReader::Get();
@@ -140,7 +144,8 @@ void DynamicGeometry::GatherDrawableElements(::tvk::graphics::DrawableQueue& que
     }
     // The model keeps its own world transform.
     if (m_model == nullptr) return;
-    if (view.HasShadowPass() || CurrentCameraLevel() >= m_level) m_model->GatherDrawableElements(queue, core, view, effects);
+    if (view.HasShadowPass() || CurrentCameraLevel() >= m_level)
+        m_model->GatherDrawableElements(queue, core, view, effects);
 }
 
 }  // namespace tvk::quellmark::heptar

@@ -4,15 +4,24 @@ namespace tvk::quellmark::heptar {
 
 const char* GetEntityTypeString(EntityType type) {
     switch (type) {
-        case ENTITY_TYPE_LOCATION: return "LOCATION";
-        case ENTITY_TYPE_NPC: return "NPC";
-        case ENTITY_TYPE_PLAYER: return "PLAYER";
-        case ENTITY_TYPE_OBJECT: return "OBJECT";
-        case ENTITY_TYPE_TERRAIN: return "TERRAIN";
-        case ENTITY_TYPE_WATER: return "WATER";
-        case ENTITY_TYPE_MAPSQUARE: return "MAPSQUARE";
-        case ENTITY_TYPE_STATIC_GEOMETRY: return "STATIC_GEOMETRY";
-        default: return "UNKNOWN";
+        case ENTITY_TYPE_LOCATION:
+            return "LOCATION";
+        case ENTITY_TYPE_NPC:
+            return "NPC";
+        case ENTITY_TYPE_PLAYER:
+            return "PLAYER";
+        case ENTITY_TYPE_OBJECT:
+            return "OBJECT";
+        case ENTITY_TYPE_TERRAIN:
+            return "TERRAIN";
+        case ENTITY_TYPE_WATER:
+            return "WATER";
+        case ENTITY_TYPE_MAPSQUARE:
+            return "MAPSQUARE";
+        case ENTITY_TYPE_STATIC_GEOMETRY:
+            return "STATIC_GEOMETRY";
+        default:
+            return "UNKNOWN";
     }
 }
 

@@ -10,7 +10,9 @@ namespace {
 std::atomic<const ModelSubmissionReader*> g_reader{nullptr};
 }
 
-void ModelSubmissionReader::Install(const ModelSubmissionReader* reader) { g_reader = reader; }
+void ModelSubmissionReader::Install(const ModelSubmissionReader* reader) {
+    g_reader = reader;
+}
 
 const ModelSubmissionReader& ModelSubmissionReader::Get() {
     const ModelSubmissionReader* reader = g_reader.load();
@@ -18,6 +20,8 @@ const ModelSubmissionReader& ModelSubmissionReader::Get() {
     return *reader;
 }
 
-bool ModelSubmissionReader::IsInstalled() { return g_reader.load() != nullptr; }
+bool ModelSubmissionReader::IsInstalled() {
+    return g_reader.load() != nullptr;
+}
 
 }  // namespace tvk::quellmark::heptar

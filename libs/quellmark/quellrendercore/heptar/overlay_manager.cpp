@@ -28,20 +28,22 @@ constexpr float CLASSIC_FOCAL_LENGTH = 512.0f;
 
 SamplerOverride::SamplerOverride(::tvk::graphics::MW7Core& core, const render::SamplerState* state)
     : m_core(core), m_samplerState(state) {
-    m_core.GetTextureManager().GetTextureAtlasManager().IterateAtlases([this](shared_ptr<::tvk::graphics::TextureAtlas>& atlas) {
-        if (atlas == nullptr || atlas->GetTexture() == nullptr) return true;
-        m_previous.emplace(atlas.get(), atlas->GetTexture()->GetSamplerState());
-        atlas->SetSamplerState(m_samplerState);
-        return true;
-    });
+    m_core.GetTextureManager().GetTextureAtlasManager().IterateAtlases(
+        [this](shared_ptr<::tvk::graphics::TextureAtlas>& atlas) {
+            if (atlas == nullptr || atlas->GetTexture() == nullptr) return true;
+            m_previous.emplace(atlas.get(), atlas->GetTexture()->GetSamplerState());
+            atlas->SetSamplerState(m_samplerState);
+            return true;
+        });
 }
 
 SamplerOverride::~SamplerOverride() {
-    m_core.GetTextureManager().GetTextureAtlasManager().IterateAtlases([this](shared_ptr<::tvk::graphics::TextureAtlas>& atlas) {
-        auto found = m_previous.find(atlas.get());
-        if (found != m_previous.end()) atlas->SetSamplerState(&found->second);
-        return true;
-    });
+    m_core.GetTextureManager().GetTextureAtlasManager().IterateAtlases(
+        [this](shared_ptr<::tvk::graphics::TextureAtlas>& atlas) {
+            auto found = m_previous.find(atlas.get());
+            if (found != m_previous.end()) atlas->SetSamplerState(&found->second);
+            return true;
+        });
 }
 
 OverlayManager::OverlayManager(::tvk::graphics::MW7Core& core)
@@ -68,20 +70,20 @@ void OverlayManager::UpdateModel(ModelOverlay& overlay, const RenderState::Overl
 }
 
 ::tvk::math::Matrix44T<float> OverlayManager::CreateProjectionMatrix(const render::Viewport& viewport,
-                                                              const RenderState::OverlayViewportState& state) {
+                                                                     const RenderState::OverlayViewportState& state) {
     const float height = float(viewport.m_Height);
     const float focal = CLASSIC_FOCAL_LENGTH * state.m_scale;
     // w = z: the divide by depth of the classic projection.
-    const ::tvk::math::Matrix44T<float> perspective(focal, 0.0f, 0.0f, 0.0f, 0.0f, focal, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
-                                             0.0f, 0.0f, 0.0f, 0.0f);
+    const ::tvk::math::Matrix44T<float> perspective(focal, 0.0f, 0.0f, 0.0f, 0.0f, focal, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
+                                                    1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     ::tvk::math::Matrix44T<float> toOrigin;
     toOrigin.SetPos(::tvk::math::Vector3T<float>(float(state.m_origin.x), height - float(state.m_origin.y), 0.0f));
     const float left = float(state.m_rect.x);
     const float bottom = height - float(state.m_rect.y + state.m_rect.height);
     ::tvk::math::Matrix44T<float> window;
     ::tvk::math::Matrix44OrthographicLH(window, left, left + float(state.m_rect.width), bottom,
-                                 bottom + float(state.m_rect.height), 0.0f, 2.0f,
-                                 ::tvk::math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
+                                        bottom + float(state.m_rect.height), 0.0f, 2.0f,
+                                        ::tvk::math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
     return perspective * toOrigin * window;
 }
 
@@ -97,8 +99,9 @@ render::Viewport OverlayManager::OverlayViewport(const render::Viewport& viewpor
     return out;
 }
 
-void OverlayManager::Render(uint32_t, int32_t, ::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view,
-                            const render::Viewport& viewport, const VisibilityTest&, ::tvk::graphics::GraphRoot*) {
+void OverlayManager::Render(uint32_t, int32_t, ::tvk::graphics::EffectManager& effects,
+                            const ::tvk::graphics::SceneViewData& view, const render::Viewport& viewport,
+                            const VisibilityTest&, ::tvk::graphics::GraphRoot*) {
     ::tvk::graphics::ScenePasses* passes = m_mw7Core.GetScenePasses();
     if (passes == nullptr) return;
     const bool skyBoxVisible = effects.IsEnabled(::tvk::graphics::SKYBOX_TEXTURE_VISIBLE);

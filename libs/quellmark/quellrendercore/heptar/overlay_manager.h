@@ -17,7 +17,6 @@
 #include "quellmark/quellrendercore/render_state.h"
 #include "tvl/shared_ptr.h"
 
-
 namespace tvk::graphics {
 class EffectManager;
 class GraphRoot;
@@ -66,12 +65,13 @@ public:
     // depth), moved to the origin point, then the rectangle's orthographic
     // window with y up.
     static ::tvk::math::Matrix44T<float> CreateProjectionMatrix(const render::Viewport& viewport,
-                                                         const RenderState::OverlayViewportState& state);
+                                                                const RenderState::OverlayViewportState& state);
     // The window area overlay `state` draws into.
     static render::Viewport OverlayViewport(const render::Viewport& viewport,
                                             const RenderState::OverlayViewportState& state);
-    void Render(uint32_t frame, int32_t unused, ::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view,
-                const render::Viewport& viewport, const VisibilityTest& visibilityTest, ::tvk::graphics::GraphRoot* root);
+    void Render(uint32_t frame, int32_t unused, ::tvk::graphics::EffectManager& effects,
+                const ::tvk::graphics::SceneViewData& view, const render::Viewport& viewport,
+                const VisibilityTest& visibilityTest, ::tvk::graphics::GraphRoot* root);
 
     const std::vector<ModelOverlay>& GetOverlays() const { return m_overlays; }
 

@@ -32,7 +32,8 @@ constexpr int32_t SUBMITTED_FLICKER_TYPE = 1;
 
 Scene::Scene(::tvk::graphics::MW7Core& core)
     : m_mw7Core(core),
-      m_sceneRenderManager(std::make_unique<SceneRenderManager>(core, DRAWABLES_TO_RESERVE, DRAWABLE_LISTS_TO_RESERVE)) {
+      m_sceneRenderManager(
+          std::make_unique<SceneRenderManager>(core, DRAWABLES_TO_RESERVE, DRAWABLE_LISTS_TO_RESERVE)) {
     GenerateMapSquarePointLightLists();
 }
 
@@ -45,7 +46,8 @@ void Scene::GenerateMapSquarePointLightLists() {
     for (int z = 0; z < SQUARE_LIST_SIDE; ++z) {
         for (int x = 0; x < SQUARE_LIST_SIDE; ++x) {
             auto square = std::make_unique<game::MapSquarePointLights>(&m_mw7Core, uint32_t(x), uint32_t(z));
-            square->SetLocalOrigin(::tvk::math::Vector3T<float>(float(x * SQUARE_UNITS), 0.0f, float(z * SQUARE_UNITS)));
+            square->SetLocalOrigin(
+                ::tvk::math::Vector3T<float>(float(x * SQUARE_UNITS), 0.0f, float(z * SQUARE_UNITS)));
             m_mapSquarePointLights.push_back(std::move(square));
         }
     }
@@ -140,8 +142,8 @@ void Scene::ProcessLightUpdates(const LightSubmission* first, const LightSubmiss
             if (node == nullptr) continue;
             if (root != nullptr) root->AddChild(node);
             shared_ptr<game::StaticPointLight> configuration = game::StaticPointLight::Pool::MakeShared();
-            light = game::LightSource::Pool::MakeShared(node, nullptr, nullptr, configuration,
-                                                        uint32_t(it->m_typeCode));
+            light =
+                game::LightSource::Pool::MakeShared(node, nullptr, nullptr, configuration, uint32_t(it->m_typeCode));
             node->SetEntity(light.get());
         }
         UpdatePointLight(*light, it->m_light);
@@ -186,9 +188,10 @@ void Scene::UpdateMapSquareLightSources(const LightSourceList& lights) {
     const ::tvk::math::Vector3T<float>& origin = square.GetLocalOrigin();
     // Every height counts: a light wholly below the ground plane still
     // lights the square it stands in.
-    return ::tvk::math::AABB(::tvk::math::Vector3T<float>(origin.x, -std::numeric_limits<float>::max(), origin.z),
-                      ::tvk::math::Vector3T<float>(origin.x + float(SQUARE_UNITS), std::numeric_limits<float>::max(),
-                                            origin.z + float(SQUARE_UNITS)));
+    return ::tvk::math::AABB(
+        ::tvk::math::Vector3T<float>(origin.x, -std::numeric_limits<float>::max(), origin.z),
+        ::tvk::math::Vector3T<float>(origin.x + float(SQUARE_UNITS), std::numeric_limits<float>::max(),
+                                     origin.z + float(SQUARE_UNITS)));
 }
 
 Scene::LightSourceList Scene::GatherLightsForSquare(const game::MapSquarePointLights& square,
@@ -206,7 +209,8 @@ Scene::LightSourceList Scene::GatherLightsForSquare(const game::MapSquarePointLi
     return found;
 }
 
-std::vector<game::VisibleShadowCastingLightInfo>& Scene::GetShadowCastingLights(const ::tvk::graphics::SceneViewData& view) {
+std::vector<game::VisibleShadowCastingLightInfo>& Scene::GetShadowCastingLights(
+    const ::tvk::graphics::SceneViewData& view) {
     m_shadowCastingLights.clear();
     const ::tvk::graphics::ViewTransforms& transforms = view.GetViewTransforms();
     const ::tvk::math::Frustum& frustum = view.GetViewFrustum();
@@ -252,8 +256,8 @@ void Scene::ProcessOverlayUpdates(const OverlaySubmission* first, const OverlayS
     m_sceneRenderManager->ProcessOverlayUpdates(first, last);
 }
 
-void Scene::RenderThread_Render(render::RenderTargets* targets, uint32_t frame, const ::tvk::graphics::ViewTransforms& view,
-                                const render::Viewport& viewport) {
+void Scene::RenderThread_Render(render::RenderTargets* targets, uint32_t frame,
+                                const ::tvk::graphics::ViewTransforms& view, const render::Viewport& viewport) {
     UpdateLightingLogic(frame);
     m_sceneRenderManager->RenderView(this, targets, m_mw7Core.GetGBufferRT(), frame, view, viewport,
                                      m_mw7Core.GetEffectManager());

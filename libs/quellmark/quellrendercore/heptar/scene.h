@@ -66,11 +66,12 @@ public:
     // The complete set of this frame's lights (an empty range removes all).
     void ProcessLightUpdates(const LightSubmission* first, const LightSubmission* last);
     void ProcessOverlayUpdates(const OverlaySubmission* first, const OverlaySubmission* last);
-    void RenderThread_Render(render::RenderTargets* targets, uint32_t frame, const ::tvk::graphics::ViewTransforms& view,
-                             const render::Viewport& viewport);
+    void RenderThread_Render(render::RenderTargets* targets, uint32_t frame,
+                             const ::tvk::graphics::ViewTransforms& view, const render::Viewport& viewport);
     // Rebuilt for every view: the shadow-enabled lights the view's frustum
     // meets, each with its importance key.
-    std::vector<game::VisibleShadowCastingLightInfo>& GetShadowCastingLights(const ::tvk::graphics::SceneViewData& view);
+    std::vector<game::VisibleShadowCastingLightInfo>& GetShadowCastingLights(
+        const ::tvk::graphics::SceneViewData& view);
     void UpdateLightingLogic(uint32_t frame);
 
     // What the scene holds, for the render thread's statistics and tests.

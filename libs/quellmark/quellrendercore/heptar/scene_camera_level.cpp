@@ -20,10 +20,16 @@ SceneFrameState Current() {
 }
 }  // namespace
 
-void SetSceneFrameSource(SceneFrameSource source) { g_frameSource = source; }
+void SetSceneFrameSource(SceneFrameSource source) {
+    g_frameSource = source;
+}
 
-int32_t CurrentCameraLevel() { return Current().m_cameraLevel; }
+int32_t CurrentCameraLevel() {
+    return Current().m_cameraLevel;
+}
 
-uint32_t CurrentRenderFrame() { return Current().m_frame; }
+uint32_t CurrentRenderFrame() {
+    return Current().m_frame;
+}
 
 }  // namespace tvk::quellmark::heptar

@@ -36,15 +36,18 @@ constexpr float MIN_OCCLUSION_DRAWABLE_AXIS_LENGTH = 50.0f;
 
 ::tvk::graphics::DrawableQueue::ConfigList ShadowPasses() {
     ::tvk::graphics::DrawableQueue::ConfigList configs;
-    configs.push_back({::tvk::graphics::RenderPassType::SUN_SHADOW_CASCADE, 768, ::tvk::graphics::DrawableSortKeyType(0)});
+    configs.push_back(
+        {::tvk::graphics::RenderPassType::SUN_SHADOW_CASCADE, 768, ::tvk::graphics::DrawableSortKeyType(0)});
     return configs;
 }
 
 ::tvk::graphics::DrawableQueue::ConfigList ScenePasses() {
     ::tvk::graphics::DrawableQueue::ConfigList configs;
     configs.push_back({::tvk::graphics::RenderPassType::GEOMETRY, 1024, ::tvk::graphics::DrawableSortKeyType(0)});
-    configs.push_back({::tvk::graphics::RenderPassType::FORWARD_LIGHTING, 1024, ::tvk::graphics::DrawableSortKeyType(2)});
-    configs.push_back({::tvk::graphics::RenderPassType::OBJECT_HIGHLIGHT, 256, ::tvk::graphics::DrawableSortKeyType(5)});
+    configs.push_back(
+        {::tvk::graphics::RenderPassType::FORWARD_LIGHTING, 1024, ::tvk::graphics::DrawableSortKeyType(2)});
+    configs.push_back(
+        {::tvk::graphics::RenderPassType::OBJECT_HIGHLIGHT, 256, ::tvk::graphics::DrawableSortKeyType(5)});
     return configs;
 }
 }  // namespace
@@ -53,7 +56,8 @@ SceneRenderManager::SceneRenderManager(::tvk::graphics::MW7Core& core, size_t dr
                                        size_t drawableListsToReserve)
     : m_mw7Core(core),
       m_defaultVisTest(m_defaultVisTestFunctor),
-      m_sunShadowVisTestFunctor(::tvk::math::Frustum(), ::tvk::math::Vector3T<float>(0.0f, -1.0f, 0.0f), &m_sunShadowCascade),
+      m_sunShadowVisTestFunctor(::tvk::math::Frustum(), ::tvk::math::Vector3T<float>(0.0f, -1.0f, 0.0f),
+                                &m_sunShadowCascade),
       m_sunShadowVisTest(std::ref(m_sunShadowVisTestFunctor)),
       m_pointLightShadowVisTestFunctor(::tvk::math::Sphere(), ::tvk::math::Frustum()),
       m_pointLightShadowVisTest(std::ref(m_pointLightShadowVisTestFunctor)),
@@ -70,7 +74,9 @@ void SceneRenderManager::ProcessOverlayUpdates(const RenderState::OverlayHeptar*
     m_overlayManager->UpdateModels(first, last);
 }
 
-float SceneRenderManager::RoundSplitFactor(float factor) { return std::round(factor * 5.0f) * 0.2f; }
+float SceneRenderManager::RoundSplitFactor(float factor) {
+    return std::round(factor * 5.0f) * 0.2f;
+}
 
 void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets,
                                     const shared_ptr<render::RenderTargets>& gBuffer, uint32_t frame,
@@ -85,7 +91,8 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     ::tvk::graphics::SceneViewData view;
     view.GetRenderTargetViewports().push_back(viewport);
     ::tvk::math::Matrix44T<float> rootInverse;
-    if (::tvk::graphics::GraphNode* node = root.GetRoot()) ::tvk::math::Matrix44Inverse<float>(rootInverse, nullptr, node->GetWorldTransformationMatrix());
+    if (::tvk::graphics::GraphNode* node = root.GetRoot())
+        ::tvk::math::Matrix44Inverse<float>(rootInverse, nullptr, node->GetWorldTransformationMatrix());
     view.SetTransforms(rootInverse * transforms.GetViewMatrix(), transforms.GetProjMatrix());
     view.SetOcclusionTestEnabled(true);
     view.SetMinOcclusionDrawableRadius(MIN_OCCLUSION_DRAWABLE_RADIUS);
@@ -95,8 +102,9 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     view.SetRenderFlags(0);
 
     // 2. Multisampling follows the targets.
-    const render::Texture* firstColour =
-        targets != nullptr && !targets->GetColourTargetTextures().empty() ? targets->GetColourTargetTextures()[0] : nullptr;
+    const render::Texture* firstColour = targets != nullptr && !targets->GetColourTargetTextures().empty()
+                                             ? targets->GetColourTargetTextures()[0]
+                                             : nullptr;
     effects.EnableEffect(::tvk::graphics::MSAA, firstColour != nullptr && firstColour->GetDesc().m_SampleCount >= 2);
 
     // 3. What the main view sees.
@@ -108,7 +116,7 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     if (effects.IsEnabled(::tvk::graphics::VIEWPORTLOOKUPSCALE) && firstColour != nullptr) {
         effects.GetEffect<::tvk::graphics::ViewportLookupScale>(::tvk::graphics::VIEWPORTLOOKUPSCALE)
             .SetViewportLookupScale(viewport, ::tvk::math::Vector2T<float>(float(firstColour->GetDesc().m_Width),
-                                                                   float(firstColour->GetDesc().m_Height)));
+                                                                           float(firstColour->GetDesc().m_Height)));
     }
     if (effects.IsEnabled(::tvk::graphics::LIGHT_SCATTERING)) {
         effects.GetEffect<::tvk::graphics::LightScatteringEffect>(::tvk::graphics::LIGHT_SCATTERING).Update();
@@ -187,7 +195,8 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     m_lastViewTransforms = view.GetViewTransforms();
 }
 
-bool SceneRenderManager::RenderSSAO(::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view) {
+bool SceneRenderManager::RenderSSAO(::tvk::graphics::EffectManager& effects,
+                                    const ::tvk::graphics::SceneViewData& view) {
     ::tvk::graphics::ScenePasses* passes = m_mw7Core.GetScenePasses();
     if (passes == nullptr) return false;
     ::tvk::graphics::SSAOPass& ssao = passes->m_SSAOPass;
@@ -215,15 +224,16 @@ bool SceneRenderManager::RenderSSAO(::tvk::graphics::EffectManager& effects, con
     return capable;
 }
 
-void SceneRenderManager::UpdateSunlightShadows(::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view,
-                                               float splitFactor) {
+void SceneRenderManager::UpdateSunlightShadows(::tvk::graphics::EffectManager& effects,
+                                               const ::tvk::graphics::SceneViewData& view, float splitFactor) {
     if (!effects.IsEnabled(::tvk::graphics::SUNLIGHT_SHADOWS)) return;
     ::tvk::graphics::DirLightCsmManager& csm =
         effects.GetEffect<::tvk::graphics::SunlightShadows>(::tvk::graphics::SUNLIGHT_SHADOWS).GetSunlightCsmManager();
     const uint64_t now = effects.TransitionTime();
     bool transitioning = false;
     if (effects.HasEffect(::tvk::graphics::SUNLIGHT_DIRECT_LIGHTING)) {
-        const auto& sun = effects.GetEffect<::tvk::graphics::SunlightDirectLighting>(::tvk::graphics::SUNLIGHT_DIRECT_LIGHTING);
+        const auto& sun =
+            effects.GetEffect<::tvk::graphics::SunlightDirectLighting>(::tvk::graphics::SUNLIGHT_DIRECT_LIGHTING);
         m_sunDirection = sun.GetDirection(now);
         // A direction that still differs from where it ends is on its way.
         transitioning = m_sunDirection != sun.GetDirection(std::numeric_limits<uint64_t>::max());
@@ -233,8 +243,8 @@ void SceneRenderManager::UpdateSunlightShadows(::tvk::graphics::EffectManager& e
     csm.Update(view.GetViewTransforms(), m_sunDirection, m_cascadeUpdateState, m_shadowsUnchanged);
 }
 
-bool SceneRenderManager::ShadowsChanged(const ::tvk::graphics::ViewTransforms& last, const ::tvk::graphics::ViewTransforms& current,
-                                        bool sunTransitioning) {
+bool SceneRenderManager::ShadowsChanged(const ::tvk::graphics::ViewTransforms& last,
+                                        const ::tvk::graphics::ViewTransforms& current, bool sunTransitioning) {
     const ::tvk::math::Vector3T<float> moved = current.GetCameraPos() - last.GetCameraPos();
     if (moved.Length() >= SHADOW_CAMERA_MOVE_LIMIT) return true;
     // The forward axis is the view matrix's third column.
@@ -248,9 +258,11 @@ bool SceneRenderManager::ShadowsChanged(const ::tvk::graphics::ViewTransforms& l
 }
 
 void SceneRenderManager::RenderSunlightShadows(uint32_t frame, int32_t, ::tvk::graphics::EffectManager& effects,
-                                               const ::tvk::graphics::SceneViewData& view, ::tvk::graphics::GraphRoot* root) {
+                                               const ::tvk::graphics::SceneViewData& view,
+                                               ::tvk::graphics::GraphRoot* root) {
     if (!effects.IsEnabled(::tvk::graphics::SUNLIGHT_SHADOWS)) return;
-    ::tvk::graphics::SunlightShadows& shadows = effects.GetEffect<::tvk::graphics::SunlightShadows>(::tvk::graphics::SUNLIGHT_SHADOWS);
+    ::tvk::graphics::SunlightShadows& shadows =
+        effects.GetEffect<::tvk::graphics::SunlightShadows>(::tvk::graphics::SUNLIGHT_SHADOWS);
     ::tvk::graphics::DirLightCsmManager& csm = shadows.GetSunlightCsmManager();
     if (csm.UpdatePaused()) return;
 
@@ -304,7 +316,8 @@ void SceneRenderManager::RenderSunlightShadows(uint32_t frame, int32_t, ::tvk::g
             root->VisibilityTest(m_visibleEntities, frame, cascade.GetCasterCullFrustum(), slot, slot,
                                  m_sunShadowVisTest, nullptr, &view.GetViewFrustum());
         }
-        m_shadowRenderer.RenderView(m_visibleEntities, atlasView, root, effects, true, ::tvk::graphics::RenderPassBitSet());
+        m_shadowRenderer.RenderView(m_visibleEntities, atlasView, root, effects, true,
+                                    ::tvk::graphics::RenderPassBitSet());
         atlasView.RenderPassPopBack();
     }
     shadows.Update();
@@ -312,7 +325,8 @@ void SceneRenderManager::RenderSunlightShadows(uint32_t frame, int32_t, ::tvk::g
 
 void SceneRenderManager::RenderPointLightShadows(std::vector<game::VisibleShadowCastingLightInfo>& lights,
                                                  uint32_t frame, int32_t, ::tvk::graphics::EffectManager& effects,
-                                                 const ::tvk::graphics::SceneViewData& view, ::tvk::graphics::GraphRoot* root) {
+                                                 const ::tvk::graphics::SceneViewData& view,
+                                                 ::tvk::graphics::GraphRoot* root) {
     const ::tvk::math::Vector3T<float> noReferencePosition(0.0f, 0.0f, 0.0f);
     game::PointLightShadowRenderer renderer(m_mw7Core, m_shadowRenderer, m_pointLightShadowVisTestFunctor,
                                             m_pointLightShadowVisTest, lights, noReferencePosition);

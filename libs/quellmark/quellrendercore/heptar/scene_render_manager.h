@@ -65,8 +65,8 @@ public:
     static float RoundSplitFactor(float factor);
     // Whether the cascaded shadows must be drawn again: the camera moved
     // SHADOW_CAMERA_MOVE_LIMIT or more, turned, or the sun is moving.
-    static bool ShadowsChanged(const ::tvk::graphics::ViewTransforms& last, const ::tvk::graphics::ViewTransforms& current,
-                               bool sunTransitioning);
+    static bool ShadowsChanged(const ::tvk::graphics::ViewTransforms& last,
+                               const ::tvk::graphics::ViewTransforms& current, bool sunTransitioning);
     // Only with an SSAO-capable effect that is enabled (true then); the
     // pass lets go of the G-buffer either way.
     bool RenderSSAO(::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view);

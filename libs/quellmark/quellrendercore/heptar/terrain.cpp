@@ -19,7 +19,9 @@ constexpr int NO_VIEWPORT_MAP = -1;
 Terrain::Terrain(::tvk::graphics::GraphNode* node, int32_t squareX, int32_t squareZ)
     : Entity(node, ENTITY_TYPE_TERRAIN), m_mapSquareX(squareX), m_mapSquareZ(squareZ) {}
 
-Terrain::~Terrain() { Destruct(); }
+Terrain::~Terrain() {
+    Destruct();
+}
 
 void Terrain::RenderThread_Build(MapRebuildSquare& square) {
     Destruct();
@@ -35,7 +37,8 @@ void Terrain::RenderThread_Build(MapRebuildSquare& square) {
     }
     // The visibility test meets a node by its box: without one the square
     // would never be drawn.
-    if (::tvk::graphics::GraphNode* node = GetNode(); node != nullptr && m_boundingBox.IsValid()) node->SetAABB(m_boundingBox);
+    if (::tvk::graphics::GraphNode* node = GetNode(); node != nullptr && m_boundingBox.IsValid())
+        node->SetAABB(m_boundingBox);
 }
 
 int32_t Terrain::HighestLevelDrawn(const ::tvk::graphics::SceneViewData& view, int32_t cameraLevel) {
@@ -43,7 +46,8 @@ int32_t Terrain::HighestLevelDrawn(const ::tvk::graphics::SceneViewData& view, i
 }
 
 void Terrain::GatherDrawableElements(::tvk::graphics::DrawableQueue& queue, ::tvk::graphics::MW7Core& core,
-                                     const ::tvk::math::Matrix44T<float>& world, const ::tvk::graphics::SceneViewData& view,
+                                     const ::tvk::math::Matrix44T<float>& world,
+                                     const ::tvk::graphics::SceneViewData& view,
                                      const ::tvk::graphics::EffectManager& effects) {
     m_worldMatrix = world;
     const int32_t highest = HighestLevelDrawn(view, CurrentCameraLevel());

@@ -40,7 +40,9 @@ public:
 
     int32_t GetMapSquareX() const { return m_mapSquareX; }
     int32_t GetMapSquareZ() const { return m_mapSquareZ; }
-    const ::tvk::graphics::TerrainPatch* GetTerrainPatch(int level) const { return m_terrainPatches[size_t(level)].get(); }
+    const ::tvk::graphics::TerrainPatch* GetTerrainPatch(int level) const {
+        return m_terrainPatches[size_t(level)].get();
+    }
 
 private:
     ::tvk::math::AABB m_boundingBox;

@@ -4,6 +4,8 @@
 // projection reproduces the classic perspective (512 x scale pixels a unit
 // at depth 1, the origin on its point), and atlases sample clamped while
 // they draw, then get their own sampling back.
+#include "quellmark/quellrendercore/heptar/overlay_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
@@ -11,7 +13,6 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture_2d.h"
 #include "quellmark/quellrendercore/heptar/dynamic_geometry.h"
-#include "quellmark/quellrendercore/heptar/overlay_manager.h"
 #include "quellmark/quellrendercore/heptar/scene_render_manager.h"
 #include "scene_fixture.h"
 
@@ -21,8 +22,7 @@ namespace {
 namespace gfx = ::tvk::graphics;
 using V3 = math::Vector3T<float>;
 
-RenderState::OverlayViewportState State(uint32_t x, uint32_t y, uint32_t w, uint32_t h, int ox, int oy,
-                                        float scale) {
+RenderState::OverlayViewportState State(uint32_t x, uint32_t y, uint32_t w, uint32_t h, int ox, int oy, float scale) {
     RenderState::OverlayViewportState state;
     state.m_rect = math::Rect<uint32_t>(x, y, w, h);
     state.m_origin = math::Vector2T<int>(ox, oy);
@@ -138,7 +138,8 @@ TEST_F(OverlayManagerTest, AtlasesSampleClampedWhileOverriddenAndGetTheirStateBa
     auto collect = [&] {
         before.clear();
         atlases.IterateAtlases([&](shared_ptr<gfx::TextureAtlas>& atlas) {
-            if (atlas->GetTexture() != nullptr) before.emplace_back(atlas.get(), atlas->GetTexture()->GetSamplerState());
+            if (atlas->GetTexture() != nullptr)
+                before.emplace_back(atlas.get(), atlas->GetTexture()->GetSamplerState());
             return true;
         });
     };
@@ -158,8 +159,8 @@ TEST_F(OverlayManagerTest, DrawingTheOverlaysPutsTheSkyBoxSwitchBack) {
     // The scene's view as the overlays get it: its targets, its viewport.
     gfx::SceneViewData view;
     view.GetRenderTargets().m_renderTargets = m_core->GetForwardLightingRT().get();
-    const render::Viewport viewport = SceneViewport(0, 0, int32_t(m_core->GetViewportWidth()),
-                                                    int32_t(m_core->GetViewportHeight()));
+    const render::Viewport viewport =
+        SceneViewport(0, 0, int32_t(m_core->GetViewportWidth()), int32_t(m_core->GetViewportHeight()));
     view.GetRenderTargetViewports().push_back(viewport);
     for (bool on : {true, false}) {
         effects.EnableEffect(gfx::SKYBOX_TEXTURE_VISIBLE, on);

@@ -21,9 +21,10 @@ using test::TestFrame;
 
 TEST(EntityTypeNames, EveryNamedKindAndTheRestUnknown) {
     const std::pair<int32_t, const char*> cases[] = {
-        {0, "LOCATION"}, {1, "NPC"},     {2, "PLAYER"},    {3, "OBJECT"},  {6, "TERRAIN"},
-        {7, "WATER"},    {10, "MAPSQUARE"}, {128, "STATIC_GEOMETRY"}, {4, "UNKNOWN"}, {5, "UNKNOWN"},
-        {8, "UNKNOWN"},  {9, "UNKNOWN"}, {-1, "UNKNOWN"},  {200, "UNKNOWN"},
+        {0, "LOCATION"}, {1, "NPC"},       {2, "PLAYER"},     {3, "OBJECT"},
+        {6, "TERRAIN"},  {7, "WATER"},     {10, "MAPSQUARE"}, {128, "STATIC_GEOMETRY"},
+        {4, "UNKNOWN"},  {5, "UNKNOWN"},   {8, "UNKNOWN"},    {9, "UNKNOWN"},
+        {-1, "UNKNOWN"}, {200, "UNKNOWN"},
     };
     for (const auto& [value, name] : cases) EXPECT_STREQ(GetEntityTypeString(EntityType(value)), name) << value;
 }
@@ -70,8 +71,8 @@ TEST_F(SceneEntitiesTest, TheHighestLevelDrawnIsTheCamerasOrEveryLevelInAShadowV
         const gfx::SceneViewData* view;
         int32_t camera, highest;
     };
-    const Case cases[] = {{&plain, 1, 1}, {&plain, -1, -1}, {&plain, 3, 3}, {&sunView, 1, 3},
-                          {&sunView, -1, 3}, {&pointView, 0, 3}};
+    const Case cases[] = {{&plain, 1, 1},   {&plain, -1, -1},  {&plain, 3, 3},
+                          {&sunView, 1, 3}, {&sunView, -1, 3}, {&pointView, 0, 3}};
     for (const Case& c : cases) EXPECT_EQ(Terrain::HighestLevelDrawn(*c.view, c.camera), c.highest) << c.camera;
 }
 
@@ -155,8 +156,8 @@ TEST_F(SceneEntitiesTest, AHighlightOnlyModelIsDrawnByTheObjectHighlightViewAlon
     EXPECT_FLOAT_EQ(model.GetHighlightSilhouetteAlpha(), 0.0f);
     EXPECT_FLOAT_EQ(model.GetHighlightColour().w, 1.0f);
     EXPECT_TRUE(model.GetBatchList()[0]->GetMaterial().GetOption(gfx::ModelMaterial::HIGHLIGHTING));
-    for (RenderPassType pass : {RenderPassType::FORWARD_LIGHTING, RenderPassType::GEOMETRY,
-                                RenderPassType::SUN_SHADOW_CASCADE}) {
+    for (RenderPassType pass :
+         {RenderPassType::FORWARD_LIGHTING, RenderPassType::GEOMETRY, RenderPassType::SUN_SHADOW_CASCADE}) {
         EXPECT_EQ(Gathered(*geometry, pass), 0u) << int(pass);
     }
     // With nothing to outline or fill the highlight view has nothing to draw
@@ -179,8 +180,8 @@ TEST_F(SceneEntitiesTest, AHighlightOnlyModelIsDrawnByTheObjectHighlightViewAlon
 
 TEST_F(SceneEntitiesTest, AnOutlinedFilledHighlightTakesItsWidthTripledAndItsTint) {
     ModelSubmissionFields fields;
-    fields.m_highlightFlags = DynamicGeometry::HIGHLIGHT_OUTLINE | DynamicGeometry::HIGHLIGHT_FILL |
-                              DynamicGeometry::HIGHLIGHT_ALWAYS_ON_TOP;
+    fields.m_highlightFlags =
+        DynamicGeometry::HIGHLIGHT_OUTLINE | DynamicGeometry::HIGHLIGHT_FILL | DynamicGeometry::HIGHLIGHT_ALWAYS_ON_TOP;
     fields.m_outlineWidth = 2;
     fields.m_tintAlpha = 51;
     fields.m_highlightColour = 0;  // hue 0, no saturation, black

@@ -57,12 +57,12 @@ protected:
         ASSERT_TRUE(m_materials.IsReady());
         m_images.SetGamma(1.0f);
         m_core.reset();
-        m_core = std::make_unique<::tvk::graphics::MW7Core>(*m_provider, *m_bundle, m_materials, m_images, nullptr,
-                                                            0, 0, 1, 2);
+        m_core = std::make_unique<::tvk::graphics::MW7Core>(*m_provider, *m_bundle, m_materials, m_images, nullptr, 0,
+                                                            0, 1, 2);
         ASSERT_TRUE(m_core->Initialise(nullptr));
         // The effects every drawing shader of the scene needs.
-        for (::tvk::graphics::EffectType type :
-             {::tvk::graphics::VIEW_TRANSFORMS, ::tvk::graphics::VERTEX_COLOUR, ::tvk::graphics::SUNLIGHT_DIRECT_LIGHTING}) {
+        for (::tvk::graphics::EffectType type : {::tvk::graphics::VIEW_TRANSFORMS, ::tvk::graphics::VERTEX_COLOUR,
+                                                 ::tvk::graphics::SUNLIGHT_DIRECT_LIGHTING}) {
             m_core->GetEffectManager().EnableEffect(type, true);
         }
         ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
@@ -88,17 +88,16 @@ protected:
         b.faceColours.assign(1, 0x1234);
         b.positions = {{0, 0, 0}, {0, 20, 0}, {20, 0, 0}};
         b.materialPlusOne = 0;  // untextured: no sprite image needed
-        shared_ptr<::tvk::graphics::Model> model = ReadyModel(
-            cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, std::vector<cachegen::EngineBatchRecord>{b})));
+        shared_ptr<::tvk::graphics::Model> model = ReadyModel(cachegen::EncodeEngineModel(
+            cachegen::EngineModelRecord(2, 4, std::vector<cachegen::EngineBatchRecord>{b})));
         m_models.push_back(model);
         return model;
     }
     // A submission of the model path: the model and its uploadable copy,
     // placed and turned, without a pose.
     static Scene::ModelSubmissionPtr Submission(int64_t key, const shared_ptr<::tvk::graphics::Model>& model,
-                                                const shared_ptr<::tvk::graphics::Model>& uploadable,
-                                                int32_t x = 0, int32_t y = 0, int32_t z = 0, int32_t yaw = 0,
-                                                int32_t level = 0) {
+                                                const shared_ptr<::tvk::graphics::Model>& uploadable, int32_t x = 0,
+                                                int32_t y = 0, int32_t z = 0, int32_t yaw = 0, int32_t level = 0) {
         auto s = make_shared<RenderState::ModelSubmissionHeptar>();
         s->m_key = key;
         if (model != nullptr) s->m_model = dash3d::ResolvedModel(model, uploadable, nullptr, math::Matrix44T<float>());
@@ -140,7 +139,8 @@ protected:
     }
 
     // The elements a gather into a fresh queue leaves in the pass.
-    size_t Gathered(game::Entity& entity, ::tvk::graphics::RenderPassType type, const math::Matrix44T<float>& world = {}) {
+    size_t Gathered(game::Entity& entity, ::tvk::graphics::RenderPassType type,
+                    const math::Matrix44T<float>& world = {}) {
         ::tvk::graphics::DrawableQueue::ConfigList configs;
         ::tvk::graphics::DrawableQueue::RenderPassDrawableGroupsConfig config;
         config.m_renderPass = type;

@@ -66,8 +66,8 @@ protected:
         SceneFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         m_previousTextures = dash3d::Pix3D::GetTextures();
-        dash3d::Pix3D::SetTextures(tvk::make_shared<dash3d::TextureCache>(*m_textureArchive.archive,
-                                                                         *m_spriteArchive.archive, 20, 1.0, 128));
+        dash3d::Pix3D::SetTextures(
+            tvk::make_shared<dash3d::TextureCache>(*m_textureArchive.archive, *m_spriteArchive.archive, 20, 1.0, 128));
     }
     void TearDown() override {
         if (!IsSkipped()) {
@@ -83,7 +83,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(village.Load(TVK_RUN_FIXTURE_DESCRIPTION));
         RenderState state;
         MapRebuildHandler_LogicThread::HandleRebuild(
-            village.Scene(), vd2lib::CoordGrid(0, dash3d::test::VillageScene::kOrigin, dash3d::test::VillageScene::kOrigin),
+            village.Scene(),
+            vd2lib::CoordGrid(0, dash3d::test::VillageScene::kOrigin, dash3d::test::VillageScene::kOrigin),
             *m_spriteArchive.archive, state);
         m_results = std::move(state.m_mapRebuildResults);
         ASSERT_NE(m_results, nullptr);
@@ -129,7 +130,8 @@ TEST_F(SceneRenderTest, TheVillageIsSeenByTheMainViewInWorldSpace) {
     ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
     // Every square of the village is stamped for the main view this frame.
     for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains()) {
-        EXPECT_EQ(terrain->GetNode()->GetVisibleFrame(1), 2u) << terrain->GetMapSquareX() << "_" << terrain->GetMapSquareZ();
+        EXPECT_EQ(terrain->GetNode()->GetVisibleFrame(1), 2u)
+            << terrain->GetMapSquareX() << "_" << terrain->GetMapSquareZ();
     }
     // The view keeps its world-space transforms: the camera less the root.
     const V3 camera = m_scene->GetSceneRenderManager().GetLastViewTransforms().GetCameraPos();
@@ -137,7 +139,8 @@ TEST_F(SceneRenderTest, TheVillageIsSeenByTheMainViewInWorldSpace) {
     EXPECT_NEAR(camera.z, -1500.0f + 2048.0f, 0.5f);
     // A camera turned away from the village sees none of it.
     ASSERT_NO_FATAL_FAILURE(Render(Looking(V3(6656, 3000, -1500), V3(6656, 3000, -9000)), 3));
-    for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains()) EXPECT_NE(terrain->GetNode()->GetVisibleFrame(1), 3u);
+    for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains())
+        EXPECT_NE(terrain->GetNode()->GetVisibleFrame(1), 3u);
 }
 
 TEST_F(SceneRenderTest, ACameraMoveOf12Point4KeepsTheCascadedShadowsAnd12Point5RedrawsThem) {

@@ -209,8 +209,7 @@ TEST_F(SceneTest, ShadowCastersAreRankedByTheirWorldDistanceFromTheCamera) {
 
     math::Matrix44T<float> view, projection;
     math::Matrix44LookAtLH(view, rootOffset, rootOffset + V3(0, 0, 1), V3(0, 1, 0), 10.0f);
-    math::Matrix44PerspectiveFovLH(projection, 1.5f, 1.0f, 1.0f, 20000.0f,
-                                   math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
+    math::Matrix44PerspectiveFovLH(projection, 1.5f, 1.0f, 1.0f, 20000.0f, math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
     gfx::SceneViewData viewData;
     viewData.SetTransforms(view, projection);
     const std::vector<game::VisibleShadowCastingLightInfo>& lights = m_scene->GetShadowCastingLights(viewData);

@@ -6,7 +6,6 @@
 // has around zone (400, 400). The floor types and the builder's state are
 // the process's own; the village puts them back when it goes.
 #include <gtest/gtest.h>
-
 #include <json/reader.h>
 
 #include <cstdio>
