@@ -62,6 +62,10 @@ public:
 
     bool GetOcclusionTestEnabled() const { return m_occlusionTestEnabled; }
     void SetOcclusionTestEnabled(bool on) { m_occlusionTestEnabled = on; }
+    // Set once a depth pre-pass has written this view's depth: its opaque
+    // forward drawing then tests against that depth without writing it.
+    bool GetPrePass() const { return m_prePass; }
+    void SetPrePass(bool prePass) { m_prePass = prePass; }
     float GetMinOcclusionDrawableRadius() const { return m_minOcclusionDrawableRadius; }
     void SetMinOcclusionDrawableRadius(float r) { m_minOcclusionDrawableRadius = r; }
     float GetMinOcclusionDrawableAxisLength() const { return m_minOcclusionDrawableAxisLength; }
@@ -88,6 +92,7 @@ private:
     ViewportList m_viewports;
     RenderPassList m_renderPasses;
     bool m_occlusionTestEnabled = false;
+    bool m_prePass = false;
     float m_minOcclusionDrawableRadius = 0.0f;
     float m_minOcclusionDrawableAxisLength = 0.0f;
     RenderPassBitSet m_renderPassBits;

@@ -161,6 +161,9 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     viewTargets.m_clearDepth = 1.0f;
     viewTargets.m_clearValueB = 0.0f;
     viewTargets.m_flags = 0;
+    // The G-buffer pass wrote the depth the forward targets share; the
+    // forward pass draws against it.
+    view.SetPrePass(gBuffer != nullptr);
     view.RenderPassPushBack(&forward);
 
     // 12.

@@ -442,7 +442,7 @@ TEST_F(RecordTest, BaseAnimationSetsOfTheEncoderReadBack) {
     EXPECT_EQ(b->GetOverlayHeight(), 190);
     // Weighted ready animations in place of a fixed one.
     cachegen::EngineBasRecord weighted;
-    weighted.readyAnims = {{.anim = 10, .weight = 0, .successors = {1}}, {.anim = 30, .weight = 3}};
+    weighted.readyAnims = {{.anim = 10, .weight = 0, .successors = {1}}, {.anim = 30, .weight = 3, .successors = {}}};
     const shared_ptr<BASType> w = Decode<BASType>(cachegen::EncodeEngineBas(weighted));
     EXPECT_EQ(w->GetTotalReadyWeight(), 3u);
     EXPECT_EQ(w->GetReadyAnim(10), 30);

@@ -57,8 +57,12 @@ void ForwardLightingPass::Render(MW7Core& core, const render::DrawCallState& sta
     const render::DepthStencilState& alphaDepth =
         m_alphaBlendDepthWrite ? states.m_DefaultDepthStencilState : states.m_DepthReadOnlyDepthStencilState;
 
-    draw(DrawableGroupType::GROUP_0, states.m_OpaqueBlendState, states.m_DefaultDepthStencilState);
-    draw(DrawableGroupType::GROUP_1, states.m_OpaqueBlendState, states.m_DefaultDepthStencilState);
+    // After a depth pre-pass the opaque surfaces meet the depth they wrote
+    // there: a strict test would reject every one of them.
+    const render::DepthStencilState& opaqueDepth =
+        view.GetPrePass() ? m_depthStencilState : states.m_DefaultDepthStencilState;
+    draw(DrawableGroupType::GROUP_0, states.m_OpaqueBlendState, opaqueDepth);
+    draw(DrawableGroupType::GROUP_1, states.m_OpaqueBlendState, opaqueDepth);
 
     pipeline.SetBlendState(&states.m_AlphaBlendState);
     pipeline.SetRasteriserState(&states.m_DefaultRasteriserState);

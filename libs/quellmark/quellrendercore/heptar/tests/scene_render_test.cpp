@@ -6,8 +6,11 @@
 // while its G-buffer is still let go.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
+#include "golden_image.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "hal/render/targets/render_targets.h"
@@ -173,6 +176,54 @@ TEST_F(SceneRenderTest, WithoutAnSSAOCapableEffectTheStepIsSkippedButItsGBufferS
     ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
     EXPECT_EQ(ssao.GetGBufferRT(), nullptr);
     EXPECT_EQ(m_core->GetScenePasses()->m_geometryPass.GetGBufferRT(), nullptr);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::heptar
+
+namespace tvk::quellmark::heptar {
+namespace {
+
+// The village drawn: the G-buffer pass writes the depth the forward targets
+// share, and the forward pass draws the terrain against it (a strict depth
+// test would leave the frame its clear colour). Frames run until the
+// patches' textures are in; the forward target is compared with its golden.
+TEST_F(SceneRenderTest, TheVillagesTerrainAsTheGoldenShows) {
+    ASSERT_NO_FATAL_FAILURE(BuildVillage());
+    TestFrame().m_cameraLevel = 3;
+    ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
+    render::RenderTargets* forward = m_core->GetForwardLightingRT().get();
+    render::Viewport viewport;
+    viewport.m_Width = int32_t(forward->GetWidth());
+    viewport.m_Height = int32_t(forward->GetHeight());
+    for (uint32_t frame = 3; frame < 40; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_core->MainLogic();
+        m_provider->Service();
+        m_core->BeginFrame();
+        m_scene->RenderThread_Render(forward, frame, VillageCamera(), viewport);
+        m_core->OnEndFrame();
+    }
+    const uint32_t w = forward->GetWidth(), h = forward->GetHeight();
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    Primary().ReadColourTargetData(forward, rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, w, h);
+    std::vector<uint32_t> picture(size_t(w) * h);
+    int ground = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t* p = &rgba[((size_t(h) - 1 - y) * w + x) * 4];
+            picture[size_t(y) * w + x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+            ground += p[1] > p[2];  // the village's grass is greener than the sky is
+        }
+    }
+    EXPECT_GT(ground, int(w * h / 4)) << "the village's ground covers the lower part of the view";
+    tvk::test::GoldenTolerance within;
+    within.channelTolerance = 3;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), int(w), int(h)), int(w),
+                                                 int(h), std::string(TVK_QUELLRENDERCORE_GOLDEN_DIR) +
+                                                             "/heptar_village_terrain.png",
+                                                 within),
+              "");
 }
 
 }  // namespace
