@@ -1,0 +1,92 @@
+#pragma once
+// Draws one view of the version-7 scene into the render targets the render
+// thread's paint gives it: visibility, the G-buffer, the sun's cascaded
+// shadows, the point lights' cube shadows, ambient occlusion, the sky box,
+// forward lighting, object highlights and the interface model views. The
+// passes, effects and shadow managers are the engine's; this decides which
+// run, in which order and with which settings.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/marrow5/engineworld/scene_render_manager.h"
+#include "graphics/marrow7/scenegraph/graph_entity_transform_data.h"
+#include "graphics/marrow7/scenegraph/vis_test_functors.h"
+#include "graphics/view/view_transforms.h"
+#include "hal/render/context/render_context_state_cache.h"
+#include "math/vector/vector3.h"
+#include "quellmark/quellrendercore/heptar/scene_graph_renderer.h"
+#include "quellmark/quellrendercore/render_state.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::render {
+class RenderTargets;
+}
+
+namespace tvk::graphics {
+class EffectManager;
+class GraphRoot;
+class MW7Core;
+class SceneViewData;
+}  // namespace tvk::graphics
+
+namespace tvk::quellmark::heptar {
+
+class OverlayManager;
+class Scene;
+
+class SceneRenderManager {
+public:
+    // Within this distance and facing the cascaded shadows may stay as they are.
+    static constexpr float SHADOW_CAMERA_MOVE_LIMIT = 12.5f;
+    static constexpr float SHADOW_CAMERA_TURN_LIMIT = 1e-6f;
+
+    SceneRenderManager(graphics::MW7Core& core, size_t drawablesToReserve, size_t drawableListsToReserve);
+    ~SceneRenderManager();
+    SceneRenderManager(const SceneRenderManager&) = delete;
+    SceneRenderManager& operator=(const SceneRenderManager&) = delete;
+
+    void RenderView(Scene* scene, render::RenderTargets* targets, const shared_ptr<render::RenderTargets>& gBuffer,
+                    uint32_t frame, const graphics::ViewTransforms& transforms, const render::Viewport& viewport,
+                    graphics::EffectManager& effects);
+    void ProcessOverlayUpdates(const RenderState::OverlayHeptar* first, const RenderState::OverlayHeptar* last);
+
+    void UpdateSunlightShadows(graphics::EffectManager& effects, const graphics::SceneViewData& view,
+                               float splitFactor);
+    void RenderSunlightShadows(uint32_t frame, int32_t unused, graphics::EffectManager& effects,
+                               const graphics::SceneViewData& view, graphics::GraphRoot* root);
+    // Through the engine world's point-light shadow renderer.
+    void RenderPointLightShadows(std::vector<game::VisibleShadowCastingLightInfo>& lights, uint32_t frame,
+                                 int32_t unused, graphics::EffectManager& effects,
+                                 const graphics::SceneViewData& view, graphics::GraphRoot* root);
+
+    // Steps of 0.2: the cascade split weight follows the factor coarsely.
+    static float RoundSplitFactor(float factor);
+
+    bool GetShadowsUnchanged() const { return m_shadowsUnchanged; }
+    const graphics::ViewTransforms& GetLastViewTransforms() const { return m_lastViewTransforms; }
+    const math::Vector3T<float>& GetSunDirection() const { return m_sunDirection; }
+    OverlayManager& GetOverlayManager() { return *m_overlayManager; }
+    SceneGraphRenderer& GetSceneRenderer() { return m_sceneRenderer; }
+    SceneGraphRenderer& GetShadowRenderer() { return m_shadowRenderer; }
+
+private:
+    graphics::MW7Core& m_mw7Core;
+    graphics::DefaultVisTestFunctor m_defaultVisTestFunctor;
+    graphics::VisTestFunctor m_defaultVisTest;
+    graphics::SunShadowPassVisTestFunctor m_sunShadowVisTestFunctor;
+    graphics::VisTestFunctor m_sunShadowVisTest;
+    graphics::PointLightShadowPassVisTestFunctor m_pointLightShadowVisTestFunctor;
+    graphics::VisTestFunctor m_pointLightShadowVisTest;
+    SceneGraphRenderer m_shadowRenderer;
+    SceneGraphRenderer m_sceneRenderer;
+    graphics::GraphEntityList m_visibleEntities;
+    math::Vector3T<float> m_sunDirection{0.0f, -1.0f, 0.0f};
+    std::array<uint32_t, 4> m_cascadeUpdateState{};
+    bool m_shadowsUnchanged = false;
+    std::unique_ptr<OverlayManager> m_overlayManager;
+    graphics::ViewTransforms m_lastViewTransforms;
+};
+
+}  // namespace tvk::quellmark::heptar
