@@ -160,6 +160,10 @@ void QuellRenderCore_RenderThread::Init() {
     if (!InitHeptar(m_sampleCount)) LOG_ERROR("Version-7 frames will show no scene");
 }
 
+void QuellRenderCore_RenderThread::MainLogic() {
+    if (::tvk::graphics::MW7Core* core = GetMW7Core()) core->MainLogic();
+}
+
 bool QuellRenderCore_RenderThread::CreateRenderingResources() {
     LOG_DEBUG("CreateRenderingResources called");
     bool ok = CreateJavaStyleResources();

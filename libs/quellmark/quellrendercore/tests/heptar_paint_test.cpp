@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "assert_capture.h"
@@ -20,7 +21,6 @@
 #include "hal/render/targets/render_targets.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
-#include "quellmark/quellrendercore/heptar/scene.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk::quellmark {
@@ -58,6 +58,15 @@ protected:
         config.m_colourGradingBloom.m_bloomEnabled = false;
         config.m_colourGradingBloom.m_colourCorrection.m_enabled = false;
         config.m_fxaaEnabled = false;
+    }
+
+    // After a pass the frame has let go of the context.
+    void BeforeShutdown() override {
+        if (m_core && m_core->HasRenderingResources()) {
+            std::lock_guard<render::RenderContext> lock(*m_app->GetDefaultRenderContext());
+            m_core->DestroyRenderingResources();
+        }
+        m_core.reset();
     }
 
     EffectManager& Effects() { return m_core->GetEffectManager(); }
@@ -207,18 +216,27 @@ TEST_F(HeptarPaint, TheForwardTargetsAreClearedWhileTheViewIsNewOrEmpty) {
         {true, false, true, false},  {true, true, true, false},  {false, false, false, true},
         {false, true, true, true},   {false, true, false, false},
     };
-    render::RenderContext& context = *m_app->GetDefaultRenderContext();
-    for (const Case& c : kCases) {
-        std::lock_guard<render::RenderContext> lock(context);
-        m_core->GetRenderStateVYR().m_usingHeptar = 0;  // a classic begin counts the frame
-        m_core->SetRenderViewRect(0, 0, WIDTH, HEIGHT);
-        if (c.viewJustChanged) m_core->SetRenderViewRect(1, 1, WIDTH - 2, HEIGHT - 2);
-        while (!c.viewJustChanged && m_core->GetClearUntilFrame() >= m_core->GetFrameCount()) m_core->OnBeginFrame();
-        m_core->GetRenderStateVYR().m_sceneDrawn = c.sceneDrawn;
-        EXPECT_EQ(m_core->ClearRenderTargetsIfNecessary(context, m_core->GetMW7Core()->GetForwardLightingRT().get(),
-                                                        c.twoDOnly),
-                  c.cleared)
-            << c.twoDOnly << c.sceneDrawn << c.viewJustChanged;
+    std::vector<int> cleared;
+    m_app->m_draw = [&] {
+        render::RenderContext& context = *m_app->GetDefaultRenderContext();
+        for (const Case& c : kCases) {
+            m_core->GetRenderStateVYR().m_usingHeptar = 0;  // a classic begin counts the frame
+            m_core->SetRenderViewRect(0, 0, WIDTH, HEIGHT);
+            if (c.viewJustChanged) m_core->SetRenderViewRect(1, 1, WIDTH - 2, HEIGHT - 2);
+            while (!c.viewJustChanged && m_core->GetClearUntilFrame() >= m_core->GetFrameCount()) {
+                m_core->OnBeginFrame();
+            }
+            m_core->GetRenderStateVYR().m_sceneDrawn = c.sceneDrawn;
+            cleared.push_back(m_core->ClearRenderTargetsIfNecessary(
+                context, m_core->GetMW7Core()->GetForwardLightingRT().get(), c.twoDOnly));
+        }
+    };
+    Pass();
+    m_app->m_draw = nullptr;
+    ASSERT_EQ(cleared.size(), std::size(kCases));
+    for (size_t i = 0; i < cleared.size(); ++i) {
+        const Case& c = kCases[i];
+        EXPECT_EQ(cleared[i] != 0, c.cleared) << c.twoDOnly << c.sceneDrawn << c.viewJustChanged;
     }
 }
 
@@ -239,12 +257,15 @@ TEST_F(HeptarPaint, TheUploadStepEmptiesTheListsIntoTheSceneOnEveryFrame) {
         EXPECT_TRUE(state.m_overlaysHeptar.empty());
         EXPECT_TRUE(state.m_textureDataHeptar.empty());
         // The frame's lights are the whole set: the next, empty, list
-        // removes the one light again.
-        EXPECT_EQ(m_core->GetScene()->GetLightSources().size(), twoDOnly ? 1u : 0u);
+        // removes the one light (its node under the scene's root) again.
+        EXPECT_EQ(m_core->GetSceneRootChildCount(), twoDOnly ? 1 : 0);
     }
-    // The image went to the texture source: known, though it holds nothing.
+    // The image went to the texture source: known, though it holds nothing
+    // (which is reported once and forgotten).
+    test::AssertCapture asserts;
     TextureData data;
     EXPECT_EQ(tdp.GetTextureDataUncompressed(data, nullptr, 4321), &DataStatus::MISSING);
+    EXPECT_EQ(asserts.LastMessage(), "Attempt to fetch missing texture 4321");
 }
 
 // A rebuild carried by the render state is dropped on a classic frame, and
@@ -266,7 +287,7 @@ TEST_F(HeptarPaint, ARebuildIsDroppedOnAClassicFrameAndWithoutMaterials) {
         m_core->CheckRebuild();
         EXPECT_EQ(state.m_mapRebuildResults, nullptr);
         EXPECT_EQ(asserts.LastMessage(), c.assertion);
-        EXPECT_TRUE(m_core->GetScene()->GetTerrains().empty());
+        EXPECT_EQ(m_core->GetSceneRootChildCount(), 0) << "no terrain node";
     }
 }
 
