@@ -81,6 +81,7 @@ bool QuellRenderCore_RenderThread_Heptar::InitHeptar(int sampleCount) {
     // client's classic store does not make them.
     if (CaskArchive::CASK_TEXTURES_DXT == nullptr) CaskArchive::Initialise(nullptr);
     m_archives = std::make_unique<MW7GraphicsArchiveBundle>(MakeArchiveBundle());
+    m_heptarSampleCount = sampleCount;
     m_mw7Core = std::make_unique<MW7Core>(*m_resourceProvider, *m_archives, mrp, tdp, nullptr, 0, 0,
                                           unsigned(sampleCount > 0 ? sampleCount : 1), 2);
     if (!m_mw7Core->Initialise(nullptr)) {
@@ -182,7 +183,14 @@ void QuellRenderCore_RenderThread_Heptar::UpdateSunEffects(const SunlightOptions
 
 void QuellRenderCore_RenderThread_Heptar::ProcessModelUpdates(const ModelSubmissionPtr* first,
                                                               const ModelSubmissionPtr* last) {
-    if (m_scene) m_scene->ProcessModelUpdates(first, last);
+    if (!m_scene) return;
+    m_scene->ProcessModelUpdates(first, last);
+    if (m_reportSceneAfterRebuild && first != last) {
+        // Once per map build: what the version-7 scene was given to draw.
+        m_reportSceneAfterRebuild = false;
+        LOG_INFO("Version-7 scene after the map build: %zu model submissions, %zu terrain squares, %lld nodes",
+                 size_t(last - first), m_scene->GetTerrains().size(), (long long)GetSceneRootChildCount());
+    }
 }
 
 void QuellRenderCore_RenderThread_Heptar::ProcessLightUpdates(const LightSubmission* first,
@@ -228,7 +236,10 @@ void QuellRenderCore_RenderThread_Heptar::CheckRebuild() {
             heptar::MapRebuildResults& results = *state.m_mapRebuildResults;
             tdp.HandleRebuild(results);
             heptar::MapRebuildHandler_RenderThread::HandleRebuild(results, *m_mw7Core);
-            if (m_scene) m_scene->HandleRebuild(results);
+            if (m_scene) {
+                m_scene->HandleRebuild(results);
+                m_reportSceneAfterRebuild = true;
+            }
         }
     }
     state.m_mapRebuildResults.reset();
@@ -338,7 +349,11 @@ void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& con
 }
 
 void QuellRenderCore_RenderThread_Heptar::UpdateHeptarRenderTargetSizes() {
-    if (m_mw7Core == nullptr || m_mw7Core->GetMSAASampleCount() == m_sampleCount) return;
+    // Compared with the count the core was last given, not with the one it
+    // holds: a device that allows fewer samples would otherwise have the
+    // targets made again every frame.
+    if (m_mw7Core == nullptr || m_heptarSampleCount == m_sampleCount) return;
+    m_heptarSampleCount = m_sampleCount;
     m_mw7Core->DestroyRenderTargets();
     m_mw7Core->InitRenderTargets(unsigned(m_sampleCount));
 }

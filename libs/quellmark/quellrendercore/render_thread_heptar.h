@@ -135,7 +135,11 @@ protected:
     // The core keeps references into it.
     std::unique_ptr<::tvk::graphics::MW7GraphicsArchiveBundle> m_archives;
     int32_t m_secondZoom = 0;
+    // The anti-aliasing sample count the core's targets were last made for.
+    int m_heptarSampleCount = 1;
     bool m_twoDOnlyFrame = false;
+    // The first models after a map build are logged.
+    bool m_reportSceneAfterRebuild = false;
 };
 
 }  // namespace tvk::quellmark

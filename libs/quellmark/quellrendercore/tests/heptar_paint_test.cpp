@@ -316,5 +316,28 @@ TEST_F(HeptarPaint, TouchedOptionsReachTheEngineAtTheStartOfTheFrame) {
     EXPECT_TRUE(options.m_effectList.Get().Contains(SSAO));
 }
 
+// On a version-7 frame the engine's own targets follow the render thread's
+// anti-aliasing; a classic frame leaves them as they are.
+TEST_F(HeptarPaint, TheEnginesTargetsFollowTheSampleCountOnVersion7FramesOnly) {
+    using Options = RenderState::WindowSetOptions;
+    auto antialiasing = [this](int level) {
+        return [this, level] {
+            Options& options = m_core->GetRenderStateVYR().m_windowSetOptions;
+            options.m_antialiasingLevel = level;
+            options.m_changeMask = Options::ANTIALIASING;
+            m_core->ApplyWindowSetOptions();
+        };
+    };
+    EXPECT_EQ(m_core->GetMW7Core()->GetMSAASampleCount(), 1);
+    Frame(false, antialiasing(2));
+    EXPECT_EQ(m_core->GetSampleCount(), 4);
+    EXPECT_EQ(m_core->GetMW7Core()->GetMSAASampleCount(), 4);
+    EXPECT_NE(m_core->GetMW7Core()->GetForwardLightingRT(), nullptr);
+    m_core->GetRenderStateVYR().m_usingHeptar = 0;
+    Frame(false, antialiasing(0));
+    EXPECT_EQ(m_core->GetSampleCount(), 1);
+    EXPECT_EQ(m_core->GetMW7Core()->GetMSAASampleCount(), 4);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark
