@@ -22,6 +22,7 @@
 #include "logger/logger.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_handler_render_thread.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
+#include "quellmark/quellrendercore/heptar/model_submission_reader.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_material_raw_provider.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
 #include "quellmark/quellrendercore/heptar/scene.h"
@@ -184,7 +185,14 @@ void QuellRenderCore_RenderThread_Heptar::UpdateSunEffects(const SunlightOptions
 void QuellRenderCore_RenderThread_Heptar::ProcessModelUpdates(const ModelSubmissionPtr* first,
                                                               const ModelSubmissionPtr* last) {
     if (!m_scene) return;
-    m_scene->ProcessModelUpdates(first, last);
+    // The scene reads the records through the model path's reader; a build
+    // without that path keeps its terrain and draws no models.
+    if (heptar::ModelSubmissionReader::IsInstalled()) {
+        m_scene->ProcessModelUpdates(first, last);
+    } else if (first != last && !m_noReaderLogged) {
+        m_noReaderLogged = true;
+        LOG_WARN("Version-7 models are not drawn: no model submission reader is installed");
+    }
     if (m_reportSceneAfterRebuild && first != last) {
         // Once per map build: what the version-7 scene was given to draw.
         m_reportSceneAfterRebuild = false;

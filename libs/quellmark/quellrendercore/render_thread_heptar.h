@@ -140,6 +140,7 @@ protected:
     bool m_twoDOnlyFrame = false;
     // The first models after a map build are logged.
     bool m_reportSceneAfterRebuild = false;
+    bool m_noReaderLogged = false;
 };
 
 }  // namespace tvk::quellmark

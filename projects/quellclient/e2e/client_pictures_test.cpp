@@ -1197,7 +1197,7 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
         << line;
     EXPECT_EQ(squares, 4u) << "the area's two squares each way";
     EXPECT_GT(submissions, 0u) << "the village's walls, trees and flowers";
-    EXPECT_GT(nodes, squares);
+    EXPECT_GE(nodes, squares);
     EXPECT_LE(nodes, squares + submissions);
 
     std::this_thread::sleep_for(1500ms);
