@@ -15,9 +15,9 @@
 
 namespace tvk::quellmark::heptar {
 
-void FinishModel(graphics::Model& model, graphics::MW7Core& core) {
+void FinishModel(::tvk::graphics::Model& model, ::tvk::graphics::MW7Core& core) {
     // A queued upload is not queued again: the model is already on its way.
-    if (model.GetConstructedState() >= graphics::ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD) return;
+    if (model.GetConstructedState() >= ::tvk::graphics::ModelConstructedState::DATA_MAT_ATLAS_AND_LOAD) return;
     model.UpdateAABB();
     model.SetUseUncompressedTextures(true);
     model.SetupInitialMaterials(core.GetMaterialManager());
@@ -25,29 +25,29 @@ void FinishModel(graphics::Model& model, graphics::MW7Core& core) {
     model.ConstructFinishAndUpload();
 }
 
-void SetModelHighlightable(graphics::Model& model, bool on) {
-    for (const graphics::GeometryBatchInstancePtr& batch : model.GetBatchList()) {
-        if (batch != nullptr) batch->GetMaterial().SetOption(graphics::ModelMaterial::HIGHLIGHTING, on);
+void SetModelHighlightable(::tvk::graphics::Model& model, bool on) {
+    for (const ::tvk::graphics::GeometryBatchInstancePtr& batch : model.GetBatchList()) {
+        if (batch != nullptr) batch->GetMaterial().SetOption(::tvk::graphics::ModelMaterial::HIGHLIGHTING, on);
     }
 }
 
-DynamicGeometry::DynamicGeometry(graphics::GraphNode* node) : Entity(node, ENTITY_TYPE_UNKNOWN) {}
+DynamicGeometry::DynamicGeometry(::tvk::graphics::GraphNode* node) : Entity(node, ENTITY_TYPE_UNKNOWN) {}
 
 DynamicGeometry::~DynamicGeometry() { Clear(); }
 
 void DynamicGeometry::Clear() {
-    if (graphics::GraphNode* node = GetNode()) node->Destruct();
+    if (::tvk::graphics::GraphNode* node = GetNode()) node->Destruct();
     m_model.reset();
     m_sourceModel.reset();
     m_poseState.reset();
     m_highlightOnly = false;
 }
 
-void DynamicGeometry::UpdateModel(const RenderState::ModelSubmissionHeptar& submission, graphics::MW7Core& core) {
+void DynamicGeometry::UpdateModel(const RenderState::ModelSubmissionHeptar& submission, ::tvk::graphics::MW7Core& core) {
     UpdateModel(ModelSubmissionReader::Get().Read(submission), core);
 }
 
-void DynamicGeometry::UpdateModel(const ModelSubmissionFields& submission, graphics::MW7Core& core) {
+void DynamicGeometry::UpdateModel(const ModelSubmissionFields& submission, ::tvk::graphics::MW7Core& core) {
     if (submission.m_model == nullptr || submission.m_model->GetBatchCount() == 0) {
         m_model.reset();
         m_sourceModel.reset();
@@ -58,9 +58,9 @@ void DynamicGeometry::UpdateModel(const ModelSubmissionFields& submission, graph
     UpdateModelAnimationState(submission, core);
 }
 
-void DynamicGeometry::UpdateModelGeometry(const ModelSubmissionFields& submission, graphics::MW7Core& core,
+void DynamicGeometry::UpdateModelGeometry(const ModelSubmissionFields& submission, ::tvk::graphics::MW7Core& core,
                                           int32_t level) {
-    const shared_ptr<graphics::Model>& uploadable = submission.m_uploadable;
+    const shared_ptr<::tvk::graphics::Model>& uploadable = submission.m_uploadable;
     TVK_ASSERT_MSG(uploadable != nullptr,
                    "uploadable != nullptr: A resolved model made it to the render thread without an uploadable "
                    "copy for the render thread to use.");
@@ -68,18 +68,18 @@ void DynamicGeometry::UpdateModelGeometry(const ModelSubmissionFields& submissio
     if (uploadable != m_sourceModel) {
         FinishModel(*uploadable, core);
         m_sourceModel = uploadable;
-        m_model = graphics::ModelPool::MakeShared(*uploadable, graphics::ModelCopyType::SHARE);
+        m_model = ::tvk::graphics::ModelPool::MakeShared(*uploadable, ::tvk::graphics::ModelCopyType::SHARE);
         m_model->UpdateFade(0);
         m_level = level;
         m_poseState.reset();
-        if (graphics::GraphNode* node = GetNode()) node->SetAABB(m_model->GetAABB());
+        if (::tvk::graphics::GraphNode* node = GetNode()) node->SetAABB(m_model->GetAABB());
     }
     if (m_model == nullptr) return;
     const uint16_t flags = submission.m_highlightFlags;
     if (flags != 0) {
         m_highlightOnly = (flags & HIGHLIGHT_ONLY) != 0;
-        const uint32_t rgb = math::MarrowColour::HSLToRGB(submission.m_highlightColour);
-        const math::Vector4T<float> colour(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+        const uint32_t rgb = ::tvk::math::MarrowColour::HSLToRGB(submission.m_highlightColour);
+        const ::tvk::math::Vector4T<float> colour(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
                                            float(rgb & 0xFF) / 255.0f, 1.0f);
         const float outline = (flags & HIGHLIGHT_OUTLINE) != 0 ? float(submission.m_outlineWidth) : 0.0f;
         const float tint = (flags & HIGHLIGHT_FILL) != 0 ? float(submission.m_tintAlpha) : 0.0f;
@@ -87,7 +87,7 @@ void DynamicGeometry::UpdateModelGeometry(const ModelSubmissionFields& submissio
         m_model->SetHighlightsIgnoreDepth((flags & HIGHLIGHT_ALWAYS_ON_TOP) != 0);
         SetModelHighlightable(*m_model, true);
     } else {
-        m_model->SetHighlight(0.0f, math::Vector4T<float>(0.0f, 0.0f, 0.0f, 0.0f), 0.0f);
+        m_model->SetHighlight(0.0f, ::tvk::math::Vector4T<float>(0.0f, 0.0f, 0.0f, 0.0f), 0.0f);
         m_model->SetHighlightsIgnoreDepth(false);
         m_highlightOnly = false;
         SetModelHighlightable(*m_model, false);
@@ -96,15 +96,15 @@ void DynamicGeometry::UpdateModelGeometry(const ModelSubmissionFields& submissio
 
 void DynamicGeometry::UpdateModelTransform(const ModelSubmissionFields& submission) {
     const float yaw = float(submission.m_yaw) * YAW_TO_RADIANS;
-    const math::Matrix44T<float> placement(
-        math::Matrix33RotationY(yaw),
-        math::Vector3T<float>(float(submission.m_x), float(submission.m_y), float(submission.m_z)));
-    const math::Matrix44T<float> world = submission.m_localTransform * placement;
-    if (graphics::GraphNode* node = GetNode()) {
+    const ::tvk::math::Matrix44T<float> placement(
+        ::tvk::math::Matrix33RotationY(yaw),
+        ::tvk::math::Vector3T<float>(float(submission.m_x), float(submission.m_y), float(submission.m_z)));
+    const ::tvk::math::Matrix44T<float> world = submission.m_localTransform * placement;
+    if (::tvk::graphics::GraphNode* node = GetNode()) {
         node->SetTranslation(world.GetPos());
         node->SetYRotation(yaw);
         if (m_model != nullptr) {
-            graphics::GraphNode* parent = node->GetParent();
+            ::tvk::graphics::GraphNode* parent = node->GetParent();
             m_model->SetWorldTransform(parent != nullptr ? world * parent->GetWorldTransformationMatrix() : world);
             m_model->UpdatePointLightBounds();
         }
@@ -113,7 +113,7 @@ void DynamicGeometry::UpdateModelTransform(const ModelSubmissionFields& submissi
     }
 }
 
-void DynamicGeometry::UpdateModelAnimationState(const ModelSubmissionFields& submission, graphics::MW7Core& core) {
+void DynamicGeometry::UpdateModelAnimationState(const ModelSubmissionFields& submission, ::tvk::graphics::MW7Core& core) {
     const shared_ptr<dash3d::PoseStateHeptar>& pose = submission.m_poseState;
     if (m_poseState == nullptr && pose == nullptr) return;
     const ModelSubmissionReader& reader = ModelSubmissionReader::Get();
@@ -128,14 +128,14 @@ void DynamicGeometry::UpdateModelAnimationState(const ModelSubmissionFields& sub
     m_model->Update(&core, CurrentRenderFrame(), 0);
 }
 
-void DynamicGeometry::GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
-                                             const math::Matrix44T<float>& /*world*/,
-                                             const graphics::SceneViewData& view,
-                                             const graphics::EffectManager& effects) {
+void DynamicGeometry::GatherDrawableElements(::tvk::graphics::DrawableQueue& queue, ::tvk::graphics::MW7Core& core,
+                                             const ::tvk::math::Matrix44T<float>& /*world*/,
+                                             const ::tvk::graphics::SceneViewData& view,
+                                             const ::tvk::graphics::EffectManager& effects) {
     if (m_highlightOnly) {
-        const graphics::RenderPass* pass = view.GetRenderPass(graphics::RenderPassType::OBJECT_HIGHLIGHT);
+        const ::tvk::graphics::RenderPass* pass = view.GetRenderPass(::tvk::graphics::RenderPassType::OBJECT_HIGHLIGHT);
         if (pass == nullptr) return;
-        TVK_ASSERT_MSG(pass->GetRenderPassType() == graphics::RenderPassType::OBJECT_HIGHLIGHT,
+        TVK_ASSERT_MSG(pass->GetRenderPassType() == ::tvk::graphics::RenderPassType::OBJECT_HIGHLIGHT,
                        "pass->GetRenderPassType() == tvk::graphics::RenderPassType::OBJECT_HIGHLIGHT");
     }
     // The model keeps its own world transform.

@@ -25,8 +25,8 @@ struct ModelSubmissionFields;
 
 // Finishes a model for drawing on the engine core (nothing once its upload
 // is queued or done).
-void FinishModel(graphics::Model& model, graphics::MW7Core& core);
-void SetModelHighlightable(graphics::Model& model, bool on);
+void FinishModel(::tvk::graphics::Model& model, ::tvk::graphics::MW7Core& core);
+void SetModelHighlightable(::tvk::graphics::Model& model, bool on);
 
 class DynamicGeometry : public Entity {
 public:
@@ -38,31 +38,31 @@ public:
     // 2 pi over the classic turn of 2048.
     static constexpr float YAW_TO_RADIANS = 0.0030679647f;
 
-    explicit DynamicGeometry(graphics::GraphNode* node);
+    explicit DynamicGeometry(::tvk::graphics::GraphNode* node);
     ~DynamicGeometry() override;
 
-    void UpdateModel(const RenderState::ModelSubmissionHeptar& submission, graphics::MW7Core& core);
-    void UpdateModel(const ModelSubmissionFields& submission, graphics::MW7Core& core);
-    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
-                                const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
-                                const graphics::EffectManager& effects) override;
+    void UpdateModel(const RenderState::ModelSubmissionHeptar& submission, ::tvk::graphics::MW7Core& core);
+    void UpdateModel(const ModelSubmissionFields& submission, ::tvk::graphics::MW7Core& core);
+    void GatherDrawableElements(::tvk::graphics::DrawableQueue& queue, ::tvk::graphics::MW7Core& core,
+                                const ::tvk::math::Matrix44T<float>& world, const ::tvk::graphics::SceneViewData& view,
+                                const ::tvk::graphics::EffectManager& effects) override;
     void Destruct() override { Clear(); }
     // Drops the models and the pose and detaches the node's children.
     void Clear();
 
-    const shared_ptr<graphics::Model>& GetModel() const { return m_model; }
-    const shared_ptr<graphics::Model>& GetSourceModel() const { return m_sourceModel; }
+    const shared_ptr<::tvk::graphics::Model>& GetModel() const { return m_model; }
+    const shared_ptr<::tvk::graphics::Model>& GetSourceModel() const { return m_sourceModel; }
     bool IsHighlightOnly() const { return m_highlightOnly; }
     int32_t GetModelLevel() const { return m_level; }
 
 private:
-    void UpdateModelGeometry(const ModelSubmissionFields& submission, graphics::MW7Core& core, int32_t level);
+    void UpdateModelGeometry(const ModelSubmissionFields& submission, ::tvk::graphics::MW7Core& core, int32_t level);
     void UpdateModelTransform(const ModelSubmissionFields& submission);
-    void UpdateModelAnimationState(const ModelSubmissionFields& submission, graphics::MW7Core& core);
+    void UpdateModelAnimationState(const ModelSubmissionFields& submission, ::tvk::graphics::MW7Core& core);
 
     bool m_highlightOnly = false;
-    shared_ptr<graphics::Model> m_model;
-    shared_ptr<graphics::Model> m_sourceModel;
+    shared_ptr<::tvk::graphics::Model> m_model;
+    shared_ptr<::tvk::graphics::Model> m_sourceModel;
     shared_ptr<dash3d::PoseStateHeptar> m_poseState;
     int32_t m_level = 0;
 };

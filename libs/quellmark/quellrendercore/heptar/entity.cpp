@@ -26,7 +26,7 @@ game::EntityType WorldKind(EntityType type) {
 
 const shared_ptr<Entity> Entity::NullEntity;
 
-Entity::Entity(graphics::GraphNode* node, EntityType type)
+Entity::Entity(::tvk::graphics::GraphNode* node, EntityType type)
     : game::Entity(node, nullptr, WorldKind(type), 0), m_heptarType(type) {}
 
 }  // namespace tvk::quellmark::heptar

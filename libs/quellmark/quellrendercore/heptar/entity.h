@@ -29,7 +29,7 @@ const char* GetEntityTypeString(EntityType type);
 class Entity : public game::Entity {
 public:
     // Takes the node over (it may be null).
-    Entity(graphics::GraphNode* node, EntityType type);
+    Entity(::tvk::graphics::GraphNode* node, EntityType type);
     ~Entity() override = default;
 
     static const shared_ptr<Entity> NullEntity;

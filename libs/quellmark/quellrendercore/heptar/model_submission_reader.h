@@ -25,10 +25,10 @@ struct ModelSubmissionFields {
     // -1: the submission is ignored.
     int64_t m_key = -1;
     // The resolved model: empty when the submission removes its key.
-    shared_ptr<graphics::Model> m_model;
+    shared_ptr<::tvk::graphics::Model> m_model;
     // The copy made for the render thread to upload.
-    shared_ptr<graphics::Model> m_uploadable;
-    math::Matrix44T<float> m_localTransform;
+    shared_ptr<::tvk::graphics::Model> m_uploadable;
+    ::tvk::math::Matrix44T<float> m_localTransform;
     shared_ptr<dash3d::PoseStateHeptar> m_poseState;
     // Fine units from the scene root, y up; yaw 2048 to a turn.
     int32_t m_x = 0;
@@ -50,7 +50,7 @@ public:
     virtual ModelSubmissionFields Read(const RenderState::ModelSubmissionHeptar& submission) const = 0;
     virtual bool PoseStatesEqual(const dash3d::PoseStateHeptar& a, const dash3d::PoseStateHeptar& b) const = 0;
     // What the engine model draws the pose through.
-    virtual shared_ptr<graphics::AnimationStateProvider> MakePoseStateProvider(
+    virtual shared_ptr<::tvk::graphics::AnimationStateProvider> MakePoseStateProvider(
         const shared_ptr<dash3d::PoseStateHeptar>& pose) const = 0;
 
     // The reader must outlive every scene; null uninstalls it.

@@ -35,15 +35,15 @@ class DynamicGeometry;
 // made in between keep theirs).
 class SamplerOverride {
 public:
-    SamplerOverride(graphics::MW7Core& core, const render::SamplerState* state);
+    SamplerOverride(::tvk::graphics::MW7Core& core, const render::SamplerState* state);
     ~SamplerOverride();
     SamplerOverride(const SamplerOverride&) = delete;
     SamplerOverride& operator=(const SamplerOverride&) = delete;
 
 private:
-    graphics::MW7Core& m_core;
+    ::tvk::graphics::MW7Core& m_core;
     const render::SamplerState* m_samplerState;
-    std::unordered_map<graphics::TextureAtlas*, render::SamplerState> m_previous;
+    std::unordered_map<::tvk::graphics::TextureAtlas*, render::SamplerState> m_previous;
 };
 
 class OverlayManager {
@@ -55,7 +55,7 @@ public:
     };
     using VisibilityTest = std::function<bool()>;
 
-    explicit OverlayManager(graphics::MW7Core& core);
+    explicit OverlayManager(::tvk::graphics::MW7Core& core);
     ~OverlayManager();
     OverlayManager(const OverlayManager&) = delete;
     OverlayManager& operator=(const OverlayManager&) = delete;
@@ -65,19 +65,19 @@ public:
     // Row vectors: the classic perspective (x and y times 512 x scale over
     // depth), moved to the origin point, then the rectangle's orthographic
     // window with y up.
-    static math::Matrix44T<float> CreateProjectionMatrix(const render::Viewport& viewport,
+    static ::tvk::math::Matrix44T<float> CreateProjectionMatrix(const render::Viewport& viewport,
                                                          const RenderState::OverlayViewportState& state);
     // The window area overlay `state` draws into.
     static render::Viewport OverlayViewport(const render::Viewport& viewport,
                                             const RenderState::OverlayViewportState& state);
-    void Render(uint32_t frame, int32_t unused, graphics::EffectManager& effects, const graphics::SceneViewData& view,
-                const render::Viewport& viewport, const VisibilityTest& visibilityTest, graphics::GraphRoot* root);
+    void Render(uint32_t frame, int32_t unused, ::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view,
+                const render::Viewport& viewport, const VisibilityTest& visibilityTest, ::tvk::graphics::GraphRoot* root);
 
     const std::vector<ModelOverlay>& GetOverlays() const { return m_overlays; }
 
 private:
-    graphics::MW7Core& m_mw7Core;
-    graphics::Renderer m_renderer;
+    ::tvk::graphics::MW7Core& m_mw7Core;
+    ::tvk::graphics::Renderer m_renderer;
     std::vector<ModelOverlay> m_overlays;
 };
 

@@ -30,7 +30,7 @@ constexpr int32_t SQUARE_TILES = 64;
 constexpr int32_t SUBMITTED_FLICKER_TYPE = 1;
 }  // namespace
 
-Scene::Scene(graphics::MW7Core& core)
+Scene::Scene(::tvk::graphics::MW7Core& core)
     : m_mw7Core(core),
       m_sceneRenderManager(std::make_unique<SceneRenderManager>(core, DRAWABLES_TO_RESERVE, DRAWABLE_LISTS_TO_RESERVE)) {
     GenerateMapSquarePointLightLists();
@@ -45,15 +45,15 @@ void Scene::GenerateMapSquarePointLightLists() {
     for (int z = 0; z < SQUARE_LIST_SIDE; ++z) {
         for (int x = 0; x < SQUARE_LIST_SIDE; ++x) {
             auto square = std::make_unique<game::MapSquarePointLights>(&m_mw7Core, uint32_t(x), uint32_t(z));
-            square->SetLocalOrigin(math::Vector3T<float>(float(x * SQUARE_UNITS), 0.0f, float(z * SQUARE_UNITS)));
+            square->SetLocalOrigin(::tvk::math::Vector3T<float>(float(x * SQUARE_UNITS), 0.0f, float(z * SQUARE_UNITS)));
             m_mapSquarePointLights.push_back(std::move(square));
         }
     }
 }
 
-void Scene::RemoveFromRoot(graphics::GraphNode* node) {
+void Scene::RemoveFromRoot(::tvk::graphics::GraphNode* node) {
     if (node == nullptr) return;
-    if (graphics::GraphNode* root = m_sceneGraphRoot.GetRoot(); root != nullptr && node->GetParent() == root) {
+    if (::tvk::graphics::GraphNode* root = m_sceneGraphRoot.GetRoot(); root != nullptr && node->GetParent() == root) {
         root->RemoveChild(node);
     }
 }
@@ -64,35 +64,35 @@ void Scene::HandleRebuild(MapRebuildResults& results) {
     m_terrains.clear();
     m_terrains.reserve(results.m_squares.size());
     SetSceneGraphRootPosition(results);
-    graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
+    ::tvk::graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
     // Lights outlive a rebuild; their nodes hang under the new root again so
     // that their world positions keep the root's offset.
     for (const auto& [typeCode, light] : m_lightSources) {
         if (light != nullptr && light->GetNode() != nullptr && root != nullptr) root->AddChild(light->GetNode());
     }
     for (MapRebuildSquare& square : results.m_squares) {
-        graphics::GraphNode* node = graphics::GraphNode::Create();
+        ::tvk::graphics::GraphNode* node = ::tvk::graphics::GraphNode::Create();
         shared_ptr<Terrain> terrain = Terrain::Pool::MakeShared(node, square.m_mapSquareX, square.m_mapSquareZ);
         m_terrains.push_back(terrain);
         if (node == nullptr) continue;
         node->SetEntity(terrain.get());
         const int32_t x = ((square.m_mapSquareX << 6) - square.m_root.GetX()) << 7;
         const int32_t z = ((square.m_mapSquareZ << 6) - square.m_root.GetZ()) << 7;
-        node->SetTranslation(math::Vector3T<float>(float(x), 0.0f, float(z)));
+        node->SetTranslation(::tvk::math::Vector3T<float>(float(x), 0.0f, float(z)));
         if (root != nullptr) root->AddChild(node);
         terrain->RenderThread_Build(square);
     }
 }
 
 void Scene::SetSceneGraphRootPosition(const MapRebuildResults& results) {
-    graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
+    ::tvk::graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
     if (root == nullptr) return;
     const int32_t baseX = results.m_root.GetX();
     const int32_t baseZ = results.m_root.GetZ();
     // The base tile's offset inside its map square.
     const int32_t x = baseX * TILE_UNITS - (baseX / SQUARE_TILES) * SQUARE_UNITS;
     const int32_t z = baseZ * TILE_UNITS - (baseZ / SQUARE_TILES) * SQUARE_UNITS;
-    root->SetTranslation(math::Vector3T<float>(float(x), 0.0f, float(z)));
+    root->SetTranslation(::tvk::math::Vector3T<float>(float(x), 0.0f, float(z)));
 }
 
 void Scene::ProcessModelUpdates(const ModelSubmissionPtr* first, const ModelSubmissionPtr* last) {
@@ -113,11 +113,11 @@ void Scene::ProcessModelUpdates(const ModelSubmissionPtr* first, const ModelSubm
             continue;
         }
         if (fields.m_model == nullptr) continue;
-        graphics::GraphNode* node = graphics::GraphNode::Create();
+        ::tvk::graphics::GraphNode* node = ::tvk::graphics::GraphNode::Create();
         if (node == nullptr) continue;
         shared_ptr<DynamicGeometry> geometry = make_shared<DynamicGeometry>(node);
         node->SetEntity(geometry.get());
-        if (graphics::GraphNode* root = m_sceneGraphRoot.GetRoot()) root->AddChild(node);
+        if (::tvk::graphics::GraphNode* root = m_sceneGraphRoot.GetRoot()) root->AddChild(node);
         geometry->UpdateModel(fields, m_mw7Core);
         m_dynamicGeometry.emplace(fields.m_key, std::move(geometry));
     }
@@ -128,7 +128,7 @@ void Scene::ProcessLightUpdates(const LightSubmission* first, const LightSubmiss
     previous.swap(m_lightSources);
     LightSourceList lights;
     lights.reserve(size_t(last - first));
-    graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
+    ::tvk::graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
     for (const LightSubmission* it = first; it != last; ++it) {
         shared_ptr<game::LightSource> light;
         auto found = previous.find(it->m_typeCode);
@@ -136,7 +136,7 @@ void Scene::ProcessLightUpdates(const LightSubmission* first, const LightSubmiss
             light = std::move(found->second);
             previous.erase(found);
         } else {
-            graphics::GraphNode* node = graphics::GraphNode::Create();
+            ::tvk::graphics::GraphNode* node = ::tvk::graphics::GraphNode::Create();
             if (node == nullptr) continue;
             if (root != nullptr) root->AddChild(node);
             shared_ptr<game::StaticPointLight> configuration = game::StaticPointLight::Pool::MakeShared();
@@ -155,14 +155,14 @@ void Scene::ProcessLightUpdates(const LightSubmission* first, const LightSubmiss
     UpdateMapSquareLightSources(lights);
 }
 
-void Scene::UpdatePointLight(game::LightSource& light, const graphics::PointLight& pointLight) {
+void Scene::UpdatePointLight(game::LightSource& light, const ::tvk::graphics::PointLight& pointLight) {
     game::StaticPointLight& configuration = *light.GetConfigurationSource();
     configuration.SetShadowsEnabled(pointLight.CastsShadows());
     configuration.SetLevel(0);
     configuration.SetAttenuation(pointLight.GetAttenuationFalloff());
     configuration.SetBacklightRatio(pointLight.GetBackLightRatio());
-    graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
-    const math::Vector3T<float> world =
+    ::tvk::graphics::GraphNode* root = m_sceneGraphRoot.GetRoot();
+    const ::tvk::math::Vector3T<float> world =
         root != nullptr ? pointLight.GetPosition() * root->GetWorldTransformationMatrix() : pointLight.GetPosition();
     configuration.SetPosition(world);
     configuration.SetRadius(pointLight.GetRadius(), true);
@@ -182,53 +182,53 @@ void Scene::UpdateMapSquareLightSources(const LightSourceList& lights) {
     }
 }
 
-math::AABB Scene::CreateAABBForSquare(const game::MapSquarePointLights& square) {
-    const math::Vector3T<float>& origin = square.GetLocalOrigin();
+::tvk::math::AABB Scene::CreateAABBForSquare(const game::MapSquarePointLights& square) {
+    const ::tvk::math::Vector3T<float>& origin = square.GetLocalOrigin();
     // Every height counts: a light wholly below the ground plane still
     // lights the square it stands in.
-    return math::AABB(math::Vector3T<float>(origin.x, -std::numeric_limits<float>::max(), origin.z),
-                      math::Vector3T<float>(origin.x + float(SQUARE_UNITS), std::numeric_limits<float>::max(),
+    return ::tvk::math::AABB(::tvk::math::Vector3T<float>(origin.x, -std::numeric_limits<float>::max(), origin.z),
+                      ::tvk::math::Vector3T<float>(origin.x + float(SQUARE_UNITS), std::numeric_limits<float>::max(),
                                             origin.z + float(SQUARE_UNITS)));
 }
 
 Scene::LightSourceList Scene::GatherLightsForSquare(const game::MapSquarePointLights& square,
                                                     const LightSourceList& lights) const {
-    const math::AABB squareBox = CreateAABBForSquare(square);
+    const ::tvk::math::AABB squareBox = CreateAABBForSquare(square);
     LightSourceList found;
     for (const shared_ptr<game::LightSource>& light : lights) {
-        graphics::GraphNode* node = light->GetNode();
+        ::tvk::graphics::GraphNode* node = light->GetNode();
         if (node == nullptr) continue;
-        const math::Vector3T<float> position = node->GetWorldTransformationMatrix().GetPos();
+        const ::tvk::math::Vector3T<float> position = node->GetWorldTransformationMatrix().GetPos();
         const float r = float(light->GetConfigurationSource()->GetRadius());
-        const math::Vector3T<float> reach(r, r, r);
-        if (math::AABB(position - reach, position + reach).TestIntersection(squareBox)) found.push_back(light);
+        const ::tvk::math::Vector3T<float> reach(r, r, r);
+        if (::tvk::math::AABB(position - reach, position + reach).TestIntersection(squareBox)) found.push_back(light);
     }
     return found;
 }
 
-std::vector<game::VisibleShadowCastingLightInfo>& Scene::GetShadowCastingLights(const graphics::SceneViewData& view) {
+std::vector<game::VisibleShadowCastingLightInfo>& Scene::GetShadowCastingLights(const ::tvk::graphics::SceneViewData& view) {
     m_shadowCastingLights.clear();
-    const graphics::ViewTransforms& transforms = view.GetViewTransforms();
-    const math::Frustum& frustum = view.GetViewFrustum();
+    const ::tvk::graphics::ViewTransforms& transforms = view.GetViewTransforms();
+    const ::tvk::math::Frustum& frustum = view.GetViewFrustum();
     // The point-light effects this scene can have are those of its nine
     // square lists.
     for (int z = 0; z < SQUARE_LIST_SIDE; ++z) {
         for (int x = 0; x < SQUARE_LIST_SIDE; ++x) {
-            const shared_ptr<graphics::PointLightIndicesEffect>& effect =
-                graphics::PointLightIndicesEffect::GetEffect(x, z);
+            const shared_ptr<::tvk::graphics::PointLightIndicesEffect>& effect =
+                ::tvk::graphics::PointLightIndicesEffect::GetEffect(x, z);
             if (effect == nullptr) continue;
-            std::vector<math::Sphere>& visible = effect->GetVisiblePointLights();
+            std::vector<::tvk::math::Sphere>& visible = effect->GetVisiblePointLights();
             visible.clear();
             for (const auto& [typeCode, light] : m_lightSources) {
                 if (!light->GetConfigurationSource()->GetShadowsEnabled()) continue;
-                const math::Sphere sphere = light->GetWorldSphere();
+                const ::tvk::math::Sphere sphere = light->GetWorldSphere();
                 light->SetVisibleLastFrame(false);
-                if (frustum.TestIntersection(sphere) == math::OUTSIDE) continue;
+                if (frustum.TestIntersection(sphere) == ::tvk::math::OUTSIDE) continue;
                 visible.push_back(sphere);
                 light->SetVisibleLastFrame(true);
                 // Camera and light both in world units: the view's camera
                 // already has the root's offset taken out.
-                const math::Vector3T<float> toLight = light->GetWorldPosition() - transforms.GetCameraPos();
+                const ::tvk::math::Vector3T<float> toLight = light->GetWorldPosition() - transforms.GetCameraPos();
                 const uint64_t key = m_shadowKeyGenerator.CalculateShadowCastingImportanceKey(
                     transforms, toLight, sphere, light->GetCurrentIntensity());
                 m_shadowCastingLights.push_back(game::VisibleShadowCastingLightInfo{light, key});
@@ -239,8 +239,8 @@ std::vector<game::VisibleShadowCastingLightInfo>& Scene::GetShadowCastingLights(
 }
 
 void Scene::UpdateLightingLogic(uint32_t frame) {
-    if (!m_mw7Core.GetEffectManager().IsEnabled(graphics::POINT_LIGHTING)) return;
-    const math::Matrix44T<float> identity;
+    if (!m_mw7Core.GetEffectManager().IsEnabled(::tvk::graphics::POINT_LIGHTING)) return;
+    const ::tvk::math::Matrix44T<float> identity;
     for (const auto& [typeCode, light] : m_lightSources) light->MainLogic(m_mw7Core, frame, identity);
     for (const std::unique_ptr<game::MapSquarePointLights>& square : m_mapSquarePointLights) {
         square->MainLogic(nullptr, nullptr, frame);
@@ -252,7 +252,7 @@ void Scene::ProcessOverlayUpdates(const OverlaySubmission* first, const OverlayS
     m_sceneRenderManager->ProcessOverlayUpdates(first, last);
 }
 
-void Scene::RenderThread_Render(render::RenderTargets* targets, uint32_t frame, const graphics::ViewTransforms& view,
+void Scene::RenderThread_Render(render::RenderTargets* targets, uint32_t frame, const ::tvk::graphics::ViewTransforms& view,
                                 const render::Viewport& viewport) {
     UpdateLightingLogic(frame);
     m_sceneRenderManager->RenderView(this, targets, m_mw7Core.GetGBufferRT(), frame, view, viewport,

@@ -52,12 +52,12 @@ public:
     static constexpr int SQUARE_LIST_SIDE = 3;
     static constexpr int SQUARE_UNITS = 8192;
 
-    explicit Scene(graphics::MW7Core& core);
+    explicit Scene(::tvk::graphics::MW7Core& core);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    graphics::GraphRoot& GetSceneGraphRoot() { return m_sceneGraphRoot; }
+    ::tvk::graphics::GraphRoot& GetSceneGraphRoot() { return m_sceneGraphRoot; }
 
     // New terrain for every rebuilt square and no models; lights stay.
     void HandleRebuild(MapRebuildResults& results);
@@ -66,11 +66,11 @@ public:
     // The complete set of this frame's lights (an empty range removes all).
     void ProcessLightUpdates(const LightSubmission* first, const LightSubmission* last);
     void ProcessOverlayUpdates(const OverlaySubmission* first, const OverlaySubmission* last);
-    void RenderThread_Render(render::RenderTargets* targets, uint32_t frame, const graphics::ViewTransforms& view,
+    void RenderThread_Render(render::RenderTargets* targets, uint32_t frame, const ::tvk::graphics::ViewTransforms& view,
                              const render::Viewport& viewport);
     // Rebuilt for every view: the shadow-enabled lights the view's frustum
     // meets, each with its importance key.
-    std::vector<game::VisibleShadowCastingLightInfo>& GetShadowCastingLights(const graphics::SceneViewData& view);
+    std::vector<game::VisibleShadowCastingLightInfo>& GetShadowCastingLights(const ::tvk::graphics::SceneViewData& view);
     void UpdateLightingLogic(uint32_t frame);
 
     // What the scene holds, for the render thread's statistics and tests.
@@ -88,20 +88,20 @@ public:
     const game::LightShadowImportanceKeyGenerator& GetShadowKeyGenerator() const { return m_shadowKeyGenerator; }
 
     // The world box of square list (x, z): every height from the lowest float.
-    static math::AABB CreateAABBForSquare(const game::MapSquarePointLights& square);
+    static ::tvk::math::AABB CreateAABBForSquare(const game::MapSquarePointLights& square);
 
 private:
     void GenerateMapSquarePointLightLists();
     void SetSceneGraphRootPosition(const MapRebuildResults& results);
-    void UpdatePointLight(game::LightSource& light, const graphics::PointLight& pointLight);
+    void UpdatePointLight(game::LightSource& light, const ::tvk::graphics::PointLight& pointLight);
     void UpdateMapSquareLightSources(const LightSourceList& lights);
     LightSourceList GatherLightsForSquare(const game::MapSquarePointLights& square,
                                           const LightSourceList& lights) const;
-    void RemoveFromRoot(graphics::GraphNode* node);
+    void RemoveFromRoot(::tvk::graphics::GraphNode* node);
 
-    graphics::MW7Core& m_mw7Core;
+    ::tvk::graphics::MW7Core& m_mw7Core;
     std::unique_ptr<SceneRenderManager> m_sceneRenderManager;
-    graphics::GraphRoot m_sceneGraphRoot;
+    ::tvk::graphics::GraphRoot m_sceneGraphRoot;
     std::vector<shared_ptr<Terrain>> m_terrains;
     std::unordered_map<int64_t, shared_ptr<DynamicGeometry>> m_dynamicGeometry;
     std::unordered_map<long long, shared_ptr<game::LightSource>> m_lightSources;

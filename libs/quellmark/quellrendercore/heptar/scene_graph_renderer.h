@@ -10,7 +10,7 @@ namespace tvk::quellmark::heptar {
 
 class SceneGraphRenderer : public game::SceneGraphRenderer {
 public:
-    SceneGraphRenderer(graphics::MW7Core& core, const graphics::DrawableQueue::ConfigList& configs,
+    SceneGraphRenderer(::tvk::graphics::MW7Core& core, const ::tvk::graphics::DrawableQueue::ConfigList& configs,
                        size_t drawablesToReserve, size_t drawableListsToReserve)
         : game::SceneGraphRenderer(&core, configs, drawablesToReserve, drawableListsToReserve) {}
 };

@@ -42,51 +42,60 @@ public:
     static constexpr float SHADOW_CAMERA_MOVE_LIMIT = 12.5f;
     static constexpr float SHADOW_CAMERA_TURN_LIMIT = 1e-6f;
 
-    SceneRenderManager(graphics::MW7Core& core, size_t drawablesToReserve, size_t drawableListsToReserve);
+    SceneRenderManager(::tvk::graphics::MW7Core& core, size_t drawablesToReserve, size_t drawableListsToReserve);
     ~SceneRenderManager();
     SceneRenderManager(const SceneRenderManager&) = delete;
     SceneRenderManager& operator=(const SceneRenderManager&) = delete;
 
     void RenderView(Scene* scene, render::RenderTargets* targets, const shared_ptr<render::RenderTargets>& gBuffer,
-                    uint32_t frame, const graphics::ViewTransforms& transforms, const render::Viewport& viewport,
-                    graphics::EffectManager& effects);
+                    uint32_t frame, const ::tvk::graphics::ViewTransforms& transforms, const render::Viewport& viewport,
+                    ::tvk::graphics::EffectManager& effects);
     void ProcessOverlayUpdates(const RenderState::OverlayHeptar* first, const RenderState::OverlayHeptar* last);
 
-    void UpdateSunlightShadows(graphics::EffectManager& effects, const graphics::SceneViewData& view,
+    void UpdateSunlightShadows(::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view,
                                float splitFactor);
-    void RenderSunlightShadows(uint32_t frame, int32_t unused, graphics::EffectManager& effects,
-                               const graphics::SceneViewData& view, graphics::GraphRoot* root);
+    void RenderSunlightShadows(uint32_t frame, int32_t unused, ::tvk::graphics::EffectManager& effects,
+                               const ::tvk::graphics::SceneViewData& view, ::tvk::graphics::GraphRoot* root);
     // Through the engine world's point-light shadow renderer.
     void RenderPointLightShadows(std::vector<game::VisibleShadowCastingLightInfo>& lights, uint32_t frame,
-                                 int32_t unused, graphics::EffectManager& effects,
-                                 const graphics::SceneViewData& view, graphics::GraphRoot* root);
+                                 int32_t unused, ::tvk::graphics::EffectManager& effects,
+                                 const ::tvk::graphics::SceneViewData& view, ::tvk::graphics::GraphRoot* root);
 
     // Steps of 0.2: the cascade split weight follows the factor coarsely.
     static float RoundSplitFactor(float factor);
+    // Whether the cascaded shadows must be drawn again: the camera moved
+    // SHADOW_CAMERA_MOVE_LIMIT or more, turned, or the sun is moving.
+    static bool ShadowsChanged(const ::tvk::graphics::ViewTransforms& last, const ::tvk::graphics::ViewTransforms& current,
+                               bool sunTransitioning);
+    // Only with an SSAO-capable effect that is enabled (true then); the
+    // pass lets go of the G-buffer either way.
+    bool RenderSSAO(::tvk::graphics::EffectManager& effects, const ::tvk::graphics::SceneViewData& view);
 
     bool GetShadowsUnchanged() const { return m_shadowsUnchanged; }
-    const graphics::ViewTransforms& GetLastViewTransforms() const { return m_lastViewTransforms; }
-    const math::Vector3T<float>& GetSunDirection() const { return m_sunDirection; }
+    const ::tvk::graphics::ViewTransforms& GetLastViewTransforms() const { return m_lastViewTransforms; }
+    const ::tvk::math::Vector3T<float>& GetSunDirection() const { return m_sunDirection; }
     OverlayManager& GetOverlayManager() { return *m_overlayManager; }
     SceneGraphRenderer& GetSceneRenderer() { return m_sceneRenderer; }
     SceneGraphRenderer& GetShadowRenderer() { return m_shadowRenderer; }
 
 private:
-    graphics::MW7Core& m_mw7Core;
-    graphics::DefaultVisTestFunctor m_defaultVisTestFunctor;
-    graphics::VisTestFunctor m_defaultVisTest;
-    graphics::SunShadowPassVisTestFunctor m_sunShadowVisTestFunctor;
-    graphics::VisTestFunctor m_sunShadowVisTest;
-    graphics::PointLightShadowPassVisTestFunctor m_pointLightShadowVisTestFunctor;
-    graphics::VisTestFunctor m_pointLightShadowVisTest;
+    ::tvk::graphics::MW7Core& m_mw7Core;
+    // Which cascade the sun's caster test is for; it points here.
+    ::tvk::graphics::ShadowCascadeRef m_sunShadowCascade;
+    ::tvk::graphics::DefaultVisTestFunctor m_defaultVisTestFunctor;
+    ::tvk::graphics::VisTestFunctor m_defaultVisTest;
+    ::tvk::graphics::SunShadowPassVisTestFunctor m_sunShadowVisTestFunctor;
+    ::tvk::graphics::VisTestFunctor m_sunShadowVisTest;
+    ::tvk::graphics::PointLightShadowPassVisTestFunctor m_pointLightShadowVisTestFunctor;
+    ::tvk::graphics::VisTestFunctor m_pointLightShadowVisTest;
     SceneGraphRenderer m_shadowRenderer;
     SceneGraphRenderer m_sceneRenderer;
-    graphics::GraphEntityList m_visibleEntities;
-    math::Vector3T<float> m_sunDirection{0.0f, -1.0f, 0.0f};
+    ::tvk::graphics::GraphEntityList m_visibleEntities;
+    ::tvk::math::Vector3T<float> m_sunDirection{0.0f, -1.0f, 0.0f};
     std::array<uint32_t, 4> m_cascadeUpdateState{};
     bool m_shadowsUnchanged = false;
     std::unique_ptr<OverlayManager> m_overlayManager;
-    graphics::ViewTransforms m_lastViewTransforms;
+    ::tvk::graphics::ViewTransforms m_lastViewTransforms;
 };
 
 }  // namespace tvk::quellmark::heptar

@@ -27,6 +27,7 @@ public:
     ~SSAOPass() override;
 
     void SetGBufferRT(const shared_ptr<render::RenderTargets>& gBuffer) { m_GBufferRT = gBuffer; }
+    const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
     void SetSSSAORT(const shared_ptr<render::RenderTargets>& target) { m_SSAORT = target; }
     void SetSSAOContext(SSAOContext* context) { m_SSAOContext = context; }
 

@@ -22,6 +22,7 @@
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
+#include "quellmark/torvik3/dash3d/terrain/tests/village_scene.h"
 #include "quellmark/torvik3/dash3d/texture/tests/texture_fixture.h"
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -171,62 +172,10 @@ TEST_F(TerrainPatchRebuild, FacesBecomePatchVerticesWithTheirAtlasAndTheTextureA
 // builder into a scene of the build area the client has there, then rebuilt
 // into patches. Every square the area reaches has lit, uneven ground.
 TEST_F(TerrainPatchRebuild, TheTestWorldsVillageBuiltByTheMapBuilderBecomesPatches) {
-    Json::Value description;
-    {
-        std::ifstream in(TVK_RUN_FIXTURE_DESCRIPTION);
-        Json::CharReaderBuilder reader;
-        std::string errors;
-        ASSERT_TRUE(Json::parseFromStream(reader, in, &description, &errors)) << errors;
-    }
-    auto archive = [&](int id) -> const Json::Value& {
-        for (const Json::Value& a : description["archives"])
-            if (a["id"].asInt() == id) return a;
-        ADD_FAILURE() << "no archive " << id;
-        return Json::Value::nullRef;
-    };
-    auto bytesOf = [&](const Json::Value& file, const std::string& where) {
-        std::vector<uint8_t> out;
-        std::string error;
-        EXPECT_TRUE(cachegen::ReadMapFile(file["map"], where, out, error)) << error;
-        return out;
-    };
-    // Floors: the config archive's underlay and overlay groups.
-    std::map<int, std::vector<cachegen::Bytes>> floors;
-    for (const Json::Value& group : archive(2)["groups"]) {
-        const int id = group["id"].asInt();
-        if (id != configdecoder::FluType::CONFIG_GROUP && id != configdecoder::FloType::CONFIG_GROUP) continue;
-        for (const Json::Value& file : group["files"]) floors[id].push_back(bytesOf(file, "floor"));
-    }
-    ASSERT_EQ(floors.size(), 2u);
-    configdecoder::test::ConfigArchive config(floors);
-    ASSERT_TRUE(config.ok);
-    configdecoder::FluType::Init(config.archive);
-    configdecoder::FloType::Init(config.archive);
-    ClientBuild::Init();
-
-    // The client's build area around zone (400, 400): squares 49 and 50 each way.
-    constexpr int32_t kOrigin = 400 * 8 - 48;
-    movement::CollisionMap collision[4] = {{104, 104}, {104, 104}, {104, 104}, {104, 104}};
-    movement::CollisionMap* maps[4] = {&collision[0], &collision[1], &collision[2], &collision[3]};
-    std::set<std::pair<int, int>> loaded;
-    for (const Json::Value& group : archive(5)["groups"]) {
-        int sx = 0, sz = 0;
-        const std::string name = group.get("name", "").asString();
-        if (std::sscanf(name.c_str(), "m%d_%d", &sx, &sz) != 2) continue;
-        // Only the squares the build area reaches.
-        if (sx * 64 - kOrigin <= -64 || sx * 64 - kOrigin >= 104 || sz * 64 - kOrigin <= -64 || sz * 64 - kOrigin >= 104)
-            continue;
-        const std::vector<uint8_t> ground = bytesOf(group["files"][0], name);
-        GamePacket packet(ground);
-        EXPECT_TRUE(ClientBuild::LoadGround(packet, sx * 64 - kOrigin, sz * 64 - kOrigin, kOrigin, kOrigin, maps))
-            << sx << "_" << sz;
-        loaded.insert({sx, sz});
-    }
-    ASSERT_EQ(loaded, (std::set<std::pair<int, int>>{{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
-    world village{4, 104, 104, 25, ClientBuild::m_groundh, nullptr};
-    ClientBuild::FinishBuild(village, maps, true);
-
-    ASSERT_NO_FATAL_FAILURE(Rebuild(village, vd2lib::CoordGrid(0, kOrigin, kOrigin)));
+    test::VillageScene village;
+    ASSERT_NO_FATAL_FAILURE(village.Load(TVK_RUN_FIXTURE_DESCRIPTION));
+    constexpr int32_t kOrigin = test::VillageScene::kOrigin;
+    ASSERT_NO_FATAL_FAILURE(Rebuild(village.Scene(), vd2lib::CoordGrid(0, kOrigin, kOrigin)));
     ASSERT_EQ(m_results->m_root, vd2lib::CoordGrid(0, kOrigin, kOrigin));
     std::set<std::pair<int, int>> squares;
     for (const heptar::MapRebuildSquare& square : m_results->m_squares) {
@@ -244,11 +193,7 @@ TEST_F(TerrainPatchRebuild, TheTestWorldsVillageBuiltByTheMapBuilderBecomesPatch
             colours.insert(uint32_t(v.colour[0]) << 16 | uint32_t(v.colour[1]) << 8 | v.colour[2]);
         EXPECT_GT(colours.size(), 1u) << "lit and blended, not one colour";
     }
-    EXPECT_EQ(squares, loaded);
-
-    configdecoder::FluType::Init(nullptr);
-    configdecoder::FloType::Init(nullptr);
-    ClientBuild::Init();
+    EXPECT_EQ(squares, village.Loaded());
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// One view of the version-7 scene drawn by the real engine on Mesa: the
+// test world's village, built by the client's map builder and rebuilt into
+// terrain patches, seen through RenderView into the core's forward target;
+// when the cascaded shadows may stay as they are; the
+// cascade split steps; ambient occlusion skipped without a capable effect
+// while its G-buffer is still let go.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
+#include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+#include "hal/render/targets/render_targets.h"
+#include "math/matrix/projection.h"
+#include "quellmark/quellrendercore/heptar/scene_render_manager.h"
+#include "quellmark/quellrendercore/heptar/terrain.h"
+#include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
+#include "quellmark/torvik3/dash3d/terrain/tests/village_scene.h"
+#include "quellmark/torvik3/dash3d/texture/texture_cache.h"
+#include "scene_fixture.h"
+
+namespace tvk::quellmark::heptar {
+namespace {
+
+namespace gfx = ::tvk::graphics;
+using V3 = math::Vector3T<float>;
+
+gfx::ViewTransforms Looking(const V3& eye, const V3& at) {
+    math::Matrix44T<float> view, projection;
+    math::Matrix44LookAtLH(view, eye, at, V3(0, 1, 0), 10.0f);
+    math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.5f, 50.0f, 20000.0f, math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
+    return gfx::ViewTransforms(view, projection);
+}
+
+TEST(SceneRenderManagerRules, TheSplitFactorGoesInStepsOfAFifth) {
+    const std::pair<float, float> cases[] = {{0.93f, 1.0f}, {0.89f, 0.8f}, {1.0f, 1.0f}, {0.5f, 0.6f}, {0.0f, 0.0f}};
+    for (const auto& [factor, rounded] : cases) {
+        EXPECT_NEAR(SceneRenderManager::RoundSplitFactor(factor), rounded, 1e-6f) << factor;
+    }
+}
+
+TEST(SceneRenderManagerRules, CascadedShadowsStayWhileTheCameraBarelyMovesOrTurnsAndTheSunStands) {
+    const gfx::ViewTransforms last = Looking(V3(100, 200, 300), V3(100, 0, 1300));
+    struct Case {
+        const char* what;
+        gfx::ViewTransforms current;
+        bool sunMoving;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"still", last, false, false},
+        {"12.4 along x", Looking(V3(112.4f, 200, 300), V3(112.4f, 0, 1300)), false, false},
+        {"12.5 along x", Looking(V3(112.5f, 200, 300), V3(112.5f, 0, 1300)), false, true},
+        {"12.5 diagonally", Looking(V3(108.84f, 208.84f, 300), V3(108.84f, 8.84f, 1300)), false, true},
+        {"turned", Looking(V3(100, 200, 300), V3(160, 0, 1300)), false, true},
+        {"the sun moving", last, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SceneRenderManager::ShadowsChanged(last, c.current, c.sunMoving), c.changed) << c.what;
+    }
+}
+
+class SceneRenderTest : public test::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_previousTextures = dash3d::Pix3D::GetTextures();
+        dash3d::Pix3D::SetTextures(tvk::make_shared<dash3d::TextureCache>(*m_textureArchive.archive,
+                                                                         *m_spriteArchive.archive, 20, 1.0, 128));
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            m_scene.reset();
+            m_results.reset();
+            dash3d::Pix3D::SetTextures(m_previousTextures);
+        }
+        SceneFixture::TearDown();
+    }
+    // Both halves of the village's rebuild, then the scene's.
+    void BuildVillage() {
+        dash3d::test::VillageScene village;
+        ASSERT_NO_FATAL_FAILURE(village.Load(TVK_RUN_FIXTURE_DESCRIPTION));
+        RenderState state;
+        MapRebuildHandler_LogicThread::HandleRebuild(
+            village.Scene(), vd2lib::CoordGrid(0, dash3d::test::VillageScene::kOrigin, dash3d::test::VillageScene::kOrigin),
+            *m_spriteArchive.archive, state);
+        m_results = std::move(state.m_mapRebuildResults);
+        ASSERT_NE(m_results, nullptr);
+        m_images.HandleRebuild(*m_results);
+        MapRebuildHandler_RenderThread::HandleRebuild(*m_results, *m_core);
+        m_scene->HandleRebuild(*m_results);
+        ASSERT_EQ(m_scene->GetTerrains().size(), 4u);
+        ASSERT_TRUE(FramesUntil([&] {
+            for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains()) {
+                auto* patch = const_cast<gfx::TerrainPatch*>(terrain->GetTerrainPatch(0));
+                if (patch == nullptr || !patch->IsReadyToRender()) return false;
+            }
+            return true;
+        }));
+    }
+    // One view into the core's forward target, cleared first.
+    void Render(const gfx::ViewTransforms& transforms, uint32_t frame) {
+        render::RenderTargets* forward = m_core->GetForwardLightingRT().get();
+        ASSERT_NE(forward, nullptr);
+        render::RenderContext& context = gfx::MW7Core::GetRenderContext();
+        const math::Vector4 clear(0.2f, 0.3f, 0.6f, 1.0f);
+        context.ClearRenderTargets(forward, &clear, 1);
+        context.ClearDepthStencilTarget(forward, 1.0f, 0, render::CLEAR_DEPTH);
+        render::Viewport viewport;
+        viewport.m_Width = int32_t(forward->GetWidth());
+        viewport.m_Height = int32_t(forward->GetHeight());
+        m_scene->RenderThread_Render(forward, frame, transforms, viewport);
+    }
+    RenderState::MapRebuildResultsPtr m_results{nullptr, nullptr};
+    shared_ptr<dash3d::TextureProvider> m_previousTextures;
+};
+
+// The village from above its south edge, classic-relative: the root's offset
+// is the scene's own business.
+const gfx::ViewTransforms& VillageCamera() {
+    static const gfx::ViewTransforms s_camera = Looking(V3(6656, 3000, -1500), V3(6656, 0, 6656));
+    return s_camera;
+}
+
+TEST_F(SceneRenderTest, TheVillageIsSeenByTheMainViewInWorldSpace) {
+    ASSERT_NO_FATAL_FAILURE(BuildVillage());
+    TestFrame().m_cameraLevel = 3;
+    ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
+    // Every square of the village is stamped for the main view this frame.
+    for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains()) {
+        EXPECT_EQ(terrain->GetNode()->GetVisibleFrame(1), 2u) << terrain->GetMapSquareX() << "_" << terrain->GetMapSquareZ();
+    }
+    // The view keeps its world-space transforms: the camera less the root.
+    const V3 camera = m_scene->GetSceneRenderManager().GetLastViewTransforms().GetCameraPos();
+    EXPECT_NEAR(camera.x, 6656.0f + 2048.0f, 0.5f);
+    EXPECT_NEAR(camera.z, -1500.0f + 2048.0f, 0.5f);
+    // A camera turned away from the village sees none of it.
+    ASSERT_NO_FATAL_FAILURE(Render(Looking(V3(6656, 3000, -1500), V3(6656, 3000, -9000)), 3));
+    for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains()) EXPECT_NE(terrain->GetNode()->GetVisibleFrame(1), 3u);
+}
+
+TEST_F(SceneRenderTest, ACameraMoveOf12Point4KeepsTheCascadedShadowsAnd12Point5RedrawsThem) {
+    ASSERT_TRUE(EnabledEffect<gfx::SunlightShadows>(gfx::SUNLIGHT_SHADOWS).OnQualityChange(gfx::GRAPHICS_QUALITY_LOW));
+    SceneRenderManager& manager = m_scene->GetSceneRenderManager();
+    ASSERT_NO_FATAL_FAILURE(Render(Looking(V3(100, 500, 100), V3(100, 0, 2000)), 2));
+    ASSERT_NO_FATAL_FAILURE(Render(Looking(V3(100, 500, 100), V3(100, 0, 2000)), 3));
+    EXPECT_TRUE(manager.GetShadowsUnchanged());
+    ASSERT_NO_FATAL_FAILURE(Render(Looking(V3(112.4f, 500, 100), V3(112.4f, 0, 2000)), 4));
+    EXPECT_TRUE(manager.GetShadowsUnchanged());
+    ASSERT_NO_FATAL_FAILURE(Render(Looking(V3(124.9f, 500, 100), V3(124.9f, 0, 2000)), 5));
+    EXPECT_FALSE(manager.GetShadowsUnchanged());
+    // The split weight: the factor 1 of the view times the configured weight.
+    const gfx::DirLightCsmManager& csm =
+        m_core->GetEffectManager().GetEffect<gfx::SunlightShadows>(gfx::SUNLIGHT_SHADOWS).GetSunlightCsmManager();
+    EXPECT_FLOAT_EQ(csm.GetCascadeSplitWeight(), csm.GetConfig().m_CascadeBaseSplitWeight);
+}
+
+TEST_F(SceneRenderTest, WithoutAnSSAOCapableEffectTheStepIsSkippedButItsGBufferStillLetGo) {
+    gfx::EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(gfx::SSAO, false);
+    gfx::SSAOPass& ssao = m_core->GetScenePasses()->m_SSAOPass;
+    ssao.SetGBufferRT(m_core->GetGBufferRT());
+    gfx::SceneViewData view;
+    EXPECT_FALSE(m_scene->GetSceneRenderManager().RenderSSAO(effects, view));
+    EXPECT_EQ(ssao.GetGBufferRT(), nullptr);
+
+    // The same through a whole view.
+    ssao.SetGBufferRT(m_core->GetGBufferRT());
+    ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
+    EXPECT_EQ(ssao.GetGBufferRT(), nullptr);
+    EXPECT_EQ(m_core->GetScenePasses()->m_geometryPass.GetGBufferRT(), nullptr);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::heptar
