@@ -17,6 +17,7 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/time/frame_time.h"
 #include "logger/logger.h"
@@ -59,6 +60,14 @@ constexpr int kSkyboxId = -1;
 constexpr float kFogLimitTiles = 8192.0f;
 
 bool IsOn(const EffectManager& effects, EffectType type) { return effects.HasEffect(type) && effects.IsEnabled(type); }
+
+// The scene's last pass may leave colour writes off (a depth-only draw): a
+// clear needs them on.
+void ClearToZero(render::RenderContext& context, const render::RenderTargets* targets) {
+    context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
+    const math::Vector4 zero(0.0f, 0.0f, 0.0f, 0.0f);
+    context.ClearRenderTargets(targets, &zero, 1);
+}
 
 }  // namespace
 
@@ -297,8 +306,7 @@ bool QuellRenderCore_RenderThread_Heptar::ClearRenderTargetsIfNecessary(render::
                                                                        bool twoDOnly) {
     if (twoDOnly || targets == nullptr) return false;
     if (m_clearUntilFrame < m_frameCount && m_pRenderStateVYR->m_sceneDrawn) return false;
-    const math::Vector4 zero(0.0f, 0.0f, 0.0f, 0.0f);
-    context.ClearRenderTargets(targets, &zero, 1);
+    ClearToZero(context, targets);
     return true;
 }
 
@@ -335,8 +343,7 @@ void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& con
     if (state.m_sceneDrawn && !twoDOnly) {
         if (m_scene) m_scene->RenderThread_Render(forward.get(), m_frameCount, transforms, view);
     } else if (!twoDOnly) {
-        const math::Vector4 zero(0.0f, 0.0f, 0.0f, 0.0f);
-        if (forward) context.ClearRenderTargets(forward.get(), &zero, 1);
+        if (forward) ClearToZero(context, forward.get());
         if (ScenePasses* passes = m_mw7Core->GetScenePasses()) passes->m_objectHighlightPass.ClearRenderTargets(*m_mw7Core);
     }
     UpdateHorizonEffects();
