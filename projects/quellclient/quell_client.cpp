@@ -219,6 +219,7 @@ void QuellClient::Update(float dt) {
 
 void QuellClient::MainLogic(bool) {
     if (m_steam) m_steam->MainLogic();
+    if (m_renderingInitialised) m_renderCore->MainLogic();
 }
 
 void QuellClient::MainDraw(float) {

@@ -18,6 +18,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/window.h"
 #include "logger/logger.h"
+#include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
 
 namespace tvk::quellmark {
 
@@ -154,6 +155,13 @@ render::RenderContext* QuellRenderCore_RenderThread::GetDefaultContext() const {
 
 void QuellRenderCore_RenderThread::Init() {
     ResetUIUploadState();
+    // Made whether or not the switch is set, so that switching is only a
+    // map rebuild away.
+    if (!InitHeptar(m_sampleCount)) LOG_ERROR("Version-7 frames will show no scene");
+}
+
+void QuellRenderCore_RenderThread::MainLogic() {
+    if (::tvk::graphics::MW7Core* core = GetMW7Core()) core->MainLogic();
 }
 
 bool QuellRenderCore_RenderThread::CreateRenderingResources() {
@@ -171,6 +179,7 @@ void QuellRenderCore_RenderThread::DestroyRenderingResources() {
     m_renderingResourcesMade = false;
     DestroyUIResources();
     DestroyJavaStyleResources();
+    DestroyHeptar();
 }
 
 void QuellRenderCore_RenderThread::UpdateWindowProperties() {
@@ -206,13 +215,42 @@ void QuellRenderCore_RenderThread::ApplyWindowSetOptions() {
 
 void QuellRenderCore_RenderThread::OnBeginFrame() {
     TVK_ASSERT_RENDER_THREAD();
-    m_usingHeptarLastSeen = m_pRenderStateVYR->m_usingHeptar;
-    ++m_frameCount;
+    RenderState& state = *m_pRenderStateVYR;
+    // The path changes here, at the first frame the flip brought the new
+    // switch in.
+    m_usingHeptarLastSeen = state.m_usingHeptar;
+    // The options come in with the flip; they are applied here because the
+    // flip may run on the logic thread, and enabling an effect may make GPU
+    // resources.
+    ApplyHeptarOptions(state.m_heptarOptions);
+    if (::tvk::graphics::MW7Core* core = GetMW7Core()) core->BeginFrame();
+    // A version-7 frame counts itself when it is painted.
+    if (state.m_usingHeptar == 0) ++m_frameCount;
 }
 
 void QuellRenderCore_RenderThread::UploadBuffers(bool draw3D) {
     if (!draw3D) m_numVerts = 0;
+    SetTwoDOnlyFrame(!draw3D);
     UploadVertexBuffer(draw3D);
+    // The version-7 lists are taken on every frame, drawn or not, so that
+    // they never grow and the scene never misses a change.
+    RenderState& state = *m_pRenderStateVYR;
+    if (!state.m_textureDataHeptar.empty()) {
+        tdp.AddData(state);
+        state.m_textureDataHeptar.clear();
+    }
+    if (!state.m_modelSubmissionsHeptar.empty()) {
+        const auto& models = state.m_modelSubmissionsHeptar;
+        ProcessModelUpdates(models.data(), models.data() + models.size());
+        state.m_lastNumVYRRenderables = GetSceneRootChildCount();
+        state.m_modelSubmissionsHeptar.clear();
+    }
+    const auto& lights = state.m_lightSubmissionsHeptar;
+    ProcessLightUpdates(lights.data(), lights.data() + lights.size());
+    state.m_lightSubmissionsHeptar.clear();
+    const auto& overlays = state.m_overlaysHeptar;
+    ProcessOverlayUpdates(overlays.data(), overlays.data() + overlays.size());
+    state.m_overlaysHeptar.clear();
 }
 
 void QuellRenderCore_RenderThread::EndFrame3D() {
@@ -232,9 +270,11 @@ void QuellRenderCore_RenderThread::GetUISize(unsigned& width, unsigned& height) 
 }
 
 void QuellRenderCore_RenderThread::UpdateRenderTargetSizes(render::RenderContext& context) {
-    // The version-7 engine, which keeps render targets of its own, is not
-    // part of the core yet.
-    if (m_usingHeptarLastSeen != 0) return;
+    // The version-7 engine keeps render targets of its own.
+    if (m_usingHeptarLastSeen != 0) {
+        UpdateHeptarRenderTargetSizes();
+        return;
+    }
     if (!GetUseRenderTargets()) {
         // Anti-aliasing was switched off: the buffers are not drawn into again.
         if (GetColourRenderBuffer() != nullptr) ReleaseRenderTargets();
@@ -272,10 +312,20 @@ void QuellRenderCore_RenderThread::PaintDirect() {
         return;
     }
     if (IsDepthBufferEnabled()) context->ClearDepthStencilTarget(1.0f, 0, render::CLEAR_DEPTH);
-    // The version-7 engine is not part of the core yet: its frames are
-    // painted by the classic path too.
-    PaintJavaStyle(*context);
-    if (m_pRenderStateVYR->m_showUI) DrawUI(*context);
+    RenderState& state = *m_pRenderStateVYR;
+    if (state.m_usingHeptar != 0) {
+        // Without an engine (it could not be made) the frame shows no scene.
+        if (GetMW7Core() != nullptr) {
+            UpdateSunEffects(state.m_heptarOptions.m_sunlightOptions);
+            PaintHeptar(*context);
+            // The interface goes over the whole back buffer again.
+            if (render::RenderTargets* backBuffer = context->GetBackBuffer()) context->SetRenderTargets(backBuffer);
+            context->SetViewports(&whole, 1);
+        }
+    } else {
+        PaintJavaStyle(*context);
+    }
+    if (state.m_showUI) DrawUI(*context);
     // The debug UI's newest frame over the interface, when the client runs one.
     if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
         debugUI->Render(context, int(context->GetBackBufferWidth()), int(context->GetBackBufferHeight()));
@@ -450,8 +500,14 @@ void QuellRenderCore_Impl::FlipThreadRenderStates() {
     m_pRenderStateJava = &render;
     m_pRenderStateVYR = &logic;
     RenderState& nextLogic = *m_pRenderStateJava;
-    // The logic thread goes on from the version-7 options now in force.
+    // The logic thread goes on from the version-7 options the render thread
+    // applies at the start of its frame; what it touched is taken then, so
+    // its own copy starts clean.
     nextLogic.m_heptarOptions = logic.m_heptarOptions;
+    nextLogic.m_heptarOptions.m_effectList.ResetDirty();
+    nextLogic.m_heptarOptions.m_lightScatteringParams.ResetDirty();
+    nextLogic.m_heptarOptions.m_volumetricScatteringParams.ResetDirty();
+    if (logic.m_usingHeptar == 1) SetSecondZoom(GetPendingUISceneSettings().zoom2);
     nextLogic.m_lastNumVYRRenderables =
         logic.m_usingHeptar == 1 ? 0 : int64_t(logic.m_renderables.size());
     nextLogic.m_lastModelLitVYRTotal = logic.m_usingHeptar == 1 ? 0 : int64_t(GetVyrUploadedModels().size());

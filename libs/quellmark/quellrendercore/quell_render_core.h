@@ -15,9 +15,8 @@
 // starts and stops it, the audio facade writes the classic player's samples
 // into its master bus.
 //
-// What is here is the classic frame with its triangle path and interface
-// layer, and the version-7 engine's options, material manager and core
-// holder; the version-7 frames are still painted by the classic path.
+// A frame is painted by the classic triangle path or, with the version-7
+// switch set, by the version-7 engine; the interface layer goes over both.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -102,6 +101,9 @@ public:
 
     // App thread, once the window and device exist.
     void Init();
+    // The version-7 engine's logic tick (its managers, the materials'
+    // arrival); the application's logic hook on the app thread.
+    void MainLogic();
     // Logs "CreateRenderingResources called"; false when a program does not
     // link or a resource cannot be made (what was made stays for Destroy).
     bool CreateRenderingResources();

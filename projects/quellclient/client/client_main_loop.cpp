@@ -56,7 +56,9 @@ bool Client::GetUsingHeptar() const { return dash3d::g_usingHeptar; }
 void Client::SetUsingHeptar(bool use, bool rebuild) {
     (void)rebuild;  // both wait for the next rebuild: the scene is never torn down mid-tick
     dash3d::g_usingHeptar = use;
-    m_buildArea.RequestMapRebuild();
+    // The wanted engine goes with the request: a plain rebuild request
+    // would keep the one in use, and the switch would do nothing.
+    m_buildArea.SetUsingHeptar(use, false);
 }
 
 void Client::ServiceNetClient() {

@@ -7,6 +7,7 @@
 #include "hal/time/system_timer.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/client/client.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark {
@@ -22,6 +23,12 @@ void Client::GetInterfaceSize(int32_t& width, int32_t& height) {
 }
 
 void Client::MainRedraw(bool fullRedraw, float tickFraction) {
+    // The render thread changes path at the flip that brings the switch the
+    // last map build applied.
+    if (QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore(); core != nullptr && core->IsLogicThread()) {
+        QuellRenderCore_LogicThread_Common& logic = *core;
+        logic.SetUsingHeptar(m_buildArea.IsUsingHeptar());
+    }
     m_frameComposer.SetTickFraction(tickFraction);
     m_windowLayout.ApplyWindowModeWhenDue(static_cast<int64_t>(SystemTimer::GetTimeMS()));
     m_frameComposer.ComposeFrame(fullRedraw);

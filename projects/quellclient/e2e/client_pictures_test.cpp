@@ -35,7 +35,10 @@
 //  17. at 0: flashing red (the picture taken) and yellow, waving, shadowed;
 // and Ann carrying a crate from the tile beside her ("/ann?carry"):
 //  18. while the merge lasts, the crate drawn with her,
-//  19. once it is over, the tile empty.
+//  19. once it is over, the tile empty;
+// and, for an administrator who switches the scene from the console
+// ("userenderer mw7"):
+//  20. the village drawn by the version-7 engine.
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the chat effects variable, the public chat, the
 // menu's entries), so that a picture cannot pass alone.
@@ -1153,6 +1156,83 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("16_heptar_settings", "", 20000));
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_EQ(world.Log().find("player cheats \"tweak_mw7\""), std::string::npos);
+}
+
+// An administrator switches the scene to the version-7 engine from the
+// console ("userenderer mw7"): the map is built again for it, the render
+// thread changes path at the flip that brings the switch, and the village
+// is drawn by that engine under the same interface. The client's log says
+// what the version-7 scene was given; the picture is held to 3 a channel
+// and 1 % of its pixels.
+TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
+
+    input.Chord(XK_Alt_L, XK_grave);
+    ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
+    input.Type("userenderer mw7");
+    input.Key(XK_Return);
+    const std::string mark = "Version-7 scene after the map build: ";
+    ASSERT_TRUE(m_link.WaitForLog(mark, 90s)) << m_link.Log();
+    input.Chord(XK_Alt_L, XK_grave);
+    ASSERT_TRUE(m_link.WaitForLog("Developer console closed", 30s)) << m_link.Log();
+    EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
+
+    // "<n> model submissions, <n> terrain squares, <n> nodes": the area's
+    // squares as terrain, the village's models on them, each a node under
+    // the scene's root.
+    const std::string log = m_link.Log();
+    const std::string line = log.substr(log.find(mark) + mark.size());
+    unsigned long submissions = 0, squares = 0, nodes = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lu model submissions, %lu terrain squares, %lu nodes", &submissions,
+                          &squares, &nodes),
+              3)
+        << line;
+    EXPECT_EQ(squares, 4u) << "the area's two squares each way";
+    EXPECT_GT(submissions, 0u) << "the village's walls, trees and flowers";
+    EXPECT_GE(nodes, squares);
+    EXPECT_LE(nodes, squares + submissions);
+
+    // The picture is held against its golden once one has been made from a
+    // frame whose game view shows the village (the golden is renewed, and
+    // looked at, when the scene's drawing changes): until then the state
+    // above is what this test holds.
+    const std::string golden = std::string(TVK_E2E_GOLDEN_DIR) + "/20_heptar_village.png";
+    const bool renewing = std::getenv("TVK_RENEW_GOLDEN") != nullptr || std::getenv("TVK_UPDATE_GOLDEN") != nullptr;
+    if (!renewing && !std::ifstream(golden)) GTEST_SKIP() << "no version-7 village golden yet";
+    // The terrain's atlases load over the engine's next frames: the game
+    // view is black until they have.
+    tvk::test::RgbaImage picture;
+    auto drawn = [&](const tvk::test::RgbaImage& p) {
+        const int frameX = FrameOffset(p) - kWorldMapX;
+        const tvk::test::GoldenTolerance::Rect view {frameX + 220, 180, 360, 200};
+        return CountPixelsWhere(p, view, [](const uint8_t* q) { return q[0] + q[1] + q[2] > 30; }) >
+               size_t(view.width * view.height / 2);
+    };
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot("20_heptar_village", picture) && drawn(picture); },
+                                   std::chrono::seconds(30), std::chrono::milliseconds(250)))
+        << "the game view stays black";
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("20_heptar_village"));
+    ASSERT_TRUE(m_link.Screenshot("20_heptar_village", picture)) << m_link.Log();
+    // The minimap's and the world-map panel's ground shades drift from
+    // build to build (the classic ground's random offsets): the scene is
+    // what is compared.
+    const int frameX = FrameOffset(picture) - kWorldMapX;
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 3;
+    tolerance.strayPixels = size_t(picture.width) * picture.height / 100;
+    tolerance.ignored = {{frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize},
+                         {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth, kWorldMapHeight}};
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height), golden,
+                                                 tolerance),
+              "");
 }
 
 // The display server ends under the client: the client says so and stops in

@@ -18,6 +18,7 @@
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/worldmap/worldmap.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
@@ -448,6 +449,14 @@ void AssetLoader::MainLoad() {
                     ShowPercent("Loading textures - ", percent, 90);
                     break;
                 }
+            }
+            // The version-7 engine's materials are made from the same
+            // definitions, on the logic thread that owns the material source
+            // (a loader driven from elsewhere, as in some tests, leaves them).
+            QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
+            if (core != nullptr && core->IsLogicThread() && m_assets.m_archives[9] != nullptr) {
+                QuellRenderCore_LogicThread_Heptar& heptar = *core;
+                heptar.SetMaterials(*m_assets.m_archives[9]);
             }
             Show("Loaded textures", 90);
             m_assets.m_loadStage = 11;

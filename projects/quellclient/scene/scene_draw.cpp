@@ -437,6 +437,11 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
         dash3d::ModelLitRenderer_lastModelLitWorldRenderTotalNanos = 0;
         renderer.PrepareRender(cycle);
         const CameraPlace& c = m_frameCamera;
+        // The version-7 engine draws the scene from this camera, and only
+        // in a frame that says a scene was drawn.
+        QuellRenderCore_LogicThread& core = QuellRenderCore_LogicThread::Instance();
+        core.SetCameraPos(c.x, c.y, c.z, c.pitch, c.yaw, topLevel);
+        core.GetLogicRenderState().m_sceneDrawn = true;
         scene.PrepRender(c.x, c.y, c.z, c.pitch, c.yaw, topLevel);
         scene.Render(renderer, c.x, c.y, c.z, c.pitch, c.yaw, topLevel, cycle);
         scene.RenderAlwaysOnTopHighlights(cycle);

@@ -57,14 +57,15 @@ TEST_F(HeptarFacades, OptionsStartAtTheEnginesDefaultsAndComeBackFromEveryFlip) 
     logic.GetEffectTransitionMilliseconds() = 250;
     RenderState* written = &m_core->GetLogicRenderState();
     m_core->FlipThreadRenderStates();
-    // The render thread reads what was written; the logic thread goes on
-    // from it in the other state, the change still marked.
+    // The render thread reads what was written, the change still marked for
+    // it to take; the logic thread goes on from it in the other state, where
+    // it is marked no more (it is taken once).
     EXPECT_EQ(&m_core->GetRenderStateVYR(), written);
     for (const RenderState* state : {&m_core->GetRenderStateVYR(), &m_core->GetLogicRenderState()}) {
         const RenderState::HeptarOptions& o = state->m_heptarOptions;
         EXPECT_FLOAT_EQ(o.m_sunlightOptions.m_sunIntensity, 0.4f);
         EXPECT_FLOAT_EQ(o.m_lightScatteringParams.Get().m_parameters.x, 0.002f);
-        EXPECT_TRUE(o.m_lightScatteringParams.IsDirty());
+        EXPECT_EQ(o.m_lightScatteringParams.IsDirty(), state == written);
         EXPECT_FALSE(o.m_volumetricScatteringParams.IsDirty());
         EXPECT_EQ(o.m_effectTransitionMilliseconds, 250);
     }

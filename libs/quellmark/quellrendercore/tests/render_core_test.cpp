@@ -340,6 +340,7 @@ TEST_F(RenderCoreTest, AntialiasedFramesGoThroughMultisampledTargets) {
     auto frame = [&](int level) {
         Seen seen;
         m_app->m_draw = [&] {
+            m_core->OnBeginFrame();  // as the renderer begins every frame
             Options& options = m_core->GetRenderStateVYR().m_windowSetOptions;
             options.m_antialiasingLevel = level;
             options.m_changeMask = Options::ANTIALIASING;
@@ -402,6 +403,7 @@ TEST_F(RenderCoreTest, WithoutItsResourcesAFramePaintsTheLoadingStateUntilTheyAr
     for (unsigned x = 0; x < 8; ++x) ui[x] = 0xFFFF0000u;
     std::vector<uint32_t> pixels;
     m_app->m_draw = [&] {
+        m_core->OnBeginFrame();  // as the renderer begins every frame
         m_core->ShowSkybox(true);
         m_core->SetSkyboxColour(math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f));
         m_core->SetUISize(WIDTH, HEIGHT);

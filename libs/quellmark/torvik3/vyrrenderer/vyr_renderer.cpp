@@ -108,6 +108,12 @@ void VYRRenderer::RenderThread_ServiceUploadables(bool, Array<uint32_t>& colourT
         }
         textures.clear();
     }
+    if (core != nullptr) {
+        // The version-7 textures follow the classic gamma, and a finished
+        // map build reaches the version-7 scene.
+        core->UpdateGamma(m_gamma);
+        core->CheckRebuild();
+    }
 }
 
 void VYRRenderer::RenderThread_RenderFrontBuffer(bool draw) {

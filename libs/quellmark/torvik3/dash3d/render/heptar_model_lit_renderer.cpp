@@ -12,6 +12,7 @@
 #include "hal/thread/thread_pool.h"
 #include "math/matrix/matrix33.h"
 #include "math/matrix/projection.h"
+#include "quellmark/quellrendercore/heptar_camera.h"
 #include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
 #include "quellmark/torvik3/dash3d/heptar/model_submission_heptar.h"
 #include "quellmark/torvik3/dash3d/heptar/operation.h"
@@ -567,25 +568,13 @@ void HeptarModelLitRenderer::TestStaticBatchMouseIntersection(ActiveStaticBatch&
 
 math::Matrix44T<float> HeptarModelLitRenderer::CreateViewMatrix(const math::Vector3T<int>& cameraPosition,
                                                                 const math::Vector2T<int>& cameraAngles) {
-    const math::Matrix33T<float> rotation = math::Matrix33RotationYawPitchRoll(
-        -float(cameraAngles.y) * kAngleToRadians, float(cameraAngles.x) * kAngleToRadians, 0.0f);
-    math::Matrix44T<float> view;
-    math::Matrix44View(view, rotation,
-                       math::Vector3T<float>(float(cameraPosition.x), -float(cameraPosition.y),
-                                             float(cameraPosition.z)));
-    return view;
+    return HeptarViewMatrix(cameraPosition, cameraAngles);
 }
 
-double HeptarModelLitRenderer::FieldOfViewForZoom(double zoom) {
-    const double t = zoom - 181.0;
-    return std::numbers::pi / ((6.103515625e-7 * t + 0.0083984375) * t + 2.111);
-}
+double HeptarModelLitRenderer::FieldOfViewForZoom(double zoom) { return HeptarFieldOfViewForZoom(zoom); }
 
 math::Matrix44T<float> HeptarModelLitRenderer::CreateProjectionMatrix(double zoom, double aspect) {
-    math::Matrix44T<float> projection;
-    math::Matrix44PerspectiveFovLH(projection, float(FieldOfViewForZoom(zoom)), float(aspect), 64.0f,
-                                   float(13312.0 * std::sqrt(2.0)), math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
-    return projection;
+    return HeptarProjectionMatrix(zoom, aspect);
 }
 
 }  // namespace tvk::quellmark::dash3d

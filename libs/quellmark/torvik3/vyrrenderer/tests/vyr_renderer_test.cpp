@@ -434,7 +434,9 @@ TEST_F(VYRRendererWithCore, EngineOptionsSetOnceAreReadEveryLaterFrameOnBothSide
         const size_t f = size_t(i);
         EXPECT_FLOAT_EQ(seen[f].intensity, wantIntensity[i]) << "render side, frame " << i;
         EXPECT_FLOAT_EQ(seen[f].scatteringX, 0.002f) << i;
-        EXPECT_TRUE(seen[f].scatteringDirty) << i;
+        // The change is handed over once, in the frame that made it: the
+        // logic side goes on from a clean copy.
+        EXPECT_EQ(seen[f].scatteringDirty, i == 0) << i;
         EXPECT_EQ(seen[f].transition, 250) << i;
         EXPECT_FLOAT_EQ(logicIntensity[f], wantIntensity[i]) << "logic side after the meeting, frame " << i;
         EXPECT_EQ(logicTransition[f], 250) << i;
