@@ -103,6 +103,7 @@ void SceneManager::DestroyRenderingResources() {
 }
 
 void SceneManager::AddWorld(const shared_ptr<World>& world) {
+    world->SetSharedIrradianceCache(&m_irradianceCache);
     m_activeWorld = int32_t(m_worlds.size());
     m_worlds.push_back(world);
 }
@@ -327,6 +328,15 @@ bool SceneManager::IsSphericalCameraEnabled() const { return m_equirectangularRe
 
 void SceneManager::NotifyShadowQualityChanged() {
     graphics::PointLightSMManager::m_ClearShadowMapDepthAtlas = true;
+}
+
+void SceneManager::ReloadLightProbes() {
+    m_irradianceCache.clear();
+    const shared_ptr<World>& world = GetActiveWorld();
+    if (world == World::NullWorld) return;
+    // A world of its own cache would otherwise answer from it at once.
+    world->GetIrradianceCache().clear();
+    if (LightProbeManager* probes = world->GetLightProbeManager()) probes->AddAllExistingMapSquaresToUpdateList();
 }
 
 graphics::EffectManager& SceneManager::GetEffectManager() { return m_mw7Core->GetEffectManager(); }

@@ -105,6 +105,9 @@ void SceneManager::RegisterIrradianceTweakVars(tweak::ContainerGroup& group) {
             },
             effects.IsEnabled(graphics::SOFT_DISABLE_IRRADIANCE));
     }
+    lighting->AddButton("Reload Light Probes", [this](const tweak::Event& event) {
+        if (event.name == tweak::Event::Clicked) ReloadLightProbes();
+    });
     lighting->AddCheckBox("Enable fast resource recycling", graphics::LightProbeRenderer::m_enableResourceRecycling);
     lighting->AddEnum("Show LightProbes", &graphics::LightProbe::m_LightProbeRenderModes,
                       &graphics::LightProbe::m_LightProbeRenderMode);
