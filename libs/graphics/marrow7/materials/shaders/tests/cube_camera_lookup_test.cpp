@@ -16,6 +16,7 @@
 #include "graphics/shaderlib/tests/shader_compile_fixture.h"
 #include "graphics/view/camera.h"
 #include "graphics/view/view_transforms.h"
+#include "hal/render/device/tests/raw_gl_program.h"
 #include "math/vector/vector4.h"
 
 namespace tvk::graphics {
@@ -65,16 +66,7 @@ protected:
                                " int face = CubeCameraFaceOfDirection(d);"
                                " c = vec4(float(face), CubeCameraFaceUV(d, face), 1.0); }\n";
         EXPECT_EQ(Compile(GL_FRAGMENT_SHADER, fs), "");
-        const GLuint program = glCreateProgram();
-        for (auto [stage, text] : {std::pair{GLenum(GL_VERTEX_SHADER), &vs}, std::pair{GLenum(GL_FRAGMENT_SHADER), &fs}}) {
-            const GLuint shader = glCreateShader(stage);
-            const char* source = text->c_str();
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program);
+        const GLuint program = test::LinkRawProgram(vs.c_str(), fs.c_str());
         GLint linked = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         EXPECT_EQ(linked, GL_TRUE);
