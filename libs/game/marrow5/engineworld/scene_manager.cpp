@@ -5,6 +5,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "core/assert.h"
+#include "game/marrow5/engineworld/light_source.h"
 #include "game/marrow5/scene/scene_log.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "graphics/graphicutils/createprimitive/cubemap_face_rotations.h"
@@ -328,6 +329,15 @@ bool SceneManager::IsSphericalCameraEnabled() const { return m_equirectangularRe
 
 void SceneManager::NotifyShadowQualityChanged() {
     graphics::PointLightSMManager::m_ClearShadowMapDepthAtlas = true;
+    const shared_ptr<World>& world = GetActiveWorld();
+    if (world == World::NullWorld) return;
+    // The maps were cut from the old atlas: every light takes a new one.
+    world->OnAllMapSquares([](MapSquare& square) {
+        for (const auto* lights : {&square.GetLightSourcesLocal(), &square.GetLightSourcesRemote(),
+                                   &square.GetLightSourcesDynamic()}) {
+            for (const shared_ptr<LightSource>& light : *lights) light->SetPointLightSM(nullptr);
+        }
+    });
 }
 
 void SceneManager::ReloadLightProbes() {

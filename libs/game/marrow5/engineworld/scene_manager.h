@@ -115,6 +115,8 @@ public:
     void ToggleSphericalCamera();
     bool IsSphericalCameraEnabled() const;
     bool RefreshPickablesRequired() const { return false; }
+    // The shadow atlas is cut anew: it is cleared at its next use and the
+    // active world's lights drop their maps.
     void NotifyShadowQualityChanged();
     // Drops every cached irradiance and captures the active world's
     // squares again.
