@@ -76,6 +76,7 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
 World::~World() {
     DestroyRenderingResources();
     DestructAllMapSquares();
+    ReleaseSkyBox();
 }
 
 graphics::MW7Core* World::GetMW7Core() const {
@@ -96,6 +97,7 @@ void World::CreateWorld() {
             cell.targeted = false;
         }
     }
+    if (m_mw7Core != nullptr && m_skyBox == nullptr) m_skyBox = m_mw7Core->GetSkyBoxManager().RegisterSkyBox(-1);
 }
 
 void World::Clear() {
@@ -112,6 +114,8 @@ void World::Clear() {
     m_dynamicPointLights.ClearLights();
     m_dynamicPointLights.ClearAffectedAABBs();
     if (m_lightProbeManager != nullptr) m_lightProbeManager->Clear();
+    m_environmentCubeMap.reset();
+    ReleaseSkyBox();
 }
 
 void World::Reset() {
@@ -511,6 +515,9 @@ void World::MainLogic(unsigned tick) {
 
 void World::DestroyRenderingResources() {
     if (m_sceneGraph.GetRoot() != nullptr) DestroyRenderingResourcesDepthFirst(m_sceneGraph.GetRoot());
+    // Loaded again by the next environment check.
+    DropEnvironment();
+    if (m_skyBox != nullptr) m_skyBox->DestroyRenderingResources();
 }
 
 bool World::IrradianceLightingEnabled() const {
