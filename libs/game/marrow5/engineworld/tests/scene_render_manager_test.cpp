@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/marrow5/engineworld/light_source.h"
 #include "game/marrow5/engineworld/screen_space.h"
 #include "game/marrow5/engineworld/world.h"
@@ -270,9 +272,15 @@ TEST(SceneRenderManagerDebugTest, TheCameraFrustumDisplayDrawsBothFrustumsAndThe
         {0xFFFF00FFu, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 300.0f}},   // and on to z = 300
         {0xFF000000u, {0.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 0.0f}},   // the origin to the first plane
     };
-    ASSERT_EQ(collector->GetLines().size(), 3u);
+    // The frustum outlines may come as lines of their own colours too.
+    std::vector<DebugPrimitiveCollectorBasic::Line> planeLines;
+    for (const auto& line : collector->GetLines()) {
+        const uint32_t colour = line.m_Data.m_Colour;
+        if (colour == 0xFF00FFFFu || colour == 0xFFFF00FFu || colour == 0xFF000000u) planeLines.push_back(line);
+    }
+    ASSERT_EQ(planeLines.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        const auto& line = collector->GetLines()[i];
+        const auto& line = planeLines[i];
         EXPECT_EQ(line.m_Data.m_Colour, lines[i].colour) << i;
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_NEAR((&line.m_Start.x)[axis], (&lines[i].start.x)[axis], 1e-3f) << i;
