@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "bytepacking/packet_view.h"
 #include "cachegen/model_encoder.h"
+#include "graphics/marrow7/model/model.h"
+#include "quellmark/torvik3/dash3d/heptar/model_export.h"
+#include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -29,6 +33,23 @@ inline shared_ptr<quellmark::dash3d::ModelUnlitImpl> BoxUnlit(int half, int heig
     }
     const std::vector<uint8_t> bytes = cachegen::EncodeModel(m, cachegen::ModelLayout::OB3);
     return make_shared<quellmark::dash3d::ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
+}
+
+// The same box exported to the engine, as the model loader makes it for the
+// version-7 path.
+inline shared_ptr<::tvk::graphics::Model> HeptarBoxModel(int half, int height, uint16_t colour) {
+    shared_ptr<quellmark::dash3d::ModelUnlitImpl> classic = BoxUnlit(half, height, colour);
+    classic->CalculateNormals();
+    const quellmark::heptar::DashExportResult exported =
+        quellmark::heptar::ModelDash3dToMW7Exporter::Export(*classic, false);
+    auto engine = make_shared<::tvk::graphics::Model>();
+    engine->LoadDataFromModelRawMW7(PacketView(exported.m_model->data(), exported.m_model->size()));
+    return engine;
+}
+
+inline shared_ptr<quellmark::dash3d::ModelSource> HeptarBox(int half, int height, uint16_t colour) {
+    quellmark::dash3d::ModelHeptarUnlit unlit(HeptarBoxModel(half, height, colour), false);
+    return unlit.Light(64, 768, -50, -10, -50);
 }
 
 // The software renderers of the scene: models drawn for real, grounds only

@@ -43,17 +43,7 @@ tvk::shared_ptr<ModelSource> Box(int half, int height, uint16_t colour) {
     return BoxUnlit(half, height, colour)->Light(64, 768, -50, -10, -50);
 }
 
-// The same box exported to the engine, as the model loader makes it.
-tvk::shared_ptr<ModelSource> HeptarBox(int half, int height, uint16_t colour) {
-    tvk::shared_ptr<ModelUnlitImpl> classic = BoxUnlit(half, height, colour);
-    classic->CalculateNormals();
-    const tvk::quellmark::heptar::DashExportResult exported =
-        tvk::quellmark::heptar::ModelDash3dToMW7Exporter::Export(*classic, false);
-    auto engine = tvk::make_shared<tvk::graphics::Model>();
-    engine->LoadDataFromModelRawMW7(tvk::PacketView(exported.m_model->data(), exported.m_model->size()));
-    ModelHeptarUnlit unlit(engine, false);
-    return unlit.Light(64, 768, -50, -10, -50);
-}
+using tvk::bench::HeptarBox;
 
 using tvk::bench::FillArea;
 

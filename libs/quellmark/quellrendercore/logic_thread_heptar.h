@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graphics/marrow7/materials/material_manager.h"
+#include "quellmark/quellrendercore/heptar_model_renderer_resources.h"
 #include "quellmark/quellrendercore/logic_thread_common.h"
 #include "quellmark/quellrendercore/render_state.h"
 
@@ -51,15 +52,24 @@ public:
     // Null until SetMaterials.
     ::tvk::graphics::MaterialManager* GetMaterialManagerForCombining() const { return m_materialManagerForCombining.get(); }
 
+    // The logic-side model renderer whose records go with the resources;
+    // null for none.
+    void SetModelRendererResources(HeptarModelRendererResources* renderer) { m_modelRenderer = renderer; }
+    HeptarModelRendererResources* GetModelRendererResources() const { return m_modelRenderer; }
+
 protected:
     virtual ~QuellRenderCore_LogicThread_Heptar() = default;
-    void DestroyHeptarResources() { m_materialManagerForCombining.reset(); }
+    void DestroyHeptarResources() {
+        if (m_modelRenderer != nullptr) m_modelRenderer->DestroyResources();
+        m_materialManagerForCombining.reset();
+    }
 
 private:
     RenderState::HeptarOptions& Options();
     const RenderState::HeptarOptions& Options() const;
 
     std::unique_ptr<::tvk::graphics::MaterialManager> m_materialManagerForCombining;
+    HeptarModelRendererResources* m_modelRenderer = nullptr;
 };
 
 }  // namespace tvk::quellmark

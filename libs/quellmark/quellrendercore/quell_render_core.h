@@ -80,7 +80,8 @@ public:
     // Whether the rendering resources exist.
     virtual bool TexturesUploaded() const = 0;
     // At shut-down, once the logic thread has ended: the version-7 logic
-    // side's resources (the combining material manager).
+    // side's resources (the model renderer's records, the combining
+    // material manager).
     void DestroyResources() { DestroyHeptarResources(); }
 
 protected:

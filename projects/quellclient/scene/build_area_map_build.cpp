@@ -200,6 +200,9 @@ BuildArea::BuildArea(Client& client) : m_client(client) {}
 
 BuildArea::~BuildArea() {
     if (dash3d::world::m_modelLitRendererMw7 == m_heptarRenderer.get()) dash3d::world::m_modelLitRendererMw7 = nullptr;
+    QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
+    if (core != nullptr && m_heptarRenderer && core->GetModelRendererResources() == m_heptarRenderer.get())
+        core->SetModelRendererResources(nullptr);
 }
 
 void BuildArea::RebuildMap() {
@@ -215,6 +218,9 @@ void BuildArea::RebuildMap() {
                     QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
                     return core != nullptr ? core->GetLogicRenderState() : detached;
                 });
+                // Its records go with the render resources at shut-down.
+                if (QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore())
+                    core->SetModelRendererResources(m_heptarRenderer.get());
             }
             m_heptarRenderer->SetSpritesCask(m_client.GetAssetLoader().GetAssets().GetArchive(SPRITES_ARCHIVE));
             dash3d::world::m_modelLitRendererMw7 = m_heptarRenderer.get();

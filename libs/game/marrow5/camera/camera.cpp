@@ -562,7 +562,7 @@ void Camera::UpdatePosition(uint64_t now, float dt, const HeightMap*, const Link
                m_linearPositionMaxSpeed, m_positionSpring, m_positionSpringDamping);
 }
 
-void Camera::UpdateOrientation(math::Matrix44T<float>& out, uint64_t now) {
+void Camera::UpdateOrientation(math::Matrix44T<float>& out, uint64_t now) const {
     auto& orientation = static_cast<LookatOrientation&>(*m_lookatManager);
     orientation.SetCurrentLookat(m_positionManager->GetCurrentPosition());
     out = math::Matrix44T<float>();
@@ -579,7 +579,7 @@ void Camera::UpdateOrientation(math::Matrix44T<float>& out, uint64_t now) {
     out.Invert();
 }
 
-bool Camera::GetCameraMatrix(math::Matrix44T<float>& out) {
+bool Camera::GetCameraMatrix(math::Matrix44T<float>& out) const {
     if (!ManagersReady()) {
         LOG_ERROR("Camera.getCameraMatrix: lookat or position manager is not ready!");
         return false;

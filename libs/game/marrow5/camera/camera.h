@@ -10,6 +10,7 @@
 #include "bytepacking/packet_view.h"
 #include "game/marrow5/camera/camera_effects.h"
 #include "game/marrow5/camera/camera_movement.h"
+#include "game/marrow5/camera/icamera.h"
 #include "game/marrow5/camera/lookat_managers.h"
 #include "game/marrow5/camera/position_managers.h"
 #include "math/matrix/matrix44.h"
@@ -17,11 +18,9 @@
 
 namespace tvk::game {
 
-class HeightMap;
-class LinkMap;
-class LODSettings;
-
-class Camera {
+// Virtual base: a camera model built on this one may reach the interface
+// through more than one path.
+class Camera : public virtual ICamera {
 public:
     static bool m_freezeCameraUpdate;
     static bool m_debugCameraEffects;
@@ -30,7 +29,7 @@ public:
     explicit Camera(CameraEntityLookup lookup);
     virtual ~Camera() = default;
 
-    bool Ready() const { return ManagersReady(); }
+    bool Ready() const override { return ManagersReady(); }
     bool ManagersReady() const;
     bool IsClientControlled() const { return m_clientControlled; }
 
@@ -38,8 +37,8 @@ public:
     void SetPositionMode(PositionMode mode, bool fromServer);
     void SetLookatManager(const shared_ptr<ILookatManager>& m) { m_lookatManager = m; }
     void SetPositionManager(const shared_ptr<IPositionManager>& m) { m_positionManager = m; }
-    const shared_ptr<ILookatManager>& GetLookatManager() const { return m_lookatManager; }
-    const shared_ptr<IPositionManager>& GetPositionManager() const { return m_positionManager; }
+    const shared_ptr<ILookatManager>& GetLookatManager() const override { return m_lookatManager; }
+    const shared_ptr<IPositionManager>& GetPositionManager() const override { return m_positionManager; }
     LookatMode GetLookatMode() const { return m_lookatMode; }
     PositionMode GetPositionMode() const { return m_positionMode; }
 
@@ -81,10 +80,10 @@ public:
     void UpdatePositionAndLookAtEntities();
     void LockCamera();
     void UnlockCamera();
-    bool CamLocked() const;
-    void SetOrientationOffset(const CameraQuaternion& q, int xAngle, int yAngle);
-    bool GetOrientationOffset(CameraQuaternion& out) const;
-    bool GetOrientationOffset(CameraQuaternion& out, math::Point<int>& angles) const;
+    bool CamLocked() const override;
+    void SetOrientationOffset(const CameraQuaternion& q, int xAngle, int yAngle) override;
+    bool GetOrientationOffset(CameraQuaternion& out) const override;
+    bool GetOrientationOffset(CameraQuaternion& out, math::Point<int>& angles) const override;
 
     // Eases both points from the starts to their destinations; -1: 2000 ms.
     void TimedMovement(const CameraVector& positionStart, const CameraVector& lookatStart, uint64_t startTimeMs,
@@ -99,38 +98,37 @@ public:
     void SetFieldOfView(float vertical, float horizontal);
     void SetAspectRatio(float aspect);
     void UpdateFOVScaling();
-    virtual double GetVerticalFOV() const;
+    double GetVerticalFOV() const override;
     double GetHorizontalFOV() const { return m_horizontalFOV; }
-    virtual double GetAspectRatio() const { return m_aspectRatio; }
+    double GetAspectRatio() const override { return m_aspectRatio; }
     float GetFOVScaling() const { return m_fovScaling; }
-    double GetNearPlane() const { return m_nearPlane; }
-    void SetNearPlane(int n);
-    // From the world's level-of-detail settings (null: no world) when dirty.
-    double GetFarPlane(const LODSettings* lod);
-    void SetFarPlaneDirty() { m_farPlaneDirty = true; }
-    int32_t GetProjectionMode() const { return m_projectionMode; }
+    double GetNearPlane() const override { return m_nearPlane; }
+    void SetNearPlane(int n) override;
+    double GetFarPlane(const LODSettings* lod) override;
+    void SetFarPlaneDirty() override { m_farPlaneDirty = true; }
+    int32_t GetProjectionMode() const override { return m_projectionMode; }
 
     void GetPosition(CameraVector& out, uint64_t now) const;
-    bool GetCameraPosition(CameraVector& out) const;
-    bool GetCameraPosition(math::Vector3T<float>& out) const;
-    bool GetCameraCurrentPosition(CameraVector& out) const;
-    bool GetCameraCurrentPosition(math::Vector3T<float>& out) const;
+    bool GetCameraPosition(CameraVector& out) const override;
+    bool GetCameraPosition(math::Vector3T<float>& out) const override;
+    bool GetCameraCurrentPosition(CameraVector& out) const override;
+    bool GetCameraCurrentPosition(math::Vector3T<float>& out) const override;
     bool GetCameraPositionOffset(CameraVector& out) const;
-    bool GetCameraLookat(CameraVector& out) const;
-    bool GetCameraLookat(math::Vector3T<float>& out) const;
-    bool GetCameraCurrentLookat(CameraVector& out) const;
-    bool GetCameraCurrentLookat(math::Vector3T<float>& out) const;
-    bool GetViewVector(CameraVector& out) const;
-    bool GetPositionFine(CoordFine& out) const;
-    bool GetLookatFine(CoordFine& out) const;
-    bool GetFollowAngle(double& angle, math::Point<int>& p) const;
-    double GetYAngle() const;
+    bool GetCameraLookat(CameraVector& out) const override;
+    bool GetCameraLookat(math::Vector3T<float>& out) const override;
+    bool GetCameraCurrentLookat(CameraVector& out) const override;
+    bool GetCameraCurrentLookat(math::Vector3T<float>& out) const override;
+    bool GetViewVector(CameraVector& out) const override;
+    bool GetPositionFine(CoordFine& out) const override;
+    bool GetLookatFine(CoordFine& out) const override;
+    bool GetFollowAngle(double& angle, math::Point<int>& p) const override;
+    double GetYAngle() const override;
 
     // One logic tick.
-    void Update(float dt, const HeightMap* heights, const LinkMap* links, int a, int b);
-    bool GetCameraMatrix(math::Matrix44T<float>& out);
+    void Update(float dt, const HeightMap* heights, const LinkMap* links, int a, int b) override;
+    bool GetCameraMatrix(math::Matrix44T<float>& out) const override;
     const math::Matrix44T<float>& GetMatrixBeforeEffects() const { return m_matrixBeforeEffects; }
-    void DrawDebugCameraBits() const;
+    void DrawDebugCameraBits() const override;
 
     // One camera update of exactly `length` bytes at the packet's position.
     // The tuning fields are decoded first and applied only when they are
@@ -145,14 +143,15 @@ protected:
     virtual void UpdatePosition(uint64_t now, float dt, const HeightMap* heights, const LinkMap* links,
                                 const CameraQuaternion& orientation, int a, int b);
     void GetOrientationQuat(uint64_t now, CameraQuaternion& q) const;
-    void UpdateOrientation(math::Matrix44T<float>& out, uint64_t now);
+    void UpdateOrientation(math::Matrix44T<float>& out, uint64_t now) const;
     void MoveLinear(float dt, CameraVector& current, const CameraQuaternion& q, const CameraVector& destination,
                     CameraVector& velocity, const CameraVector& acceleration, const CameraVector& maxSpeed,
                     const CameraVector& spring, double damping) const;
     PositionEntity* EntityPositionManager() const;
 
-    math::Matrix44T<float> m_matrixBeforeEffects;
-    math::Matrix44T<float> m_cameraMatrix;
+    // The last matrices handed out, kept by the const matrix query.
+    mutable math::Matrix44T<float> m_matrixBeforeEffects;
+    mutable math::Matrix44T<float> m_cameraMatrix;
     CameraEntityLookup m_entityLookup;
     bool m_clientControlled = true;
     int32_t m_projectionMode = 0;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "game/marrow5/scene/entity.h"
+#include "game/marrow5/scene/world_base.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "math/scalar/angle_conversion.h"
 #include "math/vector/vector3.h"
 
@@ -57,6 +60,16 @@ void CameraHelpers::QuaternionToOldTorvikAngles(int& xAngle, int& yAngle, const 
     QuaternionToTorvikAngles(xAngle, yAngle, q);
     xAngle >>= 3;
     yAngle >>= 3;
+}
+
+shared_ptr<Entity> CameraHelpers::CreateEntityAtCoordinate(int a, int b, int c, const shared_ptr<WorldBase>& world) {
+    graphics::GraphNode* node = graphics::GraphNode::Create();
+    if (node == nullptr) return {};
+    node->SetTranslation(math::Vector3T<float>(float(a), float(c), float(b)));
+    node->SetRotation(math::QuaternionT<float>());
+    shared_ptr<Entity> entity = make_shared<Entity>(node, world, ENTITY_TYPE_NONE, 0);
+    node->SetEntity(entity.get());
+    return entity;
 }
 
 }  // namespace tvk::game

@@ -159,6 +159,8 @@ TEST_F(ClientMapBuildTest, WithTheVersion7RendererTheBuildHandsTheStaticSceneOve
     ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     EXPECT_EQ(renderer->GetCurrentFrameStamp(), stamp + 1) << "one frame at the end of the build";
     EXPECT_GT(renderer->GetActiveModelCount(), 0u) << "the fixture's walls, trees and flowers";
+    EXPECT_GT(renderer->GetStaticBatchCount(), 0u) << "drawn as their zones' combined models";
+    EXPECT_EQ(m_app->GetRenderCore().GetModelRendererResources(), renderer) << "its records go with the resources";
     // The ground goes over as terrain, map square by map square.
     const heptar::MapRebuildResults* terrain = renderer->GetRenderState().m_mapRebuildResults.get();
     ASSERT_NE(terrain, nullptr);

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "game/marrow5/scene/entity.h"
+#include "game/marrow5/scene/world_base.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
+
 namespace tvk::game {
 namespace {
 
@@ -27,6 +31,20 @@ TEST(CameraHelpers, AnglesSurviveAQuaternion) {
         EXPECT_NEAR(x, c.x, 1) << c.x << " " << c.y;
         EXPECT_NEAR(y, c.y, 1) << c.x << " " << c.y;
     }
+}
+
+// The second argument is z and the third the height.
+TEST(CameraHelpers, ATargetStandsAtItsCoordinate) {
+    const shared_ptr<WorldBase> world = make_shared<WorldBase>();
+    graphics::GraphNode::InitPool();
+    {
+        const shared_ptr<Entity> target = CameraHelpers::CreateEntityAtCoordinate(1, 2, 3, world);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->GetWorld(), world);
+        EXPECT_EQ(target->GetTranslation(), math::Vector3T<float>(1, 3, 2));
+        EXPECT_EQ(target->GetNode()->GetEntity(), target.get());
+    }
+    graphics::GraphNode::DeletePool();
 }
 
 }  // namespace

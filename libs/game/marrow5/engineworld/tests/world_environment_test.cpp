@@ -220,8 +220,6 @@ TEST_F(WorldEnvironmentTest, TheReflectionCubeFallsBackToTheMapDefaults) {
 
 // The worlds of one core share the sky box -1: it stays registered while
 // any of them stands, and the last to clear takes it out of the manager.
-// A suite of its own: the village fixture is a class of each file, and one
-// suite name may not span two classes.
 class WorldSkyBoxTest : public VillageMapSquareTest {};
 
 TEST_F(WorldSkyBoxTest, WorldsShareTheirSkyBoxAndTheLastOneUnregistersIt) {

@@ -6,6 +6,7 @@
 #include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/torvik3/dash3d/model/vertex_ops.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 
 namespace tvk::quellmark::dash3d {
@@ -130,13 +131,7 @@ const ModelLit::AABB& ModelLitImpl::CalcAABB(int yaw) {
     auto halfOf = [](int64_t lo, int64_t hi) { return int((hi - lo + 1) / 2); };
     math::Vector3T<int> centre(mid(minX, maxX), mid(minY, maxY), mid(minZ, maxZ));
     math::Vector3T<int> half(halfOf(minX, maxX), halfOf(minY, maxY), halfOf(minZ, maxZ));
-    // Thin models are widened so that the mouse can still find them.
-    if (half.x < 32) half.x = 32;
-    if (half.z < 32) half.z = 32;
-    if (m_isObjModel) {
-        half.x += 8;
-        half.z += 8;
-    }
+    MousePickingHelper::AdjustAABBRadiiForPicking(half.x, half.z, m_isObjModel);
     return m_aabbCache[yaw] = AABB(centre, half);
 }
 

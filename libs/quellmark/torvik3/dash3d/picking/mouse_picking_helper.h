@@ -66,6 +66,17 @@ public:
     // Whether the box at (dx, dz) from the camera lies within 40.5 tiles.
     static bool IsAABBWithinMaxViewDistance(const ModelLit::AABB& box, int dx, int dz);
     static bool IsAABBWithinMaxViewDistanceFromCamera(const ModelLit::AABB& box, int x, int z);
+    // Thin models are widened so that the mouse can still find them: each
+    // horizontal half extent is at least 32, and 8 more for a model picked
+    // by its box alone.
+    static void AdjustAABBRadiiForPicking(int& x, int& z, bool pickByBox) {
+        if (x < 32) x = 32;
+        if (z < 32) z = 32;
+        if (pickByBox) {
+            x += 8;
+            z += 8;
+        }
+    }
 
     // Box test: the mouse lies inside the bounding box of the three points
     // widened by tolerance (edges included).

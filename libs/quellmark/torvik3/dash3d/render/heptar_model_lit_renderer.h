@@ -6,9 +6,13 @@
 // only what is new or changed; what a frame did not submit is removed at its
 // end. A key submitted twice in one frame is a contract failure.
 //
-// Every model is sent as a model of its own: the static scene is not merged
-// into per-zone batches yet, nor is picking done against the submissions,
-// and the textures the models need are not uploaded from here.
+// Dynamic models are sent one by one. Static models of one draw level and
+// one 8 x 8 tile zone are merged into one combined model, rebuilt at the end
+// of a frame in which a member joined, left or moved; a static model that is
+// highlighted is sent once more by itself while the highlight lasts, so a
+// highlight never rebuilds its zone. Picking is done here against what is
+// submitted, by box and, unless the model is picked by its box alone, by
+// its faces; the sprites the models' textures need go to the render state.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -16,12 +20,18 @@
 
 #include "graphics/marrow7/model/picking_helper.h"
 #include "math/matrix/matrix44.h"
+#include "math/volumes/aabb.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
+#include "quellmark/quellrendercore/heptar_model_renderer_resources.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/torvik3/dash3d/render/model_typecode_type.h"
 #include "quellmark/torvik3/dash3d/world/entity_highlight.h"
 #include "tvl/memory/shared_ptr.h"
+
+namespace tvk::graphics {
+class Model;
+}
 
 namespace tvk::quellmark::torvik3 {
 class Cask;
@@ -30,12 +40,13 @@ class Cask;
 namespace tvk::quellmark::dash3d {
 
 class ModelHeptarLit;
+class ResolvedModel;
 class ModelLit;
 class ModelSource;
 class PointLightSource;
 class world;
 
-class HeptarModelLitRenderer {
+class HeptarModelLitRenderer final : public HeptarModelRendererResources {
 public:
     using ModelSubmission = RenderState::ModelSubmissionHeptar;
     using LightSubmission = RenderState::LightSubmissionHeptar;
@@ -46,7 +57,7 @@ public:
     static constexpr int64_t MAP_RESET_KEY = -1;
 
     explicit HeptarModelLitRenderer(RenderStateSource renderState);
-    ~HeptarModelLitRenderer();
+    virtual ~HeptarModelLitRenderer();
     HeptarModelLitRenderer(const HeptarModelLitRenderer&) = delete;
     HeptarModelLitRenderer& operator=(const HeptarModelLitRenderer&) = delete;
 
@@ -57,6 +68,9 @@ public:
     // The render side drops every model of the old map; the record here goes.
     void ResetMap();
     void OnFinishRebuild() {}
+    // The render resources go: every record made for the render side is
+    // dropped with its resolution cache, and nothing is active any more.
+    void DestroyResources() override;
 
     // One frame: begin, the models and their tile highlights, the lights, end.
     void OnBeginWorldRender(const world& scene);
@@ -86,12 +100,22 @@ public:
     // 0), any other by its slot's kind over its type code.
     static int64_t GetModelKey(const ModelSource& source, long long typeCode, ModelTypecodeType kind);
     static int64_t GetTileHighlightKey(int level, int width, int depth, int x, int z);
+    // The zone of 8 x 8 tiles (1024 fine units) at (x, z) fine on drawLevel.
+    static int64_t GetStaticBatchKey(int drawLevel, int x, int z);
 
     int32_t GetCurrentFrameStamp() const { return m_curFrameStamp; }
     bool IsActive(int64_t key) const { return m_activeModels.count(key) != 0; }
     size_t GetActiveModelCount() const { return m_activeModels.size(); }
     // The last record made for a key; null when it is not active.
     const ModelSubmission* GetLastSubmission(int64_t key) const;
+    // The zone batch a static model belongs to; 0 for none.
+    int64_t GetStaticBatchId(int64_t key) const;
+    size_t GetStaticBatchCount() const { return m_staticBatches.size(); }
+    bool IsStaticBatchActive(int64_t batchId) const { return m_staticBatches.count(batchId) != 0; }
+    size_t GetStaticBatchMemberCount(int64_t batchId) const;
+    // The last record sent for a batch's combined model; null before its
+    // first rebuild or when the batch is gone.
+    const ModelSubmission* GetStaticBatchSubmission(int64_t batchId) const;
     const std::vector<LightSubmission>& GetLights() const { return m_lights; }
     size_t GetOverlayRecordCount() const { return m_overlays.size(); }
     bool IsWorldRendering() const { return m_worldCurrentlyRendering != nullptr; }
@@ -100,14 +124,48 @@ public:
 
 private:
     struct ActiveModel {
+        int64_t m_staticBatchId = 0;
         shared_ptr<ModelSubmission> m_lastSubmission;
         int32_t m_frameStamp = 0;
+        // Picked by its box alone (an object stack's model).
+        bool m_pickByBox = false;
+    };
+    struct ActiveStaticBatch {
+        shared_ptr<ModelHeptarLit> m_combined;
+        shared_ptr<ModelSubmission> m_submission;
+        // A placed copy of each member's model, under its key.
+        std::unordered_map<int64_t, shared_ptr<ModelHeptarLit>> m_members;
+        // The current stamp when the combined model is to be rebuilt at the
+        // end of this frame, else 0.
+        int32_t m_rebuildStamp = 0;
+        int32_t m_drawLevel = 0;
+        // Some member has an active picking type code.
+        bool m_pickable = false;
     };
     struct ActiveOverlay {
         shared_ptr<ModelSubmission> m_submission;
         RenderState::OverlayViewportState m_viewport;
         int32_t m_frameStamp = 0;
     };
+    class StaticBatchAppendList;
+
+    void SubmitStaticModel(ModelHeptarLit& lit, ModelSource& source, ActiveModel& active, bool wasNew,
+                           bool highlightOnly, int drawLevel, int yaw, int x, int y, int z, long long typeCode,
+                           int64_t key, const EntityHighlight& highlight);
+    // The model leaves its batch, which is rebuilt at the frame's end.
+    void LeaveStaticBatch(int64_t key, ActiveModel& active);
+    // The end of a frame for one batch: rebuilt when asked, then picked.
+    void RebuildStaticBatch(int64_t batchId, ActiveStaticBatch& batch);
+    void TestStaticBatchMouseIntersection(ActiveStaticBatch& batch);
+    // Sprites of the model's textures the render state does not hold yet.
+    void UploadModelTextures(const ::tvk::graphics::Model& model);
+    // Picking of a model sent by itself: box, then faces unless it is picked
+    // by its box.
+    void TestModelMouseIntersection(const ActiveModel& queued);
+    void TestModelMouseIntersectionFine(const ResolvedModel& resolved, const ModelSubmission& submission);
+    // The box (engine space, y up) widened for picking, against the mouse ray
+    // and the view distance; false while picking is off.
+    bool TestStaticAabbMouseIntersection(const math::AABB& box, bool pickByBox) const;
 
     // Replaces submission by a new record of the model resolved against it
     // (so unchanged steps are reused); nothing is sent.
@@ -122,8 +180,9 @@ private:
 
     // A new record of the model resolved against the key's last one (so
     // unchanged steps are reused), sent to the render state.
-    void ResolveAndSendToRenderThread(ModelHeptarLit& model, ActiveModel& active, int yaw, int drawLevel, int x,
-                                      int y, int z, long long typeCode, int64_t key, const EntityHighlight& highlight);
+    void ResolveAndSendToRenderThread(ModelHeptarLit& model, shared_ptr<ModelSubmission>& submission, int yaw,
+                                      int drawLevel, int x, int y, int z, long long typeCode, int64_t key,
+                                      const EntityHighlight& highlight);
     void PushRemoval(int64_t key);
     void PushSubmission(shared_ptr<ModelSubmission> submission);
 
@@ -132,8 +191,10 @@ private:
     torvik3::Cask* m_sprites = nullptr;
     const world* m_worldCurrentlyRendering = nullptr;
     std::unordered_map<int64_t, ActiveModel> m_activeModels;
+    std::unordered_map<int64_t, ActiveStaticBatch> m_staticBatches;
     std::vector<ActiveOverlay> m_overlays;
     std::vector<LightSubmission> m_lights;
+    int64_t m_frameStartNanos = 0;
     int32_t m_curFrameStamp = 1;
     bool m_submissionsFullLogged = false;
 };

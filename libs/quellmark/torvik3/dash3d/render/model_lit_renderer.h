@@ -14,6 +14,15 @@
 
 namespace tvk::quellmark::dash3d {
 
+// Developer switch of the scene draw ("models" on the console), and what
+// the scene draws of one frame counted, by whichever model renderer draws
+// it; the client resets the three per-frame counters before each scene draw.
+extern bool ModelLitRenderer_drawModels;
+extern int ModelLitRenderer_lastModelLitUploadTotal;
+extern int ModelLitRenderer_lastModelLitWorldRenderTotal;
+extern int64_t ModelLitRenderer_lastModelLitWorldRenderTotalNanos;
+extern int64_t ModelLitRenderer_lastCachedModelsTotal;
+
 template <class TPix3D>
 class ModelLitRenderer : public SceneModelRenderer {
 public:

@@ -20,15 +20,6 @@ namespace tvk::quellmark::dash3d {
 
 class ModelLitImpl;
 
-// Developer switch of the scene draw ("models" on the console), and what
-// the scene draws of one frame counted; the client resets the three
-// per-frame counters before each scene draw.
-extern bool ModelLitRenderer_drawModels;
-extern int ModelLitRenderer_lastModelLitUploadTotal;
-extern int ModelLitRenderer_lastModelLitWorldRenderTotal;
-extern int64_t ModelLitRenderer_lastModelLitWorldRenderTotalNanos;
-extern int64_t ModelLitRenderer_lastCachedModelsTotal;
-
 class VYRModelLitRenderer final : public ModelLitRenderer<VYRPix3D> {
 public:
     explicit VYRModelLitRenderer(VYRPix3D* pix3D) : ModelLitRenderer(pix3D) {}

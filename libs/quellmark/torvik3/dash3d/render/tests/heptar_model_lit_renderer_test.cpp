@@ -15,6 +15,10 @@
 #include "quellmark/torvik3/dash3d/render/point_light_source.h"
 #include "quellmark/torvik3/dash3d/heptar/tests/heptar_source.h"
 #include "quellmark/torvik3/dash3d/model/tests/model_fixture.h"
+#include "quellmark/torvik3/dash3d/render/model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/render/tests/vyr_core_fixture.h"
+#include "quellmark/torvik3/dash3d/texture/tests/texture_fixture.h"
+#include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
 namespace tvk::quellmark::dash3d {
@@ -23,6 +27,7 @@ namespace {
 using Kind = ModelTypecodeType;
 using test::HeptarSource;
 using Submissions = std::vector<shared_ptr<RenderState::ModelSubmissionHeptar>>;
+using ModelSubmission = RenderState::ModelSubmissionHeptar;
 
 constexpr long long kCode = 0x123456;
 
@@ -79,7 +84,7 @@ TEST_F(HeptarRenderer, TheSameKeyTwiceInOneFrameIsAContractFailure) {
 }
 
 TEST_F(HeptarRenderer, WhatAFrameDoesNotSubmitIsRemovedAtItsEnd) {
-    HeptarSource kept, dropped;
+    HeptarSource kept(true), dropped(true);
     m_renderer.OnBeginWorldRender(m_world);
     Submit(kept, 640, 1);
     Submit(dropped, 640, 2);
@@ -92,45 +97,11 @@ TEST_F(HeptarRenderer, WhatAFrameDoesNotSubmitIsRemovedAtItsEnd) {
     Submit(kept, 640, 1);
     m_renderer.OnEndWorldRender();
     const Submissions sent = Take();
-    ASSERT_EQ(sent.size(), 1u) << "the unchanged model sends nothing; the dropped one a removal";
-    EXPECT_EQ(sent[0]->m_key, droppedKey);
-    EXPECT_EQ(sent[0]->m_model.GetModel(), nullptr);
+    ASSERT_EQ(sent.size(), 2u) << "a dynamic model is sent every frame; the dropped one sends its removal";
+    EXPECT_EQ(sent[1]->m_key, droppedKey);
+    EXPECT_EQ(sent[1]->m_model.GetModel(), nullptr);
     EXPECT_FALSE(m_renderer.IsActive(droppedKey));
     EXPECT_EQ(m_renderer.GetActiveModelCount(), 1u);
-}
-
-TEST_F(HeptarRenderer, AModelIsSentAgainOnlyWhenItMovesOrItsHighlightChanges) {
-    struct Case {
-        const char* name;
-        int x;
-        EntityHighlight highlight;
-        bool sent;
-    };
-    EntityHighlight outline;
-    outline.m_flags = EntityHighlight::MODEL_OUTLINE;
-    outline.m_outlineWidth = 2;
-    EntityHighlight otherArea;
-    otherArea.m_tileWidth = 3;  // the area is not part of the look
-    const Case cases[] = {
-        {"unchanged", 640, EntityHighlight(), false},
-        {"moved", 768, EntityHighlight(), true},
-        {"highlighted", 768, outline, true},
-        {"another tile area only", 768, otherArea, true},
-        {"same again", 768, otherArea, false},
-    };
-    HeptarSource source;
-    m_renderer.OnBeginWorldRender(m_world);
-    Submit(source, 640);
-    m_renderer.OnEndWorldRender();
-    Take();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_renderer.OnBeginWorldRender(m_world);
-        Submit(source, c.x, kCode, c.highlight);
-        m_renderer.OnEndWorldRender();
-        const Submissions sent = Take();
-        EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
-    }
 }
 
 TEST_F(HeptarRenderer, ASubmissionRecordsTheModelWhereTheSceneHasItWithYNegated) {
@@ -422,6 +393,436 @@ TEST_F(HeptarOverlays, AClassicModelOrAnOverlayListOutOfStepIsAContractFailure) 
     m_renderer.SubmitOverlayModel(*m_source.m_lit, 0, 0, math::Vector3T<int>(0, 0, 500), v);
     ASSERT_EQ(asserts.Count(), 2u);
     EXPECT_EQ(asserts.LastMessage(), "Overlays were sent to the render thread without being stored.");
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::dash3d
+
+namespace tvk::quellmark::dash3d {
+namespace {
+
+using MPH = MousePickingHelper;
+using test::BoxPart;
+using test::ShapeSource;
+
+// Static models merged per draw level and 8 x 8 tile zone, the highlighted
+// copy drawn alone, picking against what is submitted, the sprites of the
+// models' textures, the counters and dropping everything.
+class HeptarStaticBatches : public HeptarRenderer {
+protected:
+    void SetUp() override { MPH::SetMouseCoords(-1, -1, false); }
+    void TearDown() override { MPH::SetMouseCoords(-1, -1, false); }
+
+    static long long Code(int x, int z, int id, bool inactive = false) {
+        return MPH::GetPackedTypeCodeLoc(x >> 7, z >> 7, 0, inactive, id, 2);
+    }
+    static int64_t KeyOf(ModelSource& s, long long code) {
+        return HeptarModelLitRenderer::GetModelKey(s, code, Kind::LOCATION_OR_ENTITY);
+    }
+    void Place(ModelSource& s, int x, int z, long long code, const EntityHighlight& h = EntityHighlight(),
+               int drawLevel = 0) {
+        m_renderer.SubmitModel(s, drawLevel, 0, 0, x, 0, z, code, Kind::LOCATION_OR_ENTITY, h, 1);
+    }
+    // What the render side found after one frame, as (kind, key): 'M' a
+    // model under its own key, 'B' a zone's combined model, 'R' a removal.
+    std::vector<std::pair<char, int64_t>> Sent() {
+        std::vector<std::pair<char, int64_t>> out;
+        for (const auto& s : Take()) {
+            const bool zone = (uint64_t(s->m_key) >> 60) == 0xC;
+            out.emplace_back(!s->m_model.GetModel() ? 'R' : zone ? 'B' : 'M', s->m_key);
+        }
+        return out;
+    }
+    // The engine camera at (512, 50 up, 100) looking along z, the mouse at
+    // the middle of the view: the mouse ray runs along z at x 512, 50 up.
+    static void AimAlongZ() {
+        MPH::SetViewportDimensions(math::Rect<int>(0, 0, 512, 334), 512);
+        MPH::SetViewProjectionMatrix(
+            HeptarModelLitRenderer::CreateViewMatrix(math::Vector3T<int>(512, -50, 100), math::Vector2T<int>(0, 0)) *
+            HeptarModelLitRenderer::CreateProjectionMatrix(512, 512.0 / 334.0));
+        MPH::SetMouseCoords(256, 167, true);
+        math::Vector3T<int> start, end;
+        MPH::CalculateMouseWorldVectorHeptar(math::Vector2T<int>(256, 167), start, end);
+        MPH::SetMouseWorldVector(start, end);
+    }
+    static std::vector<long long> Picked() {
+        std::vector<long long> out;
+        for (int i = 0; i < MPH::GetPickedEntityCount(); ++i) out.push_back(MPH::GetPickedEntityTypecode(i));
+        return out;
+    }
+    // The east side of a zone's combined model where the render side places it.
+    float PlacedMaxX(int64_t zone) const {
+        const ModelSubmission* s = m_renderer.GetStaticBatchSubmission(zone);
+        if (s == nullptr || !s->m_model.GetModel()) return -1.0f;
+        math::AABB box = s->m_model.GetModel()->GetAABB();
+        box.Transform(s->m_model.GetLocalTransform());
+        return box.GetMax().x;
+    }
+    static size_t VertexCount(const ResolvedModel& r) {
+        size_t n = 0;
+        for (const auto& instance : r.GetModel()->GetBatchList()) n += instance->GetBatch()->GetVertexCount();
+        return n;
+    }
+};
+
+TEST_F(HeptarStaticBatches, TheZoneKeyIsItsLevelAndItsEightTileColumnAndRow) {
+    struct Case {
+        int drawLevel, x, z;
+        uint64_t key;
+    };
+    const Case cases[] = {
+        {0, 0, 0, uint64_t(0xC) << 60},
+        {0, 1023, 1023, uint64_t(0xC) << 60},
+        {2, 3 * 1024 + 5, 7 * 1024 + 1023, uint64_t(0xC) << 60 | uint64_t(2) << 32 | 7 << 16 | 3},
+        {3, 103 * 128, 1024, uint64_t(0xC) << 60 | uint64_t(3) << 32 | 1 << 16 | 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uint64_t(HeptarModelLitRenderer::GetStaticBatchKey(c.drawLevel, c.x, c.z)), c.key)
+            << c.drawLevel << " " << c.x << " " << c.z;
+}
+
+TEST_F(HeptarStaticBatches, AZonesStaticModelsAreSentAsOneCombinedModelOnlyInTheFirstFrame) {
+    ShapeSource a({BoxPart(40, 100)}), b({BoxPart(40, 100)}), c({BoxPart(40, 100)}), far({BoxPart(40, 100)});
+    ShapeSource upper({BoxPart(40, 100)});
+    ASSERT_TRUE(a.m_lit && b.m_lit && c.m_lit);
+    const size_t boxVertices =
+        VertexCount(static_cast<ModelHeptarLit&>(*a.m_lit).GetCommon().GetOperationBuffer().Resolve(nullptr));
+    ASSERT_GT(boxVertices, 0u);
+    const int64_t zone = HeptarModelLitRenderer::GetStaticBatchKey(0, 200, 300);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        ModelLitRenderer_lastModelLitWorldRenderTotal = 0;
+        ModelLitRenderer_lastModelLitUploadTotal = 0;
+        m_renderer.OnBeginWorldRender(m_world);
+        Place(a, 200, 300, 1);
+        Place(b, 600, 300, 2);
+        Place(c, 1000, 1000, 3);
+        Place(far, 1100, 300, 4);  // the next zone east
+        Place(upper, 200, 300, 5, EntityHighlight(), 1);
+        m_renderer.OnEndWorldRender();
+        EXPECT_EQ(ModelLitRenderer_lastModelLitWorldRenderTotal, 5);
+        const Submissions sent = Take();
+        if (frame == 1) {
+            EXPECT_TRUE(sent.empty()) << "an unchanged zone sends nothing";
+            EXPECT_EQ(ModelLitRenderer_lastModelLitUploadTotal, 0);
+            break;
+        }
+        EXPECT_EQ(ModelLitRenderer_lastModelLitUploadTotal, 5);
+        ASSERT_EQ(sent.size(), 3u) << "three zones, no model of its own";
+        EXPECT_EQ(m_renderer.GetStaticBatchCount(), 3u);
+        EXPECT_EQ(m_renderer.GetStaticBatchId(KeyOf(b, 2)), zone);
+        EXPECT_EQ(m_renderer.GetStaticBatchId(KeyOf(far, 4)), HeptarModelLitRenderer::GetStaticBatchKey(0, 1100, 300));
+        EXPECT_EQ(m_renderer.GetStaticBatchId(KeyOf(upper, 5)), HeptarModelLitRenderer::GetStaticBatchKey(1, 200, 300));
+        const ModelSubmission* combined = m_renderer.GetStaticBatchSubmission(zone);
+        ASSERT_NE(combined, nullptr);
+        ASSERT_NE(combined->m_model.GetModel(), nullptr);
+        EXPECT_EQ(combined->m_key, zone);
+        EXPECT_EQ(combined->m_typeCode, 0);
+        EXPECT_EQ(combined->m_x, 0);
+        EXPECT_EQ(combined->m_yaw, 0);
+        EXPECT_FALSE(combined->m_dynamic);
+        EXPECT_EQ(VertexCount(combined->m_model), 3 * boxVertices);
+        // The members are placed in the combined geometry: its box spans them.
+        const math::AABB box = combined->m_model.GetModel()->GetAABB();
+        EXPECT_NEAR(box.GetMin().x, 160, 1);
+        EXPECT_NEAR(box.GetMax().x, 1040, 1);
+        EXPECT_NEAR(box.GetMax().y, 100, 1) << "the boxes stand up from the ground";
+        EXPECT_EQ(a.m_height, 100) << "the source learns the model's height";
+        // A member's record is kept for the change tests and never sent.
+        const ModelSubmission* record = m_renderer.GetLastSubmission(KeyOf(a, 1));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_model.GetModel(), nullptr);
+        EXPECT_EQ(record->m_x, 200);
+    }
+}
+
+TEST_F(HeptarStaticBatches, AMoveRebuildsTheZoneAndAHighlightIsDrawnAloneWithoutARebuild) {
+    struct Case {
+        const char* name;
+        int x;
+        EntityHighlight highlight;
+        std::vector<char> sent;
+    };
+    EntityHighlight outline;
+    outline.m_flags = EntityHighlight::MODEL_OUTLINE;
+    outline.m_outlineWidth = 2;
+    outline.m_colour = 0x1234;
+    EntityHighlight area;
+    area.m_flags = EntityHighlight::TILE_FILL;  // no model highlight, and a tile area of its own
+    area.m_tintAlpha = 40;
+    const Case cases[] = {
+        {"unchanged", 640, EntityHighlight(), {}},
+        {"moved in its zone", 768, EntityHighlight(), {'B'}},
+        {"highlighted", 768, outline, {'M'}},
+        {"still highlighted", 768, outline, {}},
+        {"moved while highlighted", 896, outline, {'M', 'B'}},
+        {"the model highlight goes", 896, area, {'R'}},
+        {"same again", 896, area, {}},
+    };
+    ShapeSource source({BoxPart(40, 100)});
+    ShapeSource neighbour({BoxPart(40, 100)});
+    const int64_t key = KeyOf(source, 1);
+    const int64_t zone = HeptarModelLitRenderer::GetStaticBatchKey(0, 640, 640);
+    for (int x = 0; x < 8; ++x) m_world.GetOrCreateSquare(0, x, 4);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(source, 640, 640, 1);
+    Place(neighbour, 300, 640, 2);
+    m_renderer.OnEndWorldRender();
+    Take();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_renderer.OnBeginWorldRender(m_world);
+        Place(neighbour, 300, 640, 2);
+        Place(source, c.x, 640, 1, c.highlight);
+        m_renderer.OnEndWorldRender();
+        const Submissions sent = m_state.m_modelSubmissionsHeptar;
+        std::vector<char> kinds;
+        for (const auto& [kind, k] : Sent()) {
+            // The tile area under the model is a highlight model of its own.
+            if ((uint64_t(k) >> 60) == 0xD) continue;
+            kinds.push_back(kind);
+            EXPECT_EQ(k, kind == 'B' ? zone : key);
+        }
+        EXPECT_EQ(kinds, c.sent);
+        for (const auto& s : sent) {
+            if (s->m_key != key || !s->m_model.GetModel()) continue;
+            EXPECT_TRUE(s->m_highlight.HasModelOutline());
+            EXPECT_NE(s->m_highlight.m_flags & EntityHighlight::DRAWN_ALONE, 0) << "drawn by itself";
+            EXPECT_EQ(s->m_x, c.x);
+            EXPECT_FALSE(s->m_dynamic);
+        }
+        // The zone draws the model where it is now.
+        EXPECT_NEAR(PlacedMaxX(zone), c.x + 40, 1);
+    }
+}
+
+TEST_F(HeptarStaticBatches, AZoneWhoseLastMemberGoesIsRemovedAtTheFramesEnd) {
+    ShapeSource a({BoxPart(40, 100)}), b({BoxPart(40, 100)});
+    const int64_t zone = HeptarModelLitRenderer::GetStaticBatchKey(0, 200, 200);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(a, 200, 200, 1);
+    Place(b, 400, 200, 2);
+    m_renderer.OnEndWorldRender();
+    Take();
+
+    // One member goes: its key is removed and the zone rebuilt without it.
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(a, 200, 200, 1);
+    m_renderer.OnEndWorldRender();
+    std::vector<std::pair<char, int64_t>> sent = Sent();
+    const std::vector<std::pair<char, int64_t>> rebuilt = {{'R', KeyOf(b, 2)}, {'B', zone}};
+    EXPECT_EQ(sent, rebuilt);
+    EXPECT_EQ(m_renderer.GetStaticBatchMemberCount(zone), 1u);
+    EXPECT_NEAR(PlacedMaxX(zone), 240, 1) << "a lone member is placed by its transform";
+
+    // The last one goes: the zone goes with it.
+    m_renderer.OnBeginWorldRender(m_world);
+    m_renderer.OnEndWorldRender();
+    sent = Sent();
+    const std::vector<std::pair<char, int64_t>> removed = {{'R', KeyOf(a, 1)}, {'R', zone}};
+    EXPECT_EQ(sent, removed);
+    EXPECT_FALSE(m_renderer.IsStaticBatchActive(zone));
+    EXPECT_EQ(m_renderer.GetStaticBatchCount(), 0u);
+}
+
+TEST_F(HeptarStaticBatches, AStaticModelThatChangesZoneLeavesTheOldOne) {
+    ShapeSource a({BoxPart(40, 100)}), stays({BoxPart(40, 100)});
+    const int64_t west = HeptarModelLitRenderer::GetStaticBatchKey(0, 200, 200);
+    const int64_t east = HeptarModelLitRenderer::GetStaticBatchKey(0, 1200, 200);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(a, 200, 200, 1);
+    Place(stays, 400, 200, 2);
+    m_renderer.OnEndWorldRender();
+    Take();
+    ::tvk::test::AssertCapture asserts;
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(a, 1200, 200, 1);
+    Place(stays, 400, 200, 2);
+    m_renderer.OnEndWorldRender();
+    ASSERT_EQ(asserts.Count(), 1u) << "static models are not expected to change zone";
+    EXPECT_EQ(asserts.LastMessage(), "wasNew || active.m_staticBatchId == staticBatchID || active.m_staticBatchId == 0");
+    EXPECT_EQ(m_renderer.GetStaticBatchId(KeyOf(a, 1)), east);
+    EXPECT_EQ(m_renderer.GetStaticBatchMemberCount(west), 1u) << "the old zone no longer draws it";
+    EXPECT_EQ(m_renderer.GetStaticBatchMemberCount(east), 1u);
+    std::vector<int64_t> zones;
+    for (const auto& [kind, key] : Sent())
+        if (kind == 'B') zones.push_back(key);
+    std::sort(zones.begin(), zones.end());
+    EXPECT_EQ(zones, (std::vector<int64_t>{west, east}));
+}
+
+TEST_F(HeptarStaticBatches, AModelSentAloneThatBecomesStaticIsRemovedUnderItsKey) {
+    ShapeSource moving({BoxPart(40, 100)}, true, false, 42);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(moving, 200, 200, 1);
+    m_renderer.OnEndWorldRender();
+    Take();
+    moving.m_lit = ShapeSource({BoxPart(40, 100)}).m_lit;  // the entity now stands still
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(moving, 200, 200, 1);
+    m_renderer.OnEndWorldRender();
+    const std::vector<std::pair<char, int64_t>> sent = Sent();
+    const std::vector<std::pair<char, int64_t>> expected = {
+        {'R', 42}, {'B', HeptarModelLitRenderer::GetStaticBatchKey(0, 200, 200)}};
+    EXPECT_EQ(sent, expected);
+}
+
+// The mouse ray along z at x 512 against a thin post (4 half wide) standing
+// `offset` to the east of it, static in a zone or sent by itself.
+TEST_F(HeptarStaticBatches, APostIsPickedByItsFacesOrByItsWidenedBoxOnlyWithThePickByBoxFlag) {
+    struct Case {
+        const char* name;
+        int offset;
+        bool pickByBox;
+        bool inactive;
+        bool picked;
+    };
+    const Case cases[] = {
+        {"its faces under the mouse", 0, false, false, true},
+        {"beside its faces, inside its widened box", 20, false, false, false},
+        {"the same, picked by its box", 20, true, false, true},
+        {"outside even the widened box", 45, true, false, false},
+        {"an inactive type code", 0, false, true, false},
+    };
+    for (const bool dynamic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dynamic ? ", sent alone" : ", in a zone"));
+            // A second model in the zone, west of the ray, makes it a real
+            // combination whose box the ray crosses.
+            ShapeSource post({BoxPart(4, 100)}, dynamic, c.pickByBox), other({BoxPart(20, 100)}, dynamic);
+            const long long code = Code(512 + c.offset, 700, 9, c.inactive), otherCode = Code(100, 700, 10);
+            AimAlongZ();
+            m_renderer.OnBeginWorldRender(m_world);
+            Place(other, 100, 700, otherCode);
+            Place(post, 512 + c.offset, 700, code);
+            m_renderer.OnEndWorldRender();
+            EXPECT_EQ(Picked(), c.picked ? std::vector<long long>{code} : std::vector<long long>{});
+            m_renderer.ResetMap();
+            Take();
+        }
+    }
+}
+
+TEST_F(HeptarStaticBatches, APickedZoneMemberIsFoundAgainInLaterFramesWithoutARebuild) {
+    ShapeSource first({BoxPart(20, 100)}), post({BoxPart(4, 100)});
+    const long long code = Code(512, 700, 9);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        AimAlongZ();
+        m_renderer.OnBeginWorldRender(m_world);
+        Place(first, 200, 700, Code(200, 700, 8));
+        Place(post, 512, 700, code);
+        m_renderer.OnEndWorldRender();
+        EXPECT_EQ(Picked(), std::vector<long long>{code});
+        EXPECT_EQ(Take().size(), frame == 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(HeptarStaticBatches, PickingIsOffWithoutTheMouse) {
+    ShapeSource post({BoxPart(4, 100)}, true);
+    AimAlongZ();
+    MPH::SetMouseCoords(256, 167, false);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(post, 512, 700, Code(512, 700, 9));
+    m_renderer.OnEndWorldRender();
+    EXPECT_TRUE(Picked().empty());
+}
+
+TEST_F(HeptarStaticBatches, TheSpritesOfAModelsTexturesGoToTheRenderStateOnce) {
+    test::InitTrig();
+    const shared_ptr<TextureProvider> saved = Pix3D::GetTextures();
+    test::SpriteArchive sprites = test::MakeSpriteArchive(
+        {test::SquareSprite(128, test::RampPalette(), [](int x, int) { return 1 + x % 128; }),
+         test::SquareSprite(128, test::RampPalette(), [](int, int y) { return 1 + y % 128; })});
+    // Texture 1 is made of sprite 1, texture 2 of a sprite that is not there.
+    test::SpriteArchive textures = test::MakeTextureArchive({test::OneLayer(0), test::OneLayer(1), test::OneLayer(40)});
+    Pix3D::SetTextures(make_shared<TextureCache>(*textures.archive, *sprites.archive, 64, 1.0, 128));
+    m_renderer.SetSpritesCask(sprites.archive);
+
+    ShapeSource textured({BoxPart(40, 100, 0x8060A0, 1)}, true), again({BoxPart(30, 50, 0x8060A0, 1)}, true);
+    ShapeSource plain({BoxPart(40, 100)}, true);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(plain, 100, 100, 1);
+    EXPECT_TRUE(m_state.m_textureDataHeptar.empty()) << "an untextured model needs no sprite";
+    Place(textured, 200, 100, 2);
+    ASSERT_EQ(m_state.m_textureDataHeptar.size(), 1u);
+    ASSERT_EQ(m_state.m_textureDataHeptar.count(1), 1u);
+    const torvik3::CaskPacketPtr file = m_state.m_textureDataHeptar.at(1);
+    Place(again, 300, 100, 3);
+    EXPECT_EQ(m_state.m_textureDataHeptar.size(), 1u);
+    EXPECT_EQ(m_state.m_textureDataHeptar.at(1), file) << "a sprite the state holds is not read again";
+    m_renderer.OnEndWorldRender();
+
+    ::tvk::test::AssertCapture asserts;
+    ShapeSource missing({BoxPart(40, 100, 0x8060A0, 2)}, true);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(missing, 400, 100, 4);
+    m_renderer.OnEndWorldRender();
+    ASSERT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.LastMessage(), "e == DataStatus::READY");
+    EXPECT_EQ(m_state.m_textureDataHeptar.count(40), 0u);
+    Pix3D::SetTextures(saved);
+}
+
+TEST_F(HeptarStaticBatches, DestroyResourcesDropsEveryRecordAndItsResolution) {
+    ShapeSource still({BoxPart(40, 100)}), moving({BoxPart(40, 100)}, true);
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(still, 200, 200, 1);
+    Place(moving, 400, 200, 2);
+    m_renderer.OnEndWorldRender();
+    const Submissions sent = m_state.m_modelSubmissionsHeptar;
+    ASSERT_EQ(sent.size(), 2u);
+    m_renderer.DestroyResources();
+    EXPECT_TRUE(m_state.m_modelSubmissionsHeptar.empty());
+    EXPECT_EQ(m_renderer.GetActiveModelCount(), 0u);
+    EXPECT_EQ(m_renderer.GetStaticBatchCount(), 0u);
+    for (const auto& s : sent) EXPECT_FALSE(s->m_operations.IsResolved()) << s->m_key;
+    // The next frame starts afresh.
+    m_renderer.OnBeginWorldRender(m_world);
+    Place(still, 200, 200, 1);
+    Place(moving, 400, 200, 2);
+    m_renderer.OnEndWorldRender();
+    EXPECT_EQ(Take().size(), 2u);
+}
+
+TEST_F(HeptarStaticBatches, TheFrameCountsItsTimeAndTheLiveEngineModels) {
+    ModelLitRenderer_lastModelLitWorldRenderTotalNanos = -1;
+    m_renderer.OnBeginWorldRender(m_world);
+    ShapeSource a({BoxPart(40, 100)});
+    Place(a, 200, 200, 1);
+    m_renderer.OnEndWorldRender();
+    EXPECT_GE(ModelLitRenderer_lastModelLitWorldRenderTotalNanos, 0);
+    EXPECT_EQ(ModelLitRenderer_lastCachedModelsTotal, ::tvk::graphics::Model::GetNumExtant());
+    EXPECT_GT(ModelLitRenderer_lastCachedModelsTotal, 0);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::dash3d
+
+namespace tvk::quellmark::dash3d {
+namespace {
+
+// The render core's shut-down drops the records the installed renderer made
+// for the render side.
+class HeptarRendererOnTheCore : public test::VYRCoreFixture {};
+
+TEST_F(HeptarRendererOnTheCore, TheCoresDestroyResourcesDropsTheRenderersRecords) {
+    if (IsSkipped()) return;
+    Array<int32_t> heights(uint64_t(4 * 105 * 105));
+    world scene(4, 104, 104, 25, heights, nullptr);
+    HeptarModelLitRenderer renderer([this]() -> RenderState& { return m_core->GetLogicRenderState(); });
+    m_core->SetModelRendererResources(&renderer);
+    test::ShapeSource moving({test::BoxPart(40, 100)}, true), still({test::BoxPart(40, 100)});
+    renderer.OnBeginWorldRender(scene);
+    renderer.SubmitModel(moving, 0, 0, 0, 200, 0, 200, 1, Kind::LOCATION_OR_ENTITY, EntityHighlight(), 1);
+    renderer.SubmitModel(still, 0, 0, 0, 400, 0, 200, 2, Kind::LOCATION_OR_ENTITY, EntityHighlight(), 1);
+    renderer.OnEndWorldRender();
+    ASSERT_EQ(m_core->GetLogicRenderState().m_modelSubmissionsHeptar.size(), 2u);
+    m_core->DestroyResources();
+    EXPECT_TRUE(m_core->GetLogicRenderState().m_modelSubmissionsHeptar.empty());
+    EXPECT_EQ(renderer.GetActiveModelCount(), 0u);
+    EXPECT_EQ(renderer.GetStaticBatchCount(), 0u);
+    m_core->SetModelRendererResources(nullptr);
 }
 
 }  // namespace

@@ -47,15 +47,10 @@ protected:
         m_state.m_lightSubmissionsHeptar.clear();
         m_world.Render(m_sceneRenderer, 40 * 128, -800, 40 * 128, 300, 0, 3, 1);
     }
-    size_t SentFor(int64_t key) const {
-        const auto& list = m_state.m_modelSubmissionsHeptar;
-        return size_t(std::count_if(list.begin(), list.end(), [&](const auto& s) { return s->m_key == key; }));
-    }
-    const RenderState::ModelSubmissionHeptar* Sent(int64_t key) const {
-        for (const auto& s : m_state.m_modelSubmissionsHeptar)
-            if (s->m_key == key) return s.get();
-        return nullptr;
-    }
+    // Whether this frame handed the renderer a model under the key (static
+    // models are drawn in their zone's batch, not sent under their own key).
+    bool Submitted(int64_t key) const { return m_renderer.IsActive(key); }
+    const RenderState::ModelSubmissionHeptar* Last(int64_t key) const { return m_renderer.GetLastSubmission(key); }
 
     Array<int32_t> m_heights = Array<int32_t>(uint64_t(4 * 105 * 105));
     world m_world{4, 104, 104, 25, m_heights, nullptr};
@@ -119,10 +114,18 @@ TEST_F(WorldMw7, EachPartOfATileGoesWithItsKind) {
              {ground, Kind::GROUND_DECOR}, {objs, Kind::OBJ_STACK_1}, {objs, Kind::OBJ_STACK_2},
              {objs, Kind::OBJ_STACK_3}}) {
         SCOPED_TRACE(int(kind));
-        EXPECT_EQ(SentFor(Key(code, kind)), 1u);
+        EXPECT_TRUE(Submitted(Key(code, kind)));
     }
-    const RenderState::ModelSubmissionHeptar* first = Sent(Key(decor, Kind::DECOR_1));
-    const RenderState::ModelSubmissionHeptar* second = Sent(Key(decor, Kind::DECOR_2));
+    // The tile's static models are drawn in one combined model of its zone,
+    // sent once.
+    const int64_t zone = m_renderer.GetStaticBatchId(Key(wall, Kind::WALL_1));
+    EXPECT_EQ(uint64_t(zone) >> 60, 0xCu);
+    EXPECT_EQ(m_renderer.GetStaticBatchMemberCount(zone), 8u);
+    EXPECT_EQ(std::count_if(m_state.m_modelSubmissionsHeptar.begin(), m_state.m_modelSubmissionsHeptar.end(),
+                            [&](const auto& sent) { return sent->m_key == zone && sent->m_model.GetModel(); }),
+              1);
+    const RenderState::ModelSubmissionHeptar* first = Last(Key(decor, Kind::DECOR_1));
+    const RenderState::ModelSubmissionHeptar* second = Last(Key(decor, Kind::DECOR_2));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->m_x, second->m_x + 8) << "model 1 with the offsets";
     EXPECT_EQ(first->m_z, second->m_z + 16);
@@ -138,11 +141,11 @@ TEST_F(WorldMw7, WhatIsUnderABridgeGoesWithTheBridgeKindsAndNoCodes) {
     m_world.SetGround(1, 40, 40, 0, 0, -1, 0, 0, 0, 0, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0);
     m_world.PushDown(40, 40);
     Frame();
-    EXPECT_EQ(SentFor(Key(wallCode, Kind::BRIDGE_WALL)), 1u);
-    const RenderState::ModelSubmissionHeptar* onBridge = Sent(Key(locCode, Kind::BRIDGE_LOCATION));
+    EXPECT_TRUE(Submitted(Key(wallCode, Kind::BRIDGE_WALL)));
+    const RenderState::ModelSubmissionHeptar* onBridge = Last(Key(locCode, Kind::BRIDGE_LOCATION));
     ASSERT_NE(onBridge, nullptr);
     EXPECT_EQ(onBridge->m_yaw, 512);
-    EXPECT_EQ(SentFor(Key(locCode, Kind::LOCATION_OR_ENTITY)), 0u);
+    EXPECT_FALSE(Submitted(Key(locCode, Kind::LOCATION_OR_ENTITY)));
     const std::vector<long long> order = {GroundCode(40, 40)};
     EXPECT_EQ(m_world.GetLastEntityDrawOrder(), order);
 }
@@ -154,8 +157,8 @@ TEST_F(WorldMw7, ATileWithoutGroundKeepsTheCodesButNotTheGroundDecorationAndObje
     ASSERT_TRUE(m_world.SetGroundDecor(0, 30, 30, 0, gd, ground, 0));
     m_world.SetObj(0, 30, 30, 0, o1, objs, nullptr, nullptr, EntityHighlight());
     Frame();
-    EXPECT_EQ(SentFor(Key(ground, Kind::GROUND_DECOR)), 0u);
-    EXPECT_EQ(SentFor(Key(objs, Kind::OBJ_STACK_1)), 0u);
+    EXPECT_FALSE(Submitted(Key(ground, Kind::GROUND_DECOR)));
+    EXPECT_FALSE(Submitted(Key(objs, Kind::OBJ_STACK_1)));
     const std::vector<long long> order = {GroundCode(30, 30), ground, objs};
     EXPECT_EQ(m_world.GetLastEntityDrawOrder(), order);
 }
@@ -167,7 +170,7 @@ TEST_F(WorldMw7, AHighlightedTileWithGroundSubmitsItsTileArea) {
     h.m_outlineWidth = 1;
     ASSERT_TRUE(m_world.SetTileHighlight(0, 12, 13, h));
     Frame();
-    EXPECT_EQ(SentFor(HeptarModelLitRenderer::GetTileHighlightKey(0, 1, 1, 12 * 128, 13 * 128)), 1u);
+    EXPECT_TRUE(Submitted(HeptarModelLitRenderer::GetTileHighlightKey(0, 1, 1, 12 * 128, 13 * 128)));
 }
 
 TEST_F(WorldMw7, TheDemonstrationLightFollowsTheGroundUnderTheMouseWhenOn) {
