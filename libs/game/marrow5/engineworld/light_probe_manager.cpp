@@ -45,6 +45,28 @@ constexpr int PROBE_MAX_RENDER_LEVEL = 4;
 
 uint16_t Key(const MapSquarePos& pos) { return uint16_t(pos.m_mapSquareX) << 8 | pos.m_mapSquareZ; }
 
+// The face cameras turn without mirroring, and this engine's views are
+// left-handed, while the projection reads each face in the cube map's own
+// layout (a mirror of what a left-handed camera sees): each read-back face
+// is mirrored back in place, the side faces left to right, the top and
+// bottom faces top to bottom.
+void MirrorFaceToCubeLayout(render::ImageData& face, size_t index, uint32_t texel) {
+    unsigned char* pixels = face.m_pixelData.m_pData;
+    const size_t pitch = face.m_pixelData.m_RowPitch;
+    const uint32_t side = face.m_width;
+    const bool topOrBottom = index == 2 || index == 3;
+    for (uint32_t row = 0; row < side; ++row) {
+        for (uint32_t column = 0; column < side; ++column) {
+            const uint32_t otherRow = topOrBottom ? side - 1 - row : row;
+            const uint32_t otherColumn = topOrBottom ? column : side - 1 - column;
+            // Each pair once: the first half of the rows or of the columns.
+            if (topOrBottom ? otherRow <= row : otherColumn <= column) continue;
+            std::swap_ranges(pixels + row * pitch + column * texel, pixels + row * pitch + (column + 1) * texel,
+                             pixels + otherRow * pitch + otherColumn * texel);
+        }
+    }
+}
+
 }  // namespace
 
 bool MapSquareEnvInfo::operator==(const MapSquareEnvInfo& o) const {
@@ -278,6 +300,7 @@ int LightProbeManager::GetProbeTextureData(graphics::LightProbe& probe, ProbeFac
         face.m_height = side;
         face.m_format = strip.m_format;
         face.m_sizeInBytes = side * side * texel;
+        MirrorFaceToCubeLayout(face, i, texel);
     }
     return PROBE_DATA_DONE;
 }

@@ -88,7 +88,7 @@ public:
 
     LightProbeManager(graphics::MW7Core* core, graphics::EffectManager& effects, World* world);
     // Waits for every running projection.
-    ~LightProbeManager();
+    virtual ~LightProbeManager();
     LightProbeManager(const LightProbeManager&) = delete;
     LightProbeManager& operator=(const LightProbeManager&) = delete;
 
@@ -105,7 +105,9 @@ public:
     void Clear();
 
     // PROBE_DATA_NOT_READY while the read-back is in flight or read back
-    // all zero; PROBE_DATA_MISSING when the copy gave no pixels.
+    // all zero; PROBE_DATA_MISSING when the copy gave no pixels. The faces
+    // come out laid out as the projection reads them, in the order the face
+    // cameras look: +x, -x, +y, -y, -z, +z.
     int GetProbeTextureData(graphics::LightProbe& probe, ProbeFaceImages& images);
     void AddSHCoefToCache(const MapSquareEnvIrradianceInfo& info);
 
@@ -118,12 +120,16 @@ public:
     static inline bool m_skyBoxOverbrightDefaultOverrideAll = false;
     static inline float m_skyBoxOverbrightDefaultValue = 0.0f;
 
+protected:
+    // One queued face through the scene manager; false leaves it queued.
+    virtual bool RenderFace(const MapSquareUpdateInfo& entry, uint32_t renderTick, int32_t renderArg,
+                            bool vendorCheck);
+
 private:
     // What the read-back of a square's probe gave; a black strip counts as
     // not ready until its reads are used up.
     enum class ReadResult { PROJECT, RETRY, DROP };
     ReadResult ReadProbe(const MapSquarePos& pos, shared_ptr<ProbeFaceImages>& images);
-    bool RenderFace(const MapSquareUpdateInfo& entry, uint32_t renderTick, int32_t renderArg, bool vendorCheck);
     void ApplyResult(const MapSquareEnvIrradianceInfo& result, const MapSquarePos& pos);
     void RecycleProbe(const MapSquarePos& pos);
     shared_ptr<MapEnvironmentSettings> CurrentSettings() const;

@@ -5,6 +5,7 @@
 
 #include "cask/store/cask_archive.h"
 #include "core/assert.h"
+#include "game/marrow5/engineworld/light_source.h"
 #include "game/marrow5/scene/scene_log.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "graphics/graphicutils/createprimitive/cubemap_face_rotations.h"
@@ -103,6 +104,7 @@ void SceneManager::DestroyRenderingResources() {
 }
 
 void SceneManager::AddWorld(const shared_ptr<World>& world) {
+    world->SetSharedIrradianceCache(&m_irradianceCache);
     m_activeWorld = int32_t(m_worlds.size());
     m_worlds.push_back(world);
 }
@@ -327,6 +329,24 @@ bool SceneManager::IsSphericalCameraEnabled() const { return m_equirectangularRe
 
 void SceneManager::NotifyShadowQualityChanged() {
     graphics::PointLightSMManager::m_ClearShadowMapDepthAtlas = true;
+    const shared_ptr<World>& world = GetActiveWorld();
+    if (world == World::NullWorld) return;
+    // The maps were cut from the old atlas: every light takes a new one.
+    world->OnAllMapSquares([](MapSquare& square) {
+        for (const auto* lights : {&square.GetLightSourcesLocal(), &square.GetLightSourcesRemote(),
+                                   &square.GetLightSourcesDynamic()}) {
+            for (const shared_ptr<LightSource>& light : *lights) light->SetPointLightSM(nullptr);
+        }
+    });
+}
+
+void SceneManager::ReloadLightProbes() {
+    m_irradianceCache.clear();
+    const shared_ptr<World>& world = GetActiveWorld();
+    if (world == World::NullWorld) return;
+    // A world of its own cache would otherwise answer from it at once.
+    world->GetIrradianceCache().clear();
+    if (LightProbeManager* probes = world->GetLightProbeManager()) probes->AddAllExistingMapSquaresToUpdateList();
 }
 
 graphics::EffectManager& SceneManager::GetEffectManager() { return m_mw7Core->GetEffectManager(); }

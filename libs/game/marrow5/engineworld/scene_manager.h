@@ -115,7 +115,14 @@ public:
     void ToggleSphericalCamera();
     bool IsSphericalCameraEnabled() const;
     bool RefreshPickablesRequired() const { return false; }
+    // The shadow atlas is cut anew: it is cleared at its next use and the
+    // active world's lights drop their maps.
     void NotifyShadowQualityChanged();
+    // Drops every cached irradiance and captures the active world's
+    // squares again.
+    void ReloadLightProbes();
+    // Shared by the worlds not made from region data (World::GetIrradianceCache).
+    IrradianceCache& GetIrradianceCache() { return m_irradianceCache; }
 
     graphics::EffectManager& GetEffectManager();
     EnvironmentOverride* GetEnvironmentOverride() const { return m_environmentOverride.get(); }
@@ -150,6 +157,8 @@ private:
     AssetBuilder* m_assetBuilder;
     graphics::MW7Core* m_mw7Core;
     MapAreaList m_mapAreaList;
+    // Before the worlds: they point at it until they go.
+    IrradianceCache m_irradianceCache;
     std::vector<shared_ptr<World>> m_worlds;
     int32_t m_activeWorld = -1;
     int32_t m_storedActiveWorld = -1;

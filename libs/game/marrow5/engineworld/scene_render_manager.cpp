@@ -4,6 +4,7 @@
 
 #include "game/marrow5/engineworld/light_source.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "core/assert.h"
 
 namespace tvk::game {
@@ -65,6 +66,57 @@ void SceneRenderManager::AddShadowCastingPointLight(const graphics::SceneViewDat
                    "m_visibleShadowCastingLights.find(lightSource.get()) == m_visibleShadowCastingLights.end()");
     m_shadowCastingLightInfos.push_back(VisibleShadowCastingLightInfo{light, key});
     m_visibleShadowCastingLights.insert(light.get());
+}
+
+namespace {
+
+constexpr uint32_t FRUSTUM_WHITE = 0xFFFFFFFFu;
+constexpr uint32_t CULLING_RED = 0xFFFF0000u;
+constexpr uint32_t CULLING_SECOND_OUTLINE = 0xFFFFFF00u;
+constexpr uint32_t FIRST_PLANE_COLOUR = 0xFF00FFFFu;
+constexpr uint32_t SECOND_PLANE_COLOUR = 0xFFFF00FFu;
+constexpr uint32_t BLACK = 0xFF000000u;
+constexpr int CLIP_PLANE_SIDE = 2048;
+
+void AddFrustumWithNearCorners(DebugPrimitiveCollectorBasic& collector, const math::Frustum& frustum,
+                               uint32_t colour) {
+    const DebugDataBasic data(colour, DEBUG_FLAG_WIREFRAME);
+    for (const math::Vector3T<float>& corner : {frustum.GetNearTopLeft(), frustum.GetNearTopRight(),
+                                                frustum.GetNearBottomLeft(), frustum.GetNearBottomRight()}) {
+        collector.AddSphere(math::Sphere(corner, 1.0f), data);
+    }
+    collector.AddFrustum(frustum, math::Matrix44Identity<float>(), data);
+}
+
+// The point of the plane nearest to p.
+math::Vector3T<float> OnPlane(const math::PlaneT<float>& plane, const math::Vector3T<float>& p) {
+    const float lengthSq = math::Vector3Dot(plane.normal, plane.normal);
+    if (lengthSq <= 0.0f) return p;
+    return p - plane.normal * (plane.SignedDistanceTo(p) / lengthSq);
+}
+
+}  // namespace
+
+void SceneRenderManager::RenderDebug(const render::Viewport&) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (!m_showCameraFrustum || collector == nullptr) return;
+    AddFrustumWithNearCorners(*collector, m_currentViewFrustum, FRUSTUM_WHITE);
+    AddFrustumWithNearCorners(*collector, m_cullingFrustum, CULLING_RED);
+    collector->AddFrustum(m_cullingFrustum, math::Matrix44Identity<float>(),
+                          DebugDataBasic(CULLING_SECOND_OUTLINE, DEBUG_FLAG_WIREFRAME));
+
+    const math::Vector3T<float> centre = (m_currentViewFrustum.GetNearTopLeft() + m_currentViewFrustum.GetNearTopRight() +
+                                          m_currentViewFrustum.GetNearBottomLeft() +
+                                          m_currentViewFrustum.GetNearBottomRight()) *
+                                         0.25f;
+    const uint32_t colours[2] = {FIRST_PLANE_COLOUR, SECOND_PLANE_COLOUR};
+    for (size_t i = 0; i < m_clipPlanes.size(); ++i) {
+        const DebugDataBasic data(colours[i], DEBUG_FLAG_WIREFRAME);
+        collector->AddPlane(centre, m_clipPlanes[i], CLIP_PLANE_SIDE, CLIP_PLANE_SIDE, data);
+        collector->AddLine(centre, OnPlane(m_clipPlanes[i], centre), DebugDataBasic(colours[i], 0));
+    }
+    const math::Vector3T<float> origin(0.0f, 0.0f, 0.0f);
+    collector->AddLine(origin, OnPlane(m_clipPlanes[0], origin), DebugDataBasic(BLACK, 0));
 }
 
 }  // namespace tvk::game

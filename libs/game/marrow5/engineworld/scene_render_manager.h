@@ -4,6 +4,7 @@
 // sees that get cube shadow maps, each with the key that ranks it (larger
 // keys first). The shadow renderer takes the list as it stands after the
 // visible-light pass; the list and its set start empty for every view.
+#include <array>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -11,11 +12,15 @@
 #include "graphics/view/view_transforms.h"
 #include "math/frustum/frustum.h"
 #include "math/vector/vector3.h"
+#include "math/volumes/plane.h"
 #include "math/volumes/sphere.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
 class SceneViewData;
+}
+namespace tvk::render {
+struct Viewport;
 }
 
 namespace tvk::game {
@@ -103,6 +108,21 @@ public:
 
     const LightShadowImportanceKeyGenerator& GetImportanceKeyGenerator() const { return m_importanceKeyGenerator; }
 
+    // The view being drawn: its frustum, the frustum it is culled with
+    // (another view's while a developer freezes culling) and its two clip
+    // planes, for the camera-frustum display.
+    using ClipPlanes = std::array<math::PlaneT<float>, 2>;
+    void SetCurrentView(const math::Frustum& frustum, const math::Frustum& cullingFrustum, const ClipPlanes& clipPlanes) {
+        m_currentViewFrustum = frustum;
+        m_cullingFrustum = cullingFrustum;
+        m_clipPlanes = clipPlanes;
+    }
+    // With m_showCameraFrustum, the current and culling frustums with their
+    // near corners, and the clip planes at the near plane's centre, through
+    // the default debug collector.
+    void RenderDebug(const render::Viewport& viewport) const;
+    static inline bool m_showCameraFrustum = false;
+
 private:
     graphics::ViewTransforms m_prevViewTransforms;
     math::Frustum m_prevViewFrustum;
@@ -110,6 +130,9 @@ private:
     VisibleShadowCastingLightInfos m_shadowCastingLightInfos;
     std::set<const LightSource*> m_visibleShadowCastingLights;
     LightShadowImportanceKeyGenerator m_importanceKeyGenerator{0.6f, 0.1f, 0.3f};
+    math::Frustum m_currentViewFrustum;
+    math::Frustum m_cullingFrustum;
+    ClipPlanes m_clipPlanes{};
 };
 
 }  // namespace tvk::game

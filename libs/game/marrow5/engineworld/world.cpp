@@ -62,6 +62,7 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
       m_compositeMap(regionData),
       m_buildMode(buildMode) {
     SetSceneManager(sceneManager);
+    m_builtFromRegionData = regionData != nullptr;
     if (core != nullptr) {
         m_skyBoxLoader = std::make_unique<SkyBoxLoader>(*core);
         m_lightProbeManager = std::make_unique<LightProbeManager>(core, core->GetEffectManager(), this);

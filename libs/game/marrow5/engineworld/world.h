@@ -383,7 +383,14 @@ public:
     // is on. The cache holds the squares' irradiance by (square,
     // environment settings); the settings are those in force now.
     LightProbeManager* GetLightProbeManager() const { return m_lightProbeManager.get(); }
-    IrradianceCache& GetIrradianceCache() { return m_irradianceCache; }
+    // A world made from region data keeps its own cache; any other shares
+    // its scene manager's, so a world made again over the same area finds
+    // what an earlier one captured.
+    IrradianceCache& GetIrradianceCache() {
+        return m_sharedIrradianceCache != nullptr && !m_builtFromRegionData ? *m_sharedIrradianceCache
+                                                                             : m_irradianceCache;
+    }
+    void SetSharedIrradianceCache(IrradianceCache* cache) { m_sharedIrradianceCache = cache; }
     const shared_ptr<MapEnvironmentSettings>& GetCurrentEnvironmentSettings() const {
         return m_currentEnvironmentSettings;
     }
@@ -401,6 +408,9 @@ private:
     bool IrradianceLightingEnabled() const;
 
     IrradianceCache m_irradianceCache;
+    IrradianceCache* m_sharedIrradianceCache = nullptr;
+    // Made from region data; kept when a clear drops the data itself.
+    bool m_builtFromRegionData = false;
     shared_ptr<MapEnvironmentSettings> m_currentEnvironmentSettings;
     float m_lightProbeSkyExposure = 0.0f;
     // Last: its running projections are waited for before the rest goes.

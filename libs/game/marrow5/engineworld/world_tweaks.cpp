@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/scene_render_manager.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/static_point_light.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
@@ -57,6 +58,7 @@ void World::RegisterTweaks(tweak::Container& page, const std::function<std::vect
     page.AddCheckBox("Show Remove Roof Labels", m_debugRemoveRoofLabels);
     page.AddCheckBox("Show Picking", m_debugPicking);
     page.AddCheckBox("Always Use Accurate Picking", graphics::PickingHelper::m_debugAlwaysUseAccuratePicking);
+    page.AddCheckBox("Show Camera Frustum", SceneRenderManager::m_showCameraFrustum);
     page.AddButton("Rebuild light indices", [worlds](const tweak::Event& event) {
         if (event.name != tweak::Event::Clicked) return;
         for (const shared_ptr<World>& world : worlds()) world->RebuildLightIndices();
@@ -105,6 +107,9 @@ void SceneManager::RegisterIrradianceTweakVars(tweak::ContainerGroup& group) {
             },
             effects.IsEnabled(graphics::SOFT_DISABLE_IRRADIANCE));
     }
+    lighting->AddButton("Reload Light Probes", [this](const tweak::Event& event) {
+        if (event.name == tweak::Event::Clicked) ReloadLightProbes();
+    });
     lighting->AddCheckBox("Enable fast resource recycling", graphics::LightProbeRenderer::m_enableResourceRecycling);
     lighting->AddEnum("Show LightProbes", &graphics::LightProbe::m_LightProbeRenderModes,
                       &graphics::LightProbe::m_LightProbeRenderMode);

@@ -126,6 +126,12 @@ public:
     void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
                                 const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
                                 const graphics::EffectManager& effects) override;
+    // The developer display: the box while highlighted, and a label of the
+    // location's tile, types, shape and placement in the forward view,
+    // through the default debug collector.
+    void DebugPrimitiveOutput(const graphics::SceneViewData& view) const;
+    // The label's text.
+    std::string DebugText() const;
     bool UsesTrianglePicking() const override;
     bool UsesFastPickingTests() const override;
     bool PickTest(graphics::PickingHelper& helper) override;

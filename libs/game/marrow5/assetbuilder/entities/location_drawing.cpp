@@ -1,6 +1,10 @@
 // How a standalone location takes part in the frame: whether it is drawn in
 // a view, what it hands the renderer, how it answers picking and how its
 // highlight follows the player's interest.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
 #include "core/assert.h"
 #include "game/marrow5/assetbuilder/entities/change_location_request.h"
 #include "game/marrow5/assetbuilder/entities/location.h"
@@ -11,9 +15,12 @@
 #include "game/marrow5/scene/remove_roof.h"
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
+#include "game/marrow5/types/loc_shapes.h"
+#include "graphics/marrow7/model/location_helpers.h"
 #include "graphics/marrow7/materials/render_pass_type.h"
 #include "graphics/marrow7/model/picking_helper.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/time/frame_time.h"
 
 namespace tvk::game {
@@ -109,6 +116,8 @@ void Location::GatherDrawableElements(graphics::DrawableQueue& queue, graphics::
                                       const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
                                       const graphics::EffectManager& effects) {
     if (!CanRender() || !FilterRenderPasses(view) || IsLocationRoofRemoved(view)) return;
+    // Shown whatever m_ShowLocations says, so hidden locations can be found.
+    DebugPrimitiveOutput(view);
     if (!m_ShowLocations) return;
     if (m_animatedModel != nullptr && m_animatedModel->GetCurrentModel() != nullptr) {
         const uint32_t frame = FrameCount(m_logicTick);
@@ -125,6 +134,106 @@ void Location::GatherDrawableElements(graphics::DrawableQueue& queue, graphics::
         graphics::Model::DeferredRenderKeepAlive(model);
     }
     GatherVFXDrawables(queue, core, view, effects);
+}
+
+namespace {
+
+constexpr uint32_t HIGHLIGHT_BOX_COLOUR = 0x11ffffffu;
+constexpr uint32_t LABEL_COLOUR = 0xff80ff80u;
+constexpr uint32_t LABEL_BOX_COLOUR = 0x6080ff80u;
+
+std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printed(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+std::string VectorText(const math::Vector3& v) { return Printed("(%g, %g, %g)", v.x, v.y, v.z); }
+
+const char* HillChangeName(int32_t type) {
+    switch (graphics::HillChange(type)) {
+        case graphics::HillChange::NONE: return "NONE";
+        case graphics::HillChange::FOLLOW_FLOOR: return "FOLLOW_FLOOR";
+        case graphics::HillChange::FOLLOW_FLOOR_BASE: return "FOLLOW_FLOOR_BASE";
+        case graphics::HillChange::KEEP: return "KEEP";
+        case graphics::HillChange::HANG_FROM_CEILING: return "HANG_FROM_CEILING";
+        case graphics::HillChange::STRETCH_TO_CEILING: return "STRETCH_TO_CEILING";
+    }
+    return "UNKNOWN";
+}
+
+}  // namespace
+
+std::string Location::DebugText() const {
+    const int level = GetLevel();
+    const int x = m_worldX & 63, z = m_worldZ & 63;
+    const shared_ptr<LocType>& shown = m_locType != nullptr ? m_locType : m_parentType;
+    std::string text;
+    if (shown != nullptr) {
+        text = Printed("[LOC] [%d,%d,%d] ", level, x, z);
+        const int heightMapLevel = GetHeightMapLevel();
+        if (heightMapLevel != level) text += Printed("(lvl %d) ", heightMapLevel);
+        text += Printed("%d", shown->GetMyID());
+        if (!shown->GetName().empty()) text += "(" + shown->GetName() + ")";
+        if (m_parentType != nullptr && m_parentType->IsMultiLoc()) {
+            int value = 0, variable = -1, varbit = -1, varbitBase = -1;
+            m_parentType->GetMultiLocValue(value, variable, varbit, varbitBase, m_playerVarDomain, m_configProvider);
+            text += varbit == -1 ? Printed("\nMulti Var %d=%d", variable, value)
+                                 : Printed("\nMulti Varbit %d[in %d]=%d)", varbit, varbitBase, value);
+        }
+        if (m_parentType != nullptr && m_parentType != shown) {
+            text += Printed("\nParentType=%d", m_parentType->GetMyID());
+            if (!m_parentType->GetName().empty()) text += "(" + m_parentType->GetName() + ")";
+        }
+    } else {
+        text = Printed("[%d,%d,%d] %d, [%s]", level, x, z, m_id,
+                       m_locType != nullptr ? m_locType->GetName().c_str() : "");
+    }
+    graphics::GraphNode* node = GetNode();
+    const math::Vector3 at = node != nullptr ? node->GetWorldTranslation() : GetWorldPosition();
+    text += "\nNode Position:" + CoordFine(level, at).ToString();
+    text += std::string("\n") + LocShapes::GetShapeDescription(GetShape());
+    if (m_animatedModel != nullptr) text += std::string("\n") + m_animatedModel->ToString();
+
+    const LocShape shape = GetShape();
+    if (shown != nullptr && (shape == LocShape::CENTREPIECE_STRAIGHT || shape == LocShape::CENTREPIECE_DIAGONAL)) {
+        std::string items;
+        const char* separator = "";
+        auto add = [&](const std::string& item) {
+            items += separator + item;
+            separator = ", ";
+        };
+        const math::Vector3 one(1.0f, 1.0f, 1.0f), zero(0.0f, 0.0f, 0.0f);
+        if (!(shown->GetResize() == one)) add("Resize=" + VectorText(shown->GetResize()));
+        if (!(shown->GetOffset() == zero)) add("Offset=" + VectorText(shown->GetOffset()));
+        if (!(shown->GetPostOffset() == zero)) add("Post-Offset=" + VectorText(shown->GetPostOffset()));
+        if (shown->GetHillChangeType() != 0) {
+            add(Printed("HillChange=%s (skip:%s)", HillChangeName(shown->GetHillChangeType()),
+                        m_onFlatGround ? "yes" : "no"));
+        }
+        if (!items.empty()) text += "\n<col=ffffff>LocType: " + items;
+        if (GetRotation90() != Rotation90::NONE) {
+            text += Printed("\n<col=ffff80>Location: Rotation90=%d", int(GetRotation90()));
+        }
+    }
+    return text;
+}
+
+void Location::DebugPrimitiveOutput(const graphics::SceneViewData& view) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    graphics::GraphNode* node = GetNode();
+    if (collector == nullptr || node == nullptr) return;
+    if (m_debugPrimitiveAABBOnHighlight && m_highlightState.GetAlpha() > 0.0f) {
+        collector->AddAABB(node->GetWorldAABB(), DebugDataBasic(HIGHLIGHT_BOX_COLOUR, 2));
+    }
+    const bool wanted = m_debugPrimitiveText || (m_debugPrimitiveTextOnMouseover && PickTestDebugCursor());
+    if (!wanted || !view.HasRenderPass(graphics::RenderPassType::FORWARD_LIGHTING)) return;
+    collector->AddText(node->GetWorldTranslation(), DebugText(), DebugDataBasic(LABEL_COLOUR, 1));
+    collector->AddAABB(node->GetWorldAABB(), DebugDataBasic(LABEL_BOX_COLOUR, 2));
 }
 
 bool Location::UsesTrianglePicking() const {

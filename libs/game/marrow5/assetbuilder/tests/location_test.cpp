@@ -4,6 +4,8 @@
 // real builder's workers on Mesa; the ground raise read back from the square.
 // Its animations are our sequence encoder's records over a skeleton of six
 // frames, built for its model by the same workers.
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "game/marrow5/types/loc_shapes.h"
 #include "game/marrow5/assetbuilder/entities/location.h"
 
 #include <gtest/gtest.h>
@@ -1138,6 +1140,50 @@ TEST_F(LocationDrawingTest, GatheringQueuesTheModelUnlessSwitchedOffOrFilteredOu
     EXPECT_EQ(Gathered(*centre, RenderPassType::FORWARD_LIGHTING), 0u);
     centre->Unhide();
     EXPECT_GT(Gathered(*centre, RenderPassType::FORWARD_LIGHTING), 0u);
+}
+
+// The developer label: in the forward view only, even with the locations'
+// models switched off; it names the tile, the shown type (the variant of a
+// multi-location, with its selector and parent), the node's position and
+// the shape, boxed in the label's colour.
+TEST_F(LocationDrawingTest, TheDeveloperLabelNamesTheTileTypesAndShape) {
+    using graphics::RenderPassType;
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    const bool madeCollector = collector == nullptr;
+    DebugPrimitiveCollectorBasic::Config config;
+    if (madeCollector) collector = DebugPrimitiveCollectorBasic::CreateCollector("", config);
+    collector->Clear();
+    const shared_ptr<Location> plain = Built(FLAT_PIECE);
+    const shared_ptr<VarType>& var = m_config->GetVarType(VarDomainType::PLAYER, 0);
+    m_vars.SetVarValue(var, VarValue(0));
+    const shared_ptr<Location> multi = Place(MULTI);
+    multi->SetPlayerVarDomain(&m_vars, m_config.get());
+    ASSERT_TRUE(BuildUntilSettled(*multi));
+    ASSERT_NE(multi->GetLocationType(), nullptr);
+
+    Gathered(*plain, RenderPassType::FORWARD_LIGHTING);
+    EXPECT_TRUE(collector->GetTexts().empty()) << "off by default";
+    Location::m_debugPrimitiveText = true;
+    Location::m_ShowLocations = false;
+    EXPECT_EQ(Gathered(*plain, RenderPassType::FORWARD_LIGHTING), 0u);
+    Gathered(*plain, RenderPassType::WATER_REFLECTION);
+    Gathered(*multi, RenderPassType::FORWARD_LIGHTING);
+    Location::m_ShowLocations = true;
+    Location::m_debugPrimitiveText = false;
+
+    ASSERT_EQ(collector->GetTexts().size(), 2u) << "the reflection draws no label";
+    const std::string shape = std::string("\n") + LocShapes::GetShapeDescription(LocShape::CENTREPIECE_STRAIGHT);
+    const std::string& plainText = collector->GetTexts()[0].m_Text;
+    EXPECT_EQ(plainText.rfind("[LOC] [0,5,7] 2\nNode Position:", 0), 0u) << plainText;
+    EXPECT_NE(plainText.find(shape), std::string::npos) << plainText;
+    EXPECT_EQ(plainText.find("ParentType"), std::string::npos) << plainText;
+    const std::string& multiText = collector->GetTexts()[1].m_Text;
+    EXPECT_EQ(multiText.rfind("[LOC] [0,5,7] 2\nMulti Var 0=0\nParentType=7\nNode Position:", 0), 0u) << multiText;
+    for (const auto& text : collector->GetTexts()) EXPECT_EQ(text.m_Data.m_Colour, 0xff80ff80u);
+    ASSERT_EQ(collector->GetAABBs().size(), 2u);
+    EXPECT_EQ(collector->GetAABBs()[0].m_Data.m_Colour, 0x6080ff80u);
+    collector->Clear();
+    if (madeCollector) DebugPrimitiveCollectorBasic::DestroyCollector("");
 }
 
 // A centre piece larger than a tile goes with any of its tiles' roofs,

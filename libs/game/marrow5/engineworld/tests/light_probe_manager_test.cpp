@@ -17,16 +17,21 @@
 #include "game/marrow5/scene/map_environment_settings.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "game/shared/client_keys.h"
+#include "graphics/graphicutils/createprimitive/cubemap_face_rotations.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/view/camera.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/textures/texture_2d.h"
 #include "hal/thread/thread_pool.h"
 #include "log_capture.h"
 #include "logger/logger.h"
 #include "math/easing/transitionable.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector4.h"
 
 namespace tvk::game {
 namespace {
@@ -77,6 +82,19 @@ protected:
         return faces;
     }
     void Render(uint32_t maxFaces) { Probes()->RenderPendingEnvMaps(++m_tick, maxFaces, 9, true); }
+    graphics::LightProbe& SquareProbe() const {
+        return m_vworld->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetTerrain()->GetLightProbe();
+    }
+    // The square's six faces drawn and waiting to be read; frames end until
+    // its targets can be written over, so the frame read next is the one a
+    // test paints.
+    void RenderTheSquaresFaces() {
+        Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+        Render(6);
+        ASSERT_EQ(Probes()->GetReadbackQueue().size(), 1u);
+        render::BufferedRenderTargets& targets = *SquareProbe().GetEnvMapRT();
+        for (size_t i = 0; i < 4 && !targets.IsReadyToRead(); ++i) render::RenderDevice::Instance().OnEndFrame();
+    }
     // Frames end and the manager polls until no square is pending.
     bool UpdateUntilSettled() {
         return Serve([&] {
@@ -166,13 +184,9 @@ TEST_F(LightProbeManagerTest, FourFacesACallNeedTwoCallsAndAnAllBlackReadBackFal
 // the shared pool and cached; the square eases to the capture's light.
 TEST_F(LightProbeManagerTest, APaintedProbeIsProjectedOnThePoolAndCached) {
     ASSERT_NO_FATAL_FAILURE(StartWorld());
-    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
-    Render(6);
-    ASSERT_EQ(Probes()->GetReadbackQueue().size(), 1u);
-    graphics::LightProbe& probe = m_vworld->GetMapSquareEntity(SQUARE_X, SQUARE_Z)->GetTerrain()->GetLightProbe();
+    ASSERT_NO_FATAL_FAILURE(RenderTheSquaresFaces());
+    graphics::LightProbe& probe = SquareProbe();
     render::BufferedRenderTargets& targets = *probe.GetEnvMapRT();
-    // Painted over and handed in again: the frame read next is the painted one.
-    for (size_t i = 0; i < 4 && !targets.IsReadyToRead(); ++i) render::RenderDevice::Instance().OnEndFrame();
     render::RenderContext& context = graphics::MW7Core::GetRenderContext();
     const math::Vector4 orange(1.0f, 0.5f, 0.0f, 1.0f);
     context.ClearRenderTargets(targets.GetWriteRT(), &orange, 1);
@@ -235,6 +249,129 @@ TEST_F(LightProbeManagerTest, AFailedFaceStaysQueuedAndIsRetried) {
     m_manager->RenderWorld(targets, ++m_tick, graphics::ViewTransforms(), 1.0f, 100.0f, viewport,
                            CoordFine(0, 0.0f, 0.0f), 3, 0, false);
     EXPECT_EQ(QueuedFaces(Pos(SQUARE_X - 1, SQUARE_Z)).size(), 5u);
+}
+
+// Fails one face of every square the first time it is asked for it, and
+// renders the rest through the scene manager as the world's manager does.
+class OneFaceFailsOnce : public LightProbeManager {
+public:
+    OneFaceFailsOnce(graphics::MW7Core* core, World* world, int32_t face)
+        : LightProbeManager(core, core->GetEffectManager(), world), m_face(face) {}
+
+protected:
+    bool RenderFace(const MapSquareUpdateInfo& entry, uint32_t tick, int32_t arg, bool vendorCheck) override {
+        if (entry.face == m_face && !m_failed) {
+            m_failed = true;
+            return false;
+        }
+        return LightProbeManager::RenderFace(entry, tick, arg, vendorCheck);
+    }
+
+private:
+    int32_t m_face;
+    bool m_failed = false;
+};
+
+// One face failing does not hold up the square's others: they render in
+// the same call, the failed one stays queued alone, and the next call
+// renders it and sends the square to the read-back.
+TEST_F(LightProbeManagerTest, AFailedFaceIsRetriedWhileTheOthersRender) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    OneFaceFailsOnce probes(m_core.get(), m_vworld.get(), 0x8517);
+    tvk::test::LogCapture log;
+    probes.AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    probes.RenderPendingEnvMaps(++m_tick, 6, 9, true);
+    ASSERT_EQ(probes.GetUpdateList().size(), 1u);
+    EXPECT_EQ(probes.GetUpdateList()[0].face, 0x8517);
+    EXPECT_TRUE(log.Contains("MapSquare LightProbe RenderWorldEnvMap returned false, retrying: 50, 50 (34071)"));
+    for (int face : {0x8515, 0x8516, 0x8518, 0x8519, 0x851A}) {
+        EXPECT_TRUE(log.Contains("MapSquare LightProbe Done: 50, 50 (" + std::to_string(face) + ")")) << face;
+    }
+    EXPECT_TRUE(probes.GetReadbackQueue().empty()) << "not all six faces are drawn yet";
+    EXPECT_FALSE(log.Contains("MapSquare LightProbe All Done"));
+
+    probes.RenderPendingEnvMaps(++m_tick, 6, 9, true);
+    EXPECT_TRUE(probes.GetUpdateList().empty());
+    EXPECT_EQ(probes.GetReadbackQueue().size(), 1u);
+    EXPECT_TRUE(log.Contains("MapSquare LightProbe All Done: 50, 50"));
+    probes.Clear();
+}
+
+// The irradiance of one face's colour at a unit normal, red channel: the
+// linear, quadratic and x^2 - y^2 terms of the shaders' evaluation.
+float RedIrradiance(const graphics::IrradianceSHCoefConsts& c, const math::Vector3T<float>& n) {
+    const math::Vector4T<float>& linear = c.m_rows[0];
+    const math::Vector4T<float>& quadratic = c.m_rows[3];
+    return linear.x * n.x + linear.y * n.y + linear.z * n.z + linear.w + quadratic.x * n.x * n.y +
+           quadratic.y * n.y * n.z + quadratic.z * n.z * n.z + quadratic.w * n.z * n.x +
+           c.m_rows[6].x * (n.x * n.x - n.y * n.y);
+}
+
+// Each strip texel painted as the world the face cameras see there: red
+// inside a cone about one direction, black elsewhere. The direction of a
+// texel comes from the face camera's own view and projection, unprojected.
+std::vector<unsigned char> PaintConeAsTheFaceCamerasSeeIt(uint32_t side, const math::Vector3T<float>& axis,
+                                                          float cosHalfAngle) {
+    std::vector<unsigned char> strip(size_t(side) * 6 * side * 4, 0);
+    const auto rotations = graphicutils::CUBEMAP_FACE_CAMERA_ROTATIONS(math::QuaternionT<float>(0.0f, -1.0f, 0.0f, 0.0f));
+    for (uint32_t face = 0; face < 6; ++face) {
+        graphics::Camera camera(tvk::PERSPECTIVE_PROJECTION);
+        camera.SetVerticalFov(float(M_PI) * 0.5f);
+        camera.SetAspect(1.0f);
+        camera.SetNearClip(128.0f);
+        camera.SetFarClip(16384.0f);
+        camera.SetRot(rotations[face]);
+        math::Matrix44T<float> unproject = graphics::ViewTransforms(camera).GetViewProjMatrix();
+        unproject.Invert();
+        for (uint32_t row = 0; row < side; ++row) {
+            for (uint32_t column = 0; column < side; ++column) {
+                // Row 0 is the bottom of the view, as the targets store it.
+                const float nx = (2.0f * float(column) + 1.0f) / float(side) - 1.0f;
+                const float ny = (2.0f * float(row) + 1.0f) / float(side) - 1.0f;
+                const math::Vector4T<float> p = math::Vector4T<float>(nx, ny, 0.5f, 1.0f) * unproject;
+                math::Vector3T<float> d(p.x / p.w, p.y / p.w, p.z / p.w);
+                d.NormalizeSafe();
+                if (d.x * axis.x + d.y * axis.y + d.z * axis.z < cosHalfAngle) continue;
+                unsigned char* texel = &strip[(size_t(row) * 6 * side + face * side + column) * 4];
+                texel[0] = 0xFF;
+                texel[3] = 0xFF;
+            }
+        }
+    }
+    return strip;
+}
+
+// Light coming from one side of the square lights the normals facing that
+// side: a cone of red about a direction off every axis, drawn as the face
+// cameras see it (across the +x, +y and +z faces), comes out of the probe
+// brightest toward that direction and not toward its mirror images.
+TEST_F(LightProbeManagerTest, LightFromOneSideLightsThatSideOfTheSquare) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    ASSERT_NO_FATAL_FAILURE(RenderTheSquaresFaces());
+    render::BufferedRenderTargets& targets = *SquareProbe().GetEnvMapRT();
+    auto* strip = static_cast<render::Texture2D*>(targets.GetWriteRT()->GetColourTargetTextures()[0]);
+    const uint32_t side = strip->GetDesc().m_Height;
+    ASSERT_EQ(strip->GetDesc().m_Width, side * 6);
+    math::Vector3T<float> axis(1.0f, 0.6f, 0.8f);
+    axis.NormalizeSafe();
+    const std::vector<unsigned char> picture = PaintConeAsTheFaceCamerasSeeIt(side, axis, 0.8f);
+    strip->UpdateOnCurrentThread(0, 0, 0, side * 6, side, render::Format::FORMAT_R8G8B8A8_UNORM, picture.data());
+    targets.WriteFinished();
+    ASSERT_TRUE(UpdateUntilSettled());
+    const graphics::IrradianceSHCoefConsts light = Target(SQUARE_X, SQUARE_Z);
+
+    const float toward = RedIrradiance(light, axis);
+    struct Case {
+        const char* what;
+        math::Vector3T<float> normal;
+    };
+    const Case mirrors[] = {
+        {"x mirrored", {-axis.x, axis.y, axis.z}},
+        {"y mirrored", {axis.x, -axis.y, axis.z}},
+        {"z mirrored", {axis.x, axis.y, -axis.z}},
+        {"away", {-axis.x, -axis.y, -axis.z}},
+    };
+    for (const Case& c : mirrors) EXPECT_GT(toward, RedIrradiance(light, c.normal) * 1.5f) << c.what;
 }
 
 // With settings in force a square's result is found by them: the same
@@ -333,6 +470,40 @@ TEST_F(LightProbeManagerTest, ALoadingBuildQueuesEachFinishedSquareAndCapsThePro
     Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
     m_vworld->RenderLightProbeEnvMaps(++m_tick, 6, 9, 2);
     EXPECT_EQ(Probes()->GetUpdateList().size(), 6u);
+}
+
+// A world made over a world area shares the scene manager's irradiance
+// cache, so a world made again over the area takes what the first one
+// captured; "Reload Light Probes" drops it all and queues every square.
+TEST_F(LightProbeManagerTest, WorldsShareTheSceneManagersCacheUntilTheProbesAreReloaded) {
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    const MapSquareEnvInfo info{Pos(SQUARE_X, SQUARE_Z), make_shared<MapEnvironmentSettings>()};
+    graphics::IrradianceSHCoefConsts captured;
+    captured.m_rows[0] = math::Vector4T<float>(0.5f, 0.25f, 0.125f, 0.0f);
+    Probes()->AddSHCoefToCache(MapSquareEnvIrradianceInfo(info, info.hash(), captured));
+    EXPECT_EQ(m_manager->GetIrradianceCache().size(), 1u);
+    EXPECT_EQ(&m_vworld->GetIrradianceCache(), &m_manager->GetIrradianceCache());
+
+    m_vworld->Clear();
+    m_vworld.reset();
+    m_manager->CreateWorldFromWorldArea(shared_ptr<WorldAreaType>(), SQUARE_X - 1, SQUARE_Z - 1, SQUARE_X,
+                                        SQUARE_Z, true);
+    m_vworld = m_manager->GetActiveWorld();
+    EntityLoadMetrics metrics;
+    metrics.set(2);
+    ASSERT_TRUE(Serve([&] { return m_vworld->Build(++m_tick, Corner(), metrics, 0) == 100; }));
+    Probes()->Clear();
+    m_vworld->SetCurrentEnvironmentSettings(make_shared<MapEnvironmentSettings>());
+    tvk::test::LogCapture log;
+    Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
+    EXPECT_TRUE(log.Contains("Found irradiance for 50, 50 in cache. Hash: " + std::to_string(info.hash())));
+    EXPECT_TRUE(Probes()->GetUpdateList().empty());
+    EXPECT_TRUE(Same(Target(SQUARE_X, SQUARE_Z), captured));
+
+    m_manager->ReloadLightProbes();
+    EXPECT_TRUE(m_manager->GetIrradianceCache().empty());
+    EXPECT_EQ(Probes()->GetUpdateList().size(), 24u);
+    EXPECT_EQ(Probes()->GetNumMapSquaresUpdating(), 4u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "game/marrow5/engineworld/light_source.h"
 #include "game/marrow5/engineworld/point_light_shadow_renderer.h"
+#include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/scene_graph_renderer.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
@@ -439,6 +440,45 @@ TEST_F(VillageDoorLightShadowTest, TheDoorLightsFacesMatchTheirPicture) {
                                                  std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/door_light_shadow_faces.png",
                                                  tolerance),
               "");
+}
+
+// A new shadow quality cuts the atlas anew: the scene manager has it
+// cleared at its next use and the active world's lights give their maps
+// back, to take new ones from the new atlas.
+TEST_F(VillageDoorLightShadowTest, AShadowQualityChangeTakesTheMapsBackFromTheLights) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    SceneManager scene(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
+    scene.CreateWorldFromWorldArea(shared_ptr<WorldAreaType>(), SQUARE_X - 1, SQUARE_Z - 1, SQUARE_X, SQUARE_Z,
+                                   false);
+    m_world = scene.GetActiveWorld();
+    EntityLoadMetrics metrics;
+    metrics.set(2);
+    unsigned tick = 0;
+    const PlV3 corner{float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f, float(SQUARE_Z) * MapSquare::FINE_SIDE};
+    ASSERT_TRUE(Serve([&] { return m_world->Build(++tick, corner, metrics, 0) == 100; }));
+    m_world->OnAllMapSquares([&](MapSquare& square) {
+        for (const shared_ptr<LightSource>& light : square.GetLightSourcesLocal()) m_door = light;
+    });
+    ASSERT_NE(m_door, nullptr);
+
+    graphics::EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(graphics::POINT_LIGHT_SHADOWS, true);
+    graphics::PointLightSMManager& manager =
+        effects.GetEffect<graphics::PointLightShadows>(graphics::POINT_LIGHT_SHADOWS).GetPointLightSMManager();
+    ASSERT_TRUE(effects.GetEffect<graphics::PointLightShadows>(graphics::POINT_LIGHT_SHADOWS)
+                    .OnQualityChange(graphics::GRAPHICS_QUALITY_LOW));
+    m_door->SetPointLightSM(manager.AllocPointLightSM());
+    ASSERT_NE(m_door->GetPointLightSM(), nullptr);
+    graphics::PointLightSMManager::m_ClearShadowMapDepthAtlas = false;
+
+    scene.NotifyShadowQualityChanged();
+    EXPECT_EQ(m_door->GetPointLightSM(), nullptr);
+    EXPECT_TRUE(manager.GetActivePointLightSMs().empty()) << "the map went back to the atlas";
+    EXPECT_TRUE(graphics::PointLightSMManager::m_ClearShadowMapDepthAtlas);
+    m_world->Clear();
+    m_world.reset();
+    m_door.reset();
 }
 
 }  // namespace

@@ -69,6 +69,20 @@ protected:
     std::unique_ptr<SceneManager> m_manager;
 };
 
+// A world of region data keeps an irradiance cache of its own; a world of
+// a world area shares the scene manager's.
+TEST_F(SceneManagerTest, ARegionWorldKeepsItsOwnIrradianceCache) {
+    EXPECT_TRUE(m_manager->CreateWorldFromRegionData(CoordGrid(0, 50, 50, 0, 0), 8, 8,
+                                                     tvk::make_shared<World::RegionData>(), BUILD_MODE_FLAGGED_6,
+                                                     true));
+    const shared_ptr<World> region = m_manager->GetActiveWorld();
+    EXPECT_NE(&region->GetIrradianceCache(), &m_manager->GetIrradianceCache());
+    m_manager->CreateWorldFromWorldArea(m_area, 50, 50, 50, 50, false);
+    EXPECT_EQ(&m_manager->GetActiveWorld()->GetIrradianceCache(), &m_manager->GetIrradianceCache());
+    region->Clear();
+    EXPECT_NE(&region->GetIrradianceCache(), &m_manager->GetIrradianceCache()) << "a clear keeps it its own";
+}
+
 TEST_F(SceneManagerTest, ARegionWorldCoversWholeSquaresOfZonesFromTheOrigin) {
     struct Case {
         int32_t sizeX, sizeZ, maxX, maxZ;

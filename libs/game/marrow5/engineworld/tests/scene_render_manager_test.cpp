@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/marrow5/engineworld/light_source.h"
 #include "game/marrow5/engineworld/screen_space.h"
 #include "game/marrow5/engineworld/world.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/view/camera.h"
+#include "hal/render/utils/render_types.h"
 
 namespace tvk::game {
 namespace {
@@ -221,6 +225,69 @@ TEST_F(SceneRenderManagerTest, TheVisibleLightPassListsInViewUnoccludedLightsOnl
         EXPECT_EQ(light->GetVisibleLastFrame(), c.seen) << c.what;
         EXPECT_EQ(manager.GetVisibleShadowCastingLights().size(), c.seen ? 1u : 0u) << c.what;
     }
+}
+
+// The camera-frustum display draws only with its switch: the view's and
+// the culling frustums with their near corners, and each clip plane at the
+// centre of the view's near plane with a line to it, the first one's also
+// from the origin.
+TEST(SceneRenderManagerDebugTest, TheCameraFrustumDisplayDrawsBothFrustumsAndTheClipPlanes) {
+    DebugPrimitiveCollectorBasic::Config config;
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::CreateCollector("", config);
+    SceneRenderManager manager;
+    const graphics::SceneViewData view = SrSceneView({0.0f, 0.0f, 0.0f});
+    const graphics::SceneViewData culling = SrSceneView({0.0f, 0.0f, -500.0f});
+    const SceneRenderManager::ClipPlanes planes = {math::PlaneT<float>(SrV3(0.0f, 1.0f, 0.0f), -100.0f),
+                                                   math::PlaneT<float>(SrV3(0.0f, 0.0f, 2.0f), -600.0f)};
+    manager.SetCurrentView(view.GetViewFrustum(), culling.GetViewFrustum(), planes);
+    const render::Viewport viewport;
+    manager.RenderDebug(viewport);
+    EXPECT_TRUE(collector->GetFrustums().empty()) << "off by default";
+    EXPECT_TRUE(collector->GetLines().empty());
+
+    SceneRenderManager::m_showCameraFrustum = true;
+    manager.RenderDebug(viewport);
+    SceneRenderManager::m_showCameraFrustum = false;
+    ASSERT_EQ(collector->GetEllipsoids().size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        const auto& corner = collector->GetEllipsoids()[i];
+        EXPECT_EQ(corner.m_Data.m_Colour, i < 4 ? 0xFFFFFFFFu : 0xFFFF0000u) << i;
+        EXPECT_EQ(corner.m_Radii.x, 1.0f);
+        EXPECT_NEAR(corner.m_Centre.z, i < 4 ? 1.0f : -499.0f, 1e-3f) << "on the near plane";
+    }
+    ASSERT_EQ(collector->GetFrustums().size(), 3u);
+    EXPECT_EQ(collector->GetFrustums()[0].m_Data.m_Colour, 0xFFFFFFFFu);
+    EXPECT_EQ(collector->GetFrustums()[1].m_Data.m_Colour, 0xFFFF0000u);
+    EXPECT_EQ(collector->GetFrustums()[2].m_Data.m_Colour, 0xFFFFFF00u);
+    ASSERT_EQ(collector->GetPlanes().size(), 2u);
+    EXPECT_EQ(collector->GetPlanes()[0].m_Data.m_Colour, 0xFF00FFFFu);
+    EXPECT_EQ(collector->GetPlanes()[1].m_Data.m_Colour, 0xFFFF00FFu);
+
+    struct Case {
+        uint32_t colour;
+        SrV3 start, end;
+    };
+    const Case lines[] = {
+        {0xFF00FFFFu, {0.0f, 0.0f, 1.0f}, {0.0f, 100.0f, 1.0f}},   // near-plane centre up to y = 100
+        {0xFFFF00FFu, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 300.0f}},   // and on to z = 300
+        {0xFF000000u, {0.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 0.0f}},   // the origin to the first plane
+    };
+    // The frustum outlines may come as lines of their own colours too.
+    std::vector<DebugPrimitiveCollectorBasic::Line> planeLines;
+    for (const auto& line : collector->GetLines()) {
+        const uint32_t colour = line.m_Data.m_Colour;
+        if (colour == 0xFF00FFFFu || colour == 0xFFFF00FFu || colour == 0xFF000000u) planeLines.push_back(line);
+    }
+    ASSERT_EQ(planeLines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& line = planeLines[i];
+        EXPECT_EQ(line.m_Data.m_Colour, lines[i].colour) << i;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR((&line.m_Start.x)[axis], (&lines[i].start.x)[axis], 1e-3f) << i;
+            EXPECT_NEAR((&line.m_End.x)[axis], (&lines[i].end.x)[axis], 1e-3f) << i;
+        }
+    }
+    DebugPrimitiveCollectorBasic::DestroyCollector("");
 }
 
 }  // namespace

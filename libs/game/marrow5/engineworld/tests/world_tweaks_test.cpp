@@ -90,6 +90,7 @@ TEST_F(WorldTweaksTest, SwitchesLandInTheWorldsSettings) {
                          Box{"Show Remove Roof Labels", &World::m_debugRemoveRoofLabels},
                          Box{"Show Picking", &World::m_debugPicking},
                          Box{"Always Use Accurate Picking", &graphics::PickingHelper::m_debugAlwaysUseAccuratePicking},
+                         Box{"Show Camera Frustum", &SceneRenderManager::m_showCameraFrustum},
                          Box{"Show Floor Grid", &World::m_showFloorGrid},
                          Box{"Use Water Heights", &World::m_showFloorGridUseWaterHeight}}) {
         tweak::CheckBox* box = m_page->FindCheckBox(b.name);
