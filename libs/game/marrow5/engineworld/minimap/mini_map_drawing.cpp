@@ -300,16 +300,13 @@ void MiniMap::DrawPolygon(const MapElementType::Polygon* polygon, int x, int z) 
     if (!polygon->triangles.empty()) {
         gui.AddColouredTriangleList(points, polygon->triangles, polygon->fillRgba, graphics::GUIManager::BLEND_ALPHA);
     }
-    const auto colourOf = [&](size_t i) {
-        if (i >= polygon->edgeColourIndices.size()) return kWhite;
+    // An edge whose colour index names no outline colour is not drawn.
+    for (size_t i = 0; i < screen.size() && i < polygon->edgeColourIndices.size(); ++i) {
         const int index = polygon->edgeColourIndices[i];
-        return index >= 0 && size_t(index) < polygon->outlineRgba.size() ? polygon->outlineRgba[size_t(index)]
-                                                                         : kWhite;
-    };
-    for (size_t i = 0; i < screen.size(); ++i) {
+        if (index < 0 || size_t(index) >= polygon->outlineRgba.size()) continue;
         const size_t next = (i + 1) % screen.size();
         gui.AddGeneralLine(float(screen[i].x), float(screen[i].y), float(screen[next].x), float(screen[next].y), 1.0f,
-                           colourOf(i), graphics::GUIManager::BLEND_ALPHA);
+                           polygon->outlineRgba[size_t(index)], graphics::GUIManager::BLEND_ALPHA);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/marrow5/engineworld/minimap/mini_map.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
+#include "game/marrow5/types/map_element_type.h"
 #include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
@@ -295,6 +296,49 @@ TEST_F(MiniMapTest, PendingSquaresAreOrderedUndrawnFirstThenByDistanceAndThePlay
     const auto swapped = Squares(m_miniMap->GetPendingList());
     const auto was = std::find(order.begin(), order.end(), std::make_pair(52, 52)) - order.begin();
     EXPECT_EQ(swapped[size_t(was)], order.front());
+}
+
+// A record of a map element shown on both maps with a 2 x 2 tile green
+// square polygon outlined in red, and with `var` a variable test on it.
+shared_ptr<MapElementType> PolygonElement(bool var) {
+    std::vector<uint8_t> bytes = {7, 3, 15, 4, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 0, 0, 0, 2,
+                                  0xff, 0x00, 0xff, 0x00, 1, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0};
+    if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
+    bytes.push_back(0);
+    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(nullptr, 3);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+    record->PostDecode();
+    return record;
+}
+
+// Without a variable domain a polygon is drawn only when its variable test
+// passes; one without a test is, one with a test is not.
+TEST_F(MiniMapTest, APolygonWhoseVariableTestFailsIsNotDrawnEvenWithoutADomain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(128, 128);
+    const CoordFine player = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    for (const bool var : {false, true}) {
+        SCOPED_TRACE(var ? "with a variable test" : "without");
+        const shared_ptr<MapElementType> element = PolygonElement(var);
+        ASSERT_NE(element->GetPolygon(), nullptr);
+        ASSERT_EQ(element->GetPolygon()->triangles.size(), 6u);
+        const auto layer = [&](MiniMap& map, const CoordFine& at) {
+            map.DrawMapElement(element, int(at.position.x) - 128, int(at.position.z) - 128, nullptr);
+        };
+        for (int i = 0; i < 3; ++i) Frame(EmptyWorld(), player, 2.0f, layer);
+        const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
+        ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
+        int green = 0, red = 0;
+        for (size_t i = 0; i < composite.size(); i += 4) {
+            green += composite[i] < 8 && composite[i + 1] > 240 && composite[i + 2] < 8 ? 1 : 0;
+            red += composite[i] > 240 && composite[i + 1] < 8 && composite[i + 2] < 8 ? 1 : 0;
+        }
+        // 2 tiles are 16 pixels at the working zoom of 1.
+        EXPECT_EQ(green > 150 && red > 30, !var) << green << " " << red;
+        EXPECT_EQ(green + red == 0, var) << green << " " << red;
+    }
 }
 
 // The village's four squares built to the end, then the minimap made
