@@ -406,7 +406,14 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
 
     const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
     graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit();
-    if (UsesClassicGpuRenderer() && toolkit != nullptr && sw > 0 && sh > 0) {
+    if (!m_worldDrawn) {
+        // Switched off: the view keeps only what was cleared, transparent on
+        // the GPU path (its background shows) and black in software.
+        if (target != nullptr && sw > 0 && sh > 0) {
+            target->ResetClipping();
+            target->ClearRect(left, top, sw, sh);
+        }
+    } else if (UsesClassicGpuRenderer() && toolkit != nullptr && sw > 0 && sh > 0) {
         // The interface is laid over the GPU scene with its alpha: the game
         // view's pixels are cleared to transparent so the scene shows.
         if (target != nullptr) {

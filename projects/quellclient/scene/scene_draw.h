@@ -85,6 +85,10 @@ public:
     int32_t GetDrawFrame() const { return m_drawFrame; }
     void SetRenderSelf(bool on) { m_renderSelf = on; }
     bool GetRenderSelf() const { return m_renderSelf; }
+    // Whether the main game draw pass draws the world scene (a developer
+    // switch, on by default); off, the game view shows the cleared canvas.
+    void SetWorldDrawn(bool on) { m_worldDrawn = on; }
+    bool IsWorldDrawn() const { return m_worldDrawn; }
     void SetPriorityPlayer(int32_t index) { m_priorityPlayer = index; }
     int32_t GetPriorityPlayer() const { return m_priorityPlayer; }
 
@@ -189,6 +193,7 @@ private:
     std::vector<int32_t> m_tileStamp;
     std::vector<ClientEntityID> m_tileOwner;
     bool m_renderSelf = true;
+    bool m_worldDrawn = true;
     bool m_classicGpu = true;
     int32_t m_priorityPlayer = -1;
     std::mt19937 m_shakeRandom {0x5eed};

@@ -119,6 +119,12 @@ public:
 
     graphics::EffectManager& GetEffectManager();
     EnvironmentOverride* GetEnvironmentOverride() const { return m_environmentOverride.get(); }
+    // The host's override (null: none); the worlds apply it afresh at their
+    // next environment check.
+    void SetEnvironmentOverride(std::unique_ptr<EnvironmentOverride> override) {
+        m_environmentOverride = std::move(override);
+        m_freshEnvironmentOverride = true;
+    }
     bool IsFreshEnvironmentOverride() const { return m_freshEnvironmentOverride; }
     void SetFreshEnvironmentOverride(bool fresh) { m_freshEnvironmentOverride = fresh; }
     MapAreaList& GetMapAreaList() { return m_mapAreaList; }

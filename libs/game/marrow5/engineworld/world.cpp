@@ -75,6 +75,7 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
 World::~World() {
     DestroyRenderingResources();
     DestructAllMapSquares();
+    ReleaseSkyBox();
 }
 
 graphics::MW7Core* World::GetMW7Core() const {
@@ -95,6 +96,7 @@ void World::CreateWorld() {
             cell.targeted = false;
         }
     }
+    if (m_mw7Core != nullptr && m_skyBox == nullptr) m_skyBox = m_mw7Core->GetSkyBoxManager().RegisterSkyBox(-1);
 }
 
 void World::Clear() {
@@ -111,6 +113,8 @@ void World::Clear() {
     m_dynamicPointLights.ClearLights();
     m_dynamicPointLights.ClearAffectedAABBs();
     if (m_lightProbeManager != nullptr) m_lightProbeManager->Clear();
+    m_environmentCubeMap.reset();
+    ReleaseSkyBox();
 }
 
 void World::Reset() {
@@ -510,6 +514,9 @@ void World::MainLogic(unsigned tick) {
 
 void World::DestroyRenderingResources() {
     if (m_sceneGraph.GetRoot() != nullptr) DestroyRenderingResourcesDepthFirst(m_sceneGraph.GetRoot());
+    // Loaded again by the next environment check.
+    DropEnvironment();
+    if (m_skyBox != nullptr) m_skyBox->DestroyRenderingResources();
 }
 
 bool World::IrradianceLightingEnabled() const {

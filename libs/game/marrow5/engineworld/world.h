@@ -27,6 +27,7 @@
 #include "game/shared/coord.h"
 #include "graphics/marrow7/scenegraph/graph_root.h"
 #include "math/vector/vector3.h"
+#include "math/vector/vector4.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk {
@@ -34,6 +35,10 @@ class CaskResourceProvider;
 }
 namespace tvk::graphics {
 class MW7Core;
+class SkyBox;
+}
+namespace tvk::render {
+class TextureCube;
 }
 namespace tvk::tweak {
 class Container;
@@ -311,6 +316,66 @@ public:
 private:
     bool m_mainSceneDrawn = false;
     bool m_groundDecorHidden = false;
+
+public:
+    // Environment (world_environment.cpp): the centre square's settings,
+    // overridden as the scene manager says, pushed into the effects with a
+    // transition; the fog, the reflection cube map and the world's own sky
+    // box follow them each frame. Whether the environment's colours are
+    // sRGB to be made linear while the effects want gamma-corrected inputs:
+    static inline bool m_gammaCorrectEnvInputs = true;
+    // The first ready settings apply at once, later different ones over
+    // this many milliseconds.
+    static constexpr int64_t ENVIRONMENT_TRANSITION_MS = 5000;
+    // Called by the main draw with the focus (fine units) and the view's
+    // clip distances in tiles.
+    void CheckEnvironmentParameters(const math::Vector3T<float>& focus, float nearClip, float farClip);
+    // Into the effects over `transitionMs` (at once when immediate).
+    void SetNewEnvironmentParameters(MapEnvironmentSettings& settings, bool immediate, int64_t transitionMs,
+                                     float nearClip, float farClip);
+    void UpdateFogEffect(float nearClip, float farClip, int64_t transitionMs);
+    // An EnumBrightness value, 2 the middle; the environment is applied
+    // again at the next check.
+    void SetBrightnessOffset(int32_t brightness);
+    float GetBrightnessOffset() const { return m_brightnessOffset; }
+    const shared_ptr<MapEnvironmentSettings>& GetLastLoadedEnvironmentSettings() const {
+        return m_lastLoadedEnvironmentSettings;
+    }
+    const shared_ptr<render::TextureCube>& GetDefaultEnvironmentMap() const { return m_defaultEnvironmentMap; }
+    const shared_ptr<render::TextureCube>& GetEnvironmentCubeMap() const { return m_environmentCubeMap; }
+    int32_t GetReflectionCubeID() const { return m_reflectionCubeID; }
+    const math::Vector4T<float>& GetClearColour() const { return m_clearColour; }
+    // The world's own sky (-1), registered with the core's sky box manager
+    // while the world stands; null without a core.
+    const shared_ptr<graphics::SkyBox>& GetSkyBox() const { return m_skyBox; }
+    // The level the main draw's focus stands on.
+    int32_t GetWorldFocusLevel() const { return m_worldFocusLevel; }
+    void SetWorldFocusLevel(int32_t level) { m_worldFocusLevel = level; }
+    // Where the last rendered view's camera stood.
+    math::Vector3T<float> GetLastCameraPosition() const;
+    // Every table light whose scripted light has that script id, in table
+    // order.
+    std::vector<shared_ptr<LightSource>> GetPointLightsByScriptID(int32_t scriptID) const;
+
+private:
+    void UpdateEnvironmentMapping(uint64_t nowMs);
+    void UpdateSkyBox(uint64_t nowMs);
+    void DropEnvironment();
+    // Every world of a core shares the sky box -1: the last world to let
+    // it go takes it out of the manager, which an earlier one doing so
+    // would leave the others drawing an unregistered box and failing to
+    // find it when they go.
+    void ReleaseSkyBox();
+
+    shared_ptr<MapEnvironmentSettings> m_lastLoadedEnvironmentSettings;
+    bool m_firstEnvironment = true;
+    math::Vector4T<float> m_clearColour{0.0f, 0.0f, 0.0f, 0.0f};
+    shared_ptr<render::TextureCube> m_environmentCubeMap;
+    shared_ptr<render::TextureCube> m_defaultEnvironmentMap;
+    int32_t m_reflectionCubeID = -1;
+    float m_brightnessOffset = 0.0f;
+    shared_ptr<graphics::SkyBox> m_skyBox;
+    int32_t m_worldFocusLevel = 0;
 
 public:
     // Light probes (light_probe_manager.cpp). The manager exists with the

@@ -42,6 +42,9 @@ public:
     uint32_t GetBaseColour() const { return m_baseColour; }
     uint32_t GetColour() const { return m_currentColour; }
     int GetOwnerValue() const { return m_ownerValue; }
+    // The owner's value is the light's script id: scripts find their lights
+    // by it.
+    int GetScriptID() const { return m_ownerValue; }
     bool GetOwnerFlag() const { return m_ownerFlag; }
     void SetOwnerFlag(bool flag) { m_ownerFlag = flag; }
     PointLightJitter& GetJitter() { return m_jitter; }

@@ -179,6 +179,11 @@ public:
     void SetPixToolkit(int toolkitId);
     graphics::VYRPixToolkit* GetOrCreatePixToolkit(int toolkitId);
     int GetPixToolkitId() const { return m_pixToolkitId; }
+    // Switches to the toolkit not in use. The other one is the software
+    // toolkit, which this shell does not have: asking for it would end the
+    // program, so the GPU toolkit stays, a warning is logged and the answer
+    // is false.
+    bool SwapRenderer();
     // A toolkit owned elsewhere (tests).
     void SetPixToolkit(graphics::VYRPixToolkit* toolkit) { m_pixToolkit = toolkit; }
     graphics::VYRPixToolkit* GetPixToolkit() const { return m_pixToolkit; }

@@ -103,4 +103,14 @@ void RadiZeved::SetPixToolkit(int toolkitId) {
     m_pixToolkit = GetOrCreatePixToolkit(toolkitId);
 }
 
+bool RadiZeved::SwapRenderer() {
+    const int other = m_pixToolkitId == TOOLKIT_GPU ? TOOLKIT_SOFTWARE : TOOLKIT_GPU;
+    if (other == TOOLKIT_SOFTWARE) {
+        LOG_WARN("SwapRenderer: there is no software pixel toolkit; the GPU toolkit stays in use.");
+        return false;
+    }
+    SetPixToolkit(other);
+    return true;
+}
+
 }  // namespace tvk::quellmark::javapal

@@ -24,11 +24,23 @@ namespace tvk::quellmark {
 void ConsoleCommands::RegisterDebugCommands() {
     Client* client = &m_client;
     QuellClientConsole* console = &m_console;
+    // The shell has no second toolkit to switch to; the command says so
+    // rather than ending the program by asking for one.
+    RegisterCommandPrivate("gpu", Privileged([client, console]() {
+        if (!client->SwapRenderer())
+            console->AddMessage(console::LINETYPE_ERROR, "There is no other pixel toolkit to switch to.");
+    }));
     RegisterCommandPrivate("suspend", Privileged([]() { dash3d::VYRRenderer::GetInstance().FlipPermitRendering(); }));
     RegisterCommandPrivate(
         "models", Privileged([]() { dash3d::ModelLitRenderer_drawModels = !dash3d::ModelLitRenderer_drawModels; }));
     RegisterCommandPrivate(
         "ground", Privileged([]() { dash3d::WorldRenderer_renderGround = !dash3d::WorldRenderer_renderGround; }));
+    RegisterCommandPrivate("minimap", Privileged([client]() {
+        client->GetMinimap().SetShown(!client->GetMinimap().IsShown());
+    }));
+    RegisterCommandPrivate("world", Privileged([client]() {
+        client->GetSceneDraw().SetWorldDrawn(!client->GetSceneDraw().IsWorldDrawn());
+    }));
     // The debug UI's own demo, the way into it from the running client.
     RegisterCommandPrivate("imguidemo", Privileged([]() { ::tvk::debug::DebugUIDemo::Show(); }));
     RegisterCommandPrivate("clickbox", Privileged([console]() {

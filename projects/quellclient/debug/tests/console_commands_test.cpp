@@ -277,6 +277,22 @@ TEST_F(ConsoleCommandsTest, ClickboxFlipsThePickingModeAndSaysWhich) {
     EXPECT_TRUE(Run("aabb").empty());
 }
 
+// The shell has only its GPU toolkit: "gpu" keeps it and says there is
+// nothing to switch to, where asking for the software one would end the
+// program.
+TEST_F(ConsoleCommandsTest, GpuKeepsTheOnlyToolkitAndSaysSo) {
+    SetAdmin(true);
+    client().SetPixToolkit(javapal::RadiZeved::TOOLKIT_GPU);
+    const int before = client().GetPixToolkitId();
+    graphics::VYRPixToolkit* const toolkit = client().GetPixToolkit();
+    ASSERT_NE(toolkit, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Run("gpu"), (std::vector<Printed> {{5, "There is no other pixel toolkit to switch to."}}));
+        EXPECT_EQ(client().GetPixToolkitId(), before);
+        EXPECT_EQ(client().GetPixToolkit(), toolkit);
+    }
+}
+
 // The newest chat line of the console's reports.
 std::string LastChat() {
     const std::shared_ptr<ChatLine> line = ChatHistory::GetLine(99, 0);

@@ -85,6 +85,8 @@ TEST_F(ClientConsoleTest, TogglesReachWhatTheyName) {
         {"renderself", [&] { return client().GetSceneDraw().GetRenderSelf(); }},
         {"models", [] { return dash3d::ModelLitRenderer_drawModels; }},
         {"ground", [] { return dash3d::WorldRenderer_renderGround; }},
+        {"minimap", [&] { return client().GetMinimap().IsShown(); }},
+        {"world", [&] { return client().GetSceneDraw().IsWorldDrawn(); }},
     };
     for (const Case& c : cases) {
         const bool before = c.state();
@@ -102,7 +104,7 @@ TEST_F(ClientConsoleTest, StaffCommandsAreThereOnlyForStaff) {
     const char* const staffCommands[] = {"harderror", "clientdrop", "toggleui", "setclantransmit", "showcoord",
                                          "models", "ground", "toggleskybox", "getdrawdistance", "clearloottracker",
                                          "highlightopgroup_add", "imguidemo", "toggleconsole", "perfcapture",
-                                         "userenderer", "deeplink_add", "clickbox"};
+                                         "userenderer", "deeplink_add", "clickbox", "gpu", "minimap", "world"};
     struct Case {
         int32_t level;
         bool staff;

@@ -84,6 +84,26 @@ TEST_F(SceneWorld, TheRegionIsDrawnAroundThePlayer) {
               "");
 }
 
+// The developer switch "world" takes the scene out of the main pass: the
+// game view keeps its cleared colour everywhere, and the next frame with the
+// switch back on draws the region again.
+TEST_F(SceneWorld, TheWorldSwitchLeavesTheGameViewCleared) {
+    tvk::test::TestWorld world(tvk::test::RunFixtureServed(), {"--world-script", "on"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(world));
+    ASSERT_NE(client().GetPlayerTable().GetLocalPlayer(), nullptr);
+    client().GetSceneDraw().SetWorldDrawn(false);
+    const SharedArray<uint32_t> off = DrawAroundThePlayer();
+    client().GetSceneDraw().SetWorldDrawn(true);
+    const SharedArray<uint32_t> on = DrawAroundThePlayer();
+    int offDrawn = 0, onDrawn = 0;
+    for (uint64_t i = 0; i < uint64_t(kWidth) * kHeight; ++i) {
+        offDrawn += (off[i] & 0xffffff) != (off[0] & 0xffffff);
+        onDrawn += (on[i] & 0xffffff) != 0;
+    }
+    EXPECT_EQ(offDrawn, 0);
+    EXPECT_GT(onDrawn, kWidth * kHeight / 2);
+}
+
 // The run fixture's texture scrolls upwards a texel a client cycle: a frame
 // drawn some cycles after the last one has moved it by that many texels,
 // however many frames there were in between.

@@ -3,8 +3,11 @@
 // orphaned lights it lets go of, and the flicker switch from the effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "cachegen/map_light_encoder.h"
+#include "game/marrow5/scene/loaders/static_point_light_loader.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
@@ -164,6 +167,41 @@ TEST_F(WorldLightsCoreTest, OrphanedLightsLeaveTheTableSixTicksAfterTheirLastRun
 
     m_world->Build(17, {50 * 8192 + 4000, 0, 50 * 8192 + 4000}, EntityLoadMetrics(), 0);
     EXPECT_EQ(m_world->GetReleasedPointLightCount(), 0u);
+}
+
+// Scripts find the table's lights by the script id of the records they
+// were made from; an id no light has finds none.
+TEST_F(WorldLightsCoreTest, LightsAreFoundByTheirScriptID) {
+    if (IsSkipped()) return;
+    m_world = WlVillageWorld(m_core.get());
+    std::vector<cachegen::MapLight> records(3);
+    const int32_t scriptIDs[] = {7, 9, 7};
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i].radiusGrid = 2;
+        records[i].x = 64 + 128 * int32_t(i);
+        records[i].z = 64;
+        records[i].scriptId = scriptIDs[i];
+    }
+    const std::vector<uint8_t> bytes = cachegen::EncodeMapLights(records);
+    Packet packet(bytes.data(), bytes.size());
+    StaticPointLightLoader::LightList parsed;
+    ASSERT_TRUE(StaticPointLightLoader::ParsePointLightList(parsed, packet, 50, 50));
+    ASSERT_EQ(parsed.size(), 3u);
+    for (uint32_t id = 0; id < 3; ++id) {
+        graphics::GraphNode* node = graphics::GraphNode::Create();
+        shared_ptr<LightSource> light = LightSource::Pool::MakeShared(node, m_world, nullptr, parsed[id], id + 1);
+        node->SetEntity(light.get());
+        m_world->AddPointLight(id + 1, light);
+        m_lights.push_back(light);
+    }
+    std::vector<uint32_t> sevens;
+    for (const shared_ptr<LightSource>& light : m_world->GetPointLightsByScriptID(7))
+        sevens.push_back(light->GetWorldPointLightID());
+    std::sort(sevens.begin(), sevens.end());
+    EXPECT_EQ(sevens, (std::vector<uint32_t>{1, 3}));
+    ASSERT_EQ(m_world->GetPointLightsByScriptID(9).size(), 1u);
+    EXPECT_EQ(m_world->GetPointLightsByScriptID(9)[0], m_lights[1]);
+    EXPECT_TRUE(m_world->GetPointLightsByScriptID(8).empty());
 }
 
 // Drawing hands each square's grid effect the current intensity of every
