@@ -5,11 +5,15 @@
 // angle, and the village's composed picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game/marrow5/assetbuilder/entities/change_location_request.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
+#include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
 #include "game/marrow5/types/map_element_type.h"
@@ -296,6 +300,35 @@ TEST_F(MiniMapTest, PendingSquaresAreOrderedUndrawnFirstThenByDistanceAndThePlay
     const auto swapped = Squares(m_miniMap->GetPendingList());
     const auto was = std::find(order.begin(), order.end(), std::make_pair(52, 52)) - order.begin();
     EXPECT_EQ(swapped[size_t(was)], order.front());
+}
+
+// A changed location sends its finished square back to be drawn again,
+// once its location type has loaded; until then the request waits.
+TEST_F(MiniMapTest, AChangedLocationSendsItsSquareBackOnceItsTypeHasLoaded) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(200, 200);
+    const shared_ptr<World> world = EmptyWorld();
+    const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    for (int i = 0; i < 6; ++i) Frame(world, centre);
+    ASSERT_TRUE(m_miniMap->GetPendingList().empty());
+    const auto pending = [&] {
+        const std::vector<std::pair<int, int>> squares = Squares(m_miniMap->GetPendingList());
+        return std::find(squares.begin(), squares.end(), std::make_pair(50, 50)) != squares.end();
+    };
+    const shared_ptr<ChangeLocationRequest> request = ChangeLocationRequest::Pool::MakeShared(
+        ChangeLocationRequestType::CHANGE, 0, -1, 0, 50 * 64 + 2, 50 * 64 + 2, LocData());
+    // A request outside the base is ignored.
+    m_miniMap->ForceBaseUpdate(ChangeLocationRequest::Pool::MakeShared(ChangeLocationRequestType::CHANGE, 0, -1, 0,
+                                                                       10 * 64, 10 * 64, LocData()));
+    EXPECT_TRUE(m_miniMap->GetPendingList().empty());
+    if (!m_config->GetConfig<LocType>(0)) {
+        m_miniMap->ForceBaseUpdate(request);
+        EXPECT_FALSE(pending());
+        ASSERT_TRUE(Serve([&] { return m_config->GetConfig<LocType>(0) != nullptr; }));
+    }
+    m_miniMap->ForceBaseUpdate(request);
+    EXPECT_TRUE(pending());
 }
 
 // A record of a map element shown on both maps with a 2 x 2 tile green
