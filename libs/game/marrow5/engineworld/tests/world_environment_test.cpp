@@ -220,7 +220,7 @@ TEST_F(WorldEnvironmentTest, TheReflectionCubeFallsBackToTheMapDefaults) {
 
 // The worlds of one core share the sky box -1: it stays registered while
 // any of them stands, and the last to clear takes it out of the manager.
-TEST_F(VillageMapSquareTest, WorldsShareTheirSkyBoxAndTheLastOneUnregistersIt) {
+TEST_F(WorldEnvironmentTest, WorldsShareTheirSkyBoxAndTheLastOneUnregistersIt) {
     ASSERT_NO_FATAL_FAILURE(Start());
     graphics::SkyBoxManager& manager = m_core->GetSkyBoxManager();
     const size_t before = manager.GetSkyBoxes().size();
