@@ -3265,6 +3265,7 @@ int main(int argc, char** argv) {
                     CameraSplines() && CameraUpdates();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);
     const bool options = tvk::fuzz::WriteOptionsSeeds(g_root);
-    if (!ok || !worldmap || !options) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
-    return ok && worldmap && options ? 0 : 1;
+    const bool tweaks = tvk::fuzz::WriteTweakSettingsSeeds(g_root);
+    if (!ok || !worldmap || !options || !tweaks) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
+    return ok && worldmap && options && tweaks ? 0 : 1;
 }

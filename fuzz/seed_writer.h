@@ -26,6 +26,8 @@ bool WriteWorldmapSeeds(const std::string& root);
 // The graphics profile seeds (make_options_seeds.cpp), from the options
 // store's own records.
 bool WriteOptionsSeeds(const std::string& root);
+// The tweak settings file's (make_tweak_seeds.cpp), from a settings bar.
+bool WriteTweakSettingsSeeds(const std::string& root);
 // The game console's (make_game_console_seeds.cpp); it settles the
 // process's home folder, so it runs before the others.
 bool WriteGameConsoleSeeds(const std::string& root);

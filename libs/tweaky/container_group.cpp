@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tweaky/settings.h"
 #include "tweaky/tweaky_assert.h"
 
 namespace tvk::tweak {
@@ -37,6 +38,7 @@ void ContainerGroup::SetSelectedPage(int index) {
     TWEAKY_ASSERT(valid, "pageIndex >= 0 && pageIndex < (int)m_list.size()", kGroupFile, "Page index out of range");
     if (!valid || index == m_selectedPage) return;
     m_selectedPage = index;
+    if (m_settings) m_settings->SetCheckbox(m_list[size_t(index)].loadOnLaunch);
     m_list[size_t(index)].page->DoOnShown();
     Raise(Event::Changed);
 }
@@ -60,6 +62,10 @@ void ContainerGroup::SetMouseOver(bool over) {
     }
 }
 
-void ContainerGroup::SetTweaky(const weak_ptr<Tweaky>& tweaky) { m_tweaky = tweaky; }
+void ContainerGroup::SetTweaky(const weak_ptr<Tweaky>& tweaky) {
+    m_tweaky = tweaky;
+    m_settings = tvk::make_shared<Settings>(m_settingsName, *this);
+    m_settings->SetTweaky(tweaky);
+}
 
 }  // namespace tvk::tweak

@@ -24,6 +24,9 @@
 #include "tweaky/label.h"
 #include "tweaky/size_control.h"
 #include "tweaky/slider.h"
+#include "tweaky/dropdown_group.h"
+#include "hal/input/key_codes.h"
+#include "tweaky/tab_group.h"
 #include "tweaky/swatch.h"
 #include "tweaky/tweaky.h"
 
@@ -127,6 +130,162 @@ TEST_F(TweakPicturesTest, MixedPanelAsTheGoldenShows) {
     const Placement reload = group->FindButton("Reload")->GetPlacement();
     EXPECT_EQ(reload.x2 - reload.x1, 100);
     EXPECT_EQ(Compare(picture, "mixed_panel.png"), "");
+}
+
+// Eight pages in a strip wider than the root's area: tabs up to the right
+// edge, then a right arrow; the arrow moves the first tab on, never past the
+// last page, and the left arrow appears once it is past the first. A click
+// on a tab selects its page without an event; a click in the page raises
+// Clicked on the group.
+TEST_F(TweakPicturesTest, ATabStripWiderThanTheRootScrollsByItsArrows) {
+    int clicks = 0, changes = 0;
+    auto tabs = tvk::make_shared<TabGroup>("Tabs");
+    tabs->SetHandler([&](const Event& e) {
+        clicks += e.name == Event::Clicked;
+        changes += e.name == Event::Changed;
+    });
+    m_root->Add(tabs);
+    const char* const names[] = {"Lighting", "Shadows", "Water", "Particles", "Postprocessing", "Sky", "Fog",
+                                 "Terrain"};
+    for (const char* name : names) tabs->AddPage(name)->AddButton((std::string("Reload ") + name).c_str(), Handler());
+    EXPECT_EQ(tabs->AddPage("Water"), tabs->GetPage("Water")->page) << "one page a name";
+    EXPECT_EQ(tabs->GetPages().size(), 8u);
+    DrawFrame();
+    std::vector<uint32_t> picture = DrawFrame();
+    EXPECT_EQ(tabs->GetFirstTab(), 0);
+    EXPECT_LT(tabs->GetLastTab(), 7);
+    const Placement right = tabs->GetRightArrowRect();
+    ASSERT_GT(right.x2, right.x1) << "the strip needs its right arrow";
+    EXPECT_LE(right.x2, m_root->GetPlacement().x2);
+    EXPECT_EQ(Compare(picture, "tab_strip.png"), "");
+
+    for (int step = 1; step <= 9; ++step) {
+        const Placement arrow = tabs->GetRightArrowRect();
+        EXPECT_FALSE(tabs->OnClick(float(arrow.x1 + 2), float(arrow.y1 + 2), false));
+        EXPECT_EQ(tabs->GetFirstTab(), std::min(step, 7));
+        DrawFrame();
+    }
+    tabs->OnClick(float(tabs->GetLeftArrowRect().x1 + 2), float(tabs->GetLeftArrowRect().y1 + 2), false);
+    EXPECT_EQ(tabs->GetFirstTab(), 6);
+    while (tabs->GetFirstTab() > 1) {
+        tabs->OnClick(float(tabs->GetLeftArrowRect().x1 + 2), float(tabs->GetLeftArrowRect().y1 + 2), false);
+        DrawFrame();
+    }
+    picture = DrawFrame();
+    EXPECT_GT(tabs->GetLeftArrowRect().x2, tabs->GetLeftArrowRect().x1);
+    EXPECT_EQ(Compare(picture, "tab_strip_scrolled.png"), "");
+
+    // "Water" is the second tab drawn now.
+    const Placement water = tabs->GetPage("Water")->tabRect;
+    ASSERT_TRUE(tabs->GetPage("Water")->tabVisible);
+    tabs->OnClick(float(water.x1 + 2), float(water.y1 + 2), false);
+    EXPECT_EQ(tabs->GetSelectedPage(), 2);
+    m_host.Drain();
+    EXPECT_EQ(changes, 0);
+    DrawFrame();
+    tabs->OnClick(float(m_root->GetPlacement().x1 + 5), float(m_root->GetPlacement().y2 - 2), false);
+    m_host.Drain();
+    EXPECT_EQ(clicks, 1);
+    // Selecting through the group: Changed once, nothing for the page in
+    // view.
+    tabs->SetSelectedPage(2);
+    tabs->SetSelectedPage(4);
+    m_host.Drain();
+    EXPECT_EQ(changes, 1);
+}
+
+// A drop-down group's pages are kept sorted; typed letters walk the run of
+// names they start.
+TEST_F(TweakPicturesTest, ADropDownSortsItsPagesAndJumpsByLetters) {
+    auto pages = tvk::make_shared<DropdownGroup>("Pages");
+    m_root->Add(pages);
+    for (const char* name : {"Zeta", "Alpha", "Beta"}) pages->AddPage(name)->AddButton(name, Handler());
+    std::vector<std::string> order;
+    for (const PageInfo& info : pages->GetPages()) order.push_back(info.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "Beta", "Zeta"}));
+    pages->AddPage("Amber");
+    DrawFrame();
+    pages->ShowList();
+    struct Case {
+        int ch;
+        bool used;
+        const char* page;  // the cursor's page after it
+    };
+    for (const Case& c : {Case{'a', true, "Amber"}, Case{'a', true, "Alpha"}, Case{'b', true, "Beta"},
+                          Case{'z', true, "Zeta"}, Case{'q', false, "Zeta"}, Case{'A', false, "Zeta"}}) {
+        EXPECT_EQ(pages->HandleChar(c.ch), c.used) << char(c.ch);
+        EXPECT_EQ(pages->GetPages()[size_t(pages->GetCursor())].name, c.page) << char(c.ch);
+    }
+}
+
+// Ten pages, a limit of eight rows and room for five: five rows and a
+// scroll bar; the wheel moves a row at a time, a drag of more than a row
+// scrolls without selecting, a release on a row selects it with Changed,
+// Return commits the cursor without.
+TEST_F(TweakPicturesTest, AnOpenDropDownScrollsDragsAndSelects) {
+    int changes = 0;
+    auto pages = tvk::make_shared<DropdownGroup>("Pages", std::string(), 8);
+    pages->SetHandler([&](const Event& e) { changes += e.name == Event::Changed; });
+    m_root->Add(pages);
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = std::string("Page ") + char('A' + i);
+        pages->AddPage(name)->AddButton(("Reload " + name).c_str(), Handler());
+    }
+    DrawFrame();
+    const int row = pages->GetRowHeight();
+    ASSERT_GT(row, 0);
+    m_root->SetVisibleArea(int(kWidth), 6 * row + row / 2);
+    const Placement header = pages->GetHeaderRect();
+    ASSERT_TRUE(pages->OnClick(float(header.x1 + 3), float(header.y1 + 3), true));
+    pages->OnClick(float(header.x1 + 3), float(header.y1 + 3), false);
+    ASSERT_TRUE(pages->IsListOpen());
+    std::vector<uint32_t> picture = DrawFrame();
+    EXPECT_EQ(pages->GetVisibleRows(), 5);
+    EXPECT_EQ(Compare(picture, "dropdown_open.png"), "");
+
+    const Placement list = pages->GetListRect();
+    const float x = float(list.x1 + 5);
+    EXPECT_TRUE(pages->OnMouseWheel(x, float(list.y1 + 5), -1.0f));
+    EXPECT_EQ(pages->GetFirstRow(), 1) << "max(1, 5 / 4) rows";
+    EXPECT_TRUE(pages->OnMouseWheel(x, float(list.y1 + 5), 1.0f));
+    EXPECT_EQ(pages->GetFirstRow(), 0);
+
+    // A drag upwards by more than a row scrolls on; the release selects
+    // nothing.
+    const float y0 = float(list.y1 + row * 3 + 2);
+    ASSERT_TRUE(pages->OnClick(x, y0, true));
+    EXPECT_TRUE(pages->OnMouseMove(x, y0 - float(row) - 2.0f));
+    EXPECT_EQ(pages->GetFirstRow(), 1);
+    EXPECT_TRUE(pages->OnClick(x, y0 - float(row) - 2.0f, false));
+    EXPECT_TRUE(pages->IsListOpen());
+    EXPECT_EQ(pages->GetSelectedPage(), 0);
+
+    // A release on the third row shown selects its page, with Changed.
+    DrawFrame();
+    ASSERT_TRUE(pages->IsListOpen());
+    const float third = float(pages->GetListRect().y1 + row * 2 + 2);
+    pages->OnClick(x, third, true);
+    pages->OnClick(x, third, false);
+    EXPECT_FALSE(pages->IsListOpen());
+    EXPECT_EQ(pages->GetSelectedPage(), pages->GetFirstRow() + 2);
+    m_host.Drain();
+    EXPECT_EQ(changes, 1);
+
+    // Return commits the cursor without Changed.
+    pages->ShowList();
+    EXPECT_TRUE(pages->HandleKeyDown(input::KEY_END));
+    EXPECT_EQ(pages->GetCursor(), 9);
+    EXPECT_TRUE(pages->HandleKeyDown(input::KEY_RETURN));
+    EXPECT_EQ(pages->GetSelectedPage(), 9);
+    EXPECT_FALSE(pages->IsListOpen());
+    EXPECT_FALSE(pages->HandleKeyDown(input::KEY_UP)) << "keys only while open";
+    m_host.Drain();
+    EXPECT_EQ(changes, 1);
+    // The settings bar hangs below the page.
+    picture = DrawFrame();
+    EXPECT_EQ(pages->GetSettingsRect().y1, pages->GetPageRect().y2);
+    EXPECT_GT(pages->GetSettingsRect().x2, pages->GetSettingsRect().x1);
+    EXPECT_EQ(Compare(picture, "dropdown_closed.png"), "");
 }
 
 TEST_F(TweakPicturesTest, OpenColourPickerAsTheGoldenShows) {
