@@ -134,7 +134,7 @@ shared_ptr<MapElementType> MapElementType::ListElement(int32_t id) {
     return static_cast<MapElementTypeList*>(m_list)->List(id);
 }
 
-shared_ptr<MapElementType> MapElementType::GetMultiME(const VarContainerSparse* vars, const ConfigProvider* provider) {
+shared_ptr<MapElementType> MapElementType::GetMultiME(const VarDomain* vars, const ConfigProvider* provider) {
     if (m_multiIds.empty()) return this->shared_from_this();
     int32_t selector = -1;
     if (vars != nullptr) {
@@ -149,7 +149,7 @@ shared_ptr<MapElementType> MapElementType::GetMultiME(const VarContainerSparse* 
     return first != m_multiIds.end() ? ListElement(*first) : NullMapElementType;
 }
 
-const DataStatus* MapElementType::VariableTest(bool& visible, const VarContainerSparse* vars,
+const DataStatus* MapElementType::VariableTest(bool& visible, const VarDomain* vars,
                                                const ConfigProvider* provider) const {
     visible = false;
     if (vars == nullptr) {

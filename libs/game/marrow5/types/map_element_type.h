@@ -20,7 +20,7 @@
 namespace tvk::game {
 
 class ConfigProvider;
-class VarContainerSparse;
+class VarDomain;
 
 class MapElementType final : public ConfigType<MapElementType> {
 public:
@@ -67,10 +67,10 @@ public:
     // or empty while its file downloads; ask again on later frames.
     const ConfigSprites::Sprite& GetSprite(graphics::MW7Core& core, bool alternative);
     const ConfigSprites::Sprite& GetFlashSprite(graphics::MW7Core& core);
-    shared_ptr<MapElementType> GetMultiME(const VarContainerSparse* vars, const ConfigProvider* provider);
+    shared_ptr<MapElementType> GetMultiME(const VarDomain* vars, const ConfigProvider* provider);
     // Whether the variable tests let the element show; MISSING without
     // variables when the element names one.
-    const DataStatus* VariableTest(bool& visible, const VarContainerSparse* vars, const ConfigProvider* provider) const;
+    const DataStatus* VariableTest(bool& visible, const VarDomain* vars, const ConfigProvider* provider) const;
 
     int32_t GetSpriteID() const { return m_spriteId; }
     int32_t GetAlternativeSpriteID() const { return m_alternativeSpriteId; }

@@ -1,0 +1,454 @@
+// The engine minimap on Mesa over the village of the test world's store:
+// the base and compositing sizes, the 8-bit fallback of an old GPU, the
+// rebuild decision near the base's edges, squares outside the world and
+// the isolated square, the wall lines by shape, the edge arrow's corner
+// angle, and the village's composed picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/marrow5/assetbuilder/entities/change_location_request.h"
+#include "game/marrow5/engineworld/minimap/mini_map.h"
+#include "game/marrow5/types/loc_type.h"
+#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/tests/village_world_fixture.h"
+#include "game/marrow5/types/map_element_type.h"
+#include "golden_image.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/device/tests/caps_override.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/render/textures/texture.h"
+
+namespace tvk::game {
+namespace {
+
+constexpr float kSquare = 8192.0f;
+constexpr float kTile = 128.0f;
+
+// The fine position of a tile's corner, on level 0.
+CoordFine AtTile(int tileX, int tileZ) { return CoordFine(0, float(tileX) * kTile, 0.0f, float(tileZ) * kTile); }
+
+class MiniMapTest : public VillageMapSquareTest {
+protected:
+    void TearDown() override {
+        m_miniMap.reset();
+        m_scene.reset();
+        if (m_madeFamily) PrimitiveShaderFamily::Destroy();
+        MiniMap::DEBUG_ISOLATE_TILE = false;
+        MiniMap::MINIMAP_RENDER_FORMAT = render::FORMAT_R5G6B5_UNORM;
+        MiniMap::MINIMAP_COMPOSITING_FORMAT = render::FORMAT_R5G6B5_UNORM;
+        VillageMapSquareTest::TearDown();
+    }
+    // Made once a test; it primes pooled render buffers for the device as
+    // it reports itself then.
+    void MakeScene() {
+        if (m_scene) return;
+        m_scene = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
+    }
+    void Make(int width, int height) {
+        MakeScene();
+        m_miniMap.reset();
+        m_miniMap = std::make_unique<MiniMap>(*m_core, *m_config, *m_scene, nullptr, width, height, 4);
+    }
+    // A world without squares whose main scene has been drawn.
+    static shared_ptr<World> EmptyWorld() {
+        shared_ptr<World> world = tvk::make_shared<World>();
+        world->SetMainSceneDrawn(true);
+        return world;
+    }
+    // One minimap frame inside a core frame; the clock moves 20 ms a
+    // frame, so the 250 ms refresh comes every thirteenth frame.
+    void Frame(const shared_ptr<World>& world, const CoordFine& position, float zoom = 2.0f,
+               const std::function<void(MiniMap&, const CoordFine&)>& layer = {}) {
+        m_core->BeginFrame();
+        m_miniMap->MainDraw(++m_frame, m_time += 20, world, position, 0.0f, zoom, layer);
+        m_core->OnEndFrame();
+    }
+    static std::vector<std::pair<int, int>> Squares(const MiniMap::StateList& list) {
+        std::vector<std::pair<int, int>> out;
+        for (const MiniMap::MapSquareState& s : list) out.emplace_back(s.x, s.z);
+        return out;
+    }
+    // A colour texture as RGBA rows, through a copy into an 8-bit target.
+    std::vector<uint8_t> Pixels(const render::Texture* texture) {
+        if (texture == nullptr) return {};
+        // The copy draws with the primitive programs, which the application frame makes.
+        if (PrimitiveShaderFamily::InstancePtr() == nullptr) {
+            m_madeFamily = true;
+            if (!PrimitiveShaderFamily::Create()) return {};
+        }
+        const uint32_t side = texture->GetDesc().m_Width;
+        render::Texture::Desc colour;
+        colour.m_Width = side;
+        colour.m_Height = side;
+        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        auto copy = make_shared<render::RenderTargets>();
+        if (!copy->Create("MiniMapCopy", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0)) return {};
+        render::RenderContext& context = graphics::MW7Core::GetRenderContext();
+        render::DrawCallState state;
+        m_core->GetRenderToTexture().RenderTextureToQuad(context, state, copy.get(), texture,
+                                                        &render::BuiltinStates::Instance().m_PointClampSamplerState,
+                                                        nullptr);
+        std::vector<uint8_t> rgba(size_t(side) * side * 4);
+        context.ReadColourTargetData(copy.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, side, side);
+        return rgba;
+    }
+
+    std::unique_ptr<SceneManager> m_scene;
+    std::unique_ptr<MiniMap> m_miniMap;
+    bool m_madeFamily = false;
+    unsigned m_frame = 0;
+    unsigned m_time = 1000;
+};
+
+TEST(MiniMapSizes, TheBuildSizeIsOneForNothingAndFourForAnyRealMinimap) {
+    struct Case {
+        int width, height, squares, base;
+    };
+    const Case cases[] = {{0, 0, 1, 512}, {1, 1, 4, 2048}, {200, 150, 4, 2048}, {512, 512, 4, 2048},
+                          {2000, 100, 4, 2048}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const int base = MiniMap::BaseSizeFor(MiniMap::CalcBuildMapSquares(c.width, c.height));
+        EXPECT_EQ(base, c.base);
+        EXPECT_EQ(base / MiniMap::BASE_PIXELS_PER_SQUARE, c.squares);
+    }
+    EXPECT_STREQ(LODLevelToString(LODLevel(7)), "Unknown");
+    EXPECT_STREQ(LODLevelToString(LOD_LEVEL_NONE_UNLOADED), "NoneUnloaded");
+}
+
+TEST(MiniMapWalls, ShapesTwoAndTwentyThreeDrawTheStraightWallsLineAndThreeAPoint) {
+    struct Case {
+        int shape, rotation;
+        bool drawn;
+        int x0, z0, x1, z1;
+    };
+    const Case cases[] = {
+        {0, 0, true, 0, 0, 0, 128},     {0, 1, true, 0, 128, 128, 128}, {0, 2, true, 128, 0, 128, 128},
+        {0, 3, true, 0, 0, 128, 0},     {2, 1, true, 0, 128, 128, 128}, {23, 3, true, 0, 0, 128, 0},
+        {3, 0, true, 0, 0, 0, 0},       {3, 1, true, 128, 0, 128, 0},   {3, 2, true, 128, 128, 128, 128},
+        {3, 3, true, 0, 128, 0, 128},   {9, 0, true, 0, 0, 128, 128},   {9, 1, true, 0, 128, 128, 0},
+        {9, 2, true, 0, 0, 128, 128},   {9, 3, true, 0, 128, 128, 0},   {1, 0, false, 0, 0, 0, 0},
+        {10, 2, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("shape " + std::to_string(c.shape) + " rotation " + std::to_string(c.rotation));
+        math::Vector2T<int> from, to;
+        ASSERT_EQ(MiniMap::WallLine(c.shape, c.rotation, 1280, 2560, from, to), c.drawn);
+        if (!c.drawn) continue;
+        EXPECT_EQ(from.x, 1280 + c.x0);
+        EXPECT_EQ(from.y, 2560 + c.z0);
+        EXPECT_EQ(to.x, 1280 + c.x1);
+        EXPECT_EQ(to.y, 2560 + c.z1);
+    }
+}
+
+TEST(MiniMapArrows, TheCornerAngleIs45DegreesOnASquareMinimapAnd0OnAWiderOne) {
+    EXPECT_NEAR(MiniMap::ArrowCornerAngle(200, 200), 0.7853982f, 1e-6f);
+    EXPECT_FLOAT_EQ(MiniMap::ArrowCornerAngle(300, 200), 0.0f);
+    // Taller: the quotient is whole, so 2 to 1 gives atan 2.
+    EXPECT_NEAR(MiniMap::ArrowCornerAngle(100, 200), std::atan(2.0f), 1e-6f);
+}
+
+TEST(MiniMapRotation, RotatingAQuarterTurnAboutAPointSwapsTheAxes) {
+    math::Vector3T<float> v(110.0f, 7.0f, 100.0f);
+    MiniMap::RotateAroundOrigin(v, math::Vector3T<float>(100.0f, 0.0f, 100.0f), 1.5707964f);
+    EXPECT_NEAR(v.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(v.z, 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(v.y, 7.0f);
+}
+
+TEST_F(MiniMapTest, TheTargetsFollowTheMinimapSizeAndAResizeRebuildsOnlyWhenTheBuildSizeChanges) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(0, 0);
+    EXPECT_EQ(m_miniMap->GetBuildMapSquares(), 1);
+    ASSERT_NE(m_miniMap->GetBaseTexture(), nullptr);
+    EXPECT_EQ(m_miniMap->GetBaseTexture()->GetDesc().m_Width, 512u);
+    EXPECT_NE(m_miniMap->GetBaseRT()->GetDepthStencilTargetTexture(), nullptr);
+    Make(200, 150);
+    EXPECT_EQ(m_miniMap->GetBuildMapSquares(), 4);
+    EXPECT_EQ(m_miniMap->GetBaseTexture()->GetDesc().m_Width, 2048u);
+    ASSERT_NE(m_miniMap->GetMiniMapRenderTexture(), nullptr);
+    EXPECT_EQ(m_miniMap->GetMiniMapRenderTexture()->GetDesc().m_Width, 256u);
+    EXPECT_EQ(m_miniMap->GetCompositingRT()->GetDepthStencilTargetTexture(), nullptr);
+
+    m_miniMap->ResizeRenderBuffer(300, 300);
+    EXPECT_EQ(m_miniMap->GetMiniMapRenderTexture()->GetDesc().m_Width, 512u);
+    EXPECT_FALSE(m_miniMap->IsBaseRebuildNeeded());
+    m_miniMap->ResizeRenderBuffer(0, 0);
+    EXPECT_EQ(m_miniMap->GetBuildMapSquares(), 1);
+    EXPECT_TRUE(m_miniMap->IsBaseRebuildNeeded());
+}
+
+TEST_F(MiniMapTest, AnOpenGL3DeviceDrawsIntoEightBitTargets) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    MakeScene();
+    {
+        tvk::test::MinimumCoreProfile minimum(graphics::MW7Core::GetRenderContext().GetImmediateContext());
+        Make(200, 200);
+    }
+    EXPECT_EQ(MiniMap::MINIMAP_RENDER_FORMAT, render::FORMAT_R8G8B8_UNORM);
+    EXPECT_EQ(MiniMap::MINIMAP_COMPOSITING_FORMAT, render::FORMAT_R8G8B8_UNORM);
+    EXPECT_EQ(m_miniMap->GetBaseTexture()->GetDesc().m_Format, render::FORMAT_R8G8B8_UNORM);
+    EXPECT_EQ(m_miniMap->GetMiniMapRenderTexture()->GetDesc().m_Format, render::FORMAT_R8G8B8_UNORM);
+}
+
+TEST_F(MiniMapTest, TheBaseIsRebuiltOnlyWhenThePositionNearsItsEdge) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(200, 200);
+    const shared_ptr<World> world = EmptyWorld();
+    // Nothing happens in the square (0, 0) or before the main scene is drawn.
+    Frame(world, AtTile(32, 32));
+    EXPECT_EQ(m_miniMap->GetBaseCentre().level, -1);
+    world->SetMainSceneDrawn(false);
+    Frame(world, AtTile(50 * 64 + 32, 50 * 64 + 32));
+    EXPECT_EQ(m_miniMap->GetBaseCentre().level, -1);
+    world->SetMainSceneDrawn(true);
+    Frame(world, AtTile(50 * 64 + 32, 50 * 64 + 32));
+    // Four squares a side, rounded to the square boundary nearest the
+    // position less two squares: 49 to 52.
+    ASSERT_EQ(m_miniMap->GetBaseCentre().level, 0);
+    EXPECT_EQ(m_miniMap->GetBaseMapSquareWest(), 49);
+    EXPECT_EQ(m_miniMap->GetBaseMapSquareEast(), 53);
+    EXPECT_EQ(m_miniMap->GetBaseMapSquareSouth(), 49);
+    EXPECT_EQ(m_miniMap->GetBaseMapSquareNorth(), 53);
+    EXPECT_FLOAT_EQ(m_miniMap->GetBaseCentre().position.x, 51.0f * kSquare);
+    EXPECT_EQ(m_miniMap->GetPendingList().size() + m_miniMap->GetCompletedList().size(), 16u);
+    struct Case {
+        int tileX, tileZ;
+        bool rebuild;
+    };
+    const Case cases[] = {
+        {49 * 64 + 32, 51 * 64, false}, {49 * 64 + 31, 51 * 64, true},  {52 * 64 + 32, 51 * 64, false},
+        {52 * 64 + 33, 51 * 64, true},  {51 * 64, 49 * 64 + 32, false}, {51 * 64, 49 * 64 + 31, true},
+        {51 * 64, 52 * 64 + 33, true},  {53 * 64 + 5, 51 * 64, true},   {51 * 64, 51 * 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tileX) + "," + std::to_string(c.tileZ));
+        EXPECT_EQ(m_miniMap->PositionNeedsRebuild(AtTile(c.tileX, c.tileZ)), c.rebuild);
+    }
+    // Moving into the west column's near half rebuilds around the new place.
+    Frame(world, AtTile(49 * 64 + 31, 51 * 64));
+    Frame(world, AtTile(49 * 64 + 31, 51 * 64));
+    EXPECT_EQ(m_miniMap->GetBaseMapSquareWest(), 47);
+}
+
+TEST_F(MiniMapTest, SquaresOutsideTheWorldCompleteAndTheBaseStaysBlank) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(200, 200);
+    const shared_ptr<World> world = EmptyWorld();
+    const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    // An update finishes at most half of what is pending (completions
+    // shorten its step): 8, 4, 2, 1 and 1 of the 16.
+    for (int i = 0; i < 6; ++i) Frame(world, centre);
+    EXPECT_TRUE(m_miniMap->GetPendingList().empty());
+    EXPECT_EQ(m_miniMap->GetCompletedList().size(), 16u);
+    EXPECT_FALSE(m_miniMap->IsWorkPending());
+    for (const MiniMap::MapSquareState& s : m_miniMap->GetCompletedList()) EXPECT_EQ(s.terrainLOD, LOD_LEVEL_NONE);
+    const std::vector<uint8_t> base = Pixels(m_miniMap->GetBaseTexture());
+    ASSERT_FALSE(base.empty());
+    size_t lit = 0;
+    for (size_t i = 0; i < base.size(); i += 4) lit += (base[i] | base[i + 1] | base[i + 2]) != 0 ? 1 : 0;
+    EXPECT_EQ(lit, 0u);
+    // The refresh puts every completed square back to be looked at again.
+    m_miniMap->SetAllSquaresIncomplete();
+    EXPECT_EQ(m_miniMap->GetPendingList().size(), 16u);
+    EXPECT_TRUE(m_miniMap->IsWorkPending());
+}
+
+TEST_F(MiniMapTest, TheIsolatedTileSwitchBuildsOnlySquare5050) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    MiniMap::DEBUG_ISOLATE_TILE = true;
+    Make(200, 200);
+    Frame(EmptyWorld(), AtTile(50 * 64 + 32, 50 * 64 + 32));
+    std::vector<std::pair<int, int>> all = Squares(m_miniMap->GetPendingList());
+    for (const auto& s : Squares(m_miniMap->GetCompletedList())) all.push_back(s);
+    EXPECT_EQ(all, (std::vector<std::pair<int, int>>{{50, 50}}));
+}
+
+TEST_F(MiniMapTest, PendingSquaresAreOrderedUndrawnFirstThenByDistanceAndThePlayersSquareCanJumpTheQueue) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(200, 200);
+    // The frame that builds the base lists its squares; the first update
+    // comes with the next frame.
+    Frame(EmptyWorld(), AtTile(50 * 64 + 32, 50 * 64 + 32));
+    const std::vector<std::pair<int, int>> order = Squares(m_miniMap->GetPendingList());
+    ASSERT_EQ(order.size(), 16u);
+    EXPECT_EQ(order.front(), std::make_pair(51, 51));
+    for (size_t i = 1; i < order.size(); ++i) {
+        const auto distance = [](const std::pair<int, int>& s) { return std::abs(s.first - 51) + std::abs(s.second - 51); };
+        EXPECT_LE(distance(order[i - 1]), distance(order[i])) << i;
+    }
+    m_miniMap->PutSquareAtTopOfPendingList(52, 52);
+    EXPECT_EQ(Squares(m_miniMap->GetPendingList()).front(), std::make_pair(52, 52));
+    // Swapped, not shifted: the old first square takes its place.
+    const auto swapped = Squares(m_miniMap->GetPendingList());
+    const auto was = std::find(order.begin(), order.end(), std::make_pair(52, 52)) - order.begin();
+    EXPECT_EQ(swapped[size_t(was)], order.front());
+}
+
+// A changed location sends its finished square back to be drawn again,
+// once its location type has loaded; until then the request waits.
+TEST_F(MiniMapTest, AChangedLocationSendsItsSquareBackOnceItsTypeHasLoaded) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(200, 200);
+    const shared_ptr<World> world = EmptyWorld();
+    const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    for (int i = 0; i < 6; ++i) Frame(world, centre);
+    ASSERT_TRUE(m_miniMap->GetPendingList().empty());
+    const auto pending = [&] {
+        const std::vector<std::pair<int, int>> squares = Squares(m_miniMap->GetPendingList());
+        return std::find(squares.begin(), squares.end(), std::make_pair(50, 50)) != squares.end();
+    };
+    const shared_ptr<ChangeLocationRequest> request = ChangeLocationRequest::Pool::MakeShared(
+        ChangeLocationRequestType::CHANGE, 0, -1, 0, 50 * 64 + 2, 50 * 64 + 2, LocData());
+    // A request outside the base is ignored.
+    m_miniMap->ForceBaseUpdate(ChangeLocationRequest::Pool::MakeShared(ChangeLocationRequestType::CHANGE, 0, -1, 0,
+                                                                       10 * 64, 10 * 64, LocData()));
+    EXPECT_TRUE(m_miniMap->GetPendingList().empty());
+    if (!m_config->GetConfig<LocType>(0)) {
+        m_miniMap->ForceBaseUpdate(request);
+        EXPECT_FALSE(pending());
+        ASSERT_TRUE(Serve([&] { return m_config->GetConfig<LocType>(0) != nullptr; }));
+    }
+    m_miniMap->ForceBaseUpdate(request);
+    EXPECT_TRUE(pending());
+}
+
+// A record of a map element shown on both maps with a 2 x 2 tile green
+// square polygon outlined in red, and with `var` a variable test on it.
+shared_ptr<MapElementType> PolygonElement(bool var) {
+    std::vector<uint8_t> bytes = {7, 3, 15, 4, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 0, 0, 0, 2,
+                                  0xff, 0x00, 0xff, 0x00, 1, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0};
+    if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
+    bytes.push_back(0);
+    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(nullptr, 3);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+    record->PostDecode();
+    return record;
+}
+
+// Without a variable domain a polygon is drawn only when its variable test
+// passes; one without a test is, one with a test is not.
+TEST_F(MiniMapTest, APolygonWhoseVariableTestFailsIsNotDrawnEvenWithoutADomain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    Make(128, 128);
+    const CoordFine player = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    for (const bool var : {false, true}) {
+        SCOPED_TRACE(var ? "with a variable test" : "without");
+        const shared_ptr<MapElementType> element = PolygonElement(var);
+        ASSERT_NE(element->GetPolygon(), nullptr);
+        ASSERT_EQ(element->GetPolygon()->triangles.size(), 6u);
+        const auto layer = [&](MiniMap& map, const CoordFine& at) {
+            map.DrawMapElement(element, int(at.position.x) - 128, int(at.position.z) - 128, nullptr);
+        };
+        for (int i = 0; i < 3; ++i) Frame(EmptyWorld(), player, 2.0f, layer);
+        const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
+        ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
+        int green = 0, red = 0;
+        for (size_t i = 0; i < composite.size(); i += 4) {
+            green += composite[i] < 8 && composite[i + 1] > 240 && composite[i + 2] < 8 ? 1 : 0;
+            red += composite[i] > 240 && composite[i + 1] < 8 && composite[i + 2] < 8 ? 1 : 0;
+        }
+        // 2 tiles are 16 pixels at the working zoom of 1.
+        EXPECT_EQ(green > 150 && red > 30, !var) << green << " " << red;
+        EXPECT_EQ(green + red == 0, var) << green << " " << red;
+    }
+}
+
+// The village's four squares built to the end, then the minimap made
+// around the player near their shared corner: the squares' terrain and
+// locations drawn into the base square by square (the village's squares
+// get a terrain detail, the others stay undrawn), the composite of the
+// window around the player with the player marker of the custom layer,
+// given the position it is drawn around.
+TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    shared_ptr<World> world = VillageWorld();
+    EntityLoadMetrics metrics;
+    metrics.set(2);
+    unsigned tick = 0;
+    ASSERT_TRUE(Serve([&] { return world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
+    world->SetMainSceneDrawn(true);
+    Make(128, 128);
+    const CoordFine player = AtTile(50 * 64 + 4, 50 * 64 + 4);
+    int layerCalls = 0;
+    const auto layer = [&](MiniMap& map, const CoordFine& at) {
+        layerCalls += at.position.x == player.position.x ? 1 : 0;
+        map.DrawLoggedInPlayer();
+    };
+    // The host's loop: the world's logic runs the terrain's fade-in.
+    ASSERT_TRUE(Serve([&] {
+        world->MainLogic(++tick);
+        m_miniMap->MainDraw(++m_frame, m_time += 20, world, player, 0.0f, 2.0f, layer);
+        return !m_miniMap->IsWorkPending() && m_miniMap->GetCompletedList().size() == 16u;
+    })) << [&] {
+        std::string out;
+        for (const MiniMap::MapSquareState& s : m_miniMap->GetPendingList()) {
+            out += std::to_string(s.x) + "," + std::to_string(s.z) + " lod " + std::to_string(int(s.terrainLOD));
+            const shared_ptr<MapSquare> sq = world->GetMapSquareEntity(s.x, s.z);
+            if (sq && sq->GetTerrain()) {
+                Terrain* t = sq->GetTerrain();
+                out += " cur " + std::to_string(int(t->GetCurrentLOD())) + " tgt " + std::to_string(int(t->GetTargetLOD())) +
+                       " fade " + std::to_string(t->IsFadingIn()) + " ready " + std::to_string(t->IsReadyToRender()) +
+                       " can " + std::to_string(t->CanRender());
+            }
+            out += "; ";
+        }
+        return out;
+    }();
+    for (const MiniMap::MapSquareState& s : m_miniMap->GetCompletedList()) {
+        const bool village = s.x >= 49 && s.x <= 50 && s.z >= 49 && s.z <= 50;
+        EXPECT_EQ(s.terrainLOD != LOD_LEVEL_NONE, village) << s.x << "," << s.z;
+    }
+    EXPECT_GT(layerCalls, 0);
+    // The composite camera has the base layer's scale, w / 16 pixels a
+    // fine unit (w the working zoom, half the requested one), centred on
+    // the player: east to the right and north down the target's rows (the
+    // hand-over to the screen flips it).
+    EXPECT_FLOAT_EQ(m_miniMap->GetWorkingZoom(), 1.0f);
+    const graphics::SceneViewData& view = m_miniMap->GetSceneView();
+    const int px = int(player.position.x), pz = int(player.position.z);
+    struct Place {
+        int dx, dz, x, y;
+    };
+    const Place places[] = {{0, 0, 64, 64}, {256, 0, 80, 64}, {-512, 0, 32, 64}, {0, 256, 64, 80}, {128, -128, 72, 56}};
+    for (const Place& p : places) {
+        const math::Vector2T<int> at = m_miniMap->GetScreenPosition(px + p.dx, pz + p.dz, view);
+        EXPECT_EQ(at.x, p.x) << p.dx << "," << p.dz;
+        EXPECT_EQ(at.y, p.y) << p.dx << "," << p.dz;
+    }
+    const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
+    ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 2;
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(composite, 128, 128,
+                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/minimap_village.png",
+                                                 tolerance),
+              "");
+    // The squares hold their world: cleared, the cycle is broken before
+    // the core goes.
+    world->Clear();
+}
+
+}  // namespace
+}  // namespace tvk::game
