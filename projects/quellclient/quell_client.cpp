@@ -32,6 +32,7 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/error/secret_mask.h"
+#include "quellmark/torvik3/dash3d/heptar/model_submission_reader_heptar.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk {
@@ -175,6 +176,8 @@ void QuellClient::FinishStartUp() {
 void QuellClient::RenderThreadInit() {
     quellmark::QuellRenderCore_RenderThread_Common& render = *m_renderCore;
     render.SetThreadID();
+    // The version-7 scene reads the model path's submissions through it.
+    quellmark::dash3d::InstallModelSubmissionReaderHeptar();
     m_renderCore->Init();
     quellmark::dash3d::VYRRenderer::GetInstance().RenderThread_Init();
     SetMaxForegroundFps(MAX_FPS);

@@ -1197,7 +1197,7 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
         << line;
     EXPECT_EQ(squares, 4u) << "the area's two squares each way";
     EXPECT_GT(submissions, 0u) << "the village's walls, trees and flowers";
-    EXPECT_GE(nodes, squares);
+    EXPECT_GT(nodes, squares) << "the models are nodes of their own";
     EXPECT_LE(nodes, squares + submissions);
 
     // The picture is held against its golden once one has been made from a

@@ -18,6 +18,9 @@ bool ViewTargetsPass::BeginPass(render::DrawCallState& state, render::RenderCont
     // Cleared here rather than with the first draw, so a view that draws
     // nothing still leaves its clear colour.
     if ((targets.m_flags & render::OutputMergerState::CLEAR_COLOUR) != 0) {
+        // A colour clear writes colour: the last draw (a depth-only pass)
+        // may have left the colour writes off.
+        context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
         context.ClearRenderTargets(targets.m_renderTargets, &targets.m_clearColour, 1);
     }
     if ((targets.m_flags & render::OutputMergerState::CLEAR_DEPTH) != 0) {

@@ -166,7 +166,10 @@ math::Vector4T<float> VolumetricScatteringEffect::PackMieGParams(float g) {
 }
 
 bool VolumetricScatteringEffect::CreateRenderingResources() {
-    if (CreateBayesianDitherTexture() && CreateShaders()) return true;
+    static const uint8_t neutral[4] = {0, 0, 0, 255};
+    m_neutralResultTexture = graphicutils::CreateHALTexture2D(1, 1, neutral, 1, 4, false, false, false,
+                                                              render::TextureFormatType::RGBA8, 0);
+    if (m_neutralResultTexture && CreateBayesianDitherTexture() && CreateShaders()) return true;
     DestroyRenderingResources();
     return false;
 }
@@ -175,6 +178,7 @@ void VolumetricScatteringEffect::DestroyRenderingResources() {
     DestroyShaders();
     DestroyRenderTargets();
     m_ditherTexture.reset();
+    m_neutralResultTexture.reset();
 }
 
 bool VolumetricScatteringEffect::OnQualityChange(GraphicsQuality quality) {
@@ -362,10 +366,15 @@ void VolumetricScatteringEffect::SetSharedShaderConstants(render::ShaderProgram&
                                  m_shaderParams.m_shadowExaggerationFactor);
 }
 
-void VolumetricScatteringEffect::SetShaderConstants(render::DrawCallState&, render::RenderContext&,
+void VolumetricScatteringEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                     Shader& shader) const {
     render::ShaderProgram& program = shader.GetProgram();
     SetSharedShaderConstants(program);
+    static const HashedString halfSource("sHalfResSourceTex");
+    if (m_neutralResultTexture && program.GetUniformLocationIndex(halfSource) >= 0) {
+        BindTexture(state, program, 2, m_neutralResultTexture.get(), halfSource,
+                    &render::BuiltinStates::Instance().m_PointClampSamplerState);
+    }
     static const HashedString lit("uVolumetricLitFogColour");
     static const HashedString unlit("uVolumetricUnlitFogColour");
     static const HashedString dither("uVolumetricDitherMat");

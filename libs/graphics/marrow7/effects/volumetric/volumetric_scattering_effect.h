@@ -150,6 +150,12 @@ private:
     shared_ptr<render::RenderTargets> m_halfResVolumetricsRT1;
     shared_ptr<render::RenderTargets> m_halfResVolumetricsRT2;
     shared_ptr<render::Texture2D> m_ditherTexture;
+    // What scene shaders read as the volumetrics' result: nothing in front
+    // and the scene wholly behind (0, 0, 0, 1). The effect applies its
+    // result itself, after the scene, so the scene's own reading must
+    // change nothing; unbound, that sampler reads whatever texture unit it
+    // defaults to.
+    shared_ptr<render::Texture2D> m_neutralResultTexture;
     int m_shadowQuality = -1;
     // Density, in- and out-scattering, sky box multiplier, exaggeration,
     // the two Gs and the edge sharpness.

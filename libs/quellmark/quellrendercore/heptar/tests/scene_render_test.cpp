@@ -116,6 +116,37 @@ protected:
         viewport.m_Height = int32_t(forward->GetHeight());
         m_scene->RenderThread_Render(forward, frame, transforms, viewport);
     }
+    // The village drawn over enough frames for the patches' textures to
+    // come in, as 0xAARRGGBB rows from the top; `ground` counts the pixels
+    // greener than blue (the village's grass against the clear sky colour).
+    std::vector<uint32_t> DrawVillage(const gfx::ViewTransforms& camera, int& ground) {
+        render::RenderTargets* forward = m_core->GetForwardLightingRT().get();
+        render::Viewport viewport;
+        viewport.m_Width = int32_t(forward->GetWidth());
+        viewport.m_Height = int32_t(forward->GetHeight());
+        for (uint32_t frame = 3; frame < 40; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            m_core->MainLogic();
+            m_provider->Service();
+            m_core->BeginFrame();
+            m_scene->RenderThread_Render(forward, frame, camera, viewport);
+            m_core->OnEndFrame();
+        }
+        const uint32_t w = forward->GetWidth(), h = forward->GetHeight();
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        Primary().ReadColourTargetData(forward, rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, w, h);
+        std::vector<uint32_t> picture(size_t(w) * h);
+        ground = 0;
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[((size_t(h) - 1 - y) * w + x) * 4];
+                picture[size_t(y) * w + x] =
+                    0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+                ground += p[1] > p[2];
+            }
+        }
+        return picture;
+    }
     RenderState::MapRebuildResultsPtr m_results{nullptr, nullptr};
     shared_ptr<dash3d::TextureProvider> m_previousTextures;
 };
@@ -186,44 +217,44 @@ namespace {
 
 // The village drawn: the G-buffer pass writes the depth the forward targets
 // share, and the forward pass draws the terrain against it (a strict depth
-// test would leave the frame its clear colour). Frames run until the
-// patches' textures are in; the forward target is compared with its golden.
+// test would leave the frame its clear colour).
 TEST_F(SceneRenderTest, TheVillagesTerrainAsTheGoldenShows) {
     ASSERT_NO_FATAL_FAILURE(BuildVillage());
     TestFrame().m_cameraLevel = 3;
     ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
-    render::RenderTargets* forward = m_core->GetForwardLightingRT().get();
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(forward->GetWidth());
-    viewport.m_Height = int32_t(forward->GetHeight());
-    for (uint32_t frame = 3; frame < 40; ++frame) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        m_core->MainLogic();
-        m_provider->Service();
-        m_core->BeginFrame();
-        m_scene->RenderThread_Render(forward, frame, VillageCamera(), viewport);
-        m_core->OnEndFrame();
-    }
-    const uint32_t w = forward->GetWidth(), h = forward->GetHeight();
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    Primary().ReadColourTargetData(forward, rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, w, h);
-    std::vector<uint32_t> picture(size_t(w) * h);
     int ground = 0;
-    for (uint32_t y = 0; y < h; ++y) {
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint8_t* p = &rgba[((size_t(h) - 1 - y) * w + x) * 4];
-            picture[size_t(y) * w + x] = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
-            ground += p[1] > p[2];  // the village's grass is greener than the sky is
-        }
-    }
-    EXPECT_GT(ground, int(w * h / 4)) << "the village's ground covers the lower part of the view";
+    const std::vector<uint32_t> picture = DrawVillage(VillageCamera(), ground);
+    const int w = int(m_core->GetForwardLightingRT()->GetWidth()), h = int(m_core->GetForwardLightingRT()->GetHeight());
+    EXPECT_GT(ground, w * h / 4) << "the village's ground covers the lower part of the view";
     tvk::test::GoldenTolerance within;
     within.channelTolerance = 3;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), int(w), int(h)), int(w),
-                                                 int(h), std::string(TVK_QUELLRENDERCORE_GOLDEN_DIR) +
-                                                             "/heptar_village_terrain.png",
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(tvk::test::golden::ToRgba(picture.data(), w, h), w, h,
+                                                 std::string(TVK_QUELLRENDERCORE_GOLDEN_DIR) +
+                                                     "/heptar_village_terrain.png",
                                                  within),
               "");
+}
+
+// With volumetric scattering on, the scene's shaders read the volumetrics'
+// result, which the effect applies after the scene itself: they must read
+// "no change", not whatever the sampler's default unit holds (with the
+// material atlas and the global albedo on as well, that painted the ground
+// magenta).
+TEST_F(SceneRenderTest, VolumetricsLeaveTheTerrainsColoursAsTheyAre) {
+    gfx::EffectManager& effects = m_core->GetEffectManager();
+    for (gfx::EffectType type : {gfx::TEXTURE_ATLAS, gfx::TEXTURE_ALBEDO_GLOBAL, gfx::VOLUMETRIC_SCATTERING}) {
+        effects.EnableEffect(type, true);
+    }
+    ASSERT_TRUE(effects.IsEnabled(gfx::VOLUMETRIC_SCATTERING));
+    ASSERT_NO_FATAL_FAILURE(BuildVillage());
+    TestFrame().m_cameraLevel = 3;
+    ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
+    int ground = 0;
+    const std::vector<uint32_t> picture = DrawVillage(VillageCamera(), ground);
+    int magenta = 0;
+    for (uint32_t c : picture) magenta += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) > 200;
+    EXPECT_EQ(magenta, 0);
+    EXPECT_GT(ground, int(picture.size() / 4));
 }
 
 }  // namespace

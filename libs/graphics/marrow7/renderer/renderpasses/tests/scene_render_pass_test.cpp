@@ -419,6 +419,9 @@ TEST_F(ScenePassTest, ViewPassesBeginOnTheViewsTargetsClearedAsItAsks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Primary().ClearRenderTargets(m_core->GetForwardLightingRT().get(), &red, 1);
+        // The last draw wrote no colour (a depth-only pass): the view's
+        // clear must still reach its targets.
+        Primary().SetBlendState(&render::BuiltinStates::Instance().m_NoColourWriteBlendState);
         render::DrawCallState state;
         ASSERT_TRUE(c.pass.BeginPass(state, Primary(), effects, view, *m_queue));
         const render::OutputMergerState& output = state.GetOutputMergerState();
