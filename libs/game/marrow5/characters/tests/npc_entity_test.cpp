@@ -344,7 +344,11 @@ TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
         npc->MainLogic(*m_core, m_tick, npc->GetNode()->GetWorldTransformationMatrix());
         previous = std::move(picture);
         picture = draw();
-        return CountDrawnPixels(picture) > 0 && picture == previous;
+        // Two frames inside one millisecond of the frame clock look alike
+        // halfway through the fade: it must have ended too.
+        const shared_ptr<graphics::Model>& model = npc->GetAnimatedModel().GetCurrentModel();
+        const bool faded = model != nullptr && model->GetCurrentFade() >= 0.0f;
+        return faded && CountDrawnPixels(picture) > 0 && picture == previous;
     }));
     tvk::test::GoldenTolerance tolerance;
     tolerance.channelTolerance = 2;
