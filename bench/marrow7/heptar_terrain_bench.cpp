@@ -1,10 +1,14 @@
-// The version-7 path's texture source and the render thread's half of a map
-// rebuild. Texture data of one 128 x 128 classic sprite image (decoded,
+// The version-7 path's texture source, the render thread's half of a map
+// rebuild, and a frame of the version-7 scene. Texture data of one 128 x 128 classic sprite image (decoded,
 // bordered, mipped, gamma-corrected), and all of 64 such images made again
 // after a gamma change, each against copying the same texels into the same
 // layout without gamma. The render thread's rebuild of 3 x 3 map squares of
 // 8192 faces each (atlas reference, patch vertices, positions, bounds)
-// against copying those faces' bytes.
+// against copying those faces' bytes. The GPU time of one view of those
+// squares through the scene with the sun's cascaded shadows and ambient
+// occlusion on, against the same view with both off, in one run, timed by
+// time-elapsed queries (needs a display: xvfb-run).
+#include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,10 +19,15 @@
 #include "cachegen/sprite_encoder.h"
 #include "empty_store_core.h"
 #include "image/raw_decoder.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/view/view_transforms.h"
+#include "hal/render/targets/render_targets.h"
 #include "image/rgba_image.h"
+#include "math/matrix/projection.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_handler_render_thread.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
+#include "quellmark/quellrendercore/heptar/scene.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/quellrendercore/render_thread_heptar.h"
 #include "support/baseline.h"
@@ -166,5 +175,76 @@ void BM_RenderThreadRebuild3x3Squares(benchmark::State& state) {
     state.counters["faces"] = double(faces);
 }
 BENCHMARK(BM_RenderThreadRebuild3x3Squares)->Unit(benchmark::kMillisecond);
+
+// One view of the 3 x 3 squares from above their south edge, shadows and
+// ambient occlusion on, against the same view with both off.
+void BM_HeptarFrameShadowsAndSSAOOnAgainstOff(benchmark::State& state) {
+    using namespace tvk;
+    using namespace tvk::graphics;
+    bench::EmptyStoreCore store("/tmp/heptar_frame_bench.XXXXXX");
+    MW7Core& core = *store.m_core;
+    core.SetViewportRTSize(1280, 720);
+    render::RenderTargets* forward = core.GetForwardLightingRT().get();
+    if (forward == nullptr || !core.GetGBufferRT()) {
+        state.SkipWithError("the engine's view targets could not be made");
+        return;
+    }
+    std::unique_ptr<quellmark::heptar::MapRebuildResults> results = Squares();
+    quellmark::heptar::MapRebuildHandler_RenderThread::HandleRebuild(*results, core);
+    quellmark::heptar::Scene scene(core);
+    scene.HandleRebuild(*results);
+    EffectManager& effects = core.GetEffectManager();
+    for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, SUNLIGHT_DIRECT_LIGHTING}) effects.EnableEffect(type, true);
+    math::Matrix44T<float> view, projection;
+    math::Matrix44LookAtLH(view, math::Vector3T<float>(12288, 4000, -3000), math::Vector3T<float>(12288, 0, 12288),
+                           math::Vector3T<float>(0, 1, 0), 10.0f);
+    math::Matrix44PerspectiveFovLH(projection, 1.0f, 16.0f / 9.0f, 50.0f, 40000.0f,
+                                   math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
+    const ViewTransforms transforms(view, projection);
+    render::Viewport viewport;
+    viewport.m_Width = int32_t(forward->GetWidth());
+    viewport.m_Height = int32_t(forward->GetHeight());
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    uint32_t frame = 1;
+    const auto frameWith = [&](bool on) {
+        effects.EnableEffect(SUNLIGHT_SHADOWS, on);
+        effects.EnableEffect(SSAO, on);
+        core.BeginFrame();
+        glBeginQuery(GL_TIME_ELAPSED, query);
+        scene.RenderThread_Render(forward, ++frame, transforms, viewport);
+        glEndQuery(GL_TIME_ELAPSED);
+        core.OnEndFrame();
+        GLuint64 ns = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &ns);
+        return double(ns);
+    };
+    // The first frames make the shadow atlas and the programs.
+    for (int i = 0; i < 4; ++i) {
+        frameWith(true);
+        frameWith(false);
+    }
+    frameWith(true);
+    // What the device could switch on.
+    const bool shadowsOn = effects.IsEnabled(SUNLIGHT_SHADOWS);
+    const bool ssaoOn = effects.IsEnabled(SSAO);
+    double pathNs = 0.0, baselineNs = 0.0;
+    for (auto _ : state) {
+        const double path = frameWith(true);
+        const double baseline = frameWith(false);
+        state.SetIterationTime(path * 1e-9);
+        pathNs += path;
+        baselineNs += baseline;
+    }
+    glDeleteQueries(1, &query);
+    for (auto& square : results->m_squares) square.m_levels[0]->m_atlas.reset();
+    const double n = double(state.iterations());
+    state.counters["path_gpu_ns"] = pathNs / n;
+    state.counters["baseline_gpu_ns"] = baselineNs / n;
+    state.counters["speed_ratio"] = pathNs > 0.0 ? baselineNs / pathNs : 0.0;
+    state.counters["shadows_on"] = shadowsOn ? 1.0 : 0.0;
+    state.counters["ssao_on"] = ssaoOn ? 1.0 : 0.0;
+}
+BENCHMARK(BM_HeptarFrameShadowsAndSSAOOnAgainstOff)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
