@@ -33,6 +33,7 @@ public:
     void SetSelectionStart(int32_t anchor) { m_selectionAnchor = anchor; }
     // While on, cursor moves extend the selection instead of clearing it.
     void SetSelecting(bool selecting) { m_selecting = selecting; }
+    bool IsSelecting() const { return m_selecting; }
     // False when there is no selection or it is empty.
     bool GetSelection(int32_t& start, int32_t& end) const;
     bool GetSelection(int32_t& start, int32_t& end, Text& out) const;

@@ -47,7 +47,6 @@ bool ConsoleEditLine::HandleKeyDown(int key) {
         case input::KEY_SHIFT_LEFT:
             // The anchor is set by the next move.
             SetSelecting(true);
-            m_extending = true;
             return false;
         case input::KEY_LEFT:
             if (control) {
@@ -79,15 +78,12 @@ bool ConsoleEditLine::HandleKeyDown(int key) {
 }
 
 void ConsoleEditLine::AnchorWhileExtending() {
-    if (m_extending && GetSelectionStart() == -1) SetSelectionStart(GetPos());
+    if (IsSelecting() && GetSelectionStart() == -1) SetSelectionStart(GetPos());
 }
 
 bool ConsoleEditLine::HandleKeyUp(int key) {
     if (key == input::KEY_SPACE) return true;
-    if (key == input::KEY_SHIFT_LEFT) {
-        SetSelecting(false);
-        m_extending = false;
-    }
+    if (key == input::KEY_SHIFT_LEFT) SetSelecting(false);
     return false;
 }
 

@@ -54,7 +54,6 @@ private:
     void AnchorWhileExtending();
 
     int32_t m_scrollX = 0;
-    bool m_extending = false;
     uint32_t m_textColour = TEXT_COLOUR;
     uint32_t m_shadowColour = SHADOW_COLOUR;
     uint32_t m_selectedTextColour = SELECTED_TEXT_COLOUR;

@@ -41,7 +41,6 @@ public:
     uint32_t GetRadius() const { return m_radius; }
     uint32_t GetBaseColour() const { return m_baseColour; }
     uint32_t GetColour() const { return m_currentColour; }
-    int GetOwnerValue() const { return m_ownerValue; }
     // The owner's value is the light's script id: scripts find their lights
     // by it.
     int GetScriptID() const { return m_ownerValue; }

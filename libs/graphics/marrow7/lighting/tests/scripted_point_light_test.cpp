@@ -100,7 +100,7 @@ TEST(ScriptedPointLight, ANewLightHoldsItsColourAndFullIntensity) {
     ScriptedPointLight light(8320, BASE, 42);
     EXPECT_EQ(light.GetColour(), BASE);
     EXPECT_EQ(light.GetBaseColour(), BASE);
-    EXPECT_EQ(light.GetOwnerValue(), 42);
+    EXPECT_EQ(light.GetScriptID(), 42);
     EXPECT_FLOAT_EQ(light.GetIntensityScale(), 1.0f);
     EXPECT_FALSE(light.HasRGBChanged());
     // Nothing to fade towards: updates leave it.

@@ -209,12 +209,6 @@ TEST_F(SceneRenderTest, WithoutAnSSAOCapableEffectTheStepIsSkippedButItsGBufferS
     EXPECT_EQ(m_core->GetScenePasses()->m_geometryPass.GetGBufferRT(), nullptr);
 }
 
-}  // namespace
-}  // namespace tvk::quellmark::heptar
-
-namespace tvk::quellmark::heptar {
-namespace {
-
 // The village drawn: the G-buffer pass writes the depth the forward targets
 // share, and the forward pass draws the terrain against it (a strict depth
 // test would leave the frame its clear colour).

@@ -6,6 +6,7 @@
 // were asked.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bytepacking/packet_view.h"
@@ -18,13 +19,11 @@
 
 namespace tvk::quellmark::dash3d::test {
 
-class HeptarSource : public ModelSource {
+// A source that hands out one lit model, with an optional unique id.
+class LitModelSource : public ModelSource {
 public:
-    explicit HeptarSource(bool dynamic = false, std::optional<uint64_t> uniqueId = std::nullopt)
-        : m_uniqueId(uniqueId) {
-        ModelHeptarUnlit unlit(tvk::make_shared<::tvk::graphics::Model>(), dynamic);
-        m_lit = unlit.Light(64, 768, -50, -10, -50);
-    }
+    LitModelSource(shared_ptr<ModelLit> lit, std::optional<uint64_t> uniqueId)
+        : m_uniqueId(uniqueId), m_lit(std::move(lit)) {}
     shared_ptr<ModelLit> GetTempModel(int) override {
         ++m_requests;
         return m_lit;
@@ -41,6 +40,14 @@ public:
     std::optional<uint64_t> m_uniqueId;
     shared_ptr<ModelLit> m_lit;
     int m_requests = 0;
+};
+
+// An empty engine model, lit.
+class HeptarSource : public LitModelSource {
+public:
+    explicit HeptarSource(bool dynamic = false, std::optional<uint64_t> uniqueId = std::nullopt)
+        : LitModelSource(ModelHeptarUnlit(tvk::make_shared<::tvk::graphics::Model>(), dynamic).Light(64, 768, -50, -10, -50),
+                         uniqueId) {}
 };
 
 // The stored model of the parts, loaded for the version-7 path; empty when
@@ -68,32 +75,21 @@ inline cachegen::ShapePart BoxPart(int half, int height, uint32_t rgb = 0x8060A0
     return part;
 }
 
-class ShapeSource : public ModelSource {
+// The stored model of the parts, lit; no model when the engine refuses it.
+class ShapeSource : public LitModelSource {
 public:
     explicit ShapeSource(const std::vector<cachegen::ShapePart>& parts, bool dynamic = false, bool pickByBox = false,
                          std::optional<uint64_t> uniqueId = std::nullopt)
-        : m_uniqueId(uniqueId) {
-        const shared_ptr<ModelHeptarUnlit> unlit = LoadShapeModel(parts, dynamic);
-        if (!unlit) return;
-        m_lit = unlit->Light(64, 768, -50, -10, -50);
-        m_lit->m_isObjModel = pickByBox;
-    }
-    shared_ptr<ModelLit> GetTempModel(int) override {
-        ++m_requests;
-        return m_lit;
-    }
-    bool IsLit() const override { return true; }
-    bool IsUnlit() const override { return false; }
-    bool IsClientLocAnim() const override { return false; }
-    bool GetUniqueID(uint64_t& id) const override {
-        if (!m_uniqueId) return false;
-        id = *m_uniqueId;
-        return true;
-    }
+        : LitModelSource(Lit(parts, dynamic, pickByBox), uniqueId) {}
 
-    std::optional<uint64_t> m_uniqueId;
-    shared_ptr<ModelLit> m_lit;
-    int m_requests = 0;
+private:
+    static shared_ptr<ModelLit> Lit(const std::vector<cachegen::ShapePart>& parts, bool dynamic, bool pickByBox) {
+        const shared_ptr<ModelHeptarUnlit> unlit = LoadShapeModel(parts, dynamic);
+        if (!unlit) return nullptr;
+        shared_ptr<ModelLit> lit = unlit->Light(64, 768, -50, -10, -50);
+        lit->m_isObjModel = pickByBox;
+        return lit;
+    }
 };
 
 }  // namespace tvk::quellmark::dash3d::test
