@@ -344,10 +344,11 @@ TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
         npc->MainLogic(*m_core, m_tick, npc->GetNode()->GetWorldTransformationMatrix());
         previous = std::move(picture);
         picture = draw();
-        // Two frames inside one millisecond of the frame clock look alike
-        // halfway through the fade: it must have ended too.
+        // Two frames alike are not yet the end: inside one millisecond of
+        // the frame clock the fade stands still, and under load the
+        // textures may still be on their way; both must be done too.
         const shared_ptr<graphics::Model>& model = npc->GetAnimatedModel().GetCurrentModel();
-        const bool faded = model != nullptr && model->GetCurrentFade() >= 0.0f;
+        const bool faded = model != nullptr && model->GetCurrentFade() >= 0.0f && model->TexturesReady();
         return faded && CountDrawnPixels(picture) > 0 && picture == previous;
     }));
     tvk::test::GoldenTolerance tolerance;
