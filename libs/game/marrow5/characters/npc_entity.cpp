@@ -99,6 +99,7 @@ void NPCEntity::UpdateGridSize() {
 void NPCEntity::ClearAppearance() {
     PathingEntity::ClearAppearance();
     m_bodyRequest.Clear();
+    m_headRequest.Clear();
     SetAABBDirty(true);
     ResetHeadIconSprites();
 }
@@ -161,16 +162,69 @@ bool NPCEntity::Build(int time, bool flag, PathingEntityPriorityData data) {
 }
 
 const DataStatus& NPCEntity::GetBodyModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) {
-    if (!m_bodyRequest.IsEmpty() && m_bodyRequest.IsTaskDone()) {
-        request = m_bodyRequest;
+    return GetTypeModel(request, m_bodyRequest, m_bodyCustomisation.get(), true);
+}
+
+const DataStatus& NPCEntity::GetHeadModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) {
+    return GetTypeModel(request, m_headRequest, m_headCustomisation.get(), false);
+}
+
+const DataStatus& NPCEntity::GetTypeModel(game::ModelBuildRequest& out, game::ModelBuildRequest& own,
+                                          const game::NPCTypeCustomisation* customisation, bool body) {
+    if (!own.IsEmpty() && own.IsTaskDone()) {
+        out = own;
         return DataStatus::READY;
     }
     if (m_resolvedType == nullptr) return DataStatus::NOTLOADED;
-    const DataStatus* status = m_resolvedType->GetBodyModels(m_mw7Core, *m_assetBuilder, m_bodyRequest, nullptr, m_vars,
-                                                            m_configProvider);
-    request = m_bodyRequest;
-    if (status == &DataStatus::READY) SetAABBDirty(true);
+    const DataStatus* status =
+        body ? m_resolvedType->GetBodyModels(m_mw7Core, *m_assetBuilder, own, customisation, m_vars, m_configProvider)
+             : m_resolvedType->GetHeadModels(m_mw7Core, *m_assetBuilder, own, customisation, m_vars, m_configProvider);
+    out = own;
+    // A body just built changes the box.
+    if (body && status == &DataStatus::READY) SetAABBDirty(true);
     return *status;
+}
+
+void NPCEntity::SetBodyModel(const shared_ptr<graphics::Model>& model) {
+    m_bodyRequest.SetConstructedObj(model);
+    SetAABBDirty(true);
+}
+
+void NPCEntity::SetBodyCustomisation(std::vector<int32_t> models, std::vector<float> scales,
+                                     std::vector<math::Vector3> rotations, std::vector<math::Vector3> translations,
+                                     std::vector<std::vector<int32_t>> modelRecolours,
+                                     std::vector<std::vector<int32_t>> modelRematerials,
+                                     std::vector<uint16_t> recolourDest, std::vector<uint16_t> rematerialDest,
+                                     bool usePlayerColours, std::vector<uint8_t> playerIdkColours) {
+    m_bodyCustomisation = std::make_unique<game::NPCTypeCustomisation>(
+        std::move(models), std::move(scales), std::move(rotations), std::move(translations), std::move(modelRecolours),
+        std::move(modelRematerials), std::move(recolourDest), std::move(rematerialDest), usePlayerColours,
+        std::move(playerIdkColours));
+}
+
+void NPCEntity::SetHeadCustomisation(std::vector<int32_t> models, std::vector<uint16_t> recolourDest,
+                                     std::vector<uint16_t> rematerialDest) {
+    m_headCustomisation = std::make_unique<game::NPCTypeCustomisation>(std::move(models), std::move(recolourDest),
+                                                                       std::move(rematerialDest));
+}
+
+int NPCEntity::GetBodyModelPriority(unsigned tick) const {
+    if (const HitmarksAndHeadbars* marks = GetHitmarksAndHeadbars()) {
+        for (const Hitmark& hit : marks->GetHitmarks()) {
+            if (hit.IsValid() && hit.GetExpiryTime() > tick) return BODY_PRIORITY_HIT;
+        }
+    }
+    return BODY_PRIORITY;
+}
+
+bool NPCEntity::RepeatLastOverrideAnimationFrameWhenFinished(int /*seq*/) const {
+    const game::AnimatedModel& animated = GetAnimatedModelConst();
+    const shared_ptr<graphics::Model>& overrideModel = animated.GetOverrideAnimationModel();
+    TVK_ASSERT_MSG(overrideModel != nullptr, "overrideModel");
+    if (overrideModel == nullptr || overrideModel->GetExternalID() == m_npcTypeID) return false;
+    const shared_ptr<graphics::Model>& defaultModel = animated.GetDefaultAnimationModel();
+    if (defaultModel == nullptr || defaultModel->GetExternalID() == m_npcTypeID) return false;
+    return animated.HasRequestedDefaultAnimation() || animated.HasRequestedOverrideAnimation();
 }
 
 int NPCEntity::CalculateWorldPriority(unsigned time, PathingEntityPriorityData data) const {
