@@ -6,14 +6,16 @@
 // as the scene's logic update runs them. Against the same NPCs' bare
 // position copies in the same run. "tick_share" is the path's share of the
 // 20 ms tick; "fine_heights" the ground-height look-ups per NPC and tick;
-// "with_model" how many NPCs had their body when the timing began.
+// "settled" how many NPCs had their type, set, body and animation when the
+// timing began (all of them, or the figure is not the whole tick's).
 //
-// The NPC type, its base animation set, its sequences and their skeleton
-// frame come from a config provider over a scripted store (our encoders'
-// records); the body is a box built once by the render asset builder and
-// handed to every NPC; the world is the scene manager's, its nine squares
-// given terrain grids directly (no map files), their ground counted on the
-// way through. Needs a display (xvfb-run).
+// The NPC type, its body model (a box), its base animation set, its
+// sequences and their skeleton frame come from a scripted store (our
+// encoders' records) through the config provider and the render asset
+// builder; the world is the scene manager's, its nine squares given
+// sloping terrain grids directly (no map files), their ground counted on
+// the way through. The NPCs stand until all have settled, then walk.
+// Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -21,14 +23,12 @@
 #include <memory>
 #include <vector>
 
-#include "bytepacking/packet_view.h"
 #include "cachegen/anim_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/engine_npc_encoder.h"
 #include "cachegen/engine_seq_encoder.h"
 #include "cachegen/shape_model_builder.h"
 #include "game/marrow5/assetbuilder/entities/terrain.h"
-#include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/config/tests/config_provider_harness.h"
@@ -44,7 +44,6 @@
 #include "hal/time/frame_time.h"
 #include "marrow7/empty_store_core.h"
 #include "support/baseline.h"
-#include "tvl/memory/bucket_make_shared.h"
 
 namespace {
 
@@ -59,6 +58,7 @@ constexpr int32_t kStandSeq = 0;
 constexpr int32_t kWalkSeq = 1;
 constexpr uint32_t kSkeleton = 1;
 constexpr int32_t kMiddleSquare = 50;
+constexpr int32_t kBodyModel = 0;
 
 std::atomic<uint64_t> g_fineHeights{0};
 
@@ -114,7 +114,9 @@ public:
                 (*m_grids.m_heights)[i][j] = int32_t((i * 7 + j * 3) % 96);
             }
         }
-        m_grids.m_waterHeights = Grid<int32_t>(0);
+        // No water: its surface is the ground, which is what a walker's
+        // floor reads.
+        m_grids.m_waterHeights = m_grids.m_heights;
         m_grids.m_tileLinks = Grid<uint8_t>(0);
         m_grids.m_underworldMap = Grid<uint8_t>(0);
         levels[0] = &m_grids;
@@ -130,6 +132,20 @@ private:
     std::unique_ptr<CountingGround> m_counting;
 };
 
+// The NPC's body: a box standing on its feet.
+std::vector<uint8_t> BodyRecord() {
+    cachegen::ShapePart box;
+    box.kind = cachegen::ShapePart::Kind::BOX;
+    box.x0 = -40;
+    box.x1 = 40;
+    box.z0 = -40;
+    box.z1 = 40;
+    box.y0 = -160;
+    box.y1 = 0;
+    box.rgb = 0x4080C0u;
+    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {cachegen::BuildEngineShapeBatch({box})}));
+}
+
 std::vector<uint8_t> StandInSeq() {
     cachegen::EngineSeqRecord record;
     record.frames = {{0, 5}};
@@ -142,12 +158,14 @@ class NpcRecords : public tvk::test::ConfigProviderHarness {
 public:
     NpcRecords() {
         cachegen::EngineNpcRecord npc;
-        npc.models = {0};
+        npc.models = {kBodyModel};
         npc.name = "Walker";
         npc.ops[0] = "Talk-to";
         npc.combatLevel = 2;
         npc.bas = uint16_t(kBas);
         Serve(CaskArchive::CASK_CONFIG_NPC->GetArchiveID(), 0, {uint32_t(kNpcType)}, {cachegen::EncodeEngineNpc(npc)});
+        // The body's source, which its animations are built against.
+        Serve(CaskArchive::CASK_MODELSMW7->GetArchiveID(), uint32_t(kBodyModel), {0}, {BodyRecord()});
         Serve(CaskArchive::CASK_CONFIG_SEQ->GetArchiveID(), 0, {uint32_t(kStandSeq), uint32_t(kWalkSeq)},
               {StandInSeq(), StandInSeq()});
         cachegen::SkeletonRecord skeleton;
@@ -163,12 +181,16 @@ public:
         bas.ready = kStandSeq;
         bas.walk[0] = kWalkSeq;
         const uint32_t basGroup = CaskConfigGroup::BASTYPE->GetGroupID();
+        // Sequences are decoded once the sequence groups are in: one plain group.
+        const uint32_t seqGroups = CaskConfigGroup::SEQGROUPTYPE->GetGroupID();
         auto& config = m_store.layouts[tvk::test::kConfig].groups;
         config.push_back(tvk::test::IndexGroup(basGroup, {uint32_t(kBas)}));
+        config.push_back(tvk::test::IndexGroup(seqGroups, {0}));
+        m_store.groups[tvk::test::kConfig << 24 | seqGroups] = {0};
+        m_strategies[seqGroups] = configtype::PRELOAD_ALL;
         std::sort(config.begin(), config.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         m_store.groups[tvk::test::kConfig << 24 | basGroup] = tvk::test::StoredGroup({cachegen::EncodeEngineBas(bas)});
-        for (const CaskConfigGroup* g : {CaskConfigGroup::NPCTYPE, CaskConfigGroup::SEQTYPE, CaskConfigGroup::BASTYPE,
-                                         CaskConfigGroup::SEQGROUPTYPE}) {
+        for (const CaskConfigGroup* g : {CaskConfigGroup::NPCTYPE, CaskConfigGroup::SEQTYPE, CaskConfigGroup::BASTYPE}) {
             m_strategies[g->GetGroupID()] = configtype::NO_PRELOAD;
         }
         Start();
@@ -190,7 +212,6 @@ public:
     ~NpcCrowd() {
         for (const shared_ptr<NPCEntity>& npc : m_npcs) npc->Destruct();
         m_npcs.clear();
-        m_body.reset();
         m_manager.reset();
         if (m_builder) m_builder->SecondaryContextDestroy();
         m_builder.reset();
@@ -206,7 +227,7 @@ public:
         graphics::MW7Core& core = *m_core.m_core;
         for (size_t i = 0; i < m_npcs.size(); ++i) {
             NPCEntity& npc = *m_npcs[i];
-            if (!npc.GetRoute().HasMovement()) {
+            if (m_walking && !npc.GetRoute().HasMovement()) {
                 static const float kLeg[4][2] = {{256, 0}, {0, 256}, {-256, 0}, {0, -256}};
                 const int leg = m_legs[i]++ & 3;
                 const V3& at = npc.GetTranslation();
@@ -224,10 +245,14 @@ public:
         for (size_t i = 0; i < m_npcs.size(); ++i) m_copies[i] = m_npcs[i]->GetTranslation();
         benchmark::ClobberMemory();
     }
-    size_t WithModel() const {
+    // NPCs of their type and set, in their body, playing an animation.
+    size_t Settled() const {
         size_t n = 0;
         for (const shared_ptr<NPCEntity>& npc : m_npcs) {
-            if (npc->GetAnimatedModelConst().GetCurrentModel() != nullptr) ++n;
+            const PathingEntityAnimatedModel& animated = npc->GetAnimatedModelConst();
+            if (npc->GetResolvedType() != nullptr && npc->GetBASType() != nullptr &&
+                animated.GetCurrentModel() != nullptr && animated.GetDefaultAnimation() != nullptr)
+                ++n;
         }
         return n;
     }
@@ -253,7 +278,6 @@ private:
         m_builder->Initialise(m_records.m_store.provider.get(), m_records.m_config.get());
         if (!m_builder->SecondaryContextCreate()) return "no worker context";
         if (!Serve([&] { return graphics::Model::IsReadyToConstruct(&core); })) return "models cannot be built";
-        if (!BuildBody()) return "the body was not built";
         m_manager = std::make_unique<SceneManager>(m_records.m_store.provider.get(), &core, m_records.m_config.get(),
                                                    nullptr, m_builder.get());
         m_manager->CreateWorldFromWorldArea(shared_ptr<WorldAreaType>(), kMiddleSquare - 1, kMiddleSquare - 1,
@@ -265,6 +289,7 @@ private:
                 MapSquareStatus& cell = world->GetMapSquares().At(x, z);
                 cell.mapSquare = tvk::make_shared<SlopeSquare>(world, &core, x, z);
                 cell.status = &DataStatus::READY;
+                cell.targeted = true;
             }
         }
         PathingEntityParams params;
@@ -279,7 +304,6 @@ private:
             shared_ptr<NPCEntity> npc = NPCEntity::Pool::MakeShared(params, nullptr, graphics::GraphNode::Create(),
                                                                     world, ENTITY_TYPE_NPC, 0);
             npc->SetAppearanceNPC(kNpcType);
-            npc->SetBodyModel(m_body);
             npc->SetHiddenByOtherEntity(false);
             npc->TeleportFine(CoordFine(0, corner + float(i % 32) * 256.0f + 64.0f, corner + float(i / 32) * 256.0f + 64.0f),
                               true);
@@ -287,47 +311,26 @@ private:
         }
         m_legs.assign(kNpcs, 0);
         m_copies.resize(kNpcs);
-        // Until every NPC stands in its body with its animation loaded.
-        Serve([&] {
-            Tick();
-            return WithModel() == kNpcs;
-        });
+        // Until every NPC has its type and set, stands in its body and
+        // plays its set's animation.
+        if (!Serve([&] {
+                Tick();
+                return Settled() == kNpcs;
+            }))
+            return "the NPCs did not settle";
+        m_walking = true;
         return nullptr;
     }
-    bool BuildBody() {
-        cachegen::ShapePart box;
-        box.kind = cachegen::ShapePart::Kind::BOX;
-        box.x0 = -40;
-        box.x1 = 40;
-        box.z0 = -40;
-        box.z1 = 40;
-        box.y0 = -160;
-        box.y1 = 0;
-        box.rgb = 0x4080C0u;
-        m_bodyBytes =
-            cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {cachegen::BuildEngineShapeBatch({box})}));
-        fixed_vector<PacketView, 1> views;
-        views.push_back(PacketView(m_bodyBytes.data(), m_bodyBytes.size()));
-        auto job = bucket_make_shared<BuildModelMain>(10, graphics::ModelConstructedState::DATA_AND_MAT, false,
-                                                      m_core.m_core.get(), std::move(views),
-                                                      tvk::make_shared<graphics::Model>());
-        m_builder->SubmitJob(job);
-        if (!Serve([&] { return job->IsFinished(); }) || !job->IsAssetConstructed()) return false;
-        m_body = job->GetConstructedAsset();
-        m_body->SetExternalID(kNpcType, false);
-        return true;
-    }
-
     NpcRecords m_records;  // the archive table the store's settings need, first
     bench::EmptyStoreCore m_core;
     std::unique_ptr<RenderAssetBuilder> m_builder;
-    std::vector<uint8_t> m_bodyBytes;
-    shared_ptr<graphics::Model> m_body;
     std::unique_ptr<SceneManager> m_manager;
     std::vector<shared_ptr<NPCEntity>> m_npcs;
     std::vector<int> m_legs;
     std::vector<V3> m_copies;
     uint32_t m_tick = 1;
+    // Standing until every NPC has settled in its look.
+    bool m_walking = false;
     const char* m_failure = "not started";
 };
 
@@ -337,13 +340,13 @@ void BM_NpcWalkTick1024(benchmark::State& state) {
         state.SkipWithError(crowd.Failure());
         return;
     }
-    const size_t withModel = crowd.WithModel();
+    const size_t withModel = crowd.Settled();
     g_fineHeights = 0;
     tvk::bench::CompareWithBaseline(state, [&] { crowd.Tick(); }, [&] { crowd.CopyPositions(); });
     const double ticks = state.iterations() > 0 ? double(state.iterations()) : 1.0;
     state.counters["tick_share"] = state.counters["path_ns"].value / 20.0e6;
     state.counters["fine_heights"] = double(g_fineHeights.load()) / (ticks * double(kNpcs));
-    state.counters["with_model"] = double(withModel);
+    state.counters["settled"] = double(withModel);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kNpcs));
 }
 BENCHMARK(BM_NpcWalkTick1024)->Unit(benchmark::kMillisecond);
