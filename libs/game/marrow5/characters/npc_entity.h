@@ -118,8 +118,20 @@ public:
     int GetOverlayHeight() const override;
     const char* ToString() const override;
 
+    // With the text switches on, the lit pass of a view writes what the NPC
+    // is over it and draws its box; the drawing switches draw its route,
+    // its turn and its two positions.
+    void DebugPrimitiveOutput(const graphics::SceneViewData& view) const;
+    // The text it writes.
+    std::string DebugText() const;
+
     bool m_showNPCEntity = true;
     bool m_forcedHighlight = false;
+    static inline bool m_debugPrimitiveText = false;
+    static inline bool m_debugPrimitiveTextOnMouseover = false;
+    static inline bool m_debugShowNPCRouting = false;
+    static inline bool m_debugShowNPCFacing = false;
+    static inline bool m_debugShowNPCPosition = false;
 
 private:
     // The type's body (or head) built with the NPC's own lists; a request

@@ -19,6 +19,7 @@
 #include "logger/logger.h"
 #include "math/scalar/angle_conversion.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_material.h"
 #include "graphics/marrow7/materials/render_pass_type.h"
@@ -964,6 +965,47 @@ void PathingEntity::SwitchOffStippleCutout(graphics::Model& model) {
             material.GetRenderPassEffect(pass).GetEffectList().Set(graphics::STIPPLE_TRANSPARENCY_CUTOUT, false);
         }
     }
+}
+
+void PathingEntity::DebugRenderRouting(uint32_t colour) const {
+    const game::WorldBase* world = GetWorld().get();
+    if (world == nullptr) return;
+    m_route->RenderDebug(game::CoordFine(GetLevel(), m_translation), world->GetHeightMap(), world->GetLinkMap(), colour);
+}
+
+void PathingEntity::DebugRenderFacing() const {
+    const game::WorldBase* world = GetWorld().get();
+    if (world == nullptr) return;
+    m_facing.RenderDebug(game::CoordFine(GetLevel(), m_translation), world->GetHeightMap(), world->GetLinkMap());
+}
+
+namespace {
+// A flat square of 64 units a side centred on a point.
+void DebugQuad(DebugPrimitiveCollectorBasic& collector, const math::Vector3T<float>& at, uint32_t colour) {
+    const DebugDataBasic data(colour, 0);
+    const math::Vector3T<float> a = at + math::Vector3T<float>(-32.0f, 0.0f, -32.0f);
+    const math::Vector3T<float> b = at + math::Vector3T<float>(32.0f, 0.0f, -32.0f);
+    const math::Vector3T<float> c = at + math::Vector3T<float>(32.0f, 0.0f, 32.0f);
+    const math::Vector3T<float> d = at + math::Vector3T<float>(-32.0f, 0.0f, 32.0f);
+    collector.AddTri(a, b, c, data);
+    collector.AddTri(a, c, d, data);
+}
+}  // namespace
+
+void PathingEntity::DebugRenderPosition(uint32_t colour) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    const math::Vector3T<float> smooth = GetSmoothPosition();
+    collector->AddLine(smooth, m_translation, DebugDataBasic((colour & 0x00FFFFFFu) | 0x20000000u, 0));
+    constexpr uint32_t SERVER_COLOUR = 0xFF00C000u;
+    constexpr uint32_t APPARENT_COLOUR = 0xFFC00000u;
+    collector->AddText(m_translation, "Server\n" + game::CoordFine(GetLevel(), m_translation).ToString(),
+                       DebugDataBasic(SERVER_COLOUR, 0));
+    DebugQuad(*collector, m_translation, SERVER_COLOUR);
+    if (smooth == m_translation) return;
+    collector->AddText(smooth, "Apparent\n" + game::CoordFine(GetLevel(), smooth).ToString(),
+                       DebugDataBasic(APPARENT_COLOUR, 0));
+    DebugQuad(*collector, smooth, APPARENT_COLOUR);
 }
 
 void PathingEntity::ResetHitmarksAndHeadbars() {

@@ -248,6 +248,14 @@ public:
     bool IsHillRotationActive() const { return m_hillRotationActive; }
     float GetHillPitch() const { return m_hillPitch; }
 
+    // Developer drawing into the default debug collector, when there is one:
+    // the route (on the floor), the turn, and the line from the drawn
+    // position to the logical one with both places named.
+    void DebugRenderRouting(uint32_t colour) const;
+    void DebugRenderFacing() const;
+    void DebugRenderPosition(uint32_t colour) const;
+    const std::map<int32_t, SpotAnimation::Pool::unique_ptr>& GetSpotAnimations() const { return m_spotAnimations; }
+
     // Roofs.
     static int GetMaxRemoveRoofLevel(const game::LinkMap& linkMap, int level, int x, int z, int size);
     void RecalculateMaxRemoveRoofLevel();

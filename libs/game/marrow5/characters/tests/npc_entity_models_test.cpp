@@ -9,6 +9,8 @@
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_material.h"
+#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 
 namespace tvk::characters_test {
 namespace {
@@ -197,6 +199,55 @@ TEST_F(NPCEntityModelsTest, TheLoadProgressCountsWhatTheWorldsLoadingWaitsFor) {
         ASSERT_EQ(m_world->GetLoadingIncludesShaders(), c.shaders);
         EXPECT_FLOAT_EQ(npc->GetLoadProgress(), c.progress) << c.textures << c.shaders;
     }
+}
+
+// The developer's view of an NPC: over its lit pass, the text of what it is
+// in pink and its box; the position drawing names the logical place in
+// green and, while the drawn one lags, that one in red.
+TEST_F(NPCEntityModelsTest, TheDeveloperTextSaysWhatTheNpcIsInTheLitPassOnly) {
+    DebugPrimitiveCollectorBasic::Config config;
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::CreateCollector("", config);
+    shared_ptr<NPCEntity> npc = Standing(Tile(5, 6), 17);
+    npc->SetHiddenByOtherEntity(false);
+    NPCEntity::m_debugPrimitiveText = true;
+    graphics::test::GatherView shadow(*m_core, {graphics::RenderPassType::SUN_SHADOW_CASCADE});
+    npc->GatherDrawableElements(*shadow.queue, *m_core, math::Matrix44T<float>::IDENTITY, shadow.view,
+                                m_core->GetEffectManager());
+    EXPECT_TRUE(collector->GetTexts().empty()) << "a shadow view writes nothing";
+    graphics::test::GatherView lit(*m_core, {graphics::RenderPassType::FORWARD_LIGHTING});
+    npc->GatherDrawableElements(*lit.queue, *m_core, math::Matrix44T<float>::IDENTITY, lit.view,
+                                m_core->GetEffectManager());
+    NPCEntity::m_debugPrimitiveText = false;
+    lit.queue->ClearAllGroupsInAllPasses();
+    ASSERT_EQ(collector->GetTexts().size(), 1u);
+    const auto& text = collector->GetTexts()[0];
+    const int tileX = (int(npc->GetWorldPosition().x) / 128) & 63, tileZ = (int(npc->GetWorldPosition().z) / 128) & 63;
+    EXPECT_EQ(text.m_Text.rfind("[NPC] 17 [0," + std::to_string(tileX) + "," + std::to_string(tileZ) + "] 3(Wanderer)", 0),
+              0u)
+        << text.m_Text;
+    EXPECT_NE(text.m_Text.find("\nModel: extID=3, p="), std::string::npos) << text.m_Text;
+    EXPECT_EQ(text.m_Text.find("MultiNPC"), std::string::npos);
+    EXPECT_EQ(text.m_Data.m_Colour, 0xFFFF80FFu);
+    ASSERT_EQ(collector->GetAABBs().size(), 1u);
+    EXPECT_EQ(collector->GetAABBs()[0].m_Data.m_Colour, 0xFF4040FFu);
+
+    collector->Clear();
+    npc->DebugRenderPosition(0xFF0000FFu);
+    ASSERT_EQ(collector->GetTexts().size(), 1u) << "standing: the two places are one";
+    EXPECT_EQ(collector->GetTexts()[0].m_Text, "Server\n" + CoordFine(0, npc->GetTranslation()).ToString());
+    collector->Clear();
+    // A step of 50 units eases: the drawn place lags the logical one.
+    npc->SetTranslation(npc->GetTranslation() + V3(50.0f, 0.0f, 0.0f));
+    npc->DebugRenderPosition(0xFF0000FFu);
+    ASSERT_EQ(collector->GetTexts().size(), 2u);
+    EXPECT_EQ(collector->GetTexts()[0].m_Text.rfind("Server\n", 0), 0u);
+    EXPECT_EQ(collector->GetTexts()[0].m_Data.m_Colour, 0xFF00C000u);
+    EXPECT_EQ(collector->GetTexts()[1].m_Text.rfind("Apparent\n", 0), 0u);
+    EXPECT_EQ(collector->GetTexts()[1].m_Data.m_Colour, 0xFFC00000u);
+    ASSERT_EQ(collector->GetLines().size(), 1u);
+    EXPECT_EQ(collector->GetLines()[0].m_Data.m_Colour, 0x200000FFu);
+    EXPECT_EQ(collector->GetTris().size(), 4u) << "a quad at each place";
+    DebugPrimitiveCollectorBasic::DestroyCollector("");
 }
 
 }  // namespace
