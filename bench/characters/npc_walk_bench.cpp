@@ -18,6 +18,7 @@
 // Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
