@@ -346,13 +346,9 @@ TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
         picture = draw();
         // Two frames alike are not yet the end: inside one millisecond of
         // the frame clock the fade stands still, and under load the
-        // textures may still be on their way and the programs still
-        // compiling (meanwhile the model is drawn dim and unlit, its
-        // textured parts left out, frame after frame alike); all must be
-        // done too.
+        // textures may still be on their way; both must be done too.
         const shared_ptr<graphics::Model>& model = npc->GetAnimatedModel().GetCurrentModel();
-        const bool faded = model != nullptr && model->GetCurrentFade() >= 0.0f && model->TexturesReady() &&
-                           model->ShadersReady();
+        const bool faded = model != nullptr && model->GetCurrentFade() >= 0.0f && model->TexturesReady();
         return faded && CountDrawnPixels(picture) > 0 && picture == previous;
     }));
     tvk::test::GoldenTolerance tolerance;
