@@ -15,6 +15,7 @@
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
 #include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
@@ -388,6 +389,84 @@ TEST_F(SceneRenderViewTest, TheLightSearchReachesTwoSquaresOutsideTheGrid) {
                 break;
         }
     }
+}
+
+// A frozen cull keeps the frustum of the last view before the switch: a
+// view turned away still culls as that one did.
+TEST_F(SceneRenderViewTest, AFrozenCullKeepsTheLastViewsFrustum) {
+    ASSERT_NO_FATAL_FAILURE(BuildVillage());
+    if (IsSkipped()) return;
+    SceneRenderManager& manager = m_vworld->GetSceneRenderManager();
+    const graphics::ViewTransforms towards = AcrossThePond();
+    View(towards, SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    const size_t seen = manager.GetVisibleEntities().size();
+    ASSERT_GT(seen, 0u);
+    // Up into the empty sky from high above: nothing of the ground in view.
+    const SvV3 above = towards.GetCameraPos() + SvV3(0.0f, 50000.0f, 0.0f);
+    const graphics::ViewTransforms away = Looking(above, above + SvV3(1.0f, 1000.0f, 0.0f));
+    View(away, SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    EXPECT_TRUE(manager.GetVisibleEntities().empty());
+
+    View(towards, SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    SceneRenderManager::m_freezeCulling = true;
+    View(away, SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    EXPECT_EQ(manager.GetVisibleEntities().size(), seen) << "culled with the frozen frustum";
+    EXPECT_EQ(manager.GetPrevViewTransforms().GetCameraPos(), away.GetCameraPos()) << "still the view remembered";
+    SceneRenderManager::m_freezeCulling = false;
+    View(away, SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    EXPECT_TRUE(manager.GetVisibleEntities().empty());
+}
+
+// A view without a world lights with the given list: every registered
+// light-index effect gets each light in view, and a shadow-casting light is
+// chosen once however many effects there are.
+TEST_F(SceneRenderViewTest, AViewWithoutAWorldLightsWithItsListInEveryEffect) {
+    ASSERT_NO_FATAL_FAILURE(BuildVillage());
+    if (IsSkipped()) return;
+    std::vector<graphics::PointLightIndicesEffect*> effects;
+    for (const auto& [key, effect] : graphics::PointLightIndicesEffect::GetEffects()) effects.push_back(effect.get());
+    ASSERT_GE(effects.size(), 2u) << "the village's squares register theirs";
+    const SvV3 torch = m_torch->GetWorldSphere().GetCentre();
+    const SceneRenderManager::LightList lights{m_torch};
+    SceneRenderManager& manager = m_vworld->GetSceneRenderManager();
+    manager.RenderView(m_dst.get(), ++m_tick, m_core->GetEffectManager(), nullptr, &lights,
+                       Looking(torch + SvV3(-600.0f, 300.0f, -600.0f), torch), FullViewport(),
+                       SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    for (graphics::PointLightIndicesEffect* effect : effects) {
+        ASSERT_EQ(effect->GetVisiblePointLights().size(), 1u);
+        EXPECT_EQ(effect->GetVisiblePointLights()[0].GetCentre(), torch);
+    }
+    ASSERT_EQ(Chosen().size(), 1u);
+    EXPECT_EQ(Chosen()[0].m_lightSource.lock(), m_torch);
+    EXPECT_TRUE(m_torch->GetVisibleLastFrame());
+    // Turned away, the light is in no effect and chosen by none.
+    manager.RenderView(m_dst.get(), ++m_tick, m_core->GetEffectManager(), nullptr, &lights,
+                       Looking(torch + SvV3(-600.0f, 300.0f, -600.0f), torch + SvV3(-5000.0f, 0.0f, -5000.0f)),
+                       FullViewport(), SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    for (graphics::PointLightIndicesEffect* effect : effects) EXPECT_TRUE(effect->GetVisiblePointLights().empty());
+    EXPECT_TRUE(Chosen().empty());
+    EXPECT_FALSE(m_torch->GetVisibleLastFrame());
+}
+
+// Refraction's targets are half the viewport's size: a viewport of one
+// pixel gives none, and refraction with its blur is switched off.
+TEST_F(SceneRenderViewTest, RefractionThatGetsNoTargetsIsSwitchedOffWithItsBlur) {
+    ASSERT_NO_FATAL_FAILURE(BuildVillage());
+    if (IsSkipped()) return;
+    graphics::EffectManager& effects = m_core->GetEffectManager();
+    for (graphics::EffectType type : {graphics::REFRACTION, graphics::TRANSBLURENCY}) {
+        effects.EnableEffect(type, true);
+        ASSERT_TRUE(effects.IsEnabled(type)) << graphics::EffectTypeStrings[type];
+    }
+    View(AcrossThePond(), SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    EXPECT_TRUE(effects.IsEnabled(graphics::REFRACTION));
+    EXPECT_TRUE(effects.IsEnabled(graphics::TRANSBLURENCY));
+    render::Viewport pixel;
+    pixel.m_Width = pixel.m_Height = 1;
+    m_vworld->GetSceneRenderManager().RenderView(m_dst.get(), m_gbuffer, *m_vworld, ++m_tick, 1, effects,
+                                                 AcrossThePond(), pixel, SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
+    EXPECT_FALSE(effects.IsEnabled(graphics::REFRACTION));
+    EXPECT_FALSE(effects.IsEnabled(graphics::TRANSBLURENCY));
 }
 
 TEST_F(SceneRenderViewTest, TheVillageAcrossThePondFromTheHouseMatchesItsPicture) {
