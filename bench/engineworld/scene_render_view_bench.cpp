@@ -22,8 +22,8 @@
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
-#include "math/matrix/projection.h"
 #include "marrow7/empty_store_core.h"
+#include "math/matrix/projection.h"
 #include "support/baseline.h"
 
 namespace {

@@ -26,7 +26,9 @@ namespace {
 constexpr float MAP_SQUARE_FINE = 8192.0f;
 constexpr uint32_t OCCLUDED_LIGHT_COLOUR = 0xFFFF00FFu;
 
-int32_t SquareOf(float fine) { return int32_t(std::floor(fine * (1.0f / MAP_SQUARE_FINE))); }
+int32_t SquareOf(float fine) {
+    return int32_t(std::floor(fine * (1.0f / MAP_SQUARE_FINE)));
+}
 
 // The shadow manager's limits on which lights may cast; its defaults
 // without the effect.
@@ -36,7 +38,9 @@ void ShadowLimits(graphics::EffectManager& effects, float& minRadius, float& max
     maxDistance = defaults.m_maxViewDistance;
     if (!effects.HasEffect(graphics::POINT_LIGHT_SHADOWS)) return;
     const graphics::PointLightSMManager::Config& config =
-        effects.GetEffect<graphics::PointLightShadows>(graphics::POINT_LIGHT_SHADOWS).GetPointLightSMManager().GetConfig();
+        effects.GetEffect<graphics::PointLightShadows>(graphics::POINT_LIGHT_SHADOWS)
+            .GetPointLightSMManager()
+            .GetConfig();
     minRadius = config.m_minShadowRadius;
     maxDistance = config.m_maxViewDistance;
 }
@@ -54,7 +58,8 @@ void SceneRenderManager::AddVisiblePointLights(const graphics::SceneViewData& vi
             canOcclude && !occlusion->OBBVisible(math::OBB(light->GetWorldAABB()), view, occlusionView, 1.0f);
         if (occluded && World::m_showOccludedPointLights) {
             if (DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("")) {
-                collector->AddSphere(light->GetWorldSphere(), DebugDataBasic(OCCLUDED_LIGHT_COLOUR, DEBUG_FLAG_WIREFRAME));
+                collector->AddSphere(light->GetWorldSphere(),
+                                     DebugDataBasic(OCCLUDED_LIGHT_COLOUR, DEBUG_FLAG_WIREFRAME));
             }
         }
         AddVisiblePointLight(view, minRadius, maxDistance, light, occluded, spheres);
@@ -110,8 +115,8 @@ void SceneRenderManager::GetVisiblePointLights(graphics::EffectManager& effects,
             }
             std::vector<math::Sphere>& spheres = indices->GetVisiblePointLights();
             spheres.clear();
-            for (const LightList* list :
-                 {&square->GetLightSourcesLocal(), &square->GetLightSourcesRemote(), &square->GetLightSourcesDynamic()}) {
+            for (const LightList* list : {&square->GetLightSourcesLocal(), &square->GetLightSourcesRemote(),
+                                          &square->GetLightSourcesDynamic()}) {
                 AddVisiblePointLights(view, minRadius, maxDistance, *list, occlusion, occlusionView, spheres);
             }
         }

@@ -87,12 +87,10 @@ void SceneRenderManager::SetupGeometryPass(bool& useGeometryPass, bool& useSSAO,
 }
 
 void SceneRenderManager::RenderViewImpl(render::RenderTargets* dst, const shared_ptr<render::RenderTargets>& gbuffer,
-                                        World* world, unsigned tick, int32_t viewSlot,
-                                        graphics::EffectManager& effects, graphics::SkyBox* skyBox,
-                                        const LightList* lights, bool prePass,
+                                        World* world, unsigned tick, int32_t viewSlot, graphics::EffectManager& effects,
+                                        graphics::SkyBox* skyBox, const LightList* lights, bool prePass,
                                         const graphics::ViewTransforms& transforms, const render::Viewport& viewport,
-                                        const math::Vector4T<float>& clearColour, unsigned clearFlags,
-                                        unsigned flags) {
+                                        const math::Vector4T<float>& clearColour, unsigned clearFlags, unsigned flags) {
     TVK_ASSERT_MSG(world == nullptr || world->GetCentreSquare() != nullptr, "!world || world->GetCentreSquare()");
     TVK_ASSERT_MSG(dst != nullptr, "pDstRT != nullptr");
     if (dst == nullptr || !HasRenderers() || m_core->GetScenePasses() == nullptr) return;
@@ -143,13 +141,13 @@ void SceneRenderManager::RenderViewImpl(render::RenderTargets* dst, const shared
     if (effects.IsEnabled(graphics::VIEWPORTLOOKUPSCALE) && effects.HasEffect(graphics::VIEWPORTLOOKUPSCALE) &&
         firstColour != nullptr) {
         effects.GetEffect<graphics::ViewportLookupScale>(graphics::VIEWPORTLOOKUPSCALE)
-            .SetViewportLookupScale(view.GetRenderTargetViewports()[0],
-                                    math::Vector2T<float>(float(firstColour->GetDesc().m_Width),
-                                                          float(firstColour->GetDesc().m_Height)));
+            .SetViewportLookupScale(
+                view.GetRenderTargetViewports()[0],
+                math::Vector2T<float>(float(firstColour->GetDesc().m_Width), float(firstColour->GetDesc().m_Height)));
     }
 
     if (!mainPassesOnly) {
-        // sun shadows: UpdateSunlightShadows(effects, view, world != nullptr ? world->GetPlayerCameraOffsetScale() : 1.0f)
+        // sun shadows: UpdateSunlightShadows(effects, view, the world's camera offset scale, or 1.0f)
         if (world != nullptr) {
             // water: UpdateWaterReflection(effects, view, *world)
             // water: UpdateWaterCaustics(effects, view)
@@ -184,11 +182,11 @@ void SceneRenderManager::RenderViewImpl(render::RenderTargets* dst, const shared
 
     if (!mainPassesOnly) {
         RenderSkyBoxes(tick, 0, effects, view, root);
-        // sun shadows: RenderSunlightShadows(tick, slot, effects, view, root)
+        // sun shadows: RenderSunlightShadows(tick, 0, effects, view, root)
         RenderPointLightShadows(tick, 0, effects, view, root);
         if (world != nullptr) {
-            // water: RenderWaterReflection(tick, slot, effects, view, root, world->GetClearColour())
-            // water: RenderWaterCaustics(tick, slot, effects, view, root)
+            // water: RenderWaterReflection(tick, 0, effects, view, root, world->GetClearColour())
+            // water: RenderWaterCaustics(tick, 0, effects, view, root)
         }
         if (useGeometryPass) {
             const graphics::ClippingState clipping(m_core);
@@ -196,7 +194,8 @@ void SceneRenderManager::RenderViewImpl(render::RenderTargets* dst, const shared
             if (deferred) view.RenderPassPushBack(&passes.m_deferredShadowPass);
             if (effects.HasEffect(graphics::DEFERRED_SHADOWS)) {
                 effects.GetEffect<graphics::DeferredShadows>(graphics::DEFERRED_SHADOWS)
-                    .SetShadowBufferRT(deferred ? m_core->GetShadowBufferRT() : render::RenderTargets::NullRenderTargets);
+                    .SetShadowBufferRT(deferred ? m_core->GetShadowBufferRT()
+                                                : render::RenderTargets::NullRenderTargets);
             }
             m_mainRenderer->RenderView(view, effects, finalStep, graphics::RenderPassBitSet());
             if (deferred) view.RenderPassPopBack();
@@ -303,7 +302,8 @@ void SceneRenderManager::RenderPointLightShadows(unsigned tick, int32_t, graphic
 
 void SceneRenderManager::UnregisterRenderTargets(graphics::EffectManager& effects) {
     m_core->GetSkyBoxManager().UnregisterRenderTargets();
-    if (effects.HasEffect(graphics::REFRACTION)) effects.GetEffect<graphics::Refraction>(graphics::REFRACTION).DestroyRenderingResources();
+    if (effects.HasEffect(graphics::REFRACTION))
+        effects.GetEffect<graphics::Refraction>(graphics::REFRACTION).DestroyRenderingResources();
 }
 
 }  // namespace tvk::game

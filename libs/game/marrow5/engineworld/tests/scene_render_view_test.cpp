@@ -160,8 +160,8 @@ protected:
               render::RenderTargets* dst = nullptr) {
         m_recorder.m_gathers.clear();
         m_vworld->GetSceneRenderManager().RenderView(dst != nullptr ? dst : m_dst.get(), m_gbuffer, *m_vworld, ++m_tick,
-                                                    viewSlot, m_core->GetEffectManager(), transforms, FullViewport(),
-                                                    flags);
+                                                     viewSlot, m_core->GetEffectManager(), transforms, FullViewport(),
+                                                     flags);
     }
     // The view's pixels, top row first.
     std::vector<uint8_t> Picture() {
@@ -178,7 +178,8 @@ protected:
     // Pixels that are not the white behind everything.
     static size_t Drawn(const std::vector<uint8_t>& pixels) {
         size_t n = 0;
-        for (size_t i = 0; i + 3 < pixels.size(); i += 4) n += pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+            n += pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255;
         return n;
     }
     const VisibleShadowCastingLightInfos& Chosen() const {
@@ -347,13 +348,11 @@ TEST_F(SceneRenderViewTest, TheLightSearchReachesTwoSquaresOutsideTheGrid) {
         Outcome outcome;
     };
     const Case cases[] = {
-        {true, 46, KEPT},  // 3 before the grid
-        {true, 47, NONE},  // 2 before: only column 49 in reach, no light there
-        {true, 52, TORCH},  // 2 after: columns 50 and 51 in reach
-        {true, 53, KEPT},
-        {false, 46, KEPT},
-        {false, 47, TORCH},  // 2 before: row 49 in reach, the torch's
-        {false, 52, NONE},   // 2 after: only row 50 in reach
+        {true, 46, KEPT},                                          // 3 before the grid
+        {true, 47, NONE},                                          // 2 before: only column 49 in reach, no light there
+        {true, 52, TORCH},                                         // 2 after: columns 50 and 51 in reach
+        {true, 53, KEPT},  {false, 46, KEPT}, {false, 47, TORCH},  // 2 before: row 49 in reach, the torch's
+        {false, 52, NONE},                                         // 2 after: only row 50 in reach
         {false, 53, KEPT},
     };
     // Far enough for the torch to cast from two squares off.
@@ -499,10 +498,10 @@ TEST_F(SceneRenderViewTest, TheVillageAcrossThePondFromTheHouseMatchesItsPicture
     tvk::test::GoldenTolerance tolerance;
     tolerance.channelTolerance = 3;
     tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture, VIEW_W, VIEW_H,
-                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/village_across_pond.png",
-                                                 tolerance),
-              "");
+    EXPECT_EQ(
+        tvk::test::CompareWithGoldenWithin(
+            picture, VIEW_W, VIEW_H, std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/village_across_pond.png", tolerance),
+        "");
 }
 
 }  // namespace
