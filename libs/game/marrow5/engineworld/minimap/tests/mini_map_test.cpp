@@ -18,6 +18,8 @@
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "golden_image.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -54,10 +56,25 @@ protected:
         if (m_scene) return;
         m_scene = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
     }
-    void Make(int width, int height) {
+    void Make(int width, int height, int elementScale = 4) {
         MakeScene();
         m_miniMap.reset();
-        m_miniMap = std::make_unique<MiniMap>(*m_core, *m_config, *m_scene, nullptr, width, height, 4);
+        m_miniMap = std::make_unique<MiniMap>(*m_core, *m_config, *m_scene, nullptr, width, height, elementScale);
+    }
+    // Opaque rows of the composite: the columns and rows between the first
+    // and the last pixel matching `is`, as (width, height); 0, 0 for none.
+    template <class Is>
+    static std::pair<int, int> Extent(const std::vector<uint8_t>& rgba, int side, Is is) {
+        int minX = side, maxX = -1, minY = side, maxY = -1;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const uint8_t* p = &rgba[size_t(y * side + x) * 4];
+                if (!is(p)) continue;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        }
+        return maxX < 0 ? std::make_pair(0, 0) : std::make_pair(maxX - minX + 1, maxY - minY + 1);
     }
     // A world without squares whose main scene has been drawn.
     static shared_ptr<World> EmptyWorld() {
@@ -371,6 +388,72 @@ TEST_F(MiniMapTest, APolygonWhoseVariableTestFailsIsNotDrawnEvenWithoutADomain) 
         // 2 tiles are 16 pixels at the working zoom of 1.
         EXPECT_EQ(green > 150 && red > 30, !var) << green << " " << red;
         EXPECT_EQ(green + red == 0, var) << green << " " << red;
+    }
+}
+
+// A record of the element list shown on both maps as sprite 500, with the
+// given own minimap icon scale (0: none given) and, with `var`, a variable
+// test that cannot pass without a domain.
+shared_ptr<MapElementType> SpriteElement(BaseConfigTypeList* list, int iconScale, bool var) {
+    std::vector<uint8_t> bytes = {7, 3, 1, 0x01, 0xF4};
+    if (iconScale > 0) bytes.insert(bytes.end(), {28, uint8_t(iconScale)});
+    if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
+    bytes.push_back(0);
+    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(list, 4);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+    record->PostDecode();
+    return record;
+}
+
+// A sprite element ignores a failing variable test while no domain is set
+// (unlike a polygon), and takes the minimap's element scale when its type
+// gives none: s = (working zoom + 0.5) x scale x 0.011 of the sprite's size.
+TEST_F(MiniMapTest, ASpriteElementIsDrawnAtItsScaleOrTheMinimapsAndDespiteAFailingTestWithoutADomain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    // The village's store serves no element records: a list of the test's
+    // own holds the record and its sprite.
+    MapElementTypeList own(configtype::NO_PRELOAD, nullptr, nullptr, *m_net);
+    MapElementTypeList* list = &own;
+    // A 16 x 16 opaque green sprite in the core's atlas, as sprite 500.
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {0, 255, 0, 255});
+    const int32_t margins[4] = {0, 0, 0, 0};
+    const shared_ptr<graphics::SpriteAtlasReference> sprite =
+        m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
+            pixels.data(), 16, 16, 0, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
+    ASSERT_TRUE(sprite && sprite->IsReady());
+    list->CacheSprite(sprite, 500);
+    const CoordFine player = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    struct Case {
+        const char* name;
+        int elementScale, iconScale;
+        bool var;
+        int side;  // pixels: 16 x (1 + 0.5) x scale x 0.011, truncated
+    };
+    const Case cases[] = {
+        {"the type's own scale", 100, 50, false, 13},
+        {"scale 0 takes the minimap's", 100, 0, false, 26},
+        {"the minimap's, another size", 60, 0, false, 15},
+        {"a failing test without a domain", 100, 0, true, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(128, 128, c.elementScale);
+        const shared_ptr<MapElementType> element = SpriteElement(list, c.iconScale, c.var);
+        const auto layer = [&](MiniMap& map, const CoordFine& at) {
+            map.DrawMapElement(element, int(at.position.x), int(at.position.z), nullptr);
+        };
+        for (int i = 0; i < 3; ++i) Frame(EmptyWorld(), player, 2.0f, layer);
+        ASSERT_FLOAT_EQ(m_miniMap->GetWorkingZoom(), 1.0f);
+        const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
+        ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
+        const auto green = [](const uint8_t* p) { return p[0] < 8 && p[1] > 240 && p[2] < 8; };
+        // The sampled edges may lose a pixel.
+        const std::pair<int, int> extent = Extent(composite, 128, green);
+        EXPECT_NEAR(extent.first, c.side, 1);
+        EXPECT_NEAR(extent.second, c.side, 1);
     }
 }
 
