@@ -520,6 +520,25 @@ TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
         EXPECT_EQ(at.x, p.x) << p.dx << "," << p.dz;
         EXPECT_EQ(at.y, p.y) << p.dx << "," << p.dz;
     }
+    // The ground is drawn into the base over the village's four squares
+    // (base columns and rows 1 and 2 of 48 to 51) and nowhere else: its
+    // depth is written there. Its colour is the tiles' own underlay colour,
+    // which the store's ground files leave at 0 (black in the colour form),
+    // shown unlit as the fixture's albedo view draws.
+    ASSERT_EQ(m_miniMap->GetBaseMapSquareWest(), 48);
+    ASSERT_EQ(m_miniMap->GetBaseMapSquareSouth(), 48);
+    const std::vector<uint8_t> depth = Pixels(m_miniMap->GetBaseRT()->GetDepthStencilTargetTexture());
+    ASSERT_EQ(depth.size(), size_t(2048 * 2048 * 4));
+    size_t groundInside = 0, groundOutside = 0;
+    for (int y = 0; y < 2048; ++y) {
+        for (int x = 0; x < 2048; ++x) {
+            const bool written = depth[size_t(y * 2048 + x) * 4] < 255;
+            const bool inside = x >= 512 && x < 1536 && y >= 512 && y < 1536;
+            (inside ? groundInside : groundOutside) += written ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(groundInside, size_t(1024 * 1024));
+    EXPECT_EQ(groundOutside, 0u);
     const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
     ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
     tvk::test::GoldenTolerance tolerance;
