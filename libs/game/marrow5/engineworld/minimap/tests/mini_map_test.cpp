@@ -22,6 +22,7 @@
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/tests/caps_override.h"
@@ -472,6 +473,8 @@ TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
     unsigned tick = 0;
     ASSERT_TRUE(Serve([&] { return world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
     world->SetMainSceneDrawn(true);
+    // Lit by the minimap's own light, not shown as the fixture's albedo.
+    m_core->GetEffectManager().EnableEffect(graphics::DEBUG_ALBEDO, false);
     Make(128, 128);
     const CoordFine player = AtTile(50 * 64 + 4, 50 * 64 + 4);
     int layerCalls = 0;
@@ -522,9 +525,7 @@ TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
     }
     // The ground is drawn into the base over the village's four squares
     // (base columns and rows 1 and 2 of 48 to 51) and nowhere else: its
-    // depth is written there. Its colour is the tiles' own underlay colour,
-    // which the store's ground files leave at 0 (black in the colour form),
-    // shown unlit as the fixture's albedo view draws.
+    // depth is written there.
     ASSERT_EQ(m_miniMap->GetBaseMapSquareWest(), 48);
     ASSERT_EQ(m_miniMap->GetBaseMapSquareSouth(), 48);
     const std::vector<uint8_t> depth = Pixels(m_miniMap->GetBaseRT()->GetDepthStencilTargetTexture());
