@@ -23,7 +23,10 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/render_pass.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/tests/caps_override.h"
 #include "hal/render/state/builtin_states.h"
@@ -47,6 +50,7 @@ protected:
         m_scene.reset();
         if (m_madeFamily) PrimitiveShaderFamily::Destroy();
         MiniMap::DEBUG_ISOLATE_TILE = false;
+        MiniMap::DEBUG_TILE_PROGRESS = false;
         MiniMap::MINIMAP_RENDER_FORMAT = render::FORMAT_R5G6B5_UNORM;
         MiniMap::MINIMAP_COMPOSITING_FORMAT = render::FORMAT_R5G6B5_UNORM;
         VillageMapSquareTest::TearDown();
@@ -85,10 +89,14 @@ protected:
     }
     // One minimap frame inside a core frame; the clock moves 20 ms a
     // frame, so the 250 ms refresh comes every thirteenth frame.
+    // With `host`, inside a GUI scope of the host's open on that state.
     void Frame(const shared_ptr<World>& world, const CoordFine& position, float zoom = 2.0f,
-               const std::function<void(MiniMap&, const CoordFine&)>& layer = {}) {
+               const std::function<void(MiniMap&, const CoordFine&)>& layer = {},
+               const render::DrawCallState* host = nullptr) {
         m_core->BeginFrame();
+        if (host != nullptr) m_core->GetGUIManager().Begin(*host);
         m_miniMap->MainDraw(++m_frame, m_time += 20, world, position, 0.0f, zoom, layer);
+        if (host != nullptr) m_core->GetGUIManager().End();
         m_core->OnEndFrame();
     }
     static std::vector<std::pair<int, int>> Squares(const MiniMap::StateList& list) {
@@ -318,6 +326,75 @@ TEST_F(MiniMapTest, PendingSquaresAreOrderedUndrawnFirstThenByDistanceAndThePlay
     const auto swapped = Squares(m_miniMap->GetPendingList());
     const auto was = std::find(order.begin(), order.end(), std::make_pair(52, 52)) - order.begin();
     EXPECT_EQ(swapped[size_t(was)], order.front());
+}
+
+// The tile-progress view draws into the host's open interface scope: a
+// cell a quarter of the interface wide over the base's squares, 100 pixels
+// down, the first pending square translucent green, the other pending ones
+// translucent red, the completed ones left unfilled; without a scope it
+// draws nothing.
+TEST_F(MiniMapTest, TheTileProgressViewMarksThePendingSquaresInTheHostsInterface) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    // An interface tall enough for the cells below its first 100 rows.
+    graphics::ScaleManager& scale = m_core->GetScaleManager();
+    scale.SetInterfaceResolutionOverride(512, 512);
+    const int width = int(m_core->GetInterfaceWidth()), height = int(m_core->GetInterfaceHeight());
+    scale.ResetInterfaceResolutionOverride();
+    ASSERT_GE(width, 256) << height;
+    ASSERT_GE(height, 100 + width / 4) << width;
+    scale.SetInterfaceResolutionOverride(512, 512);
+    Make(200, 200);
+    render::Texture::Desc colour;
+    colour.m_Width = uint32_t(width);
+    colour.m_Height = uint32_t(height);
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    auto host = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(host->Create("MiniMapHost", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0));
+    render::RenderContext& context = graphics::MW7Core::GetRenderContext();
+    const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    context.SetRenderTargets(host.get());
+    context.ClearRenderTargets(host.get(), &black, 1);
+    render::DrawCallState state;
+    ASSERT_TRUE(graphics::RenderPass::DrawIntoWholeColourTarget(state, host.get()));
+    MiniMap::DEBUG_TILE_PROGRESS = true;
+    const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    // The base is built in the first frame; the second finishes 8 of its
+    // 16 squares (all outside the world) and composes with 8 pending.
+    Frame(EmptyWorld(), centre);
+    Frame(EmptyWorld(), centre, 2.0f, {}, &state);
+    MiniMap::DEBUG_TILE_PROGRESS = false;
+    ASSERT_EQ(m_miniMap->GetPendingList().size(), 8u);
+    ASSERT_EQ(m_miniMap->GetCompletedList().size(), 8u);
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    context.ReadColourTargetData(host.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, uint32_t(width),
+                                 uint32_t(height));
+    // 0x4f of green or red over black; the position's lines are brighter.
+    const auto near = [](int v, int to) { return std::abs(v - to) <= 6; };
+    size_t green = 0, red = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        green += rgba[i] < 8 && near(rgba[i + 1], 0x4f) && rgba[i + 2] < 8 ? 1 : 0;
+        red += near(rgba[i], 0x4f) && rgba[i + 1] < 8 && rgba[i + 2] < 8 ? 1 : 0;
+    }
+    const size_t cell = size_t(width / 4 / m_miniMap->GetBuildMapSquares());
+    // A line may cross a cell: at most one row and one column lost.
+    EXPECT_LE(green, cell * cell);
+    EXPECT_GE(green, cell * cell - 2 * cell);
+    EXPECT_LE(red, 7 * cell * cell);
+    EXPECT_GE(red, 7 * cell * cell - 8 * cell);
+
+    // Without a scope of the host's the view draws nothing.
+    context.SetRenderTargets(host.get());
+    context.ClearRenderTargets(host.get(), &black, 1);
+    MiniMap::DEBUG_TILE_PROGRESS = true;
+    Frame(EmptyWorld(), centre);
+    MiniMap::DEBUG_TILE_PROGRESS = false;
+    context.ReadColourTargetData(host.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, uint32_t(width),
+                                 uint32_t(height));
+    size_t lit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) lit += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0 ? 1 : 0;
+    EXPECT_EQ(lit, 0u);
+    scale.ResetInterfaceResolutionOverride();
 }
 
 // A changed location sends its finished square back to be drawn again,
