@@ -444,7 +444,7 @@ private:
         // The underlay records described so far give the tiles' colours.
         UnderlayColours underlays;
         for (const auto& [where, map] : m_described) {
-            if (map.isMember("underlay") && map["underlay"]["rgb"].isInt())
+            if (map.isMember("underlay") && map["underlay"].isObject() && map["underlay"]["rgb"].isInt())
                 underlays[where[2]] = uint32_t(map["underlay"]["rgb"].asInt());
         }
         out = EncodeTerrainData(TerrainOfGround(around, x, z, underlays));
