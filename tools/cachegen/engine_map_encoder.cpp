@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cachegen/engine_model_encoder.h"
+#include "math/colour/marrow_colour.h"
 
 namespace tvk::cachegen {
 
@@ -72,7 +73,8 @@ uint8_t EngineHeightCode(const GroundTile& tile, int level, int32_t worldX, int3
     return uint8_t(std::clamp(generated, 2, 255));
 }
 
-std::vector<TerrainLevelBlock> TerrainOfGround(const GroundNeighbourhood& ground, int squareX, int squareZ) {
+std::vector<TerrainLevelBlock> TerrainOfGround(const GroundNeighbourhood& ground, int squareX, int squareZ,
+                                               const UnderlayColours& underlays) {
     const GroundSquare* centre = ground[1][1];
     std::vector<TerrainLevelBlock> blocks;
     if (centre == nullptr) return blocks;
@@ -104,6 +106,9 @@ std::vector<TerrainLevelBlock> TerrainOfGround(const GroundNeighbourhood& ground
                 if (t.underlay == 0 && t.overlay == 0 && t.settings == 0) continue;
                 e.flags = EntryFlags(t.settings);
                 e.underlay = t.underlay - 1;
+                if (const auto found = underlays.find(t.underlay - 1); t.underlay != 0 && found != underlays.end()) {
+                    e.underlayColour = math::MarrowColour::RGBToHSL(found->second);
+                }
                 e.overlay = t.overlay - 1;
                 e.shape = uint8_t(t.shape << 2 | t.rotation);
             }

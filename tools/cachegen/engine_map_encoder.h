@@ -15,6 +15,7 @@
 // kFallbackGeneratedHeight.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -49,10 +50,15 @@ using GeneratedGroundHeight = int32_t (*)(int32_t worldX, int32_t worldZ);
 constexpr int32_t kFallbackGeneratedHeight = 35;
 void SetGeneratedGroundHeight(GeneratedGroundHeight height);
 
+// The underlay types' colours (0x00RRGGBB) by type id.
+using UnderlayColours = std::map<int, uint32_t>;
+
 // The level blocks of the square at (squareX, squareZ): the ground level
 // always, an upper level when a tile of it has a floor, settings or a
-// height of its own.
-std::vector<TerrainLevelBlock> TerrainOfGround(const GroundNeighbourhood& ground, int squareX, int squareZ);
+// height of its own. A tile with an underlay carries its type's colour as
+// packed hue, saturation and lightness (0, black, for a type not given).
+std::vector<TerrainLevelBlock> TerrainOfGround(const GroundNeighbourhood& ground, int squareX, int squareZ,
+                                               const UnderlayColours& underlays = {});
 
 // The engine's height code of a tile of a level.
 uint8_t EngineHeightCode(const GroundTile& tile, int level, int32_t worldX, int32_t worldZ);

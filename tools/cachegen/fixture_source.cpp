@@ -441,7 +441,13 @@ private:
             }
         }
         if (around[1][1] == nullptr) return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) + " is no ground");
-        out = EncodeTerrainData(TerrainOfGround(around, x, z));
+        // The underlay records described so far give the tiles' colours.
+        UnderlayColours underlays;
+        for (const auto& [where, map] : m_described) {
+            if (map.isMember("underlay") && map["underlay"].isObject() && map["underlay"]["rgb"].isInt())
+                underlays[where[2]] = uint32_t(map["underlay"]["rgb"].asInt());
+        }
+        out = EncodeTerrainData(TerrainOfGround(around, x, z, underlays));
         return true;
     }
 

@@ -8,6 +8,7 @@
 
 #include "cachegen/fixture_builder.h"
 #include "cachegen/fixture_source.h"
+#include "math/colour/marrow_colour.h"
 
 namespace {
 
@@ -87,6 +88,17 @@ TEST(EngineMapEncoder, TheRingComesFromTheNeighboursOrRepeatsTheEdge) {
     EXPECT_EQ(e.flags, 1 | 4 << 1 | 0x18 << 2);
     EXPECT_EQ(b.At(2, 2).flags, 0);  // a bare tile: its height code only
 
+    EXPECT_EQ(e.underlayColour, 0);  // no colour of its type given
+
+    // A tile carries its underlay type's colour as packed HSL; a type that
+    // is not given stays 0.
+    const UnderlayColours colours{{0, 0x408A1Au}};
+    const TerrainLevelBlock coloured = TerrainOfGround(around, 49, 50, colours)[0];
+    EXPECT_EQ(coloured.At(6, 7).underlayColour, tvk::math::MarrowColour::RGBToHSL(0x408A1Au));
+    EXPECT_NE(coloured.At(6, 7).underlayColour, 0);
+    EXPECT_EQ(coloured.At(1, 1).underlayColour, 0);  // type 1, not given
+    EXPECT_EQ(coloured.At(2, 2).underlayColour, 0);  // no underlay
+
     centre.At(1, 3, 3).underlay = 1;
     EXPECT_EQ(TerrainOfGround(around, 49, 50).size(), 2u);
     EXPECT_TRUE(TerrainOfGround({}, 1, 1).empty());
@@ -94,7 +106,8 @@ TEST(EngineMapEncoder, TheRingComesFromTheNeighboursOrRepeatsTheEdge) {
 
 TEST(EngineMapEncoder, TheEngineFileKindWritesFromEarlierDescriptionsIntoTheNewerStoreOnly) {
     const std::string json = R"({"archives": [
-        {"id": 2, "groups": [{"id": 6, "files": [{"id": 3, "map": {"loc": {"name": "Fence", "models": [[4, 0], [4, 2]]}}}]}]},
+        {"id": 2, "groups": [{"id": 1, "files": [{"id": 0, "map": {"underlay": {"rgb": 4235546}}}]},
+                             {"id": 6, "files": [{"id": 3, "map": {"loc": {"name": "Fence", "models": [[4, 0], [4, 2]]}}}]}]},
         {"id": 5, "groups": [
           {"id": 1, "name": "m49_49", "files": [{"id": 0, "map": {"ground": {"default": {"height": 6, "underlay": 1}}}}]},
           {"id": 2, "name": "m50_49", "files": [{"id": 0, "map": {"ground": {"default": {"height": 9}}}}]},
@@ -124,7 +137,9 @@ TEST(EngineMapEncoder, TheEngineFileKindWritesFromEarlierDescriptionsIntoTheNewe
     around[2][1] = &east;
     const SourceGroup& engineSquare = source.archives[1].groups[2];
     ASSERT_EQ(engineSquare.id, 6321);
-    EXPECT_EQ(engineSquare.files[0].data, EncodeTerrainData(TerrainOfGround(around, 49, 49)));
+    // The underlay described before gives the tiles their colour.
+    EXPECT_EQ(engineSquare.files[0].data,
+              EncodeTerrainData(TerrainOfGround(around, 49, 49, {{0, 4235546u}})));
 
     // The classic form has no archives past 7; the newer store has them all.
     const Fixture fixture = BuildFixture(source);

@@ -18,9 +18,15 @@
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "golden_image.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/render_pass.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/tests/caps_override.h"
 #include "hal/render/state/builtin_states.h"
@@ -44,6 +50,7 @@ protected:
         m_scene.reset();
         if (m_madeFamily) PrimitiveShaderFamily::Destroy();
         MiniMap::DEBUG_ISOLATE_TILE = false;
+        MiniMap::DEBUG_TILE_PROGRESS = false;
         MiniMap::MINIMAP_RENDER_FORMAT = render::FORMAT_R5G6B5_UNORM;
         MiniMap::MINIMAP_COMPOSITING_FORMAT = render::FORMAT_R5G6B5_UNORM;
         VillageMapSquareTest::TearDown();
@@ -54,10 +61,25 @@ protected:
         if (m_scene) return;
         m_scene = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
     }
-    void Make(int width, int height) {
+    void Make(int width, int height, int elementScale = 4) {
         MakeScene();
         m_miniMap.reset();
-        m_miniMap = std::make_unique<MiniMap>(*m_core, *m_config, *m_scene, nullptr, width, height, 4);
+        m_miniMap = std::make_unique<MiniMap>(*m_core, *m_config, *m_scene, nullptr, width, height, elementScale);
+    }
+    // Opaque rows of the composite: the columns and rows between the first
+    // and the last pixel matching `is`, as (width, height); 0, 0 for none.
+    template <class Is>
+    static std::pair<int, int> Extent(const std::vector<uint8_t>& rgba, int side, Is is) {
+        int minX = side, maxX = -1, minY = side, maxY = -1;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const uint8_t* p = &rgba[size_t(y * side + x) * 4];
+                if (!is(p)) continue;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        }
+        return maxX < 0 ? std::make_pair(0, 0) : std::make_pair(maxX - minX + 1, maxY - minY + 1);
     }
     // A world without squares whose main scene has been drawn.
     static shared_ptr<World> EmptyWorld() {
@@ -67,10 +89,14 @@ protected:
     }
     // One minimap frame inside a core frame; the clock moves 20 ms a
     // frame, so the 250 ms refresh comes every thirteenth frame.
+    // With `host`, inside a GUI scope of the host's open on that state.
     void Frame(const shared_ptr<World>& world, const CoordFine& position, float zoom = 2.0f,
-               const std::function<void(MiniMap&, const CoordFine&)>& layer = {}) {
+               const std::function<void(MiniMap&, const CoordFine&)>& layer = {},
+               const render::DrawCallState* host = nullptr) {
         m_core->BeginFrame();
+        if (host != nullptr) m_core->GetGUIManager().Begin(*host);
         m_miniMap->MainDraw(++m_frame, m_time += 20, world, position, 0.0f, zoom, layer);
+        if (host != nullptr) m_core->GetGUIManager().End();
         m_core->OnEndFrame();
     }
     static std::vector<std::pair<int, int>> Squares(const MiniMap::StateList& list) {
@@ -302,6 +328,75 @@ TEST_F(MiniMapTest, PendingSquaresAreOrderedUndrawnFirstThenByDistanceAndThePlay
     EXPECT_EQ(swapped[size_t(was)], order.front());
 }
 
+// The tile-progress view draws into the host's open interface scope: a
+// cell a quarter of the interface wide over the base's squares, 100 pixels
+// down, the first pending square translucent green, the other pending ones
+// translucent red, the completed ones left unfilled; without a scope it
+// draws nothing.
+TEST_F(MiniMapTest, TheTileProgressViewMarksThePendingSquaresInTheHostsInterface) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    // An interface tall enough for the cells below its first 100 rows.
+    graphics::ScaleManager& scale = m_core->GetScaleManager();
+    scale.SetInterfaceResolutionOverride(512, 512);
+    const int width = int(m_core->GetInterfaceWidth()), height = int(m_core->GetInterfaceHeight());
+    scale.ResetInterfaceResolutionOverride();
+    ASSERT_GE(width, 256) << height;
+    ASSERT_GE(height, 100 + width / 4) << width;
+    scale.SetInterfaceResolutionOverride(512, 512);
+    Make(200, 200);
+    render::Texture::Desc colour;
+    colour.m_Width = uint32_t(width);
+    colour.m_Height = uint32_t(height);
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    auto host = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(host->Create("MiniMapHost", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0));
+    render::RenderContext& context = graphics::MW7Core::GetRenderContext();
+    const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    context.SetRenderTargets(host.get());
+    context.ClearRenderTargets(host.get(), &black, 1);
+    render::DrawCallState state;
+    ASSERT_TRUE(graphics::RenderPass::DrawIntoWholeColourTarget(state, host.get()));
+    MiniMap::DEBUG_TILE_PROGRESS = true;
+    const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    // The base is built in the first frame; the second finishes 8 of its
+    // 16 squares (all outside the world) and composes with 8 pending.
+    Frame(EmptyWorld(), centre);
+    Frame(EmptyWorld(), centre, 2.0f, {}, &state);
+    MiniMap::DEBUG_TILE_PROGRESS = false;
+    ASSERT_EQ(m_miniMap->GetPendingList().size(), 8u);
+    ASSERT_EQ(m_miniMap->GetCompletedList().size(), 8u);
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    context.ReadColourTargetData(host.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, uint32_t(width),
+                                 uint32_t(height));
+    // 0x4f of green or red over black; the position's lines are brighter.
+    const auto near = [](int v, int to) { return std::abs(v - to) <= 6; };
+    size_t green = 0, red = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        green += rgba[i] < 8 && near(rgba[i + 1], 0x4f) && rgba[i + 2] < 8 ? 1 : 0;
+        red += near(rgba[i], 0x4f) && rgba[i + 1] < 8 && rgba[i + 2] < 8 ? 1 : 0;
+    }
+    const size_t cell = size_t(width / 4 / m_miniMap->GetBuildMapSquares());
+    // A line may cross a cell: at most one row and one column lost.
+    EXPECT_LE(green, cell * cell);
+    EXPECT_GE(green, cell * cell - 2 * cell);
+    EXPECT_LE(red, 7 * cell * cell);
+    EXPECT_GE(red, 7 * cell * cell - 8 * cell);
+
+    // Without a scope of the host's the view draws nothing.
+    context.SetRenderTargets(host.get());
+    context.ClearRenderTargets(host.get(), &black, 1);
+    MiniMap::DEBUG_TILE_PROGRESS = true;
+    Frame(EmptyWorld(), centre);
+    MiniMap::DEBUG_TILE_PROGRESS = false;
+    context.ReadColourTargetData(host.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, uint32_t(width),
+                                 uint32_t(height));
+    size_t lit = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) lit += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0 ? 1 : 0;
+    EXPECT_EQ(lit, 0u);
+    scale.ResetInterfaceResolutionOverride();
+}
+
 // A changed location sends its finished square back to be drawn again,
 // once its location type has loaded; until then the request waits.
 TEST_F(MiniMapTest, AChangedLocationSendsItsSquareBackOnceItsTypeHasLoaded) {
@@ -374,6 +469,72 @@ TEST_F(MiniMapTest, APolygonWhoseVariableTestFailsIsNotDrawnEvenWithoutADomain) 
     }
 }
 
+// A record of the element list shown on both maps as sprite 500, with the
+// given own minimap icon scale (0: none given) and, with `var`, a variable
+// test that cannot pass without a domain.
+shared_ptr<MapElementType> SpriteElement(BaseConfigTypeList* list, int iconScale, bool var) {
+    std::vector<uint8_t> bytes = {7, 3, 1, 0x01, 0xF4};
+    if (iconScale > 0) bytes.insert(bytes.end(), {28, uint8_t(iconScale)});
+    if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
+    bytes.push_back(0);
+    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(list, 4);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+    record->PostDecode();
+    return record;
+}
+
+// A sprite element ignores a failing variable test while no domain is set
+// (unlike a polygon), and takes the minimap's element scale when its type
+// gives none: s = (working zoom + 0.5) x scale x 0.011 of the sprite's size.
+TEST_F(MiniMapTest, ASpriteElementIsDrawnAtItsScaleOrTheMinimapsAndDespiteAFailingTestWithoutADomain) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    // The village's store serves no element records: a list of the test's
+    // own holds the record and its sprite.
+    MapElementTypeList own(configtype::NO_PRELOAD, nullptr, nullptr, *m_net);
+    MapElementTypeList* list = &own;
+    // A 16 x 16 opaque green sprite in the core's atlas, as sprite 500.
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {0, 255, 0, 255});
+    const int32_t margins[4] = {0, 0, 0, 0};
+    const shared_ptr<graphics::SpriteAtlasReference> sprite =
+        m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
+            pixels.data(), 16, 16, 0, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
+    ASSERT_TRUE(sprite && sprite->IsReady());
+    list->CacheSprite(sprite, 500);
+    const CoordFine player = AtTile(50 * 64 + 32, 50 * 64 + 32);
+    struct Case {
+        const char* name;
+        int elementScale, iconScale;
+        bool var;
+        int side;  // pixels: 16 x (1 + 0.5) x scale x 0.011, truncated
+    };
+    const Case cases[] = {
+        {"the type's own scale", 100, 50, false, 13},
+        {"scale 0 takes the minimap's", 100, 0, false, 26},
+        {"the minimap's, another size", 60, 0, false, 15},
+        {"a failing test without a domain", 100, 0, true, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(128, 128, c.elementScale);
+        const shared_ptr<MapElementType> element = SpriteElement(list, c.iconScale, c.var);
+        const auto layer = [&](MiniMap& map, const CoordFine& at) {
+            map.DrawMapElement(element, int(at.position.x), int(at.position.z), nullptr);
+        };
+        for (int i = 0; i < 3; ++i) Frame(EmptyWorld(), player, 2.0f, layer);
+        ASSERT_FLOAT_EQ(m_miniMap->GetWorkingZoom(), 1.0f);
+        const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
+        ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
+        const auto green = [](const uint8_t* p) { return p[0] < 8 && p[1] > 240 && p[2] < 8; };
+        // The sampled edges may lose a pixel.
+        const std::pair<int, int> extent = Extent(composite, 128, green);
+        EXPECT_NEAR(extent.first, c.side, 1);
+        EXPECT_NEAR(extent.second, c.side, 1);
+    }
+}
+
 // The village's four squares built to the end, then the minimap made
 // around the player near their shared corner: the squares' terrain and
 // locations drawn into the base square by square (the village's squares
@@ -389,6 +550,8 @@ TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
     unsigned tick = 0;
     ASSERT_TRUE(Serve([&] { return world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
     world->SetMainSceneDrawn(true);
+    // Lit by the minimap's own light, not shown as the fixture's albedo.
+    m_core->GetEffectManager().EnableEffect(graphics::DEBUG_ALBEDO, false);
     Make(128, 128);
     const CoordFine player = AtTile(50 * 64 + 4, 50 * 64 + 4);
     int layerCalls = 0;
@@ -437,6 +600,23 @@ TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
         EXPECT_EQ(at.x, p.x) << p.dx << "," << p.dz;
         EXPECT_EQ(at.y, p.y) << p.dx << "," << p.dz;
     }
+    // The ground is drawn into the base over the village's four squares
+    // (base columns and rows 1 and 2 of 48 to 51) and nowhere else: its
+    // depth is written there.
+    ASSERT_EQ(m_miniMap->GetBaseMapSquareWest(), 48);
+    ASSERT_EQ(m_miniMap->GetBaseMapSquareSouth(), 48);
+    const std::vector<uint8_t> depth = Pixels(m_miniMap->GetBaseRT()->GetDepthStencilTargetTexture());
+    ASSERT_EQ(depth.size(), size_t(2048 * 2048 * 4));
+    size_t groundInside = 0, groundOutside = 0;
+    for (int y = 0; y < 2048; ++y) {
+        for (int x = 0; x < 2048; ++x) {
+            const bool written = depth[size_t(y * 2048 + x) * 4] < 255;
+            const bool inside = x >= 512 && x < 1536 && y >= 512 && y < 1536;
+            (inside ? groundInside : groundOutside) += written ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(groundInside, size_t(1024 * 1024));
+    EXPECT_EQ(groundOutside, 0u);
     const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
     ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
     tvk::test::GoldenTolerance tolerance;
