@@ -249,6 +249,7 @@ private:
     const FlashState* FlashOf(const MapElementType& type) const;
     int ZonePixels() const;
     void MakeCompositeTexture();
+    void MakeCompositeTextureIfMissing();
     void UpdateTerrainTextures(uint64_t now, int x0, int y0, int squarePixels, const math::Rect<int>& rect);
     void RenderF2POverlay(graphics::GUIManager& gui, int sx, int sy, int u, int zx, int zz);
     void RenderMapElements(graphics::GUIManager& gui, const math::Rect<int>& rect, int x0, int y0, int u,

@@ -28,6 +28,8 @@
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "golden_image.h"
+#include "graphics/marrow7/gui/gui_manager.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -37,8 +39,8 @@ constexpr int kAreaId = 3;
 constexpr int kFontGroup = 900;
 constexpr int kShownElement = 0;
 constexpr int kHiddenElement = 1;
-constexpr uint32_t kF2PColour = 0x10203040;
-constexpr uint32_t kOutlineColour = 0x50607080;
+constexpr uint32_t kF2PColour = 0x00000080;
+constexpr uint32_t kOutlineColour = 0xffff00ffu;
 constexpr uint32_t kShadowColour = 0x000000c0;
 
 using cachegen::Bytes;
@@ -85,6 +87,14 @@ protected:
         int targetSquares = 1;  // squares along x the area spans
     };
 
+    // The label font's glyph sheet is a sprite of the core's own store.
+    void SetUp() override {
+        cachegen::CaskFixtureGroup sheet;
+        sheet.id = uint32_t(kFontGroup);
+        sheet.files = {SansFont().sheet};
+        m_sprites.groups.push_back(sheet);
+        VillageFixture::SetUp();
+    }
     void TearDown() override {
         m_map.reset();
         m_fonts.reset();
@@ -188,8 +198,8 @@ protected:
             {.id = 7, .fileIds = {0}, .files = {AreaData()}, .nameHash = cachegen::NameHash("village")}};
         // The same element twice on one tile, an unknown type and one
         // outside the area.
-        const Bytes labels = cachegen::EncodeEngineMapLabels({{0, 3210, 3220, kShownElement, false},
-                                                              {0, 3210, 3220, kShownElement, false},
+        const Bytes labels = cachegen::EncodeEngineMapLabels({{0, 3204, 3220, kShownElement, false},
+                                                              {0, 3204, 3220, kShownElement, false},
                                                               {0, 3211, 3221, 9, false},
                                                               {0, 100, 100, kShownElement, false}});
         archives[uint8_t(CaskArchive::CASK_WORLDMAPLABELS->GetArchiveID())].groups = {
@@ -200,6 +210,7 @@ protected:
         shown.flags = 3;
         shown.text = "Well";
         shown.textSize = 1;
+        shown.textColour = 0xffffff;
         shown.category = 4;
         cachegen::MapElementRecord hidden;
         hidden.flags = 0;
@@ -208,9 +219,6 @@ protected:
                                  .fileIds = {uint32_t(kShownElement), uint32_t(kHiddenElement)},
                                  .files = {cachegen::EncodeMapElement(shown), cachegen::EncodeMapElement(hidden)}});
         std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-        cachegen::CaskFixtureArchive& sprites = archives[uint8_t(CaskArchive::CASK_SPRITES->GetArchiveID())];
-        sprites.groups.push_back({.id = uint32_t(kFontGroup), .fileIds = {0}, .files = {SansFont().sheet}});
-        std::sort(sprites.groups.begin(), sprites.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     }
 
     void Start() { Start(Options{}); }
@@ -220,9 +228,14 @@ protected:
         if (IsSkipped()) return;
         m_scene = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
         m_fonts = std::make_unique<graphics::FontManager>(&m_core->GetTextureManager().GetSpriteAtlasManager(),
-                                                          m_net.get(), nullptr, nullptr, CaskArchive::CASK_SPRITES);
+                                                          m_provider, nullptr, nullptr,
+                                                          m_packs->Settings(kSpritesArchive));
         m_fonts->LoadMetricsRecord(uint32_t(kFontGroup),
                                    tvk::make_shared<Packet>(cachegen::EncodeEngineFontMetrics(SansFont().record)));
+        ASSERT_TRUE(Serve([&] {
+            const shared_ptr<graphics::Font>& font = m_fonts->GetFont(kFontGroup);
+            return font && font->GetCharactersTexture() != nullptr;
+        }));
         m_helpers = std::make_unique<graphics::FontHelpers>();
         m_helpers->Initialise(&m_core->GetGUIManager());
         m_map = std::make_unique<WorldMap>(*m_core, *m_scene, *m_config, *m_net, *m_fonts, *m_helpers);
@@ -258,6 +271,33 @@ public:
             return m_map->GetLoadState() == WorldMap::LOAD_STATE_LOADED || m_map->IsLoadStopped();
         }) && m_map->GetLoadState() == WorldMap::LOAD_STATE_LOADED;
     }
+
+    // One frame of `draw` into a 256 x 256 picture over dark grey.
+    std::vector<uint32_t> Draw(const std::function<void(graphics::GUIManager&, const math::Rect<int>&)>& draw,
+                               uint32_t width = kPicture, uint32_t height = kPicture) {
+        graphics::GUIManager& gui = m_core->GetGUIManager();
+        m_core->BeginFrame();
+        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(width), int32_t(height));
+        const render::DrawCallState state =
+            PictureState(math::Vector4T<float>(0x20 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f, 1.0f), width, height);
+        gui.Begin(state);
+        draw(gui, {0, 0, int(width), int(height)});
+        gui.End();
+        std::vector<uint32_t> picture = Picture();
+        m_core->OnEndFrame();
+        return picture;
+    }
+    static std::string Golden(const std::vector<uint32_t>& picture, const char* name, int width = kPicture,
+                              int height = kPicture) {
+        test::GoldenTolerance within;
+        within.channelTolerance = 2;
+        return test::CompareWithGoldenWithin(test::golden::ToRgba(picture.data(), width, height), width, height,
+                                             std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + name, within);
+    }
+    static uint32_t At(const std::vector<uint32_t>& picture, int x, int y, int width = kPicture) {
+        return picture[size_t(y) * size_t(width) + size_t(x)] & 0xffffffu;
+    }
+    static constexpr int kPicture = 256;
 
 protected:
     std::unique_ptr<SceneManager> m_scene;
@@ -354,7 +394,7 @@ TEST_F(WorldMapTest, TheTileDataGivesWallLinesByShapeAndTheLabelsOneElementATile
     }
     // Shape 3 without an icon gives nothing; no location names an icon.
     for (const auto& icons : m_map->GetIconsByZone()) EXPECT_TRUE(icons.empty());
-    // The repeated static element is added once, at grid (10, 20).
+    // The repeated static element is added once, at grid (4, 20).
     ASSERT_EQ(m_map->GetMapElements().size(), 1u) << [&] {
         std::string out;
         for (const auto& e : m_map->GetMapElements())
@@ -362,12 +402,12 @@ TEST_F(WorldMapTest, TheTileDataGivesWallLinesByShapeAndTheLabelsOneElementATile
         return out;
     }();
     EXPECT_EQ(m_map->GetMapElements()[0].typeId, kShownElement);
-    EXPECT_EQ(m_map->GetMapElements()[0].coord, Tile(0, 10, 20));
+    EXPECT_EQ(m_map->GetMapElements()[0].coord, Tile(0, 4, 20));
     EXPECT_EQ(log.Count("Invalid (STATIC) map element in map area village at coord 0,50,50,11,21 - unknown type 9"), 1u);
     EXPECT_EQ(log.Count("Invalid map element in map area village at coord 0,1,1,36,36 - not within target area"), 1u);
     CoordGrid found;
     EXPECT_EQ(m_map->FindNearestMapElement(found, kShownElement, Tile(0, 3300, 3300)), 0);
-    EXPECT_EQ(found, Tile(0, 10, 20));
+    EXPECT_EQ(found, Tile(0, 4, 20));
     EXPECT_EQ(m_map->FindNearestMapElement(found, kHiddenElement, Tile(0, 3300, 3300)), -1);
 }
 
@@ -557,6 +597,89 @@ TEST_F(WorldMapTest, GroundPicturesAreAveragedAtZoomTwoAndBlocksOfEightAtSixteen
     EXPECT_EQ(b[0], (255 * 128 + 244 * 127) / 256);
     EXPECT_EQ(b[1], (255 * 128 + 24 * 127) / 256);
     EXPECT_EQ(b[3], 255);
+}
+
+// The main view at zoom 8 (32 pixels a zone: the whole map fills the
+// picture) for a free player on the free-to-play layer map: the ground
+// pictures, the wall line and the labelled element of the free zone
+// column, the other zones shaded in the layer's colour with its outline
+// along the column.
+TEST_F(WorldMapTest, TheMainViewDrawsTheGroundLinesShadingAndLabels) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetZoomLevel(100);
+    m_map->JumpToTargetCoord(Tile(0, 3232, 3230), true);
+    for (int i = 0; i < 30; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    ASSERT_FLOAT_EQ(m_map->GetCurrentZoom(), 8.0f);
+    ASSERT_EQ(m_map->GetDesiredTerrainTextureSize(), 256);
+    const auto main = [&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDraw(gui, rect, false); };
+    std::vector<uint32_t> picture;
+    ASSERT_TRUE(FramesUntil([&] {
+        picture = Draw(main);
+        const auto& textures = m_map->GetTerrainTextures();
+        return textures.size() == 1 && textures[0].sprite && textures[0].sprite->IsReady();
+    }));
+    picture = Draw(main);
+    EXPECT_EQ(m_map->GetVisibleZones().size(), 64u);
+    EXPECT_EQ(m_map->GetTerrainTextures()[0].size, 256);
+    ASSERT_EQ(m_map->GetMapElements().size(), 1u);
+    EXPECT_EQ(m_map->GetMapElements()[0].hidden, 0);
+    EXPECT_GT(m_map->GetMapElements()[0].width, 10);
+    EXPECT_EQ(Golden(picture, "worldmap_main.png"), "");
+    // The free column (x below 32 pixels) is the ground unshaded; the rest
+    // is shaded over it.
+    EXPECT_NE(At(picture, 16, 128), At(picture, 200, 128));
+}
+
+// The loading view half way: a box with the bar at 50 and the text.
+TEST_F(WorldMapTest, TheLoadingViewShowsTheBarAndTheText) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Serve([&] {
+        m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+        return m_map->GetLoadState() == 3;
+    }));
+    ASSERT_EQ(m_map->GetLoadPercentage(), 50);
+    const std::vector<uint32_t> picture = Draw(
+        [&](graphics::GUIManager& gui, const math::Rect<int>& rect) {
+            m_map->MainDrawLoading(gui, rect, &Language::DE, kFontGroup);
+        },
+        320, 64);
+    // The box of 304 x 34 centred at (8, 15): its 2-pixel outline, the bar
+    // from x 10 for 150 pixels and 31 high, the text white over them.
+    EXPECT_EQ(At(picture, 8, 30, 320), 0x8c1111u);
+    EXPECT_EQ(At(picture, 20, 20, 320), 0x8c1111u);
+    EXPECT_EQ(At(picture, 300, 20, 320), 0x000000u);
+    EXPECT_EQ(At(picture, 4, 4, 320), 0x000000u);
+    int white = 0;
+    for (int y = 15; y < 49; ++y)
+        for (int x = 100; x < 220; ++x) white += At(picture, x, y, 320) == 0xffffffu ? 1 : 0;
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(Golden(picture, "worldmap_loading.png", 320, 64), "");
+}
+
+// The overview of the square map fills the picture; the view rectangle of
+// the last main draw and a flashing element's square are drawn over it.
+TEST_F(WorldMapTest, TheOverviewShowsTheCompositePictureTheViewAndFlashingElements) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetZoomLevel(200);
+    for (int i = 0; i < 40; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    m_map->SetMapElementFlashing(kShownElement);
+    for (int i = 0; i < 25; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    // A main view of 128 x 128 at zoom 16 (64 pixels a zone) shows a
+    // quarter of the map across.
+    Draw([&](graphics::GUIManager& gui, const math::Rect<int>&) { m_map->MainDraw(gui, {0, 0, 128, 128}, true); });
+    const std::vector<uint32_t> picture =
+        Draw([&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDrawOverview(gui, rect); });
+    EXPECT_EQ(Golden(picture, "worldmap_overview.png"), "");
+    // The composite picture's corner: underlay row 0 (red 0) at the top.
+    EXPECT_EQ(At(picture, 1, 1), 0x000040u);
 }
 
 }  // namespace
