@@ -599,6 +599,43 @@ TEST_F(WorldMapTest, GroundPicturesAreAveragedAtZoomTwoAndBlocksOfEightAtSixteen
     EXPECT_EQ(b[3], 255);
 }
 
+// Screen positions back to source tiles and overview clicks on the loaded
+// map at zoom 8; the config provider's record count.
+TEST_F(WorldMapTest, ScreenPositionsAndOverviewClicksFindTheirTiles) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    uint32_t count = 0;
+    EXPECT_EQ(m_config->GetConfigSize<MapElementType>(count), &DataStatus::READY);
+    EXPECT_EQ(count, 2u);
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetZoomLevel(100);
+    m_map->JumpToTargetCoord(Tile(0, 3232, 3230), true);
+    for (int i = 0; i < 30; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    // u = 32: the map's left edge at x 0, its bottom at y 250; 4 pixels a tile.
+    const math::Rect<int> rect{0, 0, 256, 256};
+    struct Case {
+        int x, y;
+        bool found;
+        int tileX, tileZ;
+    };
+    const Case cases[] = {{0, 250, true, 3200, 3200}, {40, 170, true, 3210, 3220}, {42, 171, true, 3211, 3220},
+                          {250, 0, true, 3263, 3263}, {-1, 100, false, 0, 0},     {100, 251, false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        CoordGrid out;
+        ASSERT_EQ(m_map->GetSourceCoordAtScreenPosition(out, c.x, c.y, rect), c.found);
+        if (c.found) {
+            EXPECT_EQ(out, Tile(0, c.tileX, c.tileZ));
+        }
+    }
+    // A square map: the click's fractions are the grid's, z from the bottom.
+    m_map->DoOverviewClick(0.25f, 0.25f);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 16);
+    EXPECT_EQ(m_map->GetCurrentGridZ(), 48);
+    EXPECT_EQ(m_map->GetTargetGridZ(), 48);
+}
+
 // The main view at zoom 8 (32 pixels a zone: the whole map fills the
 // picture) for a free player on the free-to-play layer map: the ground
 // pictures, the wall line and the labelled element of the free zone
