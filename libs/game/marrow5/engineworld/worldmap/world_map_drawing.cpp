@@ -47,8 +47,7 @@ void WorldMap::MakeCompositeTextureIfMissing() {
 }
 
 void WorldMap::MainDraw(GUIManager& gui, const math::Rect<int>& rect, bool member) {
-    if (m_loadState != LOAD_STATE_LOADED || std::find(m_validZones.begin(), m_validZones.end(), true) == m_validZones.end())
-        return;
+    if (m_area == nullptr || std::find(m_validZones.begin(), m_validZones.end(), true) == m_validZones.end()) return;
     m_viewWidthTiles = int(float(rect.width) * 2.0f / m_currentZoom);
     m_viewHeightTiles = int(float(rect.height) * 2.0f / m_currentZoom);
     gui.AddColouredRectangle(rect, m_area->GetBackgroundRGBA(), GUIManager::BLEND_NONE);
@@ -378,7 +377,7 @@ void WorldMap::RenderMapElement(GUIManager& gui, const math::Rect<int>& rect, in
 void WorldMap::MainDrawLoading(GUIManager& gui, const math::Rect<int>& rect, const Language* language, int fontId) {
     m_viewWidthTiles = int(float(rect.width) * 2.0f / m_currentZoom);
     m_viewHeightTiles = int(float(rect.height) * 2.0f / m_currentZoom);
-    if (m_area == nullptr) return;
+    if (m_area == nullptr || std::find(m_validZones.begin(), m_validZones.end(), true) == m_validZones.end()) return;
     gui.AddColouredRectangle(rect, kBlack, GUIManager::BLEND_NONE);
     const int bx = rect.x + (rect.width - kLoadingBoxWidth) / 2;
     const int by = rect.y + (rect.height - kLoadingBoxHeight) / 2;

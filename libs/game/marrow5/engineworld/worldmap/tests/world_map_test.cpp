@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cachegen/db_record_encoder.h"
+#include "cachegen/engine_map_encoder.h"
 #include "cachegen/engine_font_encoder.h"
 #include "cachegen/engine_worldmap_encoder.h"
 #include "cachegen/index_encoder.h"
@@ -42,6 +43,11 @@ constexpr int kHiddenElement = 1;
 constexpr uint32_t kF2PColour = 0x00000080;
 constexpr uint32_t kOutlineColour = 0xffff00ffu;
 constexpr uint32_t kShadowColour = 0x000000c0;
+// Location types of the fixture's own beside the village's: one with scene
+// icon kIcon (rotating it, offset 1, mirrored), one naming map element 0.
+constexpr int kIconLoc = 200;
+constexpr int kElementLoc = 201;
+constexpr int kIcon = 2;
 
 using cachegen::Bytes;
 
@@ -154,6 +160,10 @@ protected:
         square.tiles[{10, 10}] = wall(2, 1);
         square.tiles[{20, 5}] = wall(9, 1);
         square.tiles[{30, 30}] = wall(3, 0);
+        // A scene icon, whatever its shape, and a location naming an element.
+        cachegen::EngineWorldMapTile icons;
+        icons.levels = {{{kIconLoc, 3, 2}, {kIconLoc, 0, 1}, {kElementLoc, 10, 0}}};
+        square.tiles[{12, 50}] = icons;
         // Two levels, the second's location on level 1, with the extra value.
         cachegen::EngineWorldMapTile two;
         two.levels = {{}, {{0, 0, 3}}};
@@ -183,11 +193,13 @@ protected:
         const Bytes composite = cachegen::EncodeEngineCompositeMap(squares, {}, 1, 1);
         const int width = 64 * o.targetSquares;
         const Bytes png = cachegen::EncodeEngineWorldMapPicture(width, 64, UnderlayColours(width, 64));
-        // Tile (3, 5) a full overlay; tile (6, 2) a blended one.
+        // Tile (3, 5) a full overlay; tile (6, 2) a blended one; tile (9, 9)
+        // names shape 0, which has no mask (its tile keeps the ground).
         const Bytes underlay = cachegen::EncodeEngineWorldMapUnderlay(
             png,
             {{uint32_t(5 * width + 3), 0xff112233u, 0xff445566u, false, 1},
-             {uint32_t(2 * width + 6), 0x80ffffffu, 0x80ffffffu, true, 1}},
+             {uint32_t(2 * width + 6), 0x80ffffffu, 0x80ffffffu, true, 1},
+             {uint32_t(9 * width + 9), 0xff0000ffu, 0xff0000ffu, false, 0}},
             o.underlayLengthError);
         cachegen::CaskFixtureArchive& map = archives[uint8_t(CaskArchive::CASK_WORLDMAPDATA->GetArchiveID())];
         map.groups = {{.id = 0, .fileIds = {uint32_t(kAreaId)}, .files = {cachegen::EncodeEngineMapAreaDetails(area)}},
@@ -214,7 +226,23 @@ protected:
         shown.category = 4;
         cachegen::MapElementRecord hidden;
         hidden.flags = 0;
+        cachegen::CaskFixtureArchive& locs = archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())];
+        cachegen::LocRecord iconLoc;
+        iconLoc.raw = {102, 0, uint8_t(kIcon), 97, 101, 1, 105};
+        cachegen::LocRecord elementLoc;
+        elementLoc.raw = {107, 0, uint8_t(kShownElement)};
+        for (cachegen::CaskFixtureGroup& g : locs.groups) {
+            if (g.id != 0) continue;
+            g.fileIds.push_back(uint32_t(kIconLoc));
+            g.files.push_back(cachegen::EncodeEngineLoc(iconLoc));
+            g.fileIds.push_back(uint32_t(kElementLoc));
+            g.files.push_back(cachegen::EncodeEngineLoc(elementLoc));
+        }
         cachegen::CaskFixtureArchive& config = archives[ConfigArchive()];
+        // The icon's record: a sprite id the store does not hold.
+        config.groups.push_back({.id = CaskConfigGroup::MSITYPE->GetGroupID(),
+                                 .fileIds = {uint32_t(kIcon)},
+                                 .files = {{1, 0x01, 0x00, 0}}});
         config.groups.push_back({.id = CaskConfigGroup::MELTYPE->GetGroupID(),
                                  .fileIds = {uint32_t(kShownElement), uint32_t(kHiddenElement)},
                                  .files = {cachegen::EncodeMapElement(shown), cachegen::EncodeMapElement(hidden)}});
@@ -344,7 +372,7 @@ TEST_F(WorldMapTest, AnAreaWithinOneSquareLoadsAsA64By64MapAroundThePlayer) {
     ASSERT_NE(m_map->GetCompositeTexture(), nullptr);
     EXPECT_EQ(m_map->GetUnderlayWidth(), 64);
     ASSERT_EQ(m_map->GetOverlayTiles().size(), 1u);
-    ASSERT_EQ(m_map->GetOverlayTiles()[0].size(), 2u);
+    ASSERT_EQ(m_map->GetOverlayTiles()[0].size(), 3u);
     const WorldMap::OverlayTileData& overlay = m_map->GetOverlayTiles()[0][0];
     EXPECT_EQ(overlay.x, 3);
     EXPECT_EQ(overlay.z, 5);
@@ -392,21 +420,39 @@ TEST_F(WorldMapTest, TheTileDataGivesWallLinesByShapeAndTheLabelsOneElementATile
         EXPECT_FLOAT_EQ(got[i].x1, expected[i].x1);
         EXPECT_FLOAT_EQ(got[i].z1, expected[i].z1);
     }
-    // Shape 3 without an icon gives nothing; no location names an icon.
-    for (const auto& icons : m_map->GetIconsByZone()) EXPECT_TRUE(icons.empty());
-    // The repeated static element is added once, at grid (4, 20).
-    ASSERT_EQ(m_map->GetMapElements().size(), 1u) << [&] {
+    // Shape 3 without an icon gives nothing; the icon's type gives scene
+    // icons whatever the shape, turned by the rotation plus its offset and
+    // mirrored: two in zone (1, 6), tile (4, 2) of it.
+    const auto& byZone = m_map->GetIconsByZone();
+    for (size_t z = 0; z < byZone.size(); ++z) EXPECT_EQ(byZone[z].size(), z == 6 * 8 + 1 ? 2u : 0u) << z;
+    const std::vector<WorldMap::MSIInstance>& icons = byZone[6 * 8 + 1];
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0].x, 4);
+    EXPECT_EQ(icons[0].z, 2);
+    EXPECT_EQ(icons[0].coord, Tile(0, 12, 50));
+    EXPECT_EQ(icons[0].msiTypeId, kIcon);
+    EXPECT_EQ(icons[0].locTypeId, kIconLoc);
+    EXPECT_EQ(icons[0].rotation, 3);
+    EXPECT_EQ(icons[1].rotation, 2);
+    EXPECT_EQ(icons[0].mirrored, 1);
+    // The static element is added once, at grid (4, 20); the location's
+    // element at its tile.
+    ASSERT_EQ(m_map->GetMapElements().size(), 2u) << [&] {
         std::string out;
         for (const auto& e : m_map->GetMapElements())
             out += std::to_string(e.typeId) + "@" + std::to_string(e.coord.level) + "," + std::to_string(e.coord.x) + "," + std::to_string(e.coord.z) + " ";
         return out;
     }();
     EXPECT_EQ(m_map->GetMapElements()[0].typeId, kShownElement);
-    EXPECT_EQ(m_map->GetMapElements()[0].coord, Tile(0, 4, 20));
+    EXPECT_EQ(m_map->GetMapElements()[0].coord, Tile(0, 12, 50));
+    EXPECT_EQ(m_map->GetMapElements()[1].typeId, kShownElement);
+    EXPECT_EQ(m_map->GetMapElements()[1].coord, Tile(0, 4, 20));
     EXPECT_EQ(log.Count("Invalid (STATIC) map element in map area village at coord 0,50,50,11,21 - unknown type 9"), 1u);
     EXPECT_EQ(log.Count("Invalid map element in map area village at coord 0,1,1,36,36 - not within target area"), 1u);
     CoordGrid found;
     EXPECT_EQ(m_map->FindNearestMapElement(found, kShownElement, Tile(0, 3300, 3300)), 0);
+    EXPECT_EQ(found, Tile(0, 12, 50));
+    EXPECT_EQ(m_map->FindNearestMapElement(found, kShownElement, Tile(0, 3200, 3210)), 0);
     EXPECT_EQ(found, Tile(0, 4, 20));
     EXPECT_EQ(m_map->FindNearestMapElement(found, kHiddenElement, Tile(0, 3300, 3300)), -1);
 }
@@ -597,6 +643,10 @@ TEST_F(WorldMapTest, GroundPicturesAreAveragedAtZoomTwoAndBlocksOfEightAtSixteen
     EXPECT_EQ(b[0], (255 * 128 + 244 * 127) / 256);
     EXPECT_EQ(b[1], (255 * 128 + 24 * 127) / 256);
     EXPECT_EQ(b[3], 255);
+    // Tile (9, 9), of no shape, keeps the underlay's row 54, column 9.
+    const uint8_t* n = &big[(size_t(54 * 8) * 512 + size_t(9 * 8)) * 4];
+    EXPECT_EQ(n[0], 54 * 4);
+    EXPECT_EQ(n[1], 9 * 4);
 }
 
 // Screen positions back to source tiles and overview clicks on the loaded
@@ -661,9 +711,9 @@ TEST_F(WorldMapTest, TheMainViewDrawsTheGroundLinesShadingAndLabels) {
     picture = Draw(main);
     EXPECT_EQ(m_map->GetVisibleZones().size(), 64u);
     EXPECT_EQ(m_map->GetTerrainTextures()[0].size, 256);
-    ASSERT_EQ(m_map->GetMapElements().size(), 1u);
-    EXPECT_EQ(m_map->GetMapElements()[0].hidden, 0);
-    EXPECT_GT(m_map->GetMapElements()[0].width, 10);
+    ASSERT_EQ(m_map->GetMapElements().size(), 2u);
+    EXPECT_EQ(m_map->GetMapElements()[1].hidden, 0);
+    EXPECT_GT(m_map->GetMapElements()[1].width, 10);
     EXPECT_EQ(Golden(picture, "worldmap_main.png"), "");
     // The free column (x below 32 pixels) is the ground unshaded; the rest
     // is shaded over it.
