@@ -18,7 +18,6 @@
 #include "cachegen/engine_font_encoder.h"
 #include "cachegen/engine_worldmap_encoder.h"
 #include "cachegen/index_encoder.h"
-#include "cachegen/typeface_font_encoder.h"
 #include "cachegen/worldmap_geography_encoder.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/tests/village_fixture.h"
@@ -26,6 +25,7 @@
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -109,15 +109,7 @@ protected:
         VillageFixture::TearDown();
     }
 
-    static const cachegen::EngineSpriteFont& SansFont() {
-        static const cachegen::EngineSpriteFont font = [] {
-            cachegen::TypefaceFont face;
-            std::string error;
-            EXPECT_TRUE(cachegen::RasteriseTypeface(cachegen::kSansTypeface, 11, face, error)) << error;
-            return cachegen::EngineSpriteFontFromTypeface(face);
-        }();
-        return font;
-    }
+    static const cachegen::EngineSpriteFont& SansFont() { return test::SansElevenSpriteFont(); }
 
     static Bytes WorldMapDefaultsRecord() {
         Bytes r;
