@@ -197,7 +197,8 @@ bool TestIntersection(float& t, const Vector3T<float>& origin, const Vector3T<fl
             tMax = std::min(tMax, t2);
             tMin = std::max(tMin, t1);
             if (tMin > tMax) return false;
-        } else if (lo - e > 0.0f || hi - e < 0.0f) {
+        } else if (lo + e > 0.0f || hi + e < 0.0f) {
+            // Parallel to the slab: the origin sits at -e along the axis.
             return false;
         }
     }

@@ -12,6 +12,7 @@
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/picking_helper.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 
 namespace tvk {
 
@@ -99,6 +100,7 @@ void NPCEntity::UpdateGridSize() {
 void NPCEntity::ClearAppearance() {
     PathingEntity::ClearAppearance();
     m_bodyRequest.Clear();
+    m_headRequest.Clear();
     SetAABBDirty(true);
     ResetHeadIconSprites();
 }
@@ -161,16 +163,69 @@ bool NPCEntity::Build(int time, bool flag, PathingEntityPriorityData data) {
 }
 
 const DataStatus& NPCEntity::GetBodyModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) {
-    if (!m_bodyRequest.IsEmpty() && m_bodyRequest.IsTaskDone()) {
-        request = m_bodyRequest;
+    return GetTypeModel(request, m_bodyRequest, m_bodyCustomisation.get(), true);
+}
+
+const DataStatus& NPCEntity::GetHeadModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) {
+    return GetTypeModel(request, m_headRequest, m_headCustomisation.get(), false);
+}
+
+const DataStatus& NPCEntity::GetTypeModel(game::ModelBuildRequest& out, game::ModelBuildRequest& own,
+                                          const game::NPCTypeCustomisation* customisation, bool body) {
+    if (!own.IsEmpty() && own.IsTaskDone()) {
+        out = own;
         return DataStatus::READY;
     }
     if (m_resolvedType == nullptr) return DataStatus::NOTLOADED;
-    const DataStatus* status = m_resolvedType->GetBodyModels(m_mw7Core, *m_assetBuilder, m_bodyRequest, nullptr, m_vars,
-                                                            m_configProvider);
-    request = m_bodyRequest;
-    if (status == &DataStatus::READY) SetAABBDirty(true);
+    const DataStatus* status =
+        body ? m_resolvedType->GetBodyModels(m_mw7Core, *m_assetBuilder, own, customisation, m_vars, m_configProvider)
+             : m_resolvedType->GetHeadModels(m_mw7Core, *m_assetBuilder, own, customisation, m_vars, m_configProvider);
+    out = own;
+    // A body just built changes the box.
+    if (body && status == &DataStatus::READY) SetAABBDirty(true);
     return *status;
+}
+
+void NPCEntity::SetBodyModel(const shared_ptr<graphics::Model>& model) {
+    m_bodyRequest.SetConstructedObj(model);
+    SetAABBDirty(true);
+}
+
+void NPCEntity::SetBodyCustomisation(std::vector<int32_t> models, std::vector<float> scales,
+                                     std::vector<math::Vector3> rotations, std::vector<math::Vector3> translations,
+                                     std::vector<std::vector<int32_t>> modelRecolours,
+                                     std::vector<std::vector<int32_t>> modelRematerials,
+                                     std::vector<uint16_t> recolourDest, std::vector<uint16_t> rematerialDest,
+                                     bool usePlayerColours, std::vector<uint8_t> playerIdkColours) {
+    m_bodyCustomisation = std::make_unique<game::NPCTypeCustomisation>(
+        std::move(models), std::move(scales), std::move(rotations), std::move(translations), std::move(modelRecolours),
+        std::move(modelRematerials), std::move(recolourDest), std::move(rematerialDest), usePlayerColours,
+        std::move(playerIdkColours));
+}
+
+void NPCEntity::SetHeadCustomisation(std::vector<int32_t> models, std::vector<uint16_t> recolourDest,
+                                     std::vector<uint16_t> rematerialDest) {
+    m_headCustomisation = std::make_unique<game::NPCTypeCustomisation>(std::move(models), std::move(recolourDest),
+                                                                       std::move(rematerialDest));
+}
+
+int NPCEntity::GetBodyModelPriority(unsigned tick) const {
+    if (const HitmarksAndHeadbars* marks = GetHitmarksAndHeadbars()) {
+        for (const Hitmark& hit : marks->GetHitmarks()) {
+            if (hit.IsValid() && hit.GetExpiryTime() > tick) return BODY_PRIORITY_HIT;
+        }
+    }
+    return BODY_PRIORITY;
+}
+
+bool NPCEntity::RepeatLastOverrideAnimationFrameWhenFinished(int /*seq*/) const {
+    const game::AnimatedModel& animated = GetAnimatedModelConst();
+    const shared_ptr<graphics::Model>& overrideModel = animated.GetOverrideAnimationModel();
+    TVK_ASSERT_MSG(overrideModel != nullptr, "overrideModel");
+    if (overrideModel == nullptr || overrideModel->GetExternalID() == m_npcTypeID) return false;
+    const shared_ptr<graphics::Model>& defaultModel = animated.GetDefaultAnimationModel();
+    if (defaultModel == nullptr || defaultModel->GetExternalID() == m_npcTypeID) return false;
+    return animated.HasRequestedDefaultAnimation() || animated.HasRequestedOverrideAnimation();
 }
 
 int NPCEntity::CalculateWorldPriority(unsigned time, PathingEntityPriorityData data) const {
@@ -253,8 +308,73 @@ bool NPCEntity::FilterRenderPasses(const graphics::SceneViewData& view) const {
 void NPCEntity::GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
                                        const math::Matrix44T<float>& world, const graphics::SceneViewData& view,
                                        const graphics::EffectManager& effects) {
+    DebugPrimitiveOutput(view);
     if (!CanRender() || !FilterRenderPasses(view)) return;
     PathingEntity::GatherDrawableElements(queue, core, world, view, effects);
+}
+
+std::string NPCEntity::DebugText() const {
+    std::string text;
+    text.reserve(512);
+    char line[160];
+    const math::Vector3T<float>& at = GetWorldPosition();
+    std::snprintf(line, sizeof line, "[NPC] %d [%d,%d,%d] %d%s", GetSlotID(), GetLevel(), (int(at.x) / 128) & 63,
+                  (int(at.z) / 128) & 63, m_npcTypeID, CanRender() ? "" : " HIDDEN");
+    text += line;
+    if (m_resolvedType != nullptr && !m_resolvedType->GetName().empty()) text += "(" + m_resolvedType->GetName() + ")";
+    if (m_parentType != nullptr && m_parentType != m_resolvedType) {
+        std::snprintf(line, sizeof line, "\nMultiNPC Parent: %d", m_parentType->GetMyID());
+        text += line;
+    }
+    if (const shared_ptr<graphics::AnimationStateSystem>& states = GetAnimationStateSystem()) {
+        graphics::AnimationStateSystem::DebugText stateText;
+        states->DebugOutputToString(stateText);
+        text += "\n";
+        text += stateText.c_str();
+    }
+    int number = 0;
+    for (const auto& [slot, spot] : GetSpotAnimations()) {
+        if (spot == nullptr) continue;
+        const shared_ptr<game::SeqType>& seq = spot->GetSeqType();
+        std::snprintf(line, sizeof line, "\nAnim%d: effect:%d seq:%d", ++number, spot->GetEffectAnimID(),
+                      seq != nullptr ? seq->GetMyID() : -1);
+        text += line;
+    }
+    const shared_ptr<graphics::Model>& model = GetAnimatedModelConst().GetCurrentModel();
+    if (model != nullptr) {
+        const math::AABB& box = model->GetAABB();
+        const math::Vector3T<float> size = box.GetMax() - box.GetMin();
+        std::snprintf(line, sizeof line, "\nModel: extID=%d, p=%p size=%d x %d x %d", model->GetExternalID(),
+                      static_cast<const void*>(model.get()), int(size.x), int(size.z), int(size.y));
+        text += line;
+    } else {
+        text += "\nModel: NONE";
+    }
+    return text;
+}
+
+void NPCEntity::DebugPrimitiveOutput(const graphics::SceneViewData& view) const {
+    if (!view.HasRenderPass(graphics::RenderPassType::FORWARD_LIGHTING)) return;
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    bool text = m_debugPrimitiveText;
+    if (!text && m_debugPrimitiveTextOnMouseover) {
+        // Under the developer's cursor: inside the NPC's circle on the screen.
+        const game::SceneManagerBase* scene = GetWorld() != nullptr ? GetWorld()->GetSceneManager() : nullptr;
+        const math::Sphere2D& circle = GetBoundingSphere();
+        if (scene != nullptr && circle.IsValid()) {
+            const math::Vector2T<int>& cursor = scene->GetDebugCursorPosition();
+            text = circle.PointInside(cursor.x, cursor.y, 0);
+        }
+    }
+    if (text) {
+        collector->AddText(GetWorldPosition(), DebugText(), DebugDataBasic(0xFFFF80FFu, 0));
+        collector->AddAABB(GetWorldAABB(), DebugDataBasic(0xFF4040FFu, 0));
+    }
+    constexpr uint32_t DEBUG_COLOUR = 0xFF0000FFu;
+    if (m_debugShowNPCRouting) DebugRenderRouting(DEBUG_COLOUR);
+    if (m_debugShowNPCFacing) DebugRenderFacing();
+    if (m_debugShowNPCPosition) DebugRenderPosition(DEBUG_COLOUR);
 }
 
 bool NPCEntity::UsesTrianglePicking() const {

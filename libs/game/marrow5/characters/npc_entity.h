@@ -13,6 +13,7 @@
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_state.h"
 #include "game/marrow5/types/npc_head_icon_customisation.h"
 #include "game/marrow5/types/npc_type.h"
+#include "game/marrow5/types/npc_type_customisation.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
@@ -80,6 +81,29 @@ public:
     bool Build(int time, bool flag, PathingEntityPriorityData data) override;
     int CalculateWorldPriority(unsigned time, PathingEntityPriorityData data) const override;
     const DataStatus& GetBodyModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) override;
+    const DataStatus& GetHeadModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) override;
+    // A ready model as the body, built elsewhere; the type's own body is
+    // asked for again only once the appearance is cleared.
+    void SetBodyModel(const shared_ptr<graphics::Model>& model);
+    // The NPC's own models, transforms and colours in place of the type's;
+    // the next build of the type's models uses them.
+    void SetBodyCustomisation(std::vector<int32_t> models, std::vector<float> scales,
+                              std::vector<math::Vector3> rotations, std::vector<math::Vector3> translations,
+                              std::vector<std::vector<int32_t>> modelRecolours,
+                              std::vector<std::vector<int32_t>> modelRematerials, std::vector<uint16_t> recolourDest,
+                              std::vector<uint16_t> rematerialDest, bool usePlayerColours,
+                              std::vector<uint8_t> playerIdkColours);
+    void SetHeadCustomisation(std::vector<int32_t> models, std::vector<uint16_t> recolourDest,
+                              std::vector<uint16_t> rematerialDest);
+    const game::NPCTypeCustomisation* GetBodyCustomisation() const { return m_bodyCustomisation.get(); }
+    const game::NPCTypeCustomisation* GetHeadCustomisation() const { return m_headCustomisation.get(); }
+    // Models of an NPC showing a hit are built first.
+    static constexpr int BODY_PRIORITY_HIT = 32768;
+    static constexpr int BODY_PRIORITY = 4096;
+    int GetBodyModelPriority(unsigned tick) const;
+    // While the models of a new type are still being built, the last frame
+    // of the old type's override animation is held.
+    bool RepeatLastOverrideAnimationFrameWhenFinished(int seq) const override;
     bool IsAppearanceChangePending() const override;
     int GetBasID() const override;
     bool GetWalkSmoothing() const override;
@@ -94,16 +118,36 @@ public:
     int GetOverlayHeight() const override;
     const char* ToString() const override;
 
+    // With the text switches on, the lit pass of a view writes what the NPC
+    // is over it and draws its box; the drawing switches draw its route,
+    // its turn and its two positions.
+    void DebugPrimitiveOutput(const graphics::SceneViewData& view) const;
+    // The text it writes.
+    std::string DebugText() const;
+
     bool m_showNPCEntity = true;
     bool m_forcedHighlight = false;
+    static inline bool m_debugPrimitiveText = false;
+    static inline bool m_debugPrimitiveTextOnMouseover = false;
+    static inline bool m_debugShowNPCRouting = false;
+    static inline bool m_debugShowNPCFacing = false;
+    static inline bool m_debugShowNPCPosition = false;
 
 private:
+    // The type's body (or head) built with the NPC's own lists; a request
+    // holding a finished model answers by itself.
+    const DataStatus& GetTypeModel(game::ModelBuildRequest& out, game::ModelBuildRequest& own,
+                                   const game::NPCTypeCustomisation* customisation, bool body);
+
     const game::PlayerVarDomain* m_vars;
     int32_t m_npcTypeID = -1;
     int32_t m_shownTypeID = -1;
     shared_ptr<game::NPCType> m_parentType;
     shared_ptr<game::NPCType> m_resolvedType;
     game::ModelBuildRequest m_bodyRequest;
+    game::ModelBuildRequest m_headRequest;
+    std::unique_ptr<game::NPCTypeCustomisation> m_bodyCustomisation;
+    std::unique_ptr<game::NPCTypeCustomisation> m_headCustomisation;
     int32_t m_basOverride = -1;
     game::EntityHighlightState m_highlightState;
     int32_t m_cachedHighlightType = NO_HIGHLIGHT;

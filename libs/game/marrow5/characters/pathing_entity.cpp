@@ -18,7 +18,12 @@
 #include "hal/time/frame_time.h"
 #include "logger/logger.h"
 #include "math/scalar/angle_conversion.h"
+#include "graphics/marrow7/model/geometry_batch_instance.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/marrow7/model/model.h"
+#include "graphics/marrow7/model/model_material.h"
+#include "graphics/marrow7/materials/render_pass_type.h"
+#include "math/volumes/aabb.h"
 #include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "game/marrow5/scene/scene_manager_base.h"
@@ -845,6 +850,7 @@ bool PathingEntity::Build(int time, bool /*flag*/, PathingEntityPriorityData dat
             m_lastModel = model.get();
             m_animatedModel.SetParticleSoftFadeEnabled(false);
             if (GetEntityType() == game::ENTITY_TYPE_PLAYER) m_animatedModel.SetParticleShadowsEnabled(false);
+            SwitchOffStippleCutout(*model);
             UpdateIrradianceForModel(*model);
             m_aabbDirty = true;
             UpdateAABB();
@@ -925,7 +931,102 @@ float PathingEntity::GetLoadProgress() const {
     if (!m_animatedModel.IsLoaded()) return 0.0f;
     const shared_ptr<graphics::Model>& model = m_animatedModel.GetCurrentModel();
     if (model == nullptr) return 1.0f;
-    return 1.0f;
+    const game::World* world = game::WorldOf(*this);
+    float ready = 1.0f;
+    float parts = 1.0f;
+    if (world != nullptr && world->GetLoadingIncludesTextures()) {
+        parts += 1.0f;
+        if (model->TexturesReady()) ready += 1.0f;
+    }
+    if (world != nullptr && world->GetLoadingIncludesShaders()) {
+        parts += 1.0f;
+        if (model->ShadersReady()) ready += 1.0f;
+    }
+    return ready / parts;
+}
+
+bool PathingEntity::TestIntersection(const math::Vector3T<float>& start, const math::Vector3T<float>& end,
+                                     int /*flags*/) {
+    graphics::GraphNode* node = GetNode();
+    if (node == nullptr) return false;
+    math::Vector3T<float> direction = end - start;
+    const float length = direction.Length();
+    if (length <= 0.0f) return false;
+    direction = direction / length;
+    float t = 0.0f;
+    return math::TestIntersection(t, start, direction, node->GetAABB(), node->GetWorldTransformationMatrix());
+}
+
+void PathingEntity::SwitchOffStippleCutout(graphics::Model& model) {
+    for (const graphics::GeometryBatchInstancePtr& batch : model.GetBatchList()) {
+        if (batch == nullptr) continue;
+        graphics::ModelMaterial& material = batch->GetMaterial();
+        for (graphics::RenderPassType pass : {graphics::RenderPassType::GEOMETRY, graphics::RenderPassType::FORWARD_LIGHTING}) {
+            material.GetRenderPassEffect(pass).GetEffectList().Set(graphics::STIPPLE_TRANSPARENCY_CUTOUT, false);
+        }
+    }
+}
+
+void PathingEntity::DebugRenderRouting(uint32_t colour) const {
+    const game::WorldBase* world = GetWorld().get();
+    if (world == nullptr) return;
+    m_route->RenderDebug(game::CoordFine(GetLevel(), m_translation), world->GetHeightMap(), world->GetLinkMap(), colour);
+}
+
+void PathingEntity::DebugRenderFacing() const {
+    const game::WorldBase* world = GetWorld().get();
+    if (world == nullptr) return;
+    m_facing.RenderDebug(game::CoordFine(GetLevel(), m_translation), world->GetHeightMap(), world->GetLinkMap());
+}
+
+namespace {
+// A flat square of 64 units a side centred on a point.
+void DebugQuad(DebugPrimitiveCollectorBasic& collector, const math::Vector3T<float>& at, uint32_t colour) {
+    const DebugDataBasic data(colour, 0);
+    const math::Vector3T<float> a = at + math::Vector3T<float>(-32.0f, 0.0f, -32.0f);
+    const math::Vector3T<float> b = at + math::Vector3T<float>(32.0f, 0.0f, -32.0f);
+    const math::Vector3T<float> c = at + math::Vector3T<float>(32.0f, 0.0f, 32.0f);
+    const math::Vector3T<float> d = at + math::Vector3T<float>(-32.0f, 0.0f, 32.0f);
+    collector.AddTri(a, b, c, data);
+    collector.AddTri(a, c, d, data);
+}
+}  // namespace
+
+void PathingEntity::DebugRenderPosition(uint32_t colour) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    const math::Vector3T<float> smooth = GetSmoothPosition();
+    collector->AddLine(smooth, m_translation, DebugDataBasic((colour & 0x00FFFFFFu) | 0x20000000u, 0));
+    constexpr uint32_t SERVER_COLOUR = 0xFF00C000u;
+    constexpr uint32_t APPARENT_COLOUR = 0xFFC00000u;
+    collector->AddText(m_translation, "Server\n" + game::CoordFine(GetLevel(), m_translation).ToString(),
+                       DebugDataBasic(SERVER_COLOUR, 0));
+    DebugQuad(*collector, m_translation, SERVER_COLOUR);
+    if (smooth == m_translation) return;
+    collector->AddText(smooth, "Apparent\n" + game::CoordFine(GetLevel(), smooth).ToString(),
+                       DebugDataBasic(APPARENT_COLOUR, 0));
+    DebugQuad(*collector, smooth, APPARENT_COLOUR);
+}
+
+void PathingEntity::ResetHitmarksAndHeadbars() {
+    m_hitmarksAndHeadbars = std::make_unique<HitmarksAndHeadbars>(*m_configProvider);
+}
+
+void PathingEntity::AddHitmark(int type, int param, int secondType, int secondParam, unsigned tick, unsigned delay) {
+    TVK_ASSERT_MSG(m_hitmarksAndHeadbars != nullptr, "m_hitmarksAndHeadbars");
+    if (m_hitmarksAndHeadbars == nullptr) return;
+    m_hitmarksAndHeadbars->AddHitmark(*m_configProvider, type, param, secondType, secondParam, tick, delay);
+}
+
+void PathingEntity::AddHeadbar(int type, int overlayType, unsigned startTime, int v1, int v2, int v3, int v4,
+                               unsigned duration) {
+    TVK_ASSERT_MSG(m_hitmarksAndHeadbars != nullptr, "m_hitmarksAndHeadbars");
+    if (m_hitmarksAndHeadbars == nullptr) return;
+    m_hitmarksAndHeadbars->AddHeadbar(*m_configProvider, type, overlayType, startTime, v1, v2, v3, v4, duration);
+}
+
+void PathingEntity::ClearHeadbar(int type) {
+    if (m_hitmarksAndHeadbars != nullptr) m_hitmarksAndHeadbars->ClearHeadbar(type);
 }
 
 void PathingEntity::ReleaseAnimStateMachine() {

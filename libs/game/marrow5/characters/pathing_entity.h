@@ -21,6 +21,7 @@
 #include "game/marrow5/scene/entities/components/route/entity_route.h"
 #include "game/marrow5/scene/entities/entity_chat_line.h"
 #include "game/marrow5/scene/entities/facing_controller.h"
+#include "game/marrow5/scene/entities/hitmarks_and_headbars.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/types/bas_type.h"
 #include "game/marrow5/world/server_syncing.h"
@@ -129,6 +130,7 @@ public:
     virtual bool UpdatePosition(int cycle);
     virtual void ClearAppearance();
     virtual const DataStatus& GetBodyModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) = 0;
+    virtual const DataStatus& GetHeadModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& request) = 0;
     virtual bool IsAppearanceChangePending() const = 0;
     virtual int GetBasID() const { return m_basID; }
     virtual bool RepeatLastOverrideAnimationFrameWhenFinished(int /*seq*/) const { return false; }
@@ -160,6 +162,9 @@ public:
     // 0 while the animated model is not loaded, 1 without a current model,
     // else the share of what the world waits for (textures, shaders) ready.
     float GetLoadProgress() const;
+    // A ray from start towards end against the node's box in the world.
+    bool LineIntersectionSupport() const { return true; }
+    bool TestIntersection(const math::Vector3T<float>& start, const math::Vector3T<float>& end, int flags);
     // An odd footprint off its tile's centre, or an even one off a corner.
     bool IsNonCentredEntity() const;
     // The node's matrix, tilted by the hill transform while that is active.
@@ -243,6 +248,14 @@ public:
     bool IsHillRotationActive() const { return m_hillRotationActive; }
     float GetHillPitch() const { return m_hillPitch; }
 
+    // Developer drawing into the default debug collector, when there is one:
+    // the route (on the floor), the turn, and the line from the drawn
+    // position to the logical one with both places named.
+    void DebugRenderRouting(uint32_t colour) const;
+    void DebugRenderFacing() const;
+    void DebugRenderPosition(uint32_t colour) const;
+    const std::map<int32_t, SpotAnimation::Pool::unique_ptr>& GetSpotAnimations() const { return m_spotAnimations; }
+
     // Roofs.
     static int GetMaxRemoveRoofLevel(const game::LinkMap& linkMap, int level, int x, int z, int size);
     void RecalculateMaxRemoveRoofLevel();
@@ -276,6 +289,12 @@ public:
     const EntityChatLine* GetChatLine() const;
     virtual bool HideChatLine() const { return false; }
     int32_t GetSlotID() const { return m_slotID; }
+    // Hits and health bars: the owner makes the record before the first.
+    void ResetHitmarksAndHeadbars();
+    void AddHitmark(int type, int param, int secondType, int secondParam, unsigned tick, unsigned delay);
+    void AddHeadbar(int type, int overlayType, unsigned startTime, int v1, int v2, int v3, int v4, unsigned duration);
+    void ClearHeadbar(int type);
+    const HitmarksAndHeadbars* GetHitmarksAndHeadbars() const { return m_hitmarksAndHeadbars.get(); }
     const game::ConfigProvider& GetConfigProvider() const { return *m_configProvider; }
 
     // Spot animations by slot.
@@ -363,7 +382,10 @@ private:
     graphics::VariableList m_stateVariables;
     const graphics::Model* m_stateMachineModel = nullptr;
     void ReleaseAnimStateMachine();
+    // A character's look cuts no stipple holes in its geometry or lit passes.
+    static void SwitchOffStippleCutout(graphics::Model& model);
     EntityChatLine m_chatLine;
+    std::unique_ptr<HitmarksAndHeadbars> m_hitmarksAndHeadbars;
     int32_t m_basID = -1;
     shared_ptr<game::BASType> m_basType;
     std::map<int32_t, SpotAnimation::Pool::unique_ptr> m_spotAnimations;

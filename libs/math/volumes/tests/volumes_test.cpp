@@ -161,6 +161,19 @@ TEST(AABB, RayAgainstTransformedBox) {
     EXPECT_FALSE(TestIntersection(t, V3(0, 0, 0), V3(0, 0, 1), box, Matrix44T<float>(Matrix33T<float>(), V3(0, 0, 200000))));
 }
 
+// A ray parallel to a slab of a box that is not centred on its origin (a
+// character's box stands on its feet): inside the slab it hits, below it
+// and above it it does not.
+TEST(AABB, RayParallelToTheSlabOfABoxStandingOnItsOrigin) {
+    const AABB box(V3(-1, 0, -1), V3(1, 4, 1));
+    const Matrix44T<float> at10(Matrix33T<float>(), V3(0, 0, 10));
+    struct Case { float y; bool hit; };
+    for (const Case& c : {Case{1.5f, true}, Case{3.9f, true}, Case{-0.5f, false}, Case{4.5f, false}}) {
+        float t = -1;
+        EXPECT_EQ(TestIntersection(t, V3(0, c.y, 0), V3(0, 0, 1), box, at10), c.hit) << c.y;
+    }
+}
+
 TEST(OBB, InsideCornersAndEnclosingBox) {
     const OBB o(V3(1, 0, 0), Matrix33RotationY(HALF_PI), V3(2, 1, 0.5f));
     EXPECT_TRUE(o.IsInside(V3(1, 0, 0)));

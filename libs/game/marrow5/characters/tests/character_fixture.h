@@ -76,6 +76,9 @@ public:
     const DataStatus& GetBodyModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& /*request*/) override {
         return DataStatus::NOTLOADED;
     }
+    const DataStatus& GetHeadModel(game::BuildRequest<graphics::Model, game::BuildModelMain>& /*request*/) override {
+        return DataStatus::NOTLOADED;
+    }
     bool IsAppearanceChangePending() const override { return false; }
     void UpdateAABB() override {}
 };
@@ -214,7 +217,8 @@ protected:
                 std::sort(config.begin(), config.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
             },
             {game::CaskConfigGroup::SEQTYPE, game::CaskConfigGroup::SEQGROUPTYPE, game::CaskConfigGroup::NPCTYPE,
-             game::CaskConfigGroup::VAR_PLAYER, game::CaskConfigGroup::SPOTTYPE, game::CaskConfigGroup::ENUMTYPE},
+             game::CaskConfigGroup::VAR_PLAYER, game::CaskConfigGroup::SPOTTYPE, game::CaskConfigGroup::ENUMTYPE,
+             game::CaskConfigGroup::HITMARKTYPE},
             {game::CaskConfigGroup::BASTYPE}));
         new game::ServerSyncing();
         game::ServerSyncing::InstancePtr()->Reset(10);
