@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "seed_writer.h"
+#include "cachegen/engine_worldmap_encoder.h"
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "cachegen/worldmap_geography_encoder.h"
@@ -169,13 +170,56 @@ bool AreaLists(const Bytes& details, const Bytes& composite) {
     return ok;
 }
 
+// The engine world map's per-area files: a square and a zone of tile data
+// with locations on two levels, and cut short; an underlay with overlays,
+// one whose stored length is off and one cut inside a record.
+bool EngineWorldMapFiles() {
+    using namespace tvk::cachegen;
+    EngineWorldMapAreaBlock square;
+    square.squareX = 50;
+    square.squareZ = 50;
+    square.freeColumns = {0xff, 0x0f, 0, 0, 0, 0, 0, 0x80};
+    EngineWorldMapTile wall;
+    wall.levels = {{{12, 0, 1}, {70000, 9, 2}}};
+    square.tiles[{2, 3}] = wall;
+    EngineWorldMapTile twoLevels;
+    twoLevels.levels = {{}, {{5, 2, 3}}};
+    twoLevels.withDecoration = true;
+    square.tiles[{60, 61}] = twoLevels;
+    EngineWorldMapAreaBlock zone;
+    zone.isZone = true;
+    zone.squareX = 51;
+    zone.squareZ = 50;
+    zone.zoneX = 3;
+    zone.zoneZ = 4;
+    zone.free = true;
+    zone.tiles[{1, 1}] = wall;
+    const Bytes area = EncodeEngineWorldMapAreaData({square, zone});
+    bool ok = Write("engine_worldmap_area_data", "square_and_zone", area);
+    ok = Write("engine_worldmap_area_data", "zone", EncodeEngineWorldMapAreaData({zone})) && ok;
+    Bytes cut = area;
+    cut.resize(cut.size() - 5);
+    ok = Write("engine_worldmap_area_data", "cut_short", cut) && ok;
+    std::vector<uint32_t> colours(64 * 64);
+    for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint32_t(i * 2654435761u) & 0xffffff;
+    const Bytes png = EncodeEngineWorldMapPicture(64, 64, colours);
+    const std::vector<EngineWorldMapOverlayTile> overlays = {{5, 0xff112233u, 0xff445566u, false, 1},
+                                                             {4095, 0x80ffffffu, 0x40000000u, true, 0x47}};
+    ok = Write("engine_worldmap_underlay", "square", EncodeEngineWorldMapUnderlay(png, overlays)) && ok;
+    ok = Write("engine_worldmap_underlay", "length_off_by_one", EncodeEngineWorldMapUnderlay(png, overlays, 1)) && ok;
+    Bytes underlay = EncodeEngineWorldMapUnderlay(png, overlays);
+    underlay.resize(underlay.size() - 4);
+    ok = Write("engine_worldmap_underlay", "overlay_cut_short", underlay) && ok;
+    return ok && !png.empty();
+}
+
 }  // namespace
 
 namespace tvk::fuzz {
 
 bool WriteWorldmapSeeds(const std::string& root) {
     g_root = root;
-    const bool ok = Geography() && CompositeMaps() && EngineAreas();
+    const bool ok = Geography() && CompositeMaps() && EngineAreas() && EngineWorldMapFiles();
     if (!ok) std::fprintf(stderr, "make_seeds: a world-map seed was not written\n");
     return ok;
 }

@@ -27,6 +27,8 @@ CaskBuiltArchive BuildCaskArchive(const CaskFixtureArchive& archive) {
     CaskIndexLayout layout;
     layout.version = archive.indexVersion;
     layout.flags = uint8_t(archive.flags & ~1u);
+    for (const CaskFixtureGroup& g : archive.groups)
+        if (g.nameHash != 0) layout.flags |= 1;
     for (const CaskFixtureGroup& g : archive.groups) {
         const Bytes packed = g.files.size() == 1 ? g.files[0] : ChunkGroupFiles(g.files);
         const Bytes container = EncodeContainer(g.compression, packed);
@@ -38,6 +40,7 @@ CaskBuiltArchive BuildCaskArchive(const CaskFixtureArchive& archive) {
         entry.crc = int32_t(Crc32(container));
         entry.version = g.version;
         entry.fileIds = g.fileIds;
+        entry.nameHash = g.nameHash;
         entry.packedSize = int32_t(container.size());
         if (layout.flags & 2) entry.digest = WhirlpoolOf(container);
         layout.groups.push_back(entry);

@@ -19,12 +19,14 @@ struct CaskFixtureGroup {
     Compression compression = Compression::NONE;
     std::vector<uint32_t> fileIds{0};  // ascending
     std::vector<Bytes> files;          // one per file id
+    // Groups found by name: any group with a hash makes the index list names.
+    int32_t nameHash = 0;
 };
 
 struct CaskFixtureArchive {
     uint32_t indexVersion = 1;
     Compression indexCompression = Compression::GZIP;
-    uint8_t flags = 0;                     // as CaskIndexLayout::flags (names are not written)
+    uint8_t flags = 0;                     // as CaskIndexLayout::flags (names come from the groups' hashes)
     std::vector<CaskFixtureGroup> groups;  // ascending ids
 };
 

@@ -98,6 +98,18 @@ public:
         // A config group has one record type, so its list is that type's.
         return static_cast<BaseTemplateConfigTypeList<T>*>(list)->List(id, status);
     }
+    // The number of record ids of type T's list (ids run from 0 to it - 1):
+    // READY with it once the lists are loaded, NOTLOADED before or without
+    // a list of that type (size untouched).
+    template <class T>
+    const DataStatus* GetConfigSize(uint32_t& size) const {
+        if (m_stage != STAGE_LOADED) return &DataStatus::NOTLOADED;
+        const uint32_t group = T::GetConfigGroup()->GetGroupID();
+        const BaseConfigTypeList* list = group < m_listsByGroup.size() ? m_listsByGroup[group] : nullptr;
+        if (list == nullptr) return &DataStatus::NOTLOADED;
+        size = list->GetMaxEntryIndex();
+        return &DataStatus::READY;
+    }
     // The list made for a config group, null when none.
     BaseConfigTypeList* GetList(const CaskConfigGroup* group) const;
 

@@ -131,6 +131,8 @@ public:
     uint32_t GetF2PLayerColourRGBA() const { return m_f2pLayerColour; }
     uint32_t GetF2POutlineColourRGBA() const { return m_f2pOutlineColour; }
     uint32_t GetLabelSecondColourRGBA() const { return m_labelSecondColour; }
+    // The labels' second colour is the shadow their text is drawn with.
+    uint32_t GetDropShadowColourRGBA() const { return m_labelSecondColour; }
     // The label font of a size and zoom; other values are a programming error.
     int32_t GetFontID(int size, int zoom) const;
 

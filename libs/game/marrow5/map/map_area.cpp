@@ -12,17 +12,6 @@
 
 namespace tvk::game {
 
-namespace {
-
-CoordGrid Tile(int32_t level, int32_t x, int32_t z) {
-    CoordGrid c;
-    c.level = level;
-    c.x = uint32_t(x);
-    c.z = uint32_t(z);
-    return c;
-}
-
-}  // namespace
 
 void MapArea::Rect::Union(const Rect& o) {
     minX = std::min(minX, o.minX);

@@ -63,6 +63,16 @@ public:
         float scaleZ = 0.0f;
     };
 
+    // The tile (x, z) on a level; the coordinates are whole tiles, not
+    // squares and offsets.
+    static CoordGrid Tile(int32_t level, int32_t x, int32_t z) {
+        CoordGrid c;
+        c.level = level;
+        c.x = uint32_t(x);
+        c.z = uint32_t(z);
+        return c;
+    }
+
     // Reads both files; a short file leaves the fields read so far (check
     // IsValid).
     MapArea(CaskResourceProvider* provider, int32_t id, PacketView& details, PacketView& compositeMap);

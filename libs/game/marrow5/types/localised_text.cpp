@@ -27,6 +27,9 @@ const std::array<const char*, 7> LocalisedText::MILLION_SHORT = LocalisedText::M
 const std::array<const char*, 7> LocalisedText::BILLION_SHORT = LocalisedText::BILLION;
 const std::array<const char*, 7> LocalisedText::TRILLION_SHORT = LocalisedText::TRILLION;
 const std::array<const char*, 7> LocalisedText::QUADRILLION_SHORT = LocalisedText::QUADRILLION;
+// The loader box's texts; the languages without their own show English.
+const std::array<const char*, 7> LocalisedText::LOADINGDOTDOTDOT = {"Loading...", "Lade...", "Chargement...",
+                                                                    "Carregando...", "", "", ""};
 
 const char* LocalisedText::For(const std::array<const char*, 7>& table, const Language* language) {
     const uint32_t id = language != nullptr ? language->id : 0;

@@ -26,6 +26,8 @@ struct LocalisedText {
     static const std::array<const char*, 7> BILLION_SHORT;
     static const std::array<const char*, 7> TRILLION_SHORT;
     static const std::array<const char*, 7> QUADRILLION_SHORT;
+    // The world map's text while an area loads.
+    static const std::array<const char*, 7> LOADINGDOTDOTDOT;
     // The language's entry; English without a language, or for a language
     // whose entry is empty.
     static const char* For(const std::array<const char*, 7>& table, const Language* language);

@@ -14,19 +14,22 @@
 
 namespace tvk::test {
 
+// The sans typeface at 11 pixels as an engine sprite font, made once.
+inline const cachegen::EngineSpriteFont& SansElevenSpriteFont() {
+    static const cachegen::EngineSpriteFont font = [] {
+        cachegen::TypefaceFont face;
+        std::string error;
+        EXPECT_TRUE(cachegen::RasteriseTypeface(cachegen::kSansTypeface, 11, face, error)) << error;
+        return cachegen::EngineSpriteFontFromTypeface(face);
+    }();
+    return font;
+}
+
 class SansSpriteFontFixture : public MW7CoreFixture {
 protected:
     static constexpr uint32_t kSheetGroup = 900;
 
-    static const cachegen::EngineSpriteFont& SansFont() {
-        static const cachegen::EngineSpriteFont font = [] {
-            cachegen::TypefaceFont face;
-            std::string error;
-            EXPECT_TRUE(cachegen::RasteriseTypeface(cachegen::kSansTypeface, 11, face, error)) << error;
-            return cachegen::EngineSpriteFontFromTypeface(face);
-        }();
-        return font;
-    }
+    static const cachegen::EngineSpriteFont& SansFont() { return SansElevenSpriteFont(); }
     void SetUp() override {
         cachegen::CaskFixtureGroup sheet;
         sheet.id = kSheetGroup;

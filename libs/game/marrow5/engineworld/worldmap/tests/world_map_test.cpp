@@ -1,0 +1,765 @@
+// The engine world map over the test world's store: an area of the
+// village's square with its details, composite map, labels, area data,
+// composite picture and underlay written by cachegen's encoders, the
+// world-map defaults naming one label font, and two map element types.
+// Loading through its eight states, the layout and zoom rules, the wall
+// lines and elements the tile data gives, the members-only squares, the
+// underlay's overlays and the length check that stops a load; then the
+// movement, flashing, filters and ground pictures.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "cachegen/db_record_encoder.h"
+#include "cachegen/engine_map_encoder.h"
+#include "cachegen/engine_font_encoder.h"
+#include "cachegen/engine_worldmap_encoder.h"
+#include "cachegen/index_encoder.h"
+#include "cachegen/worldmap_geography_encoder.h"
+#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/tests/village_fixture.h"
+#include "game/marrow5/engineworld/worldmap/world_map.h"
+#include "game/marrow5/types/loc_type.h"
+#include "graphics/fonts/font_helpers.h"
+#include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "golden_image.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "log_capture.h"
+
+namespace tvk::game {
+namespace {
+
+constexpr int kAreaId = 3;
+constexpr int kFontGroup = 900;
+constexpr int kShownElement = 0;
+constexpr int kHiddenElement = 1;
+constexpr uint32_t kF2PColour = 0x00000080;
+constexpr uint32_t kOutlineColour = 0xffff00ffu;
+constexpr uint32_t kShadowColour = 0x000000c0;
+// Location types of the fixture's own beside the village's: one with scene
+// icon kIcon (rotating it, offset 1, mirrored), one naming map element 0.
+constexpr int kIconLoc = 200;
+constexpr int kElementLoc = 201;
+constexpr int kIcon = 2;
+
+using cachegen::Bytes;
+
+CoordGrid Tile(int level, int x, int z) { return MapArea::Tile(level, x, z); }
+
+TEST(WorldMapRules, TheLoadPercentageFollowsTheStates) {
+    const int expected[] = {0, 10, 20, 50, 60, 70, 80, 90, 100};
+    for (int state = 0; state <= WorldMap::LOAD_STATE_LOADED; ++state)
+        EXPECT_EQ(WorldMap::LoadPercentageOf(state), expected[state]) << state;
+}
+
+TEST(WorldMapRules, ContentZoomMapsOntoTheEngineRangeAndBack) {
+    struct Case {
+        int content;
+        float engine;
+    };
+    const Case cases[] = {{25, 2.0f}, {200, 16.0f}, {100, 8.0f}, {0, 2.0f}, {500, 16.0f}, {60, 4.8f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(WorldMap::ContentZoomToEngineZoom(c.content), c.engine) << c.content;
+    EXPECT_EQ(WorldMap::EngineZoomToContentZoom(2.0f), 25);
+    EXPECT_EQ(WorldMap::EngineZoomToContentZoom(16.0f), 200);
+    EXPECT_EQ(WorldMap::EngineZoomToContentZoom(8.0f), 100);
+}
+
+TEST(WorldMapRules, AFlashRisesToHalfAlphaAndBackOnceACycle) {
+    WorldMap::FlashState f;
+    struct Case {
+        int ticksLeft;
+        uint32_t alpha;
+    };
+    const Case cases[] = {{50, 0}, {26, 122}, {25, 127}, {13, 66}, {1, 5}, {0, 0}};
+    for (const Case& c : cases) {
+        f.ticks = c.ticksLeft;
+        EXPECT_EQ(f.GetFlashColourRGBA(50), 0xffff0000u | c.alpha) << c.ticksLeft;
+    }
+}
+
+// The area: square (50, 50) onto itself, its origin tile (3232, 3240).
+class WorldMapTest : public VillageFixture {
+protected:
+    struct Options {
+        int advisedZoom = 25;
+        int32_t underlayLengthError = 0;
+        int targetSquares = 1;  // squares along x the area spans
+    };
+
+    // The label font's glyph sheet is a sprite of the core's own store.
+    void SetUp() override {
+        cachegen::CaskFixtureGroup sheet;
+        sheet.id = uint32_t(kFontGroup);
+        sheet.files = {SansFont().sheet};
+        m_sprites.groups.push_back(sheet);
+        VillageFixture::SetUp();
+    }
+    void TearDown() override {
+        m_map.reset();
+        m_fonts.reset();
+        m_helpers.reset();
+        m_scene.reset();
+        VillageFixture::TearDown();
+    }
+
+    static const cachegen::EngineSpriteFont& SansFont() { return test::SansElevenSpriteFont(); }
+
+    static Bytes WorldMapDefaultsRecord() {
+        Bytes r;
+        const auto p4 = [&](uint32_t v) {
+            for (int s = 24; s >= 0; s -= 8) r.push_back(uint8_t(v >> s));
+        };
+        const auto rot = [](uint32_t rgba) { return rgba >> 8 | rgba << 24; };  // stored 0xAARRGGBB
+        r.push_back(1);
+        p4(uint32_t(kAreaId));
+        r.push_back(2);
+        p4(rot(kF2PColour));
+        r.push_back(3);
+        p4(rot(kOutlineColour));
+        r.push_back(7);
+        p4(rot(kShadowColour));
+        for (int zoom = 0; zoom < 5; ++zoom) {
+            for (int size = 0; size < 3; ++size) {
+                r.push_back(uint8_t(100 + 8 * zoom + size));
+                r.push_back(uint8_t(kFontGroup >> 8));
+                r.push_back(uint8_t(kFontGroup));
+            }
+        }
+        r.push_back(0);
+        return r;
+    }
+
+    // Tiles of the square: walls of location type 0 in shapes 0, 2, 9 and
+    // 3; zone column 0 free to play.
+    static Bytes AreaData() {
+        cachegen::EngineWorldMapAreaBlock square;
+        square.squareX = 50;
+        square.squareZ = 50;
+        square.freeColumns[0] = 0xff;
+        const auto wall = [](int shape, int rotation) {
+            cachegen::EngineWorldMapTile t;
+            t.levels = {{{0, shape, rotation}}};
+            return t;
+        };
+        square.tiles[{2, 2}] = wall(0, 0);
+        square.tiles[{10, 10}] = wall(2, 1);
+        square.tiles[{20, 5}] = wall(9, 1);
+        square.tiles[{30, 30}] = wall(3, 0);
+        // A scene icon, whatever its shape, and a location naming an element.
+        cachegen::EngineWorldMapTile icons;
+        icons.levels = {{{kIconLoc, 3, 2}, {kIconLoc, 0, 1}, {kElementLoc, 10, 0}}};
+        square.tiles[{12, 50}] = icons;
+        // Two levels, the second's location on level 1, with the extra value.
+        cachegen::EngineWorldMapTile two;
+        two.levels = {{}, {{0, 0, 3}}};
+        two.withDecoration = true;
+        square.tiles[{40, 41}] = two;
+        return cachegen::EncodeEngineWorldMapAreaData({square});
+    }
+
+    static std::vector<uint32_t> UnderlayColours(int width, int height) {
+        std::vector<uint32_t> colours(size_t(width) * size_t(height));
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < width; ++x) colours[size_t(row) * size_t(width) + size_t(x)] = uint32_t(row * 4) << 16 | uint32_t(x * 4) << 8 | 0x40;
+        return colours;
+    }
+
+    void Adjust(tvk::test::EngineArchives& archives, const Options& o) {
+        cachegen::EngineMapAreaSource area;
+        area.uniqueName = "village";
+        area.name = "The Village";
+        area.originX = 3232;
+        area.originZ = 3240;
+        area.advisedZoom = o.advisedZoom;
+        const int last = 3200 + 64 * o.targetSquares - 1;
+        area.subareas = {{0, {3200, 3200, last, 3263}, {3200, 3200, last, 3263}}};
+        std::vector<cachegen::EngineCompositeSquare> squares;
+        for (int i = 0; i < o.targetSquares; ++i) squares.push_back({0, 1, 50 + i, 50, 0, 50 + i, 50});
+        const Bytes composite = cachegen::EncodeEngineCompositeMap(squares, {}, 1, 1);
+        const int width = 64 * o.targetSquares;
+        const Bytes png = cachegen::EncodeEngineWorldMapPicture(width, 64, UnderlayColours(width, 64));
+        // Tile (3, 5) a full overlay; tile (6, 2) a blended one; tile (9, 9)
+        // names shape 0, which has no mask (its tile keeps the ground).
+        const Bytes underlay = cachegen::EncodeEngineWorldMapUnderlay(
+            png,
+            {{uint32_t(5 * width + 3), 0xff112233u, 0xff445566u, false, 1},
+             {uint32_t(2 * width + 6), 0x80ffffffu, 0x80ffffffu, true, 1},
+             {uint32_t(9 * width + 9), 0xff0000ffu, 0xff0000ffu, false, 0}},
+            o.underlayLengthError);
+        cachegen::CaskFixtureArchive& map = archives[uint8_t(CaskArchive::CASK_WORLDMAPDATA->GetArchiveID())];
+        map.groups = {{.id = 0, .fileIds = {uint32_t(kAreaId)}, .files = {cachegen::EncodeEngineMapAreaDetails(area)}},
+                      {.id = 1, .fileIds = {uint32_t(kAreaId)}, .files = {composite}},
+                      {.id = 2, .fileIds = {uint32_t(kAreaId)}, .files = {png}},
+                      {.id = 4, .fileIds = {uint32_t(kAreaId)}, .files = {underlay}}};
+        archives[uint8_t(CaskArchive::CASK_WORLDMAPAREADATA->GetArchiveID())].groups = {
+            {.id = 7, .fileIds = {0}, .files = {AreaData()}, .nameHash = cachegen::NameHash("village")}};
+        // The same element twice on one tile, an unknown type and one
+        // outside the area.
+        const Bytes labels = cachegen::EncodeEngineMapLabels({{0, 3204, 3220, kShownElement, false},
+                                                              {0, 3204, 3220, kShownElement, false},
+                                                              {0, 3211, 3221, 9, false},
+                                                              {0, 100, 100, kShownElement, false}});
+        archives[uint8_t(CaskArchive::CASK_WORLDMAPLABELS->GetArchiveID())].groups = {
+            {.id = 2, .fileIds = {0}, .files = {labels}, .nameHash = cachegen::NameHash("village")}};
+        for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())].groups)
+            if (g.id == uint32_t(DefaultsGroup::WORLDMAP)) g.files = {WorldMapDefaultsRecord()};
+        cachegen::MapElementRecord shown;
+        shown.flags = 3;
+        shown.text = "Well";
+        shown.textSize = 1;
+        shown.textColour = 0xffffff;
+        shown.category = 4;
+        cachegen::MapElementRecord hidden;
+        hidden.flags = 0;
+        cachegen::CaskFixtureArchive& locs = archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())];
+        cachegen::LocRecord iconLoc;
+        iconLoc.raw = {102, 0, uint8_t(kIcon), 97, 101, 1, 105};
+        cachegen::LocRecord elementLoc;
+        elementLoc.raw = {107, 0, uint8_t(kShownElement)};
+        for (cachegen::CaskFixtureGroup& g : locs.groups) {
+            if (g.id != 0) continue;
+            g.fileIds.push_back(uint32_t(kIconLoc));
+            g.files.push_back(cachegen::EncodeEngineLoc(iconLoc));
+            g.fileIds.push_back(uint32_t(kElementLoc));
+            g.files.push_back(cachegen::EncodeEngineLoc(elementLoc));
+        }
+        cachegen::CaskFixtureArchive& config = archives[ConfigArchive()];
+        // The icon's record: a sprite id the store does not hold.
+        config.groups.push_back({.id = CaskConfigGroup::MSITYPE->GetGroupID(),
+                                 .fileIds = {uint32_t(kIcon)},
+                                 .files = {{1, 0x01, 0x00, 0}}});
+        config.groups.push_back({.id = CaskConfigGroup::MELTYPE->GetGroupID(),
+                                 .fileIds = {uint32_t(kShownElement), uint32_t(kHiddenElement)},
+                                 .files = {cachegen::EncodeMapElement(shown), cachegen::EncodeMapElement(hidden)}});
+        std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    }
+
+    void Start() { Start(Options{}); }
+    void Start(const Options& o) {
+        ASSERT_NO_FATAL_FAILURE(StartVillage(false, [&](tvk::test::EngineArchives& a) { Adjust(a, o); },
+                                             {CaskConfigGroup::MSITYPE}, {CaskConfigGroup::MELTYPE}));
+        if (IsSkipped()) return;
+        m_scene = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
+        m_fonts = std::make_unique<graphics::FontManager>(&m_core->GetTextureManager().GetSpriteAtlasManager(),
+                                                          m_provider, nullptr, nullptr,
+                                                          m_packs->Settings(kSpritesArchive));
+        m_fonts->LoadMetricsRecord(uint32_t(kFontGroup),
+                                   tvk::make_shared<Packet>(cachegen::EncodeEngineFontMetrics(SansFont().record)));
+        ASSERT_TRUE(Serve([&] {
+            const shared_ptr<graphics::Font>& font = m_fonts->GetFont(kFontGroup);
+            return font && font->GetCharactersTexture() != nullptr;
+        }));
+        m_helpers = std::make_unique<graphics::FontHelpers>();
+        m_helpers->Initialise(&m_core->GetGUIManager());
+        m_map = std::make_unique<WorldMap>(*m_core, *m_scene, *m_config, *m_net, *m_fonts, *m_helpers);
+        ASSERT_TRUE(Serve([&] { return m_config->GetWorldMapDefaults() != nullptr; }));
+        // The area list and the labels ask for their files without urgency,
+        // which the store leaves to a disk cache these tests do not have:
+        // they are fetched into memory first, as an open map's would be.
+        for (const auto& [archive, group, file] :
+             {std::tuple{CaskArchive::CASK_WORLDMAPDATA, 0u, uint32_t(kAreaId)},
+              std::tuple{CaskArchive::CASK_WORLDMAPDATA, 1u, uint32_t(kAreaId)},
+              std::tuple{CaskArchive::CASK_WORLDMAPLABELS, 2u, 0u}}) {
+            ASSERT_TRUE(Serve([&] {
+                shared_ptr<Packet> f;
+                return m_net->GetFile(f, *archive, group, file, &Priority::HIGH, true, false, false) ==
+                       &DataStatus::READY;
+            })) << archive->GetArchiveID() << ":" << group;
+        }
+        const DataStatus* areas = nullptr;
+        ASSERT_TRUE(Serve([&] { return (areas = m_scene->GetMapAreaList().LoadData()) == &DataStatus::READY; }))
+            << areas->name;
+    }
+public:
+    template <class Done>
+    bool ServeLong(Done done) {
+        for (int round = 0; round < 4; ++round)
+            if (Serve(done)) return true;
+        return false;
+    }
+    // Logic ticks until the map is loaded or its load stops.
+    bool Load(const CoordGrid& player, bool all = false) {
+        return ServeLong([&] {
+            m_map->MainLogic(player, nullptr, all, all);
+            return m_map->GetLoadState() == WorldMap::LOAD_STATE_LOADED || m_map->IsLoadStopped();
+        }) && m_map->GetLoadState() == WorldMap::LOAD_STATE_LOADED;
+    }
+
+    // One frame of `draw` into a 256 x 256 picture over dark grey.
+    std::vector<uint32_t> Draw(const std::function<void(graphics::GUIManager&, const math::Rect<int>&)>& draw,
+                               uint32_t width = kPicture, uint32_t height = kPicture) {
+        graphics::GUIManager& gui = m_core->GetGUIManager();
+        m_core->BeginFrame();
+        gui.SetProjection(graphics::ProjectionMode::PROJECTION_CUSTOM, int32_t(width), int32_t(height));
+        const render::DrawCallState state =
+            PictureState(math::Vector4T<float>(0x20 / 255.0f, 0x20 / 255.0f, 0x20 / 255.0f, 1.0f), width, height);
+        gui.Begin(state);
+        draw(gui, {0, 0, int(width), int(height)});
+        gui.End();
+        std::vector<uint32_t> picture = Picture();
+        m_core->OnEndFrame();
+        return picture;
+    }
+    static std::string Golden(const std::vector<uint32_t>& picture, const char* name, int width = kPicture,
+                              int height = kPicture) {
+        test::GoldenTolerance within;
+        within.channelTolerance = 2;
+        return test::CompareWithGoldenWithin(test::golden::ToRgba(picture.data(), width, height), width, height,
+                                             std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + name, within);
+    }
+    static uint32_t At(const std::vector<uint32_t>& picture, int x, int y, int width = kPicture) {
+        return picture[size_t(y) * size_t(width) + size_t(x)] & 0xffffffu;
+    }
+    static constexpr int kPicture = 256;
+
+protected:
+    std::unique_ptr<SceneManager> m_scene;
+    std::unique_ptr<graphics::FontManager> m_fonts;
+    std::unique_ptr<graphics::FontHelpers> m_helpers;
+    std::unique_ptr<WorldMap> m_map;
+};
+
+TEST_F(WorldMapTest, AnAreaWithinOneSquareLoadsAsA64By64MapAroundThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_EQ(m_map->GetCurrentAreaID(), kAreaId);
+    EXPECT_TRUE(m_map->IsF2PLayerMap());
+    EXPECT_EQ(m_map->GetLoadPercentage(), 0);
+    std::vector<int> states;
+    ASSERT_TRUE(Serve([&] {
+        m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+        if (states.empty() || states.back() != m_map->GetLoadState()) states.push_back(m_map->GetLoadState());
+        return m_map->GetLoadState() == WorldMap::LOAD_STATE_LOADED || m_map->IsLoadStopped();
+    }));
+    EXPECT_EQ(states.back(), WorldMap::LOAD_STATE_LOADED);
+    for (size_t i = 1; i < states.size(); ++i) EXPECT_EQ(states[i], states[i - 1] + 1);
+    EXPECT_EQ(m_map->GetLoadPercentage(), 100);
+    EXPECT_EQ(m_map->GetOrigin(), Tile(0, 3200, 3200));
+    EXPECT_EQ(m_map->GetMapWidth(), 64);
+    EXPECT_EQ(m_map->GetMapHeight(), 64);
+    EXPECT_EQ(m_map->GetZonesAcross(), 8);
+    EXPECT_EQ(m_map->GetZonesDown(), 8);
+    EXPECT_EQ(m_map->GetPlayerGridX(), 10);
+    EXPECT_EQ(m_map->GetPlayerGridZ(), 20);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 10);
+    EXPECT_EQ(m_map->GetCurrentGridZ(), 20);
+    EXPECT_FLOAT_EQ(m_map->GetCurrentZoom(), 2.0f);
+    // Column 0 of zones is free; the members squares are those with no free
+    // zone within a zone of them: the one square has one.
+    EXPECT_TRUE(m_map->IsF2PZone(0, 5));
+    EXPECT_FALSE(m_map->IsF2PZone(1, 5));
+    EXPECT_TRUE(m_map->IsF2PTile(7, 63));
+    EXPECT_EQ(m_map->GetMembersSquares(), std::vector<bool>{false});
+    EXPECT_TRUE(m_map->IsMapSquareValid(0, 0));
+    EXPECT_FALSE(m_map->IsMapSquareValid(1, 0));
+    // The composite picture and the underlay.
+    ASSERT_NE(m_map->GetCompositeTexture(), nullptr);
+    EXPECT_EQ(m_map->GetUnderlayWidth(), 64);
+    ASSERT_EQ(m_map->GetOverlayTiles().size(), 1u);
+    ASSERT_EQ(m_map->GetOverlayTiles()[0].size(), 3u);
+    const WorldMap::OverlayTileData& overlay = m_map->GetOverlayTiles()[0][0];
+    EXPECT_EQ(overlay.x, 3);
+    EXPECT_EQ(overlay.z, 5);
+    EXPECT_EQ(overlay.colourA, 0x112233ffu);
+    EXPECT_EQ(overlay.colourB, 0x445566ffu);
+    EXPECT_TRUE(m_map->GetOverlayTiles()[0][1].blend);
+}
+
+TEST_F(WorldMapTest, TheTileDataGivesWallLinesByShapeAndTheLabelsOneElementATile) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    test::LogCapture log;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    const shared_ptr<LocType>& wall = m_config->GetConfig<LocType>(0);
+    ASSERT_TRUE(wall);
+    ASSERT_EQ(wall->GetMapSceneIcon(), -1);
+    const uint32_t colour = wall->IsActive() ? 0xcc0000ffu : 0xccccccffu;
+    struct Line {
+        int zone;
+        float x0, z0, x1, z1;
+    };
+    // Zone fractions: a tile is an eighth of its zone.
+    const Line expected[] = {
+        {0, 0.25f, 0.25f, 0.25f, 0.375f},           // (2, 2) shape 0: west side
+        {2, 0.625f, 0.625f, 0.5f, 0.75f},           // (20, 5) shape 9 r1: falling diagonal
+        {9, 0.25f, 0.375f, 0.375f, 0.375f},         // (10, 10) shape 2 r1: north
+        {9, 0.375f, 0.375f, 0.375f, 0.25f},         //   and east
+        {5 * 8 + 5, 0.0f, 0.125f, 0.125f, 0.125f},  // (40, 41) level 1, shape 0 r3: south
+    };
+    std::vector<Line> got;
+    const auto& zones = m_map->GetLinesByZone();
+    ASSERT_EQ(zones.size(), 64u);
+    for (size_t z = 0; z < zones.size(); ++z)
+        for (const WorldMap::ZoneLine& l : zones[z]) {
+            got.push_back({int(z), l.x0, l.z0, l.x1, l.z1});
+            EXPECT_EQ(l.colour, colour);
+        }
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].zone, expected[i].zone);
+        EXPECT_FLOAT_EQ(got[i].x0, expected[i].x0);
+        EXPECT_FLOAT_EQ(got[i].z0, expected[i].z0);
+        EXPECT_FLOAT_EQ(got[i].x1, expected[i].x1);
+        EXPECT_FLOAT_EQ(got[i].z1, expected[i].z1);
+    }
+    // Shape 3 without an icon gives nothing; the icon's type gives scene
+    // icons whatever the shape, turned by the rotation plus its offset and
+    // mirrored: two in zone (1, 6), tile (4, 2) of it.
+    const auto& byZone = m_map->GetIconsByZone();
+    for (size_t z = 0; z < byZone.size(); ++z) EXPECT_EQ(byZone[z].size(), z == 6 * 8 + 1 ? 2u : 0u) << z;
+    const std::vector<WorldMap::MSIInstance>& icons = byZone[6 * 8 + 1];
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0].x, 4);
+    EXPECT_EQ(icons[0].z, 2);
+    EXPECT_EQ(icons[0].coord, Tile(0, 12, 50));
+    EXPECT_EQ(icons[0].msiTypeId, kIcon);
+    EXPECT_EQ(icons[0].locTypeId, kIconLoc);
+    EXPECT_EQ(icons[0].rotation, 3);
+    EXPECT_EQ(icons[1].rotation, 2);
+    EXPECT_EQ(icons[0].mirrored, 1);
+    // The static element is added once, at grid (4, 20); the location's
+    // element at its tile.
+    ASSERT_EQ(m_map->GetMapElements().size(), 2u) << [&] {
+        std::string out;
+        for (const auto& e : m_map->GetMapElements())
+            out += std::to_string(e.typeId) + "@" + std::to_string(e.coord.level) + "," + std::to_string(e.coord.x) + "," + std::to_string(e.coord.z) + " ";
+        return out;
+    }();
+    EXPECT_EQ(m_map->GetMapElements()[0].typeId, kShownElement);
+    EXPECT_EQ(m_map->GetMapElements()[0].coord, Tile(0, 12, 50));
+    EXPECT_EQ(m_map->GetMapElements()[1].typeId, kShownElement);
+    EXPECT_EQ(m_map->GetMapElements()[1].coord, Tile(0, 4, 20));
+    EXPECT_EQ(log.Count("Invalid (STATIC) map element in map area village at coord 0,50,50,11,21 - unknown type 9"), 1u);
+    EXPECT_EQ(log.Count("Invalid map element in map area village at coord 0,1,1,36,36 - not within target area"), 1u);
+    CoordGrid found;
+    EXPECT_EQ(m_map->FindNearestMapElement(found, kShownElement, Tile(0, 3300, 3300)), 0);
+    EXPECT_EQ(found, Tile(0, 12, 50));
+    EXPECT_EQ(m_map->FindNearestMapElement(found, kShownElement, Tile(0, 3200, 3210)), 0);
+    EXPECT_EQ(found, Tile(0, 4, 20));
+    EXPECT_EQ(m_map->FindNearestMapElement(found, kHiddenElement, Tile(0, 3300, 3300)), -1);
+}
+
+// The player's tile outside the area and no override: the map opens on the
+// area's origin tile, at the default zoom when the advised one is off the
+// content range.
+void OpensOnTheOriginAtZoomEight(WorldMapTest& test, std::unique_ptr<WorldMap>& map) {
+    map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(test.Load(Tile(0, 100, 100)));
+    EXPECT_EQ(map->GetPlayerGridX(), -1);
+    EXPECT_EQ(map->GetCurrentGridX(), 32);
+    EXPECT_EQ(map->GetCurrentGridZ(), 40);
+    EXPECT_FLOAT_EQ(map->GetCurrentZoom(), 8.0f);
+    EXPECT_FLOAT_EQ(map->GetTargetZoom(), 8.0f);
+    EXPECT_EQ(map->GetZoomLevel(), 100);
+}
+
+TEST_F(WorldMapTest, APlayerOutsideTheAreaAndAnAdvisedZoomOf0OpenOnTheOriginAtEight) {
+    Options o;
+    o.advisedZoom = 0;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    OpensOnTheOriginAtZoomEight(*this, m_map);
+}
+
+TEST_F(WorldMapTest, AnAdvisedZoomAbove200OpensAtEight) {
+    Options o;
+    o.advisedZoom = 201;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    OpensOnTheOriginAtZoomEight(*this, m_map);
+}
+
+TEST_F(WorldMapTest, AnUnderlayWhosePictureLengthDoesNotMatchStopsTheLoad) {
+    Options o;
+    o.underlayLengthError = 1;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    EXPECT_FALSE(Load(Tile(0, 3210, 3220)));
+    EXPECT_TRUE(m_map->IsLoadStopped());
+    EXPECT_EQ(m_map->GetLoadState(), 7);
+    EXPECT_EQ(m_map->GetLoadPercentage(), 90);
+    // It stays there: more ticks change nothing.
+    for (int i = 0; i < 5; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    EXPECT_EQ(m_map->GetLoadState(), 7);
+    EXPECT_EQ(m_map->GetUnderlayWidth(), 0);
+}
+
+TEST_F(WorldMapTest, AnOverrideOpensTheMapThereAndIsUsedOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, 3250, 3205, true);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    EXPECT_EQ(m_map->GetCurrentGridX(), 50);
+    EXPECT_EQ(m_map->GetCurrentGridZ(), 5);
+    m_map->CloseMap();
+    EXPECT_EQ(m_map->GetLoadState(), 0);
+    EXPECT_TRUE(m_map->GetMapElements().empty());
+}
+
+// Movement, flashing and filters on the loaded map.
+TEST_F(WorldMapTest, FlashesEndAfterTheirLoopsAndDragsStopAtTheLastTile) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    const CoordGrid player = Tile(0, 3210, 3220);
+    m_map->SetMapElementFlashing(kShownElement);
+    for (int tick = 1; tick <= 149; ++tick) m_map->MainLogic(player, nullptr, false, false);
+    ASSERT_EQ(m_map->GetTypeFlashes().count(kShownElement), 1u);
+    EXPECT_EQ(m_map->GetTypeFlashes().at(kShownElement).loops, 1);
+    m_map->MainLogic(player, nullptr, false, false);
+    EXPECT_TRUE(m_map->GetTypeFlashes().empty());
+    m_map->SetFlashPerpetual(true);
+    m_map->SetMapElementCategoryFlashing(4);
+    for (int tick = 0; tick < 400; ++tick) m_map->MainLogic(player, nullptr, false, false);
+    EXPECT_EQ(m_map->GetCategoryFlashes().size(), 1u);
+    m_map->StopCurrentFlashes();
+    EXPECT_TRUE(m_map->GetCategoryFlashes().empty());
+
+    // Zoom 2: u = 8 pixels a zone, one tile a pixel. A drag far past the
+    // east and south edges stops at the last tile.
+    m_map->DoDragStart(100, 100);
+    m_map->DoDrag(100 - 500, 100 - 500);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 63);
+    EXPECT_EQ(m_map->GetCurrentGridZ(), 0);
+    m_map->DoDrag(100 + 5, 100 + 500);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 10 - 5);
+    EXPECT_EQ(m_map->GetCurrentGridZ(), 63);
+    // CheckGridPosition allows the width itself.
+    m_map->JumpToTargetCoord(Tile(0, 3200 + 64, 3200 + 80), true);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 64);
+    EXPECT_EQ(m_map->GetCurrentGridZ(), 64);
+    // A jump that is not instant glides an eighth of the way a tick.
+    m_map->JumpToTargetCoord(Tile(0, 3200, 3200 + 64), false);
+    m_map->MainLogic(player, nullptr, false, false);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 64 - 8);
+    for (int i = 0; i < 100; ++i) m_map->MainLogic(player, nullptr, false, false);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 0);
+    // A zoom change stops the pan and steps by a tenth.
+    m_map->JumpToTargetCoord(Tile(0, 3232, 3264), false);
+    m_map->SetZoomLevel(200);
+    EXPECT_EQ(m_map->GetTargetGridX(), 0);
+    m_map->MainLogic(player, nullptr, false, false);
+    EXPECT_FLOAT_EQ(m_map->GetCurrentZoom(), 2.2f);
+    for (int i = 0; i < 40; ++i) m_map->MainLogic(player, nullptr, false, false);
+    EXPECT_FLOAT_EQ(m_map->GetCurrentZoom(), 16.0f);
+    EXPECT_EQ(m_map->GetZoomLevel(), 200);
+}
+
+TEST_F(WorldMapTest, FiltersAnswerForTheirKindsAndTheRenderCacheFollowsThem) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetTimeMs(1000);
+    m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    shared_ptr<MapElementType> type;
+    EXPECT_TRUE(m_map->ShouldRenderMapElementTypeCache(type, kShownElement));
+    bool disabled = true;
+    EXPECT_FALSE(m_map->SetTypeDisabled(3, true));
+    EXPECT_FALSE(m_map->GetTypeDisabled(disabled, 3));
+    EXPECT_FALSE(m_map->SetTypeDisabled(-1, true));
+    for (int kind = 0; kind < 3; ++kind) {
+        EXPECT_TRUE(m_map->GetTypeDisabled(disabled, kind));
+        EXPECT_FALSE(disabled);
+    }
+    EXPECT_FALSE(m_map->SetTextSizeDisabled(3, true));
+    // The element's text size 1 switched off: not drawn, from the next tick
+    // (the setter drops the cache's time).
+    EXPECT_TRUE(m_map->SetTextSizeDisabled(1, true));
+    m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    EXPECT_FALSE(m_map->ShouldRenderMapElementTypeCache(type, kShownElement));
+    m_map->SetTextSizeDisabled(1, false);
+    m_map->SetMapElementCategoryDisabled(4, true);
+    m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    EXPECT_FALSE(m_map->ShouldRenderMapElementTypeCache(type, kShownElement));
+    m_map->SetMapElementCategoryDisabled(4, false);
+    m_map->SetMapElementDisabled(kShownElement, true);
+    m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    EXPECT_FALSE(m_map->ShouldRenderMapElementTypeCache(type, kShownElement));
+    m_map->SetMapElementDisabled(kShownElement, false);
+    m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    EXPECT_TRUE(m_map->ShouldRenderMapElementTypeCache(type, kShownElement));
+    EXPECT_FALSE(m_map->ShouldRenderMapElementType(type, nullptr, kHiddenElement));
+}
+
+TEST_F(WorldMapTest, GroundPicturesAreAveragedAtZoomTwoAndBlocksOfEightAtSixteen) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    EXPECT_EQ(m_map->GetDesiredTerrainTextureSize(), 32);
+    const std::vector<uint32_t> colours = UnderlayColours(64, 64);
+    // The underlay's row r holds red 4r, green 4x.
+    const std::vector<uint8_t> small = m_map->GenerateTerrainTexture(0, 0, 32);
+    ASSERT_EQ(small.size(), 32u * 32u * 4u);
+    // Pixel (column 10, row 20) averages underlay rows 40-41, columns 20-21.
+    const uint8_t* p = &small[(20 * 32 + 10) * 4];
+    EXPECT_EQ(p[0], (160 + 164) / 2);
+    EXPECT_EQ(p[1], (80 + 84) / 2);
+    EXPECT_EQ(p[2], 0x40);
+    EXPECT_EQ(p[3], 255);
+    // The overlay of tile (3, 5), shape 1 (whole) at size 32: pixel (1, 29).
+    const uint8_t* o = &small[(29 * 32 + 1) * 4];
+    EXPECT_EQ(o[0], 0x44);
+    EXPECT_EQ(o[1], 0x55);
+    EXPECT_EQ(o[2], 0x66);
+
+    m_map->SetZoomLevel(200);
+    for (int i = 0; i < 40; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    EXPECT_EQ(m_map->GetDesiredTerrainTextureSize(), 512);
+    const std::vector<uint8_t> big = m_map->GenerateTerrainTexture(0, 0, 512);
+    ASSERT_EQ(big.size(), 512u * 512u * 4u);
+    // Tile (20, 22) (underlay row 41) fills the 8 x 8 block at column 160, row 328.
+    for (int dy = 0; dy < 8; ++dy) {
+        for (int dx = 0; dx < 8; ++dx) {
+            const uint8_t* q = &big[(size_t(328 + dy) * 512 + size_t(160 + dx)) * 4];
+            ASSERT_EQ(q[0], 164) << dx << "," << dy;
+            ASSERT_EQ(q[1], 80) << dx << "," << dy;
+        }
+    }
+    // The blended overlay of tile (6, 2): white at alpha 0x80 over the
+    // underlay's row 61, column 6 (red 244, green 24).
+    const uint8_t* b = &big[(size_t(61 * 8) * 512 + size_t(6 * 8)) * 4];
+    EXPECT_EQ(b[0], (255 * 128 + 244 * 127) / 256);
+    EXPECT_EQ(b[1], (255 * 128 + 24 * 127) / 256);
+    EXPECT_EQ(b[3], 255);
+    // Tile (9, 9), of no shape, keeps the underlay's row 54, column 9.
+    const uint8_t* n = &big[(size_t(54 * 8) * 512 + size_t(9 * 8)) * 4];
+    EXPECT_EQ(n[0], 54 * 4);
+    EXPECT_EQ(n[1], 9 * 4);
+}
+
+// Screen positions back to source tiles and overview clicks on the loaded
+// map at zoom 8; the config provider's record count.
+TEST_F(WorldMapTest, ScreenPositionsAndOverviewClicksFindTheirTiles) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    uint32_t count = 0;
+    EXPECT_EQ(m_config->GetConfigSize<MapElementType>(count), &DataStatus::READY);
+    EXPECT_EQ(count, 2u);
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetZoomLevel(100);
+    m_map->JumpToTargetCoord(Tile(0, 3232, 3230), true);
+    for (int i = 0; i < 30; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    // u = 32: the map's left edge at x 0, its bottom at y 250; 4 pixels a tile.
+    const math::Rect<int> rect{0, 0, 256, 256};
+    struct Case {
+        int x, y;
+        bool found;
+        int tileX, tileZ;
+    };
+    const Case cases[] = {{0, 250, true, 3200, 3200}, {40, 170, true, 3210, 3220}, {42, 171, true, 3211, 3220},
+                          {250, 0, true, 3263, 3263}, {-1, 100, false, 0, 0},     {100, 251, false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        CoordGrid out;
+        ASSERT_EQ(m_map->GetSourceCoordAtScreenPosition(out, c.x, c.y, rect), c.found);
+        if (c.found) {
+            EXPECT_EQ(out, Tile(0, c.tileX, c.tileZ));
+        }
+    }
+    // A square map: the click's fractions are the grid's, z from the bottom.
+    m_map->DoOverviewClick(0.25f, 0.25f);
+    EXPECT_EQ(m_map->GetCurrentGridX(), 16);
+    EXPECT_EQ(m_map->GetCurrentGridZ(), 48);
+    EXPECT_EQ(m_map->GetTargetGridZ(), 48);
+}
+
+// The main view at zoom 8 (32 pixels a zone: the whole map fills the
+// picture) for a free player on the free-to-play layer map: the ground
+// pictures, the wall line and the labelled element of the free zone
+// column, the other zones shaded in the layer's colour with its outline
+// along the column.
+TEST_F(WorldMapTest, TheMainViewDrawsTheGroundLinesShadingAndLabels) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetZoomLevel(100);
+    m_map->JumpToTargetCoord(Tile(0, 3232, 3230), true);
+    for (int i = 0; i < 30; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    ASSERT_FLOAT_EQ(m_map->GetCurrentZoom(), 8.0f);
+    ASSERT_EQ(m_map->GetDesiredTerrainTextureSize(), 256);
+    const auto main = [&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDraw(gui, rect, false); };
+    std::vector<uint32_t> picture;
+    ASSERT_TRUE(FramesUntil([&] {
+        picture = Draw(main);
+        const auto& textures = m_map->GetTerrainTextures();
+        return textures.size() == 1 && textures[0].sprite && textures[0].sprite->IsReady();
+    }));
+    picture = Draw(main);
+    EXPECT_EQ(m_map->GetVisibleZones().size(), 64u);
+    EXPECT_EQ(m_map->GetTerrainTextures()[0].size, 256);
+    ASSERT_EQ(m_map->GetMapElements().size(), 2u);
+    EXPECT_EQ(m_map->GetMapElements()[1].hidden, 0);
+    EXPECT_GT(m_map->GetMapElements()[1].width, 10);
+    EXPECT_EQ(Golden(picture, "worldmap_main.png"), "");
+    // The free column (x below 32 pixels) is the ground unshaded; the rest
+    // is shaded over it.
+    EXPECT_NE(At(picture, 16, 128), At(picture, 200, 128));
+}
+
+// The loading view half way: a box with the bar at 50 and the text.
+TEST_F(WorldMapTest, TheLoadingViewShowsTheBarAndTheText) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Serve([&] {
+        m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+        return m_map->GetLoadState() == 3;
+    }));
+    ASSERT_EQ(m_map->GetLoadPercentage(), 50);
+    const std::vector<uint32_t> picture = Draw(
+        [&](graphics::GUIManager& gui, const math::Rect<int>& rect) {
+            m_map->MainDrawLoading(gui, rect, &Language::DE, kFontGroup);
+        },
+        320, 64);
+    // The box of 304 x 34 centred at (8, 15): its 2-pixel outline, the bar
+    // from x 10 for 150 pixels and 31 high, the text white over them.
+    EXPECT_EQ(At(picture, 8, 30, 320), 0x8c1111u);
+    EXPECT_EQ(At(picture, 20, 20, 320), 0x8c1111u);
+    EXPECT_EQ(At(picture, 300, 20, 320), 0x000000u);
+    EXPECT_EQ(At(picture, 4, 4, 320), 0x000000u);
+    int white = 0;
+    for (int y = 15; y < 49; ++y)
+        for (int x = 100; x < 220; ++x) white += At(picture, x, y, 320) == 0xffffffu ? 1 : 0;
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(Golden(picture, "worldmap_loading.png", 320, 64), "");
+}
+
+// The overview of the square map fills the picture; the view rectangle of
+// the last main draw and a flashing element's square are drawn over it.
+TEST_F(WorldMapTest, TheOverviewShowsTheCompositePictureTheViewAndFlashingElements) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetZoomLevel(200);
+    for (int i = 0; i < 40; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    m_map->SetMapElementFlashing(kShownElement);
+    for (int i = 0; i < 25; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    // A main view of 128 x 128 at zoom 16 (64 pixels a zone) shows a
+    // quarter of the map across.
+    Draw([&](graphics::GUIManager& gui, const math::Rect<int>&) { m_map->MainDraw(gui, {0, 0, 128, 128}, true); });
+    const std::vector<uint32_t> picture =
+        Draw([&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDrawOverview(gui, rect); });
+    EXPECT_EQ(Golden(picture, "worldmap_overview.png"), "");
+    // The composite picture's corner: underlay row 0 (red 0) at the top.
+    EXPECT_EQ(At(picture, 1, 1), 0x000040u);
+}
+
+}  // namespace
+}  // namespace tvk::game
