@@ -492,5 +492,56 @@ TEST_F(VillagePondTest, TheReflectionLeavesTheEffectStatesAsItFoundThem) {
     EXPECT_NE(ReflectionMapCorner(), (std::vector<uint8_t>{255, 0, 0, 255})) << "the map was drawn";
 }
 
+TEST_F(VillagePondTest, TheReflectionMapShowsTheMirroredVillageUnderItsSky) {
+    // The village's sun and fog light the mirrored ground.
+    ASSERT_TRUE(Serve([&] {
+        m_village->CheckEnvironmentParameters(VillageCorner() + V3(100, 0, 100), 1.0f, 20.0f);
+        return m_village->GetCurrentEnvironmentSettings() != nullptr;
+    }));
+    // Low over the pond towards the hills of the corner square.
+    const graphics::SceneViewData view =
+        ViewFrom(m_pondCentre + V3(-600, 120, -600), m_pondCentre + V3(3000, 300, 3000));
+    m_manager->UpdateWaterReflection(Effects(), view, *m_village);
+    ASSERT_TRUE(m_manager->HasWaterReflection());
+    graphics::RenderTargetData targets;
+    Reflection().GetReflectionManager().GetReflectionMapRenderTargets(targets);
+    ASSERT_NE(targets.m_renderTargets, nullptr);
+    const render::Viewport map = Reflection().GetReflectionManager().GetReflectionMapViewport();
+    const size_t width = size_t(map.m_Width), height = size_t(map.m_Height);
+    std::vector<uint8_t> rgba(width * height * 4);
+    // The sky is the clear colour (102, 153, 230) with no alpha; a pixel
+    // further from it than a rounding step is the village.
+    const auto drawnIn = [&](size_t row) {
+        size_t drawn = 0;
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(row * width + x) * 4];
+            drawn += std::abs(int(p[0]) - 102) + std::abs(int(p[1]) - 153) + std::abs(int(p[2]) - 230) > 6;
+        }
+        return drawn;
+    };
+    const auto draw = [&] {
+        m_manager->RenderWaterReflection(1, 0, Effects(), view, &m_village->GetSceneGraph(),
+                                         math::Vector4T<float>(0.4f, 0.6f, 0.9f, 1.0f));
+        graphics::MW7Core::GetRenderContext().ReadColourTargetData(targets.m_renderTargets, rgba.data(),
+                                                                   render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
+                                                                   unsigned(width), unsigned(height));
+        size_t drawn = 0;
+        for (size_t row = 0; row < height; ++row) drawn += drawnIn(row);
+        return drawn;
+    };
+    // The ground's programs compile on the pool: frames until it shows.
+    ASSERT_TRUE(Serve([&] {
+        m_core->MainLogic();
+        return draw() > 0;
+    })) << "the mirrored village shows";
+    EXPECT_FALSE(m_manager->GetAuxVisibleEntities().empty());
+    draw();
+    // Mirrored and turned upright again: the sky above, the ground below,
+    // whichever way the map's rows are read.
+    const size_t first = drawnIn(0), last = drawnIn(height - 1);
+    EXPECT_EQ(std::min(first, last), 0u) << "one edge is all sky";
+    EXPECT_EQ(std::max(first, last), width) << "the other all village";
+}
+
 }  // namespace
 }  // namespace tvk::game
