@@ -7,6 +7,7 @@
 // choosing the reflection plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,13 +116,14 @@ protected:
         m_manager->SetPrevView(previous.GetViewTransforms(), previous.GetViewFrustum());
         m_manager->UpdateSunlightShadows(Effects(), view, 1.0f);
     }
-    // The atlas depth at its centre, 0 to 255, through a colour copy (the
-    // depth format cannot be read directly).
-    int AtlasDepthAtCentre() {
+    // The nearest atlas depth, 0 to 255, over a 64 x 64 sampling through a
+    // colour copy (the depth format cannot be read directly).
+    int NearestAtlasDepth() {
+        constexpr uint32_t SIDE = 64;
         const render::Texture* depth = Cascades().GetShadowDepthMapAtlas();
         if (depth == nullptr) return -1;
         render::Texture::Desc colour;
-        colour.m_Width = colour.m_Height = 16;
+        colour.m_Width = colour.m_Height = SIDE;
         colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
         auto copy = make_shared<render::RenderTargets>();
         if (!copy->Create("AtlasDepthCopy", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0)) return -1;
@@ -129,9 +131,11 @@ protected:
         render::RenderContext& context = graphics::MW7Core::GetRenderContext();
         m_core->GetRenderToTexture().RenderTextureToQuad(
             context, state, copy.get(), depth, &render::BuiltinStates::Instance().m_PointClampSamplerState, nullptr);
-        std::vector<uint8_t> rgba(16 * 16 * 4);
-        context.ReadColourTargetData(copy.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, 16, 16);
-        return rgba[(8 * 16 + 8) * 4];
+        std::vector<uint8_t> rgba(SIDE * SIDE * 4);
+        context.ReadColourTargetData(copy.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, SIDE, SIDE);
+        int nearest = 255;
+        for (size_t i = 0; i < rgba.size(); i += 4) nearest = std::min(nearest, int(rgba[i]));
+        return nearest;
     }
     void FillAtlasDepth(float depth) {
         render::RenderContext& context = graphics::MW7Core::GetRenderContext();
@@ -252,7 +256,7 @@ TEST_F(SunWaterTest, AShadowlessSunDrawsNoCascadeButStillClearsTheAtlasAndUpdate
         const char* name;
         float strength;
         bool reuse;
-        int depthAfter;  // the atlas centre, filled at 64 before
+        int depthAfter;  // the nearest atlas depth, all 64 before
         bool cascadesDrawn;
     };
     for (const Case& c : {Case{"shadowless, maps redrawn", 0.0f, false, 255, false},
@@ -263,14 +267,14 @@ TEST_F(SunWaterTest, AShadowlessSunDrawsNoCascadeButStillClearsTheAtlasAndUpdate
         ShadowsAfter(c.reuse ? view : far, view);
         ASSERT_EQ(m_manager->GetReuseSunShadows(), c.reuse);
         FillAtlasDepth(64.0f / 255.0f);
-        ASSERT_NEAR(AtlasDepthAtCentre(), 64, 1);
+        ASSERT_NEAR(NearestAtlasDepth(), 64, 1);
         // A cascade drawn is told whether its viewport keeps last frame's map.
         for (unsigned i = 0; i < 4; ++i) Cascades().GetShadowMapCascade(i).SetClearViewport(true);
         Shadows().SetSunlightViewTransform(marker);
 
         m_manager->RenderSunlightShadows(1, 0, Effects(), view, nullptr);
 
-        EXPECT_NEAR(AtlasDepthAtCentre(), c.depthAfter, 1);
+        EXPECT_NEAR(NearestAtlasDepth(), c.depthAfter, 1);
         bool anyDrawn = false;
         for (unsigned i = 0; i < Cascades().GetCascadeCount(); ++i) {
             anyDrawn = anyDrawn || !Cascades().GetShadowMapCascade(i).GetClearViewport();
@@ -541,6 +545,61 @@ TEST_F(VillagePondTest, TheReflectionMapShowsTheMirroredVillageUnderItsSky) {
     const size_t first = drawnIn(0), last = drawnIn(height - 1);
     EXPECT_EQ(std::min(first, last), 0u) << "one edge is all sky";
     EXPECT_EQ(std::max(first, last), width) << "the other all village";
+}
+
+TEST_F(VillagePondTest, TheCausticsCameraSeesThePondsSquareAndTheEffectsComeBack) {
+    graphics::Caustics& caustics = Effects().GetEffect<graphics::Caustics>(graphics::CAUSTICS);
+    if (!caustics.IsSupported()) GTEST_SKIP() << "no alpha-8 targets or image load and store";
+    graphics::EffectManager& effects = Effects();
+    effects.EnableEffect(graphics::CAUSTICS, true);
+    ASSERT_TRUE(effects.SetEffectQuality(graphics::CAUSTICS, graphics::GRAPHICS_QUALITY_LOW));
+    const graphics::SceneViewData view = AcrossThePond();
+    m_manager->UpdateWaterReflection(effects, view, *m_village);
+    ASSERT_TRUE(m_manager->HasWaterReflection());
+    m_manager->UpdateWaterCaustics(effects, view);
+    // The effects the two renders turn off or on, each the other way first.
+    effects.EnableEffect(graphics::CAUSTICS_STENCIL, false);
+    effects.EnableEffect(graphics::SUNLIGHT_SHADOWS, true);
+    std::vector<bool> before;
+    for (int type = 0; type < graphics::EFFECT_TYPE_COUNT; ++type) {
+        before.push_back(effects.IsEnabled(graphics::EffectType(type)));
+    }
+
+    m_manager->RenderWaterCaustics(1, 0, effects, view, &m_village->GetSceneGraph());
+
+    for (int type = 0; type < graphics::EFFECT_TYPE_COUNT; ++type) {
+        EXPECT_EQ(effects.IsEnabled(graphics::EffectType(type)), before[size_t(type)])
+            << graphics::EffectTypeStrings[type];
+    }
+    // The pond's square lies under the caustics camera.
+    const graphics::GraphEntityList list = m_manager->GetAuxVisibleEntities();
+    ASSERT_FALSE(list.empty());
+    const graphics::GraphEntity* pondTerrain =
+        m_village->GetMapSquareEntity(POND_SQUARE_X, POND_SQUARE_Z)->GetTerrain();
+    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.first == pondTerrain; }));
+
+    // Off, nothing is drawn and the list stays as it was.
+    effects.EnableEffect(graphics::CAUSTICS, false);
+    m_manager->RenderWaterCaustics(1, 0, effects, view, nullptr);
+    EXPECT_EQ(m_manager->GetAuxVisibleEntities().size(), list.size());
+}
+
+TEST_F(VillagePondTest, TheCascadesFindTheVillagesCastersAndDrawThemIntoTheAtlas) {
+    ASSERT_NO_FATAL_FAILURE(StartShadows());
+    const graphics::SceneViewData view = AcrossThePond();
+    const graphics::SceneViewData far = ViewFrom(V3(0, 500, -5000), V3(0, 0, 0));
+    ShadowsAfter(far, view);
+    ASSERT_FALSE(m_manager->GetReuseSunShadows());
+    size_t casters = 0;
+    // The ground's shadow programs compile on the pool: frames until the
+    // atlas holds a depth nearer than its clear.
+    ASSERT_TRUE(Serve([&] {
+        m_core->MainLogic();
+        m_manager->RenderSunlightShadows(1, 0, Effects(), view, &m_village->GetSceneGraph());
+        casters = std::max(casters, m_manager->GetAuxVisibleEntities().size());
+        return NearestAtlasDepth() < 250;
+    })) << "something was drawn into the atlas";
+    EXPECT_GT(casters, 0u);
 }
 
 }  // namespace
