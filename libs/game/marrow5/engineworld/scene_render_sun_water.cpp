@@ -32,6 +32,7 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/utils/format.h"
+#include "hal/time/frame_time.h"
 #include "math/matrix/projection.h"
 #include "math/volumes/plane.h"
 
@@ -128,15 +129,17 @@ void SceneRenderManager::UpdateSunlightShadows(graphics::EffectManager& effects,
     if (!effects.IsEnabled(graphics::SUNLIGHT_SHADOWS)) return;
     graphics::DirLightCsmManager& csm =
         effects.GetEffect<graphics::SunlightShadows>(graphics::SUNLIGHT_SHADOWS).GetSunlightCsmManager();
-    const uint64_t now = effects.TransitionTime();
+    const uint64_t now = FrameTime::GetCurrentTimeMS();
 
     m_previousSunDirection = m_sunDirection;
     bool sunMoving = false;
     if (effects.HasEffect(graphics::SUNLIGHT_DIRECT_LIGHTING)) {
         const auto& sun = effects.GetEffect<graphics::SunlightDirectLighting>(graphics::SUNLIGHT_DIRECT_LIGHTING);
-        m_sunDirection = sun.GetDirection(now);
-        // A direction that is not yet where it ends is on its way.
-        sunMoving = m_sunDirection != sun.GetDirection(std::numeric_limits<uint64_t>::max());
+        const uint64_t end = std::numeric_limits<uint64_t>::max();
+        m_sunDirection = sun.GetDirection(effects.IsEnabled(graphics::TRANSITIONS) ? now : end);
+        // A direction that is not yet where it ends is on its way, whether
+        // the effects show the transition or jump to its end.
+        sunMoving = sun.GetDirection(now) != sun.GetDirection(end);
     }
 
     const graphics::ViewTransforms& current = view.GetViewTransforms();

@@ -216,34 +216,39 @@ TEST_F(SunWaterTest, TheShadowMapsAreKeptOnlyWhileCameraAndSunStayStill) {
     ASSERT_NO_FATAL_FAILURE(StartShadows());
     const V3 eye(1000, 500, 1000);
     const graphics::SceneViewData still = ViewFrom(eye, eye + V3(0, 0, 4000));
+    const V3 before = math::Vector3Normalize(V3(0.3f, -0.8f, 0.5f));
+    const V3 after = math::Vector3Normalize(V3(-0.3f, -0.8f, 0.5f));
+    enum SunState { STILL, MOVING_SHOWN, MOVING_JUMPED };
     struct Case {
         const char* name;
         V3 moveBy;
         float turn;  // radians about y
-        bool sunMoving;
+        SunState sun;
         bool reuse;
     };
-    // 1 - cos(turn) is about turn squared over 2: 5e-7 and 4.5e-6.
+    // 1 - cos(turn) is about turn squared over 2: 5e-7 and 4.5e-6. Without
+    // TRANSITIONS the cascades take the sun where it ends, but its moving
+    // still redraws them.
     for (const Case& c :
-         {Case{"still", V3(0, 0, 0), 0.0f, false, true}, Case{"moved 12.4", V3(12.4f, 0, 0), 0.0f, false, true},
-          Case{"moved 12.5", V3(0, 12.5f, 0), 0.0f, false, false}, Case{"turned 1e-3", V3(0, 0, 0), 1e-3f, false, true},
-          Case{"turned 3e-3", V3(0, 0, 0), 3e-3f, false, false}, Case{"sun moving", V3(0, 0, 0), 0.0f, true, false}}) {
+         {Case{"still", V3(0, 0, 0), 0.0f, STILL, true}, Case{"moved 12.4", V3(12.4f, 0, 0), 0.0f, STILL, true},
+          Case{"moved 12.5", V3(0, 12.5f, 0), 0.0f, STILL, false}, Case{"turned 1e-3", V3(0, 0, 0), 1e-3f, STILL, true},
+          Case{"turned 3e-3", V3(0, 0, 0), 3e-3f, STILL, false},
+          Case{"sun moving", V3(0, 0, 0), 0.0f, MOVING_SHOWN, false},
+          Case{"sun moving, transitions off", V3(0, 0, 0), 0.0f, MOVING_JUMPED, false}}) {
         SCOPED_TRACE(c.name);
         const V3 from = eye + c.moveBy;
         const graphics::SceneViewData view =
             ViewFrom(from, from + V3(4000.0f * std::sin(c.turn), 0, 4000.0f * std::cos(c.turn)));
-        const V3 before = math::Vector3Normalize(V3(0.3f, -0.8f, 0.5f));
-        Effects().EnableEffect(graphics::TRANSITIONS, c.sunMoving);
+        Effects().EnableEffect(graphics::TRANSITIONS, c.sun == MOVING_SHOWN);
         Sun().SetDirection(before, 0, 0);
         m_manager->UpdateSunlightShadows(Effects(), still, 1.0f);
-        if (c.sunMoving) {
-            Sun().SetDirection(math::Vector3Normalize(V3(-0.3f, -0.8f, 0.5f)), 60000, FrameTime::GetCurrentTimeMS());
-        }
+        if (c.sun != STILL) Sun().SetDirection(after, 60000, FrameTime::GetCurrentTimeMS());
         ShadowsAfter(still, view);
         EXPECT_EQ(m_manager->GetReuseSunShadows(), c.reuse);
         EXPECT_NEAR((m_manager->GetPreviousSunDirection() - before).Length(), 0.0f, 1e-5f);
         // A transition that starts now still stands at its start.
-        EXPECT_NEAR((m_manager->GetSunDirection() - before).Length(), 0.0f, 1e-5f);
+        const V3 expected = c.sun == MOVING_JUMPED ? after : before;
+        EXPECT_NEAR((m_manager->GetSunDirection() - expected).Length(), 0.0f, 1e-5f);
     }
 }
 
