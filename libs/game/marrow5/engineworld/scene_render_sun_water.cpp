@@ -50,19 +50,6 @@ constexpr uint32_t WATER_HEIGHT_LABEL_COLOUR = 0xff0000ffu;
 constexpr int32_t FINE_PER_TILE = 128;
 constexpr int32_t TILES_PER_SQUARE = 64;
 
-graphics::DrawableQueue::ConfigList AuxiliaryPasses() {
-    using graphics::DrawableSortKeyType;
-    using graphics::RenderPassType;
-    graphics::DrawableQueue::ConfigList configs;
-    configs.push_back({RenderPassType::POINT_LIGHT_SHADOW, 256, DrawableSortKeyType(0)});
-    configs.push_back({RenderPassType::SUN_SHADOW_CASCADE, 768, DrawableSortKeyType(0)});
-    configs.push_back({RenderPassType::WATER_REFLECTION, 768, DrawableSortKeyType(2)});
-    // No pass of the scene draws with type 6; the group is kept for it.
-    configs.push_back({RenderPassType(6), 256, DrawableSortKeyType(2)});
-    configs.push_back({RenderPassType::WATER_CAUSTICS, 16, DrawableSortKeyType(2)});
-    return configs;
-}
-
 int32_t SquareOf(float fine) {
     return int32_t(std::floor(fine / float(MapSquare::FINE_SIDE)));
 }
@@ -95,13 +82,6 @@ bool WaterReflectionChoice::Offer(const math::AABB& patchBox, const math::Vector
     m_chosenBox = patchBox;
     m_hasChoice = true;
     return true;
-}
-
-SceneRenderManager::SceneRenderManager(graphics::MW7Core* core, size_t visibleCapacity, size_t second)
-    : m_core(core),
-      m_auxRenderer(std::make_unique<SceneGraphRenderer>(core, AuxiliaryPasses(), visibleCapacity, second)) {
-    m_auxVisibleEntities.reserve(visibleCapacity);
-    m_sunShadowFunctor.m_cascadeViewIndex = -1;
 }
 
 void ClearSunShadowAtlas(render::RenderContext& context, graphics::RenderTargetData& atlas,
