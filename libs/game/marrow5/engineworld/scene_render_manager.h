@@ -8,6 +8,7 @@
 // transforms and frustum. Each world owns one; the drawing thread alone
 // uses it.
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@
 #include "math/vector/vector4.h"
 #include "math/frustum/frustum.h"
 #include "math/vector/vector3.h"
+#include "math/volumes/aabb.h"
 #include "math/volumes/plane.h"
 #include "math/volumes/sphere.h"
 #include "tvl/shared_ptr.h"
@@ -34,8 +36,10 @@ class MW7Core;
 class OcclusionManager;
 class SceneViewData;
 class SkyBox;
+struct RenderTargetData;
 }  // namespace tvk::graphics
 namespace tvk::render {
+class RenderContext;
 class RenderTargets;
 struct Viewport;
 }  // namespace tvk::render
@@ -80,6 +84,28 @@ private:
     float m_distanceWeight;
     float m_radiusWeight;
     float m_intensityWeight;
+};
+
+// Clears the sun's shadow atlas as its target data asks, within its
+// viewport; the translucency map too when translucent shadows are on (the
+// flag is then added to the data).
+void ClearSunShadowAtlas(render::RenderContext& context, graphics::RenderTargetData& atlas,
+                         const render::Viewport& viewport, bool translucent);
+
+// Which visible water patch sets the reflection plane: the one whose box
+// is nearest the focus. A patch box with no extent is only a marker of
+// where water is and never chooses.
+class WaterReflectionChoice {
+public:
+    // True when the patch becomes the choice.
+    bool Offer(const math::AABB& patchBox, const math::Vector3T<float>& focus);
+    bool HasChoice() const { return m_hasChoice; }
+    const math::AABB& GetChosenBox() const { return m_chosenBox; }
+
+private:
+    float m_bestDistanceSq = FLT_MAX;
+    math::AABB m_chosenBox;
+    bool m_hasChoice = false;
 };
 
 class SceneRenderManager {
@@ -247,6 +273,60 @@ public:
     void RenderDebug(const render::Viewport& viewport) const;
     static inline bool m_showCameraFrustum = false;
 
+    // ---- Sun shadows, water reflection and caustics of a view
+    // (scene_render_sun_water.cpp). The view calls the three updates before
+    // its geometry pass and the three renders after its sky boxes, the
+    // water ones only with a world.
+
+    // The sun's cascades follow the camera; the split weight steps with the
+    // camera's offset scale in fifths. Whether last view's shadow maps may
+    // be kept is decided here.
+    void UpdateSunlightShadows(graphics::EffectManager& effects, const graphics::SceneViewData& view,
+                               float cameraOffsetScale);
+    void RenderSunlightShadows(unsigned tick, int32_t slot, graphics::EffectManager& effects,
+                               const graphics::SceneViewData& view, graphics::GraphRoot* root);
+    // The nearest visible water patch of the squares the view reaches sets
+    // the reflection plane and camera.
+    void UpdateWaterReflection(graphics::EffectManager& effects, const graphics::SceneViewData& view, World& world);
+    void RenderWaterReflection(unsigned tick, int32_t slot, graphics::EffectManager& effects,
+                               const graphics::SceneViewData& view, graphics::GraphRoot* root,
+                               const math::Vector4T<float>& clearColour);
+    // A camera straight down on the last reflecting water, ahead of the
+    // viewer.
+    void UpdateWaterCaustics(graphics::EffectManager& effects, const graphics::SceneViewData& view);
+    void RenderWaterCaustics(unsigned tick, int32_t slot, graphics::EffectManager& effects,
+                             const graphics::SceneViewData& view, graphics::GraphRoot* root);
+
+    // What the cascades were last given.
+    const math::Vector3T<float>& GetSunDirection() const { return m_sunDirection; }
+    const math::Vector3T<float>& GetPreviousSunDirection() const { return m_previousSunDirection; }
+    bool GetReuseSunShadows() const { return m_reuseSunShadows; }
+    const std::array<uint32_t, 4>& GetCascadeCache() const { return m_cascadeCache; }
+    // The reflection of the last view that looked for water.
+    bool HasWaterReflection() const { return m_hasWaterReflection; }
+    int32_t GetWaterHeight() const { return m_waterHeight; }
+    const math::Matrix44T<float>& GetReflectionMatrix() const { return m_reflectionMatrix; }
+    const math::Matrix44T<float>& GetReflectionViewMatrix() const { return m_reflectionViewMatrix; }
+    const graphics::ViewTransforms& GetReflectionTransforms() const { return m_reflectionTransforms; }
+    const math::Vector3T<float>& GetReflectedCameraPosition() const { return m_reflectedCameraPosition; }
+    const math::Vector3T<float>& GetReflectedCameraTarget() const { return m_reflectedCameraTarget; }
+    const math::PlaneT<float>& GetReflectionClipPlane() const { return m_reflectionClipPlane; }
+    const math::Frustum& GetReflectionSourceFrustum() const { return m_reflectionSourceFrustum; }
+    const math::Frustum& GetReflectionFrustum() const { return m_reflectionFrustum; }
+    const math::Matrix44T<float>& GetReflectionProjection() const { return m_debugReflectionProjection; }
+    const math::Vector3T<float>& GetCausticsCameraPosition() const { return m_causticsCameraPosition; }
+    const graphics::ViewTransforms& GetCausticsTransforms() const { return m_causticsTransforms; }
+    // What the last auxiliary pass drew.
+    const graphics::GraphEntityList& GetAuxVisibleEntities() const { return m_auxVisibleEntities; }
+
+    // Past these the sun's shadow maps are drawn again: camera movement,
+    // and one less the cosine between the last and this view axis.
+    static constexpr float SUN_SHADOW_MOVE_LIMIT = 12.5f;
+    static constexpr float SUN_SHADOW_TURN_LIMIT = 1e-6f;
+    // The reflecting plane sits this far above the water surface.
+    static constexpr float REFLECTION_PLANE_RAISE = 25.0f;
+    static inline bool m_skipObliqueReflectionFrustum = true;
+
 private:
     // Whether a geometry pass runs before the forward pass and whether it
     // feeds ambient occlusion; both false unless the targets allow a G-buffer.
@@ -279,6 +359,32 @@ private:
     math::Frustum m_currentViewFrustum;
     math::Frustum m_cullingFrustum;
     ClipPlanes m_clipPlanes{};
+    // ---- Sun shadows, water reflection and caustics of a view
+    math::Vector3T<float> m_sunDirection{0.0f, -1.0f, 0.0f};
+    math::Vector3T<float> m_previousSunDirection{0.0f, -1.0f, 0.0f};
+    std::array<uint32_t, 4> m_cascadeCache{};
+    bool m_reuseSunShadows = false;
+    bool m_hasWaterReflection = true;
+    int32_t m_waterHeight = 0;
+    math::Vector3T<float> m_reflectedCameraPosition{0.0f, 0.0f, 0.0f};
+    math::Vector3T<float> m_reflectedCameraTarget{0.0f, 0.0f, 0.0f};
+    math::Vector3T<float> m_causticsCameraPosition{0.0f, 0.0f, 0.0f};
+    math::Matrix44T<float> m_reflectionViewMatrix;
+    math::Matrix44T<float> m_reflectionMatrix;
+    graphics::ViewTransforms m_reflectionTransforms;
+    math::Matrix44T<float> m_causticsViewMatrix;
+    graphics::ViewTransforms m_causticsTransforms;
+    math::Frustum m_reflectionSourceFrustum;
+    math::Frustum m_reflectionFrustum;
+    math::PlaneT<float> m_reflectionClipPlane{math::Vector3T<float>(0.0f, 1.0f, 0.0f), 0.0f};
+    // For the camera-frustum display: the reflection projection, and the
+    // inverses of the view's view-projection and of the reflection view
+    // with the main and with the reflection projection.
+    math::Matrix44T<float> m_debugReflectionProjection;
+    math::Matrix44T<float> m_debugInvViewProjection;
+    math::Matrix44T<float> m_debugInvReflectionMainProjection;
+    math::Matrix44T<float> m_debugInvReflectionProjection;
+    // ---- end of sun shadows, water reflection and caustics
 };
 
 }  // namespace tvk::game

@@ -280,22 +280,8 @@ void SceneRenderManager::RenderSunlightShadows(uint32_t frame, int32_t, ::tvk::g
     context.SetRenderTargets(atlas.m_renderTargets);
 
     if (!m_shadowsUnchanged) {
-        context.SetViewports(&atlasViewport, 1);
-        context.SetScissorRectangle(true, atlasViewport.m_X, atlasViewport.m_Y, atlasViewport.m_Width,
-                                    atlasViewport.m_Height);
-        if (effects.IsEnabled(::tvk::graphics::TRANSLUCENT_SHADOWS)) atlas.m_flags |= render::CLEAR_COLOUR;
-        const render::BuiltinStates& states = render::BuiltinStates::Instance();
-        context.SetBlendState(&states.m_OpaqueBlendState);
-        if ((atlas.m_flags & render::CLEAR_COLOUR) != 0) {
-            const ::tvk::math::Vector4 colour = atlas.m_clearColour;
-            context.ClearRenderTargets(atlas.m_renderTargets, &colour, 1);
-        }
-        if ((atlas.m_flags & (render::CLEAR_DEPTH | render::CLEAR_STENCIL)) != 0) {
-            context.SetDepthStencilState(&states.m_DefaultDepthStencilState);
-            context.ClearDepthStencilTarget(atlas.m_renderTargets, atlas.m_clearDepth, unsigned(atlas.m_clearValueB),
-                                            atlas.m_flags & (render::CLEAR_DEPTH | render::CLEAR_STENCIL));
-        }
-        context.SetScissorRectangle(false, 0, 0, 0, 0);
+        game::ClearSunShadowAtlas(context, atlas, atlasViewport,
+                                  effects.IsEnabled(::tvk::graphics::TRANSLUCENT_SHADOWS));
     }
 
     const unsigned count = csm.GetConfig().m_CascadeCount;

@@ -5,6 +5,8 @@
 // neighbours an empty location list, and water type 5 is the map's default.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/tests/village_store.h"
@@ -28,9 +30,11 @@ protected:
         m_gameWorld.reset();
         EngineBuilderFixture::TearDown();
     }
-    void Start(bool withholdWater = false) {
+    // `adjust` changes the archives before they are served.
+    void Start(bool withholdWater = false, const std::function<void(tvk::test::EngineArchives&)>& adjust = {}) {
         tvk::test::EngineArchives archives = tvk::test::BaseEngineArchives();
         ASSERT_NO_FATAL_FAILURE(tvk::test::VillageArchives(archives));
+        if (adjust) adjust(archives);
         const configtype::ConfigTypeListContainerStrategyArray strategies = tvk::test::VillageStrategies();
         ASSERT_NO_FATAL_FAILURE(StartStore(archives, strategies, [&](testworld::World& w) {
             if (withholdWater) w.Store().Withhold(ConfigArchive(), CaskConfigGroup::WATERTYPE->GetGroupID());

@@ -42,6 +42,7 @@ public:
     // The scene's projection before oblique clipping; the directions of
     // the quad's corners are built from it.
     void SetNonObliqueProjectionMatrix(const math::Matrix44T<float>& projection) { m_nonObliqueProjection = projection; }
+    const math::Matrix44T<float>& GetNonObliqueProjectionMatrix() const { return m_nonObliqueProjection; }
     // Depth test less-or-equal without depth writes: behind everything drawn.
     const render::DepthStencilState* GetDepthStencilState() const { return m_depthStencilState; }
 

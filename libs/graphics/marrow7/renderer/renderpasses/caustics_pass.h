@@ -16,6 +16,11 @@ public:
     std::string GetOcclusionRTName() const override { return ""; }
 
     static inline bool m_showCausticsMap = false;
+    // The caustics camera looks straight down on the water from this far
+    // ahead of the scene camera along its view, this high above the water,
+    // so the map covers what lies in front of the viewer.
+    static inline float m_cameraOffset = 1536.0f;
+    static inline float m_cameraHeight = 3072.0f;
 };
 
 }  // namespace tvk::graphics
