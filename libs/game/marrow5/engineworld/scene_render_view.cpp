@@ -147,10 +147,10 @@ void SceneRenderManager::RenderViewImpl(render::RenderTargets* dst, const shared
     }
 
     if (!mainPassesOnly) {
-        // sun shadows: UpdateSunlightShadows(effects, view, the world's camera offset scale, or 1.0f)
+        UpdateSunlightShadows(effects, view, world != nullptr ? world->GetPlayerCameraOffsetScale() : 1.0f);
         if (world != nullptr) {
-            // water: UpdateWaterReflection(effects, view, *world)
-            // water: UpdateWaterCaustics(effects, view)
+            UpdateWaterReflection(effects, view, *world);
+            UpdateWaterCaustics(effects, view);
         }
     }
 
@@ -182,11 +182,11 @@ void SceneRenderManager::RenderViewImpl(render::RenderTargets* dst, const shared
 
     if (!mainPassesOnly) {
         RenderSkyBoxes(tick, 0, effects, view, root);
-        // sun shadows: RenderSunlightShadows(tick, 0, effects, view, root)
+        RenderSunlightShadows(tick, 0, effects, view, root);
         RenderPointLightShadows(tick, 0, effects, view, root);
         if (world != nullptr) {
-            // water: RenderWaterReflection(tick, 0, effects, view, root, world->GetClearColour())
-            // water: RenderWaterCaustics(tick, 0, effects, view, root)
+            RenderWaterReflection(tick, 0, effects, view, root, world->GetClearColour());
+            RenderWaterCaustics(tick, 0, effects, view, root);
         }
         if (useGeometryPass) {
             const graphics::ClippingState clipping(m_core);

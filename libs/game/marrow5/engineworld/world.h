@@ -345,6 +345,9 @@ public:
     const shared_ptr<render::TextureCube>& GetEnvironmentCubeMap() const { return m_environmentCubeMap; }
     int32_t GetReflectionCubeID() const { return m_reflectionCubeID; }
     const math::Vector4T<float>& GetClearColour() const { return m_clearColour; }
+    // How far the player's camera sits out, 1.0 at its usual distance; the
+    // sun's cascade splits follow it.
+    float GetPlayerCameraOffsetScale() const { return m_playerCameraOffsetScale; }
     // The world's own sky (-1), registered with the core's sky box manager
     // while the world stands; null without a core.
     const shared_ptr<graphics::SkyBox>& GetSkyBox() const { return m_skyBox; }
@@ -374,6 +377,7 @@ private:
     shared_ptr<render::TextureCube> m_defaultEnvironmentMap;
     int32_t m_reflectionCubeID = -1;
     float m_brightnessOffset = 0.0f;
+    float m_playerCameraOffsetScale = 1.0f;
     shared_ptr<graphics::SkyBox> m_skyBox;
     int32_t m_worldFocusLevel = 0;
 
