@@ -131,8 +131,8 @@ void ConsoleUI::Draw(int x) {
         status.SetColours(0xffffffff, TEXT_SHADOW);
         status.SetAlignment(graphics::FontAlign::RIGHT_BOTTOM);
         if (!m_statusText.empty()) {
-            m_fontHelpers->DrawAlignedString(std::string_view(m_statusText.c_str(), m_statusText.size()), W - 2,
-                                             rowY, 0, nullptr, status);
+            m_fontHelpers->DrawString(std::string_view(m_statusText.c_str(), m_statusText.size()), W - 2, rowY, 0,
+                                      status);
         }
         graphics::TextProperties prompt(m_font, graphics::TextFlags(graphics::TextFlags::IGNORE_TAGS));
         prompt.SetColours(PROMPT_COLOUR, TEXT_SHADOW);
