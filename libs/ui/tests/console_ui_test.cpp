@@ -29,6 +29,7 @@
 #include "math/random/random.h"
 #include "tweaky/button.h"
 #include "tweaky/container.h"
+#include "tweaky/edit_field.h"
 #include "tweaky/label.h"
 #include "tweaky/list.h"
 #include "tweaky/tweaky.h"
@@ -478,6 +479,31 @@ TEST_F(ConsoleUITest, BackspacesSplitALineIntoColumns) {
         EXPECT_TRUE(litIn(left, left + 12)) << "column " << i;
         EXPECT_FALSE(litIn(left + 45, left + column - 1)) << "after column " << i;
     }
+}
+
+// A tweak panel attached at the right edge: while it has the focus it
+// takes the characters before the command line (only while the window is
+// open, unless it is detached), and its width is kept free of history text.
+TEST_F(ConsoleUITest, TheAttachedPanelTakesKeysAndWidth) {
+    if (IsSkipped()) return;
+    auto panel = tvk::make_shared<tweak::Tweaky>(m_core.get(), &m_helpers, nullptr);
+    shared_ptr<tweak::EditField> field = panel->AddEditField("Name", 80, tweak::Handler());
+    m_ui->SetAttachedTweaky(panel);
+    Open();
+    Frame();
+    int w = 0, h = 0;
+    ASSERT_TRUE(panel->GetSize(w, h));
+    EXPECT_EQ(m_ui->GetMaxLineWidth(), kW - w - 20);
+    panel->SetFocus(field);
+    m_ui->HandleChar('x');
+    EXPECT_EQ(field->GetValue(), "x");
+    EXPECT_EQ(Line(), "");
+    m_ui->ToggleConsole();
+    EXPECT_FALSE(m_ui->HandleChar('y')) << "closed, and the panel is attached";
+    panel->SetAttached(false);
+    EXPECT_TRUE(m_ui->HandleChar('y')) << "a detached panel keeps its keys";
+    EXPECT_EQ(field->GetValue(), "xy");
+    EXPECT_EQ(m_ui->GetMaxLineWidth(), kW - 20);
 }
 
 // The touch buttons from SDL finger events through the window, the input
