@@ -18,7 +18,7 @@
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/font_metrics.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/gui/tweaky_gui_host.h"
+#include "graphics/marrow7/gui/tests/queued_gui_host.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
 #include "support/baseline.h"
@@ -50,10 +50,10 @@ struct Shape {
 
 // The core's host that keeps the events for the bench to run and, while
 // recording, notes every shape it passes on.
-class RecordingHost : public TweakyGuiHost {
+class RecordingHost : public graphics::test::QueuedGuiHost {
 public:
-    void QueueMainDrawThreadEvent(const std::function<void()>& task) override { queue.push_back(task); }
-    uint64_t GetUniqueLoopID() const override { return loop; }
+    uint32_t GetLogicTick() const override { return TweakyGuiHost::GetLogicTick(); }
+    uint64_t GetCurrentTimeMS() const override { return TweakyGuiHost::GetCurrentTimeMS(); }
     void AddColouredRectangle(MW7Core& core, int x, int y, int w, int h, uint32_t colour, int blend) override {
         if (shapes != nullptr) shapes->push_back({Shape::RECTANGLE, float(x), float(y), float(w), float(h), 0, colour, blend, {}, nullptr});
         TweakyGuiHost::AddColouredRectangle(core, x, y, w, h, colour, blend);
@@ -67,17 +67,7 @@ public:
         if (shapes != nullptr) shapes->push_back({Shape::LINE, x1, y1, x2, y2, width, colour, blend, {}, nullptr});
         TweakyGuiHost::AddGeneralLine(core, x1, y1, x2, y2, width, colour, blend);
     }
-    void Drain() {
-        while (!queue.empty()) {
-            std::vector<std::function<void()>> batch;
-            batch.swap(queue);
-            for (auto& task : batch) task();
-        }
-    }
-
-    std::vector<std::function<void()>> queue;
     std::vector<Shape>* shapes = nullptr;
-    uint64_t loop = 1;
 };
 
 // The GUI manager as the font helpers' target, noting the glyphs while

@@ -160,6 +160,25 @@ bool OpenGLView::HandleInputEvent(const SDL_Event& event) {
             m_input->OnMouseWheel(dx * 0.125f, vertical);
             return true;
         }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            if (m_input == nullptr) return true;
+            // Finger positions come as fractions of the window; touches go
+            // on in points, as the mouse does.
+            const math::Rect<double> frame = GetFrame();
+            const float x = float(double(event.tfinger.x) * frame.width);
+            const float y = float(double(event.tfinger.y) * frame.height);
+            const uint64_t id = uint64_t(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                m_input->OnTouchDown(id, x, y);
+            } else if (event.type == SDL_FINGERUP) {
+                m_input->OnTouchUp(id, x, y);
+            } else {
+                m_input->OnTouchMove(id, x, y);
+            }
+            return true;
+        }
         case SDL_KEYDOWN:
             FlagsChanged(event.key.keysym.mod);
             if (window::ModifierKeyCode(event.key.keysym.scancode) < 0) HandleKeyDown(event);

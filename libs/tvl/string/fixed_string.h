@@ -98,10 +98,12 @@ public:
             return *this = static_cast<fixed_string&&>(copy);
         }
         m_size = 0;
+        data()[0] = '\0';  // append leaves an empty text untouched
         return append(s, n);
     }
     fixed_string& assign(size_t n, char c) {
         m_size = 0;
+        data()[0] = '\0';
         return append(n, c);
     }
 

@@ -12,7 +12,7 @@
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/gui/tweaky_gui_host.h"
+#include "graphics/marrow7/gui/tests/queued_gui_host.h"
 #include "tvl/string/string_enum.h"
 #include "tweaky/button.h"
 #include "tweaky/check_box.h"
@@ -36,23 +36,7 @@ namespace {
 constexpr uint32_t kWidth = 400;
 constexpr uint32_t kHeight = 320;
 
-// The engine core's drawing with the test's own loop counter and queue.
-class TestGuiHost : public graphics::TweakyGuiHost {
-public:
-    void QueueMainDrawThreadEvent(const std::function<void()>& task) override { queue.push_back(task); }
-    uint64_t GetUniqueLoopID() const override { return loop; }
-    uint32_t GetLogicTick() const override { return 0; }  // cursor off
-    uint64_t GetCurrentTimeMS() const override { return 0; }
-    void Drain() {
-        while (!queue.empty()) {
-            std::vector<std::function<void()>> batch;
-            batch.swap(queue);
-            for (auto& task : batch) task();
-        }
-    }
-    std::vector<std::function<void()>> queue;
-    uint64_t loop = 1;
-};
+using TestGuiHost = graphics::test::QueuedGuiHost;
 
 class TweakPicturesTest : public test::SansSpriteFontFixture {
 protected:

@@ -205,6 +205,25 @@ TEST_F(ViewEventsTest, WheelDeltas) {
     }
 }
 
+TEST_F(ViewEventsTest, FingersAsTouchesInViewCoordinates) {
+    auto finger = [&](uint32_t type, int64_t fingerId, float x, float y) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        e.tfinger.windowID = id;
+        e.tfinger.fingerId = fingerId;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    // Fractions of the 640 x 480 view; each finger keeps its own id.
+    const Trace got = Run({finger(SDL_FINGERDOWN, 0, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 3, 0.0f, 1.0f),
+                           finger(SDL_FINGERMOTION, 0, 0.25f, 0.5f), finger(SDL_FINGERUP, 3, 0.1f, 0.1f),
+                           finger(SDL_FINGERUP, 0, 0.25f, 0.5f)});
+    EXPECT_EQ(got, (Trace{"app touchdown 0 320,120", "app touchdown 3 0,480", "app touchmove 0 160,240",
+                          "app touchup 3 64,48", "app touchup 0 160,240"}));
+}
+
 TEST_F(ViewEventsTest, WithoutAnInputSystemEventsAreDropped) {
     auto silent = make_shared<OpenGLView>(0.0f, 0.0f, 640.0f, 480.0f, window.get(), nullptr);
     window->SetView(silent);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "tvl/fixed_string.h"
@@ -85,6 +86,23 @@ TEST(FixedStringTest, EditingAndSearching) {
     EXPECT_EQ(s, ">>..");
     s.pop_back();
     EXPECT_EQ(s, ">>.");
+}
+
+// Assigning an empty text empties the string's characters too, inline
+// and on the heap.
+TEST(FixedStringTest, AssigningNothingEmptiesIt) {
+    for (const char* start : {"abc", "a longer text than the room"}) {
+        fixed_string<8> s(start);
+        s.assign("", 0);
+        EXPECT_TRUE(s.empty());
+        EXPECT_STREQ(s.c_str(), "") << start;
+        s = start;
+        s.assign(size_t(0), 'x');
+        EXPECT_STREQ(s.c_str(), "") << start;
+        s = start;
+        s = std::string_view();
+        EXPECT_STREQ(s.c_str(), "") << start;
+    }
 }
 
 TEST(FixedStringTest, OrdersAsMapKey) {
