@@ -122,6 +122,8 @@ void ToolsHost::ToggleTweakPages() {
         return;
     }
     m_window = std::make_unique<::tvk::tweak::Window>(&m_input, &m_core, int(WINDOW_BACKGROUND), m_tweaky, WINDOW_BORDER);
+    // The overlay's stack holds the top right, where the window would open.
+    m_window->SetPosition(WINDOW_BORDER, WINDOW_BORDER);
     LOG_INFO("Tweak pages shown: %zu pages", m_pages->GetPages().size());
 }
 
