@@ -10,6 +10,7 @@ list(APPEND QUELLCLIENT_SOURCES
   debug/commands/test_commands.cpp
   debug/console_commands.cpp
   debug/console_input_handler.cpp
+  debug/engine_console_feed.cpp
   debug/heptar_debug_display.cpp
   debug/heptar_debug_preset_provider.cpp
   debug/heptar_preset_json.cpp
@@ -37,4 +38,4 @@ list(APPEND QUELLCLIENT_TESTS
   debug/tests/route_highlighter_test.cpp
   debug/tests/tools_host_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug tvk_quellmark_debug tvk_debug_overlay tvk_tweaky
-  tvk_primitive tvk_marrow7)
+  tvk_primitive tvk_marrow7 tvk_ui)

@@ -18,7 +18,10 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "logger/logger.h"
+#include "hal/time/frame_time.h"
+#include "quellclient/debug/engine_console_feed.h"
 #include "quellclient/debug/tools_requests.h"
+#include "ui/console/console_ui.h"
 #include "tweaky/dropdown_group.h"
 #include "tweaky/settings.h"
 #include "tweaky/tweaky.h"
@@ -56,6 +59,12 @@ ToolsHost::ToolsHost(::tvk::graphics::MW7Core& core, ::tvk::input::Input& input,
         m_primitiveRenderer = std::make_unique<DebugPrimitiveRendererBasic>(config);
     }
     LoadFont(fontPath);
+    // The host's console knows no command: every line typed in the window
+    // runs in the client's console. Completion is the client console's
+    // business, on the other thread: it is not asked for.
+    m_mirror.SetServerCommandHandler([](StringView line, bool, bool completion) {
+        if (!completion) EngineConsoleFeed::Instance().SendTypedLine(line);
+    });
 
     m_overlay = std::make_unique<DebugOverlay>(m_input, m_core, m_helpers, false);
     m_overlay->AddDefaultSections();
@@ -83,6 +92,7 @@ ToolsHost::ToolsHost(::tvk::graphics::MW7Core& core, ::tvk::input::Input& input,
 }
 
 ToolsHost::~ToolsHost() {
+    m_consoleUI.reset();
     m_window.reset();
     m_keysHandler.Reset();
     m_input.UnregisterInputHandler(KEYS_HANDLER_NAME);
@@ -115,6 +125,27 @@ void ToolsHost::LoadFont(const std::string& path) {
 
 bool ToolsHost::IsDebugOverlayShown() const { return m_overlay->GetShow(); }
 
+bool ToolsHost::IsEngineConsoleOpen() const { return m_consoleUI != nullptr && m_consoleUI->IsOpen(); }
+
+void ToolsHost::OpenEngineConsole() {
+    if (!m_font) return;
+    if (!m_consoleUI) {
+        m_consoleUI = std::make_unique<::tvk::ui::ConsoleUI>(&m_mirror, &m_core, &m_helpers, &m_input,
+                                                             shared_ptr<::tvk::tweak::Tweaky>());
+        m_consoleUI->SetFont(m_font, m_font);
+    }
+    if (!m_consoleUI->IsOpen()) m_consoleUI->ToggleConsole();
+    m_input.SelectInputHandler("2console");
+    LOG_INFO("Engine console opened: %zu lines", m_mirror.GetMessageHistory().size());
+}
+
+void ToolsHost::ServeMirrorConsole() {
+    EngineConsoleFeed::Printed printed = EngineConsoleFeed::Instance().TakePrinted();
+    if (printed.cleared) m_mirror.ClearMessageHistory();
+    for (const ::tvk::console::Line& line : printed.lines) m_mirror.AddMessage(line.m_type, "%s", line.m_text.c_str());
+    m_mirror.RunPendingCommands(FrameTime::GetFrameDelta());
+}
+
 void ToolsHost::ToggleTweakPages() {
     if (m_window) {
         m_window.reset();
@@ -141,11 +172,13 @@ void ToolsHost::Draw(::tvk::render::RenderContext& context, const FrameView& vie
     const ToolsRequests::Pending pending = ToolsRequests::Instance().Take();
     for (uint32_t i = 0; i < pending.tweakPageToggles; ++i) ToggleTweakPages();
     if (pending.overlayShows != 0) ShowDebugOverlay();
+    ServeMirrorConsole();
+    if (pending.consoleOpens != 0) OpenEngineConsole();
 
     DrawPrimitives(context, view);
     m_overlay->MainLogic();
     if (!m_font) return;
-    DrawOverlay(context);
+    DrawPanels();
     if (m_window) {
         m_helpers.Initialise(&m_core.GetGUIManager());
         m_window->Draw();
@@ -167,14 +200,19 @@ void ToolsHost::DrawPrimitives(::tvk::render::RenderContext& context, const Fram
     collector->Clear();
 }
 
-void ToolsHost::DrawOverlay(::tvk::render::RenderContext&) {
-    if (!m_overlay->GetShow()) return;
+void ToolsHost::DrawPanels() {
+    const bool console = IsEngineConsoleOpen();
+    if (!m_overlay->GetShow() && !console) return;
     ::tvk::graphics::GUIManager& gui = m_core.GetGUIManager();
     ::tvk::graphics::ClippingState clipping(&m_core);
     m_core.SetClippingRectangle(0, 0, int(m_core.GetInterfaceWidth()), int(m_core.GetInterfaceHeight()), true);
     gui.Begin(BackBufferState(m_core));
     m_helpers.Initialise(&gui);
     m_overlay->MainDraw(m_font);
+    if (console) {
+        m_consoleUI->Update();
+        m_consoleUI->Draw(0);
+    }
     gui.Render(&::tvk::render::BuiltinStates::Instance().m_DefaultSamplerState);
     m_helpers.Shutdown();
     gui.End();

@@ -5,7 +5,9 @@
 // code adds to the unnamed primitive collector, which the host registers
 // and draws. Its text is a vector face read from the system's fonts at run
 // time (DejaVu Sans); without it the host draws no text panels but still
-// draws the shapes. It exists while the version-7 renderer is in use
+// draws the shapes. The engine console window ("engineconsole") shows the
+// client's console through a console of the host's own, which the
+// EngineConsoleFeed keeps in step with it across the threads. It exists while the version-7 renderer is in use
 // (ToolsHostSlot makes and drops it) and lives on the render thread: the
 // commands reach it through ToolsRequests. Its window and its key handler
 // take the pointer and keys before the game while they have them.
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "console/console.h"
 #include "graphics/fonts/font_helpers.h"
 #include "hal/file/filename.h"
 #include "hal/input/input_handler.h"
@@ -33,6 +36,9 @@ class Input;
 }
 namespace render {
 class RenderContext;
+}
+namespace ui {
+class ConsoleUI;
 }
 namespace tweak {
 class DropdownGroup;
@@ -71,11 +77,17 @@ public:
 
     void ToggleTweakPages();
     void ShowDebugOverlay();
+    // Opens the window (made on first use) and selects its input handler.
+    void OpenEngineConsole();
 
     bool HasFont() const { return m_font != nullptr; }
     bool IsTweakPagesShown() const { return m_window != nullptr; }
     bool IsDebugOverlayShown() const;
     bool OwnsCollector() const { return m_ownsCollector; }
+    bool IsEngineConsoleOpen() const;
+    ::tvk::ui::ConsoleUI* GetEngineConsole() const { return m_consoleUI.get(); }
+    // The host's console the window shows: the client's lines, as fed.
+    ::tvk::console::Console& GetMirrorConsole() { return m_mirror; }
     DebugOverlay& GetDebugOverlay() { return *m_overlay; }
     ::tvk::tweak::DropdownGroup& GetPageGroup() { return *m_pages; }
     ::tvk::tweak::Window* GetWindow() const { return m_window.get(); }
@@ -85,7 +97,12 @@ public:
 private:
     void LoadFont(const std::string& path);
     void DrawPrimitives(::tvk::render::RenderContext& context, const FrameView& view);
-    void DrawOverlay(::tvk::render::RenderContext& context);
+    // The overlay and the engine console window, in one pass of the GUI
+    // manager.
+    void DrawPanels();
+    // The client's lines that came since the last frame, and the lines the
+    // window's console queued sent on.
+    void ServeMirrorConsole();
     // The tree's keys, only while the window is up and a control of the
     // tree has the focus.
     bool ForwardKey(bool (::tvk::tweak::Tweaky::*handle)(int), int key);
@@ -105,6 +122,8 @@ private:
     ::tvk::input::InputHandler::KeyFn m_onKeyUp;
     ::tvk::input::InputHandler::KeyFn m_onKeyChar;
     std::unique_ptr<DebugPrimitiveRendererBasic> m_primitiveRenderer;
+    ::tvk::console::Console m_mirror;
+    std::unique_ptr<::tvk::ui::ConsoleUI> m_consoleUI;
     bool m_ownsCollector = false;
 };
 

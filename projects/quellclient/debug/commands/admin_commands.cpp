@@ -12,6 +12,7 @@
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/performance_capture.h"
 #include "quellclient/debug/quell_client_console.h"
+#include "quellclient/debug/engine_console_feed.h"
 #include "quellclient/debug/tools_requests.h"
 #include "quellclient/options/computer_settings.h"
 #include "quellclient/options/device_options.h"
@@ -161,6 +162,10 @@ void ConsoleCommands::RegisterAdminCommands() {
                            }));
     RegisterCommandPrivate("tweakpages", Privileged([console]() {
                                RequestTool(*console, &ToolsRequests::ToggleTweakPages);
+                           }));
+    RegisterCommandPrivate("engineconsole", Privileged([console]() {
+                               EngineConsoleFeed::Instance().Attach(*console);
+                               RequestTool(*console, &ToolsRequests::OpenEngineConsole);
                            }));
     RegisterCommandPrivate("debugoverlay", Privileged([console]() {
                                RequestTool(*console, &ToolsRequests::ShowDebugOverlay);

@@ -17,6 +17,7 @@
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/input/input.h"
 #include "in_game_recording_client.h"
+#include "quellclient/debug/engine_console_feed.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/debug/tools_host.h"
 #include "quellclient/debug/tools_requests.h"
@@ -33,6 +34,7 @@ protected:
     }
     void TearDown() override {
         ToolsRequests::Instance().Take();
+        EngineConsoleFeed::Instance().Detach(console());
         client().SetUsingHeptar(false, false);
         ::tvk::test::InGameRecordingClientTest::TearDown();
     }
@@ -56,12 +58,15 @@ TEST_F(ToolsCommandsTest, TheToolCommandsAreStaffs) {
         int32_t staffLevel;
         uint32_t toggles;
         uint32_t shows;
+        uint32_t opens;
     };
     const Case cases[] = {
-        {"tweakpages", 0, 0, 0},
-        {"debugoverlay", 0, 0, 0},
-        {"tweakpages", Client::ADMIN_STAFF_LEVEL, 1, 0},
-        {"debugoverlay", Client::ADMIN_STAFF_LEVEL, 0, 1},
+        {"tweakpages", 0, 0, 0, 0},
+        {"debugoverlay", 0, 0, 0, 0},
+        {"engineconsole", 0, 0, 0, 0},
+        {"tweakpages", Client::ADMIN_STAFF_LEVEL, 1, 0, 0},
+        {"debugoverlay", Client::ADMIN_STAFF_LEVEL, 0, 1, 0},
+        {"engineconsole", Client::ADMIN_STAFF_LEVEL, 0, 0, 1},
     };
     client().SetUsingHeptar(true, false);
     for (const Case& c : cases) {
@@ -70,6 +75,9 @@ TEST_F(ToolsCommandsTest, TheToolCommandsAreStaffs) {
         const ToolsRequests::Pending pending = ToolsRequests::Instance().Take();
         EXPECT_EQ(pending.tweakPageToggles, c.toggles) << c.line << " at " << c.staffLevel;
         EXPECT_EQ(pending.overlayShows, c.shows) << c.line << " at " << c.staffLevel;
+        EXPECT_EQ(pending.consoleOpens, c.opens) << c.line << " at " << c.staffLevel;
+        EXPECT_EQ(EngineConsoleFeed::Instance().IsAttached(), c.opens != 0) << "the window's feed";
+        EngineConsoleFeed::Instance().Detach(console());
     }
 }
 
@@ -85,6 +93,44 @@ TEST_F(ToolsCommandsTest, UnderTheClassicRendererTheConsoleSaysWhy) {
     const size_t lines = console().GetMessageHistory().size();
     Run("debugoverlay");
     EXPECT_EQ(console().GetMessageHistory().size(), lines) << "nothing to say over the version-7 renderer";
+}
+
+// The feed carries the client console's lines to the window's console, all
+// of them from the first, and a clear; and the lines typed in the window back
+// to run in the console they came for, and only there.
+TEST(EngineConsoleFeed, CarriesLinesBothWaysBetweenTheConsoles) {
+    console::Console client;
+    client.AddMessage(console::LINETYPE_RESULT, "before");
+    EngineConsoleFeed feed;
+    feed.Attach(client);
+    feed.Attach(client);
+    client.AddMessage(console::LINETYPE_ERROR, "after");
+    EngineConsoleFeed::Printed printed = feed.TakePrinted();
+    EXPECT_TRUE(printed.cleared) << "the window starts from the console's lines";
+    ASSERT_EQ(printed.lines.size(), 2u) << "attached once";
+    EXPECT_STREQ(printed.lines[0].m_text.c_str(), "before");
+    EXPECT_EQ(printed.lines[1].m_type, console::LINETYPE_ERROR);
+    EXPECT_TRUE(feed.TakePrinted().lines.empty()) << "taken once";
+    client.ClearMessageHistory();
+    client.AddMessage(console::LINETYPE_PLAIN, "fresh");
+    printed = feed.TakePrinted();
+    EXPECT_TRUE(printed.cleared);
+    ASSERT_EQ(printed.lines.size(), 1u);
+
+    int ran = 0;
+    client.AddCommand("ping", [&]() { ++ran; }, -1);
+    console::Console other;
+    feed.SendTypedLine("ping");
+    feed.RunTypedLines(other);
+    other.RunPendingCommands(0.0f);
+    feed.RunTypedLines(client);
+    client.RunPendingCommands(0.0f);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(client.GetCommandHistory().size(), 1u) << "in the client's history, as if typed there";
+    feed.TakePrinted();
+    feed.Detach(client);
+    client.AddMessage(console::LINETYPE_PLAIN, "unseen");
+    EXPECT_TRUE(feed.TakePrinted().lines.empty());
 }
 
 // Two toggles typed between frames are two: the window opens and closes.
@@ -188,6 +234,38 @@ TEST_F(ToolsHostTest, TheRequestsToggleTheWindowAndShowTheOverlay) {
     ToolsRequests::Instance().ToggleTweakPages();
     Frame(host);
     EXPECT_FALSE(host.IsTweakPagesShown()) << "two toggles in one frame";
+}
+
+// "engineconsole" opens the window over the host's console, fed with the
+// client console's lines; a line typed in it runs in the client's console.
+TEST_F(ToolsHostTest, TheEngineConsoleShowsAndRunsInTheClientsConsole) {
+    console::Console client;
+    int ran = 0;
+    client.AddCommand("ping", [&]() {
+        ++ran;
+        client.AddMessage(console::LINETYPE_RESULT, "pong");
+    }, -1);
+    client.AddMessage(console::LINETYPE_PLAIN, "the client's line");
+    EngineConsoleFeed::Instance().Attach(client);
+    {
+        ToolsHost host(*m_core, m_input, Filename(m_folder.Path().c_str()));
+        ToolsRequests::Instance().OpenEngineConsole();
+        Frame(host);
+        ASSERT_TRUE(host.IsEngineConsoleOpen());
+        ASSERT_EQ(host.GetMirrorConsole().GetMessageHistory().size(), 1u);
+        EXPECT_STREQ(host.GetMirrorConsole().GetMessageHistory()[0].m_text.c_str(), "the client's line");
+        // Typed through the input service: the window's handler is first.
+        m_input.OnKeyUp(36);
+        for (char c : std::string("ping")) m_input.OnKeyChar(c);
+        m_input.OnKeyDown(36);
+        Frame(host);
+        EngineConsoleFeed::Instance().RunTypedLines(client);
+        client.RunPendingCommands(0.0f);
+        EXPECT_EQ(ran, 1);
+        Frame(host);
+        EXPECT_STREQ(host.GetMirrorConsole().GetMessageHistory().back().m_text.c_str(), "pong");
+    }
+    EngineConsoleFeed::Instance().Detach(client);
 }
 
 // A font file that is not there costs the text panels, nothing else.
