@@ -208,11 +208,12 @@ void ToolsHost::DrawPanels() {
     m_core.SetClippingRectangle(0, 0, int(m_core.GetInterfaceWidth()), int(m_core.GetInterfaceHeight()), true);
     gui.Begin(BackBufferState(m_core));
     m_helpers.Initialise(&gui);
-    m_overlay->MainDraw(m_font);
+    // The overlay's figures stay readable over the console's panel.
     if (console) {
         m_consoleUI->Update();
         m_consoleUI->Draw(0);
     }
+    m_overlay->MainDraw(m_font);
     gui.Render(&::tvk::render::BuiltinStates::Instance().m_DefaultSamplerState);
     m_helpers.Shutdown();
     gui.End();

@@ -97,7 +97,7 @@ public:
 private:
     void LoadFont(const std::string& path);
     void DrawPrimitives(::tvk::render::RenderContext& context, const FrameView& view);
-    // The overlay and the engine console window, in one pass of the GUI
+    // The engine console window and the overlay, in one pass of the GUI
     // manager.
     void DrawPanels();
     // The client's lines that came since the last frame, and the lines the

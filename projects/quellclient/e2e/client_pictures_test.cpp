@@ -40,7 +40,8 @@
 // ("userenderer mw7"):
 //  20. the village drawn by the version-7 engine,
 //  21. with the engine's tools over it: the tweak pages' window
-//      ("tweakpages") and the debug overlay ("debugoverlay").
+//      ("tweakpages"), the debug overlay ("debugoverlay") and the engine
+//      console window with the usage guide ("engineconsole", "?").
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the chat effects variable, the public chat, the
 // menu's entries), so that a picture cannot pass alone.
@@ -1251,8 +1252,10 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
 }
 
 // Over the version-7 frame an administrator opens the engine's tools from
-// the console: the tweak pages' floating window ("tweakpages") and the
-// debug overlay's default sections at the top right ("debugoverlay"). The
+// the console: the tweak pages' floating window ("tweakpages"), the debug
+// overlay's default sections at the top right ("debugoverlay") and the
+// engine console window over the client's console ("engineconsole"), in
+// which the usage guide is asked for ("?"). The
 // overlay's figures change every frame (frame times, counters, their
 // graphs): its rectangle is left out of the comparison, and the picture
 // must show text in it. The client's log says what the host was given.
@@ -1276,10 +1279,32 @@ TEST_F(ClientPictures, AnAdministratorOpensTheEngineToolsOverTheVersion7Frame) {
     input.Type("debugoverlay");
     input.Key(XK_Return);
     ASSERT_TRUE(m_link.WaitForLog("Debug overlay shown: ", 30s)) << m_link.Log();
-    input.Chord(XK_Alt_L, XK_grave);
-    ASSERT_TRUE(m_link.WaitForLog("Developer console closed", 30s)) << m_link.Log();
+    input.Type("engineconsole");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Engine console opened: ", 30s)) << m_link.Log();
+    // The engine console window takes the keys first, and the grave accent
+    // is its toggle key too: the client's console is closed by a line typed
+    // in the engine console, which runs in the client's. A key's release
+    // first, so that the window types again after swallowing its toggle's
+    // character.
+    input.Key(XK_Shift_L);
+    input.Type("toggleconsole");
+    input.Key(XK_Return);
+    auto closedTwice = [&] {
+        const std::string log = m_link.Log();
+        const std::string closed = "Developer console closed";
+        const size_t first = log.find(closed);
+        return first != std::string::npos && log.find(closed, first + closed.size()) != std::string::npos;
+    };
+    ASSERT_TRUE(tvk::test::WaitFor(closedTwice, std::chrono::seconds(30))) << m_link.Log();
+    // The usage guide, asked for in the engine console, comes back into it.
+    input.Chord(XK_Shift_L, XK_slash);
+    input.Key(XK_Return);
+    std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(world.Log().find("player cheats \"tweakpages"), std::string::npos) << "the client's own command";
     EXPECT_EQ(world.Log().find("player cheats \"debugoverlay"), std::string::npos) << "the client's own command";
+    EXPECT_EQ(world.Log().find("player cheats \"engineconsole"), std::string::npos) << "the client's own command";
+    EXPECT_EQ(world.Log().find("player cheats \"?"), std::string::npos) << "run by the client's console";
     const std::string log = m_link.Log();
     EXPECT_EQ(log.find(", no font"), std::string::npos) << "the system's DejaVu Sans";
     EXPECT_NE(log.find("Debug overlay shown: 15 sections"), std::string::npos) << log;
