@@ -92,6 +92,9 @@ ToolsHost::ToolsHost(::tvk::graphics::MW7Core& core, ::tvk::input::Input& input,
 }
 
 ToolsHost::~ToolsHost() {
+    // The input service would keep the window's handler active after it is
+    // gone (leaving the version-7 renderer with the window open).
+    if (m_consoleUI) m_input.DeselectInputHandler("2console");
     m_consoleUI.reset();
     m_window.reset();
     m_keysHandler.Reset();

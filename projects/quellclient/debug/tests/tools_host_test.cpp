@@ -264,7 +264,11 @@ TEST_F(ToolsHostTest, TheEngineConsoleShowsAndRunsInTheClientsConsole) {
         EXPECT_EQ(ran, 1);
         Frame(host);
         EXPECT_STREQ(host.GetMirrorConsole().GetMessageHistory().back().m_text.c_str(), "pong");
+        EXPECT_NE(m_input.GetActiveInputHandler(), m_input.GetDefaultInputHandler()) << "the window's selected";
     }
+    // The host went with its window open: the game's handler is active again,
+    // not the one that went with it.
+    EXPECT_EQ(m_input.GetActiveInputHandler(), m_input.GetDefaultInputHandler());
     EngineConsoleFeed::Instance().Detach(client);
 }
 
