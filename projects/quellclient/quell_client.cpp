@@ -47,7 +47,11 @@ std::vector<std::string> CommandLine(const SystemInitParams& params) {
 
 }  // namespace
 
-QuellClient::QuellClient() : m_client(*this) {
+QuellClient::QuellClient()
+    : m_client(*this),
+      m_tools([this](graphics::MW7Core& core) {
+          return std::make_unique<quellmark::ToolsHost>(core, m_input, quellmark::VovoVodur3Cache::GetRootStorage());
+      }) {
     m_renderCore = std::make_unique<quellmark::QuellRenderCore_Impl>(*this);
     // The process's renderer is made here, on the app thread, before the
     // logic thread can ask for it.
@@ -179,6 +183,10 @@ void QuellClient::RenderThreadInit() {
     // The version-7 scene reads the model path's submissions through it.
     quellmark::dash3d::InstallModelSubmissionReaderHeptar();
     m_renderCore->Init();
+    m_renderCore->SetToolsHook([this](render::RenderContext& context, graphics::MW7Core* core,
+                                      const quellmark::ToolsHost::FrameView* view) {
+        m_tools.OnFrame(context, core, view);
+    });
     quellmark::dash3d::VYRRenderer::GetInstance().RenderThread_Init();
     SetMaxForegroundFps(MAX_FPS);
     SetMaxBackgroundFps(MAX_FPS);
@@ -255,6 +263,8 @@ void QuellClient::MainShutdown() {
     if (m_renderingInitialised) {
         render::RenderContext* context = GetDefaultRenderContext();
         if (context != nullptr) context->LockContext();
+        m_tools.Reset();
+        m_renderCore->SetToolsHook(nullptr);
         m_renderCore->DestroyRenderingResources();
         if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
             debugUI->UnregisterInputHandler();

@@ -20,6 +20,7 @@
 #include "hal/thread/thread.h"
 #include "heap/out_of_memory_handler.h"
 #include "quellclient/client/client.h"
+#include "quellclient/debug/tools_host.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk {
@@ -91,6 +92,8 @@ private:
     input::Input m_input;
     input::InputHandler m_defaultInputHandler;
     std::unique_ptr<Steam> m_steam;
+    // The developer tools over the version-7 frame; render thread.
+    quellmark::ToolsHostSlot m_tools;
     std::function<void(bool)> m_overlayChangedCallback;
     bool m_renderingInitialised = false;
     std::atomic<bool> m_logicThreadInitialised {false};

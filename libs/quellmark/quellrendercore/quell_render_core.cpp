@@ -326,6 +326,7 @@ void QuellRenderCore_RenderThread::PaintDirect() {
         PaintJavaStyle(*context);
     }
     if (state.m_showUI) DrawUI(*context);
+    RunToolsHook(*context, state.m_usingHeptar != 0);
     // The debug UI's newest frame over the interface, when the client runs one.
     if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
         debugUI->Render(context, int(context->GetBackBufferWidth()), int(context->GetBackBufferHeight()));

@@ -361,6 +361,17 @@ void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& con
         controller.PopConfig();
     }
     m_mw7Core->PerformComposition(backBuffer, whole);
+    m_lastFrameView.transforms = transforms;
+    m_lastFrameView.viewport = view;
+}
+
+void QuellRenderCore_RenderThread_Heptar::RunToolsHook(render::RenderContext& context, bool heptarFrame) {
+    if (!m_toolsHook) return;
+    if (heptarFrame && m_mw7Core != nullptr) {
+        m_toolsHook(context, m_mw7Core.get(), &m_lastFrameView);
+    } else {
+        m_toolsHook(context, nullptr, nullptr);
+    }
 }
 
 void QuellRenderCore_RenderThread_Heptar::UpdateHeptarRenderTargetSizes() {

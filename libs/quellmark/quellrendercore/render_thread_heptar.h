@@ -8,10 +8,12 @@
 // map in step, hands the frame's submissions to the scene and, on a
 // version-7 frame, paints the scene under the interface.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/view/view_transforms.h"
 #include "quellmark/quellrendercore/heptar/no_cask_resource_provider.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/quellrendercore/render_thread_common.h"
@@ -38,6 +40,16 @@ public:
     using ModelSubmissionPtr = shared_ptr<RenderState::ModelSubmissionHeptar>;
     using LightSubmission = RenderState::LightSubmissionHeptar;
     using OverlaySubmission = RenderState::OverlayHeptar;
+    // The camera and scene viewport the last version-7 paint drew with.
+    struct FrameView {
+        ::tvk::graphics::ViewTransforms transforms;
+        render::Viewport viewport;
+    };
+    // What a host draws over every frame after the interface (the developer
+    // tools): the core and the frame's view on a version-7 frame, both null
+    // on a classic one. Render thread.
+    using ToolsHook =
+        std::function<void(render::RenderContext&, ::tvk::graphics::MW7Core* core, const FrameView* view)>;
 
     // Render thread only: "The MW7 renderer may only be accessed from the
     // render thread."
@@ -104,6 +116,9 @@ public:
     // follow the render thread's sample count.
     void UpdateHeptarRenderTargetSizes();
     void DestroyHeptar();
+    void SetToolsHook(ToolsHook hook) { m_toolsHook = std::move(hook); }
+    // The hook, when one is set, with this frame's engine (none: classic).
+    void RunToolsHook(render::RenderContext& context, bool heptarFrame);
 
     // The fog planes of an intensity and a start distance (tiles): none,
     // both at the largest float, at intensity 0.
@@ -141,6 +156,8 @@ protected:
     // The first models after a map build are logged.
     bool m_reportSceneAfterRebuild = false;
     bool m_noReaderLogged = false;
+    FrameView m_lastFrameView;
+    ToolsHook m_toolsHook;
 };
 
 }  // namespace tvk::quellmark

@@ -9,6 +9,7 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/console_commands.h"
+#include "quellclient/debug/engine_console_feed.h"
 #include "quellclient/debug/quell_client_console_ui.h"
 #include "quellclient/fonts/font_loader.h"
 
@@ -20,7 +21,15 @@ QuellClientConsole::QuellClientConsole(Client& client) : m_client(client), m_inp
     Reset();
 }
 
-QuellClientConsole::~QuellClientConsole() { DetachHistoryListener(m_ui.get()); }
+QuellClientConsole::~QuellClientConsole() {
+    EngineConsoleFeed::Instance().Detach(*this);
+    DetachHistoryListener(m_ui.get());
+}
+
+void QuellClientConsole::MainLogic(float elapsed) {
+    EngineConsoleFeed::Instance().RunTypedLines(*this);
+    RunPendingCommands(elapsed);
+}
 
 void QuellClientConsole::Reset() {
     // The core cannot forget a command; one without a handler is as good as

@@ -37,8 +37,8 @@ public:
     // A new command set for the player's rights now (on every main-state
     // change), and the server-command handler.
     void Reset();
-    // Runs the commands queued so far.
-    void MainLogic(float elapsed) { RunPendingCommands(elapsed); }
+    // Runs the commands queued so far, the engine console window's first.
+    void MainLogic(float elapsed);
     // The window, while open.
     void Draw();
 

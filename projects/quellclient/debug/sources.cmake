@@ -10,6 +10,7 @@ list(APPEND QUELLCLIENT_SOURCES
   debug/commands/test_commands.cpp
   debug/console_commands.cpp
   debug/console_input_handler.cpp
+  debug/engine_console_feed.cpp
   debug/heptar_debug_display.cpp
   debug/heptar_debug_preset_provider.cpp
   debug/heptar_preset_json.cpp
@@ -17,6 +18,8 @@ list(APPEND QUELLCLIENT_SOURCES
   debug/quell_client_console.cpp
   debug/quell_client_console_ui.cpp
   debug/route_highlighter.cpp
+  debug/tools_host.cpp
+  debug/tools_requests.cpp
   debug/widgets/command_line_widget.cpp
   debug/widgets/draw_context.cpp
   debug/widgets/output_widget.cpp
@@ -32,5 +35,7 @@ list(APPEND QUELLCLIENT_TESTS
   debug/tests/heptar_presets_test.cpp
   debug/tests/performance_capture_test.cpp
   debug/tests/quell_client_console_test.cpp
-  debug/tests/route_highlighter_test.cpp)
-list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug tvk_quellmark_debug)
+  debug/tests/route_highlighter_test.cpp
+  debug/tests/tools_host_test.cpp)
+list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug tvk_quellmark_debug tvk_debug_overlay tvk_tweaky
+  tvk_primitive tvk_marrow7 tvk_ui)

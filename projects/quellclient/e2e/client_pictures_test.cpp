@@ -38,7 +38,10 @@
 //  19. once it is over, the tile empty;
 // and, for an administrator who switches the scene from the console
 // ("userenderer mw7"):
-//  20. the village drawn by the version-7 engine.
+//  20. the village drawn by the version-7 engine,
+//  21. with the engine's tools over it: the tweak pages' window
+//      ("tweakpages"), the debug overlay ("debugoverlay") and the engine
+//      console window with the usage guide ("engineconsole", "?").
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the chat effects variable, the public chat, the
 // menu's entries), so that a picture cannot pass alone.
@@ -427,6 +430,9 @@ constexpr int kBoxY = 171;
 // (200 x 150), as the run fixture lays them out in the frame.
 constexpr int kMinimapX = 600, kMinimapY = 10, kMinimapSize = 152;
 constexpr int kWorldMapX = 10, kWorldMapY = 10, kWorldMapWidth = 200, kWorldMapHeight = 150;
+// The debug overlay's stack at the window's top right: its default sections'
+// summary lines (the graphs are off by default).
+constexpr int kOverlayWidth = 460, kOverlayHeight = 150;
 // Where step 8 clicks the game view (behind the pen's fence, ten tiles
 // from where step 7 left the player), and where the held wanderer's body is
 // then drawn, x from the title art's left edge (which stands 17 pixels right
@@ -630,6 +636,38 @@ protected:
             last = std::move(picture);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+    }
+
+    // In game for staff, the scene switched to the version-7 engine from
+    // the console ("userenderer mw7") and the console closed again, once
+    // the version-7 scene has been given the rebuilt map.
+    void SwitchToTheVersion7Engine(const tvk::test::TestWorld& world, XInput& input) {
+        int x = 0;
+        ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+        std::this_thread::sleep_for(1000ms);
+        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
+        input.Chord(XK_Alt_L, XK_grave);
+        ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
+        input.Type("userenderer mw7");
+        input.Key(XK_Return);
+        ASSERT_TRUE(m_link.WaitForLog("Version-7 scene after the map build: ", 90s)) << m_link.Log();
+        input.Chord(XK_Alt_L, XK_grave);
+        ASSERT_TRUE(m_link.WaitForLog("Developer console closed", 30s)) << m_link.Log();
+        EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
+    }
+
+    // The terrain's atlases load over the engine's next frames: the game
+    // view is black until they have.
+    void WaitForTheVillage(const std::string& name, tvk::test::RgbaImage& picture) {
+        auto drawn = [&](const tvk::test::RgbaImage& p) {
+            const int frameX = FrameOffset(p) - kWorldMapX;
+            const tvk::test::GoldenTolerance::Rect view {frameX + 220, 180, 360, 200};
+            return CountPixelsWhere(p, view, [](const uint8_t* q) { return q[0] + q[1] + q[2] > 30; }) >
+                   size_t(view.width * view.height / 2);
+        };
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot(name, picture) && drawn(picture); },
+                                       std::chrono::seconds(30), std::chrono::milliseconds(250)))
+            << "the game view stays black";
     }
 
     // From loading to the game: once the title screen has settled, the
@@ -1170,24 +1208,12 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     ASSERT_NO_FATAL_FAILURE(StartClient(world));
     XInput input(m_display.Name());
-    int x = 0;
-    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
-    std::this_thread::sleep_for(1000ms);
-    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
-
-    input.Chord(XK_Alt_L, XK_grave);
-    ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
-    input.Type("userenderer mw7");
-    input.Key(XK_Return);
-    const std::string mark = "Version-7 scene after the map build: ";
-    ASSERT_TRUE(m_link.WaitForLog(mark, 90s)) << m_link.Log();
-    input.Chord(XK_Alt_L, XK_grave);
-    ASSERT_TRUE(m_link.WaitForLog("Developer console closed", 30s)) << m_link.Log();
-    EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
+    ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(world, input));
 
     // "<n> model submissions, <n> terrain squares, <n> nodes": the area's
     // squares as terrain, the village's models on them, each a node under
     // the scene's root.
+    const std::string mark = "Version-7 scene after the map build: ";
     const std::string log = m_link.Log();
     const std::string line = log.substr(log.find(mark) + mark.size());
     unsigned long submissions = 0, squares = 0, nodes = 0;
@@ -1207,18 +1233,8 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
     const std::string golden = std::string(TVK_E2E_GOLDEN_DIR) + "/20_heptar_village.png";
     const bool renewing = std::getenv("TVK_RENEW_GOLDEN") != nullptr || std::getenv("TVK_UPDATE_GOLDEN") != nullptr;
     if (!renewing && !std::ifstream(golden)) GTEST_SKIP() << "no version-7 village golden yet";
-    // The terrain's atlases load over the engine's next frames: the game
-    // view is black until they have.
     tvk::test::RgbaImage picture;
-    auto drawn = [&](const tvk::test::RgbaImage& p) {
-        const int frameX = FrameOffset(p) - kWorldMapX;
-        const tvk::test::GoldenTolerance::Rect view {frameX + 220, 180, 360, 200};
-        return CountPixelsWhere(p, view, [](const uint8_t* q) { return q[0] + q[1] + q[2] > 30; }) >
-               size_t(view.width * view.height / 2);
-    };
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot("20_heptar_village", picture) && drawn(picture); },
-                                   std::chrono::seconds(30), std::chrono::milliseconds(250)))
-        << "the game view stays black";
+    ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_heptar_village", picture));
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("20_heptar_village"));
     ASSERT_TRUE(m_link.Screenshot("20_heptar_village", picture)) << m_link.Log();
     // The minimap's and the world-map panel's ground shades drift from
@@ -1232,6 +1248,86 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
                          {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth, kWorldMapHeight}};
     EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height), golden,
                                                  tolerance),
+              "");
+}
+
+// Over the version-7 frame an administrator opens the engine's tools from
+// the console: the tweak pages' floating window ("tweakpages"), the debug
+// overlay's default sections at the top right ("debugoverlay") and the
+// engine console window over the client's console ("engineconsole"), in
+// which the usage guide is asked for ("?"). The
+// overlay's figures change every frame (frame times, counters, their
+// graphs): its rectangle is left out of the comparison, and the picture
+// must show text in it. The client's log says what the host was given.
+TEST_F(ClientPictures, AnAdministratorOpensTheEngineToolsOverTheVersion7Frame) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(world, input));
+    tvk::test::RgbaImage picture;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("21_engine_tools", picture));
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("21_engine_tools"));
+    ASSERT_TRUE(m_link.WaitForLog("Version-7 tools host made: ", 30s)) << m_link.Log();
+
+    input.Chord(XK_Alt_L, XK_grave);
+    ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
+    input.Type("tweakpages");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Tweak pages shown: ", 30s)) << m_link.Log();
+    input.Type("debugoverlay");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Debug overlay shown: ", 30s)) << m_link.Log();
+    input.Type("engineconsole");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Engine console opened: ", 30s)) << m_link.Log();
+    // The engine console window takes the keys first, and the grave accent
+    // is its toggle key too: the client's console is closed by a line typed
+    // in the engine console, which runs in the client's. A key's release
+    // first, so that the window types again after swallowing its toggle's
+    // character.
+    input.Key(XK_Shift_L);
+    input.Type("toggleconsole");
+    input.Key(XK_Return);
+    auto closedTwice = [&] {
+        const std::string log = m_link.Log();
+        const std::string closed = "Developer console closed";
+        const size_t first = log.find(closed);
+        return first != std::string::npos && log.find(closed, first + closed.size()) != std::string::npos;
+    };
+    ASSERT_TRUE(tvk::test::WaitFor(closedTwice, std::chrono::seconds(30))) << m_link.Log();
+    // The usage guide, asked for in the engine console, comes back into it.
+    input.Chord(XK_Shift_L, XK_slash);
+    input.Key(XK_Return);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_EQ(world.Log().find("player cheats \"tweakpages"), std::string::npos) << "the client's own command";
+    EXPECT_EQ(world.Log().find("player cheats \"debugoverlay"), std::string::npos) << "the client's own command";
+    EXPECT_EQ(world.Log().find("player cheats \"engineconsole"), std::string::npos) << "the client's own command";
+    EXPECT_EQ(world.Log().find("player cheats \"?"), std::string::npos) << "run by the client's console";
+    const std::string log = m_link.Log();
+    EXPECT_EQ(log.find(", no font"), std::string::npos) << "the system's DejaVu Sans";
+    EXPECT_NE(log.find("Debug overlay shown: 15 sections"), std::string::npos) << log;
+    const std::string pagesMark = "Tweak pages shown: ";
+    const int pages = std::atoi(log.c_str() + log.find(pagesMark) + pagesMark.size());
+    EXPECT_GE(pages, 3) << "the engine's effects, the particles and the overlay's page";
+
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(m_link.Screenshot("21_engine_tools", picture)) << m_link.Log();
+    const tvk::test::GoldenTolerance::Rect overlay {int(picture.width) - kOverlayWidth, 0, kOverlayWidth,
+                                                    kOverlayHeight};
+    // Most sections' lines are drawn in plain green.
+    auto green = [](const uint8_t* q) { return q[1] > 200 && q[0] < 100 && q[2] < 100; };
+    EXPECT_GT(CountPixelsWhere(picture, overlay, green), 200u) << "the overlay's lines";
+    const int frameX = FrameOffset(picture) - kWorldMapX;
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 8;
+    tolerance.strayPixels = size_t(picture.width) * picture.height / 100;
+    tolerance.ignored = {{frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize},
+                         {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth, kWorldMapHeight},
+                         overlay};
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/21_engine_tools.png", tolerance),
               "");
 }
 

@@ -118,9 +118,18 @@ shared_ptr<Font> FontManager::MakeVectorFont(const shared_ptr<FontMetrics>& metr
     shared_ptr<Packet> data;
     m_resourceProvider->GetGroup(data, *m_trueTypeArchive, uint32_t(pack), &Priority::HIGHEST, true, false);
     if (!data) return shared_ptr<Font>();
+    return CreateVectorFont(*m_spriteAtlasManager, metrics, data, atlas);
+}
+
+shared_ptr<Font> FontManager::CreateVectorFont(SpriteAtlasManager& atlases, const shared_ptr<FontMetrics>& metrics,
+                                               const shared_ptr<Packet>& ttfData,
+                                               const shared_ptr<SpriteAtlas>& atlas) {
+    if (VectorFontLoader::InstancePtr() == nullptr || !metrics || !metrics->IsVectorFont() || !ttfData)
+        return shared_ptr<Font>();
     // The face lives only while the sheet is rendered; the glyphs then live
     // in the atlas.
-    VectorFontSource source = VectorFontLoader::Instance().CreateFontSource(pack, data, metrics->GetPixelSize());
+    VectorFontSource source =
+        VectorFontLoader::Instance().CreateFontSource(metrics->GetSourcePackID(), ttfData, metrics->GetPixelSize());
     if (!source.IsValid()) return shared_ptr<Font>();
     RGBAImage sheet;
     if (!source.RenderGlyphs(&sheet, metrics->GetFontSheetWidth(), metrics->GetFontSheetHeight(),
@@ -128,7 +137,7 @@ shared_ptr<Font> FontManager::MakeVectorFont(const shared_ptr<FontMetrics>& metr
         LOG_ERROR("Could not render the glyph sheet of vector font %u", metrics->GetID());
         return shared_ptr<Font>();
     }
-    const shared_ptr<SpriteAtlasReference> reference = m_spriteAtlasManager->AddRuntimeSprite(
+    const shared_ptr<SpriteAtlasReference> reference = atlases.AddRuntimeSprite(
         sheet.GetColourDataPtr(), sheet.GetWidth(), sheet.GetHeight(), 0, sheet.GetMargins().data(), atlas);
     if (!reference) return shared_ptr<Font>();
     return make_shared<Font>(metrics, make_shared<SpriteGlyphSheet>(reference));

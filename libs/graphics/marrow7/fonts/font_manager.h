@@ -74,6 +74,11 @@ public:
     size_t GetCachedFontCount() const { return m_fonts.size(); }
 
     static int64_t GetFontKey(int32_t fontId, const shared_ptr<SpriteAtlas>& atlas);
+    // A drawable font of vector metrics over TrueType data already in hand
+    // (not from the store): the sheet rendered and added to the atlas as a
+    // run-time sprite. Empty when the face does not open or render.
+    static shared_ptr<Font> CreateVectorFont(SpriteAtlasManager& atlases, const shared_ptr<FontMetrics>& metrics,
+                                             const shared_ptr<Packet>& ttfData, const shared_ptr<SpriteAtlas>& atlas);
 
 private:
     shared_ptr<Font> MakeSpriteFont(const shared_ptr<FontMetrics>& metrics, const shared_ptr<SpriteAtlas>& atlas);

@@ -12,6 +12,8 @@
 #include "quellclient/debug/console_commands.h"
 #include "quellclient/debug/performance_capture.h"
 #include "quellclient/debug/quell_client_console.h"
+#include "quellclient/debug/engine_console_feed.h"
+#include "quellclient/debug/tools_requests.h"
 #include "quellclient/options/computer_settings.h"
 #include "quellclient/options/device_options.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
@@ -107,6 +109,14 @@ void DoCommand_VibratePower(option::DeviceOptions* options, QuellClientConsole& 
     console.AddMessage(console::LINETYPE_ERROR, "Unrecognized vibrate option. Use \"light\", \"med\", or \"heavy\".");
 }
 
+// The version-7 tools live over the version-7 frame: asked for under the
+// classic renderer, the request waits and the console says why.
+void RequestTool(QuellClientConsole& console, void (ToolsRequests::*request)()) {
+    (ToolsRequests::Instance().*request)();
+    if (!console.GetClient().GetUsingHeptar())
+        console.AddMessage(console::LINETYPE_ERROR, "The tools show over the version-7 renderer: userenderer mw7");
+}
+
 void AddCrownChat(Client& client, int32_t crown, const char* suffix, const char* text) {
     client.AddChat(1, StringConstants::TAG_IMG(constants::ChatCrownType::FromId(crown)->m_iconId) + suffix, text);
 }
@@ -149,6 +159,16 @@ void ConsoleCommands::RegisterAdminCommands() {
     // Its own "help" sub-command is its usage.
     RegisterCommandPrivate("perfcapture", Privileged([console](const CommandArgs& args) {
                                PerfCaptureInputArgumentHandler(*console, args);
+                           }));
+    RegisterCommandPrivate("tweakpages", Privileged([console]() {
+                               RequestTool(*console, &ToolsRequests::ToggleTweakPages);
+                           }));
+    RegisterCommandPrivate("engineconsole", Privileged([console]() {
+                               EngineConsoleFeed::Instance().Attach(*console);
+                               RequestTool(*console, &ToolsRequests::OpenEngineConsole);
+                           }));
+    RegisterCommandPrivate("debugoverlay", Privileged([console]() {
+                               RequestTool(*console, &ToolsRequests::ShowDebugOverlay);
                            }));
     RegisterCommandPrivate("clienterror",
                            Privileged([console](const CommandArgs& args) { DoCommand_ClientError(*console, args); }));
