@@ -82,8 +82,7 @@ static_assert(sizeof(ParticleVertexDataProxy<PositionTimeData>) == ParticleSyste
 // are: each of its c particles is copied whole. UINT32_MAX when the copy
 // would pass the batch's total.
 uint32_t WriteModularEntry(const ParticleData& data, uint32_t written, uint32_t total,
-                           std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT>& streams,
-                           ParticleSystemRenderer::PassDrawInfo& pass) {
+                           ParticleSystemRenderer::Streams& streams, ParticleSystemRenderer::PassDrawInfo& pass) {
     const uint32_t count = data.HasPotentiallyVisibleParticles() ? data.GetCount() : 0;
     pass.m_modularDrawn += count;
     if (count == 0) return 0;
@@ -514,9 +513,8 @@ bool ParticleSystemRenderer::UploadQuads(uint32_t first, uint32_t quads) {
     return true;
 }
 
-uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,
-                                                std::array<std::vector<uint8_t>, STREAM_COUNT>& streams,
-                                                PassDrawInfo& pass, float creationTime) {
+uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch, Streams& streams, PassDrawInfo& pass,
+                                                float creationTime) {
     uint32_t written = 0;
     for (const ParticleDataWrapper& entry : batch.m_entries) {
         if (entry.m_modularParticleData != nullptr) {
