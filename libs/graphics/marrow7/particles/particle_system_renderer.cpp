@@ -32,13 +32,6 @@
 namespace tvk::graphics {
 
 namespace {
-const HashedString U_TEXTURE_ANIMATION_TIME("uTextureAnimationTime");
-const HashedString U_INV_VIEW_MATRIX("uInvViewMatrix");
-const HashedString U_PARTICLE_INV_SOFT_SCALE("uParticleInvSoftScale");
-const HashedString U_TEXTURE_ATLAS("uTextureAtlas");
-const HashedString U_TEXTURE_ATLAS_SETTINGS("uTextureAtlasSettings");
-const HashedString U_ATLAS_META("uAtlasMeta");
-const HashedString S_TEXTURE("sTexture");
 constexpr float ROTATION_SCALE = 10430.219f;
 // Classic particles are not soft: their animation record says so.
 constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
@@ -58,16 +51,16 @@ void SetAtlasConstants(render::RenderPipelineState& pipeline, render::ShaderProg
     const render::SamplerState* sampler = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
     if (const shared_ptr<render::Texture2D>& texture = atlas->GetTexture()) {
         pipeline.SetPSTextureSamplerPair(uint32_t(atlasUnit), texture.get(),
-                                         program.GetUniformLocationIndex(U_TEXTURE_ATLAS), sampler, false);
+                                         program.GetUniformLocationIndex((*SV_U_TEXTURE_ATLAS).m_name), sampler, false);
     }
     if (const shared_ptr<render::Texture2D>& settings = atlas->GetSettingsTexture(); settings && settingsUnit != -1) {
         pipeline.SetPSTextureSamplerPair(uint32_t(settingsUnit), settings.get(),
-                                         program.GetUniformLocationIndex(U_TEXTURE_ATLAS_SETTINGS),
+                                         program.GetUniformLocationIndex((*SV_U_TEXTURE_ATLAS_SETTINGS).m_name),
                                          &render::BuiltinStates::Instance().m_PointClampSamplerState, false);
     }
     const graphicutils::TextureAtlasQuality& quality = atlas->GetAtlasQuality();
     const int32_t mips = atlas->GetUseCompressedTextures() ? quality.m_maxMipsCompressed : quality.m_maxMipsUncompressed;
-    program.SetShaderConstFloat4(U_ATLAS_META, float(quality.m_slotsPerSide), float(quality.m_slotPixels),
+    program.SetShaderConstFloat4((*SV_U_ATLAS_META).m_name, float(quality.m_slotsPerSide), float(quality.m_slotPixels),
                                  1.0f / float(std::max(quality.GetResolution(), 1)), float(mips - 1));
 }
 
@@ -414,7 +407,7 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         render::ShaderProgram& program = shader->GetProgram();
         render::RenderPipelineState& pipeline = draw.GetRenderPipelineState();
         pipeline.SetShaderProgram(&program);
-        program.SetShaderConstFloat1(U_TEXTURE_ANIMATION_TIME, AnimationTime());
+        program.SetShaderConstFloat1((*SV_U_TEXTURE_ANIMATION_TIME).m_name, AnimationTime());
         const EffectList& list = passEffect.GetShaderEffectList();
         if (list.Contains(VIEWPORTMAP))
             effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP).SetViewportMapID(m_currentBatch.m_viewportMapID);
@@ -426,11 +419,11 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         if (list.Contains(SOFT_PARTICLES)) {
             const float scale = m_currentBatch.m_material->GetSoftScale();
             TVK_ASSERT_MSG(scale != 0.0f, "m_currentBatch.m_material->GetSoftScale() != 0.0f");
-            program.SetShaderConstFloat1(U_PARTICLE_INV_SOFT_SCALE, scale != 0.0f ? 1.0f / scale : 0.0f);
+            program.SetShaderConstFloat1((*SV_U_PARTICLE_INV_SOFT_SCALE).m_name, scale != 0.0f ? 1.0f / scale : 0.0f);
         }
         math::Matrix44T<float> inverseView;
         math::Matrix44Inverse(inverseView, static_cast<float*>(nullptr), view.GetViewTransforms().GetViewMatrix());
-        program.SetShaderConstMatrix4(U_INV_VIEW_MATRIX, 1u, &inverseView);
+        program.SetShaderConstMatrix4((*SV_U_INV_VIEW_MATRIX).m_name, 1u, &inverseView);
 
         const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
         bool supported = true;
@@ -601,7 +594,7 @@ void ParticleSystemRenderer::CompositeOverdraw(render::RenderContext& context,
             state.GetRenderPipelineState().SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
             m_textureRenderHelper->RenderTextureToQuad(context, state, destination, counts,
                                                        &builtins.m_PointClampSamplerState, &viewport,
-                                                       *m_overdrawCompositeProgram, S_TEXTURE);
+                                                       *m_overdrawCompositeProgram, (*SV_S_TEXTURE).m_name);
         }
     } else {
         if (m_overdrawTarget) m_renderTargetsManager->Unregister(m_overdrawTarget);
