@@ -9,6 +9,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/effects/texture_atlasing.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
@@ -39,29 +40,6 @@ constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
 float AnimationTime() {
     const float t = std::fmod(FrameTime::GetSecondsSinceProgramStart(), 65535.0f);
     return t < 0.0f ? t + 65535.0f : t;
-}
-
-// Binds the atlas and its settings texture and sets the atlas's metrics:
-// (slots per side, slot pixels, 1 / atlas pixels, mip limit - 1).
-void SetAtlasConstants(render::RenderPipelineState& pipeline, render::ShaderProgram& program,
-                       const TextureAtlasReference& reference, int atlasUnit, int settingsUnit) {
-    const shared_ptr<TextureAtlas>& atlas = reference.GetTextureAtlas();
-    if (!atlas || atlasUnit == -1) return;
-    TVK_ASSERT_MSG(settingsUnit != -1, "settingsSlot != -1");
-    const render::SamplerState* sampler = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
-    if (const shared_ptr<render::Texture2D>& texture = atlas->GetTexture()) {
-        pipeline.SetPSTextureSamplerPair(uint32_t(atlasUnit), texture.get(),
-                                         program.GetUniformLocationIndex((*SV_U_TEXTURE_ATLAS).m_name), sampler, false);
-    }
-    if (const shared_ptr<render::Texture2D>& settings = atlas->GetSettingsTexture(); settings && settingsUnit != -1) {
-        pipeline.SetPSTextureSamplerPair(uint32_t(settingsUnit), settings.get(),
-                                         program.GetUniformLocationIndex((*SV_U_TEXTURE_ATLAS_SETTINGS).m_name),
-                                         &render::BuiltinStates::Instance().m_PointClampSamplerState, false);
-    }
-    const graphicutils::TextureAtlasQuality& quality = atlas->GetAtlasQuality();
-    const int32_t mips = atlas->GetUseCompressedTextures() ? quality.m_maxMipsCompressed : quality.m_maxMipsUncompressed;
-    program.SetShaderConstFloat4((*SV_U_ATLAS_META).m_name, float(quality.m_slotsPerSide), float(quality.m_slotPixels),
-                                 1.0f / float(std::max(quality.GetResolution(), 1)), float(mips - 1));
 }
 
 static_assert(sizeof(ParticleVertexDataProxy<PositionTimeData>) == ParticleSystemRenderer::STREAM_BYTES[0] &&
@@ -414,8 +392,11 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         effects.SetShaderConstants(draw, context, *shader, list);
         TVK_ASSERT_MSG(m_currentBatch.m_textureAtlasReference != nullptr,
                        "m_currentBatch.m_textureAtlasReference != nullptr");
-        SetAtlasConstants(pipeline, program, *m_currentBatch.m_textureAtlasReference, m_textureUnitAtlas,
-                          m_textureUnitAtlasSettings);
+        // Bilinear for the atlas, exact for the settings, both required.
+        const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+        TextureAtlasing::Bind(pipeline, program, *m_currentBatch.m_textureAtlasReference, m_textureUnitAtlas,
+                              m_textureUnitAtlasSettings,
+                              {&builtins.m_BilinearClampSamplerState, &builtins.m_PointClampSamplerState, false});
         if (list.Contains(SOFT_PARTICLES)) {
             const float scale = m_currentBatch.m_material->GetSoftScale();
             TVK_ASSERT_MSG(scale != 0.0f, "m_currentBatch.m_material->GetSoftScale() != 0.0f");
@@ -425,7 +406,6 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         math::Matrix44Inverse(inverseView, static_cast<float*>(nullptr), view.GetViewTransforms().GetViewMatrix());
         program.SetShaderConstMatrix4((*SV_U_INV_VIEW_MATRIX).m_name, 1u, &inverseView);
 
-        const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
         bool supported = true;
         if (pass == RenderPassType::SUN_SHADOW_CASCADE) {
             if (effects.IsEnabled(TRANSLUCENT_SHADOWS)) {
