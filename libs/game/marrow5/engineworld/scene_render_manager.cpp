@@ -3,11 +3,106 @@
 #include <cmath>
 
 #include "game/marrow5/engineworld/light_source.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/drawable_sort_key.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "core/assert.h"
 
 namespace tvk::game {
+
+namespace {
+
+graphics::DrawableQueue::RenderPassDrawableGroupsConfig Group(graphics::RenderPassType pass, uint64_t reserve,
+                                                              graphics::DrawableSortKeyType sort) {
+    return {pass, reserve, sort};
+}
+
+}  // namespace
+
+SceneRenderManager::DrawableGroupConfigs SceneRenderManager::DefaultMainConfigs() {
+    using graphics::DrawableSortKeyType;
+    using graphics::RenderPassType;
+    DrawableGroupConfigs configs;
+    configs.push_back(Group(RenderPassType::GEOMETRY, 1024, DrawableSortKeyType::LAYER_NEAR_TO_FAR));
+    configs.push_back(Group(RenderPassType::QUERY, 256, DrawableSortKeyType::LAYER_NEAR_TO_FAR));
+    configs.push_back(Group(RenderPassType::FORWARD_LIGHTING, 1024, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR));
+    configs.push_back(Group(RenderPassType::MINIMAP, 384, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR));
+    configs.push_back(Group(RenderPassType::OBJECT_HIGHLIGHT, 256, DrawableSortKeyType::FAR_TO_NEAR_LAYER));
+    return configs;
+}
+
+SceneRenderManager::DrawableGroupConfigs SceneRenderManager::DefaultAuxConfigs() {
+    using graphics::DrawableSortKeyType;
+    using graphics::RenderPassType;
+    DrawableGroupConfigs configs;
+    configs.push_back(Group(RenderPassType::POINT_LIGHT_SHADOW, 256, DrawableSortKeyType::LAYER_NEAR_TO_FAR));
+    configs.push_back(Group(RenderPassType::SUN_SHADOW_CASCADE, 768, DrawableSortKeyType::LAYER_NEAR_TO_FAR));
+    configs.push_back(Group(RenderPassType::WATER_REFLECTION, 768, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR));
+    // A pass type no pass of the view uses; its groups are reserved all the same.
+    configs.push_back(Group(RenderPassType(6), 256, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR));
+    configs.push_back(Group(RenderPassType::WATER_CAUSTICS, 16, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR));
+    return configs;
+}
+
+SceneRenderManager::SceneRenderManager(graphics::MW7Core* core, size_t visibleCapacity, size_t drawableListReserve)
+    : SceneRenderManager(core, visibleCapacity, drawableListReserve, DefaultMainConfigs(), DefaultAuxConfigs()) {}
+
+SceneRenderManager::SceneRenderManager(graphics::MW7Core* core, size_t visibleCapacity, size_t drawableListReserve,
+                                       const DrawableGroupConfigs& mainConfigs,
+                                       const DrawableGroupConfigs& auxConfigs)
+    : m_core(core),
+      m_pointLightShadowVisTest(std::ref(m_pointLightShadowFunctor)),
+      m_sunShadowVisTest(std::ref(m_sunShadowFunctor)),
+      m_defaultVisTest(graphics::DefaultVisTestFunctor()) {
+    m_visibleEntities.reserve(visibleCapacity);
+    m_auxVisibleEntities.reserve(visibleCapacity);
+    if (core != nullptr) {
+        m_auxRenderer = std::make_unique<SceneGraphRenderer>(core, auxConfigs, visibleCapacity, drawableListReserve);
+        m_mainRenderer = std::make_unique<SceneGraphRenderer>(core, mainConfigs, visibleCapacity, drawableListReserve);
+    }
+    m_shadowCastingLightInfos.reserve(4);
+    m_sunShadowFunctor.m_cascadeViewIndex = -1;
+    m_invPrevViewMatrix = math::Matrix44Identity<float>();
+}
+
+SceneRenderManager::~SceneRenderManager() = default;
+
+void SceneRenderManager::Clear() {
+    if (m_auxRenderer != nullptr) m_auxRenderer->GetDrawableQueue().ClearAllGroupsInAllPasses();
+    if (m_mainRenderer != nullptr) m_mainRenderer->GetDrawableQueue().ClearAllGroupsInAllPasses();
+    m_visibleEntities.clear();
+    m_auxVisibleEntities.clear();
+    // sun shadows: m_cascadeCache.fill(0)
+}
+
+void SceneRenderManager::AddDrawable(graphics::Drawable* drawable) {
+    TVK_ASSERT_MSG(drawable != nullptr, "drawable != nullptr");
+    if (drawable == nullptr || !HasRenderers()) return;
+    m_auxRenderer->AddDrawable(drawable);
+    m_mainRenderer->AddDrawable(drawable);
+}
+
+void SceneRenderManager::RemoveDrawable(graphics::Drawable* drawable) {
+    TVK_ASSERT_MSG(drawable != nullptr, "drawable != nullptr");
+    if (drawable == nullptr || !HasRenderers()) return;
+    m_auxRenderer->RemoveDrawable(drawable);
+    m_mainRenderer->RemoveDrawable(drawable);
+}
+
+void SceneRenderManager::AddDrawableList(graphics::DrawableList* list) {
+    TVK_ASSERT_MSG(list != nullptr, "drawableList != nullptr");
+    if (list == nullptr || !HasRenderers()) return;
+    m_auxRenderer->AddDrawableList(list);
+    m_mainRenderer->AddDrawableList(list);
+}
+
+void SceneRenderManager::RemoveDrawableList(graphics::DrawableList* list) {
+    TVK_ASSERT_MSG(list != nullptr, "drawableList != nullptr");
+    if (list == nullptr || !HasRenderers()) return;
+    m_auxRenderer->RemoveDrawableList(list);
+    m_mainRenderer->RemoveDrawableList(list);
+}
 
 uint64_t LightShadowImportanceKeyGenerator::Combine(float distance, float radius, float intensity) const {
     const uint32_t nearness = uint32_t(4294967295u - uint32_t(std::llround(double(distance))));

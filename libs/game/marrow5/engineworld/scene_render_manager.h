@@ -1,15 +1,24 @@
 #pragma once
-// What the world's drawing remembers of its views: the transforms and
-// frustum of the last rendered view, and the point lights the current view
-// sees that get cube shadow maps, each with the key that ranks it (larger
-// keys first). The shadow renderer takes the list as it stands after the
-// visible-light pass; the list and its set start empty for every view.
+// Renders one view of a world (or of a bare list of lights and a sky box)
+// into a set of render targets: the geometry pre-pass and ambient-occlusion
+// decisions, the cull into the visible list, the point lights the view sees
+// and those that get cube shadow maps (each with the key that ranks it,
+// larger keys first), the auxiliary passes, the forward pass, then the
+// highlight and query passes. Between views it keeps the last view's
+// transforms and frustum. Each world owns one; the drawing thread alone
+// uses it.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "game/marrow5/engineworld/scene_graph_renderer.h"
+#include "graphics/marrow7/scenegraph/graph_entity_transform_data.h"
+#include "graphics/marrow7/scenegraph/vis_test_functors.h"
 #include "graphics/view/view_transforms.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector4.h"
 #include "math/frustum/frustum.h"
 #include "math/vector/vector3.h"
 #include "math/volumes/plane.h"
@@ -17,15 +26,24 @@
 #include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
+class Drawable;
+class DrawableList;
+class EffectManager;
+class GraphRoot;
+class MW7Core;
+class OcclusionManager;
 class SceneViewData;
-}
+class SkyBox;
+}  // namespace tvk::graphics
 namespace tvk::render {
+class RenderTargets;
 struct Viewport;
-}
+}  // namespace tvk::render
 
 namespace tvk::game {
 
 class LightSource;
+class World;
 
 // One shadow-casting light of the view and its importance key. The light
 // is held weakly: one that leaves the world between the ranking and the
@@ -66,7 +84,113 @@ private:
 
 class SceneRenderManager {
 public:
-    SceneRenderManager() = default;
+    using DrawableGroupConfigs = graphics::DrawableQueue::ConfigList;
+    using LightList = std::vector<shared_ptr<LightSource>>;
+
+    // What a world reserves for its visible lists.
+    static constexpr size_t WORLD_VISIBLE_CAPACITY = 2048;
+    static constexpr float MIN_OCCLUSION_DRAWABLE_RADIUS = 100.0f;
+    static constexpr float MIN_OCCLUSION_DRAWABLE_AXIS_LENGTH = 200.0f;
+    // A view's flags; they are also the view data's render flags.
+    enum ViewFlags : unsigned {
+        VIEW_NO_OCCLUSION = 1u << 0,
+        VIEW_DEBUG_RENDER = 1u << 1,
+        // No shadow, reflection, caustics or sky-box work, no highlight or
+        // query pass (a capture or a secondary view).
+        VIEW_MAIN_PASSES_ONLY = 1u << 3,
+        VIEW_NO_QUERY = 1u << 6,
+        VIEW_NO_HIGHLIGHT = 1u << 7,
+    };
+    // The camera's map square may lie this many squares outside the grid
+    // and still look for lights in the squares within reach.
+    static constexpr int32_t POINT_LIGHT_SQUARE_REACH = 2;
+    // Squares at a coarser level of detail show no point lights.
+    static constexpr int POINT_LIGHT_MAX_TARGET_LOD = 3;
+
+    // The main and auxiliary renderers' pass configurations.
+    static DrawableGroupConfigs DefaultMainConfigs();
+    static DrawableGroupConfigs DefaultAuxConfigs();
+
+    // Without a core there are no renderers: such a manager keeps view
+    // state only and renders nothing (the empty world's).
+    SceneRenderManager() : SceneRenderManager(nullptr, 0, 0) {}
+    SceneRenderManager(graphics::MW7Core* core, size_t visibleCapacity, size_t drawableListReserve);
+    SceneRenderManager(graphics::MW7Core* core, size_t visibleCapacity, size_t drawableListReserve,
+                       const DrawableGroupConfigs& mainConfigs, const DrawableGroupConfigs& auxConfigs);
+    virtual ~SceneRenderManager();
+    SceneRenderManager(const SceneRenderManager&) = delete;
+    SceneRenderManager& operator=(const SceneRenderManager&) = delete;
+
+    // Both renderers' queues and both visible lists emptied.
+    void Clear();
+
+    // The world's view, with its sky box and clear colour.
+    void RenderView(render::RenderTargets* dst, const shared_ptr<render::RenderTargets>& gbuffer, World& world,
+                    unsigned tick, int32_t viewSlot, graphics::EffectManager& effects,
+                    const graphics::ViewTransforms& transforms, const render::Viewport& viewport, unsigned flags);
+    // A view without a world: the given lights and sky box (either may be
+    // absent), no G-buffer, white behind everything.
+    void RenderView(render::RenderTargets* dst, unsigned tick, graphics::EffectManager& effects,
+                    graphics::SkyBox* skyBox, const LightList* lights, const graphics::ViewTransforms& transforms,
+                    const render::Viewport& viewport, unsigned flags);
+    void RenderView(render::RenderTargets* dst, const shared_ptr<render::RenderTargets>& gbuffer, unsigned tick,
+                    graphics::EffectManager& effects, graphics::SkyBox* skyBox, const LightList* lights,
+                    bool prePass, const graphics::ViewTransforms& transforms, const render::Viewport& viewport,
+                    const math::Vector4T<float>& clearColour, unsigned clearFlags, unsigned flags);
+    // The world and the light list may each be null. A world must have its
+    // centre square and `dst` must be given.
+    void RenderViewImpl(render::RenderTargets* dst, const shared_ptr<render::RenderTargets>& gbuffer, World* world,
+                        unsigned tick, int32_t viewSlot, graphics::EffectManager& effects, graphics::SkyBox* skyBox,
+                        const LightList* lights, bool prePass, const graphics::ViewTransforms& transforms,
+                        const render::Viewport& viewport, const math::Vector4T<float>& clearColour,
+                        unsigned clearFlags, unsigned flags);
+
+    // The lights of the 5 x 5 squares around the camera's square, into each
+    // square's light-index effect; the shadow-casting list afresh.
+    void GetVisiblePointLights(graphics::EffectManager& effects, const graphics::SceneViewData& view,
+                               const World& world);
+    // Every given light into every registered light-index effect.
+    void GetVisiblePointLights(graphics::EffectManager& effects, const graphics::SceneViewData& view,
+                               const LightList& lights);
+    // The refraction targets at the viewport's size; refraction and its
+    // blur are switched off when they cannot be made.
+    void UpdateRefraction(graphics::EffectManager& effects, const render::Viewport& viewport);
+    void RenderSkyBoxes(unsigned tick, int32_t slot, graphics::EffectManager& effects,
+                        const graphics::SceneViewData& view, graphics::GraphRoot* root);
+    void RenderPointLightShadows(unsigned tick, int32_t slot, graphics::EffectManager& effects,
+                                 const graphics::SceneViewData& view, graphics::GraphRoot* root);
+    // The sky boxes give their targets back and the refraction targets go;
+    // both are made again by the next view that needs them.
+    void UnregisterRenderTargets(graphics::EffectManager& effects);
+
+    // On both renderers.
+    void AddDrawable(graphics::Drawable* drawable);
+    void RemoveDrawable(graphics::Drawable* drawable);
+    void AddDrawableList(graphics::DrawableList* list);
+    void RemoveDrawableList(graphics::DrawableList* list);
+
+    bool HasRenderers() const { return m_mainRenderer != nullptr; }
+    SceneGraphRenderer& GetMainSceneRenderer() { return *m_mainRenderer; }
+    SceneGraphRenderer& GetAuxSceneRenderer() { return *m_auxRenderer; }
+    // What the main view's cull kept.
+    const graphics::GraphEntityList& GetVisibleEntities() const { return m_visibleEntities; }
+    const math::Matrix44T<float>& GetInvPrevViewMatrix() const { return m_invPrevViewMatrix; }
+    const math::Frustum& GetCullingFrustum() const { return m_cullingFrustum; }
+
+    // Developer switches of the view (the "Scene" tweak page). The stipple
+    // parameters fade what comes too close to or too far from the camera.
+    static inline float m_stencilTransparencyNearClipThreshold = 0.0f;
+    static inline float m_stencilTransparencyNearClipRange = 50.0f;
+    static inline float m_stencilTransparencyFarClipThreshold = 1750.0f;
+    static inline float m_stencilTransparencyFarClipRange = 1250.0f;
+    // Runs the passes' final step for the main, highlight and query renders.
+    static inline bool m_debugRender = false;
+    // Culls with the frustum of the last view rendered before it was set.
+    static inline bool m_freezeCulling = false;
+    // The geometry pass runs as a depth pre-pass for the forward pass.
+    static inline bool m_enableZPrePass = false;
+    // Sun shadows resolved in a pass of their own after the geometry pass.
+    static inline bool m_enableDeferredShadows = false;
 
     // The view just rendered becomes the previous one.
     void SetPrevView(const graphics::ViewTransforms& transforms, const math::Frustum& frustum) {
@@ -124,6 +248,28 @@ public:
     static inline bool m_showCameraFrustum = false;
 
 private:
+    // Whether a geometry pass runs before the forward pass and whether it
+    // feeds ambient occlusion; both false unless the targets allow a G-buffer.
+    void SetupGeometryPass(bool& useGeometryPass, bool& useSSAO, render::RenderTargets* dst,
+                           const shared_ptr<render::RenderTargets>& gbuffer, graphics::EffectManager& effects);
+    // The per-light step over one list of a square.
+    void AddVisiblePointLights(const graphics::SceneViewData& view, float minRadius, float maxDistance,
+                               const LightList& lights, graphics::OcclusionManager* occlusion,
+                               const graphics::SceneViewData* occlusionView, std::vector<math::Sphere>& spheres);
+
+    graphics::MW7Core* m_core = nullptr;
+    graphics::GraphEntityList m_visibleEntities;
+    graphics::GraphEntityList m_auxVisibleEntities;
+    std::unique_ptr<SceneGraphRenderer> m_auxRenderer;
+    std::unique_ptr<SceneGraphRenderer> m_mainRenderer;
+    graphics::PointLightShadowPassVisTestFunctor m_pointLightShadowFunctor{math::Sphere(), math::Frustum()};
+    graphics::VisTestFunctor m_pointLightShadowVisTest;
+    graphics::ShadowCascadeRef m_sunShadowCascade;
+    graphics::SunShadowPassVisTestFunctor m_sunShadowFunctor{math::Frustum(), math::Vector3T<float>(0.0f, -1.0f, 0.0f),
+                                                             &m_sunShadowCascade};
+    graphics::VisTestFunctor m_sunShadowVisTest;
+    graphics::VisTestFunctor m_defaultVisTest;
+    math::Matrix44T<float> m_invPrevViewMatrix;
     graphics::ViewTransforms m_prevViewTransforms;
     math::Frustum m_prevViewFrustum;
     math::Vector3T<float> m_shadowReferencePosition{0.0f, 0.0f, 0.0f};

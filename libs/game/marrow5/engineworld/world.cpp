@@ -60,7 +60,8 @@ World::World(SceneManagerBase* sceneManager, graphics::MW7Core* core, CaskResour
       m_maxX(maxX),
       m_maxZ(maxZ),
       m_compositeMap(regionData),
-      m_buildMode(buildMode) {
+      m_buildMode(buildMode),
+      m_sceneRenderManager(core, SceneRenderManager::WORLD_VISIBLE_CAPACITY, 0) {
     SetSceneManager(sceneManager);
     m_builtFromRegionData = regionData != nullptr;
     if (core != nullptr) {
@@ -101,6 +102,8 @@ void World::CreateWorld() {
 }
 
 void World::Clear() {
+    // Its lists point at entities of the squares about to go.
+    m_sceneRenderManager.Clear();
     ClearPickableEntities();
     DestructAllMapSquares();
     GetMapSquares().Resize(0, -1, 0, -1);

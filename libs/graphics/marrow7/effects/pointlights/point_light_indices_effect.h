@@ -45,6 +45,8 @@ public:
     // The registered effect, or an empty pointer.
     static const shared_ptr<PointLightIndicesEffect>& GetEffect(int x, int z);
     static const shared_ptr<PointLightIndicesEffect>& GetEffect(const math::Vector3T<float>& position);
+    // Every registered effect, by square key.
+    static const std::unordered_map<uint32_t, shared_ptr<PointLightIndicesEffect>>& GetEffects() { return EffectMap(); }
 
     // The square inset by half a tile on every side.
     void SetMapSquareFineCoordBounds(int x, int z);
