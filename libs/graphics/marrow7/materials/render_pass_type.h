@@ -24,6 +24,14 @@ enum class RenderPassType : int32_t {
 
 constexpr int SCENE_RENDER_PASS_NTYPES = 10;
 
+// The passes only opaque surfaces take part in: the geometry buffer, the
+// occlusion queries, ambient occlusion and the cascade selection read what
+// is solid, so translucent drawables (particles, water) add nothing to them.
+constexpr bool IsOpaqueOnlyPass(RenderPassType type) {
+    return type == RenderPassType::GEOMETRY || type == RenderPassType::QUERY || type == RenderPassType::SSAO ||
+           type == RenderPassType::SHADOW_CASCADE_SELECTION;
+}
+
 // The sun's cascades and the point lights' cube faces.
 constexpr bool IsShadowPass(RenderPassType type) {
     return type == RenderPassType::SUN_SHADOW_CASCADE || type == RenderPassType::POINT_LIGHT_SHADOW;

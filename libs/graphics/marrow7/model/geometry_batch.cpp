@@ -42,7 +42,8 @@ void GeometryBatchVertex::SetTangent(const math::Vector3T<float>& t) { PackDirec
 math::Vector3T<float> GeometryBatchVertex::GetTangent() const { return UnpackDirection(tangent); }
 
 GeometryBatch::GeometryBatch(const GeometryBatch& o)
-    : m_aabb(o.m_aabb),
+    : FaceColouredBatch(o),
+      m_aabb(o.m_aabb),
       m_boneCount(o.m_boneCount),
       m_jointCount(o.m_jointCount),
       m_transformed(o.m_transformed),
@@ -58,7 +59,6 @@ GeometryBatch::GeometryBatch(const GeometryBatch& o)
       m_jointIDMap(o.m_jointIDMap),
       m_numLods(o.m_numLods),
       m_vertexIndexBuffers(o.m_vertexIndexBuffers),
-      m_faceHSL(o.m_faceHSL),
       m_faceHSLBaked(o.m_faceHSLBaked),
       m_faceTransparency(o.m_faceTransparency),
       m_vertexDataBuffer(o.m_vertexDataBuffer),
@@ -195,24 +195,6 @@ void GeometryBatch::HillChange(graphics::HillChange kind, int parameter, const H
     for (GeometryBatchVertexPos& v : m_vertexDataBufferPos)
         v.y = float(LocationHelpers::HillChangeVertex(kind, parameter, data, floor, ceiling, {v.x, v.y, v.z}));
     m_transformed = true;
-}
-
-void GeometryBatch::RecolourSingle(uint16_t from, uint16_t to) {
-    for (uint16_t& hsl : m_faceHSL)
-        if (hsl == from) hsl = to;
-}
-
-void GeometryBatch::Recolour(const Array<uint16_t>& from, const Array<uint16_t>& to) {
-    const size_t n = std::min(from.size(), to.size());
-    for (size_t k = 0; k < n; ++k) RecolourSingle(from[k], to[k]);
-}
-
-void GeometryBatch::AmbientAdjust(uint16_t value) {
-    for (uint16_t& hsl : m_faceHSL) hsl = math::MarrowColour::HSLAdjustAmbient(hsl, value);
-}
-
-void GeometryBatch::TintAdjust(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight) {
-    for (uint16_t& hsl : m_faceHSL) hsl = math::MarrowColour::HSLAdjustTint(hsl, hue, saturation, lightness, weight);
 }
 
 void GeometryBatch::BakeHSLColors(uint32_t first, uint32_t end, uint16_t greyLevel, uint32_t whiteness,

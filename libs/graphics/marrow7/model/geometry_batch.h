@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/marrow7/animation/animation_constants.h"
+#include "graphics/marrow7/model/face_coloured_batch.h"
 #include "graphics/marrow7/model/location_helpers.h"
 #include "graphics/marrow7/model/lod_levels.h"
 #include "graphics/marrow7/model/source_model_section.h"
@@ -140,7 +141,7 @@ using WeldSkinMap =
                                          WELD_SKIN_NODE_SIZE>>;
 using ShareLightMap = std::unordered_map<math::Vector3T<float>, SharedVertexCountNormal, VertexPositionHash>;
 
-class GeometryBatch {
+class GeometryBatch : public FaceColouredBatch {
 public:
     using IdMap = std::map<uint16_t, uint16_t>;
     using HeightMap = LocationHelpers::HeightMap;
@@ -224,11 +225,6 @@ public:
     void HillChange(graphics::HillChange kind, int parameter, const HeightMap& floor, const HeightMap& ceiling,
                     const LocationHelpers::LocationHillChangeData& data);
 
-    // Face colour edits.
-    void RecolourSingle(uint16_t from, uint16_t to);
-    void Recolour(const Array<uint16_t>& from, const Array<uint16_t>& to);
-    void AmbientAdjust(uint16_t value);
-    void TintAdjust(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight);
 
     // Bakes over the LOD 0 index positions [first, end).
     void BakeHSLColors(uint32_t first, uint32_t end, uint16_t greyLevel, uint32_t whiteness, uint32_t brightness);
@@ -320,7 +316,6 @@ private:
     IdMap m_jointIDMap;
     unsigned m_numLods = 1;
     std::array<std::vector<uint16_t>, MAX_LOD_LEVELS> m_vertexIndexBuffers;
-    std::vector<uint16_t> m_faceHSL;
     bool m_faceHSLBaked = false;
     std::vector<uint8_t> m_faceTransparency;
     std::vector<GeometryBatchVertex> m_vertexDataBuffer;

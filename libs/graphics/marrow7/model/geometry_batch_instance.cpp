@@ -122,8 +122,7 @@ void GeometryBatchInstance::RematerialSingle(uint16_t from, uint16_t to) {
 }
 
 void GeometryBatchInstance::Rematerial(const Array<uint16_t>& from, const Array<uint16_t>& to) {
-    const size_t n = std::min(from.size(), to.size());
-    for (size_t k = 0; k < n; ++k) RematerialSingle(from[k], to[k]);
+    helpers::Rematerial(m_sourceSections, from, to, false);
 }
 
 void GeometryBatchInstance::SetInitialMaterial(const Material& material, bool forceAlphaBlended) {

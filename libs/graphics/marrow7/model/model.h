@@ -30,22 +30,15 @@
 #include "tvl/memory/make_shared_pool.h"
 #include "tvl/shared_ptr.h"
 
-namespace tvk {
-class PacketView;
-class ThreadPool;
-}  // namespace tvk
-
+// PacketView, ThreadPool and the draw types come declared with the batch
+// instances.
 namespace tvk::graphics {
 
 class AnimationStateProvider;
-class DrawableQueue;
-class EffectManager;
 class GeometryQuery;
 class MaterialManager;
 class ModularParticleSystem;
-class MW7Core;
 class ParticleSystem;
-class SceneViewData;
 class TextureManager;
 
 enum class ModelFormatType : uint8_t { MW7 = 2 };

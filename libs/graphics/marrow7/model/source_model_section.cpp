@@ -1,5 +1,7 @@
 #include "source_model_section.h"
 
+#include <algorithm>
+
 namespace tvk::graphics::helpers {
 
 SourceModelExternalIndexSection WholeBatchSection(int32_t externalId, uint8_t sequenceId, int32_t materialId,
@@ -30,6 +32,11 @@ void RematerialSingle(Sections& sections, uint16_t from, uint16_t to, bool alsoS
         if (s.m_materialId == f) s.m_materialId = t;
         if (alsoSecondIds && s.m_secondId == f) s.m_secondId = t;
     }
+}
+
+void Rematerial(Sections& sections, const Array<uint16_t>& from, const Array<uint16_t>& to, bool alsoSecondIds) {
+    const size_t n = std::min(from.size(), to.size());
+    for (size_t k = 0; k < n; ++k) RematerialSingle(sections, from[k], to[k], alsoSecondIds);
 }
 
 bool CheckSortSectionsContiguous(const Sections& sections, const SectionOrder& order, uint32_t& lastIndexEnd,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/marrow7/model/lod_levels.h"
+#include "tvl/containers/array.h"
 
 namespace tvk::graphics {
 
@@ -61,6 +62,8 @@ void ChangeSourceExternalIDs(Sections& sections, int32_t id);
 // Every material id equal to `from` becomes `to` (0xFFFF stands for none),
 // and the second ids as well when asked.
 void RematerialSingle(Sections& sections, uint16_t from, uint16_t to, bool alsoSecondIds);
+// RematerialSingle pair by pair, in order, up to the shorter list.
+void Rematerial(Sections& sections, const Array<uint16_t>& from, const Array<uint16_t>& to, bool alsoSecondIds);
 // Whether, walked in `order`, the sections lie back to back from index 0 and
 // vertex 0 (true for none); the last one's ends are given back.
 bool CheckSortSectionsContiguous(const Sections& sections, const SectionOrder& order, uint32_t& lastIndexEnd,

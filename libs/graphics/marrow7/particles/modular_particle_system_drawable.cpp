@@ -94,6 +94,7 @@ void ModularParticleSystemDrawable::GatherParticleDrawables(DrawableQueue& queue
         return;
     }
     for (const RenderPassType pass : view.GetRenderPassTypes()) {
+        if (IsOpaqueOnlyPass(pass)) continue;
         switch (pass) {
             case RenderPassType::SUN_SHADOW_CASCADE:
                 // Translucent shadows multiply in far to near, whatever the
@@ -110,11 +111,6 @@ void ModularParticleSystemDrawable::GatherParticleDrawables(DrawableQueue& queue
                 [[fallthrough]];
             case RenderPassType::WATER_REFLECTION:
                 if (systemTemplate.HasAlphaParticles()) addAlpha(pass, keyFor(pass, DrawableGroupType::GROUP_5));
-                break;
-            case RenderPassType::GEOMETRY:
-            case RenderPassType::QUERY:
-            case RenderPassType::SSAO:
-            case RenderPassType::SHADOW_CASCADE_SELECTION:
                 break;
             default:
                 TVK_ASSERT_ALWAYS("Unknown render pass (%d)", int(pass));

@@ -336,6 +336,7 @@ void ParticleSystem::GatherDrawableElements(DrawableQueue& queue, MW7Core& core,
         return;
     }
     for (const RenderPassType pass : view.GetRenderPassTypes()) {
+        if (IsOpaqueOnlyPass(pass)) continue;
         DrawableSortKey key = 0;
         switch (pass) {
             case RenderPassType::WATER_REFLECTION:
@@ -347,11 +348,6 @@ void ParticleSystem::GatherDrawableElements(DrawableQueue& queue, MW7Core& core,
                 // Shadows always draw far first.
                 key = MakeDrawableSortKey(DrawableSortKeyType::LAYER_FAR_TO_NEAR, PARTICLE_LAYER, 0, 0, distance);
                 break;
-            case RenderPassType::GEOMETRY:
-            case RenderPassType::QUERY:
-            case RenderPassType::SSAO:
-            case RenderPassType::SHADOW_CASCADE_SELECTION:
-                continue;
             default:
                 TVK_ASSERT_ALWAYS("Unknown render pass (%d)", int(pass));
                 continue;

@@ -9,6 +9,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/effects/texture_atlasing.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
@@ -32,13 +33,6 @@
 namespace tvk::graphics {
 
 namespace {
-const HashedString U_TEXTURE_ANIMATION_TIME("uTextureAnimationTime");
-const HashedString U_INV_VIEW_MATRIX("uInvViewMatrix");
-const HashedString U_PARTICLE_INV_SOFT_SCALE("uParticleInvSoftScale");
-const HashedString U_TEXTURE_ATLAS("uTextureAtlas");
-const HashedString U_TEXTURE_ATLAS_SETTINGS("uTextureAtlasSettings");
-const HashedString U_ATLAS_META("uAtlasMeta");
-const HashedString S_TEXTURE("sTexture");
 constexpr float ROTATION_SCALE = 10430.219f;
 // Classic particles are not soft: their animation record says so.
 constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
@@ -46,29 +40,6 @@ constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
 float AnimationTime() {
     const float t = std::fmod(FrameTime::GetSecondsSinceProgramStart(), 65535.0f);
     return t < 0.0f ? t + 65535.0f : t;
-}
-
-// Binds the atlas and its settings texture and sets the atlas's metrics:
-// (slots per side, slot pixels, 1 / atlas pixels, mip limit - 1).
-void SetAtlasConstants(render::RenderPipelineState& pipeline, render::ShaderProgram& program,
-                       const TextureAtlasReference& reference, int atlasUnit, int settingsUnit) {
-    const shared_ptr<TextureAtlas>& atlas = reference.GetTextureAtlas();
-    if (!atlas || atlasUnit == -1) return;
-    TVK_ASSERT_MSG(settingsUnit != -1, "settingsSlot != -1");
-    const render::SamplerState* sampler = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
-    if (const shared_ptr<render::Texture2D>& texture = atlas->GetTexture()) {
-        pipeline.SetPSTextureSamplerPair(uint32_t(atlasUnit), texture.get(),
-                                         program.GetUniformLocationIndex(U_TEXTURE_ATLAS), sampler, false);
-    }
-    if (const shared_ptr<render::Texture2D>& settings = atlas->GetSettingsTexture(); settings && settingsUnit != -1) {
-        pipeline.SetPSTextureSamplerPair(uint32_t(settingsUnit), settings.get(),
-                                         program.GetUniformLocationIndex(U_TEXTURE_ATLAS_SETTINGS),
-                                         &render::BuiltinStates::Instance().m_PointClampSamplerState, false);
-    }
-    const graphicutils::TextureAtlasQuality& quality = atlas->GetAtlasQuality();
-    const int32_t mips = atlas->GetUseCompressedTextures() ? quality.m_maxMipsCompressed : quality.m_maxMipsUncompressed;
-    program.SetShaderConstFloat4(U_ATLAS_META, float(quality.m_slotsPerSide), float(quality.m_slotPixels),
-                                 1.0f / float(std::max(quality.GetResolution(), 1)), float(mips - 1));
 }
 
 static_assert(sizeof(ParticleVertexDataProxy<PositionTimeData>) == ParticleSystemRenderer::STREAM_BYTES[0] &&
@@ -82,8 +53,7 @@ static_assert(sizeof(ParticleVertexDataProxy<PositionTimeData>) == ParticleSyste
 // are: each of its c particles is copied whole. UINT32_MAX when the copy
 // would pass the batch's total.
 uint32_t WriteModularEntry(const ParticleData& data, uint32_t written, uint32_t total,
-                           std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT>& streams,
-                           ParticleSystemRenderer::PassDrawInfo& pass) {
+                           ParticleSystemRenderer::Streams& streams, ParticleSystemRenderer::PassDrawInfo& pass) {
     const uint32_t count = data.HasPotentiallyVisibleParticles() ? data.GetCount() : 0;
     pass.m_modularDrawn += count;
     if (count == 0) return 0;
@@ -415,25 +385,27 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
         render::ShaderProgram& program = shader->GetProgram();
         render::RenderPipelineState& pipeline = draw.GetRenderPipelineState();
         pipeline.SetShaderProgram(&program);
-        program.SetShaderConstFloat1(U_TEXTURE_ANIMATION_TIME, AnimationTime());
+        program.SetShaderConstFloat1((*SV_U_TEXTURE_ANIMATION_TIME).m_name, AnimationTime());
         const EffectList& list = passEffect.GetShaderEffectList();
         if (list.Contains(VIEWPORTMAP))
             effects.GetEffect<ViewportMapEffect>(VIEWPORTMAP).SetViewportMapID(m_currentBatch.m_viewportMapID);
         effects.SetShaderConstants(draw, context, *shader, list);
         TVK_ASSERT_MSG(m_currentBatch.m_textureAtlasReference != nullptr,
                        "m_currentBatch.m_textureAtlasReference != nullptr");
-        SetAtlasConstants(pipeline, program, *m_currentBatch.m_textureAtlasReference, m_textureUnitAtlas,
-                          m_textureUnitAtlasSettings);
+        // Bilinear for the atlas, exact for the settings, both required.
+        const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+        TextureAtlasing::Bind(pipeline, program, *m_currentBatch.m_textureAtlasReference, m_textureUnitAtlas,
+                              m_textureUnitAtlasSettings,
+                              {&builtins.m_BilinearClampSamplerState, &builtins.m_PointClampSamplerState, false});
         if (list.Contains(SOFT_PARTICLES)) {
             const float scale = m_currentBatch.m_material->GetSoftScale();
             TVK_ASSERT_MSG(scale != 0.0f, "m_currentBatch.m_material->GetSoftScale() != 0.0f");
-            program.SetShaderConstFloat1(U_PARTICLE_INV_SOFT_SCALE, scale != 0.0f ? 1.0f / scale : 0.0f);
+            program.SetShaderConstFloat1((*SV_U_PARTICLE_INV_SOFT_SCALE).m_name, scale != 0.0f ? 1.0f / scale : 0.0f);
         }
         math::Matrix44T<float> inverseView;
         math::Matrix44Inverse(inverseView, static_cast<float*>(nullptr), view.GetViewTransforms().GetViewMatrix());
-        program.SetShaderConstMatrix4(U_INV_VIEW_MATRIX, 1u, &inverseView);
+        program.SetShaderConstMatrix4((*SV_U_INV_VIEW_MATRIX).m_name, 1u, &inverseView);
 
-        const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
         bool supported = true;
         if (pass == RenderPassType::SUN_SHADOW_CASCADE) {
             if (effects.IsEnabled(TRANSLUCENT_SHADOWS)) {
@@ -514,9 +486,8 @@ bool ParticleSystemRenderer::UploadQuads(uint32_t first, uint32_t quads) {
     return true;
 }
 
-uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,
-                                                std::array<std::vector<uint8_t>, STREAM_COUNT>& streams,
-                                                PassDrawInfo& pass, float creationTime) {
+uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch, Streams& streams, PassDrawInfo& pass,
+                                                float creationTime) {
     uint32_t written = 0;
     for (const ParticleDataWrapper& entry : batch.m_entries) {
         if (entry.m_modularParticleData != nullptr) {
@@ -603,7 +574,7 @@ void ParticleSystemRenderer::CompositeOverdraw(render::RenderContext& context,
             state.GetRenderPipelineState().SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
             m_textureRenderHelper->RenderTextureToQuad(context, state, destination, counts,
                                                        &builtins.m_PointClampSamplerState, &viewport,
-                                                       *m_overdrawCompositeProgram, S_TEXTURE);
+                                                       *m_overdrawCompositeProgram, (*SV_S_TEXTURE).m_name);
         }
     } else {
         if (m_overdrawTarget) m_renderTargetsManager->Unregister(m_overdrawTarget);

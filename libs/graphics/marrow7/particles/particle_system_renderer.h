@@ -43,6 +43,8 @@ public:
     static constexpr uint32_t MAX_QUADS = 16383;
     // Bytes a particle takes in each stream: four corners.
     static constexpr std::array<uint32_t, STREAM_COUNT> STREAM_BYTES = {64, 32, 16, 16, 16, 48};
+    // The streams' bytes as written on the CPU, one array a stream.
+    using Streams = std::array<std::vector<uint8_t>, STREAM_COUNT>;
     static constexpr unsigned MATERIAL_TYPES = 6;
 
     struct PassDrawInfo {
@@ -107,8 +109,7 @@ public:
     // Writes the batch's particles in front of the viewer into the streams
     // (sized for the batch), stamped with the creation time; returns how
     // many were written.
-    static uint32_t WriteToBuffers(const BatchData& batch, std::array<std::vector<uint8_t>, STREAM_COUNT>& streams,
-                                   PassDrawInfo& pass, float creationTime);
+    static uint32_t WriteToBuffers(const BatchData& batch, Streams& streams, PassDrawInfo& pass, float creationTime);
 
     static inline int m_maxParticlesPerBatch = 10000;
     static inline bool m_renderAlphaEarlyParticles = true;
@@ -153,7 +154,7 @@ private:
     std::vector<std::future<void>> m_pendingSortTasks;
     render::InputAssemblerState m_inputAssembler;
     std::array<internal::DynamicBuffer<render::VertexBuffer>, STREAM_COUNT> m_vertexStreams;
-    std::array<std::vector<uint8_t>, STREAM_COUNT> m_staging;
+    Streams m_staging;
     render::IndexBuffer m_indexBuffer;
     std::array<ParticleMaterial, MATERIAL_TYPES> m_materials;
     int m_lastPass = -1;

@@ -118,6 +118,7 @@ void WaterPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, con
     const float distance = std::max(
         0.0f, QueryPass::DstFromCameraPlaneUnclamped(worldBox.GetCentre(), view.GetViewTransforms().GetViewMatrix()));
     for (const RenderPassType pass : view.GetRenderPassTypes()) {
+        if (IsOpaqueOnlyPass(pass)) continue;
         DrawableGroupType group = DrawableGroupType::GROUP_3;
         RenderPassType queuedPass = pass;
         bool minimap = false;
@@ -133,11 +134,6 @@ void WaterPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, con
                 break;
             case RenderPassType::WATER_CAUSTICS:
                 break;
-            case RenderPassType::GEOMETRY:
-            case RenderPassType::QUERY:
-            case RenderPassType::SSAO:
-            case RenderPassType::SHADOW_CASCADE_SELECTION:
-                continue;
             default:
                 TVK_ASSERT_MSG(false, "Unsupported render pass");
                 continue;

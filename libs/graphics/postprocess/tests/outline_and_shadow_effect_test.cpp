@@ -60,6 +60,13 @@ protected:
         m_effect.Render(Primary(), m_destination.get(), m_source.get(), nullptr, viewport, nullptr, *m_manager);
     }
     Colour Pixel(unsigned x, unsigned y) { return PixelOf(m_destination.get(), x, y); }
+    struct Expected {
+        unsigned x, y;
+        Colour colour;
+    };
+    void ExpectPixels(std::initializer_list<Expected> pixels) {
+        for (const Expected& e : pixels) EXPECT_EQ(Pixel(e.x, e.y), e.colour) << e.x << "," << e.y;
+    }
 
     OutlineAndShadowEffect m_effect;
 };
@@ -100,10 +107,7 @@ TEST_F(OutlineAndShadowEffectTest, ADarkOutlineSurroundsTheOpaquePixels) {
 
 TEST_F(OutlineAndShadowEffectTest, ASecondLevelAddsAWhiteOutlineOutsideTheDarkOne) {
     Run({2, 1, 0});
-    EXPECT_EQ(Pixel(2, 3), DARK);
-    EXPECT_EQ(Pixel(1, 3), WHITE);
-    EXPECT_EQ(Pixel(2, 2), WHITE);
-    EXPECT_EQ(Pixel(0, 3), NONE);
+    ExpectPixels({{2, 3, DARK}, {1, 3, WHITE}, {2, 2, WHITE}, {0, 3, NONE}});
 }
 
 TEST_F(OutlineAndShadowEffectTest, TheShadowFallsTowardsTheBottomRight) {
@@ -111,21 +115,12 @@ TEST_F(OutlineAndShadowEffectTest, TheShadowFallsTowardsTheBottomRight) {
     // neighbour and a visible top-left one.
     ASSERT_NO_FATAL_FAILURE(MakeSource({{3, 3, RED}, {4, 3, RED}, {3, 4, RED}, {4, 4, RED}}));
     Run({0, 1, 0xFF00FF00u});
-    EXPECT_EQ(Pixel(4, 4), RED);
-    EXPECT_EQ(Pixel(5, 3), GREEN);
-    EXPECT_EQ(Pixel(4, 2), GREEN);
-    EXPECT_EQ(Pixel(5, 4), NONE);
-    EXPECT_EQ(Pixel(3, 2), NONE);
-    EXPECT_EQ(Pixel(2, 3), NONE);
-    EXPECT_EQ(Pixel(5, 2), NONE);
+    ExpectPixels({{4, 4, RED}, {5, 3, GREEN}, {4, 2, GREEN}, {5, 4, NONE}, {3, 2, NONE}, {2, 3, NONE}, {5, 2, NONE}});
 }
 
 TEST_F(OutlineAndShadowEffectTest, AScaleWidensTheOutline) {
     Run({1, 2, 0});
-    EXPECT_EQ(Pixel(2, 3), DARK);
-    EXPECT_EQ(Pixel(1, 3), DARK);
-    EXPECT_EQ(Pixel(2, 2), DARK);
-    EXPECT_EQ(Pixel(0, 3), NONE);
+    ExpectPixels({{2, 3, DARK}, {1, 3, DARK}, {2, 2, DARK}, {0, 3, NONE}});
 }
 
 }  // namespace

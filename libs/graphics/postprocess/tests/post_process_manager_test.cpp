@@ -90,6 +90,14 @@ protected:
     }
     Colour Pixel(const render::RenderTargets* set, unsigned x, unsigned y) { return PixelOf(set, x, y); }
     render::Texture* SourceColour() const { return m_sourceSet->GetColourTargetTextures()[0]; }
+    // One enabled effect in the chain, painting green, that asks for `requirements`.
+    shared_ptr<PaintEffect> AddGreenPainter(uint8_t requirements) {
+        auto effect = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+        effect->m_requirements = requirements;
+        effect->SetEnabled(true);
+        m_manager->AddEffect(effect);
+        return effect;
+    }
     render::Viewport Whole() const {
         render::Viewport vp;
         vp.m_Width = 32;
@@ -173,10 +181,7 @@ TEST_F(PostProcessManagerTest, EnabledEffectsChainThroughIntermediatesIntoTheDes
 }
 
 TEST_F(PostProcessManagerTest, DepthOrTheDestinationsOwnTextureMakesACopyFirst) {
-    auto only = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
-    only->m_requirements = DEPTH;
-    only->SetEnabled(true);
-    m_manager->AddEffect(only);
+    auto only = AddGreenPainter(DEPTH);
     Run(m_destination.get(), SourceColour(), m_sourceSet->GetDepthStencilTargetTexture());
     ASSERT_EQ(only->m_inputs.size(), 1u);
     EXPECT_NE(only->m_inputs[0], SourceColour());
@@ -234,10 +239,7 @@ TEST(ColourGradingBloomEffectConfig, QualityTableAndProgramEquality) {
 }
 
 TEST_F(PostProcessManagerTest, DebugViewsShowTheLastCallsLevelsAndTheLuminanceTargets) {
-    auto effect = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
-    effect->m_requirements = AVG_LUMINANCE;
-    effect->SetEnabled(true);
-    m_manager->AddEffect(effect);
+    auto effect = AddGreenPainter(AVG_LUMINANCE);
     tvk::test::ScopedDebugCollector scopedCollector;
     DebugPrimitiveCollectorBasic& collector = *scopedCollector;
     render::Viewport screen;
@@ -374,10 +376,7 @@ TEST_F(PostProcessManagerTest, EnabledEffectsThatAreNotReadyYetLeaveOnePlainCopy
 }
 
 TEST_F(PostProcessManagerTest, ASourceSetThatCannotBeMadeEndsTheCallBeforeAnyDrawing) {
-    auto only = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
-    only->m_requirements = DEPTH;
-    only->SetEnabled(true);
-    m_manager->AddEffect(only);
+    auto only = AddGreenPainter(DEPTH);
     // A colour texture handed in as the depth: the source set comes without
     // the depth every effect would read, while the destination set needs
     // no depth and is made.

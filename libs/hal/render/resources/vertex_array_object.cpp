@@ -94,23 +94,20 @@ void VertexArrayObject::Bind(ImmediateRenderContext& immediateContext) {
 void VertexArrayObject::Destroy() {
     if (m_GLVAO == 0) return;
     TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
-    if (IsGLContextLost()) {
-        m_GLVAO = 0;
-        return;
-    }
+    if (!IsGLContextLost()) UnbindBeforeDeleting();
+    Release();
+}
+
+void VertexArrayObject::UnbindBeforeDeleting() {
     const bool known = glIsVertexArray(m_GLVAO) == GL_TRUE;
     TVK_CHECK_GL_ERROR("glIsVertexArray");
     RenderContext* context = RenderDevice::Instance().GetCurrentThreadRenderContext();
-    if (known && context != nullptr && m_GLVAO != 1) {
-        ImmediateRenderContext& immediate = context->GetImmediateContext();
-        if (immediate.GetStateCache().m_VAO == m_GLVAO) {
-            LOG_WARN("Deleting VAO %u while bound!", m_GLVAO);
-            immediate.SetDefaultVAO();
-        }
+    if (!known || context == nullptr || m_GLVAO == 1) return;
+    ImmediateRenderContext& immediate = context->GetImmediateContext();
+    if (immediate.GetStateCache().m_VAO == m_GLVAO) {
+        LOG_WARN("Deleting VAO %u while bound!", m_GLVAO);
+        immediate.SetDefaultVAO();
     }
-    glDeleteVertexArrays(1, &m_GLVAO);
-    TVK_CHECK_GL_ERROR("glDeleteVertexArrays");
-    m_GLVAO = 0;
 }
 
 void VertexArrayObject::Release() {

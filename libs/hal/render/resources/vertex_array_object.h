@@ -54,6 +54,10 @@ public:
     float GetLastBindTime() const { return m_lastBindTime; }
 
 private:
+    // Binds the default object in place of this one where the current
+    // thread's context has it bound.
+    void UnbindBeforeDeleting();
+
     uint32_t m_GLVAO = 0;
     float m_lastBindTime = 0.0f;
 };

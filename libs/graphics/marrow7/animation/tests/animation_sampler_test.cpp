@@ -13,6 +13,7 @@
 #include "graphics/marrow7/animation/animation_state.h"
 #include "hal/time/frame_time.h"
 #include "graphics/marrow7/animation/tests/animation_fixtures.h"
+#include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
 
 namespace tvk::graphics {
 namespace {
@@ -37,17 +38,6 @@ shared_ptr<Animation> Older(std::vector<uint32_t> delays) {
     }
     return Animation::Pool::MakeShared(frames, Array<uint32_t>(delays.begin(), delays.end()), test::MakeLabels(3),
                                        nullptr);
-}
-
-AnimationInfo Info(const shared_ptr<Animation>& animation, int64_t start, int32_t loopLength = -1,
-                   Loop behaviour = Loop::Never, bool tween = false) {
-    AnimationInfo info;
-    info.m_animation = animation;
-    info.m_startTimeNS = start;
-    info.m_loopLength = loopLength;
-    info.m_loopBehaviour = behaviour;
-    info.m_tweenLastFrameToFirst = tween;
-    return info;
 }
 
 class AnimationSamplerTest : public ::testing::Test {
@@ -94,7 +84,7 @@ TEST_F(AnimationSamplerTest, OlderFramesAreInterpolatedIntoBonesAndLabels) {
     const shared_ptr<Animation> animation = Older({4, 4});
     SetClockTicks(3);  // frame 0 towards frame 1, three quarters
     MW5AnimationSampler sampler;
-    sampler.SetAnimation(Info(animation, 0));
+    sampler.SetAnimation(test::InfoFrom(animation, 0));
     sampler.Update(test::MakeLabels(3), math::Matrix44T<float>::IDENTITY);
     EXPECT_TRUE(sampler.IsUpdated());
     Matrix43T<float> bones[2];
@@ -125,7 +115,7 @@ TEST_F(AnimationSamplerTest, TheHighlightBobLiftsEveryBoneByTheFrameClock) {
     const shared_ptr<Animation> animation = Older({4, 4});
     SetClockTicks(3);
     MW5AnimationSampler sampler;
-    sampler.SetAnimation(Info(animation, 0));
+    sampler.SetAnimation(test::InfoFrom(animation, 0));
     FrameTime::NewFrame();
     const float bob = MW5AnimationSampler::HighlightBob(FrameTime::GetCurrentTimeMS());
     for (bool highlighted : {false, true}) {
@@ -146,14 +136,14 @@ TEST_F(AnimationSamplerTest, BeforeTheStartOlderOutputStaysAndConvertedOutputIsI
     const shared_ptr<Animation> animation = Older({2, 2});
     SetClockTicks(1);
     MW5AnimationSampler older;
-    older.SetAnimation(Info(animation, 0));
+    older.SetAnimation(test::InfoFrom(animation, 0));
     older.Update(test::MakeLabels(3), math::Matrix44T<float>::IDENTITY);
     Matrix43T<float> before[2];
     older.GetMW5BoneTransforms(WrapArray<Matrix43T<float>>(before), BoneMap{{1, 1}}, BoneMap(),
                                math::Matrix44T<float>::IDENTITY);
     ASSERT_FLOAT_EQ(before[1].m[3].x, 5.0f);
     SetClockTicks(3);
-    older.SetAnimation(Info(animation, -1));
+    older.SetAnimation(test::InfoFrom(animation, -1));
     older.Update(test::MakeLabels(3), math::Matrix44T<float>::IDENTITY);
     Matrix43T<float> after[2];
     older.GetMW5BoneTransforms(WrapArray<Matrix43T<float>>(after), BoneMap{{1, 1}}, BoneMap(),
@@ -163,7 +153,7 @@ TEST_F(AnimationSamplerTest, BeforeTheStartOlderOutputStaysAndConvertedOutputIsI
     for (bool optimised : {false, true}) {
         MW7AnimationSampler converted;
         converted.SetUseAsyncOptimisedPath(optimised);
-        converted.SetAnimation(Info(animation, -1));
+        converted.SetAnimation(test::InfoFrom(animation, -1));
         converted.Update(test::MakeLabels(3), math::Matrix44T<float>::IDENTITY);
         Matrix43T<float> out[2];
         out[1].m[3] = {9, 9, 9};
@@ -179,7 +169,7 @@ TEST_F(AnimationSamplerTest, ConvertedFramesInterpolateAlikeOnBothPaths) {
     for (bool optimised : {false, true}) {
         MW7AnimationSampler sampler;
         sampler.SetUseAsyncOptimisedPath(optimised);
-        sampler.SetAnimation(Info(animation, 0));
+        sampler.SetAnimation(test::InfoFrom(animation, 0));
         sampler.Update(test::MakeLabels(3), math::Matrix44T<float>::IDENTITY);
         Matrix43T<float> bones[3];
         sampler.GetMW5BoneTransforms(WrapArray<Matrix43T<float>>(bones), BoneMap{{1, 2}}, BoneMap(),
@@ -199,9 +189,9 @@ TEST_F(AnimationSamplerTest, LabelSlotZeroIsReserved) {
     const shared_ptr<Animation> animation = Older({4, 4});
     SetClockTicks(2);
     MW7AnimationSampler converted;
-    converted.SetAnimation(Info(animation, 0));
+    converted.SetAnimation(test::InfoFrom(animation, 0));
     MW5AnimationSampler older;
-    older.SetAnimation(Info(animation, 0));
+    older.SetAnimation(test::InfoFrom(animation, 0));
     older.Update(test::MakeLabels(3), math::Matrix44T<float>::IDENTITY);
     for (const AnimationSampler* sampler : std::initializer_list<const AnimationSampler*>{&converted, &older}) {
         test::AssertCapture capture;

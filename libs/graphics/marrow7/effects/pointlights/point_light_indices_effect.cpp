@@ -5,18 +5,13 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/context/render_context.h"
-#include "tvl/string/hashed_string.h"
 
 namespace tvk::graphics {
 
 namespace {
-
-const HashedString U_POINT_LIGHT_INDICES_MAP("uPointLightIndicesMap");
-const HashedString U_POINT_LIGHT_INDICES_LEVEL("uPointLightIndicesLevel");
-const HashedString U_POINT_LIGHT_INDICES_CLAMP_LIMITS("uPointLightIndicesClampLimits");
-const HashedString U_POINT_LIGHT_DATA("uPointLightData");
 
 void SquareOf(const math::Vector3T<float>& position, int& x, int& z) {
     x = int(position.x * (1.0f / PointLightIndicesEffect::MAP_SQUARE_FINE_SIZE));
@@ -127,17 +122,17 @@ void PointLightIndicesEffect::SetShaderConstants(render::DrawCallState& state, r
     if (m_texture == nullptr) return;
     render::ShaderProgram& program = shader.GetProgram();
     state.GetRenderPipelineState().SetPSTextureSamplerPair(
-        uint32_t(m_textureSlot), m_texture.get(), program.GetUniformLocationIndex(U_POINT_LIGHT_INDICES_MAP), nullptr,
-        false);
+        uint32_t(m_textureSlot), m_texture.get(),
+        program.GetUniformLocationIndex((*SV_U_POINT_LIGHT_INDICES_MAP).m_name), nullptr, false);
     if (!shader.GetEffects().Contains(POINT_LIGHTING_VERTEX_DATA)) {
-        program.SetShaderConstFloat1(U_POINT_LIGHT_INDICES_LEVEL, float(m_level));
-        program.SetShaderConstFloat4(U_POINT_LIGHT_INDICES_CLAMP_LIMITS, m_clampLimits.x, m_clampLimits.y,
+        program.SetShaderConstFloat1((*SV_U_POINT_LIGHT_INDICES_LEVEL).m_name, float(m_level));
+        program.SetShaderConstFloat4((*SV_U_POINT_LIGHT_INDICES_CLAMP_LIMITS).m_name, m_clampLimits.x, m_clampLimits.y,
                                      m_clampLimits.z, m_clampLimits.w);
     }
     if (m_intensityCount >= 2) {
-        program.SetShaderConstFloat1Array(U_POINT_LIGHT_DATA, m_intensityCount, m_intensities.get());
+        program.SetShaderConstFloat1Array((*SV_U_POINT_LIGHT_DATA).m_name, m_intensityCount, m_intensities.get());
     } else if (m_intensityCount == 1) {
-        program.SetShaderConstFloat1(U_POINT_LIGHT_DATA, m_intensities[0]);
+        program.SetShaderConstFloat1((*SV_U_POINT_LIGHT_DATA).m_name, m_intensities[0]);
     }
 }
 

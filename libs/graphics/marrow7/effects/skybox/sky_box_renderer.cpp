@@ -16,12 +16,6 @@ namespace tvk::graphics {
 
 namespace {
 constexpr uint32_t VERTEX_BYTES = 4 * sizeof(SkyBoxVertex);
-const HashedString U_SKY_BOX_MAP_1("uSkyBoxMap1");
-const HashedString U_SKY_BOX_MAP_2("uSkyBoxMap2");
-const HashedString U_SKY_BOX_USE_FIRST("uSkyBoxUseFirst");
-const HashedString U_SKY_BOX_USE_SECOND("uSkyBoxUseSecond");
-const HashedString U_SKY_BOX_INTERPOLANT("uSkyBoxInterpolant");
-const HashedString U_EXPOSURE("uExposure");
 
 math::Vector3T<float> Minus(const math::Vector3T<float>& a, const math::Vector3T<float>& b) {
     return math::Vector3T<float>(a.x - b.x, a.y - b.y, a.z - b.z);
@@ -112,14 +106,14 @@ void SkyBoxRenderer::Render(const SkyBox_DE& element, render::RenderContext& con
                    "(pSkyBox->m_currentMap && pSkyBox->m_currentMap->IsCreated()) || (pSkyBox->m_targetMap && "
                    "pSkyBox->m_targetMap->IsCreated())");
     const render::SamplerState* sampler = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
-    program.SetShaderConstInt1(U_SKY_BOX_USE_FIRST, current ? 1 : 0);
+    program.SetShaderConstInt1((*SV_U_SKY_BOX_USE_FIRST).m_name, current ? 1 : 0);
     pipeline.SetPSTextureSamplerPair(0, current ? current.get() : target.get(),
-                                     program.GetUniformLocationIndex(U_SKY_BOX_MAP_1), sampler, false);
-    program.SetShaderConstInt1(U_SKY_BOX_USE_SECOND, target ? 1 : 0);
+                                     program.GetUniformLocationIndex((*SV_U_SKY_BOX_MAP1).m_name), sampler, false);
+    program.SetShaderConstInt1((*SV_U_SKY_BOX_USE_SECOND).m_name, target ? 1 : 0);
     pipeline.SetPSTextureSamplerPair(1, target ? target.get() : current.get(),
-                                     program.GetUniformLocationIndex(U_SKY_BOX_MAP_2), sampler, false);
-    program.SetShaderConstFloat1(U_SKY_BOX_INTERPOLANT, element.m_progress);
-    program.SetShaderConstFloat1(U_EXPOSURE, box->GetExposure());
+                                     program.GetUniformLocationIndex((*SV_U_SKY_BOX_MAP2).m_name), sampler, false);
+    program.SetShaderConstFloat1((*SV_U_SKY_BOX_INTERPOLANT).m_name, element.m_progress);
+    program.SetShaderConstFloat1((*SV_U_EXPOSURE).m_name, box->GetExposure());
     draw.SetInputAssemblerState(&m_inputAssemblerState);
     context.DrawPrimitives(draw, render::PRIMITIVE_TRIANGLE_STRIP, 0, 4);
 }

@@ -32,7 +32,8 @@ void BillboardBatchVertexLP::Set(const BillboardBatchVertex& v) {
 }
 
 BillboardBatch::BillboardBatch(const BillboardBatch& o)
-    : m_aabb(o.m_aabb),
+    : FaceColouredBatch(o),
+      m_aabb(o.m_aabb),
       m_transformed(o.m_transformed),
       m_faceLabelCount(o.m_faceLabelCount),
       m_faceLabelIDMap(o.m_faceLabelIDMap),
@@ -44,7 +45,6 @@ BillboardBatch::BillboardBatch(const BillboardBatch& o)
       m_billboardLabelCount(o.m_billboardLabelCount),
       m_billboardLabelIDMap(o.m_billboardLabelIDMap),
       m_vertexIndexBuffer(o.m_vertexIndexBuffer),
-      m_faceHSL(o.m_faceHSL),
       m_faceTransparency(o.m_faceTransparency),
       m_vertexDataBuffer(o.m_vertexDataBuffer),
       m_lowPrecision(o.m_lowPrecision) {}
@@ -241,24 +241,6 @@ void BillboardBatch::HillChange(graphics::HillChange kind, int parameter, const 
         return math::Vector3T<float>(p.x, float(LocationHelpers::HillChangeVertex(kind, parameter, data, floor, ceiling, p)),
                                      p.z);
     });
-}
-
-void BillboardBatch::RecolourSingle(uint16_t from, uint16_t to) {
-    for (uint16_t& c : m_faceHSL)
-        if (c == from) c = to;
-}
-
-void BillboardBatch::Recolour(const Array<uint16_t>& from, const Array<uint16_t>& to) {
-    const size_t n = std::min(from.size(), to.size());
-    for (size_t k = 0; k < n; ++k) RecolourSingle(from[k], to[k]);
-}
-
-void BillboardBatch::AmbientAdjust(uint16_t value) {
-    for (uint16_t& c : m_faceHSL) c = math::MarrowColour::HSLAdjustAmbient(c, value);
-}
-
-void BillboardBatch::TintAdjust(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight) {
-    for (uint16_t& c : m_faceHSL) c = math::MarrowColour::HSLAdjustTint(c, hue, saturation, lightness, weight);
 }
 
 void BillboardBatch::BakeHSLColors(uint32_t first, uint32_t end) {

@@ -11,6 +11,7 @@
 #include "constants/rotation90.h"
 #include "graphics/marrow7/animation/animation_constants.h"
 #include "graphics/marrow7/model/batch_combine_helper.h"
+#include "graphics/marrow7/model/face_coloured_batch.h"
 #include "graphics/marrow7/model/geometry_batch.h"
 #include "graphics/marrow7/model/location_helpers.h"
 #include "graphics/marrow7/model/source_model_section.h"
@@ -61,7 +62,7 @@ static_assert(sizeof(BillboardBatchVertexLP) == 28);
 class BillboardBatchInstance;
 using BillboardBatchCombineHelper = BatchCombineHelper<BillboardBatchInstance>;
 
-class BillboardBatch {
+class BillboardBatch : public FaceColouredBatch {
 public:
     using IdMap = std::map<uint16_t, uint16_t>;
     using HeightMap = LocationHelpers::HeightMap;
@@ -102,10 +103,6 @@ public:
     void HillChange(graphics::HillChange kind, int parameter, const HeightMap& floor, const HeightMap& ceiling,
                     const LocationHelpers::LocationHillChangeData& data);
 
-    void Recolour(const Array<uint16_t>& from, const Array<uint16_t>& to);
-    void RecolourSingle(uint16_t from, uint16_t to);
-    void AmbientAdjust(uint16_t value);
-    void TintAdjust(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight);
     // Over the index positions [first, end).
     void BakeTextureMeta(uint32_t first, uint32_t end, const ModelTextureMeta& meta);
     void BakeHSLColors(uint32_t first, uint32_t end);
@@ -159,7 +156,6 @@ private:
     uint8_t m_billboardLabelCount = 1;
     IdMap m_billboardLabelIDMap;
     std::vector<uint16_t> m_vertexIndexBuffer;
-    std::vector<uint16_t> m_faceHSL;
     std::vector<uint8_t> m_faceTransparency;
     std::vector<BillboardBatchVertex> m_vertexDataBuffer;
     bool m_lowPrecision = false;

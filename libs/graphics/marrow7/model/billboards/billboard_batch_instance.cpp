@@ -89,8 +89,7 @@ void BillboardBatchInstance::RematerialSingle(uint16_t from, uint16_t to) {
 }
 
 void BillboardBatchInstance::Rematerial(const Array<uint16_t>& from, const Array<uint16_t>& to) {
-    const size_t n = std::min(from.size(), to.size());
-    for (size_t k = 0; k < n; ++k) RematerialSingle(from[k], to[k]);
+    helpers::Rematerial(m_sections, from, to, true);
 }
 
 void BillboardBatchInstance::SetInitialMaterial(const Material& material) {

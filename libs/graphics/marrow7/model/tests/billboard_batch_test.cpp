@@ -10,6 +10,7 @@
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/model/model.h"
 #include "log_capture.h"
+#include "math/colour/marrow_colour.h"
 
 namespace tvk::graphics {
 namespace {
@@ -164,6 +165,30 @@ TEST(BillboardBatch, EditsMovePositionsOnly) {
     EXPECT_EQ(b.GetVertexDataBuffer()[3].position[2], 2.0f);
     b.UpdateAABB();
     EXPECT_EQ(b.GetAABB().GetMax().x, 2.0f + 2.0f);  // half the larger corner offset, 4
+}
+
+// The edits a model makes to its colours reach every billboard's face:
+// pairs in order up to the shorter list, then the ambient and tint
+// adjustments on each.
+TEST(BillboardBatch, FaceColourEditsReachEveryBillboard) {
+    EngineBillboardBatchRecord r;
+    r.billboards = {At(0), At(10), At(20)};
+    r.billboards[0].colour = 0x1234;
+    r.billboards[1].colour = 0x2345;
+    r.billboards[2].colour = 0x1234;
+    Model m;
+    ASSERT_TRUE(Load(m, {r}));
+    BillboardBatch& b = *m.GetBillboardBatchList()[0]->GetBillboardBatch();
+    b.Recolour(Array<uint16_t>{0x1234, 0x2345}, Array<uint16_t>{0x0042});
+    EXPECT_EQ(b.GetFaceHSLBuffer(), (std::vector<uint16_t>{0x0042, 0x2345, 0x0042}));
+    b.AmbientAdjust(30);
+    const uint16_t dark = math::MarrowColour::HSLAdjustAmbient(0x0042, 30);
+    const uint16_t light = math::MarrowColour::HSLAdjustAmbient(0x2345, 30);
+    EXPECT_EQ(b.GetFaceHSLBuffer(), (std::vector<uint16_t>{dark, light, dark}));
+    b.TintAdjust(10, -5, 3, 64);
+    const uint16_t tinted = math::MarrowColour::HSLAdjustTint(dark, 10, -5, 3, 64);
+    EXPECT_EQ(b.GetFaceHSLBuffer(),
+              (std::vector<uint16_t>{tinted, math::MarrowColour::HSLAdjustTint(light, 10, -5, 3, 64), tinted}));
 }
 
 TEST(BillboardBatchInstance, RematerialReplacesBothIdsAndFFFFIsNone) {

@@ -135,22 +135,31 @@ protected:
         return model;
     }
     BillboardBatchInstance& Billboards(Model& model) { return *model.GetBillboardBatchList()[0]; }
-    struct QueuedBillboard {
+    // An element of a pass, with its group.
+    template <class Element>
+    struct QueuedAs {
         DrawableGroupType group;
         DrawableSortKey key;
-        BillboardBatch_DE* element;
+        Element* element;
     };
-    // The billboard elements of the pass; geometry elements are skipped.
-    std::vector<QueuedBillboard> BillboardsInPass(RenderPassType pass) {
-        std::vector<QueuedBillboard> out;
+    // The elements of the pass that `drawable` draws, in the order queued; a
+    // model queues geometry and billboard elements only.
+    template <class Element>
+    std::vector<QueuedAs<Element>> ElementsInPass(RenderPassType pass, const Drawable& drawable) {
+        std::vector<QueuedAs<Element>> out;
         for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
             for (DrawableElementInfo& info : m_queue->GetDrawableGroup(pass, DrawableGroupType(g)).GetDrawableElements()) {
-                if (info.m_drawable != &BillboardBatchDrawable::Instance()) continue;
-                out.push_back({DrawableGroupType(g), info.m_sortKey,
-                               static_cast<BillboardBatch_DE*>(info.m_drawableElement.get())});
+                EXPECT_TRUE(info.m_drawable == &GeometryBatchDrawable::Instance() ||
+                            info.m_drawable == &BillboardBatchDrawable::Instance());
+                if (info.m_drawable != &drawable) continue;
+                out.push_back({DrawableGroupType(g), info.m_sortKey, static_cast<Element*>(info.m_drawableElement.get())});
             }
         }
         return out;
+    }
+    using QueuedBillboard = QueuedAs<BillboardBatch_DE>;
+    std::vector<QueuedBillboard> BillboardsInPass(RenderPassType pass) {
+        return ElementsInPass<BillboardBatch_DE>(pass, BillboardBatchDrawable::Instance());
     }
 
     void ViewOf(std::initializer_list<RenderPassType> types) {
@@ -170,24 +179,10 @@ protected:
     }
     void Gather(Model& model) { model.GatherDrawableElements(*m_queue, *m_core, m_view, m_core->GetEffectManager()); }
 
-    // Every element of the pass, in the order queued, with its group.
-    struct Queued {
-        DrawableGroupType group;
-        DrawableSortKey key;
-        GeometryBatch_DE* element;
-    };
-    // Billboard elements are left out.
+    // The geometry elements of the pass; billboard elements are left out.
+    using Queued = QueuedAs<GeometryBatch_DE>;
     std::vector<Queued> InPass(RenderPassType pass) {
-        std::vector<Queued> out;
-        for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
-            for (DrawableElementInfo& info : m_queue->GetDrawableGroup(pass, DrawableGroupType(g)).GetDrawableElements()) {
-                if (info.m_drawable == &BillboardBatchDrawable::Instance()) continue;
-                out.push_back({DrawableGroupType(g), info.m_sortKey,
-                               static_cast<GeometryBatch_DE*>(info.m_drawableElement.get())});
-                EXPECT_EQ(info.m_drawable, &GeometryBatchDrawable::Instance());
-            }
-        }
-        return out;
+        return ElementsInPass<GeometryBatch_DE>(pass, GeometryBatchDrawable::Instance());
     }
 
     std::unique_ptr<DrawableQueue> m_queue;

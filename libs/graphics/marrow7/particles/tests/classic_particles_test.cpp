@@ -408,8 +408,17 @@ TEST_F(ClassicParticlesTest, TheGatherGroupsAlphaEarlyAndLateEmitters) {
         ViewTargetsPass forward(RenderPassType::FORWARD_LIGHTING);
         SceneViewData view;
         view.RenderPassPushBack(&forward);
+        // The passes only opaque surfaces take part in get nothing.
+        ViewTargetsPass geometry(RenderPassType::GEOMETRY), query(RenderPassType::QUERY), ssao(RenderPassType::SSAO),
+            selection(RenderPassType::SHADOW_CASCADE_SELECTION);
+        for (ViewTargetsPass* opaqueOnly : {&geometry, &query, &ssao, &selection}) view.RenderPassPushBack(opaqueOnly);
         DrawableQueue& queue = renderer.GetDrawableQueue();
         system->GatherDrawableElements(queue, *m_core, view, m_core->GetEffectManager());
+        for (const RenderPassType pass : {RenderPassType::GEOMETRY, RenderPassType::QUERY}) {
+            for (const DrawableGroupType group : {DrawableGroupType::GROUP_4, DrawableGroupType::GROUP_5}) {
+                EXPECT_TRUE(queue.GetDrawableGroup(pass, group).GetDrawableElements().empty()) << int(pass);
+            }
+        }
         const auto count = [&](DrawableGroupType group) {
             return queue.GetDrawableGroup(RenderPassType::FORWARD_LIGHTING, group).GetDrawableElements().size();
         };

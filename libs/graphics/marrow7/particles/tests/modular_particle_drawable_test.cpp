@@ -265,6 +265,7 @@ protected:
         system.GetDrawable().GatherDrawableElements(queue, *m_core, view, m_core->GetEffectManager());
         Gathered out;
         for (RenderPassType pass : passes) {
+            if (int(pass) >= SCENE_RENDER_PASS_NTYPES) continue;  // no groups of their own
             for (int group = 0; group < 7; ++group) {
                 const size_t n =
                     queue.GetDrawableGroup(pass, DrawableGroupType(group)).GetDrawableElements().size();
@@ -280,7 +281,9 @@ protected:
 // Which groups of which passes a system's particle kinds reach.
 TEST_F(ModularParticleDrawTest, ElementsFollowKindsPassesAndEffects) {
     using P = RenderPassType;
-    const std::vector<P> all = {P::SUN_SHADOW_CASCADE, P::WATER_REFLECTION, P::GEOMETRY, P::FORWARD_LIGHTING};
+    // The passes only opaque surfaces take part in are among them and get nothing.
+    const std::vector<P> all = {P::SUN_SHADOW_CASCADE, P::WATER_REFLECTION, P::GEOMETRY, P::FORWARD_LIGHTING,
+                                P::QUERY,           P::SSAO,             P::SHADOW_CASCADE_SELECTION};
     EffectManager& effects = m_core->GetEffectManager();
     struct Case {
         const char* name;

@@ -13,11 +13,7 @@
 namespace tvk::graphics {
 namespace {
 
-using cachegen::ParticleRecord;
-using cachegen::S32;
-using cachegen::U16;
-using cachegen::U8;
-using test::PI;
+using namespace test::particlerecords;
 
 ParticleEmitterTemplate FromRecord(const ParticleRecord& record) {
     const ParticleEmitterRaw raw = test::DecodeEmitter(record, 3);

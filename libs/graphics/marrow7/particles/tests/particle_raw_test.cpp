@@ -15,13 +15,7 @@
 namespace tvk::graphics {
 namespace {
 
-using cachegen::ParticleRecord;
-using cachegen::S32;
-using cachegen::U16;
-using cachegen::U8;
-using test::DecodeEffector;
-using test::DecodeEmitter;
-using test::PI;
+using namespace test::particlerecords;
 
 struct EmitterCase {
     std::string name;

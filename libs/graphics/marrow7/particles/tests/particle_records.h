@@ -30,4 +30,16 @@ inline graphics::ParticleEffectorRaw DecodeEffector(const cachegen::ParticleReco
     return raw;
 }
 
+// The record tests' vocabulary: the encoder's record and operand types and the
+// helpers above, by the short names the tests write.
+namespace particlerecords {
+using cachegen::ParticleRecord;
+using cachegen::S32;
+using cachegen::U16;
+using cachegen::U8;
+using test::DecodeEffector;
+using test::DecodeEmitter;
+using test::PI;
+}  // namespace particlerecords
+
 }  // namespace tvk::test

@@ -230,6 +230,25 @@ TEST(ParticleBatchTest, CompatibilityFollowsLimitMaterialMapAtlasAndMode) {
     EXPECT_EQ(batch.m_viewportMapID, -1);
 }
 
+// A batch of the entries written into streams with room for `total`
+// particles, marked so that what the writer leaves alone shows.
+struct WrittenBatch {
+    uint32_t written = 0;
+    ParticleSystemRenderer::Streams streams;
+    ParticleSystemRenderer::PassDrawInfo pass;
+};
+WrittenBatch WriteBatch(std::initializer_list<ParticleSystemRenderer::ParticleDataWrapper> entries, uint32_t total, float creationTime) {
+    ParticleSystemRenderer::BatchData batch;
+    batch.m_entries.assign(entries.begin(), entries.end());
+    batch.m_totalParticles = total;
+    WrittenBatch out;
+    for (unsigned s = 0; s < out.streams.size(); ++s) {
+        out.streams[s].assign(total * ParticleSystemRenderer::STREAM_BYTES[s], 0xEE);
+    }
+    out.written = ParticleSystemRenderer::WriteToBuffers(batch, out.streams, out.pass, creationTime);
+    return out;
+}
+
 TEST(ParticleBatchTest, WritingCutsTheParticlesBehindTheViewer) {
     ParticleEmitter::Particles particles = {MakeParticle(1, 2, 3, 0.5f), MakeParticle(4, 5, 6), MakeParticle(7, 8, 9)};
     particles[0].m_viewDistance = 5.0f;
@@ -238,16 +257,12 @@ TEST(ParticleBatchTest, WritingCutsTheParticlesBehindTheViewer) {
     particles[0].m_rgba = 0x11223380u;
     ParticleEmitter::Particles behind = {MakeParticle(0, 0, 0)};
     behind[0].m_viewDistance = 0.0f;
-    ParticleSystemRenderer::BatchData batch;
-    batch.m_entries.push_back({nullptr, nullptr, &particles, 0x0102, true});
-    batch.m_entries.push_back({nullptr, nullptr, &behind, 0, false});
-    batch.m_totalParticles = 4;
-    std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT> streams;
-    for (unsigned s = 0; s < streams.size(); ++s) streams[s].assign(4 * ParticleSystemRenderer::STREAM_BYTES[s], 0xEE);
-    ParticleSystemRenderer::PassDrawInfo info;
-    EXPECT_EQ(ParticleSystemRenderer::WriteToBuffers(batch, streams, info, 12.5f), 2u);
-    EXPECT_EQ(info.m_classicDrawn, 2u);
-    EXPECT_EQ(info.m_classicCulled, 2u);
+    const WrittenBatch w = WriteBatch({{nullptr, nullptr, &particles, 0x0102, true}, {nullptr, nullptr, &behind, 0, false}},
+                                      4, 12.5f);
+    const ParticleSystemRenderer::Streams& streams = w.streams;
+    EXPECT_EQ(w.written, 2u);
+    EXPECT_EQ(w.pass.m_classicDrawn, 2u);
+    EXPECT_EQ(w.pass.m_classicCulled, 2u);
     float origin[4];
     std::memcpy(origin, streams[0].data() + 3 * 16, sizeof(origin));  // the fourth corner of the first
     EXPECT_EQ(origin[0], 1.0f);
@@ -277,16 +292,13 @@ TEST(ParticleBatchTest, AModularStoreIsCopiedWholeAfterTheEntriesBeforeIt) {
     const math::ColourStorage8888<math::RGBA8StorageLayout> colour(10u, 20u, 30u, 40u);
     store.Add(0.5f, 2.0f, {1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {0.5f, 0.25f}, colour, 7, 0.0f, {});
     store.Add(0.5f, 2.0f, {7.0f, 8.0f, 9.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f}, colour, 7, 0.0f, {});
-    ParticleSystemRenderer::BatchData batch;
-    batch.m_entries.push_back({nullptr, nullptr, &classic, 0, true});
-    batch.m_entries.push_back({nullptr, &store, nullptr, 0, true});
-    batch.m_totalParticles = 3;
-    std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT> streams;
-    for (unsigned s = 0; s < streams.size(); ++s) streams[s].assign(3 * ParticleSystemRenderer::STREAM_BYTES[s], 0xEE);
-    ParticleSystemRenderer::PassDrawInfo pass;
-    EXPECT_EQ(ParticleSystemRenderer::WriteToBuffers(batch, streams, pass, 0.0f), 3u);
-    EXPECT_EQ(pass.m_classicDrawn, 1u);
-    EXPECT_EQ(pass.m_modularDrawn, 2u);
+    const std::initializer_list<ParticleSystemRenderer::ParticleDataWrapper> entries = {
+        {nullptr, nullptr, &classic, 0, true}, {nullptr, &store, nullptr, 0, true}};
+    const WrittenBatch w = WriteBatch(entries, 3, 0.0f);
+    const ParticleSystemRenderer::Streams& streams = w.streams;
+    EXPECT_EQ(w.written, 3u);
+    EXPECT_EQ(w.pass.m_classicDrawn, 1u);
+    EXPECT_EQ(w.pass.m_modularDrawn, 2u);
     const void* sources[] = {store.m_positionsAndCreationTimes.data(), store.m_cornerOffsets.data(),
                              store.m_colours.data(), store.m_materialSlotsAndRotations.data(),
                              store.m_uvAnimations.data(), store.m_velocities.data()};
@@ -295,9 +307,8 @@ TEST(ParticleBatchTest, AModularStoreIsCopiedWholeAfterTheEntriesBeforeIt) {
         EXPECT_EQ(std::memcmp(streams[s].data() + bytes, sources[s], 2 * bytes), 0) << s;
     }
     // The copy stops at the batch's recorded total.
-    batch.m_totalParticles = 2;
     tvk::test::AssertCapture asserts;
-    EXPECT_EQ(ParticleSystemRenderer::WriteToBuffers(batch, streams, pass, 0.0f), 1u);
+    EXPECT_EQ(WriteBatch(entries, 2, 0.0f).written, 1u);
     EXPECT_EQ(asserts.Count(), 1u);
 }
 

@@ -15,11 +15,6 @@
 #include "hal/render/state/state_objects.h"
 #include "tvl/shared_ptr.h"
 
-namespace tvk::render {
-class RenderTargets;
-class Texture;
-}  // namespace tvk::render
-
 namespace tvk::graphics {
 
 class ObjectHighlightPass final : public SceneRenderPass {

@@ -260,7 +260,9 @@ TEST_F(WaterRenderer, GatheringQueuesTheWaterInItsPassesAndGroups) {
                           {false, RenderPassType::WATER_CAUSTICS, 7, DrawableGroupType::GROUP_3}};
     for (const Case& c : cases) {
         effects.EnableEffect(REFRACTION, c.refraction);
-        Gathering g(*m_core, {c.pass, RenderPassType::GEOMETRY, RenderPassType::QUERY});
+        // The passes only opaque surfaces take part in queue nothing.
+        Gathering g(*m_core, {c.pass, RenderPassType::GEOMETRY, RenderPassType::QUERY, RenderPassType::SSAO,
+                              RenderPassType::SHADOW_CASCADE_SELECTION});
         patch->GatherDrawableElements(*g.queue, *m_core, g.view, effects);
         EXPECT_EQ(g.Count(c.queuedPass, c.group), 1u) << int(c.pass) << " " << c.refraction;
         EXPECT_EQ(g.Total(), 1u) << int(c.pass);

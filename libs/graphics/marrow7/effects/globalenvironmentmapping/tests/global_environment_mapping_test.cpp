@@ -20,6 +20,7 @@
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "graphics/marrow7/effects/skybox/tests/sky_test_support.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
@@ -40,21 +41,9 @@ namespace {
 // Six 4 x 4 faces of one RGBA colour; with `mips` the device makes the
 // rest of the chain (three levels).
 shared_ptr<render::TextureCube> SolidCube(uint32_t rgba, bool mips = false) {
-    auto cube = make_shared<render::TextureCube>("SolidCube");
-    std::vector<uint8_t> pixels;
-    for (int t = 0; t < 16; ++t)
-        for (int k = 0; k < 4; ++k) pixels.push_back(uint8_t(rgba >> (24 - 8 * k)));
-    render::TextureLevelData level{};
-    level.m_pData = pixels.data();
-    level.m_RowPitch = 16;
-    const render::TextureLevelData* faces[6] = {&level, &level, &level, &level, &level, &level};
     render::Texture::Desc desc;
-    desc.m_Width = desc.m_Height = 4;
-    desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    desc.m_DataMipLevels = 1;
     desc.m_GenerateMips = mips;
-    EXPECT_TRUE(cube->Create(desc, faces));
-    return cube;
+    return tvk::test::MakeTexelCube("SolidCube", 4, [rgba](int, int) { return rgba; }, desc);
 }
 
 constexpr uint32_t RED = 0xFF0000FFu;
@@ -188,22 +177,9 @@ TEST_F(GlobalEnvironmentMappingTest, HalfwayEveryFaceIsTheMixAndAtTheEndTheNextM
 // Each face 2 x 2 texels, each texel its own colour: red by face, green by
 // texel, so a blend that turned or swapped a face would show.
 shared_ptr<render::TextureCube> QuarteredCube() {
-    auto cube = make_shared<render::TextureCube>("QuarteredCube");
-    std::array<std::vector<uint8_t>, 6> pixels;
-    std::array<render::TextureLevelData, 6> levels{};
-    const render::TextureLevelData* faces[6];
-    for (int f = 0; f < 6; ++f) {
-        for (int t = 0; t < 4; ++t) pixels[f].insert(pixels[f].end(), {uint8_t(40 * f), uint8_t(60 * t + 30), 0, 255});
-        levels[f].m_pData = pixels[f].data();
-        levels[f].m_RowPitch = 8;
-        faces[f] = &levels[f];
-    }
-    render::Texture::Desc desc;
-    desc.m_Width = desc.m_Height = 2;
-    desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    desc.m_DataMipLevels = 1;
-    EXPECT_TRUE(cube->Create(desc, faces));
-    return cube;
+    return tvk::test::MakeTexelCube("QuarteredCube", 2, [](int face, int texel) {
+        return uint32_t(40 * face) << 24 | uint32_t(60 * texel + 30) << 16 | 0xFFu;
+    });
 }
 
 TEST_F(GlobalEnvironmentMappingTest, ABlendKeepsEveryFaceAndTexelInItsPlace) {

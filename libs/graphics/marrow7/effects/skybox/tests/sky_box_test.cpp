@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "graphics/marrow7/effects/skybox/tests/sky_test_support.h"
 #include "graphics/marrow7/effects/skybox/sky_box_renderer.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
@@ -114,24 +115,9 @@ TEST(SkyBoxTransition, ModelFadesKeepOrReverseTheirProgress) {
 
 // Six 4 x 4 faces of one colour each (RGBA bytes).
 shared_ptr<render::TextureCube> FaceCube(const std::array<uint32_t, 6>& rgba) {
-    auto cube = make_shared<render::TextureCube>("TestSky");
-    std::array<std::vector<uint8_t>, 6> pixels;
-    std::array<render::TextureLevelData, 6> levels{};
-    const render::TextureLevelData* faces[6];
-    for (int f = 0; f < 6; ++f) {
-        for (int t = 0; t < 16; ++t)
-            for (int k = 0; k < 4; ++k) pixels[f].push_back(uint8_t(rgba[f] >> (24 - 8 * k)));
-        levels[f].m_pData = pixels[f].data();
-        levels[f].m_RowPitch = 16;
-        faces[f] = &levels[f];
-    }
     render::Texture::Desc desc;
-    desc.m_Width = desc.m_Height = 4;
-    desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    desc.m_DataMipLevels = 1;
     desc.m_SampleMipLevels = 1;
-    EXPECT_TRUE(cube->Create(desc, faces));
-    return cube;
+    return tvk::test::MakeTexelCube("TestSky", 4, [&rgba](int face, int) { return rgba[size_t(face)]; }, desc);
 }
 
 constexpr std::array<uint32_t, 6> FACES = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu,
@@ -151,14 +137,7 @@ protected:
     SkyBoxManager& Manager() { return m_core->GetSkyBoxManager(); }
     // A camera at the origin looking along `direction`.
     void Look(const math::Vector3T<float>& direction, const math::Vector3T<float>& up) {
-        math::Matrix44T<float> view, projection;
-        math::Matrix44LookAtLH(view, math::Vector3T<float>(0, 0, 0), direction, up, 10.0f);
-        math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.0f, 1.0f, 1000.0f,
-                                       math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
-        ViewTransforms transforms;
-        transforms.Set(view, projection);
-        Manager().SetViewTransforms(transforms);
-        m_core->GetSkyBoxRenderer().SetNonObliqueProjectionMatrix(projection);
+        tvk::test::LookFromOrigin(*m_core, direction, up, 1.0f);
     }
     // The sky programs compile on the pool's contexts: frames are drawn
     // until each box's shader has been ready for one.

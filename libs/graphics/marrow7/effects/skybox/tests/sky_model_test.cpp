@@ -12,6 +12,7 @@
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "golden_image.h"
+#include "graphics/marrow7/effects/skybox/tests/sky_test_support.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
@@ -77,15 +78,8 @@ protected:
     }
     SkyBoxManager& Manager() { return m_core->GetSkyBoxManager(); }
     void LookAlongZ() {
-        math::Matrix44T<float> view, projection;
-        math::Matrix44LookAtLH(view, math::Vector3T<float>(0, 0, 0), math::Vector3T<float>(0, 0, 1),
-                               math::Vector3T<float>(0, 1, 0), 10.0f);
-        math::Matrix44PerspectiveFovLH(projection, 1.2f, 1.0f, 1.0f, 1000.0f,
-                                       math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
-        ViewTransforms transforms;
-        transforms.Set(view, projection);
-        Manager().SetViewTransforms(transforms);
-        m_core->GetSkyBoxRenderer().SetNonObliqueProjectionMatrix(projection);
+        const auto [view, projection] = tvk::test::LookFromOrigin(*m_core, math::Vector3T<float>(0, 0, 1),
+                                                                  math::Vector3T<float>(0, 1, 0), 1.2f);
         m_core->GetEffectManager().GetEffect<ViewTransformsEffect>(VIEW_TRANSFORMS)
             .SetViewTransforms(view, projection, 1.0f, 1000.0f);
     }

@@ -46,29 +46,7 @@ protected:
 
     // Empty when both stages compile and the program links, else the log.
     std::string Link(ShaderType type, const EffectList& list) {
-        const std::string vs = Vertex(type, list);
-        const std::string fs = Pixel(type, list);
-        std::string failure = Compile(GL_VERTEX_SHADER, vs);
-        if (!failure.empty()) return "vertex " + failure;
-        failure = Compile(GL_FRAGMENT_SHADER, fs);
-        if (!failure.empty()) return "pixel " + failure;
-        GLuint program = glCreateProgram();
-        for (auto [stage, text] : {std::pair{GLenum(GL_VERTEX_SHADER), &vs}, std::pair{GLenum(GL_FRAGMENT_SHADER), &fs}}) {
-            GLuint shader = glCreateShader(stage);
-            const char* source = text->c_str();
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        std::string log(4096, '\0');
-        GLsizei length = 0;
-        glGetProgramInfoLog(program, GLsizei(log.size()), &length, log.data());
-        glDeleteProgram(program);
-        return ok == GL_TRUE ? std::string() : "link failed: " + log.substr(0, size_t(length));
+        return CompileAndLink(Vertex(type, list), Pixel(type, list));
     }
 
     EffectManager m_effects;

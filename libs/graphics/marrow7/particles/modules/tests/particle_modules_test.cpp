@@ -62,6 +62,15 @@ void Tick(const std::vector<const Module*>& modules, float dt, int ticks, Partic
     }
 }
 
+// A fresh store after `ticks` ticks of the modules.
+ParticleData Ticked(const std::vector<const Module*>& modules, float dt, int ticks,
+                    const ParticleModuleUpdateParams& params = Emitting()) {
+    ParticleData data;
+    ParticleModuleUpdateState state;
+    Tick(modules, dt, ticks, params, state, data);
+    return data;
+}
+
 TEST(FlowModule, SpawnsOnePerTenthOfASecondWhateverTheTick) {
     const auto flow = Decode(cachegen::VfxFlowModule(Spawning(10.0f, 1.0f)));
     ASSERT_TRUE(flow);
@@ -72,9 +81,7 @@ TEST(FlowModule, SpawnsOnePerTenthOfASecondWhateverTheTick) {
     };
     const Case kCases[] = {{0.02f, 27, 5}, {0.05f, 11, 5}, {0.1f, 3, 3}, {0.25f, 2, 5}, {0.3f, 3, 9}, {0.01f, 9, 0}};
     for (const Case& c : kCases) {
-        ParticleData data;
-        ParticleModuleUpdateState state;
-        Tick({flow.get()}, c.dt, c.ticks, Emitting(), state, data);
+        const ParticleData data = Ticked({flow.get()}, c.dt, c.ticks);
         EXPECT_EQ(data.GetCount(), c.spawned) << c.dt << " x " << c.ticks;
     }
 }
@@ -89,9 +96,7 @@ TEST(FlowModule, CountMultiplierAppliesAboveFiveASecond) {
     for (const Case& c : kCases) {
         const auto flow = Decode(cachegen::VfxFlowModule(Spawning(c.count, 1.0f)));
         ASSERT_TRUE(flow);
-        ParticleData data;
-        ParticleModuleUpdateState state;
-        Tick({flow.get()}, 0.5f, 2, Emitting(), state, data);
+        const ParticleData data = Ticked({flow.get()}, 0.5f, 2);
         EXPECT_EQ(data.GetCount(), c.spawned) << c.count;
     }
     Flow::m_particleCountMultiplier = 1.0f;
@@ -119,11 +124,9 @@ TEST(FlowModule, SingleBurstSpawnsOnlyUntilItsEnd) {
 
 TEST(FlowModule, NotEmittingSpawnsNothing) {
     const auto flow = Decode(cachegen::VfxFlowModule(Spawning(1000.0f, 1.0f)));
-    ParticleData data;
-    ParticleModuleUpdateState state;
     ParticleModuleUpdateParams params = Emitting();
     params.m_maxParticles = 0;
-    Tick({flow.get()}, 1.0f, 3, params, state, data);
+    const ParticleData data = Ticked({flow.get()}, 1.0f, 3, params);
     EXPECT_EQ(data.GetCount(), 0u);
 }
 
@@ -139,13 +142,11 @@ TEST(FlowModule, MovingEmitterSpreadsSpawnsAlongItsPath) {
         VfxFlow record = Spawning(5.0f, 1.0f);
         record.lifetimeMin = record.lifetimeMax = c.lifetime;
         const auto flow = Decode(cachegen::VfxFlowModule(record));
-        ParticleData data;
-        ParticleModuleUpdateState state;
         ParticleModuleUpdateParams params = Emitting();
         params.m_transformChanged = true;
         params.m_previousPosition = {0.0f, 0.0f, 0.0f};
         params.m_position = {4.0f, 0.0f, 0.0f};
-        Tick({flow.get()}, 1.0f, 1, params, state, data);
+        const ParticleData data = Ticked({flow.get()}, 1.0f, 1, params);
         ASSERT_EQ(data.GetCount(), c.xs.size()) << c.lifetime;
         for (uint32_t k = 0; k < data.GetCount(); ++k) {
             EXPECT_FLOAT_EQ(data.m_positionsAndCreationTimes[k].Get().m_position.x, c.xs[k]);
@@ -184,9 +185,7 @@ TEST(ParticleModules, AccelerationSkipsThisTicksSpawnsGravityDoesNot) {
     };
     const Case kCases[] = {{acceleration.get(), {0.0f, 0.0f, 1.0f}}, {gravity.get(), {0.0f, 0.5f, 1.0f}}};
     for (const Case& c : kCases) {
-        ParticleData data;
-        ParticleModuleUpdateState state;
-        Tick({flow.get(), c.module}, 0.1f, 1, Emitting(), state, data);
+        const ParticleData data = Ticked({flow.get(), c.module}, 0.1f, 1);
         ASSERT_EQ(data.GetCount(), 1u);
         for (const Vec3& corner : data.m_velocities[0].m_corners) {
             EXPECT_NEAR(corner.y, c.velocity.y, 1e-5f);
@@ -194,9 +193,7 @@ TEST(ParticleModules, AccelerationSkipsThisTicksSpawnsGravityDoesNot) {
         }
     }
     // On the next tick the accelerated particle speeds up along its motion.
-    ParticleData data;
-    ParticleModuleUpdateState state;
-    Tick({flow.get(), acceleration.get()}, 0.1f, 2, Emitting(), state, data);
+    const ParticleData data = Ticked({flow.get(), acceleration.get()}, 0.1f, 2);
     ASSERT_EQ(data.GetCount(), 2u);
     EXPECT_NEAR(data.m_velocities[0].Get().z, 1.5f, 1e-5f);
     EXPECT_NEAR(data.m_velocities[1].Get().z, 1.0f, 1e-5f);
@@ -237,9 +234,7 @@ TEST(ParticleModules, FlipbookAndLightingMarkOnlyThisPassesSpawns) {
     };
     const Case kCases[] = {{{flow.get(), flipbook.get(), lighting.get()}, 1}, {{flipbook.get(), lighting.get(), flow.get()}, 0}};
     for (const Case& c : kCases) {
-        ParticleData data;
-        ParticleModuleUpdateState state;
-        Tick(c.order, 0.1f, 1, Emitting(), state, data);
+        const ParticleData data = Ticked(c.order, 0.1f, 1);
         ASSERT_EQ(data.GetCount(), 1u);
         const UVAnimationData uv = data.m_uvAnimations[0].m_corners[3];
         const uint8_t flags = ParticleData::FLAG_FLIPBOOK_RATE | ParticleData::FLAG_LIGHTING_MODE_2;
@@ -311,9 +306,7 @@ TEST(ParticleModules, ShapesKeepTheirPointsInside) {
             record.position.extents = c.extents;
             const auto flow = Decode(cachegen::VfxFlowModule(record));
             ASSERT_TRUE(flow) << int(c.type);
-            ParticleData data;
-            ParticleModuleUpdateState state;
-            Tick({flow.get()}, 10.0f, 1, Emitting(), state, data);
+            const ParticleData data = Ticked({flow.get()}, 10.0f, 1);
             ASSERT_EQ(data.GetCount(), 100u);
             for (uint32_t i = 0; i < data.GetCount(); ++i) {
                 const Vec3 p = data.m_positionsAndCreationTimes[i].Get().m_position;

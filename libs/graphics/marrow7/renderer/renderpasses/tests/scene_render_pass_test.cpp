@@ -96,9 +96,15 @@ protected:
     ForwardLightingPass& Forward() { return m_passes->m_forwardLightingPass; }
     // The forward pass's full-screen effects need post-processing; the
     // effect tests draw everything, so the occlusion test is off.
-    void PrepareForwardEffects() {
+    // With the effects `on` turned on, each checked.
+    void PrepareForwardEffects(std::initializer_list<EffectType> on = {}) {
         ASSERT_TRUE(m_core->InitPostProcessing());
         Forward().SetOcclusionTestEnabled(false);
+        EffectManager& effects = m_core->GetEffectManager();
+        for (const EffectType type : on) {
+            effects.EnableEffect(type, true);
+            ASSERT_TRUE(effects.IsEnabled(type)) << int(type);
+        }
     }
 
     // One frame of the forward pass into the core's forward-lighting target.
@@ -945,10 +951,7 @@ protected:
     void SetUp() override {
         ScenePassTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(PrepareForwardEffects());
-        EffectManager& effects = m_core->GetEffectManager();
-        effects.EnableEffect(REFRACTION, true);
-        ASSERT_TRUE(effects.IsEnabled(REFRACTION));
+        ASSERT_NO_FATAL_FAILURE(PrepareForwardEffects({REFRACTION}));
     }
     void TearDown() override {
         if (!IsSkipped() && m_core) {
