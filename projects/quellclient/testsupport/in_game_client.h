@@ -14,6 +14,7 @@
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
 
 namespace tvk::test {
 
@@ -30,6 +31,10 @@ protected:
         s_nowMs = 100000;
         SystemTimer::SetTimeSourceForTesting(&TestClock);
         quellmark::core::SafeTime::ResetForTesting();
+        // The tile under the mouse is the scene's, kept across clients: a
+        // test before this one may have left the mouse over its ground.
+        using quellmark::dash3d::world;
+        world::m_mouseoverGroundX = world::m_mouseoverGroundY = world::m_mouseoverGroundZ = -1;
         m_app = std::make_unique<QuellClient>();
         StartSession();
     }

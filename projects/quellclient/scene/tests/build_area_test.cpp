@@ -332,7 +332,7 @@ TEST_F(ClientZoneTest, AddedObjectsCarryTheirTicksAndRunTheirTriggersInOrder) {
     EXPECT_TRUE(obj.m_private);
     EXPECT_EQ(obj.m_enabledOps, 5);
     // Trigger 39 with the type and its category, then 45 for the tile.
-    ASSERT_EQ(m_engine.triggers.size(), 2u);
+    ASSERT_EQ(m_engine.triggers.size(), 2u) << ::testing::PrintToString(m_engine.triggers);
     EXPECT_EQ(m_engine.triggers[0], (std::vector<int32_t> {39, 995, -1}));
     EXPECT_EQ(m_engine.triggers[1], (std::vector<int32_t> {45, -1, -1}));
     EXPECT_EQ(g_SRStatics.m_activeTile, CoordGrid(0, 400 * 8 - 48 + 10, 400 * 8 - 48 + 19));

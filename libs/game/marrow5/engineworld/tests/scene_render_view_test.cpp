@@ -176,10 +176,13 @@ protected:
         return pixels;
     }
     // Pixels that are not the white behind everything.
+    // Pixels of the scene: neither the white sky nor a target still empty
+    // (under load the first views can be read back before anything reached
+    // them, and two empty frames look alike).
     static size_t Drawn(const std::vector<uint8_t>& pixels) {
         size_t n = 0;
         for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-            n += pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255;
+            n += pixels[i + 3] != 0 && (pixels[i] != 255 || pixels[i + 1] != 255 || pixels[i + 2] != 255);
         return n;
     }
     const VisibleShadowCastingLightInfos& Chosen() const {
