@@ -20,6 +20,7 @@
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "marrow7/empty_store_core.h"
@@ -141,6 +142,34 @@ struct ViewScene {
                                                   SceneRenderManager::VIEW_MAIN_PASSES_ONLY);
     }
 
+    // Every pass of the view, then a texel read back, which waits for all
+    // the device was given.
+    void WorldViewOnTheDevice(unsigned tick) {
+        world->GetSceneRenderManager().RenderView(targets.get(), shared_ptr<render::RenderTargets>(), *world, tick, 1,
+                                                  store.m_core->GetEffectManager(), transforms, viewport, 0);
+        WaitForTheDevice();
+    }
+    // The fill the frame's targets cost at the least: colour and depth
+    // written once each.
+    void FillTheTargets() {
+        render::RenderContext& context = graphics::MW7Core::GetRenderContext();
+        const math::Vector4 grey(0.5f, 0.5f, 0.5f, 1.0f);
+        context.SetRenderTargets(targets.get());
+        context.SetViewports(&viewport, 1);
+        context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
+        context.ClearRenderTargets(&grey, 1);
+        context.SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
+        context.ClearDepthStencilTarget(
+            1.0f, 0, render::OutputMergerState::CLEAR_DEPTH | render::OutputMergerState::CLEAR_STENCIL);
+        WaitForTheDevice();
+    }
+    void WaitForTheDevice() {
+        uint8_t texel[4] = {};
+        graphics::MW7Core::GetRenderContext().ReadColourTargetData(targets.get(), texel, render::FORMAT_R8G8B8A8_UNORM, 0, 0,
+                                                                   0, 0, 1, 1);
+        benchmark::DoNotOptimize(texel);
+    }
+
     bench::EmptyStoreCore store;
     shared_ptr<World> world;
     std::vector<shared_ptr<LightSource>> entities;
@@ -171,5 +200,17 @@ void BM_WorldViewWithCullAndLightSearchAgainstABareView(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WorldViewWithCullAndLightSearchAgainstABareView)->Unit(benchmark::kMicrosecond);
+
+// The view's time on the device: all its passes drawn and waited for,
+// against llvmpipe filling the same colour and depth targets once.
+void BM_WorldViewOnTheDeviceAgainstFillingItsTargets(benchmark::State& state) {
+    ViewScene scene;
+    unsigned tick = 1;
+    tvk::bench::CompareWithBaseline(
+        state, [&] { scene.WorldViewOnTheDevice(++tick); }, [&] { scene.FillTheTargets(); });
+    state.counters["target_side"] = double(kSide);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorldViewOnTheDeviceAgainstFillingItsTargets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -73,7 +73,7 @@ void SceneRenderManager::Clear() {
     if (m_mainRenderer != nullptr) m_mainRenderer->GetDrawableQueue().ClearAllGroupsInAllPasses();
     m_visibleEntities.clear();
     m_auxVisibleEntities.clear();
-    // sun shadows: m_cascadeCache.fill(0)
+    m_cascadeCache.fill(0);
 }
 
 void SceneRenderManager::AddDrawable(graphics::Drawable* drawable) {
