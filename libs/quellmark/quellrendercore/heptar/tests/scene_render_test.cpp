@@ -13,6 +13,7 @@
 #include "golden_image.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "math/matrix/projection.h"
 #include "quellmark/quellrendercore/heptar/scene_render_manager.h"
@@ -109,7 +110,12 @@ protected:
         ASSERT_NE(forward, nullptr);
         render::RenderContext& context = gfx::MW7Core::GetRenderContext();
         const math::Vector4 clear(0.2f, 0.3f, 0.6f, 1.0f);
+        // The last frame may have ended on a depth-only draw or a read-only
+        // depth state (the forward pass after a depth pre-pass); the clears
+        // need colour and depth writes.
+        context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
         context.ClearRenderTargets(forward, &clear, 1);
+        context.SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
         context.ClearDepthStencilTarget(forward, 1.0f, 0, render::CLEAR_DEPTH);
         render::Viewport viewport;
         viewport.m_Width = int32_t(forward->GetWidth());
