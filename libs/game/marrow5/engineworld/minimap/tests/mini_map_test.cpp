@@ -426,18 +426,24 @@ TEST_F(MiniMapTest, AChangedLocationSendsItsSquareBackOnceItsTypeHasLoaded) {
     EXPECT_TRUE(pending());
 }
 
+// A map element record of `id` decoded from its fields, the end marker
+// added.
+shared_ptr<MapElementType> DecodedElement(BaseConfigTypeList* list, int id, std::vector<uint8_t> bytes) {
+    bytes.push_back(0);
+    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(list, id);
+    Packet packet(bytes.data(), bytes.size());
+    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
+    record->PostDecode();
+    return record;
+}
+
 // A record of a map element shown on both maps with a 2 x 2 tile green
 // square polygon outlined in red, and with `var` a variable test on it.
 shared_ptr<MapElementType> PolygonElement(bool var) {
     std::vector<uint8_t> bytes = {7, 3, 15, 4, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 0, 0, 0, 2,
                                   0xff, 0x00, 0xff, 0x00, 1, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0};
     if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
-    bytes.push_back(0);
-    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(nullptr, 3);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodedElement(nullptr, 3, bytes);
 }
 
 // Without a variable domain a polygon is drawn only when its variable test
@@ -476,12 +482,7 @@ shared_ptr<MapElementType> SpriteElement(BaseConfigTypeList* list, int iconScale
     std::vector<uint8_t> bytes = {7, 3, 1, 0x01, 0xF4};
     if (iconScale > 0) bytes.insert(bytes.end(), {28, uint8_t(iconScale)});
     if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
-    bytes.push_back(0);
-    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(list, 4);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodedElement(list, 4, bytes);
 }
 
 // A sprite element ignores a failing variable test while no domain is set
