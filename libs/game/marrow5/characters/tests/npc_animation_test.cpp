@@ -86,5 +86,67 @@ TEST_F(NPCAnimationTest, AnActionWithNothingToPlayLetsAWalkingNpcGetItsBody) {
     EXPECT_NE(animated.GetDefaultAnimation(), nullptr);
 }
 
+// An action plays to its end on the wanderer. Played as it is, it lets go
+// and the standing animation shows again. Played while the NPC changes to
+// a type whose body cannot be had yet (its own model list names a model
+// the store lacks), the action's last frame stays on the old body: the
+// models shown are not the new type's and the new look is still asked for.
+TEST_F(NPCAnimationTest, AFinishedActionKeepsItsLastFrameOnlyWhileANewTypesBodyIsOnItsWay) {
+    struct Case {
+        const char* name;
+        bool changeType;
+    };
+    const Case cases[] = {{"played as it is", false}, {"new type on its way", true}};
+    constexpr int ABSENT_MODEL = 999;
+    int slot = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shared_ptr<NPCEntity> npc = Npc(slot++);
+        npc->SetAppearanceNPC(WANDERER_NPC);
+        npc->TeleportFine(Tile(-6, -6 + slot), true);
+        const PathingEntityAnimatedModel& animated = npc->GetAnimatedModelConst();
+        ASSERT_TRUE(Tick(*npc, [&] {
+            return animated.GetCurrentModel() != nullptr && animated.GetDefaultAnimationSeqID() == STAND_SEQ;
+        }));
+        npc->RequestAnimationInner({PRIORITY_9_SEQ, PRIORITY_9_SEQ, PRIORITY_9_SEQ, PRIORITY_9_SEQ}, 0, false, m_tick,
+                                   0);
+        ASSERT_TRUE(Tick(*npc, [&] { return animated.GetOverrideAnimationSeqID() == PRIORITY_9_SEQ; }));
+        const shared_ptr<game::AnimationWrapper> action = animated.GetOverrideAnimation();
+        ASSERT_NE(action, nullptr);
+        const shared_ptr<graphics::Model> actingBody = animated.GetOverrideAnimationModel();
+        ASSERT_NE(actingBody, nullptr);
+        EXPECT_EQ(actingBody->GetExternalID(), WANDERER_NPC) << "the body is the type's build";
+        if (c.changeType) {
+            npc->SetBodyCustomisation({ABSENT_MODEL}, {1.0f}, {math::Vector3(0.0f)}, {math::Vector3(0.0f)}, {{}}, {{}},
+                                      {}, {}, false, {});
+            npc->SetAppearanceNPC(FADING_NPC);
+        }
+        // To its end, and some ticks beyond.
+        ASSERT_TRUE(Tick(*npc, [&] { return action->IsFinished(); }));
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(Tick(*npc, [] { return true; }));
+
+        const shared_ptr<game::AnimationWrapper>& shown = animated.GetCurrentAnimation();
+        ASSERT_NE(shown, nullptr);
+        if (c.changeType) {
+            EXPECT_EQ(animated.GetOverrideAnimationSeqID(), PRIORITY_9_SEQ) << "the action stays";
+            EXPECT_EQ(shown, action);
+            const graphics::AnimationParameters& frame = *shown->GetAnimationParameters();
+            // Run out and held where it ended: nothing restarts it.
+            EXPECT_TRUE(frame.IsFinished());
+            EXPECT_GE(frame.GetCurrentIndex(), frame.GetFrameCount() - 1) << "at its last frame";
+            EXPECT_EQ(animated.GetCurrentModel(), actingBody) << "on the old body";
+            EXPECT_EQ(npc->GetRequestedAnimations().size(), 4u) << "not reported finished";
+            EXPECT_TRUE(animated.HasRequestedDefaultAnimation()) << "the new look is still asked for";
+        } else {
+            EXPECT_EQ(animated.GetOverrideAnimationSeqID(), -1) << "the action let go";
+            EXPECT_TRUE(npc->GetRequestedAnimations().empty()) << "reported finished";
+            EXPECT_EQ(shown->GetSourceID(), STAND_SEQ) << "standing again";
+            EXPECT_EQ(shown, animated.GetDefaultAnimation());
+            EXPECT_EQ(animated.GetCurrentModel(), animated.GetDefaultAnimationModel());
+        }
+        npc->Destruct();
+    }
+}
+
 }  // namespace
 }  // namespace tvk::characters_test
