@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: the run fixture's village in the newer store, as the engine
 // world's tests serve it: its config, maps, location and model archives,
-// the square (50, 50) with a wall, a barrel and a crate of the village's
+// with the village's own location lists, or (VillageArchives) the square
+// (50, 50) with only a wall, a barrel and a crate of the village's
 // location types (its three neighbours with empty location lists), water
 // type 5 as the map's default water, and the list strategies the squares'
 // building reads.
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cachegen/engine_map_encoder.h"
 #include "cachegen/fixture_source.h"
@@ -79,20 +81,27 @@ inline void VillageDefaultWater(EngineArchives& archives) {
 // test (check with ASSERT_NO_FATAL_FAILURE).
 inline void VillageArchives(EngineArchives& archives) {
     ASSERT_NO_FATAL_FAILURE(VillageDescriptionArchives(archives));
-    // The description has no location lists in the newer form: the
-    // square gets a wall, a barrel and a crate of the village's types.
+    // In place of the description's village, the square gets a wall, a
+    // barrel and a crate of the village's types, few and apart, so that a
+    // test can tell them.
     for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
         // Its three neighbours in the village (what a world around
         // their shared corner builds) get an empty list.
         for (int x = VILLAGE_SQUARE_X; x <= VILLAGE_SQUARE_X + 1; ++x) {
             for (int z = VILLAGE_SQUARE_Z; z <= VILLAGE_SQUARE_Z + 1; ++z) {
                 if (g.id != game::Terrain::GetTerrainDataGroup(x, z)) continue;
-                g.fileIds.insert(g.fileIds.begin(), game::LocationLoader::FIRST_FILE);
-                g.files.insert(g.files.begin(),
-                               x == VILLAGE_SQUARE_X && z == VILLAGE_SQUARE_Z
-                                   ? cachegen::EncodeEngineMapLocs(
-                                         {VillageLoc(0, 2, 2, 0), VillageLoc(7, 20, 5), VillageLoc(8, 40, 40)})
-                                   : cachegen::EncodeEngineMapLocs({}));
+                const std::vector<uint8_t> list =
+                    x == VILLAGE_SQUARE_X && z == VILLAGE_SQUARE_Z
+                        ? cachegen::EncodeEngineMapLocs(
+                              {VillageLoc(0, 2, 2, 0), VillageLoc(7, 20, 5), VillageLoc(8, 40, 40)})
+                        : cachegen::EncodeEngineMapLocs({});
+                const auto first = std::find(g.fileIds.begin(), g.fileIds.end(), game::LocationLoader::FIRST_FILE);
+                if (first != g.fileIds.end()) {
+                    g.files[size_t(first - g.fileIds.begin())] = list;
+                } else {
+                    g.fileIds.insert(g.fileIds.begin(), game::LocationLoader::FIRST_FILE);
+                    g.files.insert(g.files.begin(), list);
+                }
             }
         }
     }
