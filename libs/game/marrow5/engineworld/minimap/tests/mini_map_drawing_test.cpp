@@ -171,6 +171,21 @@ TEST_F(MiniMapRecordsTest, SceneIconsAreDrawnTintedByTheirIconOrWhiteForATintOfZ
                                                  std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/minimap_icons.png",
                                                  tolerance),
               "");
+    // Turned, the ground window and the composite camera turn together:
+    // each icon (drawn into the base) stays where the camera puts its tile.
+    for (const float angle : {0.6f, -1.2f}) {
+        SCOPED_TRACE("angle " + std::to_string(angle));
+        Frame(world, player, 2.0f, {}, nullptr, angle);
+        const std::vector<uint8_t> turned = Pixels(m_miniMap->GetMiniMapRenderTexture());
+        for (const Icon& icon : icons) {
+            SCOPED_TRACE(icon.name);
+            const math::Vector2T<int> at = m_miniMap->GetScreenPosition(squareX + icon.tileX * 128,
+                                                                        squareZ + icon.tileZ * 128, view);
+            const auto [cx, cy, n] = CentreOf(turned, 128, at.x, at.y, icon.is);
+            EXPECT_GE(n, 10 * 10);
+            EXPECT_TRUE(Near(cx, at.x, 2) && Near(cy, at.y, 2)) << cx << "," << cy << " for " << at.x << "," << at.y;
+        }
+    }
     world->Clear();
 }
 

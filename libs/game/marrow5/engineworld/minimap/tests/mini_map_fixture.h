@@ -123,10 +123,10 @@ protected:
     // With `host`, inside a GUI scope of the host's open on that state.
     void Frame(const shared_ptr<World>& world, const CoordFine& position, float zoom = 2.0f,
                const std::function<void(MiniMap&, const CoordFine&)>& layer = {},
-               const render::DrawCallState* host = nullptr) {
+               const render::DrawCallState* host = nullptr, float angle = 0.0f) {
         m_core->BeginFrame();
         if (host != nullptr) m_core->GetGUIManager().Begin(*host);
-        m_miniMap->MainDraw(++m_frame, m_time += 20, world, position, 0.0f, zoom, layer);
+        m_miniMap->MainDraw(++m_frame, m_time += 20, world, position, angle, zoom, layer);
         if (host != nullptr) m_core->GetGUIManager().End();
         m_core->OnEndFrame();
     }
