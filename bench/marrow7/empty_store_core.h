@@ -109,6 +109,18 @@ struct EmptyStoreCore {
         }
         return false;
     }
+    // The same for a `step` that opens its own frames (a GUI scope of the
+    // caller's): the core's logic and the store served before each.
+    template <class Step>
+    bool Ticks(Step step) {
+        for (int tick = 0; tick < 600; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            m_core->MainLogic();
+            m_provider->Service();
+            if (step()) return true;
+        }
+        return false;
+    }
     EmptyStoreCore& operator=(const EmptyStoreCore&) = delete;
 
     BenchDevice& device;
