@@ -23,7 +23,10 @@
 #include <string>
 #include <vector>
 
+// clang-format off
 // The minimap's header names the graph node without its declaration.
+#include "graphics/marrow7/scenegraph/graph_node.h"
+// clang-format on
 #include "engineworld/store_stack_scene.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
 #include "game/marrow5/engineworld/scene_manager.h"
@@ -31,7 +34,6 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/targets/render_targets.h"
 #include "support/baseline.h"
 

@@ -94,23 +94,9 @@ struct EmptyStoreCore {
         BenchDevice::EndShared();
     }
     EmptyStoreCore(const EmptyStoreCore&) = delete;
-    // Frames (2 ms apart, the store served between) until `done` holds, at
-    // most 600; `done` runs inside the frame.
-    template <class Done>
-    bool Frames(Done done) {
-        for (int frame = 0; frame < 600; ++frame) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            m_core->MainLogic();
-            m_provider->Service();
-            m_core->BeginFrame();
-            const bool finished = done();
-            m_core->OnEndFrame();
-            if (finished) return true;
-        }
-        return false;
-    }
-    // The same for a `step` that opens its own frames (a GUI scope of the
-    // caller's): the core's logic and the store served before each.
+    // Core ticks 2 ms apart, the core's logic and the store served before
+    // each, until `step` (which may open frames of its own, a GUI scope of
+    // the caller's) returns true; at most 600.
     template <class Step>
     bool Ticks(Step step) {
         for (int tick = 0; tick < 600; ++tick) {
@@ -120,6 +106,16 @@ struct EmptyStoreCore {
             if (step()) return true;
         }
         return false;
+    }
+    // Frames on those ticks until `done` holds; `done` runs inside the frame.
+    template <class Done>
+    bool Frames(Done done) {
+        return Ticks([&] {
+            m_core->BeginFrame();
+            const bool finished = done();
+            m_core->OnEndFrame();
+            return finished;
+        });
     }
     EmptyStoreCore& operator=(const EmptyStoreCore&) = delete;
 
