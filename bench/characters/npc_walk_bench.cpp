@@ -14,7 +14,8 @@
 // encoders' records) through the config provider and the render asset
 // builder; the world is the scene manager's, its nine squares given
 // sloping terrain grids directly (no map files), their ground counted on
-// the way through. The NPCs stand until all have settled, then walk.
+// the way through. The NPCs walk from their first tick, while their
+// records and models are still on their way, until all have settled.
 // Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
 
@@ -190,7 +191,8 @@ public:
         m_store.groups[tvk::test::kConfig << 24 | seqGroups] = {0};
         m_strategies[seqGroups] = configtype::PRELOAD_ALL;
         std::sort(config.begin(), config.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-        m_store.groups[tvk::test::kConfig << 24 | basGroup] = tvk::test::StoredGroup({cachegen::EncodeEngineBas(bas)});
+        // A group of one file is that record, as every group served here.
+        m_store.groups[tvk::test::kConfig << 24 | basGroup] = cachegen::EncodeEngineBas(bas);
         for (const CaskConfigGroup* g : {CaskConfigGroup::NPCTYPE, CaskConfigGroup::SEQTYPE, CaskConfigGroup::BASTYPE}) {
             m_strategies[g->GetGroupID()] = configtype::NO_PRELOAD;
         }
@@ -228,7 +230,7 @@ public:
         graphics::MW7Core& core = *m_core.m_core;
         for (size_t i = 0; i < m_npcs.size(); ++i) {
             NPCEntity& npc = *m_npcs[i];
-            if (m_walking && !npc.GetRoute().HasMovement()) {
+            if (!npc.GetRoute().HasMovement()) {
                 static const float kLeg[4][2] = {{256, 0}, {0, 256}, {-256, 0}, {0, -256}};
                 const int leg = m_legs[i]++ & 3;
                 const V3& at = npc.GetTranslation();
@@ -312,14 +314,13 @@ private:
         }
         m_legs.assign(kNpcs, 0);
         m_copies.resize(kNpcs);
-        // Until every NPC has its type and set, stands in its body and
-        // plays its set's animation.
+        // Walking all the while, until every NPC has its type and set, is in
+        // its body and plays its set's animation.
         if (!Serve([&] {
                 Tick();
                 return Settled() == kNpcs;
             }))
             return "the NPCs did not settle";
-        m_walking = true;
         return nullptr;
     }
     NpcRecords m_records;  // the archive table the store's settings need, first
@@ -330,8 +331,6 @@ private:
     std::vector<int> m_legs;
     std::vector<V3> m_copies;
     uint32_t m_tick = 1;
-    // Standing until every NPC has settled in its look.
-    bool m_walking = false;
     const char* m_failure = "not started";
 };
 

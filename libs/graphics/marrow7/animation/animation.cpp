@@ -8,7 +8,10 @@
 namespace tvk::graphics {
 
 const shared_ptr<Animation>& AnimationManager::GetIdentityAnimation() {
-    static const shared_ptr<Animation> identity = Animation::Pool::MakeShared();
+    // Constructed from no frames: complete as it is, so that whatever waits
+    // for a built animation can play it, and playing it holds the pose.
+    static const shared_ptr<Animation> identity = Animation::Pool::MakeShared(
+        Animation::MW5Frames(), Array<uint32_t>(), Array<LabelData>(), shared_ptr<AnimKeyFrameSet>());
     return identity;
 }
 

@@ -26,7 +26,8 @@ public:
     static const std::array<float, IDENTITY_BILLBOARD_LABEL_FLOATS> IDENTITY_STATE_BILLBOARD_LABELS;
     static const std::array<uint8_t, IDENTITY_BONE_COUNT> IDENTITY_SKIP_TWEENBONE;
 
-    // The shared empty animation the sequence types hand out; made on first use.
+    // The shared empty animation the sequence types hand out for a sequence
+    // with nothing to play: constructed, no frames; made on first use.
     static const shared_ptr<Animation>& GetIdentityAnimation();
 
     AnimationManager() = default;

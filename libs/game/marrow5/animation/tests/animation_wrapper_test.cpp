@@ -90,6 +90,30 @@ TEST_F(AnimationWrapperTest, BuildIsPolledUntilTheSequenceAndItsAnimationAreHere
     EXPECT_EQ(wrapper->GetSourceID(), 1);
 }
 
+// A sequence with no frames holds the model's pose: the builder hands its
+// wrapper a complete animation of nothing, so it gets ready like any other
+// (an owner waiting for it would otherwise wait for ever), goes on a
+// channel and ends at once.
+TEST_F(AnimationWrapperTest, ASequenceOfNoFramesIsReadyAndEndsAtOnce) {
+    const std::vector<uint8_t> end = {0};
+    shared_ptr<SeqType> none = MakeRecord<SeqType>(nullptr, 4);
+    Packet packet(end.data(), end.size());
+    ASSERT_EQ(none->Decode(packet), &DataStatus::READY);
+    m_seqs[4] = none;
+    auto wrapper = Wrapper(4);
+    ASSERT_TRUE(BuildUntilReady(*wrapper, std::chrono::seconds(1)));
+    const graphics::AnimationParameters& parameters = *wrapper->GetAnimationParameters();
+    EXPECT_TRUE(parameters.GetAnimation()->IsConstructed());
+    EXPECT_EQ(parameters.GetAnimation()->GetFrameCount(), 0u);
+    const shared_ptr<graphics::AnimationState> state =
+        graphics::AnimationState::Pool::MakeShared(graphics::AnimationState::NUM_ANIMATION_CHANNELS);
+    wrapper->ApplyToAnimationState(0, *state, false);
+    EXPECT_FALSE(wrapper->IsFinished());
+    wrapper->Update(5, 0);
+    EXPECT_TRUE(wrapper->IsFinished());
+    EXPECT_TRUE(m_sounds.empty());
+}
+
 TEST_F(AnimationWrapperTest, FramesSkippedInOneTickEachSoundOnceInOrder) {
     auto wrapper = Wrapper(1);
     ASSERT_TRUE(BuildUntilReady(*wrapper));
