@@ -148,9 +148,10 @@ TEST_F(LightProbeManagerTest, ASquareAddedTwiceQueuesItsSixFacesOnce) {
 }
 
 // Four faces a call: the square reaches the read-back queue on the second
-// call, its faces rendered in cube-face order. Nothing of the village is
-// drawn into them yet, so its read-back is all black: read again a bounded
-// number of times, then the square keeps the default sky and is let go.
+// call, its faces rendered in cube-face order. Its faces are then painted
+// black (as a driver that lost them would give them back), so its
+// read-back is all black: read again a bounded number of times, then the
+// square keeps the default sky and is let go.
 TEST_F(LightProbeManagerTest, FourFacesACallNeedTwoCallsAndAnAllBlackReadBackFallsBackToTheDefault) {
     ASSERT_NO_FATAL_FAILURE(StartWorld());
     tvk::test::LogCapture log;
@@ -166,6 +167,11 @@ TEST_F(LightProbeManagerTest, FourFacesACallNeedTwoCallsAndAnAllBlackReadBackFal
     ASSERT_EQ(Probes()->GetReadbackQueue().size(), 1u);
     EXPECT_TRUE(log.Contains("MapSquare LightProbe All Done: 50, 50"));
     EXPECT_EQ(m_vworld->GetLightProbeSkyExposure(), 0.0f) << "the sky is reset after the faces";
+    render::BufferedRenderTargets& targets = *SquareProbe().GetEnvMapRT();
+    for (size_t i = 0; i < 4 && !targets.IsReadyToRead(); ++i) render::RenderDevice::Instance().OnEndFrame();
+    const math::Vector4 black(0.0f, 0.0f, 0.0f, 0.0f);
+    graphics::MW7Core::GetRenderContext().ClearRenderTargets(targets.GetWriteRT(), &black, 1);
+    targets.WriteFinished();
 
     // Something else lit the square meanwhile: the fallback puts the sky back.
     graphics::IrradianceSHCoefConsts lit;
@@ -457,6 +463,9 @@ TEST_F(LightProbeManagerTest, ALoadingBuildQueuesEachFinishedSquareAndCapsThePro
     EXPECT_EQ(Probes()->GetUpdateList().size(), 24u);
 
     // The scene manager's loading pass renders and the update applies.
+    // The faces are drawn once the environment at the camera (as the main
+    // view's draw takes it) has given the sky.
+    m_vworld->CheckEnvironmentParameters(Corner(), 10.0f, 30000.0f);
     ASSERT_TRUE(Serve([&] {
         m_vworld->RenderLightProbeEnvMaps(++m_tick, 6, 9, 2);
         render::RenderDevice::Instance().OnEndFrame();
@@ -466,6 +475,8 @@ TEST_F(LightProbeManagerTest, ALoadingBuildQueuesEachFinishedSquareAndCapsThePro
     EXPECT_EQ(m_vworld->Build(++m_tick, Corner(), metrics, 1), 100);
 
     // With irradiance lighting off the world leaves its probes alone.
+    // (The square's irradiance is forgotten, so that it is queued again.)
+    m_vworld->GetIrradianceCache().clear();
     m_core->GetEffectManager().EnableEffect(graphics::IRRADIANCE_LIGHTING, false);
     Probes()->AddMapSquareToUpdateList(Pos(SQUARE_X, SQUARE_Z));
     m_vworld->RenderLightProbeEnvMaps(++m_tick, 6, 9, 2);

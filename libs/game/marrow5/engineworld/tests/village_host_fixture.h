@@ -83,7 +83,8 @@ protected:
     // The village served, the effects on, the manager made with no world
     // and the view's targets.
     void StartManager() {
-        ASSERT_NO_FATAL_FAILURE(StartVillage(false));
+        ASSERT_NO_FATAL_FAILURE(StartVillage(
+            false, [](tvk::test::EngineArchives& archives) { tvk::test::VillageDescriptionArchives(archives, true); }));
         m_madeFamily = PrimitiveShaderFamily::InstancePtr() == nullptr;
         if (m_madeFamily) {
             ASSERT_TRUE(PrimitiveShaderFamily::Create());
