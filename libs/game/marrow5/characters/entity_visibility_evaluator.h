@@ -39,9 +39,11 @@ public:
     // reads an indeterminate value before then.
     EntityVisibilityEvaluator() = default;
 
-    // One frame. Without a current model nothing changes. Disabled, the
-    // visibility is 1 at once and the model's query is dropped; the first
-    // enabled frame gives the model a query and samples from the next one.
+    // One frame, called between frames (before the draw, after the core's
+    // end of frame has prepared the counts). Without a current model nothing
+    // changes. Disabled, the visibility is 1 at once and the model's query
+    // is dropped; the first enabled frame gives the model a query and
+    // samples from the next one. A count not yet in reads as 0 pixels.
     void Update(bool enabled, PathingEntity& entity, float frameTime, graphics::MW7Core& core,
                 const math::Rect<int>& viewRect);
 
