@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "assert_capture.h"
 #include "math/scalar/angle_conversion.h"
+#include "math/scalar/histogram.h"
 #include "math/scalar/scalar.h"
 
 namespace tvk::math {
@@ -139,6 +141,57 @@ TEST(AngleConversion, TvkAtan2TurnsByHalfATurn) {
     EXPECT_NEAR(TvkAtan2(1.0, 0.0), 3.141592653589793 / 2 - 3.141592653589793, 1e-12);
     EXPECT_NEAR(TvkAtan2(0.0f, 1.0f), PI, 1e-6f);
     EXPECT_NEAR(TvkAtan2(-1.0f, 0.0f), HALF_PI, 1e-6f);
+}
+
+TEST(Histogram, AllSlotsCountFromTheStartValue) {
+    // Empty: zeros. Filled: the fill value. Either way the derived values
+    // hold before the first push and the flag waits for it.
+    const Histogram<float, 10> zeros;
+    EXPECT_EQ(zeros.GetMean(), 0.0f);
+    EXPECT_EQ(zeros.GetMin(), 0.0f);
+    EXPECT_EQ(zeros.GetMax(), 0.0f);
+    EXPECT_FALSE(zeros.HasValues());
+    Histogram<float, 10> ones(1.0f);
+    EXPECT_EQ(ones.GetMean(), 1.0f);
+    EXPECT_FALSE(ones.HasValues());
+    // Each zero pushed takes a tenth off until the ring is full of them.
+    for (int i = 1; i <= 12; ++i) {
+        ones.Push(0.0f);
+        EXPECT_TRUE(ones.HasValues());
+        EXPECT_FLOAT_EQ(ones.GetMean(), float(std::max(0, 10 - i)) * 0.1f) << i;
+        EXPECT_EQ(ones.GetMin(), 0.0f);
+        EXPECT_EQ(ones.GetMax(), i < 10 ? 1.0f : 0.0f) << i;
+    }
+}
+
+TEST(Histogram, MinimumAndMaximumFollowTheRing) {
+    Histogram<float, 3> h(1.0f);
+    struct Case { float push, min, max; };
+    const Case cases[] = {{0.25f, 0.25f, 1.0f}, {3.0f, 0.25f, 3.0f}, {-2.0f, -2.0f, 3.0f},
+                          {0.5f, -2.0f, 3.0f}, {0.5f, -2.0f, 0.5f}, {0.5f, 0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        h.Push(c.push);
+        EXPECT_EQ(h.GetMin(), c.min) << c.push;
+        EXPECT_EQ(h.GetMax(), c.max) << c.push;
+    }
+}
+
+TEST(Histogram, FloatsAreSummedInDouble) {
+    // In float 2^24 + 1 is 2^24: the nine ones would be lost.
+    Histogram<float, 10> h;
+    h.Push(16777216.0f);
+    for (int i = 0; i < 9; ++i) h.Push(1.0f);
+    EXPECT_EQ(h.GetMean(), 1677722.5f);
+}
+
+TEST(Histogram, IntegerMeansAreTruncatedAndDoNotOverflow) {
+    Histogram<uint32_t, 30> h;
+    h.Push(59);
+    EXPECT_EQ(h.GetMean(), 1u);  // 59 / 30
+    EXPECT_EQ(h.GetMin(), 0u);
+    EXPECT_EQ(h.GetMax(), 59u);
+    for (int i = 0; i < 30; ++i) h.Push(0xFFFFFFFFu);
+    EXPECT_EQ(h.GetMean(), 0xFFFFFFFFu);
 }
 
 }  // namespace

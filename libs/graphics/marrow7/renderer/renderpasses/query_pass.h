@@ -27,6 +27,9 @@ public:
         m_queryWidth = width;
         m_queryHeight = height;
     }
+    // The size of the pass's own depth target, in pixels.
+    uint32_t GetOcclusionTargetWidth() const { return m_queryWidth; }
+    uint32_t GetOcclusionTargetHeight() const { return m_queryHeight; }
     bool IsDistanceCulled(float distance) const { return m_distanceCullThreshold >= 0.0f && distance > m_distanceCullThreshold; }
     void DisableDistanceCulling() { m_distanceCullThreshold = -1.0f; }
     // The farthest corner's distance from the camera plane, at least 0.
