@@ -3,6 +3,9 @@
 // list that keeps NPCs by slot.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/tests/character_fixture.h"
 #include "game/marrow5/engineworld/map_square.h"
@@ -356,6 +359,14 @@ TEST_F(NPCEntityTest, TheWandererStandsOnTheVillageGroundAsThePictureShows) {
     const std::string failure = tvk::test::CompareWithGoldenWithin(
         picture, SIDE, SIDE, std::string(TVK_CHARACTERS_GOLDEN_DIR) + "/npc_wanderer.png", tolerance);
     EXPECT_TRUE(failure.empty()) << failure;
+    // A material at rest keeps its texture still whatever the clock says:
+    // two seconds on, the same picture.
+    const float shown = FrameTime::GetSecondsSinceProgramStart();
+    while (FrameTime::GetSecondsSinceProgramStart() < shown + 2.0f) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        FrameTime::NewFrame();
+    }
+    EXPECT_TRUE(draw() == picture) << "the texture moved with the clock";
     npc->m_showNPCEntity = false;
     EXPECT_EQ(CountDrawnPixels(draw()), 0u);
     render::RenderTargets::SafeReset(targets);

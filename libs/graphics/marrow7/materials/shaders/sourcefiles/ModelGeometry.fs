@@ -78,7 +78,7 @@ void main()
 #else
     mat3 frame = TangentFrame(normal, vTangent);
 #endif
-    normal = ApplyNormalMap(frame, SampleModelNormalMap(vTextureUV, textureMeta1, textureMeta2), normalScale);
+    normal = ApplyNormalMap(frame, SampleModelNormalMap(vTextureUV, vMaterialSettingsSlotXY_BatchFlags.xy, textureMeta1, textureMeta2), normalScale);
 #endif
 #if defined(DEBUG_NORMALS)
     if (ShowDebugView(normal * 0.5 + 0.5)) return;
