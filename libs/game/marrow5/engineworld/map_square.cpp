@@ -530,6 +530,22 @@ std::unique_ptr<LocationContainer>& MapSquare::GetLocationContainer(int x, int z
     return m_containers[row][column];
 }
 
+void MapSquare::ForEachLocationContainer(const std::function<void(LocationContainer&)>& fn) const {
+    for (const auto& row : m_containers) {
+        for (const std::unique_ptr<LocationContainer>& container : row) {
+            if (container != nullptr) fn(*container);
+        }
+    }
+}
+
+void MapSquare::HideLocations(LocShape shape) {
+    ForEachLocationContainer([shape](LocationContainer& container) { container.HideLocations(shape); });
+}
+
+void MapSquare::UnhideLocations(LocShape shape) {
+    ForEachLocationContainer([shape](LocationContainer& container) { container.UnhideLocations(shape); });
+}
+
 void MapSquare::SetIrradianceSHConsts(const graphics::IrradianceSHCoefConsts& consts, uint64_t durationMs) {
     m_irradiance.SetValue(consts, int64_t(durationMs), FrameTime::GetCurrentTimeMS());
     if (m_terrain) m_terrain->GetLightProbe().GetMaterial().SetIrradianceSHConsts(consts);

@@ -7,6 +7,7 @@
 // locations by level of detail) and never waits. Ground questions go to the
 // terrain, or, while a rebuilt terrain is not ready, to the one it replaces.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -172,6 +173,10 @@ public:
     // none does.
     std::unique_ptr<LocationContainer>& GetLocationContainer(int x, int z);
     const ContainerGrid& GetLocationContainers() const { return m_containers; }
+    // Every container of the grid, row by row, empty entries skipped.
+    void ForEachLocationContainer(const std::function<void(LocationContainer&)>& fn) const;
+    void HideLocations(LocShape shape);
+    void UnhideLocations(LocShape shape);
 
     // The square's ambient light, blended over `durationMs` from its
     // value now.

@@ -113,6 +113,10 @@ void World::Clear() {
     m_centreSquare.reset();
     m_targets.clear();
     m_cameraZoneX = m_cameraZoneZ = INT32_MIN;
+    m_builtZones.clear();
+    m_builtZonesPassStart = 0;
+    // It stood in a square that is gone.
+    m_lastChangedLocation.reset();
     m_pointLights.clear();
     m_dynamicPointLights.ClearLights();
     m_dynamicPointLights.ClearAffectedAABBs();
@@ -198,7 +202,8 @@ int World::Build(unsigned tick, const math::Vector3T<float>& position, EntityLoa
     m_cameraZoneZ = zoneZ;
     if (zoneChanged) CalculateTargetBuildAreaAndPriority(position);
 
-    m_builtZones.clear();
+    // The zones stay; this pass asks only about those it adds.
+    m_builtZonesPassStart = m_builtZones.size();
     bool allDone = true;
     for (const TargetMapSquare& target : m_targets) {
         const DataStatus* status = BuildMapSquare(target, position, zoneChanged, tick, metrics, loadingState);

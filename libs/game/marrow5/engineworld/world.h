@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "game/marrow5/load/lod_settings.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/entity.h"
+#include "game/marrow5/scene/loc_data.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/shared/coord.h"
 #include "graphics/marrow7/scenegraph/graph_root.h"
@@ -48,6 +50,7 @@ namespace tvk::game {
 
 class AssetBuilder;
 class ConfigProvider;
+class LocationInterface;
 class PlayerVarDomain;
 class WorldAreaType;
 
@@ -172,10 +175,13 @@ public:
     bool IsTerrainBuilt() const;
     bool HighPriorityMapSquaresConstructed() const;
     bool HaveAllMapSquaresFinishedHighPriorityZones() const override { return m_allPrioritySquaresDone; }
-    // The zones the squares started or finished during the current build
-    // pass; each pass starts the list afresh.
+    // The zones of the containers whose builds started; the list keeps
+    // every zone until the world is cleared, but a pass asks only about
+    // those added since it began: a container that finishes in a pass that
+    // started no other counts as built at once, however many zones earlier
+    // passes left.
     void AddBuiltZone(LocationContainer* container) override;
-    bool HasBuiltZones() const override { return !m_builtZones.empty(); }
+    bool HasBuiltZones() const override { return m_builtZones.size() > m_builtZonesPassStart; }
     bool LoadStaticPointLights(MapSquare& square, CaskResourceProvider* provider, const ConfigProvider* config,
                                int lod) override;
 
@@ -281,6 +287,7 @@ private:
     int32_t m_targetMinX = 0, m_targetMinZ = 0, m_targetMaxX = -1, m_targetMaxZ = -1;
     bool m_allPrioritySquaresDone = false;
     std::vector<CoordGridSize> m_builtZones;
+    size_t m_builtZonesPassStart = 0;  // the list's size when the current pass began
     std::vector<TargetMapSquare> m_targets;
     int32_t m_width = 0, m_length = 0;
     shared_ptr<MapSquare> m_centreSquare;
@@ -303,9 +310,9 @@ public:
     // What the entities of the squares read of the world's drawing and
     // loading state. New models fade in only once the main scene has been
     // drawn, so the first view shows complete at once. Built zones are
-    // the tile areas of the containers whose builds started or finished a
-    // level in this pass, for the zone entity managers to widen their
-    // built areas by.
+    // the tile areas of the containers whose builds started, for the zone
+    // entity managers to widen their built areas by; they only accumulate
+    // until the world is cleared.
     bool GetMainSceneDrawn() const { return m_mainSceneDrawn; }
     void SetMainSceneDrawn(bool drawn) { m_mainSceneDrawn = drawn; }
     bool IsGroundDecorHidden() const { return m_groundDecorHidden; }
@@ -436,6 +443,31 @@ public:
     // effects' (world_debug_draw.cpp).
     void RenderDebug(const render::Viewport& viewport);
 
+public:
+    // Locations (world_locations.cpp). Shape groups hidden and shown on
+    // every built square; showing the scenery roofing also shows the centre
+    // pieces, which hiding it leaves alone.
+    void HideLocations(LocShape shape);
+    void UnhideLocations(LocShape shape);
+    void HideWalls();
+    void ShowWalls();
+    void HideWallDecor();
+    void ShowWallDecor();
+    void HideGroundDecor();
+    void ShowGroundDecor();
+    void HideSceneryRoofing();
+    void ShowSceneryRoofing();
+    // One change at a world tile: a location id puts that location there,
+    // -1 deletes what stands there. False, changing nothing, when the
+    // square is not built or no container covers the tile.
+    bool ChangeLocation(int level, int tileX, int tileZ, int locationID, const LocData& locData);
+    // What the last successful change placed (null after a delete).
+    const shared_ptr<LocationInterface>& GetLastChangedLocation() const { return m_lastChangedLocation; }
+
+private:
+    void ForShapes(std::span<const LocShape> shapes, bool hide);
+
+    shared_ptr<LocationInterface> m_lastChangedLocation;
 };
 
 // The entity's world, null for an entity without one.

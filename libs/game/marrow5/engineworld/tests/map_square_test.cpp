@@ -315,6 +315,68 @@ TEST_F(VillageMapSquareTest, AWorldBuildsTheVillagesFourSquaresToProgress100) {
     world->Clear();
 }
 
+// Built zones stay from pass to pass until the world is cleared. A pass
+// asks only about the zones it adds itself: the earlier passes' zones must
+// not make a container that finishes now count as unbuilt.
+TEST_F(VillageMapSquareTest, BuiltZonesAccumulateUntilTheWorldIsCleared) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<World> world = VillageWorld();
+    const math::Vector3T<float> corner = VillageCorner();
+    EntityLoadMetrics metrics;
+    metrics.set(2);
+    unsigned tick = 0;
+    const auto same = [](const CoordGridSize& a, const CoordGridSize& b) {
+        return a.coord == b.coord && a.sizeX == b.sizeX && a.sizeZ == b.sizeZ;
+    };
+    std::vector<CoordGridSize> earlier;
+    bool lostAZone = false;
+    bool addedWithoutTelling = false;
+    const auto buildTo100 = [&] {
+        return Serve([&] {
+            const int progress = world->Build(++tick, corner, metrics, 0);
+            const std::vector<CoordGridSize>& zones = world->GetBuiltZones();
+            if (zones.size() < earlier.size() || !std::equal(earlier.begin(), earlier.end(), zones.begin(), same)) {
+                lostAZone = true;
+            }
+            if (zones.size() > earlier.size() && !world->HasBuiltZones()) addedWithoutTelling = true;
+            if (zones.size() == earlier.size() && world->HasBuiltZones()) addedWithoutTelling = true;
+            earlier = zones;
+            return progress == 100;
+        });
+    };
+    ASSERT_TRUE(buildTo100());
+    EXPECT_FALSE(lostAZone);
+    EXPECT_FALSE(addedWithoutTelling) << "HasBuiltZones answers for the pass's own zones";
+    const size_t built = world->GetBuiltZones().size();
+    ASSERT_GT(built, 0u);
+    // The barrel's container on level 0, in world tiles.
+    EXPECT_TRUE(std::any_of(earlier.begin(), earlier.end(), [&](const CoordGridSize& z) {
+        return same(z, CoordGridSize{CoordGrid(0, SQUARE_X, SQUARE_Z, 16, 0), 15, 15});
+    }));
+
+    // A pass with nothing to start keeps the list and reports none of its own.
+    EXPECT_EQ(world->Build(++tick, corner, metrics, 0), 100);
+    EXPECT_FALSE(world->HasBuiltZones());
+    EXPECT_EQ(world->GetBuiltZones().size(), built);
+
+    // Rebuilt containers start again beside the earlier zones, and their
+    // squares still complete.
+    world->RebuildArea(SQUARE_X * 64, SQUARE_Z * 64, SQUARE_X * 64 + 63, SQUARE_Z * 64 + 63);
+    ASSERT_TRUE(buildTo100());
+    EXPECT_FALSE(lostAZone);
+    EXPECT_FALSE(addedWithoutTelling);
+    EXPECT_GT(world->GetBuiltZones().size(), built);
+
+    world->Clear();
+    EXPECT_TRUE(world->GetBuiltZones().empty());
+    EXPECT_FALSE(world->HasBuiltZones());
+    world->Reset();
+    earlier.clear();
+    ASSERT_TRUE(buildTo100());
+    EXPECT_EQ(world->GetBuiltZones().size(), built);
+    world->Clear();
+}
+
 TEST_F(VillageMapSquareTest, CompositeDataGivesEightByEightContainersAndTheEdgeMaskNarrowsTheWindow) {
     ASSERT_NO_FATAL_FAILURE(Start());
     shared_ptr<MapSquare> square = Square(SelfComposite());

@@ -230,6 +230,49 @@ TEST_F(RemoveRoofTest, TheFillStopsAtTheEdgeOfItsWindow) {
     EXPECT_FALSE(roof.IsRoofRemoved(1, X0 + 20 + 127, z));
 }
 
+// The fill's window runs from 128 tiles before the start to 127 after it
+// (exclusive), on both axes: along a roof strip longer than the window the
+// painting stops 128 tiles west or south of the start and 126 east or north.
+TEST_F(RemoveRoofTest, TheFillWindowReaches128BeforeTheStartAnd126AfterIt) {
+    // A strip along x and one along z, 180 tiles each, apart from each other.
+    const uint32_t stripZ = Z0 + 60, stripX = X0 + 185;
+    for (uint32_t i = 0; i < 180; ++i) {
+        Link(0, X0 + i, stripZ, LinkMap::REMOVE_ROOF);
+        Link(0, stripX, Z0 + i, LinkMap::REMOVE_ROOF);
+    }
+    m_world.SetRemoveRoofSelective(true);
+    struct Case {
+        const char* side;
+        uint32_t startX, startZ;
+        int dx, dz;      // the way along the strip
+        int reached;     // the farthest tile painted that way
+    } const cases[] = {
+        {"west", X0 + 150, stripZ, -1, 0, 128},
+        {"east", X0 + 20, stripZ, 1, 0, 126},
+        {"south", stripX, Z0 + 150, 0, -1, 128},
+        {"north", stripX, Z0 + 20, 0, 1, 126},
+    };
+    unsigned tick = 30;
+    for (const Case& c : cases) {
+        m_world.RemoveRoofSelective(++tick, CoordGrid(0, int(c.startX / 64), int(c.startZ / 64), int(c.startX % 64),
+                                                      int(c.startZ % 64)));
+        const RemoveRoof& roof = m_world.GetRemoveRoof();
+        const auto at = [&](int steps) {
+            return std::pair<uint32_t, uint32_t>(uint32_t(int(c.startX) + c.dx * steps),
+                                                 uint32_t(int(c.startZ) + c.dz * steps));
+        };
+        for (int level = 1; level <= 3; ++level) {
+            const auto [lastX, lastZ] = at(c.reached);
+            const auto [pastX, pastZ] = at(c.reached + 1);
+            EXPECT_TRUE(roof.IsRoofRemoved(level, lastX, lastZ)) << c.side << " level " << level;
+            EXPECT_FALSE(roof.IsRoofRemoved(level, pastX, pastZ)) << c.side << " level " << level;
+            // The strip goes on past the window: the window stopped the fill.
+            EXPECT_TRUE(Links().IsRemoveRoof(0, pastX, pastZ)) << c.side;
+        }
+        EXPECT_TRUE(roof.IsRoofRemoved(1, c.startX, c.startZ)) << c.side;
+    }
+}
+
 TEST(RemoveRoofPaintingProgressBounds, AWindowWiderThanTheGridAsserts) {
     EXPECT_DEATH(RemoveRoofPaintingProgress(0, 0, 257, 10), "maxX - minX");
     EXPECT_DEATH(RemoveRoofPaintingProgress(0, 0, 10, 257), "maxZ - minZ");
