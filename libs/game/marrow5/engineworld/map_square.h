@@ -172,6 +172,11 @@ public:
     // none does.
     std::unique_ptr<LocationContainer>& GetLocationContainer(int x, int z);
     const ContainerGrid& GetLocationContainers() const { return m_containers; }
+    // Multi-location variants forced in every container, row by row
+    // (developer use; world_multi_loc.cpp).
+    void SetMultiLocState(int parentLocationID, int state);
+    void IncrementMultiLocState(int parentLocationID);
+    void IncrementAllMultiLocStates();
 
     // The square's ambient light, blended over `durationMs` from its
     // value now.

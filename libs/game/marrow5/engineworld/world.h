@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -132,7 +133,10 @@ public:
     static inline bool m_showFloorGridUseWaterHeight = false;
     // Fills the "World" page with the switches above and the actions that
     // reach every world the callable answers at the time of the action.
-    static void RegisterTweaks(tweak::Container& page, const std::function<std::vector<shared_ptr<World>>()>& worlds);
+    // The multi-location fields keep the parent id they act on in
+    // `parentLocationID`, which must outlive the page.
+    static void RegisterTweaks(tweak::Container& page, const std::function<std::vector<shared_ptr<World>>()>& worlds,
+                               int32_t& parentLocationID);
 
     void CreateWorld();
     void Clear();
@@ -419,6 +423,25 @@ private:
     float m_lightProbeSkyExposure = 0.0f;
     // Last: its running projections are waited for before the rest goes.
     std::unique_ptr<LightProbeManager> m_lightProbeManager;
+
+public:
+    // Developer aids (world_debug_draw.cpp, world_multi_loc.cpp). The debug
+    // drawing, asked for by the main draw's debug flag, puts the switched-on
+    // parts into the unnamed debug collector, then lets the scene render
+    // manager and the effects add theirs. The environment-map panels of the
+    // "Lighting" page:
+    static inline bool m_showDefaultEnvironmentMap = false;
+    static inline bool m_showCurrentEnvironmentMap = false;
+    static inline bool m_showCurrentSkyBoxMap = false;
+    void RenderDebug(const render::Viewport& viewport);
+    // The tags a height label adds for a tile's link byte (-1 none), e.g.
+    // ":roof(3),visbelow"; the id is the remove-roof id of the level above.
+    static std::string DebugTileLinkText(int link, int removeRoofIDAbove);
+    // Forces the variant of the multi-locations of a parent type in every
+    // built square; for looking through a type's variants by hand.
+    void SetMultiLocState(int parentLocationID, int state);
+    void IncrementMultiLocState(int parentLocationID);
+    void IncrementAllMultiLocStates();
 };
 
 // The entity's world, null for an entity without one.
