@@ -94,20 +94,28 @@ struct EmptyStoreCore {
         BenchDevice::EndShared();
     }
     EmptyStoreCore(const EmptyStoreCore&) = delete;
-    // Frames (2 ms apart, the store served between) until `done` holds, at
-    // most 600; `done` runs inside the frame.
-    template <class Done>
-    bool Frames(Done done) {
-        for (int frame = 0; frame < 600; ++frame) {
+    // Core ticks 2 ms apart, the core's logic and the store served before
+    // each, until `step` (which may open frames of its own, a GUI scope of
+    // the caller's) returns true; at most 600.
+    template <class Step>
+    bool Ticks(Step step) {
+        for (int tick = 0; tick < 600; ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             m_core->MainLogic();
             m_provider->Service();
+            if (step()) return true;
+        }
+        return false;
+    }
+    // Frames on those ticks until `done` holds; `done` runs inside the frame.
+    template <class Done>
+    bool Frames(Done done) {
+        return Ticks([&] {
             m_core->BeginFrame();
             const bool finished = done();
             m_core->OnEndFrame();
-            if (finished) return true;
-        }
-        return false;
+            return finished;
+        });
     }
     EmptyStoreCore& operator=(const EmptyStoreCore&) = delete;
 

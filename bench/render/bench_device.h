@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "hal/render/buffers/pooled_buffer.h"
 #include "framework/base_app.h"
 #include "framework/system_init_params.h"
 #include "hal/input/input.h"
@@ -90,6 +91,13 @@ struct BenchDevice {
     static void EndWithManagers() {
         Context().End();
         Context().Shutdown();
+        // The pools keep permanent buffers (a scene manager's) through the
+        // device's end; the next run's device would be handed their dead
+        // names. After the shutdown they may go.
+        render::internal::BufferPool<render::VertexBuffer>::Destroy();
+        render::internal::BufferPool<render::IndexBuffer>::Destroy();
+        render::internal::BufferPool<render::ShaderConstBuffer>::Destroy();
+        render::internal::BufferPool<render::PixelUnpackBuffer>::Destroy();
         render::DestroyGlobalResources();
         render::RenderDevice::Destroy();
     }

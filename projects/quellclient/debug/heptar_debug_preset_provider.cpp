@@ -1,10 +1,12 @@
 #include "quellclient/debug/heptar_debug_preset_provider.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <ctime>
 
 #include <json/writer.h>
 
@@ -19,12 +21,46 @@ namespace tvk::quellmark {
 
 namespace {
 
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
 // Presets saved within one second must still list newest first, so the
 // modification time is taken to the nanosecond.
 int64_t ModifiedNanoseconds(const Filename& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return 0;
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * kNanosecondsPerSecond + st.st_mtim.tv_nsec;
+}
+
+bool SetModifiedNanoseconds(const Filename& path, int64_t when) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(when / kNanosecondsPerSecond);
+    times[1].tv_nsec = static_cast<long>(when % kNanosecondsPerSecond);
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// The list's order is the files' modification times, but the file system
+// stamps from a clock that ticks coarser than two saves in a row (the two
+// defaults then tie, and a tie lists by name), and a file copied from a
+// machine whose clock ran ahead is newer than anything saved now. So a save
+// that is not strictly the newest file is stamped just past the newest one.
+void StampNewest(const Filename& folder, const Filename& saved) {
+    if (!saved.IsFile()) return;
+    int64_t newest = 0;
+    bool others = false;
+    for (const Filename& path : folder.GetAllFiles()) {
+        if (path == saved || !path.IsFile()) continue;
+        const int64_t modified = ModifiedNanoseconds(path);
+        newest = others ? std::max(newest, modified) : modified;
+        others = true;
+    }
+    if (!others || ModifiedNanoseconds(saved) > newest) return;
+    // A file system that keeps whole seconds drops the nanosecond step.
+    for (const int64_t step : {int64_t(1), kNanosecondsPerSecond}) {
+        if (SetModifiedNanoseconds(saved, newest + step) && ModifiedNanoseconds(saved) > newest) return;
+    }
+    LOG_WARN("Could not stamp preset file %s as the newest.", saved.c_str());
 }
 
 }  // namespace
@@ -112,11 +148,13 @@ void FileHeptarDebugPresetProvider::SavePreset(const std::string& name, const He
         LOG_WARN("Could not create preset file directory to save %s.", name.c_str());
     }
     const std::string text = Json::StyledWriter().write(JsonSerialize(configuration));
-    File file(PresetFileOf(folder, name), File::TEXT_CREATE_MODE);
+    const Filename path = PresetFileOf(folder, name);
+    File file(path, File::TEXT_CREATE_MODE);
     if (!file.isopen() || file.write(text) != text.size()) {
         LOG_WARN("Could not write preset file %s.", name.c_str());
     }
     file.close();
+    StampNewest(folder, path);
     Reload();
 }
 

@@ -3,7 +3,8 @@
 // window lists, applies, saves and deletes through, and the implementation
 // that keeps one JSON file per preset in "gfx_presets" of the product's cache
 // folder in the user's data. The list mirrors the folder, newest file first,
-// and is rebuilt after every change.
+// and is rebuilt after every change; a saved file is stamped newer than every
+// other, so it lists first even where the file clock ties two saves.
 #include <cstddef>
 #include <string>
 #include <vector>

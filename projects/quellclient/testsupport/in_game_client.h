@@ -13,6 +13,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
@@ -35,6 +36,12 @@ protected:
         // test before this one may have left the mouse over its ground.
         using quellmark::dash3d::world;
         world::m_mouseoverGroundX = world::m_mouseoverGroundY = world::m_mouseoverGroundZ = -1;
+        // So are the map builder's ground heights and tile settings: a test
+        // that built a real area leaves its hills under the next one's
+        // player and camera. Zeroed, and the build-only arrays freed, they
+        // are as before any build.
+        quellmark::ClientBuildGround::Init();
+        quellmark::ClientBuildGround::Quit();
         m_app = std::make_unique<QuellClient>();
         StartSession();
     }

@@ -87,7 +87,8 @@ TEST_F(HeptarDebugDisplayPicture, LightingAndPresetsOpen) {
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(window->Pos.x, 60.0f);
     EXPECT_EQ(window->SizeFull.x, HeptarDebugDisplay::WIDTH);
-    EXPECT_EQ(provider->PresetCount(), 2u) << "the new folder got the two defaults";
+    ASSERT_EQ(provider->PresetCount(), 2u) << "the new folder got the two defaults";
+    EXPECT_EQ(provider->PresetName(0), "Full HD") << "the default written last is the one shown";
     EXPECT_NEAR(sun.m_sunAngle, 3.14159265f / 2.0f, 1e-5f);
 
     Clear();

@@ -243,7 +243,8 @@ class HeptarPresetFolder : public ::testing::Test {
 protected:
     std::string Folder() const { return m_root / "Quellmark/gfx_presets"; }
     std::string File(const std::string& name) const { return Folder() + "/" + name; }
-    // Presets list by modification time: the test sets it instead of waiting.
+    // Presets list by modification time: the test sets it instead of waiting
+    // (a negative age stamps the file ahead of the clock).
     void Age(const std::string& name, time_t secondsAgo) {
         const time_t when = time(nullptr) - secondsAgo;
         const struct utimbuf times {when, when};
@@ -259,6 +260,7 @@ TEST_F(HeptarPresetFolder, AMissingFolderGetsTheDefaultPresets) {
     ASSERT_EQ(provider.PresetCount(), 2u);
     EXPECT_TRUE(test::PathExists(File("Fake SD.json")));
     EXPECT_TRUE(test::PathExists(File("Full HD.json")));
+    EXPECT_EQ(provider.PresetName(0), "Full HD") << "written last, so listed first";
     for (size_t i = 0; i < 2; ++i) {
         const HeptarDebugConfiguration c = provider.PresetConfiguration(i);
         if (provider.PresetName(i) == "Full HD") {
@@ -319,6 +321,53 @@ TEST_F(HeptarPresetFolder, SavingOverwritesAndListsFirst) {
     provider.DeletePreset(0);
     EXPECT_EQ(provider.PresetCount(), 2u);
     EXPECT_FALSE(test::PathExists(File(".json")));
+}
+
+// The file clock may not tick between two saves, and a copied file may be
+// stamped ahead of it: a save lists first all the same, and so does the one
+// after it.
+TEST_F(HeptarPresetFolder, ASaveListsFirstOverFilesStampedAsLateOrLater) {
+    struct Case {
+        const char* saved;
+        const char* savedNext;
+    };
+    const Case kCases[] = {
+        {"Full HD", "Fake SD"},  // the saved name sorts after the other
+        {"Fake SD", "Full HD"},  // and before it
+        {"mine", "Fake SD"},     // a new file over two tied ones
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.saved);
+        Provider provider{Filename(Folder())};
+        provider.Reset();
+        // Both a minute ahead, to the same second: they tie and list by name.
+        Age("Fake SD.json", -60);
+        Age("Full HD.json", -60);
+        provider.Reload();
+        ASSERT_EQ(provider.PresetName(0), "Fake SD");
+
+        provider.SavePreset(c.saved, Tuned());
+        EXPECT_EQ(provider.PresetName(0), c.saved);
+        EXPECT_EQ(provider.PresetConfiguration(0).m_sampleLevel, 2);
+        provider.SavePreset(c.savedNext, Tuned());
+        EXPECT_EQ(provider.PresetName(0), c.savedNext);
+        EXPECT_EQ(provider.PresetName(1), c.saved);
+        // The order is in the files, not only in this provider's list.
+        Provider again{Filename(Folder())};
+        EXPECT_EQ(again.PresetName(0), c.savedNext);
+        EXPECT_EQ(again.PresetName(1), c.saved);
+    }
+}
+
+// The real clock, unstaged: a new folder gets the two defaults back to back,
+// at times within one tick of the file clock, and they must list in the same
+// order every time.
+TEST_F(HeptarPresetFolder, EveryNewFolderListsTheDefaultsInOneOrder) {
+    for (int i = 0; i < 300; ++i) {
+        Provider provider{Filename(m_root / ("presets" + std::to_string(i)))};
+        ASSERT_EQ(provider.PresetCount(), 2u);
+        ASSERT_EQ(provider.PresetName(0), "Full HD") << "folder " << i;
+    }
 }
 
 // The typed name must never reach outside the preset folder.

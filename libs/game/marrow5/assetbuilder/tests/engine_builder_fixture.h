@@ -11,6 +11,7 @@
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/assetbuilder/tests/engine_store_stack.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "hal/settings/system_settings.h"
@@ -28,14 +29,7 @@ protected:
         CaskArchive::Initialise(nullptr);
     }
     void TearDown() override {
-        if (m_builder) {
-            m_builder->SecondaryContextDestroy();
-            m_builder.reset();
-        }
-        m_config.reset();
-        m_net.reset();
-        CaskWorkerThread::SetFactory({});
-        m_world.reset();
+        m_stack.Stop();
         RendererFixture::TearDown();
     }
     // The world made, `prepare` run on it (to hold groups back), the
@@ -43,14 +37,8 @@ protected:
     template <class Prepare>
     void StartStore(const EngineArchives& archives,
                     const game::configtype::ConfigTypeListContainerStrategyArray& strategies, Prepare prepare) {
-        m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
-        prepare(*m_world);
-        m_net = ServeEngineStore(*m_world, archives, m_settings);
-        m_config = MakeEngineConfigProvider(*m_net, strategies);
-        ASSERT_TRUE(Serve([&] { return m_config->Ready(); }));
-        m_builder = std::make_unique<game::RenderAssetBuilder>(2);
-        m_builder->Initialise(m_net.get(), m_config.get());
-        ASSERT_TRUE(m_builder->SecondaryContextCreate());
+        const std::string failed = m_stack.Start(archives, strategies, prepare, [&](auto done) { return Serve(done); });
+        ASSERT_EQ(failed, "");
     }
     void StartStore(const EngineArchives& archives,
                     const game::configtype::ConfigTypeListContainerStrategyArray& strategies) {
@@ -60,19 +48,18 @@ protected:
     template <class Done>
     bool Serve(Done done) {
         return FramesUntil([&] {
-            getTaskRunner().Service();
-            m_net->Service();
-            m_config->MainLogic();
-            if (m_builder) m_builder->Service();
+            m_stack.Service();
             return done();
         });
     }
 
-    std::unique_ptr<testworld::World> m_world;
-    SystemSettings m_settings;
-    std::unique_ptr<CaskResourceProvider> m_net;
-    std::unique_ptr<game::ConfigProvider> m_config;
-    std::unique_ptr<game::RenderAssetBuilder> m_builder;
+    EngineStoreStack m_stack;
+    // The stack's parts under the names the tests use.
+    std::unique_ptr<testworld::World>& m_world = m_stack.world;
+    SystemSettings& m_settings = m_stack.settings;
+    std::unique_ptr<CaskResourceProvider>& m_net = m_stack.net;
+    std::unique_ptr<game::ConfigProvider>& m_config = m_stack.config;
+    std::unique_ptr<game::RenderAssetBuilder>& m_builder = m_stack.builder;
 };
 
 }  // namespace tvk::test

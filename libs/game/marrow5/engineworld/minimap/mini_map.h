@@ -171,6 +171,9 @@ public:
     bool DrawMSI(int tileX, int tileZ, const MapSquareLocation& location, MSIType& msi, const LocType& locType,
                  graphics::GUIManager& gui);
     void DrawDebugTileProgress(const World& world, const CoordFine& position);
+    // The base colour, the base depth and the composite as squares over the
+    // host's interface, each shown while its debug switch is on.
+    void DrawDebugTargets();
 
     // The angle at which an edge arrow moves from the side edges to the
     // top and bottom: atan of (height x 8 / 64 x 64) over (width x 8 ...).

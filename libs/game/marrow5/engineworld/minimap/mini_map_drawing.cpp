@@ -39,6 +39,8 @@ namespace {
 
 constexpr uint32_t kWhite = 0xffffffffu;
 constexpr float kHalfPi = 1.5707964f;
+// The debug views start this far down the interface.
+constexpr int kDebugViewTop = 100;
 
 bool HasAtlas(const shared_ptr<graphics::SpriteAtlasReference>& sprite) {
     return sprite && sprite->GetSpriteAtlas() && sprite->GetSpriteAtlas()->GetHALTexture();
@@ -46,6 +48,19 @@ bool HasAtlas(const shared_ptr<graphics::SpriteAtlasReference>& sprite) {
 
 const render::Texture* AtlasTexture(const graphics::SpriteAtlasReference& sprite) {
     return sprite.GetSpriteAtlas()->GetHALTexture().get();
+}
+
+// The debug views draw over the whole interface into the host's open GUI
+// scope; without one there is nowhere to put them.
+template <class Draw>
+void OnHostInterface(graphics::GUIManager& gui, Draw&& draw) {
+    render::DrawCallState* current = gui.GetCurrentState();
+    if (current == nullptr) return;
+    gui.SetProjection(graphics::ProjectionMode::PROJECTION_INTERFACE, 0, 0);
+    gui.Begin(*current);
+    draw();
+    gui.Render();
+    gui.End();
 }
 
 // A variable test passes only with a ready status and a true result.
@@ -179,6 +194,7 @@ void MiniMap::SetupMiniMapCameraCompositeBuffer(const CoordFine& position, float
 void MiniMap::RenderLayers(World& world, const CoordFine& position,
                            const std::function<void(MiniMap&, const CoordFine&)>& customLayer, float angle) {
     graphics::GUIManager& gui = m_core.GetGUIManager();
+    DrawDebugTargets();
     const int C = m_compositingSize;
     render::RenderContext& context = graphics::MW7Core::GetRenderContext();
     render::DrawCallState state;
@@ -204,8 +220,11 @@ void MiniMap::RenderLayers(World& world, const CoordFine& position,
         const float dx = position.position.x - m_baseCentre.position.x;
         const float dz = m_baseCentre.position.z - position.position.z;
         const float S = float(m_baseSize), w = m_zoom, half = float(C) / 2.0f;
+        // The base camera looks down with north at the base's last rows,
+        // which the GUI's rows run against: read upwards, the window has
+        // the ground where the composite camera puts the elements.
         gui.AddElementPrecise(half - (S / 2 + dx / 16) * w, half - (S / 2 + dz / 16) * w, half + (S / 2 - dx / 16) * w,
-                              half + (S / 2 - dz / 16) * w, colour, 0.0f, 0.0f, 1.0f, 1.0f, GetBaseTexture(),
+                              half + (S / 2 - dz / 16) * w, colour, 0.0f, 1.0f, 1.0f, 0.0f, GetBaseTexture(),
                               graphics::GUIManager::BLEND_NONE, -angle, half, half);
     }
     SetupMiniMapCameraCompositeBuffer(position, angle);
@@ -355,8 +374,11 @@ bool MiniMap::DrawMSI(int tileX, int tileZ, const MapSquareLocation& location, M
     const int w = int(float(sprite->GetWidth()) * 1.8f), h = int(float(sprite->GetHeight()) * 1.8f);
     const int tint = msi.GetTint();
     const uint32_t colour = tint != 0 ? (uint32_t(tint) << 8) | 0xffu : kWhite;
+    // A 3-D element keeps the projection's rows where a 3-D line (and the
+    // scene) turns them over: with the view's y turned round the icon lands
+    // on its tile among the terrain, the locations and the wall lines.
     math::Matrix44T<float> view = m_sceneView.GetViewTransforms().GetViewMatrix();
-    view.m[1].y = -view.m[1].y;
+    for (int row = 0; row < 4; ++row) view.m[row].y = -view.m[row].y;
     const math::Rect<float>& uv = sprite->GetRenderMapping().m_uvRect;
     gui.AddElementIn3DSpace(at, w, h, m_sceneView.GetViewTransforms().GetProjMatrix(), view, colour, uv,
                             AtlasTexture(*sprite), graphics::GUIManager::BLEND_ALPHA, true);
@@ -416,30 +438,54 @@ bool MiniMap::DrawMapArrowEdge(float bearing, const shared_ptr<graphics::SpriteA
     return true;
 }
 
+void MiniMap::DrawDebugTargets() {
+    if (!DEBUG_BASE_RT && !DEBUG_BASE_DEPTH_BUFFER && !DEBUG_COMPOSITE_RT) return;
+    const int quarter = int(m_core.GetInterfaceWidth()) / 4;
+    struct View {
+        bool shown;
+        const render::Texture* texture;
+        int side;
+    };
+    const View views[] = {
+        {DEBUG_BASE_RT, GetBaseTexture(), quarter},
+        {DEBUG_BASE_DEPTH_BUFFER, m_baseRT ? m_baseRT->GetDepthStencilTargetTexture() : nullptr, quarter},
+        {DEBUG_COMPOSITE_RT, GetMiniMapRenderTexture(), quarter / 2},
+    };
+    graphics::GUIManager& gui = m_core.GetGUIManager();
+    OnHostInterface(gui, [&] {
+        // Left to right in that order, 10 pixels apart; each target turned
+        // the way RenderToGUI shows the composite (rows bottom up).
+        int x = 0;
+        for (const View& view : views) {
+            if (!view.shown || view.texture == nullptr) continue;
+            gui.AddElement(x, kDebugViewTop, x + view.side, kDebugViewTop + view.side, kWhite, 0.0f, 1.0f, 1.0f,
+                           0.0f, view.texture, graphics::GUIManager::BLEND_NONE);
+            x += view.side + 10;
+        }
+    });
+}
+
 void MiniMap::DrawDebugTileProgress(const World& world, const CoordFine& position) {
     if (!DEBUG_TILE_PROGRESS) return;
     graphics::GUIManager& gui = m_core.GetGUIManager();
-    render::DrawCallState* current = gui.GetCurrentState();
-    if (current == nullptr) return;
     const int quarter = int(m_core.GetInterfaceWidth()) / 4;
     const int cell = quarter / std::max(m_buildMapSquares, 1);
-    gui.SetProjection(graphics::ProjectionMode::PROJECTION_INTERFACE, 0, 0);
-    gui.Begin(*current);
-    const auto place = [&](const MapSquareState& s) {
-        return math::Rect<int>((s.x - m_baseMapSquareWest) * cell, (m_baseMapSquareNorth - 1 - s.z) * cell + 100, cell,
-                               cell);
-    };
-    for (size_t i = 0; i < m_pending.size(); ++i) {
-        gui.AddColouredRectangle(place(m_pending[i]), i == 0 ? 0x00ff004fu : 0xff00004fu,
-                                 graphics::GUIManager::BLEND_ALPHA);
-    }
-    const float fx = (position.position.x / float(FINE_PER_SQUARE) - float(m_baseMapSquareWest)) * float(cell);
-    const float fz = (float(m_baseMapSquareNorth) - position.position.z / float(FINE_PER_SQUARE)) * float(cell) + 100;
-    gui.AddHorizontalLine(0, int(fz), quarter, 1, 0xff000080u, graphics::GUIManager::BLEND_ALPHA);
-    gui.AddVerticalLine(int(fx), 100, quarter, 1, 0xff000080u, graphics::GUIManager::BLEND_ALPHA);
+    OnHostInterface(gui, [&] {
+        const auto place = [&](const MapSquareState& s) {
+            return math::Rect<int>((s.x - m_baseMapSquareWest) * cell,
+                                   (m_baseMapSquareNorth - 1 - s.z) * cell + kDebugViewTop, cell, cell);
+        };
+        for (size_t i = 0; i < m_pending.size(); ++i) {
+            gui.AddColouredRectangle(place(m_pending[i]), i == 0 ? 0x00ff004fu : 0xff00004fu,
+                                     graphics::GUIManager::BLEND_ALPHA);
+        }
+        const float fx = (position.position.x / float(FINE_PER_SQUARE) - float(m_baseMapSquareWest)) * float(cell);
+        const float fz = (float(m_baseMapSquareNorth) - position.position.z / float(FINE_PER_SQUARE)) * float(cell) +
+                         float(kDebugViewTop);
+        gui.AddHorizontalLine(0, int(fz), quarter, 1, 0xff000080u, graphics::GUIManager::BLEND_ALPHA);
+        gui.AddVerticalLine(int(fx), kDebugViewTop, quarter, 1, 0xff000080u, graphics::GUIManager::BLEND_ALPHA);
+    });
     (void)world;
-    gui.Render();
-    gui.End();
 }
 
 }  // namespace tvk::game

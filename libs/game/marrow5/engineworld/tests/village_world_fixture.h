@@ -67,15 +67,9 @@ protected:
 
     // The village is the squares (49, 49) to (50, 50); the world's bounds
     // clamp the target area to them.
-    shared_ptr<World> VillageWorld() {
-        return tvk::make_shared<World>(nullptr, m_core.get(), m_net.get(), m_config.get(), nullptr, m_builder.get(),
-                                       shared_ptr<WorldAreaType>(), BUILD_MODE_WORLD_AREA, SQUARE_X - 1, SQUARE_Z - 1,
-                                       SQUARE_X, SQUARE_Z, shared_ptr<World::RegionData>());
-    }
+    shared_ptr<World> VillageWorld() { return tvk::test::MakeVillageWorld(*m_core, m_stack); }
     // Their shared corner, which a village world builds around.
-    static math::Vector3T<float> VillageCorner() {
-        return {float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f, float(SQUARE_Z) * MapSquare::FINE_SIDE};
-    }
+    static math::Vector3T<float> VillageCorner() { return tvk::test::VillageCorner(); }
 
     shared_ptr<World> m_gameWorld;
 };

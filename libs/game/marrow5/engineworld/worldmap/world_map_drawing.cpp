@@ -3,6 +3,7 @@
 // loading bar and the overview.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/engineworld/worldmap/world_map.h"
@@ -300,11 +301,13 @@ void WorldMap::RenderMapElement(GUIManager& gui, const math::Rect<int>& rect, in
     int labelX = 0, labelY = 0, labelW = 0, labelH = 0;
     const std::string* text = type.GetText();
     if (text != nullptr) font = GetLabelFont(type.GetTextSize());
-    graphics::TextProperties properties(font);
+    // Properties need a font: an element without a label has none.
+    std::optional<graphics::TextProperties> properties;
     if (font) {
+        properties.emplace(font);
         labelW = graphics::FontHelpers::PredictWidthMultiLine(*text, rect.width, font->GetFontMetrics(),
-                                                              properties.GetFlags());
-        labelH = graphics::FontHelpers::PredictHeightAndLines(*text, rect.width, properties).first;
+                                                              properties->GetFlags());
+        labelH = graphics::FontHelpers::PredictHeightAndLines(*text, rect.width, *properties).first;
         labelX = ax - labelW / 2;
         labelY = type.GetSpriteID() == -1 ? ay - labelH / 2
                                           : ay - ((sprite && sprite->IsReady() ? sprite->GetTotalHeight() : 0) / 2 + labelH);
@@ -368,9 +371,9 @@ void WorldMap::RenderMapElement(GUIManager& gui, const math::Rect<int>& rect, in
         const uint32_t hover = type.GetTextMouseOverRGBA();
         const uint32_t colour = instance.hovered != 0 && hover != 0xffffffffu ? hover : type.GetTextRGBA();
         const WorldMapDefaults* defaults = m_config.GetWorldMapDefaults();
-        properties.SetAlignment(graphics::FontAlign::CENTRE, graphics::FontAlign::CENTRE);
-        properties.SetColours(colour, defaults != nullptr ? defaults->GetDropShadowColourRGBA() : 0u);
-        m_fontHelpers.DrawStringMultiline(*text, labelX, labelY, labelW, labelH, nullptr, properties);
+        properties->SetAlignment(graphics::FontAlign::CENTRE, graphics::FontAlign::CENTRE);
+        properties->SetColours(colour, defaults != nullptr ? defaults->GetDropShadowColourRGBA() : 0u);
+        m_fontHelpers.DrawStringMultiline(*text, labelX, labelY, labelW, labelH, nullptr, *properties);
     }
 }
 

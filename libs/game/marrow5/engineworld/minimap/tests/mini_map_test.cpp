@@ -15,7 +15,7 @@
 #include "game/marrow5/engineworld/minimap/mini_map.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/engineworld/scene_manager.h"
-#include "game/marrow5/engineworld/tests/village_world_fixture.h"
+#include "game/marrow5/engineworld/minimap/tests/mini_map_fixture.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "golden_image.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
@@ -37,104 +37,6 @@
 namespace tvk::game {
 namespace {
 
-constexpr float kSquare = 8192.0f;
-constexpr float kTile = 128.0f;
-
-// The fine position of a tile's corner, on level 0.
-CoordFine AtTile(int tileX, int tileZ) { return CoordFine(0, float(tileX) * kTile, 0.0f, float(tileZ) * kTile); }
-
-class MiniMapTest : public VillageMapSquareTest {
-protected:
-    void TearDown() override {
-        m_miniMap.reset();
-        m_scene.reset();
-        if (m_madeFamily) PrimitiveShaderFamily::Destroy();
-        MiniMap::DEBUG_ISOLATE_TILE = false;
-        MiniMap::DEBUG_TILE_PROGRESS = false;
-        MiniMap::MINIMAP_RENDER_FORMAT = render::FORMAT_R5G6B5_UNORM;
-        MiniMap::MINIMAP_COMPOSITING_FORMAT = render::FORMAT_R5G6B5_UNORM;
-        VillageMapSquareTest::TearDown();
-    }
-    // Made once a test; it primes pooled render buffers for the device as
-    // it reports itself then.
-    void MakeScene() {
-        if (m_scene) return;
-        m_scene = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
-    }
-    void Make(int width, int height, int elementScale = 4) {
-        MakeScene();
-        m_miniMap.reset();
-        m_miniMap = std::make_unique<MiniMap>(*m_core, *m_config, *m_scene, nullptr, width, height, elementScale);
-    }
-    // Opaque rows of the composite: the columns and rows between the first
-    // and the last pixel matching `is`, as (width, height); 0, 0 for none.
-    template <class Is>
-    static std::pair<int, int> Extent(const std::vector<uint8_t>& rgba, int side, Is is) {
-        int minX = side, maxX = -1, minY = side, maxY = -1;
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const uint8_t* p = &rgba[size_t(y * side + x) * 4];
-                if (!is(p)) continue;
-                minX = std::min(minX, x), maxX = std::max(maxX, x);
-                minY = std::min(minY, y), maxY = std::max(maxY, y);
-            }
-        }
-        return maxX < 0 ? std::make_pair(0, 0) : std::make_pair(maxX - minX + 1, maxY - minY + 1);
-    }
-    // A world without squares whose main scene has been drawn.
-    static shared_ptr<World> EmptyWorld() {
-        shared_ptr<World> world = tvk::make_shared<World>();
-        world->SetMainSceneDrawn(true);
-        return world;
-    }
-    // One minimap frame inside a core frame; the clock moves 20 ms a
-    // frame, so the 250 ms refresh comes every thirteenth frame.
-    // With `host`, inside a GUI scope of the host's open on that state.
-    void Frame(const shared_ptr<World>& world, const CoordFine& position, float zoom = 2.0f,
-               const std::function<void(MiniMap&, const CoordFine&)>& layer = {},
-               const render::DrawCallState* host = nullptr) {
-        m_core->BeginFrame();
-        if (host != nullptr) m_core->GetGUIManager().Begin(*host);
-        m_miniMap->MainDraw(++m_frame, m_time += 20, world, position, 0.0f, zoom, layer);
-        if (host != nullptr) m_core->GetGUIManager().End();
-        m_core->OnEndFrame();
-    }
-    static std::vector<std::pair<int, int>> Squares(const MiniMap::StateList& list) {
-        std::vector<std::pair<int, int>> out;
-        for (const MiniMap::MapSquareState& s : list) out.emplace_back(s.x, s.z);
-        return out;
-    }
-    // A colour texture as RGBA rows, through a copy into an 8-bit target.
-    std::vector<uint8_t> Pixels(const render::Texture* texture) {
-        if (texture == nullptr) return {};
-        // The copy draws with the primitive programs, which the application frame makes.
-        if (PrimitiveShaderFamily::InstancePtr() == nullptr) {
-            m_madeFamily = true;
-            if (!PrimitiveShaderFamily::Create()) return {};
-        }
-        const uint32_t side = texture->GetDesc().m_Width;
-        render::Texture::Desc colour;
-        colour.m_Width = side;
-        colour.m_Height = side;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        auto copy = make_shared<render::RenderTargets>();
-        if (!copy->Create("MiniMapCopy", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0)) return {};
-        render::RenderContext& context = graphics::MW7Core::GetRenderContext();
-        render::DrawCallState state;
-        m_core->GetRenderToTexture().RenderTextureToQuad(context, state, copy.get(), texture,
-                                                        &render::BuiltinStates::Instance().m_PointClampSamplerState,
-                                                        nullptr);
-        std::vector<uint8_t> rgba(size_t(side) * side * 4);
-        context.ReadColourTargetData(copy.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, side, side);
-        return rgba;
-    }
-
-    std::unique_ptr<SceneManager> m_scene;
-    std::unique_ptr<MiniMap> m_miniMap;
-    bool m_madeFamily = false;
-    unsigned m_frame = 0;
-    unsigned m_time = 1000;
-};
 
 TEST(MiniMapSizes, TheBuildSizeIsOneForNothingAndFourForAnyRealMinimap) {
     struct Case {
@@ -345,30 +247,19 @@ TEST_F(MiniMapTest, TheTileProgressViewMarksThePendingSquaresInTheHostsInterface
     ASSERT_GE(height, 100 + width / 4) << width;
     scale.SetInterfaceResolutionOverride(512, 512);
     Make(200, 200);
-    render::Texture::Desc colour;
-    colour.m_Width = uint32_t(width);
-    colour.m_Height = uint32_t(height);
-    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    auto host = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(host->Create("MiniMapHost", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0));
-    render::RenderContext& context = graphics::MW7Core::GetRenderContext();
-    const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
-    context.SetRenderTargets(host.get());
-    context.ClearRenderTargets(host.get(), &black, 1);
-    render::DrawCallState state;
-    ASSERT_TRUE(graphics::RenderPass::DrawIntoWholeColourTarget(state, host.get()));
+    Host host;
+    ASSERT_TRUE(MakeHost(host));
+    ASSERT_EQ(host.width, width);
     MiniMap::DEBUG_TILE_PROGRESS = true;
     const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
     // The base is built in the first frame; the second finishes 8 of its
     // 16 squares (all outside the world) and composes with 8 pending.
     Frame(EmptyWorld(), centre);
-    Frame(EmptyWorld(), centre, 2.0f, {}, &state);
+    Frame(EmptyWorld(), centre, 2.0f, {}, &host.state);
     MiniMap::DEBUG_TILE_PROGRESS = false;
     ASSERT_EQ(m_miniMap->GetPendingList().size(), 8u);
     ASSERT_EQ(m_miniMap->GetCompletedList().size(), 8u);
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    context.ReadColourTargetData(host.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, uint32_t(width),
-                                 uint32_t(height));
+    std::vector<uint8_t> rgba = host.Read();
     // 0x4f of green or red over black; the position's lines are brighter.
     const auto near = [](int v, int to) { return std::abs(v - to) <= 6; };
     size_t green = 0, red = 0;
@@ -384,13 +275,11 @@ TEST_F(MiniMapTest, TheTileProgressViewMarksThePendingSquaresInTheHostsInterface
     EXPECT_GE(red, 7 * cell * cell - 8 * cell);
 
     // Without a scope of the host's the view draws nothing.
-    context.SetRenderTargets(host.get());
-    context.ClearRenderTargets(host.get(), &black, 1);
+    host.Clear();
     MiniMap::DEBUG_TILE_PROGRESS = true;
     Frame(EmptyWorld(), centre);
     MiniMap::DEBUG_TILE_PROGRESS = false;
-    context.ReadColourTargetData(host.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, uint32_t(width),
-                                 uint32_t(height));
+    rgba = host.Read();
     size_t lit = 0;
     for (size_t i = 0; i < rgba.size(); i += 4) lit += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0 ? 1 : 0;
     EXPECT_EQ(lit, 0u);
@@ -426,26 +315,6 @@ TEST_F(MiniMapTest, AChangedLocationSendsItsSquareBackOnceItsTypeHasLoaded) {
     EXPECT_TRUE(pending());
 }
 
-// A map element record of `id` decoded from its fields, the end marker
-// added.
-shared_ptr<MapElementType> DecodedElement(BaseConfigTypeList* list, int id, std::vector<uint8_t> bytes) {
-    bytes.push_back(0);
-    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(list, id);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
-}
-
-// A record of a map element shown on both maps with a 2 x 2 tile green
-// square polygon outlined in red, and with `var` a variable test on it.
-shared_ptr<MapElementType> PolygonElement(bool var) {
-    std::vector<uint8_t> bytes = {7, 3, 15, 4, 0, 0, 0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 0, 0, 0, 2,
-                                  0xff, 0x00, 0xff, 0x00, 1, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0};
-    if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
-    return DecodedElement(nullptr, 3, bytes);
-}
-
 // Without a variable domain a polygon is drawn only when its variable test
 // passes; one without a test is, one with a test is not.
 TEST_F(MiniMapTest, APolygonWhoseVariableTestFailsIsNotDrawnEvenWithoutADomain) {
@@ -475,16 +344,6 @@ TEST_F(MiniMapTest, APolygonWhoseVariableTestFailsIsNotDrawnEvenWithoutADomain) 
     }
 }
 
-// A record of the element list shown on both maps as sprite 500, with the
-// given own minimap icon scale (0: none given) and, with `var`, a variable
-// test that cannot pass without a domain.
-shared_ptr<MapElementType> SpriteElement(BaseConfigTypeList* list, int iconScale, bool var) {
-    std::vector<uint8_t> bytes = {7, 3, 1, 0x01, 0xF4};
-    if (iconScale > 0) bytes.insert(bytes.end(), {28, uint8_t(iconScale)});
-    if (var) bytes.insert(bytes.end(), {9, 0xff, 0xff, 0, 5, 0, 0, 0, 1, 0, 0, 0, 9});
-    return DecodedElement(list, 4, bytes);
-}
-
 // A sprite element ignores a failing variable test while no domain is set
 // (unlike a polygon), and takes the minimap's element scale when its type
 // gives none: s = (working zoom + 0.5) x scale x 0.011 of the sprite's size.
@@ -495,15 +354,7 @@ TEST_F(MiniMapTest, ASpriteElementIsDrawnAtItsScaleOrTheMinimapsAndDespiteAFaili
     // own holds the record and its sprite.
     MapElementTypeList own(configtype::NO_PRELOAD, nullptr, nullptr, *m_net);
     MapElementTypeList* list = &own;
-    // A 16 x 16 opaque green sprite in the core's atlas, as sprite 500.
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {0, 255, 0, 255});
-    const int32_t margins[4] = {0, 0, 0, 0};
-    const shared_ptr<graphics::SpriteAtlasReference> sprite =
-        m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
-            pixels.data(), 16, 16, 0, margins, graphics::SpriteAtlasManager::NullSpriteAtlas);
-    ASSERT_TRUE(sprite && sprite->IsReady());
-    list->CacheSprite(sprite, 500);
+    ASSERT_TRUE(CacheGreenSprite(*list));
     const CoordFine player = AtTile(50 * 64 + 32, 50 * 64 + 32);
     struct Case {
         const char* name;
@@ -545,41 +396,14 @@ TEST_F(MiniMapTest, ASpriteElementIsDrawnAtItsScaleOrTheMinimapsAndDespiteAFaili
 TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
     ASSERT_NO_FATAL_FAILURE(Start());
     if (IsSkipped()) return;
-    shared_ptr<World> world = VillageWorld();
-    EntityLoadMetrics metrics;
-    metrics.set(2);
-    unsigned tick = 0;
-    ASSERT_TRUE(Serve([&] { return world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
-    world->SetMainSceneDrawn(true);
-    // Lit by the minimap's own light, not shown as the fixture's albedo.
-    m_core->GetEffectManager().EnableEffect(graphics::DEBUG_ALBEDO, false);
-    Make(128, 128);
     const CoordFine player = AtTile(50 * 64 + 4, 50 * 64 + 4);
     int layerCalls = 0;
     const auto layer = [&](MiniMap& map, const CoordFine& at) {
         layerCalls += at.position.x == player.position.x ? 1 : 0;
         map.DrawLoggedInPlayer();
     };
-    // The host's loop: the world's logic runs the terrain's fade-in.
-    ASSERT_TRUE(Serve([&] {
-        world->MainLogic(++tick);
-        m_miniMap->MainDraw(++m_frame, m_time += 20, world, player, 0.0f, 2.0f, layer);
-        return !m_miniMap->IsWorkPending() && m_miniMap->GetCompletedList().size() == 16u;
-    })) << [&] {
-        std::string out;
-        for (const MiniMap::MapSquareState& s : m_miniMap->GetPendingList()) {
-            out += std::to_string(s.x) + "," + std::to_string(s.z) + " lod " + std::to_string(int(s.terrainLOD));
-            const shared_ptr<MapSquare> sq = world->GetMapSquareEntity(s.x, s.z);
-            if (sq && sq->GetTerrain()) {
-                Terrain* t = sq->GetTerrain();
-                out += " cur " + std::to_string(int(t->GetCurrentLOD())) + " tgt " + std::to_string(int(t->GetTargetLOD())) +
-                       " fade " + std::to_string(t->IsFadingIn()) + " ready " + std::to_string(t->IsReadyToRender()) +
-                       " can " + std::to_string(t->CanRender());
-            }
-            out += "; ";
-        }
-        return out;
-    }();
+    const shared_ptr<World> world = FinishedVillage(player, 128, layer);
+    ASSERT_TRUE(world);
     for (const MiniMap::MapSquareState& s : m_miniMap->GetCompletedList()) {
         const bool village = s.x >= 49 && s.x <= 50 && s.z >= 49 && s.z <= 50;
         EXPECT_EQ(s.terrainLOD != LOD_LEVEL_NONE, village) << s.x << "," << s.z;

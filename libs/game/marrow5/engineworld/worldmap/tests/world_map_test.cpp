@@ -8,7 +8,11 @@
 // movement, flashing, filters and ground pictures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,13 +20,17 @@
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/engine_map_encoder.h"
 #include "cachegen/engine_font_encoder.h"
+#include "cachegen/engine_record_encoder.h"
 #include "cachegen/engine_worldmap_encoder.h"
+#include "cachegen/sprite_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/worldmap_geography_encoder.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/tests/village_fixture.h"
 #include "game/marrow5/engineworld/worldmap/world_map.h"
 #include "game/marrow5/types/loc_type.h"
+#include "game/marrow5/types/msi_type.h"
+#include "game/marrow5/vars/player_var_domain.h"
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/fonts/font_manager.h"
 #include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
@@ -48,6 +56,25 @@ constexpr uint32_t kShadowColour = 0x000000c0;
 constexpr int kIconLoc = 200;
 constexpr int kElementLoc = 201;
 constexpr int kIcon = 2;
+// The drawing fixture's own records (Options::drawing): elements 2 to 5 of
+// sprite kElementSprite, 2 with flash sprite kFlashSprite, 4 and 5 testing
+// player variable kTestedVar (1 to 9 and 20 to 30); scene icon kResizedIcon
+// sized by its location type (1 x 3 tiles, turned with the location) and
+// kPlainIcon by its sprite, both of sprite kIconSprite.
+constexpr int kFlashingElement = 2;
+constexpr int kSquaresElement = 3;
+constexpr int kVarElement = 4;
+constexpr int kOtherVarElement = 5;
+constexpr int kElementSprite = 801;
+constexpr int kFlashSprite = 802;
+constexpr int kIconSprite = 803;
+constexpr int kResizedIcon = 3;
+constexpr int kPlainIcon = 4;
+constexpr int kResizedIconLoc = 202;
+constexpr int kPlainIconLoc = 203;
+constexpr int kTestedVar = 5;
+constexpr uint32_t kElementBlue = 0xff2040c0u;
+constexpr uint32_t kIconOrange = 0xffff8000u;
 
 using cachegen::Bytes;
 
@@ -91,6 +118,7 @@ protected:
         int advisedZoom = 25;
         int32_t underlayLengthError = 0;
         int targetSquares = 1;  // squares along x the area spans
+        bool drawing = false;   // the drawing fixture's own records
     };
 
     // The label font's glyph sheet is a sprite of the core's own store.
@@ -138,7 +166,7 @@ protected:
 
     // Tiles of the square: walls of location type 0 in shapes 0, 2, 9 and
     // 3; zone column 0 free to play.
-    static Bytes AreaData() {
+    static Bytes AreaData(const Options& o) {
         cachegen::EngineWorldMapAreaBlock square;
         square.squareX = 50;
         square.squareZ = 50;
@@ -161,6 +189,17 @@ protected:
         two.levels = {{}, {{0, 0, 3}}};
         two.withDecoration = true;
         square.tiles[{40, 41}] = two;
+        if (o.drawing) {
+            // The resized icon unturned and turned a quarter, the plain one.
+            const auto icon = [](int loc, int rotation) {
+                cachegen::EngineWorldMapTile t;
+                t.levels = {{{loc, 10, rotation}}};
+                return t;
+            };
+            square.tiles[{28, 52}] = icon(kResizedIconLoc, 0);
+            square.tiles[{36, 52}] = icon(kResizedIconLoc, 1);
+            square.tiles[{44, 52}] = icon(kPlainIconLoc, 0);
+        }
         return cachegen::EncodeEngineWorldMapAreaData({square});
     }
 
@@ -199,13 +238,20 @@ protected:
                       {.id = 2, .fileIds = {uint32_t(kAreaId)}, .files = {png}},
                       {.id = 4, .fileIds = {uint32_t(kAreaId)}, .files = {underlay}}};
         archives[uint8_t(CaskArchive::CASK_WORLDMAPAREADATA->GetArchiveID())].groups = {
-            {.id = 7, .fileIds = {0}, .files = {AreaData()}, .nameHash = cachegen::NameHash("village")}};
+            {.id = 7, .fileIds = {0}, .files = {AreaData(o)}, .nameHash = cachegen::NameHash("village")}};
         // The same element twice on one tile, an unknown type and one
         // outside the area.
-        const Bytes labels = cachegen::EncodeEngineMapLabels({{0, 3204, 3220, kShownElement, false},
-                                                              {0, 3204, 3220, kShownElement, false},
-                                                              {0, 3211, 3221, 9, false},
-                                                              {0, 100, 100, kShownElement, false}});
+        std::vector<cachegen::EngineMapLabel> staticElements = {{0, 3204, 3220, kShownElement, false},
+                                                                {0, 3204, 3220, kShownElement, false},
+                                                                {0, 3211, 3221, 9, false},
+                                                                {0, 100, 100, kShownElement, false}};
+        if (o.drawing) {
+            staticElements.insert(staticElements.end(), {{0, 3216, 3240, kFlashingElement, false},
+                                                         {0, 3248, 3240, kSquaresElement, false},
+                                                         {0, 3216, 3216, kVarElement, false},
+                                                         {0, 3248, 3216, kOtherVarElement, false}});
+        }
+        const Bytes labels = cachegen::EncodeEngineMapLabels(staticElements);
         archives[uint8_t(CaskArchive::CASK_WORLDMAPLABELS->GetArchiveID())].groups = {
             {.id = 2, .fileIds = {0}, .files = {labels}, .nameHash = cachegen::NameHash("village")}};
         for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_DEFAULTS->GetArchiveID())].groups)
@@ -235,16 +281,89 @@ protected:
         config.groups.push_back({.id = CaskConfigGroup::MSITYPE->GetGroupID(),
                                  .fileIds = {uint32_t(kIcon)},
                                  .files = {{1, 0x01, 0x00, 0}}});
-        config.groups.push_back({.id = CaskConfigGroup::MELTYPE->GetGroupID(),
-                                 .fileIds = {uint32_t(kShownElement), uint32_t(kHiddenElement)},
-                                 .files = {cachegen::EncodeMapElement(shown), cachegen::EncodeMapElement(hidden)}});
+        cachegen::CaskFixtureGroup elements{.id = CaskConfigGroup::MELTYPE->GetGroupID(),
+                                            .fileIds = {uint32_t(kShownElement), uint32_t(kHiddenElement)},
+                                            .files = {cachegen::EncodeMapElement(shown), cachegen::EncodeMapElement(hidden)}};
+        if (o.drawing) AddDrawingRecords(archives, elements);
+        config.groups.push_back(elements);
         std::sort(config.groups.begin(), config.groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    }
+
+    // The drawing fixture's element, icon, location, variable and sprite
+    // records; `elements` is the element group still to be served.
+    static void AddDrawingRecords(tvk::test::EngineArchives& archives, cachegen::CaskFixtureGroup& elements) {
+        const auto element = [](int id, std::optional<uint16_t> flashSprite, std::vector<uint8_t> test) {
+            cachegen::MapElementRecord r;
+            r.sprite = uint16_t(kElementSprite);
+            r.flags = 1;
+            r.flashSprite = flashSprite;
+            r.raw = std::move(test);
+            return std::pair{uint32_t(id), cachegen::EncodeMapElement(r)};
+        };
+        const auto varTest = [](int32_t min, int32_t max) {
+            const auto p4 = [](std::vector<uint8_t>& b, int32_t v) {
+                for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(uint32_t(v) >> s));
+            };
+            std::vector<uint8_t> b = {9, 0xff, 0xff, 0, uint8_t(kTestedVar)};
+            p4(b, min);
+            p4(b, max);
+            return b;
+        };
+        for (const auto& [id, record] : {element(kFlashingElement, uint16_t(kFlashSprite), {}),
+                                         element(kSquaresElement, std::nullopt, {}),
+                                         element(kVarElement, std::nullopt, varTest(1, 9)),
+                                         element(kOtherVarElement, std::nullopt, varTest(20, 30))}) {
+            elements.fileIds.push_back(id);
+            elements.files.push_back(record);
+        }
+        for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())].groups) {
+            if (g.id != 0) continue;
+            cachegen::LocRecord resized;
+            resized.raw = {14, 1, 15, 3, 102, 0, uint8_t(kResizedIcon), 97};
+            cachegen::LocRecord plain;
+            plain.raw = {102, 0, uint8_t(kPlainIcon), 105};
+            g.fileIds.insert(g.fileIds.end(), {uint32_t(kResizedIconLoc), uint32_t(kPlainIconLoc)});
+            g.files.insert(g.files.end(), {cachegen::EncodeEngineLoc(resized), cachegen::EncodeEngineLoc(plain)});
+        }
+        cachegen::CaskFixtureArchive& config = archives[ConfigArchive()];
+        for (cachegen::CaskFixtureGroup& g : config.groups) {
+            if (g.id != CaskConfigGroup::MSITYPE->GetGroupID()) continue;
+            const Bytes icon = {1, uint8_t(kIconSprite >> 8), uint8_t(kIconSprite)};
+            Bytes resizedIcon = icon;
+            resizedIcon.insert(resizedIcon.end(), {3, 0});
+            Bytes plainIcon = icon;
+            plainIcon.push_back(0);
+            g.fileIds.insert(g.fileIds.end(), {uint32_t(kResizedIcon), uint32_t(kPlainIcon)});
+            g.files.insert(g.files.end(), {resizedIcon, plainIcon});
+        }
+        cachegen::EngineVarRecord integer;
+        integer.dataType = 0;
+        config.groups.push_back({.id = CaskConfigGroup::VAR_PLAYER->GetGroupID(),
+                                 .fileIds = {uint32_t(kTestedVar)},
+                                 .files = {cachegen::EncodeEngineVar(integer)}});
+        // Sprites: the element's blue with a white rim, the flash sprite
+        // white, the icon orange.
+        const auto sprite = [](int id, int side, uint32_t colour, uint32_t rim) {
+            std::vector<uint32_t> pixels;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    pixels.push_back(x == 0 || y == 0 || x == side - 1 || y == side - 1 ? rim : colour);
+            return cachegen::CaskFixtureGroup{
+                .id = uint32_t(id),
+                .fileIds = {0},
+                .files = {cachegen::EncodeSpriteFile(cachegen::SpriteFileFromPixels(pixels, side, side))}};
+        };
+        archives[uint8_t(CaskArchive::CASK_SPRITES->GetArchiveID())].groups = {
+            sprite(kElementSprite, 12, kElementBlue, 0xffffffffu), sprite(kFlashSprite, 16, 0xffffffffu, 0xffffffffu),
+            sprite(kIconSprite, 8, kIconOrange, kIconOrange)};
     }
 
     void Start() { Start(Options{}); }
     void Start(const Options& o) {
-        ASSERT_NO_FATAL_FAILURE(StartVillage(false, [&](tvk::test::EngineArchives& a) { Adjust(a, o); },
-                                             {CaskConfigGroup::MSITYPE}, {CaskConfigGroup::MELTYPE}));
+        std::vector<const CaskConfigGroup*> loaded = {CaskConfigGroup::MSITYPE};
+        if (o.drawing) loaded.push_back(CaskConfigGroup::VAR_PLAYER);
+        ASSERT_NO_FATAL_FAILURE(StartVillage(false, [&](tvk::test::EngineArchives& a) { Adjust(a, o); }, loaded,
+                                             {CaskConfigGroup::MELTYPE}));
         if (IsSkipped()) return;
         m_scene = std::make_unique<SceneManager>(m_net.get(), m_core.get(), m_config.get(), nullptr, m_builder.get());
         m_fonts = std::make_unique<graphics::FontManager>(&m_core->GetTextureManager().GetSpriteAtlasManager(),
@@ -318,6 +437,62 @@ public:
         return picture[size_t(y) * size_t(width) + size_t(x)] & 0xffffffu;
     }
     static constexpr int kPicture = 256;
+
+    // The loaded map at zoom 8 (32 pixels a zone, 4 a tile) on grid (32,
+    // 30): the map's left edge at x 0 and its bottom at y 250 of the
+    // picture, so grid (x, z) is at (4x, 250 - 4z).
+    void OpenAtZoomEight(const PlayerVarDomain* vars) {
+        const CoordGrid player = Tile(0, 3210, 3220);
+        m_map->SetMap(kAreaId, -1, -1, false);
+        ASSERT_TRUE(Load(player));
+        m_map->SetZoomLevel(100);
+        m_map->JumpToTargetCoord(Tile(0, 3232, 3230), true);
+        for (int i = 0; i < 30; ++i) m_map->MainLogic(player, vars, false, false);
+        ASSERT_FLOAT_EQ(m_map->GetCurrentZoom(), 8.0f);
+    }
+    // Frames of the main view for a member, the store served between them,
+    // until the ground picture and the drawing fixture's sprites are ready;
+    // the last picture.
+    std::vector<uint32_t> DrawWhenReady() {
+        const auto main = [&](graphics::GUIManager& gui, const math::Rect<int>& rect) {
+            m_map->MainDraw(gui, rect, true);
+        };
+        const auto ready = [&](const ConfigSprites::Sprite& s) { return s && s->IsReady(); };
+        const auto isReady = [&] {
+            const auto& textures = m_map->GetTerrainTextures();
+            const shared_ptr<MapElementType>& flashing = m_config->GetConfig<MapElementType>(kFlashingElement);
+            const shared_ptr<MSIType>& icon = m_config->GetConfig<MSIType>(kPlainIcon);
+            return textures.size() == 1 && ready(textures[0].sprite) && flashing &&
+                   ready(flashing->GetSprite(*m_core, false)) && ready(flashing->GetFlashSprite(*m_core)) && icon &&
+                   ready(icon->GetSprite(*m_core, tvk::Rotation90(0), false));
+        };
+        // A draw asks for what is missing; a frame of the store brings it.
+        // The two frames are not nested.
+        bool done = false;
+        for (int frame = 0; frame < 300 && !done; ++frame) {
+            Draw(main);
+            Serve([] { return true; });
+            done = isReady();
+        }
+        EXPECT_TRUE(done);
+        return Draw(main);
+    }
+    static std::string Hex(uint32_t rgb) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%06x", rgb);
+        return text;
+    }
+    // c blended towards opaque yellow by alpha a, as the alpha blending of
+    // an 8-bit target does it.
+    static uint32_t TowardsYellow(uint32_t rgb, uint32_t a) {
+        const auto mix = [&](uint32_t from, uint32_t to) { return (to * a + from * (255 - a) + 127) / 255; };
+        return mix((rgb >> 16) & 0xff, 0xff) << 16 | mix((rgb >> 8) & 0xff, 0xff) << 8 | mix(rgb & 0xff, 0);
+    }
+    static bool Within(uint32_t a, uint32_t b, int within) {
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > within) return false;
+        return true;
+    }
 
 protected:
     std::unique_ptr<SceneManager> m_scene;
@@ -759,6 +934,161 @@ TEST_F(WorldMapTest, TheOverviewShowsTheCompositePictureTheViewAndFlashingElemen
     EXPECT_EQ(Golden(picture, "worldmap_overview.png"), "");
     // The composite picture's corner: underlay row 0 (red 0) at the top.
     EXPECT_EQ(At(picture, 1, 1), 0x000040u);
+}
+
+// Scene icons on the main view at zoom 8: the resized icon takes its
+// location type's 1 x 3 tiles (4 x 12 pixels), turned with its location to
+// 3 x 1, lifted by 0.35 of its height; the plain icon its padded sprite's
+// 10 pixels times u / 8 and a quarter (10 x 10, the orange 8 x 8 inside).
+// The sprite itself is the same for every turn and the mirror flag.
+TEST_F(WorldMapTest, SceneIconsAreSizedByTheirLocationTypeAndTurnOrBySprite) {
+    Options o;
+    o.drawing = true;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(OpenAtZoomEight(nullptr));
+    const std::vector<uint32_t> picture = DrawWhenReady();
+    const auto& zones = m_map->GetIconsByZone();
+    ASSERT_EQ(zones[6 * 8 + 3].size(), 1u);
+    ASSERT_EQ(zones[6 * 8 + 4].size(), 1u);
+    ASSERT_EQ(zones[6 * 8 + 5].size(), 1u);
+    EXPECT_EQ(zones[6 * 8 + 3][0].rotation, 0);
+    EXPECT_EQ(zones[6 * 8 + 4][0].rotation, 1);
+    EXPECT_EQ(zones[6 * 8 + 5][0].mirrored, 1);
+    struct Icon {
+        const char* name;
+        int column;         // the zone column's left edge
+        int x, y, w, h;     // the drawn rectangle
+        int shownW, shownH;  // at least this much of it orange
+    };
+    // Zone row 6's bottom edge is at 250 - 6 x 32 = 58; local tile (4, 4).
+    const Icon icons[] = {
+        {"resized, unturned", 96, 96 + 16 - 1, 58 - 6 - 20 - 4 + 2, 4, 12, 4, 9},
+        {"resized, turned", 128, 128 + 16 - 1, 58 - 2 - 20 - 1 + 2, 12, 4, 9, 4},
+        {"plain", 160, 160 + 16 - 1, 58 - 5 - 20 + 2, 10, 10, 8, 8},
+    };
+    for (const Icon& icon : icons) {
+        SCOPED_TRACE(icon.name);
+        int minX = kPicture, minY = kPicture, maxX = -1, maxY = -1;
+        for (int y = 0; y < 64; ++y)
+            for (int x = icon.column; x < icon.column + 32; ++x) {
+                if (!Within(At(picture, x, y), kIconOrange & 0xffffff, 8)) continue;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        ASSERT_GE(maxX, 0);
+        EXPECT_GE(minX, icon.x);
+        EXPECT_GE(minY, icon.y);
+        EXPECT_LT(maxX, icon.x + icon.w);
+        EXPECT_LT(maxY, icon.y + icon.h);
+        EXPECT_GE(maxX - minX + 1, icon.shownW);
+        EXPECT_GE(maxY - minY + 1, icon.shownH);
+    }
+}
+
+// Flashing at two phases: the alpha of the yellow rises over the first
+// half of the 50 ticks (51 after 10, 127 after 25). An element whose type
+// has a flash sprite gets that sprite over its own, tinted yellow, and no
+// squares; one without gets five yellow squares around it, 0 to 7 pixels
+// out, the outermost ring covered once.
+TEST_F(WorldMapTest, FlashingElementsAreDrawnAtTheirPhase) {
+    Options o;
+    o.drawing = true;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(OpenAtZoomEight(nullptr));
+    const std::vector<uint32_t> still = DrawWhenReady();
+    const shared_ptr<MapElementType>& flashing = m_config->GetConfig<MapElementType>(kFlashingElement);
+    const int w = flashing->GetSprite(*m_core, false)->GetWidth();
+    const int fw = flashing->GetFlashSprite(*m_core)->GetWidth();
+    const int fh = flashing->GetFlashSprite(*m_core)->GetHeight();
+    const int sh = flashing->GetSprite(*m_core, false)->GetTotalHeight();
+    const int tw = flashing->GetFlashSprite(*m_core)->GetTotalWidth();
+    const int th = flashing->GetFlashSprite(*m_core)->GetTotalHeight();
+    // Anchors: the flashing element at grid (16, 40), the squares' at (48, 40).
+    const int ax = 64, ay = 250 - 160, bx = 192;
+    // The flash sprite's middle, over the element's own sprite.
+    const int fx = ax - tw / 2 + fw / 2, fy = ay - (th / 2 + sh) / 2 + fh / 2;
+    ASSERT_NE(At(still, fx, fy), At(still, 4, 4));
+    // A pixel of the outermost ring only, level with the anchor.
+    const int ring = -(w / 2) - 6;
+    m_map->SetMapElementFlashing(kFlashingElement);
+    m_map->SetMapElementFlashing(kSquaresElement);
+    struct Phase {
+        int ticks;
+        uint32_t alpha;
+        const char* golden;
+    };
+    const Phase phases[] = {{10, 51, "worldmap_flash_rising.png"}, {15, 127, "worldmap_flash_peak.png"}};
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.golden);
+        for (int i = 0; i < phase.ticks; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+        ASSERT_EQ(m_map->GetTypeFlashes().at(kFlashingElement).GetFlashColourRGBA(50), 0xffff0000u | phase.alpha);
+        const std::vector<uint32_t> picture = DrawWhenReady();
+        const uint32_t tinted = TowardsYellow(At(still, fx, fy), phase.alpha);
+        EXPECT_TRUE(Within(At(picture, fx, fy), tinted, 3)) << Hex(At(picture, fx, fy)) << " for " << Hex(tinted);
+        const uint32_t ringed = TowardsYellow(At(still, bx + ring, ay), phase.alpha);
+        EXPECT_TRUE(Within(At(picture, bx + ring, ay), ringed, 3))
+            << Hex(At(picture, bx + ring, ay)) << " for " << Hex(ringed);
+        // No squares around the element with a flash sprite.
+        EXPECT_EQ(At(picture, ax + ring, ay), At(still, ax + ring, ay));
+        EXPECT_EQ(Golden(picture, phase.golden), "");
+    }
+}
+
+// The element list and the drawn elements with a player's variables:
+// element 4 shows while variable 5 is 1 to 9, element 5 while it is 20 to
+// 30; the others have no test. A hidden element is marked so and leaves no
+// pixels.
+TEST_F(WorldMapTest, TheElementListAndTheDrawnElementsFollowThePlayersVariables) {
+    Options o;
+    o.drawing = true;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    PlayerVarDomain vars;
+    vars.SetConfigProvider(m_config.get());
+    ASSERT_TRUE(Serve([&] { return m_config->GetVarType(VarDomainType::PLAYER, kTestedVar) != nullptr; }));
+    const shared_ptr<VarType>& var = m_config->GetVarType(VarDomainType::PLAYER, kTestedVar);
+    ASSERT_NO_FATAL_FAILURE(OpenAtZoomEight(&vars));
+    // The instances in their order: the location's element, then the
+    // static ones.
+    std::vector<int> all;
+    for (const WorldMap::MapElementInstance& e : m_map->GetMapElements()) all.push_back(e.typeId);
+    ASSERT_EQ(all, (std::vector<int>{kShownElement, kShownElement, kFlashingElement, kSquaresElement, kVarElement,
+                                     kOtherVarElement}));
+    struct Case {
+        int value;
+        bool first, second;
+    };
+    const Case cases[] = {{0, false, false}, {3, true, false}, {25, false, true}, {10, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        vars.SetVarValue(var, VarValue(int32_t(c.value)));
+        std::vector<int> listed;
+        for (const WorldMap::MapElementInstance* e = &m_map->GetMapElementListStart(vars); e->typeId != -1;
+             e = &m_map->GetMapElementListNext(vars)) {
+            listed.push_back(e->typeId);
+        }
+        std::vector<int> expected = {kShownElement, kShownElement, kFlashingElement, kSquaresElement};
+        if (c.first) expected.push_back(kVarElement);
+        if (c.second) expected.push_back(kOtherVarElement);
+        EXPECT_EQ(listed, expected);
+        shared_ptr<MapElementType> type;
+        EXPECT_EQ(m_map->ShouldRenderMapElementType(type, &vars, kVarElement), c.first);
+        EXPECT_EQ(m_map->ShouldRenderMapElementType(type, &vars, kOtherVarElement), c.second);
+        // The render decisions are made again after their 10 seconds.
+        m_map->SetTimeMs(m_map->NowMs() + WorldMap::RENDER_CACHE_MS + 1);
+        m_map->MainLogic(Tile(0, 3210, 3220), &vars, false, false);
+        const std::vector<uint32_t> picture = DrawWhenReady();
+        const std::vector<WorldMap::MapElementInstance>& elements = m_map->GetMapElements();
+        EXPECT_EQ(elements[4].hidden, c.first ? 0 : 1);
+        EXPECT_EQ(elements[5].hidden, c.second ? 0 : 1);
+        EXPECT_EQ(elements[2].hidden, 0);
+        // The element's blue at its anchor: grid (16, 16) and (48, 16).
+        const uint32_t blue = kElementBlue & 0xffffff;
+        EXPECT_EQ(Within(At(picture, 64, 250 - 64), blue, 8), c.first) << Hex(At(picture, 64, 250 - 64));
+        EXPECT_EQ(Within(At(picture, 192, 250 - 64), blue, 8), c.second) << Hex(At(picture, 192, 250 - 64));
+    }
 }
 
 }  // namespace
