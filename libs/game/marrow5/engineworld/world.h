@@ -425,6 +425,18 @@ private:
     std::unique_ptr<LightProbeManager> m_lightProbeManager;
 
 public:
+    // Drawing a view (world_main_draw.cpp). The main draw readies the
+    // lights and the environment at the focus, then hands the view to the
+    // scene render manager; whether anything was drawn (not without a
+    // core, a centre square, environment settings or a ready sky box).
+    // The flags are the view's (SceneRenderManager::ViewFlags; its debug
+    // bit adds the debug drawing) and one of the main draw's own: 0x20
+    // keeps the environment of an earlier view while one is in force.
+    static constexpr uint32_t MAIN_DRAW_KEEP_ENVIRONMENT = 0x20;
+    bool MainDraw(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
+                  float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
+                  int maxRenderLevel, int viewParameter, uint32_t flags);
+
     // Developer aids (world_debug_draw.cpp, world_multi_loc.cpp). The debug
     // drawing, asked for by the main draw's debug flag, puts the switched-on
     // parts into the unnamed debug collector, then lets the scene render
