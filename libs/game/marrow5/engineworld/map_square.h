@@ -177,6 +177,11 @@ public:
     void ForEachLocationContainer(const std::function<void(LocationContainer&)>& fn) const;
     void HideLocations(LocShape shape);
     void UnhideLocations(LocShape shape);
+    // Multi-location variants forced in every container, row by row
+    // (developer use; world_multi_loc.cpp).
+    void SetMultiLocState(int parentLocationID, int state);
+    void IncrementMultiLocState(int parentLocationID);
+    void IncrementAllMultiLocStates();
 
     // The square's ambient light, blended over `durationMs` from its
     // value now.

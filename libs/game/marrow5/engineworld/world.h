@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -135,7 +136,10 @@ public:
     static inline bool m_showFloorGridUseWaterHeight = false;
     // Fills the "World" page with the switches above and the actions that
     // reach every world the callable answers at the time of the action.
-    static void RegisterTweaks(tweak::Container& page, const std::function<std::vector<shared_ptr<World>>()>& worlds);
+    // The multi-location fields keep the parent id they act on in
+    // `parentLocationID`, which must outlive the page.
+    static void RegisterTweaks(tweak::Container& page, const std::function<std::vector<shared_ptr<World>>()>& worlds,
+                               int32_t& parentLocationID);
 
     void CreateWorld();
     void Clear();
@@ -439,9 +443,6 @@ public:
     bool MainDraw(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
                   float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
                   int maxRenderLevel, int viewParameter, uint32_t flags);
-    // The world's debug drawing, then the scene render manager's and the
-    // effects' (world_debug_draw.cpp).
-    void RenderDebug(const render::Viewport& viewport);
 
 public:
     // Locations (world_locations.cpp). Shape groups hidden and shown on
@@ -468,6 +469,25 @@ private:
     void ForShapes(std::span<const LocShape> shapes, bool hide);
 
     shared_ptr<LocationInterface> m_lastChangedLocation;
+
+public:
+    // Developer aids (world_debug_draw.cpp, world_multi_loc.cpp). The debug
+    // drawing, asked for by the main draw's debug flag, puts the switched-on
+    // parts into the unnamed debug collector, then lets the scene render
+    // manager and the effects add theirs. The environment-map panels of the
+    // "Lighting" page:
+    static inline bool m_showDefaultEnvironmentMap = false;
+    static inline bool m_showCurrentEnvironmentMap = false;
+    static inline bool m_showCurrentSkyBoxMap = false;
+    void RenderDebug(const render::Viewport& viewport);
+    // The tags a height label adds for a tile's link byte (-1 none), e.g.
+    // ":roof(3),visbelow"; the id is the remove-roof id of the level above.
+    static std::string DebugTileLinkText(int link, int removeRoofIDAbove);
+    // Forces the variant of the multi-locations of a parent type in every
+    // built square; for looking through a type's variants by hand.
+    void SetMultiLocState(int parentLocationID, int state);
+    void IncrementMultiLocState(int parentLocationID);
+    void IncrementAllMultiLocStates();
 };
 
 // The entity's world, null for an entity without one.

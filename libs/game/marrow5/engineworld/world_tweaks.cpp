@@ -14,6 +14,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/effect_tweaks.h"
 #include "graphics/marrow7/model/picking_helper.h"
+#include "graphics/marrow7/postprocess/equirectangular_renderer.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
@@ -38,7 +39,8 @@ bool ParseTweakDecimal(const std::string& text, int& out) {
 
 }  // namespace
 
-void World::RegisterTweaks(tweak::Container& page, const std::function<std::vector<shared_ptr<World>>()>& worlds) {
+void World::RegisterTweaks(tweak::Container& page, const std::function<std::vector<shared_ptr<World>>()>& worlds,
+                           int32_t& parentLocationID) {
     page.AddSlider("Show Min Level", 0.0f, 3.0f, 1.0f, &m_showMinLevel);
     page.AddSlider("Show Max Level", 0.0f, 3.0f, 1.0f, &m_showMaxLevel);
     page.AddCheckBox("Show Lights", m_showPointLights);
@@ -79,13 +81,35 @@ void World::RegisterTweaks(tweak::Container& page, const std::function<std::vect
     shared_ptr<tweak::Container> floorGrid = page.AddGroup("Floor Grid");
     floorGrid->AddCheckBox("Show Floor Grid", m_showFloorGrid);
     floorGrid->AddCheckBox("Use Water Heights", m_showFloorGridUseWaterHeight);
+
+    // The id is kept until a state or an increment is asked for it.
+    shared_ptr<tweak::Container> multiLoc = page.AddGroup("Multi-Loc State");
+    int32_t* parent = &parentLocationID;
+    multiLoc->AddEditField("Parent Location ID", 100, [parent](const tweak::Event& event) {
+        if (event.control && event.name == tweak::Event::Changed) ParseTweakDecimal(event.control->GetValue(), *parent);
+    });
+    multiLoc->AddEditField("Desired Multi-Loc State", 100, [worlds, parent](const tweak::Event& event) {
+        int state = 0;
+        if (!event.control || event.name != tweak::Event::Changed) return;
+        if (!ParseTweakDecimal(event.control->GetValue(), state)) return;
+        for (const shared_ptr<World>& world : worlds()) world->SetMultiLocState(*parent, state);
+    });
+    multiLoc->AddButton("Increment specific Multi-Loc Index", [worlds, parent](const tweak::Event& event) {
+        if (event.name != tweak::Event::Clicked) return;
+        for (const shared_ptr<World>& world : worlds()) world->IncrementMultiLocState(*parent);
+    });
+    multiLoc->AddButton("Increment all Multi-Loc Indices", [worlds](const tweak::Event& event) {
+        if (event.name != tweak::Event::Clicked) return;
+        for (const shared_ptr<World>& world : worlds()) world->IncrementAllMultiLocStates();
+    });
 }
 
 void SceneManager::RegisterTweakyMenus(tweak::ContainerGroup& group) {
-    World::RegisterTweaks(*group.AddPage("World"), [this] { return m_worlds; });
+    World::RegisterTweaks(*group.AddPage("World"), [this] { return m_worlds; }, m_parentLocationID);
     if (m_mw7Core == nullptr) return;
     graphics::EffectManager& effects = m_mw7Core->GetEffectManager();
     effects.InitialiseTweakVars(group);
+    if (m_equirectangularRenderer) m_equirectangularRenderer->RegisterTweakVars(*group.AddPage("Rendering"), effects);
     RegisterIrradianceTweakVars(group);
 }
 
@@ -113,6 +137,12 @@ void SceneManager::RegisterIrradianceTweakVars(tweak::ContainerGroup& group) {
     lighting->AddCheckBox("Enable fast resource recycling", graphics::LightProbeRenderer::m_enableResourceRecycling);
     lighting->AddEnum("Show LightProbes", &graphics::LightProbe::m_LightProbeRenderModes,
                       &graphics::LightProbe::m_LightProbeRenderMode);
+    lighting->AddCheckBox("Enable lightprobe overbright override",
+                          LightProbeManager::m_skyBoxOverbrightDefaultOverrideAll);
+    lighting->AddSlider("Lightprobe overbright", 0.0f, 1.0f, 0.05f, &LightProbeManager::m_skyBoxOverbrightDefaultValue);
+    lighting->AddCheckBox("Show Default Environment Map", World::m_showDefaultEnvironmentMap);
+    lighting->AddCheckBox("Show Current Environment Map", World::m_showCurrentEnvironmentMap);
+    lighting->AddCheckBox("Show Current Sky Box Map", World::m_showCurrentSkyBoxMap);
 }
 
 }  // namespace tvk::game

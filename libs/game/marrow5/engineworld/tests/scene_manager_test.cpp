@@ -27,6 +27,8 @@
 #include "graphics/view/view_transforms.h"
 #include "log_capture.h"
 #include "tweaky/check_box.h"
+#include "tweaky/edit_field.h"
+#include "tweaky/slider.h"
 #include "tweaky/testsupport/pages_only.h"
 #include "tweaky/testsupport/panel_driver.h"
 #include "logger/logger.h"
@@ -178,6 +180,73 @@ TEST_F(SceneManagerTest, TheDeveloperPagesReachTheWorldsAndTheEffects) {
     tweak::test::Click(pages.GetPage("World")->page->FindButton("Rebuild light indices"));
     square.GetMapSquarePointLights().LoadStaticPointLights(square, nullptr, nullptr, 4, later->GetLODSettings());
     EXPECT_TRUE(square.GetLightSourcesLocal().empty());
+}
+
+// "Lighting" in its order, each switch landing where its name says, and
+// "Rendering" holding the spherical capture's entries.
+TEST_F(SceneManagerTest, TheLightingPageHoldsItsEntriesInOrderAndTheRenderingPageTheSphericalCapture) {
+    if (IsSkipped()) return;
+    tweak::test::PagesOnly pages("Engine");
+    m_manager->RegisterTweakyMenus(pages);
+    ASSERT_NE(pages.GetPage("Lighting"), nullptr);
+    tweak::Container& lighting = *pages.GetPage("Lighting")->page;
+    std::vector<std::string> names;
+    for (const shared_ptr<tweak::Control>& child : lighting.GetChildren()) names.push_back(child->GetText());
+    EXPECT_EQ(names, (std::vector<std::string>{"Force shadows on for point lights", "Irradiance",
+                                               "Soft Disable Irradiance", "Reload Light Probes",
+                                               "Enable fast resource recycling", "Show LightProbes",
+                                               "Enable lightprobe overbright override", "Lightprobe overbright",
+                                               "Show Default Environment Map", "Show Current Environment Map",
+                                               "Show Current Sky Box Map"}));
+    struct Box {
+        const char* name;
+        bool* value;
+    };
+    for (const Box& b : {Box{"Force shadows on for point lights", &StaticPointLight::m_forceShadowsOn},
+                         Box{"Enable lightprobe overbright override",
+                             &LightProbeManager::m_skyBoxOverbrightDefaultOverrideAll},
+                         Box{"Show Default Environment Map", &World::m_showDefaultEnvironmentMap},
+                         Box{"Show Current Environment Map", &World::m_showCurrentEnvironmentMap},
+                         Box{"Show Current Sky Box Map", &World::m_showCurrentSkyBoxMap}}) {
+        tweak::CheckBox* box = lighting.FindCheckBox(b.name);
+        ASSERT_NE(box, nullptr) << b.name;
+        const bool before = *b.value;
+        tweak::test::Toggle(box);
+        EXPECT_NE(*b.value, before) << b.name;
+        *b.value = before;
+    }
+    tweak::Slider* overbright = lighting.FindSlider("Lightprobe overbright");
+    ASSERT_NE(overbright, nullptr);
+    EXPECT_FLOAT_EQ(overbright->GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(overbright->GetMax(), 1.0f);
+    EXPECT_FLOAT_EQ(overbright->GetStep(), 0.05f);
+    const float before = LightProbeManager::m_skyBoxOverbrightDefaultValue;
+    tweak::test::Drag(overbright, 0.6f);
+    EXPECT_FLOAT_EQ(LightProbeManager::m_skyBoxOverbrightDefaultValue, 0.6f);
+    LightProbeManager::m_skyBoxOverbrightDefaultValue = before;
+
+    ASSERT_NE(pages.GetPage("Rendering"), nullptr);
+    tweak::Container* spherical = pages.GetPage("Rendering")->page->FindGroup("Spherical Rendering");
+    ASSERT_NE(spherical, nullptr);
+    EXPECT_NE(spherical->FindCheckBox("Enable Spherical Camera"), nullptr);
+    EXPECT_NE(spherical->FindSlider("Cubemap resolution"), nullptr);
+}
+
+// The scene manager keeps the parent id the "World" page's multi-location
+// fields set.
+TEST_F(SceneManagerTest, TheMultiLocParentFieldSetsTheManagersParentLocation) {
+    if (IsSkipped()) return;
+    tweak::test::PagesOnly pages("Engine");
+    m_manager->RegisterTweakyMenus(pages);
+    tweak::Container* group = pages.GetPage("World")->page->FindGroup("Multi-Loc State");
+    ASSERT_NE(group, nullptr);
+    auto* field = group->FindAs<tweak::EditField>("Parent Location ID", tweak::Control::Type::EDITFIELD);
+    ASSERT_NE(field, nullptr);
+    tweak::test::Deliver([&] {
+        field->SetValue("4021");
+        field->Raise(tweak::Event::Changed);
+    });
+    EXPECT_EQ(m_manager->GetParentLocationID(), 4021);
 }
 
 TEST_F(SceneManagerTest, StoringTwiceOrRestoringNothingAsserts) {

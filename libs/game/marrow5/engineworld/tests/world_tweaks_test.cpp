@@ -30,7 +30,7 @@ protected:
             world->Build(1, {50 * 8192 + 4000, 0, 50 * 8192 + 4000}, EntityLoadMetrics(), 0);
             m_worlds.push_back(world);
         }
-        World::RegisterTweaks(*m_pages.AddPage("World"), [this] { return m_worlds; });
+        World::RegisterTweaks(*m_pages.AddPage("World"), [this] { return m_worlds; }, m_parentLocationID);
         m_page = m_pages.GetPage("World")->page.get();
     }
     void TearDown() override {
@@ -63,6 +63,7 @@ protected:
 
     std::vector<shared_ptr<World>> m_worlds;
     std::vector<shared_ptr<LightSource>> m_lights;
+    int32_t m_parentLocationID = 0;
     tweak::test::PagesOnly m_pages{"Engine"};
     tweak::Container* m_page = nullptr;
 };
@@ -143,6 +144,74 @@ TEST_F(WorldTweaksTest, TheIsolatedLightFieldTakesDecimalIds) {
         });
         EXPECT_EQ(LightSource::m_debugIsolatedPointLight, c.expected) << c.text;
     }
+}
+
+// The page's controls in order, groups opened in place.
+std::vector<std::string> ControlNames(const tweak::Container& page) {
+    std::vector<std::string> names;
+    for (const shared_ptr<tweak::Control>& child : page.GetChildren()) {
+        names.push_back(child->GetText());
+        if (child->GetType() == tweak::Control::Type::CONTAINER) {
+            for (const std::string& inner : ControlNames(static_cast<const tweak::Container&>(*child))) {
+                names.push_back("  " + inner);
+            }
+        }
+    }
+    return names;
+}
+
+TEST_F(WorldTweaksTest, ThePageEndsWithTheFloorGridAndTheMultiLocationGroups) {
+    const std::vector<std::string> names = ControlNames(*m_page);
+    const std::vector<std::string> tail = {"Rebuild light indices",
+                                           "Enable impostors",
+                                           "Floor Grid",
+                                           "  Show Floor Grid",
+                                           "  Use Water Heights",
+                                           "Multi-Loc State",
+                                           "  Parent Location ID",
+                                           "  Desired Multi-Loc State",
+                                           "  Increment specific Multi-Loc Index",
+                                           "  Increment all Multi-Loc Indices"};
+    ASSERT_GE(names.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - std::ptrdiff_t(tail.size()), names.end()), tail);
+    EXPECT_EQ(names.front(), "Show Min Level");
+}
+
+// The parent id is the one the buttons and the state field act on; like
+// the isolated light, only whole decimal text changes it, and only on a
+// change (showing the field leaves it alone).
+TEST_F(WorldTweaksTest, TheParentLocationFieldKeepsTheIdForTheMultiLocActions) {
+    tweak::Container* group = m_page->FindGroup("Multi-Loc State");
+    ASSERT_NE(group, nullptr);
+    auto* field = group->FindAs<tweak::EditField>("Parent Location ID", tweak::Control::Type::EDITFIELD);
+    auto* state = group->FindAs<tweak::EditField>("Desired Multi-Loc State", tweak::Control::Type::EDITFIELD);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(state, nullptr);
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{"1532", 1532}, Case{"15x", 1532}, Case{"", 1532}, Case{"-7", -7}, Case{"0", 0}}) {
+        tweak::test::Deliver([&] {
+            field->SetValue(c.text);
+            field->Raise(tweak::Event::Changed);
+        });
+        EXPECT_EQ(m_parentLocationID, c.expected) << c.text;
+    }
+    tweak::test::Deliver([&] {
+        field->SetValue("99");
+        field->Raise(tweak::Event::Shown);
+    });
+    EXPECT_EQ(m_parentLocationID, 0);
+    // Over squares without locations the actions reach nothing and change
+    // nothing of the page.
+    tweak::test::Deliver([&] {
+        state->SetValue("2");
+        state->Raise(tweak::Event::Changed);
+    });
+    tweak::test::Click(group->FindButton("Increment specific Multi-Loc Index"));
+    tweak::test::Click(group->FindButton("Increment all Multi-Loc Indices"));
+    EXPECT_EQ(m_parentLocationID, 0);
 }
 
 }  // namespace
