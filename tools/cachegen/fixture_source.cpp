@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cachegen/engine_map_encoder.h"
+#include "cachegen/map_loc_encoder.h"
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/client_script_fixture.h"
 #include "cachegen/component_fixture.h"
@@ -413,7 +414,22 @@ private:
             return true;
         }
         if (map.isMember("ground")) return EngineTerrain(ref, at, out);
-        return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) + " has no engine form (a \"loc\", \"box\", \"shapes\" or \"ground\")");
+        if (map.isMember("locations")) {
+            // The newer lists carry the same placements; none gets a fine
+            // transform.
+            std::vector<MapLoc> locs;
+            if (!ReadLocationsDescription(map["locations"], at, locs, m_error)) return false;
+            std::vector<EngineMapLoc> engine;
+            engine.reserve(locs.size());
+            for (const MapLoc& loc : locs) {
+                engine.emplace_back();
+                engine.back().loc = loc;
+            }
+            out = EncodeEngineMapLocs(std::move(engine));
+            return true;
+        }
+        return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) +
+                    " has no engine form (a \"loc\", \"box\", \"shapes\", \"ground\" or \"locations\")");
     }
 
     // A ground's square is its group's name, "m<x>_<z>"; its neighbours are

@@ -8,6 +8,7 @@
 
 #include "cachegen/fixture_builder.h"
 #include "cachegen/fixture_source.h"
+#include "cachegen/map_loc_encoder.h"
 #include "math/colour/marrow_colour.h"
 
 namespace {
@@ -111,7 +112,9 @@ TEST(EngineMapEncoder, TheEngineFileKindWritesFromEarlierDescriptionsIntoTheNewe
         {"id": 5, "groups": [
           {"id": 1, "name": "m49_49", "files": [{"id": 0, "map": {"ground": {"default": {"height": 6, "underlay": 1}}}}]},
           {"id": 2, "name": "m50_49", "files": [{"id": 0, "map": {"ground": {"default": {"height": 9}}}}]},
-          {"id": 6321, "files": [{"id": 5, "engine": [5, 1, 0]}]}]},
+          {"id": 3, "name": "l49_49", "files": [{"id": 0, "map": {"locations": [
+            {"id": 3, "x": 7, "z": 1, "count": 2, "shape": 0, "rotation": 1}, {"id": 1, "level": 1, "x": 60, "z": 2, "shape": 10}]}}]},
+          {"id": 6321, "files": [{"id": 0, "engine": [5, 3, 0]}, {"id": 5, "engine": [5, 1, 0]}]}]},
         {"id": 7, "groups": [{"id": 4, "files": [{"id": 0, "map": {"box": {"x0": -8, "y0": -16, "z0": -8, "x1": 8, "y1": 0, "z1": 8, "colour": 77}}}]}]},
         {"id": 16, "store": "newer", "groups": [{"id": 0, "files": [{"id": 3, "engine": [2, 6, 3]}]}]},
         {"id": 47, "store": "newer", "groups": [{"id": 4, "files": [{"id": 0, "engine": [7, 4, 0]}]}]}]})";
@@ -135,10 +138,19 @@ TEST(EngineMapEncoder, TheEngineFileKindWritesFromEarlierDescriptionsIntoTheNewe
     GroundNeighbourhood around {};
     around[1][1] = &west;
     around[2][1] = &east;
-    const SourceGroup& engineSquare = source.archives[1].groups[2];
+    const SourceGroup& engineSquare = source.archives[1].groups[3];
     ASSERT_EQ(engineSquare.id, 6321);
-    // The underlay described before gives the tiles their colour.
+    // A location list keeps its placements (a run unrolled, every level)
+    // with no fine transform.
+    const auto place = [](int id, int level, int x, int z, int shape, int rotation) {
+        EngineMapLoc placed;
+        placed.loc = MapLoc{.id = id, .level = level, .x = x, .z = z, .shape = shape, .rotation = rotation};
+        return placed;
+    };
     EXPECT_EQ(engineSquare.files[0].data,
+              EncodeEngineMapLocs({place(3, 0, 7, 1, 0, 1), place(3, 0, 7, 2, 0, 1), place(1, 1, 60, 2, 10, 0)}));
+    // The underlay described before gives the tiles their colour.
+    EXPECT_EQ(engineSquare.files[1].data,
               EncodeTerrainData(TerrainOfGround(around, 49, 49, {{0, 4235546u}})));
 
     // The classic form has no archives past 7; the newer store has them all.

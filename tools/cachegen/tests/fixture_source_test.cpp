@@ -170,7 +170,7 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
         {Archive(R"({"id": 7, "files": [{"id": 0, "engine": [3, 7, 1]}, {"id": 1, "map": {"underlay": {"rgb": 1}}}]})"),
          "archive 3, group 7, file 0: \"engine\": archive 3, group 7, file 1 is no \"map\" file described before it"},
         {Archive(R"({"id": 7, "files": [{"id": 0, "map": {"underlay": {"rgb": 1}}}]}, {"id": 8, "files": [{"id": 0, "engine": [3, 7, 0]}]})"),
-         "archive 3, group 8, file 0: \"engine\": archive 3, group 7, file 0 has no engine form (a \"loc\", \"box\", \"shapes\" or \"ground\")"},
+         "archive 3, group 8, file 0: \"engine\": archive 3, group 7, file 0 has no engine form (a \"loc\", \"box\", \"shapes\", \"ground\" or \"locations\")"},
         {Archive(R"({"id": 7, "name": "ground", "files": [{"id": 0, "map": {"ground": {}}}]}, {"id": 8, "files": [{"id": 0, "engine": [3, 7, 0]}]})"),
          "archive 3, group 8, file 0: \"engine\": a ground's engine form needs its group named \"m<x>_<z>\""},
         {R"({"archives": [{"id": 1, "index": {"format": 8}}]})",

@@ -221,7 +221,6 @@ int SceneManager::BuildWorld(uint32_t tick, const CoordFine& coordinate, const E
 bool SceneManager::RenderWorld(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
                                float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
                                int maxRenderLevel, uint32_t flags, bool updatePickables) {
-    (void)updatePickables;  // picking follows the world's drawing
     // One probe face a frame, in the loading state that skips the vendor check.
     if (const shared_ptr<World>& world = GetActiveWorld(); world != World::NullWorld) {
         world->RenderLightProbeEnvMaps(tick, 1, 9, 2);
@@ -242,23 +241,31 @@ bool SceneManager::RenderWorld(render::RenderTargets& targets, uint32_t tick, co
         RenderWorldEnvMap(*capture, transforms.GetCameraPos(), orientation, nearClip, farClip,
                           app ? app->GetFrameCount() : tick, 3, -1, render::CUBEFACE_POSITIVE_X, 6, true);
     }
-    return RenderWorldInternal(targets, tick, transforms, nearClip, farClip, viewport, focus, maxRenderLevel, -1,
-                               flags);
+    const bool drawn =
+        RenderWorldInternal(targets, tick, transforms, nearClip, farClip, viewport, focus, maxRenderLevel, -1, flags);
+    // The pickables are those of the view just drawn: the graph's nodes
+    // carry this frame's visibility only after it.
+    if (drawn && updatePickables) GetActiveWorld()->UpdatePickableEntities(tick, focus.position);
+    return drawn;
 }
 
-bool SceneManager::RenderWorldInternal(render::RenderTargets& targets, uint32_t, const graphics::ViewTransforms&,
-                                       float, float, const render::Viewport& viewport, const CoordFine&, int, int,
-                                       uint32_t) {
-    // Drawing the world's squares comes with the world's drawing; until a
-    // world draws, the view is cleared as when none is active, and an
-    // active world counts as drawn (an empty view of it).
+bool SceneManager::RenderWorldInternal(render::RenderTargets& targets, uint32_t tick,
+                                       const graphics::ViewTransforms& transforms, float nearClip, float farClip,
+                                       const render::Viewport& viewport, const CoordFine& focus, int maxRenderLevel,
+                                       int viewParameter, uint32_t flags) {
+    if (const shared_ptr<World>& world = GetActiveWorld(); world != World::NullWorld) {
+        return world->MainDraw(targets, tick, transforms, nearClip, farClip, viewport, focus, maxRenderLevel,
+                               viewParameter, flags);
+    }
+    // Nothing to draw: the view shows transparent black rather than what
+    // the targets held before.
     render::RenderContext& context = graphics::MW7Core::GetRenderContext();
     context.SetRenderTargets(&targets);
     context.SetViewports(&viewport, 1);
     context.SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
     const math::Vector4 transparent(0.0f, 0.0f, 0.0f, 0.0f);
     context.ClearRenderTargets(&transparent, 1);
-    return GetActiveWorld() != World::NullWorld;
+    return false;
 }
 
 int SceneManager::RenderWorldEnvMap(render::RenderTargets& targets, const math::Vector3T<float>& position,

@@ -424,6 +424,23 @@ private:
     float m_lightProbeSkyExposure = 0.0f;
     // Last: its running projections are waited for before the rest goes.
     std::unique_ptr<LightProbeManager> m_lightProbeManager;
+
+public:
+    // Drawing a view (world_main_draw.cpp). The main draw readies the
+    // lights and the environment at the focus, then hands the view to the
+    // scene render manager; whether anything was drawn (not without a
+    // core, a centre square, environment settings or a ready sky box).
+    // The flags are the view's (SceneRenderManager::ViewFlags; its debug
+    // bit adds the debug drawing) and one of the main draw's own: 0x20
+    // keeps the environment of an earlier view while one is in force.
+    static constexpr uint32_t MAIN_DRAW_KEEP_ENVIRONMENT = 0x20;
+    bool MainDraw(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
+                  float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
+                  int maxRenderLevel, int viewParameter, uint32_t flags);
+    // The world's debug drawing, then the scene render manager's and the
+    // effects' (world_debug_draw.cpp).
+    void RenderDebug(const render::Viewport& viewport);
+
 };
 
 // The entity's world, null for an entity without one.

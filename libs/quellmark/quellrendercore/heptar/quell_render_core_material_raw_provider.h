@@ -16,7 +16,7 @@ class Cask;
 
 namespace tvk::quellmark::heptar {
 
-class QuellRenderCore_MaterialRawProvider : public graphics::MaterialRawProvider {
+class QuellRenderCore_MaterialRawProvider : public ::tvk::graphics::MaterialRawProvider {
 public:
     // Converts every definition not converted yet; ready once a pass met no
     // file still loading. Nothing happens before the archive's index is in.
@@ -26,7 +26,7 @@ public:
     // One past the highest texture id.
     int32_t GetMaximumMaterialRawId() override;
     // False for an id without a definition.
-    bool GetMaterialRaw(graphics::MaterialRaw& out, uint32_t id) override;
+    bool GetMaterialRaw(::tvk::graphics::MaterialRaw& out, uint32_t id) override;
     // Never set on this path: the engine must not ask.
     const CaskArchiveSettings* GetMaterialsArchiveSettings() const override;
 

@@ -10,6 +10,7 @@
 
 #include "core/assert.h"
 #include "game/marrow5/assetbuilder/entities/change_location_request.h"
+#include "game/marrow5/assetbuilder/entities/location.h"
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "game/marrow5/config/config_provider.h"

@@ -35,6 +35,7 @@ class Texture;
 namespace tvk::graphics {
 class FontHelpers;
 class Font;
+class GraphNode;
 class GUIManager;
 class MW7Core;
 class SpriteAtlasReference;

@@ -1,9 +1,10 @@
 #pragma once
 // The run fixture's village in the test world's newer store, without a test
 // framework, for the engine world's tests and benchmarks alike: its config,
-// maps, location and model archives from the fixture description, location
-// lists for the village's four squares (by default a wall, a barrel and a
-// crate of the village's types in (50, 50) and none in its neighbours), water
+// maps, location and model archives from the fixture description, with the
+// village's own location lists or lists for its four squares (by default a
+// wall, a barrel and a crate of the village's types in (50, 50) and none in
+// its neighbours), water
 // type 5 as the map's default water, the list strategies the squares'
 // building reads, and a world over those squares on an engine core and the
 // store's services.
@@ -46,8 +47,10 @@ inline std::vector<cachegen::EngineMapLoc> DefaultVillageLocs(int squareX, int s
 
 // The description's config, maps, location config and models, served in
 // place of the base archives' own; false with `error` set when the
-// description cannot be read or lacks one of them.
-inline bool AddVillageDescriptionArchives(EngineArchives& archives, std::string& error) {
+// description cannot be read or lacks one of them. The village's squares
+// come without their own location lists (fence, house, oaks: the ground,
+// water, lights and environment alone) unless `ownLocations`.
+inline bool AddVillageDescriptionArchives(EngineArchives& archives, std::string& error, bool ownLocations = false) {
     cachegen::AddWorldmapFixtureFileKinds();
     cachegen::SetGeneratedGroundHeight(
         [](int32_t x, int32_t z) { return quellmark::ClientBuild::PerlinNoise(x + 932731, z + 556238); });
@@ -75,6 +78,18 @@ inline bool AddVillageDescriptionArchives(EngineArchives& archives, std::string&
             served.groups.push_back(group);
         }
     }
+    if (ownLocations) return true;
+    for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
+        for (int x = VILLAGE_SQUARE_X - 1; x <= VILLAGE_SQUARE_X; ++x) {
+            for (int z = VILLAGE_SQUARE_Z - 1; z <= VILLAGE_SQUARE_Z; ++z) {
+                if (g.id != game::Terrain::GetTerrainDataGroup(x, z)) continue;
+                const auto list = std::find(g.fileIds.begin(), g.fileIds.end(), game::LocationLoader::FIRST_FILE);
+                if (list == g.fileIds.end()) continue;
+                g.files.erase(g.files.begin() + (list - g.fileIds.begin()));
+                g.fileIds.erase(list);
+            }
+        }
+    }
     return true;
 }
 
@@ -96,9 +111,8 @@ inline void AddVillageDefaultWater(EngineArchives& archives) {
 inline bool AddVillageArchives(EngineArchives& archives, std::string& error,
                                const VillageLocs& locs = DefaultVillageLocs) {
     if (!AddVillageDescriptionArchives(archives, error)) return false;
-    // The description has no location lists in the newer form: the
-    // village's four squares (what a world around their shared corner
-    // builds) get theirs here.
+    // In place of the description's own lists, the village's four squares
+    // (what a world around their shared corner builds) get theirs here.
     for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
         for (int x = VILLAGE_SQUARE_X; x <= VILLAGE_SQUARE_X + 1; ++x) {
             for (int z = VILLAGE_SQUARE_Z; z <= VILLAGE_SQUARE_Z + 1; ++z) {

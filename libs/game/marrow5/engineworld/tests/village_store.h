@@ -11,10 +11,11 @@
 namespace tvk::test {
 
 // The description's config, maps, location config and models, served in
-// place of the base archives' own.
-inline void VillageDescriptionArchives(EngineArchives& archives) {
+// place of the base archives' own; with `ownLocations` the village's
+// squares keep their location lists.
+inline void VillageDescriptionArchives(EngineArchives& archives, bool ownLocations = false) {
     std::string error;
-    ASSERT_TRUE(AddVillageDescriptionArchives(archives, error)) << error;
+    ASSERT_TRUE(AddVillageDescriptionArchives(archives, error, ownLocations)) << error;
 }
 
 // Water type 5 as the map's default water.

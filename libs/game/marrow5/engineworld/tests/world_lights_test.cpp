@@ -10,6 +10,7 @@
 #include "game/marrow5/scene/loaders/static_point_light_loader.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/types/world_area_type.h"
+#include "game/shared/client_keys.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
