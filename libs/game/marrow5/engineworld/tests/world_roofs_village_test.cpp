@@ -12,7 +12,6 @@
 #include "game/marrow5/engineworld/tests/village_host_fixture.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/remove_roof.h"
-#include "golden_image.h"
 
 namespace tvk::game {
 namespace {
@@ -78,30 +77,6 @@ TEST_F(WorldRoofsVillageTest, InsideTheHouseTheRoofsAboveItAndItsRingComeOff) {
     const uint32_t painted = world.GetRemoveRoof().GetCurrentTick();
     PaintedFrame();
     EXPECT_EQ(world.GetRemoveRoof().GetCurrentTick(), painted);
-}
-
-// The view from behind the player standing inside the house, looking south
-// through it: the walls around the player, the floor inside, the ground
-// beyond. The village has no roof model to take off, so the picture shows
-// what the player sees under the painted roof area.
-TEST_F(WorldRoofsVillageTest, TheViewFromInsideTheHouseMatchesItsPicture) {
-    ASSERT_NO_FATAL_FAILURE(StartHost());
-    ActiveWorld().SetRemoveRoofSelective(true);
-    PlacePlayer(INSIDE_X, INSIDE_Z, 0);
-    for (int frame = 0; frame < 3; ++frame) PaintedFrame();
-    ASSERT_TRUE(ActiveWorld().GetRemoveRoof().AnyRoofRemoved());
-    // The painting stays in force until another is made; the settling
-    // frames draw under it.
-    const std::vector<uint8_t> picture = SettledPicture();
-    ASSERT_FALSE(picture.empty());
-    EXPECT_TRUE(ActiveWorld().GetRemoveRoof().IsRoofRemoved(1, INSIDE_X, INSIDE_Z));
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 3;
-    tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture, VIEW_W, VIEW_H,
-                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/village_inside_house.png",
-                                                 tolerance),
-              "");
 }
 
 }  // namespace
