@@ -242,13 +242,16 @@ protected:
         return targets;
     }
     // Rows read back bottom first, turned top row first as the picture is seen.
-    static std::vector<uint8_t> TopRowFirst(const std::vector<uint8_t>& rows, int32_t side) {
+    static std::vector<uint8_t> TopRowFirst(const std::vector<uint8_t>& rows, int32_t width, int32_t height) {
         std::vector<uint8_t> pixels(rows.size());
-        const size_t stride = size_t(side) * 4;
-        for (int32_t y = 0; y < side; ++y) {
-            std::copy_n(&rows[size_t(side - 1 - y) * stride], stride, &pixels[size_t(y) * stride]);
+        const size_t stride = size_t(width) * 4;
+        for (int32_t y = 0; y < height; ++y) {
+            std::copy_n(&rows[size_t(height - 1 - y) * stride], stride, &pixels[size_t(y) * stride]);
         }
         return pixels;
+    }
+    static std::vector<uint8_t> TopRowFirst(const std::vector<uint8_t>& rows, int32_t side) {
+        return TopRowFirst(rows, side, side);
     }
     // Pixels of RGBA bytes with some red or green (over a blue clear colour).
     static size_t CountDrawnPixels(const std::vector<uint8_t>& pixels) {

@@ -213,12 +213,7 @@ protected:
         std::vector<uint8_t> rows(size_t(VIEW_W) * VIEW_H * 4);
         Primary().ReadColourTargetData(m_targets.get(), rows.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
                                        uint32_t(VIEW_W), uint32_t(VIEW_H));
-        std::vector<uint8_t> pixels(rows.size());
-        const size_t stride = size_t(VIEW_W) * 4;
-        for (int y = 0; y < VIEW_H; ++y) {
-            std::copy_n(&rows[size_t(VIEW_H - 1 - y) * stride], stride, &pixels[size_t(y) * stride]);
-        }
-        return pixels;
+        return TopRowFirst(rows, VIEW_W, VIEW_H);
     }
     // Pixels something was drawn on: not a target still empty (under load
     // the first views can be read back before anything reached them).
