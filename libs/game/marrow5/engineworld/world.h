@@ -250,9 +250,14 @@ public:
     // come from the core, installed when the world is made.
     void InstallPicking();
     // The pickable list afresh from the graph's nodes seen in `frame`,
-    // with the focus picking measures reach from.
+    // with the focus picking measures reach from. It stays empty, and the
+    // last focus stays, unless a centre square, current environment
+    // settings and a ready sky box let the main draw show the frame.
     void UpdatePickableEntities(unsigned frame, const math::Vector3T<float>& focus);
     void AddPickableEntities(unsigned frame, graphics::GraphNode* node, int viewIndex);
+    // Every pickable, in list order, hears it is not pickable, at the
+    // application's logic tick and with distance -1 (not measured).
+    void NotifyPickableEntities();
 
     graphics::MW7Core* GetMW7Core() const;
     LODSettings& GetLODSettings() { return m_lodSettings; }
