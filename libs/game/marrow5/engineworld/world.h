@@ -445,6 +445,10 @@ public:
     // bit adds the debug drawing) and one of the main draw's own: 0x20
     // keeps the environment of an earlier view while one is in force.
     static constexpr uint32_t MAIN_DRAW_KEEP_ENVIRONMENT = 0x20;
+    // Whether the environment lets a frame be shown: current settings, and
+    // a sky box with no sky at all or with its sky's texture present (a
+    // world without a sky box has no sky to wait for).
+    bool IsEnvironmentReadyToShow() const;
     bool MainDraw(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
                   float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
                   int maxRenderLevel, int viewParameter, uint32_t flags);

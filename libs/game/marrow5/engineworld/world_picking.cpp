@@ -5,7 +5,6 @@
 #include "game/marrow5/engineworld/engine_picking.h"
 #include "game/marrow5/engineworld/world.h"
 #include "framework/graphicsapp/graphics_app.h"
-#include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 
@@ -32,8 +31,7 @@ void World::UpdatePickableEntities(unsigned frame, const math::Vector3T<float>& 
     // the first square stands, before the environment is known, or while
     // the sky is still loading, the main draw returns without drawing, and
     // what the graph last saw is not on the screen.
-    if (m_centreSquare == nullptr || m_currentEnvironmentSettings == nullptr) return;
-    if (m_skyBox == nullptr || !m_skyBox->IsReady()) return;
+    if (m_centreSquare == nullptr || !IsEnvironmentReadyToShow()) return;
     SetFocusPosition(focus);
     AddPickableEntities(frame, m_sceneGraph.GetRoot(), PICKING_VIEW_INDEX);
 }

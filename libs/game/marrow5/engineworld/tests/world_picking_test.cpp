@@ -79,8 +79,19 @@ protected:
                                           shared_ptr<World::RegionData>());
         m_world->GetLODSettings().SetDistance(m_world->GetLODSettings().GetLowestUsableLOD(), 0);
         m_world->Build(1, m_focus, EntityLoadMetrics(), 0);
-        // No store behind this world: the settings a drawn frame has.
-        m_world->SetCurrentEnvironmentSettings(tvk::make_shared<MapEnvironmentSettings>());
+        ApplyEnvironment();
+    }
+
+    // No store stands behind this world, so no main draw finds settings
+    // for it: plain ones are put in force as a drawn frame does with the
+    // settings it loads, which also asks the sky box for their sky (none)
+    // and so makes it ready. This core has no post-processing chain, so
+    // the world's whole application of settings cannot run here; only the
+    // part picking depends on does.
+    void ApplyEnvironment() {
+        const shared_ptr<MapEnvironmentSettings> settings = tvk::make_shared<MapEnvironmentSettings>();
+        m_world->GetSkyBox()->SetPendingSkyID(settings->GetSkySettings().skyBoxID, 0);
+        m_world->SetCurrentEnvironmentSettings(settings);
     }
 
     // Hangs a pickable `offset` into square (x, z).
@@ -151,8 +162,9 @@ TEST_F(WorldPickingTest, ThePickableListStopsAtItsCapacity) {
 }
 
 // The pickables come from a frame the main draw could show: without the
-// current environment settings, or while the sky box waits for its sky,
-// the list stays empty and the last focus stays.
+// current environment settings, while no sky has been chosen yet (a world
+// whose environment was never applied), or while the sky box waits for its
+// sky, the list stays empty and the last focus stays.
 TEST_F(WorldPickingTest, NoSettingsOrAnUnreadySkyBoxOffersNothing) {
     if (IsSkipped()) return;
     MakeWorld();
@@ -172,14 +184,20 @@ TEST_F(WorldPickingTest, NoSettingsOrAnUnreadySkyBoxOffersNothing) {
     const GateCase cases[] = {
         {"ready", true, -1, 1},
         {"no current settings", false, -1, 0},
+        {"no sky chosen yet", true, graphics::SKYBOX_ID_UNINITIALISED, 0},
         {"sky box waiting for sky 7", true, 7, 0},
         {"both", false, 7, 0},
     };
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_world->SetCurrentEnvironmentSettings(c.settings ? settings : nullptr);
-        sky.SetPendingSkyID(c.pendingSky, 0);
+        if (c.pendingSky == graphics::SKYBOX_ID_UNINITIALISED) {
+            sky.Clear();  // as the box stands before any environment
+        } else {
+            sky.SetPendingSkyID(c.pendingSky, 0);
+        }
         ASSERT_EQ(sky.IsReady(), c.pendingSky == -1);
+        EXPECT_EQ(m_world->IsEnvironmentReadyToShow(), c.offered != 0);
         // A list from an earlier frame goes in any case.
         m_world->SetFocusPosition(m_focus);
         m_world->AddPickableEntity(m_entities[0]);
@@ -233,7 +251,7 @@ TEST_F(WorldPickingTest, NoCentreSquareOrNoCoreOffersNothing) {
                                       shared_ptr<WorldAreaType>(), BUILD_MODE_WORLD_AREA, 40, 40, 60, 60,
                                       shared_ptr<World::RegionData>());
     // Settings and a ready sky box, but no square yet.
-    m_world->SetCurrentEnvironmentSettings(tvk::make_shared<MapEnvironmentSettings>());
+    ApplyEnvironment();
     ASSERT_TRUE(m_world->GetSkyBox()->IsReady());
     m_world->UpdatePickableEntities(1, m_focus);
     EXPECT_TRUE(m_world->GetPickableEntities().empty());
