@@ -3,8 +3,10 @@
 // picks nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "cachegen/engine_map_encoder.h"
 #include "game/marrow5/assetbuilder/entities/location_interface.h"
 #include "game/marrow5/engineworld/tests/village_host_fixture.h"
 #include "game/marrow5/scene/entity_picking.h"
@@ -12,8 +14,9 @@
 namespace tvk::game {
 namespace {
 
-// The village's fence, east of the spawn along x 3214 (loc type 3).
-constexpr int FENCE_LOC = 3;
+// The village's fence (loc type 3): along x 3214 from z 3200 to 3208, east
+// of the spawn, and along z 3209 west of that.
+constexpr uint32_t FENCE_LOC = 3;
 
 int LocationID(const Entity& entity) {
     const EntityType type = entity.GetEntityType();
@@ -22,14 +25,34 @@ int LocationID(const Entity& entity) {
 }
 
 bool HasFence(const PickedEntities& picked) {
-    for (const shared_ptr<Entity>& entity : picked) {
-        if (LocationID(*entity) == FENCE_LOC) return true;
-    }
-    return false;
+    return std::any_of(picked.begin(), picked.end(),
+                       [](const shared_ptr<Entity>& entity) { return LocationID(*entity) == int(FENCE_LOC); });
 }
 
 class WorldFencePickTest : public VillageHost {
 protected:
+    // The fixture's fence has no options, so it is scenery the engine
+    // never offers for picking; here it is an active location, the same
+    // fence otherwise.
+    void MakeTheFenceActive() {
+        m_adjustArchives = [](tvk::test::EngineArchives& archives) {
+            cachegen::CaskFixtureArchive& locs = archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())];
+            cachegen::LocRecord fence;
+            fence.name = "Fence";
+            fence.shapedModels = {{{4, 0}, {4, 2}}};
+            for (cachegen::CaskFixtureGroup& group : locs.groups) {
+                if (group.id != 0) continue;
+                const auto file = std::find(group.fileIds.begin(), group.fileIds.end(), FENCE_LOC);
+                ASSERT_NE(file, group.fileIds.end());
+                std::vector<uint8_t>& data = group.files[size_t(file - group.fileIds.begin())];
+                ASSERT_EQ(data, cachegen::EncodeEngineLoc(fence)) << "the served fence is not the one described";
+                fence.active = 1;
+                data = cachegen::EncodeEngineLoc(fence);
+                return;
+            }
+            FAIL() << "no location type group 0";
+        };
+    }
     const uint8_t* Pixel(const std::vector<uint8_t>& picture, int x, int y) const {
         return &picture[(size_t(y) * VIEW_W + size_t(x)) * 4];
     }
@@ -39,6 +62,8 @@ protected:
         const uint8_t* p = Pixel(picture, x, y);
         return p[0] > p[1] && p[1] > p[2] && p[0] < 200;
     }
+    // A click at a pixel of the picture (top row first), as the client's
+    // mouse gives it, with a tolerance of 2 pixels.
     PickedEntities Pick(int x, int y) {
         PickedEntities picked;
         DoEntityPicking(picked, m_tick, ActiveWorld(), x, y, 2, VIEW_W, VIEW_H, FullViewport(), true);
@@ -47,19 +72,25 @@ protected:
 };
 
 TEST_F(WorldFencePickTest, AClickOnTheFencesPixelsPicksTheFenceAndOneOnTheSkyNothing) {
+    MakeTheFenceActive();
     ASSERT_NO_FATAL_FAILURE(StartHost());
-    // The main view's own place: north of the house, facing south, the
-    // fence running down the left of the picture.
+    // The main view's own place: north of the house, facing south.
     PlacePlayer(3208, 3198, 0);
     m_manager->SetGameSceneRect(math::Rect<int>(0, 0, VIEW_W, VIEW_H));
     const std::vector<uint8_t> picture = SettledPicture();
     ASSERT_FALSE(picture.empty());
+    // The entities project their picking shapes with the view just drawn.
+    const graphics::ViewTransforms camera = Camera();
+    EXPECT_TRUE(ActiveWorld().GetLastCameraViewMatrix() == camera.GetViewMatrix());
+    EXPECT_TRUE(ActiveWorld().GetLastCameraProjectionMatrix() == camera.GetProjMatrix());
+    EXPECT_TRUE(ActiveWorld().GetLastViewProjectionMatrix() == camera.GetViewProjMatrix());
+    EXPECT_NE(ActiveWorld().GetLastFrustum(), nullptr);
 
     // The fence as the world offers it for picking; its box gives the line
     // it stands on.
     std::vector<shared_ptr<Entity>> fence;
     for (const shared_ptr<Entity>& entity : ActiveWorld().GetPickableEntities()) {
-        if (LocationID(*entity) == FENCE_LOC) fence.push_back(entity);
+        if (LocationID(*entity) == int(FENCE_LOC)) fence.push_back(entity);
     }
     ASSERT_FALSE(fence.empty()) << "the fence is not among the pickables";
 
@@ -87,10 +118,10 @@ TEST_F(WorldFencePickTest, AClickOnTheFencesPixelsPicksTheFenceAndOneOnTheSkyNot
     EXPECT_TRUE(HasFence(onFence)) << "at pixel " << fenceX << "," << fenceY << ": " << onFence.size()
                                    << " picked";
 
-    // The top left of the picture is sky.
+    // Above the far hills, in the top left of the picture, nothing is
+    // drawn: the village has no sky model, so the sky is the view's clear.
     const int skyX = 40, skyY = 3;
-    const uint8_t* sky = Pixel(picture, skyX, skyY);
-    ASSERT_GT(int(sky[2]), 180) << "not the sky";
+    ASSERT_EQ(int(Pixel(picture, skyX, skyY)[3]), 0) << "not the sky";
     const PickedEntities onSky = Pick(skyX, skyY);
     EXPECT_TRUE(onSky.empty()) << onSky.size() << " picked, the first of id " << LocationID(*onSky[0]);
 }
