@@ -44,10 +44,12 @@ void BM_PickingPrefilter2048AgainstPlainDistanceLoop(benchmark::State& state) {
         entities.reserve(PICKABLES);
         for (int i = 0; i < PICKABLES; ++i) {
             graphics::GraphNode* node = graphics::GraphNode::Create();
-            // Even entities within 3,000 of the focus, odd ones beyond 3,500.
+            // Even entities within 3,000 of the focus, odd ones beyond 3,500,
+            // in four directions around it.
+            static constexpr float DIRECTIONS[4][2] = {{1.0f, 0.0f}, {-0.6f, 0.8f}, {0.6f, -0.8f}, {-1.0f, 0.0f}};
             const float spread = i % 2 == 0 ? float(i % 3000) : 3500.0f + float(i % 4000);
-            node->SetTranslation({focus.x + spread * ((i & 2) != 0 ? 1.0f : -0.6f), 0.0f,
-                                  focus.z + spread * ((i & 4) != 0 ? 0.0f : 0.8f)});
+            const float* direction = DIRECTIONS[(i >> 1) & 3];
+            node->SetTranslation({focus.x + spread * direction[0], 0.0f, focus.z + spread * direction[1]});
             entities.push_back(tvk::make_shared<PrefilterPickable>(node, i));
             world.AddPickableEntity(entities.back());
         }
