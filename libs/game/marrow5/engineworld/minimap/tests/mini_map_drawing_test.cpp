@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -344,13 +345,7 @@ TEST_F(MiniMapRecordsTest, AnUpdateStopsAtAThousandDrawsAndTheNextGoesOnFromTher
     ASSERT_EQ(square->GetLocations().size(), 1024u);
     // Every zone ready before the minimap starts, so the only limit met is
     // the draw count's.
-    ASSERT_TRUE(Serve([&] {
-        world->MainLogic(++m_tick);
-        for (const auto& row : square->GetLocationContainers())
-            for (const auto& c : row)
-                if (!c || !c->IsAtTargetLOD() || !c->AllStaticLocationsReady()) return false;
-        return true;
-    }));
+    ASSERT_TRUE(ZonesReady(*world));
     Make(128, 128);
     const CoordFine player = AtTile(50 * 64 + 32, 50 * 64 + 32);
     // The square's state, wherever it is, and whether it is pending.
@@ -443,51 +438,90 @@ TEST_F(MiniMapRecordsTest, AnUpdateStopsAtAThousandDrawsAndTheNextGoesOnFromTher
 }
 
 // The walk over a square's locations ends after the first one that leaves
-// the square unfinished: an icon whose sprite the store does not hold
-// comes first in the walk, so the white icons after it are never drawn and
-// the square stays pending, update after update.
-constexpr int kUnseenLoc = 209, kUnseenIcon = 22, kAbsentSprite = 803;
+// the square unfinished. An icon whose sprite never comes (its file does
+// not decode) comes first in the walk of the square (50, 50) and last in that of
+// (49, 50), each with two white icons: the first square never draws its
+// white icons, the second draws both; neither finishes.
+constexpr int kUnseenFirstLoc = 209, kUnseenLastLoc = 212, kUnseenIcon = 22, kAbsentSprite = 803;
 TEST_F(MiniMapRecordsTest, TheWalkStopsAtTheFirstLocationThatLeavesItsSquareUnfinished) {
-    const std::vector<cachegen::EngineMapLoc> locs = {tvk::test::VillageLoc(kUnseenLoc, 10, 10),
-                                                      tvk::test::VillageLoc(kWhiteLoc, 12, 12),
-                                                      tvk::test::VillageLoc(kWhiteLoc, 30, 30)};
-    ASSERT_NO_FATAL_FAILURE(StartWithRecords(locs, false, [&](tvk::test::EngineArchives& a) {
-        tvk::test::AddVillageSceneIconType(a, kUnseenLoc, kUnseenIcon, kAbsentSprite);
-        // The icon's record stays; its sprite is not served.
-        auto& sprites = a[uint8_t(CaskArchive::CASK_SPRITES->GetArchiveID())].groups;
-        sprites.erase(std::remove_if(sprites.begin(), sprites.end(),
-                                     [](const cachegen::CaskFixtureGroup& g) { return g.id == uint32_t(kAbsentSprite); }),
-                      sprites.end());
+    const auto whitesAnd = [](int unseen) {
+        return std::vector<cachegen::EngineMapLoc>{tvk::test::VillageLoc(unseen, 10, 10),
+                                                   tvk::test::VillageLoc(kWhiteLoc, 12, 12),
+                                                   tvk::test::VillageLoc(kWhiteLoc, 30, 30)};
+    };
+    ASSERT_NO_FATAL_FAILURE(StartWithRecords(whitesAnd(kUnseenFirstLoc), false, [&](tvk::test::EngineArchives& a) {
+        tvk::test::AddVillageSceneIconType(a, kUnseenFirstLoc, kUnseenIcon, kAbsentSprite);
+        tvk::test::AddVillageSceneIconType(a, kUnseenLastLoc, kUnseenIcon, kAbsentSprite);
+        // The icon's sprite file does not decode.
+        for (cachegen::CaskFixtureGroup& g : a[uint8_t(CaskArchive::CASK_SPRITES->GetArchiveID())].groups)
+            if (g.id == uint32_t(kAbsentSprite)) g.files = {{1, 2, 3}};
+        for (cachegen::CaskFixtureGroup& g : a[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
+            if (g.id != Terrain::GetTerrainDataGroup(SQUARE_X - 1, SQUARE_Z)) continue;
+            const auto first = std::find(g.fileIds.begin(), g.fileIds.end(), uint32_t(LocationLoader::FIRST_FILE));
+            if (first != g.fileIds.end())
+                g.files[size_t(first - g.fileIds.begin())] = cachegen::EncodeEngineMapLocs(whitesAnd(kUnseenLastLoc));
+        }
     }));
     if (IsSkipped()) return;
-    const shared_ptr<World> world = BuiltVillage();
+    // Every zone at the finest detail and ready to draw, so only the
+    // sprite can leave a square unfinished.
+    const shared_ptr<World> world = BuiltVillage(true);
     ASSERT_TRUE(world);
-    const shared_ptr<MapSquare> square = world->GetMapSquareEntity(50, 50);
-    ASSERT_NE(square, nullptr);
-    ASSERT_EQ(square->GetLocations().size(), 3u);
-    ASSERT_EQ(square->GetLocations()[0]->id, kUnseenLoc) << "the unseen icon comes first in the walk";
+    ASSERT_TRUE(ZonesReady(*world));
+    struct Case {
+        int squareX;
+        int unseenAt;  // its place in the walk
+        int whitesDrawn;
+    };
+    const Case cases[] = {{50, 0, 0}, {49, 2, 2}};
+    for (const Case& c : cases) {
+        const shared_ptr<MapSquare> square = world->GetMapSquareEntity(c.squareX, 50);
+        ASSERT_NE(square, nullptr);
+        ASSERT_EQ(square->GetLocations().size(), 3u) << c.squareX;
+        EXPECT_EQ(square->GetLocations()[size_t(c.unseenAt)]->id,
+                  c.unseenAt == 0 ? kUnseenFirstLoc : kUnseenLastLoc);
+    }
     Make(128, 128);
     const CoordFine player = AtTile(50 * 64 + 32, 50 * 64 + 32);
-    const auto find = [&](const MiniMap::StateList& list) -> const MiniMap::MapSquareState* {
+    const auto find = [&](const MiniMap::StateList& list, int x) -> const MiniMap::MapSquareState* {
         for (const MiniMap::MapSquareState& s : list)
-            if (s.x == 50 && s.z == 50) return &s;
+            if (s.x == x && s.z == 50) return &s;
         return nullptr;
     };
-    int icons = 0, withTerrain = 0, completed = 0, frames = 0;
-    Serve([&] {
-        world->MainLogic(++m_tick);
-        m_miniMap->MainDraw(++m_frame, m_time += 20, world, player, 0.0f, 2.0f, {});
-        completed += find(m_miniMap->GetCompletedList()) != nullptr ? 1 : 0;
-        if (const MiniMap::MapSquareState* s = find(m_miniMap->GetPendingList())) {
-            withTerrain += s->terrainLOD != LOD_LEVEL_NONE ? 1 : 0;
-            for (const LODLevel l : s->icons) icons += l != LOD_LEVEL_NONE ? 1 : 0;
+    // Updates until both squares' terrain has faded in (the walk runs only
+    // then), and 40 more.
+    const auto settled = [&] {
+        for (const Case& c : cases) {
+            Terrain* t = world->GetMapSquareEntity(c.squareX, 50)->GetTerrain();
+            if (t == nullptr || !t->IsAtTargetLOD() || t->IsFadingIn() || !t->IsReadyToRender()) return false;
         }
-        return ++frames >= 80;
+        return true;
+    };
+    int frames = 0;
+    std::array<int, 2> completed{}, withTerrain{}, icons{};
+    const bool ran = Serve([&] {
+        // 20 ms a frame: the fade-in takes 300 ms.
+        world->MainLogic(m_tick += 20);
+        m_miniMap->MainDraw(++m_frame, m_time += 20, world, player, 0.0f, 2.0f, {});
+        if (!settled()) return false;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            completed[i] += find(m_miniMap->GetCompletedList(), cases[i].squareX) != nullptr ? 1 : 0;
+            if (const MiniMap::MapSquareState* s = find(m_miniMap->GetPendingList(), cases[i].squareX)) {
+                withTerrain[i] += s->terrainLOD != LOD_LEVEL_NONE ? 1 : 0;
+                icons[i] = 0;
+                for (const LODLevel l : s->icons) icons[i] += l != LOD_LEVEL_NONE ? 1 : 0;
+            }
+        }
+        return ++frames >= 40;
     });
-    EXPECT_EQ(completed, 0);
-    // The terrain was drawn (so the walk ran) and no icon ever was.
-    EXPECT_GT(withTerrain, 40);
-    EXPECT_EQ(icons, 0);
+    ASSERT_TRUE(ran) << "the terrain never faded in";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("square " + std::to_string(cases[i].squareX) + ",50");
+        EXPECT_EQ(completed[i], 0);
+        // The terrain was drawn, so the walk ran.
+        EXPECT_EQ(withTerrain[i], 40);
+        EXPECT_EQ(icons[i], cases[i].whitesDrawn);
+    }
     world->Clear();
 }
 

@@ -181,6 +181,24 @@ protected:
         return world;
     }
 
+    // The host's logic and main view until every zone of the world's
+    // squares is ready to draw; false (with the failure noted) when one
+    // never is.
+    bool ZonesReady(World& world) {
+        const bool ready = Serve([&] {
+            world.MainLogic(++m_tick);
+            DrawMainView(world, ++m_tick);
+            bool all = true;
+            world.OnAllMapSquares([&](MapSquare& square) {
+                for (const auto& row : square.GetLocationContainers())
+                    for (const auto& c : row) all &= c && c->IsAtTargetLOD() && c->AllStaticLocationsReady();
+            });
+            return all;
+        });
+        if (!ready) ADD_FAILURE() << "the village's zones never became ready to draw";
+        return ready;
+    }
+
     // The village's four squares built to the end, then a minimap of
     // side x side made and run, as a host's loop runs the world's logic
     // (the terrain's fade-in) and its main view beside it, until every
@@ -192,20 +210,9 @@ protected:
                                       const std::function<bool()>& until = {}) {
         shared_ptr<World> world = BuiltVillage();
         if (!world) return nullptr;
-        // The host's main view first, until every zone is ready to draw:
-        // the minimap then finds them all at once, the same way each run.
-        const bool zonesReady = Serve([&] {
-            world->MainLogic(++m_tick);
-            DrawMainView(*world, ++m_tick);
-            bool all = true;
-            world->OnAllMapSquares([&](MapSquare& square) {
-                for (const auto& row : square.GetLocationContainers())
-                    for (const auto& c : row) all &= c && c->IsAtTargetLOD() && c->AllStaticLocationsReady();
-            });
-            return all;
-        });
-        if (!zonesReady) {
-            ADD_FAILURE() << "the village's zones never became ready to draw";
+        // The minimap then finds every zone ready at once, the same way
+        // each run.
+        if (!ZonesReady(*world)) {
             world->Clear();
             return nullptr;
         }
