@@ -15,7 +15,6 @@
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/targets/render_targets.h"
-#include "hal/render/textures/texture.h"
 #include "math/matrix/projection.h"
 
 namespace tvk::game {
@@ -83,19 +82,8 @@ protected:
     // world drew.
     bool DrawMainView(World& world, uint32_t tick) {
         constexpr int SIDE = 256;
-        if (!m_mainViewTargets) {
-            render::Texture::Desc colour;
-            colour.m_Width = SIDE;
-            colour.m_Height = SIDE;
-            colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-            render::Texture::Desc depth = colour;
-            depth.m_Format = render::FORMAT_D24_S8_UINT;
-            m_mainViewTargets = make_shared<render::RenderTargets>();
-            if (!m_mainViewTargets->Create("VillageMainView", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0)) {
-                m_mainViewTargets.reset();
-                return false;
-            }
-        }
+        if (!m_mainViewTargets) m_mainViewTargets = SquareTargets("VillageMainView", SIDE);
+        if (!m_mainViewTargets) return false;
         const math::Vector3T<float> corner = VillageCorner();
         const math::Vector3T<float> eye(corner.x, 20000.0f, corner.z);
         math::Matrix44T<float> view, projection;

@@ -887,6 +887,48 @@ TEST_F(WorldMapTest, TheMainViewDrawsTheGroundLinesShadingAndLabels) {
     EXPECT_NE(At(picture, 16, 128), At(picture, 200, 128));
 }
 
+// The map's clock set back below the stamp of its ground picture: the
+// picture is kept, and the main view draws on as before, at zoom 8 and
+// after a change to zoom 16 that makes the picture again at 512 pixels.
+TEST_F(WorldMapTest, AClockSetBackKeepsTheGroundPictureAndTheViewDrawsOn) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    m_map->SetZoomLevel(100);
+    m_map->JumpToTargetCoord(Tile(0, 3232, 3230), true);
+    for (int i = 0; i < 30; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    const auto main = [&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDraw(gui, rect, false); };
+    const auto ready = [&] {
+        const auto& textures = m_map->GetTerrainTextures();
+        return textures.size() == 1 && textures[0].sprite && textures[0].sprite->IsReady();
+    };
+    m_map->SetTimeMs(100000);
+    ASSERT_TRUE(FramesUntil([&] {
+        Draw(main);
+        return ready();
+    }));
+    const std::vector<uint32_t> before = Draw(main);
+    const shared_ptr<graphics::SpriteAtlasReference> sprite = m_map->GetTerrainTextures()[0].sprite;
+    m_map->SetTimeMs(1000);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<uint32_t> after = Draw(main);
+        ASSERT_EQ(m_map->GetTerrainTextures().size(), 1u);
+        EXPECT_EQ(m_map->GetTerrainTextures()[0].sprite, sprite);
+        EXPECT_EQ(after, before) << "frame " << i;
+    }
+    m_map->SetZoomLevel(200);
+    for (int i = 0; i < 40; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    m_map->SetTimeMs(500);
+    ASSERT_TRUE(FramesUntil([&] {
+        Draw(main);
+        const auto& textures = m_map->GetTerrainTextures();
+        return ready() && textures[0].size == 512;
+    }));
+    const std::vector<uint32_t> zoomed = Draw(main);
+    EXPECT_NE(zoomed, before);
+}
+
 // The loading view half way: a box with the bar at 50 and the text.
 TEST_F(WorldMapTest, TheLoadingViewShowsTheBarAndTheText) {
     ASSERT_NO_FATAL_FAILURE(Start());
