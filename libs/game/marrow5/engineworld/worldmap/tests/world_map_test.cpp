@@ -893,11 +893,7 @@ TEST_F(WorldMapTest, TheMainViewDrawsTheGroundLinesShadingAndLabels) {
 TEST_F(WorldMapTest, AClockSetBackKeepsTheGroundPictureAndTheViewDrawsOn) {
     ASSERT_NO_FATAL_FAILURE(Start());
     if (IsSkipped()) return;
-    m_map->SetMap(kAreaId, -1, -1, false);
-    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
-    m_map->SetZoomLevel(100);
-    m_map->JumpToTargetCoord(Tile(0, 3232, 3230), true);
-    for (int i = 0; i < 30; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    ASSERT_NO_FATAL_FAILURE(OpenAtZoomEight(nullptr));
     const auto main = [&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDraw(gui, rect, false); };
     const auto ready = [&] {
         const auto& textures = m_map->GetTerrainTextures();
