@@ -382,10 +382,14 @@ protected:
         // The area list and the labels ask for their files without urgency,
         // which the store leaves to a disk cache these tests do not have:
         // they are fetched into memory first, as an open map's would be.
-        for (const auto& [archive, group, file] :
+        for (const auto& request :
              {std::tuple{CaskArchive::CASK_WORLDMAPDATA, 0u, uint32_t(kAreaId)},
               std::tuple{CaskArchive::CASK_WORLDMAPDATA, 1u, uint32_t(kAreaId)},
               std::tuple{CaskArchive::CASK_WORLDMAPLABELS, 2u, 0u}}) {
+            // Named copies, not structured bindings: a lambda may not capture
+            // those before C++20's wording, which clang 14 still enforces.
+            const auto archive = std::get<0>(request);
+            const uint32_t group = std::get<1>(request), file = std::get<2>(request);
             ASSERT_TRUE(Serve([&] {
                 shared_ptr<Packet> f;
                 return m_net->GetFile(f, *archive, group, file, &Priority::HIGH, true, false, false) ==
