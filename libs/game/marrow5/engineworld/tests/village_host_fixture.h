@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/marrow5/engineworld/light_probe_manager.h"
@@ -22,6 +23,7 @@
 #include "game/marrow5/engineworld/screen_space.h"
 #include "game/marrow5/engineworld/tests/village_fixture.h"
 #include "game/marrow5/engineworld/world.h"
+#include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/primitive/debugbasic/debug_primitive_renderer_basic.h"
@@ -231,6 +233,15 @@ protected:
         }
         ADD_FAILURE() << "the view did not settle in " << maxFrames << " frames";
         return {};
+    }
+    // "" when the picture matches the golden of that name within 3 a
+    // channel, up to 1 % of its pixels off; else what differs.
+    static std::string CompareWithGolden(const std::vector<uint8_t>& picture, const char* name) {
+        tvk::test::GoldenTolerance tolerance;
+        tolerance.channelTolerance = 3;
+        tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
+        return tvk::test::CompareWithGoldenWithin(picture, VIEW_W, VIEW_H,
+                                                  std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + name, tolerance);
     }
     // The view's pixels, RGBA, top row first.
     std::vector<uint8_t> Picture() {

@@ -9,7 +9,6 @@
 
 #include "game/marrow5/engineworld/light_source.h"
 #include "game/marrow5/engineworld/tests/village_host_fixture.h"
-#include "golden_image.h"
 
 namespace tvk::game {
 namespace {
@@ -20,13 +19,6 @@ protected:
         World::m_showPointLights = false;
         VillageHost::TearDown();
     }
-    static tvk::test::GoldenTolerance Tolerance() {
-        tvk::test::GoldenTolerance tolerance;
-        tolerance.channelTolerance = 3;
-        tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
-        return tolerance;
-    }
-    static std::string Golden(const char* name) { return std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + name; }
 };
 
 // The marker's faces are red, green, blue and white, drawn unlit.
@@ -48,8 +40,7 @@ TEST_F(WorldDebugDrawVillageTest, ShowLightsMarksTheDoorLightInTheMainView) {
     PlacePlayer(3208, 3198, 0);
     const std::vector<uint8_t> plain = SettledPicture(SceneRenderManager::VIEW_DEBUG_RENDER);
     ASSERT_FALSE(plain.empty());
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(plain, VIEW_W, VIEW_H, Golden("village_main_view.png"), Tolerance()),
-              "");
+    EXPECT_EQ(CompareWithGolden(plain, "village_main_view.png"), "");
 
     World::m_showPointLights = true;
     const std::vector<uint8_t> lights = SettledPicture(SceneRenderManager::VIEW_DEBUG_RENDER);
@@ -65,8 +56,7 @@ TEST_F(WorldDebugDrawVillageTest, ShowLightsMarksTheDoorLightInTheMainView) {
     const size_t at = (size_t(y) * VIEW_W + size_t(x)) * 4;
     EXPECT_TRUE(MarkerColour(&lights[at])) << int(lights[at]) << "," << int(lights[at + 1]) << "," << int(lights[at + 2]);
     EXPECT_FALSE(MarkerColour(&plain[at]));
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(lights, VIEW_W, VIEW_H, Golden("village_show_lights.png"), Tolerance()),
-              "");
+    EXPECT_EQ(CompareWithGolden(lights, "village_show_lights.png"), "");
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "game/marrow5/engineworld/tests/village_host_fixture.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/remove_roof.h"
-#include "golden_image.h"
 
 namespace tvk::game {
 namespace {
@@ -126,13 +125,7 @@ TEST_F(WorldRoofsVillageTest, FromInsideTheHouseTheWallsShowWhereItsRoofWas) {
         EXPECT_EQ(Roof(At(roofed, x, y)), point.underRoof) << point.what << " with the roof on";
         EXPECT_EQ(Wall(At(roofed, x, y)), !point.underRoof) << point.what << " with the roof on";
     }
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 3;
-    tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(open, VIEW_W, VIEW_H,
-                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/village_inside_house.png",
-                                                 tolerance),
-              "");
+    EXPECT_EQ(CompareWithGolden(open, "village_inside_house.png"), "");
 }
 
 }  // namespace
