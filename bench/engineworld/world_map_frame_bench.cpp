@@ -256,9 +256,12 @@ struct WorldMapScene : bench::StoreStackScene {
         // The area list and the labels ask for their files without urgency,
         // which the store leaves to a disk cache this run has not: they are
         // fetched into memory first, as an open map's would be.
-        for (const auto& [archive, group, file] : {std::tuple{CaskArchive::CASK_WORLDMAPDATA, 0u, uint32_t(kAreaId)},
-                                                   std::tuple{CaskArchive::CASK_WORLDMAPDATA, 1u, uint32_t(kAreaId)},
-                                                   std::tuple{CaskArchive::CASK_WORLDMAPLABELS, 2u, 0u}}) {
+        for (const auto& request : {std::tuple{CaskArchive::CASK_WORLDMAPDATA, 0u, uint32_t(kAreaId)},
+                                    std::tuple{CaskArchive::CASK_WORLDMAPDATA, 1u, uint32_t(kAreaId)},
+                                    std::tuple{CaskArchive::CASK_WORLDMAPLABELS, 2u, 0u}}) {
+            // Named copies: clang 14 lets no lambda capture a structured binding.
+            const auto archive = std::get<0>(request);
+            const uint32_t group = std::get<1>(request), file = std::get<2>(request);
             if (!Serve([&] {
                     shared_ptr<Packet> f;
                     return stack.net->GetFile(f, *archive, group, file, &Priority::HIGH, true, false, false) ==

@@ -1,5 +1,7 @@
 #include "cachegen/engine_worldmap_encoder.h"
 
+#include <cstddef>
+
 #include "cachegen/png_fixture_encoder.h"
 
 namespace tvk::cachegen {

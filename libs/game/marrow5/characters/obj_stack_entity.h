@@ -90,7 +90,7 @@ public:
     void NotifyPickable(unsigned tick, bool visible, float value) override;
     void NotifyInteracted(unsigned tick) override;
     void NotifyMouseover(unsigned tick) override;
-    void CreateRenderingResources() { UpdateDisplayObjs(); }
+    void CreateRenderingResources() override { UpdateDisplayObjs(); }
     void DestroyRenderingResources() override { m_displayItems.clear(); }
     void Destruct() override;
 

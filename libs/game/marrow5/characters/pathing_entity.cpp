@@ -946,7 +946,7 @@ float PathingEntity::GetLoadProgress() const {
 }
 
 bool PathingEntity::TestIntersection(const math::Vector3T<float>& start, const math::Vector3T<float>& end,
-                                     int /*flags*/) {
+                                     int /*flags*/) const {
     graphics::GraphNode* node = GetNode();
     if (node == nullptr) return false;
     math::Vector3T<float> direction = end - start;

@@ -161,10 +161,11 @@ public:
 
     // 0 while the animated model is not loaded, 1 without a current model,
     // else the share of what the world waits for (textures, shaders) ready.
-    float GetLoadProgress() const;
+    float GetLoadProgress() const override;
     // A ray from start towards end against the node's box in the world.
-    bool LineIntersectionSupport() const { return true; }
-    bool TestIntersection(const math::Vector3T<float>& start, const math::Vector3T<float>& end, int flags);
+    bool LineIntersectionSupport() const override { return true; }
+    bool TestIntersection(const math::Vector3T<float>& start, const math::Vector3T<float>& end,
+                          int flags) const override;
     // An odd footprint off its tile's centre, or an even one off a corner.
     bool IsNonCentredEntity() const;
     // The node's matrix, tilted by the hill transform while that is active.

@@ -1,6 +1,7 @@
 #include "game/marrow5/characters/player_model.h"
 
 #include "core/assert.h"
+#include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/defaults/game_defaults.h"
 #include "game/marrow5/types/idk_type.h"
@@ -39,8 +40,6 @@ void CopyTable(const Sources& sources, const Destinations& destinations, PlayerM
 
 // Ids below -1 are no kit or item either.
 int32_t IdOrNone(int32_t id) { return id < 0 ? -1 : id; }
-
-const std::vector<uint32_t> NO_POSITIONS;
 
 }  // namespace
 

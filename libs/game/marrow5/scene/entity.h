@@ -77,7 +77,7 @@ public:
     virtual void MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world);
     // Releases what it holds on the graphics device (a lost device, a
     // shut-down); it is made again when next built or drawn.
-    virtual void DestroyRenderingResources() {}
+    void DestroyRenderingResources() override {}
     virtual void GatherDrawableElements(graphics::DrawableQueue& /*queue*/, graphics::MW7Core& /*core*/,
                                         const math::Matrix44T<float>& /*world*/,
                                         const graphics::SceneViewData& /*view*/,

@@ -396,7 +396,7 @@ TEST_F(HeptarPresetFolder, ResetLeavesOnlyTheDefaults) {
 }
 
 TEST_F(HeptarPresetFolder, AnUnwritableFolderLogsAndKeepsGoing) {
-    const std::string result = test::RunUnprivileged([this]() -> std::string {
+    const std::string result = test::RunUnprivileged([]() -> std::string {
         test::TempFolder root;
         chmod(root.Path().c_str(), 0555);
         test::LogCapture log;

@@ -170,7 +170,10 @@ TEST_F(NPCEntityModelsTest, ARayMeetsTheNpcWhereItsBoxStands) {
                           {"down beside it", above + aside, below + aside, false},
                           {"up, away from it", above, above + V3(0.0f, 500.0f, 0.0f), false},
                           {"no direction", above, above, false}};
-    for (const Case& c : cases) EXPECT_EQ(npc->TestIntersection(c.start, c.end, 0), c.hit) << c.what;
+    // Asked as the scene graph asks, through the entity base, so the NPC's
+    // own test is the one that answers.
+    const graphics::GraphEntity& asGraphEntity = *npc;
+    for (const Case& c : cases) EXPECT_EQ(asGraphEntity.TestIntersection(c.start, c.end, 0), c.hit) << c.what;
 }
 
 // With a model, what has loaded is shared with what the world's loading
