@@ -8,6 +8,7 @@
 
 #include "core/assert.h"
 #include "logger/logger.h"
+#include "tvl/string/common_length.h"
 
 namespace tvk::console {
 
@@ -17,6 +18,8 @@ const uint32_t g_lineTypeColour[LINETYPE_COUNT] = {
 
 static constexpr uint32_t PRETTY_ARGUMENT_COLOURS[4] = {0xffffa0, 0xa0ffa0, 0xffa0a0, 0xa0ffff};
 static constexpr const char* NULL_ARGUMENT = "<lt>null<gt>";
+// Completion extends a typed name by at most this many common characters.
+static constexpr int MAX_COMMON_COMPLETION = 50;
 
 uint32_t Line::GetColour() const {
     const int32_t type = (m_type >= 0 && m_type < LINETYPE_COUNT) ? m_type : LINETYPE_PLAIN;
@@ -638,16 +641,9 @@ SearchResult Console::SearchCommands(StringView text, int32_t cursor) {
         result.m_cursorPos = static_cast<int32_t>(result.m_completion.size());
     } else if (matches.size() > 1) {
         for (StringView match : matches) result.m_matches.emplace_back(match.data(), match.size());
-        size_t common = 0;
+        // Names that agree past the limit still extend the line to it.
+        const size_t common = static_cast<size_t>(GetStringsMinimumCommonLength(matches, MAX_COMMON_COMPLETION));
         const StringView first = matches[0];
-        while (common < 50 && common < first.size()) {
-            const char c = first.data()[common];
-            bool same = true;
-            for (StringView match : matches) same = same && common < match.size() && match.data()[common] == c;
-            if (!same) break;
-            ++common;
-        }
-        if (common >= 50) common = 0;
         if (common > text.size()) {
             result.m_completion = prefix + std::string(first.data(), common);
             // After the variable prefix too, like the single-match case.

@@ -93,16 +93,35 @@ TEST(ConsoleSearch, NothingMatchesGivesAnEmptyResult) {
     EXPECT_FALSE(console.SearchCommands("cl", 5)) << "the cursor lies beyond the name";
 }
 
-TEST(ConsoleSearch, CommonPrefixesOf50OrMoreCountAsNone) {
-    Console console;
-    static const std::string base(50, 'k');
-    static const std::string a = base + "a";
-    static const std::string b = base + "b";
-    console.AddCommand(a.c_str(), []() {}, -1);
-    console.AddCommand(b.c_str(), []() {}, -1);
-    SearchResult result = console.SearchCommands("kk", 2);
-    EXPECT_EQ(result.m_matches.size(), 2u);
-    EXPECT_EQ(result.m_completion, "kk");
+TEST(ConsoleSearch, LongCommonPrefixesExtendTheLineUpToTheLimit) {
+    // Names that agree on more characters than completion extends by used to
+    // leave the typed text as it was.
+    struct Case {
+        size_t shared;    // characters the two names agree on
+        size_t extended;  // length of the completion
+    };
+    const Case cases[] = {
+        {49, 49},
+        {50, 50},
+        {60, 50},
+    };
+    for (const Case& c : cases) {
+        // Declared first: registered names must outlive the console.
+        const std::string a = std::string(c.shared, 'k') + "a";
+        const std::string b = std::string(c.shared, 'k') + "b";
+        Console console;
+        console.AddCommand(a.c_str(), []() {}, -1);
+        console.AddCommand(b.c_str(), []() {}, -1);
+        SearchResult result = console.SearchCommands("kk", 2);
+        EXPECT_EQ(result.m_matches.size(), 2u) << c.shared;
+        EXPECT_EQ(result.m_completion, std::string(c.extended, 'k')) << c.shared;
+        EXPECT_EQ(result.m_cursorPos, int32_t(c.extended)) << c.shared;
+
+        // After a variable prefix the cursor lands past the prefix as well.
+        SearchResult assigned = console.SearchCommands("$v = kk", 7);
+        EXPECT_EQ(assigned.m_completion, "$v = " + std::string(c.extended, 'k')) << c.shared;
+        EXPECT_EQ(assigned.m_cursorPos, int32_t(5 + c.extended)) << c.shared;
+    }
 }
 
 TEST(ConsoleSearch, VariableAssignmentsCompleteTheirCommand) {

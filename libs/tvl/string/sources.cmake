@@ -1,4 +1,4 @@
-# Fixed strings, string tools, text conversion, Base64, CRC-32, zlib inflation, half floats,
+# Fixed strings, string tools, common beginnings, text conversion, Base64, CRC-32, zlib inflation, half floats,
 # hashed strings and string enumerations.
 list(APPEND TVL_SOURCES
   string/base64.cpp

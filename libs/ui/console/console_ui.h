@@ -51,9 +51,6 @@ class ConsoleSnow;
 // Overwrites the entry whose first word is the new one's first word when
 // replace is set (keeps it otherwise) and adds nothing; else appends.
 void AddEntryUniqueFirstWord(std::vector<std::string>& entries, const std::string& entry, bool replace);
-// How many leading characters every string shares, never more than limit:
-// the shortest string's length when they all agree up to it.
-int GetStringsMinimumCommonLength(const std::vector<std::string>& strings, int limit);
 
 class ConsoleUI : public console::HistoryListener {
 public:

@@ -2,10 +2,10 @@
 // that keep what the user typed as their matched beginning, the console's
 // command search, candidate lists (with "name: usage" entries), the common
 // beginning they extend the line to, and the suggestion panel.
-#include <algorithm>
 #include <cstdio>
 
 #include "graphics/fonts/font.h"
+#include "tvl/string/common_length.h"
 #include "tvl/string/string_tools.h"
 #include "tweaky/label.h"
 #include "tweaky/list.h"
@@ -40,21 +40,6 @@ void AddEntryUniqueFirstWord(std::vector<std::string>& entries, const std::strin
         return;
     }
     entries.push_back(entry);
-}
-
-int GetStringsMinimumCommonLength(const std::vector<std::string>& strings, int limit) {
-    if (strings.empty() || limit <= 0) return 0;
-    for (int i = 0; i < limit; ++i) {
-        const auto longEnough = std::find_if(strings.begin(), strings.end(),
-                                             [i](const std::string& s) { return int(s.size()) > i; });
-        if (longEnough == strings.end()) return i;
-        const char c = (*longEnough)[size_t(i)];
-        for (const std::string& s : strings) {
-            if (int(s.size()) <= i || s[size_t(i)] != c) return i;
-        }
-    }
-    // Every string agrees all the way to the limit.
-    return limit;
 }
 
 // ---- Recall ----

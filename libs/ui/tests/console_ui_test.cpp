@@ -247,29 +247,6 @@ TEST_F(ConsoleUITest, RecallKeepsTheTypedPrefixAsTheMatch) {
     EXPECT_TRUE(m_console.GetPendingCommands().front().m_addToHistory);
 }
 
-TEST(ConsoleCompletionStrings, CommonLengthStopsAtTheFirstDifferenceOrTheLimit) {
-    const std::string sixty(60, 'x');
-    struct Case {
-        std::vector<std::string> strings;
-        int limit;
-        int expected;
-    };
-    const Case cases[] = {
-        {{}, 50, 0},
-        {{"abc"}, 0, 0},
-        {{"teleA", "teleB", "teleC"}, 50, 4},
-        {{"tele", "telephone"}, 50, 4},        // the shorter one ends the run
-        {{"same", "same"}, 50, 4},             // all agree below the limit: the shortest length
-        {{sixty, sixty}, 50, 50},              // agreeing past the limit: the limit
-        {{"abc", "xbc"}, 50, 0},
-        {{"", "abc"}, 50, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GetStringsMinimumCommonLength(c.strings, c.limit), c.expected)
-            << (c.strings.empty() ? "(none)" : c.strings.front()) << " " << c.limit;
-    }
-}
-
 TEST(ConsoleCompletionStrings, EntriesStayUniqueByTheirFirstWord) {
     std::vector<std::string> entries = {"tele <x>", "zoom"};
     AddEntryUniqueFirstWord(entries, "tele", false);

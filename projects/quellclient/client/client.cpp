@@ -82,7 +82,12 @@ Client::~Client() {
     // The title screen's input handler outlives every client; the screen it
     // was given belongs to this client's toolkit.
     TitleScreen::m_inputHandler.SetPixScreen(nullptr);
-    if (g_SRStatics.GetHost() == m_scriptHost.get()) g_SRStatics.SetHost(nullptr);
+    if (g_SRStatics.GetHost() == m_scriptHost.get()) {
+        // What this client's scripts were pointed at goes with it: a later
+        // client would find another session's NPC, location or components.
+        g_SRStatics.ResetActiveSubjects();
+        g_SRStatics.SetHost(nullptr);
+    }
     if (g_SRStatics.GetEngine() == &g_interpreterEngine) g_SRStatics.SetEngine(nullptr);
     if (ClientScript::GetArchive() == m_assetLoader.GetClientScripts()) {
         ClientScript::SetArchive(nullptr);

@@ -11,6 +11,7 @@
 #include "quellclient/client/client_message_sink.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/server_message_dispatch.h"
+#include "quellclient/script/script_runner.h"
 #include "quellclient/sound/bgsound.h"
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -150,6 +151,9 @@ void GameSession::Logout() {
     m_client.GetBuildArea().SetMapBuilt(false);
     bgsound::Reset();
     m_client.GetEntityOverlays().DestroyAllStaticOverlays();
+    // The scripts' active NPC, player, location and tile named this
+    // session's scene.
+    g_SRStatics.ResetActiveSubjects();
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
     midi2::MidiManager::ResetPreviousSongs();
     m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);

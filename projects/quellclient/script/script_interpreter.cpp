@@ -286,6 +286,22 @@ void ScriptRunnerImpl::ResetStackFrame() {
     m_closeRequested = false;
 }
 
+void ScriptRunnerImpl::ResetActiveSubjects() {
+    m_activeComponent = {};
+    m_activeMapElement = vd2lib::worldmap::MapElementPosition();
+    m_activeNpc = -1;
+    m_activePlayer = -1;
+    m_activeLoc = LocInfo();
+    m_activeTile.Unset();
+    m_activeObjTile.Unset();
+    m_activeObj.reset();
+    m_activeClanSettings.reset();
+    m_activeClanSettingsSlot = -1;
+    m_activeClanChannel.reset();
+    m_activeClanChannelSlot = -1;
+    m_triggerOps.clear();
+}
+
 void ScriptRunnerImpl::PrepareLocals(const ClientScript& script) {
     m_intLocals.assign(size_t(script.m_intLocalCount), 0);
     m_stringLocals.assign(size_t(script.m_stringLocalCount), std::string());

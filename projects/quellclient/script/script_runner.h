@@ -203,6 +203,11 @@ public:
 
     void ResetStackFrame();
     void RunDeferredEvents();
+    // Forgets the active subjects (components, map element, NPC, player,
+    // location, tile, ground object, clan settings and channel) and the
+    // queued component ops: they name what one client's session showed,
+    // which the next session or client does not have.
+    void ResetActiveSubjects();
 
     // An engine command through the table: the 2000-range component forms
     // folded with the from-stack flag, then the handler of the command's

@@ -47,6 +47,10 @@ protected:
 
 TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display for the client window";
+    // Counted afresh: a repeated run would otherwise find the task done.
+    g_responses = 0;
+    g_completions = 0;
+    g_respondedOnMain = false;
     this_thread::SetMainThread(true);
     ASSERT_TRUE(window_thread::Init());
     {

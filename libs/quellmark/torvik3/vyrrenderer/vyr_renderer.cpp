@@ -44,6 +44,10 @@ void VYRRenderer::RenderThread_Init() {
         TVK_ASSERT_MSG(core->IsRenderThread(), "QuellRenderCore_RenderThread::Instance().IsRenderThread()");
     }
     m_renderThreadId.store(this_thread::GetThreadID());
+    if (m_frameBarrier.IsShutdown()) {
+        m_frameBarrier.Reopen();
+        m_logicThreadLeft.store(false);
+    }
 }
 bool VYRRenderer::IsLogicThread() const {
     return m_logicThreadId.load() == this_thread::GetThreadID();

@@ -13,8 +13,9 @@
 // One renderer serves the process (GetInstance); tests may build their own.
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <cstddef>
+#include <map>
+#include <optional>
 
 #include "quellmark/torvik3/core/datastructure/rolling_average_counter.h"
 #include "quellmark/torvik3/vyrrenderer/upload_source.h"
@@ -40,21 +41,30 @@ public:
 
     class FrameBarrier {
     public:
-        explicit FrameBarrier(VYRRenderer& renderer) : m_barrier(2, FrameBarrierCallback{&renderer}) {}
+        explicit FrameBarrier(VYRRenderer& renderer) : m_renderer(renderer) { m_barrier.emplace(2, Callback()); }
         // Returns at once once shut down.
         void Wait() {
-            if (!m_shutdown.load()) m_barrier.Wait();
+            if (!m_shutdown.load()) m_barrier->Wait();
         }
         // A thread already waiting gets one last completion and is released;
         // later waits return at once.
         void Shutdown() {
             m_shutdown.store(true);
-            m_barrier.ArriveAndDrop();
+            m_barrier->ArriveAndDrop();
         }
         bool IsShutdown() const { return m_shutdown.load(); }
+        // Both threads meet again: only while neither of them waits (before
+        // a new logic thread starts).
+        void Reopen() {
+            m_barrier.emplace(2, Callback());
+            m_shutdown.store(false);
+        }
 
     private:
-        BarrierWithCompletion<FrameBarrierCallback> m_barrier;
+        FrameBarrierCallback Callback() const { return FrameBarrierCallback{&m_renderer}; }
+
+        VYRRenderer& m_renderer;
+        std::optional<BarrierWithCompletion<FrameBarrierCallback>> m_barrier;
         std::atomic<bool> m_shutdown{false};
     };
 
@@ -67,7 +77,10 @@ public:
     static VYRRenderer& GetInstance();
     static VYRRenderer* GetInstancePtr();
 
-    // Mark the calling thread as the logic or the render thread.
+    // Mark the calling thread as the logic or the render thread. The render
+    // thread's comes first, before a logic thread starts: the process's
+    // renderer outlives an application that shut it down, and the next one
+    // starts with both threads meeting again.
     void LogicThread_Init();
     void RenderThread_Init();
     bool IsLogicThread() const;

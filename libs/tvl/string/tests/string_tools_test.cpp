@@ -6,6 +6,7 @@
 
 #include "tvl/fixed_string.h"
 #include "tvl/fixed_vector.h"
+#include "tvl/string/common_length.h"
 #include "tvl/string/string_tools.h"
 
 namespace tvk {
@@ -114,6 +115,37 @@ TEST(StringToolsTest, WordWiseCursor) {
     }
     EXPECT_EQ(ScanPreviousWordStart("", 0), 0);
     EXPECT_EQ(ScanNextWordStart("", 0), 0);
+}
+
+TEST(StringToolsTest, CommonLengthStopsAtTheFirstDifferenceOrTheLimit) {
+    const std::string sixty(60, 'x');
+    struct Case {
+        std::vector<std::string> strings;
+        int limit;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, 50, 0},
+        {{"abc"}, 0, 0},
+        {{"abc"}, 50, 3},
+        {{"teleA", "teleB", "teleC"}, 50, 4},
+        {{"tele", "telephone"}, 50, 4},  // the shorter one ends the run
+        {{"telephone", "tele"}, 50, 4},  // in either order
+        {{"same", "same"}, 50, 4},       // all agree below the limit: the shortest length
+        {{sixty, sixty}, 50, 50},        // agreeing past the limit: the limit
+        {{sixty, sixty + "y"}, 60, 60},
+        {{"abc", "xbc"}, 50, 0},
+        {{"", "abc"}, 50, 0},
+        {{"abcd", "abcd", "abxd"}, 50, 2},  // the last string differs
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetStringsMinimumCommonLength(c.strings, c.limit), c.expected)
+            << (c.strings.empty() ? "(none)" : c.strings.front()) << " " << c.limit;
+    }
+    // Views into a name table count the same way.
+    const std::vector<StringView> views = {StringView("gfx_reload"), StringView("gfx_reset")};
+    EXPECT_EQ(GetStringsMinimumCommonLength(views, 50), 6);
+    EXPECT_EQ(GetStringsMinimumCommonLength(views, 3), 3);
 }
 
 }  // namespace

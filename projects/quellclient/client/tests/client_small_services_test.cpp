@@ -16,11 +16,13 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/player_table.h"
+#include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/dash3d/model/model_source.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "recording_client.h"
 
 namespace tvk::quellmark {
@@ -211,6 +213,38 @@ TEST_F(ClientSmallServicesTest, TheMinimapFlagIsTheDestinationOnTheCurrentLevel)
     EXPECT_EQ(flag.GetLevel(), 2);
     EXPECT_EQ(flag.GetX(), 12);
     EXPECT_EQ(flag.GetZ(), 34);
+}
+
+// The scripts' active subjects name what one session's scene showed: a
+// logout forgets them, and so does the client's end, so a later client's
+// scripts do not find another session's player, tile, NPC or location.
+TEST_F(ClientSmallServicesTest, TheScriptsActiveSubjectsEndWithTheSessionAndWithTheClient) {
+    const auto expectForgotten = [](const char* when) {
+        EXPECT_FALSE(g_SRStatics.m_activeTile.IsSet()) << when;
+        EXPECT_EQ(g_SRStatics.m_activePlayer, -1) << when;
+        EXPECT_EQ(g_SRStatics.m_activeNpc, -1) << when;
+        EXPECT_FALSE(g_SRStatics.m_activeLoc.IsSet()) << when;
+        EXPECT_FALSE(g_SRStatics.m_activeComponent[0]) << when;
+    };
+    const auto pointScriptsAtTheScene = [&](int32_t x, int32_t z) {
+        client().GetPlayerTable().SetLocalPlayerIndex(3);
+        // A new destination tells the scripts the local player and the tile.
+        client().GetWorldEffects().SetPlayerDestination(x, z);
+        ScriptRunner::SetActiveNPC(5);
+        ScriptRunner::SetActiveLoc(LocInfo(0, 10, 11, 0, LocLayer::SCENERY, nullptr));
+        g_SRStatics.m_activeComponent[0] = std::make_shared<vd2lib::IfType>(7);
+        ASSERT_TRUE(g_SRStatics.m_activeTile.IsSet());
+        ASSERT_EQ(g_SRStatics.m_activePlayer, 3);
+    };
+    pointScriptsAtTheScene(12, 34);
+    client().GetGameSession().Logout();
+    expectForgotten("after the logout");
+
+    pointScriptsAtTheScene(20, 30);
+    m_app.reset();
+    expectForgotten("after the client ended");
+    m_app = std::make_unique<QuellClient>();
+    expectForgotten("in the next client");
 }
 
 TEST_F(ClientSmallServicesTest, TheSpriteArchiveIsTheOneLoadingOpened) {

@@ -219,6 +219,8 @@ protected:
         VovoVodur3Cache::SetLoggedInAccountId("7");
         m_host.m_varcs = std::make_unique<ClientVarValues>(ClientVarDefinitions {{false, false, false, false}, {}, 3}, "");
         ClientScript::ResetCache();
+        // Subjects another test pointed the interpreter at are not this one's.
+        g_SRStatics.ResetActiveSubjects();
         g_SRStatics.SetHost(&m_host);
         g_SRStatics.SetEngine(&g_interpreterEngine);
     }
@@ -226,7 +228,7 @@ protected:
         if (HasFailure()) m_archive.PrintScripts(std::cout);
         g_SRStatics.SetHost(nullptr);
         g_SRStatics.SetEngine(nullptr);
-        g_SRStatics.m_triggerOps.clear();
+        g_SRStatics.ResetActiveSubjects();
         g_SRStatics.m_ifCloseDisallowed = false;
         ScriptRunnerImpl::ResetCommandHandlers();
         ClientScript::SetArchive(nullptr);

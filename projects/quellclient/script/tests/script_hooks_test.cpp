@@ -277,6 +277,9 @@ TEST_F(ScriptHooks, TheClientRunsTheOnLoadHooksOfADecodedInterface) {
         g_SRStatics.RunDeferredEvents();
         EXPECT_TRUE(g_SRStatics.m_triggerOps.empty());
     }
+    // The interface table is the process's: the groups this archive filled
+    // are closed again, or a later test would find them open.
+    for (int32_t group = 0; group <= 1; ++group) vd2lib::IfType::CloseInterface(group);
     vd2lib::IfType::Init(nullptr, nullptr, nullptr, nullptr);
     vd2lib::IfType::ResetCache();
 }

@@ -32,6 +32,9 @@ protected:
         TitleScreen::m_worldWarningAccepted = false;
         TitleScreen::m_dobSubmitted = false;
         TitleScreen::m_loginTotpRememberUser = true;
+        // The flow a background login replays is kept for the process: as a
+        // fresh process has it, not as another test's login left it.
+        TitleScreen::m_previousLoginFlow = FLOW_USERNAME_PASSWORD;
         TitleScreen::m_inputHandler = TitlescreenInputHandler();
         TitleScreen::Close();
         m_app = std::make_unique<QuellClient>();

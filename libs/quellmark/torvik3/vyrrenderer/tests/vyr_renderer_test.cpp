@@ -135,6 +135,41 @@ TEST(VYRRenderer, ShutdownReleasesAWaitingLogicThreadAfterOneLastFlip) {
     EXPECT_EQ(renderer.LogicThread_GetRenderCanvas(), returned);
 }
 
+// The process's renderer outlives the application that shut it down (or
+// whose logic thread left): the next application's threads meet again.
+TEST(VYRRenderer, ANewStartAfterAShutdownMeetsBothThreadsAgain) {
+    for (const bool logicLeft : {false, true}) {
+        SCOPED_TRACE(logicLeft ? "the logic thread left" : "the app shut it down");
+        VYRRenderer renderer;
+        renderer.RenderThread_Init();
+        if (logicLeft) {
+            std::thread logic([&] {
+                renderer.LogicThread_Init();
+                renderer.LogicThread_Leave();
+            });
+            logic.join();
+        } else {
+            renderer.Shutdown();
+        }
+        ASSERT_TRUE(renderer.IsShutdown());
+
+        renderer.RenderThread_Init();
+        EXPECT_FALSE(renderer.IsShutdown());
+        std::atomic<bool> presented{false};
+        std::thread logic([&] {
+            renderer.LogicThread_Init();
+            renderer.PresentFrontBuffer(renderer.LogicThread_GetRenderCanvas());
+            presented = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(presented.load()) << "the present waits for the render thread again";
+        renderer.RenderThead_Service(false);
+        logic.join();
+        EXPECT_TRUE(presented.load());
+        renderer.Shutdown();
+    }
+}
+
 TEST(VYRRenderer, GammaIsStoredAndStartsAtPointEight) {
     VYRRenderer renderer;
     EXPECT_FLOAT_EQ(renderer.GetGamma(), 0.8f);
