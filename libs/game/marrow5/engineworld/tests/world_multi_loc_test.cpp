@@ -129,11 +129,15 @@ TEST_F(WorldMultiLocTest, AForcedStateReachesTheTypesLocationsInEverySquareAndNo
         Ints forced;
         Ints shown;
     };
+    // clang-format off
     const Case cases[] = {
-        {0, {0, -1}, {BARREL, BARREL, BARREL}},   {1, {1, -1}, {CRATE, CRATE, BARREL}},
-        {2, {2, -1}, {NOTHING, NOTHING, BARREL}}, {10, {2, -1}, {NOTHING, NOTHING, BARREL}},  // held to the last entry
+        {0, {0, -1}, {BARREL, BARREL, BARREL}},
+        {1, {1, -1}, {CRATE, CRATE, BARREL}},
+        {2, {2, -1}, {NOTHING, NOTHING, BARREL}},
+        {10, {2, -1}, {NOTHING, NOTHING, BARREL}},  // held to the last entry
         {0, {0, -1}, {BARREL, BARREL, BARREL}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         world.SetMultiLocState(BARREL_FIRST, c.state);
         EXPECT_EQ(Forced(), c.forced) << c.state;
@@ -157,13 +161,18 @@ TEST_F(WorldMultiLocTest, IncrementsStepEachTypeOnceAndWrap) {
         Ints forced;
         Ints shown;
     };
+    // clang-format off
     const Case cases[] = {
         {"specific", {0, -1}, {BARREL, BARREL, BARREL}},  // from unforced to the first
-        {"specific", {1, -1}, {CRATE, CRATE, BARREL}},   {"specific", {2, -1}, {NOTHING, NOTHING, BARREL}},
+        {"specific", {1, -1}, {CRATE, CRATE, BARREL}},
+        {"specific", {2, -1}, {NOTHING, NOTHING, BARREL}},
         {"specific", {0, -1}, {BARREL, BARREL, BARREL}},  // round again
-        {"all", {1, 0}, {CRATE, CRATE, CRATE}},          {"all", {2, 1}, {NOTHING, NOTHING, BARREL}},
-        {"all", {0, 2}, {BARREL, BARREL, NOTHING}},      {"specific", {1, 2}, {CRATE, CRATE, NOTHING}},
+        {"all", {1, 0}, {CRATE, CRATE, CRATE}},
+        {"all", {2, 1}, {NOTHING, NOTHING, BARREL}},
+        {"all", {0, 2}, {BARREL, BARREL, NOTHING}},
+        {"specific", {1, 2}, {CRATE, CRATE, NOTHING}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         if (std::string(c.call) == "all") {
             world.IncrementAllMultiLocStates();
