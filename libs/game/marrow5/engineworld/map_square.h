@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "constants/constants.h"
@@ -178,10 +179,14 @@ public:
     void HideLocations(LocShape shape);
     void UnhideLocations(LocShape shape);
     // Multi-location variants forced in every container, row by row
-    // (developer use; world_multi_loc.cpp).
+    // (developer use; world_multi_loc.cpp). An increment steps each parent
+    // type once, as a container's does.
     void SetMultiLocState(int parentLocationID, int state);
     void IncrementMultiLocState(int parentLocationID);
     void IncrementAllMultiLocStates();
+    // Every container's multi-location parent types, each once (as
+    // `LocationContainer::GatherMultiLocParentTypes`).
+    void GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentLocationID = {}) const;
 
     // The square's ambient light, blended over `durationMs` from its
     // value now.

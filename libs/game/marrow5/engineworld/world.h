@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -493,10 +494,16 @@ public:
     // ":roof(3),visbelow"; the id is the remove-roof id of the level above.
     static std::string DebugTileLinkText(int link, int removeRoofIDAbove);
     // Forces the variant of the multi-locations of a parent type in every
-    // built square; for looking through a type's variants by hand.
+    // built square; for looking through a type's variants by hand. The
+    // forced index lives on the type's shared record, so an increment steps
+    // each type once, however many squares hold its locations.
     void SetMultiLocState(int parentLocationID, int state);
     void IncrementMultiLocState(int parentLocationID);
     void IncrementAllMultiLocStates();
+    // Every square's multi-location parent types, each once; a caller over
+    // several worlds, which may share the records, gathers them all before
+    // stepping.
+    void GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentLocationID = {}) const;
 };
 
 // The entity's world, null for an entity without one.

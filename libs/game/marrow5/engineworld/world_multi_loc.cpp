@@ -1,7 +1,12 @@
 // Forcing the variants of multi-locations by hand, from a world through
-// its built squares down to their location containers.
+// its built squares down to their location containers. A forced index is
+// kept on the parent type's shared record: setting it is the same for any
+// number of locations, but a step is taken once per type, after gathering
+// the types, so one press moves every location of a type to its next
+// variant.
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/types/loc_type.h"
 
 namespace tvk::game {
 
@@ -16,6 +21,10 @@ void OnEveryContainer(const MapSquare::ContainerGrid& grid, Fn&& fn) {
     }
 }
 
+void StepEach(const std::vector<LocType*>& types) {
+    for (LocType* type : types) type->IncrementMultiLocIndex();
+}
+
 }  // namespace
 
 void MapSquare::SetMultiLocState(int parentLocationID, int state) {
@@ -23,11 +32,19 @@ void MapSquare::SetMultiLocState(int parentLocationID, int state) {
 }
 
 void MapSquare::IncrementMultiLocState(int parentLocationID) {
-    OnEveryContainer(m_containers, [&](LocationContainer& c) { c.IncrementMultiLocState(parentLocationID); });
+    std::vector<LocType*> types;
+    GatherMultiLocParentTypes(types, parentLocationID);
+    StepEach(types);
 }
 
 void MapSquare::IncrementAllMultiLocStates() {
-    OnEveryContainer(m_containers, [](LocationContainer& c) { c.IncrementAllMultiLocStates(); });
+    std::vector<LocType*> types;
+    GatherMultiLocParentTypes(types);
+    StepEach(types);
+}
+
+void MapSquare::GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentLocationID) const {
+    OnEveryContainer(m_containers, [&](LocationContainer& c) { c.GatherMultiLocParentTypes(types, parentLocationID); });
 }
 
 void World::SetMultiLocState(int parentLocationID, int state) {
@@ -35,11 +52,19 @@ void World::SetMultiLocState(int parentLocationID, int state) {
 }
 
 void World::IncrementMultiLocState(int parentLocationID) {
-    OnAllMapSquares([&](MapSquare& square) { square.IncrementMultiLocState(parentLocationID); });
+    std::vector<LocType*> types;
+    GatherMultiLocParentTypes(types, parentLocationID);
+    StepEach(types);
 }
 
 void World::IncrementAllMultiLocStates() {
-    OnAllMapSquares([](MapSquare& square) { square.IncrementAllMultiLocStates(); });
+    std::vector<LocType*> types;
+    GatherMultiLocParentTypes(types);
+    StepEach(types);
+}
+
+void World::GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentLocationID) const {
+    OnAllMapSquares([&](MapSquare& square) { square.GatherMultiLocParentTypes(types, parentLocationID); });
 }
 
 }  // namespace tvk::game

@@ -3,12 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/scene_render_manager.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/static_point_light.h"
+#include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
@@ -94,13 +97,18 @@ void World::RegisterTweaks(tweak::Container& page, const std::function<std::vect
         if (!ParseTweakDecimal(event.control->GetValue(), state)) return;
         for (const shared_ptr<World>& world : worlds()) world->SetMultiLocState(*parent, state);
     });
-    multiLoc->AddButton("Increment specific Multi-Loc Index", [worlds, parent](const tweak::Event& event) {
-        if (event.name != tweak::Event::Clicked) return;
-        for (const shared_ptr<World>& world : worlds()) world->IncrementMultiLocState(*parent);
+    // Worlds over one config share its records, where the index is kept:
+    // the types of all worlds are gathered first and each stepped once.
+    const auto step = [worlds](std::optional<int> parentLocationID) {
+        std::vector<LocType*> types;
+        for (const shared_ptr<World>& world : worlds()) world->GatherMultiLocParentTypes(types, parentLocationID);
+        for (LocType* type : types) type->IncrementMultiLocIndex();
+    };
+    multiLoc->AddButton("Increment specific Multi-Loc Index", [step, parent](const tweak::Event& event) {
+        if (event.name == tweak::Event::Clicked) step(*parent);
     });
-    multiLoc->AddButton("Increment all Multi-Loc Indices", [worlds](const tweak::Event& event) {
-        if (event.name != tweak::Event::Clicked) return;
-        for (const shared_ptr<World>& world : worlds()) world->IncrementAllMultiLocStates();
+    multiLoc->AddButton("Increment all Multi-Loc Indices", [step](const tweak::Event& event) {
+        if (event.name == tweak::Event::Clicked) step(std::nullopt);
     });
 }
 

@@ -748,16 +748,23 @@ void LocationContainer::SetMultiLocState(int parentTypeID, int state) {
 }
 
 void LocationContainer::IncrementMultiLocState(int parentTypeID) {
-    for (const shared_ptr<Location>& location : m_dynamicMultiLocations) {
-        if (location->GetParentTypeID() != -1 && location->GetParentTypeID() == parentTypeID) {
-            location->IncrementMultiLocIndex();
-        }
-    }
+    std::vector<LocType*> types;
+    GatherMultiLocParentTypes(types, parentTypeID);
+    for (LocType* type : types) type->IncrementMultiLocIndex();
 }
 
 void LocationContainer::IncrementAllMultiLocStates() {
+    std::vector<LocType*> types;
+    GatherMultiLocParentTypes(types);
+    for (LocType* type : types) type->IncrementMultiLocIndex();
+}
+
+void LocationContainer::GatherMultiLocParentTypes(std::vector<LocType*>& types,
+                                                  std::optional<int> parentTypeID) const {
     for (const shared_ptr<Location>& location : m_dynamicMultiLocations) {
-        if (location->GetParentTypeID() != -1) location->IncrementMultiLocIndex();
+        LocType* type = location->GetParentLocationType().get();
+        if (type == nullptr || (parentTypeID && type->GetMyID() != *parentTypeID)) continue;
+        if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
     }
 }
 

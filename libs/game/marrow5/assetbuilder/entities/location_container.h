@@ -8,6 +8,7 @@
 // calls move it to the level of detail it is asked for, coarsest first.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/marrow5/assetbuilder/asset_job.h"
@@ -33,6 +34,7 @@ class CombinedLocation;
 class ConfigProvider;
 class Location;
 class LocationInterface;
+class LocType;
 class PlayerVarDomain;
 class WorldBase;
 
@@ -177,9 +179,15 @@ public:
     void ResetArea(const CoordFine& min, const CoordFine& max);
 
     // Force the variant of every multi-location of a type (developer use).
+    // The forced index lives on the type's shared record, so an increment
+    // steps each type once, however many of its locations stand here.
     void SetMultiLocState(int parentTypeID, int state);
     void IncrementMultiLocState(int parentTypeID);
     void IncrementAllMultiLocStates();
+    // The parent types of the multi-locations, those of `parentTypeID` or
+    // all when none is given, appended to `types` unless already there: what
+    // a caller over several containers steps once each.
+    void GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentTypeID = {}) const;
 
     // World tiles, bounds inclusive.
     bool OverlapsArea(int tileMinX, int tileMinZ, int tileMaxX, int tileMaxZ) const;

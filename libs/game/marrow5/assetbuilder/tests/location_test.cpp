@@ -931,7 +931,8 @@ TEST_F(LocationTest, AMultiLocationFollowsThePlayersVariable) {
 }
 
 // The developer's switches force a multi-location's variant through its
-// parent type, whatever the player's variable says.
+// parent type, whatever the player's variable says. Two locations of the
+// type share its record: an increment still steps it once.
 TEST_F(LocationTest, AContainerForcesTheVariantOfItsMultiLocationsByParentType) {
     const shared_ptr<VarType>& var = m_config->GetVarType(VarDomainType::PLAYER, 0);
     m_vars.SetVarValue(var, VarValue(1));  // no variant
@@ -941,11 +942,13 @@ TEST_F(LocationTest, AContainerForcesTheVariantOfItsMultiLocationsByParentType) 
     auto container = std::make_unique<LocationContainer>(
         m_config.get(), &m_vars, new graphics::GraphNode(8), m_world, SQUARE, SQUARE, 0, 0, 15, 15,
         std::vector{MapSquareLocation::Pool::MakeShared(int8_t(0), int8_t(TILE_X), int8_t(TILE_Z), MULTI, Centre(),
+                                                        false, true, int8_t(0), multi, uint16_t(0), false),
+                    MapSquareLocation::Pool::MakeShared(int8_t(0), int8_t(TILE_X + 2), int8_t(TILE_Z), MULTI, Centre(),
                                                         false, true, int8_t(0), multi, uint16_t(0), false)});
     container->GetNode()->SetEntity(container.get());
     container->SetTargetLOD(LOD_LEVEL_MAX);
     ASSERT_TRUE(BuildContainer(container.get()));
-    ASSERT_EQ(container->GetDynamicMultiLocations().size(), 1u);
+    ASSERT_EQ(container->GetDynamicMultiLocations().size(), 2u);
     Location& location = *container->GetDynamicMultiLocations()[0];
     EXPECT_EQ(location.GetLocationType(), nullptr);
 

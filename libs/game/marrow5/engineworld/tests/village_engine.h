@@ -127,37 +127,43 @@ inline bool AddVillageArchives(EngineArchives& archives, std::string& error,
     return true;
 }
 
+// File `file` of group `group` in `archive`, the group made when missing;
+// groups and files stay in id order. A file already there is kept as it
+// is: false.
+inline bool AddArchiveFile(cachegen::CaskFixtureArchive& archive, uint32_t group, uint32_t file,
+                           const std::vector<uint8_t>& data) {
+    auto g = std::find_if(archive.groups.begin(), archive.groups.end(),
+                          [&](const cachegen::CaskFixtureGroup& a) { return a.id == group; });
+    if (g == archive.groups.end()) {
+        archive.groups.push_back({.id = group, .fileIds = {}, .files = {}});
+        std::sort(archive.groups.begin(), archive.groups.end(),
+                  [](const auto& a, const auto& b) { return a.id < b.id; });
+        g = std::find_if(archive.groups.begin(), archive.groups.end(),
+                         [&](const cachegen::CaskFixtureGroup& a) { return a.id == group; });
+    }
+    const auto at = std::lower_bound(g->fileIds.begin(), g->fileIds.end(), file);
+    if (at != g->fileIds.end() && *at == file) return false;
+    g->files.insert(g->files.begin() + (at - g->fileIds.begin()), data);
+    g->fileIds.insert(at, file);
+    return true;
+}
+
 // A location type `locType` without models whose scene icon `icon` shows
 // sprite `sprite` (8 x 8 opaque white) on the minimap, tinted by `tint`
 // (0xRRGGBB; 0 for none). Types, icons and the sprite given by several
 // calls share their groups; the icons need the MSITYPE group loaded.
 inline void AddVillageSceneIconType(EngineArchives& archives, int locType, int icon, int sprite, uint32_t tint = 0) {
-    const auto add = [](cachegen::CaskFixtureArchive& archive, uint32_t group, uint32_t file,
-                        const std::vector<uint8_t>& data) {
-        auto g = std::find_if(archive.groups.begin(), archive.groups.end(),
-                              [&](const cachegen::CaskFixtureGroup& a) { return a.id == group; });
-        if (g == archive.groups.end()) {
-            archive.groups.push_back({.id = group, .fileIds = {}, .files = {}});
-            std::sort(archive.groups.begin(), archive.groups.end(),
-                      [](const auto& a, const auto& b) { return a.id < b.id; });
-            g = std::find_if(archive.groups.begin(), archive.groups.end(),
-                             [&](const cachegen::CaskFixtureGroup& a) { return a.id == group; });
-        }
-        const auto at = std::lower_bound(g->fileIds.begin(), g->fileIds.end(), file);
-        if (at != g->fileIds.end() && *at == file) return;
-        g->files.insert(g->files.begin() + (at - g->fileIds.begin()), data);
-        g->fileIds.insert(at, file);
-    };
     cachegen::LocRecord record;
     record.raw = {102, uint8_t(icon >> 8), uint8_t(icon)};
-    add(archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())], 0, uint32_t(locType),
-        cachegen::EncodeEngineLoc(record));
+    AddArchiveFile(archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())], 0, uint32_t(locType),
+                   cachegen::EncodeEngineLoc(record));
     std::vector<uint8_t> msi = {1, uint8_t(sprite >> 8), uint8_t(sprite)};
     if (tint != 0) msi.insert(msi.end(), {2, uint8_t(tint >> 16), uint8_t(tint >> 8), uint8_t(tint)});
     msi.push_back(0);
-    add(archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())], game::CaskConfigGroup::MSITYPE->GetGroupID(),
-        uint32_t(icon), msi);
-    add(archives[uint8_t(CaskArchive::CASK_SPRITES->GetArchiveID())], uint32_t(sprite), 0,
+    AddArchiveFile(archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())],
+                   game::CaskConfigGroup::MSITYPE->GetGroupID(), uint32_t(icon), msi);
+    AddArchiveFile(
+        archives[uint8_t(CaskArchive::CASK_SPRITES->GetArchiveID())], uint32_t(sprite), 0,
         cachegen::EncodeSpriteFile(cachegen::SpriteFileFromPixels(std::vector<uint32_t>(64, 0xffffffffu), 8, 8)));
 }
 

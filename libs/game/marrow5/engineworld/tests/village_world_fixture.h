@@ -51,8 +51,8 @@ protected:
     shared_ptr<MapSquare> Square(const shared_ptr<ClientCompositeData>& composite = nullptr) {
         shared_ptr<MapSquare> square = MapSquare::Pool::MakeShared(graphics::GraphNode::Create(), m_gameWorld,
                                                                    m_core.get(), SQUARE_X, SQUARE_Z, composite);
-        square->GetNode()->SetTranslation(
-            math::Vector3T<float>(float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f, float(SQUARE_Z) * MapSquare::FINE_SIDE));
+        square->GetNode()->SetTranslation(math::Vector3T<float>(float(SQUARE_X) * MapSquare::FINE_SIDE, 0.0f,
+                                                                float(SQUARE_Z) * MapSquare::FINE_SIDE));
         return square;
     }
     int Pass(MapSquare& square, const math::Vector3T<float>& focus, int edgeMask = 0) {
@@ -101,6 +101,43 @@ protected:
 
     shared_ptr<World> m_gameWorld;
     shared_ptr<render::RenderTargets> m_mainViewTargets;
+};
+
+// The village square built, and its west neighbour built beside it, both in
+// the world's grid; `adjust` as for Start.
+class VillageTwoSquaresTest : public VillageMapSquareTest {
+protected:
+    void BuildSquares(const std::function<void(tvk::test::EngineArchives&)>& adjust = {}) {
+        ASSERT_NO_FATAL_FAILURE(Start(false, adjust));
+        m_square = Square();
+        m_square->SetTargetLOD(LOD_LEVEL_MAX);
+        ASSERT_EQ(BuildUntilComplete(*m_square, Centre()), MapSquare::BUILD_COMPLETE);
+        m_west = MapSquare::Pool::MakeShared(graphics::GraphNode::Create(), m_gameWorld, m_core.get(), SQUARE_X - 1,
+                                             SQUARE_Z, nullptr);
+        m_west->GetNode()->SetTranslation(math::Vector3T<float>(float(SQUARE_X - 1) * MapSquare::FINE_SIDE, 0.0f,
+                                                                float(SQUARE_Z) * MapSquare::FINE_SIDE));
+        m_west->SetTargetLOD(LOD_LEVEL_MAX);
+        ASSERT_EQ(BuildUntilComplete(*m_west, Centre()), MapSquare::BUILD_COMPLETE);
+        MapSquareStatusGrid& grid = m_gameWorld->GetMapSquares();
+        grid.Resize(SQUARE_X - 1, SQUARE_X, SQUARE_Z, SQUARE_Z + 1);
+        for (const shared_ptr<MapSquare>& square : {m_square, m_west}) {
+            MapSquareStatus& cell = grid.At(square->GetMapSquareX(), square->GetMapSquareZ());
+            cell.mapSquare = square;
+            cell.status = &DataStatus::READY;
+        }
+    }
+    // The squares leave the world's grid before they are taken down.
+    void TearDown() override {
+        if (m_gameWorld != nullptr) m_gameWorld->GetMapSquares().Resize(0, -1, 0, -1);
+        if (m_square != nullptr) m_square->Destruct();
+        if (m_west != nullptr) m_west->Destruct();
+        m_square.reset();
+        m_west.reset();
+        VillageMapSquareTest::TearDown();
+    }
+
+    shared_ptr<MapSquare> m_square;
+    shared_ptr<MapSquare> m_west;
 };
 
 }  // namespace

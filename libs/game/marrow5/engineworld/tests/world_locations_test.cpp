@@ -22,37 +22,11 @@ Shapes Range(int first, int last) {
     return shapes;
 }
 
-class WorldLocationsTest : public VillageMapSquareTest {
+class WorldLocationsTest : public VillageTwoSquaresTest {
 protected:
-    // The village square built, and its west neighbour (no locations of its
-    // own) built beside it, both in the world's grid.
-    void BuildSquares() {
-        ASSERT_NO_FATAL_FAILURE(Start());
-        m_square = Square();
-        m_square->SetTargetLOD(LOD_LEVEL_MAX);
-        ASSERT_EQ(BuildUntilComplete(*m_square, Centre()), MapSquare::BUILD_COMPLETE);
-        m_west = MapSquare::Pool::MakeShared(graphics::GraphNode::Create(), m_gameWorld, m_core.get(), SQUARE_X - 1,
-                                             SQUARE_Z, nullptr);
-        m_west->GetNode()->SetTranslation(math::Vector3T<float>(float(SQUARE_X - 1) * MapSquare::FINE_SIDE, 0.0f,
-                                                                float(SQUARE_Z) * MapSquare::FINE_SIDE));
-        m_west->SetTargetLOD(LOD_LEVEL_MAX);
-        ASSERT_EQ(BuildUntilComplete(*m_west, Centre()), MapSquare::BUILD_COMPLETE);
-        MapSquareStatusGrid& grid = m_gameWorld->GetMapSquares();
-        grid.Resize(SQUARE_X - 1, SQUARE_X, SQUARE_Z, SQUARE_Z + 1);
-        for (const shared_ptr<MapSquare>& square : {m_square, m_west}) {
-            MapSquareStatus& cell = grid.At(square->GetMapSquareX(), square->GetMapSquareZ());
-            cell.mapSquare = square;
-            cell.status = &DataStatus::READY;
-        }
-    }
     void TearDown() override {
         m_standalone.clear();
-        if (m_gameWorld != nullptr) m_gameWorld->GetMapSquares().Resize(0, -1, 0, -1);
-        if (m_square != nullptr) m_square->Destruct();
-        if (m_west != nullptr) m_west->Destruct();
-        m_square.reset();
-        m_west.reset();
-        VillageMapSquareTest::TearDown();
+        VillageTwoSquaresTest::TearDown();
     }
 
     // One standalone location of every shape, alternating between a
@@ -81,8 +55,6 @@ protected:
         return hidden;
     }
 
-    shared_ptr<MapSquare> m_square;
-    shared_ptr<MapSquare> m_west;
     std::vector<shared_ptr<Location>> m_standalone;
 };
 
