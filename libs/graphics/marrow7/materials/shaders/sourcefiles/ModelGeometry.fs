@@ -60,9 +60,10 @@ void main()
 #if defined(MW7_MATERIAL)
     specularScale = textureMeta2.y;
 #else
-    // An older record holds the specular exponent, not a strength.
+    // An older record holds the specular exponent, not a strength: the
+    // highlight keeps the same energy however broad the exponent makes it.
     specularPower = textureMeta2.y;
-    specularScale = 1.0;
+    specularScale = (specularPower + 8.0) / 25.132741;
 #endif
     normalScale = textureMeta2.w;
 #endif
