@@ -60,10 +60,12 @@ void main()
 #if defined(MW7_MATERIAL)
     specularScale = textureMeta2.y;
 #else
-    // An older record holds the specular exponent, not a strength: the
-    // highlight keeps the same energy however broad the exponent makes it.
+    // An older record holds only the specular exponent: the highlight is a
+    // plain non-metal's (4% at normal incidence, as the version-7 lighting
+    // takes them), normalised so that it carries the same energy however
+    // broad the exponent makes it.
     specularPower = textureMeta2.y;
-    specularScale = (specularPower + 8.0) / 25.132741;
+    specularScale = 0.04 * (specularPower + 8.0) / 25.132741;
 #endif
     normalScale = textureMeta2.w;
 #endif
