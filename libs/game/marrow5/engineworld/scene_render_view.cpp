@@ -257,6 +257,14 @@ void SceneRenderManager::RenderViewImpl(render::RenderTargets* dst, const shared
 
     m_prevViewTransforms = view.GetViewTransforms();
     m_prevViewFrustum = view.GetViewFrustum();
+    if (world != nullptr) {
+        // What the entities project their picking shapes with in the next
+        // frame, and the frustum terrain jobs are ranked by: the view just
+        // drawn, not identity.
+        const graphics::ViewTransforms& drawn = view.GetViewTransforms();
+        world->SetLastCameraMatrices(drawn.GetViewMatrix(), drawn.GetProjMatrix(), drawn.GetViewProjMatrix());
+        world->SetLastFrustum(m_prevViewFrustum);
+    }
     math::Matrix44Inverse<float>(m_invPrevViewMatrix, nullptr, view.GetViewTransforms().GetViewMatrix());
     m_currentViewFrustum = view.GetViewFrustum();
     if (!m_freezeCulling) m_cullingFrustum = view.GetViewFrustum();

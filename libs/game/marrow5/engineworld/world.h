@@ -250,9 +250,14 @@ public:
     // come from the core, installed when the world is made.
     void InstallPicking();
     // The pickable list afresh from the graph's nodes seen in `frame`,
-    // with the focus picking measures reach from.
+    // with the focus picking measures reach from. It stays empty, and the
+    // last focus stays, unless a centre square, current environment
+    // settings and a ready sky box let the main draw show the frame.
     void UpdatePickableEntities(unsigned frame, const math::Vector3T<float>& focus);
     void AddPickableEntities(unsigned frame, graphics::GraphNode* node, int viewIndex);
+    // Every pickable, in list order, hears it is not pickable, at the
+    // application's logic tick and with distance -1 (not measured).
+    void NotifyPickableEntities();
 
     graphics::MW7Core* GetMW7Core() const;
     LODSettings& GetLODSettings() { return m_lodSettings; }
@@ -440,6 +445,10 @@ public:
     // bit adds the debug drawing) and one of the main draw's own: 0x20
     // keeps the environment of an earlier view while one is in force.
     static constexpr uint32_t MAIN_DRAW_KEEP_ENVIRONMENT = 0x20;
+    // Whether the environment lets a frame be shown: current settings, and
+    // a sky box with no sky at all or with its sky's texture present (a
+    // world without a sky box has no sky to wait for).
+    bool IsEnvironmentReadyToShow() const;
     bool MainDraw(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
                   float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
                   int maxRenderLevel, int viewParameter, uint32_t flags);

@@ -6,6 +6,10 @@
 
 namespace tvk::game {
 
+bool World::IsEnvironmentReadyToShow() const {
+    return GetCurrentEnvironmentSettings() != nullptr && (m_skyBox == nullptr || m_skyBox->IsReady());
+}
+
 bool World::MainDraw(render::RenderTargets& targets, uint32_t tick, const graphics::ViewTransforms& transforms,
                      float nearClip, float farClip, const render::Viewport& viewport, const CoordFine& focus,
                      int maxRenderLevel, int viewParameter, uint32_t flags) {
@@ -24,7 +28,7 @@ bool World::MainDraw(render::RenderTargets& targets, uint32_t tick, const graphi
     }
     // A sky still waiting for its texture would flash the clear colour
     // behind the ground for a frame: nothing is drawn until it is there.
-    if (!GetCurrentEnvironmentSettings() || (m_skyBox && !m_skyBox->IsReady())) return false;
+    if (!IsEnvironmentReadyToShow()) return false;
 
     graphics::EffectManager& effects = m_mw7Core->GetEffectManager();
     if (effects.IsEnabled(graphics::SSAO) && effects.HasEffect(graphics::SSAO)) {

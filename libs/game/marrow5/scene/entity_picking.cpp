@@ -11,6 +11,7 @@
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
 #include "hal/thread/thread_pool.h"
+#include "math/frustum/screen_shapes.h"
 
 namespace tvk::game {
 
@@ -58,16 +59,18 @@ void WorldBase::TestPickableEntity(PickedEntities& picked, PickedEntities& trian
     const math::Vector3T<float>& position = entity->GetWorldPosition();
     const float dx = position.x - m_focusPosition.x, dz = position.z - m_focusPosition.z;
     const float distanceSquared = dx * dx + dz * dz;
-    const float radius = entity->HasAABB() ? entity->GetWorldAABB().GetMaximumRadius() : 0.0f;
+    // Reach widens by the radius of the shape the point is tested against,
+    // so an entity with a zero-sized shape reaches exactly PICKING_REACH.
+    const bool capsule = entity->GetPickingPrepassType() != 0;
+    const math::Capsule2D& capsuleShape = entity->GetBoundingCapsule();
+    const math::Sphere2D& sphereShape = entity->GetBoundingSphere();
+    const float radius = float(capsule ? capsuleShape.m_radius : sphereShape.m_radius);
     const float reach = radius + PICKING_REACH;
     if (distanceSquared >= reach * reach) return;
     entity->NotifyPickable(tick, true, distanceSquared);
 
-    const bool inside = entity->GetPickingPrepassType() != 0
-                            ? entity->GetBoundingCapsule().m_valid != 0 &&
-                                  entity->GetBoundingCapsule().PointInside(point.x, point.y, margin)
-                            : entity->GetBoundingSphere().IsValid() &&
-                                  entity->GetBoundingSphere().PointInside(point.x, point.y, margin);
+    const bool inside = capsule ? capsuleShape.IsValid() && capsuleShape.PointInside(point.x, point.y, margin)
+                                : sphereShape.IsValid() && sphereShape.PointInside(point.x, point.y, margin);
     if (!inside) return;
     ++hitCount;
     if (entity->UsesTrianglePicking()) {

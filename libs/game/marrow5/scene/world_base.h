@@ -148,8 +148,8 @@ public:
     void TestPickableEntity(PickedEntities& picked, PickedEntities& triangleCandidates, int32_t& hitCount,
                             int32_t& pickedCount, const shared_ptr<Entity>& entity, const math::Vector2T<int>& point,
                             int margin, unsigned tick) const;
-    // Beyond their bounds' radius plus this (fine units) from the focus,
-    // entities are not picked.
+    // Beyond their picking shape's radius plus this (fine units) from the
+    // focus, entities are not picked.
     static constexpr float PICKING_REACH = 3328.0f;
     // Where the world is centred for picking (the player's position).
     const math::Vector3T<float>& GetFocusPosition() const { return m_focusPosition; }

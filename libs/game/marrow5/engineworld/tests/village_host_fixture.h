@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,8 +84,10 @@ protected:
     // The village served, the effects on, the manager made with no world
     // and the view's targets.
     void StartManager() {
-        ASSERT_NO_FATAL_FAILURE(StartVillage(
-            false, [](tvk::test::EngineArchives& archives) { tvk::test::VillageDescriptionArchives(archives, true); }));
+        ASSERT_NO_FATAL_FAILURE(StartVillage(false, [this](tvk::test::EngineArchives& archives) {
+            tvk::test::VillageDescriptionArchives(archives, true);
+            if (m_adjustArchives) m_adjustArchives(archives);
+        }));
         m_madeFamily = PrimitiveShaderFamily::InstancePtr() == nullptr;
         if (m_madeFamily) {
             ASSERT_TRUE(PrimitiveShaderFamily::Create());
@@ -225,6 +228,8 @@ protected:
 
     game::World& ActiveWorld() const { return *m_manager->GetActiveWorld(); }
 
+    // A test's change to the served archives, made before the store starts.
+    std::function<void(tvk::test::EngineArchives&)> m_adjustArchives;
     std::unique_ptr<SceneManager> m_manager;
     shared_ptr<render::RenderTargets> m_targets;
     EntityLoadMetrics m_metrics;

@@ -1,10 +1,12 @@
 // Picking the entities under a screen point on the immediate pool with one
-// and with four workers: the bounds phase and its counters, the triangle
-// phase at the point or along the six segments of a diamond, the order and
-// uniqueness of the result, a point off the viewport, and a full list.
+// and with four workers: the bounds phase, its reach from the focus and its
+// counters, the triangle phase at the point or along the six segments of a
+// diamond, the order and uniqueness of the result, a point off the
+// viewport, and a full list.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -31,12 +33,21 @@ public:
         GetBoundingSphere().m_valid = 1;
     }
     bool UsesTrianglePicking() const override { return m_triangles; }
-    void NotifyPickable(unsigned tick, bool pickable, float) override {
-        if (pickable) m_notifiedTick.store(tick);
+    void NotifyPickable(unsigned tick, bool pickable, float distanceSquared) override {
+        if (!pickable) return;
+        m_notifiedTick.store(tick);
+        m_notifiedDistanceSquared.store(distanceSquared);
+    }
+    // Picking tests the capsule instead of the sphere.
+    void UseCapsule(int cx, int cy, int radius) {
+        SetPickingPrepassType(1);
+        GetBoundingCapsule() = math::Capsule2D({cx, cy - 5}, {cx, cy + 5}, radius);
+        GetBoundingCapsule().m_valid = 1;
     }
     bool m_triangles;
     bool m_hitsTriangles;
     std::atomic<unsigned> m_notifiedTick{0};
+    std::atomic<float> m_notifiedDistanceSquared{0.0f};
     std::atomic<int> m_triangleTests{0};
 };
 
@@ -192,15 +203,56 @@ TEST_P(EntityPickingTest, TheViewportMapsThePointIntoTheScenesSize) {
     EXPECT_EQ(m_result[0].get(), a.get());
 }
 
-TEST_P(EntityPickingTest, EntitiesOutOfTheFocussReachAreNeitherNotifiedNorPicked) {
-    const auto a = Add(100, 100, 10, false);
-    m_world.SetFocusPosition({WorldBase::PICKING_REACH, 0.0f, 0.0f});
-    Pick(100, 100);
-    EXPECT_TRUE(m_result.empty());
-    EXPECT_EQ(a->m_notifiedTick.load(), 0u);
-    m_world.SetFocusPosition({WorldBase::PICKING_REACH - 1.0f, 0.0f, 0.0f});
-    Pick(100, 100);
-    EXPECT_EQ(m_result.size(), 1u);
+// How far from the focus an entity is still tested: the radius of the shape
+// its picking tests (the capsule with a picking prepass, else the sphere)
+// plus 3,328, squared, exclusive. Each entity sits at the origin with the
+// focus moved away: d² is either bound² or one below it, reached with an
+// off-axis focus since (b - 1)² + (2b - 2) = b² - 1, exact in float.
+TEST_P(EntityPickingTest, TheReachFromTheFocusIsThePickingShapesRadiusPlus3328) {
+    struct ReachCase {
+        const char* name;
+        bool capsule;  // a picking prepass: the capsule is tested
+        int sphereRadius;
+        int capsuleRadius;
+        float bound;
+        bool oneBelow;  // d² = bound² - 1, else bound²
+        bool tested;
+    };
+    const ReachCase cases[] = {
+        {"zero sphere, d² 11075583", false, 0, 0, 3328.0f, true, true},
+        {"zero sphere, d² 11075584", false, 0, 0, 3328.0f, false, false},
+        {"sphere 100, d² 3328²", false, 100, 0, 3328.0f, false, true},
+        {"sphere 100, d² 3428² - 1", false, 100, 0, 3428.0f, true, true},
+        {"sphere 100, d² 3428²", false, 100, 0, 3428.0f, false, false},
+        {"capsule 100, d² 3428² - 1", true, 0, 100, 3428.0f, true, true},
+        {"capsule 100, d² 3428²", true, 0, 100, 3428.0f, false, false},
+        // The shape not tested lends no reach.
+        {"sphere entity with a capsule of 100, d² 3328²", false, 0, 100, 3328.0f, false, false},
+        {"capsule entity with a sphere of 100, d² 3328²", true, 100, 0, 3328.0f, false, false},
+    };
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_world.ClearPickableEntities();
+        const auto target = Add(100, 100, c.sphereRadius, false);
+        if (c.capsule) {
+            target->UseCapsule(100, 100, c.capsuleRadius);
+        } else {
+            target->GetBoundingCapsule().m_radius = c.capsuleRadius;
+        }
+        const float dx = c.oneBelow ? c.bound - 1.0f : c.bound;
+        const float dz = c.oneBelow ? std::sqrt(2.0f * c.bound - 2.0f) : 0.0f;
+        m_world.SetFocusPosition({-dx, 0.0f, -dz});
+        // The margin lets a zero-radius shape hold the point, so only the
+        // reach decides the pick.
+        m_result.clear();
+        Pick(100, 100, 3);
+        EXPECT_EQ(target->m_notifiedTick.load() == 77u, c.tested);
+        EXPECT_EQ(m_result.size(), c.tested ? 1u : 0u);
+        if (c.tested) {
+            const float d2 = c.oneBelow ? c.bound * c.bound - 1.0f : c.bound * c.bound;
+            EXPECT_EQ(target->m_notifiedDistanceSquared.load(), d2) << "told the d² it was tested at";
+        }
+    }
 }
 
 TEST_P(EntityPickingTest, DebugPickingRunsEachPhaseAsOneTask) {

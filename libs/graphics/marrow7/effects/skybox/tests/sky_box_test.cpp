@@ -113,6 +113,44 @@ TEST(SkyBoxTransition, ModelFadesKeepOrReverseTheirProgress) {
     EXPECT_EQ(asserts.LastMessage(), "skyID != SKYBOX_ID_UNINITIALISED");
 }
 
+// A box is ready to be shown behind a frame when it has no sky at all (the
+// pending sky is "none" and it holds no map or model) or when a sky's
+// texture is there; a box whose sky was never chosen is not.
+TEST(SkyBoxReadiness, NoSkyAtAllOrASkyTexturePresent) {
+    auto map = make_shared<render::TextureCube>("a");
+    // A model made but not built yet: a sky resource without a texture.
+    auto unbuilt = make_shared<Model>();
+    enum Resource { NOTHING, CURRENT_MAP, TARGET_MAP, UNBUILT_MODEL };
+    struct Case {
+        const char* name;
+        int pending;  // SKYBOX_ID_UNINITIALISED: never set
+        Resource resource;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"no sky chosen yet", SKYBOX_ID_UNINITIALISED, NOTHING, false},
+        {"no sky at all", -1, NOTHING, true},
+        {"sky 7 asked for, nothing loaded", 7, NOTHING, false},
+        {"sky 7 asked for, its map shown", 7, CURRENT_MAP, true},
+        {"a map fading in", 7, TARGET_MAP, true},
+        {"a map, never chosen", SKYBOX_ID_UNINITIALISED, CURRENT_MAP, true},
+        {"no sky, a model still building", -1, UNBUILT_MODEL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkyBox box;
+        switch (c.resource) {
+            case NOTHING: break;
+            case CURRENT_MAP: box.SetCubeMap(map, 0, 0); break;
+            case TARGET_MAP: box.SetCubeMap(map, 1000, 0); break;
+            case UNBUILT_MODEL: box.SetModel(unbuilt, 0, 0); break;  // also takes the pending sky to -1
+        }
+        if (c.pending != SKYBOX_ID_UNINITIALISED && c.resource != UNBUILT_MODEL) box.SetPendingSkyID(c.pending, 0);
+        EXPECT_EQ(box.GetPendingSkyID(), c.pending);
+        EXPECT_EQ(box.IsReady(), c.ready);
+    }
+}
+
 // Six 4 x 4 faces of one colour each (RGBA bytes).
 shared_ptr<render::TextureCube> FaceCube(const std::array<uint32_t, 6>& rgba) {
     render::Texture::Desc desc;
