@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "bytepacking/packet_view.h"
-#include "cachegen/material_record_encoder.h"
 #include "graphics/graphicutils/texture_atlas_slot_packer.h"
 #include "graphics/marrow7/materials/material.h"
 #include "graphics/marrow7/materials/shaders/mw7_shader_source_stream.h"
 #include "graphics/marrow7/materials/shaders/shared/shader_fragments.h"
+#include "graphics/marrow7/materials/textures/tests/material_records.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_material_settings.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "graphics/shaderlib/tests/shader_compile_fixture.h"
@@ -42,26 +41,8 @@ graphicutils::TextureAtlasQuality TestQuality() {
     return quality;
 }
 
-Material FromRecord(int32_t id, const cachegen::Bytes& bytes) {
-    MaterialRaw raw;
-    PacketView view(bytes.data(), bytes.size());
-    EXPECT_TRUE(raw.Decode(id, view));
-    Material material;
-    material.Initialise(id, raw);
-    return material;
-}
-
-Material Newer(int32_t id, const std::function<void(cachegen::NewerMaterialRecord&)>& edit) {
-    cachegen::NewerMaterialRecord record;
-    edit(record);
-    return FromRecord(id, cachegen::EncodeNewerMaterialRecord(record));
-}
-
-Material Older(int32_t id, const std::function<void(cachegen::OlderMaterialRecord&)>& edit) {
-    cachegen::OlderMaterialRecord record;
-    edit(record);
-    return FromRecord(id, cachegen::EncodeOlderMaterialRecord(record));
-}
+using test::Newer;
+using test::Older;
 
 // Wrap codes of the stored record: U in bits 0-2, V in bits 3-5.
 constexpr uint8_t CLAMP = 0, REPEAT = 1, MIRROR = 2, BORDER = 3;
@@ -249,65 +230,37 @@ protected:
     // when it does not build.
     std::vector<float> Run(const std::string& pixel, const std::vector<Probe>& probes) {
         MW7VertexShaderSourceStream vertexStream(EffectList{});
-        vertexStream << "\nvoid main()\n{\n    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), "
-                        "float((gl_VertexID & 2) * 2 - 1));\n    gl_Position = vec4(p, 0.0, 1.0);\n}\n";
+        vertexStream << "\n" << FULL_VIEW_TRIANGLE;
         const std::string vertex = vertexStream.str();
         const std::string failure = CompileAndLink(vertex, pixel);
         EXPECT_EQ(failure, "");
         if (!failure.empty() || probes.size() > 32) return {};
         const GLuint program = test::LinkRawProgram(vertex.c_str(), pixel.c_str());
-
-        const GLsizei width = GLsizei(probes.size());
-        GLuint target = 0, framebuffer = 0, vao = 0;
-        glGenTextures(1, &target);
-        glBindTexture(GL_TEXTURE_2D, target);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, 1);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
-        glUseProgram(program);
-
-        // As the atlas binding sets it: slots a side, slot pixels, one over
-        // the atlas side, the last mip level sampled.
-        const graphicutils::TextureAtlasQuality quality = TestQuality();
-        glUniform4f(glGetUniformLocation(program, "uAtlasMeta"), float(quality.m_slotsPerSide),
-                    float(quality.m_slotPixels), 1.0f / float(quality.GetResolution()),
-                    float(quality.m_maxMipsUncompressed - 1));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_atlas);
-        glUniform1i(glGetUniformLocation(program, "uTextureAtlas"), 0);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, m_settings);
-        glUniform1i(glGetUniformLocation(program, "uTextureAtlasSettings"), 1);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform1f(glGetUniformLocation(program, "uTextureAnimationTime"), 0.0f);
-        glUniform1f(glGetUniformLocation(program, "uGridSize"), 1.0f);
-        std::vector<float> rows, kinds;
-        for (const Probe& p : probes) {
-            rows.insert(rows.end(), {p.slotX, p.slotY, p.u, p.v});
-            kinds.push_back(p.kind);
-        }
-        glUniform4fv(glGetUniformLocation(program, "uProbes"), width, rows.data());
-        glUniform1fv(glGetUniformLocation(program, "uKinds"), width, kinds.data());
-
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        std::vector<float> pixels(probes.size() * 4);
-        glReadPixels(0, 0, width, 1, GL_RGBA, GL_FLOAT, pixels.data());
-        glBindVertexArray(0);
-        glDeleteVertexArrays(1, &vao);
-        glUseProgram(0);
+        const std::vector<float> pixels = DrawRow(program, GLsizei(probes.size()), [&] {
+            // As the atlas binding sets it: slots a side, slot pixels, one
+            // over the atlas side, the last mip level sampled.
+            const graphicutils::TextureAtlasQuality quality = TestQuality();
+            glUniform4f(glGetUniformLocation(program, "uAtlasMeta"), float(quality.m_slotsPerSide),
+                        float(quality.m_slotPixels), 1.0f / float(quality.GetResolution()),
+                        float(quality.m_maxMipsUncompressed - 1));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, m_atlas);
+            glUniform1i(glGetUniformLocation(program, "uTextureAtlas"), 0);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, m_settings);
+            glUniform1i(glGetUniformLocation(program, "uTextureAtlasSettings"), 1);
+            glActiveTexture(GL_TEXTURE0);
+            glUniform1f(glGetUniformLocation(program, "uTextureAnimationTime"), 0.0f);
+            glUniform1f(glGetUniformLocation(program, "uGridSize"), 1.0f);
+            std::vector<float> rows, kinds;
+            for (const Probe& p : probes) {
+                rows.insert(rows.end(), {p.slotX, p.slotY, p.u, p.v});
+                kinds.push_back(p.kind);
+            }
+            glUniform4fv(glGetUniformLocation(program, "uProbes"), GLsizei(probes.size()), rows.data());
+            glUniform1fv(glGetUniformLocation(program, "uKinds"), GLsizei(probes.size()), kinds.data());
+        });
         glDeleteProgram(program);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &target);
         return pixels;
     }
 
