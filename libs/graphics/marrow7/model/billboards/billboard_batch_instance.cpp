@@ -19,6 +19,9 @@ void BillboardMaterial::InitRenderPassEffects(bool hasBones, bool) {
 }
 
 void BillboardMaterial::Init(bool hasBones, bool, const Material& material) {
+    // The settings record of a version-7 material has its own layout: the
+    // billboard shader must be built for it to find the texture.
+    SetOption(0, material.IsMW7());
     InitRenderPassEffects(hasBones, false);
     const AlphaMode* alpha = material.GetAlphaMode() != nullptr ? material.GetAlphaMode() : &AlphaMode::ALPHA_OPAQUE;
     if (alpha == &AlphaMode::ALPHA_OPAQUE) {
@@ -30,7 +33,6 @@ void BillboardMaterial::Init(bool hasBones, bool, const Material& material) {
     SetAlphaTestThreshold(alpha == &AlphaMode::ALPHA_TESTED ? uint8_t(material.GetAlphaTestThreshold()) : 0);
     if (material.GetWrapU() != nullptr) m_wrapU = material.GetWrapU();
     if (material.GetWrapV() != nullptr) m_wrapV = material.GetWrapV();
-    SetOption(0, false);
 }
 
 void BillboardMaterial::SetLowPrecision(bool lowPrecision) {

@@ -956,11 +956,17 @@ TEST_F(ModelGatherTest, TheBillboardDebugBoxIsDrawnInTheForwardPass) {
 // (0x20, 0x40, 0xC0, read as linear) times their vertex colours (white, and
 // red only). The material's record sits in a settings slot past the dummy
 // records: with the slot's texel position baked in place of its column, the
-// shader read another record and the texel came out white.
+// shader read another record and the texel came out white. The material is
+// a version-7 one, so the shader is built for that record layout; read as
+// an older record its slot sizes and ninth bits led outside the texture.
 TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
     shared_ptr<Model> model = BuildBillboards(0.0f, 5, false, TEXTURED);
     BillboardBatchInstance& billboards = Billboards(*model);
     ASSERT_NE(billboards.GetMaterial().GetTextureAtlasReference(), nullptr);
+    EXPECT_TRUE(billboards.GetMaterial()
+                    .GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING)
+                    .GetEffectList()
+                    .Contains(MW7_MATERIAL));
     std::vector<BillboardBatchVertex>& vertices = billboards.GetBillboardBatch()->GetVertexDataBuffer();
     for (size_t v = 0; v < vertices.size(); ++v) {
         const bool first = v < 4;
@@ -972,6 +978,9 @@ TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
     // Made again with the new colours (the pass effects come back with it).
     billboards.DestroyRenderingResources();
     billboards.CreateRenderingResources();
+    // As the client's standard effects have it.
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(MW7_MATERIAL, true);
     ViewOf({RenderPassType::FORWARD_LIGHTING});
     Model::m_ShowMeshes = false;
     Gather(*model);
@@ -979,7 +988,6 @@ TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
     const std::vector<QueuedBillboard> queued = BillboardsInPass(RenderPassType::FORWARD_LIGHTING);
     ASSERT_EQ(queued.size(), 1u);
     RenderPassEffect& effect = billboards.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
-    EffectManager& effects = m_core->GetEffectManager();
     ASSERT_TRUE(FramesUntil([&] {
         Shader* shader = effect.GetShader(m_view.UseAsyncRenderingResources());
         if (shader != nullptr) shader->PreRender(effects);
@@ -997,13 +1005,14 @@ TEST_F(ModelGatherTest, GatheredBillboardsAreDrawnWhereTheyStand) {
             if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 2) return false;
         return true;
     };
-    EXPECT_TRUE(near(At(picture, -10.0f, 0.0f), 0x030D80u)) << std::hex << At(picture, -10.0f, 0.0f);
-    EXPECT_TRUE(near(At(picture, 10.0f, 0.0f), 0x030000u)) << std::hex << At(picture, 10.0f, 0.0f);
+    EXPECT_TRUE(near(At(picture, -10.0f, 0.0f), 0x040D86u)) << std::hex << At(picture, -10.0f, 0.0f);
+    EXPECT_TRUE(near(At(picture, 10.0f, 0.0f), 0x040000u)) << std::hex << At(picture, 10.0f, 0.0f);
     EXPECT_EQ(At(picture, 0.0f, 0.0f) & 0xFFFFFFu, 0u);
     EXPECT_EQ(At(picture, 10.0f, 30.0f) & 0xFFFFFFu, 0u);
     EXPECT_EQ(tvk::test::CompareWithGolden(picture.data(), int(m_pictureWidth), int(m_pictureHeight),
                                            std::string(TVK_GOLDEN_DIR) + "/billboards_gathered.png"),
               "");
+    effects.EnableEffect(MW7_MATERIAL, false);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Billboard pixel shader: the atlas texel times the vertex colour,
-// alpha-tested, lifted by a version-7 material's emissive scale, HDR-scaled
-// and scattered.
+// alpha-tested, HDR-scaled by a version-7 material's emissive scale and
+// scattered.
 void main()
 {
     vec4 textureMeta1;
@@ -12,14 +12,10 @@ void main()
     {
         discard;
     }
-#if defined(MW7_MATERIAL)
-    float emissiveScale = getMW7MaterialSettings(vMaterialSettingsSlotXY).emissiveScale;
-    colour.rgb *= 1.0 + emissiveScale;
-#else
-    float emissiveScale = textureMeta2.y;
-#endif
 #if defined(HDR_SCALE)
-    colour = HDRScale(colour, emissiveScale);
+    // Only a version-7 record has an emissive scale (0 to 32); older
+    // materials give 0.
+    colour = HDRScale(colour, clamp(textureMeta2.z / 32.0, 0.0, 1.0));
 #endif
 #if (defined(LIGHT_SCATTERING) && defined(SUNLIGHT_DIRECT_LIGHTING)) || defined(FOG_DISTANCE)
     colour.rgb = ApplyLightScattering(colour.rgb);

@@ -57,7 +57,16 @@ void main()
 #else
     albedo.rgb *= texel.rgb;
 #endif
+#if defined(MW7_MATERIAL)
     specularScale = textureMeta2.y;
+#else
+    // An older record holds only the specular exponent: the highlight is a
+    // plain non-metal's (4% at normal incidence, as the version-7 lighting
+    // takes them), normalised so that it carries the same energy however
+    // broad the exponent makes it.
+    specularPower = textureMeta2.y;
+    specularScale = 0.04 * (specularPower + 8.0) / 25.132741;
+#endif
     normalScale = textureMeta2.w;
 #endif
 #if defined(FORCE_OPAQUE)
@@ -78,7 +87,8 @@ void main()
 #else
     mat3 frame = TangentFrame(normal, vTangent);
 #endif
-    normal = ApplyNormalMap(frame, SampleModelNormalMap(vTextureUV, vMaterialSettingsSlotXY_BatchFlags.xy, textureMeta1, textureMeta2), normalScale);
+    normal = ApplyNormalMap(frame, SampleModelNormalMap(vTextureUV, vMaterialSettingsSlotXY_BatchFlags.xy, textureMeta2),
+                            normalScale);
 #endif
 #if defined(DEBUG_NORMALS)
     if (ShowDebugView(normal * 0.5 + 0.5)) return;
@@ -97,7 +107,8 @@ void main()
     light.diffuse = vec3(1.0);
 #else
 #if defined(MW7_MATERIAL) && defined(TEXTURE_ATLAS)
-    MW7MaterialSettings material = getMW7MaterialSettings(vMaterialSettingsSlotXY_BatchFlags.xy);
+    MW7MaterialSettings material = getMW7MaterialSettings(
+        vMaterialSettingsSlotXY_BatchFlags.xy, ModelAnimatedUV(vTextureUV, vMaterialSettingsSlotXY_BatchFlags.xy));
     EvaluateDirLightMetalRough(light, normal, toViewer, uInvSunDirection, uSunColour, shadow, albedo.rgb,
                                material.roughness, material.metalness);
     specularPower = RoughnessToSpecularPower(material.roughness);

@@ -34,18 +34,14 @@ void main()
     alpha *= getTexel(vTextureUV, textureMeta1, uAtlasMeta, wrapping, uTextureAtlas).a;
 #endif
 #if defined(NORMAL_MAP)
-    vec4 normalMeta = textureMeta1 + vec4(textureMeta1.z, 0.0, 0.0, 0.0);
+    vec4 normalMeta = getTextureRect(vMaterialSettingsSlotXY_BatchFlags.xy, 1);
 #if defined(PER_FRAGMENT_TANGENTS)
     mat3 frame = TangentFrameFromDerivatives(normal, vWorldPosition, vTextureUV);
 #else
     mat3 frame = TangentFrame(normal, vTangent);
 #endif
     normal = ApplyNormalMap(frame, getTexel(vTextureUV, normalMeta, uAtlasMeta, wrapping, uTextureAtlas),
-#if defined(MW7_MATERIAL)
-                            getMW7MaterialSettings(vMaterialSettingsSlotXY_BatchFlags.xy).hasNormalMap);
-#else
                             textureMeta2.w);
-#endif
 #endif
 #endif
 #if defined(ALPHA_ENABLED)

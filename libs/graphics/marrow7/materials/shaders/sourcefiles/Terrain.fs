@@ -47,7 +47,8 @@ void main()
     LightingTerms light = ClearLightingTerms();
     // Material properties: x specular scale, y specular power / 64.
 #if defined(MW7_MATERIAL) && defined(TEXTURE_ATLAS)
-    vec2 roughnessMetalness = TerrainRoughnessMetalness(vMaterialSettingsSlots1D, vTextureWeight);
+    vec2 roughnessMetalness =
+        TerrainRoughnessMetalness(worldPosition.xz, vMaterialSettingsSlots1D, vTextureScale, vTextureWeight);
     EvaluateDirLightMetalRough(light, normal, toViewer, uInvSunDirection, uSunColour, shadow, albedo.rgb,
                                roughnessMetalness.x, roughnessMetalness.y);
 #else

@@ -1,6 +1,7 @@
 // Terrain normal and depth output pixel shader: the view-space normal
-// packed into two channels and the linear view depth into two more; the layers' normal maps (beside their albedo in the atlas)
-// bend the normal when asked.
+// packed into two channels and the linear view depth into two more; the
+// first layer's normal map (its material's second texture) bends the
+// normal when asked.
 #include "Shared/NormalDepth.inc"
 #include "Shared/NormalMap.inc"
 #if defined(TEXTURE_ATLAS) && defined(NORMAL_MAP) && defined(MW7_MATERIAL)
@@ -23,10 +24,10 @@ void main()
     vec4 textureMeta1;
     vec4 textureMeta2;
     getTextureSettings(TerrainSlotXY(vMaterialSettingsSlots1D.x), textureMeta1, textureMeta2);
-    vec4 normalMeta = textureMeta1 + vec4(textureMeta1.z, 0.0, 0.0, 0.0);
-    vec2 uv = vWorldPosition.xz / max(uGridSize * vTextureScale.x, 0.0001);
+    vec2 uv = TerrainLayerUV(vTextureScale.x, vWorldPosition.xz);
     mat3 frame = TangentFrameFromDerivatives(normal, vWorldPosition, uv);
-    normal = ApplyNormalMap(frame, getTexel(uv, normalMeta, uAtlasMeta, 1.0, uTextureAtlas), textureMeta2.w);
+    normal = ApplyNormalMap(frame, TerrainLayerTexel(vMaterialSettingsSlots1D.x, vTextureScale.x, vWorldPosition.xz, 1),
+                            textureMeta2.w);
 #endif
     vec3 viewNormal = normalize(Mat4ToMat3(uViewMatrix) * normal);
     gl_FragColor = PackNormalDepth(viewNormal, viewDepth, uZBufferParams.y);

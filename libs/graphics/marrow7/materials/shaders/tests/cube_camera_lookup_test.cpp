@@ -55,10 +55,7 @@ class CubeCameraLookupTest : public test::ShaderCompileFixture {
 protected:
     // One pixel a direction: the face the shader names and its face UV.
     std::vector<FaceSpot> LookUp(const std::vector<V3>& directions) {
-        const std::string vs =
-            "#version 330 core\n"
-            "void main() { vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));"
-            " gl_Position = vec4(p, 0.0, 1.0); }\n";
+        const std::string vs = std::string("#version 330 core\n") + FULL_VIEW_TRIANGLE;
         const std::string fs = std::string("#version 330 core\n") +
                                shadersourceprovider::GetShaderString(TEXTURE_CUBE_UTILS_INC) +
                                "\nuniform vec3 uDirections[16];\nout vec4 c;\n"
@@ -72,33 +69,10 @@ protected:
         EXPECT_EQ(linked, GL_TRUE);
 
         const GLsizei width = GLsizei(directions.size());
-        GLuint texture = 0, framebuffer = 0, vao = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, width, 1);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
-        glUseProgram(program);
-        glUniform3fv(glGetUniformLocation(program, "uDirections"), width, &directions[0].x);
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        std::vector<float> pixels(directions.size() * 4);
-        glReadPixels(0, 0, width, 1, GL_RGBA, GL_FLOAT, pixels.data());
-        glBindVertexArray(0);
-        glDeleteVertexArrays(1, &vao);
-        glUseProgram(0);
+        const std::vector<float> pixels = DrawRow(program, width, [&] {
+            glUniform3fv(glGetUniformLocation(program, "uDirections"), width, &directions[0].x);
+        });
         glDeleteProgram(program);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
 
         std::vector<FaceSpot> spots;
         for (size_t i = 0; i < directions.size(); ++i) {

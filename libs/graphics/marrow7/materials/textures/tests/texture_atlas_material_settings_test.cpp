@@ -8,33 +8,14 @@
 #include <functional>
 
 #include "assert_capture.h"
-#include "bytepacking/packet_view.h"
-#include "cachegen/material_record_encoder.h"
 #include "graphics/marrow7/materials/material.h"
+#include "graphics/marrow7/materials/textures/tests/material_records.h"
 
 namespace tvk::graphics {
 namespace {
 
-Material FromRecord(int32_t id, const cachegen::Bytes& bytes) {
-    MaterialRaw raw;
-    PacketView view(bytes.data(), bytes.size());
-    EXPECT_TRUE(raw.Decode(id, view));
-    Material material;
-    material.Initialise(id, raw);
-    return material;
-}
-
-Material Newer(int32_t id, const std::function<void(cachegen::NewerMaterialRecord&)>& edit) {
-    cachegen::NewerMaterialRecord record;
-    edit(record);
-    return FromRecord(id, cachegen::EncodeNewerMaterialRecord(record));
-}
-
-Material Older(int32_t id, const std::function<void(cachegen::OlderMaterialRecord&)>& edit) {
-    cachegen::OlderMaterialRecord record;
-    edit(record);
-    return FromRecord(id, cachegen::EncodeOlderMaterialRecord(record));
-}
+using test::Newer;
+using test::Older;
 
 uint8_t Channel(const TextureAtlasMaterialSettings& settings, uint32_t texel, uint32_t channel) {
     return reinterpret_cast<const uint8_t*>(settings.GetData().data())[texel * 4 + channel];
