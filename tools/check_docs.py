@@ -298,16 +298,6 @@ def edit(path, change):
         f.write(change(text))
 
 
-def linked_copy(source, target):
-    """A tree of hard links to source's files; a full copy where the two
-    folders cannot share files."""
-    try:
-        shutil.copytree(source, target, copy_function=os.link, symlinks=True)
-    except (OSError, shutil.Error):
-        shutil.rmtree(target, ignore_errors=True)
-        shutil.copytree(source, target, symlinks=True)
-
-
 SELF_TEST_CASES = [
     # (name, fault(tree), words the failure must name; None: the check passes)
     ("a library page links a header that is not there",
@@ -362,7 +352,7 @@ def self_test(root):
         cases = SELF_TEST_CASES + [("the tree as it is passes", lambda t: None, None)]
         for index, (name, fault, expected) in enumerate(cases):
             tree = os.path.join(scratch, f"case{index}")
-            linked_copy(pristine, tree)
+            check_layers.linked_copy(pristine, tree)
             fault(tree)
             result = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", tree],
                                     capture_output=True, text=True)
