@@ -1,19 +1,16 @@
 // One update of the engine minimap at its limits: the first after its base
 // was rebuilt around the same place (ForceBaseUpdate, as after a resize or
 // a level change), so it draws the terrain of all 16 squares of the base,
-// then tries the locations of at most 9 squares, the nearest first, and
-// stops at 1,000 draws. The village's four squares hold a crate or a barrel
-// on every fourth tile each way (256 a square), more than one update may
-// draw. The
-// baseline is a frame of the same minimap once its base is finished again:
-// composing the window of the base alone. Both are waited for on the device
-// (a texel of the composite read back). "draws" and "squares_tried" are the
-// path's last update's; "pending_after" the squares it left pending. The
-// draw count adds the children of each container's scene node drawn, and
-// the village's 256 containers hold 16 such nodes in all ("location_nodes"),
-// so this update reaches the 9 squares but not the 1,000 draws.
+// then tries the locations of 9 squares, the nearest first, and stops at
+// 1,000 draws. The square under the player holds 1,024 scene icons (every
+// other tile each way; an icon is one draw). The baseline is a frame of
+// the same minimap once its base is finished again: composing the window
+// of the base alone. Both are waited for on the device (a texel of the composite
+// read back). "draws" and "squares_tried" are the path's last update's
+// (the run stops with an error unless they are 1,000 and 9);
+// "pending_after" the squares it left pending.
 //
-// The village, its records and models come from the run fixture's
+// The village, its records, sprites and models come from the run fixture's
 // description and our encoders through the test world's newer store, the
 // config provider and the real render builder. Needs a display (xvfb-run).
 #include <benchmark/benchmark.h>
@@ -44,14 +41,20 @@ using namespace tvk::game;
 
 constexpr int kMinimapSide = 128;
 
-// A crate or a barrel of the village's types on every other tile.
-std::vector<cachegen::EngineMapLoc> CrowdedSquare(int, int) {
+constexpr int kIconLoc = 210;
+constexpr int kIcon = 20;
+constexpr int kIconSprite = 800;
+
+// The player's square: a scene icon on every other tile (1,024); the
+// village's other squares: none.
+std::vector<cachegen::EngineMapLoc> CrowdedSquare(int squareX, int squareZ) {
     std::vector<cachegen::EngineMapLoc> locs;
-    for (int x = 0; x < 64; x += 4) {
-        for (int z = 0; z < 64; z += 4) locs.push_back(tvk::test::VillageLoc((x + z) % 8 == 0 ? 7 : 8, x, z));
-    }
+    if (squareX != tvk::test::VILLAGE_SQUARE_X || squareZ != tvk::test::VILLAGE_SQUARE_Z) return locs;
+    for (int x = 0; x < 64; x += 2)
+        for (int z = 0; z < 64; z += 2) locs.push_back(tvk::test::VillageLoc(kIconLoc, x, z));
     return locs;
 }
+constexpr int kIconsOnThePlayersSquare = 1024;
 
 struct MiniMapScene : bench::StoreStackScene {
     MiniMapScene() : StoreStackScene("/tmp/tvk_minimap_update_bench.XXXXXX", bench::PlainModelArchives()) {
@@ -75,8 +78,11 @@ struct MiniMapScene : bench::StoreStackScene {
         tvk::test::EngineArchives archives = tvk::test::BaseEngineArchives();
         std::string error;
         if (!tvk::test::AddVillageArchives(archives, error, CrowdedSquare)) return error;
+        tvk::test::AddVillageSceneIconType(archives, kIconLoc, kIcon, kIconSprite);
+        configtype::ConfigTypeListContainerStrategyArray strategies = tvk::test::VillageStrategies();
+        strategies[CaskConfigGroup::MSITYPE->GetGroupID()] = configtype::NO_PRELOAD;
         error = stack.Start(
-            archives, tvk::test::VillageStrategies(), [](testworld::World&) {}, [&](auto done) { return Serve(done); });
+            archives, strategies, [](testworld::World&) {}, [&](auto done) { return Serve(done); });
         if (!error.empty()) return error;
         if (!Serve([&] { return core.GetMaterialManager().MaterialsReady() && stack.config->GetMapDefaults(); }))
             return "the materials or the map defaults never came";
@@ -219,28 +225,14 @@ void BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase(benchmark::State
     state.counters["draws"] = double(draws);
     state.counters["squares_tried"] = double(tried);
     state.counters["pending_after"] = double(pendingAfter);
-    // What the draw count counts: the scene nodes under the village's
-    // location containers (their locations combined), and how many
-    // containers are at the finest detail and how many at none.
-    {
-        int children = 0, lod0 = 0, lodNone = 0;
-        for (int sx = 49; sx <= 50; ++sx)
-            for (int sz = 49; sz <= 50; ++sz) {
-                const shared_ptr<MapSquare> square = scene.world->GetMapSquareEntity(sx, sz);
-                if (!square) continue;
-                for (const auto& row : square->GetLocationContainers())
-                    for (const auto& c : row) {
-                        if (!c) continue;
-                        if (c->GetNode()) children += int(c->GetNode()->GetChildren().size());
-                        lod0 += c->GetCurrentLOD() == 0 ? 1 : 0;
-                        lodNone += c->GetCurrentLOD() >= LOD_LEVEL_NONE ? 1 : 0;
-                    }
-            }
-        state.counters["location_nodes"] = children;
-        state.counters["containers_lod0"] = lod0;
-        state.counters["containers_unloaded"] = lodNone;
+    state.counters["icons"] = double(kIconsOnThePlayersSquare);
+    // A figure of an update short of either limit would measure something
+    // else.
+    if (draws != MiniMap::DRAWS_PER_UPDATE || tried != MiniMap::TILES_PER_UPDATE) {
+        const std::string why = "the update stopped at " + std::to_string(draws) + " draws and " +
+                                std::to_string(tried) + " squares";
+        state.SkipWithError(why.c_str());
     }
-    state.counters["locations"] = double(4 * CrowdedSquare(0, 0).size());
 }
 BENCHMARK(BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase)->Unit(benchmark::kMicrosecond)->UseManualTime();
 

@@ -389,9 +389,20 @@ private:
         return true;
     }
 
-    // The engine's form of a described "map" file: [archive, group, file].
-    bool Engine(const Json::Value& v, const std::string& where, Bytes& out) {
+    // The engine's form of a described "map" file: [archive, group, file],
+    // or {"of": [archive, group, file], "locations": [...]} for a location
+    // list the engine's form extends with placements of its own (a roof the
+    // older store's square does not carry).
+    bool Engine(const Json::Value& spec, const std::string& where, Bytes& out) {
         const std::string at = where + ": \"engine\"";
+        const Json::Value* extra = nullptr;
+        if (spec.isObject()) {
+            if (!Known(spec, at, {"of", "locations"})) return false;
+            if (!spec.isMember("of") || !spec.isMember("locations"))
+                return Fail(at + " needs \"of\" and \"locations\"");
+            extra = &spec["locations"];
+        }
+        const Json::Value& v = extra != nullptr ? spec["of"] : spec;
         if (!v.isArray() || v.size() != 3 ||
             std::any_of(v.begin(), v.end(), [](const Json::Value& n) { return !n.isInt() || n.asInt() < 0; }))
             return Fail(at + " must be [archive, group, file] of a \"map\" file described before it");
@@ -400,6 +411,8 @@ private:
         if (described == m_described.end())
             return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) + " is no \"map\" file described before it");
         const Json::Value& map = described->second;
+        if (extra != nullptr && !map.isMember("locations"))
+            return Fail(at + ": " + Where(ref[0], ref[1], ref[2]) + " is no location list to add \"locations\" to");
         if (map.isMember("loc")) {
             LocRecord loc;
             if (!ReadLocTypeDescription(map["loc"], at, loc, m_error)) return false;
@@ -419,6 +432,7 @@ private:
             // transform.
             std::vector<MapLoc> locs;
             if (!ReadLocationsDescription(map["locations"], at, locs, m_error)) return false;
+            if (extra != nullptr && !ReadLocationsDescription(*extra, at + ": \"locations\"", locs, m_error)) return false;
             std::vector<EngineMapLoc> engine;
             engine.reserve(locs.size());
             for (const MapLoc& loc : locs) {

@@ -163,4 +163,30 @@ TEST(EngineMapEncoder, TheEngineFileKindWritesFromEarlierDescriptionsIntoTheNewe
     EXPECT_TRUE(fixture.store.count({255, 47}));
 }
 
+
+// The engine's list can carry placements the older store's square does
+// not: the described ones first, then its own, each run unrolled.
+TEST(EngineMapEncoder, AnEngineLocationListAddsItsOwnPlacementsAfterTheDescribedOnes) {
+    const std::string json = R"({"archives": [
+        {"id": 5, "groups": [
+          {"id": 3, "name": "l49_49", "files": [{"id": 0, "map": {"locations": [{"id": 3, "x": 7, "z": 1, "shape": 0}]}}]},
+          {"id": 6321, "files": [{"id": 0, "engine": {"of": [5, 3, 0], "locations": [
+            {"id": 9, "level": 1, "x": 6, "z": 52, "count": 2, "along": "x", "shape": 17}]}}]}]}]})";
+    FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(ReadFixtureSource(json, ".", source, error)) << error;
+    const auto place = [](int id, int level, int x, int z, int shape) {
+        EngineMapLoc placed;
+        placed.loc = MapLoc{.id = id, .level = level, .x = x, .z = z, .shape = shape, .rotation = 0};
+        return placed;
+    };
+    const SourceGroup& square = source.archives[0].groups[1];
+    ASSERT_EQ(square.id, 6321);
+    EXPECT_EQ(square.files[0].data,
+              EncodeEngineMapLocs({place(3, 0, 7, 1, 0), place(9, 1, 6, 52, 17), place(9, 1, 7, 52, 17)}));
+    // The older store's list keeps its one placement.
+    EXPECT_EQ(source.archives[0].groups[0].files[0].data,
+              EncodeMapLocs({MapLoc{.id = 3, .level = 0, .x = 7, .z = 1, .shape = 0, .rotation = 0}}));
+}
+
 }  // namespace

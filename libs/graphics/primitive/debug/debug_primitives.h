@@ -144,10 +144,14 @@ struct DebugCircle2D {
 template <class Data>
 class DebugPrimitiveCollector {
 public:
-    // One capacity a kind, in the kinds' order.
+    // One capacity a kind, in the kinds' order. A full kind drops what
+    // comes next without a word, so the defaults hold the largest drawing
+    // the engine makes itself: the world's floor grid (8,320 lines) and the
+    // height labels of all four levels with their offsets (up to 34,848
+    // labels and 17,424 offset lines).
     struct Config {
         int32_t m_MaxTris = 4096;
-        int32_t m_MaxLines = 8192;
+        int32_t m_MaxLines = 32768;
         int32_t m_MaxEllipsoids = 256;
         int32_t m_MaxCapsules = 256;
         int32_t m_MaxCones = 256;
@@ -159,7 +163,7 @@ public:
         int32_t m_MaxImage2Ds = 64;
         int32_t m_MaxImageCubes = 8;
         int32_t m_MaxImage3Ds = 16;
-        int32_t m_MaxTexts = 1024;
+        int32_t m_MaxTexts = 40960;
         int32_t m_MaxText2Ds = 1024;
         int32_t m_MaxRect2Ds = 1024;
         int32_t m_MaxCircle2Ds = 256;

@@ -614,14 +614,14 @@ bool MiniMap::RenderLocationsIntoBase(unsigned frame, World& world, MapSquareSta
     if (state.terrainLOD == LOD_LEVEL_NONE || world.GetLODSettings().GetLowestUsableLOD() < state.terrainLOD) {
         return false;
     }
-    bool complete = true;
+    bool loaded = true;
     state.entries.clear();
     for (const auto& row : square.GetLocationContainers()) {
         for (const std::unique_ptr<LocationContainer>& container : row) {
             if (!container) {
                 MINIMAP_LOG("%s: Location conainter at %d,%d not loaded", "RenderLocationsIntoBase", state.x,
                             state.z);
-                complete = false;
+                loaded = false;
                 continue;
             }
             for (const auto* list : {&container->GetDynamicChangedLocations(), &container->GetDynamicMultiLocations()}) {
@@ -635,8 +635,14 @@ bool MiniMap::RenderLocationsIntoBase(unsigned frame, World& world, MapSquareSta
             }
         }
     }
+    // The walk ends after the first location that leaves the square
+    // unfinished: later ones wait for the next update, which starts over and
+    // passes what the zone and icon records say is drawn already. Icons
+    // queued before the stop are still drawn below.
+    bool complete = true;
     const int baseTileX = state.x * 64, baseTileZ = state.z * 64;
     for (const shared_ptr<MapSquareLocation>& location : square.GetLocations()) {
+        if (!complete) break;
         TVK_ASSERT_MSG(location != nullptr, "_mapSquareLocation");
         if (!location) continue;
         const int tileX = baseTileX + location->x, tileZ = baseTileZ + location->z;
@@ -649,11 +655,20 @@ bool MiniMap::RenderLocationsIntoBase(unsigned frame, World& world, MapSquareSta
         shared_ptr<MSIType> msi;
         if (type && type->GetMapSceneIcon() != -1) {
             msi = m_config.GetConfig<MSIType>(type->GetMapSceneIcon());
-            if (!msi) return false;
+            if (!msi) {
+                complete = false;
+                break;
+            }
         }
-        if (m_drawsThisUpdate >= DRAWS_PER_UPDATE) return false;
+        if (m_drawsThisUpdate >= DRAWS_PER_UPDATE) {
+            complete = false;
+            break;
+        }
         std::unique_ptr<LocationContainer>& container = square.GetLocationContainer(location->x, location->z);
-        if (!container) return false;
+        if (!container) {
+            complete = false;
+            break;
+        }
         LODLevel& zone = state.tiles[size_t(MapSquareState::TileIndex(location->x, location->z))];
         if (!container->IsAtTargetLOD() || !container->AllStaticLocationsReady()) {
             if (zone <= LOD_LEVEL_MIN) {
@@ -697,7 +712,7 @@ bool MiniMap::RenderLocationsIntoBase(unsigned frame, World& world, MapSquareSta
         }
     }
     m_core.GetGUIManager().Render();
-    return complete;
+    return loaded && complete;
 }
 
 bool MiniMap::WallLine(int shape, int rotation, int x, int z, math::Vector2T<int>& from, math::Vector2T<int>& to) {

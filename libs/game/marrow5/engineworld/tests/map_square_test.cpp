@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
@@ -555,6 +559,55 @@ TEST_F(VillageMapSquareTest, ACoarseSquareKeepsNoLocationsAndAPartialBuildStopsA
     EXPECT_TRUE(partial->GetTerrain()->IsTerrainHidden());
     EXPECT_TRUE(partial->GetLocationContainers().empty());
     EXPECT_TRUE(partial->GetStaticPointLightsLoaded());
+}
+
+
+// A zone's locations count ready to draw only once a view has drawn them:
+// drawing a model picks its shaders. Built to 100 but never drawn, the
+// zones of the wall and the barrel (models with geometry at the finest
+// detail) are not ready; after main views of the world, as a host draws
+// each frame, every zone with locations is.
+TEST_F(VillageMapSquareTest, AZoneIsReadyToDrawOnceAViewHasDrawnIt) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    shared_ptr<World> world = VillageWorld();
+    EntityLoadMetrics metrics;
+    metrics.set(2);
+    unsigned tick = 0;
+    ASSERT_TRUE(Serve([&] { return world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
+    const shared_ptr<MapSquare> square = world->GetMapSquareEntity(SQUARE_X, SQUARE_Z);
+    ASSERT_NE(square, nullptr);
+    std::vector<LocationContainer*> zones;
+    for (const auto& [x, z] : {std::pair{2, 2}, std::pair{20, 5}, std::pair{40, 40}}) {
+        LocationContainer* c = square->GetLocationContainer(x, z).get();
+        ASSERT_NE(c, nullptr) << x << "," << z;
+        zones.push_back(c);
+    }
+    const auto report = [&] {
+        std::string out;
+        for (LocationContainer* c : zones) {
+            out += std::to_string(c->GetMinGridX()) + "," + std::to_string(c->GetMinGridZ()) + ": at target " +
+                   std::to_string(c->IsAtTargetLOD()) + " standalone " +
+                   std::to_string(c->StaticUncombinableLocationsBuilt()) + " textures " +
+                   std::to_string(c->StaticLocationTexturesReady()) + " shaders " +
+                   std::to_string(c->StaticLocationShadersReady()) + "; ";
+        }
+        return out;
+    };
+    for (LocationContainer* c : {zones[0], zones[1]}) {
+        EXPECT_TRUE(c->IsAtTargetLOD() && c->StaticUncombinableLocationsBuilt() && c->StaticLocationTexturesReady());
+        EXPECT_FALSE(c->StaticLocationShadersReady()) << report();
+    }
+    bool drew = false;
+    const bool ready = Serve([&] {
+        world->MainLogic(++tick);
+        drew |= DrawMainView(*world, ++tick);
+        return std::all_of(zones.begin(), zones.end(), [](LocationContainer* c) {
+            return c->IsAtTargetLOD() && c->AllStaticLocationsReady();
+        });
+    });
+    EXPECT_TRUE(drew);
+    EXPECT_TRUE(ready) << report();
+    world->Clear();
 }
 
 }  // namespace

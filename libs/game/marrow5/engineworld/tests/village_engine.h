@@ -16,6 +16,7 @@
 #include "cachegen/engine_map_encoder.h"
 #include "cachegen/fixture_source.h"
 #include "cachegen/map_loc_encoder.h"
+#include "cachegen/sprite_encoder.h"
 #include "cachegen/worldmap_fixture_files.h"
 #include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "game/marrow5/assetbuilder/tests/engine_store_stack.h"
@@ -114,8 +115,8 @@ inline bool AddVillageArchives(EngineArchives& archives, std::string& error,
     // In place of the description's own lists, the village's four squares
     // (what a world around their shared corner builds) get theirs here.
     for (cachegen::CaskFixtureGroup& g : archives[uint8_t(CaskArchive::CASK_MAPS->GetArchiveID())].groups) {
-        for (int x = VILLAGE_SQUARE_X; x <= VILLAGE_SQUARE_X + 1; ++x) {
-            for (int z = VILLAGE_SQUARE_Z; z <= VILLAGE_SQUARE_Z + 1; ++z) {
+        for (int x = VILLAGE_SQUARE_X - 1; x <= VILLAGE_SQUARE_X; ++x) {
+            for (int z = VILLAGE_SQUARE_Z - 1; z <= VILLAGE_SQUARE_Z; ++z) {
                 if (g.id != game::Terrain::GetTerrainDataGroup(x, z)) continue;
                 g.fileIds.insert(g.fileIds.begin(), game::LocationLoader::FIRST_FILE);
                 g.files.insert(g.files.begin(), cachegen::EncodeEngineMapLocs(locs(x, z)));
@@ -124,6 +125,40 @@ inline bool AddVillageArchives(EngineArchives& archives, std::string& error,
     }
     AddVillageDefaultWater(archives);
     return true;
+}
+
+// A location type `locType` without models whose scene icon `icon` shows
+// sprite `sprite` (8 x 8 opaque white) on the minimap, tinted by `tint`
+// (0xRRGGBB; 0 for none). Types, icons and the sprite given by several
+// calls share their groups; the icons need the MSITYPE group loaded.
+inline void AddVillageSceneIconType(EngineArchives& archives, int locType, int icon, int sprite, uint32_t tint = 0) {
+    const auto add = [](cachegen::CaskFixtureArchive& archive, uint32_t group, uint32_t file,
+                        const std::vector<uint8_t>& data) {
+        auto g = std::find_if(archive.groups.begin(), archive.groups.end(),
+                              [&](const cachegen::CaskFixtureGroup& a) { return a.id == group; });
+        if (g == archive.groups.end()) {
+            archive.groups.push_back({.id = group, .fileIds = {}, .files = {}});
+            std::sort(archive.groups.begin(), archive.groups.end(),
+                      [](const auto& a, const auto& b) { return a.id < b.id; });
+            g = std::find_if(archive.groups.begin(), archive.groups.end(),
+                             [&](const cachegen::CaskFixtureGroup& a) { return a.id == group; });
+        }
+        const auto at = std::lower_bound(g->fileIds.begin(), g->fileIds.end(), file);
+        if (at != g->fileIds.end() && *at == file) return;
+        g->files.insert(g->files.begin() + (at - g->fileIds.begin()), data);
+        g->fileIds.insert(at, file);
+    };
+    cachegen::LocRecord record;
+    record.raw = {102, uint8_t(icon >> 8), uint8_t(icon)};
+    add(archives[uint8_t(CaskArchive::CASK_CONFIG_LOC->GetArchiveID())], 0, uint32_t(locType),
+        cachegen::EncodeEngineLoc(record));
+    std::vector<uint8_t> msi = {1, uint8_t(sprite >> 8), uint8_t(sprite)};
+    if (tint != 0) msi.insert(msi.end(), {2, uint8_t(tint >> 16), uint8_t(tint >> 8), uint8_t(tint)});
+    msi.push_back(0);
+    add(archives[uint8_t(CaskArchive::CASK_CONFIG->GetArchiveID())], game::CaskConfigGroup::MSITYPE->GetGroupID(),
+        uint32_t(icon), msi);
+    add(archives[uint8_t(CaskArchive::CASK_SPRITES->GetArchiveID())], uint32_t(sprite), 0,
+        cachegen::EncodeSpriteFile(cachegen::SpriteFileFromPixels(std::vector<uint32_t>(64, 0xffffffffu), 8, 8)));
 }
 
 inline game::configtype::ConfigTypeListContainerStrategyArray VillageStrategies() {

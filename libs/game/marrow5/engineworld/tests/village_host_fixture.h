@@ -1,17 +1,20 @@
 #pragma once
 // Test helper: a host of the engine's world as the client runs one. A
 // scene manager over the test world serving the run fixture's village (its
-// own location lists: fence, house, oaks), the village's four squares built
+// own location lists: fence, the roofed house, oaks), the village's four squares built
 // to 100 from the spawn, then frame by frame the manager's main logic,
 // building around the player and its main view from a camera above and
 // behind the player, read back as a picture. Point lights with their
-// shadows and irradiance lighting are on, as in the client.
+// shadows and irradiance lighting are on, as in the client. With debug
+// drawing started, what the frame's debug drawing collected is drawn over
+// the world's picture, as the client's developer tools do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/marrow5/engineworld/light_probe_manager.h"
@@ -20,7 +23,10 @@
 #include "game/marrow5/engineworld/screen_space.h"
 #include "game/marrow5/engineworld/tests/village_fixture.h"
 #include "game/marrow5/engineworld/world.h"
+#include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "graphics/primitive/debugbasic/debug_primitive_renderer_basic.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
@@ -53,6 +59,8 @@ protected:
     static constexpr float LOOK_ABOVE = 100.0f;
 
     void TearDown() override {
+        m_debugRenderer.reset();
+        if (m_madeDebugCollector) DebugPrimitiveCollectorBasic::DestroyCollector("");
         render::RenderTargets::SafeReset(m_targets);
         // The worlds go with the manager, before the store and the core.
         m_manager.reset();
@@ -107,6 +115,20 @@ protected:
         m_metrics.set(2);  // the location containers count toward the progress
         m_targets = MakeTargets();
         ASSERT_NE(m_targets, nullptr);
+    }
+
+    // From the next frame on, the unnamed debug collector (made here when
+    // none is registered) is drawn over each frame's picture and emptied.
+    void StartDebugDrawing() {
+        DebugPrimitiveCollectorBasic::Config config;
+        if (DebugPrimitiveCollectorBasic::GetCollector("") == nullptr) {
+            DebugPrimitiveCollectorBasic::CreateCollector("", config);
+            m_madeDebugCollector = true;
+        }
+        if (DebugPrimitiveRendererBasic::InstancePtr() == nullptr) {
+            m_debugRenderer = std::make_unique<DebugPrimitiveRendererBasic>(config);
+        }
+        m_debugDrawing = true;
     }
 
     // The player on a tile (its centre), facing `facing` radians from south
@@ -177,6 +199,7 @@ protected:
             m_manager->BuildWorld(m_tick, Focus(), m_metrics, 1);
             drawn = m_manager->RenderWorld(*m_targets, m_tick, Camera(), NEAR_CLIP, FAR_CLIP, FullViewport(),
                                            Focus(), 3, flags, updatePickables);
+            if (m_debugDrawing) DrawDebugPrimitives();
             // The device's frame ends as the client's does, which is when
             // buffered targets (the probes' faces) become readable.
             render::RenderDevice::Instance().OnEndFrame();
@@ -210,6 +233,15 @@ protected:
         }
         ADD_FAILURE() << "the view did not settle in " << maxFrames << " frames";
         return {};
+    }
+    // "" when the picture matches the golden of that name within 3 a
+    // channel, up to 1 % of its pixels off; else what differs.
+    static std::string CompareWithGolden(const std::vector<uint8_t>& picture, const char* name) {
+        tvk::test::GoldenTolerance tolerance;
+        tolerance.channelTolerance = 3;
+        tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
+        return tvk::test::CompareWithGoldenWithin(picture, VIEW_W, VIEW_H,
+                                                  std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + name, tolerance);
     }
     // The view's pixels, RGBA, top row first.
     std::vector<uint8_t> Picture() {
@@ -252,7 +284,20 @@ protected:
     }
 
 private:
+    void DrawDebugPrimitives() {
+        DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+        DebugPrimitiveRendererBasic* renderer = DebugPrimitiveRendererBasic::InstancePtr();
+        if (collector == nullptr || renderer == nullptr) return;
+        render::RenderContext& context = graphics::MW7Core::GetRenderContext();
+        renderer->Render3D(context, m_targets.get(), Camera(), FullViewport(), *collector);
+        renderer->Render2D(context, m_targets.get(), FullViewport(), *collector);
+        collector->Clear();
+    }
+
     bool m_madeFamily = false;
+    bool m_madeDebugCollector = false;
+    bool m_debugDrawing = false;
+    std::unique_ptr<DebugPrimitiveRendererBasic> m_debugRenderer;
 };
 
 }  // namespace tvk::game

@@ -13,6 +13,9 @@
 #include "game/marrow5/engineworld/world.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
+#include "graphics/view/view_transforms.h"
+#include "hal/render/targets/render_targets.h"
+#include "math/matrix/projection.h"
 
 namespace tvk::game {
 namespace {
@@ -27,6 +30,7 @@ protected:
     // The world holds a scene-graph root from the node pool the core
     // deletes on tear-down.
     void TearDown() override {
+        render::RenderTargets::SafeReset(m_mainViewTargets);
         m_gameWorld.reset();
         EngineBuilderFixture::TearDown();
     }
@@ -71,7 +75,32 @@ protected:
     // Their shared corner, which a village world builds around.
     static math::Vector3T<float> VillageCorner() { return tvk::test::VillageCorner(); }
 
+    // One main view of the world as a host draws it each frame: straight
+    // down from high above the village's corner, all four squares in view.
+    // Drawing a model is what picks its shaders, so a zone's locations
+    // count ready to draw only once a view has drawn them. Whether the
+    // world drew.
+    bool DrawMainView(World& world, uint32_t tick) {
+        constexpr int SIDE = 256;
+        if (!m_mainViewTargets) m_mainViewTargets = SquareTargets("VillageMainView", SIDE);
+        if (!m_mainViewTargets) return false;
+        const math::Vector3T<float> corner = VillageCorner();
+        const math::Vector3T<float> eye(corner.x, 20000.0f, corner.z);
+        math::Matrix44T<float> view, projection;
+        math::Matrix44LookAtLH(view, eye, corner, math::Vector3T<float>(0.0f, 0.0f, 1.0f), 10.0f);
+        math::Matrix44PerspectiveFovLH(projection, 1.2f, 1.0f, 10.0f, 40000.0f,
+                                       math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
+        graphics::ViewTransforms transforms;
+        transforms.Set(view, projection);
+        render::Viewport viewport;
+        viewport.m_Width = SIDE;
+        viewport.m_Height = SIDE;
+        return world.MainDraw(*m_mainViewTargets, tick, transforms, 10.0f, 40000.0f, viewport,
+                              CoordFine(0, corner.x, 0.0f, corner.z), 3, -1, 0);
+    }
+
     shared_ptr<World> m_gameWorld;
+    shared_ptr<render::RenderTargets> m_mainViewTargets;
 };
 
 }  // namespace

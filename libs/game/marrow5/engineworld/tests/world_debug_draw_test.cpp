@@ -38,8 +38,8 @@ protected:
         ASSERT_TRUE(Serve([&] { return m_world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
         LookDownOn(DOOR_SQUARE_X, DOOR_SQUARE_Z);
         DebugPrimitiveCollectorBasic::Config config;
-        config.m_MaxLines = 20000;
-        config.m_MaxTexts = 40000;
+        config.m_MaxLines = 100000;
+        config.m_MaxTexts = 100000;
         m_collector = DebugPrimitiveCollectorBasic::CreateCollector("", config);
     }
     void TearDown() override {
@@ -192,6 +192,25 @@ TEST_F(WorldDebugDrawTest, TheFloorGridJoinsTheSquaresHeightPoints) {
         EXPECT_EQ(last.m_End.z, z0 + 8192.0f);
         EXPECT_EQ(last.m_End.y, float(h[65][65]));
     }
+}
+
+// A collector made with the default capacities keeps everything the
+// world draws at its fullest, the floor grid with the labels of every
+// level: the same lines and labels as one made far larger.
+TEST_F(WorldDebugDrawTest, ADefaultCollectorKeepsTheWholeFloorGridAndEveryLevelsLabels) {
+    if (IsSkipped()) return;
+    World::m_showFloorGrid = World::m_showHeightMap = World::m_showHeightMapRest = true;
+    Draw();
+    const size_t lines = m_collector->GetLines().size(), texts = m_collector->GetTexts().size();
+    EXPECT_GE(lines, size_t(2 * 64 * 65));
+    EXPECT_GE(texts, size_t(66 * 66 * 2)) << "levels 0 and 1 at least";
+
+    DebugPrimitiveCollectorBasic::DestroyCollector("");
+    DebugPrimitiveCollectorBasic::Config defaults;
+    m_collector = DebugPrimitiveCollectorBasic::CreateCollector("", defaults);
+    Draw();
+    EXPECT_EQ(m_collector->GetLines().size(), lines);
+    EXPECT_EQ(m_collector->GetTexts().size(), texts);
 }
 
 // Labels at every height-map entry of the level shown; tiles on multiples

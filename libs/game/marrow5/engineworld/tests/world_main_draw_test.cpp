@@ -11,7 +11,6 @@
 
 #include "game/marrow5/engineworld/light_source.h"
 #include "game/marrow5/engineworld/tests/village_host_fixture.h"
-#include "golden_image.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/context/render_context.h"
@@ -202,13 +201,7 @@ TEST_F(WorldMainDrawTest, TheVillageFromBehindThePlayerMatchesItsPicture) {
         EXPECT_EQ(line.find("[WARN]"), std::string::npos) << line;
         EXPECT_EQ(line.find("ERROR]"), std::string::npos) << line;
     }
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 3;
-    tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture, VIEW_W, VIEW_H,
-                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/village_main_view.png",
-                                                 tolerance),
-              "");
+    EXPECT_EQ(CompareWithGolden(picture, "village_main_view.png"), "");
 }
 
 }  // namespace

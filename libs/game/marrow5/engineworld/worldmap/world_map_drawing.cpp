@@ -173,8 +173,10 @@ void WorldMap::UpdateTerrainTextures(uint64_t now, int x0, int y0, int squarePix
             }
         }
     }
+    // A clock set back below a picture's stamp means no time has passed for
+    // it, not that it is ages old.
     std::erase_if(m_terrainTextures, [&](const TerrainUnderlayTexture& t) {
-        return now - t.lastVisibleMs > TERRAIN_TEXTURE_KEEP_MS;
+        return now > t.lastVisibleMs && now - t.lastVisibleMs > TERRAIN_TEXTURE_KEEP_MS;
     });
     const int size = GetDesiredTerrainTextureSize();
     graphics::SpriteAtlasManager& atlases = m_core.GetTextureManager().GetSpriteAtlasManager();

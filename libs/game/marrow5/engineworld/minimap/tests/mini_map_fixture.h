@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
@@ -160,16 +161,13 @@ protected:
         return rgba;
     }
 
-    // The village's four squares built to the end, then a minimap of
-    // side x side made and run, as a host's loop runs the world's logic
-    // (the terrain's fade-in) beside it, until every square of its base is
-    // complete and `until` holds too; the world, or null (with the failure
-    // noted) when they never finish. The caller clears the world before the
-    // core goes.
-    shared_ptr<World> FinishedVillage(const CoordFine& player, int side,
-                                      const std::function<void(MiniMap&, const CoordFine&)>& layer,
-                                      const std::function<bool()>& until = {}) {
+    // The village's four squares built to the end, its main scene drawn
+    // (with `finest` every zone at the finest detail); or null (with the
+    // failure noted) when they never finish. The caller clears the world
+    // before the core goes.
+    shared_ptr<World> BuiltVillage(bool finest = false) {
         shared_ptr<World> world = VillageWorld();
+        if (finest) world->GetLODSettings().SetForcedLOD(0);
         EntityLoadMetrics metrics;
         metrics.set(2);
         if (!Serve([&] { return world->Build(++m_tick, VillageCorner(), metrics, 0) == 100; })) {
@@ -180,9 +178,48 @@ protected:
         world->SetMainSceneDrawn(true);
         // Lit by the minimap's own light, not shown as the fixture's albedo.
         m_core->GetEffectManager().EnableEffect(graphics::DEBUG_ALBEDO, false);
+        return world;
+    }
+
+    // The host's logic and main view until every zone of the world's
+    // squares is ready to draw; false (with the failure noted) when one
+    // never is.
+    bool ZonesReady(World& world) {
+        const bool ready = Serve([&] {
+            world.MainLogic(++m_tick);
+            DrawMainView(world, ++m_tick);
+            bool all = true;
+            world.OnAllMapSquares([&](MapSquare& square) {
+                for (const auto& row : square.GetLocationContainers())
+                    for (const auto& c : row) all &= c && c->IsAtTargetLOD() && c->AllStaticLocationsReady();
+            });
+            return all;
+        });
+        if (!ready) ADD_FAILURE() << "the village's zones never became ready to draw";
+        return ready;
+    }
+
+    // The village's four squares built to the end, then a minimap of
+    // side x side made and run, as a host's loop runs the world's logic
+    // (the terrain's fade-in) and its main view beside it, until every
+    // square of its base is complete and `until` holds too; the world, or
+    // null (with the failure noted) when they never finish. The caller
+    // clears the world before the core goes.
+    shared_ptr<World> FinishedVillage(const CoordFine& player, int side,
+                                      const std::function<void(MiniMap&, const CoordFine&)>& layer,
+                                      const std::function<bool()>& until = {}) {
+        shared_ptr<World> world = BuiltVillage();
+        if (!world) return nullptr;
+        // The minimap then finds every zone ready at once, the same way
+        // each run.
+        if (!ZonesReady(*world)) {
+            world->Clear();
+            return nullptr;
+        }
         Make(side, side);
         const bool finished = Serve([&] {
             world->MainLogic(++m_tick);
+            DrawMainView(*world, ++m_tick);
             m_miniMap->MainDraw(++m_frame, m_time += 20, world, player, 0.0f, 2.0f, layer);
             return !m_miniMap->IsWorkPending() && m_miniMap->GetCompletedList().size() == 16u &&
                    (!until || until());

@@ -407,6 +407,11 @@ TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
     for (const MiniMap::MapSquareState& s : m_miniMap->GetCompletedList()) {
         const bool village = s.x >= 49 && s.x <= 50 && s.z >= 49 && s.z <= 50;
         EXPECT_EQ(s.terrainLOD != LOD_LEVEL_NONE, village) << s.x << "," << s.z;
+        if (s.x != 50 || s.z != 50) continue;
+        // The zones of the wall, the barrel and the crate are drawn.
+        for (const auto& [x, z] : {std::pair{2, 2}, std::pair{20, 5}, std::pair{40, 40}}) {
+            EXPECT_NE(s.tiles[size_t(MiniMap::MapSquareState::TileIndex(x, z))], LOD_LEVEL_NONE) << x << "," << z;
+        }
     }
     EXPECT_GT(layerCalls, 0);
     // The composite camera has the base layer's scale, w / 16 pixels a

@@ -382,10 +382,14 @@ protected:
         // The area list and the labels ask for their files without urgency,
         // which the store leaves to a disk cache these tests do not have:
         // they are fetched into memory first, as an open map's would be.
-        for (const auto& [archive, group, file] :
+        for (const auto& request :
              {std::tuple{CaskArchive::CASK_WORLDMAPDATA, 0u, uint32_t(kAreaId)},
               std::tuple{CaskArchive::CASK_WORLDMAPDATA, 1u, uint32_t(kAreaId)},
               std::tuple{CaskArchive::CASK_WORLDMAPLABELS, 2u, 0u}}) {
+            // Named copies, not structured bindings: a lambda may not capture
+            // those before C++20's wording, which clang 14 still enforces.
+            const auto archive = std::get<0>(request);
+            const uint32_t group = std::get<1>(request), file = std::get<2>(request);
             ASSERT_TRUE(Serve([&] {
                 shared_ptr<Packet> f;
                 return m_net->GetFile(f, *archive, group, file, &Priority::HIGH, true, false, false) ==
@@ -885,6 +889,91 @@ TEST_F(WorldMapTest, TheMainViewDrawsTheGroundLinesShadingAndLabels) {
     // The free column (x below 32 pixels) is the ground unshaded; the rest
     // is shaded over it.
     EXPECT_NE(At(picture, 16, 128), At(picture, 200, 128));
+}
+
+// The map's clock set back below the stamp of its ground picture: the
+// picture is kept, and the main view draws on as before, at zoom 8 and
+// after a change to zoom 16 that makes the picture again at 512 pixels.
+TEST_F(WorldMapTest, AClockSetBackKeepsTheGroundPictureAndTheViewDrawsOn) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(OpenAtZoomEight(nullptr));
+    const auto main = [&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDraw(gui, rect, false); };
+    const auto ready = [&] {
+        const auto& textures = m_map->GetTerrainTextures();
+        return textures.size() == 1 && textures[0].sprite && textures[0].sprite->IsReady();
+    };
+    m_map->SetTimeMs(100000);
+    ASSERT_TRUE(FramesUntil([&] {
+        Draw(main);
+        return ready();
+    }));
+    const std::vector<uint32_t> before = Draw(main);
+    const shared_ptr<graphics::SpriteAtlasReference> sprite = m_map->GetTerrainTextures()[0].sprite;
+    m_map->SetTimeMs(1000);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<uint32_t> after = Draw(main);
+        ASSERT_EQ(m_map->GetTerrainTextures().size(), 1u);
+        EXPECT_EQ(m_map->GetTerrainTextures()[0].sprite, sprite);
+        EXPECT_EQ(after, before) << "frame " << i;
+    }
+    m_map->SetZoomLevel(200);
+    for (int i = 0; i < 40; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
+    m_map->SetTimeMs(500);
+    ASSERT_TRUE(FramesUntil([&] {
+        Draw(main);
+        const auto& textures = m_map->GetTerrainTextures();
+        return ready() && textures[0].size == 512;
+    }));
+    const std::vector<uint32_t> zoomed = Draw(main);
+    EXPECT_NE(zoomed, before);
+}
+
+// Two squares across at zoom 16 (512 pixels a square, half of one in the
+// view): the west square's picture, out of view since the map moved east,
+// stays for its keeping time even when the clock is set back below its
+// stamp, and the view moved back draws it again.
+TEST_F(WorldMapTest, APictureOutOfViewIsKeptWhenTheClockIsSetBack) {
+    Options o;
+    o.targetSquares = 2;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    const CoordGrid player = Tile(0, 3210, 3220);
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(player));
+    m_map->SetZoomLevel(200);
+    for (int i = 0; i < 40; ++i) m_map->MainLogic(player, nullptr, false, false);
+    ASSERT_FLOAT_EQ(m_map->GetCurrentZoom(), 16.0f);
+    const auto main = [&](graphics::GUIManager& gui, const math::Rect<int>& rect) { m_map->MainDraw(gui, rect, false); };
+    const auto readyAt = [&](int squareX) {
+        for (const auto& t : m_map->GetTerrainTextures())
+            if (t.squareX == squareX && t.sprite && t.sprite->IsReady() && t.size == 512) return true;
+        return false;
+    };
+    const auto lookAt = [&](int tileX, uint64_t now) {
+        m_map->JumpToTargetCoord(Tile(0, tileX, 3232), true);
+        m_map->SetTimeMs(now);
+        return FramesUntil([&] {
+            Draw(main);
+            return readyAt(tileX >= 3264 ? 1 : 0);
+        });
+    };
+    ASSERT_TRUE(lookAt(3232, 100000));
+    const std::vector<uint32_t> west = Draw(main);
+    ASSERT_TRUE(lookAt(3296, 100050));
+    ASSERT_EQ(m_map->GetTerrainTextures().size(), 2u);
+    // Back below both stamps: the west square is out of view, not old.
+    m_map->SetTimeMs(1000);
+    Draw(main);
+    EXPECT_EQ(m_map->GetTerrainTextures().size(), 2u);
+    EXPECT_TRUE(readyAt(0));
+    ASSERT_TRUE(lookAt(3232, 1050));
+    EXPECT_EQ(Draw(main), west);
+    // Its keeping time out of view still runs from the clock's new place.
+    ASSERT_TRUE(lookAt(3296, 1100));
+    m_map->SetTimeMs(1100 + WorldMap::TERRAIN_TEXTURE_KEEP_MS + 1);
+    Draw(main);
+    EXPECT_FALSE(readyAt(0));
 }
 
 // The loading view half way: a box with the bar at 50 and the text.
