@@ -130,6 +130,19 @@ function(tvk_build_settings target)
   set_property(TARGET ${target} PROPERTY TVK_FRAMEWORK_HEADERS ${ARGN})
 endfunction()
 
+# tvk_precompile_project_headers(<target> <header>...): the target's
+# precompiled header holds these project headers (paths from the source
+# root) too, and is the target's own, made with its flags. For a test program
+# most of whose translation units include one large header tree: parsing it
+# once, not in every unit, saves more than making the header costs.
+function(tvk_precompile_project_headers target)
+  set(_headers)
+  foreach(_header IN LISTS ARGN)
+    list(APPEND _headers ${PROJECT_SOURCE_DIR}/${_header})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY TVK_PROJECT_PCH_HEADERS ${_headers})
+endfunction()
+
 # A target's C++ sources as absolute paths.
 function(tvk_target_cpp_sources target out)
   get_target_property(_sources ${target} SOURCES)
@@ -201,7 +214,16 @@ function(tvk_apply_build_settings)
     # The header is made once for every target with the same framework
     # headers (tvk_precompiled_header_provider): then loading it pays off
     # from two translation units on.
-    if(_units GREATER 1)
+    get_property(_project TARGET ${_target} PROPERTY TVK_PROJECT_PCH_HEADERS)
+    if(_units GREATER 1 AND _project)
+      get_property(_framework TARGET ${_target} PROPERTY TVK_FRAMEWORK_HEADERS)
+      set(_headers ${TVK_PCH_HEADERS})
+      foreach(_header IN LISTS _framework)
+        list(APPEND _headers <${_header}>)
+      endforeach()
+      target_precompile_headers(${_target} PRIVATE ${_headers} ${_project})
+      target_compile_definitions(${_target} PRIVATE _REENTRANT)
+    elseif(_units GREATER 1)
       get_property(_framework TARGET ${_target} PROPERTY TVK_FRAMEWORK_HEADERS)
       tvk_precompiled_header_provider("${_framework}" _provider)
       target_precompile_headers(${_target} REUSE_FROM ${_provider})

@@ -287,9 +287,13 @@ def run(root, update=False):
 
 # ---- self-test: the check on copies of this tree with one fault each ----
 
+# The case trees are hard links of one pristine copy, so an edit never writes
+# through a file: it writes a new one in its place, which leaves the pristine
+# copy and the other cases as they were.
 def edit(path, change):
     with open(path) as f:
         text = f.read()
+    os.remove(path)
     with open(path, "w") as f:
         f.write(change(text))
 
@@ -348,7 +352,7 @@ def self_test(root):
         cases = SELF_TEST_CASES + [("the tree as it is passes", lambda t: None, None)]
         for index, (name, fault, expected) in enumerate(cases):
             tree = os.path.join(scratch, f"case{index}")
-            shutil.copytree(pristine, tree, symlinks=True)
+            check_layers.linked_copy(pristine, tree)
             fault(tree)
             result = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", tree],
                                     capture_output=True, text=True)

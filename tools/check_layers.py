@@ -74,12 +74,13 @@ def find_library_folders(root):
 
 
 def owner_of(path, folders):
-    """The deepest library folder holding `path` (relative to the root)."""
-    best = None
-    for folder in folders:
-        if (path == folder or path.startswith(folder + os.sep)) and (best is None or len(folder) > len(best)):
-            best = folder
-    return best
+    """The deepest library folder holding `path` (relative to the root);
+    `folders` is a set, so the walk up from the path decides."""
+    while path:
+        if path in folders:
+            return path
+        path = os.path.dirname(path)
+    return None
 
 
 def owned_files(root, folder, folders):
@@ -156,8 +157,8 @@ def resolve_include(root, source, include):
 def check(root):
     """Returns (errors, layer listing)."""
     layers, errors = read_layers(root)
-    folders = find_library_folders(root)
-    libraries = {folder: Library(folder) for folder in folders}
+    folders = set(find_library_folders(root))
+    libraries = {folder: Library(folder) for folder in sorted(folders)}
     layer_of, listed = {}, set()
     for index, (name, layer_folders) in enumerate(layers):
         for folder in layer_folders:
@@ -168,7 +169,7 @@ def check(root):
                 errors.append(f"{LAYERS_FILE}: layer {name} lists {folder}, which has no CMakeLists.txt")
             listed.add(folder)
             layer_of[folder] = index
-    for folder in folders:
+    for folder in sorted(folders):
         if folder not in listed:
             errors.append(f"{folder}/CMakeLists.txt: library {folder} is in no layer; "
                           f"add its folder to the line of its layer in {LAYERS_FILE}")
@@ -319,17 +320,39 @@ def mermaid(root):
 
 # ---- self-test: the check on copies of this tree with one fault each ----
 
+# The case trees are hard links of one pristine copy, so a fault never writes
+# through a file: it writes a new one in its place, which leaves the pristine
+# copy and the other cases as they were.
+def rewrite(path, text):
+    if os.path.exists(path):
+        os.remove(path)
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def append_line(path, text):
-    with open(path, "a") as f:
-        f.write(text + "\n")
+    old = ""
+    if os.path.exists(path):
+        with open(path) as f:
+            old = f.read()
+    rewrite(path, old + text + "\n")
 
 
 def replace_in(path, old, new):
     with open(path) as f:
         text = f.read()
     assert old in text, f"{path} no longer holds {old!r}"
-    with open(path, "w") as f:
-        f.write(text.replace(old, new, 1))
+    rewrite(path, text.replace(old, new, 1))
+
+
+def linked_copy(source, target):
+    """A tree of hard links to source's files; a full copy where the two
+    folders cannot share files."""
+    try:
+        shutil.copytree(source, target, copy_function=os.link, symlinks=True)
+    except (OSError, shutil.Error):
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(source, target, symlinks=True)
 
 
 SELF_TEST_CASES = [
@@ -385,7 +408,7 @@ def self_test(root):
         append_line(os.path.join(pristine, "libs/framework/tests/nothing.h"), "#pragma once")
         for index, (name, fault, expected) in enumerate(SELF_TEST_CASES):
             tree = os.path.join(scratch, f"case{index}")
-            shutil.copytree(pristine, tree)
+            linked_copy(pristine, tree)
             fault(tree)
             result = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", tree],
                                     capture_output=True, text=True)

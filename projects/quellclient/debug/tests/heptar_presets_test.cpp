@@ -20,7 +20,7 @@
 namespace tvk::quellmark {
 namespace {
 
-using graphics::SSAOPass;
+using tvk::graphics::SSAOPass;
 using Provider = FileHeptarDebugPresetProvider;
 
 Json::Value Parse(const std::string& text) {
@@ -69,7 +69,7 @@ HeptarDebugConfiguration Tuned() {
     c.m_sunlight.SetAmbientColour(0.1f, 0.2f, 0.3f);
     c.m_sunlight.SetAmbientIntensity(0.125f);
     c.m_sunlight.SetShadowStrength(0.375f);
-    c.m_sunlight.SetShadowQuality(graphics::GRAPHICS_QUALITY_MEDIUM);
+    c.m_sunlight.SetShadowQuality(tvk::graphics::GRAPHICS_QUALITY_MEDIUM);
     c.m_tonemapping = {true, 0.3f, 0.9f, 0.05f};
     c.m_volumetrics.m_density = 0.0f;
     c.m_volumetrics.m_inScatteringAmount = 2.0f;
@@ -128,7 +128,7 @@ TEST(HeptarPresetJson, EveryFieldSurvivesTheFile) {
     EXPECT_FLOAT_EQ(out.m_sunlight.m_ambientColour.z, 0.3f);
     EXPECT_FLOAT_EQ(out.m_sunlight.m_ambientIntensity, 0.125f);
     EXPECT_FLOAT_EQ(out.m_sunlight.m_shadowStrength, 0.375f);
-    EXPECT_EQ(out.m_sunlight.m_shadowQuality, graphics::GRAPHICS_QUALITY_MEDIUM);
+    EXPECT_EQ(out.m_sunlight.m_shadowQuality, tvk::graphics::GRAPHICS_QUALITY_MEDIUM);
     EXPECT_EQ(out.m_tonemapping.m_enabled, true);
     EXPECT_FLOAT_EQ(out.m_tonemapping.m_exposureKey, 0.3f);
     EXPECT_FLOAT_EQ(out.m_tonemapping.m_maxWhiteLum, 0.9f);
@@ -213,8 +213,8 @@ TEST(HeptarPresetJson, WrongKindsFailSoft) {
         const HeptarDebugConfiguration c = Read(Parse(text));
         EXPECT_TRUE(c.m_effects.empty()) << text;
         EXPECT_EQ(c.m_sampleLevel, 0) << text;
-        EXPECT_GE(c.m_sunlight.m_shadowQuality, graphics::GRAPHICS_QUALITY_LOW) << text;
-        EXPECT_LE(c.m_sunlight.m_shadowQuality, graphics::GRAPHICS_QUALITY_ULTRA) << text;
+        EXPECT_GE(c.m_sunlight.m_shadowQuality, tvk::graphics::GRAPHICS_QUALITY_LOW) << text;
+        EXPECT_LE(c.m_sunlight.m_shadowQuality, tvk::graphics::GRAPHICS_QUALITY_ULTRA) << text;
         EXPECT_FLOAT_EQ(c.m_ssao.m_radius, 1.0f) << text;
     }
 }
