@@ -304,6 +304,12 @@ void TextureAtlas::WriteDummySettings() {
 
 uint32_t TextureAtlas::SlotSize(uint32_t pixels) const { return pixels / uint32_t(m_quality.m_slotPixels); }
 
+const std::vector<uint8_t>& TextureAtlas::FillPattern(TextureFormatBitSet formats, TextureAtlasInitialisationMode mode) {
+    static const std::vector<uint8_t> none;
+    const int32_t type = FormatTypeIndex(formats);
+    return type < 0 || uint32_t(mode) >= kModes ? none : kPatterns[type][uint32_t(mode)];
+}
+
 void TextureAtlas::ClearSubSection(render::Texture2D& texture, TextureAtlasInitialisationMode mode, uint32_t slotX,
                                    uint32_t slotY, uint32_t side) {
     TVK_ASSERT_MSG(m_id != ATLAS_ID_VIRTUAL, "m_id != ATLAS_ID_VIRTUAL");
@@ -314,8 +320,8 @@ void TextureAtlas::ClearSubSection(render::Texture2D& texture, TextureAtlasIniti
     TVK_ASSERT(bits % 8 == 0);
     const uint64_t bytes = bits / 8;
     const int32_t type = FormatTypeIndex(m_formats);
-    const std::vector<uint8_t>* pattern = type < 0 ? nullptr : &kPatterns[type][uint32_t(mode)];
-    if (pattern == nullptr || pattern->empty()) {
+    const std::vector<uint8_t>* pattern = &FillPattern(m_formats, mode);
+    if (pattern->empty()) {
         TVK_ASSERT_ALWAYS("Texture initialisation data not implemented for this format combination.");
         return;
     }

@@ -92,6 +92,11 @@ public:
     static const std::array<int32_t, 3> m_dummyTextureIDs;
     static const std::array<int32_t, 3> m_loadingTextureIDs;
 
+    // The bytes a dummy region of `formats` is filled with, repeated, in
+    // `mode`; empty where the format has no such fill.
+    static const std::vector<uint8_t>& FillPattern(render::TextureFormatBitSet formats,
+                                                   TextureAtlasInitialisationMode mode);
+
     // A scratch atlas: no device textures, its own mutex.
     TextureAtlas(const graphicutils::TextureAtlasQuality& quality, const graphicutils::TextureAtlasUsage* usage,
                  bool useCompressedTextures);

@@ -7,7 +7,6 @@
 // writes or reads the caustics rays instead.
 #include "lighting/brdf/Fresnel.inc"
 #include "Shared/LightingUtils.inc"
-#include "Shared/TextureCompression.inc"
 #if defined(REFRACTION)
 #include "Shared/Refraction/Refraction.inc"
 #endif
@@ -16,9 +15,21 @@
 #endif
 
 #if defined(WATER_NORMAL_MAPS)
+// The water's maps are the stored textures of older materials, x, y and z
+// in red, green and blue; compressed, z is rebuilt from x and y.
 vec3 WaterNormalTexel(sampler2D map, vec2 uv)
 {
-    return UnpackNormalMapTexel(texture2D(map, uv));
+    vec4 texel = texture2D(map, uv);
+#if defined(COMPRESSED_NORMALS)
+#if defined(ETC_CHANNEL_SWIZZLE)
+    vec2 xy = texel.ga * 2.0 - 1.0;
+#else
+    vec2 xy = texel.rg * 2.0 - 1.0;
+#endif
+    return vec3(xy, sqrt(clamp(1.0 - dot(xy, xy), 0.0, 1.0)));
+#else
+    return texel.rgb * 2.0 - 1.0;
+#endif
 }
 
 vec3 WaterSurfaceNormal()
