@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/shared/chat/word_pack.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 
 namespace {
 

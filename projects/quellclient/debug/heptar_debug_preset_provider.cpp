@@ -196,7 +196,7 @@ HeptarDebugConfiguration FileHeptarDebugPresetProvider::FullHDPreset() {
                         {"Sun shadows", true},
                         {"Transitions", true}};
     preset.m_terrainBlend = true;
-    preset.m_ssaoMode = graphics::SSAOPass::MODE_HBAO;
+    preset.m_ssaoMode = tvk::graphics::SSAOPass::MODE_HBAO;
     preset.m_ssao.m_radius = 62.5f;
     preset.m_ssao.m_alchemyRadius = 4.0f;
     return preset;

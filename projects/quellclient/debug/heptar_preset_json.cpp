@@ -104,7 +104,8 @@ void JsonDeserializer<DistanceFogParams>::Deserialize(const Json::Value& json, D
     value.m_startDistance = Read<float>(json, "startDistance");
 }
 
-Json::Value JsonSerializer<graphics::SimpleScatteringParams>::Serialize(const graphics::SimpleScatteringParams& value) {
+Json::Value JsonSerializer<tvk::graphics::SimpleScatteringParams>::Serialize(
+    const tvk::graphics::SimpleScatteringParams& value) {
     Json::Value json(Json::objectValue);
     json["inscatteringAmount"] = JsonSerialize(value.m_inscatteringAmount);
     json["outscatteringAmount"] = JsonSerialize(value.m_outscatteringAmount);
@@ -116,8 +117,8 @@ Json::Value JsonSerializer<graphics::SimpleScatteringParams>::Serialize(const gr
     return json;
 }
 
-void JsonDeserializer<graphics::SimpleScatteringParams>::Deserialize(const Json::Value& json,
-                                                                    graphics::SimpleScatteringParams& value) {
+void JsonDeserializer<tvk::graphics::SimpleScatteringParams>::Deserialize(
+    const Json::Value& json, tvk::graphics::SimpleScatteringParams& value) {
     value.m_inscatteringAmount = Read<math::Vector3T<float>>(json, "inscatteringAmount");
     value.m_outscatteringAmount = Read<math::Vector3T<float>>(json, "outscatteringAmount");
     value.m_scatteringTintColour = Read<math::Vector3T<float>>(json, "scatteringTint");
@@ -127,7 +128,7 @@ void JsonDeserializer<graphics::SimpleScatteringParams>::Deserialize(const Json:
     value.m_parameters.w = Read<float>(json, "horizonFalloff");
 }
 
-Json::Value JsonSerializer<graphics::SSAOParams>::Serialize(const graphics::SSAOParams& value) {
+Json::Value JsonSerializer<tvk::graphics::SSAOParams>::Serialize(const tvk::graphics::SSAOParams& value) {
     Json::Value json(Json::objectValue);
     json["radius"] = JsonSerialize(value.m_radius);
     json["bias"] = JsonSerialize(value.m_bias);
@@ -144,7 +145,8 @@ Json::Value JsonSerializer<graphics::SSAOParams>::Serialize(const graphics::SSAO
     return json;
 }
 
-void JsonDeserializer<graphics::SSAOParams>::Deserialize(const Json::Value& json, graphics::SSAOParams& value) {
+void JsonDeserializer<tvk::graphics::SSAOParams>::Deserialize(const Json::Value& json,
+                                                              tvk::graphics::SSAOParams& value) {
     value.m_radius = Read<float>(json, "radius");
     value.m_bias = Read<float>(json, "bias");
     value.m_detailAO = Read<float>(json, "detailAO");
@@ -160,17 +162,18 @@ void JsonDeserializer<graphics::SSAOParams>::Deserialize(const Json::Value& json
 
 // Files store 1 for HBAO and 0 for anything else; only the two modes the
 // settings window offers survive a round trip.
-Json::Value JsonSerializer<graphics::SSAOPass::Mode>::Serialize(const graphics::SSAOPass::Mode& value) {
-    return JsonSerialize<int32_t>(value == graphics::SSAOPass::MODE_HBAO ? 1 : 0);
+Json::Value JsonSerializer<tvk::graphics::SSAOPass::Mode>::Serialize(const tvk::graphics::SSAOPass::Mode& value) {
+    return JsonSerialize<int32_t>(value == tvk::graphics::SSAOPass::MODE_HBAO ? 1 : 0);
 }
 
-void JsonDeserializer<graphics::SSAOPass::Mode>::Deserialize(const Json::Value& json, graphics::SSAOPass::Mode& value) {
+void JsonDeserializer<tvk::graphics::SSAOPass::Mode>::Deserialize(const Json::Value& json,
+                                                                  tvk::graphics::SSAOPass::Mode& value) {
     int32_t stored = 0;
     JsonDeserialize(json, stored);
-    value = stored == 1 ? graphics::SSAOPass::MODE_HBAO : graphics::SSAOPass::MODE_ALCHEMY;
+    value = stored == 1 ? tvk::graphics::SSAOPass::MODE_HBAO : tvk::graphics::SSAOPass::MODE_ALCHEMY;
 }
 
-Json::Value JsonSerializer<graphics::GraphicsQuality>::Serialize(const graphics::GraphicsQuality& value) {
+Json::Value JsonSerializer<tvk::graphics::GraphicsQuality>::Serialize(const tvk::graphics::GraphicsQuality& value) {
     Json::Value json(Json::objectValue);
     json["quality"] = JsonSerialize<int32_t>(value);
     return json;
@@ -178,14 +181,14 @@ Json::Value JsonSerializer<graphics::GraphicsQuality>::Serialize(const graphics:
 
 // The quality indexes the window's list of names, so a number outside Low to
 // Ultra reads as Low, the same as a missing one.
-void JsonDeserializer<graphics::GraphicsQuality>::Deserialize(const Json::Value& json,
-                                                             graphics::GraphicsQuality& value) {
+void JsonDeserializer<tvk::graphics::GraphicsQuality>::Deserialize(const Json::Value& json,
+                                                                   tvk::graphics::GraphicsQuality& value) {
     const int32_t stored = Read<int32_t>(json, "quality");
-    const bool known = stored >= graphics::GRAPHICS_QUALITY_LOW && stored <= graphics::GRAPHICS_QUALITY_ULTRA;
-    value = known ? static_cast<graphics::GraphicsQuality>(stored) : graphics::GRAPHICS_QUALITY_LOW;
+    const bool known = stored >= tvk::graphics::GRAPHICS_QUALITY_LOW && stored <= tvk::graphics::GRAPHICS_QUALITY_ULTRA;
+    value = known ? static_cast<tvk::graphics::GraphicsQuality>(stored) : tvk::graphics::GRAPHICS_QUALITY_LOW;
 }
 
-Json::Value JsonSerializer<graphics::SunlightOptions>::Serialize(const graphics::SunlightOptions& value) {
+Json::Value JsonSerializer<tvk::graphics::SunlightOptions>::Serialize(const tvk::graphics::SunlightOptions& value) {
     Json::Value json(Json::objectValue);
     json["sunColour"] = JsonSerialize(value.m_sunColour);
     json["sunElevation"] = JsonSerialize(value.m_sunElevation);
@@ -200,8 +203,8 @@ Json::Value JsonSerializer<graphics::SunlightOptions>::Serialize(const graphics:
 
 // Through the setters, so the sun direction follows the stored elevation and
 // angle.
-void JsonDeserializer<graphics::SunlightOptions>::Deserialize(const Json::Value& json,
-                                                             graphics::SunlightOptions& value) {
+void JsonDeserializer<tvk::graphics::SunlightOptions>::Deserialize(const Json::Value& json,
+                                                                   tvk::graphics::SunlightOptions& value) {
     const math::Vector3T<float> sun = Read<math::Vector3T<float>>(json, "sunColour");
     value.SetSunColour(sun.x, sun.y, sun.z);
     value.SetSunElevation(Read<float>(json, "sunElevation"));
@@ -211,7 +214,7 @@ void JsonDeserializer<graphics::SunlightOptions>::Deserialize(const Json::Value&
     value.SetAmbientColour(ambient.x, ambient.y, ambient.z);
     value.SetAmbientIntensity(Read<float>(json, "ambientIntensity"));
     value.SetShadowStrength(Read<float>(json, "shadowStrength"));
-    value.SetShadowQuality(Read<graphics::GraphicsQuality>(json, "shadowQuality"));
+    value.SetShadowQuality(Read<tvk::graphics::GraphicsQuality>(json, "shadowQuality"));
 }
 
 Json::Value JsonSerializer<TonemappingParams>::Serialize(const TonemappingParams& value) {
@@ -230,8 +233,8 @@ void JsonDeserializer<TonemappingParams>::Deserialize(const Json::Value& json, T
     value.m_maxWhiteLum = Read<float>(json, "maxWhiteLum");
 }
 
-Json::Value JsonSerializer<graphics::VolumetricScatteringParams>::Serialize(
-    const graphics::VolumetricScatteringParams& value) {
+Json::Value JsonSerializer<tvk::graphics::VolumetricScatteringParams>::Serialize(
+    const tvk::graphics::VolumetricScatteringParams& value) {
     Json::Value json(Json::objectValue);
     json["density"] = JsonSerialize(value.m_density);
     json["inscatteringAmount"] = JsonSerialize(value.m_inScatteringAmount);
@@ -248,8 +251,8 @@ Json::Value JsonSerializer<graphics::VolumetricScatteringParams>::Serialize(
     return json;
 }
 
-void JsonDeserializer<graphics::VolumetricScatteringParams>::Deserialize(const Json::Value& json,
-                                                                        graphics::VolumetricScatteringParams& value) {
+void JsonDeserializer<tvk::graphics::VolumetricScatteringParams>::Deserialize(
+    const Json::Value& json, tvk::graphics::VolumetricScatteringParams& value) {
     value.m_density = Read<float>(json, "density");
     value.m_inScatteringAmount = Read<float>(json, "inscatteringAmount");
     value.m_outScatteringAmount = Read<float>(json, "outscatteringAmount");
@@ -294,13 +297,13 @@ void JsonDeserializer<HeptarDebugConfiguration>::Deserialize(const Json::Value& 
     value.m_sampleLevel = Read<int32_t>(json, "sampleLevel");
     value.m_effectTransitionTimeMilliseconds = Read<int32_t>(json, "effectTransitionTimeMilliseconds");
     value.m_fog = Read<DistanceFogParams>(json, "fogParams");
-    value.m_lightScattering = ReadObject<graphics::SimpleScatteringParams>(json, "lightScatteringParams");
-    value.m_ssao = ReadObject<graphics::SSAOParams>(json, "ssao");
-    value.m_ssaoMode = Read<graphics::SSAOPass::Mode>(json, "ssaoMode");
+    value.m_lightScattering = ReadObject<tvk::graphics::SimpleScatteringParams>(json, "lightScatteringParams");
+    value.m_ssao = ReadObject<tvk::graphics::SSAOParams>(json, "ssao");
+    value.m_ssaoMode = Read<tvk::graphics::SSAOPass::Mode>(json, "ssaoMode");
     value.m_terrainBlend = Read<bool>(json, "terrainBlend");
-    value.m_sunlight = ReadObject<graphics::SunlightOptions>(json, "sunlightOptions");
+    value.m_sunlight = ReadObject<tvk::graphics::SunlightOptions>(json, "sunlightOptions");
     value.m_tonemapping = ReadObject<TonemappingParams>(json, "tonemapping");
-    value.m_volumetrics = ReadObject<graphics::VolumetricScatteringParams>(json, "volumetrics");
+    value.m_volumetrics = ReadObject<tvk::graphics::VolumetricScatteringParams>(json, "volumetrics");
 }
 
 }  // namespace tvk::quellmark

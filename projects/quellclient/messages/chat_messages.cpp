@@ -5,7 +5,7 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/social/friend_system.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "quellmark/torvik3/core/utils/userhash_tools.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellmark/vd2lib/constants/chat_crown_type.h"

@@ -11,7 +11,7 @@
 #include "quellclient/script/script_runner.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellmark/vd2lib/constants/chat_crown_type.h"
 #include "quellmark/vd2lib/constants/string_constants.h"

@@ -29,7 +29,7 @@
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"

@@ -12,7 +12,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/social/clan_settings.h"
 

@@ -11,7 +11,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/script/script_runner.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "math/random/random.h"
 
 namespace tvk::quellmark {

@@ -11,7 +11,7 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/script/script_runner.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "quellmark/torvik3/core/utils/cp1252_tools.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellmark/vd2lib/util/player_model.h"

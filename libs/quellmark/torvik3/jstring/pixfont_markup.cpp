@@ -4,7 +4,7 @@
 #include <string>
 
 #include "logger/logger.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "quellmark/torvik3/jstring/char_mapping.h"
 #include "quellmark/torvik3/jstring/markup_scanner.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "logger/logger.h"
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "quellmark/torvik3/jstring/pixfont_loader.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/configdecoder/config_asset_cache.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "tvl/containers/array.h"
 #include "tvl/string/string_view.h"
 

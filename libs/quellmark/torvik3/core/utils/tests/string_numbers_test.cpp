@@ -1,4 +1,4 @@
-#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
 
 #include <gtest/gtest.h>
 
