@@ -6,7 +6,6 @@
 // variant.
 #include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/engineworld/world.h"
-#include "game/marrow5/types/loc_type.h"
 
 namespace tvk::game {
 
@@ -21,10 +20,6 @@ void OnEveryContainer(const MapSquare::ContainerGrid& grid, Fn&& fn) {
     }
 }
 
-void StepEach(const std::vector<LocType*>& types) {
-    for (LocType* type : types) type->IncrementMultiLocIndex();
-}
-
 }  // namespace
 
 void MapSquare::SetMultiLocState(int parentLocationID, int state) {
@@ -34,13 +29,13 @@ void MapSquare::SetMultiLocState(int parentLocationID, int state) {
 void MapSquare::IncrementMultiLocState(int parentLocationID) {
     std::vector<LocType*> types;
     GatherMultiLocParentTypes(types, parentLocationID);
-    StepEach(types);
+    LocationContainer::IncrementMultiLocTypes(types);
 }
 
 void MapSquare::IncrementAllMultiLocStates() {
     std::vector<LocType*> types;
     GatherMultiLocParentTypes(types);
-    StepEach(types);
+    LocationContainer::IncrementMultiLocTypes(types);
 }
 
 void MapSquare::GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentLocationID) const {
@@ -54,13 +49,13 @@ void World::SetMultiLocState(int parentLocationID, int state) {
 void World::IncrementMultiLocState(int parentLocationID) {
     std::vector<LocType*> types;
     GatherMultiLocParentTypes(types, parentLocationID);
-    StepEach(types);
+    LocationContainer::IncrementMultiLocTypes(types);
 }
 
 void World::IncrementAllMultiLocStates() {
     std::vector<LocType*> types;
     GatherMultiLocParentTypes(types);
-    StepEach(types);
+    LocationContainer::IncrementMultiLocTypes(types);
 }
 
 void World::GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentLocationID) const {

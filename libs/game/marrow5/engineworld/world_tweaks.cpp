@@ -11,7 +11,7 @@
 #include "game/marrow5/engineworld/scene_render_manager.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/static_point_light.h"
-#include "game/marrow5/types/loc_type.h"
+#include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
@@ -102,7 +102,7 @@ void World::RegisterTweaks(tweak::Container& page, const std::function<std::vect
     const auto step = [worlds](std::optional<int> parentLocationID) {
         std::vector<LocType*> types;
         for (const shared_ptr<World>& world : worlds()) world->GatherMultiLocParentTypes(types, parentLocationID);
-        for (LocType* type : types) type->IncrementMultiLocIndex();
+        LocationContainer::IncrementMultiLocTypes(types);
     };
     multiLoc->AddButton("Increment specific Multi-Loc Index", [step, parent](const tweak::Event& event) {
         if (event.name == tweak::Event::Clicked) step(*parent);

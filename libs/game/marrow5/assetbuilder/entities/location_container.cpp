@@ -750,12 +750,16 @@ void LocationContainer::SetMultiLocState(int parentTypeID, int state) {
 void LocationContainer::IncrementMultiLocState(int parentTypeID) {
     std::vector<LocType*> types;
     GatherMultiLocParentTypes(types, parentTypeID);
-    for (LocType* type : types) type->IncrementMultiLocIndex();
+    IncrementMultiLocTypes(types);
 }
 
 void LocationContainer::IncrementAllMultiLocStates() {
     std::vector<LocType*> types;
     GatherMultiLocParentTypes(types);
+    IncrementMultiLocTypes(types);
+}
+
+void LocationContainer::IncrementMultiLocTypes(const std::vector<LocType*>& types) {
     for (LocType* type : types) type->IncrementMultiLocIndex();
 }
 

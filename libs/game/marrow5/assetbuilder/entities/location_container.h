@@ -188,6 +188,9 @@ public:
     // all when none is given, appended to `types` unless already there: what
     // a caller over several containers steps once each.
     void GatherMultiLocParentTypes(std::vector<LocType*>& types, std::optional<int> parentTypeID = {}) const;
+    // One step of each gathered type's forced variant: what every increment,
+    // of a container, a square, a world or the tweak page, ends in.
+    static void IncrementMultiLocTypes(const std::vector<LocType*>& types);
 
     // World tiles, bounds inclusive.
     bool OverlapsArea(int tileMinX, int tileMinZ, int tileMaxX, int tileMaxZ) const;
