@@ -157,7 +157,11 @@ void QuellRenderCore_RenderThread::Init() {
     ResetUIUploadState();
     // Made whether or not the switch is set, so that switching is only a
     // map rebuild away.
-    if (!InitHeptar(m_sampleCount)) LOG_ERROR("Version-7 frames will show no scene");
+    if (!InitHeptar(m_sampleCount)) {
+        LOG_ERROR("Version-7 frames will show no scene");
+        return;
+    }
+    LOG_DEBUG("Version-7 engine and scene made");
 }
 
 void QuellRenderCore_RenderThread::MainLogic() {
