@@ -223,6 +223,7 @@ void QuellRenderCore_RenderThread::OnBeginFrame() {
     // The path changes here, at the first frame the flip brought the new
     // switch in.
     m_usingHeptarLastSeen = state.m_usingHeptar;
+    if (state.m_usingHeptar != 0) MakeHeptarTargets();
     // The options come in with the flip; they are applied here because the
     // flip may run on the logic thread, and enabling an effect may make GPU
     // resources.
