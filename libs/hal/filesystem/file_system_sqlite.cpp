@@ -53,6 +53,8 @@ constexpr int MAX_OPEN_ATTEMPTS = 3;
 constexpr int MAX_RESPONSES_PER_SERVICE = 99;
 // Writes and deletes carried in one commit at most.
 constexpr size_t MAX_BATCH = 256;
+// How long a batch waits for another queued write before it commits.
+constexpr std::chrono::microseconds BATCH_GATHER_WAIT(1000);
 constexpr size_t MAX_TABLE_NAME_LENGTH = 64;
 constexpr const char* END_OF_GROUP = "--end--";
 
@@ -292,7 +294,13 @@ void FileSystem_SQLite::ProcessBatch(QueueItem& first) {
     for (size_t count = 1; count < MAX_BATCH && !m_resetPending && m_inTransaction; ++count) {
         QueueItem next;
         {
-            std::lock_guard<std::mutex> lock(m_queueLock);
+            // A writer still handing its groups over is waited for a moment:
+            // its next write joins this commit instead of starting another.
+            std::unique_lock<std::mutex> lock(m_queueLock);
+            if (m_queue.empty()) {
+                m_queueCondition.wait_for(lock, BATCH_GATHER_WAIT,
+                                          [this] { return !m_queue.empty() || m_quit.load() || m_resetPending.load(); });
+            }
             if (m_queue.empty() || !JoinsBatch(m_queue.front())) break;
             next.swap(m_queue.front());
             m_queue.pop_front();
