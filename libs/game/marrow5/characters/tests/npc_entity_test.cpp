@@ -152,10 +152,13 @@ TEST_F(NPCEntityTest, AnNpcIsKnownByItsKindAndSlot) {
     };
     for (const Case& c : {Case{0, -1}, Case{9, WANDERER_NPC}, Case{1023, SHIFTER_NPC}}) {
         shared_ptr<NPCEntity> npc = Npc(c.slot);
-        if (c.type != -1) ASSERT_TRUE(Load(*npc, c.type));
+        if (c.type != -1) {
+            ASSERT_TRUE(Load(*npc, c.type));
+        }
         const game::Entity& entity = *npc;
         EXPECT_EQ(entity.GetTrackableType(), game::CAMERA_TRACKABLE_NPC) << c.slot;
         EXPECT_EQ(entity.GetTrackableID(), c.slot);
+        ASSERT_NE(game::VarDomainType::NPC, nullptr) << "made with the config provider";
         EXPECT_EQ(entity.GetVarDomainType(), game::VarDomainType::NPC);
         const game::EntityCombinedID id = entity.GetCombinedID();
         EXPECT_EQ(id.GetEntityType(), game::ENTITY_TYPE_NPC);
