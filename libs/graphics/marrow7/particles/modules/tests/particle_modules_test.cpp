@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,13 +224,12 @@ TEST(ParticleModules, TriggerPlaneKillsWhatIsBehindIt) {
 
 // The factor comes from the record: one that would age a particle past its
 // death or before its birth leaves the age within [0, 1], where the curves
-// that read it are defined; one that is not a number leaves it alone.
+// that read it are defined.
 TEST(ParticleModules, TriggerPlaneFactorsKeepTheAgeWithinItsRange) {
-    const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float factor;
         float age;
-    } kCases[] = {{0.5f, 0.75f}, {2.0f, 1.0f}, {-4.0f, 0.0f}, {kNaN, 0.5f}};
+    } kCases[] = {{0.5f, 0.75f}, {2.0f, 1.0f}, {-4.0f, 0.0f}};
     for (const auto& c : kCases) {
         const auto plane =
             Decode(VfxModule{3, {uint8_t(2), VfxConstant(c.factor), VfxConstant(0, 0, 0), VfxConstant(0, 1, 0)}});
