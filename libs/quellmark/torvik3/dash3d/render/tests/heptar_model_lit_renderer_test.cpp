@@ -286,12 +286,26 @@ TEST_F(HeptarRenderer, BeginSetsUpThePointTestAtTheMouse) {
     m_renderer.OnEndWorldRender();
 }
 
-TEST(HeptarCamera, TheClassicZoomGivesTheFieldOfView) {
-    EXPECT_DOUBLE_EQ(HeptarModelLitRenderer::FieldOfViewForZoom(181), std::numbers::pi / 2.111);
-    const math::Matrix44T<float> p = HeptarModelLitRenderer::CreateProjectionMatrix(181, 1.0);
-    EXPECT_NEAR(p[1][1], 1.0 / std::tan(std::numbers::pi / 2.111 / 2), 1e-4);
-    EXPECT_GT(HeptarModelLitRenderer::FieldOfViewForZoom(100), HeptarModelLitRenderer::FieldOfViewForZoom(400))
+TEST(HeptarCamera, TheFieldOfViewIsTheClassicZoomOverTheViewsHeight) {
+    // The classic 512 x 334 view at zoom 181: the old zoom curve's pi / 2.111
+    // comes within 0.003 radians of it there, and only there.
+    EXPECT_DOUBLE_EQ(HeptarModelLitRenderer::FieldOfView(181, 334), 2 * std::atan(334.0 / 362.0));
+    EXPECT_NEAR(HeptarModelLitRenderer::FieldOfView(181, 334), std::numbers::pi / 2.111, 3e-3);
+    struct Case {
+        double zoom, width, height;
+    };
+    for (const Case& c : {Case{308, 765, 503}, Case{368, 800, 600}, Case{662, 1920, 1080}, Case{512, 512, 334}}) {
+        SCOPED_TRACE(c.width);
+        const math::Matrix44T<float> p = HeptarModelLitRenderer::CreateProjectionMatrix(c.zoom, c.width, c.height);
+        // A view-space point (x, y, depth) lands zoom * x / depth pixels
+        // right of the centre and zoom * y / depth up from it.
+        EXPECT_NEAR(p[0][0], 2 * c.zoom / c.width, 1e-5);
+        EXPECT_NEAR(p[1][1], 2 * c.zoom / c.height, 1e-5);
+    }
+    EXPECT_GT(HeptarModelLitRenderer::FieldOfView(100, 334), HeptarModelLitRenderer::FieldOfView(400, 334))
         << "a larger zoom narrows the view";
+    EXPECT_LT(HeptarModelLitRenderer::FieldOfView(400, 334), HeptarModelLitRenderer::FieldOfView(400, 600))
+        << "a taller view at the same zoom sees more";
 }
 
 TEST(HeptarCamera, TheViewMatrixPutsTheCameraAtTheOriginLookingAlongZ) {
@@ -439,7 +453,7 @@ protected:
         MPH::SetViewportDimensions(math::Rect<int>(0, 0, 512, 334), 512);
         MPH::SetViewProjectionMatrix(
             HeptarModelLitRenderer::CreateViewMatrix(math::Vector3T<int>(512, -50, 100), math::Vector2T<int>(0, 0)) *
-            HeptarModelLitRenderer::CreateProjectionMatrix(512, 512.0 / 334.0));
+            HeptarModelLitRenderer::CreateProjectionMatrix(512, 512, 334));
         MPH::SetMouseCoords(256, 167, true);
         math::Vector3T<int> start, end;
         MPH::CalculateMouseWorldVectorHeptar(math::Vector2T<int>(256, 167), start, end);
