@@ -717,6 +717,47 @@ TEST_F(HeptarStaticBatches, APostIsPickedByItsFacesOrByItsWidenedBoxOnlyWithTheP
     }
 }
 
+// A post seen off the middle of a 765 x 503 view from a pitched and turned
+// camera, the mouse where the post's middle is drawn: the mouse ray and the
+// engine's point test agree with the picture, alone or in a zone.
+TEST_F(HeptarStaticBatches, APostOffTheMiddleOfAPitchedAndTurnedViewIsPickedWhereItIsDrawn) {
+    struct Case {
+        int pitch, yaw, postX, postZ;
+    };
+    const Case cases[] = {{256, 300, 6100, 7400}, {128, 0, 6700, 9400}, {383, 1400, 6000, 5600}};
+    for (const bool dynamic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.pitch) + ", " + std::to_string(c.yaw) + (dynamic ? ", alone" : ", zone"));
+            // 1700 back from (6400, 6400) along the view, 1300 up.
+            const double yaw = c.yaw * 0.0030679615;
+            const math::Vector3T<int> eye(6400 + int(1700 * std::sin(yaw)), -1300, 6400 - int(1700 * std::cos(yaw)));
+            const math::Matrix44T<float> vp =
+                HeptarModelLitRenderer::CreateViewMatrix(eye, math::Vector2T<int>(c.pitch, c.yaw)) *
+                HeptarModelLitRenderer::CreateProjectionMatrix(308, 765, 503);
+            // The post's middle, 100 up, on screen (y down from the top).
+            const math::Vector4T<float> clip = math::Vector4T<float>(float(c.postX), 100.0f, float(c.postZ), 1) * vp;
+            const int mx = int((clip.x / clip.w + 1) * 0.5f * 765), my = int((1 - clip.y / clip.w) * 0.5f * 503);
+            ASSERT_GT(clip.w, 0);
+            ASSERT_TRUE(mx > 0 && mx < 765 && my > 0 && my < 503) << mx << ", " << my;
+            EXPECT_GT(std::abs(my - 251), 20) << "off the middle row";
+            MPH::SetViewportDimensions(math::Rect<int>(0, 0, 765, 503), 308);
+            MPH::SetViewProjectionMatrix(vp);
+            MPH::SetMouseCoords(mx, my, true);
+            math::Vector3T<int> start, end;
+            MPH::CalculateMouseWorldVectorHeptar(math::Vector2T<int>(mx, my), start, end);
+            MPH::SetMouseWorldVector(start, end);
+            ShapeSource post({BoxPart(16, 200)}, dynamic);
+            const long long code = Code(c.postX, c.postZ, 9);
+            m_renderer.OnBeginWorldRender(m_world);
+            Place(post, c.postX, c.postZ, code);
+            m_renderer.OnEndWorldRender();
+            EXPECT_EQ(Picked(), std::vector<long long>{code}) << "mouse " << mx << ", " << my;
+            m_renderer.ResetMap();
+            Take();
+        }
+    }
+}
+
 TEST_F(HeptarStaticBatches, APickedZoneMemberIsFoundAgainInLaterFramesWithoutARebuild) {
     ShapeSource first({BoxPart(20, 100)}), post({BoxPart(4, 100)});
     const long long code = Code(512, 700, 9);
