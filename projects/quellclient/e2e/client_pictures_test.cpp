@@ -1354,10 +1354,11 @@ TEST_F(ClientPictures, TheVersion7VillageIsDrawnWithTheTargetsMadeAtTheSwitch) {
 
 // Switched on, off and on again from the console, the client keeps drawing:
 // the second switch gives the version-7 scene the rebuilt map again, and the
-// classic frame between shows the village. Disabled while the switch back
+// classic frame between shows the village. Skipped while the switch back
 // trips the classic world renderer's check on models still built for
 // version 7 ("!model->IsForHeptar()", on the logic thread).
-TEST_F(ClientPictures, DISABLED_TheVersion7EngineSwitchedOffAndOnAgainKeepsDrawing) {
+TEST_F(ClientPictures, TheVersion7EngineSwitchedOffAndOnAgainKeepsDrawing) {
+    GTEST_SKIP() << "the switch back to the classic engine still submits models built for version 7";
     ASSERT_NO_FATAL_FAILURE(SwitchToVersion7RecordingPeaks(true));
 }
 
