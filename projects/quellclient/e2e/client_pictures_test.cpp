@@ -1319,12 +1319,16 @@ TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalks
     ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
                                    std::chrono::seconds(30), std::chrono::milliseconds(20)))
         << world.Log();
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(m_link.Screenshot(path.golden, picture)) << m_link.Log();
-    EXPECT_GT(CountPixelsNear(picture, {frameX + kOverSpawn.x, kOverSpawn.y, kOverSpawn.width, kOverSpawn.height},
-                              kChatYellow),
-              20u)
-        << "the line over the player";
+    // The line shows from the first frame drawn after it arrived: a
+    // version-7 frame on a loaded software renderer can take a second.
+    const auto lineShown = [&] {
+        return m_link.Screenshot(path.golden, picture) &&
+               CountPixelsNear(picture, {frameX + kOverSpawn.x, kOverSpawn.y, kOverSpawn.width, kOverSpawn.height},
+                               kChatYellow) > 20u;
+    };
+    EXPECT_TRUE(tvk::test::WaitFor(lineShown, std::chrono::seconds(20), std::chrono::milliseconds(100)))
+        << "the line over the player\n"
+        << m_link.Log();
     // The minimap's and the world-map panel's ground shades drift from
     // build to build: the scene is what is compared.
     tvk::test::GoldenTolerance tolerance;
