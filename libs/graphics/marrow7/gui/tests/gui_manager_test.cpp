@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "assert_capture.h"
@@ -129,6 +130,39 @@ TEST_F(GUIManagerTest, WhatJoinsTheOpenBatchAndWhatFlushesIt) {
     gui.End();
     EXPECT_EQ(gui.RenderCallsThisFrame(), 6u);
     EXPECT_EQ(gui.GetBlendMode(), GUIManager::BLEND_NONE);
+    m_core->OnEndFrame();
+}
+
+// A texture released once its batch has drawn (the world map's ground
+// pictures go so) is never bound again: the batches after it hold no
+// pointer to it, and a textured element joins an open batch that has none.
+TEST_F(GUIManagerTest, ADrawnBatchForgetsItsTexture) {
+    GUIManager& gui = Gui();
+    gui.Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f)));
+    shared_ptr<render::Texture2D> passing = graphicutils::CreateHALTexture2D(
+        1, 1, std::array<uint8_t, 4>{1, 2, 3, 255}.data(), 1, 4, false, false, false, TextureFormatType::RGBA8, 0);
+    ASSERT_TRUE(passing);
+    gui.AddTexturedRectangle(0, 0, 4, 4, 0xFFFFFFFF, math::Rect<float>(0.0f, 0.0f, 1.0f, 1.0f), passing.get(),
+                             GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetCurrentTexture(), passing.get());
+    gui.Render();
+    EXPECT_EQ(gui.GetCurrentTexture(), nullptr);
+    passing.reset();
+    // Untextured, in the same blend as the batch before: drawn without a texture.
+    gui.AddColouredRectangle(0, 0, 4, 4, 0x102030FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetCurrentTexture(), nullptr);
+    gui.Render();
+    EXPECT_FALSE(gui.GetEffects().Contains(DIFFUSE_MAP));
+    // An untextured batch takes the first texture that comes, without a draw.
+    const uint32_t draws = gui.RenderCallsThisFrame();
+    gui.AddColouredRectangle(0, 0, 4, 4, 0x102030FF, GUIManager::BLEND_ALPHA);
+    gui.AddTexturedRectangle(0, 0, 4, 4, 0xFFFFFFFF, math::Rect<float>(0.0f, 0.0f, 1.0f, 1.0f), m_texture.get(),
+                             GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.RenderCallsThisFrame(), draws);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 2u);
+    EXPECT_EQ(gui.GetCurrentTexture(), m_texture.get());
+    gui.End();
+    EXPECT_EQ(gui.GetCurrentTexture(), nullptr);
     m_core->OnEndFrame();
 }
 
