@@ -315,6 +315,7 @@ const DataStatus* CaskResourceProvider::GetFile(shared_ptr<Packet>& out, const C
     if (m_memoryCache && m_memoryCache->GetFile(out, id, group, file, index, removeAfterFetch)) {
         return &DataStatus::READY;
     }
+    if (IsGivenUp(id, group)) return &DataStatus::MISSING;
     TVK_ASSERT(priority->id < Priority::LOW.id);
     if (RequestGroupFromDisk(archive, group, priority, true)) {
         if (!waitForDisk || !m_diskCache || m_diskRequested[id].count(group) == 0) return &DataStatus::NOTLOADED;
