@@ -68,7 +68,9 @@ TEST_F(GUIManagerTest, RectanglesOutlinesBlendsTexturesAndClippingDrawAsTheGolde
                              GUIManager::BLEND_ALPHA);
     m_core->SetClippingRectangle(-1, -1, 0, 0, true);
     gui.End();
-    EXPECT_EQ(gui.RenderCallsThisFrame(), 3u);  // opaque pair, blended untextured + textured, clipped texture
+    // The opaque pair; the blended untextured rectangle, which the textured
+    // ones join (a batch without a texture takes the first that comes).
+    EXPECT_EQ(gui.RenderCallsThisFrame(), 2u);
 
     const std::vector<uint32_t> picture = Picture();
     const std::pair<std::array<uint32_t, 2>, uint32_t> kPixels[] = {
@@ -106,7 +108,8 @@ TEST_F(GUIManagerTest, WhatJoinsTheOpenBatchAndWhatFlushesIt) {
         {"untextured joins", 0x00FF00FF, GUIManager::BLEND_ALPHA, nullptr, 0, 3},
         {"opaque unblended joins", 0x00FF00FF, GUIManager::BLEND_NONE, nullptr, 0, 4},
         {"unblended with alpha FE flushes", 0x00FF00FE, GUIManager::BLEND_NONE, nullptr, 1, 1},
-        {"another texture flushes", 0xFFFFFFFF, GUIManager::BLEND_NONE, m_other.get(), 2, 1},
+        {"a texture joins the batch that has none", 0xFFFFFFFF, GUIManager::BLEND_NONE, m_other.get(), 1, 2},
+        {"another texture flushes", 0xFFFFFFFF, GUIManager::BLEND_NONE, m_texture.get(), 2, 1},
         {"premultiplied flushes", 0xFFFFFFFF, GUIManager::BLEND_PREMULTIPLIED_ALPHA, m_other.get(), 3, 1},
     };
     for (const Step& s : kSteps) {
