@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "hal/time/system_timer.h"
+#include "quellclient/loading/qmrk_loading_script.h"
 #include "quellclient/login/login_manager.h"
 #include "logger/logger.h"
 #include "quellclient/options/device_options.h"
@@ -591,7 +592,6 @@ bool TitleScreen::HandleAudioButtons(int x, int y) {
 void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const shared_ptr<jstring::PixfontGeneric>& p11,
                        const shared_ptr<jstring::PixfontGeneric>& p12, bool, graphics::Pix2D& target) {
     if (!TVK_VERIFY_MSG(!m_backgroundMode, "TitleScreen is in background mode. Don't call TitleScreen::Draw()")) return;
-    if (!b12 || !p11 || !p12) return;
     Client* client = TheClient();
     target.Cls();
     ComputeSafeOffset(m_xOf, client);
@@ -611,7 +611,7 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
             m_volumeSliderPositions[i] = {m_xOf + 616 + SLIDER_STEP * int(i), bottom - 82, piece.m_width, piece.m_height};
         }
         if (m_worldSwitcherOpen) {
-            WorldSwitchRender(*b12, *p11, target);
+            if (b12 && p11) WorldSwitchRender(*b12, *p11, target);
             return;
         }
         const int64_t now = int64_t(SystemTimer::GetTimeMS());
@@ -629,8 +629,14 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
         }
         PlotTitle(target);
     }
-    // The loading script's place: it draws at (m_xOf, 0) while it exists.
-    if (!m_titleBack) {
+    // The loading screen brings its own pictures and font: it runs before
+    // the game's fonts are in.
+    if (m_loading) {
+        m_loading->SetLoadingText(m_loadString);
+        m_loading->Advance(unsigned(std::clamp(m_loadPos, 0, 100)));
+        m_loading->Render(target, m_xOf, 0);
+    }
+    if (!m_titleBack || !b12 || !p11 || !p12) {
         target.ResetClipping();
         return;
     }

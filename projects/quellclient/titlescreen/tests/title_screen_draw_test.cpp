@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client_home.h"
@@ -15,6 +17,7 @@
 #include "hal/time/system_timer.h"
 #include "math/random/random.h"
 #include "quellclient/client/client.h"
+#include "quellclient/loading/qmrk_loading_script.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -181,6 +184,58 @@ TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
     Draw();
     EXPECT_EQ(FirePixels(m_canvas, left + 30, 0), 0);
     TitleScreen::m_flames.reset();
+}
+
+// Below main state 5 the title screen runs only the loading screen, which
+// brings its own pictures and font: its bar follows the progress before the
+// game's fonts are in. A fatal error turns it to the error mark and the
+// loading text; the title screen's own loading state drops it.
+TEST_F(TitleScreenDrawTest, WhileTheClientLoadsOnlyTheLoadingScreenRuns) {
+    constexpr uint32_t BAR = 0x800000;
+    TitleScreen::Close();
+    client().GetMainStates().SetMainState(static_cast<MainState>(2));
+    ASSERT_NE(TitleScreen::m_loading, nullptr);
+    EXPECT_FALSE(TitleScreen::m_titleBack);
+    TitleScreen::m_loadPos = 40;
+    TitleScreen::m_loadString = "Loading title screen - 40%";
+    const auto draw = [&] {
+        for (uint64_t i = 0; i < m_pixels.size(); ++i) m_pixels[i] = 0xFFABCDEF;
+        TitleScreen::Draw(nullptr, nullptr, nullptr, false, m_canvas);
+    };
+    // The first frame starts the animations' clocks; the next one moves them.
+    draw();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    draw();
+    EXPECT_EQ(TitleScreen::m_loading->GetLoadingText(), "Loading title screen - 40%");
+    // The bar at (134, 360) of the frame, its fill 10 + 490 * 40 / 100 wide.
+    const int bar = TitleScreen::m_xOf + 136, fill = 10 + 490 * 40 / 100;
+    EXPECT_EQ(Rgb(bar, 380), BAR);
+    EXPECT_EQ(Rgb(bar + fill - 1, 380), BAR);
+    EXPECT_NE(Rgb(bar + fill + 1, 380), BAR);
+    // Nothing else: the target is cleared around it.
+    EXPECT_EQ(Rgb(5, 5), 0u);
+    TitleScreen::m_loadPos = 100;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    draw();
+    EXPECT_EQ(Rgb(bar + 490, 380), BAR);
+
+    // A fatal error: the bar goes and the error mark shows where the
+    // spinner is, at (354, 280).
+    client().GetMainStates().SetMainState(static_cast<MainState>(1000));
+    ASSERT_NE(TitleScreen::m_loading, nullptr);
+    draw();
+    EXPECT_NE(Rgb(bar + 100, 380), BAR);
+    int mark = 0;
+    for (int y = 280; y < 350; ++y)
+        for (int x = 354; x < 424; ++x) mark += Rgb(TitleScreen::m_xOf + x, y) != 0;
+    EXPECT_GT(mark, 200);
+
+    client().GetMainStates().SetMainState(static_cast<MainState>(5));
+    EXPECT_EQ(TitleScreen::m_loading, nullptr);
+    client().GetMainStates().SetMainState(static_cast<MainState>(2));
+    ASSERT_NE(TitleScreen::m_loading, nullptr);
+    TitleScreen::Close();
+    EXPECT_EQ(TitleScreen::m_loading, nullptr);
 }
 
 TEST_F(TitleScreenDrawTest, LoadingStateCentresItsTitleOverTheBar) {
