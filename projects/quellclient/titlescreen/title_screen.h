@@ -307,6 +307,9 @@ public:
     static std::string m_loginPass;
     // Top of the login box, in which the loading box is drawn.
     static constexpr int SY = 171;
+    // The bottom strip's check boxes stand in one column, this far left of
+    // the login box's centre.
+    static constexpr int CHECKBOX_COLUMN = 270;
 
     // ---- Drawing ----
     // One frame of the title screen into the client's 2-D target: the

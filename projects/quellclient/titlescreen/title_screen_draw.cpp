@@ -57,6 +57,8 @@ constexpr uint32_t YELLOW = 0xFFFF00;
 constexpr int32_t OPEN_DELAY_MS = 300;
 constexpr int32_t OPEN_DURATION_MS = 600;
 constexpr int32_t SLIDER_STEP = 26;
+// The least space between a check box's label and its box.
+constexpr int32_t CHECKBOX_LABEL_GAP = 4;
 // Values wider than this lose characters on screen (not in their field).
 constexpr int32_t MAX_VALUE_WIDTH = 201;
 
@@ -453,14 +455,21 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     p11.CentreString(GameWorld::HasWorldListDownloadStarted() ? "Loading..." : "Click to switch", xOf + 70, bottom - 26,
                      WHITE, 0, target);
     const int w = TitleScreen::m_loginCheckboxWidth;
+    // Both boxes share a column, where the loop tests their clicks; each
+    // label stands left of its box, in the login form's label font, and
+    // ends short of the box even in a font wider than the layout allows.
+    const int boxX = C() - TitleScreen::CHECKBOX_COLUMN;
+    const auto label = [&](const auto& caption, int x, int y) {
+        p11.DrawString(caption, std::min(x, boxX - CHECKBOX_LABEL_GAP - p11.StringWid(caption)), y, YELLOW, 0, target);
+    };
     if (const graphics::Pix32* box =
             TitleScreen::GetRadioButton(TitleScreen::m_defaultWorldCheckboxTicked, TitleScreen::m_defaultWorldCheckboxHighlighted))
-        target.PlotSprite(*box, C() - 270, bottom - 82);
-    b12.DrawString("Set as default world?", C() + w - 398, bottom - 69, YELLOW, 0, target);
+        target.PlotSprite(*box, boxX, bottom - 82);
+    label(text::setDefaultWorld, C() + w - 398, bottom - 69);
     if (const graphics::Pix32* box = TitleScreen::GetRadioButton(TitleScreen::m_toggleFullscreenCheckboxTicked,
                                                                  TitleScreen::m_toggleFullscreenCheckboxHighlighted))
-        target.PlotSprite(*box, C() - 270, bottom - 107);
-    b12.DrawString("Fullscreen?", C() + w - 347, bottom - 95, YELLOW, 0, target);
+        target.PlotSprite(*box, boxX, bottom - 107);
+    label(std::string("Fullscreen?"), C() + w - 347, bottom - 95);
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);

@@ -335,6 +335,46 @@ TEST_F(TitleScreenDrawTest, TheLegalLineShowsFromStateSixAndMeasuresItsLinks) {
     EXPECT_GE(InkColumns(WHITE, b - 36, b - 14).first, 0);
 }
 
+// The strip's two check boxes share one column; each label stands where the
+// layout puts it while it ends short of its box, and is moved left to end
+// before the box when a wider box leaves it too little room.
+TEST_F(TitleScreenDrawTest, TheStripsCheckBoxesStandRightOfTheirLabels) {
+    constexpr uint32_t YELLOW = 0xFFFF00, BOX = 0x00FFFF;
+    const int c = TitleScreen::m_sXOfCentre, b = H, boxX = c - 270;
+    struct Case {
+        int boxWidth;
+        bool roomy;  // both labels fit where the layout puts them
+    };
+    for (const Case k : {Case {16, true}, Case {60, false}}) {
+        SCOPED_TRACE(k.boxWidth);
+        TitleScreen::m_optionsRadioButtonNone = Solid(k.boxWidth, 16, BOX);
+        TitleScreen::m_loginCheckboxWidth = k.boxWidth;
+        Draw();
+        const std::pair<int, int> box = InkColumns(BOX, b - 82, b - 66);
+        EXPECT_EQ(box, std::make_pair(boxX, boxX + k.boxWidth - 1));
+        EXPECT_EQ(InkColumns(BOX, b - 107, b - 91), box);
+        struct Label {
+            std::string text;
+            int x;  // the layout's
+            int top;
+        };
+        for (const Label& l : {Label {constants::text::setDefaultWorld.c_str(), c + k.boxWidth - 398, b - 82},
+                               Label {"Fullscreen?", c + k.boxWidth - 347, b - 107}}) {
+            SCOPED_TRACE(l.text);
+            const std::pair<int, int> ink = InkColumns(YELLOW, l.top, l.top + 16);
+            const int width = m_font->StringWid(l.text);
+            ASSERT_GE(ink.first, 0);
+            EXPECT_LT(ink.second, boxX);
+            if (k.roomy) {
+                EXPECT_EQ(ink.first, l.x);
+            } else {
+                EXPECT_GT(l.x + width, boxX);
+                EXPECT_EQ(ink.first, boxX - 4 - width);
+            }
+        }
+    }
+}
+
 TEST_F(TitleScreenDrawTest, TheHelpLineIsMeasuredOnTheFirstDrawOnly) {
     TitleScreen::m_loginDimsInit = false;
     TitleScreen::m_loginHelp = 1;
