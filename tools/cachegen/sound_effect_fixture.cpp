@@ -85,10 +85,13 @@ bool Tone(const Json::Value& v, const std::string& at, SynthTone& out, std::stri
     }
     if (v.isMember("harmonics")) {
         std::vector<std::vector<int>> harmonics;
-        if (!Tuples(v["harmonics"], 3, 0, 32767, 5, at + ": \"harmonics\"", harmonics, error)) return false;
+        if (!Tuples(v["harmonics"], 3, -16384, 32767, 5, at + ": \"harmonics\"", harmonics, error)) return false;
         for (const std::vector<int>& h : harmonics) {
-            if (h[0] == 0) {
-                error = at + ": \"harmonics\": a volume of 0 would end the list";
+            // Volume and delay are unsigned, the pitch offset signed; a
+            // volume of 0 would end the list.
+            if (h[0] <= 0 || h[1] > 16383 || h[2] < 0) {
+                error = at + ": \"harmonics\": each is a volume from 1 to 32767, a pitch offset from -16384 to 16383 "
+                             "and a delay from 0 to 32767";
                 return false;
             }
             out.harmonics.push_back({h[0], h[1], h[2]});

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <json/reader.h>
+#include <json/writer.h>
+
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "cachegen/fixture_source.h"
@@ -286,13 +290,20 @@ TEST(TvkFX, LoadsFromTheArchiveOnceTheFileIsThere) {
 // from 2000 to 2600 Hz over 200 ms, which renders to a sounding wave. A
 // placeholder text in its place was refused at every frame a tree was near.
 TEST(TvkFX, TheRunFixturesEffectDecodesAndSounds) {
+    // The effects' archive alone: the others need readers of higher layers.
+    std::ifstream file(TVK_RUN_FIXTURE_DESCRIPTION);
+    Json::Value whole;
+    ASSERT_TRUE(Json::Reader().parse(file, whole));
+    Json::Value effects;
+    for (const Json::Value& a : whole["archives"])
+        if (a["id"].asInt() == 4) effects["archives"].append(a);
     tvk::cachegen::FixtureSource source;
     std::string error;
-    ASSERT_TRUE(tvk::cachegen::ReadFixtureSourceFile(TVK_RUN_FIXTURE_DESCRIPTION, source, error)) << error;
-    const std::vector<uint8_t>* bytes = nullptr;
-    for (const tvk::cachegen::SourceArchive& a : source.archives)
-        if (a.id == 4 && !a.groups.empty() && a.groups[0].id == 0) bytes = &a.groups[0].files.at(0).data;
-    ASSERT_NE(bytes, nullptr);
+    ASSERT_TRUE(tvk::cachegen::ReadFixtureSource(Json::FastWriter().write(effects), ".", source, error)) << error;
+    ASSERT_EQ(source.archives.size(), 1u);
+    ASSERT_FALSE(source.archives[0].groups.empty());
+    ASSERT_EQ(source.archives[0].groups[0].id, 0);
+    const std::vector<uint8_t>* bytes = &source.archives[0].groups[0].files.at(0).data;
     const tvk::shared_ptr<TvkFX> fx = TvkFX::FromPacked(*bytes);
     ASSERT_TRUE(fx);
     const Tone* tone = fx->m_tones[0].get();
