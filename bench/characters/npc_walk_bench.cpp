@@ -46,6 +46,8 @@
 #include "hal/time/frame_time.h"
 #include "marrow7/empty_store_core.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -323,6 +325,9 @@ private:
             return "the NPCs did not settle";
         return nullptr;
     }
+    // Another subject's scene ends before the archive table is made: a scene
+    // holding a table of its own must not end in the middle of the set-up.
+    bench::EndsCurrentScene m_endsScene;
     NpcRecords m_records;  // the archive table the store's settings need, first
     bench::EmptyStoreCore m_core;
     std::unique_ptr<RenderAssetBuilder> m_builder;
@@ -337,7 +342,7 @@ private:
 void BM_NpcWalkTick1024(benchmark::State& state) {
     NpcCrowd crowd;
     if (crowd.Failure() != nullptr) {
-        state.SkipWithError(crowd.Failure());
+        tvk::bench::SkipRun(state, crowd.Failure());
         return;
     }
     const size_t withModel = crowd.Settled();

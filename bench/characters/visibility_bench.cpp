@@ -47,6 +47,8 @@
 #include "marrow7/empty_store_core.h"
 #include "math/matrix/projection.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -263,6 +265,9 @@ private:
         return nullptr;
     }
 
+    // Another subject's scene ends before the archive table is made: a scene
+    // holding a table of its own must not end in the middle of the set-up.
+    bench::EndsCurrentScene m_endsScene;
     tvk::test::ConfigProviderHarness m_records;  // the archive table the store's settings need, first
     bench::EmptyStoreCore m_core;
     std::unique_ptr<game::RenderAssetBuilder> m_builder;
@@ -281,7 +286,7 @@ private:
 void BM_VisibilitySampling500AgainstFrameWithoutQueries(benchmark::State& state) {
     EvaluatedCrowd crowd;
     if (crowd.Failure() != nullptr) {
-        state.SkipWithError(crowd.Failure());
+        tvk::bench::SkipRun(state, crowd.Failure());
         return;
     }
     tvk::bench::CompareWithBaseline(
