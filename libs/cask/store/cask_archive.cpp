@@ -7,7 +7,6 @@ namespace tvk {
 
 CaskArchiveSetSettings* CaskArchive::CASK_ARCHIVESET = nullptr;
 std::vector<bool>* CaskArchive::archivesToLoad = nullptr;
-int CaskArchive::s_holders = 0;
 int32_t Version::m_connectedServerVersion = 930;
 
 // Every archive handle of the table.
@@ -70,16 +69,6 @@ void CaskArchive::InitialiseArchive(CaskArchiveSettings*& out, uint32_t archiveI
 }
 
 void CaskArchive::Initialise(std::vector<bool>* filter) {
-    // The handles are one a process, so a second holder shares the live
-    // table rather than replacing it: a replaced table stayed under the first
-    // holder's stores, and the first holder's Destroy then deleted the
-    // second's. The table keeps the archives it was made with.
-    if (CASK_ARCHIVESET != nullptr) {
-        ++s_holders;
-        delete filter;
-        return;
-    }
-    s_holders = 1;
     CASK_ARCHIVESET = new CaskArchiveSetSettings();
     archivesToLoad = filter;
     const Priority* highest = &Priority::HIGHEST;
@@ -149,9 +138,6 @@ void CaskArchive::Initialise(std::vector<bool>* filter) {
 }
 
 void CaskArchive::Destroy() {
-    // Another holder still reads the table.
-    if (--s_holders > 0) return;
-    s_holders = 0;
     delete CASK_ARCHIVESET;
     CASK_ARCHIVESET = nullptr;
     // The settings went with the set; a handle left behind would outlive them

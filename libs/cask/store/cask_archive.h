@@ -12,9 +12,7 @@ namespace tvk {
 class CaskArchive {
 public:
     // Creates the set and the rows, keeping only archives the filter allows
-    // (all when it is null). Takes ownership of the filter. While a table is
-    // live another Initialise shares it (its filter is dropped) and each
-    // Destroy releases one holder: the last one ends the table.
+    // (all when it is null). Takes ownership of the filter.
     static void Initialise(std::vector<bool>* archivesToLoad);
     static void Destroy();
 
@@ -72,10 +70,6 @@ public:
     static CaskArchiveSettings* CASK_UI_ANIMATIONS;
     static CaskArchiveSettings* CASK_CUTSCENES2D;
     static CaskArchiveSettings* CASK_DEBUG_STRINGS;
-
-private:
-    // Those who called Initialise and not yet Destroy.
-    static int s_holders;
 };
 
 // The client's version numbers and the version of the connected server.

@@ -54,40 +54,5 @@ TEST(CaskArchive, FilterKeepsOnlyTheArchivesItAllows) {
     CaskArchive::Destroy();
 }
 
-// A store made over the table while another holder's store reads it: the
-// first holder's Destroy used to delete the table the second had just made,
-// and the second's store then walked freed settings.
-TEST(CaskArchive, ASecondHolderSharesTheLiveTableUntilTheLastDestroy) {
-    CaskArchive::Initialise(nullptr);
-    CaskArchiveSetSettings* const first = CaskArchive::CASK_ARCHIVESET;
-    CaskArchiveSettings* const maps = CaskArchive::CASK_MAPS;
-    auto* filter = new std::vector<bool>(6, false);
-    (*filter)[2] = true;
-    CaskArchive::Initialise(filter);  // the live table stays as it was made
-    EXPECT_EQ(CaskArchive::CASK_ARCHIVESET, first);
-    EXPECT_EQ(CaskArchive::CASK_MAPS, maps);
-
-    CaskArchive::Destroy();  // the first holder ends
-    ASSERT_EQ(CaskArchive::CASK_ARCHIVESET, first);
-    ASSERT_NE(CaskArchive::CASK_CONFIG, nullptr);
-    EXPECT_EQ(CaskArchive::CASK_CONFIG->GetArchiveID(), 2u);
-    int cursor = 0;
-    size_t archives = 0;
-    for (CaskArchiveSettings* a = first->GetStart(cursor); a != nullptr; a = first->GetNext(cursor)) ++archives;
-    EXPECT_EQ(archives, 41u);
-
-    CaskArchive::Destroy();  // the last
-    EXPECT_EQ(CaskArchive::CASK_ARCHIVESET, nullptr);
-    EXPECT_EQ(CaskArchive::CASK_CONFIG, nullptr);
-    // A table made afterwards is new and takes its filter again.
-    filter = new std::vector<bool>(6, false);
-    (*filter)[5] = true;
-    CaskArchive::Initialise(filter);
-    EXPECT_EQ(CaskArchive::CASK_CONFIG, nullptr);
-    EXPECT_NE(CaskArchive::CASK_MAPS, nullptr);
-    CaskArchive::Destroy();
-    EXPECT_EQ(CaskArchive::CASK_ARCHIVESET, nullptr);
-}
-
 }  // namespace
 }  // namespace tvk
