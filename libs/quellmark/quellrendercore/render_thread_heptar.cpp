@@ -321,12 +321,12 @@ void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& con
     ClearRenderTargetsIfNecessary(context, forward.get(), twoDOnly);
 
     const RenderState::CameraPos& camera = state.m_cameraPos;
-    const float aspect = m_renderViewRect.height != 0 ? float(m_renderViewRect.width) / float(m_renderViewRect.height)
-                                                      : 1.0f;
+    // The classic projection of the render view: its zoom over its size.
     const ViewTransforms transforms(
         HeptarViewMatrix(math::Vector3T<int>(camera.x, camera.y, camera.z),
                          math::Vector2T<int>(camera.pitch, camera.yaw)),
-        HeptarProjectionMatrix(double(m_secondZoom), double(aspect)));
+        HeptarProjectionMatrix(double(m_secondZoom), double(m_renderViewRect.width),
+                               double(m_renderViewRect.height)));
     ++m_frameCount;
     const float frameDelta = FrameTime::GetFrameDelta();
 

@@ -41,7 +41,11 @@
 //  20. the village drawn by the version-7 engine,
 //  21. with the engine's tools over it: the tweak pages' window
 //      ("tweakpages"), the debug overlay ("debugoverlay") and the engine
-//      console window with the usage guide ("engineconsole", "?").
+//      console window with the usage guide ("engineconsole", "?");
+// and from where the player logs in, on the classic path and on the
+// version-7 one:
+//  22. the same picture of the spot with a line said over the player; the
+//      held wanderer's menu, and a ground click walking to the same tile.
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the chat effects variable, the public chat, the
 // menu's entries), so that a picture cannot pass alone.
@@ -467,6 +471,15 @@ constexpr std::array<int, 3> kHitmarkRed = {0xC0, 0x20, 0x20}, kBarGreen = {0x30
 // The NPC's hint arrow (hint arrow sprite 0 of the run fixture).
 constexpr std::array<int, 3> kArrowYellow = {0xFF, 0xE0, 0x00};
 
+// From where the player logs in (x from the title art's left edge): above
+// the player, where a line it says stands; the held wanderer's body, 14
+// tiles north; and a point on the ground to click, with the tile the
+// classic picking finds under it.
+constexpr tvk::test::GoldenTolerance::Rect kOverSpawn {300, 120, 180, 90};
+constexpr int kHeldWandererX = 451, kHeldWandererY = 168;
+constexpr int kGroundClickX = 250, kGroundClickY = 300;
+constexpr int kGroundClickTileX = 3197, kGroundClickTileZ = 3197;
+
 // The pixels of the rectangle whose RGB the test holds.
 template <class Test>
 size_t CountPixelsWhere(const tvk::test::RgbaImage& picture, const tvk::test::GoldenTolerance::Rect& r, Test test) {
@@ -739,6 +752,20 @@ protected:
         return probe;
     }
 
+    // The world's line for the first walk the client asked for ("player
+    // walks from X, Z to X, Z in N steps"); empty when none came in 30 s.
+    static std::string WaitForWalk(const tvk::test::TestWorld& world) {
+        std::string walk;
+        tvk::test::WaitFor([&] {
+            const std::string log = world.Log();
+            const size_t at = log.find("player walks from ");
+            if (at == std::string::npos) return false;
+            walk = log.substr(at, log.find('\n', at) - at);
+            return true;
+        }, std::chrono::seconds(30));
+        return walk;
+    }
+
     // Steps 5 to 10, once the world's password has gone: in game, the
     // clicks on the minimap and the world-map panel, the walk behind the
     // fence, the chat line and the menu on the wanderer, whose picture is
@@ -816,14 +843,8 @@ protected:
         // and the world steps the player along the route a tick a step until
         // the last step lands on the tile clicked.
         input.Click(frameX + kWalkX, kWalkY);
-        std::string walk;
-        ASSERT_TRUE(tvk::test::WaitFor([&] {
-            const std::string log = world.Log();
-            const size_t at = log.find("player walks from ");
-            if (at == std::string::npos) return false;
-            walk = log.substr(at, log.find('\n', at) - at);
-            return true;
-        }, std::chrono::seconds(30))) << world.Log();
+        const std::string walk = WaitForWalk(world);
+        ASSERT_FALSE(walk.empty()) << world.Log();
         // "player walks from X, Z to X, Z in N steps": from where the client
         // stood, and the last step lands there.
         const size_t to = walk.find(" to "), in = walk.find(" in ");
@@ -1250,6 +1271,111 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
                                                  tolerance),
               "");
 }
+
+// From where the player logs in, the scene drawn by the classic path and by
+// the version-7 engine ("userenderer mw7"): the two cameras are one, so the
+// same spot gives the same picture (a line said shows over the player in
+// both, Ann's head icons over her), the right-click menu on the held
+// wanderer offers "Talk-to" and "Examine" (the version-7 model picking finds
+// it), and a click on the ground walks the player to the same tile, the one
+// under the pointer.
+struct ScenePath {
+    const char* name;
+    bool version7;
+    const char* golden;
+};
+void PrintTo(const ScenePath& path, std::ostream* out) { *out << path.name; }
+
+class ClientPicturesScenePath : public ClientPictures, public ::testing::WithParamInterface<ScenePath> {};
+
+TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalksToTheTileUnderThePointer) {
+    const ScenePath& path = GetParam();
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    if (path.version7) {
+        ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(world, input));
+    } else {
+        int x = 0;
+        ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+        std::this_thread::sleep_for(1000ms);
+    }
+    tvk::test::RgbaImage picture;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheVillage(path.golden, picture));
+    const int frameX = FrameOffset(picture) - kWorldMapX;
+
+    // The wanderer held on its loop's first tile, and a line said: the
+    // picture shows it over the player.
+    EXPECT_NE(world.HttpGet("/wanderer?hold").find("200"), std::string::npos);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wanderer holds at ") != std::string::npos; },
+                                   std::chrono::seconds(30)))
+        << world.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(path.golden));
+    input.Type("hello");
+    input.Key(XK_Return);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
+                                   std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << world.Log();
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(m_link.Screenshot(path.golden, picture)) << m_link.Log();
+    EXPECT_GT(CountPixelsNear(picture, {frameX + kOverSpawn.x, kOverSpawn.y, kOverSpawn.width, kOverSpawn.height},
+                              kChatYellow),
+              20u)
+        << "the line over the player";
+    // The minimap's and the world-map panel's ground shades drift from
+    // build to build: the scene is what is compared.
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 8;
+    tolerance.strayPixels = size_t(picture.width) * picture.height / 100;
+    tolerance.ignored = {{frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize},
+                         {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth, kWorldMapHeight}};
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/" + path.golden + ".png",
+                                                 tolerance),
+              "");
+
+    // The menu on the held wanderer, the pointer come to rest on it first:
+    // the menu lists what the last frame found under the pointer, and the
+    // version-7 frame takes a while under the software renderer.
+    input.Hover(frameX + kHeldWandererX, kHeldWandererY);
+    std::this_thread::sleep_for(3000ms);
+    input.RightClick(frameX + kHeldWandererX, kHeldWandererY);
+    std::this_thread::sleep_for(1500ms);
+    const std::string menu = RunProbe(world).menu;
+    const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
+    EXPECT_NE(menu.find("Talk-to " + wanderer), std::string::npos) << menu;
+    EXPECT_NE(menu.find("Examine " + wanderer), std::string::npos) << menu;
+    input.Hover(frameX + kHeldWandererX + 250, kHeldWandererY + 150);
+    std::this_thread::sleep_for(800ms);
+
+    // A click on the ground: the client walks to the tile under the pointer,
+    // and the world steps the player there.
+    input.Click(frameX + kGroundClickX, kGroundClickY);
+    const std::string walk = WaitForWalk(world);
+    ASSERT_FALSE(walk.empty()) << world.Log();
+    int fromX = 0, fromZ = 0, toX = 0, toZ = 0, steps = 0;
+    ASSERT_EQ(std::sscanf(walk.c_str(), "player walks from %d, %d to %d, %d in %d steps", &fromX, &fromZ, &toX, &toZ,
+                          &steps),
+              5)
+        << walk;
+    EXPECT_EQ(fromX, tvk::testworld::WorldScript::PLAYER_X) << walk;
+    EXPECT_EQ(fromZ, tvk::testworld::WorldScript::PLAYER_Z) << walk;
+    EXPECT_EQ(toX, kGroundClickTileX) << walk;
+    EXPECT_EQ(toZ, kGroundClickTileZ) << walk;
+    EXPECT_GT(steps, 0) << walk;
+    const std::string destination = std::to_string(toX) + ", " + std::to_string(toZ);
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player steps to " + destination) != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << walk << "\n" << world.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ClientPicturesScenePath,
+                         ::testing::Values(ScenePath{"Classic", false, "22_spawn_chat_classic"},
+                                           ScenePath{"Version7", true, "22_spawn_chat_version7"}),
+                         [](const ::testing::TestParamInfo<ScenePath>& info) { return info.param.name; });
 
 // Over the version-7 frame an administrator opens the engine's tools from
 // the console: the tweak pages' floating window ("tweakpages"), the debug
