@@ -325,8 +325,9 @@ private:
             return "the NPCs did not settle";
         return nullptr;
     }
-    // Another subject's scene ends before the archive table is made: a scene
-    // holding a table of its own must not end in the middle of the set-up.
+    // The current scene (another subject's) ends before the archive table is
+    // made: the table is one a process, and a scene holding one that ended in
+    // the middle of the set-up took the new table with it.
     bench::EndsCurrentScene m_endsScene;
     NpcRecords m_records;  // the archive table the store's settings need, first
     bench::EmptyStoreCore m_core;
