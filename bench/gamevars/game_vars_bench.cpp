@@ -30,6 +30,7 @@
 #include "hal/time/frame_time.h"
 #include "game/marrow5/player/tests/skill_bytes.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ struct Tables {
 
 // A config provider whose config archive has kVars integer player
 // variables, 64 world areas (colours 1 to 64) and kAchievements
-// achievements, each needing the one before it and a stat level.
-class Harness final : public test::ConfigProviderHarness {
+// achievements, each needing the one before it and a stat level. The
+// current scene ends before its archive table is made (one a process).
+class Harness final : private bench::EndsCurrentScene, public test::ConfigProviderHarness {
 public:
     explicit Harness(bool withAchievements) {
         static const Tables tables;
