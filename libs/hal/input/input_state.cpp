@@ -42,7 +42,32 @@ void InputState::OnMouseMove(float x, float y) {
     m_mousePositionY = y;
 }
 
-void InputState::OnKeyDown(int code) { SetKey(code, true); }
+bool KeyPress::WasHeld(int heldCode) const { return std::find(held.begin(), held.end(), heldCode) != held.end(); }
+
+void InputState::OnKeyDown(int code) {
+    // A repeat of a held key is no new press.
+    if (IsKeyDown(code)) {
+        return;
+    }
+    KeyPress press;
+    press.code = code;
+    for (const std::pair<int, bool>& entry : m_keyStates) {
+        if (entry.second && entry.first != code && press.held.size() < KeyPress::kMaxHeld) {
+            press.held.push_back(entry.first);
+        }
+    }
+    if (m_keyPresses.size() == kMaxKeyPresses) {
+        m_keyPresses.erase(m_keyPresses.begin());
+    }
+    m_keyPresses.push_back(press);
+    SetKey(code, true);
+}
+
+InputState::KeyPressList InputState::TakeKeyPresses() {
+    KeyPressList presses = m_keyPresses;
+    m_keyPresses.clear();
+    return presses;
+}
 void InputState::OnKeyUp(int code) { SetKey(code, false); }
 
 void InputState::UpdateTouch(uint64_t id, bool down, float x, float y) {
@@ -162,6 +187,7 @@ void InputState::OnKillFocus(Input* input) {
         }
     }
     m_keyStates.clear();
+    m_keyPresses.clear();
 }
 
 }  // namespace tvk::input

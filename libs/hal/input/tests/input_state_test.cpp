@@ -50,6 +50,43 @@ TEST_F(InputStateTest, KeyMapGrowsPastItsInPlaceRoom) {
     }
 }
 
+// A tap pressed and released before anyone looked is still taken, with the
+// keys held as it came; repeats of a held key add nothing.
+TEST_F(InputStateTest, PressesAreKeptWithTheKeysHeldUntilTaken) {
+    InputState::OnKeyDown(NOWARN_KEY_WIN_LEFT);
+    InputState::OnKeyDown(KEY_Q);
+    InputState::OnKeyDown(KEY_Q);  // a repeat
+    InputState::OnKeyUp(KEY_Q);
+    InputState::OnKeyUp(NOWARN_KEY_WIN_LEFT);
+    InputState::OnKeyDown(KEY_A);
+    EXPECT_FALSE(InputState::IsKeyDown(KEY_Q));
+    const InputState::KeyPressList presses = InputState::TakeKeyPresses();
+    ASSERT_EQ(presses.size(), 3u);
+    EXPECT_EQ(presses[0].code, NOWARN_KEY_WIN_LEFT);
+    EXPECT_TRUE(presses[0].held.empty());
+    EXPECT_EQ(presses[1].code, KEY_Q);
+    EXPECT_TRUE(presses[1].WasHeld(NOWARN_KEY_WIN_LEFT));
+    EXPECT_FALSE(presses[1].WasHeld(KEY_Q));
+    EXPECT_EQ(presses[2].code, KEY_A);
+    EXPECT_FALSE(presses[2].WasHeld(NOWARN_KEY_WIN_LEFT));
+    EXPECT_TRUE(InputState::TakeKeyPresses().empty());
+}
+
+TEST_F(InputStateTest, TheNewestPressesAreKeptAndFocusLossForgetsThem) {
+    const int count = int(InputState::kMaxKeyPresses) + 5;
+    for (int code = 0; code < count; ++code) {
+        InputState::OnKeyDown(code);
+        InputState::OnKeyUp(code);
+    }
+    const InputState::KeyPressList presses = InputState::TakeKeyPresses();
+    ASSERT_EQ(presses.size(), size_t(InputState::kMaxKeyPresses));
+    EXPECT_EQ(presses.front().code, 5);
+    EXPECT_EQ(presses.back().code, count - 1);
+    InputState::OnKeyDown(KEY_A);
+    InputState::OnKillFocus(nullptr);
+    EXPECT_TRUE(InputState::TakeKeyPresses().empty());
+}
+
 TEST_F(InputStateTest, TouchesAboveNineAreNotRecorded) {
     InputState::UpdateTouch(9, true, 1, 2);
     InputState::UpdateTouch(10, true, 3, 4);
