@@ -265,6 +265,9 @@ void QuellClient::MainShutdown() {
         if (context != nullptr) context->LockContext();
         m_tools.Reset();
         m_renderCore->SetToolsHook(nullptr);
+        // The logic side's version-7 records hold engine models: they go
+        // before the engine they were made by.
+        m_renderCore->DestroyResources();
         m_renderCore->DestroyRenderingResources();
         if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
             debugUI->UnregisterInputHandler();
