@@ -359,15 +359,17 @@ SDL_Event KeyEvent(const Window& window, bool down, SDL_Scancode scancode, uint1
 
 // A slow frame: a whole tap's events wait in the queue for one pump. Each
 // reaches the handlers, in order, and the shortcuts see the tap at the next
-// pass; a chord counts only with its keys held together.
+// pass, even one a handler took; a chord counts only with its keys held
+// together.
 TEST_F(GraphicsAppTest, ATapBetweenTwoPassesReachesTheHandlersAndTheShortcuts) {
     Start();
     Pass();
     std::vector<std::string> heard;
+    bool swallow = false;  // as a window with the keyboard focus does
     input::InputHandler handler;
-    input::InputHandler::KeyFn down = [&heard](int code) {
+    input::InputHandler::KeyFn down = [&heard, &swallow](int code) {
         heard.push_back("down " + std::to_string(code));
-        return false;
+        return swallow;
     };
     input::InputHandler::KeyFn up = [&heard](int code) {
         heard.push_back("up " + std::to_string(code));
@@ -392,8 +394,10 @@ TEST_F(GraphicsAppTest, ATapBetweenTwoPassesReachesTheHandlersAndTheShortcuts) {
     EXPECT_EQ(heard, (std::vector<std::string>{"down " + q, "up " + q, "down " + command, "up " + command, "down " + q,
                                                "up " + q}));
 
-    // Q tapped with the command key held, all of it before one pump.
+    // Q tapped with the command key held, all of it before one pump, into a
+    // handler that takes every key: the shortcut is the application's.
     heard.clear();
+    swallow = true;
     push({KeyEvent(window, true, SDL_SCANCODE_LGUI, KMOD_LGUI), KeyEvent(window, true, SDL_SCANCODE_Q, KMOD_LGUI),
           KeyEvent(window, false, SDL_SCANCODE_Q, KMOD_LGUI), KeyEvent(window, false, SDL_SCANCODE_LGUI, KMOD_NONE)});
     Pass();

@@ -44,23 +44,25 @@ void InputState::OnMouseMove(float x, float y) {
 
 bool KeyPress::WasHeld(int heldCode) const { return std::find(held.begin(), held.end(), heldCode) != held.end(); }
 
-void InputState::OnKeyDown(int code) {
-    // A repeat of a held key is no new press.
-    if (IsKeyDown(code)) {
+void InputState::OnKeyDown(int code) { SetKey(code, true); }
+
+void InputState::OnKeyPressed(int code) {
+    // A repeat of a key still down is no new press.
+    if (std::find(m_keysAtPlatform.begin(), m_keysAtPlatform.end(), code) != m_keysAtPlatform.end()) {
         return;
     }
     KeyPress press;
     press.code = code;
-    for (const std::pair<int, bool>& entry : m_keyStates) {
-        if (entry.second && entry.first != code && press.held.size() < KeyPress::kMaxHeld) {
-            press.held.push_back(entry.first);
+    for (int held : m_keysAtPlatform) {
+        if (press.held.size() < KeyPress::kMaxHeld) {
+            press.held.push_back(held);
         }
     }
     if (m_keyPresses.size() == kMaxKeyPresses) {
         m_keyPresses.erase(m_keyPresses.begin());
     }
     m_keyPresses.push_back(press);
-    SetKey(code, true);
+    m_keysAtPlatform.push_back(code);
 }
 
 InputState::KeyPressList InputState::TakeKeyPresses() {
@@ -68,7 +70,14 @@ InputState::KeyPressList InputState::TakeKeyPresses() {
     m_keyPresses.clear();
     return presses;
 }
-void InputState::OnKeyUp(int code) { SetKey(code, false); }
+
+void InputState::OnKeyUp(int code) {
+    SetKey(code, false);
+    auto it = std::find(m_keysAtPlatform.begin(), m_keysAtPlatform.end(), code);
+    if (it != m_keysAtPlatform.end()) {
+        m_keysAtPlatform.erase(it);
+    }
+}
 
 void InputState::UpdateTouch(uint64_t id, bool down, float x, float y) {
     if (id >= kMaxTouches) {
@@ -188,6 +197,7 @@ void InputState::OnKillFocus(Input* input) {
     }
     m_keyStates.clear();
     m_keyPresses.clear();
+    m_keysAtPlatform.clear();
 }
 
 }  // namespace tvk::input

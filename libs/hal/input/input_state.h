@@ -1,10 +1,12 @@
 #pragma once
 // Process-wide record of what is held down: keys, mouse buttons, touches and
 // gamepads, with the last mouse position. Written by the input system on the
-// thread that dispatches input and read, unlocked, from any thread. Key
-// presses are also kept, with the keys held as each came, until the one
-// reader that looks once a frame takes them: a tap whose press and release
-// both fall between two looks (a slow frame) is not lost to it.
+// thread that dispatches input and read, unlocked, from any thread. A key a
+// handler takes is not recorded as down. Every press at the platform is also
+// kept, whoever takes it, with the keys then down at the platform, until the
+// one reader that looks once a frame (the application's shortcuts) takes
+// them: a tap whose press and release both fall between two looks (a slow
+// frame) is not lost to it, nor one a focused window swallowed.
 #include <cstdint>
 #include <utility>
 
@@ -43,6 +45,8 @@ public:
     static void OnMouseMove(float x, float y);
     static void OnKeyDown(int code);
     static void OnKeyUp(int code);
+    // A key went down at the platform, before anyone hears of it.
+    static void OnKeyPressed(int code);
     static void UpdateTouch(uint64_t id, bool down, float x, float y);
 
     static bool IsKeyDown(int code);
@@ -84,6 +88,8 @@ private:
 
     static inline KeyMap m_keyStates;
     static inline KeyPressList m_keyPresses;
+    // Down at the platform, in press order; a key up takes its code out.
+    static inline fixed_vector<int, 16> m_keysAtPlatform;
     static inline bool m_mouseStates[MOUSE_BUTTON_COUNT] = {};
     static inline TouchState m_touchStates[kMaxTouches] = {};
     static inline float m_mousePositionX = 0.0f;
