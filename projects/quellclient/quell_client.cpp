@@ -239,6 +239,11 @@ void QuellClient::MainDraw(float) {
         m_drawnThisUpdate = true;
         renderer.RenderThead_Service(true);
     }
+    if (const render::RenderContext* context = GetDefaultRenderContext()) {
+        m_lastFrameTriangles.store(context->GetImmediateContext().GetStats().GetLastFrame().m_triangles,
+                                   std::memory_order_relaxed);
+    }
+    m_lastFrameFps.store(GetFPSCounter().GetFPS(), std::memory_order_relaxed);
     ++m_framesDrawn;
     if (m_maxFrames != 0 && m_framesDrawn >= m_maxFrames) {
         LOG_INFO("Stopping after %u frames", m_framesDrawn);

@@ -43,12 +43,11 @@ void Client::TitleScreenTick() {
                       p11 != m_assetLoader.GetAssets().m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
-float Client::GetFPS() { return m_quellClient.GetFPSCounter().GetFPS(); }
+// The render thread owns the context and the counter: these are what it
+// last read of them.
+float Client::GetFPS() { return m_quellClient.GetLastFrameFps(); }
 
-uint32_t Client::GetTriangleCount() {
-    const render::RenderContext* context = m_quellClient.GetDefaultRenderContext();
-    return context != nullptr ? context->GetImmediateContext().GetStats().GetLastFrame().m_triangles : 0;
-}
+uint32_t Client::GetTriangleCount() { return m_quellClient.GetLastFrameTriangles(); }
 
 int32_t Client::GetNPCCount() const { return m_npcTable.GetCount(); }
 
