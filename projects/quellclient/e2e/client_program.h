@@ -285,10 +285,15 @@ public:
         const unsigned code = XKeysymToKeycode(m_display, key);
         XTestFakeKeyEvent(m_display, code, True, 0);
         XSync(m_display, False);
-        std::this_thread::sleep_for(40ms);
+        std::this_thread::sleep_for(m_keyHeld);
         XTestFakeKeyEvent(m_display, code, False, 0);
         XSync(m_display, False);
-        std::this_thread::sleep_for(80ms);
+        std::this_thread::sleep_for(m_keyGap);
+    }
+    // How long a key is held and the pause after it (40 and 80 ms unless set).
+    void SetKeyPace(std::chrono::milliseconds held, std::chrono::milliseconds gap) {
+        m_keyHeld = held;
+        m_keyGap = gap;
     }
     // Printable ASCII: a character its key gives only with Shift (":",
     // capitals) is typed with Shift held.
@@ -352,6 +357,8 @@ private:
     Display* m_display;
     int m_x = 0;
     int m_y = 0;
+    std::chrono::milliseconds m_keyHeld = 40ms;
+    std::chrono::milliseconds m_keyGap = 80ms;
 };
 
 inline std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t automationPort) {
@@ -489,12 +496,65 @@ protected:
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
     }
 
+    // Staff of the world (the console's engine switch is theirs), the client
+    // started against it.
+    void StartAgainstTheWorld() {
+        m_world = std::make_unique<tvk::test::TestWorld>(
+            BuildFixture(RunDescription()),
+            std::vector<std::string>{"--world-script", "on", "--world-map", TVK_RUN_FIXTURE_DESCRIPTION,
+                                     "--world-staff", "2"});
+        ASSERT_TRUE(m_world->IsRunning()) << m_world->Log();
+        ASSERT_NO_FATAL_FAILURE(StartClient(*m_world));
+    }
+
+    // "userenderer mw7" or "userenderer" (classic) typed in the console,
+    // once the map has been built again for it.
+    void SwitchEngine(XInput& input, bool heptar) {
+        const std::string mark = heptar ? "Version-7 scene after the map build: " : "Switching to STATE_GAME";
+        const size_t built = Count(mark), opened = Count("Developer console opened");
+        input.Chord(XK_Alt_L, XK_grave);
+        ASSERT_TRUE(WaitForCount("Developer console opened", opened + 1)) << m_link.Log();
+        input.Type(heptar ? "userenderer mw7" : "userenderer");
+        input.Key(XK_Return);
+        ASSERT_TRUE(WaitForCount(mark, built + 1, 90s)) << m_link.Log();
+        input.Chord(XK_Alt_L, XK_grave);
+        ASSERT_TRUE(WaitForCount("Developer console closed", opened + 1)) << m_link.Log();
+    }
+
+    // The shortcut tapped; the client must end by itself.
+    void QuitAndExpectACleanExit(XInput& input) {
+        input.Chord(XK_Super_L, XK_q);
+        int status = 0;
+        const bool ended =
+            tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s);
+        ASSERT_TRUE(ended) << "the quit shortcut did not end the client\n" << m_link.Log();
+        m_client = -1;
+        const std::string log = ClientOutput();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                       << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
+        EXPECT_EQ(log.find("entries at client exit"), std::string::npos) << "a pool still in use\n" << log;
+        EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");
+    }
+
+    size_t Count(const std::string& text) {
+        const std::string log = m_link.Log();
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+        return n;
+    }
+    bool WaitForCount(const std::string& text, size_t count, std::chrono::seconds limit = 30s) {
+        return tvk::test::WaitFor([&] { return Count(text) >= count; }, limit);
+    }
+
     PrivateDisplay m_display;
     tvk::test::TempFolder m_home;
     tvk::test::TempFolder m_fixture;
     AutomationServer m_link;
     pid_t m_client = -1;
     int m_clientLog = -1;
+    std::unique_ptr<tvk::test::TestWorld> m_world;
 };
 
 }  // namespace tvk::e2e
