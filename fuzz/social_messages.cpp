@@ -59,6 +59,8 @@ tvk::quellmark::Client& GameClient() {
         const std::vector<unsigned char> lengths(256, 8);
         tvk::BucketPacket table(lengths.data(), lengths.size());
         made->GetClient().GetAssetLoader().GetAssets().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
+        // What finishing the initialisation makes.
+        made->GetClient().GetChatState().MakeHiscoresManager(made->GetClient());
         return made;
     }();
     return app->GetClient();
@@ -82,8 +84,8 @@ TVK_FUZZ_TARGET(social_messages) {
     tvk::quellmark::Client& client = GameClient();
     if (in.Choice(2) == 0) {
         const std::string_view body = in.Rest();
-        client.GetChatState().GetHiscoresManager().UnpackLiteResponse(body);
-        FUZZ_CHECK(client.GetChatState().GetHiscoresManager().GetStatus() !=
+        client.GetChatState().GetHiscoresManager()->UnpackLiteResponse(body);
+        FUZZ_CHECK(client.GetChatState().GetHiscoresManager()->GetStatus() !=
                    tvk::quellmark::HiscoresManager::STATUS_PENDING);
         return 0;
     }
@@ -94,7 +96,7 @@ TVK_FUZZ_TARGET(social_messages) {
                                         reinterpret_cast<const unsigned char*>(payload.data()), payload.size()));
         tvk::quellmark::messages::DispatchServerMessage(client, message);
         for (int32_t slot = 4; slot < 128; ++slot) FUZZ_CHECK(client.GetSocialLists().GetClanSettings(slot) == nullptr);
-        const int32_t status = client.GetChatState().GetHiscoresManager().GetStatus();
+        const int32_t status = client.GetChatState().GetHiscoresManager()->GetStatus();
         FUZZ_CHECK(status >= 0 && status <= 3);
     }
     ForgetWhatTheInputAdded(client);

@@ -4,6 +4,7 @@
 // ticking its modules on a particle store stays finite, and their debug
 // drawing takes whatever values they hold.
 #include "fuzz_registry.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -43,7 +44,9 @@ TVK_FUZZ_TARGET(vfx_template) {
             emitter.ProcessTick(0.05f, params, state, particles);
             for (float& age : particles.m_normalisedAges) age = std::fmin(1.0f, std::fmax(0.0f, age));
         }
-        FUZZ_CHECK(particles.GetCount() <= 4u * 64u);
+        // Each flow module spawns up to the cap a tick, and an emitter may
+        // hold several.
+        FUZZ_CHECK(particles.GetCount() <= 4u * 64u * std::max<size_t>(1, emitter.GetModules().size()));
         for (bool& on : tvk::graphics::particlemodules::Module::m_debugRender) on = true;
         emitter.RenderDebug(tvk::math::Matrix44T<float>(), params.m_normalisedTime);
         for (bool& on : tvk::graphics::particlemodules::Module::m_debugRender) on = false;

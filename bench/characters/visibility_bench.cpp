@@ -70,6 +70,8 @@ public:
     }
     bool IsAppearanceChangePending() const override { return false; }
     void UpdateAABB() override {}
+    // It says nothing in the benchmark.
+    void SetChatLine(const std::string&, EntityChatLine::ChatColour, EntityChatLine::ChatEffect) override {}
 };
 
 std::vector<uint8_t> BoxRecord() {

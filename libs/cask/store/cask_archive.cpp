@@ -69,6 +69,10 @@ void CaskArchive::InitialiseArchive(CaskArchiveSettings*& out, uint32_t archiveI
 }
 
 void CaskArchive::Initialise(std::vector<bool>* filter) {
+    // A table set up again replaces the one before: its set, its rows and its
+    // filter (unless that is the new one) go first instead of being leaked.
+    if (archivesToLoad == filter) archivesToLoad = nullptr;
+    Destroy();
     CASK_ARCHIVESET = new CaskArchiveSetSettings();
     archivesToLoad = filter;
     const Priority* highest = &Priority::HIGHEST;

@@ -12,7 +12,8 @@ namespace tvk {
 class CaskArchive {
 public:
     // Creates the set and the rows, keeping only archives the filter allows
-    // (all when it is null). Takes ownership of the filter.
+    // (all when it is null). Takes ownership of the filter. Called again, it
+    // first destroys the table it made before.
     static void Initialise(std::vector<bool>* archivesToLoad);
     static void Destroy();
 

@@ -68,20 +68,23 @@ struct ColourStorage8888 {
     // Debug ramp: red below low, through yellow to green at high, then
     // towards blue above high. low > high runs the ramp backwards.
     void SetRedGreenGradient(int value, int low, int high) {
-        if (low >= high) {
-            // Equal ends give no ramp (and would recurse for ever).
-            if (low == high) return;
-            SetRedGreenGradient(low + high - value, high, low);
+        // In 64 bits: a debug figure far outside the ramp (an allocation rate
+        // in the millions) must not overflow the steps below.
+        int64_t v = value, lo = low, hi = high;
+        if (lo >= hi) {
+            // Equal ends give no ramp; reversed ends run it backwards.
+            if (lo == hi) return;
+            v = lo + hi - v;
+            std::swap(lo, hi);
+        }
+        const int64_t d = hi - lo;
+        if (v > hi) {
+            const int64_t e = std::min<int64_t>((v - hi) * 255 / d, 255);
+            Set(uint32_t(std::min<int64_t>(128, e)), uint32_t(std::max<int64_t>(128, 255 - 2 * e)),
+                uint32_t(std::min<int64_t>(255, 3 * e + 64)), 255u);
             return;
         }
-        const int d = high - low;
-        if (value > high) {
-            const int e = (value - high) * 255 / d;
-            Set(uint32_t(std::min(128, e)), uint32_t(std::max(128, 255 - 2 * e)), uint32_t(std::min(255, 3 * e + 64)),
-                255u);
-            return;
-        }
-        const int e = std::max(0, (value - low) * 255 / d);
+        const int64_t e = std::max<int64_t>(0, (v - lo) * 255 / d);
         if (e < 128) Set(255u, uint32_t(2 * e), 64u, 255u);
         else Set(uint32_t((510 - 2 * e) & 0xFF), 255u, 64u, 255u);
     }
@@ -96,9 +99,12 @@ struct ColourStorage8888 {
 
 private:
     static uint8_t FromFloat(float c) {
+        // Clamped as a float first: a channel far outside [0, 1] (or not a
+        // number, which becomes 0) has no int to convert to.
         const float v = c * 255.0f;
-        const int i = static_cast<int>(v < 0.0f ? v - 0.5f : v + 0.5f);
-        return static_cast<uint8_t>(std::clamp(i, 0, 255));
+        if (!(v > 0.0f)) return 0;
+        if (v >= 255.0f) return 255;
+        return static_cast<uint8_t>(static_cast<int>(v + 0.5f));
     }
 };
 

@@ -12,8 +12,15 @@ namespace tvk::quellmark {
 // units with y growing downward, as the classic camera keeps it.
 math::Matrix44T<float> HeptarViewMatrix(const math::Vector3T<int>& cameraPosition,
                                         const math::Vector2T<int>& cameraAngles);
-math::Matrix44T<float> HeptarProjectionMatrix(double zoom, double aspect);
-// The vertical field of view (radians) of a classic zoom.
-double HeptarFieldOfViewForZoom(double zoom);
+// The classic projection puts a view-space point (x, y down, depth) at
+// (centre + zoom * x / depth, centre + zoom * y / depth) pixels of a view
+// viewWidth x viewHeight: the same perspective, for any view size, with the
+// vertical field of view below and the aspect viewWidth / viewHeight. The
+// zoom is the one the classic projection draws with (the viewport-scaled
+// zoom); a zoom, width or height below 1 counts as 1.
+math::Matrix44T<float> HeptarProjectionMatrix(double zoom, double viewWidth, double viewHeight);
+// The vertical field of view (radians) of a classic zoom over a view
+// viewHeight pixels high: 2 atan(viewHeight / (2 zoom)).
+double HeptarFieldOfView(double zoom, double viewHeight);
 
 }  // namespace tvk::quellmark

@@ -20,6 +20,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/time/frame_time.h"
+#include "hal/window/display_connection.h"
 #include "logger/logger.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_handler_render_thread.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
@@ -86,6 +87,7 @@ EffectManager& QuellRenderCore_RenderThread_Heptar::GetEffectManager() {
 }
 
 bool QuellRenderCore_RenderThread_Heptar::InitHeptar(int sampleCount) {
+    display_connection::StopHereForTesting("render-core");
     m_resourceProvider = std::make_unique<NoCaskResourceProvider>();
     // The store's fixed archive settings describe the engine's archives; the
     // client's classic store does not make them.
@@ -321,12 +323,12 @@ void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& con
     ClearRenderTargetsIfNecessary(context, forward.get(), twoDOnly);
 
     const RenderState::CameraPos& camera = state.m_cameraPos;
-    const float aspect = m_renderViewRect.height != 0 ? float(m_renderViewRect.width) / float(m_renderViewRect.height)
-                                                      : 1.0f;
+    // The classic projection of the render view: its zoom over its size.
     const ViewTransforms transforms(
         HeptarViewMatrix(math::Vector3T<int>(camera.x, camera.y, camera.z),
                          math::Vector2T<int>(camera.pitch, camera.yaw)),
-        HeptarProjectionMatrix(double(m_secondZoom), double(aspect)));
+        HeptarProjectionMatrix(double(m_secondZoom), double(m_renderViewRect.width),
+                               double(m_renderViewRect.height)));
     ++m_frameCount;
     const float frameDelta = FrameTime::GetFrameDelta();
 

@@ -18,11 +18,17 @@ namespace {
 // A page's pixels. A scale the record allows but so near 0 that a page
 // would be wider than any layout (or no number at all) saturates: an int
 // cannot hold it, and a layout past 2^24 pixels shows nothing more.
+constexpr int32_t kPixelLimit = 16777216;
 int32_t Trunc(float v) {
-    constexpr float kLimit = 16777216.0f;
+    constexpr float kLimit = float(kPixelLimit);
     if (std::isnan(v)) return 0;
     return int32_t(std::clamp(v, -kLimit, kLimit));
 }
+
+// Sums of pages and spacings, saturated at the same limit as one page: 255
+// pages at the limit, or as many spacings, would pass what an int holds.
+int32_t Pixels(int64_t v) { return int32_t(std::clamp<int64_t>(v, -kPixelLimit, kPixelLimit)); }
+int32_t NextPageX(int32_t x, int32_t width, int32_t spacing) { return Pixels(int64_t(x) + width + spacing); }
 
 }  // namespace
 
@@ -193,7 +199,7 @@ PagedCarousel::Strip PagedCarousel::MeasureStrip(int32_t width) const {
     Strip strip;
     strip.fraction = std::fmod(v, 1.0f);
     strip.sides = Trunc(v) + (strip.fraction > 0.0f ? 1 : 0);
-    const int32_t w = width - strip.sides * m_pageSpacing * 2;
+    const int32_t w = Pixels(int64_t(width) - int64_t(strip.sides) * m_pageSpacing * 2);
     strip.selected = Trunc(float(w) / ((2.0f * v + 1.0f) * s));
     strip.other = v > 0.0f ? Trunc(float(w - strip.selected) / (2.0f * v)) : 0;
     return strip;
@@ -241,7 +247,7 @@ bool PagedCarousel::UpdateLayout(bool force) {
     const int32_t count = GetPageCount();
     if (IsSinglePageCarousel()) {
         for (int32_t i = 0; i < count; ++i) {
-            UpdatePageLayout(uint8_t(i), sp + m.Left(), 0, W - 2 * sp, H);
+            UpdatePageLayout(uint8_t(i), Pixels(int64_t(sp) + m.Left()), 0, Pixels(int64_t(W) - 2 * int64_t(sp)), H);
             const bool disabled = i != m_currentPage;
             UpdateComponentListForceDisabled(m_pages[size_t(i)].m_staticComponents, disabled);
             UpdateComponentListForceDisabled(m_pages[size_t(i)].m_dynamicComponents, disabled);
@@ -265,7 +271,7 @@ bool PagedCarousel::UpdateLayout(bool force) {
             }
             const int32_t y = (H - size.second) / 2 + m.Top();
             UpdatePageLayout(p, x, y, size.first, size.second);
-            x += size.first + sp;
+            x = NextPageX(x, size.first, sp);
         }
     }
     m_layoutDirty = false;
@@ -313,7 +319,8 @@ void PagedCarousel::DrawPageLists(const ComponentDependencies& dependencies, uin
 void PagedCarousel::DrawActivePage(const ComponentDependencies& dependencies, const math::Rect<int>& content,
                                    float frameStep) {
     graphics::MW7Core& core = *dependencies.m_core;
-    const math::Rect<int> area(content.x + m_pageSpacing, content.y, content.width - 2 * m_pageSpacing, content.height);
+    const math::Rect<int> area(Pixels(int64_t(content.x) + m_pageSpacing), content.y,
+                               Pixels(int64_t(content.width) - 2 * int64_t(m_pageSpacing)), content.height);
     graphics::ClippingState guard(&core);
     core.SetClippingRectangle(area.x, area.y, area.width, area.height, false);
     if (m_entryBackground.IsSpriteValid() && !m_entryBackground.DrawStretched(core, area, GetRGBA())) return;
@@ -328,7 +335,7 @@ void PagedCarousel::DrawPages(const ComponentDependencies& dependencies, const m
     const Strip s = MeasureStrip(content.width);
     const float t = m_pageTransition;
     const int32_t sp = m_pageSpacing;
-    const int32_t stride = s.other + sp;
+    const int32_t stride = Pixels(int64_t(s.other) + sp);
     int32_t o = Trunc(t * float(stride)) + Trunc(s.fraction * float(s.other)) - (s.fraction > 0.0f ? s.other : 0);
     int32_t first = -s.sides, last = s.sides;
     if (t < 0.0f) last += int32_t(std::ceil(-t));
@@ -350,7 +357,7 @@ void PagedCarousel::DrawPages(const ComponentDependencies& dependencies, const m
             size = i == 0 ? std::pair<int32_t, int32_t>(s.selected, content.height)
                           : std::pair<int32_t, int32_t>(s.other, small);
         const math::Rect<int> r(px, content.y + (content.height - size.second) / 2, size.first, size.second);
-        px += size.first + sp;
+        px = NextPageX(px, size.first, sp);
         // Clips narrow what is set: each page starts again from the content area.
         graphics::ClippingState guard(&core);
         core.SetClippingRectangle(content.x, content.y, content.width, content.height, false);

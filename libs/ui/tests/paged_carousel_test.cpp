@@ -178,6 +178,22 @@ TEST(PagedCarouselTest, APageTooWideForAnyLayoutSaturates) {
     EXPECT_EQ(child->GetCurrentWidth(), 1 << 24);
 }
 
+// Many such pages side by side would pass what an int holds: the strip's
+// left edges saturate at the same limit instead of wrapping round.
+TEST(PagedCarouselTest, AStripOfManyTooWidePagesSaturatesItsEdges) {
+    test::TestHost host;
+    auto c = MakeStrip(host, 255, 0, 1.0f);
+    c->SetCurrentWidth(1 << 30);  // every page as wide as a layout can be
+    ASSERT_TRUE(c->UpdateLayout(false));
+    ASSERT_EQ(c->GetPagePositions().size(), 255u);
+    int32_t widest = 0;
+    for (const auto& position : c->GetPagePositions()) {
+        EXPECT_LE(std::abs(position.first), 1 << 24);
+        widest = std::max(widest, std::abs(position.first));
+    }
+    EXPECT_EQ(widest, 1 << 24);
+}
+
 TEST(PagedCarouselTest, ASinglePageCarouselDisablesTheOtherPagesChildren) {
     test::TestHost host;
     auto c = MakeStrip(host, 3, 0, 0.0f);

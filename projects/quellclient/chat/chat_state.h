@@ -2,7 +2,8 @@
 // What the server's chat and social messages leave behind: the ids of the
 // player chat messages last shown (shared by the friends chat, private and
 // clan messages, so one message is shown once), the public, private and
-// third chat filter values the server set, and the high-score lookup.
+// third chat filter values the server set, and the high-score lookup (made
+// when the client finishes initialising).
 #include <cstdint>
 #include <memory>
 
@@ -25,7 +26,14 @@ public:
     int32_t GetPublicChatFilterValue() const { return m_publicChatFilterValue; }
     int32_t GetPrivateChatFilterValue() const { return m_privateChatFilterValue; }
     int32_t GetThirdChatFilterValue() const { return m_thirdChatFilterValue; }
-    HiscoresManager& GetHiscoresManager() { return *m_hiscoresManager; }
+    // None until the client finishes initialising.
+    HiscoresManager* GetHiscoresManager() const { return m_hiscoresManager.get(); }
+    // A new manager in place of any earlier one, whose outstanding lookup
+    // is dropped with it.
+    void MakeHiscoresManager(Client& client) {
+        m_hiscoresManager.reset();
+        m_hiscoresManager = std::make_unique<HiscoresManager>(client);
+    }
 
 private:
     // The client's own code works on these fields directly.

@@ -64,7 +64,6 @@ Client::Client(QuellClient& app) : m_quellClient(app), m_deviceFeedback(*this, a
     m_settings.m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
     m_socialLists.SetFriendSystem(std::make_unique<FriendSystem>(*this, 0));
-    m_chatState.m_hiscoresManager = std::make_unique<HiscoresManager>(*this);
     // Scripts run through the interpreter unless a test installed its own
     // engine or host first.
     m_scriptHost = std::make_unique<ClientScriptHost>(*this);

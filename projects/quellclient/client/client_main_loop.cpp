@@ -99,8 +99,10 @@ void Client::SaveAndClosePerAccountData() {
     if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
     GetWorldEffects().GetHighlightManager().SaveToFiles();
     GetWorldEffects().GetHighlightManager().ResetAll();
-    m_accountData.m_objTags.SaveTags();
-    m_accountData.m_objTags.ResetAll();
+    if (m_accountData.m_objTags != nullptr) {
+        m_accountData.m_objTags->SaveTags();
+        m_accountData.m_objTags->ResetAll();
+    }
     m_accountData.m_lootTracker.Close();
     if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->SaveAndReset();
     VovoVodur3Cache::ClearLoggedInAccountId();

@@ -26,8 +26,10 @@ void Client::InitAndLoadPerAccountData(int64_t accountId) {
         m_accountData.m_clientVarValues->ResetForNewLogin();
         m_accountData.m_clientVarValues->LoadPermVars();
     }
-    m_accountData.m_objTags.ResetAll();
-    m_accountData.m_objTags.LoadTags();
+    if (m_accountData.m_objTags != nullptr) {
+        m_accountData.m_objTags->ResetAll();
+        m_accountData.m_objTags->LoadTags();
+    }
 }
 
 void Client::SavePermClientVars() {
@@ -38,6 +40,11 @@ void Client::SavePermClientVars() {
 // A reply that cannot be read leaves the lookup in its error state and is
 // logged; the connection goes on (the next lookup starts afresh).
 void Client::UnpackHiscoresPacket(core::SuperPacket& packet) {
+    if (m_chatState.m_hiscoresManager == nullptr) {
+        // Nothing asked for it before initialisation finished.
+        LOG_WARN("Hiscores reply before the client finished initialising: dropped");
+        return;
+    }
     ErrorCapture capture(true);
     m_chatState.m_hiscoresManager->UnpackHiscoresPacket(packet, capture);
     if (capture.IsRaised() && !capture.Messages().empty())

@@ -1,9 +1,9 @@
 #pragma once
 // The logged-in account's own data: its client variables (built from the
 // config archive's definitions once loading has them, loaded and saved per
-// account), its object tags and loot record (loaded or opened at login,
-// saved or closed at logout), its membership, and the local player's display
-// name.
+// account), its object tags (made when the client finishes initialising,
+// loaded at login and saved at logout), its loot record (opened at login,
+// closed at logout), its membership, and the local player's display name.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +21,12 @@ public:
     ClientVarValues* GetClientVarValues() const { return m_clientVarValues.get(); }
     int32_t GetMembership() const { return m_membership; }
     void SetMembership(int32_t membership) { m_membership = membership; }
-    objtags::ObjTagManager& GetObjTags() { return m_objTags; }
+    // None until the client finishes initialising.
+    objtags::ObjTagManager* GetObjTags() const { return m_objTags.get(); }
+    // A new tag manager in place of any earlier one. The earlier one saves
+    // the logged-in account's tags as it goes, and the new one reads them
+    // back, so a second initialisation loses none.
+    void MakeObjTags();
     loottracker::LootTrackerSaveHandler& GetLootTracker() { return m_lootTracker; }
     const std::string& GetLocalPlayerDisplayName() const { return m_localPlayerDisplayName; }
     void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
@@ -36,7 +41,7 @@ private:
     friend class AssetLoader;
 
     std::unique_ptr<ClientVarValues> m_clientVarValues;
-    objtags::ObjTagManager m_objTags;
+    std::unique_ptr<objtags::ObjTagManager> m_objTags;
     loottracker::LootTrackerSaveHandler m_lootTracker;
     int32_t m_membership = 0;
     std::string m_localPlayerDisplayName;

@@ -237,6 +237,10 @@ void ConfigDocument::FinishInitialization() {
     // The friend lists build their names in the namespace the document gave.
     m_client.GetSocialLists().SetFriendSystem(std::make_unique<FriendSystem>(m_client, m_nameSpace));
     m_client.GetLoginAttempt().InitLogin();
+    // Made here rather than with the client, so that they start from what
+    // this document set up; made again, they replace the earlier ones.
+    m_client.GetAccountData().MakeObjTags();
+    m_client.GetChatState().MakeHiscoresManager(m_client);
     m_client.ClientGameInit();
 }
 

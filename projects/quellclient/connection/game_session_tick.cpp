@@ -81,7 +81,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     client.GetSocialLists().GlCheckFriendChatState();
     client.GetSocialLists().GlCheckClanState();
     client.GlCheckMinimap();
-    client.GetChatState().GetHiscoresManager().ServiceHTTPRequests();
+    if (HiscoresManager* hiscores = client.GetChatState().GetHiscoresManager()) hiscores->ServiceHTTPRequests();
     client.GetComputerSettings().ServiceFolderRequest();
     if (client.GetMainStates().GetMainState() != STATE_GAME) return;
     // Channel changes in an instanced region are shown on its copies of

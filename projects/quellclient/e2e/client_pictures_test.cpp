@@ -41,7 +41,11 @@
 //  20. the village drawn by the version-7 engine,
 //  21. with the engine's tools over it: the tweak pages' window
 //      ("tweakpages"), the debug overlay ("debugoverlay") and the engine
-//      console window with the usage guide ("engineconsole", "?").
+//      console window with the usage guide ("engineconsole", "?");
+// and from where the player logs in, on the classic path and on the
+// version-7 one:
+//  22. the same picture of the spot with a line said over the player; the
+//      held wanderer's menu, and a ground click walking to the same tile.
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the chat effects variable, the public chat, the
 // menu's entries), so that a picture cannot pass alone.
@@ -63,6 +67,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "golden_image.h"
 
@@ -129,6 +138,15 @@ constexpr tvk::test::GoldenTolerance::Rect kOverWanderer {kWandererX - 60, kWand
 constexpr std::array<int, 3> kHitmarkRed = {0xC0, 0x20, 0x20}, kBarGreen = {0x30, 0xC8, 0x20};
 // The NPC's hint arrow (hint arrow sprite 0 of the run fixture).
 constexpr std::array<int, 3> kArrowYellow = {0xFF, 0xE0, 0x00};
+
+// From where the player logs in (x from the title art's left edge): above
+// the player, where a line it says stands; the held wanderer's body, 14
+// tiles north; and a point on the ground to click, with the tile the
+// classic picking finds under it.
+constexpr tvk::test::GoldenTolerance::Rect kOverSpawn {300, 120, 180, 90};
+constexpr int kHeldWandererX = 451, kHeldWandererY = 168;
+constexpr int kGroundClickX = 250, kGroundClickY = 300;
+constexpr int kGroundClickTileX = 3197, kGroundClickTileZ = 3197;
 
 // The pixels of the rectangle whose RGB the test holds.
 template <class Test>
@@ -300,6 +318,20 @@ protected:
         return probe;
     }
 
+    // The world's line for the first walk the client asked for ("player
+    // walks from X, Z to X, Z in N steps"); empty when none came in 30 s.
+    static std::string WaitForWalk(const tvk::test::TestWorld& world) {
+        std::string walk;
+        tvk::test::WaitFor([&] {
+            const std::string log = world.Log();
+            const size_t at = log.find("player walks from ");
+            if (at == std::string::npos) return false;
+            walk = log.substr(at, log.find('\n', at) - at);
+            return true;
+        }, std::chrono::seconds(30));
+        return walk;
+    }
+
     // Steps 5 to 10, once the world's password has gone: in game, the
     // clicks on the minimap and the world-map panel, the walk behind the
     // fence, the chat line and the menu on the wanderer, whose picture is
@@ -377,14 +409,8 @@ protected:
         // and the world steps the player along the route a tick a step until
         // the last step lands on the tile clicked.
         input.Click(frameX + kWalkX, kWalkY);
-        std::string walk;
-        ASSERT_TRUE(tvk::test::WaitFor([&] {
-            const std::string log = world.Log();
-            const size_t at = log.find("player walks from ");
-            if (at == std::string::npos) return false;
-            walk = log.substr(at, log.find('\n', at) - at);
-            return true;
-        }, std::chrono::seconds(30))) << world.Log();
+        const std::string walk = WaitForWalk(world);
+        ASSERT_FALSE(walk.empty()) << world.Log();
         // "player walks from X, Z to X, Z in N steps": from where the client
         // stood, and the last step lands there.
         const size_t to = walk.find(" to "), in = walk.find(" in ");
@@ -507,7 +533,10 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Key(XK_Return);
     input.Type("wrong");
     std::this_thread::sleep_for(800ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("3_typed"));
+    // The form's heading says how it was reached (through the terms, not a
+    // refused empty login): its lines are held to the pixel.
+    const tvk::test::GoldenTolerance::Rect heading {x + 20, kBoxY + 15, 320, 50};
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("3_typed", "", 0, &heading));
     EXPECT_EQ(m_lastDifference, "");
 
     // 4. Refused.
@@ -806,6 +835,115 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
               "");
 }
 
+// From where the player logs in, the scene drawn by the classic path and by
+// the version-7 engine ("userenderer mw7"): the two cameras are one, so the
+// same spot gives the same picture (a line said shows over the player in
+// both, Ann's head icons over her), the right-click menu on the held
+// wanderer offers "Talk-to" and "Examine" (the version-7 model picking finds
+// it), and a click on the ground walks the player to the same tile, the one
+// under the pointer.
+struct ScenePath {
+    const char* name;
+    bool version7;
+    const char* golden;
+};
+void PrintTo(const ScenePath& path, std::ostream* out) { *out << path.name; }
+
+class ClientPicturesScenePath : public ClientPictures, public ::testing::WithParamInterface<ScenePath> {};
+
+TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalksToTheTileUnderThePointer) {
+    const ScenePath& path = GetParam();
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    XInput input(m_display.Name());
+    if (path.version7) {
+        ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(world, input));
+    } else {
+        int x = 0;
+        ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+        std::this_thread::sleep_for(1000ms);
+    }
+    tvk::test::RgbaImage picture;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheVillage(path.golden, picture));
+    const int frameX = FrameOffset(picture) - kWorldMapX;
+
+    // The wanderer held on its loop's first tile, and a line said: the
+    // picture shows it over the player.
+    EXPECT_NE(world.HttpGet("/wanderer?hold").find("200"), std::string::npos);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wanderer holds at ") != std::string::npos; },
+                                   std::chrono::seconds(30)))
+        << world.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(path.golden));
+    input.Type("hello");
+    input.Key(XK_Return);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
+                                   std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        << world.Log();
+    // The line shows from the first frame drawn after it arrived: a
+    // version-7 frame on a loaded software renderer can take a second.
+    const auto lineShown = [&] {
+        return m_link.Screenshot(path.golden, picture) &&
+               CountPixelsNear(picture, {frameX + kOverSpawn.x, kOverSpawn.y, kOverSpawn.width, kOverSpawn.height},
+                               kChatYellow) > 20u;
+    };
+    EXPECT_TRUE(tvk::test::WaitFor(lineShown, std::chrono::seconds(20), std::chrono::milliseconds(100)))
+        << "the line over the player\n"
+        << m_link.Log();
+    // The minimap's and the world-map panel's ground shades drift from
+    // build to build: the scene is what is compared.
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 8;
+    tolerance.strayPixels = size_t(picture.width) * picture.height / 100;
+    tolerance.ignored = {{frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize},
+                         {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth, kWorldMapHeight}};
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/" + path.golden + ".png",
+                                                 tolerance),
+              "");
+
+    // The menu on the held wanderer, the pointer come to rest on it first:
+    // the menu lists what the last frame found under the pointer, and the
+    // version-7 frame takes a while under the software renderer.
+    input.Hover(frameX + kHeldWandererX, kHeldWandererY);
+    std::this_thread::sleep_for(3000ms);
+    input.RightClick(frameX + kHeldWandererX, kHeldWandererY);
+    std::this_thread::sleep_for(1500ms);
+    const std::string menu = RunProbe(world).menu;
+    const std::string wanderer = "<col=ffff00>Wanderer<col=c0ff00>  (level-2)";
+    EXPECT_NE(menu.find("Talk-to " + wanderer), std::string::npos) << menu;
+    EXPECT_NE(menu.find("Examine " + wanderer), std::string::npos) << menu;
+    input.Hover(frameX + kHeldWandererX + 250, kHeldWandererY + 150);
+    std::this_thread::sleep_for(800ms);
+
+    // A click on the ground: the client walks to the tile under the pointer,
+    // and the world steps the player there.
+    input.Click(frameX + kGroundClickX, kGroundClickY);
+    const std::string walk = WaitForWalk(world);
+    ASSERT_FALSE(walk.empty()) << world.Log();
+    int fromX = 0, fromZ = 0, toX = 0, toZ = 0, steps = 0;
+    ASSERT_EQ(std::sscanf(walk.c_str(), "player walks from %d, %d to %d, %d in %d steps", &fromX, &fromZ, &toX, &toZ,
+                          &steps),
+              5)
+        << walk;
+    EXPECT_EQ(fromX, tvk::testworld::WorldScript::PLAYER_X) << walk;
+    EXPECT_EQ(fromZ, tvk::testworld::WorldScript::PLAYER_Z) << walk;
+    EXPECT_EQ(toX, kGroundClickTileX) << walk;
+    EXPECT_EQ(toZ, kGroundClickTileZ) << walk;
+    EXPECT_GT(steps, 0) << walk;
+    const std::string destination = std::to_string(toX) + ", " + std::to_string(toZ);
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player steps to " + destination) != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << walk << "\n" << world.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ClientPicturesScenePath,
+                         ::testing::Values(ScenePath{"Classic", false, "22_spawn_chat_classic"},
+                                           ScenePath{"Version7", true, "22_spawn_chat_version7"}),
+                         [](const ::testing::TestParamInfo<ScenePath>& info) { return info.param.name; });
+
 // Over the version-7 frame an administrator opens the engine's tools from
 // the console: the tweak pages' floating window ("tweakpages"), the debug
 // overlay's default sections at the top right ("debugoverlay") and the
@@ -943,6 +1081,130 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesDisplayKill,
                                            DisplayKill{"OnTheSettledTitleScreen", true, 1500ms}),
                          [](const ::testing::TestParamInfo<DisplayKill>& info) { return info.param.name; });
 
+// The display server ends under the client at a moment of its start: just
+// before the window is made, as the thread-pool render contexts are made
+// after the first frame, as the render core sets up the version-7 engine,
+// and once the title screen is reached. The first three are reached
+// exactly: the client stops itself there (TVK_STOP_AT), the server is
+// killed while it stands, and it goes on. Each time the client says so in
+// one ERROR line, the last it logs, and ends with exit code 1 within the
+// time limit: no crash, no hang, no trap and no frame drawn on the lost
+// display (a GL error or an assertion would be another line).
+struct StartKill {
+    const char* name;
+    const char* moment;  // the stop point, or nullptr: at the title screen
+    bool linked;         // the automation link is made before the moment
+};
+void PrintTo(const StartKill& kill, std::ostream* out) { *out << kill.name; }
+
+// The message of an ERROR line ("...[ERROR][thread] message"), or "".
+std::string ErrorMessage(const std::string& line) {
+    const size_t level = line.find("[ERROR][");
+    if (level == std::string::npos) return "";
+    const size_t tagEnd = line.find("] ", level + 8);
+    return tagEnd == std::string::npos ? "" : line.substr(tagEnd + 2);
+}
+
+class ClientPicturesStartKill : public ClientPictures, public ::testing::WithParamInterface<StartKill> {
+protected:
+    // The ERROR messages a start that loses nothing logs on its way to the
+    // title screen, in a home of its own: the start that loses its display
+    // may log them too (in another order), and nothing else.
+    std::set<std::string> DefaultStartErrors(const tvk::test::TestWorld& world) {
+        static std::set<std::string> errors;
+        static bool made = false;
+        if (made) return errors;
+        tvk::test::TempFolder home;
+        AutomationServer link;
+        const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        pid_t client = Spawn(ClientArgs(world, link.Port()),
+                             {"DISPLAY=" + m_display.Name(), "HOME=" + home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
+                              "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
+                             out);
+        EXPECT_GT(client, 0);
+        EXPECT_TRUE(link.Accept());
+        EXPECT_TRUE(link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << link.Log();
+        Stop(client);
+        close(out);
+        std::ifstream logFile(home / "client.log");
+        for (std::string line; std::getline(logFile, line);) {
+            const std::string message = ErrorMessage(line);
+            if (!message.empty()) errors.insert(message);
+        }
+        made = true;
+        return errors;
+    }
+};
+
+TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
+    const StartKill& kill = GetParam();
+    tvk::test::TestWorld world(BuildFixture(RunDescription()));
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const std::set<std::string> defaultErrors = DefaultStartErrors(world);
+    std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
+                                    "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+    if (kill.moment != nullptr) env.push_back(std::string("TVK_STOP_AT=") + kill.moment);
+    m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
+    ASSERT_GT(m_client, 0);
+    const auto readLog = [&] {
+        std::ifstream logFile(m_home / "client.log");
+        std::stringstream log;
+        log << logFile.rdbuf();
+        return log.str();
+    };
+    if (kill.linked) ASSERT_TRUE(m_link.Accept());
+    int status = 0;
+    if (kill.moment != nullptr) {
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG | WUNTRACED) == m_client; },
+                                       90s))
+            << "the client never reached " << kill.moment << "\n" << readLog();
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before " << kill.moment << "\n" << readLog();
+        m_display.Kill();
+        ::kill(m_client, SIGCONT);
+    } else {
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+        m_display.Kill();
+    }
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s))
+        << "the client did not stop\n" << readLog();
+    m_client = -1;
+    const std::string log = readLog();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    if (kill.moment != nullptr) EXPECT_NE(log.find(std::string("Stopping at ") + kill.moment), std::string::npos);
+    // The loss's line is the one error of its own: any other ERROR line is
+    // one a start without the kill logs too, and there is never a fatal
+    // error, an assertion, a GL error or Xlib's own exit.
+    std::vector<std::string> errors;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string message = ErrorMessage(line);
+        if ((!message.empty() && defaultErrors.count(message) == 0) || line.find("[FATAL ERROR]") != std::string::npos ||
+            line.find("Assertion failed") != std::string::npos || line.find("X connection to") != std::string::npos ||
+            line.find("GL_OUT_OF_MEMORY") != std::string::npos)
+            errors.push_back(line);
+    }
+    std::string listed;
+    for (const std::string& e : errors) listed += e + "\n";
+    ASSERT_EQ(errors.size(), 1u) << listed;
+    EXPECT_NE(errors[0].find("Lost the connection to the display"), std::string::npos) << listed;
+    g_found.clear();
+    nftw(m_home.Path().c_str(), [](const char* path, const struct stat*, int, struct FTW*) {
+        if (std::string(path).find("crash") != std::string::npos) g_found += std::string(path) + "\n";
+        return 0;
+    }, 16, FTW_PHYS);
+    EXPECT_EQ(g_found, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
+                         ::testing::Values(StartKill{"BeforeTheWindow", "window", false},
+                                           StartKill{"DuringTheSecondaryContexts", "secondary-contexts", true},
+                                           StartKill{"DuringTheRenderCoreSetUp", "render-core", true},
+                                           StartKill{"AtTheTitleScreen", nullptr, true}),
+                         [](const ::testing::TestParamInfo<StartKill>& info) { return info.param.name; });
+
 // The same walk with the wanderer's loop one tile to the east: the menu
 // opened where the wanderer stood is not the golden's, and the comparison
 // leaves its difference image.
@@ -976,6 +1238,57 @@ TEST_F(ClientPictures, AMovedWandererLoopFailsTheMenuComparison) {
               std::string::npos) << world.Log();
     EXPECT_NE(m_lastDifference.find("pixels differ"), std::string::npos) << m_lastDifference;
     EXPECT_TRUE(std::ifstream("moved_wanderer_menu.diff.png").good());
+}
+
+// The title screen's sprites held back, the client stays in its loading
+// (main state 2) and shows the game's loading screen: the emblem's outline
+// and fill, the spinner and the bar with its caption. The spinner turns and
+// the fill pulses from frame to frame: the spinner's band is left out and
+// the picture compared is one where the fill is at its brightest.
+TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--withhold", "8/3"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("8/3 -> held") != std::string::npos; },
+                                   std::chrono::seconds(90)))
+        << world.Log();
+    std::this_thread::sleep_for(2000ms);
+    // The spinner (64 x 64 at y 280 of the frame) alone in its rows.
+    constexpr int kSpinnerTop = 280, kSpinnerSize = 64;
+    tvk::test::RgbaImage first, picture;
+    ASSERT_TRUE(m_link.Screenshot("0_loading_screen", first)) << m_link.Log();
+    ASSERT_GT(first.height, unsigned(kSpinnerTop + kSpinnerSize));
+    const tvk::test::GoldenTolerance::Rect spinner {0, kSpinnerTop, int(first.width), kSpinnerSize};
+    const auto brightness = [](const tvk::test::RgbaImage& p) {
+        size_t sum = 0;
+        for (const uint8_t v : p.rgba) sum += v;
+        return sum;
+    };
+    // A second of frames: the spinner moves, and the brightest is kept.
+    bool turned = false;
+    picture = first;
+    const auto end = std::chrono::steady_clock::now() + 2500ms;
+    while (std::chrono::steady_clock::now() < end) {
+        tvk::test::RgbaImage next;
+        ASSERT_TRUE(m_link.Screenshot("0_loading_screen", next)) << m_link.Log();
+        if (next.width != first.width || next.height != first.height) continue;
+        int moved = 0;
+        for (unsigned y = kSpinnerTop; y < unsigned(kSpinnerTop + kSpinnerSize); ++y)
+            for (unsigned x = 0; x < next.width; ++x)
+                moved += std::abs(int(next.Pixel(x, y)[0]) - int(first.Pixel(x, y)[0])) > 60;
+        turned = turned || moved > 20;
+        if (brightness(next) > brightness(picture)) picture = std::move(next);
+        std::this_thread::sleep_for(40ms);
+    }
+    EXPECT_TRUE(turned) << "the spinner did not move";
+    EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos) << m_link.Log();
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 8;
+    tolerance.strayPixels = 40;
+    tolerance.ignored = {spinner};
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/0_loading_screen.png", tolerance),
+              "");
 }
 
 // The same title screen with every glyph a block again cannot pass for the

@@ -85,7 +85,7 @@ int32_t CountCharacters(const std::string& text) {
 
 HiscoresManager::HiscoresManager(Client& client) : m_client(client) {}
 
-HiscoresManager::~HiscoresManager() = default;
+HiscoresManager::~HiscoresManager() { DropRequest(); }
 
 void HiscoresManager::DropRequest() {
     if (m_httpRequest) m_httpRequest->Abort();

@@ -122,6 +122,13 @@ void InterfaceDraw::DrawInterface(int32_t group, int32_t clipX1, int32_t clipY1,
         m_draggedStored = false;
         DrawLayer(dragged, DRAGGED_PASS, clipX1, clipY1, clipX2, clipY2, m_draggedX, m_draggedY, drawIndex);
     }
+    if (outermost) {
+        // The pass is whole: its model figures are what the next panel shows.
+        m_lastModels = m_passModels;
+        m_passModels = {};
+        m_modelDrawTime.AddSample(m_passModelTime);
+        m_passModelTime = 0;
+    }
 }
 
 void InterfaceDraw::DrawOverlay(int32_t overlayIndex, int32_t clipX1, int32_t clipY1, int32_t clipX2,
@@ -462,8 +469,21 @@ void InterfaceDraw::DrawModel(const Ptr& component, int32_t x, int32_t y, const 
     // component's GPU flag the GPU toolkit's 3-D interface or the version-7
     // renderer, which take the caller's clip rectangle as the view.
     dash3d::SoftwarePix3D* pix3D = GetPix3D();
-    InterfaceModelView::Draw(m_client, *component, x, y, clip.x1, clip.y1, clip.x2, clip.y2, pix3D,
-                             pix3D != nullptr ? m_renderer->GetWorldRenderer().GetModelLitRenderer() : nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const bool drawn =
+        InterfaceModelView::Draw(m_client, *component, x, y, clip.x1, clip.y1, clip.x2, clip.y2, pix3D,
+                                 pix3D != nullptr ? m_renderer->GetWorldRenderer().GetModelLitRenderer() : nullptr);
+    m_passModelTime +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    if (!drawn) {
+        ++m_passModels.notDrawn;
+        return;
+    }
+    switch (InterfaceModelView::ChoosePath(m_client, *component)) {
+        case InterfaceModelView::Path::SOFTWARE: ++m_passModels.software; break;
+        case InterfaceModelView::Path::GPU_TOOLKIT: ++m_passModels.gpuToolkit; break;
+        case InterfaceModelView::Path::HEPTAR: ++m_passModels.heptar; break;
+    }
 }
 
 void InterfaceDraw::DrawTooltip(const Ptr& component, int32_t x, int32_t y, const Clip& clip,

@@ -95,6 +95,20 @@ public:
     // Rolling averages, in ns, of the interface draw and the game view draw.
     const datastructure::RollingAverageCounter& GetInterfaceDrawTime() const { return m_interfaceDrawTime; }
     const datastructure::RollingAverageCounter& GetGameViewDrawTime() const { return m_gameViewDrawTime; }
+    // The model components of one whole interface pass, by the path that
+    // drew them, and those that drew nothing (no renderer, still loading).
+    struct ModelFigures {
+        int32_t software = 0;
+        int32_t gpuToolkit = 0;
+        int32_t heptar = 0;
+        int32_t notDrawn = 0;
+    };
+    // Those of the last finished pass, and the rolling average, in ns, of
+    // the time a pass spent on its models.
+    const ModelFigures& GetLastModelFigures() const { return m_lastModels; }
+    const datastructure::RollingAverageCounter& GetModelDrawTime() const { return m_modelDrawTime; }
+    // The statistics panel's lines, top first, as DrawStats draws them.
+    std::vector<std::string> GetStatsLines();
     // Where the game view component was last drawn, and its group.
     int32_t GetGameViewX() const { return m_gameViewX; }
     int32_t GetGameViewY() const { return m_gameViewY; }
@@ -140,6 +154,10 @@ private:
     int32_t m_bodyGraphics[2] = {-1, -1};
     datastructure::RollingAverageCounter m_interfaceDrawTime{15};
     datastructure::RollingAverageCounter m_gameViewDrawTime{15};
+    ModelFigures m_passModels;
+    ModelFigures m_lastModels;
+    int64_t m_passModelTime = 0;
+    datastructure::RollingAverageCounter m_modelDrawTime{15};
     // Bytes in and out between two statistics panels, for their averages.
     datastructure::RollingAverageCounter m_bytesInAverage{15};
     datastructure::RollingAverageCounter m_bytesOutAverage{15};

@@ -120,23 +120,23 @@ shared_ptr<dash3d::ModelLit> InterfaceModelView::BuildModel(Client& client, vd2l
     return model;
 }
 
-void InterfaceModelView::Draw(Client& client, vd2lib::IfType& c, int32_t x, int32_t y, int32_t clipLeft,
+bool InterfaceModelView::Draw(Client& client, vd2lib::IfType& c, int32_t x, int32_t y, int32_t clipLeft,
                               int32_t clipTop, int32_t clipRight, int32_t clipBottom, dash3d::SoftwarePix3D* pix3D,
                               dash3d::ModelLitRenderer<dash3d::SoftwarePix3D>* renderer) {
     const Path path = ChoosePath(client, c);
     graphics::VYRPixToolkit* toolkit = client.GetPixToolkit();
     dash3d::HeptarModelLitRenderer* heptar = client.GetBuildArea().GetHeptarRenderer();
     // Only a path that can draw builds a model.
-    if (path == Path::SOFTWARE && (pix3D == nullptr || renderer == nullptr)) return;
-    if (path == Path::GPU_TOOLKIT && (toolkit == nullptr || QuellRenderCore_Impl::GetCore() == nullptr)) return;
-    if (path == Path::HEPTAR && heptar == nullptr) return;
+    if (path == Path::SOFTWARE && (pix3D == nullptr || renderer == nullptr)) return false;
+    if (path == Path::GPU_TOOLKIT && (toolkit == nullptr || QuellRenderCore_Impl::GetCore() == nullptr)) return false;
+    if (path == Path::HEPTAR && heptar == nullptr) return false;
     const vd2lib::TempSetUsingHeptar modelKind(path == Path::HEPTAR);
     int32_t halfHeight = 0;
     const shared_ptr<dash3d::ModelLit> model = BuildModel(client, c, path == Path::HEPTAR, halfHeight);
-    if (!model) return;
+    if (!model) return false;
     if (path == Path::SOFTWARE) {
         DrawSoftware(*pix3D, *renderer, c, *model, x, y, halfHeight);
-        return;
+        return true;
     }
     const float zoom = toolkit ? toolkit->GetScreen().GetClampedZoomValue() : 1.0f;
     const GpuView view = GetGpuView(clipLeft, clipTop, clipRight, clipBottom, zoom);
@@ -146,6 +146,7 @@ void InterfaceModelView::Draw(Client& client, vd2lib::IfType& c, int32_t x, int3
         const SceneDraw::Viewport& gameView = client.GetSceneDraw().GetViewport();
         DrawHeptar(*heptar, c, *model, view, gameView.x, gameView.y, halfHeight);
     }
+    return true;
 }
 
 void InterfaceModelView::DrawGpu(graphics::VYRPixToolkit& toolkit, const vd2lib::IfType& c, dash3d::ModelLit& model,

@@ -74,7 +74,9 @@ public:
     // A model component drawn at (x, y) inside the caller's clip rectangle,
     // on the path ChoosePath gives; the software path draws through the
     // given rasteriser and model renderer (without them it draws nothing).
-    static void Draw(Client& client, vd2lib::IfType& component, int32_t x, int32_t y, int32_t clipLeft,
+    // False when nothing was drawn (no renderer for the path, or the model
+    // still loading).
+    static bool Draw(Client& client, vd2lib::IfType& component, int32_t x, int32_t y, int32_t clipLeft,
                      int32_t clipTop, int32_t clipRight, int32_t clipBottom, dash3d::SoftwarePix3D* pix3D,
                      dash3d::ModelLitRenderer<dash3d::SoftwarePix3D>* renderer);
 

@@ -1,9 +1,12 @@
 // The developer statistics panel of content type 1336: one line of figures
 // every 15 pixels, right-aligned at the component's right edge; the
-// renderer's lines only while the GPU toolkit draws. Figures the client
-// does not measure are left out rather than shown as made-up values.
+// renderer's lines only while the GPU toolkit draws. The model line is the
+// last whole interface pass's: the time its model components took, then how
+// many the software rasteriser, the GPU toolkit and the version-7 renderer
+// drew and how many drew nothing.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_draw.h"
@@ -26,12 +29,16 @@ std::string Format(const char* format, Args... args) {
 }  // namespace
 
 void InterfaceDraw::DrawStats(int32_t x, int32_t y, int32_t width) {
-    const int32_t right = x + width;
     int32_t baseline = y + 15;
-    const auto line = [&](const std::string& text) {
-        DrawDebugString(text, right, baseline);
+    for (const std::string& text : GetStatsLines()) {
+        DrawDebugString(text, x + width, baseline);
         baseline += 15;
-    };
+    }
+}
+
+std::vector<std::string> InterfaceDraw::GetStatsLines() {
+    std::vector<std::string> lines;
+    const auto line = [&lines](std::string text) { lines.push_back(std::move(text)); };
     line(Format("Fps:%0.1f", double(javapal::RadiZeved::GetFPS())));
     const ServerConnection* connection = m_client.GetGameSession().GetConnection();
     if (connection != nullptr && connection->GetConnectionState() == ServerConnection::CONNECTED) {
@@ -50,6 +57,8 @@ void InterfaceDraw::DrawStats(int32_t x, int32_t y, int32_t width) {
                 int(m_client.GetFrameComposer().GetFlipTime().GetAverage() / 1000)));
     line(Format("IF3:%i", int(m_interfaceDrawTime.GetAverage() / 1000)));
     line(Format("GDM:%i", int(m_gameViewDrawTime.GetAverage() / 1000)));
+    line(Format("Model:%i (%i/%i/%i/%i)", int(m_modelDrawTime.GetAverage() / 1000), m_lastModels.software,
+                m_lastModels.gpuToolkit, m_lastModels.heptar, m_lastModels.notDrawn));
     // The renderer the client's frames go through (the process's, unless a
     // toolkit was given its own); without a GPU toolkit, the process's.
     const dash3d::VYRRenderer* renderer = m_client.GetPixToolkit() != nullptr ? m_client.GetPixToolkit()->GetRenderer()
@@ -74,6 +83,7 @@ void InterfaceDraw::DrawStats(int32_t x, int32_t y, int32_t width) {
     if (const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer())
         line(Format("Loc:%d,%d (%d,%d)", self->m_x, self->m_z, self->m_x / 128, self->m_z / 128));
     line(Format("Mem:%zik", size_t(renderer != nullptr ? renderer->GetHeapSize() / 1024 : 0)));
+    return lines;
 }
 
 }  // namespace tvk::quellmark

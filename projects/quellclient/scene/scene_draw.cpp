@@ -432,6 +432,10 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
         const int32_t savedZoom = pix3D.GetZoom();
         const int32_t zoom = std::max(m_viewportScaledZoom, 1);
         pix3D.SetRenderZoom(zoom, zoom);
+        // The version-7 picking sees the view as the render thread paints
+        // it: the pointer is relative to the view, and the zoom over the
+        // view's size gives the classic projection.
+        dash3d::MousePickingHelper::SetViewportDimensions(math::Rect<int>(0, 0, sw, sh), zoom);
         dash3d::ModelLitRenderer_lastModelLitUploadTotal = 0;
         dash3d::ModelLitRenderer_lastModelLitWorldRenderTotal = 0;
         dash3d::ModelLitRenderer_lastModelLitWorldRenderTotalNanos = 0;
@@ -445,7 +449,9 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
         scene.PrepRender(c.x, c.y, c.z, c.pitch, c.yaw, topLevel);
         scene.Render(renderer, c.x, c.y, c.z, c.pitch, c.yaw, topLevel, cycle);
         scene.RenderAlwaysOnTopHighlights(cycle);
-        pix3D.SetRenderZoom(savedZoom, savedZoom);
+        // The second zoom stays the scene's: the version-7 paint takes it at
+        // the flip, after the rest of the frame.
+        pix3D.SetRenderZoom(savedZoom, zoom);
     } else if (target != nullptr && sw > 0 && sh > 0) {
         dash3d::SceneWorldRenderer& renderer = Renderer();
         SharedArray<unsigned int> pixels;

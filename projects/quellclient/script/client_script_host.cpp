@@ -133,7 +133,7 @@ highlight::HighlightManager* ClientScriptHost::GetHighlightManager() {
     return &m_client.GetWorldEffects().GetHighlightManager();
 }
 
-objtags::ObjTagManager* ClientScriptHost::GetObjTagManager() { return &m_client.GetAccountData().GetObjTags(); }
+objtags::ObjTagManager* ClientScriptHost::GetObjTagManager() { return m_client.GetAccountData().GetObjTags(); }
 
 DBTableIndexCache* ClientScriptHost::GetDBTableIndexCache() {
     return m_client.GetAssetLoader().GetClassicStore().GetDBTableIndexCache();
@@ -143,7 +143,7 @@ loottracker::LootTrackerSaveHandler* ClientScriptHost::GetLootTrackerSaveHandler
     return &m_client.GetAccountData().GetLootTracker();
 }
 
-HiscoresManager* ClientScriptHost::GetHiscoresManager() { return &m_client.GetChatState().GetHiscoresManager(); }
+HiscoresManager* ClientScriptHost::GetHiscoresManager() { return m_client.GetChatState().GetHiscoresManager(); }
 
 const jstring::PixfontGeneric* ClientScriptHost::GetFont(int32_t group) {
     // Font groups come from scripts, and scripts can run before the fonts

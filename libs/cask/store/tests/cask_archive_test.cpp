@@ -54,5 +54,25 @@ TEST(CaskArchive, FilterKeepsOnlyTheArchivesItAllows) {
     CaskArchive::Destroy();
 }
 
+// Set up again, the table replaces the one before: nothing of the first is
+// left (a handle of an archive the new filter leaves out is null, not the
+// first table's row), and a filter handed in again is kept, not freed.
+TEST(CaskArchive, InitialisingAgainReplacesTheTableBefore) {
+    CaskArchive::Initialise(nullptr);
+    ASSERT_NE(CaskArchive::CASK_MAPS, nullptr);
+    auto* filter = new std::vector<bool>(6, false);
+    (*filter)[2] = true;
+    CaskArchive::Initialise(filter);
+    EXPECT_EQ(CaskArchive::CASK_MAPS, nullptr);
+    ASSERT_NE(CaskArchive::CASK_CONFIG, nullptr);
+    EXPECT_EQ(CaskArchive::CASK_ARCHIVESET->GetMaximumArchiveID(), 2u);
+    CaskArchive::Initialise(filter);
+    ASSERT_EQ(CaskArchive::archivesToLoad, filter);
+    EXPECT_TRUE((*CaskArchive::archivesToLoad)[2]);
+    EXPECT_NE(CaskArchive::CASK_CONFIG, nullptr);
+    CaskArchive::Destroy();
+    EXPECT_EQ(CaskArchive::archivesToLoad, nullptr);
+}
+
 }  // namespace
 }  // namespace tvk

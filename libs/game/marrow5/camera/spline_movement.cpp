@@ -141,7 +141,10 @@ bool SplineMovement::Update(float dtIn, const math::Vector3T<float>& maxSpeed,
     const double tick = LogicTickSeconds();
     while (dt > 0.0) {
         BSplineCubic* spline = &m_splines[size_t(m_currentSpline)];
-        if (m_currentDistance >= spline->GetWorldLength()) {
+        // Asked as "not below" so that a length or distance that is not a
+        // number (points from the server at infinity) ends the spline instead
+        // of leaving a loop that neither travels nor moves on.
+        if (!(m_currentDistance < spline->GetWorldLength())) {
             if (size_t(m_currentSpline) + 1 >= m_splines.size()) return false;
             ++m_currentSpline;
             if (m_finishTriggers[size_t(m_currentSpline)] != kNoTrigger)
@@ -190,7 +193,7 @@ bool SplineMovement::Update(float dtIn, const math::Vector3T<float>& maxSpeed,
 bool SplineMovement::Finished() {
     if (m_splines.empty()) return false;
     return size_t(m_currentSpline) + 1 == m_splines.size() &&
-           m_splines[size_t(m_currentSpline)].GetWorldLength() <= m_currentDistance;
+           !(m_currentDistance < m_splines[size_t(m_currentSpline)].GetWorldLength());
 }
 
 SplineVector SplineMovement::GetCurrentPosition() {

@@ -5,14 +5,17 @@
 
 #include "framework/graphicsapp/graphics_app.h"
 #include "game/marrow5/characters/highlight_notice.h"
+#include "game/marrow5/defaults/game_defaults.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
 #include "game/marrow5/scene/scene_manager_base.h"
 #include "game/marrow5/scene/world_base.h"
+#include "game/marrow5/vars/var_domain_type.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/picking_helper.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
+#include "hal/time/frame_time.h"
 
 namespace tvk {
 
@@ -232,9 +235,10 @@ int NPCEntity::CalculateWorldPriority(unsigned time, PathingEntityPriorityData d
     if (m_parentType == nullptr || m_resolvedType == nullptr) {
         return GetAnimatedModelConst().GetCurrentModel() != nullptr ? GetWorldPriority() : -1;
     }
-    (void)time;
     int v = GetHiddenByOtherEntity() ? 0 : 1;
     if (data.flagA) v |= 2048;
+    const HitmarksAndHeadbars* overlays = GetHitmarksAndHeadbars();
+    if (overlays != nullptr && overlays->HasHeadbars(time)) v |= 2;
     const int size = GetGridSize();
     if (size <= 4) v = v - 4 * size + 20;
     const bool familiar = m_parentType->IsFamiliar();
@@ -247,6 +251,16 @@ int NPCEntity::CalculateWorldPriority(unsigned time, PathingEntityPriorityData d
     }
     if (data.flagB) v += 2047;
     return int(int16_t(uint16_t(v + 1)));
+}
+
+const game::VarDomainType* NPCEntity::GetVarDomainType() const { return game::VarDomainType::NPC; }
+
+void NPCEntity::SetChatLine(const std::string& text, EntityChatLine::ChatColour colour,
+                            EntityChatLine::ChatEffect effect) {
+    const game::GraphicsDefaults* defaults = m_configProvider->GetGraphicsDefaults();
+    // Without the defaults record the record's own default applies.
+    const int seconds = defaults != nullptr ? defaults->GetNpcChatTimeout() : game::GraphicsDefaults::NPC_CHAT_TIMEOUT;
+    SetPathingEntityChatLine(text, colour, effect, FrameTime::GetCurrentTimeMS() + uint64_t(seconds) * 1000u);
 }
 
 void NPCEntity::MainLogic(graphics::MW7Core& core, unsigned time, const math::Matrix44T<float>& world) {

@@ -107,6 +107,9 @@ public:
     bool IsAppearanceChangePending() const override;
     int GetBasID() const override;
     bool GetWalkSmoothing() const override;
+    // Says the line until the game's NPC chat timeout has passed.
+    void SetChatLine(const std::string& text, EntityChatLine::ChatColour colour,
+                     EntityChatLine::ChatEffect effect) override;
     void UpdateAABB() override;
     void ClearAppearance() override;
     // Of the entity.
@@ -116,6 +119,13 @@ public:
                                 const graphics::EffectManager& effects) override;
     bool CanRender() const override;
     int GetOverlayHeight() const override;
+    // An NPC: its variables are the NPC domain's, the camera tracks it as
+    // kind 1 by its slot, and its combined id is (NPC, slot).
+    const game::VarDomainType* GetVarDomainType() const override;
+    game::CameraTrackableType GetTrackableType() const override { return game::CAMERA_TRACKABLE_NPC; }
+    game::EntityCombinedID GetCombinedID() const override {
+        return game::EntityCombinedID(game::ENTITY_TYPE_NPC, uint32_t(GetSlotID()));
+    }
     const char* ToString() const override;
 
     // With the text switches on, the lit pass of a view writes what the NPC

@@ -289,6 +289,9 @@ public:
     // None while the kind hides it or none is set.
     const EntityChatLine* GetChatLine() const;
     virtual bool HideChatLine() const { return false; }
+    // The kind says how long a line it is given stays.
+    virtual void SetChatLine(const std::string& text, EntityChatLine::ChatColour colour,
+                             EntityChatLine::ChatEffect effect) = 0;
     int32_t GetSlotID() const { return m_slotID; }
     // Hits and health bars: the owner makes the record before the first.
     void ResetHitmarksAndHeadbars();

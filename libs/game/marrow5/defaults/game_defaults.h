@@ -30,6 +30,8 @@ public:
     // Ten player recolour groups of four source colours each.
     static constexpr int RECOL_GROUPS = 10;
     static constexpr int RECOL_SOURCES = 4;
+    // Seconds an NPC's chat line stays when the record does not say.
+    static constexpr int32_t NPC_CHAT_TIMEOUT = 2;
 
     explicit GraphicsDefaults(Packet& packet);
 
@@ -91,7 +93,7 @@ private:
     std::vector<std::array<uint16_t, RECOL_SOURCES>> m_rematSource;
     std::vector<std::array<std::vector<uint16_t>, RECOL_SOURCES>> m_rematDest;
     bool m_flag8 = true;
-    int32_t m_npcChatTimeout = 2;
+    int32_t m_npcChatTimeout = NPC_CHAT_TIMEOUT;
     bool m_flag10 = true;
     int32_t m_value11 = 3;
     bool m_flag16 = false;

@@ -106,11 +106,17 @@ void SceneRenderManager::RemoveDrawableList(graphics::DrawableList* list) {
 
 uint64_t LightShadowImportanceKeyGenerator::Combine(float distance, float radius, float intensity) const {
     const uint32_t nearness = uint32_t(4294967295u - uint32_t(std::llround(double(distance))));
-    // Summed in double: at 0.6 of 2^32 a float's step is 256, which would
-    // swallow the radius and intensity terms that tell equal distances apart.
-    const double key = double(intensity) * m_intensityWeight + double(radius) * m_radiusWeight +
-                       double(nearness) * m_distanceWeight;
-    return key <= 0.0 ? 0u : uint64_t(key);
+    // Every step in single precision, in this order: near 2^32 a float's
+    // step is 256, so lights at about the same distance share a key unless
+    // their radius or brightness lifts one of them over a step. The shadow
+    // renderer's order of lights depends on exactly that.
+    float lift = intensity * m_intensityWeight;
+    lift = lift + radius * m_radiusWeight;
+    const float nearTerm = float(nearness) * m_distanceWeight;
+    const float key = lift + nearTerm;
+    // Out of the range of a 64-bit integer (or not a number) has no key.
+    if (!(key > -9.2e18f && key < 9.2e18f)) return 0u;
+    return uint64_t(uint32_t(uint64_t(int64_t(key))));
 }
 
 uint64_t LightShadowImportanceKeyGenerator::CalculateShadowCastingImportanceKey(

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "core/assert.h"
 #include "game/marrow5/engineworld/scene_graph_renderer.h"
 #include "graphics/marrow7/scenegraph/graph_entity_transform_data.h"
 #include "graphics/marrow7/scenegraph/vis_test_functors.h"
@@ -59,12 +60,16 @@ struct VisibleShadowCastingLightInfo {
 using VisibleShadowCastingLightInfos = std::vector<VisibleShadowCastingLightInfo>;
 
 // Ranks shadow-casting lights: nearer, larger and brighter lights get larger
-// keys. The distance term counts down from the largest 32-bit value, so
-// the key is kept in 64 bits to leave the weighted sum room.
+// keys. The distance term counts down from the largest 32-bit value; the
+// weighted sum is taken in single precision, so keys come in steps of 256
+// and lights at about the same distance tie. The key is the low 32 bits.
 class LightShadowImportanceKeyGenerator {
 public:
     LightShadowImportanceKeyGenerator(float distanceWeight, float radiusWeight, float intensityWeight)
-        : m_distanceWeight(distanceWeight), m_radiusWeight(radiusWeight), m_intensityWeight(intensityWeight) {}
+        : m_distanceWeight(distanceWeight), m_radiusWeight(radiusWeight), m_intensityWeight(intensityWeight) {
+        TVK_ASSERT_MSG((distanceWeight + radiusWeight + intensityWeight) <= 1.0f,
+                       "(dstWeight + radiusWeight + intensityWeight) <= 1.0f");
+    }
 
     // Distance from a fixed reference position to the light's centre.
     uint64_t CalculateShadowCastingImportanceKey(const math::Vector3T<float>& referencePosition,

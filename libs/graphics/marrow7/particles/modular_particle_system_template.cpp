@@ -63,7 +63,9 @@ bool ModularParticleEmitterTemplate::LoadFromPacket(const ModularParticleSystemT
         }
         m_modules.push_back(std::move(module));
     }
-    m_maxActiveParticlesEstimate = uint16_t(std::fmin(estimate, 65535.0f));
+    // Negative lifetimes are finite and pass the flow's own checks; they
+    // estimate nothing live rather than a count out of range.
+    m_maxActiveParticlesEstimate = uint16_t(std::fmax(0.0f, std::fmin(estimate, 65535.0f)));
     m_renderPassBits.AddRenderPass(RenderPassType::FORWARD_LIGHTING);
     if (m_renderMode != DISTORTION) {
         m_renderPassBits.AddRenderPass(RenderPassType::WATER_REFLECTION);

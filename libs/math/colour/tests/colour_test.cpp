@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -230,6 +233,11 @@ TEST(ColourStorage, LayoutsPlaceBytes) {
     EXPECT_EQ(ColourStorage8888<RGBA8StorageLayout>(300u, 0u, 0u, 255u).Red(), 255);
     const ColourStorage8888<RGBA8StorageLayout> f(0.5f, 1.5f, -0.2f, 0.002f);
     EXPECT_EQ(f.GetValue(), 0x80FF0001u);
+    // Channels with no int to convert to: far out of range, infinite, not a number.
+    const float kInf = std::numeric_limits<float>::infinity();
+    const ColourStorage8888<RGBA8StorageLayout> wild(3e38f, -3e38f, kInf, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(wild.GetValue(), 0xFF00FF00u);
+    EXPECT_EQ(ColourStorage8888<RGBA8StorageLayout>(-kInf, 1e10f, 0.999f, 1.0f).GetValue(), 0x00FFFFFFu);
     EXPECT_EQ(ColourStorage8888<RGBA8StorageLayout>(Vector3T<float>(1, 0, 0)).GetValue(), 0xFF0000FFu);
 }
 
@@ -243,6 +251,11 @@ TEST(ColourStorage, RedGreenGradient) {
         {100, 0, 100, 0x00FF40FFu},   // at high: e = 255, red 510 - 510 = 0
         {150, 0, 100, 0x7F80FFFFu},   // above high: e = 127
         {100, 100, 0, 0xFF0040FFu},   // reversed ends: the ramp runs backwards
+        // Figures far outside the ramp saturate instead of overflowing.
+        {-24051802, 0, 800, 0xFF0040FFu},
+        {INT32_MAX, 0, 100, 0x8080FFFFu},
+        {INT32_MIN, INT32_MAX, INT32_MIN, 0x00FF40FFu},
+        {INT32_MAX, INT32_MIN, INT32_MAX, 0x00FF40FFu},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(C::RedGreenGradient(c.value, c.low, c.high).GetValue(), c.rgba) << c.value;

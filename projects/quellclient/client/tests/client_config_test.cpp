@@ -9,9 +9,11 @@
 
 #include "log_capture.h"
 #include "quellclient/client/client.h"
+#include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "test_world.h"
 
 namespace tvk {
@@ -36,6 +38,7 @@ protected:
         m_app = std::make_unique<QuellClient>();
     }
     void TearDown() override {
+        quellmark::VovoVodur3Cache::ClearLoggedInAccountId();
         client().MainQuit();
         m_app.reset();
         RadiZeved::SetTrustedDomains(m_trusted[0], m_trusted[1]);
@@ -244,6 +247,33 @@ TEST_F(ClientConfigTest, LocalWithoutAnAddressGoesOnWithoutADocument) {
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), 40012);
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortSecondary(), 50012);
     EXPECT_EQ(client().GetConfigDocument().GetConfigAttempt(), 1);
+}
+
+// The item tags and the high scores are made as main state 0 ends, not
+// with the client; finishing the initialisation again (a second session in
+// one process) makes them afresh, the logged-in account's tags saved by the
+// old manager and read back by the new one.
+TEST_F(ClientConfigTest, ItemTagsAndHighScoresAreMadeAsStartUpEndsAndMadeAgainWithoutLoss) {
+    EXPECT_EQ(client().GetAccountData().GetObjTags(), nullptr) << "not with the client";
+    EXPECT_EQ(client().GetChatState().GetHiscoresManager(), nullptr);
+    ASSERT_TRUE(client().Main(Args("12", "local", {})));
+    ASSERT_EQ(RunConfig(), quellmark::STATE_LOADING);
+    ASSERT_NE(client().GetAccountData().GetObjTags(), nullptr);
+    ASSERT_NE(client().GetChatState().GetHiscoresManager(), nullptr);
+
+    quellmark::VovoVodur3Cache::SetLoggedInAccountId("61");
+    quellmark::VovoVodur3Cache::GetAccountDirectory().CreateDirectories();
+    client().GetAccountData().GetObjTags()->AddTag(995, "cheap", 3);
+    EXPECT_FALSE(client().GetChatState().GetHiscoresManager()->UnpackLiteResponse("not,a,record\n"));
+    EXPECT_EQ(client().GetChatState().GetHiscoresManager()->GetStatus(), quellmark::HiscoresManager::STATUS_ERROR);
+    client().GetConfigDocument().FinishInitialization();
+    ASSERT_NE(client().GetAccountData().GetObjTags(), nullptr);
+    EXPECT_TRUE(client().GetAccountData().GetObjTags()->HasTag(995, "cheap", 3)) << "saved, then read back";
+    ASSERT_NE(client().GetChatState().GetHiscoresManager(), nullptr);
+    EXPECT_EQ(client().GetChatState().GetHiscoresManager()->GetStatus(), quellmark::HiscoresManager::STATUS_NONE)
+        << "a new manager";
+    client().SaveAndClosePerAccountData();
+    EXPECT_TRUE(client().GetAccountData().GetObjTags()->AreTagsEmpty());
 }
 
 TEST_F(ClientConfigTest, WebAndRentalAddresses) {

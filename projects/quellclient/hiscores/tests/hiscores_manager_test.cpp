@@ -26,7 +26,12 @@ using Bytes = std::vector<uint8_t>;
 
 class HiscoresTest : public ::tvk::test::InGameRecordingClientTest {
 protected:
-    HiscoresManager& hiscores() { return client().GetChatState().GetHiscoresManager(); }
+    void SetUp() override {
+        InGameRecordingClientTest::SetUp();
+        // What finishing the initialisation makes.
+        client().GetChatState().MakeHiscoresManager(client());
+    }
+    HiscoresManager& hiscores() { return *client().GetChatState().GetHiscoresManager(); }
     // Unpacked directly; the texts the capture got.
     std::vector<std::string> Unpack(const Bytes& reply) {
         BucketPacket packet(reply.data(), reply.size());
@@ -36,7 +41,7 @@ protected:
     }
     std::string ErrorText() const {
         std::string text;
-        m_app->GetClient().GetChatState().GetHiscoresManager().GetErrorString(text);
+        m_app->GetClient().GetChatState().GetHiscoresManager()->GetErrorString(text);
         return text;
     }
     static so::HiscoresData SomeData() {

@@ -483,7 +483,7 @@ TEST(InterfaceDraw, TheStatisticsPanelShowsTheFrameRateAndTheTrafficOnlyWithACon
     EXPECT_EQ(d.Golden("draw_stats_panel", 17), "");
     const std::vector<int> without = rows();
     ASSERT_FALSE(without.empty());
-    EXPECT_LE(without.back() - without.front(), 15 * 8) << "eight lines";
+    EXPECT_LE(without.back() - without.front(), 15 * 9) << "nine lines";
     EXPECT_LE(without.front(), 15) << "the first baseline at y + 15";
     EXPECT_GE(without.front(), 15 - jstring::test::kBaseline);
     // Right-aligned at the component's right edge.
@@ -500,6 +500,43 @@ TEST(InterfaceDraw, TheStatisticsPanelShowsTheFrameRateAndTheTrafficOnlyWithACon
     EXPECT_EQ(d.Golden("draw_stats_panel_connected", 17), "");
     const std::vector<int> with = rows();
     EXPECT_GE(with.back() - without.back(), 15) << "a line more";
+}
+
+// The panel's model line: the last whole pass's model time, then its model
+// components by the path that drew them and those that drew nothing.
+TEST(InterfaceDraw, ThePanelsModelLineCountsTheLastPasssModelsByPath) {
+    cachegen::NewComponent panel = New(IfType::LAYER, 0, 0, 150, 200);
+    panel.contentType = 1336;
+    cachegen::NewComponent model = New(IfType::MODEL, 0, 0, 20, 20);
+    DrawnInterface d({panel, model, model}, 160, 200);
+    DrawnInterface::Get(1)->m_modelType = 1;
+    DrawnInterface::Get(1)->m_modelId = 4000;  // no model of that id in the store
+    DrawnInterface::Get(2)->m_modelType = 1;
+    DrawnInterface::Get(2)->m_modelId = 4001;
+    InterfaceDraw& draw = d.client().GetInterfaceDraw();
+    const auto modelLine = [&] {
+        for (const std::string& line : draw.GetStatsLines())
+            if (line.rfind("Model:", 0) == 0) return line;
+        return std::string();
+    };
+    EXPECT_EQ(modelLine(), "Model:0 (0/0/0/0)") << "before any pass";
+    const std::vector<std::string> lines = draw.GetStatsLines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[3].rfind("GDM:", 0), 0u);
+    EXPECT_EQ(lines[4], "Model:0 (0/0/0/0)") << "after the game view's time";
+    EXPECT_EQ(lines[5].rfind("Pointer 0 Press:", 0), 0u);
+    d.Draw();
+    EXPECT_EQ(draw.GetLastModelFigures().notDrawn, 2);
+    EXPECT_EQ(draw.GetLastModelFigures().software, 0);
+    const std::string line = modelLine();
+    const std::string tail = " (0/0/0/2)";
+    ASSERT_GT(line.size(), tail.size());
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+    // A pass without models counts none; the figures are per pass.
+    DrawnInterface::Get(1)->m_hidden = true;
+    DrawnInterface::Get(2)->m_hidden = true;
+    d.Draw();
+    EXPECT_EQ(draw.GetLastModelFigures().notDrawn, 0) << modelLine();
 }
 
 // With the GPU toolkit drawing, the renderer's three lines come after the

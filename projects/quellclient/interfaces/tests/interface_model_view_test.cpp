@@ -510,6 +510,23 @@ TEST_F(InterfaceModelViewPictures, AnNpcHeadByTheHeadModelKind) {
     ExpectPicture(c, "model_view_npc_head");
 }
 
+// Whether anything was drawn is the draw's answer: the statistics panel
+// counts models by it.
+TEST_F(InterfaceModelViewPictures, TheDrawSaysWhetherItDrewAModel) {
+    vd2lib::IfType c;
+    MakeComponent(c);
+    c.m_modelType = 4;
+    c.m_modelId = kItemObj;
+    dash3d::SoftwarePix3D& pix3D = *toolkit.GetPix3D();
+    dash3d::ModelLitRenderer<dash3d::SoftwarePix3D>* renderer = toolkit.GetWorldRenderer().GetModelLitRenderer();
+    EXPECT_TRUE(InterfaceModelView::Draw(client(), c, 16, 8, 16, 8, 80, 56, &pix3D, renderer)) << "the box";
+    EXPECT_FALSE(InterfaceModelView::Draw(client(), c, 16, 8, 16, 8, 80, 56, nullptr, nullptr))
+        << "no rasteriser for the software path";
+    c.m_modelType = InterfaceModelView::KIND_NPC_HEAD;
+    c.m_modelId = kNpcSlot;
+    EXPECT_FALSE(InterfaceModelView::Draw(client(), c, 16, 8, 16, 8, 80, 56, &pix3D, renderer)) << "no NPC there";
+}
+
 // The component's own object, drawn orthographically at the component's
 // zoom, its drawing position raised by half the model's height.
 TEST_F(InterfaceModelViewPictures, AnOrthographicItemView) {

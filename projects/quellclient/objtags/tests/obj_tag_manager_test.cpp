@@ -189,18 +189,20 @@ TEST(AccountRecords, LoginLoadsAndLogoutSavesAndCloses) {
     tvk::test::ClientHome home;
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
+    // What finishing the initialisation makes.
+    client.GetAccountData().MakeObjTags();
     client.InitAndLoadPerAccountData(77);
     EXPECT_TRUE(client.GetAccountData().GetLootTracker().IsOpen());
-    client.GetAccountData().GetObjTags().AddTag(995, "cheap", 3);
+    client.GetAccountData().GetObjTags()->AddTag(995, "cheap", 3);
     client.SaveAndClosePerAccountData();
     EXPECT_FALSE(client.GetAccountData().GetLootTracker().IsOpen());
-    EXPECT_TRUE(client.GetAccountData().GetObjTags().AreTagsEmpty());
+    EXPECT_TRUE(client.GetAccountData().GetObjTags()->AreTagsEmpty());
     const Filename file = VovoVodur3Cache::GetRootStorage() / "users" / "77" / ObjTagManager::FILE_NAME;
     EXPECT_TRUE(file.Exists());
 
     client.InitAndLoadPerAccountData(77);
-    EXPECT_TRUE(client.GetAccountData().GetObjTags().HasTag(995, "cheap", 3));
-    client.GetAccountData().GetObjTags().RemoveTagFromObj(995, "cheap", 3);
+    EXPECT_TRUE(client.GetAccountData().GetObjTags()->HasTag(995, "cheap", 3));
+    client.GetAccountData().GetObjTags()->RemoveTagFromObj(995, "cheap", 3);
     client.SaveAndClosePerAccountData();
     EXPECT_FALSE(file.Exists());
 }

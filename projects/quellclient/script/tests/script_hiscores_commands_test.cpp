@@ -40,7 +40,8 @@ protected:
         // The client's own record behind the recording host.
         g_SRStatics.SetHost(&m_host);
         g_SRStatics.SetEngine(&g_interpreterEngine);
-        m_host.m_hiscores = &m_app->GetClient().GetChatState().GetHiscoresManager();
+        m_app->GetClient().GetChatState().MakeHiscoresManager(m_app->GetClient());
+        m_host.m_hiscores = m_app->GetClient().GetChatState().GetHiscoresManager();
     }
     void TearDown() override {
         m_app.reset();

@@ -88,6 +88,8 @@ public:
     LocationContainer(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, ConfigProvider* configProvider,
                       int mapSquareX, int mapSquareZ, int minGridX, int minGridZ, int maxGridX, int maxGridZ);
     ~LocationContainer() override;
+    // The locations it holds are what is seen; the container is not.
+    bool IsVisibleEntity() const override { return false; }
 
     // The asset-job priority of a level's combined build; a level outside
     // 0 to 4 is a programming error.

@@ -185,6 +185,8 @@ TEST_F(LocationContainerLists, SortingKeepsTheRectangleAndSkipsLocationsWithoutT
     EXPECT_EQ(container->GetGridSizeX(), 15);
     EXPECT_EQ(container->GetEntityType(), ENTITY_TYPE_LOCATIONCONTAINER);
     EXPECT_EQ(container->GetLevel(), -1);
+    EXPECT_FALSE(container->IsVisibleEntity()) << "a holder of locations, not seen itself";
+    EXPECT_FALSE(container->GetNode()->IsVisible());
     EXPECT_EQ(container->GetSavedLOD(), LOD_LEVEL_NONE_UNLOADED);
     const math::AABB& box = container->GetAABB();
     EXPECT_EQ(box.GetMin(), math::Vector3T<float>(0, 0, 0));

@@ -102,6 +102,28 @@ TEST(SplineMovement, ZeroLengthSplineFinishesOnTheFirstUpdate) {
     EXPECT_FALSE(movement.Update(kTick, F {10, 0, 0}, F {10, 0, 0}));
 }
 
+TEST(SplineMovement, ASplineWithoutAFiniteLengthEndsInsteadOfHanging) {
+    const double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+    const int kProfiles[] = {SplineMovement::TRAPEZIUM, SplineMovement::GRADIENT, SplineMovement::GRADIENT_PARAMETRIC};
+    for (const double length : {kNaN, kInf}) {
+        for (const int profile : kProfiles) {
+            SplineMovement movement(SplineMovement::POSITION);
+            movement.SetSpeedProfile(SplineMovement::SplineSpeedProfile(profile));
+            movement.AddSpline(Straight(length), 1, 0);
+            if (profile == SplineMovement::GRADIENT_PARAMETRIC) movement.SetSpeedParameters(1, 1);
+            EXPECT_FALSE(movement.Update(kTick, F {10, 0, 0}, F {10, 0, 0})) << length << " " << profile;
+            EXPECT_TRUE(movement.Finished()) << length << " " << profile;
+        }
+    }
+    // One such spline in the middle of a sequence hands over to the next.
+    SplineMovement movement(SplineMovement::POSITION);
+    movement.SetSpeedProfile(SplineMovement::TRAPEZIUM);
+    movement.AddSpline(Straight(kNaN), 1, 0);
+    movement.AddSpline(Straight(100), 2, 0);
+    EXPECT_TRUE(movement.Update(kTick, F {10, 0, 0}, F {10, 0, 0}));
+    EXPECT_EQ(movement.GetCurrentSpline(), 1);
+}
+
 TEST(SplineMovement, NextSplinesDelayIsWaitedOutAcrossTicks) {
     SplineMovement movement(SplineMovement::POSITION);
     movement.SetSpeedProfile(SplineMovement::TRAPEZIUM);

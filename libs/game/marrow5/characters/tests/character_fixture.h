@@ -14,6 +14,7 @@
 #include "cachegen/engine_npc_encoder.h"
 #include "cachegen/engine_record_encoder.h"
 #include "cachegen/engine_seq_encoder.h"
+#include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "game/marrow5/characters/pathing_entity.h"
@@ -68,6 +69,7 @@ constexpr int SPOT_EFFECT = 1;
 constexpr int TITLES = 4;
 constexpr int TITLES_SECOND = 5;
 constexpr int LOST_TITLE = 3;
+constexpr int HEADBAR = 0;
 
 // A kind with no body model of its own: what the base does is what is tested.
 class Walker final : public PathingEntity {
@@ -81,6 +83,10 @@ public:
     }
     bool IsAppearanceChangePending() const override { return false; }
     void UpdateAABB() override {}
+    void SetChatLine(const std::string& text, EntityChatLine::ChatColour colour,
+                     EntityChatLine::ChatEffect effect) override {
+        SetPathingEntityChatLine(text, colour, effect, FrameTime::GetCurrentTimeMS() + 1000u);
+    }
 };
 
 // A name, a size, the wanderer's base animation set and a fade-in in
@@ -209,6 +215,10 @@ protected:
                 config.push_back({.id = game::CaskConfigGroup::BASTYPE->GetGroupID(),
                                   .fileIds = {uint32_t(WANDERER_BAS), uint32_t(RUNNER_BAS)},
                                   .files = {cachegen::EncodeEngineBas(bas), cachegen::EncodeEngineBas(runner)}});
+                // A plain head bar type, shown as long as it is asked to be.
+                config.push_back({.id = game::CaskConfigGroup::HEADBARTYPE->GetGroupID(),
+                                  .fileIds = {uint32_t(HEADBAR)},
+                                  .files = {cachegen::EncodeHeadbar({})}});
                 cachegen::EngineVarRecord integer;
                 integer.dataType = 0;
                 config.push_back({.id = game::CaskConfigGroup::VAR_PLAYER->GetGroupID(),
@@ -218,7 +228,7 @@ protected:
             },
             {game::CaskConfigGroup::SEQTYPE, game::CaskConfigGroup::SEQGROUPTYPE, game::CaskConfigGroup::NPCTYPE,
              game::CaskConfigGroup::VAR_PLAYER, game::CaskConfigGroup::SPOTTYPE, game::CaskConfigGroup::ENUMTYPE,
-             game::CaskConfigGroup::HITMARKTYPE},
+             game::CaskConfigGroup::HITMARKTYPE, game::CaskConfigGroup::HEADBARTYPE},
             {game::CaskConfigGroup::BASTYPE}));
         new game::ServerSyncing();
         game::ServerSyncing::InstancePtr()->Reset(10);

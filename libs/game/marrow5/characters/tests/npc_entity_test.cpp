@@ -9,7 +9,10 @@
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/tests/character_fixture.h"
 #include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/defaults/game_defaults.h"
+#include "game/marrow5/types/headbar_type.h"
 #include "game/marrow5/vars/player_var_domain.h"
+#include "game/marrow5/vars/var_domain_type.h"
 #include "golden_image.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "hal/render/targets/render_targets.h"
@@ -107,6 +110,83 @@ TEST_F(NPCEntityTest, TheWorldPriorityWeighsSizeRelationAndFlags) {
         npc->Destruct();
     }
     EXPECT_EQ(Npc()->CalculateWorldPriority(0, {}), -1) << "no type, no model";
+}
+
+// A head bar showing at the tick asked about raises the NPC by 2; a bar
+// does not count before its start.
+TEST_F(NPCEntityTest, AHeadBarShowingAtTheTickRaisesTheWorldPriority) {
+    shared_ptr<NPCEntity> npc = Npc();
+    ASSERT_TRUE(Load(*npc, WANDERER_NPC));
+    npc->TeleportFine(Tile(0, 0), true);
+    npc->SetHiddenByOtherEntity(false);
+    EXPECT_EQ(npc->CalculateWorldPriority(100, {}), 402) << "no hits record yet";
+    ASSERT_TRUE(Serve([&] { return m_config->GetConfig<game::HeadbarType>(HEADBAR) != nullptr; }));
+    npc->ResetHitmarksAndHeadbars();
+    npc->AddHeadbar(HEADBAR, -1, 100, 10, 20, 30, 40, 50);
+    ASSERT_NE(npc->GetHitmarksAndHeadbars(), nullptr);
+    ASSERT_TRUE(npc->GetHitmarksAndHeadbars()->HasHeadbars(100));
+    struct Case {
+        unsigned tick;
+        bool hidden;
+        int priority;
+    };
+    const Case cases[] = {
+        {99, false, 402},   // the bar has not started
+        {100, false, 404},  // (1 | 2) - 4 + 20 + 128 + 256 + 1
+        {120, false, 404},
+        {100, true, 403},   // (0 | 2) - 4 + 20 + 128 + 256 + 1
+    };
+    for (const Case& c : cases) {
+        npc->SetHiddenByOtherEntity(c.hidden);
+        EXPECT_EQ(npc->CalculateWorldPriority(c.tick, {}), c.priority) << c.tick << " hidden " << c.hidden;
+    }
+    npc->Destruct();
+}
+
+// What the camera, the variables and the entity look-ups know the NPC by,
+// with or without its type.
+TEST_F(NPCEntityTest, AnNpcIsKnownByItsKindAndSlot) {
+    struct Case {
+        int slot;
+        int type;
+    };
+    for (const Case& c : {Case{0, -1}, Case{9, WANDERER_NPC}, Case{1023, SHIFTER_NPC}}) {
+        shared_ptr<NPCEntity> npc = Npc(c.slot);
+        if (c.type != -1) {
+            ASSERT_TRUE(Load(*npc, c.type));
+        }
+        const game::Entity& entity = *npc;
+        EXPECT_EQ(entity.GetTrackableType(), game::CAMERA_TRACKABLE_NPC) << c.slot;
+        EXPECT_EQ(entity.GetTrackableID(), c.slot);
+        ASSERT_NE(game::VarDomainType::NPC, nullptr) << "made with the config provider";
+        EXPECT_EQ(entity.GetVarDomainType(), game::VarDomainType::NPC);
+        const game::EntityCombinedID id = entity.GetCombinedID();
+        EXPECT_EQ(id.GetEntityType(), game::ENTITY_TYPE_NPC);
+        EXPECT_EQ(id.GetEntityID(), uint32_t(c.slot));
+        EXPECT_FALSE(id == game::NO_ENTITY);
+        npc->Destruct();
+    }
+}
+
+// A line said by an NPC stays for the game's NPC chat timeout, then the
+// next logic tick drops it.
+TEST_F(NPCEntityTest, AnNpcsChatLineLastsTheNpcChatTimeout) {
+    shared_ptr<NPCEntity> npc = Npc();
+    ASSERT_TRUE(Load(*npc, WANDERER_NPC));
+    const game::GraphicsDefaults* defaults = m_config->GetGraphicsDefaults();
+    const int seconds = defaults != nullptr ? defaults->GetNpcChatTimeout() : game::GraphicsDefaults::NPC_CHAT_TIMEOUT;
+    ASSERT_GT(seconds, 0);
+    FrameTime::NewFrame();
+    const uint64_t now = FrameTime::GetCurrentTimeMS();
+    PathingEntity& pathing = *npc;
+    pathing.SetChatLine("Hello there", EntityChatLine::YELLOW, EntityChatLine::WAVE);
+    const EntityChatLine* line = npc->GetChatLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_GE(line->GetTimeOut(), now + uint64_t(seconds) * 1000u);
+    EXPECT_LE(line->GetTimeOut(), FrameTime::GetCurrentTimeMS() + uint64_t(seconds) * 1000u);
+    npc->MainLogic(*m_core, 1, math::Matrix44T<float>::IDENTITY);
+    EXPECT_NE(npc->GetChatLine(), nullptr) << "still within its time";
+    npc->Destruct();
 }
 
 TEST_F(NPCEntityTest, TheListKeepsNpcsBySlotAndClearsToEmpty) {

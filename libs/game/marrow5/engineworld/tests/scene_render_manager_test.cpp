@@ -110,7 +110,7 @@ TEST_F(ScreenSpaceWorldTest, WorldAndViewFormsUseTheirMatricesAndNoWorldGivesMin
     EXPECT_EQ(out, SrV3(-1, -1, -1));
 }
 
-TEST(LightShadowImportanceKeyTest, NearerLargerAndBrighterRankHigherAndTheKeyKeepsSmallTerms) {
+TEST(LightShadowImportanceKeyTest, TheSumIsSingleWithKeysInStepsOf256) {
     const LightShadowImportanceKeyGenerator keys(0.6f, 0.1f, 0.3f);
     const SrV3 reference(0, 0, 0);
     auto key = [&](float distance, float radius, float intensity) {
@@ -118,17 +118,37 @@ TEST(LightShadowImportanceKeyTest, NearerLargerAndBrighterRankHigherAndTheKeyKee
         sphere.Set(SrV3(distance, 0, 0), radius);
         return keys.CalculateShadowCastingImportanceKey(reference, sphere, intensity);
     };
-    const uint64_t base = key(1000, 512, 1.0f);
-    const double expected = 1.0 * double(0.3f) + 512.0 * double(0.1f) + double(4294967295u - 1000u) * double(0.6f);
-    EXPECT_EQ(base, uint64_t(expected));
-    EXPECT_GT(key(900, 512, 1.0f), base) << "nearer";
-    EXPECT_GT(key(1000, 768, 1.0f), base) << "larger";
-    EXPECT_GT(key(1000, 512, 8.0f), base) << "brighter";
-    // At the same distance and intensity, the radius term alone tells two
-    // lights apart: 200 more radius is 20 more key, even at 2^32 scale.
-    const int64_t apart = int64_t(key(1000, 712, 1.0f)) - int64_t(base);
-    EXPECT_GE(apart, 19);
-    EXPECT_LE(apart, 21);
+    // 0.6 of 2^32 lies where a float's step is 256: the distance term alone
+    // fixes the key to a step, radius and intensity only lift it over one.
+    struct Case {
+        const char* what;
+        float distance, radius, intensity;
+        uint64_t key;
+    };
+    const Case cases[] = {
+        {"the light", 1000, 512, 1.0f, 2576979968u},
+        {"100 nearer shares its key", 900, 512, 1.0f, 2576979968u},
+        {"100 farther shares its key", 1100, 512, 1.0f, 2576979968u},
+        {"200 farther is a step lower", 1200, 512, 1.0f, 2576979712u},
+        {"200 more radius is within the step", 1000, 712, 1.0f, 2576979968u},
+        {"2000 radius lifts it a step", 1000, 2000, 1.0f, 2576980224u},
+        {"4000 radius lifts it two", 1000, 4000, 0.0f, 2576980480u},
+        {"eight times as bright is within the step", 1000, 512, 8.0f, 2576979968u},
+        {"at the reference itself", 0, 0, 0.0f, 2576980480u},
+    };
+    for (const Case& c : cases) {
+        const uint64_t k = key(c.distance, c.radius, c.intensity);
+        EXPECT_EQ(k, c.key) << c.what;
+        EXPECT_EQ(k % 256u, 0u) << c.what;
+    }
+    // The key is the low 32 bits of the truncated sum: a whole weight on a
+    // distance of 0 rounds to 2^32 in single precision and keeps nothing.
+    const LightShadowImportanceKeyGenerator distanceOnly(1.0f, 0.0f, 0.0f);
+    math::Sphere at;
+    at.Set(SrV3(0, 0, 0), 0.0f);
+    EXPECT_EQ(distanceOnly.CalculateShadowCastingImportanceKey(reference, at, 0.0f), 0u);
+    EXPECT_DEATH(LightShadowImportanceKeyGenerator(0.7f, 0.2f, 0.3f),
+                 "\\(dstWeight \\+ radiusWeight \\+ intensityWeight\\) <= 1.0f");
 
     // The view form measures to the light's far side along the view.
     graphics::ViewTransforms view(SrView(SrV3(0, 0, 0)), SrProjection());

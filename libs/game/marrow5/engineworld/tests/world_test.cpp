@@ -418,7 +418,9 @@ TEST_F(WorldAreaBuildTest, SquaresOfOtherAreasAreBuiltAsGroundOnly) {
     m_world->Clear();
     m_world = tvk::make_shared<World>(nullptr, nullptr, nullptr, m_config.get(), nullptr, nullptr, blue,
                                       BUILD_MODE_WORLD_AREA, 60, 60, 63, 60, shared_ptr<World::RegionData>());
-    m_world->GetLODSettings().SetDistance(lod.GetLowestUsableLOD(), 12000);
+    // The first world's settings went with it: ask the new world's own.
+    LODSettings& areaLod = m_world->GetLODSettings();
+    areaLod.SetDistance(areaLod.GetLowestUsableLOD(), 12000);
     unsigned tick = 2;
     ASSERT_TRUE(tvk::test::WaitFor([&] {
         Step();

@@ -1,5 +1,8 @@
 #include "graphics/marrow7/particles/modules/effector_modules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "bytepacking/packet_view.h"
 #include "graphics/marrow7/particles/particle_data.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
@@ -45,7 +48,15 @@ void TriggerPlane::ProcessTick(float step, const ParticleModuleUpdateParams& par
             const Vec3 v = data.m_velocities[i].Get();
             data.m_velocities[i] = (v - normal * (2.0f * math::Vector3Dot(v, normal))) * k;
         }
-        if (kill) data.m_normalisedAges[i] += (1.0f - data.m_normalisedAges[i]) * k;
+        if (kill) {
+            // A factor outside [0, 1] would age the particle past its death
+            // or before its birth, out of the range every curve reads ages
+            // in: the age stays within it (and a factor that is not a
+            // number leaves it as it was).
+            float& age = data.m_normalisedAges[i];
+            const float aged = age + (1.0f - age) * k;
+            if (!std::isnan(aged)) age = std::clamp(aged, 0.0f, 1.0f);
+        }
     }
 }
 

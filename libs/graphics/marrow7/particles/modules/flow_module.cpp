@@ -62,6 +62,16 @@ bool AllFinite(std::initializer_list<float> values) {
     return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
+// Particles owed or allowed, in what one tick can spawn. A rate that the
+// record allows but a float cannot hold (a burst over a vanishing duration)
+// owes as many as the store takes, not an int out of range; nothing owed
+// below one, or less than nothing, spawns nothing.
+uint16_t SpawnCount(float v) {
+    if (!(v >= 1.0f)) return 0;
+    if (v >= 65535.0f) return 65535;
+    return uint16_t(v);
+}
+
 }  // namespace
 
 bool Flow::Shape::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
@@ -192,8 +202,9 @@ void Flow::ProcessTick(float step, const ParticleModuleUpdateParams& params, Par
     }
 
     state.m_spawnAccumulator += rate * dt * multiplier;
-    const uint16_t limit = uint16_t(int(float(params.m_maxParticles) * multiplier));
-    const uint16_t owed = uint16_t(int(state.m_spawnAccumulator));
+    if (std::isnan(state.m_spawnAccumulator)) state.m_spawnAccumulator = 0.0f;
+    const uint16_t limit = SpawnCount(float(params.m_maxParticles) * multiplier);
+    const uint16_t owed = SpawnCount(state.m_spawnAccumulator);
     const uint16_t n = std::min(limit, owed);
     if (n == 0) return;
     state.m_spawnAccumulator -= float(n);

@@ -98,6 +98,10 @@ TEST(ModularParticleTemplate, EstimatesLiveParticlesFromItsFlows) {
         // Once one flow is continuous, later ones count by their lifetime.
         {{Flow(10, 0.5f, true), Flow(20, 1, false, 1, 3), Flow(5, 1, true, 1, 2)}, 90, true},
         {{}, 0, false},
+        // Lifetimes below zero pass the flow's checks and estimate nothing;
+        // a rate no float holds estimates as many as the count can say.
+        {{Flow(10, 1, false, -3, -2)}, 0, true},
+        {{Flow(3e38f, 1e-30f, true)}, 65535, false},
     };
     for (const Case& c : kCases) {
         VfxEmitter emitter;

@@ -13,6 +13,7 @@
 #include "cachegen/vfx_encoder.h"
 #include "graphics/marrow7/model/particles/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
+#include "graphics/marrow7/particles/particle_data.h"
 
 namespace tvk::graphics {
 namespace {
@@ -148,6 +149,25 @@ TEST(ModularParticleEmitter, ParticlesAgeMoveAndDieWithinTheirBounds) {
     const auto [nearest, farthest] = emitter.CalculateViewDistances(plane);
     EXPECT_EQ(nearest, 3.0f);
     EXPECT_EQ(farthest, 3.0f);
+}
+
+// A burst of many particles over a vanishing duration has a rate no float
+// holds: each tick spawns what the store allows, not an int out of range.
+TEST(ModularParticleEmitter, AFlowOfUnboundedRateSpawnsUpToTheLimitEachTick) {
+    cachegen::VfxFlow flow;
+    flow.spawnCount = 3e38f;
+    flow.spawnDuration = 1e-30f;
+    const std::unique_ptr<particlemodules::Module> module = DecodeModule(cachegen::VfxFlowModule(flow));
+    ASSERT_TRUE(module);
+    ParticleData particles;
+    ParticleModuleUpdateState state;
+    ParticleModuleUpdateParams params;
+    params.m_maxParticles = 64;
+    for (uint32_t tick = 1; tick <= 3; ++tick) {
+        params.m_elapsedTime += 0.05f;
+        module->ProcessTick(0.05f, params, state, particles);
+        EXPECT_EQ(particles.GetCount(), 64u * tick);
+    }
 }
 
 TEST(ModularParticleSystem, EmittersWithoutParticlesHaveNoViewDistances) {

@@ -571,10 +571,13 @@ math::Matrix44T<float> HeptarModelLitRenderer::CreateViewMatrix(const math::Vect
     return HeptarViewMatrix(cameraPosition, cameraAngles);
 }
 
-double HeptarModelLitRenderer::FieldOfViewForZoom(double zoom) { return HeptarFieldOfViewForZoom(zoom); }
+double HeptarModelLitRenderer::FieldOfView(double zoom, double viewHeight) {
+    return HeptarFieldOfView(zoom, viewHeight);
+}
 
-math::Matrix44T<float> HeptarModelLitRenderer::CreateProjectionMatrix(double zoom, double aspect) {
-    return HeptarProjectionMatrix(zoom, aspect);
+math::Matrix44T<float> HeptarModelLitRenderer::CreateProjectionMatrix(double zoom, double viewWidth,
+                                                                      double viewHeight) {
+    return HeptarProjectionMatrix(zoom, viewWidth, viewHeight);
 }
 
 }  // namespace tvk::quellmark::dash3d

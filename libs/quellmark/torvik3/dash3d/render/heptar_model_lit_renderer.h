@@ -92,9 +92,13 @@ public:
     // in 2048ths of a turn, the position fine with y growing downward.
     static math::Matrix44T<float> CreateViewMatrix(const math::Vector3T<int>& cameraPosition,
                                                    const math::Vector2T<int>& cameraAngles);
-    static math::Matrix44T<float> CreateProjectionMatrix(double zoom, double aspect);
-    // The vertical field of view (radians) of a classic zoom.
-    static double FieldOfViewForZoom(double zoom);
+    // The classic projection of a view viewWidth x viewHeight pixels drawn
+    // with the classic zoom (the viewport-scaled one): the field of view
+    // follows the view's height, the aspect its width over its height.
+    static math::Matrix44T<float> CreateProjectionMatrix(double zoom, double viewWidth, double viewHeight);
+    // The vertical field of view (radians) of a classic zoom over a view
+    // viewHeight pixels high.
+    static double FieldOfView(double zoom, double viewHeight);
 
     // Keys: a model source with an identity of its own is keyed by it (kind
     // 0), any other by its slot's kind over its type code.

@@ -138,12 +138,13 @@ void world::SubmitDebugPointLight(int32_t cycle) {
 }
 
 void world::UpdateMousePickingHeptar(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw) {
+    // The camera the render thread paints with: the viewport's "field of
+    // view" is the classic zoom of the scene, over the viewport's size.
     const math::Rect<int>& viewport = MousePickingHelper::GetViewportRect();
-    const double aspect = viewport.height != 0 ? double(viewport.width) / double(viewport.height) : 1.0;
     const math::Matrix44T<float> view =
         HeptarModelLitRenderer::CreateViewMatrix(math::Vector3T<int>(cx, cy, cz), math::Vector2T<int>(pitch, yaw));
-    const math::Matrix44T<float> projection =
-        HeptarModelLitRenderer::CreateProjectionMatrix(MousePickingHelper::GetViewportFov(), aspect);
+    const math::Matrix44T<float> projection = HeptarModelLitRenderer::CreateProjectionMatrix(
+        MousePickingHelper::GetViewportFov(), viewport.width, viewport.height);
     MousePickingHelper::SetViewProjectionMatrix(view * projection);
 
     math::Vector3T<int> start, end, tile, fine;

@@ -222,6 +222,27 @@ TEST(ParticleModules, TriggerPlaneKillsWhatIsBehindIt) {
     EXPECT_EQ(data.m_normalisedAges, (std::vector<float>{1.0f, 1.0f, 0.0f}));
 }
 
+// The factor comes from the record: one that would age a particle past its
+// death or before its birth leaves the age within [0, 1], where the curves
+// that read it are defined.
+TEST(ParticleModules, TriggerPlaneFactorsKeepTheAgeWithinItsRange) {
+    const struct {
+        float factor;
+        float age;
+    } kCases[] = {{0.5f, 0.75f}, {2.0f, 1.0f}, {-4.0f, 0.0f}};
+    for (const auto& c : kCases) {
+        const auto plane =
+            Decode(VfxModule{3, {uint8_t(2), VfxConstant(c.factor), VfxConstant(0, 0, 0), VfxConstant(0, 1, 0)}});
+        ASSERT_TRUE(plane) << c.factor;
+        ParticleData data;
+        data.Add(0.5f, 1.0f, {0, -1, 0}, {0, 0, 0}, {1, 1}, {255u, 255u, 255u, 255u}, 1, 0.0f, {});
+        data.m_normalisedAges[0] = 0.5f;
+        ParticleModuleUpdateState state;
+        plane->ProcessTick(0.1f, Emitting(), state, data);
+        EXPECT_EQ(data.m_normalisedAges[0], c.age) << c.factor;
+    }
+}
+
 // Flip-book and lighting mark only particles spawned earlier in the pass.
 TEST(ParticleModules, FlipbookAndLightingMarkOnlyThisPassesSpawns) {
     const auto flow = Decode(cachegen::VfxFlowModule(Spawning(10.0f, 1.0f)));

@@ -286,12 +286,26 @@ TEST_F(HeptarRenderer, BeginSetsUpThePointTestAtTheMouse) {
     m_renderer.OnEndWorldRender();
 }
 
-TEST(HeptarCamera, TheClassicZoomGivesTheFieldOfView) {
-    EXPECT_DOUBLE_EQ(HeptarModelLitRenderer::FieldOfViewForZoom(181), std::numbers::pi / 2.111);
-    const math::Matrix44T<float> p = HeptarModelLitRenderer::CreateProjectionMatrix(181, 1.0);
-    EXPECT_NEAR(p[1][1], 1.0 / std::tan(std::numbers::pi / 2.111 / 2), 1e-4);
-    EXPECT_GT(HeptarModelLitRenderer::FieldOfViewForZoom(100), HeptarModelLitRenderer::FieldOfViewForZoom(400))
+TEST(HeptarCamera, TheFieldOfViewIsTheClassicZoomOverTheViewsHeight) {
+    // The classic 512 x 334 view at zoom 181: the old zoom curve's pi / 2.111
+    // comes within 0.003 radians of it there, and only there.
+    EXPECT_DOUBLE_EQ(HeptarModelLitRenderer::FieldOfView(181, 334), 2 * std::atan(334.0 / 362.0));
+    EXPECT_NEAR(HeptarModelLitRenderer::FieldOfView(181, 334), std::numbers::pi / 2.111, 3e-3);
+    struct Case {
+        double zoom, width, height;
+    };
+    for (const Case& c : {Case{308, 765, 503}, Case{368, 800, 600}, Case{662, 1920, 1080}, Case{512, 512, 334}}) {
+        SCOPED_TRACE(c.width);
+        const math::Matrix44T<float> p = HeptarModelLitRenderer::CreateProjectionMatrix(c.zoom, c.width, c.height);
+        // A view-space point (x, y, depth) lands zoom * x / depth pixels
+        // right of the centre and zoom * y / depth up from it.
+        EXPECT_NEAR(p[0][0], 2 * c.zoom / c.width, 1e-5);
+        EXPECT_NEAR(p[1][1], 2 * c.zoom / c.height, 1e-5);
+    }
+    EXPECT_GT(HeptarModelLitRenderer::FieldOfView(100, 334), HeptarModelLitRenderer::FieldOfView(400, 334))
         << "a larger zoom narrows the view";
+    EXPECT_LT(HeptarModelLitRenderer::FieldOfView(400, 334), HeptarModelLitRenderer::FieldOfView(400, 600))
+        << "a taller view at the same zoom sees more";
 }
 
 TEST(HeptarCamera, TheViewMatrixPutsTheCameraAtTheOriginLookingAlongZ) {
@@ -439,7 +453,7 @@ protected:
         MPH::SetViewportDimensions(math::Rect<int>(0, 0, 512, 334), 512);
         MPH::SetViewProjectionMatrix(
             HeptarModelLitRenderer::CreateViewMatrix(math::Vector3T<int>(512, -50, 100), math::Vector2T<int>(0, 0)) *
-            HeptarModelLitRenderer::CreateProjectionMatrix(512, 512.0 / 334.0));
+            HeptarModelLitRenderer::CreateProjectionMatrix(512, 512, 334));
         MPH::SetMouseCoords(256, 167, true);
         math::Vector3T<int> start, end;
         MPH::CalculateMouseWorldVectorHeptar(math::Vector2T<int>(256, 167), start, end);
@@ -697,6 +711,47 @@ TEST_F(HeptarStaticBatches, APostIsPickedByItsFacesOrByItsWidenedBoxOnlyWithTheP
             Place(post, 512 + c.offset, 700, code);
             m_renderer.OnEndWorldRender();
             EXPECT_EQ(Picked(), c.picked ? std::vector<long long>{code} : std::vector<long long>{});
+            m_renderer.ResetMap();
+            Take();
+        }
+    }
+}
+
+// A post seen off the middle of a 765 x 503 view from a pitched and turned
+// camera, the mouse where the post's middle is drawn: the mouse ray and the
+// engine's point test agree with the picture, alone or in a zone.
+TEST_F(HeptarStaticBatches, APostOffTheMiddleOfAPitchedAndTurnedViewIsPickedWhereItIsDrawn) {
+    struct Case {
+        int pitch, yaw, postX, postZ;
+    };
+    const Case cases[] = {{256, 300, 6100, 7400}, {128, 0, 6700, 9400}, {383, 1400, 6000, 5600}};
+    for (const bool dynamic : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.pitch) + ", " + std::to_string(c.yaw) + (dynamic ? ", alone" : ", zone"));
+            // 1700 back from (6400, 6400) along the view, 1300 up.
+            const double yaw = c.yaw * 0.0030679615;
+            const math::Vector3T<int> eye(6400 + int(1700 * std::sin(yaw)), -1300, 6400 - int(1700 * std::cos(yaw)));
+            const math::Matrix44T<float> vp =
+                HeptarModelLitRenderer::CreateViewMatrix(eye, math::Vector2T<int>(c.pitch, c.yaw)) *
+                HeptarModelLitRenderer::CreateProjectionMatrix(308, 765, 503);
+            // The post's middle, 100 up, on screen (y down from the top).
+            const math::Vector4T<float> clip = math::Vector4T<float>(float(c.postX), 100.0f, float(c.postZ), 1) * vp;
+            const int mx = int((clip.x / clip.w + 1) * 0.5f * 765), my = int((1 - clip.y / clip.w) * 0.5f * 503);
+            ASSERT_GT(clip.w, 0);
+            ASSERT_TRUE(mx > 0 && mx < 765 && my > 0 && my < 503) << mx << ", " << my;
+            EXPECT_GT(std::abs(my - 251), 20) << "off the middle row";
+            MPH::SetViewportDimensions(math::Rect<int>(0, 0, 765, 503), 308);
+            MPH::SetViewProjectionMatrix(vp);
+            MPH::SetMouseCoords(mx, my, true);
+            math::Vector3T<int> start, end;
+            MPH::CalculateMouseWorldVectorHeptar(math::Vector2T<int>(mx, my), start, end);
+            MPH::SetMouseWorldVector(start, end);
+            ShapeSource post({BoxPart(16, 200)}, dynamic);
+            const long long code = Code(c.postX, c.postZ, 9);
+            m_renderer.OnBeginWorldRender(m_world);
+            Place(post, c.postX, c.postZ, code);
+            m_renderer.OnEndWorldRender();
+            EXPECT_EQ(Picked(), std::vector<long long>{code}) << "mouse " << mx << ", " << my;
             m_renderer.ResetMap();
             Take();
         }

@@ -212,7 +212,10 @@ TEST_F(WorldMw7, APendingClickIsAnsweredWithTheGroundUnderItOnce) {
     world::m_minX = world::m_minZ = 0;
     world::m_maxX = world::m_maxZ = 104;
     world::SetMaxGroundPickingLevel(0);
-    world::RequestGroundCoordsForOp(0, 256, 167, false);
+    // A pixel right of the middle: the ray through the middle runs along
+    // the tile edge x = 40 * 128 itself.
+    MPH::SetMouseCoords(260, 167, true);
+    world::RequestGroundCoordsForOp(0, 260, 167, false);
     Frame();
     EXPECT_FALSE(world::m_click) << "answered in this frame";
     EXPECT_GE(world::m_groundX, 0);
