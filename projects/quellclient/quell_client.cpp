@@ -250,6 +250,11 @@ void QuellClient::MainDraw(float) {
         m_drawnThisUpdate = true;
         renderer.RenderThead_Service(true);
     }
+    if (const render::RenderContext* context = GetDefaultRenderContext()) {
+        m_lastFrameTriangles.store(context->GetImmediateContext().GetStats().GetLastFrame().m_triangles,
+                                   std::memory_order_relaxed);
+    }
+    m_lastFrameFps.store(GetFPSCounter().GetFPS(), std::memory_order_relaxed);
     ++m_framesDrawn;
     if (m_maxFrames != 0 && m_framesDrawn >= m_maxFrames) {
         LOG_INFO("Stopping after %u frames", m_framesDrawn);
@@ -276,6 +281,9 @@ void QuellClient::MainShutdown() {
         if (context != nullptr) context->LockContext();
         m_tools.Reset();
         m_renderCore->SetToolsHook(nullptr);
+        // The logic side's version-7 records hold engine models: they go
+        // before the engine they were made by.
+        m_renderCore->DestroyResources();
         m_renderCore->DestroyRenderingResources();
         if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
             debugUI->UnregisterInputHandler();

@@ -72,6 +72,11 @@ public:
     uint32_t GetFramesDrawn() const { return m_framesDrawn; }
     bool IsLogicThreadInitialised() const { return m_logicThreadInitialised.load(); }
     quellmark::QuellRenderCore_Impl& GetRenderCore() { return *m_renderCore; }
+    // The frame rate and the triangles of the last frame the default
+    // context finished, as the render thread last read them (it owns the
+    // context and the counter): for the logic thread's performance capture.
+    float GetLastFrameFps() const { return m_lastFrameFps.load(std::memory_order_relaxed); }
+    uint32_t GetLastFrameTriangles() const { return m_lastFrameTriangles.load(std::memory_order_relaxed); }
 
 private:
     // App thread, window ready: the rendering resources, then the render
@@ -106,6 +111,8 @@ private:
     uint32_t m_maxFrames = 0;
     uint32_t m_framesDrawn = 0;
     uint32_t m_appFrames = 0;
+    std::atomic<float> m_lastFrameFps {0.0f};
+    std::atomic<uint32_t> m_lastFrameTriangles {0};
 };
 
 }  // namespace tvk

@@ -385,18 +385,34 @@ void GraphicsApp::Update(float dt) {
 
 void GraphicsApp::HandleGlobalKeys() {
     using namespace input;
-    const bool command = IsKeyDown(NOWARN_KEY_WIN_LEFT) || IsKeyDown(NOWARN_KEY_WIN_RIGHT);
-    const bool control = IsKeyDown(NOWARN_KEY_CONTROL_LEFT) || IsKeyDown(NOWARN_KEY_CONTROL_RIGHT);
-    if (command && control && IsKeyDown(KEY_F)) {
+    // A chord counts while its keys are held, and also when its last key was
+    // pressed since the last pass with the others then held: at a few frames
+    // a second a quick tap's press and release both come in one pump, before
+    // this look could see the key down.
+    const InputState::KeyPressList presses = InputState::TakeKeyPresses();
+    const auto downNow = [](int code) { return IsKeyDown(code); };
+    auto seen = [&presses, &downNow](int key, auto heldWith) {
+        if (IsKeyDown(key) && heldWith(downNow)) return true;
+        for (const KeyPress& press : presses) {
+            if (press.code == key && heldWith([&press](int code) { return press.WasHeld(code); })) return true;
+        }
+        return false;
+    };
+    auto commandAndControl = [](auto held) {
+        return (held(NOWARN_KEY_WIN_LEFT) || held(NOWARN_KEY_WIN_RIGHT)) &&
+               (held(NOWARN_KEY_CONTROL_LEFT) || held(NOWARN_KEY_CONTROL_RIGHT));
+    };
+    if (seen(KEY_F, commandAndControl)) {
         if (!fsKeyDownLastFrame) {
             ToggleFullscreenMode();
-            fsKeyDownLastFrame = true;
+            // A tap already over does not hold the next one back.
+            fsKeyDownLastFrame = IsKeyDown(KEY_F) && commandAndControl(downNow);
         }
     } else {
         fsKeyDownLastFrame = false;
     }
     // Only the left command key quits.
-    if (IsKeyDown(NOWARN_KEY_WIN_LEFT) && IsKeyDown(KEY_Q)) {
+    if (seen(KEY_Q, [](auto held) { return held(NOWARN_KEY_WIN_LEFT); })) {
         WindowClosedCallback();
     }
 }

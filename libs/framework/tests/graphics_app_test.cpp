@@ -19,6 +19,7 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/input/input.h"
+#include "hal/input/input_handler.h"
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
 #include "hal/render/context/render_context.h"
@@ -342,6 +343,70 @@ TEST_F(GraphicsAppTest, OnlyTheLeftCommandKeyQuits) {
     input::InputState::OnKeyDown(input::NOWARN_KEY_WIN_LEFT);
     Pass();
     EXPECT_FALSE(m_app->GetAppRunning());
+}
+
+// Key events as the window's display would queue them for this window.
+SDL_Event KeyEvent(const Window& window, bool down, SDL_Scancode scancode, uint16_t mod) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window.GetNativeWindow());
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+// A slow frame: a whole tap's events wait in the queue for one pump. Each
+// reaches the handlers, in order, and the shortcuts see the tap at the next
+// pass, even one a handler took; a chord counts only with its keys held
+// together.
+TEST_F(GraphicsAppTest, ATapBetweenTwoPassesReachesTheHandlersAndTheShortcuts) {
+    Start();
+    Pass();
+    std::vector<std::string> heard;
+    bool swallow = false;  // as a window with the keyboard focus does
+    input::InputHandler handler;
+    input::InputHandler::KeyFn down = [&heard, &swallow](int code) {
+        heard.push_back("down " + std::to_string(code));
+        return swallow;
+    };
+    input::InputHandler::KeyFn up = [&heard](int code) {
+        heard.push_back("up " + std::to_string(code));
+        return false;
+    };
+    handler.RegisterKeyDown(&down);
+    handler.RegisterKeyUp(&up);
+    m_app->input.RegisterInputHandler("0recorder", &handler);
+    Window& window = *m_app->GetWindow();
+    auto push = [&window](std::initializer_list<SDL_Event> events) {
+        for (SDL_Event e : events) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+
+    // Q alone, then the command key and Q apart: no chord.
+    push({KeyEvent(window, true, SDL_SCANCODE_Q, KMOD_NONE), KeyEvent(window, false, SDL_SCANCODE_Q, KMOD_NONE),
+          KeyEvent(window, true, SDL_SCANCODE_LGUI, KMOD_LGUI), KeyEvent(window, false, SDL_SCANCODE_LGUI, KMOD_NONE),
+          KeyEvent(window, true, SDL_SCANCODE_Q, KMOD_NONE), KeyEvent(window, false, SDL_SCANCODE_Q, KMOD_NONE)});
+    Pass();
+    Pass();
+    EXPECT_TRUE(m_app->GetAppRunning());
+    const std::string q = std::to_string(input::KEY_Q), command = std::to_string(input::NOWARN_KEY_WIN_LEFT);
+    EXPECT_EQ(heard, (std::vector<std::string>{"down " + q, "up " + q, "down " + command, "up " + command, "down " + q,
+                                               "up " + q}));
+
+    // Q tapped with the command key held, all of it before one pump, into a
+    // handler that takes every key: the shortcut is the application's.
+    heard.clear();
+    swallow = true;
+    push({KeyEvent(window, true, SDL_SCANCODE_LGUI, KMOD_LGUI), KeyEvent(window, true, SDL_SCANCODE_Q, KMOD_LGUI),
+          KeyEvent(window, false, SDL_SCANCODE_Q, KMOD_LGUI), KeyEvent(window, false, SDL_SCANCODE_LGUI, KMOD_NONE)});
+    Pass();
+    EXPECT_EQ(heard, (std::vector<std::string>{"down " + command, "down " + q, "up " + q, "up " + command}));
+    EXPECT_FALSE(input::InputState::IsKeyDown(input::KEY_Q));
+    Pass();
+    EXPECT_FALSE(m_app->GetAppRunning());
+    m_app->input.UnregisterInputHandler("0recorder");
+    handler.Reset();
 }
 
 TEST_F(GraphicsAppTest, ClosingTheWindowStopsTheApplication) {

@@ -172,6 +172,8 @@ void Input::OnLowLevelMouseMove(int a, int b, int c, int d) {
 }
 
 void Input::OnKeyDown(int code) {
+    // Kept for the application's shortcuts even when a handler takes it.
+    InputState::OnKeyPressed(code);
     if (!Dispatch([=](InputHandler& h) { return h.OnKeyDown(code); })) {
         InputState::OnKeyDown(code);
     }

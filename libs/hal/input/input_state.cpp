@@ -42,8 +42,42 @@ void InputState::OnMouseMove(float x, float y) {
     m_mousePositionY = y;
 }
 
+bool KeyPress::WasHeld(int heldCode) const { return std::find(held.begin(), held.end(), heldCode) != held.end(); }
+
 void InputState::OnKeyDown(int code) { SetKey(code, true); }
-void InputState::OnKeyUp(int code) { SetKey(code, false); }
+
+void InputState::OnKeyPressed(int code) {
+    // A repeat of a key still down is no new press.
+    if (std::find(m_keysAtPlatform.begin(), m_keysAtPlatform.end(), code) != m_keysAtPlatform.end()) {
+        return;
+    }
+    KeyPress press;
+    press.code = code;
+    for (int held : m_keysAtPlatform) {
+        if (press.held.size() < KeyPress::kMaxHeld) {
+            press.held.push_back(held);
+        }
+    }
+    if (m_keyPresses.size() == kMaxKeyPresses) {
+        m_keyPresses.erase(m_keyPresses.begin());
+    }
+    m_keyPresses.push_back(press);
+    m_keysAtPlatform.push_back(code);
+}
+
+InputState::KeyPressList InputState::TakeKeyPresses() {
+    KeyPressList presses = m_keyPresses;
+    m_keyPresses.clear();
+    return presses;
+}
+
+void InputState::OnKeyUp(int code) {
+    SetKey(code, false);
+    auto it = std::find(m_keysAtPlatform.begin(), m_keysAtPlatform.end(), code);
+    if (it != m_keysAtPlatform.end()) {
+        m_keysAtPlatform.erase(it);
+    }
+}
 
 void InputState::UpdateTouch(uint64_t id, bool down, float x, float y) {
     if (id >= kMaxTouches) {
@@ -162,6 +196,8 @@ void InputState::OnKillFocus(Input* input) {
         }
     }
     m_keyStates.clear();
+    m_keyPresses.clear();
+    m_keysAtPlatform.clear();
 }
 
 }  // namespace tvk::input

@@ -1,7 +1,12 @@
 #pragma once
 // Process-wide record of what is held down: keys, mouse buttons, touches and
 // gamepads, with the last mouse position. Written by the input system on the
-// thread that dispatches input and read, unlocked, from any thread.
+// thread that dispatches input and read, unlocked, from any thread. A key a
+// handler takes is not recorded as down. Every press at the platform is also
+// kept, whoever takes it, with the keys then down at the platform, until the
+// one reader that looks once a frame (the application's shortcuts) takes
+// them: a tap whose press and release both fall between two looks (a slow
+// frame) is not lost to it, nor one a focused window swallowed.
 #include <cstdint>
 #include <utility>
 
@@ -11,6 +16,14 @@
 namespace tvk::input {
 
 class Input;
+
+// One key press as it came: the key and the keys then held.
+struct KeyPress {
+    static constexpr unsigned kMaxHeld = 8;
+    int code = 0;
+    fixed_vector<int, kMaxHeld> held;
+    bool WasHeld(int heldCode) const;
+};
 
 struct TouchState {
     bool down = false;
@@ -23,15 +36,23 @@ public:
     InputState() = delete;
 
     static constexpr unsigned kMaxTouches = 10;
+    // The newest presses are kept when more come between two takes.
+    static constexpr unsigned kMaxKeyPresses = 32;
+    using KeyPressList = fixed_vector<KeyPress, kMaxKeyPresses>;
 
     static void OnMouseDown(MouseButton button, float x, float y);
     static void OnMouseUp(MouseButton button, float x, float y);
     static void OnMouseMove(float x, float y);
     static void OnKeyDown(int code);
     static void OnKeyUp(int code);
+    // A key went down at the platform, before anyone hears of it.
+    static void OnKeyPressed(int code);
     static void UpdateTouch(uint64_t id, bool down, float x, float y);
 
     static bool IsKeyDown(int code);
+    // The presses since the last take, oldest first (a key's repeats while
+    // held are none), and forgets them. On the thread that dispatches input.
+    static KeyPressList TakeKeyPresses();
     static bool IsAnyKeyDown();
     static bool IsMouseDown(MouseButton button);
     static void GetMousePosition(float& x, float& y);
@@ -66,6 +87,9 @@ private:
     static void SetKey(int code, bool down);
 
     static inline KeyMap m_keyStates;
+    static inline KeyPressList m_keyPresses;
+    // Down at the platform, in press order; a key up takes its code out.
+    static inline fixed_vector<int, 16> m_keysAtPlatform;
     static inline bool m_mouseStates[MOUSE_BUTTON_COUNT] = {};
     static inline TouchState m_touchStates[kMaxTouches] = {};
     static inline float m_mousePositionX = 0.0f;

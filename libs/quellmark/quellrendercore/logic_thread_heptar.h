@@ -59,8 +59,11 @@ public:
 
 protected:
     virtual ~QuellRenderCore_LogicThread_Heptar() = default;
+    // The model renderer's records and what the logic state still holds of
+    // the version-7 engine, before the render side tears the engine down.
     void DestroyHeptarResources() {
         if (m_modelRenderer != nullptr) m_modelRenderer->DestroyResources();
+        ReleaseHeptarRecords(GetLogicRenderState());
         m_materialManagerForCombining.reset();
     }
 

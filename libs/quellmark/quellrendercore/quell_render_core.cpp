@@ -513,8 +513,16 @@ void QuellRenderCore_Impl::FlipThreadRenderStates() {
     RenderState& nextLogic = *m_pRenderStateJava;
     // The logic thread goes on from the version-7 options the render thread
     // applies at the start of its frame; what it touched is taken then, so
-    // its own copy starts clean.
-    nextLogic.m_heptarOptions = logic.m_heptarOptions;
+    // its own copy starts clean. What it did not touch goes on from what the
+    // engine held at the start of the last frame, written back into the
+    // state it now writes (this one): a later touch (one effect switched)
+    // then starts from the engine's list, not from an empty one that would
+    // switch every other effect off.
+    RenderState::HeptarOptions options = logic.m_heptarOptions;
+    if (!options.m_effectList.IsDirty()) options.m_effectList = nextLogic.m_heptarOptions.m_effectList;
+    if (!options.m_volumetricScatteringParams.IsDirty())
+        options.m_volumetricScatteringParams = nextLogic.m_heptarOptions.m_volumetricScatteringParams;
+    nextLogic.m_heptarOptions = options;
     nextLogic.m_heptarOptions.m_effectList.ResetDirty();
     nextLogic.m_heptarOptions.m_lightScatteringParams.ResetDirty();
     nextLogic.m_heptarOptions.m_volumetricScatteringParams.ResetDirty();

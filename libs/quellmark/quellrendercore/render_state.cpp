@@ -116,4 +116,11 @@ void RenderState::WindowProperties::OverrideWithSetOptions(const WindowSetOption
     m_isFullScreen = fullScreen;
 }
 
+void ReleaseHeptarRecords(RenderState& state) {
+    state.m_modelSubmissionsHeptar.clear();
+    state.m_lightSubmissionsHeptar.clear();
+    state.m_overlaysHeptar.clear();
+    state.m_mapRebuildResults.reset();
+}
+
 }  // namespace tvk

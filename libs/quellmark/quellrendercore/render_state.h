@@ -203,4 +203,9 @@ public:
     int64_t m_lastModelLitVYRTotal = 0;
 };
 
+// Empties a state's version-7 records: the models, lights and interface
+// views of the frame and a map build's terrain not yet taken. At shut-down
+// what they hold of the engine must go before the engine does.
+void ReleaseHeptarRecords(RenderState& state);
+
 }  // namespace tvk

@@ -398,7 +398,7 @@ void QuellRenderCore_RenderThread_Heptar::UpdateHeptarRenderTargetSizes() {
 
 void QuellRenderCore_RenderThread_Heptar::DestroyHeptar() {
     m_scene.reset();
-    if (m_pRenderStateVYR != nullptr) m_pRenderStateVYR->m_modelSubmissionsHeptar.clear();
+    if (m_pRenderStateVYR != nullptr) ReleaseHeptarRecords(*m_pRenderStateVYR);
     if (m_mw7Core) m_mw7Core->DestroyRenderTargets();
     m_mw7Core.reset();
     m_archives.reset();

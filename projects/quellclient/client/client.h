@@ -135,9 +135,9 @@ public:
     void ResetIdleTimeRemaining();
     // Milliseconds left of the five-minute idle period, never below 0.
     int32_t GetIdleTimeRemaining() const;
-    // The readings a performance capture samples: the frame rate, the
-    // triangles of the default context's last frame (0 without a context),
-    // and the NPCs in the scene.
+    // The readings a performance capture samples on this thread: the frame
+    // rate and the triangles of the default context's last frame (0 before
+    // one), as the render thread last read them, and the NPCs in the scene.
     float GetFPS();
     uint32_t GetTriangleCount();
     int32_t GetNPCCount() const;

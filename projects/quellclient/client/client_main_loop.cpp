@@ -18,6 +18,7 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
@@ -42,22 +43,22 @@ void Client::TitleScreenTick() {
                       p11 != m_assetLoader.GetAssets().m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
-float Client::GetFPS() { return m_quellClient.GetFPSCounter().GetFPS(); }
+// The render thread owns the context and the counter: these are what it
+// last read of them.
+float Client::GetFPS() { return m_quellClient.GetLastFrameFps(); }
 
-uint32_t Client::GetTriangleCount() {
-    const render::RenderContext* context = m_quellClient.GetDefaultRenderContext();
-    return context != nullptr ? context->GetImmediateContext().GetStats().GetLastFrame().m_triangles : 0;
-}
+uint32_t Client::GetTriangleCount() { return m_quellClient.GetLastFrameTriangles(); }
 
 int32_t Client::GetNPCCount() const { return m_npcTable.GetCount(); }
 
-bool Client::GetUsingHeptar() const { return dash3d::g_usingHeptar; }
+bool Client::GetUsingHeptar() const { return m_buildArea.GetRequestedUsingHeptar(); }
 
 void Client::SetUsingHeptar(bool use, bool rebuild) {
     (void)rebuild;  // both wait for the next rebuild: the scene is never torn down mid-tick
-    dash3d::g_usingHeptar = use;
     // The wanted engine goes with the request: a plain rebuild request
-    // would keep the one in use, and the switch would do nothing.
+    // would keep the one in use, and the switch would do nothing. The
+    // scene-wide flag changes with that rebuild: until then the scene holds
+    // the models of the engine it was built for, and that engine draws them.
     m_buildArea.SetUsingHeptar(use, false);
 }
 
@@ -140,6 +141,14 @@ void Client::MainQuit() {
     // The loader's threads end before the archives they fill go away.
     if (m_assetLoader.GetClassicStore().m_caskLoader) m_assetLoader.GetClassicStore().m_caskLoader->Shutdown();
     if (m_assetLoader.GetClassicStore().m_resourceProvider) m_assetLoader.GetClassicStore().m_resourceProvider->Shutdown();
+    // The scene's and the players' models go now, on this thread: the
+    // version-7 engine that made theirs is torn down once this thread has
+    // ended, and none of its objects may outlive it.
+    if (dash3d::world* scene = m_buildArea.FindScene()) {
+        scene->ResetMap();
+        scene->ResetAll();
+    }
+    m_playerTable.ResetPlayers();
     ResetCache();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();

@@ -57,58 +57,30 @@
 #include "testworld/fixture_map.h"
 #include "testworld/world_script.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-#include <X11/extensions/XTest.h>
-#include <fcntl.h>
+#include "client_program.h"
+
 #include <ftw.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <ostream>
 #include <set>
 #include <sstream>
-#include <array>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "cachegen/fixture_builder.h"
-#include "cachegen/worldmap_fixture_files.h"
-#include "file_test_folder.h"
 #include "golden_image.h"
-#include "png_read.h"
-#include "tcp_test_listener.h"
-#include "test_world.h"
-#include "wait_for.h"
-
-extern char** environ;
 
 namespace {
 
+using namespace tvk::e2e;
+
 // The crash files a walk of the client's home found.
 std::string g_found;
-
-using namespace std::chrono_literals;
-
-// The title frame's size; the window opens at it.
-constexpr int kFrameWidth = 765;
-constexpr int kFrameHeight = 503;
 
 // llvmpipe draws the same frame alike from run to run; the tolerance covers
 // rounding in the UI texture's filtering. The text cursor blinks (at most a
@@ -126,330 +98,6 @@ tvk::test::GoldenTolerance PictureTolerance(int xOffset) {
     return tolerance;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int output) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& extra : extraEnv)
-            if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
-        if (!replaced) env.push_back(entry);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
-    }
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// The first line of a sanitizer's report in a program's output, or "".
-std::string SanitizerReport(const std::string& output) {
-    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", ": runtime error: "}) {
-        const size_t at = output.find(mark);
-        if (at == std::string::npos) continue;
-        const size_t start = output.rfind('\n', at);
-        const size_t begin = start == std::string::npos ? 0 : start + 1;
-        return output.substr(begin, output.find('\n', at) - begin);
-    }
-    return "";
-}
-
-// A run's log holds no ERROR line and says no WARN text more than three
-// times (the same text, whatever the time and thread): the lines that break
-// that, the fourth of a repeated warning standing for the rest.
-std::string LoudLines(const std::string& output) {
-    std::map<std::string, int> warnings;
-    std::string loud;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        const bool error = line.find("[ERROR][") != std::string::npos;
-        const size_t warn = line.find("[WARN][");
-        if (error) loud += line + "\n";
-        if (warn == std::string::npos) continue;
-        const size_t text = line.find("] ", warn + 7);
-        if (++warnings[line.substr(text == std::string::npos ? warn : text + 2)] == 4)
-            loud += "said more than 3 times: " + line + "\n";
-    }
-    return loud;
-}
-
-void Stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 250 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(20000);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    pid = -1;
-}
-
-// An Xvfb server of the test's own, so no other test's window or pointer
-// gets in the way of the input.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = Spawn({TVK_XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                       "+extension", "GLX", "+render", "-noreset", "-nolisten", "tcp"},
-                      {}, -1);
-        close(fds[1]);
-        std::string number;
-        char c;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
-    }
-    ~PrivateDisplay() { Stop(m_pid); }
-    const std::string& Name() const { return m_name; }
-    // The server ends at once, as a crashed or killed one does.
-    void Kill() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_name;
-};
-
-// The automation server's side of the link: frames are a 16-bit length
-// (type and payload), the type, then the payload; a screenshot frame is
-// followed by the PNG's bytes.
-class AutomationServer {
-public:
-    ~AutomationServer() {
-        m_stop = true;
-        if (m_reader.joinable()) m_reader.join();
-    }
-    uint16_t Port() const { return m_listener.Port(); }
-    bool Accept() {
-        m_fd = m_listener.Accept();
-        if (m_fd < 0) return false;
-        const int one = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        m_reader = std::thread([this] { Read(); });
-        return true;
-    }
-    // Waits for a log line holding text, or for the deadline.
-    bool WaitForLog(const std::string& text, std::chrono::seconds limit) {
-        return WaitFor([&] { return m_log.find(text) != std::string::npos; }, limit);
-    }
-    std::string Log() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_log;
-    }
-    // Asks the client's grabber for a picture of a coming frame.
-    bool Screenshot(const std::string& name, tvk::test::RgbaImage& out) {
-        const std::string payload = name + std::string(1, '\0');
-        std::string frame;
-        frame.push_back(char((payload.size() + 1) >> 8));
-        frame.push_back(char((payload.size() + 1) & 0xFF));
-        frame.push_back(char(5));
-        frame += payload;
-        if (send(m_fd, frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size())) return false;
-        const std::string file = name + ".png";
-        if (!WaitFor([&] { return m_shots.count(file) != 0; }, 30s)) return false;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const std::vector<uint8_t>& png = m_shots[file];
-        const bool ok = tvk::test::ReadPngMemory(png.data(), png.size(), out);
-        m_shots.erase(file);
-        return ok;
-    }
-
-private:
-    template <class Done>
-    bool WaitFor(Done done, std::chrono::seconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (done()) return true;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-    bool ReadAll(uint8_t* out, size_t count) {
-        size_t got = 0;
-        while (got < count && !m_stop) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            const ssize_t n = recv(m_fd, out + got, count - got, 0);
-            if (n <= 0) return false;
-            got += size_t(n);
-        }
-        return got == count;
-    }
-    static uint16_t U16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-    // A string as the client sends it: its length + 1, the bytes, a 0.
-    static std::string String(const std::vector<uint8_t>& body, size_t at) {
-        if (body.size() < at + 2) return {};
-        const size_t length = U16(&body[at]);
-        if (length < 1 || body.size() < at + 2 + length) return {};
-        return std::string(body.begin() + long(at) + 2, body.begin() + long(at + 1 + length));
-    }
-    void Read() {
-        constexpr uint8_t kLogLine = 3;
-        constexpr uint8_t kScreenshot = 4;
-        uint8_t head[2];
-        while (ReadAll(head, 2)) {
-            std::vector<uint8_t> body(U16(head));
-            if (body.empty() || !ReadAll(body.data(), body.size())) return;
-            if (body[0] == kLogLine) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_log += String(body, 2) + "\n";
-            } else if (body[0] == kScreenshot && body.size() >= 7) {
-                const size_t size = size_t(U16(&body[1])) * U16(&body[3]) + U16(&body[5]);
-                std::vector<uint8_t> png(size);
-                if (!ReadAll(png.data(), png.size())) return;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_shots[String(body, 7)] = std::move(png);
-            }
-        }
-    }
-
-    tvk::test::TcpTestListener m_listener;
-    int m_fd = -1;
-    std::thread m_reader;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;  // guards the log and the pictures
-    std::string m_log;
-    std::map<std::string, std::vector<uint8_t>> m_shots;
-};
-
-// The X server's own input, aimed at the client's window.
-class XInput {
-public:
-    explicit XInput(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
-    ~XInput() {
-        if (m_display != nullptr) XCloseDisplay(m_display);
-    }
-    bool Ok() const { return m_display != nullptr; }
-    // The window's top-left on the screen, found by its title.
-    bool FindWindow(const char* title) {
-        return Find(DefaultRootWindow(m_display), title);
-    }
-    // Two presses 160 ms apart, well inside a double click's 500 ms.
-    void DoubleClick(int x, int y) {
-        MoveTo(x, y);
-        Press(60ms);
-        std::this_thread::sleep_for(100ms);
-        Press(60ms);
-        std::this_thread::sleep_for(300ms);
-    }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        Press(60ms);
-        std::this_thread::sleep_for(300ms);
-    }
-    void RightClick(int x, int y) {
-        MoveTo(x, y);
-        Press(60ms, 3);
-        std::this_thread::sleep_for(300ms);
-    }
-    // The pointer moved there, no button pressed.
-    void Hover(int x, int y) { MoveTo(x, y); }
-    void Key(KeySym key) {
-        const unsigned code = XKeysymToKeycode(m_display, key);
-        XTestFakeKeyEvent(m_display, code, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(40ms);
-        XTestFakeKeyEvent(m_display, code, False, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(80ms);
-    }
-    // Printable ASCII: a character its key gives only with Shift (":",
-    // capitals) is typed with Shift held.
-    void Type(const std::string& text) {
-        for (char c : text) {
-            const KeySym sym = KeySym(c);
-            const KeyCode code = XKeysymToKeycode(m_display, sym);
-            if (XkbKeycodeToKeysym(m_display, code, 0, 0) != sym && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym) {
-                Chord(XK_Shift_L, sym);
-            } else {
-                Key(sym);
-            }
-        }
-    }
-    // A key with a modifier held (Alt_L, Shift_L ...).
-    void Chord(KeySym modifier, KeySym key) {
-        const unsigned held = XKeysymToKeycode(m_display, modifier);
-        XTestFakeKeyEvent(m_display, held, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(60ms);
-        Key(key);
-        XTestFakeKeyEvent(m_display, held, False, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(80ms);
-    }
-
-private:
-    void MoveTo(int x, int y) {
-        XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(100ms);
-    }
-    // The button (the left one unless given) down for held, then up.
-    void Press(std::chrono::milliseconds held, unsigned button = 1) {
-        XTestFakeButtonEvent(m_display, button, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(held);
-        XTestFakeButtonEvent(m_display, button, False, 0);
-        XSync(m_display, False);
-    }
-    bool Find(Window window, const char* title) {
-        char* name = nullptr;
-        if (XFetchName(m_display, window, &name) != 0 && name != nullptr) {
-            const bool match = std::string(name) == title;
-            XFree(name);
-            if (match) {
-                Window child;
-                XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
-                return true;
-            }
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0) return false;
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title);
-        if (children != nullptr) XFree(children);
-        return found;
-    }
-
-    Display* m_display;
-    int m_x = 0;
-    int m_y = 0;
-};
-
-std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t automationPort) {
-    return {QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
-            world.GetPorts().configUri, "--frame", "0,0," + std::to_string(kFrameWidth) + "," +
-            std::to_string(kFrameHeight), "-automate_ip", "127.0.0.1", "-automate_port",
-            std::to_string(automationPort)};
-}
-
-// The login box's place in the frame (x from the frame's left edge, y from
-// the top, once it has eased into place) and the colour of its gold rim.
-constexpr int kBoxX = 202;
-constexpr int kBoxY = 171;
 // The session interface's minimap (152 pixels square) and world-map panel
 // (200 x 150), as the run fixture lays them out in the frame.
 constexpr int kMinimapX = 600, kMinimapY = 10, kMinimapSize = 152;
@@ -527,60 +175,8 @@ bool IsMapIconOutline(const uint8_t* p) { return p[0] <= 0x30 && p[1] <= 0x30 &&
 // about 200 in red).
 constexpr int kStrictChannels = 64;
 
-// The title frame's left edge in a picture of the window: the first column
-// of the background's sky, which is never black.
-int FrameOffset(const tvk::test::RgbaImage& picture) {
-    constexpr unsigned kSkyRow = 10;
-    if (picture.height <= kSkyRow) return 0;
-    for (unsigned x = 0; x < picture.width; ++x) {
-        const uint8_t* p = picture.Pixel(x, kSkyRow);
-        if (p[0] + p[1] + p[2] > 30) return int(x);
-    }
-    return 0;
-}
-
-class ClientPictures : public ::testing::Test {
+class ClientPictures : public ClientProgramTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(m_display.Name().empty()) << "Xvfb did not start";
-        ASSERT_TRUE(m_home.Ok());
-    }
-    void TearDown() override {
-        Stop(m_client);
-        if (m_clientLog < 0) return;
-        close(m_clientLog);
-        // In a sanitizer build a fault in the client, up to its orderly
-        // stop, is written to its log; the pictures may still have passed.
-        std::ifstream logFile(m_home / "client.log");
-        std::stringstream log;
-        log << logFile.rdbuf();
-        EXPECT_EQ(SanitizerReport(log.str()), "") << log.str();
-        EXPECT_EQ(LoudLines(log.str()), "");
-    }
-    // Builds a fixture from a description text.
-    std::string BuildFixture(const std::string& description) {
-        const std::string path = m_fixture / "description.json";
-        std::ofstream(path) << description;
-        std::string error;
-        tvk::cachegen::AddWorldmapFixtureFileKinds();
-        EXPECT_TRUE(tvk::cachegen::BuildFixtureFromFile(path, m_fixture / "out", error)) << error;
-        return m_fixture / "out/served";
-    }
-    static std::string RunDescription() {
-        std::ifstream in(TVK_RUN_FIXTURE_DESCRIPTION);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void StartClient(const tvk::test::TestWorld& world) {
-        m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        m_client = Spawn(ClientArgs(world, m_link.Port()),
-                         {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                          "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
-                         m_clientLog);
-        ASSERT_GT(m_client, 0);
-        ASSERT_TRUE(m_link.Accept());
-    }
     // The picture against its golden; the state behind it is checked by the caller.
     // golden defaults to the one of the picture's name.
     // The window takes its saved size once the device options apply, after
@@ -658,37 +254,6 @@ protected:
         }
     }
 
-    // The scene settles a little after the game starts (the follow camera
-    // trails the player in): waits until two pictures a moment apart agree.
-    void WaitForStillPicture(const std::string& name) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        tvk::test::RgbaImage last;
-        while (std::chrono::steady_clock::now() < end) {
-            tvk::test::RgbaImage picture;
-            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
-            if (!last.rgba.empty() && picture.rgba == last.rgba) return;
-            last = std::move(picture);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
-    }
-
-    // In game for staff, the scene switched to the version-7 engine from
-    // the console ("userenderer mw7") and the console closed again, once
-    // the version-7 scene has been given the rebuilt map.
-    void SwitchToTheVersion7Engine(const tvk::test::TestWorld& world, XInput& input) {
-        int x = 0;
-        ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
-        std::this_thread::sleep_for(1000ms);
-        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
-        input.Chord(XK_Alt_L, XK_grave);
-        ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
-        input.Type("userenderer mw7");
-        input.Key(XK_Return);
-        ASSERT_TRUE(m_link.WaitForLog("Version-7 scene after the map build: ", 90s)) << m_link.Log();
-        input.Chord(XK_Alt_L, XK_grave);
-        ASSERT_TRUE(m_link.WaitForLog("Developer console closed", 30s)) << m_link.Log();
-        EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
-    }
 
     // Logs in as staff, recording the client's peak memory (VmHWM) in the
     // test's report at the title screen, in game and once the version-7
@@ -774,26 +339,6 @@ protected:
         ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot(name, picture) && drawn(picture); },
                                        std::chrono::seconds(30), std::chrono::milliseconds(250)))
             << "the game view stays black";
-    }
-
-    // From loading to the game: once the title screen has settled, the
-    // login box's "Existing User", the terms' "Accept", a name and the
-    // world's password. x is then the login box's left edge in the window.
-    void LogInFromTheTitleScreen(const tvk::test::TestWorld& world, XInput& input, int& x) {
-        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
-        std::this_thread::sleep_for(2500ms);
-        ASSERT_TRUE(input.Ok());
-        ASSERT_TRUE(input.FindWindow("Quellmark"));
-        tvk::test::RgbaImage title;
-        ASSERT_TRUE(m_link.Screenshot("title", title));
-        x = FrameOffset(title) + kBoxX;
-        input.Click(x + 260, kBoxY + 120);  // "Existing User"
-        input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
-        input.Type("tester");
-        input.Key(XK_Return);
-        input.Type("quellmark");
-        input.Key(XK_Return);
-        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
     }
 
     // In game from the title screen, once Ann's welcome over her has gone:
@@ -1012,12 +557,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExpectPicture("10_npc_menu", menuGolden, 20000, &minimap));
     }
 
-    PrivateDisplay m_display;
-    tvk::test::TempFolder m_home;
-    tvk::test::TempFolder m_fixture;
-    AutomationServer m_link;
-    pid_t m_client = -1;
-    int m_clientLog = -1;
     int m_lastOffset = 0;
     std::string m_lastDifference;
     std::string m_menu;  // the menu's entries the last step 10 logged

@@ -67,7 +67,8 @@ public:
     // be set up. Logic thread.
     void ReloadConfigs();
     // Empties the classic config caches the client resets (the list in the
-    // config decoder library); interface components come last.
+    // config decoder library) and the players' model cache; interface
+    // components come last.
     static void ResetCache();
     // Drops the unpacked bytes of every file of every open archive.
     void DiscardCASKData();

@@ -25,12 +25,15 @@
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/vd2lib/configdecoder/classic_cache_reset.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/util/player_model.h"
 
 namespace tvk::quellmark {
 
-// The config types first; interface components come last.
+// The config types first, then the players' models (built for the renderer
+// in use); interface components come last.
 void AssetLoader::ResetCache() {
     configdecoder::ResetClientCaches();
+    vd2lib::PlayerModel::ResetCache();
     vd2lib::IfType::ResetCache();
 }
 

@@ -65,6 +65,8 @@ public:
     void RequestMapRebuild();
     void SetUsingHeptar(bool use, bool immediate);
     bool IsUsingHeptar() const { return m_usingHeptar; }
+    // The engine the next rebuild builds for.
+    bool GetRequestedUsingHeptar() const { return m_requestedUsingHeptar; }
     // The version-7 model renderer the scene submits to while that renderer
     // is in use; made at the first switch to it.
     dash3d::HeptarModelLitRenderer* GetHeptarRenderer() const { return m_heptarRenderer.get(); }
@@ -150,6 +152,8 @@ public:
     // The world scene the area is built into and each level's collision
     // map, made on first use.
     dash3d::world& GetScene();
+    // The scene when it has been made, else null.
+    dash3d::world* FindScene() const { return m_scene.get(); }
     movement::CollisionMap& GetCollisionMap(int32_t level);
 
     // Test seams: the group ids of one square of the build (a square the

@@ -50,6 +50,46 @@ TEST_F(InputStateTest, KeyMapGrowsPastItsInPlaceRoom) {
     }
 }
 
+// A tap pressed and released before anyone looked is still taken, with the
+// keys down at the platform as it came; repeats of a key still down add
+// nothing. A press the handlers took counts as much as one they let by.
+TEST_F(InputStateTest, PressesAreKeptWithTheKeysThenDownUntilTaken) {
+    InputState::OnKeyPressed(NOWARN_KEY_WIN_LEFT);
+    InputState::OnKeyPressed(KEY_Q);
+    InputState::OnKeyPressed(KEY_Q);  // a repeat
+    InputState::OnKeyUp(KEY_Q);
+    InputState::OnKeyUp(NOWARN_KEY_WIN_LEFT);
+    InputState::OnKeyPressed(KEY_A);
+    EXPECT_FALSE(InputState::IsKeyDown(KEY_A)) << "no handler let it by";
+    const InputState::KeyPressList presses = InputState::TakeKeyPresses();
+    ASSERT_EQ(presses.size(), 3u);
+    EXPECT_EQ(presses[0].code, NOWARN_KEY_WIN_LEFT);
+    EXPECT_TRUE(presses[0].held.empty());
+    EXPECT_EQ(presses[1].code, KEY_Q);
+    EXPECT_TRUE(presses[1].WasHeld(NOWARN_KEY_WIN_LEFT));
+    EXPECT_FALSE(presses[1].WasHeld(KEY_Q));
+    EXPECT_EQ(presses[2].code, KEY_A);
+    EXPECT_FALSE(presses[2].WasHeld(NOWARN_KEY_WIN_LEFT));
+    EXPECT_TRUE(InputState::TakeKeyPresses().empty());
+}
+
+TEST_F(InputStateTest, TheNewestPressesAreKeptAndFocusLossForgetsThem) {
+    const int count = int(InputState::kMaxKeyPresses) + 5;
+    for (int code = 0; code < count; ++code) {
+        InputState::OnKeyPressed(code);
+        InputState::OnKeyUp(code);
+    }
+    const InputState::KeyPressList presses = InputState::TakeKeyPresses();
+    ASSERT_EQ(presses.size(), size_t(InputState::kMaxKeyPresses));
+    EXPECT_EQ(presses.front().code, 5);
+    EXPECT_EQ(presses.back().code, count - 1);
+    InputState::OnKeyPressed(KEY_A);
+    InputState::OnKillFocus(nullptr);
+    EXPECT_TRUE(InputState::TakeKeyPresses().empty());
+    InputState::OnKeyPressed(KEY_A);
+    EXPECT_EQ(InputState::TakeKeyPresses().size(), 1u) << "after focus loss nothing counts as still down";
+}
+
 TEST_F(InputStateTest, TouchesAboveNineAreNotRecorded) {
     InputState::UpdateTouch(9, true, 1, 2);
     InputState::UpdateTouch(10, true, 3, 4);

@@ -13,10 +13,12 @@
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_archive_settings.h"
 #include "core_fixture.h"
+#include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
 #include "quellmark/quellrendercore/heptar/no_cask_resource_provider.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
 #include "quellmark/quellrendercore/mutation_tracked.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
+#include "quellmark/torvik3/dash3d/heptar/model_submission_heptar.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 
 namespace tvk::quellmark {
@@ -96,6 +98,28 @@ TEST_F(HeptarFacades, MaterialsForCombiningComeFromTheClassicTextureDefinitions)
     EXPECT_EQ(materials->GetMaterial(1).GetAlphaMode(), &::tvk::graphics::AlphaMode::ALPHA_TESTED);
     m_core->DestroyResources();
     EXPECT_EQ(logic.GetMaterialManagerForCombining(), nullptr);
+}
+
+// At shut-down the logic side lets go of what its state still holds of the
+// engine (the frame's models, lights and interface views, a map build's
+// terrain not yet taken) before the render side tears the engine down;
+// with no model renderer given, and with no engine made at all.
+TEST_F(HeptarFacades, DestroyingTheLogicResourcesEmptiesTheLogicStatesVersion7Records) {
+    RenderState& state = m_core->GetLogicRenderState();
+    auto submission = tvk::make_shared<RenderState::ModelSubmissionHeptar>();
+    state.m_modelSubmissionsHeptar.push_back(submission);
+    state.m_overlaysHeptar.push_back({submission, {}});
+    state.m_lightSubmissionsHeptar.push_back({});
+    state.m_mapRebuildResults = RenderState::MapRebuildResultsPtr(new heptar::MapRebuildResults(),
+                                                                  &heptar::MapRebuildHandler::DeleteRebuildResults);
+    ASSERT_EQ(m_core->GetModelRendererResources(), nullptr);
+    ASSERT_EQ(m_core->GetMW7Core(), nullptr);
+    m_core->DestroyResources();
+    EXPECT_TRUE(state.m_modelSubmissionsHeptar.empty());
+    EXPECT_TRUE(state.m_overlaysHeptar.empty());
+    EXPECT_TRUE(state.m_lightSubmissionsHeptar.empty());
+    EXPECT_EQ(state.m_mapRebuildResults, nullptr);
+    EXPECT_TRUE(submission.unique()) << "the submission is held only here";
 }
 
 TEST(MutationTracked, MadeCleanMarkedByAskingToChangeAndCopiedWhole) {

@@ -366,6 +366,30 @@ TEST_F(HeptarPaint, TouchedOptionsReachTheEngineAtTheStartOfTheFrame) {
     EXPECT_TRUE(options.m_effectList.Get().Contains(SSAO));
 }
 
+// What the engine holds comes back to the logic thread through the flips:
+// one effect switched there (the staff's "debugvis zbias") reaches the
+// engine with every other effect as it was, and switched back leaves them
+// so too.
+TEST_F(HeptarPaint, OneEffectSwitchedOnTheLogicSideLeavesTheOthersAsTheyWere) {
+    m_core->GetLogicRenderState().m_usingHeptar = 1;
+    Frame(false);
+    m_core->FlipThreadRenderStates();
+    Frame(false);
+    QuellRenderCore_LogicThread_Heptar& logic = *m_core;
+    ASSERT_TRUE(logic.GetEffectList().Contains(VIEW_TRANSFORMS)) << "the engine's list came back";
+    for (bool on : {true, false}) {
+        EffectList& effects = logic.GetEffectListMutable();
+        effects.Set(DEBUG_VERTEX_DEPTH_BIAS, on);
+        m_core->FlipThreadRenderStates();
+        Frame(false);
+        EXPECT_EQ(Effects().IsEnabled(DEBUG_VERTEX_DEPTH_BIAS), on);
+        for (EffectType kept : {VIEW_TRANSFORMS, FOG_DISTANCE, DIFFUSE_MAP, SUNLIGHT_DIRECT_LIGHTING})
+            EXPECT_TRUE(Effects().IsEnabled(kept)) << "effect " << int(kept) << " with the switch " << on;
+        m_core->FlipThreadRenderStates();
+        Frame(false);
+    }
+}
+
 // On a version-7 frame the engine's own targets follow the render thread's
 // anti-aliasing; a classic frame leaves them as they are.
 TEST_F(HeptarPaint, TheEnginesTargetsFollowTheSampleCountOnVersion7FramesOnly) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/debug/commands/command_output.h"
 #include "quellclient/debug/console_commands.h"
+#include "quellclient/e2e/console_sweep.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/debug/quell_client_console_ui.h"
 #include "quellclient/quell_client.h"
@@ -98,6 +100,33 @@ TEST_F(ConsoleCommandsTest, TheGuideListsTheHelpRecordsInByteOrder) {
     EXPECT_EQ(guide[6], (Printed {2, " "}));
     SetAdmin(true);
     EXPECT_NE(Run("?")[1].text.find("clientdrop, "), std::string::npos);
+}
+
+// The client program's console sweep types every command a staff set has
+// beyond a player's (its handlers and its server commands' help records),
+// or says why it leaves one out; it types nothing else.
+TEST_F(ConsoleCommandsTest, TheProgramsSweepCoversEveryStaffOnlyCommand) {
+    auto names = [this] {
+        std::set<std::string> out;
+        const console::Console& core = console();
+        for (const auto& entry : core.GetCommands()) out.insert(entry.first);
+        console().GetCommands().ForEachCommandHelp(
+            [&out](const std::string& name, const ConsoleCommandHelp&) { out.insert(name); });
+        return out;
+    };
+    SetAdmin(false);
+    const std::set<std::string> player = names();
+    SetAdmin(true);
+    std::set<std::string> staffOnly;
+    for (const std::string& name : names())
+        if (player.count(name) == 0) staffOnly.insert(name);
+    std::set<std::string> covered;
+    for (const char* line : e2e::kSweptConsoleLines) covered.insert(std::string(line).substr(0, std::string(line).find(' ')));
+    for (const e2e::SkippedConsoleCommand& skipped : e2e::kSkippedConsoleCommands) {
+        EXPECT_TRUE(covered.insert(skipped.name).second) << skipped.name << " is both typed and left out";
+    }
+    for (const std::string& name : staffOnly) EXPECT_EQ(covered.count(name), 1u) << name << " is not swept";
+    for (const std::string& name : covered) EXPECT_EQ(staffOnly.count(name), 1u) << name << " is no staff command";
 }
 
 TEST_F(ConsoleCommandsTest, AGuideWithoutRecordsSaysNoneFound) {
