@@ -16,6 +16,8 @@ Fails, naming the page and line, when
   top;
 - a library's page runs past 80 lines, holds a line over 400 characters or
   a bullet that stands twice;
+- a test that docs/architecture.md pins a step by (`prefix.Suite.Name`)
+  is no TEST, TEST_F or TEST_P of the tree;
 - a library's page has no "Reached:" line, or the caller that line names
   is not in the file it names (tools/list_reach.py writes those lines into
   the table of docs/status.md);
@@ -415,6 +417,44 @@ def code_paths(text):
                 yield number, word
 
 
+PINNED_PAGES = [os.path.join("docs", "architecture.md")]
+PINNED_RE = re.compile(r"^[a-z][a-z0-9_]*\.([A-Z]\w*)\.([A-Z]\w*)$")
+TEST_RE = re.compile(r"\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)")
+
+
+def defined_tests(root):
+    tests = set()
+    for base in ("libs", "projects", "tools"):
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, base)):
+            dirnames[:] = [d for d in dirnames if d not in SKIPPED_FOLDERS]
+            for name in filenames:
+                if name.endswith(".cpp"):
+                    with open(os.path.join(dirpath, name), errors="replace") as f:
+                        tests.update(TEST_RE.findall(f.read()))
+    return tests
+
+
+def check_pinned_tests(root):
+    """The roads of docs/architecture.md name the test that pins each step;
+    a renamed or removed test leaves the step unpinned."""
+    errors, tests = [], None
+    for page in PINNED_PAGES:
+        path = os.path.join(root, page)
+        if not os.path.isfile(path):
+            continue
+        with open(path, errors="replace") as f:
+            text = f.read()
+        for number, line in unfenced_lines(text):
+            for span in CODE_SPAN_RE.finditer(line):
+                match = PINNED_RE.match(span.group(2).strip())
+                if not match:
+                    continue
+                tests = defined_tests(root) if tests is None else tests
+                if (match.group(1), match.group(2)) not in tests:
+                    errors.append(f"{page}:{number}: the test `{span.group(2).strip()}` is no TEST of the tree")
+    return errors
+
+
 # The folders the code's includes start from: a page may write a path as an
 # include does ("quellmark/clientlib/...", "scene/build_area.h").
 INCLUDE_ROOTS = ["libs", CLIENT]
@@ -448,7 +488,7 @@ def check_code_paths(root, page):
 
 def run(root, update=False):
     errors = check_generated(root, update) + check_layer_lines(root, update) + check_readme(root) + check_pages(root)
-    errors += check_library_pages(root)
+    errors += check_library_pages(root) + check_pinned_tests(root)
     pages = markdown_pages(root)
     for page in pages:
         errors += check_links(root, page) + check_code_paths(root, page)
@@ -544,6 +584,11 @@ SELF_TEST_CASES = [
      lambda t: edit(os.path.join(t, "libs/logger/README.md"),
                     lambda s: s.replace("Reached: the default run,", "Reached: tests only,", 1)),
      ["docs/status.md", "tools/list_reach.py", "--update"]),
+    ("a step of a road is pinned by a test that is gone",
+     lambda t: edit(os.path.join(t, "docs/architecture.md"),
+                    lambda s: s.replace("`quellrendercore.SceneTest.ModelSubmissionsAddChangeAndRemoveGeometryByKey`",
+                                        "`quellrendercore.SceneTest.NoSuchTest`", 1)),
+     ["docs/architecture.md:", "`quellrendercore.SceneTest.NoSuchTest` is no TEST of the tree"]),
     ("a broken link inside code is not a link",
      lambda t: edit(os.path.join(t, "docs/layout.md"), lambda s: s + "\n`[x](nowhere.md)`\n\n```\n[y](nowhere.md)\n```\n"),
      None),
