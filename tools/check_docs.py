@@ -33,6 +33,7 @@ Links inside code are not links. tools/test.sh runs it before the build.
   tools/check_docs.py --self-test   check that the check catches faults
 """
 import argparse
+import concurrent.futures
 import os
 import re
 import shutil
@@ -612,22 +613,30 @@ def self_test(root):
             else:
                 shutil.copy(source, os.path.join(pristine, name))
         cases = SELF_TEST_CASES + [("the tree as it is passes", lambda t: None, None)]
-        for index, (name, fault, expected) in enumerate(cases):
+
+        def run_case(index):
+            name, fault, expected = cases[index]
             tree = os.path.join(scratch, f"case{index}")
             check_layers.linked_copy(pristine, tree)
             fault(tree)
             result = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", tree],
                                     capture_output=True, text=True)
+            shutil.rmtree(tree)
             output = result.stdout + result.stderr
             if expected is None:
                 ok = result.returncode == 0
             else:
                 ok = result.returncode != 0 and all(word in output for word in expected)
-            print(f"{'ok  ' if ok else 'FAIL'} {name}")
-            if not ok:
-                failures += 1
-                print(f"  exit {result.returncode}, expected words {expected}\n" + output, file=sys.stderr)
-            shutil.rmtree(tree)
+            return name, ok, f"  exit {result.returncode}, expected words {expected}\n" + output
+
+        # The cases are separate trees and separate processes: they run side
+        # by side, and report in their order.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+            for name, ok, detail in pool.map(run_case, range(len(cases))):
+                print(f"{'ok  ' if ok else 'FAIL'} {name}")
+                if not ok:
+                    failures += 1
+                    print(detail, file=sys.stderr)
     return 1 if failures else 0
 
 
