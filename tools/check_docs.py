@@ -12,10 +12,10 @@ Fails, naming the page and line, when
   paragraph under its "## Layer" heading, which --update writes), or has
   no such heading;
 - a path written in code in a page (`libs/...`, `tests/x_test.cpp`) names
-  nothing, read from the page's folder, a folder above it or the checkout's
-  top;
-- a library's page runs past 80 lines, holds a line over 400 characters or
-  a bullet that stands twice;
+  nothing, read from the page's folder, a folder above it, the checkout's
+  top or an include root (libs/, projects/quellclient/);
+- a library's page runs past 80 lines or holds a line over 400 characters;
+- a page holds one bullet twice;
 - a test that docs/architecture.md pins a step by (`prefix.Suite.Name`)
   is no TEST, TEST_F or TEST_P of the tree;
 - a library's page has no "Reached:" line, or the caller that line names
@@ -371,9 +371,22 @@ def bullets(text):
     return [(number, words) for number, _, words in items]
 
 
+def check_repeated_bullets(root, page):
+    """A bullet said twice on one page: one of the two is stale."""
+    errors, seen = [], {}
+    with open(os.path.join(root, page), errors="replace") as f:
+        text = f.read()
+    for number, words in bullets(text):
+        if words in seen:
+            errors.append(f"{page}:{number}: the bullet of line {seen[words]} stands again")
+        else:
+            seen[words] = number
+    return errors
+
+
 def check_library_pages(root):
-    """A library's page is a page: short, in lines a reader can take in,
-    nothing said twice, and it says how far the client reaches it."""
+    """A library's page is a page: short, in lines a reader can take in, and
+    it says how far the client reaches it."""
     errors = []
     for folder in library_folders(root):
         page = os.path.join(folder, "README.md")
@@ -389,12 +402,6 @@ def check_library_pages(root):
         for number, line in enumerate(lines, 1):
             if len(line) > LINE_LIMIT:
                 errors.append(f"{page}:{number}: a line of {len(line)} characters, more than {LINE_LIMIT}")
-        seen = {}
-        for number, words in bullets(text):
-            if words in seen:
-                errors.append(f"{page}:{number}: the bullet of line {seen[words]} stands again")
-            else:
-                seen[words] = number
         errors += list_reach.check(root, folder)
     return errors
 
@@ -492,7 +499,7 @@ def run(root, update=False):
     errors += check_library_pages(root) + check_pinned_tests(root)
     pages = markdown_pages(root)
     for page in pages:
-        errors += check_links(root, page) + check_code_paths(root, page)
+        errors += check_links(root, page) + check_code_paths(root, page) + check_repeated_bullets(root, page)
     if errors:
         for error in errors:
             print(f"docs check: {error}", file=sys.stderr)
@@ -564,7 +571,7 @@ SELF_TEST_CASES = [
     ("a library page loses its layer heading",
      lambda t: edit(os.path.join(t, "libs/logger/README.md"), lambda s: s.replace("## Layer\n", "", 1)),
      ["libs/logger/README.md:", "no \"## Layer\" heading"]),
-    ("a library page says one bullet twice",
+    ("a page says one bullet twice",
      lambda t: edit(os.path.join(t, "libs/logger/README.md"),
                     lambda s: s + "\n- The job ends with missing data;\n  nothing submits it.\n"
                                   "- The job ends with missing data; nothing submits it.\n"),
