@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "bytepacking/packet_view.h"
 #include "image/png_stream.h"
@@ -18,8 +17,14 @@ struct ReadState {
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_bytep* rows = nullptr;
-    png_uint_32 rowCount = 0;
+    // The bytes the file may take from the view: its pixels cannot hold more
+    // than deflate's best ratio over them.
+    uint64_t available = 0;
 };
+
+// Deflate's longest match (258 bytes) in its shortest code (about 2 bits),
+// rounded up: no zlib stream of n bytes inflates to more than n times this.
+constexpr uint64_t MAX_INFLATE_RATIO = 1040;
 
 bool ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context) {
     if (setjmp(context.m_jumpBuffer) != 0) return false;
@@ -33,6 +38,12 @@ bool ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context) {
     int colourType = 0;
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    // A header of a few bytes may claim any size: a picture is only made as
+    // large as its compressed data could fill.
+    const uint64_t storedRows = uint64_t(height) * (uint64_t(png_get_rowbytes(png, info)) + 1);
+    if (storedRows > state.available * MAX_INFLATE_RATIO) {
+        png_error(png, "PNG image claims more pixels than its data can hold");
+    }
     if (!image.Create(int32_t(width), int32_t(height), nullptr)) png_error(png, "PNG image too large");
 
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_expand(png);
@@ -54,23 +65,13 @@ bool ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context) {
     const size_t rowBytes = size_t(width) * 4u;
     if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "PNG rows are not four bytes a pixel");
 
+    // The rows are read straight into the picture.
     state.rows = static_cast<png_bytep*>(std::calloc(height ? height : 1, sizeof(png_bytep)));
     if (state.rows == nullptr) png_error(png, "Out of memory for the PNG row table");
-    state.rowCount = height;
-    for (png_uint_32 y = 0; y < height; ++y) {
-        state.rows[y] = static_cast<png_bytep>(std::malloc(rowBytes ? rowBytes : 1));
-        if (state.rows[y] == nullptr) png_error(png, "Out of memory for a PNG row");
-    }
+    for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = image.GetColourDataPtr() + size_t(y) * rowBytes;
     png_read_image(png, state.rows);
     png_read_end(png, nullptr);
     return true;
-}
-
-void FreeRows(ReadState& state) {
-    if (state.rows == nullptr) return;
-    for (png_uint_32 y = 0; y < state.rowCount; ++y) std::free(state.rows[y]);
-    std::free(state.rows);
-    state.rows = nullptr;
 }
 
 }  // namespace
@@ -78,6 +79,7 @@ void FreeRows(ReadState& state) {
 bool PNGDecoder::LoadFromPacket(RGBAImage& image, PacketView& view) {
     VyrPNGInfoStruct context(&view);
     ReadState state;
+    state.available = view.GetSize() - view.GetPos();
     state.png = png_create_read_struct(PNG_LIBRARY_VERSION, &context, vyr_PNG_error, vyr_PNG_warning);
     if (state.png == nullptr) {
         image.Destroy();
@@ -92,15 +94,8 @@ bool PNGDecoder::LoadFromPacket(RGBAImage& image, PacketView& view) {
     }
     const bool ok = ReadRows(state, image, context);
     png_destroy_read_struct(&state.png, &state.info, nullptr);
-    if (ok) {
-        const size_t rowBytes = size_t(image.GetWidth()) * 4u;
-        for (png_uint_32 y = 0; y < state.rowCount; ++y) {
-            std::memcpy(image.GetColourDataPtr() + size_t(y) * rowBytes, state.rows[y], rowBytes);
-        }
-    } else {
-        image.Destroy();
-    }
-    FreeRows(state);
+    std::free(state.rows);
+    if (!ok) image.Destroy();
     return ok;
 }
 

@@ -15,7 +15,9 @@ class RGBAImage;
 
 class PNGDecoder {
 public:
-    // Larger pictures are refused before any pixel is allocated.
+    // Larger pictures are refused before any pixel is allocated, as is one
+    // whose header claims more rows than its bytes could inflate to, and one
+    // above RGBAImage::MAX_BYTE_SIZE.
     static constexpr uint32_t MAX_DIMENSION = 16384;
 
     // Reads the PNG that starts at the view's position; the view is left

@@ -117,8 +117,9 @@ void MainLoop() {
     app->SetAppRunning(true);
     if (!app->MainInit(g_initParams) || app->GetExitAfterInit()) {
         // Nothing usable is left (no window, no logic thread): end now
-        // rather than wait with a dead window.
-        LOG_ERROR("The client could not start; exiting");
+        // rather than wait with a dead window. A lost display has been
+        // reported already, and is the whole story.
+        if (!tvk::display_connection::IsDisplayLost()) LOG_ERROR("The client could not start; exiting");
         RequestTermination();
         return;
     }

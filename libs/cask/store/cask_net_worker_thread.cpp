@@ -66,7 +66,7 @@ void CaskNetWorkerThread::HTTPReplied(bool good) {
 bool CaskNetWorkerThread::MayRequestNow(const CaskWorkerRequestMessage& request, uint64_t now) const {
     if (request.overHTTP && !m_httpBackOff.Ready(now)) return false;
     const auto failed = m_checkFailures.find(GroupKey(uint32_t(request.archive), uint32_t(request.group)));
-    return failed == m_checkFailures.end() || failed->second.Ready(now);
+    return failed == m_checkFailures.end() || failed->second.GivenUp() || failed->second.Ready(now);
 }
 
 bool CaskNetWorkerThread::ReadAddresses(Packet& packet) {
@@ -450,16 +450,16 @@ void CaskNetWorkerThread::GroupDownloaded(uint32_t archive, uint32_t group, Pack
     const CaskWorkerGetGroupResponseType code = VerifyGroup(archive, group, data, extra, urgent, disk, unpacked);
     if (overHTTP) HTTPReplied(code == GROUP_SUCCESS);
     if (code == GROUP_INCORRECT_CRC || code == GROUP_INCORRECT_WHIRLPOOL) {
-        CaskBackOff& backOff = m_checkFailures[GroupKey(archive, group)];
-        backOff.Fail(SystemTimer::GetTimeMS());
-        if (backOff.Failures() < MAX_CHECK_FAILURES) {
+        const CaskCheckRetry::Verdict verdict = m_checkFailures[GroupKey(archive, group)].Fail(SystemTimer::GetTimeMS());
+        if (verdict == CaskCheckRetry::RETRY) {
             // Asked again by the provider; the request waits for the pause.
             GroupNotDownloaded(archive, group, urgent, GROUP_MISSING_DATA);
             return;
         }
         static_assert(MAX_CHECK_FAILURES == 5, "the report names the count");
-        LOG_ERROR("group %d of archive %d failed its check 5 times", int(group), int(archive));
-        m_checkFailures.erase(GroupKey(archive, group));
+        if (verdict == CaskCheckRetry::GIVE_UP) {
+            LOG_ERROR("group %d of archive %d failed its check 5 times", int(group), int(archive));
+        }
     }
     if (code != GROUP_SUCCESS) {
         GroupNotDownloaded(archive, group, urgent, code);

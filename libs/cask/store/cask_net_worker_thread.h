@@ -22,6 +22,7 @@
 
 #include "bytepacking/packet.h"
 #include "cask/store/cask_back_off.h"
+#include "cask/store/cask_check_retry.h"
 #include "cask/store/cask_http_queue.h"
 #include "cask/store/cask_net_queue.h"
 #include "cask/store/cask_worker_request_message.h"
@@ -43,8 +44,8 @@ public:
     static constexpr size_t WORKER_BUCKET_SLOT_SIZE = 16256;
     static constexpr size_t WORKER_BUCKET_SLOTS = 4;
     static constexpr size_t WORKER_BUCKET_ALIGNMENT = 64;
-    // Failed checks of one group before the failure is reported.
-    static constexpr uint32_t MAX_CHECK_FAILURES = 5;
+    // Failed checks of one group before it is given up and reported.
+    static constexpr uint32_t MAX_CHECK_FAILURES = CaskCheckRetry::MAX_FAILURES;
 
     // Makes CaskWorkerThread::Create build this worker.
     static void Install();
@@ -117,8 +118,11 @@ private:
     bool m_connecting = false;
     CaskBackOff m_backOff;
     // Per group (archive << 32 | group): the pause after failed checks, and
-    // the requests held until it ends.
-    std::unordered_map<uint64_t, CaskBackOff> m_checkFailures;
+    // the requests held until it ends. A group given up is paced by the
+    // provider, which asks again only after its long pause; a copy asked
+    // for then goes at once, and its failure gives the group up again
+    // without a second report.
+    std::unordered_map<uint64_t, CaskCheckRetry> m_checkFailures;
     CaskBackOff m_httpBackOff;
     std::vector<CaskWorkerRequestMessage> m_heldRequests;
     std::atomic<uint64_t> m_reconnectPauseMs{0};

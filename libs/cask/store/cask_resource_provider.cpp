@@ -275,6 +275,7 @@ const DataStatus* CaskResourceProvider::FileReady(const CaskArchiveSettings& arc
     const CaskIndex& index = m_indexes[id];
     if (!index.DoesFileExist(group, file)) return &DataStatus::MISSING;
     if (m_memoryCache && m_memoryCache->CheckFile(id, group, file, index)) return &DataStatus::READY;
+    if (IsGivenUp(id, group)) return &DataStatus::MISSING;
     if (!RequestGroupFromDisk(archive, group, priority, true)) RequestGroupFromServer(archive, group, priority, urgent);
     return &DataStatus::NOTLOADED;
 }
@@ -297,6 +298,7 @@ const DataStatus* CaskResourceProvider::GetGroup(shared_ptr<Packet>& out, const 
     const CaskIndex& index = m_indexes[id];
     if (!index.DoesGroupExist(group)) return &DataStatus::MISSING;
     if (m_memoryCache && m_memoryCache->GetGroup(out, id, group, index, removeAfterFetch)) return &DataStatus::READY;
+    if (IsGivenUp(id, group)) return &DataStatus::MISSING;
     TVK_ASSERT(priority->id < Priority::LOW.id);
     if (!RequestGroupFromDisk(archive, group, priority, true)) RequestGroupFromServer(archive, group, priority, urgent);
     return &DataStatus::NOTLOADED;
@@ -313,6 +315,7 @@ const DataStatus* CaskResourceProvider::GetFile(shared_ptr<Packet>& out, const C
     if (m_memoryCache && m_memoryCache->GetFile(out, id, group, file, index, removeAfterFetch)) {
         return &DataStatus::READY;
     }
+    if (IsGivenUp(id, group)) return &DataStatus::MISSING;
     TVK_ASSERT(priority->id < Priority::LOW.id);
     if (RequestGroupFromDisk(archive, group, priority, true)) {
         if (!waitForDisk || !m_diskCache || m_diskRequested[id].count(group) == 0) return &DataStatus::NOTLOADED;
@@ -779,6 +782,11 @@ void CaskResourceProvider::OnGroupResponse(Packet& packet) {
             }
         }
         if (!packet.Ok()) LOG_ERROR("CaskResourceProvider: Dropped malformed group %u, %u", id, group);
+    } else if (status == GROUP_INCORRECT_CRC || status == GROUP_INCORRECT_WHIRLPOOL) {
+        // The worker gave the group up (and said so the first time): the
+        // callers, which would ask again at once, see it missing for a while.
+        std::lock_guard<std::mutex> archiveLock(m_archiveMutexes[id]);
+        m_givenUp[id][group].GiveUp(SystemTimer::GetTimeMS());
     } else if (status != GROUP_MISSING_DATA) {
         const char* name = CaskWorkerRequestMessage::WorkerRespoonseError(status);
         LOG_ERROR("CaskResourceProvider::WorkerOnMessage: Failed to receive group: %d, %d (%s)", int(id), int(group),
@@ -786,6 +794,7 @@ void CaskResourceProvider::OnGroupResponse(Packet& packet) {
     }
     {
         std::lock_guard<std::mutex> archiveLock(m_archiveMutexes[id]);
+        if (status == GROUP_SUCCESS) m_givenUp[id].erase(group);
         auto& requests = m_serverRequests[id];
         const auto found = requests.find(group);
         if (found != requests.end()) {
@@ -818,6 +827,20 @@ shared_ptr<CaskWorkerRequestMessage> CaskResourceProvider::GetQueuedRequest(uint
 
 void CaskResourceProvider::ChangeURLs(const char* server, const char* http, const char* third) {
     if (m_worker) m_worker->Message(BuildAddressMessage(WORKER_CHANGE_URLS, server, http, third, 0));
+}
+
+bool CaskResourceProvider::IsGivenUp(uint32_t archive, uint32_t group) const {
+    if (archive >= CaskConstants::NUM_FIXED_ARCHIVES) return false;
+    std::lock_guard<std::mutex> lock(m_archiveMutexes[archive]);
+    const auto found = m_givenUp[archive].find(group);
+    return found != m_givenUp[archive].end() && found->second.Withheld(SystemTimer::GetTimeMS());
+}
+
+void CaskResourceProvider::ForgetGivenUpGroups() {
+    for (uint32_t archive = 0; archive < CaskConstants::NUM_FIXED_ARCHIVES; ++archive) {
+        std::lock_guard<std::mutex> lock(m_archiveMutexes[archive]);
+        m_givenUp[archive].clear();
+    }
 }
 
 void CaskResourceProvider::DataUpdate() {

@@ -131,16 +131,20 @@ void GraphicsApp::SetView(const shared_ptr<OpenGLView>& view) {
 }
 
 bool GraphicsApp::MainInit(const SystemInitParams& params) {
+    display_connection::StopHereForTesting("window");
     if (!m_window && !m_view) {
         MainWindowInit(params);
     }
+    // A display lost before or while the window was made leaves nothing to
+    // make a context on; the loss has been reported.
+    if (display_connection::IsDisplayLost()) return false;
     render::CreateGlobalResources(render::ResourceConfig());
 
     render::RenderContextDesc desc(m_view);
     RenderContextInit(desc);
     render::RenderDevice& device = render::RenderDevice::Instance();
     if (!device.CreateRenderContexts(desc)) {
-        LOG_ERROR("Failed to init RenderContext");
+        if (!display_connection::IsDisplayLost()) LOG_ERROR("Failed to init RenderContext");
         return false;
     }
     RegisterRenderDeviceCallback(DEVICE_CALLBACK_PRIORITY);

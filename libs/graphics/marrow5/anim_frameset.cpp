@@ -15,6 +15,13 @@ AnimFrameset::AnimFrameset(uint32_t group, CaskResourceProvider& provider, const
                            const CaskArchiveSettings& framesArchive)
     : m_frameGroupID(group), m_provider(provider), m_basesArchive(basesArchive), m_framesArchive(framesArchive) {}
 
+namespace {
+
+// Loading waits on a file only while the store may still deliver it.
+bool Settled(const DataStatus* status) { return status == &DataStatus::READY || status == &DataStatus::MISSING; }
+
+}  // namespace
+
 bool AnimFrameset::Load() {
     m_lastUseTime = int64_t(FrameTime::GetCurrentTimeMS());
     if (m_loaded) return true;
@@ -33,10 +40,10 @@ bool AnimFrameset::Load() {
             m_frameData.resize(m_fileIDs.size());
             m_fileListKnown = true;
         }
+        // A file the store cannot have is settled too: its frame stays null.
         bool allReady = true;
         for (uint32_t file : m_fileIDs) {
-            allReady &= m_provider.FileReady(m_framesArchive, m_frameGroupID, file, &Priority::HIGH, true) ==
-                        &DataStatus::READY;
+            allReady &= Settled(m_provider.FileReady(m_framesArchive, m_frameGroupID, file, &Priority::HIGH, true));
         }
         if (!allReady) return false;
         for (size_t i = 0; i < m_fileIDs.size(); ++i) {
@@ -56,8 +63,7 @@ bool AnimFrameset::Load() {
     for (Packet& record : m_frameData) {
         if (record.GetSize() < 3) continue;
         const uint32_t skeleton = (uint32_t(record.GetDataPtr()[1]) << 8) | record.GetDataPtr()[2];
-        skeletonsReady &=
-            m_provider.FileReady(m_basesArchive, skeleton, 0, &Priority::HIGH, true) == &DataStatus::READY;
+        skeletonsReady &= Settled(m_provider.FileReady(m_basesArchive, skeleton, 0, &Priority::HIGH, true));
     }
     if (!skeletonsReady) return false;
 
@@ -76,7 +82,12 @@ bool AnimFrameset::Load() {
             shared_ptr<Packet> file;
             m_provider.GetFile(file, m_basesArchive, id, 0, &Priority::HIGH, true, false, false);
             shared_ptr<AnimBase> base;
-            if (file != nullptr) base = AnimBase::Pool::MakeShared(id, *file);
+            if (file != nullptr) {
+                base = AnimBase::Pool::MakeShared(id, *file);
+            } else {
+                LOG_WARN("AnimFrameset: skeleton %u of group %u is missing; its frames stay empty", id,
+                         m_frameGroupID);
+            }
             found = skeletons.emplace(id, base).first;
         }
         if (found->second == nullptr || !found->second->IsLoaded()) continue;

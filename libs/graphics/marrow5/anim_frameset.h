@@ -3,7 +3,8 @@
 // skeletons they name from the bases archive. Load is resumable: each call
 // goes on from where the last one stopped (file list, frame records,
 // skeletons) until the set is complete. Frames are indexed by file id; ids
-// without a file, and files that hold nothing, stay null.
+// without a file, files that hold nothing and frames whose file or skeleton
+// the store does not have stay null (the set completes without them).
 #include <cstdint>
 #include <vector>
 

@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <signal.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "logger/logger.h"
@@ -56,6 +60,22 @@ void Watch(SDL_Window* window) {
 #else
     (void)window;
 #endif
+}
+
+void WatchVideoSystem() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return;
+    Watch(probe);
+    if (!IsDisplayLost()) SDL_DestroyWindow(probe);
+}
+
+void StopHereForTesting(const char* moment) {
+    const char* wanted = std::getenv("TVK_STOP_AT");
+    if (wanted == nullptr || std::strcmp(wanted, moment) != 0) return;
+    static std::atomic<bool> stopped{false};
+    if (stopped.exchange(true)) return;
+    LOG_INFO("Stopping at %s for a test", moment);
+    ::raise(SIGSTOP);
 }
 
 bool IsDisplayLost() { return g_lost.load(std::memory_order_relaxed); }

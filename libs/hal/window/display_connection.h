@@ -18,9 +18,21 @@ namespace tvk::display_connection {
 // later calls for it do nothing). Without an X display there is nothing to
 // watch.
 void Watch(SDL_Window* window);
+// Window thread, once the video system has started: watches its display
+// through a hidden probe window, so that a break before the first real
+// window (or while it is made) is met the same way.
+void WatchVideoSystem();
 bool IsDisplayLost();
 // Called once, on the thread that met the break, which must not block.
 void SetLostHandler(std::function<void()> handler);
+// The start's moments at which a test takes the display away: with
+// TVK_STOP_AT set to the moment's name, the process stops itself there
+// (SIGSTOP) the first time it passes, so that the test can end the display
+// server and let the process go on (SIGCONT) exactly there. Without the
+// variable nothing happens. The moments: "window" (before the main window
+// is made), "secondary-contexts" (before the thread-pool contexts are made)
+// and "render-core" (before the render core sets up the version-7 engine).
+void StopHereForTesting(const char* moment);
 // What the break does, without a display server to lose: tests.
 void MarkLostForTesting();
 void ResetForTesting();

@@ -52,7 +52,7 @@ void Window::Create() {
     m_native = SDL_CreateWindow(title, int(native.x), int(native.y), std::max(1, int(native.width)),
                                 std::max(1, int(native.height)), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (m_native == nullptr) {
-        LOG_ERROR("Failed to create the window: %s", SDL_GetError());
+        if (!display_connection::IsDisplayLost()) LOG_ERROR("Failed to create the window: %s", SDL_GetError());
         return;
     }
     m_nativeId = SDL_GetWindowID(m_native);

@@ -74,6 +74,7 @@ bool Init() {
     // Closing the last window is the application's decision (its closed
     // listeners), not the video system's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    display_connection::WatchVideoSystem();
     s.wakeEvent = SDL_RegisterEvents(1);
     s.owner.store(std::this_thread::get_id());
     s.initialised.store(true);

@@ -9,6 +9,7 @@
 #include "image/png_decoder.h"
 #include "image/png_encoder.h"
 #include "image/rgba_image.h"
+#include "tvl/string/crc32.h"
 #include "log_capture.h"
 
 namespace {
@@ -158,6 +159,38 @@ TEST(PNGCodec, BrokenFilesFailAndLeaveTheImageEmpty) {
         EXPECT_EQ(image.GetWidth(), 0) << c.name;
         EXPECT_FALSE(log.Lines().empty()) << c.name;
     }
+}
+
+// A file of a few dozen bytes whose header claims a picture of 8192 x 8192
+// (256 MB of pixels): refused before the picture is made, by what its bytes
+// could hold; the same header over data that does fill it decodes.
+TEST(PNGCodec, AHeaderClaimingMoreThanItsDataCanHoldIsRefusedFirst) {
+    const auto withSize = [](Bytes file, uint32_t width, uint32_t height) {
+        // IHDR's data starts at 16; its CRC covers the type and the data.
+        for (int i = 0; i < 4; ++i) {
+            file[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
+            file[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
+        }
+        const uint32_t crc = tvk::CRC32(file.data() + 12, 17);
+        for (int i = 0; i < 4; ++i) file[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+        return file;
+    };
+    const Bytes tiny = tvk::cachegen::EncodePngFixture({.width = 1, .height = 1, .colourType = 6, .bitDepth = 8,
+                                                        .samples = {1, 2, 3, 4}});
+    ASSERT_LT(tiny.size(), 100u);
+    tvk::test::LogCapture log;
+    RGBAImage image;
+    EXPECT_FALSE(tvk::PNGDecoder::LoadFromMemory(image, withSize(tiny, 8192, 8192).data(), tiny.size()));
+    EXPECT_FALSE(image.IsValid());
+    EXPECT_TRUE(log.Contains("claims more pixels than its data can hold"));
+
+    PngFixture plain{.width = 2000, .height = 2000, .colourType = 0, .bitDepth = 8};
+    plain.samples.assign(size_t(2000) * 2000, 0);
+    const Bytes filled = tvk::cachegen::EncodePngFixture(plain);
+    ASSERT_LT(filled.size() * 200, size_t(2000) * 2000) << "a flat picture compresses well";
+    ASSERT_TRUE(tvk::PNGDecoder::LoadFromMemory(image, filled.data(), filled.size()));
+    EXPECT_EQ(image.GetWidth(), 2000);
+    EXPECT_EQ(image.GetHeight(), 2000);
 }
 
 }  // namespace

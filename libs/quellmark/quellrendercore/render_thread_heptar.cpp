@@ -20,6 +20,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/time/frame_time.h"
+#include "hal/window/display_connection.h"
 #include "logger/logger.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_handler_render_thread.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
@@ -86,6 +87,7 @@ EffectManager& QuellRenderCore_RenderThread_Heptar::GetEffectManager() {
 }
 
 bool QuellRenderCore_RenderThread_Heptar::InitHeptar(int sampleCount) {
+    display_connection::StopHereForTesting("render-core");
     m_resourceProvider = std::make_unique<NoCaskResourceProvider>();
     // The store's fixed archive settings describe the engine's archives; the
     // client's classic store does not make them.

@@ -6,6 +6,8 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/inventory/client_inv_cache.h"
+#include "quellclient/loading/classic_store.h"
+#include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -26,6 +28,8 @@ void Client::LoginDone() {
     if (manager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
         manager->SaveDevCredentialsToFile();
     InitAndLoadPerAccountData(m_loginAttempt.m_accountStorageId);
+    // Groups given up after failed checks get a fresh chance with a new login.
+    if (torvik3::CaskLoader* loader = m_assetLoader.GetClassicStore().GetCaskLoader()) loader->ForgetGivenUpGroups();
     // The credential served its login; the title screen prepares the next.
     if (manager) manager->ResetLoginCredentials();
     m_gameSession.SetExpectedDisconnectTicks(0);

@@ -81,6 +81,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <array>
 #include <string>
@@ -1319,12 +1320,16 @@ TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalks
     ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
                                    std::chrono::seconds(30), std::chrono::milliseconds(20)))
         << world.Log();
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(m_link.Screenshot(path.golden, picture)) << m_link.Log();
-    EXPECT_GT(CountPixelsNear(picture, {frameX + kOverSpawn.x, kOverSpawn.y, kOverSpawn.width, kOverSpawn.height},
-                              kChatYellow),
-              20u)
-        << "the line over the player";
+    // The line shows from the first frame drawn after it arrived: a
+    // version-7 frame on a loaded software renderer can take a second.
+    const auto lineShown = [&] {
+        return m_link.Screenshot(path.golden, picture) &&
+               CountPixelsNear(picture, {frameX + kOverSpawn.x, kOverSpawn.y, kOverSpawn.width, kOverSpawn.height},
+                               kChatYellow) > 20u;
+    };
+    EXPECT_TRUE(tvk::test::WaitFor(lineShown, std::chrono::seconds(20), std::chrono::milliseconds(100)))
+        << "the line over the player\n"
+        << m_link.Log();
     // The minimap's and the world-map panel's ground shades drift from
     // build to build: the scene is what is compared.
     tvk::test::GoldenTolerance tolerance;
@@ -1513,6 +1518,130 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesDisplayKill,
                                            DisplayKill{"ATitleFrameLater", true, 40ms},
                                            DisplayKill{"OnTheSettledTitleScreen", true, 1500ms}),
                          [](const ::testing::TestParamInfo<DisplayKill>& info) { return info.param.name; });
+
+// The display server ends under the client at a moment of its start: just
+// before the window is made, as the thread-pool render contexts are made
+// after the first frame, as the render core sets up the version-7 engine,
+// and once the title screen is reached. The first three are reached
+// exactly: the client stops itself there (TVK_STOP_AT), the server is
+// killed while it stands, and it goes on. Each time the client says so in
+// one ERROR line, the last it logs, and ends with exit code 1 within the
+// time limit: no crash, no hang, no trap and no frame drawn on the lost
+// display (a GL error or an assertion would be another line).
+struct StartKill {
+    const char* name;
+    const char* moment;  // the stop point, or nullptr: at the title screen
+    bool linked;         // the automation link is made before the moment
+};
+void PrintTo(const StartKill& kill, std::ostream* out) { *out << kill.name; }
+
+// The message of an ERROR line ("...[ERROR][thread] message"), or "".
+std::string ErrorMessage(const std::string& line) {
+    const size_t level = line.find("[ERROR][");
+    if (level == std::string::npos) return "";
+    const size_t tagEnd = line.find("] ", level + 8);
+    return tagEnd == std::string::npos ? "" : line.substr(tagEnd + 2);
+}
+
+class ClientPicturesStartKill : public ClientPictures, public ::testing::WithParamInterface<StartKill> {
+protected:
+    // The ERROR messages a start that loses nothing logs on its way to the
+    // title screen, in a home of its own: the start that loses its display
+    // may log them too (in another order), and nothing else.
+    std::set<std::string> DefaultStartErrors(const tvk::test::TestWorld& world) {
+        static std::set<std::string> errors;
+        static bool made = false;
+        if (made) return errors;
+        tvk::test::TempFolder home;
+        AutomationServer link;
+        const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        pid_t client = Spawn(ClientArgs(world, link.Port()),
+                             {"DISPLAY=" + m_display.Name(), "HOME=" + home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
+                              "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
+                             out);
+        EXPECT_GT(client, 0);
+        EXPECT_TRUE(link.Accept());
+        EXPECT_TRUE(link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << link.Log();
+        Stop(client);
+        close(out);
+        std::ifstream logFile(home / "client.log");
+        for (std::string line; std::getline(logFile, line);) {
+            const std::string message = ErrorMessage(line);
+            if (!message.empty()) errors.insert(message);
+        }
+        made = true;
+        return errors;
+    }
+};
+
+TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
+    const StartKill& kill = GetParam();
+    tvk::test::TestWorld world(BuildFixture(RunDescription()));
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const std::set<std::string> defaultErrors = DefaultStartErrors(world);
+    std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
+                                    "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+    if (kill.moment != nullptr) env.push_back(std::string("TVK_STOP_AT=") + kill.moment);
+    m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
+    ASSERT_GT(m_client, 0);
+    const auto readLog = [&] {
+        std::ifstream logFile(m_home / "client.log");
+        std::stringstream log;
+        log << logFile.rdbuf();
+        return log.str();
+    };
+    if (kill.linked) ASSERT_TRUE(m_link.Accept());
+    int status = 0;
+    if (kill.moment != nullptr) {
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG | WUNTRACED) == m_client; },
+                                       90s))
+            << "the client never reached " << kill.moment << "\n" << readLog();
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before " << kill.moment << "\n" << readLog();
+        m_display.Kill();
+        ::kill(m_client, SIGCONT);
+    } else {
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+        m_display.Kill();
+    }
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s))
+        << "the client did not stop\n" << readLog();
+    m_client = -1;
+    const std::string log = readLog();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    if (kill.moment != nullptr) EXPECT_NE(log.find(std::string("Stopping at ") + kill.moment), std::string::npos);
+    // The loss's line is the one error of its own: any other ERROR line is
+    // one a start without the kill logs too, and there is never a fatal
+    // error, an assertion, a GL error or Xlib's own exit.
+    std::vector<std::string> errors;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string message = ErrorMessage(line);
+        if ((!message.empty() && defaultErrors.count(message) == 0) || line.find("[FATAL ERROR]") != std::string::npos ||
+            line.find("Assertion failed") != std::string::npos || line.find("X connection to") != std::string::npos ||
+            line.find("GL_OUT_OF_MEMORY") != std::string::npos)
+            errors.push_back(line);
+    }
+    std::string listed;
+    for (const std::string& e : errors) listed += e + "\n";
+    ASSERT_EQ(errors.size(), 1u) << listed;
+    EXPECT_NE(errors[0].find("Lost the connection to the display"), std::string::npos) << listed;
+    g_found.clear();
+    nftw(m_home.Path().c_str(), [](const char* path, const struct stat*, int, struct FTW*) {
+        if (std::string(path).find("crash") != std::string::npos) g_found += std::string(path) + "\n";
+        return 0;
+    }, 16, FTW_PHYS);
+    EXPECT_EQ(g_found, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
+                         ::testing::Values(StartKill{"BeforeTheWindow", "window", false},
+                                           StartKill{"DuringTheSecondaryContexts", "secondary-contexts", true},
+                                           StartKill{"DuringTheRenderCoreSetUp", "render-core", true},
+                                           StartKill{"AtTheTitleScreen", nullptr, true}),
+                         [](const ::testing::TestParamInfo<StartKill>& info) { return info.param.name; });
 
 // The same walk with the wanderer's loop one tile to the east: the menu
 // opened where the wanderer stood is not the golden's, and the comparison

@@ -36,7 +36,7 @@ std::string QueryValue(const std::string& query, const std::string& name) {
 }  // namespace
 
 bool StoreServer::ParseFault(const std::string& name, Fault& out) {
-    for (Fault f : {Fault::NONE, Fault::UNMATCHED, Fault::BAD_HEADER, Fault::STALL, Fault::WRONG_TYPE}) {
+    for (Fault f : {Fault::NONE, Fault::UNMATCHED, Fault::BAD_HEADER, Fault::STALL, Fault::WRONG_TYPE, Fault::BAD_CRC}) {
         if (name == FaultName(f)) {
             out = f;
             return true;
@@ -52,6 +52,7 @@ const char* StoreServer::FaultName(Fault fault) {
         case Fault::BAD_HEADER: return "bad-header";
         case Fault::STALL: return "stall";
         case Fault::WRONG_TYPE: return "wrong-type";
+        case Fault::BAD_CRC: return "bad-crc";
     }
     return "none";
 }
@@ -313,6 +314,8 @@ void StoreServer::Answer(const Request& r, std::deque<Reply>& replies) {
         replies.push_back({EncodeBlocks(3, 77, false, Bytes{0, 0, 0, 0, 1, 9}), 0});
     } else if (fault == Fault::BAD_HEADER) {
         container = {0, 0xFF, 0xFF, 0xFF, 0xF0};
+    } else if (fault == Fault::BAD_CRC && r.archive != 255 && !container.empty()) {
+        container.back() ^= 1;
     }
     replies.push_back({EncodeBlocks(r.archive, r.group, !r.urgent, container), 0});
 }
@@ -345,6 +348,8 @@ StoreServer::HttpResult StoreServer::HttpReply(const std::string& query) {
     } else if (fault == Fault::WRONG_TYPE) {
         result.contentType = "text/html";
         result.body = "<html><body>Service unavailable</body></html>\n";
+    } else if (fault == Fault::BAD_CRC && a != "255" && !result.body.empty()) {
+        result.body.back() = char(result.body.back() ^ 1);
     } else if (fault == Fault::STALL) {
         result.status = 503;
         result.contentType = "text/plain";

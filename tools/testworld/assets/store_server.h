@@ -46,6 +46,7 @@ public:
         BAD_HEADER,  // a container header announcing a negative length
         STALL,       // nothing at all; the connection stays open
         WRONG_TYPE,  // over HTTP: an HTML page instead of the bytes
+        BAD_CRC,     // every group (not index) reply with its last byte changed, on the socket and over HTTP
     };
     static bool ParseFault(const std::string& name, Fault& out);
     static const char* FaultName(Fault fault);

@@ -81,6 +81,12 @@ protected:
                                                             nullptr, address);
         ASSERT_TRUE(m_provider->GetWorker());
     }
+    // Socket requests for group 0 of the archive so far.
+    size_t AskedForGroup0() {
+        size_t n = 0;
+        for (const StoreServer::Request& r : world.Store().Requests()) n += r.archive == kArchive && r.group == 0;
+        return n;
+    }
     bool FrameUntil(const std::function<bool()>& cond) {
         return test::WaitFor([&] {
             getTaskRunner().Service();
@@ -188,21 +194,50 @@ TEST_F(CaskNetWorkerThreadTest, AGroupThatFailsItsChecksIsReportedByName) {
     world.Store().SetGroup(kArchive, 0, damaged);
     test::LogCapture log;
     Start();
-    const auto asked = [&] {
-        size_t n = 0;
-        for (const StoreServer::Request& r : world.Store().Requests()) n += r.archive == kArchive && r.group == 0;
-        return n;
-    };
     // Asked again after pauses of 250, 500, 1000 and 2000 ms, then reported.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(FrameUntil([&] {
         shared_ptr<Packet> out;
         m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
-        return log.Contains("Failed to receive group: 3, 0 (INCORRECT_CRC)");
+        return log.Contains("group 0 of archive 3 failed its check 5 times");
     }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3750));
     EXPECT_TRUE(log.Contains("group 0 of archive 3 failed its check 5 times"));
-    EXPECT_EQ(asked(), 5u);
+    EXPECT_EQ(AskedForGroup0(), 5u);
+}
+
+// The store sends a bad copy of every group, for ever: the group is given
+// up after its fifth failure with one report, and the waiting caller, asking
+// on every frame, then sees it missing without a download, until a new
+// login gives it a fresh chance.
+TEST_F(CaskNetWorkerThreadTest, AGroupThatAlwaysFailsItsCheckIsGivenUpAndMissingUntilANewLogin) {
+    world.Store().SetFault(StoreServer::Fault::BAD_CRC);
+    test::LogCapture log;
+    Start();
+    const DataStatus* status = &DataStatus::NOTLOADED;
+    ASSERT_TRUE(FrameUntil([&] {
+        shared_ptr<Packet> out;
+        status = m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
+        return status == &DataStatus::MISSING;
+    }));
+    EXPECT_TRUE(m_provider->IsGivenUp(kArchive, 0));
+    EXPECT_EQ(AskedForGroup0(), 5u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    FrameUntil([&] {
+        shared_ptr<Packet> out;
+        EXPECT_EQ(m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false),
+                  &DataStatus::MISSING);
+        return std::chrono::steady_clock::now() > until;
+    });
+    EXPECT_EQ(AskedForGroup0(), 5u);
+    size_t errors = 0;
+    for (const std::string& line : log.Lines()) errors += line.find("[ERROR]") != std::string::npos;
+    EXPECT_EQ(errors, 1u);
+    EXPECT_TRUE(log.Contains("group 0 of archive 3 failed its check 5 times"));
+    world.Store().SetFault(StoreServer::Fault::NONE);
+    m_provider->ForgetGivenUpGroups();
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(AskedForGroup0(), 6u);
 }
 
 TEST_F(CaskNetWorkerThreadTest, AHandshakeRefusalIsReportedWithItsStatusAndRetriedLater) {

@@ -244,11 +244,28 @@ TEST_F(CaskResourceProviderTest, MissingDataLeavesTheRequestQueuedAndItIsSentAga
     EXPECT_EQ(log.Count("that was not asked for"), 2u);
     EXPECT_EQ(m_provider->GetUrgentInFlight(), 1u);
 
+    // A failed check is the worker's give-up (it has said so): the group is
+    // missing to its callers for a while, and not asked for again.
     AnswerGroup(3, true, GROUP_INCORRECT_CRC);
     Frame();
-    EXPECT_EQ(log.Count("Failed to receive group: 2, 3 (INCORRECT_CRC)"), 1u);
+    EXPECT_EQ(log.Count("Failed to receive group"), 0u);
     EXPECT_FALSE(m_provider->GetQueuedRequest(kArchive, 3));
     EXPECT_EQ(m_provider->GetUrgentInFlight(), 0u);
+    EXPECT_TRUE(m_provider->IsGivenUp(kArchive, 3));
+    EXPECT_EQ(FileStatus(3), &DataStatus::MISSING);
+    Frame();
+    EXPECT_FALSE(m_provider->GetQueuedRequest(kArchive, 3));
+    m_provider->ForgetGivenUpGroups();
+    EXPECT_EQ(FileStatus(3), &DataStatus::NOTLOADED);
+    EXPECT_TRUE(m_provider->GetQueuedRequest(kArchive, 3));
+
+    // Any other failure is reported, and the group is not given up.
+    Frame();
+    ASSERT_TRUE(test::WaitFor([&] { return m_worker->CountOf(WORKER_GROUP) == 3; }));
+    AnswerGroup(3, true, GROUP_DECOMPRESSION_FAILURE);
+    Frame();
+    EXPECT_EQ(log.Count("Failed to receive group: 2, 3 (DECOMPRESSION_FAILURE)"), 1u);
+    EXPECT_FALSE(m_provider->IsGivenUp(kArchive, 3));
 }
 
 TEST_F(CaskResourceProviderTest, SignedMasterIndexIsVerifiedWithThePublicKey) {

@@ -83,12 +83,16 @@ TEST_F(AnimFramesetTest, AnUnknownGroupCompletesWithoutFrames) {
     EXPECT_EQ(set->GetFrames()[0], nullptr);
 }
 
-TEST_F(AnimFramesetTest, AMissingSkeletonKeepsTheSetWaiting) {
+TEST_F(AnimFramesetTest, AMissingSkeletonCompletesTheSetWithoutItsFrames) {
     shared_ptr<AnimFrameset> set = Make(4);
-    // The skeleton is missing from the store: Load never completes, and asks on.
-    EXPECT_FALSE(m_store.Pump([&] { return set->Load(); }, std::chrono::milliseconds(1500)));
-    EXPECT_FALSE(set->IsLoaded());
-    EXPECT_GT(set->GetLastUseTime(), -1);
+    test::LogCapture log;
+    // The skeleton is missing from the store: the set completes, its frame
+    // empty, instead of asking on for ever.
+    ASSERT_TRUE(LoadAll(*set));
+    EXPECT_TRUE(set->IsLoaded());
+    ASSERT_EQ(set->GetFrames().size(), 1u);
+    EXPECT_EQ(set->GetFrames()[0], nullptr);
+    EXPECT_TRUE(log.Contains("AnimFrameset: skeleton 9 of group 4 is missing"));
 }
 
 }  // namespace

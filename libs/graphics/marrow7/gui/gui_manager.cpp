@@ -232,11 +232,17 @@ bool GUIManager::IsStateChangeNeeded(BlendMode& blend, BatchMode mode, uint32_t 
                                      bool maskTransition) const {
     // An opaque untinted element joins whatever batch is open.
     if (blend == BLEND_NONE && (colour & 0xFFu) == 0xFFu) blend = m_blendMode;
-    return mode != m_batchMode || (texture != nullptr && texture != m_currentTexture) ||
+    // A batch without a texture yet takes the first one that comes.
+    return mode != m_batchMode || (texture != nullptr && m_currentTexture != nullptr && texture != m_currentTexture) ||
            mask != m_currentTextureMask || maskTransition != m_maskTransition || blend != m_blendMode;
 }
 
 void GUIManager::ResetBatchState() {
+    // A batch drawn or dropped forgets its textures: the next batch must not
+    // bind one that its owner has released since (the world map lets its
+    // ground pictures go between frames).
+    m_currentTexture = nullptr;
+    m_currentTextureMask = nullptr;
     m_currentBatchSize = 0;
     m_vertexTriangle.m_vertexDataBufferPos = 0;
     m_vertexPreciseTriangle.m_vertexDataBufferPos = 0;
@@ -459,6 +465,7 @@ bool GUIManager::AdmitQuad(uint32_t colour, const render::Texture* texture, cons
         IsStateChangeNeeded(blend, mode, colour, texture, mask, maskTransition)) {
         StartBatch(mode, texture, blend, mask, maskTransition);
     }
+    if (texture != nullptr) m_currentTexture = texture;
     return true;
 }
 

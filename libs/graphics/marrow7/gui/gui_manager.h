@@ -220,7 +220,9 @@ public:
     void End();
     render::DrawCallState* GetCurrentState() { return m_drawCallStates.empty() ? nullptr : &m_drawCallStates.back(); }
     void Render(const render::SamplerState* sampler = nullptr);
-    // Before a texture goes: the batch using it is drawn and forgets it.
+    // Before a texture goes: the batch using it is drawn and forgets it. A
+    // drawn batch forgets its textures by itself, so a texture that goes
+    // between batches needs no call.
     void RemoveCurrentTexture(const render::Texture* texture);
     void RemoveCurrentTextureMask(const render::Texture* texture);
     uint32_t RenderCallsThisFrame() const { return m_renderCallsThisFrame; }

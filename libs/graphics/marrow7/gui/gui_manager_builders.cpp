@@ -347,6 +347,7 @@ bool GUIManager::AdmitTriangles(size_t vertices, size_t indices, uint32_t colour
         IsStateChangeNeeded(blend, BATCH_DYNAMIC, colour, texture, nullptr, false)) {
         StartBatch(BATCH_DYNAMIC, texture, blend);
     }
+    if (texture != nullptr) m_currentTexture = texture;
     // A list larger than the whole batch cannot be drawn.
     TVK_ASSERT_MSG(m_vertexDynamic.HasRoom(vertices, indices),
                    "m_vertexDynamic.m_indexDataBuffer.size() < m_vertexDynamic.m_indexDataBuffer.capacity()");

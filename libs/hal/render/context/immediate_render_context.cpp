@@ -89,8 +89,9 @@ bool ImmediateRenderContext::Create(const RenderContextDesc& desc) {
             SetReadyState(RenderContextReadyState::STATE_LOST);
             return false;
         }
-    } else {
-        BackendInit(desc);
+    } else if (!BackendInit(desc)) {
+        SetReadyState(RenderContextReadyState::STATE_LOST);
+        return false;
     }
 
     std::lock_guard<ImmediateRenderContext> lock(*this);
@@ -103,13 +104,17 @@ bool ImmediateRenderContext::Create(const RenderContextDesc& desc) {
     return true;
 }
 
-void ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
+bool ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
     TVK_ASSERT(!desc.m_SecondaryContext);
+    // A display lost before the context is made leaves nothing to make it
+    // on: the driver would read the broken connection's failed replies.
+    if (IsGLContextLost()) return false;
     m_window = desc.m_View ? desc.m_View->GetNativeWindow() : nullptr;
     TVK_FATAL_IF(m_window == nullptr, "Failed to init SDL GL context: the view has no native window");
 
     ApplyPixelFormat(desc);
     m_glContext = SDL_GL_CreateContext(m_window);
+    if (m_glContext == nullptr && IsGLContextLost()) return false;
     TVK_FATAL_IF(m_glContext == nullptr, "Failed to init SDL GL context: %s", SDL_GetError());
     if (SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
         TVK_FATAL("Failed to make the SDL GL context current: %s", SDL_GetError());
@@ -123,6 +128,7 @@ void ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
     // resulting GL_INVALID_ENUM behind; it is not ours to report.
     while (glGetError() != GL_NO_ERROR) {
     }
+    return true;
 }
 
 bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc) {
@@ -140,11 +146,18 @@ bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc)
             error = primary == nullptr ? "no primary render context" : "refused";
             return;
         }
+        // Every step goes through the display: once it is lost, none is
+        // taken (the driver would read the broken connection's failed
+        // replies), and a window made as it broke is left to the process's end.
+        if (IsGLContextLost()) return;
         window_thread::DispatchSync([&window, &error] {
             window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
             if (window == nullptr) error = SDL_GetError();
         });
-        if (window == nullptr) return;
+        if (window == nullptr || IsGLContextLost()) {
+            window = nullptr;
+            return;
+        }
         std::lock_guard<RenderContext> lock(*primary);
         SDL_Window* primaryWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext primaryContext = SDL_GL_GetCurrentContext();
@@ -153,6 +166,11 @@ bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc)
         glContext = SDL_GL_CreateContext(window);
         if (glContext == nullptr) error = SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        if (IsGLContextLost()) {
+            glContext = nullptr;
+            window = nullptr;
+            return;
+        }
         // Making a context makes it current: the primary goes back, and the
         // new one is free for its own thread.
         SDL_GL_MakeCurrent(primaryWindow, primaryContext);
@@ -162,9 +180,13 @@ bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc)
         }
     });
     if (!ran || glContext == nullptr) {
-        LOG_ERROR("Failed to init SDL GL context: %s", ran ? error.c_str() : "the primary thread takes no requests");
+        // A lost display has been reported once already.
+        if (!IsGLContextLost()) {
+            LOG_ERROR("Failed to init SDL GL context: %s", ran ? error.c_str() : "the primary thread takes no requests");
+        }
         return false;
     }
+    if (IsGLContextLost()) return false;
     m_window = window;
     m_glContext = glContext;
     // The context stays current on its thread for good: work that runs

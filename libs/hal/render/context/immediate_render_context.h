@@ -240,7 +240,8 @@ private:
     // Tests stand in for a driver of the minimum core profile.
     friend class test::MinimumCoreProfile;
 
-    void BackendInit(const RenderContextDesc& desc);
+    // False only when the display is lost (other failures are fatal).
+    bool BackendInit(const RenderContextDesc& desc);
     // A context sharing the primary's objects, on a hidden 1x1 window of its
     // own; false (logged) when it cannot be made.
     bool SecondaryBackendInit(const RenderContextDesc& desc);

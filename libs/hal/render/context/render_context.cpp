@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/targets/render_targets.h"
@@ -168,7 +169,13 @@ void RenderContext::FinishRendering() {
     if (!GetDesc().m_SecondaryContext) {
         TVK_ASSERT(this_thread::IsMainThread());
         RunSynchronouslyOnRenderThread([](RenderContext& context) { context.m_enablePresent = false; }, false);
-        if (!deferred || m_deferredFrames) {
+        if (!deferred && IsGLContextLost()) {
+            // Nothing can be drawn on a lost display, and a closing frame
+            // would bind targets whose set-up the loss cut short: a frame
+            // left open is closed, none is begun.
+            std::unique_lock<RenderContext> lock(*this);
+            if (IsInsideBeginEnd()) EndInternal(DeferredRenderFunction());
+        } else if (!deferred || m_deferredFrames) {
             // The closing frame of an immediate context touches OpenGL here:
             // hold the context for it.
             std::unique_lock<RenderContext> lock;

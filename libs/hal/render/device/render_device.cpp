@@ -9,12 +9,14 @@
 
 #include "core/assert.h"
 #include "hal/hardware/hardware_info.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "hal/thread/fence.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread_pool.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
@@ -101,7 +103,7 @@ bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
     immediateDesc.m_DeferredContext = false;
     m_primaryRenderContext = std::make_unique<RenderContext>();
     if (!m_primaryRenderContext->Init(immediateDesc)) {
-        LOG_ERROR("Failed to init non-deferred main thread primary context");
+        if (!IsGLContextLost()) LOG_ERROR("Failed to init non-deferred main thread primary context");
         return false;
     }
 
@@ -211,7 +213,8 @@ bool RenderDevice::CreateSecondaryRenderContext() {
     TVK_ASSERT(!g_secondaryRenderContext);
     g_secondaryRenderContext = std::make_unique<RenderContext>();
     if (!g_secondaryRenderContext->Init(desc)) {
-        LOG_ERROR("Failed to init secondary RenderContext");
+        // A lost display has been reported once already.
+        if (!IsGLContextLost()) LOG_ERROR("Failed to init secondary RenderContext");
         g_secondaryRenderContext.reset();
         return false;
     }
@@ -225,6 +228,7 @@ void RenderDevice::DestroySecondaryRenderContext() {
 
 bool RenderDevice::CreateSecondaryRenderContexts() {
     LOG_DEBUG("Initialising secondary render contexts");
+    display_connection::StopHereForTesting("secondary-contexts");
     TVK_ASSERT(this_thread::IsMainThread());
     TVK_ASSERT(m_DeviceCaps.m_MultiContext);
     bool result = true;
@@ -259,7 +263,9 @@ bool RenderDevice::CreateSecondaryRenderContexts() {
         // Sending work to threads of which some have no context would trip
         // every such task: the pool gives its contexts up and its work runs
         // on the caller's thread.
-        LOG_ERROR("Failed to init the thread-pool render contexts: pool render work runs on the calling thread");
+        if (!IsGLContextLost()) {
+            LOG_ERROR("Failed to init the thread-pool render contexts: pool render work runs on the calling thread");
+        }
         DestroySecondaryRenderContexts();
         return false;
     }

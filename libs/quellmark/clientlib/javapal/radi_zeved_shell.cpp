@@ -16,7 +16,10 @@ namespace tvk::quellmark::javapal {
 using core::SafeTime;
 
 void RadiZeved::Run(tvk::input::Input* input, tvk::input::InputHandler* handler) {
-    m_killTime = 0;
+    // The stop time is not cleared here (the shell's constructor clears it):
+    // a stop asked for before the logic thread got this far (the display
+    // lost during the start) must still end the run, or the app thread
+    // waits on this thread for ever.
     if (BaseApp* app = BaseApp::GetAppInstance()) {
         if (Window* window = app->GetWindow()) {
             window->SetSafeAreaCallback([this] { m_resizePending = true; });

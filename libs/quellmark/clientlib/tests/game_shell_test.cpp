@@ -158,6 +158,25 @@ TEST_F(GameShellTest, AStopTimeAlreadyReachedRunsNoPass) {
     EXPECT_EQ(stopping.m_quits, 1);
 }
 
+// The app thread may ask for the stop before the logic thread has begun
+// (the display lost during the start): the run still ends, after its
+// initialisation and without a pass, instead of running on while the app
+// thread waits on it for ever.
+TEST_F(GameShellTest, AStopAskedBeforeTheRunBeganEndsIt) {
+    CountingShell shell;
+    RadiZeved::SetShouldStopRunning();
+    g_now += 1000;
+    shell.Run(nullptr, nullptr);
+    EXPECT_EQ(shell.m_mainInits, 1);
+    EXPECT_TRUE(shell.m_passes.empty());
+    EXPECT_EQ(shell.m_quits, 1);
+    // A new shell starts without it.
+    CountingShell next;
+    next.m_onRedraw = [](size_t) { RadiZeved::SetShouldStopRunning(); };
+    next.Run(nullptr, nullptr);
+    EXPECT_EQ(next.m_passes.size(), 1u);
+}
+
 TEST_F(GameShellTest, TheRedrawRateIsMeasuredOverThirtyTwoRedrawsAndKeptAfterSlowWork) {
     CountingShell shell;
     // A redraw every 20 ms: 32 redraws span 640 ms, 50 per second.

@@ -128,6 +128,8 @@ CaskStatus Cask::FetchFile(CaskPacketPtr& out, CaskGroupId group, CaskFileId fil
             const CaskStatus asked = m_loader.GetOrQueueGroupData(
                 m_archiveId, group, CaskRequestParameters{CaskFetchPriority::URGENT, g.m_crc, g.m_version});
             if (asked == StatusReady()) status = UnpackGroupData(group, key);
+            // Given up after failed checks: missing until the loader asks again.
+            if (asked == StatusMissing()) return StatusMissing();
         }
         // Bytes that do not unpack without a key never will: the group is
         // missing rather than pending for ever.

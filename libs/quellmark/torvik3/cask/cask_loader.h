@@ -46,6 +46,9 @@ public:
     virtual int GetGroupCountInCache(CaskArchiveId archive) = 0;
     virtual int GetIndexPercentage(CaskArchiveId archive) = 0;
     virtual CaskStatus BlockingFetch(const CaskRequestKey& key, const CaskRequestParameters& params) = 0;
+    // A new login: groups given up after failed checks are asked for again
+    // at the next request (a loader that gives none up has none to forget).
+    virtual void ForgetGivenUpGroups() {}
 
     shared_ptr<Cask>& GetCask(CaskArchiveId id);
     CaskStatus QueueGroupKey(const CaskRequestKey& key, const CaskRequestParameters& params);

@@ -189,18 +189,29 @@ void CaskRemoteLoader::ConsumeResults() {
 }
 
 void CaskRemoteLoader::CheckFailed(const CaskRequestKey& key) {
-    CaskBackOff& backOff = m_checkFailures[key];
-    backOff.Fail(NowMs());
-    if (backOff.Failures() < MAX_CHECK_FAILURES) return;
+    const CaskCheckRetry::Verdict verdict = m_checkFailures[key].Fail(NowMs());
+    if (verdict == CaskCheckRetry::RETRY) return;
     static_assert(MAX_CHECK_FAILURES == 5, "the report names the count");
-    if (backOff.Failures() == MAX_CHECK_FAILURES) {
+    if (verdict == CaskCheckRetry::GIVE_UP) {
         LOG_ERROR("group %d of archive %d failed its check 5 times", int(key.m_group), int(key.m_archive));
     }
-    // An archive's index is asked for once only: it stays asked for, at the
-    // longest pause, or the archive would never load.
+    // An archive's index is asked for once only: it stays asked for, after
+    // the long pause, or the archive would never load.
     if (key.m_archive == CaskArchiveId::INDEXES) return;
-    m_checkFailures.erase(key);
     m_requests.Remove(key);
+}
+
+CaskStatus CaskRemoteLoader::GetOrQueueGroupData(CaskArchiveId archive, CaskGroupId group,
+                                                 const CaskRequestParameters& params) {
+    // The waiting caller would ask again at once, and the download and its
+    // failure would begin again: it sees the group missing instead.
+    const auto failed = m_checkFailures.find(CaskRequestKey{archive, group});
+    if (failed != m_checkFailures.end() && failed->second.Withheld(NowMs())) return StatusMissing();
+    return CaskLoader::GetOrQueueGroupData(archive, group, params);
+}
+
+void CaskRemoteLoader::ForgetGivenUpGroups() {
+    std::erase_if(m_checkFailures, [](const auto& entry) { return entry.second.GivenUp(); });
 }
 
 void CaskRemoteLoader::OnDataRetrieved(CaskRemoteRequestData& record) {

@@ -5,14 +5,17 @@
 // it takes finished work from the result stack, then issues new work from
 // the front of the request list, at most 200 requests in flight. A group
 // that fails its CRC check is asked again after a pause of its own that
-// doubles with each failure; the fifth failure is reported and drops the
-// request, so only a new request asks again (an index, which nothing asks
-// for again, stays asked for at the longest pause).
+// doubles with each failure; the fifth failure is reported and gives the
+// group up (CaskCheckRetry): its request is dropped, and the group is
+// missing to every caller until its long pause has run out or a new login
+// forgets it. An index, which nothing asks for again, stays asked for,
+// after the long pause.
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "cask/store/cask_back_off.h"
+#include "cask/store/cask_check_retry.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/cask/cask_local_cache.h"
 #include "quellmark/torvik3/cask/cask_net_thread.h"
@@ -40,8 +43,8 @@ public:
     // to the cap, and back to none once a group has arrived.
     static constexpr int64_t RECONNECT_PAUSE_MS = int64_t(CaskBackOff::FIRST_PAUSE_MS);
     static constexpr int64_t RECONNECT_PAUSE_CAP_MS = int64_t(CaskBackOff::PAUSE_CAP_MS);
-    // Failed checks of one group before its request is dropped.
-    static constexpr uint32_t MAX_CHECK_FAILURES = 5;
+    // Failed checks of one group before it is given up.
+    static constexpr uint32_t MAX_CHECK_FAILURES = CaskCheckRetry::MAX_FAILURES;
     enum ConnectionState { NOT_CONNECTED = 0, CONNECTION_WANTED = 1, CONNECTED = 2 };
 
     CaskRemoteLoader();
@@ -61,16 +64,25 @@ public:
     int GetGroupCountInCache(CaskArchiveId) override { return -1; }
     int GetIndexPercentage(CaskArchiveId archive) override;
     CaskStatus BlockingFetch(const CaskRequestKey& key, const CaskRequestParameters& params) override;
+    // Missing, without a request, for a group given up whose long pause runs.
+    CaskStatus GetOrQueueGroupData(CaskArchiveId archive, CaskGroupId group,
+                                   const CaskRequestParameters& params) override;
+    void ForgetGivenUpGroups() override;
     // Nothing is needed on this platform.
     static void RequestCacheDirectoryPermissions(const Filename&) {}
 
     int GetConnectionState() const { return m_connectionState; }
     // The pause the last lost connection set, 0 after a good response.
     int64_t GetReconnectPauseMs() const { return int64_t(m_reconnect.PauseMs()); }
-    // Failed checks of key since its request was made (0 once it arrived or was dropped).
+    // Failed checks of key since it was first asked for (0 once a good copy
+    // arrived or the record was forgotten).
     uint32_t GetCheckFailures(const CaskRequestKey& key) const {
         const auto it = m_checkFailures.find(key);
         return it == m_checkFailures.end() ? 0 : it->second.Failures();
+    }
+    bool IsGivenUp(const CaskRequestKey& key) const {
+        const auto it = m_checkFailures.find(key);
+        return it != m_checkFailures.end() && it->second.GivenUp();
     }
     size_t GetInFlightCount() const { return m_inFlight.size(); }
     bool GetMasterIndexReceived() const { return m_masterIndexReceived; }
@@ -104,7 +116,7 @@ private:
     LockFreeStack<CaskRemoteRequestData> m_results;
     int m_connectionState = NOT_CONNECTED;
     CaskBackOff m_reconnect;
-    std::unordered_map<CaskRequestKey, CaskBackOff, CaskRequestKeyHash> m_checkFailures;
+    std::unordered_map<CaskRequestKey, CaskCheckRetry, CaskRequestKeyHash> m_checkFailures;
     std::unique_ptr<CaskLocalCache> m_localCache;
     std::unique_ptr<CaskNetThread> m_netThread;
     bool m_masterIndexRequested = false;

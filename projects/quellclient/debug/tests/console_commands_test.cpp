@@ -176,6 +176,17 @@ TEST_F(ConsoleCommandsTest, TheMainStateRebuildsTheSetForTheRightThen) {
     EXPECT_NE(console().GetCommands().GetCommandHelp("?"), nullptr);
 }
 
+TEST_F(ConsoleCommandsTest, ALogoutTakesTheStaffLevelAndItsCommands) {
+    SetAdmin(true);
+    ASSERT_NE(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
+    client().GetGameSession().Logout();
+    EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(client().GetLoginAttempt().GetStaffModLevel(), 0);
+    EXPECT_FALSE(client().IsPlayerAdmin());
+    EXPECT_EQ(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
+    EXPECT_NE(console().GetCommands().GetCommandHelp("?"), nullptr);
+}
+
 TEST_F(ConsoleCommandsTest, ConsoleboundsSetsTheWindowOrItsDefault) {
     QuellClientConsoleUI& ui = console().GetConsoleUI();
     Run("consolebounds 10 20 300 150");

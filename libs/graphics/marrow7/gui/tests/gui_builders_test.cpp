@@ -302,12 +302,13 @@ TEST_F(GUIBuildersTest, TriangleListsAreCulledByTheirPointsAndCarryTheirColoursA
     const std::vector<int32_t> textured = {0, 0, 0, 0, 10, 0, 1 << 20, 0, 0, 10, 0, 1 << 19};
     const uint32_t draws = gui.RenderCallsThisFrame();
     gui.AddTexturedTriangleList(textured, indices, 0xFFFFFFFF, m_texture.get(), GUIManager::BLEND_ALPHA);
-    EXPECT_EQ(gui.RenderCallsThisFrame(), draws + 1);  // a texture of its own: the untextured lists went first
+    // The open batch had no texture: it takes this one, and the list joins it.
+    EXPECT_EQ(gui.RenderCallsThisFrame(), draws);
     EXPECT_EQ(gui.GetCurrentTexture(), m_texture.get());
-    ASSERT_EQ(gui.GetTriangleVertices().size(), 3u);
+    ASSERT_EQ(gui.GetTriangleVertices().size(), 9u);
     const GUIManagerVertex& last = gui.GetTriangleVertices().back();
     EXPECT_FLOAT_EQ(last.v, 0.5f);
-    EXPECT_FLOAT_EQ(gui.GetTriangleVertices()[1].u, 1.0f);
+    EXPECT_FLOAT_EQ(gui.GetTriangleVertices()[7].u, 1.0f);
     EXPECT_FLOAT_EQ(last.extentU, 1.0f);
     gui.End();
     m_core->OnEndFrame();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "assert_capture.h"
@@ -67,7 +68,9 @@ TEST_F(GUIManagerTest, RectanglesOutlinesBlendsTexturesAndClippingDrawAsTheGolde
                              GUIManager::BLEND_ALPHA);
     m_core->SetClippingRectangle(-1, -1, 0, 0, true);
     gui.End();
-    EXPECT_EQ(gui.RenderCallsThisFrame(), 3u);  // opaque pair, blended untextured + textured, clipped texture
+    // The opaque pair; the blended untextured rectangle, which the textured
+    // ones join (a batch without a texture takes the first that comes).
+    EXPECT_EQ(gui.RenderCallsThisFrame(), 2u);
 
     const std::vector<uint32_t> picture = Picture();
     const std::pair<std::array<uint32_t, 2>, uint32_t> kPixels[] = {
@@ -105,7 +108,8 @@ TEST_F(GUIManagerTest, WhatJoinsTheOpenBatchAndWhatFlushesIt) {
         {"untextured joins", 0x00FF00FF, GUIManager::BLEND_ALPHA, nullptr, 0, 3},
         {"opaque unblended joins", 0x00FF00FF, GUIManager::BLEND_NONE, nullptr, 0, 4},
         {"unblended with alpha FE flushes", 0x00FF00FE, GUIManager::BLEND_NONE, nullptr, 1, 1},
-        {"another texture flushes", 0xFFFFFFFF, GUIManager::BLEND_NONE, m_other.get(), 2, 1},
+        {"a texture joins the batch that has none", 0xFFFFFFFF, GUIManager::BLEND_NONE, m_other.get(), 1, 2},
+        {"another texture flushes", 0xFFFFFFFF, GUIManager::BLEND_NONE, m_texture.get(), 2, 1},
         {"premultiplied flushes", 0xFFFFFFFF, GUIManager::BLEND_PREMULTIPLIED_ALPHA, m_other.get(), 3, 1},
     };
     for (const Step& s : kSteps) {
@@ -129,6 +133,39 @@ TEST_F(GUIManagerTest, WhatJoinsTheOpenBatchAndWhatFlushesIt) {
     gui.End();
     EXPECT_EQ(gui.RenderCallsThisFrame(), 6u);
     EXPECT_EQ(gui.GetBlendMode(), GUIManager::BLEND_NONE);
+    m_core->OnEndFrame();
+}
+
+// A texture released once its batch has drawn (the world map's ground
+// pictures go so) is never bound again: the batches after it hold no
+// pointer to it, and a textured element joins an open batch that has none.
+TEST_F(GUIManagerTest, ADrawnBatchForgetsItsTexture) {
+    GUIManager& gui = Gui();
+    gui.Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f)));
+    shared_ptr<render::Texture2D> passing = graphicutils::CreateHALTexture2D(
+        1, 1, std::array<uint8_t, 4>{1, 2, 3, 255}.data(), 1, 4, false, false, false, TextureFormatType::RGBA8, 0);
+    ASSERT_TRUE(passing);
+    gui.AddTexturedRectangle(0, 0, 4, 4, 0xFFFFFFFF, math::Rect<float>(0.0f, 0.0f, 1.0f, 1.0f), passing.get(),
+                             GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetCurrentTexture(), passing.get());
+    gui.Render();
+    EXPECT_EQ(gui.GetCurrentTexture(), nullptr);
+    passing.reset();
+    // Untextured, in the same blend as the batch before: drawn without a texture.
+    gui.AddColouredRectangle(0, 0, 4, 4, 0x102030FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetCurrentTexture(), nullptr);
+    gui.Render();
+    EXPECT_FALSE(gui.GetEffects().Contains(DIFFUSE_MAP));
+    // An untextured batch takes the first texture that comes, without a draw.
+    const uint32_t draws = gui.RenderCallsThisFrame();
+    gui.AddColouredRectangle(0, 0, 4, 4, 0x102030FF, GUIManager::BLEND_ALPHA);
+    gui.AddTexturedRectangle(0, 0, 4, 4, 0xFFFFFFFF, math::Rect<float>(0.0f, 0.0f, 1.0f, 1.0f), m_texture.get(),
+                             GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.RenderCallsThisFrame(), draws);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 2u);
+    EXPECT_EQ(gui.GetCurrentTexture(), m_texture.get());
+    gui.End();
+    EXPECT_EQ(gui.GetCurrentTexture(), nullptr);
     m_core->OnEndFrame();
 }
 

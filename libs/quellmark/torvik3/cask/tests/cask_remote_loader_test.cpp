@@ -294,7 +294,7 @@ TEST(CaskRemoteLoader, CrcMismatchKeepsTheConnectionAndAsksAgain) {
     ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
 }
 
-TEST(CaskRemoteLoader, AGroupFailingItsCheckIsAskedAfterDoublingPausesAndDroppedAfterFiveFailures) {
+TEST(CaskRemoteLoader, AGroupFailingItsCheckIsAskedAfterDoublingPausesAndGivenUpAfterFiveFailures) {
     AssetServer server;
     const Bytes good = EncodeContainer(Compression::NONE, Pattern(100, 1));
     server.ServeArchives({{0, Groups({{1, good}})}});
@@ -326,17 +326,30 @@ TEST(CaskRemoteLoader, AGroupFailingItsCheckIsAskedAfterDoublingPausesAndDropped
     }
     ASSERT_TRUE(client.TickUntil([&] { return log.Contains("group 1 of archive 0 failed its check 5 times"); }));
     EXPECT_EQ(asked(), 5u);
-    EXPECT_EQ(client.loader.GetCheckFailures(key), 0u);
+    EXPECT_TRUE(client.loader.IsGivenUp(key));
     EXPECT_EQ(server.Connections(), 1u);
-    // Dropped: nothing more is asked until the group is requested again.
-    const auto idle = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    client.TickUntil([&] { return std::chrono::steady_clock::now() > idle; });
+    // Given up: the waiting caller, asking on every tick, sees the group
+    // missing, and nothing is downloaded again (for a minute, or until a
+    // new login) nor reported again.
+    const auto idle = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    client.TickUntil([&] {
+        EXPECT_EQ(a0.GetFile(packet, 1, 0), StatusMissing());
+        return std::chrono::steady_clock::now() > idle;
+    });
     EXPECT_EQ(asked(), 5u);
-    server.SetFault({});
+    size_t reports = 0;
+    for (const std::string& line : log.Lines()) reports += line.find("failed its check") != std::string::npos;
+    EXPECT_EQ(reports, 1u);
     Bytes out;
+    EXPECT_EQ(client.Fetch(a0, 1, 0, out), StatusMissing());
+    // A new login gives it a fresh chance.
+    server.SetFault({});
+    client.loader.ForgetGivenUpGroups();
+    EXPECT_FALSE(client.loader.IsGivenUp(key));
     ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
     EXPECT_EQ(out, Pattern(100, 1));
     EXPECT_EQ(asked(), 6u);
+    EXPECT_EQ(client.loader.GetCheckFailures(key), 0u);
 }
 
 TEST(CaskRemoteLoader, ResponsesNobodyAskedForAreReadAndDropped) {
