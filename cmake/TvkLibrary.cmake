@@ -222,7 +222,12 @@ function(tvk_apply_build_settings)
         list(APPEND _headers <${_header}>)
       endforeach()
       target_precompile_headers(${_target} PRIVATE ${_headers} ${_project})
-      target_compile_definitions(${_target} PRIVATE _REENTRANT)
+      # A precompiled header of the project's own headers records their
+      # absolute paths: served by the compiler cache to a checkout in another
+      # folder, its headers would not be the ones that checkout includes, and
+      # each would be read a second time ("redefinition of class ..."). The
+      # checkout's folder in the flags keeps such headers to their own one.
+      target_compile_definitions(${_target} PRIVATE _REENTRANT TVK_PROJECT_PCH_CHECKOUT="${PROJECT_SOURCE_DIR}")
     elseif(_units GREATER 1)
       get_property(_framework TARGET ${_target} PROPERTY TVK_FRAMEWORK_HEADERS)
       tvk_precompiled_header_provider("${_framework}" _provider)

@@ -116,6 +116,49 @@ Icon MapScene(int kind) {
     return c;
 }
 
+// The compass, 51 x 51 about its middle pixel (25, 25), where the client
+// turns it: a dark face inside a brass ring, the four letters of the winds
+// on it and a needle, red to the north (up) and pale to the south. Only the
+// middle 33 pixels show through the compass's mask.
+Icon Compass() {
+    constexpr int kMiddle = 25;
+    constexpr uint32_t kRing = 0xFFC09838;
+    constexpr uint32_t kFace = 0xFF2A2218;
+    constexpr uint32_t kLetter = 0xFFF0E8D0;
+    constexpr uint32_t kNorth = 0xFFE03424;
+    constexpr uint32_t kSouth = 0xFFD8D8D0;
+    Icon c(51, 51);
+    c.Disc(kMiddle, kMiddle, 16, kRing);
+    c.Disc(kMiddle, kMiddle, 14, kFace);
+    // Five-row letters, one string a row, '#' inked.
+    const auto letter = [&](const std::vector<const char*>& rows, int left, int top, uint32_t colour) {
+        for (size_t y = 0; y < rows.size(); ++y)
+            for (int x = 0; rows[y][x] != '\0'; ++x)
+                if (rows[y][x] == '#') c.Set(left + x, top + int(y), colour);
+    };
+    letter({"#...#", "##..#", "#.#.#", "#..##", "#...#"}, kMiddle - 2, kMiddle - 13, kNorth);
+    letter({"####", "#...", "###.", "#...", "####"}, kMiddle + 8, kMiddle - 2, kLetter);
+    letter({".###", "#...", ".##.", "...#", "###."}, kMiddle - 2, kMiddle + 9, kLetter);
+    letter({"#...#", "#...#", "#.#.#", "#.#.#", ".#.#."}, kMiddle - 12, kMiddle - 2, kLetter);
+    // The needle: a thin diamond, widest at the pin.
+    for (int d = 1; d <= 7; ++d) {
+        const int half = d < 3 ? 1 : (7 - d) / 3;
+        c.Fill(kMiddle - half, kMiddle - d, 2 * half + 1, 1, kNorth);
+        c.Fill(kMiddle - half, kMiddle + d, 2 * half + 1, 1, kSouth);
+    }
+    c.Fill(kMiddle - 1, kMiddle, 3, 1, kRing);
+    return c;
+}
+
+// The compass's mask: an opaque frame round a clear disc of 33 pixels
+// across. The client clips the compass to the clear pixels of each row.
+Icon CompassMask() {
+    Icon c(33, 33);
+    c.Fill(0, 0, 33, 33, 0xFF404040);
+    c.Disc(16, 16, 16, kClear);
+    return c;
+}
+
 using Paint = std::function<std::vector<uint8_t>()>;
 
 const std::vector<std::pair<std::string, Paint>>& Sets() {
@@ -124,6 +167,8 @@ const std::vector<std::pair<std::string, Paint>>& Sets() {
         {"headicons_prayer", [] { return Encode({Prayer(0), Prayer(1), Prayer(2)}); }},
         {"hint_headicons", [] { return Encode({Arrow(0xFFFFE000), Arrow(0xFFFF9020)}); }},
         {"mapscene", [] { return Encode({MapScene(0), MapScene(1)}); }},
+        {"compass", [] { return Encode({Compass()}); }},
+        {"compass_mask", [] { return Encode({CompassMask()}); }},
     };
     return sets;
 }

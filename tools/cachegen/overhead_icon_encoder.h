@@ -5,7 +5,9 @@
 // ("hint_headicons": a yellow arrow pointing down for NPCs, an orange one for
 // players). Each set is one sprite file; every sprite is 24 pixels wide, so
 // the client's "x - 12" centres it. Beside them, the small icons the minimap
-// and the world map draw over locations ("mapscene": a tree, then rocks).
+// and the world map draw over locations ("mapscene": a tree, then rocks),
+// and the minimap's compass ("compass": a needle and the four winds' letters
+// on a round face; "compass_mask": the frame whose clear disc is its mask).
 #include <cstdint>
 #include <string>
 #include <vector>

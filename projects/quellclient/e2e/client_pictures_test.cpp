@@ -974,7 +974,10 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Key(XK_Return);
     input.Type("wrong");
     std::this_thread::sleep_for(800ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("3_typed"));
+    // The form's heading says how it was reached (through the terms, not a
+    // refused empty login): its lines are held to the pixel.
+    const tvk::test::GoldenTolerance::Rect heading {x + 20, kBoxY + 15, 320, 50};
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("3_typed", "", 0, &heading));
     EXPECT_EQ(m_lastDifference, "");
 
     // 4. Refused.
@@ -1676,6 +1679,57 @@ TEST_F(ClientPictures, AMovedWandererLoopFailsTheMenuComparison) {
               std::string::npos) << world.Log();
     EXPECT_NE(m_lastDifference.find("pixels differ"), std::string::npos) << m_lastDifference;
     EXPECT_TRUE(std::ifstream("moved_wanderer_menu.diff.png").good());
+}
+
+// The title screen's sprites held back, the client stays in its loading
+// (main state 2) and shows the game's loading screen: the emblem's outline
+// and fill, the spinner and the bar with its caption. The spinner turns and
+// the fill pulses from frame to frame: the spinner's band is left out and
+// the picture compared is one where the fill is at its brightest.
+TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--withhold", "8/3"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("8/3 -> held") != std::string::npos; },
+                                   std::chrono::seconds(90)))
+        << world.Log();
+    std::this_thread::sleep_for(2000ms);
+    // The spinner (64 x 64 at y 280 of the frame) alone in its rows.
+    constexpr int kSpinnerTop = 280, kSpinnerSize = 64;
+    tvk::test::RgbaImage first, picture;
+    ASSERT_TRUE(m_link.Screenshot("0_loading_screen", first)) << m_link.Log();
+    ASSERT_GT(first.height, unsigned(kSpinnerTop + kSpinnerSize));
+    const tvk::test::GoldenTolerance::Rect spinner {0, kSpinnerTop, int(first.width), kSpinnerSize};
+    const auto brightness = [](const tvk::test::RgbaImage& p) {
+        size_t sum = 0;
+        for (const uint8_t v : p.rgba) sum += v;
+        return sum;
+    };
+    // A second of frames: the spinner moves, and the brightest is kept.
+    bool turned = false;
+    picture = first;
+    const auto end = std::chrono::steady_clock::now() + 2500ms;
+    while (std::chrono::steady_clock::now() < end) {
+        tvk::test::RgbaImage next;
+        ASSERT_TRUE(m_link.Screenshot("0_loading_screen", next)) << m_link.Log();
+        if (next.width != first.width || next.height != first.height) continue;
+        int moved = 0;
+        for (unsigned y = kSpinnerTop; y < unsigned(kSpinnerTop + kSpinnerSize); ++y)
+            for (unsigned x = 0; x < next.width; ++x)
+                moved += std::abs(int(next.Pixel(x, y)[0]) - int(first.Pixel(x, y)[0])) > 60;
+        turned = turned || moved > 20;
+        if (brightness(next) > brightness(picture)) picture = std::move(next);
+        std::this_thread::sleep_for(40ms);
+    }
+    EXPECT_TRUE(turned) << "the spinner did not move";
+    EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos) << m_link.Log();
+    tvk::test::GoldenTolerance tolerance;
+    tolerance.channelTolerance = 8;
+    tolerance.strayPixels = 40;
+    tolerance.ignored = {spinner};
+    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                 std::string(TVK_E2E_GOLDEN_DIR) + "/0_loading_screen.png", tolerance),
+              "");
 }
 
 // The same title screen with every glyph a block again cannot pass for the

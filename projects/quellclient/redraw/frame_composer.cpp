@@ -53,16 +53,16 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
             TitleScreen::WorldSwitchRender(*large->second, *small->second, *target);
         }
     } else if (m_client.GetMainStates().GetMainState() < 21 || m_client.GetMainStates().GetMainState() == STATE_ERROR) {
-        const auto p11 = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P11_FULL);
-        const auto p12 = m_client.GetAssetLoader().GetAssets().GetFontMap().find(Font::P12_FULL);
-        const bool fonts = m_client.GetAssetLoader().GetAssets().GetFontB12() && p11 != m_client.GetAssetLoader().GetAssets().GetFontMap().end() && p12 != m_client.GetAssetLoader().GetAssets().GetFontMap().end() &&
-                           p11->second && p12->second;
-        if (target != nullptr && fonts && TitleScreen::IsOpen() && !TitleScreen::m_backgroundMode && TitleScreen::m_titleBack) {
-            TitleScreen::Draw(m_client.GetAssetLoader().GetAssets().GetFontB12(), p11->second, p12->second, false, *target);
-        } else if (target != nullptr && m_client.GetAssetLoader().GetAssets().GetFontB12() && target->GetWidth() > 0) {
-            // Before the title screen opens only the loading box shows.
-            TitleScreen::DrawLoading(*target, *m_client.GetAssetLoader().GetAssets().GetFontB12(), (target->GetWidth() - 765) / 2);
-        }
+        // Before the fonts are in, the title screen shows only its loading
+        // screen, which brings its own.
+        const auto& fonts = m_client.GetAssetLoader().GetAssets().GetFontMap();
+        const auto font = [&](Font id) {
+            const auto found = fonts.find(id);
+            return found != fonts.end() ? found->second : shared_ptr<jstring::PixfontGeneric>();
+        };
+        if (target != nullptr && !TitleScreen::m_backgroundMode)
+            TitleScreen::Draw(m_client.GetAssetLoader().GetAssets().GetFontB12(), font(Font::P11_FULL),
+                              font(Font::P12_FULL), false, *target);
     } else if (m_client.GetMainStates().GetMainState() == STATE_MAP_BUILD) {
         MessageBox(m_client.GetBuildArea().LoadingText(), false);
     } else if (m_client.GetMainStates().GetMainState() == STATE_GAME) {

@@ -2,6 +2,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/loading/qmrk_loading_script.h"
 #include "quellclient/options/device_options.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/cask/cask.h"
@@ -28,6 +29,8 @@ const std::vector<std::string> TitleScreen::m_spriteNamesOptional = {"logo_speed
 
 std::string TitleScreen::m_loadString;
 int32_t TitleScreen::m_loadPos = 10;
+std::unique_ptr<QmrkLoadingScript> TitleScreen::m_loading;
+bool TitleScreen::m_loadingErrorSent = false;
 bool TitleScreen::m_open = false;
 bool TitleScreen::m_backgroundMode = false;
 bool TitleScreen::m_worldWarningAccepted = false;
@@ -131,9 +134,13 @@ void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive
         if (shared_ptr<ApplicationContext> context = client->GetApplicationContext()) context->SetGameRunning(false);
         client->SetMinimumCanvasSize(TITLE_FRAME_WIDTH, TITLE_FRAME_HEIGHT);
         const MainState state = client->GetMainStates().GetMainState();
-        // While loading (or after a fatal error) only the loading box shows.
-        if (state < STATE_TITLESCREEN_LOADING || state == STATE_ERROR) return;
+        // While loading (or after a fatal error) only the loading screen runs.
+        if (state < STATE_TITLESCREEN_LOADING || state == STATE_ERROR) {
+            RunLoadingScreen(state);
+            return;
+        }
     }
+    m_loading.reset();
     if (!reopening) {
         if (screen != 0)
             m_loginscreen = screen;
@@ -174,6 +181,18 @@ void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive
     m_open = true;
     ComputeOffsets(client);
     StartTitleMusic();
+}
+
+void TitleScreen::RunLoadingScreen(MainState state) {
+    if (!m_loading) {
+        m_loading = std::make_unique<QmrkLoadingScript>();
+        m_loading->CreateResources();
+        m_loadingErrorSent = false;
+    }
+    if (state == STATE_ERROR && !m_loadingErrorSent) {
+        m_loading->BroadcastTrigger("Error");
+        m_loadingErrorSent = true;
+    }
 }
 
 void TitleScreen::OpenInBackgroundMode() {
@@ -221,6 +240,7 @@ void TitleScreen::Close() {
     m_worldWarningAccepted = false;
     m_open = false;
     m_backgroundMode = false;
+    m_loading.reset();
     m_titleBack.reset();
     m_titleBox.reset();
     m_optionsRadioButtonNone.reset();

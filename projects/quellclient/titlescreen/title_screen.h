@@ -19,6 +19,10 @@
 #include "tvl/containers/array.h"
 #include "quellclient/titlescreen/title_flames.h"
 
+namespace tvk {
+class QmrkLoadingScript;
+}
+
 namespace tvk::quellmark {
 
 namespace torvik3 {
@@ -160,6 +164,9 @@ public:
     static void Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive, bool resetFields, int screen);
     // A logout transfer: the last login flow is replayed without the player.
     static void OpenInBackgroundMode();
+    // Open's part while the client loads or has failed: the loading screen
+    // made on first use, and its error trigger.
+    static void RunLoadingScreen(int32_t mainState);
     // Closes an open title screen: clears its flags and displayed name.
     static void Close();
     static bool IsOpen() { return m_open; }
@@ -285,6 +292,11 @@ public:
 
     static std::string m_loadString;
     static int32_t m_loadPos;
+    // The animated loading screen while the client loads (main states below
+    // 5) or after a fatal error; the draw shows it at the frame's left.
+    // Opening in main state 1000 sends it "Error", once.
+    static std::unique_ptr<QmrkLoadingScript> m_loading;
+    static bool m_loadingErrorSent;
     static bool m_open;
     static bool m_backgroundMode;
     static bool m_worldWarningAccepted;
@@ -295,6 +307,9 @@ public:
     static std::string m_loginPass;
     // Top of the login box, in which the loading box is drawn.
     static constexpr int SY = 171;
+    // The bottom strip's check boxes stand in one column, this far left of
+    // the login box's centre.
+    static constexpr int CHECKBOX_COLUMN = 270;
 
     // ---- Drawing ----
     // One frame of the title screen into the client's 2-D target: the

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "hal/time/system_timer.h"
+#include "quellclient/loading/qmrk_loading_script.h"
 #include "quellclient/login/login_manager.h"
 #include "logger/logger.h"
 #include "quellclient/options/device_options.h"
@@ -56,6 +57,8 @@ constexpr uint32_t YELLOW = 0xFFFF00;
 constexpr int32_t OPEN_DELAY_MS = 300;
 constexpr int32_t OPEN_DURATION_MS = 600;
 constexpr int32_t SLIDER_STEP = 26;
+// The least space between a check box's label and its box.
+constexpr int32_t CHECKBOX_LABEL_GAP = 4;
 // Values wider than this lose characters on screen (not in their field).
 constexpr int32_t MAX_VALUE_WIDTH = 201;
 
@@ -452,14 +455,21 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     p11.CentreString(GameWorld::HasWorldListDownloadStarted() ? "Loading..." : "Click to switch", xOf + 70, bottom - 26,
                      WHITE, 0, target);
     const int w = TitleScreen::m_loginCheckboxWidth;
+    // Both boxes share a column, where the loop tests their clicks; each
+    // label stands left of its box, in the login form's label font, and
+    // ends short of the box even in a font wider than the layout allows.
+    const int boxX = C() - TitleScreen::CHECKBOX_COLUMN;
+    const auto label = [&](const auto& caption, int x, int y) {
+        p11.DrawString(caption, std::min(x, boxX - CHECKBOX_LABEL_GAP - p11.StringWid(caption)), y, YELLOW, 0, target);
+    };
     if (const graphics::Pix32* box =
             TitleScreen::GetRadioButton(TitleScreen::m_defaultWorldCheckboxTicked, TitleScreen::m_defaultWorldCheckboxHighlighted))
-        target.PlotSprite(*box, C() - 270, bottom - 82);
-    b12.DrawString("Set as default world?", C() + w - 398, bottom - 69, YELLOW, 0, target);
+        target.PlotSprite(*box, boxX, bottom - 82);
+    label(text::setDefaultWorld, C() + w - 398, bottom - 69);
     if (const graphics::Pix32* box = TitleScreen::GetRadioButton(TitleScreen::m_toggleFullscreenCheckboxTicked,
                                                                  TitleScreen::m_toggleFullscreenCheckboxHighlighted))
-        target.PlotSprite(*box, C() - 270, bottom - 107);
-    b12.DrawString("Fullscreen?", C() + w - 347, bottom - 95, YELLOW, 0, target);
+        target.PlotSprite(*box, boxX, bottom - 107);
+    label(std::string("Fullscreen?"), C() + w - 347, bottom - 95);
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -591,7 +601,6 @@ bool TitleScreen::HandleAudioButtons(int x, int y) {
 void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const shared_ptr<jstring::PixfontGeneric>& p11,
                        const shared_ptr<jstring::PixfontGeneric>& p12, bool, graphics::Pix2D& target) {
     if (!TVK_VERIFY_MSG(!m_backgroundMode, "TitleScreen is in background mode. Don't call TitleScreen::Draw()")) return;
-    if (!b12 || !p11 || !p12) return;
     Client* client = TheClient();
     target.Cls();
     ComputeSafeOffset(m_xOf, client);
@@ -611,7 +620,7 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
             m_volumeSliderPositions[i] = {m_xOf + 616 + SLIDER_STEP * int(i), bottom - 82, piece.m_width, piece.m_height};
         }
         if (m_worldSwitcherOpen) {
-            WorldSwitchRender(*b12, *p11, target);
+            if (b12 && p11) WorldSwitchRender(*b12, *p11, target);
             return;
         }
         const int64_t now = int64_t(SystemTimer::GetTimeMS());
@@ -629,8 +638,14 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
         }
         PlotTitle(target);
     }
-    // The loading script's place: it draws at (m_xOf, 0) while it exists.
-    if (!m_titleBack) {
+    // The loading screen brings its own pictures and font: it runs before
+    // the game's fonts are in.
+    if (m_loading) {
+        m_loading->SetLoadingText(m_loadString);
+        m_loading->Advance(unsigned(std::clamp(m_loadPos, 0, 100)));
+        m_loading->Render(target, m_xOf, 0);
+    }
+    if (!m_titleBack || !b12 || !p11 || !p12) {
         target.ResetClipping();
         return;
     }

@@ -548,13 +548,13 @@ bool BottomStrip(const TickInput& in, const javapal::RadiZeved& shell) {
     const int32_t h = TitleScreen::m_loginCheckboxHeight;
     option::DeviceOptions* options = Options();
     Client* client = TheClient();
-    if (in.ClickInHalfOpen(C() - 270, w, bottom - 82, h) && options != nullptr && client != nullptr) {
+    if (in.ClickInHalfOpen(C() - TitleScreen::CHECKBOX_COLUMN, w, bottom - 82, h) && options != nullptr && client != nullptr) {
         TitleScreen::m_defaultWorldCheckboxTicked = !TitleScreen::m_defaultWorldCheckboxTicked;
         if (TitleScreen::m_defaultWorldCheckboxTicked)
             options->SetDefaultWorldId(client->GetSettings().GetWorldId());
         else if (options->GetDefaultWorldId() == client->GetSettings().GetWorldId())
             options->SetDefaultWorldId(-1);
-    } else if (in.ClickInHalfOpen(C() - 270, w, bottom - 107, h) && options != nullptr) {
+    } else if (in.ClickInHalfOpen(C() - TitleScreen::CHECKBOX_COLUMN, w, bottom - 107, h) && options != nullptr) {
         options->ToggleFullscreen();
         TitleScreen::m_toggleFullscreenCheckboxTicked = options->GetFullscreen();
     }

@@ -358,7 +358,7 @@
     TEXT(toggle_hide, "Hide") \
     TEXT(loading_title, "Quellmark is loading - please wait...") \
     TRIPLE(pleaselogin, 1, "", \
-           2, "Enter your username & password.", \
+           2, "Enter your Quellmark login details.", \
            3, "") \
     TEXT(login_warning_title, "Warning!") \
     TRIPLE(login_warning_pvp, 1, "This is a <col=ff0000>PvP<col=ffffff> world.", \

@@ -1,7 +1,7 @@
 // The minimap over a real world scene: buffer sizes and zoom limits, the
 // buffer's ground and wall lines (as a picture), where dots and hints are
-// drawn by their distance, the icon limit, and the walk request a click
-// sends.
+// drawn by their distance, the icon limit, the compass turned with the
+// camera (as pictures), and the walk request a click sends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cachegen/db_record_encoder.h"
+#include "cachegen/overhead_icon_encoder.h"
 #include "golden_image.h"
 #include "in_game_recording_client.h"
 #include "quellclient/minimap/minimap.h"
@@ -19,6 +20,7 @@
 #include "quellmark/torvik3/dash3d/world/tests/payload_model.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
@@ -248,6 +250,53 @@ TEST_F(MinimapScene, AFrameDrawsRotatedAndClippedToTheMask) {
     ASSERT_TRUE(m_minimap.Draw(&mask, 24, 24, frame, canvas));
     EXPECT_EQ(canvas.GetPixel(24 + 76, 24 + 76), 0xff000000u);
     EXPECT_FALSE(m_minimap.Draw(nullptr, 24, 24, frame, canvas));
+}
+
+// The fixture's compass (cachegen's drawing: a red needle and "N" to the
+// north) turns with the camera as the map's dots do, inside a round mask.
+TEST(MinimapTest, TheCompassTurnsWithTheCameraInsideItsMask) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(cachegen::DrawOverheadIcons("compass", bytes, error)) << error;
+    GamePacket packet(bytes.data(), bytes.size());
+    const shared_ptr<Pix32> compass = graphics::pixloader::Makepix32(packet);
+    ASSERT_TRUE(compass);
+    Minimap minimap;
+    minimap.SetCompass(compass);
+    const InterfaceGraphicMask mask = RoundMask(33);
+    constexpr int kSize = 49, kLeft = 8, kMiddle = kLeft + 16;
+    constexpr uint32_t kBack = 0xff202020;
+    struct Case {
+        int32_t yaw;
+        const char* golden;
+    };
+    for (const Case& c : {Case {0, "compass_yaw0.png"}, Case {512, "compass_yaw512.png"}}) {
+        SCOPED_TRACE(c.golden);
+        SharedArray<uint32_t> pixels(kSize * kSize);
+        graphics::VYRPix2D canvas;
+        canvas.SetPixels(pixels, kSize, kSize);
+        canvas.FillRect(0, 0, kSize, kSize, kBack);
+        ASSERT_TRUE(minimap.CompassDraw(&mask, kLeft, kLeft, c.yaw, canvas));
+        EXPECT_EQ(::tvk::test::CompareWithGolden(pixels.data(), kSize, kSize, kGoldenDir + "/" + c.golden), "");
+        // The needle's north half lies where a dot north of the player
+        // would be drawn.
+        int32_t rx = 0, rz = 0;
+        Minimap::RotatePointOnMinimap(0, 5, c.yaw, rx, rz);
+        EXPECT_EQ(canvas.GetPixel(kMiddle + rx, kMiddle - rz) & 0xffffff, 0xe03424u);
+        Minimap::RotatePointOnMinimap(0, -5, c.yaw, rx, rz);
+        EXPECT_NE(canvas.GetPixel(kMiddle + rx, kMiddle - rz) & 0xffffff, 0xe03424u);
+        // Nothing outside the mask.
+        EXPECT_EQ(canvas.GetPixel(kLeft, kLeft), kBack);
+        EXPECT_EQ(canvas.GetPixel(kLeft + 32, kLeft + 32), kBack);
+    }
+    // From toggle 3 the compass is blacked out.
+    SharedArray<uint32_t> pixels(kSize * kSize);
+    graphics::VYRPix2D canvas;
+    canvas.SetPixels(pixels, kSize, kSize);
+    minimap.SetToggle(3);
+    ASSERT_TRUE(minimap.CompassDraw(&mask, kLeft, kLeft, 0, canvas));
+    EXPECT_EQ(canvas.GetPixel(kMiddle, kMiddle - 5), 0xff000000u);
+    EXPECT_FALSE(minimap.CompassDraw(nullptr, kLeft, kLeft, 0, canvas));
 }
 
 class MinimapClickTest : public ::tvk::test::InGameRecordingClientTest {};

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client_home.h"
@@ -15,6 +17,7 @@
 #include "hal/time/system_timer.h"
 #include "math/random/random.h"
 #include "quellclient/client/client.h"
+#include "quellclient/loading/qmrk_loading_script.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -183,6 +186,58 @@ TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
     TitleScreen::m_flames.reset();
 }
 
+// Below main state 5 the title screen runs only the loading screen, which
+// brings its own pictures and font: its bar follows the progress before the
+// game's fonts are in. A fatal error turns it to the error mark and the
+// loading text; the title screen's own loading state drops it.
+TEST_F(TitleScreenDrawTest, WhileTheClientLoadsOnlyTheLoadingScreenRuns) {
+    constexpr uint32_t BAR = 0x800000;
+    TitleScreen::Close();
+    client().GetMainStates().SetMainState(static_cast<MainState>(2));
+    ASSERT_NE(TitleScreen::m_loading, nullptr);
+    EXPECT_FALSE(TitleScreen::m_titleBack);
+    TitleScreen::m_loadPos = 40;
+    TitleScreen::m_loadString = "Loading title screen - 40%";
+    const auto draw = [&] {
+        for (uint64_t i = 0; i < m_pixels.size(); ++i) m_pixels[i] = 0xFFABCDEF;
+        TitleScreen::Draw(nullptr, nullptr, nullptr, false, m_canvas);
+    };
+    // The first frame starts the animations' clocks; the next one moves them.
+    draw();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    draw();
+    EXPECT_EQ(TitleScreen::m_loading->GetLoadingText(), "Loading title screen - 40%");
+    // The bar at (134, 360) of the frame, its fill 10 + 490 * 40 / 100 wide.
+    const int bar = TitleScreen::m_xOf + 136, fill = 10 + 490 * 40 / 100;
+    EXPECT_EQ(Rgb(bar, 380), BAR);
+    EXPECT_EQ(Rgb(bar + fill - 1, 380), BAR);
+    EXPECT_NE(Rgb(bar + fill + 1, 380), BAR);
+    // Nothing else: the target is cleared around it.
+    EXPECT_EQ(Rgb(5, 5), 0u);
+    TitleScreen::m_loadPos = 100;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    draw();
+    EXPECT_EQ(Rgb(bar + 490, 380), BAR);
+
+    // A fatal error: the bar goes and the error mark shows where the
+    // spinner is, at (354, 280).
+    client().GetMainStates().SetMainState(static_cast<MainState>(1000));
+    ASSERT_NE(TitleScreen::m_loading, nullptr);
+    draw();
+    EXPECT_NE(Rgb(bar + 100, 380), BAR);
+    int mark = 0;
+    for (int y = 280; y < 350; ++y)
+        for (int x = 354; x < 424; ++x) mark += Rgb(TitleScreen::m_xOf + x, y) != 0;
+    EXPECT_GT(mark, 200);
+
+    client().GetMainStates().SetMainState(static_cast<MainState>(5));
+    EXPECT_EQ(TitleScreen::m_loading, nullptr);
+    client().GetMainStates().SetMainState(static_cast<MainState>(2));
+    ASSERT_NE(TitleScreen::m_loading, nullptr);
+    TitleScreen::Close();
+    EXPECT_EQ(TitleScreen::m_loading, nullptr);
+}
+
 TEST_F(TitleScreenDrawTest, LoadingStateCentresItsTitleOverTheBar) {
     client().GetMainStates().SetMainState(static_cast<MainState>(5));
     TitleScreen::m_loadPos = 50;
@@ -278,6 +333,46 @@ TEST_F(TitleScreenDrawTest, TheLegalLineShowsFromStateSixAndMeasuresItsLinks) {
               dash3d::GridRect(left + m_font->StringWid(line.substr(0, line.find(privacy))), b - 26,
                                m_font->StringWid(privacy), 11));
     EXPECT_GE(InkColumns(WHITE, b - 36, b - 14).first, 0);
+}
+
+// The strip's two check boxes share one column; each label stands where the
+// layout puts it while it ends short of its box, and is moved left to end
+// before the box when a wider box leaves it too little room.
+TEST_F(TitleScreenDrawTest, TheStripsCheckBoxesStandRightOfTheirLabels) {
+    constexpr uint32_t YELLOW = 0xFFFF00, BOX = 0x00FFFF;
+    const int c = TitleScreen::m_sXOfCentre, b = H, boxX = c - 270;
+    struct Case {
+        int boxWidth;
+        bool roomy;  // both labels fit where the layout puts them
+    };
+    for (const Case k : {Case {16, true}, Case {60, false}}) {
+        SCOPED_TRACE(k.boxWidth);
+        TitleScreen::m_optionsRadioButtonNone = Solid(k.boxWidth, 16, BOX);
+        TitleScreen::m_loginCheckboxWidth = k.boxWidth;
+        Draw();
+        const std::pair<int, int> box = InkColumns(BOX, b - 82, b - 66);
+        EXPECT_EQ(box, std::make_pair(boxX, boxX + k.boxWidth - 1));
+        EXPECT_EQ(InkColumns(BOX, b - 107, b - 91), box);
+        struct Label {
+            std::string text;
+            int x;  // the layout's
+            int top;
+        };
+        for (const Label& l : {Label {constants::text::setDefaultWorld.c_str(), c + k.boxWidth - 398, b - 82},
+                               Label {"Fullscreen?", c + k.boxWidth - 347, b - 107}}) {
+            SCOPED_TRACE(l.text);
+            const std::pair<int, int> ink = InkColumns(YELLOW, l.top, l.top + 16);
+            const int width = m_font->StringWid(l.text);
+            ASSERT_GE(ink.first, 0);
+            EXPECT_LT(ink.second, boxX);
+            if (k.roomy) {
+                EXPECT_EQ(ink.first, l.x);
+            } else {
+                EXPECT_GT(l.x + width, boxX);
+                EXPECT_EQ(ink.first, boxX - 4 - width);
+            }
+        }
+    }
 }
 
 TEST_F(TitleScreenDrawTest, TheHelpLineIsMeasuredOnTheFirstDrawOnly) {

@@ -370,7 +370,7 @@ const TextRow kTexts[] = {
     {348, "toggle_hide", "Hide"},
     {349, "loading_title", "Quellmark is loading - please wait..."},
     {350, "pleaselogin1", ""},
-    {351, "pleaselogin2", "Enter your username & password."},
+    {351, "pleaselogin2", "Enter your Quellmark login details."},
     {352, "pleaselogin3", ""},
     {353, "login_warning_title", "Warning!"},
     {354, "login_warning_pvp1", "This is a <col=ff0000>PvP<col=ffffff> world."},
