@@ -29,7 +29,8 @@ Links inside code are not links. tools/test.sh runs it before the build.
 
   tools/check_docs.py               check this checkout
   tools/check_docs.py --root DIR    check another tree
-  tools/check_docs.py --update      write the scripts' blocks, then check
+  tools/check_docs.py --update      write the scripts' blocks and layer lines, wrap
+                                    the library pages' long lines, then check
   tools/check_docs.py --self-test   check that the check catches faults
 """
 import argparse
@@ -384,9 +385,31 @@ def check_repeated_bullets(root, page):
     return errors
 
 
-def check_library_pages(root):
+def wrap_long_lines(text):
+    """The text with its prose and bullet lines over LINE_LIMIT wrapped at
+    LAYER_WIDTH; tables, headings and fenced code are left as they are."""
+    out, fence = [], None
+    for line in text.split("\n"):
+        match = FENCE_RE.match(line)
+        if fence or match:
+            if match:
+                fence = None if fence == match.group(1) else (fence or match.group(1))
+            out.append(line)
+            continue
+        if len(line) <= LINE_LIMIT or line.lstrip().startswith(("|", "#")):
+            out.append(line)
+            continue
+        lead = re.match(r"^(\s*)((?:[-*+]|\d+\.)\s+)?", line)
+        first = lead.group(0)
+        out += textwrap.wrap(line[len(first):], LAYER_WIDTH, initial_indent=first,
+                             subsequent_indent=" " * len(first), break_long_words=False, break_on_hyphens=False)
+    return "\n".join(out)
+
+
+def check_library_pages(root, update=False):
     """A library's page is a page: short, in lines a reader can take in, and
-    it says how far the client reaches it."""
+    it says how far the client reaches it. --update wraps the long prose
+    lines; a page too long, or a table row too wide, needs a writer."""
     errors = []
     for folder in library_folders(root):
         page = os.path.join(folder, "README.md")
@@ -395,6 +418,11 @@ def check_library_pages(root):
             continue
         with open(path, errors="replace") as f:
             text = f.read()
+        if update and wrap_long_lines(text) != text:
+            text = wrap_long_lines(text)
+            with open(path, "w") as f:
+                f.write(text)
+            print(f"docs check: wrapped the long lines of {page}")
         lines = text.splitlines()
         if len(lines) > PAGE_LINES:
             errors.append(f"{page}: {len(lines)} lines, more than {PAGE_LINES}; what the code does "
@@ -496,7 +524,7 @@ def check_code_paths(root, page):
 
 def run(root, update=False):
     errors = check_generated(root, update) + check_layer_lines(root, update) + check_readme(root) + check_pages(root)
-    errors += check_library_pages(root) + check_pinned_tests(root)
+    errors += check_library_pages(root, update) + check_pinned_tests(root)
     pages = markdown_pages(root)
     for page in pages:
         errors += check_links(root, page) + check_code_paths(root, page) + check_repeated_bullets(root, page)
@@ -571,6 +599,11 @@ SELF_TEST_CASES = [
     ("a library page loses its layer heading",
      lambda t: edit(os.path.join(t, "libs/logger/README.md"), lambda s: s.replace("## Layer\n", "", 1)),
      ["libs/logger/README.md:", "no \"## Layer\" heading"]),
+    ("--update wraps a library page's long line, after which the page passes",
+     lambda t: (edit(os.path.join(t, "libs/logger/README.md"), lambda s: s + "\n- " + "word " * 120 + "\n"),
+                subprocess.run([sys.executable, os.path.abspath(__file__), "--root", t, "--update"],
+                               capture_output=True)),
+     None),
     ("a page says one bullet twice",
      lambda t: edit(os.path.join(t, "libs/logger/README.md"),
                     lambda s: s + "\n- The job ends with missing data;\n  nothing submits it.\n"
