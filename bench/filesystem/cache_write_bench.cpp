@@ -9,6 +9,8 @@
 // worker batching queued writes into one commit, each answered once
 // committed) against the earlier settings' statement-a-write, by the wall
 // clock: "speed_ratio" is the file system's write rate over the earlier one.
+// BM_BlobFileSystemDurableWritesAgainstRawSQLite is the fair pair: the same
+// rounds against raw SQLite under the file system's own journal and sync.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -22,6 +24,7 @@
 
 #include "support/baseline.h"
 #include "hal/filesystem/file_system.h"
+#include "hal/filesystem/file_system_sqlite.h"
 #include "hal/filesystem/sql_init.h"
 #include "hal/paths/system_paths.h"
 
@@ -65,6 +68,8 @@ public:
     // One group of a size between 1 and 32 KiB.
     void Write(const std::vector<unsigned char>& bytes) { WriteBytes(bytes.data(), NextSize()); }
     size_t NextSize() const { return 1024 + (m_next * 7919u) % (31 * 1024); }
+    void Begin() { sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr); }
+    void Commit() { sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr); }
     void WriteBytes(const void* bytes, size_t size) {
         sqlite3_bind_text(m_insert, 1, m_keys[m_next % GROUPS].c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_blob(m_insert, 2, bytes, static_cast<int>(size), SQLITE_STATIC);
@@ -165,5 +170,52 @@ void BM_BlobCacheAgainstEarlierSettings(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ROUND);
 }
 BENCHMARK(BM_BlobCacheAgainstEarlierSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same rounds against what SQLite itself does with the file system's
+// durability: the groups written straight into a file of the same table
+// under the same journal, synchronous level and page size, one transaction a
+// round (the file system commits a batch of up to 256), with SQLite's own
+// checkpoints on the writing thread on both sides. Both sides copy each group
+// into a buffer of its own first.
+void BM_BlobFileSystemDurableWritesAgainstRawSQLite(benchmark::State& state) {
+    constexpr int ROUND = 200;
+    tvk::SystemPaths::SetCacheFolder(tvk::Filename(TempFile("")));
+    auto fs = tvk::FileSystem::NewFileSystem("BlobDurableBench", tvk::FileSystem::CACHE_FOLDER, "blob", false);
+    CacheDatabase raw("blob-raw.tcache", tvk::FileSystem_SQLite::BLOB_PROPERTIES);
+    std::vector<std::string> keys;
+    for (int i = 0; i < GROUPS; ++i) keys.push_back("group/" + std::to_string(i));
+    size_t next = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            int answered = 0;
+            for (int i = 0; i < ROUND; ++i, ++next) {
+                const size_t size = 1024 + (next * 7919u) % (31 * 1024);
+                tvk::filesystem::DataArray data(size);
+                std::memcpy(data.data(), Content().data(), size);
+                fs->WriteFile(keys[next % GROUPS], std::move(data), false,
+                              [&answered](const tvk::Filename&) { ++answered; });
+            }
+            while (answered < ROUND) {
+                const int before = answered;
+                tvk::FileSystem::Service();
+                if (answered == before) usleep(50);
+            }
+        },
+        [&] {
+            raw.Begin();
+            for (int i = 0; i < ROUND; ++i) {
+                const size_t size = raw.NextSize();
+                tvk::filesystem::DataArray data(size);
+                std::memcpy(data.data(), Content().data(), size);
+                raw.WriteBytes(data.data(), data.size());
+            }
+            raw.Commit();
+        },
+        tvk::bench::RoundClock::Wall);
+    state.SetItemsProcessed(state.iterations() * ROUND);
+    state.SetLabel("write-ahead log, synchronous=NORMAL");
+}
+BENCHMARK(BM_BlobFileSystemDurableWritesAgainstRawSQLite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

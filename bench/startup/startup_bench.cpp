@@ -17,7 +17,8 @@
 // its first frame, which the run to the first frame does not wait for: the
 // render core's programs and atlas begun ("CreateRenderingResources
 // called"), the pool's secondary contexts begun ("Initialising secondary
-// render contexts") and all done (the renderer's closing count, the first
+// render contexts"), the version-7 engine core begun and made with its
+// scene (the render core's Init) and all done (the renderer's closing count, the first
 // line of the shutdown). Counters in ms, each from the process's start; loader_ms is the dynamic linker's own time at
 // the start (its statistics in a run of their own: cycles at the processor's
 // clock, measured against the monotonic clock).
@@ -207,6 +208,8 @@ void BM_StartupPhases(benchmark::State& state) {
         {"Stopping after 1 frames", "first_frame_ms"},
         {"CreateRenderingResources called", "core_resources_begun_ms"},
         {"Initialising secondary render contexts", "pool_contexts_begun_ms"},
+        {"MW7Core::Initialise", "engine_core_begun_ms"},
+        {"Version-7 engine and scene made", "engine_core_made_ms"},
         {"Renderer met the logic thread", "start_up_done_ms"},
     };
     // The round's time is the first frame's.

@@ -19,6 +19,7 @@
 #include "hal/system/callstack/callstack.h"
 #include "hal/system/callstack/callstack_resolved.h"
 #include "hal/task/task_runner.h"
+#include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/thread/this_thread.h"
@@ -175,6 +176,15 @@ void QuellClient::FinishStartUp() {
     if (!debug::DebugUIManager::Instance().CreateShader()) LOG_ERROR("The debug UI's program could not be created");
     if (context != nullptr) context->UnlockContext();
     render::RenderDevice::Instance().CreateDelayedSecondaryRenderContexts();
+    // The version-7 engine and its scene: a third of a second and most of
+    // the start-up's memory, which the first frame does not wait for. The
+    // logic thread goes on with its loading state meanwhile; its frames meet
+    // this thread again once they are made. A display lost meanwhile leaves
+    // nothing to make them on: the run is ending.
+    if (display_connection::IsDisplayLost()) return;
+    if (context != nullptr) context->LockContext();
+    m_renderCore->Init();
+    if (context != nullptr) context->UnlockContext();
 }
 
 void QuellClient::RenderThreadInit() {
@@ -182,7 +192,8 @@ void QuellClient::RenderThreadInit() {
     render.SetThreadID();
     // The version-7 scene reads the model path's submissions through it.
     quellmark::dash3d::InstallModelSubmissionReaderHeptar();
-    m_renderCore->Init();
+    // The core's Init (with the version-7 engine) follows the first frame
+    // (FinishStartUp); every path copes with the engine not made yet.
     m_renderCore->SetToolsHook([this](render::RenderContext& context, graphics::MW7Core* core,
                                       const quellmark::ToolsHost::FrameView* view) {
         m_tools.OnFrame(context, core, view);

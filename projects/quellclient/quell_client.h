@@ -78,8 +78,8 @@ private:
     // thread's side of the core and the renderer.
     void CreateRenderingResources();
     // App thread, once the first frame is presented: the core's programs
-    // and atlas (unless an upload made them first) and the pool's render
-    // contexts. Once.
+    // and atlas (unless an upload made them first), the pool's render
+    // contexts, then the core's Init with the version-7 engine. Once.
     void FinishStartUp();
     void RenderThreadInit();
     void LogicThreadInit();

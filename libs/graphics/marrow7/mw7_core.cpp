@@ -324,7 +324,20 @@ MW7Core::DepthFormats MW7Core::GetDepthFormats(const render::RenderDeviceCaps& c
     return formats;
 }
 
+bool MW7Core::ReleaseLargeTargets() {
+    if (!m_largeTargetsHeld) return true;
+    m_largeTargetsHeld = false;
+    bool ok = true;
+    if (!m_GBufferRT && m_viewportRTWidth != 0) ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    m_effectManager.OnLargeTargetsReleased();
+    return ok;
+}
+
 bool MW7Core::InitRenderTargets(unsigned samples) {
+    if (m_largeTargetsHeld) {
+        m_msaaSampleCount = int(samples);
+        return true;
+    }
     const unsigned width = m_viewportRTWidth;
     const unsigned height = m_viewportRTHeight;
     if (width == 0 && height == 0) {

@@ -162,8 +162,19 @@ public:
 
     // Render targets. Whether the size changed.
     bool SetViewportRTSize(unsigned width, unsigned height);
+    // While the large targets are held, InitRenderTargets only notes the
+    // sample count.
     bool InitRenderTargets(unsigned samples);
     void DestroyRenderTargets();
+    // A host that may never draw a frame with the core holds back its large
+    // targets (the G-buffer, forward and SSAO targets, the shadow atlases):
+    // called before Initialise, they are made at ReleaseLargeTargets, which
+    // the host calls before the first frame it draws with the core. Sizes and
+    // qualities set meanwhile are kept and used then.
+    void HoldLargeTargets() { m_largeTargetsHeld = true; }
+    bool AreLargeTargetsHeld() const { return m_largeTargetsHeld; }
+    // False when a target or a module's resources could not be made.
+    bool ReleaseLargeTargets();
     static bool CanUseGBuffer(const render::RenderTargets* a, const render::RenderTargets* b);
     static DepthFormats GetDepthFormats();
     static DepthFormats GetDepthFormats(const render::RenderDeviceCaps& caps);
@@ -278,6 +289,7 @@ private:
     EffectManager m_effectManager;
     bool m_beginFrameCalled = false;
     bool m_shutDown = false;
+    bool m_largeTargetsHeld = false;
     std::unique_ptr<ScaleManager::Host> m_scaleHost;
     std::unique_ptr<ScaleManager> m_scaleManager;
     GeometryQueryManager m_geometryQueryManager;

@@ -41,17 +41,6 @@ constexpr const char* SQL_TABLE_LIST = "SELECT name FROM sqlite_master WHERE typ
 constexpr const char* SQL_SIZE = "PRAGMA page_count;";
 constexpr const char* SQL_PAGES = "PRAGMA page_size;PRAGMA page_count;";
 
-// The blob style is a cache that may be rebuilt, but rebuilding it means
-// downloading every group again: a kill in the middle of a write must not
-// damage the file. Write-ahead logging keeps each commit whole across a crash
-// of the process, and writes are batched into few commits. The log is synced
-// at its checkpoints ("synchronous=NORMAL"), so a power cut cannot damage the
-// file either; that halves the rate of a long run of writes, which still
-// leaves thousands of groups a second on the worker thread, far past what a
-// download brings (bench/README.md, "Cache writes").
-constexpr const char* SQL_BLOB_PROPERTIES =
-    "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA auto_vacuum=NONE;"
-    "PRAGMA page_size;PRAGMA page_count;";
 // Settings must survive a crash in the middle of a write: a rollback journal
 // keeps the file whole, and it stays one self-contained file that can be
 // copied for another instance.
@@ -64,6 +53,8 @@ constexpr int MAX_OPEN_ATTEMPTS = 3;
 constexpr int MAX_RESPONSES_PER_SERVICE = 99;
 // Writes and deletes carried in one commit at most.
 constexpr size_t MAX_BATCH = 256;
+// How long a batch waits for another queued write before it commits.
+constexpr std::chrono::microseconds BATCH_GATHER_WAIT(1000);
 constexpr size_t MAX_TABLE_NAME_LENGTH = 64;
 constexpr const char* END_OF_GROUP = "--end--";
 
@@ -303,7 +294,13 @@ void FileSystem_SQLite::ProcessBatch(QueueItem& first) {
     for (size_t count = 1; count < MAX_BATCH && !m_resetPending && m_inTransaction; ++count) {
         QueueItem next;
         {
-            std::lock_guard<std::mutex> lock(m_queueLock);
+            // A writer still handing its groups over is waited for a moment:
+            // its next write joins this commit instead of starting another.
+            std::unique_lock<std::mutex> lock(m_queueLock);
+            if (m_queue.empty()) {
+                m_queueCondition.wait_for(lock, BATCH_GATHER_WAIT,
+                                          [this] { return !m_queue.empty() || m_quit.load() || m_resetPending.load(); });
+            }
             if (m_queue.empty() || !JoinsBatch(m_queue.front())) break;
             next.swap(m_queue.front());
             m_queue.pop_front();
@@ -546,7 +543,7 @@ bool FileSystem_SQLite::DeleteDatabaseFile() {
 int FileSystem_SQLite::SQLCheckProperties(bool isNew) {
     m_applicationId = 0;
     m_userVersion = 0;
-    int rc = ExecPragmas(IsSettingsStyle() ? SQL_SETTINGS_PROPERTIES : SQL_BLOB_PROPERTIES);
+    int rc = ExecPragmas(IsSettingsStyle() ? SQL_SETTINGS_PROPERTIES : BLOB_PROPERTIES);
     if (rc != SQLITE_OK) return rc;
     char header[128];
     if (isNew) {

@@ -24,6 +24,16 @@ public:
     static constexpr uint32_t APPLICATION_ID = 0x6B736F56;  // "Vosk", least significant byte first
     static constexpr uint32_t USER_VERSION = 2;
     static constexpr int64_t QUOTA_BYTES = 4294967296LL;
+    // The blob style is a cache that may be rebuilt, but rebuilding it means
+    // downloading every group again: a kill in the middle of a write must not
+    // damage the file. Write-ahead logging keeps each commit whole across a
+    // crash of the process, and writes are batched into few commits. The log
+    // is synced at its checkpoints ("synchronous=NORMAL"), so a power cut
+    // cannot damage the file either (bench/FIGURES.md, "Durable writes against
+    // raw SQLite", sets its rate against raw SQLite under the same settings).
+    static constexpr const char* BLOB_PROPERTIES =
+        "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA auto_vacuum=NONE;"
+        "PRAGMA page_size;PRAGMA page_count;";
 
     // A prepared statement on a connection; finalised when rebuilt, reset or
     // destroyed.

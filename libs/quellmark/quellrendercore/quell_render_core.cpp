@@ -157,7 +157,11 @@ void QuellRenderCore_RenderThread::Init() {
     ResetUIUploadState();
     // Made whether or not the switch is set, so that switching is only a
     // map rebuild away.
-    if (!InitHeptar(m_sampleCount)) LOG_ERROR("Version-7 frames will show no scene");
+    if (!InitHeptar(m_sampleCount)) {
+        LOG_ERROR("Version-7 frames will show no scene");
+        return;
+    }
+    LOG_DEBUG("Version-7 engine and scene made");
 }
 
 void QuellRenderCore_RenderThread::MainLogic() {
@@ -219,6 +223,7 @@ void QuellRenderCore_RenderThread::OnBeginFrame() {
     // The path changes here, at the first frame the flip brought the new
     // switch in.
     m_usingHeptarLastSeen = state.m_usingHeptar;
+    if (state.m_usingHeptar != 0) MakeHeptarTargets();
     // The options come in with the flip; they are applied here because the
     // flip may run on the logic thread, and enabling an effect may make GPU
     // resources.

@@ -96,6 +96,10 @@ bool QuellRenderCore_RenderThread_Heptar::InitHeptar(int sampleCount) {
     m_heptarSampleCount = sampleCount;
     m_mw7Core = std::make_unique<MW7Core>(*m_resourceProvider, *m_archives, mrp, tdp, nullptr, 0, 0,
                                           unsigned(sampleCount > 0 ? sampleCount : 1), 2);
+    // The classic path never draws with the engine: its view targets and
+    // shadow atlases (over a hundred megabytes) wait for the first version-7
+    // frame.
+    m_mw7Core->HoldLargeTargets();
     if (!m_mw7Core->Initialise(nullptr)) {
         LOG_ERROR("The version-7 engine could not be initialised");
         m_mw7Core.reset();
@@ -312,9 +316,15 @@ bool QuellRenderCore_RenderThread_Heptar::ClearRenderTargetsIfNecessary(render::
     return true;
 }
 
+void QuellRenderCore_RenderThread_Heptar::MakeHeptarTargets() {
+    if (m_mw7Core == nullptr || !m_mw7Core->AreLargeTargetsHeld()) return;
+    if (!m_mw7Core->ReleaseLargeTargets()) LOG_ERROR("Some version-7 render targets could not be made");
+}
+
 void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& context) {
     TVK_ASSERT_MSG(m_mw7Core != nullptr, "The version-7 engine is made first");
     if (m_mw7Core == nullptr) return;
+    MakeHeptarTargets();
     RenderState& state = *m_pRenderStateVYR;
     render::RenderTargets* backBuffer = context.GetBackBuffer();
     UpdateGBufferRenderTargets();

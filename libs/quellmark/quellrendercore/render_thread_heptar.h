@@ -115,6 +115,9 @@ public:
     // The version-7 branch of the render-target sizes: the core's targets
     // follow the render thread's sample count.
     void UpdateHeptarRenderTargetSizes();
+    // The engine's view targets and shadow atlases, held back from the
+    // start, at the first version-7 frame; nothing once made.
+    void MakeHeptarTargets();
     void DestroyHeptar();
     void SetToolsHook(ToolsHook hook) { m_toolsHook = std::move(hook); }
     // The hook, when one is set, with this frame's engine (none: classic).

@@ -1,8 +1,10 @@
 #pragma once
 // A pool of at most `capacity` objects of T in one block allocated when the
 // pool is made. Allocate constructs an object in a free slot (null when every
-// slot is handed out); Free destroys it and makes its slot the next one
-// handed out. The pool must be empty when it is destroyed.
+// slot is handed out), first slot first; Free destroys it and makes its slot
+// the next one handed out. Slots never handed out are not touched, so a large
+// pool costs no memory until it is used. The pool must be empty when it is
+// destroyed.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -20,11 +22,6 @@ public:
         const size_t alignment = alignof(T) > memory::NEW_ALIGNMENT ? alignof(T) : memory::NEW_ALIGNMENT;
         m_slots = static_cast<Slot*>(memory::AlignedAlloc(sizeof(Slot) * (capacity == 0 ? 1 : capacity), alignment));
         TVK_FATAL_IF(m_slots == nullptr, "Out of memory for a pool of %zu entries", capacity);
-        // Free slots are chained through their own storage, first slot first.
-        for (size_t i = 0; i < capacity; ++i) {
-            m_slots[i].next = i + 1 < capacity ? &m_slots[i + 1] : nullptr;
-        }
-        m_free = capacity != 0 ? &m_slots[0] : nullptr;
     }
     ~SimplePool() {
         TVK_ASSERT_MSG(m_used == 0, "SimplePool destroyed with %zu live objects", m_used);
@@ -35,9 +32,14 @@ public:
 
     template <class... Args>
     T* Allocate(Args&&... args) {
-        if (m_free == nullptr) return nullptr;
         Slot* slot = m_free;
-        m_free = slot->next;
+        if (slot != nullptr) {
+            m_free = slot->next;
+        } else if (m_fresh < m_capacity) {
+            slot = &m_slots[m_fresh++];
+        } else {
+            return nullptr;
+        }
         ++m_used;
         return ::new (static_cast<void*>(slot->storage)) T(std::forward<Args>(args)...);
     }
@@ -59,7 +61,7 @@ public:
         return p >= first && p < first + m_capacity * sizeof(Slot) && (p - first) % sizeof(Slot) == 0;
     }
     bool empty() const { return m_used == 0; }
-    bool full() const { return m_free == nullptr; }
+    bool full() const { return m_free == nullptr && m_fresh == m_capacity; }
     size_t size() const { return m_used; }
     size_t capacity() const { return m_capacity; }
 
@@ -70,7 +72,10 @@ private:
     };
 
     Slot* m_slots = nullptr;
+    // Freed slots, chained through their own storage, the last freed first.
     Slot* m_free = nullptr;
+    // Slots from here on have never been handed out.
+    size_t m_fresh = 0;
     size_t m_capacity;
     size_t m_used = 0;
 };

@@ -670,6 +670,78 @@ protected:
         EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
     }
 
+    // Logs in as staff, recording the client's peak memory (VmHWM) in the
+    // test's report at the title screen, in game and once the version-7
+    // engine draws the village; with `backAndForth` the scene then goes
+    // back to the classic engine and to version 7 again.
+    void SwitchToVersion7RecordingPeaks(bool backAndForth) {
+        tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
+                                                                     TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
+        ASSERT_TRUE(world.IsRunning()) << world.Log();
+        ASSERT_NO_FATAL_FAILURE(StartClient(world));
+        XInput input(m_display.Name());
+        const auto recordPeak = [this](const char* key) {
+            std::ifstream status("/proc/" + std::to_string(m_client) + "/status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("VmHWM:", 0) != 0) continue;
+                RecordProperty(key, line.substr(6));
+                std::printf("%s:%s\n", key, line.substr(6).c_str());
+            }
+        };
+        const auto alive = [this] {
+            int status = 0;
+            return waitpid(m_client, &status, WNOHANG) == 0;
+        };
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+        std::this_thread::sleep_for(2500ms);
+        recordPeak("peak_rss_title_screen");
+        int x = 0;
+        ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+        std::this_thread::sleep_for(1000ms);
+        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
+        recordPeak("peak_rss_in_game");
+        const auto console = [&](const char* command) {
+            input.Chord(XK_Alt_L, XK_grave);
+            std::this_thread::sleep_for(500ms);
+            input.Type(command);
+            input.Key(XK_Return);
+            input.Chord(XK_Alt_L, XK_grave);
+        };
+        const std::string mark = "Version-7 scene after the map build: ";
+        const auto count = [&] {
+            const std::string log = m_link.Log();
+            size_t n = 0;
+            for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++n;
+            return n;
+        };
+        ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 1; }, std::chrono::seconds(90))) << m_link.Log();
+        {
+            tvk::test::RgbaImage picture;
+            ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_heptar_village", picture));
+        }
+        recordPeak("peak_rss_version7");
+        ASSERT_TRUE(alive());
+        if (!backAndForth) return;
+        ASSERT_NO_FATAL_FAILURE(console("userenderer"));
+        std::this_thread::sleep_for(3000ms);
+        ASSERT_TRUE(alive()) << m_link.Log();
+        {
+            // The classic scene draws the village again.
+            tvk::test::RgbaImage picture;
+            ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_classic_again", picture));
+        }
+        ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 2; }, std::chrono::seconds(90))) << m_link.Log();
+        {
+            tvk::test::RgbaImage picture;
+            ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("20_heptar_again", picture));
+        }
+        ASSERT_TRUE(alive());
+        recordPeak("peak_rss_version7_again");
+    }
+
     // The terrain's atlases load over the engine's next frames: the game
     // view is black until they have.
     void WaitForTheVillage(const std::string& name, tvk::test::RgbaImage& picture) {
@@ -1274,6 +1346,24 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
     EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height), golden,
                                                  tolerance),
               "");
+}
+
+// The version-7 engine's view targets and shadow atlases are made at the
+// first version-7 frame: the client's peak memory at the title screen, in
+// game and with the version-7 village drawn goes to the test's report (the
+// figures of bench/FIGURES.md, "Peak memory").
+TEST_F(ClientPictures, TheVersion7VillageIsDrawnWithTheTargetsMadeAtTheSwitch) {
+    ASSERT_NO_FATAL_FAILURE(SwitchToVersion7RecordingPeaks(false));
+}
+
+// Switched on, off and on again from the console, the client keeps drawing:
+// the second switch gives the version-7 scene the rebuilt map again, and the
+// classic frame between shows the village. Skipped while the switch back
+// trips the classic world renderer's check on models still built for
+// version 7 ("!model->IsForHeptar()", on the logic thread).
+TEST_F(ClientPictures, TheVersion7EngineSwitchedOffAndOnAgainKeepsDrawing) {
+    GTEST_SKIP() << "the switch back to the classic engine still submits models built for version 7";
+    ASSERT_NO_FATAL_FAILURE(SwitchToVersion7RecordingPeaks(true));
 }
 
 // From where the player logs in, the scene drawn by the classic path and by

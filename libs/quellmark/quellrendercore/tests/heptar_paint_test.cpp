@@ -14,6 +14,8 @@
 
 #include "assert_capture.h"
 #include "core_fixture.h"
+#include "graphics/marrow7/effects/shadows/point_light_shadows.h"
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/fog_effect.h"
 #include "graphics/marrow7/materials/textures/texture_data.h"
@@ -134,6 +136,54 @@ TEST_F(HeptarPaint, TheEngineIsMadeAtStartUpWithItsDefaultEffects) {
     m_core->DestroyRenderingResources();
     EXPECT_EQ(m_core->GetMW7Core(), nullptr);
     EXPECT_EQ(m_core->GetScene(), nullptr);
+}
+
+// The classic path never draws with the engine: its view targets and the
+// shadow atlases wait for the first version-7 frame, made then at the
+// qualities set meanwhile, and stay through classic frames after it.
+TEST_F(HeptarPaint, TheLargeTargetsWaitForTheFirstVersion7Frame) {
+    MW7Core& core = *m_core->GetMW7Core();
+    const auto& sun = Effects().GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager();
+    const auto& lights = Effects().GetEffect<PointLightShadows>(POINT_LIGHT_SHADOWS).GetPointLightSMManager();
+    const auto made = [&] {
+        return core.GetForwardLightingRT() != nullptr && core.GetGBufferRT() != nullptr &&
+               sun.GetShadowMapAtlasRT() != nullptr && lights.GetShadowCubeMapAtlasRT() != nullptr;
+    };
+    const auto none = [&] {
+        return core.GetForwardLightingRT() == nullptr && core.GetGBufferRT() == nullptr &&
+               sun.GetShadowMapAtlasRT() == nullptr && lights.GetShadowCubeMapAtlasRT() == nullptr;
+    };
+    EXPECT_TRUE(core.AreLargeTargetsHeld());
+    EXPECT_TRUE(none());
+    m_core->GetRenderStateVYR().m_usingHeptar = 0;
+    Frame(false);
+    Frame(true);
+    EXPECT_TRUE(core.AreLargeTargetsHeld());
+    EXPECT_TRUE(none()) << "a classic frame makes none of them";
+
+    m_core->GetRenderStateVYR().m_usingHeptar = 1;
+    Frame(false);
+    EXPECT_FALSE(core.AreLargeTargetsHeld());
+    ASSERT_TRUE(made());
+    // The qualities the default effects asked for while they waited.
+    const render::Texture* atlas = sun.GetShadowMapAtlasRT()->GetDepthStencilTargetTexture();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->GetDesc().m_Width, 4096u) << "two cascades of 2048 a side at ultra quality";
+    EXPECT_EQ(Effects().GetEffectQuality(SUNLIGHT_SHADOWS), GRAPHICS_QUALITY_ULTRA);
+    EXPECT_TRUE(Effects().IsEnabled(SUNLIGHT_SHADOWS));
+    EXPECT_TRUE(Effects().IsEnabled(POINT_LIGHT_SHADOWS));
+    const render::Texture::Desc& forward = core.GetForwardLightingRT()->GetColourTargetTextures()[0]->GetDesc();
+    EXPECT_EQ(forward.m_Width, core.GetViewportWidth());
+    EXPECT_EQ(forward.m_Height, core.GetViewportHeight());
+
+    // Back to classic and to version 7 again: the same targets serve.
+    const render::RenderTargets* gBuffer = core.GetGBufferRT().get();
+    m_core->GetRenderStateVYR().m_usingHeptar = 0;
+    Frame(false);
+    m_core->GetRenderStateVYR().m_usingHeptar = 1;
+    Frame(false);
+    EXPECT_TRUE(made());
+    EXPECT_EQ(core.GetGBufferRT().get(), gBuffer);
 }
 
 TEST_F(HeptarPaint, ShadowQualityOneSwitchesUltraOffAndMediumOnAtTheNextPaint) {

@@ -51,6 +51,27 @@ TEST(SimplePoolTest, FreedSlotIsHandedOutNextAndDestroysItsObject) {
     EXPECT_TRUE(pool.empty());
 }
 
+// Never-used slots are taken in address order after the freed ones; a pool
+// is full only when neither is left.
+TEST(SimplePoolTest, FreedSlotsComeFirstThenUnusedOnesInOrder) {
+    tvk::SimplePool<Counted> pool(3);
+    Counted* a = pool.Allocate(1);
+    Counted* b = pool.Allocate(2);
+    EXPECT_EQ(b, a + 1);
+    pool.Free(a);
+    EXPECT_FALSE(pool.full());
+    EXPECT_EQ(pool.Allocate(3), a);
+    Counted* c = pool.Allocate(4);
+    EXPECT_EQ(c, a + 2);
+    EXPECT_TRUE(pool.full());
+    pool.Free(b);
+    EXPECT_FALSE(pool.full());
+    EXPECT_EQ(pool.Allocate(5), b);
+    EXPECT_EQ(pool.Allocate(6), nullptr);
+    for (Counted* p : {a, b, c}) pool.Free(p);
+    EXPECT_TRUE(pool.empty());
+}
+
 TEST(SimplePoolTest, FreeingAForeignObjectAsserts) {
     tvk::test::AssertCapture capture;
     tvk::SimplePool<Counted> pool(1);

@@ -75,7 +75,13 @@ bool PointLightShadows::OnQualityChange(GraphicsQuality quality) {
     config.m_shadowMapFilter = uint32_t(level.filter);
     PointLightShadowMapping::SetDiskFilter(level.filter);
     m_pointLightSMManager.Destroy();
+    // The atlas waits for the core's first frame; the quality is kept.
+    if (m_core.AreLargeTargetsHeld()) return true;
     return m_pointLightSMManager.Init(config);
+}
+
+bool PointLightShadows::OnLargeTargetsReleased() {
+    return GetQuality() == GRAPHICS_QUALITY_NONE || OnQualityChange(GetQuality());
 }
 
 void PointLightShadows::UpdateShaderConstants() {

@@ -50,6 +50,8 @@ public:
     // The quality's configuration, the shader's disk filter, and the
     // manager rebuilt with cleared constants.
     bool OnQualityChange(GraphicsQuality quality) override;
+    // The atlas of the quality, held back until then.
+    bool OnLargeTargetsReleased() override;
     void RenderDebug(const render::Viewport& viewport) const override;
     // The module's controls as a group on the page "Effects".
     void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) override;

@@ -103,12 +103,19 @@ bool SunlightShadows::OnQualityChange(GraphicsQuality quality) {
     config.m_ShadowStrength = 1.0f;
     m_configStack.push_back(config);
     m_csmManager.Destroy();
+    // The atlas (64 MiB at the highest quality) waits for the core's first
+    // frame; the quality is kept.
+    if (m_core.AreLargeTargetsHeld()) return true;
     if (!m_csmManager.Initialise(config)) return false;
     for (unsigned i = 0; i < m_csmManager.GetCascadeCount(); ++i) {
         m_csmManager.GetShadowMapCascade(i).SetCascadeOcclusionTestEnabled(true);
     }
     SetSunlightViewTransform(math::Matrix44T<float>());
     return true;
+}
+
+bool SunlightShadows::OnLargeTargetsReleased() {
+    return GetQuality() == GRAPHICS_QUALITY_NONE || OnQualityChange(GetQuality());
 }
 
 void SunlightShadows::Update() {

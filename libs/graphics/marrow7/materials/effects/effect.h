@@ -48,6 +48,9 @@ public:
     virtual bool CreateRenderingResources() { return true; }
     virtual void DestroyRenderingResources() {}
     virtual void OnEndFrame() {}
+    // The core let its large targets be made (MW7Core::ReleaseLargeTargets):
+    // a module that held back its own makes them now; false when it cannot.
+    virtual bool OnLargeTargetsReleased() { return true; }
     // The module's developer controls, on pages of the group.
     virtual void InitialiseTweakVars(tweak::ContainerGroup& group, EffectManager& effects) {
         (void)group;

@@ -152,6 +152,15 @@ void EffectManager::DestroyRenderingResources() {
     ForEach(m_initialisedEffects, [](EffectType, Effect& effect) { effect.DestroyRenderingResources(); });
 }
 
+void EffectManager::OnLargeTargetsReleased() {
+    ForEach(m_initialisedEffects, [this](EffectType type, Effect& effect) {
+        if (effect.OnLargeTargetsReleased()) return;
+        LOG_ERROR("Failed to initialise effect %s", EffectTypeStrings[type]);
+        if (m_moduleEffects.Contains(type)) m_failedQualityEffects.Add(type);
+        DisableEffect(type);
+    });
+}
+
 void EffectManager::OnEndFrame() {
     ForEach(m_initialisedEffects, [](EffectType, Effect& effect) { effect.OnEndFrame(); });
 }

@@ -44,6 +44,9 @@ public:
 
     void CreateRenderingResources();
     void DestroyRenderingResources();
+    // The core's large targets may be made: each initialised module makes
+    // what it held back; one that cannot is disabled as a refused quality is.
+    void OnLargeTargetsReleased();
     void OnEndFrame();
     // Every object's debug drawing and developer controls, in type order.
     void RenderDebug(const render::Viewport& viewport) const;
