@@ -1,3 +1,16 @@
+# tvk_write_if_changed(<path> <content>): writes the file only when its
+# contents differ from what is there. A file written at every configure gets
+# a new time stamp, and whatever is built from it is built again each time.
+function(tvk_write_if_changed path content)
+  if(EXISTS "${path}")
+    file(READ "${path}" _old)
+    if(_old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${content}")
+endfunction()
+
 # tvk_library(NAME <target> [UNIT <unit>] [SOURCES ...] [DEPS ...] [TESTS ...] [TEST_DEPS ...])
 #
 # One static library per folder. Headers are reached from the libs/ root
@@ -183,7 +196,7 @@ function(tvk_apply_build_settings)
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
       ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py)
     set(_request_file ${PROJECT_BINARY_DIR}/unity_sources.txt)
-    file(WRITE ${_request_file} "${_request}")
+    tvk_write_if_changed(${_request_file} "${_request}")
     execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py
         ${TVK_UNITY_BATCH_SIZE} ${_request_file}
       OUTPUT_VARIABLE _groups RESULT_VARIABLE _result)
@@ -255,7 +268,7 @@ function(tvk_precompiled_header_provider framework out)
   endif()
   if(NOT TARGET ${_name})
     set(_source ${PROJECT_BINARY_DIR}/generated/${_name}.cpp)
-    file(WRITE ${_source} "// The object that makes this target's precompiled header.\n")
+    tvk_write_if_changed(${_source} "// The object that makes this target's precompiled header.\n")
     add_library(${_name} OBJECT ${_source})
     set(_headers ${TVK_PCH_HEADERS})
     foreach(_header IN LISTS framework)
@@ -416,7 +429,7 @@ function(tvk_benchmark_programs)
   # Which program holds a subject's benchmarks, for a person looking for one.
   list(SORT _map)
   list(JOIN _map "\n" _map_lines)
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/subjects.txt "${_map_lines}\n")
+  tvk_write_if_changed(${CMAKE_CURRENT_BINARY_DIR}/subjects.txt "${_map_lines}\n")
   list(JOIN _programs "\n" _lines)
   file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/programs.txt CONTENT "${_lines}\n")
 endfunction()

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "logger/logger.h"
 #include "quellmark/quellrendercore/classic_model.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
@@ -22,6 +23,18 @@ using namespace tvk::quellmark::dash3d;
 TVK_FUZZ_TARGET(classic_model_upload) {
     static const bool tables = (Pix3D::InitTables(), ModelUnlitImpl::Init(), true);
     (void)tables;
+    // The renderer warns once for each model it cannot draw whole, and every
+    // input's model has a new id: the logger's record of the lines it gave
+    // grows by one an input, so libFuzzer would scan the heap for leaks after
+    // each. Warnings are filtered before they are formatted; errors stay.
+    static const bool quiet = [] {
+        using tvk::logger::LOGGER_UNCATEGORISED;
+        tvk::logger::default_logger()
+            .GetLogStreams()[LOGGER_UNCATEGORISED.GetGroup()][LOGGER_UNCATEGORISED.GetName()] =
+            tvk::logger::LOGLEVEL_ERROR;
+        return true;
+    }();
+    (void)quiet;
     static auto* state = new tvk::RenderState();
     static std::vector<tvk::TriangleVertexData> buffer(131072);
     tvk::fuzz::FuzzInput in(data, size);

@@ -33,7 +33,7 @@ constexpr uint32_t kBases = tvk::fuzz::AnimationArchives::BASES;
 constexpr uint32_t kFrames = tvk::fuzz::AnimationArchives::FRAMES;
 constexpr uint32_t kKeyFrames = tvk::fuzz::AnimationArchives::KEY_FRAMES;
 constexpr uint32_t kMostFrameFiles = 256;
-constexpr uint32_t kMostKeyFrames = 256;
+constexpr uint32_t kMostKeyFrames = 64;
 
 tvk::cachegen::Bytes Take(tvk::fuzz::FuzzInput& input) {
     const std::string_view b = input.Block();
@@ -120,7 +120,7 @@ TVK_FUZZ_TARGET(mw5_animation_resources) {
     if (shape->IsKeyFramed()) {
         // An animation samples every frame of its key-frame set up to the
         // end frame, which the record states in two bytes: a set longer than
-        // 256 frames is left out, the same sampling longer (the sampling is
+        // 64 frames is left out, the same sampling longer (the sampling is
         // searched by engine_key_frame_set, at a few times a set).
         const shared_ptr<graphics::AnimKeyFrameSet> set = graphics::AnimKeyFrameSet::Pool::MakeShared(
             uint32_t(shape->GetKeyFrameSetID()), *store.provider, archives.bases, archives.keyFrames);

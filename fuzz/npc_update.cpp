@@ -13,7 +13,10 @@
 TVK_FUZZ_TARGET(npc_update) {
     tvk::fuzz::FuzzInput in(data, size);
     tvk::quellmark::Client& client = tvk::fuzz::FuzzGameClient();
-    tvk::fuzz::StartGameSession(client);
+    // The last input left a live session (it starts one again whenever an
+    // update drops it): only the first input starts one here, since a new
+    // session seeds its ciphers afresh.
+    if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
     while (!in.Empty()) {
         const bool largeView = in.Byte() & 1;
         const std::string_view payload = in.Bytes(in.U16());

@@ -22,7 +22,12 @@ fi
 export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=1
 export CCACHE_COMPILERCHECK=content
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=CI >/dev/null
+# Configured once: after that ninja runs CMake again by itself when a list
+# or a globbed folder changes, so a warm start configures nothing (a
+# configure takes tens of seconds).
+if [ ! -f build/build.ninja ] || ! grep -qx 'CMAKE_BUILD_TYPE:STRING=CI' build/CMakeCache.txt; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=CI >/dev/null
+fi
 cmake --build build -j "$(nproc)" --target quellclient cachegen testworld
 
 client=build/projects/quellclient/quellclient

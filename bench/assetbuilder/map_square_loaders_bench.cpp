@@ -20,6 +20,7 @@
 #include "game/marrow5/types/loc_type.h"
 #include "heap/heap_allocator_proxy.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void BM_DenseLocationListAgainstItsReads(benchmark::State& state) {
     const uint64_t before = HeapAllocatorMonitorProxy::GetAllocationCount();
     const bool ok = decode(list);
     const uint64_t made = HeapAllocatorMonitorProxy::GetAllocationCount() - before;
-    if (!ok) state.SkipWithError("the dense list did not decode");
+    if (!ok) tvk::bench::SkipRun(state, "the dense list did not decode");
     const double records = double(list.size());
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(list.size()));
     state.counters["records"] = records;

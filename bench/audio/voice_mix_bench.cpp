@@ -20,6 +20,7 @@
 #include "hal/audio/audio_renderer.h"
 #include "hal/audio/voice_instance.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void BM_MixerPass64ResamplingVoices(benchmark::State& state) {
     constexpr float kGain = 0.01f;
     AudioAPI api;
     if (!api.StartAudioSystem(AudioSystemStartParams(), nullptr)) {
-        state.SkipWithError("the audio system did not start");
+        tvk::bench::SkipRun(state, "the audio system did not start");
         return;
     }
     AudioMixer& mixer = *api.GetRenderer()->GetMixer();

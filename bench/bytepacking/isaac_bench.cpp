@@ -8,6 +8,7 @@
 
 #include "encryption/isaac.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void BM_IsaacTakeNextValue(benchmark::State& state) {
     // Word for word the same stream, across a few batches.
     for (int i = 0; i < 3 * tvk::Isaac::kSize; ++i) {
         if (isaac.TakeNextValue() != plain.Next()) {
-            state.SkipWithError("the generators' streams differ");
+            tvk::bench::SkipRun(state, "the generators' streams differ");
             return;
         }
     }
@@ -119,7 +120,7 @@ void BM_IsaacTakeNextValue(benchmark::State& state) {
             for (int i = 0; i < kWords; ++i) y ^= plain.Next();
             benchmark::DoNotOptimize(y);
         });
-    if (x != y) state.SkipWithError("the generators' streams differ");
+    if (x != y) tvk::bench::SkipRun(state, "the generators' streams differ");
     state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
 }
 BENCHMARK(BM_IsaacTakeNextValue)->UseManualTime();

@@ -15,6 +15,7 @@
 #include "bytepacking/shuffled_packet.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void CompareDecoders(benchmark::State& state, Path&& path, Baseline&& baseline) 
             }
             benchmark::DoNotOptimize(baselineSum);
         });
-    if (sum != baselineSum) state.SkipWithError("the decoders disagree");
+    if (sum != baselineSum) tvk::bench::SkipRun(state, "the decoders disagree");
     state.SetItemsProcessed(int64_t(state.iterations()) * kMessages * kPlayers);
 }
 
@@ -197,7 +198,7 @@ void BM_DecodePlayerUpdate(benchmark::State& state) {
     SuperPacket baselinePacket(message.data(), message.size());
     CompareDecoders(
         state, [&] { return DecodeWithPacket(packet); }, [&] { return DecodeWithMinimalBits(baselinePacket); });
-    if (!packet.Ok() || !baselinePacket.Ok()) state.SkipWithError("decode failed");
+    if (!packet.Ok() || !baselinePacket.Ok()) tvk::bench::SkipRun(state, "decode failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * kMessages * int64_t(message.size()));
 }
 BENCHMARK(BM_DecodePlayerUpdate)->UseManualTime();
@@ -216,7 +217,7 @@ void BM_DecodeMovementBits(benchmark::State& state) {
             MinimalBitReader bits(message.data(), message.size(), 0);
             return DecodeBits([&](unsigned n) { return bits.Read(n); });
         });
-    if (!packet.Ok()) state.SkipWithError("decode failed");
+    if (!packet.Ok()) tvk::bench::SkipRun(state, "decode failed");
 }
 BENCHMARK(BM_DecodeMovementBits)->UseManualTime();
 

@@ -20,6 +20,7 @@ extern "C" {
 #include "cachegen/group_encoder.h"
 #include "cask/compression/cask_compression.h"
 #include "quellmark/torvik3/cask/cask_local_cache.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void BM_WarmDiskCacheRead(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     cache.EndAndJoin();
     std::string remove = "rm -rf " + dir;
-    if (system(remove.c_str()) != 0) state.SkipWithError("cleanup failed");
+    if (system(remove.c_str()) != 0) tvk::bench::SkipRun(state, "cleanup failed");
 }
 BENCHMARK(BM_WarmDiskCacheRead)->Arg(600)->Arg(20000);
 
@@ -129,7 +130,7 @@ void BM_UnpackContainer(benchmark::State& state) {
         if constexpr (C == Compression::LZMA) RawLZMA(container, raw);
     };
     decode();
-    if (raw != data) state.SkipWithError("raw decoder disagrees");
+    if (raw != data) tvk::bench::SkipRun(state, "raw decoder disagrees");
     using Clock = std::chrono::steady_clock;
     constexpr int kBaseline = 50;
     const auto rawStart = Clock::now();

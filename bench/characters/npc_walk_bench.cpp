@@ -46,6 +46,8 @@
 #include "hal/time/frame_time.h"
 #include "marrow7/empty_store_core.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -323,6 +325,10 @@ private:
             return "the NPCs did not settle";
         return nullptr;
     }
+    // The current scene (another subject's) ends before the archive table is
+    // made: the table is one a process, and a scene holding one that ended in
+    // the middle of the set-up took the new table with it.
+    bench::EndsCurrentScene m_endsScene;
     NpcRecords m_records;  // the archive table the store's settings need, first
     bench::EmptyStoreCore m_core;
     std::unique_ptr<RenderAssetBuilder> m_builder;
@@ -337,7 +343,7 @@ private:
 void BM_NpcWalkTick1024(benchmark::State& state) {
     NpcCrowd crowd;
     if (crowd.Failure() != nullptr) {
-        state.SkipWithError(crowd.Failure());
+        tvk::bench::SkipRun(state, crowd.Failure());
         return;
     }
     const size_t withModel = crowd.Settled();

@@ -47,6 +47,8 @@
 #include "marrow7/empty_store_core.h"
 #include "math/matrix/projection.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -265,6 +267,10 @@ private:
         return nullptr;
     }
 
+    // The current scene (another subject's) ends before the archive table is
+    // made: the table is one a process, and a scene holding one that ended in
+    // the middle of the set-up took the new table with it.
+    bench::EndsCurrentScene m_endsScene;
     tvk::test::ConfigProviderHarness m_records;  // the archive table the store's settings need, first
     bench::EmptyStoreCore m_core;
     std::unique_ptr<game::RenderAssetBuilder> m_builder;
@@ -283,7 +289,7 @@ private:
 void BM_VisibilitySampling500AgainstFrameWithoutQueries(benchmark::State& state) {
     EvaluatedCrowd crowd;
     if (crowd.Failure() != nullptr) {
-        state.SkipWithError(crowd.Failure());
+        tvk::bench::SkipRun(state, crowd.Failure());
         return;
     }
     tvk::bench::CompareWithBaseline(

@@ -21,6 +21,7 @@
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void BM_LoadAgainstAWalkOfTheEntries(benchmark::State& state) {
     // The first pass asks for the background fetch; the local store has
     // nothing to download, so it finishes there.
     resources.Load(0.0f, 0.0f, p.store.get(), p.config.get(), &p.atlases, p.sounds.get());
-    if (!resources.IsPrefetchFinished()) state.SkipWithError("the background fetch did not finish");
+    if (!resources.IsPrefetchFinished()) tvk::bench::SkipRun(state, "the background fetch did not finish");
     float t = 0.0f;
     tvk::bench::CompareWithBaseline(
         state,

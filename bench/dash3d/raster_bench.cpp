@@ -28,6 +28,7 @@
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ void BM_TexelGatherBound(benchmark::State& state) {
     tvk::ErrorCapture errors(true);
     const tvk::shared_ptr<TexturePixels> texels = tex.cache->GetTextureData(0, errors);
     if (!texels || texels->size() < 16384u) {
-        state.SkipWithError("the texture did not build");
+        tvk::bench::SkipRun(state, "the texture did not build");
         Pix3D::SetTextures(tvk::shared_ptr<TextureProvider>());
         return;
     }

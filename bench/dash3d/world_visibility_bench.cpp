@@ -12,6 +12,7 @@
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void BM_OccludersChosenAndTested(benchmark::State& state) {
             benchmark::DoNotOptimize(inside);
         });
     if (scene.GetActiveOccluderCount() != world::MAX_ACTIVE_OCCLUDERS)
-        state.SkipWithError("not every floor was chosen");
+        tvk::bench::SkipRun(state, "not every floor was chosen");
     state.counters["active"] = double(scene.GetActiveOccluderCount());
     state.counters["hidden"] = double(hidden);
     world::m_maxLevel = 3;

@@ -13,6 +13,7 @@
 #include "quellclient/debug/heptar_debug_display.h"
 #include "quellclient/quell_client.h"
 #include "support/baseline.h"
+#include "support/game_client.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ using tvk::quellmark::HeptarDebugDisplay;
 
 void BM_DebugUIRedrawWithHeptarSettings(benchmark::State& state) {
     tvk::test::TempFolder folder;
-    auto app = std::make_unique<tvk::QuellClient>();
+    // Its device is the process's one: the current scene ends first.
+    std::unique_ptr<tvk::QuellClient> app = tvk::bench::NewGameClient();
     tvk::debug::DebugUIManager& manager = tvk::debug::DebugUIManager::Instance();
     manager.TransferOwnership(std::make_unique<HeptarDebugDisplay>(
         std::make_shared<tvk::quellmark::FileHeptarDebugPresetProvider>(tvk::Filename(folder / "gfx_presets"))));

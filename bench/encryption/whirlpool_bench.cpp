@@ -15,6 +15,7 @@
 
 #include "encryption/whirlpool.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void Compare(benchmark::State& state, const std::vector<unsigned char>& m, size_
     Ours(m, piece, ours);
     OpenSsl(m, piece, theirs);
     if (std::memcmp(ours, theirs, sizeof ours) != 0) {
-        state.SkipWithError("the digests differ from OpenSSL's");
+        tvk::bench::SkipRun(state, "the digests differ from OpenSSL's");
         return;
     }
     tvk::bench::CompareWithBaseline(

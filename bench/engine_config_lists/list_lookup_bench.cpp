@@ -13,6 +13,7 @@
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ constexpr int32_t kRecords = 64;
 constexpr int32_t kAbsent = 1 << 20;
 
 // A store with kRecords empty records of the type's archive and group, and
-// the list over it with every record looked up once (cached).
+// the list over it with every record looked up once (cached). The current
+// scene ends before its archive table is made (one a process).
 template <class List, class T, class... Extra>
-struct Fixture {
+struct Fixture : tvk::bench::EndsCurrentScene {
     Fixture(Extra... extra) {
         CaskArchive::Initialise(nullptr);
         store = std::make_unique<tvk::test::ScriptedStore>();

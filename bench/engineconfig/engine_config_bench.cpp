@@ -22,6 +22,7 @@
 #include "support/baseline.h"
 #include "tvl/memory/make_shared_pool.h"
 #include "tvl/memory/pool_debug.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void BM_ListHit(benchmark::State& state) {
     Store store(n);
     auto list = store.Make(strategy, n);
     if (!store.Fill(*list, n)) {
-        state.SkipWithError("the records did not load");
+        tvk::bench::SkipRun(state, "the records did not load");
         return;
     }
     std::unordered_map<int, shared_ptr<BenchRecord>> plain;
@@ -150,7 +151,7 @@ void BM_OnDemandMiss(benchmark::State& state) {
     Store store(kIds);
     auto list = store.Make(configtype::NO_PRELOAD, 64);
     if (!store.Fill(*list, 1)) {
-        state.SkipWithError("the records did not load");
+        tvk::bench::SkipRun(state, "the records did not load");
         return;
     }
     std::vector<Bytes> bytes(kIds);
@@ -187,7 +188,7 @@ void BM_CacheClean2000(benchmark::State& state) {
         lists.push_back(store.Make(configtype::NO_PRELOAD, size));
         // Full: as many records as the cache holds (the unbounded one 600).
         if (!store.Fill(*lists.back(), size)) {
-            state.SkipWithError("the records did not load");
+            tvk::bench::SkipRun(state, "the records did not load");
             return;
         }
     }
@@ -219,7 +220,7 @@ void BM_Preload50k(benchmark::State& state) {
     {
         auto warm = store.Make(configtype::PRELOAD_ALL, 64);
         if (!store.Fill(*warm, 1)) {
-            state.SkipWithError("the records did not load");
+            tvk::bench::SkipRun(state, "the records did not load");
             return;
         }
     }

@@ -33,6 +33,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/targets/render_targets.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ struct MiniMapScene : bench::StoreStackScene {
 void BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase(benchmark::State& state) {
     MiniMapScene scene;
     if (!scene.failure.empty()) {
-        state.SkipWithError(scene.failure.c_str());
+        tvk::bench::SkipRun(state, scene.failure.c_str());
         return;
     }
     double pathNs = 0, baselineNs = 0;
@@ -231,7 +232,7 @@ void BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase(benchmark::State
     if (draws != MiniMap::DRAWS_PER_UPDATE || tried != MiniMap::TILES_PER_UPDATE) {
         const std::string why = "the update stopped at " + std::to_string(draws) + " draws and " +
                                 std::to_string(tried) + " squares";
-        state.SkipWithError(why.c_str());
+        tvk::bench::SkipRun(state, why.c_str());
     }
 }
 BENCHMARK(BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase)->Unit(benchmark::kMicrosecond)->UseManualTime();

@@ -41,6 +41,7 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ struct WorldMapScene : bench::StoreStackScene {
 void BM_WorldMapFrameAtZoom16AgainstAsManyGUIQuads(benchmark::State& state) {
     WorldMapScene scene;
     if (!scene.failure.empty()) {
-        state.SkipWithError(scene.failure.c_str());
+        tvk::bench::SkipRun(state, scene.failure.c_str());
         return;
     }
     // The frame's bytes in quads of the GUI manager's own size.

@@ -30,6 +30,7 @@
 #include "hal/time/frame_time.h"
 #include "game/marrow5/player/tests/skill_bytes.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 
 namespace {
 
@@ -40,12 +41,24 @@ using cachegen::Bytes;
 constexpr int kVars = 1000;
 constexpr int kAchievements = 5000;
 
+// The variable type tables, which the client builds at start: without them
+// every variable record names an unknown type.
+struct Tables {
+    Tables() {
+        BaseVarType::Initialise();
+        ScriptVarType::Initialise();
+        VarDomainType::Initialise();
+    }
+};
+
 // A config provider whose config archive has kVars integer player
 // variables, 64 world areas (colours 1 to 64) and kAchievements
-// achievements, each needing the one before it and a stat level.
-class Harness final : public test::ConfigProviderHarness {
+// achievements, each needing the one before it and a stat level. The
+// current scene ends before its archive table is made (one a process).
+class Harness final : private bench::EndsCurrentScene, public test::ConfigProviderHarness {
 public:
     explicit Harness(bool withAchievements) {
+        static const Tables tables;
         cachegen::EngineVarRecord integer;
         integer.dataType = 0;
         std::vector<Bytes> vars(kVars, cachegen::EncodeEngineVar(integer));
@@ -235,14 +248,6 @@ void DecodeAgainstBytes(benchmark::State& state, const Bytes& bytes) {
         });
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
-
-struct Tables {
-    Tables() {
-        BaseVarType::Initialise();
-        ScriptVarType::Initialise();
-        VarDomainType::Initialise();
-    }
-};
 
 void DecodeRecords(benchmark::State& state) {
     static const Tables tables;

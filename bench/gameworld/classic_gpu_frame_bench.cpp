@@ -58,6 +58,7 @@
 #include "support/baseline.h"
 #include "tvl/string/hashed_string.h"
 #include "vyrrenderer/bench_window.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -197,14 +198,14 @@ void BM_ClassicGpuSceneFrameAt(benchmark::State& state) {
     dash3d::ModelUnlitImpl::Init();
     tvk::bench::FixtureScene scene;
     if (!scene.ok) {
-        state.SkipWithError("the run fixture's squares did not build");
+        tvk::bench::SkipRun(state, "the run fixture's squares did not build");
         return;
     }
     tvk::bench::BenchWindow app;
     if (!app.Start(state, unsigned(width), unsigned(height))) return;
     tvk::render::RenderContext* context = app.GetDefaultRenderContext();
     if (context == nullptr) {
-        state.SkipWithError("no render context");
+        tvk::bench::SkipRun(state, "no render context");
         app.Stop();
         return;
     }
@@ -215,7 +216,7 @@ void BM_ClassicGpuSceneFrameAt(benchmark::State& state) {
         const bool created = core.CreateRenderingResources();
         BoundDraw bound;
         if (!created || !bound.Create()) {
-            state.SkipWithError("the render core's programs did not build");
+            tvk::bench::SkipRun(state, "the render core's programs did not build");
         } else {
             const auto& table = dash3d::Pix3D::GetColourTable();
             core.UploadColTab(reinterpret_cast<const uint8_t*>(table.data()));

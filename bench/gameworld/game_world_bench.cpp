@@ -60,6 +60,7 @@
 #include "testworld/npc_wander.h"
 #include "testworld/world_script.h"
 #include "support/game_client.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ private:
 void BM_LogicTickInTheRunWorld(benchmark::State& state) {
     RunWorld world;
     if (!world.ok) {
-        state.SkipWithError(world.Error().c_str());
+        tvk::bench::SkipRun(state, world.Error().c_str());
         return;
     }
     // The empty tick: the same session's tick with nothing of the world
@@ -171,7 +172,7 @@ void BM_ClassicSceneFrame765x503(benchmark::State& state) {
     tvk::quellmark::dash3d::Pix3D::InitColourTable(0.8);
     tvk::bench::FixtureScene scene;
     if (!scene.ok) {
-        state.SkipWithError("the run fixture's squares did not build");
+        tvk::bench::SkipRun(state, "the run fixture's squares did not build");
         return;
     }
     tvk::bench::BenchWindow app;

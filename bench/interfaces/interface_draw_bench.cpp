@@ -16,6 +16,7 @@
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void BM_DrawInterfaceAgainstFillRect(benchmark::State& state) {
     Client& client = tree.client();
     IfType::Group& group = IfType::m_list[Tree::GROUP];
     if (group.size() < 3 || !group[0]) {
-        state.SkipWithError("no interface group");
+        tvk::bench::SkipRun(state, "no interface group");
         return;
     }
     std::vector<Fill> fills;

@@ -24,6 +24,7 @@
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void Walk(benchmark::State& state, bool allOnScreen) {
     client.GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
     IfType::Group& group = IfType::m_list[Tree::GROUP];
     if (group.size() < 3 || !group[0]) {
-        state.SkipWithError("no interface group");
+        tvk::bench::SkipRun(state, "no interface group");
         return;
     }
     BuildTree(group, allOnScreen);

@@ -15,6 +15,7 @@
 #include "quellclient/market/stock_price_cache.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr int32_t kItems = 65534;
 void BM_ImportDigestAgainstPreparedInserts(benchmark::State& state) {
     char folder[] = "/tmp/price_digest_bench_XXXXXX";
     if (mkdtemp(folder) == nullptr) {
-        state.SkipWithError("no temporary folder");
+        tvk::bench::SkipRun(state, "no temporary folder");
         return;
     }
     VovoVodur3Cache::m_homeDirectory = tvk::Filename(std::string(folder) + "/");

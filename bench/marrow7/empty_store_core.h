@@ -96,15 +96,19 @@ struct EmptyStoreCore {
     EmptyStoreCore(const EmptyStoreCore&) = delete;
     // Core ticks 2 ms apart, the core's logic and the store served before
     // each, until `step` (which may open frames of its own, a GUI scope of
-    // the caller's) returns true; at most 600.
+    // the caller's) returns true; for at most a minute. The store and the
+    // builders work on threads of their own, which a busy machine holds back
+    // for seconds: a count of 600 ticks (1.2 s) ran out there, and the
+    // benchmark stopped in one repetition of three.
     template <class Step>
     bool Ticks(Step step) {
-        for (int tick = 0; tick < 600; ++tick) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        do {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             m_core->MainLogic();
             m_provider->Service();
             if (step()) return true;
-        }
+        } while (std::chrono::steady_clock::now() < end);
         return false;
     }
     // Frames on those ticks until `done` holds; `done` runs inside the frame.

@@ -31,6 +31,7 @@
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/quellrendercore/render_thread_heptar.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void BM_HeptarFrameShadowsAndSSAOOnAgainstOff(benchmark::State& state) {
     core.SetViewportRTSize(1280, 720);
     render::RenderTargets* forward = core.GetForwardLightingRT().get();
     if (forward == nullptr || !core.GetGBufferRT()) {
-        state.SkipWithError("the engine's view targets could not be made");
+        tvk::bench::SkipRun(state, "the engine's view targets could not be made");
         return;
     }
     std::unique_ptr<quellmark::heptar::MapRebuildResults> results = Squares();

@@ -23,6 +23,7 @@
 #include "math/matrix/projection.h"
 #include "render/bench_device.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void BM_UnchangedFaceAgainstTheBareWalk(benchmark::State& state) {
             benchmark::DoNotOptimize(casters);
             benchmark::DoNotOptimize(receivers);
         });
-    if (drew) state.SkipWithError("an unchanged face was drawn again");
+    if (drew) tvk::bench::SkipRun(state, "an unchanged face was drawn again");
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     state.counters["elements"] = double(state.range(0));
 }

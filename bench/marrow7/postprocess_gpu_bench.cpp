@@ -32,6 +32,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ struct PostProcessScene {
 
 void BM_Gaussian13TapAgainstACopy(benchmark::State& state) {
     PostProcessScene scene;
-    if (!scene.Ready()) return state.SkipWithError("no 1920 x 1080 targets");
+    if (!scene.Ready()) return tvk::bench::SkipRun(state, "no 1920 x 1080 targets");
     scene.Measure(state, [&] {
         scene.Manager().GetGaussianBlurFilter().BlurMultiPass13Tap(scene.Context(), scene.m_out.get(),
                                                                    scene.SceneColour(), 2.0f, 1, 0);
@@ -163,7 +164,7 @@ BENCHMARK(BM_Gaussian13TapAgainstACopy)->UseManualTime()->Iterations(6)->Unit(be
 
 void BM_KawaseAgainstACopy(benchmark::State& state) {
     PostProcessScene scene;
-    if (!scene.Ready()) return state.SkipWithError("no 1920 x 1080 targets");
+    if (!scene.Ready()) return tvk::bench::SkipRun(state, "no 1920 x 1080 targets");
     const auto kernel = postprocess::KawaseKernelSize(state.range(0));
     state.SetLabel(std::to_string(postprocess::KawaseKernel(kernel).size()) + " passes");
     scene.Measure(state, [&] {
@@ -175,7 +176,7 @@ BENCHMARK(BM_KawaseAgainstACopy)->DenseRange(0, 5)->UseManualTime()->Iterations(
 
 void BM_DualFilteringAgainstACopy(benchmark::State& state) {
     PostProcessScene scene;
-    if (!scene.Ready()) return state.SkipWithError("no 1920 x 1080 targets");
+    if (!scene.Ready()) return tvk::bench::SkipRun(state, "no 1920 x 1080 targets");
     const auto kernel = postprocess::DualFilteringBlurKernelSize(state.range(0));
     scene.Measure(state, [&] {
         scene.Manager().GetDualFilteringBlurFilter().BlurMultiPass(scene.Context(), scene.m_out.get(),
@@ -189,11 +190,11 @@ BENCHMARK(BM_DualFilteringAgainstACopy)->DenseRange(0, 4)->UseManualTime()->Iter
 // form's two dispatches (argument 1).
 void BM_LuminanceAgainstACopy(benchmark::State& state) {
     PostProcessScene scene;
-    if (!scene.Ready()) return state.SkipWithError("no 1920 x 1080 targets");
+    if (!scene.Ready()) return tvk::bench::SkipRun(state, "no 1920 x 1080 targets");
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
     std::unique_ptr<postprocess::AvgLuminanceFilter> filter;
     if (state.range(0) == 1) {
-        if (!caps.m_ComputeShaders || !caps.m_ImageLoadStore) return state.SkipWithError("no compute on this device");
+        if (!caps.m_ComputeShaders || !caps.m_ImageLoadStore) return tvk::bench::SkipRun(state, "no compute on this device");
         filter = std::make_unique<postprocess::AvgLuminanceFilterCompute>(scene.m_store.m_core->GetRenderTargetsManager());
     } else {
         filter = std::make_unique<postprocess::AvgLuminanceFilterDownsample>(
@@ -203,7 +204,7 @@ void BM_LuminanceAgainstACopy(benchmark::State& state) {
     scene.Manager().DestroyRenderingResources();
     if (!filter->Init()) {
         scene.Manager().CreateRenderingResources();
-        return state.SkipWithError("the filter did not start");
+        return tvk::bench::SkipRun(state, "the filter did not start");
     }
     state.SetLabel(state.range(0) == 1 ? "compute" : "pixel");
     const render::Texture* quarter = scene.m_quarter->GetColourTargetTextures()[0];
@@ -216,10 +217,10 @@ BENCHMARK(BM_LuminanceAgainstACopy)->DenseRange(0, 1)->UseManualTime()->Iteratio
 
 void BM_FXAAAgainstACopy(benchmark::State& state) {
     PostProcessScene scene;
-    if (!scene.Ready()) return state.SkipWithError("no 1920 x 1080 targets");
+    if (!scene.Ready()) return tvk::bench::SkipRun(state, "no 1920 x 1080 targets");
     const shared_ptr<postprocess::PostProcessEffect>& fxaa = scene.Manager().GetEffect(postprocess::FXAAEffect::ID);
     fxaa->SetEnabled(true);
-    if (!fxaa->IsReady()) return state.SkipWithError("FXAA is not ready");
+    if (!fxaa->IsReady()) return tvk::bench::SkipRun(state, "FXAA is not ready");
     scene.Measure(state, [&] {
         fxaa->Render(scene.Context(), scene.m_out.get(), scene.SceneColour(), nullptr, scene.m_viewport, nullptr,
                      scene.Manager());
@@ -229,7 +230,7 @@ BENCHMARK(BM_FXAAAgainstACopy)->UseManualTime()->Iterations(6)->Unit(benchmark::
 
 void BM_ChainWithColourGradingAgainstACopy(benchmark::State& state) {
     PostProcessScene scene;
-    if (!scene.Ready()) return state.SkipWithError("no 1920 x 1080 targets");
+    if (!scene.Ready()) return tvk::bench::SkipRun(state, "no 1920 x 1080 targets");
     scene.EnableOnly(postprocess::ColourGradingBloomEffect::ID);
     scene.Measure(state, [&] { scene.Chain(); });
 }
@@ -237,10 +238,10 @@ BENCHMARK(BM_ChainWithColourGradingAgainstACopy)->UseManualTime()->Iterations(6)
 
 void BM_ChainWithDepthOfFieldAgainstACopy(benchmark::State& state) {
     PostProcessScene scene;
-    if (!scene.Ready()) return state.SkipWithError("no 1920 x 1080 targets");
+    if (!scene.Ready()) return tvk::bench::SkipRun(state, "no 1920 x 1080 targets");
     scene.EnableOnly(postprocess::DepthOfFieldEffect::ID);
     if (!scene.Manager().GetEffect(postprocess::DepthOfFieldEffect::ID)->IsReady()) {
-        return state.SkipWithError("depth of field is not ready");
+        return tvk::bench::SkipRun(state, "depth of field is not ready");
     }
     scene.Measure(state, [&] { scene.Chain(); });
 }

@@ -29,6 +29,7 @@
 #include "tweaky/label.h"
 #include "tweaky/swatch.h"
 #include "tweaky/tweaky.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ void BM_TweakOpenColourPicker(benchmark::State& state) {
             root.HandleMouseUp(float(bar.x1 + 10), float(bar.y1 + 3));
         });
     if (!picker->GetSwatch()->IsPickerOpen()) {
-        state.SkipWithError("the colour field did not open");
+        tvk::bench::SkipRun(state, "the colour field did not open");
         return;
     }
     Run(state, scene);

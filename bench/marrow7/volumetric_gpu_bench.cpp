@@ -31,6 +31,7 @@
 #include "hal/render/utils/format.h"
 #include "math/matrix/projection.h"
 #include "math/geometry/rect.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ struct VolumetricScene {
 void BM_VolumetricFogAgainstAFullScreenCopy(benchmark::State& state) {
     VolumetricScene scene;
     if (!scene.Ready()) {
-        state.SkipWithError("the volumetric effect is not ready on this device");
+        tvk::bench::SkipRun(state, "the volumetric effect is not ready on this device");
         return;
     }
     scene.Fog();  // the first frame makes the half-size targets
@@ -261,12 +262,12 @@ struct CascadeScene : VolumetricScene {
 void BM_CascadePassAgainstAFullScreenCopy(benchmark::State& state) {
     CascadeScene scene;
     if (!scene.Ready() || scene.Gather() == 0) {
-        state.SkipWithError("no cascade pass to draw on this device");
+        tvk::bench::SkipRun(state, "no cascade pass to draw on this device");
         return;
     }
     for (int frame = 0; frame < 400 && !scene.ShadersReady(); ++frame) scene.Gather();
     if (!scene.ShadersReady()) {
-        state.SkipWithError("the shadow shaders did not compile");
+        tvk::bench::SkipRun(state, "the shadow shaders did not compile");
         return;
     }
     double pathNs = 0.0, baselineNs = 0.0;

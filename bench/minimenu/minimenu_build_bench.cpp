@@ -20,6 +20,7 @@
 #include "quellmark/vd2lib/util/player_model.h"
 #include "support/npc_grid.h"
 #include "support/game_client.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void BM_MinimenuBuildFullPickedList(benchmark::State& state) {
     auto app = tvk::bench::NewGameClient();
     tvk::quellmark::Client& client = app->GetClient();
     if (!client.GetNpcTable().Apply(tvk::bench::NpcGridUpdate(kNpcs, NpcType::List(0)))) {
-        state.SkipWithError("the NPCs were not placed");
+        tvk::bench::SkipRun(state, "the NPCs were not placed");
         return;
     }
     tvk::quellmark::minimenu::Minimenu& menu = client.GetMinimenu();
@@ -67,7 +68,7 @@ void BM_MinimenuBuildFullPickedList(benchmark::State& state) {
     MousePickingHelper::SetMouseCoords(300, 200, true);
     for (long long code : codes) MousePickingHelper::AddPickingEntity(code);
     if (MousePickingHelper::GetPickedEntityCount() != MousePickingHelper::MAX_PICKED) {
-        state.SkipWithError("the picked list is not full");
+        tvk::bench::SkipRun(state, "the picked list is not full");
         return;
     }
     for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/movement/route_finding.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void BM_UnreachableWithAlternative(benchmark::State& state) {
         },
         [&] { benchmark::DoNotOptimize(PlainFlood(map, 20, 20)); });
     // The alternative is the ring's outside, far from the start.
-    if (points <= 0) state.SkipWithError("no alternative route was found");
+    if (points <= 0) tvk::bench::SkipRun(state, "no alternative route was found");
     state.counters["flooded"] = double(PlainFlood(map, 20, 20));
 }
 BENCHMARK(BM_UnreachableWithAlternative)->Arg(1)->Arg(2)->Arg(5)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "support/baseline.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "support/game_client.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void RunUpdates(benchmark::State& state, bool hits) {
     const std::vector<uint8_t> first = tvk::testworld::EncodeNpcUpdate(add);
     SuperPacket addPacket(first.data(), first.size());
     if (!client.GetNpcTable().ApplyUpdate(false, addPacket) || client.GetNpcTable().GetCount() != kNpcs) {
-        state.SkipWithError("the NPCs were not added");
+        tvk::bench::SkipRun(state, "the NPCs were not added");
         return;
     }
     const std::vector<uint8_t> updates[2] = {Walk(4, hits), Walk(3, hits)};
@@ -78,7 +79,7 @@ void RunUpdates(benchmark::State& state, bool hits) {
             SuperPacket packet(bytes.data(), bytes.size());
             benchmark::DoNotOptimize(ReadSameBits(packet));
         });
-    if (!ok) state.SkipWithError("an update did not decode");
+    if (!ok) tvk::bench::SkipRun(state, "an update did not decode");
     state.SetItemsProcessed(state.iterations() * kNpcs);
 }
 

@@ -43,6 +43,7 @@
 #include "support/baseline.h"
 #include "tvl/memory/bucket_make_shared.h"
 #include "ui/components/sprite_data.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ struct IconScene {
 void BM_ItemIconAgainstBareClearAndCopy(benchmark::State& state) {
     IconScene scene;
     if (scene.m_failure != nullptr) {
-        state.SkipWithError(scene.m_failure);
+        tvk::bench::SkipRun(state, scene.m_failure);
         return;
     }
     render::RenderDevice& device = render::RenderDevice::Instance();
@@ -191,7 +192,7 @@ void BM_ItemIconAgainstBareClearAndCopy(benchmark::State& state) {
             glFinish();
         },
         tvk::bench::RoundClock::Wall);
-    if (!drawn) state.SkipWithError("an icon was not drawn");
+    if (!drawn) tvk::bench::SkipRun(state, "an icon was not drawn");
     // 1 when every call drew its model (none served from the atlas).
     state.counters["models_drawn_per_icon"] =
         double(scene.m_sprites->GetRenderCount() - drawnBefore) / double(std::max<int64_t>(state.iterations(), 1));

@@ -17,6 +17,7 @@
 #include "support/baseline.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "support/game_client.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ void BM_OverlayPassAgainstProjection(benchmark::State& state) {
     const std::vector<uint8_t> bytes = tvk::testworld::EncodeNpcUpdate(add);
     tvk::quellmark::core::SuperPacket packet(bytes.data(), bytes.size());
     if (!client.GetNpcTable().ApplyUpdate(false, packet)) {
-        state.SkipWithError("the NPCs were not added");
+        tvk::bench::SkipRun(state, "the NPCs were not added");
         return;
     }
     if (client.GetNpcTable().GetCount() != kNpcs) {
-        state.SkipWithError("not every NPC was added");
+        tvk::bench::SkipRun(state, "not every NPC was added");
         return;
     }
     // Everyone stands on a grid ahead of a camera looking north.

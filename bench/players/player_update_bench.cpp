@@ -15,6 +15,7 @@
 #include "support/baseline.h"
 #include "testworld/world_messages/player_messages.h"
 #include "support/game_client.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void BM_PlayerUpdate2000(benchmark::State& state) {
             benchmark::DoNotOptimize(BareBits(bare));
         });
     state.SetItemsProcessed(state.iterations() * kPlayers);
-    if (!decoded || ReceivePlayerPositions::m_lastNum != kPlayers) state.SkipWithError("the updates did not decode");
+    if (!decoded || ReceivePlayerPositions::m_lastNum != kPlayers) tvk::bench::SkipRun(state, "the updates did not decode");
     ReceivePlayerPositions::Reset();
 }
 BENCHMARK(BM_PlayerUpdate2000)->UseManualTime();

@@ -27,6 +27,7 @@
 #include "quellmark/vd2lib/util/player_model.h"
 #include "support/npc_grid.h"
 #include "support/game_client.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ struct Crowd {
 void BM_GameDrawMainCrowd(benchmark::State& state) {
     Crowd crowd;
     if (!crowd.ok) {
-        state.SkipWithError("the NPCs were not placed");
+        tvk::bench::SkipRun(state, "the NPCs were not placed");
         return;
     }
     Client& client = crowd.app->GetClient();
@@ -95,7 +96,7 @@ BENCHMARK(BM_GameDrawMainCrowd)->Unit(benchmark::kMicrosecond);
 void BM_GameDrawMainCrowdTenthMerged(benchmark::State& state) {
     Crowd crowd;
     if (!crowd.ok) {
-        state.SkipWithError("the NPCs were not placed");
+        tvk::bench::SkipRun(state, "the NPCs were not placed");
         return;
     }
     Client& client = crowd.app->GetClient();
@@ -127,7 +128,7 @@ public:
 void BM_GameDrawMainCrowdWorldRender(benchmark::State& state) {
     Crowd crowd;
     if (!crowd.ok) {
-        state.SkipWithError("the NPCs were not placed");
+        tvk::bench::SkipRun(state, "the NPCs were not placed");
         return;
     }
     Client& client = crowd.app->GetClient();

@@ -28,7 +28,9 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "marrow7/empty_store_core.h"
 #include "support/baseline.h"
+#include "support/scene_slot.h"
 #include "tvl/memory/bucket_make_shared.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -162,6 +164,10 @@ struct PlayerScene {
         return Body(player);
     }
 
+    // The current scene (another subject's) ends before the archive table is
+    // made: the table is one a process, and a scene holding one that ended in
+    // the middle of the set-up took the new table with it.
+    bench::EndsCurrentScene m_endsScene;
     Kits m_kits;  // the archive table the store's settings need, first
     bench::EmptyStoreCore m_store;
     std::unique_ptr<RenderAssetBuilder> m_builder;
@@ -174,7 +180,7 @@ struct PlayerScene {
 void BM_PlayerBodyMissAgainstHit(benchmark::State& state) {
     PlayerScene scene;
     if (scene.m_failure != nullptr) {
-        state.SkipWithError(scene.m_failure);
+        tvk::bench::SkipRun(state, scene.m_failure);
         return;
     }
     int32_t missTurn = 0, hitTurn = 0;
@@ -188,7 +194,7 @@ void BM_PlayerBodyMissAgainstHit(benchmark::State& state) {
         },
         [&] { ready = scene.Next(*scene.m_hitting, hitTurn, 2) == &DataStatus::READY && ready; },
         tvk::bench::RoundClock::Wall);
-    if (!ready) state.SkipWithError("a body was not ready");
+    if (!ready) tvk::bench::SkipRun(state, "a body was not ready");
     // The parts merged by the last miss (12).
     const shared_ptr<graphics::Model>& merged = scene.m_missing->GetBodyModelRequest().GetObj();
     state.counters["parts"] = merged != nullptr ? double(merged->GetSourceModelIDs().size()) : 0.0;

@@ -16,6 +16,7 @@
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
     std::string error;
     const tvk::shared_ptr<ClientScript> script = ParsedScript(kMixedText, error);
     if (!script) {
-        state.SkipWithError(error.c_str());
+        tvk::bench::SkipRun(state, error.c_str());
         return;
     }
     ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
@@ -87,7 +88,7 @@ void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
             g_SRStatics.ExecuteHook(core, 1 << 30, 0);
             benchmark::DoNotOptimize(g_SRStatics.GetIntLocals()[1]);
         });
-    if (failed) state.SkipWithError("the mixed script did not run to its end");
+    if (failed) tvk::bench::SkipRun(state, "the mixed script did not run to its end");
     state.counters["instruction_rate_ratio"] = state.counters["speed_ratio"] * double(kMixedInstructions) /
                                                double(kLoopInstructions);
     state.SetItemsProcessed(state.iterations() * kMixedInstructions);

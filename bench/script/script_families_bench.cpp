@@ -14,6 +14,7 @@
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void BM_FamiliesAgainstCoreLoop(benchmark::State& state) {
     std::string error;
     const tvk::shared_ptr<ClientScript> script = ParsedScript(kFamilyText, error);
     if (!script) {
-        state.SkipWithError(error.c_str());
+        tvk::bench::SkipRun(state, error.c_str());
         return;
     }
     // The core loop adds through its own command; the family loop's 4000 is
@@ -95,7 +96,7 @@ void BM_FamiliesAgainstCoreLoop(benchmark::State& state) {
             g_SRStatics.ExecuteHook(core, 1 << 30, 0);
             benchmark::DoNotOptimize(g_SRStatics.GetIntLocals()[1]);
         });
-    if (failed) state.SkipWithError("the family script did not run to its end");
+    if (failed) tvk::bench::SkipRun(state, "the family script did not run to its end");
     state.counters["instruction_rate_ratio"] = state.counters["speed_ratio"] * double(kFamilyInstructions) /
                                                double(kLoopInstructions);
     state.SetItemsProcessed(state.iterations() * kFamilyInstructions);

@@ -7,6 +7,7 @@
 
 #include "core_loop.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
             }
         });
     if (g_SRStatics.GetErrorCapture().IsRaised() || g_SRStatics.GetIntLocals()[1] != kSteps * (kSteps - 1) / 2)
-        state.SkipWithError("the loop script did not finish with its sum");
+        tvk::bench::SkipRun(state, "the loop script did not finish with its sum");
     state.SetItemsProcessed(state.iterations() * int64_t(kSteps) * kInstructionsPerStep);
     ClientScript::ResetCache();
     ScriptRunnerImpl::SetCommandHandler(kAddRow, nullptr);

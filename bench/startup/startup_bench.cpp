@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 extern char** environ;
 
@@ -123,7 +124,7 @@ struct ProbeHome {
     }
     // False, with the benchmark skipped, without one.
     bool Usable(benchmark::State& state) const {
-        if (!ok) state.SkipWithError("no home folder");
+        if (!ok) tvk::bench::SkipRun(state, "no home folder");
         return ok;
     }
     char path[32] = "/tmp/tvk_bench_startup_XXXXXX";
@@ -155,7 +156,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         bareNs += bareAt;
         state.SetIterationTime(clientAt * 1e-9);
     }
-    if (!ok) state.SkipWithError("a program did not reach its first frame");
+    if (!ok) tvk::bench::SkipRun(state, "a program did not reach its first frame");
     const double rounds = state.iterations() > 0 ? double(state.iterations()) : 1.0;
     state.counters["client_ms"] = clientNs / rounds * 1e-6;
     state.counters["bare_ms"] = bareNs / rounds * 1e-6;
@@ -239,7 +240,7 @@ void BM_StartupPhases(benchmark::State& state) {
         const std::vector<double>& firstFrame = at[FIRST_FRAME_PHASE];
         state.SetIterationTime(firstFrame.empty() ? 0.0 : firstFrame.back() * 1e-9);
     }
-    if (!ok) state.SkipWithError("a program did not reach its first frame");
+    if (!ok) tvk::bench::SkipRun(state, "a program did not reach its first frame");
     // Medians: one slow round on a busy machine moves a mean a long way.
     const auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;

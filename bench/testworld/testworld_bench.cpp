@@ -17,6 +17,7 @@
 #include "quellmark/torvik3/cask/cask_remote_loader.h"
 #include "support/baseline.h"
 #include "testworld/assets/asset_server.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void BM_DownloadArchive(benchmark::State& state) {
     tvk::bench::CompareWithBaseline(
         state, [&] { finished = DownloadThroughLoader(address, groups) && finished; },
         [&] { RawSocketSeconds(wire); }, tvk::bench::RoundClock::Wall);
-    if (!finished) state.SkipWithError("download did not finish");
+    if (!finished) tvk::bench::SkipRun(state, "download did not finish");
     // One more download outside the timed rounds, counted: every allocation
     // in the process while it runs (loader, its threads, the test world,
     // the groups' own bytes and their unpacked files) over the groups.

@@ -12,6 +12,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/window_thread.h"
 #include "support/scene_slot.h"
+#include "support/skip_run.h"
 
 namespace tvk::bench {
 
@@ -29,7 +30,7 @@ public:
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
-            state.SkipWithError("no display");
+            tvk::bench::SkipRun(state, "no display");
             return false;
         }
         BaseApp::SetAppInstance(this);
@@ -39,7 +40,7 @@ public:
         params.args = Args("bench", "-server localhost");
         SetAppRunning(true);
         if (!MainInit(params)) {
-            state.SkipWithError("the frame did not start");
+            tvk::bench::SkipRun(state, "the frame did not start");
             return false;
         }
         return true;

@@ -17,7 +17,12 @@ bool LoadCommandHistoryFile(const Filename& folder, const Filename& name, int32_
     // Opened for writing as well, as the history is saved to the same file.
     File file(folder / name, File::DEFAULT_OPEN_MODE, &error);
     if (!file.isopen()) {
-        LOG_ERROR("Error opening command history file %s: %s", name.c_str(), error.GetErrorString().c_str());
+        // Not there yet: the first save, when the console closes, makes it.
+        if (error.IsErrorNoSuchFile()) {
+            LOG_DEBUG("No command history file %s yet", name.c_str());
+        } else {
+            LOG_ERROR("Error opening command history file %s: %s", name.c_str(), error.GetErrorString().c_str());
+        }
         return false;
     }
     std::vector<std::string> newestFirst;

@@ -16,6 +16,7 @@
 #include "cachegen/client_script_fixture.h"
 #include "cachegen/component_fixture.h"
 #include "cachegen/entity_overlay_fixture.h"
+#include "cachegen/sound_effect_fixture.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/overhead_icon_encoder.h"
@@ -231,7 +232,7 @@ private:
             return reader(f[key], where, *m_earlier, out.data, m_error);
         }
         if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "truetype", "art", "icons", "hex",
-                              "map", "worldmap", "component", "clientscript", "hitmark", "headbar", "engine"}))
+                              "map", "worldmap", "component", "clientscript", "hitmark", "headbar", "engine", "synth"}))
             return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
@@ -239,10 +240,10 @@ private:
                             int(f.isMember("art")) + int(f.isMember("icons")) +
                             int(f.isMember("hex")) + int(f.isMember("map")) + int(f.isMember("worldmap")) +
                             int(f.isMember("component")) + int(f.isMember("clientscript")) + int(f.isMember("hitmark")) +
-                            int(f.isMember("headbar")) + int(f.isMember("engine"));
+                            int(f.isMember("headbar")) + int(f.isMember("engine")) + int(f.isMember("synth"));
         if (sources != 1) {
             return Fail(where +
-                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\", \"headbar\" or \"engine\"");
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", \"clientscript\", \"hitmark\", \"headbar\", \"engine\" or \"synth\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
         if (f.isMember("map")) {
@@ -255,6 +256,7 @@ private:
         if (f.isMember("clientscript")) return ReadClientScriptFile(f["clientscript"], where, out.data, m_error);
         if (f.isMember("hitmark")) return ReadHitmarkFile(f["hitmark"], where, out.data, m_error);
         if (f.isMember("headbar")) return ReadHeadbarFile(f["headbar"], where, out.data, m_error);
+        if (f.isMember("synth")) return ReadSynthFile(f["synth"], where, out.data, m_error);
         if (f.isMember("sprite")) return Sprite(f["sprite"], where, out.data);
         if (f.isMember("font")) return Font(f["font"], where, out.data);
         if (f.isMember("truetype")) return TrueType(f["truetype"], where, out.data);

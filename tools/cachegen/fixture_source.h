@@ -39,7 +39,8 @@
 // world-map area record (worldmap_area_encoder.h); "component" one interface component
 // (component_fixture.h); "clientscript" a compiled client script from its
 // text (client_script_fixture.h); "hitmark" and "headbar" a hitmark or head bar type
-// record (entity_overlay_fixture.h). "generated" adds count one-file
+// record (entity_overlay_fixture.h); "synth" a synthesised sound effect
+// (sound_effect_fixture.h). "generated" adds count one-file
 // groups of such contents from group id first on. The index lists names when
 // any group or file of the archive has one. An archive with "store": "newer" is
 // written only in the newer store's form (ids up to 254), as the engine's own

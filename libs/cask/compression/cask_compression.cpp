@@ -218,33 +218,29 @@ Result CaskCompression::DecompressLZMA(const uint8_t* data, uint64_t size, uint3
     }
     if (!Allocate(out, lengthUncompressed)) return kFailed;
 
-    // The dictionary never needs to be larger than the output, so a stated
-    // dictionary beyond it is not allocated.
-    uint8_t props[LZMA_PROPS_SIZE];
-    std::memcpy(props, data + offset, LZMA_PROPS_SIZE);
-    const uint32_t dictionary = uint32_t(props[1]) | uint32_t(props[2]) << 8 | uint32_t(props[3]) << 16 |
-                                uint32_t(props[4]) << 24;
-    const uint32_t needed = std::max<uint32_t>(lengthUncompressed, 1u << 12);
-    if (dictionary > needed) {
-        for (int i = 0; i < 4; ++i) props[1 + i] = uint8_t(needed >> (8 * i));
-    }
-
+    // The output is the decoder's dictionary: no window of the stated
+    // dictionary's size is made and copied out of, only the probability
+    // tables are allocated.
+    const uint8_t* props = data + offset;
     ISzAlloc& alloc = *CaskLzmaAlloc::Get();
-    CLzmaDec state;
-    LzmaDec_Construct(&state);
-    SRes code = LzmaDec_Allocate(&state, props, LZMA_PROPS_SIZE, &alloc);
-    if (code != SZ_OK) {
-        LOG_DEBUG("lzma decompression allocate failed: %d", int(code));
-        return Fail(out);
+    SRes code = SZ_OK;
+    if (lengthUncompressed == 0) {
+        CLzmaProps decoded;
+        code = LzmaProps_Decode(&decoded, props, LZMA_PROPS_SIZE);
+        if (code != SZ_OK) LOG_DEBUG("lzma decompression allocate failed: %d", int(code));
+        return code == SZ_OK ? kOk : Fail(out);
     }
-    LzmaDec_Init(&state);
-    Byte dummy = 0;
     SizeT produced = lengthUncompressed;
     SizeT consumed = lengthCompressed - LZMA_PROPS_SIZE;
     ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-    code = LzmaDec_DecodeToBuf(&state, lengthUncompressed ? out.data() : &dummy, &produced,
-                               data + offset + LZMA_PROPS_SIZE, &consumed, LZMA_FINISH_ANY, &status);
-    LzmaDec_Free(&state, &alloc);
+    code = LzmaDecode(out.data(), &produced, data + offset + LZMA_PROPS_SIZE, &consumed, props, LZMA_PROPS_SIZE,
+                      LZMA_FINISH_ANY, &status, &alloc);
+    // A stream that runs out of input is a short output, reported below.
+    if (code == SZ_ERROR_INPUT_EOF) code = SZ_OK;
+    if (code == SZ_ERROR_MEM || code == SZ_ERROR_UNSUPPORTED) {
+        LOG_DEBUG("lzma decompression allocate failed: %d", int(code));
+        return Fail(out);
+    }
     if (code != SZ_OK) {
         LOG_DEBUG("lzma decompression decode failed: %d", int(code));
         return Fail(out);

@@ -1,9 +1,10 @@
 #pragma once
 // Working memory of the LZMA decoder. Every thread that unpacks groups keeps
 // two buffers of its own for the life of the thread, a small one for the
-// decoder's probability tables and a large one for its dictionary, so that
-// unpacking a group does not go to the heap. A request that does not fit, or
-// whose buffer is taken, comes from the bucket heap.
+// decoder's probability tables and a large one for a window of up to 4 MiB,
+// so that unpacking a group does not go to the heap (the container decoder
+// decodes into its output and asks for the tables alone). A request that
+// does not fit, or whose buffer is taken, comes from the bucket heap.
 #include <cstddef>
 
 #include "LzmaDec.h"

@@ -58,14 +58,29 @@ TEST(CommandHistoryFile, LoadsNewestFirstAndStopsAtTheFirstEmptyLineOrTheLimit) 
     }
 }
 
-TEST(CommandHistoryFile, AMissingFileIsLoggedAndLeavesTheHistory) {
+// A file not made yet is no error (the first close of the console makes
+// it); one that cannot be opened is. Either way the history is left.
+TEST(CommandHistoryFile, AMissingOrUnreadableFileLeavesTheHistory) {
     TempFolder folder;
-    tvk::test::LogCapture log;
+    ASSERT_TRUE(WriteText(folder / "plain", "not a folder"));
+    struct Case {
+        Filename folder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Filename(folder.Path()), "No command history file none.txt yet"},
+        {Filename(folder.Path()) / "plain", "Error opening command history file none.txt: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        tvk::test::LogCapture log;
+        Console::CommandHistory history;
+        history.push_back("kept");
+        EXPECT_FALSE(LoadCommandHistoryFile(c.folder, Filename("none.txt"), 100, history));
+        EXPECT_EQ(Entries(history), std::vector<std::string>{"kept"});
+        EXPECT_TRUE(log.Contains(c.expected)) << c.expected;
+        EXPECT_EQ(log.Contains("[ERROR]"), std::string(c.expected).rfind("Error", 0) == 0) << c.expected;
+    }
     Console::CommandHistory history;
-    history.push_back("kept");
-    EXPECT_FALSE(LoadCommandHistoryFile(Filename(folder.Path()), Filename("none.txt"), 100, history));
-    EXPECT_EQ(Entries(history), std::vector<std::string>{"kept"});
-    EXPECT_TRUE(log.Contains("Error opening command history file none.txt: No such file or directory"));
     EXPECT_FALSE(LoadCommandHistoryFile(Filename(), Filename("none.txt"), 100, history));
 }
 

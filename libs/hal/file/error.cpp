@@ -33,6 +33,8 @@ void FormatErrorText(int code, char* buffer, size_t size) {
 
 bool Error::IsErrorFileExists() const { return m_code == EEXIST; }
 
+bool Error::IsErrorNoSuchFile() const { return m_code == ENOENT; }
+
 std::string Error::GetErrorString() const {
     char buffer[512];
     FormatErrorText(m_code, buffer, sizeof(buffer));

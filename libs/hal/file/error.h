@@ -18,6 +18,9 @@ public:
     int GetCode() const { return m_code; }
     bool IsError() const { return m_code != 0; }
     bool IsErrorFileExists() const;
+    // The file or a folder on its path is not there (ENOENT): for a file the
+    // program makes on first use, not a failure.
+    bool IsErrorNoSuchFile() const;
 
     // The system's text for the code, or "Error (<code>)" when it has none;
     // never empty.

@@ -165,6 +165,25 @@ std::string SanitizerReport(const std::string& output) {
     return "";
 }
 
+// A run's log holds no ERROR line and says no WARN text more than three
+// times (the same text, whatever the time and thread): the lines that break
+// that, the fourth of a repeated warning standing for the rest.
+std::string LoudLines(const std::string& output) {
+    std::map<std::string, int> warnings;
+    std::string loud;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const bool error = line.find("[ERROR][") != std::string::npos;
+        const size_t warn = line.find("[WARN][");
+        if (error) loud += line + "\n";
+        if (warn == std::string::npos) continue;
+        const size_t text = line.find("] ", warn + 7);
+        if (++warnings[line.substr(text == std::string::npos ? warn : text + 2)] == 4)
+            loud += "said more than 3 times: " + line + "\n";
+    }
+    return loud;
+}
+
 void Stop(pid_t& pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
@@ -536,6 +555,7 @@ protected:
         std::stringstream log;
         log << logFile.rdbuf();
         EXPECT_EQ(SanitizerReport(log.str()), "") << log.str();
+        EXPECT_EQ(LoudLines(log.str()), "");
     }
     // Builds a fixture from a description text.
     std::string BuildFixture(const std::string& description) {

@@ -33,16 +33,41 @@ bool MatchOps(const OpGroup& pattern, const OpGroup& group) {
     return MatchRecursive(matrix, used, 0);
 }
 
-bool MatchRecursive(const std::array<std::array<bool, OpGroup::OP_COUNT>, OpGroup::OP_COUNT>& matrix,
-                    std::array<bool, OpGroup::OP_COUNT>& used, size_t row) {
+namespace {
+
+using Matrix = std::array<std::array<bool, OpGroup::OP_COUNT>, OpGroup::OP_COUNT>;
+using Flags = std::array<bool, OpGroup::OP_COUNT>;
+constexpr size_t kNone = OpGroup::OP_COUNT;
+
+// Gives row a column: a free one it matches, or one whose row can move to
+// another column (an augmenting path). seen marks the columns this search
+// has tried, and starts as the columns taken before the search began.
+bool Augment(const Matrix& matrix, size_t row, Flags& seen, std::array<size_t, OpGroup::OP_COUNT>& rowOf) {
     for (size_t j = 0; j < OpGroup::OP_COUNT; ++j) {
-        if (!matrix[row][j] || used[j]) continue;
-        if (row == OpGroup::OP_COUNT - 1) return true;
-        used[j] = true;
-        if (MatchRecursive(matrix, used, row + 1)) return true;
-        used[j] = false;
+        if (!matrix[row][j] || seen[j]) continue;
+        seen[j] = true;
+        if (rowOf[j] == kNone || Augment(matrix, rowOf[j], seen, rowOf)) {
+            rowOf[j] = row;
+            return true;
+        }
     }
     return false;
+}
+
+}  // namespace
+
+// The same answer as trying every assignment in turn, but a row that finds
+// no column ends the search at once instead of after every arrangement of
+// the rows before it (up to 10! of them): each row is placed by one search
+// for an augmenting path, at most a hundred steps.
+bool MatchRecursive(const Matrix& matrix, Flags& used, size_t row) {
+    std::array<size_t, OpGroup::OP_COUNT> rowOf;
+    rowOf.fill(kNone);
+    for (size_t r = row; r < OpGroup::OP_COUNT; ++r) {
+        Flags seen = used;
+        if (!Augment(matrix, r, seen, rowOf)) return false;
+    }
+    return true;
 }
 
 }  // namespace tvk::quellmark

@@ -232,8 +232,15 @@ void SoundSystem::QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32
 }
 
 shared_ptr<sound::Wave> SoundSystem::LoadWave(int32_t id) {
+    // The ambient sounds ask at every redraw while a sound is not there.
+    if (m_refusedEffects.count(id) != 0) return {};
     torvik3::Cask* archive = m_client.GetAssetLoader().GetAssets().GetArchive(EFFECT_ARCHIVE);
-    const shared_ptr<sound::TvkFX> effect = archive != nullptr ? sound::TvkFX::Load(*archive, id, 0) : nullptr;
+    bool refused = false;
+    const shared_ptr<sound::TvkFX> effect = archive != nullptr ? sound::TvkFX::Load(*archive, id, 0, &refused) : nullptr;
+    if (refused) {
+        LOG_WARN("Sound effect %d does not decode; it is not played", id);
+        m_refusedEffects.insert(id);
+    }
     if (!effect) return {};
     shared_ptr<sound::Wave> wave = effect->ToWave();
     if (wave && m_decimator) wave->Decimate(*m_decimator);
@@ -246,6 +253,7 @@ void SoundSystem::ClearQueue() {
     m_soundQueueCount = 0;
     m_soundQueue = {};
     for (shared_ptr<sound::TvkFX>& effect : *m_pTvkFx) effect.reset();
+    m_refusedEffects.clear();  // the next session's archives may hold them
 }
 
 int32_t SoundSystem::ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume) {

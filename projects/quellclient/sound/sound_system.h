@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "quellclient/sound/bgsound.h"
@@ -84,7 +85,8 @@ public:
     int32_t GetFinalMidiVolume() const;
     int32_t GetFinalAmbientVolume() const override;
     // A synthesised sound of the sound-effect archive made into a wave at
-    // the output's rate; none while it is not loaded.
+    // the output's rate; none while it is not loaded. A stored sound that
+    // does not decode is logged once and not asked for again.
     shared_ptr<sound::Wave> LoadWave(int32_t sound) override;
     sound::MixerMainThread* GetMixer() override;
     // The ambient volume percentage scaled to 0 to 127, times the master
@@ -134,6 +136,7 @@ private:
     std::array<QueuedSound, SOUND_QUEUE_SIZE> m_soundQueue{};
     int32_t m_soundQueueCount = 0;
     std::unique_ptr<TvkFxArray> m_pTvkFx = std::make_unique<TvkFxArray>();
+    std::set<int32_t> m_refusedEffects;  // sounds whose stored record does not decode
     std::unique_ptr<sound::PCMPlayer> m_pcmPlayer;
     shared_ptr<sound::Mixer> m_soundEffectMixer;
     shared_ptr<sound::Mixer> m_masterMixer;

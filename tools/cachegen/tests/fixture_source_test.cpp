@@ -7,6 +7,7 @@
 
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/fixture_builder.h"
+#include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "file_test_folder.h"
@@ -84,6 +85,33 @@ TEST(FixtureSource, TrueTypeGroupsHoldTheTypefacesData) {
     EXPECT_EQ(error, "archive 3, group 1, file 0: \"truetype\" must be \"sans\" or \"bold\"");
 }
 
+// A "synth" file is the packed effect its encoder writes from the same
+// fields; absent envelope points are the straight line.
+TEST(FixtureSource, SynthEffectsAreWrittenByTheirEncoder) {
+    FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(ReadFixtureSource(Archive(R"({"id": 4, "files": [{"id": 0, "synth": {"loop": [10, 90], "tones": [
+        {"pitch": {"form": 3, "start": 100, "end": 200}, "volume": {"points": [[0, 5], [65535, 9]]},
+         "harmonics": [[50, -3, 2]], "reverb": [4, 60], "duration": 120, "start": 7}]}}]})"),
+                                  ".", source, error))
+        << error;
+    SynthEffect effect;
+    SynthTone tone;
+    tone.pitch.form = 3;
+    tone.pitch.start = 100;
+    tone.pitch.end = 200;
+    tone.volume.points = {{0, 5}, {65535, 9}};
+    tone.harmonics = {{50, -3, 2}};
+    tone.reverbDelay = 4;
+    tone.reverbVolume = 60;
+    tone.duration = 120;
+    tone.start = 7;
+    effect.tones[0] = tone;
+    effect.loopStart = 10;
+    effect.loopEnd = 90;
+    EXPECT_EQ(source.archives[0].groups[0].files.at(0).data, EncodeSoundEffect(effect));
+}
+
 TEST(FixtureSource, HitmarkAndHeadbarTypesAreWrittenByTheirEncoders) {
     FixtureSource source;
     std::string error;
@@ -136,7 +164,7 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
          "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", "
          "\"truetype\", \"art\", \"icons\", \"hex\", \"map\", \"worldmap\", \"component\", "
-         "\"clientscript\", \"hitmark\", \"headbar\" or \"engine\""},
+         "\"clientscript\", \"hitmark\", \"headbar\", \"engine\" or \"synth\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "icons": "halos"}]})"),
          "archive 3, group 7, file 1: \"icons\": no icon set \"halos\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "icons": 3}]})"),
@@ -145,6 +173,15 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
          "archive 3, group 7, file 1: \"hitmark\": unknown field \"colour\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"multi": {"variants": []}}}]})"),
          "archive 3, group 7, file 1: \"hitmark\": \"multi\": \"variants\" must be a list of 1 to 256 type ids"},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "synth": {"tones": []}}]})"),
+         "archive 3, group 7, file 1: \"synth\": \"tones\" must be a list of 1 to 10 tones"},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "synth": {"tones": [{"pitch": {}, "volume": {}}]}}]})"),
+         "archive 3, group 7, file 1: \"synth\", tone 0: \"pitch\" needs a \"form\" from 1 to 4"},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "synth": {"tones": [{"pitch": {"form": 1}}]}}]})"),
+         "archive 3, group 7, file 1: \"synth\", tone 0 needs \"pitch\" and \"volume\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "synth": {"tones": [{"pitch": {"form": 1}, "volume": {"points": [[0]]}}]}}]})"),
+         "archive 3, group 7, file 1: \"synth\", tone 0: \"volume\": \"points\" must be a list of up to 255 lists of 2 "
+         "whole numbers from 0 to 65535"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "headbar": {"width": 256}}]})"),
          "archive 3, group 7, file 1: \"headbar\": \"width\" must be a whole number from 0 to 255"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "component": {"type": 5, "colour": 1, "size": 3}}]})"),

@@ -47,9 +47,10 @@ TEST(CaskCompression, ContainersUnpackToTheirData) {
         {"gzip without its trailer", gzipCut, data},
         {"lzma with end mark", EncodeContainer(Compression::LZMA, data, {.endMark = true}), data},
         {"lzma without end mark", EncodeContainer(Compression::LZMA, data, {.endMark = false}), data},
+        {"lzma, empty", EncodeContainer(Compression::LZMA, {}), {}},
         {"lzma with a huge stated dictionary", [&] {
              Bytes c = EncodeContainer(Compression::LZMA, data);
-             c[9 + 1] = c[9 + 2] = c[9 + 3] = c[9 + 4] = 0xFF;  // 4 GiB: only the output size is allocated
+             c[9 + 1] = c[9 + 2] = c[9 + 3] = c[9 + 4] = 0xFF;  // 4 GiB: only the output is allocated
              return c;
          }(),
          data},

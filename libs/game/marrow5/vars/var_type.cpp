@@ -1,5 +1,7 @@
 #include "game/marrow5/vars/var_type.h"
 
+#include <atomic>
+
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_provider.h"
 #include "logger/logger.h"
@@ -19,7 +21,10 @@ const DataStatus* VarType::DecodeType(Packet& packet, unsigned int opcode) {
         case 3: {
             const uint32_t typeId = packet.g1();
             m_dataType = ScriptVarType::GetByID(typeId);
-            if (m_dataType == nullptr && packet.Ok()) {
+            // Said once a type: a store of many records naming it would
+            // otherwise say it for each.
+            static std::atomic<bool> s_reported[256];
+            if (m_dataType == nullptr && packet.Ok() && !s_reported[typeId & 0xFF].exchange(true)) {
                 LOG_ERROR("VarType: Decoder received unknown ScriptVarType: %u", typeId);
             }
             break;

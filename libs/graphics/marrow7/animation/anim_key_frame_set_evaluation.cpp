@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/no_coverage.h"
 #include "graphics/marrow7/animation/anim_key_frame_sample.h"
 #include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_constants.h"
@@ -221,6 +222,18 @@ void AnimKeyFrameSet::RenderCurveDebug(const math::Matrix44T<float>& transform, 
     }
 }
 
+namespace {
+
+// Every label's billboard starts as the identity: one block of eight a label,
+// for every label id the base names (up to 32,768), in every sampled frame.
+// A plain copy, outside coverage tracing.
+TVK_NO_COVERAGE void FillIdentityBillboards(float* out, uint64_t labels) {
+    const float* identity = AnimationConstants::IDENTITY_BILLBOARDTRANSFORM.data();
+    for (uint64_t l = 0; l < labels; ++l) std::copy_n(identity, 8, out + l * 8);
+}
+
+}  // namespace
+
 void AnimKeyFrameSample::SampleKeyFrameSet(const AnimKeyFrameSet* set, float time,
                                            AnimCurveSegmentCacheBase& jointCache,
                                            AnimCurveSegmentCacheBase& labelCache) {
@@ -232,9 +245,7 @@ void AnimKeyFrameSample::SampleKeyFrameSet(const AnimKeyFrameSet* set, float tim
     const uint64_t labels = uint64_t(base.GetMaxLabelID()) + 1;
     m_labelDeltas = Array<float>(labels * 4);
     m_billboardTransforms = Array<float>(labels * 8);
-    for (uint64_t i = 0; i < m_billboardTransforms.size(); ++i) {
-        m_billboardTransforms[i] = AnimationConstants::IDENTITY_BILLBOARDTRANSFORM[i % 8];
-    }
+    FillIdentityBillboards(m_billboardTransforms.data(), labels);
     set->GetLabelDeltasAndBillboardTransforms(WrapArray<float>(m_labelDeltas.data(), m_labelDeltas.size()),
                                               WrapArray<float>(m_billboardTransforms.data(),
                                                                m_billboardTransforms.size()),

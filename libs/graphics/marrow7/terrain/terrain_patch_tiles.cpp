@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/assert.h"
+#include "core/no_coverage.h"
 #include "graphics/marrow7/terrain/terrain_constants.h"
 #include "graphics/marrow7/terrain/terrain_overlay_shape.h"
 #include "graphics/marrow7/terrain/terrain_patch.h"
@@ -45,22 +46,25 @@ TerrainPatch::TerrainPatch(int level, shared_ptr<TerrainTextureMetaMap> textureM
     ConstructFromTileData();
 }
 
-GridGroup* TerrainPatch::GetGridGroup(int x, int z) {
+// The grid look-ups and the packing of vertices run for every corner of
+// every triangle of a patch (tens of thousands a square) and decide nothing
+// about the data: outside coverage tracing.
+TVK_NO_COVERAGE GridGroup* TerrainPatch::GetGridGroup(int x, int z) {
     if (m_gridGroups == nullptr || x < 0 || z < 0 || size_t(x) >= m_gridGroups->size()) return nullptr;
     std::vector<GridGroup>& column = (*m_gridGroups)[size_t(x)];
     return size_t(z) < column.size() ? &column[size_t(z)] : nullptr;
 }
 
-const GridGroup* TerrainPatch::GetGridGroup(int x, int z) const {
+TVK_NO_COVERAGE const GridGroup* TerrainPatch::GetGridGroup(int x, int z) const {
     return const_cast<TerrainPatch*>(this)->GetGridGroup(x, z);
 }
 
-const GridTile* TerrainPatch::GetMainTile(int x, int z) const {
+TVK_NO_COVERAGE const GridTile* TerrainPatch::GetMainTile(int x, int z) const {
     const GridGroup* group = GetGridGroup(x, z);
     return group != nullptr ? group->GetGridTile() : nullptr;
 }
 
-int32_t TerrainPatch::GetHeight(int x, int z) const {
+TVK_NO_COVERAGE int32_t TerrainPatch::GetHeight(int x, int z) const {
     const GridTile* tile = GetMainTile(x, z);
     return tile != nullptr ? tile->m_height : 0;
 }
@@ -144,7 +148,7 @@ void TerrainPatch::ExpandSource(TerrainBaseData& source) {
     source.m_hasSpecularMap = it->second.m_hasSpecularMap;
 }
 
-void TerrainPatch::AddTriangle(TerrainVertex* v, int32_t chunkID) {
+TVK_NO_COVERAGE void TerrainPatch::AddTriangle(TerrainVertex* v, int32_t chunkID) {
     RenderChunk& chunk = m_renderChunks[chunkID];
     PatchFaceData face;
     const math::Vector3T<float> textureScalesFloat(v[0].m_source.m_textureScale * 8.0f,
@@ -174,7 +178,8 @@ void TerrainPatch::AddTriangle(TerrainVertex* v, int32_t chunkID) {
     chunk.m_triangleCount++;
 }
 
-void TerrainPatch::AddVertex(const TerrainVertex& vertex, const PatchFaceData& face, const uint8_t* weights) {
+TVK_NO_COVERAGE void TerrainPatch::AddVertex(const TerrainVertex& vertex, const PatchFaceData& face,
+                                             const uint8_t* weights) {
     TerrainPatchVertex out;
     PatchPlace(vertex.m_position, m_gridSize, nullptr).Pack(out.position);
     out.materialSlots01[0] = face.m_slots[0];
@@ -203,7 +208,7 @@ void TerrainPatch::AddVertex(const TerrainVertex& vertex, const PatchFaceData& f
     m_vertices.push_back(out);
 }
 
-void TerrainPatch::AddVertexPos(const TerrainVertex& vertex, const int* heightOverride) {
+TVK_NO_COVERAGE void TerrainPatch::AddVertexPos(const TerrainVertex& vertex, const int* heightOverride) {
     const PatchPlace place(vertex.m_position, m_gridSize, heightOverride);
     TerrainPatchVertexPos out;
     place.Pack(out.position);
@@ -211,7 +216,7 @@ void TerrainPatch::AddVertexPos(const TerrainVertex& vertex, const int* heightOv
     m_localBox.AddPoint(math::Vector3T<float>(float(place.x), float(place.y), float(place.z)));
 }
 
-math::Vector3T<float> TerrainPatch::GetVertexNormal(int x, int z) const {
+TVK_NO_COVERAGE math::Vector3T<float> TerrainPatch::GetVertexNormal(int x, int z) const {
     const int r = m_gridResolution;
     float dx = 0.0f;
     float dz = 0.0f;
@@ -228,7 +233,7 @@ math::Vector3T<float> TerrainPatch::GetVertexNormal(int x, int z) const {
     return normal;
 }
 
-math::Vector3T<float> TerrainPatch::GetCentreVertexNormal(int x, int z, float dx, float dz) const {
+TVK_NO_COVERAGE math::Vector3T<float> TerrainPatch::GetCentreVertexNormal(int x, int z, float dx, float dz) const {
     return (GetVertexNormal(x, z) * ((1.0f - dx) * (1.0f - dz)) +
             GetVertexNormal(x + 1, z) * ((1.0f + dx) * (1.0f - dz)) +
             GetVertexNormal(x + 1, z + 1) * ((1.0f + dx) * (1.0f + dz)) +

@@ -76,7 +76,8 @@ uint32_t SyncFence::WaitClient(double timeoutMs) {
     }
     TVK_ASSERT(m_GLSync != nullptr);
     if (m_GLSync == nullptr) return GL_WAIT_FAILED;
-    if (!glIsSync(m_GLSync)) TVK_LOG(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitClient");
+    // Said once a process: a stop can leave many programs with such a fence.
+    if (!glIsSync(m_GLSync)) TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitClient");
     const GLenum status = glClientWaitSync(m_GLSync, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(timeoutMs * 1000000.0));
     TVK_CHECK_GL_ERROR("glClientWaitSync");
     return status;
@@ -90,7 +91,8 @@ void SyncFence::WaitServer() {
     }
     TVK_ASSERT(m_GLSync != nullptr);
     if (m_GLSync == nullptr) return;
-    if (!glIsSync(m_GLSync)) TVK_LOG(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitServer");
+    // Said once a process: a stop can leave many programs with such a fence.
+    if (!glIsSync(m_GLSync)) TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitServer");
     glWaitSync(m_GLSync, 0, GL_TIMEOUT_IGNORED);
     TVK_CHECK_GL_ERROR("glWaitSync");
 }

@@ -17,7 +17,10 @@ AuthLibWrapper::AuthLibWrapper(ApplicationContext* context, std::string authBase
 
 AuthLibWrapper::~AuthLibWrapper() = default;
 
-void AuthLibWrapper::LogNotOffered() const { LOG_ERROR("%s NYI", NotOfferedTag()); }
+// The client reaches these on its ordinary path (analytics at start, the
+// purchase checks at login) whatever the platform: on one that does not offer
+// them doing nothing is the intended outcome, not a failure.
+void AuthLibWrapper::LogNotOffered() const { LOG_DEBUG("%s NYI", NotOfferedTag()); }
 
 void AuthLibWrapper::RequestOAuth2Tokens(const std::string&, const std::string&, const std::string&,
                                          const std::string&) {}

@@ -75,7 +75,7 @@ public:
     // Opens the partner's web shop at path; what opening the page returned.
     virtual int ShowFederatedShop(SocialLoginPartners partner, const std::string& path) = 0;
     // The in-application shop and purchase history are mobile services that
-    // the desktop does not offer: these log "<NotOfferedTag()> NYI" at ERROR
+    // the desktop does not offer: these log "<NotOfferedTag()> NYI" at DEBUG
     // level and do nothing.
     virtual void ShowMobileShop();
     virtual void ShowMobileShopSubset(int32_t shopView, bool flag);
@@ -144,7 +144,7 @@ protected:
     ApplicationContext* GetApplicationContext() const { return m_context; }
     // The platform named in the log line of an operation not offered ("DESKTOP").
     virtual const char* NotOfferedTag() const = 0;
-    // Logs "<NotOfferedTag()> NYI" at ERROR level; answers value.
+    // Logs "<NotOfferedTag()> NYI" at DEBUG level; answers value.
     template <class T>
     T NotOffered(T value) const {
         LogNotOffered();

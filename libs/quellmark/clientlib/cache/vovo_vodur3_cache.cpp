@@ -76,6 +76,7 @@ std::unique_ptr<File> VovoVodur3Cache::OpenPrefsForRead(const Filename& name, co
         LOG_DEBUG("Prefs: Opening existing prefs from %s", name.c_str());
         return file;
     }
+    const bool missing = error.IsErrorNoSuchFile();
     fixed_string<260> historic;
     historic.sprintf("%storvik_%s_preferences%s%s.dat", m_homeDirectory.c_str(), modeName.c_str(),
                      tag != nullptr ? tag : "", GetHistoricPostfix());
@@ -83,6 +84,11 @@ std::unique_ptr<File> VovoVodur3Cache::OpenPrefsForRead(const Filename& name, co
     if (file->isopen()) {
         LOG_DEBUG("Prefs: Opening existing prefs in historic location: ");
         return file;
+    }
+    // Neither there yet: the first save makes the file.
+    if (missing && error.IsErrorNoSuchFile()) {
+        LOG_DEBUG("Prefs: no preferences at %s yet", name.c_str());
+        return nullptr;
     }
     LOG_ERROR("Unable to open or create Preferences file for reading.");
     return nullptr;

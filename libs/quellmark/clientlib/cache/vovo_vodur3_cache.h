@@ -62,8 +62,9 @@ public:
 
     // Created or truncated; null (and logged) when it cannot be.
     static std::unique_ptr<File> OpenPrefsForWrite(const Filename& name, Error& error);
-    // Read-only: name, else the historic file for tag and modeName; null (and
-    // logged) when neither opens. The error holds the last attempt's result.
+    // Read-only: name, else the historic file for tag and modeName; null when
+    // neither opens, logged as an error unless neither is there yet. The
+    // error holds the last attempt's result.
     static std::unique_ptr<File> OpenPrefsForRead(const Filename& name, const char* tag, const std::string& modeName,
                                                   Error& error);
     // "_rc", "_wip" or "" by the historic cache id.

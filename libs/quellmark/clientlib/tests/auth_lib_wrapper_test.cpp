@@ -96,7 +96,9 @@ TEST(AuthLibWrapper, AccountCreationWithABaseThatIsNoWebAddressOpensNothing) {
     EXPECT_FALSE(opener.Ran());
 }
 
-TEST(AuthLibWrapper, UnofferedOperationsLogAtErrorLevel) {
+// Operations a platform does not offer do nothing: the client calls them on
+// its ordinary path, so they are noted for a developer, not logged as errors.
+TEST(AuthLibWrapper, UnofferedOperationsDoNothingAndLogNoError) {
     std::unique_ptr<Steam> steam;
     DesktopAuthLibWrapper desktop = MakeDesktop();
     SteamAuthLibWrapper store(nullptr, "a", "b", "c", "d", steam);
@@ -140,7 +142,8 @@ TEST(AuthLibWrapper, UnofferedOperationsLogAtErrorLevel) {
         test::LogCapture log;
         for (const auto& call : calls) call();
         EXPECT_EQ(log.Count(c.text), std::size(calls)) << c.text;
-        EXPECT_EQ(log.Count("ERROR"), std::size(calls)) << c.text;
+        EXPECT_EQ(log.Count("[DEBUG]"), std::size(calls)) << c.text;
+        EXPECT_EQ(log.Count("[ERROR]"), 0u) << c.text;
     }
 }
 

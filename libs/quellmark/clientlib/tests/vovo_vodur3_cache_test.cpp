@@ -90,12 +90,27 @@ TEST_F(PrefsFileTest, ReadFallsBackToTheHistoricName) {
     }
 }
 
+// Neither file there yet (a first start): no file, and no error logged, as
+// the first save makes it. A file that is there but cannot be read is an
+// error (a file where its folder should be).
 TEST_F(PrefsFileTest, ReadWithNeitherFileFails) {
-    test::LogCapture log;
-    Error error;
-    EXPECT_EQ(VovoVodur3Cache::OpenPrefsForRead(Filename(m_dir) / "absent.dat", "2", "main", error), nullptr);
-    EXPECT_TRUE(error.IsError());
-    EXPECT_TRUE(log.Contains("Unable to open or create Preferences file for reading."));
+    {
+        test::LogCapture log;
+        Error error;
+        EXPECT_EQ(VovoVodur3Cache::OpenPrefsForRead(Filename(m_dir) / "absent.dat", "2", "main", error), nullptr);
+        EXPECT_TRUE(error.IsError());
+        EXPECT_FALSE(log.Contains("[ERROR]"));
+        EXPECT_TRUE(log.Contains("Prefs: no preferences at "));
+    }
+    {
+        Write("plain", "not a folder");
+        test::LogCapture log;
+        Error error;
+        EXPECT_EQ(VovoVodur3Cache::OpenPrefsForRead(Filename(m_dir) / "plain" / "prefs.dat", "2", "main", error),
+                  nullptr);
+        EXPECT_TRUE(error.IsError());
+        EXPECT_TRUE(log.Contains("Unable to open or create Preferences file for reading."));
+    }
 }
 
 TEST(VovoVodur3Cache, HistoricPostfix) {

@@ -2,6 +2,7 @@
 // audio driver: no window is needed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "cachegen/vorbis_tone_encoder.h"
 #include "core_test_app.h"
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_buffer.h"
 #include "hal/audio/audio_mixer.h"
 #include "hal/audio/audio_output_retry.h"
 #include "hal/audio/audio_renderer.h"
+#include "hal/audio/decoders/vorbis/vorbis_decoder.h"
+#include "hal/audio/voice_instance.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
@@ -76,6 +80,48 @@ TEST_F(AudioFacadeTest, InitAudioStartsTheOutputOnce) {
     // And again after a stop.
     ASSERT_TRUE(any.InitAudio());
     EXPECT_EQ(log.Count("Instantiating AudioRenderer"), 2u);
+}
+
+// The renderer's decoders each start a Vorbis task as the renderer is made:
+// the core declares that task with the mixer's, so a Vorbis sound plays
+// through the client's own task runner, with nothing declared by the test.
+TEST_F(AudioFacadeTest, AVorbisSoundDecodesOnTheCoresOwnTasks) {
+    test::LogCapture log;
+    QuellRenderCore_AnyThread& any = QuellRenderCore_AnyThread::Instance();
+    ASSERT_TRUE(any.InitAudio());
+    EXPECT_FALSE(log.Contains("RUN_TASK"));
+    hal::audio::AudioRenderer* renderer = any.GetAudioAPI().GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    auto* decoder = static_cast<hal::audio::decoders::vorbis::VorbisDecoder*>(
+        renderer->GetDecoder(hal::audio::AudioFormat::VORBIS));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_TRUE(decoder->HasWorker());
+    renderer->FreeDecoder(decoder);
+
+    cachegen::VorbisTone tone;
+    tone.m_channels = 1;
+    tone.m_rate = 22050;
+    tone.m_frequency = 440.0;
+    tone.m_seconds = 0.25;
+    cachegen::EncodedVorbisTone encoded;
+    ASSERT_TRUE(cachegen::EncodeVorbisTone(tone, encoded));
+    auto chunk = std::make_shared<AudioBuffer>(uint32_t(encoded.m_bytes.size()), hal::audio::AudioFormat::VORBIS);
+    chunk->WriteByteData(encoded.m_bytes.data(), 0, uint32_t(encoded.m_bytes.size()));
+    hal::audio::VoiceInstance* voice = renderer->ClaimVoice(hal::audio::BUSS_MASTER);
+    ASSERT_NE(voice, nullptr);
+    voice->ConfigureVoice(
+        std::make_shared<hal::audio::VoiceInstance::SoundData>(hal::audio::VoiceInstance::SoundData {chunk}),
+        hal::audio::AudioFormat::VORBIS);
+    voice->Start();
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            getTaskRunner().Service();  // the decoders' answers reach the voice here
+            return voice->IsFinished();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(voice->GetEncodedBytesConsumed(), int64_t(encoded.m_bytes.size()));
+    voice->Free();
+    EXPECT_FALSE(log.Contains("RUN_TASK"));
 }
 
 TEST_F(AudioFacadeTest, SamplesGoIntoTheMasterBusAndOnToTheDevice) {

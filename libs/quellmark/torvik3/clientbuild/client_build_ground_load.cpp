@@ -270,20 +270,23 @@ int32_t ClientBuild::GetOCol(int32_t hsl, int32_t light) {
     return GetUCol(hsl, light);
 }
 
-int32_t ClientBuild::Noise(int32_t x, int32_t z) {
+// The noise of a generated height: some 150 steps of arithmetic for each
+// tile whose record asks for one (up to 4,096 a square), outside coverage
+// tracing.
+TVK_NO_COVERAGE int32_t ClientBuild::Noise(int32_t x, int32_t z) {
     uint32_t n = uint32_t(x) + 57u * uint32_t(z);
     n = (n << 13) ^ n;
     const uint32_t v = n * (n * n * 15731u + 789221u) + 34135309u;
     return int32_t((v >> 19) & 255);
 }
 
-int32_t ClientBuild::SmoothNoise(int32_t x, int32_t z) {
+TVK_NO_COVERAGE int32_t ClientBuild::SmoothNoise(int32_t x, int32_t z) {
     const int32_t corners = Noise(x - 1, z - 1) + Noise(x + 1, z - 1) + Noise(x - 1, z + 1) + Noise(x + 1, z + 1);
     const int32_t sides = Noise(x - 1, z) + Noise(x + 1, z) + Noise(x, z - 1) + Noise(x, z + 1);
     return corners / 16 + sides / 8 + Noise(x, z) / 4;
 }
 
-int32_t ClientBuild::Interpolate(int32_t a, int32_t b, int32_t fraction, int32_t scale) {
+TVK_NO_COVERAGE int32_t ClientBuild::Interpolate(int32_t a, int32_t b, int32_t fraction, int32_t scale) {
     // The rasteriser's tables may not be made yet when the first map builds.
     static const bool tables = (dash3d::Pix3D::InitTables(), true);
     (void)tables;
@@ -291,14 +294,14 @@ int32_t ClientBuild::Interpolate(int32_t a, int32_t b, int32_t fraction, int32_t
     return ((65536 - f) * a >> 16) + (b * f >> 16);
 }
 
-int32_t ClientBuild::InterpolatedNoise(int32_t x, int32_t z, int32_t scale) {
+TVK_NO_COVERAGE int32_t ClientBuild::InterpolatedNoise(int32_t x, int32_t z, int32_t scale) {
     const int32_t ix = x / scale, fx = x & (scale - 1), iz = z / scale, fz = z & (scale - 1);
     const int32_t south = Interpolate(SmoothNoise(ix, iz), SmoothNoise(ix + 1, iz), fx, scale);
     const int32_t north = Interpolate(SmoothNoise(ix, iz + 1), SmoothNoise(ix + 1, iz + 1), fx, scale);
     return Interpolate(south, north, fz, scale);
 }
 
-int32_t ClientBuild::PerlinNoise(int32_t x, int32_t z) {
+TVK_NO_COVERAGE int32_t ClientBuild::PerlinNoise(int32_t x, int32_t z) {
     const int32_t v = InterpolatedNoise(x + 45365, z + 91923, 4) - 128 +
                       ((InterpolatedNoise(x + 10294, z + 37821, 2) - 128) >> 1) +
                       ((InterpolatedNoise(x, z, 1) - 128) >> 2);

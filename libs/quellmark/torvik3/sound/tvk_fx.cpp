@@ -12,19 +12,24 @@ std::mutex g_renderMutex;
 
 int Samples(int ms) { return int(int64_t(ms) * Tone::SAMPLE_RATE / 1000); }
 
-shared_ptr<TvkFX> FromFetch(torvik3::CaskStatus status, const torvik3::CaskPacketPtr& packet) {
+shared_ptr<TvkFX> FromFetch(torvik3::CaskStatus status, const torvik3::CaskPacketPtr& packet,
+                            bool* refused = nullptr) {
+    if (refused != nullptr) *refused = false;
     if (status != torvik3::StatusReady() || !packet) return {};
     auto fx = tvk::make_shared<TvkFX>();
-    if (!fx->Decode(*packet)) return {};
+    if (!fx->Decode(*packet)) {
+        if (refused != nullptr) *refused = true;
+        return {};
+    }
     return fx;
 }
 
 }  // namespace
 
-shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, int group, int file) {
+shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, int group, int file, bool* refused) {
     torvik3::CaskPacketPtr packet;
     const torvik3::CaskStatus status = archive.GetFile(packet, group, file);
-    return FromFetch(status, packet);
+    return FromFetch(status, packet, refused);
 }
 
 shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, int id) {

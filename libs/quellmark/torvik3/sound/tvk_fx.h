@@ -20,8 +20,10 @@ class TvkFX {
 public:
     static constexpr int TONES = 10;
 
-    // Empty while the file is not downloaded, missing or does not decode.
-    static shared_ptr<TvkFX> Load(torvik3::Cask& archive, int group, int file);
+    // Empty while the file is not downloaded, missing or does not decode;
+    // refused, when given, is set when the file is there but does not decode
+    // (asking again gives the same answer).
+    static shared_ptr<TvkFX> Load(torvik3::Cask& archive, int group, int file, bool* refused = nullptr);
     static shared_ptr<TvkFX> Load(torvik3::Cask& archive, int id);
     static shared_ptr<TvkFX> Load(torvik3::Cask& archive, const char* name);
     static shared_ptr<TvkFX> Load(torvik3::Cask& archive, const char* group, const char* file);

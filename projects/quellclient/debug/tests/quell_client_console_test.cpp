@@ -296,10 +296,11 @@ TEST_F(ClientConsoleHistoryTest, AnEmptyHistoryLeavesTheFileAlone) {
     EXPECT_EQ(File(), "kept\n");
 }
 
-TEST_F(ClientConsoleHistoryTest, AFailedOpenIsLogged) {
+TEST_F(ClientConsoleHistoryTest, AHistoryNotMadeYetIsNoError) {
     tvk::test::LogCapture log;
     EXPECT_FALSE(console().LoadCommandHistoryAndVars());
-    EXPECT_TRUE(log.Contains("Error opening command history file commandhistory.txt: No such file or directory"));
+    EXPECT_TRUE(log.Contains("No command history file commandhistory.txt yet"));
+    EXPECT_FALSE(log.Contains("[ERROR]"));
 }
 
 TEST_F(ClientConsoleTest, AGiveTypedOutsideTheGameSendsAndPrintsNothing) {

@@ -135,5 +135,48 @@ TEST(OpGroupMatch, PatternsAgainstConcreteGroups) {
     EXPECT_TRUE(goblin.MatchPattern(anyType, false));
 }
 
+TEST(OpGroupMatch, PairingMovesAnEarlierOpToFreeAPatternOp) {
+    using Matrix = std::array<std::array<bool, OpGroup::OP_COUNT>, OpGroup::OP_COUNT>;
+    using Flags = std::array<bool, OpGroup::OP_COUNT>;
+    // Row i matches column i, row 0 also column 1 and row 1 only column 0:
+    // row 0 must give up its first choice.
+    Matrix diagonal {};
+    for (size_t i = 0; i < OpGroup::OP_COUNT; ++i) diagonal[i][i] = true;
+    Matrix swapped = diagonal;
+    swapped[0][1] = true;
+    swapped[1][1] = false;
+    swapped[1][0] = true;
+    // Rows 0 to 8 match every column but the last, row 9 none.
+    Matrix stranded {};
+    for (size_t i = 0; i + 1 < OpGroup::OP_COUNT; ++i)
+        for (size_t j = 0; j + 1 < OpGroup::OP_COUNT; ++j) stranded[i][j] = true;
+    struct Case {
+        const char* what;
+        Matrix matrix;
+        Flags used;
+        size_t row;
+        bool matches;
+    };
+    Flags secondUsed {};
+    secondUsed[1] = true;
+    const Case cases[] = {
+        {"diagonal", diagonal, {}, 0, true},
+        {"reassigned", swapped, {}, 0, true},
+        {"reassigned, column 1 taken", swapped, secondUsed, 0, false},
+        {"reassigned, from row 1", swapped, secondUsed, 1, true},
+        {"a row with no partner", stranded, {}, 0, false},
+        {"no rows left", stranded, {}, OpGroup::OP_COUNT, true},
+    };
+    for (const Case& c : cases) {
+        Flags used = c.used;
+        EXPECT_EQ(MatchRecursive(c.matrix, used, c.row), c.matches) << c.what;
+    }
+    // Nine empty ops and one that no pattern op matches: every arrangement
+    // of the nine fails the same way.
+    const OpGroup stray = OpGroup::Create("1||||||||||x|", false);
+    EXPECT_FALSE(stray.MatchPattern(OpGroup::Create("1||||||||||#|", false), false));
+    EXPECT_TRUE(stray.MatchPattern(OpGroup::Create("1||||||||x||", false), false));
+}
+
 }  // namespace
 }  // namespace tvk::quellmark

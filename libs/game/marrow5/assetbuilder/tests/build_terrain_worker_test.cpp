@@ -206,15 +206,25 @@ TEST(BuildTerrainWorkerTiles, UnderlaysAndOverlaysGiveTheTilesTheirMaterialAndCo
     EXPECT_FALSE(run.Result()->m_levels[0]->m_vertices.empty());
 }
 
-TEST(BuildTerrainWorkerTiles, AnOverlayMissingFromTheRequestLeavesItsTileBareAndLogs) {
+TEST(BuildTerrainWorkerTiles, AConfigMissingFromTheRequestLeavesItsTilesBareAndIsLoggedOnceForEachId) {
     TerrainBlock block = GroundBlock(0, 3);
     block.At(12, 13) = {.flags = 1, .heightCode = 3, .underlay = 3, .overlay = 99};
+    // More tiles naming the same missing overlay, another overlay and a
+    // missing underlay: one line for each id.
+    for (int z = 0; z < 20; ++z) block.At(20, z) = {.flags = 1, .heightCode = 3, .underlay = 3, .overlay = 99};
+    block.At(21, 0) = {.flags = 1, .heightCode = 3, .underlay = 3, .overlay = 98};
+    block.At(21, 1) = {.flags = 1, .heightCode = 3, .underlay = 7};
     shared_ptr<BuildTerrainRequestData> request = TerrainRequest({TerrainRecord({block})});
     request->m_underlays = {Underlay(3, 40)};
     tvk::test::LogCapture log;
     RunWorker run(request);
     ASSERT_EQ(run.status, &DataStatus::READY);
     EXPECT_EQ(log.Count("BuildTerrain: Could not find overlay for ID 99"), 1u);
+    EXPECT_EQ(log.Count("BuildTerrain: Could not find overlay for ID 98"), 1u);
+    EXPECT_EQ(log.Count("BuildTerrain: Could not find underlay for ID 7"), 1u);
+    for (int z = 0; z < 20; ++z) EXPECT_EQ(run.Main(0, 20, z).m_source.m_colour, 0u) << z;
+    EXPECT_EQ(run.Main(0, 21, 0).m_source.m_colour, 0u);
+    EXPECT_EQ(run.Main(0, 21, 1).m_source.m_materialID, -1);
     const graphics::GridTile& missing = run.Main(0, 12, 13);
     EXPECT_EQ(missing.m_source.m_materialID, -1);
     EXPECT_EQ(missing.m_source.m_colour, 0u);

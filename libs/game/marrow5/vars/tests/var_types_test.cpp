@@ -167,6 +167,18 @@ TEST_F(VarTypesTest, UnknownIdsInARecordAreReportedAndIgnored) {
     EXPECT_FALSE(bit.GetBaseVar());
 }
 
+// A store of many records naming the same unknown type says so once.
+TEST_F(VarTypesTest, AnUnknownTypeIsReportedOnceForManyRecords) {
+    test::LogCapture log;
+    for (int i = 0; i < 50; ++i) {
+        DomainVar var;
+        Packet p = Bytes({3, 13, 0});
+        EXPECT_EQ(var.Decode(p), &DataStatus::READY);
+        EXPECT_EQ(var.GetDataType(), nullptr);
+    }
+    EXPECT_EQ(log.Count("unknown ScriptVarType: 13"), 1u);
+}
+
 TEST(VarBitTypeTest, FieldsOfAVariable) {
     struct Case { uint8_t low, high; uint32_t mask; int32_t value, read; };
     const Case cases[] = {

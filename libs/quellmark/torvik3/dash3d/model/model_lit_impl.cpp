@@ -112,7 +112,9 @@ const ModelLit::AABB& ModelLitImpl::CalcAABB(int yaw) {
     auto found = m_aabbCache.find(yaw);
     if (found != m_aabbCache.end()) return found->second;
     if (m_aabbCache.size() > 8) {
-        LOG_WARN("Model with modelid: %d has an AABB cache with size: %d", m_renderId, int(m_aabbCache.size()));
+        // A character turning on the spot asks for a box at each new yaw:
+        // starting the cache again is its ordinary course, not a fault.
+        LOG_DEBUG("Model with modelid: %d has an AABB cache with size: %d", m_renderId, int(m_aabbCache.size()));
         m_aabbCache.clear();
     }
     const int s = Pix3D::GetSinTable()[size_t(yaw & 2047)], c = Pix3D::GetCosTable()[size_t(yaw & 2047)];

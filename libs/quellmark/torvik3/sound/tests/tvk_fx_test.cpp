@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <json/reader.h>
+#include <json/writer.h>
+
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
+#include "cachegen/fixture_source.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "effect_archive.h"
 
@@ -265,9 +270,54 @@ TEST(TvkFX, LoadsFromTheArchiveOnceTheFileIsThere) {
     auto fx = TvkFX::Load(*archive.cask, 7, 0);
     ASSERT_TRUE(fx);
     EXPECT_EQ(fx->m_tones[0]->m_duration, 50);
-    EXPECT_FALSE(TvkFX::Load(*archive.cask, 8, 0)) << "not downloaded";
-    EXPECT_FALSE(TvkFX::Load(*archive.cask, 9, 0)) << "does not decode";
-    EXPECT_FALSE(TvkFX::Load(*archive.cask, 10, 0)) << "no such group";
+    // Only a file that is there and does not decode is refused: the others
+    // may still come.
+    const struct {
+        int group;
+        bool loads, refused;
+        const char* what;
+    } cases[] = {{7, true, false, "there"}, {8, false, false, "not downloaded"}, {9, false, true, "does not decode"},
+                 {10, false, false, "no such group"}};
+    for (const auto& c : cases) {
+        bool refused = !c.refused;
+        EXPECT_EQ(bool(TvkFX::Load(*archive.cask, c.group, 0, &refused)), c.loads) << c.what;
+        EXPECT_EQ(refused, c.refused) << c.what;
+    }
+}
+
+// The run command's sound effect (archive 4, group 0, written from its
+// "synth" description) is a packed effect as the loader reads it: one tone
+// from 2000 to 2600 Hz over 200 ms, which renders to a sounding wave. A
+// placeholder text in its place was refused at every frame a tree was near.
+TEST(TvkFX, TheRunFixturesEffectDecodesAndSounds) {
+    // The effects' archive alone: the others need readers of higher layers.
+    std::ifstream file(TVK_RUN_FIXTURE_DESCRIPTION);
+    Json::Value whole;
+    ASSERT_TRUE(Json::Reader().parse(file, whole));
+    Json::Value effects;
+    for (const Json::Value& a : whole["archives"])
+        if (a["id"].asInt() == 4) effects["archives"].append(a);
+    tvk::cachegen::FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(tvk::cachegen::ReadFixtureSource(Json::FastWriter().write(effects), ".", source, error)) << error;
+    ASSERT_EQ(source.archives.size(), 1u);
+    ASSERT_FALSE(source.archives[0].groups.empty());
+    ASSERT_EQ(source.archives[0].groups[0].id, 0);
+    const std::vector<uint8_t>* bytes = &source.archives[0].groups[0].files.at(0).data;
+    const tvk::shared_ptr<TvkFX> fx = TvkFX::FromPacked(*bytes);
+    ASSERT_TRUE(fx);
+    const Tone* tone = fx->m_tones[0].get();
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(tone->m_pitch->m_form, 2);
+    EXPECT_EQ(tone->m_pitch->m_start, 2000);
+    EXPECT_EQ(tone->m_pitch->m_end, 2600);
+    EXPECT_EQ(tone->m_volume->m_pointCount, 3);
+    EXPECT_EQ(tone->m_duration, 200);
+    for (size_t slot = 1; slot < fx->m_tones.size(); ++slot) EXPECT_EQ(fx->m_tones[slot], nullptr) << slot;
+    const tvk::shared_ptr<Wave> wave = fx->ToWave();
+    ASSERT_TRUE(wave);
+    EXPECT_GT(std::count_if(wave->m_samples.begin(), wave->m_samples.end(), [](int8_t v) { return v > 20 || v < -20; }),
+              100);
 }
 
 }  // namespace

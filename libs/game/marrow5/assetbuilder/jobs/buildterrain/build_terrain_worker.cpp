@@ -2,6 +2,8 @@
 // each level's tile grid.
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
@@ -375,6 +377,9 @@ void BuildTerrainWorker::BuildLevel(int L) {
     TerrainCornerArray<uint8_t>& links = *built->m_tileLinks;
     bool hasData = false;
     const int perTile = int(TERRAIN_GRID_SIZE / m_gridSize);
+    // A config missing from the request is reported once a level for each
+    // kind and id, not for each of the up to 4,356 tiles that name it.
+    std::set<std::pair<int, int32_t>> reported;
 
     for (int x = 0; x < TERRAIN_SIDE; ++x) {
         for (int z = 0; z < TERRAIN_SIDE; ++z) {
@@ -461,7 +466,8 @@ void BuildTerrainWorker::BuildLevel(int L) {
                 if (i < 2) {
                     const shared_ptr<FloorUnderlayType>& found = GetUnderlay(id);
                     if (found == nullptr) {
-                        LOG_ERROR("%s: Could not find %s %d", "BuildTerrain", lookups[i].what, id);
+                        if (reported.emplace(i, id).second)
+                            LOG_ERROR("%s: Could not find %s %d", "BuildTerrain", lookups[i].what, id);
                         complete = false;
                         break;
                     }
@@ -471,7 +477,8 @@ void BuildTerrainWorker::BuildLevel(int L) {
                 } else {
                     const shared_ptr<FloorOverlayType>& found = GetOverlay(id);
                     if (found == nullptr) {
-                        LOG_ERROR("%s: Could not find %s %d", "BuildTerrain", lookups[i].what, id);
+                        if (reported.emplace(i, id).second)
+                            LOG_ERROR("%s: Could not find %s %d", "BuildTerrain", lookups[i].what, id);
                         complete = false;
                         break;
                     }

@@ -50,6 +50,7 @@ TEST(ModelLit, TenthYawClearsTheBoxCache) {
     EXPECT_EQ(m->m_aabbCache.size(), 9u);
     m->CalcAABB(1500);
     EXPECT_EQ(log.Count("Model with modelid: " + std::to_string(m->m_renderId) + " has an AABB cache with size: 9"), 1u);
+    EXPECT_EQ(log.Count("[WARN]"), 0u) << "a turning character's ordinary course";
     EXPECT_EQ(m->m_aabbCache.size(), 1u);
     EXPECT_EQ(m->m_aabbCache.count(1500), 1u);
 }
