@@ -47,6 +47,31 @@ public:
     SceneRenderManager(const SceneRenderManager&) = delete;
     SceneRenderManager& operator=(const SceneRenderManager&) = delete;
 
+    // One view, in the stages the numbered comments of RenderView mark:
+    //  1. the view: the camera's transforms taken into world space through
+    //     the scene root, occlusion tests on, the stipple clip distances;
+    //  2. the MSAA effect on when the first colour target is multisampled;
+    //  3. the main view's visibility test over the scene graph;
+    //  4. the viewport lookup scale given the viewport and the target's size;
+    //  5. the light scattering effect updated;
+    //  6. the sun's cascades updated (UpdateSunlightShadows): the sun's
+    //     direction, whether the shadows changed, the split weight;
+    //  7. the G-buffer pass, gathering for the forward pass at the same time;
+    //  8. forward blending without depth writes, occlusion tests for the
+    //     geometry pass and not for the forward pass;
+    //  9. the sun's cascaded shadows into the atlas (RenderSunlightShadows);
+    // 10. the point lights' cube shadows (RenderPointLightShadows);
+    // 11. the caller's targets and clear values for the rest of the view,
+    //     drawn against the G-buffer's depth;
+    // 12. ambient occlusion (RenderSSAO), when an SSAO-capable effect is on;
+    // 13. the clipping rectangle set to the viewport;
+    // 14. the sky box drawn with the view's transforms;
+    // 15. forward lighting of what stage 7 gathered;
+    // 16. object highlights, gathered afresh;
+    // 17. the interface's model views (the overlay manager);
+    // 18. the G-buffer let go by the geometry pass;
+    // 19. the clipping rectangle put back, and the view's transforms kept for
+    //     the next frame's shadow test.
     void RenderView(Scene* scene, render::RenderTargets* targets, const shared_ptr<render::RenderTargets>& gBuffer,
                     uint32_t frame, const ::tvk::graphics::ViewTransforms& transforms, const render::Viewport& viewport,
                     ::tvk::graphics::EffectManager& effects);
