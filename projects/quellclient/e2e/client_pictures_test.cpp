@@ -921,7 +921,6 @@ TEST_F(ClientPictures, TheVersion7VillageIsDrawnWithTheTargetsMadeAtTheSwitch) {
 // trips the classic world renderer's check on models still built for
 // version 7 ("!model->IsForHeptar()", on the logic thread).
 TEST_F(ClientPictures, TheVersion7EngineSwitchedOffAndOnAgainKeepsDrawing) {
-    GTEST_SKIP() << "the switch back to the classic engine still submits models built for version 7";
     ASSERT_NO_FATAL_FAILURE(SwitchToVersion7RecordingPeaks(true));
 }
 
