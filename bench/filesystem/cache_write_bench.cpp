@@ -126,6 +126,25 @@ void BM_CacheWriteRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheWriteRatio)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// One round of the blob file system: `count` groups of 1 to 32 KiB queued,
+// each copied into a buffer of its own, then served until every write has
+// been answered. A service call answers a bounded number; it sleeps only
+// when a call brought nothing.
+void WriteBlobRound(tvk::FileSystem& fs, const std::vector<std::string>& keys, size_t& next, int count) {
+    int answered = 0;
+    for (int i = 0; i < count; ++i, ++next) {
+        const size_t size = 1024 + (next * 7919u) % (31 * 1024);
+        tvk::filesystem::DataArray data(size);
+        std::memcpy(data.data(), Content().data(), size);
+        fs.WriteFile(keys[next % GROUPS], std::move(data), false, [&answered](const tvk::Filename&) { ++answered; });
+    }
+    while (answered < count) {
+        const int before = answered;
+        tvk::FileSystem::Service();
+        if (answered == before) usleep(50);
+    }
+}
+
 // Rounds of 200 writes: queued through the blob-style file system, the
 // round ending when the last write has been answered, against the same
 // writes under the earlier settings. Both sides first copy each group into a
@@ -141,23 +160,7 @@ void BM_BlobCacheAgainstEarlierSettings(benchmark::State& state) {
     size_t next = 0;
     tvk::bench::CompareWithBaseline(
         state,
-        [&] {
-            int answered = 0;
-            for (int i = 0; i < ROUND; ++i, ++next) {
-                const size_t size = 1024 + (next * 7919u) % (31 * 1024);
-                tvk::filesystem::DataArray data(size);
-                std::memcpy(data.data(), Content().data(), size);
-                fs->WriteFile(keys[next % GROUPS], std::move(data), false,
-                              [&answered](const tvk::Filename&) { ++answered; });
-            }
-            // A service call answers a bounded number; it sleeps only when a
-            // call brought nothing.
-            while (answered < ROUND) {
-                const int before = answered;
-                tvk::FileSystem::Service();
-                if (answered == before) usleep(50);
-            }
-        },
+        [&] { WriteBlobRound(*fs, keys, next, ROUND); },
         [&] {
             for (int i = 0; i < ROUND; ++i) {
                 const size_t size = earlier.NextSize();
@@ -187,21 +190,7 @@ void BM_BlobFileSystemDurableWritesAgainstRawSQLite(benchmark::State& state) {
     size_t next = 0;
     tvk::bench::CompareWithBaseline(
         state,
-        [&] {
-            int answered = 0;
-            for (int i = 0; i < ROUND; ++i, ++next) {
-                const size_t size = 1024 + (next * 7919u) % (31 * 1024);
-                tvk::filesystem::DataArray data(size);
-                std::memcpy(data.data(), Content().data(), size);
-                fs->WriteFile(keys[next % GROUPS], std::move(data), false,
-                              [&answered](const tvk::Filename&) { ++answered; });
-            }
-            while (answered < ROUND) {
-                const int before = answered;
-                tvk::FileSystem::Service();
-                if (answered == before) usleep(50);
-            }
-        },
+        [&] { WriteBlobRound(*fs, keys, next, ROUND); },
         [&] {
             raw.Begin();
             for (int i = 0; i < ROUND; ++i) {
