@@ -300,6 +300,7 @@ protected:
             for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++n;
             return n;
         };
+        HoldOnlyTheClassicLogQuiet();
         ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
         ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 1; }, std::chrono::seconds(90))) << m_link.Log();
         {
@@ -1127,7 +1128,12 @@ struct DisplayKill {
 };
 void PrintTo(const DisplayKill& kill, std::ostream* out) { *out << kill.name; }
 
-class ClientPicturesDisplayKill : public ClientPictures, public ::testing::WithParamInterface<DisplayKill> {};
+// The display's loss is an ERROR line of the client's, which these tests
+// check for themselves, line by line.
+class ClientPicturesDisplayKill : public ClientPictures, public ::testing::WithParamInterface<DisplayKill> {
+protected:
+    ClientPicturesDisplayKill() { m_quietLog = false; }
+};
 
 TEST_P(ClientPicturesDisplayKill, TheClientOutlivesItsDisplay) {
     const DisplayKill& kill = GetParam();
@@ -1196,6 +1202,8 @@ std::string ErrorMessage(const std::string& line) {
 
 class ClientPicturesStartKill : public ClientPictures, public ::testing::WithParamInterface<StartKill> {
 protected:
+    // Its ERROR lines are checked line by line below.
+    ClientPicturesStartKill() { m_quietLog = false; }
     // The ERROR messages a start that loses nothing logs on its way to the
     // title screen, in a home of its own: the start that loses its display
     // may log them too (in another order), and nothing else.

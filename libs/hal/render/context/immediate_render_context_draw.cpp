@@ -264,7 +264,10 @@ void BindSampledTexture(ImmediateRenderContext& context, const ShaderProgram* pr
         return;
     }
     if (!mayBeMissing && location < 0) {
-        LOG_WARN("Sampler uniform has probably been optimised out unexpectedly or of the incorrect type (i.e. multi-sampled texture)");
+        // Said once a process: the same program binds it at every draw.
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN,
+                     "Sampler uniform has probably been optimised out unexpectedly or of the incorrect type (i.e. "
+                     "multi-sampled texture)");
     }
     TVK_ASSERT(slot != 0xFFFFFFFFu);
     const unsigned unit = slot + 1;
