@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/assert.h"
-#include "game/marrow5/assetbuilder/entities/terrain.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/environment_override.h"

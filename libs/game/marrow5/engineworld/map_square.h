@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "constants/constants.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
-#include "game/marrow5/assetbuilder/entities/terrain.h"
-#include "game/marrow5/assetbuilder/loaders/water_loader.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
+#include "game/marrow5/engineworld/map_square_point_lights.h"
+#include "game/marrow5/engineworld/water/water_loader.h"
 #include "game/marrow5/load/lod_settings.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/height_offset_type.h"
@@ -24,12 +25,10 @@
 #include "game/marrow5/scene/loaders/location_loader.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "graphics/marrow7/materials/effects/irradiance_effect.h"
-#include "game/marrow5/engineworld/map_square_point_lights.h"
 #include "math/easing/transitionable.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 #include "tvl/shared_ptr.h"
-
 
 namespace tvk {
 class CaskResourceProvider;

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/assert.h"
-#include "game/marrow5/assetbuilder/environment/environment_effects.h"
-#include "game/marrow5/assetbuilder/environment/environment_sky.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/engineworld/environment/environment_effects.h"
+#include "game/marrow5/engineworld/environment/environment_sky.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/environment_override.h"

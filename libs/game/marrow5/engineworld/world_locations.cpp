@@ -1,8 +1,8 @@
 // The world's location changes: shape groups hidden and shown on every
 // built square, and single changes at a world tile handed to the container
 // that covers it.
-#include "game/marrow5/assetbuilder/entities/change_location_request.h"
-#include "game/marrow5/assetbuilder/entities/location_interface.h"
+#include "game/marrow5/engineworld/entities/change_location_request.h"
+#include "game/marrow5/engineworld/entities/location_interface.h"
 #include "game/marrow5/engineworld/world.h"
 
 namespace tvk::game {

@@ -4,7 +4,7 @@
 // number of locations, but a step is taken once per type, after gathering
 // the types, so one press moves every location of a type to its next
 // variant.
-#include "game/marrow5/assetbuilder/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/world.h"
 
 namespace tvk::game {

@@ -1,7 +1,7 @@
 // The world's drawing and loading state that the entities of its squares
 // read: the built zones, kept until the world is cleared.
 #include "core/assert.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/world.h"
 
 namespace tvk::game {

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/scene_manager.h"
 #include "game/marrow5/engineworld/scene_render_manager.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/static_point_light.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/effect_tweaks.h"
 #include "graphics/marrow7/model/picking_helper.h"
-#include "graphics/marrow7/postprocess/equirectangular_renderer.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/postprocess/equirectangular_renderer.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
 #include "tweaky/container_group.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/marrow5/assetbuilder/entities/terrain.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "tvl/shared_ptr.h"

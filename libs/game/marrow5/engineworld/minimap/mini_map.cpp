@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "core/assert.h"
-#include "game/marrow5/assetbuilder/entities/change_location_request.h"
-#include "game/marrow5/assetbuilder/entities/location.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
-#include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/engineworld/entities/change_location_request.h"
+#include "game/marrow5/engineworld/entities/location.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
 #include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/scene_graph_renderer.h"
 #include "game/marrow5/engineworld/scene_manager.h"

@@ -4,6 +4,8 @@
 // pass on the real builder's workers: container grids with and without
 // composite data, the wait for water, a rebuilt terrain answering from the
 // old one, and a coarse square that keeps no locations.
+#include "game/marrow5/engineworld/map_square.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
-#include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
 #include "game/marrow5/engineworld/world.h"
 #include "game/marrow5/scene/client_composite_data.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cachegen/engine_map_encoder.h"
-#include "game/marrow5/assetbuilder/entities/location_interface.h"
+#include "game/marrow5/engineworld/entities/location_interface.h"
 #include "game/marrow5/engineworld/tests/village_host_fixture.h"
 #include "game/marrow5/scene/entity_picking.h"
 

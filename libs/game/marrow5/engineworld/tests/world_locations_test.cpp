@@ -6,9 +6,9 @@
 
 #include <set>
 
-#include "game/marrow5/assetbuilder/entities/change_location_request.h"
-#include "game/marrow5/assetbuilder/entities/location.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/change_location_request.h"
+#include "game/marrow5/engineworld/entities/location.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
 
 namespace tvk::game {

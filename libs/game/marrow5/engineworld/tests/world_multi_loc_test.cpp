@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cachegen/map_loc_encoder.h"
-#include "game/marrow5/assetbuilder/entities/location.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/location.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/tests/village_world_fixture.h"
 #include "game/marrow5/scene/loaders/location_loader.h"
 #include "game/marrow5/types/loc_type.h"
