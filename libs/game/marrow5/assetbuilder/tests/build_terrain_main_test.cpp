@@ -21,7 +21,7 @@
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/engineworld/entities/terrain.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/water_type.h"

@@ -5,7 +5,7 @@
 
 #include "core/assert.h"
 #include "game/marrow5/audio/sound_manager.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_visual_config.h"
 #include "game/marrow5/scene/link_map.h"

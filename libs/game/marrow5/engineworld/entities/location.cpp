@@ -9,7 +9,7 @@
 #include "game/marrow5/engineworld/entities/change_location_request.h"
 #include "game/marrow5/engineworld/entities/location_animated_model.h"
 #include "game/marrow5/engineworld/entities/location_container.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/model/particles/vfx_attachment_info.h"

@@ -16,7 +16,7 @@
 #include "game/marrow5/engineworld/entities/combined_location_section.h"
 #include "game/marrow5/engineworld/entities/location.h"
 #include "game/marrow5/engineworld/entities/location_container.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "game/marrow5/scene/remove_roof.h"

@@ -14,7 +14,7 @@
 #include "game/marrow5/engineworld/entities/change_location_request.h"
 #include "game/marrow5/engineworld/entities/combined_location.h"
 #include "game/marrow5/engineworld/entities/location.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"

@@ -28,7 +28,7 @@
 #include "game/marrow5/engineworld/entities/change_location_request.h"
 #include "game/marrow5/engineworld/entities/location_animated_model.h"
 #include "game/marrow5/engineworld/entities/location_container.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/remove_roof.h"
 #include "game/marrow5/scene/scene_manager_base.h"

@@ -15,8 +15,8 @@
 
 #include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
-#include "game/marrow5/engineworld/scene_manager.h"
-#include "game/marrow5/engineworld/tests/village_world_fixture.h"
+#include "game/marrow5/engineworld/testsupport/village_world_fixture.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"

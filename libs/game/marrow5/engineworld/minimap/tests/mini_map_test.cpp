@@ -15,7 +15,7 @@
 
 #include "game/marrow5/engineworld/entities/change_location_request.h"
 #include "game/marrow5/engineworld/minimap/tests/mini_map_fixture.h"
-#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "golden_image.h"
