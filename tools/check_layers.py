@@ -34,7 +34,6 @@ TEST_FOLDERS = ("tests", "testsupport")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 CALL_RE = re.compile(r"\b(\w+)\s*\(([^()]*)\)", re.S)
 TVK_KEYWORDS = {"NAME", "UNIT", "SOURCES", "DEPS", "TESTS", "TEST_DEPS", "OLD_TEST_NAMES"}
-TEST_PROGRAM_KEYWORDS = {"NAME", "COST", "SOURCES", "DEPS", "OLD_TEST_NAMES"}
 LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
 
 # The classic client's code, which the newer engine's layers never include:
