@@ -26,8 +26,8 @@ endfunction()
 # name and its tests. The unit's tests build into one program, <unit>_tests,
 # and each folder's still list as "<name>.<Suite>.<Test>" (its suites are read
 # from its test files; two folders of a unit never share a suite). DEPS never
-# name a folder of the same unit. tools/layers.txt places the unit's folders
-# in one layer.
+# name a folder of the same unit. tools/layers.txt lists the unit (not its
+# folders) in its layer.
 function(tvk_library)
   cmake_parse_arguments(ARG "" "NAME;UNIT" "SOURCES;DEPS;TESTS;TEST_DEPS;OLD_TEST_NAMES" ${ARGN})
   if(NOT ARG_NAME)
