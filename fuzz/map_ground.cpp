@@ -59,10 +59,11 @@ TVK_FUZZ_TARGET(map_ground) {
     const int sourceZoneX = (in.Byte() * 8) & 0x38, sourceZoneZ = (in.Byte() * 8) & 0x38;
     const std::string_view bytes = in.Rest();
 
-    // The arrays are made once, as for one build that loads square after
-    // square into them: clearing their few megabytes for every input cost
-    // more than most inputs, and what an earlier input wrote holds the same
-    // rules the checks below ask of this one.
+    // The arrays and the collision maps are made once, as for one build
+    // that loads square after square into them: clearing their few
+    // megabytes for every input cost more than most inputs, and what an
+    // earlier input wrote holds the same rules the checks below ask of this
+    // one.
     static const bool made = (ClientBuild::Init(), true);
     (void)made;
     static movement::CollisionMap maps[4] = {{104, 104}, {104, 104}, {104, 104}, {104, 104}};
@@ -78,6 +79,5 @@ TVK_FUZZ_TARGET(map_ground) {
     FUZZ_CHECK(AllHeightsMultiplesOf8(ClientBuild::m_groundh, written));
     FUZZ_CHECK(AllWithin(ClientBuild::m_floors, written, 0, 11));
     FUZZ_CHECK(AllWithin(ClientBuild::m_floorr, written, 0, 3));
-    for (auto& map : maps) map.Reset();
     return 0;
 }
