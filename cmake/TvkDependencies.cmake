@@ -61,6 +61,16 @@ find_path(LZMA_SDK_DIR LzmaDec.c PATHS /usr/include/lzma REQUIRED NO_DEFAULT_PAT
 add_library(tvk_lzma_sdk STATIC ${LZMA_SDK_DIR}/LzmaDec.c)
 target_include_directories(tvk_lzma_sdk SYSTEM PUBLIC ${LZMA_SDK_DIR})
 target_compile_options(tvk_lzma_sdk PRIVATE -w)
+# In the fuzz build the SDK's range decoder keeps its address and
+# undefined-behaviour checks but traces no coverage: its loop runs for every
+# byte of a compressed group or index, and tracing each of its comparisons
+# made it most of the run of every target that reads such containers. Our
+# side of it (the container's header, sizes and the decoder's result) is
+# traced as before.
+if(TVK_FUZZ)
+  target_compile_options(tvk_lzma_sdk PRIVATE
+    -fsanitize-coverage-allowlist=${PROJECT_SOURCE_DIR}/fuzz/coverage/none.txt)
+endif()
 add_library(tvk::lzma ALIAS tvk_lzma_sdk)
 
 # Its encoder (single-threaded) is used only by the fixture encoders in

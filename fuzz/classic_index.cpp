@@ -2,6 +2,10 @@
 // a disk cache hands it over: formats 5 to 7, with or without name hashes.
 // A refused index leaves the archive without groups; a read one answers every
 // question about its groups and their files within the tables it built.
+// One archive serves the run, each input an index replacing the last, as an
+// updated index replaces the one a client holds: its group table, indexed by
+// group id up to 65,535, keeps its storage, where a new archive an input
+// mapped, faulted in and unmapped megabytes for an index naming one high id.
 #include "fuzz_registry.h"
 #include <cstdint>
 #include <vector>
@@ -12,8 +16,8 @@
 using tvk::quellmark::torvik3::test::MemoryLoader;
 
 TVK_FUZZ_TARGET(classic_index) {
-    MemoryLoader loader;
-    auto& cask = loader.Open(3);
+    static MemoryLoader& loader = *new MemoryLoader();
+    static auto& cask = loader.Open(3);
     if (!cask.LoadIndex(tvk::quellmark::GamePacket(data, size))) {
         FUZZ_CHECK(cask.GetGroupCount() <= 0);
         return 0;

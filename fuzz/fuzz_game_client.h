@@ -10,13 +10,18 @@
 #include <memory>
 #include <string>
 
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/social/friend_system.h"
+#include "quellclient/social/social_lists.h"
 #include "hal/time/system_timer.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/vd2lib/social/clan_settings.h"
+#include "quellmark/vd2lib/social/friend_chat_channel.h"
 
 namespace tvk::fuzz {
 
@@ -48,6 +53,19 @@ inline void StartGameSession(quellmark::Client& client) {
     connection.BeginGameSession({1, 2, 3, 4});
     client.GetMainStates().SetMainState(quellmark::STATE_GAME);
     client.ResetIdleTimeRemaining();
+}
+
+// The chat and social state a login starts from. What an input's messages
+// add (chat lines, list entries, channels) is put back after it, so that the
+// input frees what it allocated: otherwise libFuzzer runs its leak check
+// over the whole client's heap after it.
+inline void ForgetChatAndSocialState(quellmark::Client& client) {
+    quellmark::ChatHistory::ResetHistory();
+    quellmark::SocialLists& social = client.GetSocialLists();
+    social.GetFriendSystem().Reset();
+    social.SetFriendChatChannel(nullptr);
+    social.ClearClanChannels();
+    for (int32_t slot = -1; slot < quellmark::SocialLists::CLAN_SLOTS; ++slot) social.HeldClanSettings(slot).reset();
 }
 
 }  // namespace tvk::fuzz

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -42,13 +43,21 @@ struct Link {
         // an idle connection held for the run keeps it (and its thread)
         // from being made again after every input that closes.
         idle.OpenConnection("127.0.0.1", port, false);
-        idleServer = accept(listener, nullptr, nullptr);
+        idleServer = Accept();
         FUZZ_CHECK(idleServer >= 0 && idle.IsConnected());
     }
     void Open() {
         connection.OpenConnection("127.0.0.1", port, false);
-        server = accept(listener, nullptr, nullptr);
+        server = Accept();
         FUZZ_CHECK(server >= 0 && connection.IsConnected());
+    }
+    // libFuzzer's time-out alarm is handled without SA_RESTART: a blocking
+    // call it meets ends with EINTR and is made again.
+    int Accept() const {
+        int fd = -1;
+        do fd = accept(listener, nullptr, nullptr);
+        while (fd < 0 && errno == EINTR);
+        return fd;
     }
     // The next n bytes, once they are there: they are on their way over
     // loopback, so at most a short wait.
@@ -87,6 +96,7 @@ TVK_FUZZ_TARGET(game_connection_reads) {
     size_t written = 0;
     while (written < sent.size()) {
         const ssize_t n = send(link.server, sent.data() + written, sent.size() - written, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
         FUZZ_CHECK(n > 0);
         written += size_t(n);
     }

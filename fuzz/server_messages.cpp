@@ -27,5 +27,6 @@ TVK_FUZZ_TARGET(server_messages) {
         client.GetGameSession().GetOrCreateConnection().TakeOutgoingMessages();
         if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
     }
+    tvk::fuzz::ForgetChatAndSocialState(client);
     return 0;
 }

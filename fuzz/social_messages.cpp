@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_game_client.h"
 #include "fuzz_input.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/social/friend_system.h"
@@ -66,16 +67,6 @@ tvk::quellmark::Client& GameClient() {
     return app->GetClient();
 }
 
-// The chat and social state a login starts from.
-void ForgetWhatTheInputAdded(tvk::quellmark::Client& client) {
-    tvk::quellmark::ChatHistory::ResetHistory();
-    tvk::quellmark::SocialLists& social = client.GetSocialLists();
-    social.GetFriendSystem().Reset();
-    social.SetFriendChatChannel(nullptr);
-    social.ClearClanChannels();
-    for (int32_t slot = -1; slot < tvk::quellmark::SocialLists::CLAN_SLOTS; ++slot) social.HeldClanSettings(slot).reset();
-}
-
 }  // namespace
 
 TVK_FUZZ_TARGET(social_messages) {
@@ -99,6 +90,6 @@ TVK_FUZZ_TARGET(social_messages) {
         const int32_t status = client.GetChatState().GetHiscoresManager()->GetStatus();
         FUZZ_CHECK(status >= 0 && status <= 3);
     }
-    ForgetWhatTheInputAdded(client);
+    tvk::fuzz::ForgetChatAndSocialState(client);
     return 0;
 }

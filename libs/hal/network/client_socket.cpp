@@ -95,10 +95,51 @@ bool ClientSocket::Connect(const char* address, Error* error, int recvBufferSize
     return connected;
 }
 
+namespace {
+
+// The end of a connect that the kernel carries on with: 0 or the error it
+// ended with, EINPROGRESS when the deadline (if any) came first. Signals met
+// while waiting are waited through.
+int AwaitConnect(int fd, const std::chrono::steady_clock::time_point* deadline) {
+    for (;;) {
+        int wait = -1;
+        if (deadline != nullptr) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        }
+        // poll rather than select: a descriptor above FD_SETSIZE must not
+        // write past an fd_set.
+        pollfd entry = {fd, POLLOUT, 0};
+        const int ready = poll(&entry, 1, wait);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0) {
+            return errno;
+        }
+        if (ready == 0) {
+            return EINPROGRESS;  // timed out, the connect is still in progress
+        }
+        int pending = 0;
+        socklen_t length = sizeof(pending);
+        return getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 ? pending : errno;
+    }
+}
+
+}  // namespace
+
 int ClientSocket::ConnectOne(int fd, const void* address, unsigned addressLength) const {
     const auto* target = static_cast<const sockaddr*>(address);
     if (m_connectTimeout.seconds < 0 || m_connectTimeout.microseconds < 0) {
-        return connect(fd, target, addressLength) == 0 ? 0 : errno;
+        if (connect(fd, target, addressLength) == 0) {
+            return 0;
+        }
+        // A signal handled while a blocking connect waits (a handler set
+        // without SA_RESTART: a profiler's or a test harness's timer) ends
+        // the call with EINTR, but the kernel goes on connecting: the
+        // attempt has not failed, it is waited for to its end.
+        return errno == EINTR ? AwaitConnect(fd, nullptr) : errno;
     }
     const int flags = fcntl(fd, F_GETFL, 0);
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -107,28 +148,9 @@ int ClientSocket::ConnectOne(int fd, const void* address, unsigned addressLength
         result = errno;
     }
     if (result == EINPROGRESS) {
-        // poll rather than select: a descriptor above FD_SETSIZE must not
-        // write past an fd_set.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_connectTimeout.seconds) +
                               std::chrono::microseconds(m_connectTimeout.microseconds);
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd entry = {fd, POLLOUT, 0};
-            const int ready = poll(&entry, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-            if (ready < 0 && errno == EINTR) {
-                continue;
-            }
-            if (ready < 0) {
-                result = errno;
-            } else if (ready > 0) {
-                int pending = 0;
-                socklen_t length = sizeof(pending);
-                result = getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 ? pending : errno;
-            }
-            // ready == 0: timed out, the connect is still in progress.
-            break;
-        }
+        result = AwaitConnect(fd, &deadline);
     }
     fcntl(fd, F_SETFL, flags);
     return result;

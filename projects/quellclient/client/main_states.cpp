@@ -36,8 +36,8 @@ void MainStates::SetMainState(MainState state) {
         if (state == STATE_RECONNECT) m_client.DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) m_client.GetBuildArea().ResetProgress();
-    // The command set follows the main state.
-    m_client.GetOwnConsole().Reset();
+    // The command set follows the player's right as of the main state.
+    m_client.GetOwnConsole().FollowMainState();
     // The title screen opens (not in the background of a world hop): the
     // side bars of the session close with it.
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||

@@ -4,8 +4,8 @@
 // guide ("?"). The public and test families are always there; the
 // administrator, debug and experimental ones only when the player was an
 // administrator as the set was built. The console takes the handlers of the
-// last set's commands before it builds a new one (on every main-state
-// change), and every privileged handler also checks the right when it runs;
+// last set's commands before it builds a new one (at a main-state change
+// that finds the right changed), and every privileged handler also checks the right when it runs;
 // handlers never refer to the set.
 #include <map>
 #include <string>

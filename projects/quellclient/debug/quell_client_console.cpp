@@ -45,10 +45,15 @@ void QuellClientConsole::Reset() {
         if (console::CommandData* data = console::RegisteredCommand(*this, name.c_str()).Get()) data->m_handler = {};
     }
     m_commands.reset();
+    m_commandsForAdmin = m_client.IsPlayerAdmin();
     m_commands = std::make_unique<ConsoleCommands>(*this);
     Client* client = &m_client;
     SetServerCommandHandler(
         [client](StringView line, bool, bool) { client->SendCheatToServer(std::string(line.data(), line.size())); });
+}
+
+void QuellClientConsole::FollowMainState() {
+    if (m_client.IsPlayerAdmin() != m_commandsForAdmin) Reset();
 }
 
 void QuellClientConsole::SetCommandsForTesting(std::unique_ptr<ConsoleCommands> commands) {

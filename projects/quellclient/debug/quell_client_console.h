@@ -34,9 +34,15 @@ public:
     // The history is not saved here; hiding the console saves it.
     ~QuellClientConsole() override;
 
-    // A new command set for the player's rights now (on every main-state
-    // change), and the server-command handler.
+    // A new command set for the player's rights now, and the server-command
+    // handler.
     void Reset();
+    // At a main-state change: Reset when the player's administrator right
+    // is not the one the current set was built for. The set follows that
+    // right alone, so a rebuild under the same right would register the
+    // same commands again (a dropped session passes two states, a logout
+    // more).
+    void FollowMainState();
     // Runs the commands queued so far, the engine console window's first.
     void MainLogic(float elapsed);
     // The window, while open.
@@ -87,6 +93,7 @@ private:
 
     Client& m_client;
     std::unique_ptr<ConsoleCommands> m_commands;
+    bool m_commandsForAdmin = false;  // the right m_commands was built for
     std::unique_ptr<QuellClientConsoleUI> m_ui;
     ConsoleInputHandler m_inputHandler;
     bool m_open = false;

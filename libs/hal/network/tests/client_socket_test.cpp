@@ -3,6 +3,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -155,6 +157,45 @@ TEST(ClientSocket, ConnectTimeOutFailsQuietlyWhenSynsAreDropped) {
     for (int fd : fillers) {
         close(fd);
     }
+}
+
+// A signal handled while a blocking connect waits (a handler without
+// SA_RESTART, as a fuzzer's or profiler's timer installs) does not fail the
+// connect: the kernel goes on with it, and so does the socket.
+TEST(ClientSocket, BlockingConnectSurvivesAnInterruptingSignal) {
+    struct sigaction handler = {};
+    handler.sa_handler = [](int) {};
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGUSR1, &handler, &previous), 0);
+    // A full accept queue (one connection, not accepted) drops the
+    // connect's SYN: it waits for the resend a second later, long enough to
+    // be interrupted.
+    Listener peer({.backlog = 0});
+    const int filler = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(peer.Port());
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    const pthread_t connecting = pthread_self();
+    std::thread server([&] {
+        usleep(200000);
+        pthread_kill(connecting, SIGUSR1);
+        usleep(100000);
+        peer.Accept();  // room in the queue again: the resent SYN is taken
+    });
+    test::LogCapture log;
+    ClientSocket socket;
+    Error error;
+    const bool connected = socket.Connect(peer.Address().c_str(), &error);
+    server.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_TRUE(connected) << error.GetErrorString();
+    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_TRUE(socket.IsOpen());
+    EXPECT_FALSE(log.Contains("Socket connect error"));
+    close(filler);
 }
 
 TEST(ClientSocket, SecondConnectIsRefusedWhileConnected) {

@@ -1,5 +1,7 @@
 #include "quellmark/torvik3/sound/envelope.h"
 
+#include "core/no_coverage.h"
+
 namespace tvk::quellmark::sound {
 
 bool Envelope::Load(GamePacket& p) {
@@ -52,7 +54,8 @@ void Envelope::GenInit() {
     m_counter = 0;
 }
 
-int Envelope::GenNext(int period) {
+// Once a sample: outside the fuzz build's coverage tracing.
+TVK_NO_COVERAGE int Envelope::GenNext(int period) {
     if (m_counter >= m_nextBreak) {
         m_level = m_levels[size_t(m_index)] << 15;
         if (++m_index >= m_pointCount) m_index = m_pointCount - 1;

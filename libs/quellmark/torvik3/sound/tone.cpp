@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/no_coverage.h"
 #include "quellmark/torvik3/sound/noise_bits.h"
 
 namespace tvk::quellmark::sound {
@@ -21,10 +22,12 @@ int Tone::m_fOffset[HARMONICS] = {};
 namespace {
 
 // The synthesiser's arithmetic is 32-bit two's complement: products and sums
-// that overflow wrap.
-int Mul(int a, int b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-int Add(int a, int b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-int Sub(int a, int b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+// that overflow wrap. These and the loops below run for every sample of a
+// sound (tens of thousands for one effect) on parameters already decoded:
+// they are left out of the fuzz build's coverage tracing.
+TVK_NO_COVERAGE int Mul(int a, int b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+TVK_NO_COVERAGE int Add(int a, int b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+TVK_NO_COVERAGE int Sub(int a, int b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 // A double truncated toward zero, held inside the int range (stored values
 // can make the products huge).
@@ -49,7 +52,7 @@ struct Modulator {
         offset = ToInt(double(rate->m_start) * 32.768 * e);
     }
     // This sample's oscillator value; the phase moves on.
-    int Next(int count) {
+    TVK_NO_COVERAGE int Next(int count) {
         const int r = rate->GenNext(count);
         const int a = depth->GenNext(count);
         const int value = Tone::WaveFunc(phase, a, rate->m_form);
@@ -155,7 +158,7 @@ std::unique_ptr<Tone> Tone::FromUncompressedTone(const std::vector<uint8_t>& byt
     return tone;
 }
 
-const int* Tone::Generate(int count, int durationMs) {
+TVK_NO_COVERAGE const int* Tone::Generate(int count, int durationMs) {
     count = std::clamp(count, 0, BUFFER_SAMPLES);
     int* buf = m_buf.data();
     std::fill(buf, buf + count, 0);
@@ -224,11 +227,11 @@ const int* Tone::Generate(int count, int durationMs) {
         (m_filter->m_pairCount[0] > 0 || m_filter->m_pairCount[1] > 0))
         ApplyFilter(count);
 
-    for (int i = 0; i < count; ++i) buf[i] = std::clamp(buf[i], -32768, 32767);
+    for (int i = 0; i < count; ++i) buf[i] = buf[i] < -32768 ? -32768 : buf[i] > 32767 ? 32767 : buf[i];
     return buf;
 }
 
-void Tone::ApplyFilter(int count) {
+TVK_NO_COVERAGE void Tone::ApplyFilter(int count) {
     int* buf = m_buf.data();
     Filter& filter = *m_filter;
     Envelope& envelope = *m_filterEnvelope;
@@ -238,13 +241,13 @@ void Tone::ApplyFilter(int count) {
     int np = filter.CalculateCoeffs(1, float(level) / 65536.0f);
     if (nz + np > count) return;
     // Products in 64 bits, shifted and truncated to 32 before they are summed.
-    auto term = [](int x, int c) { return int32_t((int64_t(x) * c) >> 16); };
-    auto feedback = [&](int i, int m) {
+    auto term = [](int x, int c) TVK_NO_COVERAGE { return int32_t((int64_t(x) * c) >> 16); };
+    auto feedback = [&](int i, int m) TVK_NO_COVERAGE {
         int sum = 0;
         for (int k = 0; k < m; ++k) sum = Add(sum, term(buf[i - 1 - k], Filter::m_coeffInt[1][k]));
         return sum;
     };
-    auto feedForward = [&](int i, int firstK) {
+    auto feedForward = [&](int i, int firstK) TVK_NO_COVERAGE {
         int sum = 0;
         for (int k = firstK; k < nz; ++k) sum = Add(sum, term(buf[i + nz - 1 - k], Filter::m_coeffInt[0][k]));
         return sum;

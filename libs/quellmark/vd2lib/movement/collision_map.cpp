@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/no_coverage.h"
+
 namespace tvk::quellmark::movement {
 
 CollisionMap::CollisionMap(int32_t sizeX, int32_t sizeZ)
@@ -55,7 +57,9 @@ void CollisionMap::RemCMap(int32_t localX, int32_t localZ, int32_t bits) {
     m_flags[uint64_t(localX) * uint64_t(m_sizeZ) + uint64_t(localZ)] &= ~bits;
 }
 
-void CollisionMap::RemCMapRect(int32_t localX, int32_t localZ, int32_t endX, int32_t endZ, int32_t bits) {
+// A loading square clears a 64 by 64 rectangle on each level: a plain loop
+// outside the fuzz build's coverage tracing.
+TVK_NO_COVERAGE void CollisionMap::RemCMapRect(int32_t localX, int32_t localZ, int32_t endX, int32_t endZ, int32_t bits) {
     const int32_t x0 = std::max(localX, 0), x1 = std::min(endX, m_sizeX);
     const int32_t z0 = std::max(localZ, 0), z1 = std::min(endZ, m_sizeZ);
     if (x0 >= x1 || z0 >= z1) return;

@@ -205,6 +205,29 @@ TEST_F(ConsoleCommandsTest, TheMainStateRebuildsTheSetForTheRightThen) {
     EXPECT_NE(console().GetCommands().GetCommandHelp("?"), nullptr);
 }
 
+// The set is the right's alone: a main-state change under the same right
+// keeps it (a dropped session passes two states and a logout more, each a
+// rebuild of the same commands otherwise); a change of right rebuilds it.
+TEST_F(ConsoleCommandsTest, TheMainStateKeepsTheSetWhileTheRightStays) {
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin);
+        SetAdmin(admin);
+        // A set without help records marks the one in place.
+        console().SetCommandsForTesting(std::make_unique<ConsoleCommands>(console(), ConsoleCommands::Empty {}));
+        for (const MainState state : {STATE_RECONNECT, STATE_GAME, STATE_TITLESCREEN, STATE_LOGIN, STATE_GAME})
+            client().GetMainStates().SetMainState(state);
+        EXPECT_EQ(console().GetCommands().GetCommandHelp("?"), nullptr) << "rebuilt under the same right";
+        // Its commands still run.
+        const bool renderSelf = client().GetSceneDraw().GetRenderSelf();
+        Run("renderself");
+        EXPECT_NE(client().GetSceneDraw().GetRenderSelf(), renderSelf);
+        client().GetLoginAttempt().SetStaffModLevel(admin ? 0 : Client::ADMIN_STAFF_LEVEL);
+        client().GetMainStates().SetMainState(STATE_RECONNECT);
+        EXPECT_NE(console().GetCommands().GetCommandHelp("?"), nullptr);
+        EXPECT_EQ(console().GetCommands().GetCommandHelp("clientdrop") != nullptr, !admin);
+    }
+}
+
 TEST_F(ConsoleCommandsTest, ALogoutTakesTheStaffLevelAndItsCommands) {
     SetAdmin(true);
     ASSERT_NE(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);

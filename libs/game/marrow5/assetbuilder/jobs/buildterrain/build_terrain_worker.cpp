@@ -78,7 +78,11 @@ bool DecodeTerrainRecord(const Packet* packet, DecodedTerrainRecord& out) {
         const uint8_t level = view.g1();
         if (level >= TERRAIN_LEVELS) return false;
         DecodedTerrainLevel& tiles = out[level];
-        tiles.assign(TERRAIN_SIDE, std::vector<DecodedTerrainTile>(TERRAIN_SIDE));
+        // Every entry is written whole by DecodeTile: the level's table is
+        // only sized (a blank level copied into each of its 66 columns cost
+        // more than reading a record that is refused a few bytes in).
+        tiles.resize(TERRAIN_SIDE);
+        for (std::vector<DecodedTerrainTile>& column : tiles) column.resize(TERRAIN_SIDE);
         for (int x = 0; x < TERRAIN_SIDE; ++x) {
             for (int z = 0; z < TERRAIN_SIDE; ++z) {
                 if (!DecodeTile(view, level, tiles[size_t(x)][size_t(z)])) return false;
