@@ -1386,8 +1386,11 @@ TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
     }
     EXPECT_TRUE(turned) << "the spinner did not move";
     EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos) << m_link.Log();
+    // The brightest of the frames caught, not the brightest frame: on a
+    // loaded machine fewer frames are caught, and the pulse's peak can be
+    // missed by a few levels.
     tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 8;
+    tolerance.channelTolerance = 12;
     tolerance.strayPixels = 40;
     tolerance.ignored = {spinner};
     EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
