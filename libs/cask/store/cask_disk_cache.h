@@ -317,6 +317,11 @@ private:
     void ServiceLoop();
     void ProcessRequest(QueueRequestItem& item);
     void ProcessWrite(QueueRequestItem& item);
+    // A write or delete of the archive, which joins that archive's open batch.
+    static bool JoinsBatch(const QueueRequestItem& item, int32_t archive);
+    // Puts items[from..] back at the head of the main queue in their order,
+    // counted again, and drops them from items.
+    void ReturnToQueueHead(std::vector<QueueRequestItem>& items, size_t from);
     void DelayedEndTransaction(int32_t archive);
     void RescheduleRequest(QueueRequestItem&& item, bool lockQueue);
     void ProcessOpen(Database& db);
