@@ -313,7 +313,8 @@ uint32_t CaskDiskCache::GetActivity() { return m_activity.exchange(0); }
 
 size_t CaskDiskCache::GetMainQueueSize() const {
     std::lock_guard<std::mutex> lock(m_mainQueueMutex);
-    return m_mainQueue.size();
+    // A batch's writes taken out of the queue are still to be carried out.
+    return m_mainQueue.size() + m_takenForBatch.load();
 }
 
 size_t CaskDiskCache::GetInsertionQueueSize() const {
@@ -334,7 +335,8 @@ void CaskDiskCache::MoveFromInsertionQueue() {
     }
     std::scoped_lock both(m_mainQueueMutex, m_insertionMutex);
     size_t moved = 0;
-    for (; moved < m_insertionQueue.size() && m_mainQueue.size() < QUEUE_CAPACITY; ++moved) {
+    for (; moved < m_insertionQueue.size() && m_mainQueue.size() + m_takenForBatch.load() < QUEUE_CAPACITY;
+         ++moved) {
         QueueRequestItem& item = m_insertionQueue[moved];
         ActionCounter& from = m_insertionCounters[item.m_archive];
         ActionCounter& to = m_mainCounters[item.m_archive];
@@ -596,6 +598,7 @@ void CaskDiskCache::ProcessWrite(QueueRequestItem& first) {
                         if (candidate.m_requestType == REQUEST_WRITE) --counter.writes;
                         if (candidate.m_requestType == REQUEST_DELETE) --counter.deletes;
                         taken.push_back(std::move(candidate));
+                        ++m_takenForBatch;
                     } else {
                         if (kept != at) m_mainQueue[kept] = std::move(candidate);
                         ++kept;
@@ -609,6 +612,7 @@ void CaskDiskCache::ProcessWrite(QueueRequestItem& first) {
             if (lowBatch && AnythingMoreImportant(&Priority::LOW)) break;
             QueueRequestItem& item = taken[done];
             ok = item.m_requestType == REQUEST_WRITE ? PerformWrite(db, item, true) : PerformDelete(db, item, true);
+            --m_takenForBatch;
             if (!ok) {
                 ++done;
                 break;
@@ -634,6 +638,7 @@ bool CaskDiskCache::JoinsBatch(const QueueRequestItem& item, int32_t archive) {
 
 void CaskDiskCache::ReturnToQueueHead(std::vector<QueueRequestItem>& items, size_t from) {
     std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+    m_takenForBatch -= items.size() - from;
     for (size_t i = from; i < items.size(); ++i) {
         ActionCounter& counter = m_mainCounters[items[i].m_archive];
         if (items[i].m_requestType == REQUEST_WRITE) ++counter.writes;

@@ -375,6 +375,9 @@ private:
 
     std::vector<QueueRequestItem> m_insertionQueue;
     std::vector<QueueRequestItem> m_mainQueue;
+    // Writes and deletes a batch has taken out of the main queue and not yet
+    // carried out: they still count as queued.
+    std::atomic<size_t> m_takenForBatch{0};
     std::array<ActionCounter, CaskConstants::NUM_FIXED_ARCHIVES> m_insertionCounters{};
     std::array<ActionCounter, CaskConstants::NUM_FIXED_ARCHIVES> m_mainCounters{};
     std::array<uint32_t, Priority::ENUM_SIZE> m_insertionPriorityCounts{};
