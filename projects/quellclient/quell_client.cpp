@@ -104,7 +104,9 @@ bool QuellClient::MainInit(const SystemInitParams& params) {
     // The first frame is presented before the pool's contexts are made
     // (FinishStartUp); until then pool render work runs on this thread.
     render::RenderDevice::Instance().DelaySecondaryRenderContexts();
-    CompilePrimitiveShadersAfterFirstFrame();
+    // Only the version-7 engine and its tools draw primitives: the classic
+    // path never needs their programs.
+    MakePrimitiveShadersAtFirstUse();
     return GraphicsApp::MainInit(m_frameParams);
 }
 

@@ -313,7 +313,8 @@ uint32_t CaskDiskCache::GetActivity() { return m_activity.exchange(0); }
 
 size_t CaskDiskCache::GetMainQueueSize() const {
     std::lock_guard<std::mutex> lock(m_mainQueueMutex);
-    return m_mainQueue.size();
+    // A batch's writes taken out of the queue are still to be carried out.
+    return m_mainQueue.size() + m_takenForBatch.load();
 }
 
 size_t CaskDiskCache::GetInsertionQueueSize() const {
@@ -334,7 +335,8 @@ void CaskDiskCache::MoveFromInsertionQueue() {
     }
     std::scoped_lock both(m_mainQueueMutex, m_insertionMutex);
     size_t moved = 0;
-    for (; moved < m_insertionQueue.size() && m_mainQueue.size() < QUEUE_CAPACITY; ++moved) {
+    for (; moved < m_insertionQueue.size() && m_mainQueue.size() + m_takenForBatch.load() < QUEUE_CAPACITY;
+         ++moved) {
         QueueRequestItem& item = m_insertionQueue[moved];
         ActionCounter& from = m_insertionCounters[item.m_archive];
         ActionCounter& to = m_mainCounters[item.m_archive];
@@ -385,8 +387,9 @@ void CaskDiskCache::DelayedEndTransaction(int32_t archive) {
     item.m_archive = archive;
     item.priority = &Priority::HIGHEST;
     item.urgent = true;
-    // Called from inside a batch that may hold the main-queue mutex.
-    std::unique_lock<std::mutex> lock(m_mainQueueMutex, std::try_to_lock);
+    // A batch writes without the main-queue mutex, so it is always taken here:
+    // an insertion that went on without it raced the caller handing over.
+    std::lock_guard<std::mutex> lock(m_mainQueueMutex);
     m_mainQueue.insert(m_mainQueue.begin(), std::move(item));
     ++m_mainCounters[archive].writes;
 }
@@ -576,44 +579,74 @@ void CaskDiskCache::ProcessWrite(QueueRequestItem& first) {
     // something more important waits, or the batch has run long enough: a
     // round of downloads handed over together commits once.
     bool more = ok && !m_owner.IsLocalMode();
+    std::vector<QueueRequestItem> taken;
     while (more && !m_stop.load()) {
         more = false;
+        taken.clear();
         {
+            // One pass under the lock takes the archive's writes and deletes
+            // out in their order; the rows are written after it is let go, so
+            // that a caller handing over the next groups meanwhile is never
+            // held up by SQLite (each hand-over used to wait for the batch).
             std::lock_guard<std::mutex> lock(m_mainQueueMutex);
-            const ActionCounter& counter = m_mainCounters[archive];
-            const bool waiting = counter.writes + counter.deletes > 0;
-            for (size_t at = 0; waiting && at < m_mainQueue.size() && !m_stop.load();) {
-                if (lowBatch && AnythingMoreImportant(&Priority::LOW)) break;
-                QueueRequestItem& candidate = m_mainQueue[at];
-                const bool ours = candidate.m_archive == archive && (candidate.m_requestType == REQUEST_WRITE ||
-                                                                     candidate.m_requestType == REQUEST_DELETE);
-                if (!ours) {
-                    ++at;
-                    continue;
+            ActionCounter& counter = m_mainCounters[archive];
+            if (counter.writes + counter.deletes > 0) {
+                size_t kept = 0;
+                for (size_t at = 0; at < m_mainQueue.size(); ++at) {
+                    QueueRequestItem& candidate = m_mainQueue[at];
+                    if (JoinsBatch(candidate, archive)) {
+                        if (candidate.m_requestType == REQUEST_WRITE) --counter.writes;
+                        if (candidate.m_requestType == REQUEST_DELETE) --counter.deletes;
+                        taken.push_back(std::move(candidate));
+                        ++m_takenForBatch;
+                    } else {
+                        if (kept != at) m_mainQueue[kept] = std::move(candidate);
+                        ++kept;
+                    }
                 }
-                QueueRequestItem item = std::move(candidate);
-                m_mainQueue.erase(m_mainQueue.begin() + long(at));
-                ActionCounter& c = m_mainCounters[archive];
-                if (item.m_requestType == REQUEST_WRITE) {
-                    --c.writes;
-                    ok = PerformWrite(db, item, false);
-                } else {
-                    --c.deletes;
-                    ok = PerformDelete(db, item, false);
-                }
-                if (!ok) break;
+                m_mainQueue.erase(m_mainQueue.begin() + long(kept), m_mainQueue.end());
             }
         }
-        if (!ok || SystemTimer::GetTimeMS() >= until) break;
+        size_t done = 0;
+        for (; done < taken.size() && !m_stop.load(); ++done) {
+            if (lowBatch && AnythingMoreImportant(&Priority::LOW)) break;
+            QueueRequestItem& item = taken[done];
+            ok = item.m_requestType == REQUEST_WRITE ? PerformWrite(db, item, true) : PerformDelete(db, item, true);
+            --m_takenForBatch;
+            if (!ok) {
+                ++done;
+                break;
+            }
+        }
+        // What the batch did not come to goes back to the head of the queue in
+        // its order, ahead of anything of the archive that came later.
+        const bool cut = done < taken.size();
+        if (cut) ReturnToQueueHead(taken, done);
+        if (cut || !ok || SystemTimer::GetTimeMS() >= until) break;
         if (lowBatch && AnythingMoreImportant(&Priority::LOW)) break;
         MoveFromInsertionQueue();
         std::lock_guard<std::mutex> lock(m_mainQueueMutex);
-        for (const QueueRequestItem& item : m_mainQueue) {
-            more = more || (item.m_archive == archive &&
-                            (item.m_requestType == REQUEST_WRITE || item.m_requestType == REQUEST_DELETE));
-        }
+        for (const QueueRequestItem& item : m_mainQueue) more = more || JoinsBatch(item, archive);
     }
     if (db.DoEndTransaction()) PerformInfoStatement(db);
+}
+
+bool CaskDiskCache::JoinsBatch(const QueueRequestItem& item, int32_t archive) {
+    return item.m_archive == archive &&
+           (item.m_requestType == REQUEST_WRITE || item.m_requestType == REQUEST_DELETE);
+}
+
+void CaskDiskCache::ReturnToQueueHead(std::vector<QueueRequestItem>& items, size_t from) {
+    std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+    m_takenForBatch -= items.size() - from;
+    for (size_t i = from; i < items.size(); ++i) {
+        ActionCounter& counter = m_mainCounters[items[i].m_archive];
+        if (items[i].m_requestType == REQUEST_WRITE) ++counter.writes;
+        if (items[i].m_requestType == REQUEST_DELETE) ++counter.deletes;
+    }
+    m_mainQueue.insert(m_mainQueue.begin(), std::make_move_iterator(items.begin() + long(from)),
+                       std::make_move_iterator(items.end()));
+    items.erase(items.begin() + long(from), items.end());
 }
 
 void CaskDiskCache::Service() {

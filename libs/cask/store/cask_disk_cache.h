@@ -317,6 +317,11 @@ private:
     void ServiceLoop();
     void ProcessRequest(QueueRequestItem& item);
     void ProcessWrite(QueueRequestItem& item);
+    // A write or delete of the archive, which joins that archive's open batch.
+    static bool JoinsBatch(const QueueRequestItem& item, int32_t archive);
+    // Puts items[from..] back at the head of the main queue in their order,
+    // counted again, and drops them from items.
+    void ReturnToQueueHead(std::vector<QueueRequestItem>& items, size_t from);
     void DelayedEndTransaction(int32_t archive);
     void RescheduleRequest(QueueRequestItem&& item, bool lockQueue);
     void ProcessOpen(Database& db);
@@ -370,6 +375,9 @@ private:
 
     std::vector<QueueRequestItem> m_insertionQueue;
     std::vector<QueueRequestItem> m_mainQueue;
+    // Writes and deletes a batch has taken out of the main queue and not yet
+    // carried out: they still count as queued.
+    std::atomic<size_t> m_takenForBatch{0};
     std::array<ActionCounter, CaskConstants::NUM_FIXED_ARCHIVES> m_insertionCounters{};
     std::array<ActionCounter, CaskConstants::NUM_FIXED_ARCHIVES> m_mainCounters{};
     std::array<uint32_t, Priority::ENUM_SIZE> m_insertionPriorityCounts{};

@@ -163,10 +163,7 @@ bool GraphicsApp::MainInit(const SystemInitParams& params) {
         context->LockContext();
     }
     // Its programs compile on the context just locked.
-    if (!m_primitiveShadersAfterFirstFrame) {
-        PrimitiveShaderFamily::Create();
-        m_primitiveShadersMade = true;
-    }
+    if (!m_primitiveShadersAtFirstUse) PrimitiveShaderFamily::Create();
     UpdateMainAppWindow();
     const bool result = OnMainInit(params);
     if (result) {
@@ -373,11 +370,6 @@ void GraphicsApp::Update(float dt) {
     graphicutils::Screengrabber::Instance().OnScreenGrabbed();
     if (context != nullptr && HasMainWindowView() && m_presentEnabled) {
         context->Present();
-    }
-    if (!m_primitiveShadersMade) {
-        // Once; still under this pass's context lock.
-        m_primitiveShadersMade = true;
-        PrimitiveShaderFamily::Create();
     }
     m_Timer.PostFrameUpdate();
     device.OnEndFrame();

@@ -78,10 +78,10 @@ public:
     void OnEndFrame() override;
     // Once, at the start of the first Update.
     virtual void OnFirstUpdate();
-    // Before MainInit, for an application whose first frame draws no
-    // primitive: their programs are compiled once that frame is presented
-    // instead of before it.
-    void CompilePrimitiveShadersAfterFirstFrame() { m_primitiveShadersAfterFirstFrame = true; }
+    // Before MainInit, for an application that may never draw a primitive:
+    // their programs are not compiled at start-up but by their first user
+    // (PrimitiveShaderFamily::Acquire), if one ever comes.
+    void MakePrimitiveShadersAtFirstUse() { m_primitiveShadersAtFirstUse = true; }
 
     void ToggleFullscreenMode();
     void SetFullScreenMode(bool on);
@@ -152,8 +152,7 @@ private:
     Window::WindowClosedHandler m_windowClosedHandler;
     WindowInitParams m_windowInitParams;
     bool m_firstUpdateDone = false;
-    bool m_primitiveShadersAfterFirstFrame = false;
-    bool m_primitiveShadersMade = false;
+    bool m_primitiveShadersAtFirstUse = false;
     bool m_presentEnabled = true;
     bool m_insideMainLogic = false;
     std::function<bool()> m_postLogicTickCallback;

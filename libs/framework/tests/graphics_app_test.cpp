@@ -70,13 +70,14 @@ public:
     }
     void MainDraw(float) override {
         ++draws;
+        if (draws >= acquireFromDraw) acquired.push_back(PrimitiveShaderFamily::Acquire());
         primitivesAtDraw.push_back(PrimitiveShaderFamily::InstancePtr() != nullptr);
         const math::Vector4 colour(clear[0], clear[1], clear[2], 1.0f);
         GetDefaultRenderContext()->ClearRenderTargets(&colour, 1);
     }
 
     void SetMainLoopInterval(uint32_t ms) { m_Timer.SetMainLoopInterval(ms); }
-    void AskForPrimitivesAfterFirstFrame() { CompilePrimitiveShadersAfterFirstFrame(); }
+    void AskForPrimitivesAtFirstUse() { MakePrimitiveShadersAtFirstUse(); }
 
     input::Input input;
     bool initResult = true;
@@ -88,6 +89,9 @@ public:
     int draws = 0;
     std::vector<bool> ticks;
     std::vector<bool> primitivesAtDraw;
+    // From this draw on, each draw asks for the family.
+    int acquireFromDraw = 1 << 30;
+    std::vector<PrimitiveShaderFamily*> acquired;
     float clear[3] = {0.2f, 0.4f, 0.6f};
 };
 
@@ -186,22 +190,24 @@ TEST_F(GraphicsAppTest, StartsDrawsAndShutsDown) {
     EXPECT_EQ(graphicutils::Screengrabber::InstancePtr(), nullptr);
 }
 
-// An application whose first frame draws no primitive presents it before
-// their programs are compiled; they are there, built, from the second frame
-// on, once, and go at shutdown as before.
-TEST_F(GraphicsAppTest, PrimitiveProgramsAskedForAfterTheFirstFrameComeRightAfterIt) {
-    m_app->AskForPrimitivesAfterFirstFrame();
+// An application that may never draw a primitive compiles none of their
+// programs at start-up or after its first frames; the first draw that asks
+// for them builds the family on its context, later ones get the same one,
+// and it goes at shutdown as before.
+TEST_F(GraphicsAppTest, PrimitiveProgramsLeftToTheirFirstUseAreBuiltByTheFirstDrawThatAsks) {
+    m_app->AskForPrimitivesAtFirstUse();
+    m_app->acquireFromDraw = 3;
     Start();
     EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), nullptr);
-    Pass();
-    PrimitiveShaderFamily* family = PrimitiveShaderFamily::InstancePtr();
+    for (int i = 0; i < 4; ++i) Pass();
+    EXPECT_EQ(m_app->primitivesAtDraw, (std::vector<bool>{false, false, true, true}));
+    ASSERT_EQ(m_app->acquired.size(), 2u);
+    PrimitiveShaderFamily* family = m_app->acquired[0];
     ASSERT_NE(family, nullptr);
+    EXPECT_EQ(m_app->acquired[1], family);
+    EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), family);
     EXPECT_TRUE(family->IsInitialised());
     EXPECT_TRUE(family->GetShaderProgram(PRIM_SHADER_COLOUR).IsReady());
-    Pass();
-    Pass();
-    EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), family);
-    EXPECT_EQ(m_app->primitivesAtDraw, (std::vector<bool>{false, true, true}));
     m_app->MainShutdown();
     EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), nullptr);
     m_app->MainWindowShutdown();

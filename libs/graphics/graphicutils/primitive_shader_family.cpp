@@ -1,5 +1,6 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,21 @@ bool PrimitiveShaderFamily::Create() {
     if (InstancePtr() == family) Destroy();
     else delete family;
     return false;
+}
+
+PrimitiveShaderFamily* PrimitiveShaderFamily::Acquire() {
+    if (PrimitiveShaderFamily* family = InstancePtr()) return family;
+    static std::mutex building;
+    static bool failed = false;
+    std::lock_guard<std::mutex> lock(building);
+    if (InstancePtr() == nullptr && !failed) failed = !Create();
+    return InstancePtr();
+}
+
+PrimitiveShaderFamily& PrimitiveShaderFamily::Use() {
+    PrimitiveShaderFamily* family = Acquire();
+    TVK_ASSERT_MSG(family != nullptr, "PrimitiveShaderFamily");
+    return *family;
 }
 
 bool PrimitiveShaderFamily::Init() {

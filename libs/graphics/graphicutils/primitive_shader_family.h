@@ -2,10 +2,10 @@
 // The process's family of small fixed shader programs for simple drawing
 // (positions, vertex colours, textured quads, depth and cube-map copies),
 // fetched by PRIM_SHADER_TYPE. The application frame creates it once the
-// render contexts exist (with the calling thread's context current) and
-// destroys it before the render device; it hears of device events at
-// priority 1 for as long as it lives. The program texts are fixed here;
-// nothing is read from files.
+// render contexts exist (with the calling thread's context current), or
+// leaves it to its first use (Acquire), and destroys it before the render
+// device; it hears of device events at priority 1 for as long as it lives.
+// The program texts are fixed here; nothing is read from files.
 #include <array>
 #include <cstdint>
 
@@ -86,6 +86,15 @@ public:
     // Makes the family; when a program fails to build the half-built family
     // is dropped again, so that no instance exists. Whether it stands.
     static bool Create();
+    // The family, made first when it does not exist yet (with the calling
+    // thread's render context current; any thread, one at a time): a program
+    // that never draws a primitive never compiles their programs, which cost
+    // a software driver some 17 MB. Null when it cannot be built; a build
+    // that failed is not tried again.
+    static PrimitiveShaderFamily* Acquire();
+    // Acquire for a caller that cannot go on without the family (asserted,
+    // as Instance is).
+    static PrimitiveShaderFamily& Use();
 
     // Builds the programs; true when every attempted one was created. A
     // program whose device capability is missing is skipped, not failed.

@@ -36,7 +36,7 @@ const HashedString EXPLICIT_DEPTH("uExplicitDepth");
 constexpr uint32_t SOURCE_SLOT = 0;
 
 render::ShaderProgram& Program(PRIM_SHADER_TYPE type) {
-    return PrimitiveShaderFamily::Instance().GetShaderProgram(type);
+    return PrimitiveShaderFamily::Use().GetShaderProgram(type);
 }
 
 void SetIdentityMatrices(render::ShaderProgram& program) {

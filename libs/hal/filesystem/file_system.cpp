@@ -142,6 +142,7 @@ void FileSystem::Reset(filesystem::ResetCallback onDone, filesystem::ErrorCallba
         m_resetPending = true;
         m_queue.emplace_back();
         m_queue.back().swap(item);
+        m_lastQueued = std::chrono::steady_clock::now();
     }
     m_queueCondition.notify_one();
 }
@@ -163,6 +164,7 @@ void FileSystem::PushQuery(QueueItem& item) {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_queue.emplace_back();
         m_queue.back().swap(item);
+        m_lastQueued = std::chrono::steady_clock::now();
     }
     m_queueCondition.notify_one();
 }

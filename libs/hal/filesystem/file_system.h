@@ -5,6 +5,7 @@
 // thread that calls it. File systems are shared by name, scope and style.
 // Also the plain directory functions that work on the disk directly.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
@@ -152,6 +153,9 @@ protected:
     mutable std::mutex m_queueLock;
     std::condition_variable m_queueCondition;
     std::list<filesystem::QueueItem> m_queue;
+    // When the last request was queued (under m_queueLock): a batch that has
+    // run the queue dry waits only until the writer has been quiet a moment.
+    std::chrono::steady_clock::time_point m_lastQueued{};
 
     std::atomic<bool> m_processingQueuedRequest{false};
 

@@ -53,7 +53,8 @@ constexpr int MAX_OPEN_ATTEMPTS = 3;
 constexpr int MAX_RESPONSES_PER_SERVICE = 99;
 // Writes and deletes carried in one commit at most.
 constexpr size_t MAX_BATCH = 256;
-// How long a batch waits for another queued write before it commits.
+// A batch that has run the queue dry commits once nothing has been queued
+// for this long.
 constexpr std::chrono::microseconds BATCH_GATHER_WAIT(1000);
 constexpr size_t MAX_TABLE_NAME_LENGTH = 64;
 constexpr const char* END_OF_GROUP = "--end--";
@@ -296,10 +297,14 @@ void FileSystem_SQLite::ProcessBatch(QueueItem& first) {
         {
             // A writer still handing its groups over is waited for a moment:
             // its next write joins this commit instead of starting another.
+            // The moment counts from its last hand-over, so a batch that
+            // is slower than its writer (who finished long ago) commits at
+            // once instead of waiting for nothing.
             std::unique_lock<std::mutex> lock(m_queueLock);
             if (m_queue.empty()) {
-                m_queueCondition.wait_for(lock, BATCH_GATHER_WAIT,
-                                          [this] { return !m_queue.empty() || m_quit.load() || m_resetPending.load(); });
+                m_queueCondition.wait_until(lock, m_lastQueued + BATCH_GATHER_WAIT, [this] {
+                    return !m_queue.empty() || m_quit.load() || m_resetPending.load();
+                });
             }
             if (m_queue.empty() || !JoinsBatch(m_queue.front())) break;
             next.swap(m_queue.front());

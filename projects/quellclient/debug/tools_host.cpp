@@ -192,8 +192,8 @@ void ToolsHost::Draw(::tvk::render::RenderContext& context, const FrameView& vie
 void ToolsHost::DrawPrimitives(::tvk::render::RenderContext& context, const FrameView& view) {
     DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
     DebugPrimitiveRendererBasic* renderer = DebugPrimitiveRendererBasic::InstancePtr();
-    // The shapes' programs come with the frame's first frames.
-    if (collector == nullptr || renderer == nullptr || PrimitiveShaderFamily::InstancePtr() == nullptr) return;
+    // The shapes' programs are made at their first use (on this context).
+    if (collector == nullptr || renderer == nullptr || PrimitiveShaderFamily::Acquire() == nullptr) return;
     const ::tvk::render::RenderTargets* backBuffer = context.GetBackBuffer();
     ::tvk::render::Viewport whole;
     whole.m_Width = int(context.GetBackBufferWidth());

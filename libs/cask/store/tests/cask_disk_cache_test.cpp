@@ -271,6 +271,14 @@ TEST_F(CaskDiskCacheTest, AMoreImportantReadEndsALowWriteBatchAfterTheItemInHand
     EXPECT_LT(written, 200);
     EXPECT_TRUE(owner.deliveries[0].loaded);
     EXPECT_TRUE(test::WaitFor([&] { return cache->GetQueueSize() == 0 && Settled(7, 199); }, std::chrono::seconds(60)));
+    // The writes the cut batch had taken but not come to went back to the
+    // queue and were written after the read: none is lost.
+    for (int32_t g = 0; g < 200; ++g) {
+        ASSERT_TRUE(Settled(7, g));
+        EXPECT_EQ(cache->CheckGroup(7, g), CaskDiskCacheFileStatus::STATE_PRESENT) << g;
+    }
+    cache.reset();
+    EXPECT_EQ(Query(File(7), "SELECT count(*) FROM cache"), 201);
 }
 
 TEST_F(CaskDiskCacheTest, AWritableFileKeepsAWriteAheadLogSyncedAtCheckpoints) {

@@ -16,6 +16,7 @@
 #include "cachegen/billboard_record_encoder.h"
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/tests/local_packs.h"
@@ -113,6 +114,9 @@ protected:
         if (!IsSkipped()) {
             render::RenderTargets::SafeReset(m_targets);
             m_core.reset();
+            // The passes build the primitive programs at their first use;
+            // they go while the device and its context stand.
+            PrimitiveShaderFamily::Destroy();
             graphics::BillboardManager::ResetTypes();
             m_materialSource.reset();
             m_textureData.reset();

@@ -27,7 +27,7 @@ const HashedString CUBEMAP_FACE("uCubemapFace");
 const HashedString SLICE_Z("uSliceZ");
 
 render::ShaderProgram& Program(PRIM_SHADER_TYPE type) {
-    return PrimitiveShaderFamily::Instance().GetShaderProgram(type);
+    return PrimitiveShaderFamily::Use().GetShaderProgram(type);
 }
 
 void SetMatrices(render::ShaderProgram& program, const math::Matrix44T<float>& viewProjection) {

@@ -72,7 +72,7 @@ void DebugShapeRenderBase::Draw(render::RenderContext& context, const render::Dr
                                 render::PrimitiveType type, uint32_t indexCount, render::InputAssemblerState& input) {
     m_LastUploadBytes = vertexCount * uint32_t(STRIDE);
     if (!m_VertexBuffer.Update(0, m_LastUploadBytes, m_Vertices.data())) return;
-    render::ShaderProgram& program = PrimitiveShaderFamily::Instance().GetShaderProgram(PRIM_SHADER_COLOUR);
+    render::ShaderProgram& program = PrimitiveShaderFamily::Use().GetShaderProgram(PRIM_SHADER_COLOUR);
     render::DrawCallState copy(state);
     copy.GetRenderPipelineState().SetShaderProgram(&program);
     const math::Matrix44T<float> identity;

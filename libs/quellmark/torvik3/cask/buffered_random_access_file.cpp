@@ -25,7 +25,9 @@ Error BufferedRandomAccessFile::Open(const Filename& filename, int flags, uint32
     m_validLength = 0;
     m_bufferDirty = false;
     if (m_numPagesMax != 0) {
-        m_buffer.assign(uint64_t(m_pageSize) * m_numPagesMax, 0);
+        // Sized at once but not cleared: the window starts empty, and its
+        // pages become resident only as reads and writes fill them.
+        m_buffer.resize(uint64_t(m_pageSize) * m_numPagesMax);
     } else if (!BufferAll()) {
         m_file.close();
         return Error(EIO);

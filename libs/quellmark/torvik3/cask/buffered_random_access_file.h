@@ -3,7 +3,12 @@
 // page limit the window holds at most that many pages and moves; without one
 // the whole file is held and the buffer grows with it. Written bytes reach
 // the file on FlushToDisk (or when the window moves). One thread per handle.
+// A paged window's storage is only touched as the file fills it: the classic
+// store opens two windows of 5.2 MB over a data file that may hold far less.
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "hal/file/error.h"
@@ -11,6 +16,27 @@
 #include "hal/file/filename.h"
 
 namespace tvk::quellmark::torvik3 {
+
+// An allocator whose value-less resize leaves the new bytes as they come
+// from the heap (a large block stays unmapped until written).
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class BufferedRandomAccessFile {
 public:
@@ -45,7 +71,8 @@ private:
     File m_file;
     uint32_t m_pageSize = 1;
     uint32_t m_numPagesMax = 0;
-    std::vector<uint8_t> m_buffer;
+    // Bytes past the valid length are never read.
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> m_buffer;
     uint64_t m_bufferOffset = 0;
     uint64_t m_validLength = 0;
     bool m_bufferDirty = false;

@@ -156,6 +156,9 @@ protected:
     }
     void TearDown() override {
         ToolsRequests::Instance().Take();
+        // A host's first frame builds the primitive programs; they go while
+        // their context stands, as the application's shutdown lets them go.
+        PrimitiveShaderFamily::Destroy();
         MW7CoreFixture::TearDown();
     }
     void Frame(ToolsHost& host) {

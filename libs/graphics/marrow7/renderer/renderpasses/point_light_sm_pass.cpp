@@ -147,7 +147,7 @@ bool PointLightSMPass::BeginPass(render::DrawCallState& state, render::RenderCon
     const graphicutils::RenderToTextureHelper* helper =
         GetPointLightSM().GetParentManager() != nullptr ? GetPointLightSM().GetParentManager()->GetRenderToTexture()
                                                         : nullptr;
-    if (helper != nullptr && helper->IsCreated() && PrimitiveShaderFamily::InstancePtr() != nullptr &&
+    if (helper != nullptr && helper->IsCreated() && PrimitiveShaderFamily::Acquire() != nullptr &&
         view.GetRenderTargets().m_renderTargets != nullptr) {
         const render::BuiltinStates& states = render::BuiltinStates::Instance();
         render::ShaderProgram& program = PrimitiveShaderFamily::Instance().GetShaderProgram(PRIM_SHADER_POS);

@@ -53,6 +53,38 @@ TEST(BufferedRandomAccessFile, MatchesAPlainFileInBothModes) {
     }
 }
 
+// A paged window is sized at its opening but not cleared: a handle opened
+// again over another file must serve that file's bytes, never what the
+// window held before, nor anything past the new file's end.
+TEST(BufferedRandomAccessFile, AReopenedWindowServesOnlyTheNewFilesBytes) {
+    tvk::test::TempFolder dir;
+    const std::string first = dir / "first";
+    const std::string second = dir / "second";
+    {
+        BufferedRandomAccessFile writer;
+        ASSERT_FALSE(writer.Open(tvk::Filename(first), tvk::File::DEFAULT_OPEN_MODE, 16, 4).IsError());
+        const std::vector<uint8_t> ones(64, 1);
+        ASSERT_TRUE(writer.Write(ones.data(), ones.size(), 0));
+        writer.Close();
+        ASSERT_FALSE(writer.Open(tvk::Filename(second), tvk::File::DEFAULT_OPEN_MODE, 16, 4).IsError());
+        const std::vector<uint8_t> twos(20, 2);
+        ASSERT_TRUE(writer.Write(twos.data(), twos.size(), 0));
+        writer.Close();
+    }
+    BufferedRandomAccessFile file;
+    ASSERT_FALSE(file.Open(tvk::Filename(first), tvk::File::READONLY_OPEN_MODE, 16, 4).IsError());
+    std::vector<uint8_t> got(64);
+    ASSERT_TRUE(file.Read(got.data(), got.size(), 0));
+    EXPECT_EQ(got, std::vector<uint8_t>(64, 1));
+    ASSERT_FALSE(file.Open(tvk::Filename(second), tvk::File::READONLY_OPEN_MODE, 16, 4).IsError());
+    got.assign(20, 0);
+    ASSERT_TRUE(file.Read(got.data(), got.size(), 0));
+    EXPECT_EQ(got, std::vector<uint8_t>(20, 2));
+    got.assign(8, 0);
+    EXPECT_FALSE(file.Read(got.data(), got.size(), 18)) << "past the new file's end";
+    EXPECT_FALSE(file.Read(got.data(), got.size(), 40)) << "where the old window held bytes";
+}
+
 TEST(BufferedRandomAccessFile, MissingFileIsCreatedAndReadOnlyHandleSeesFlushedBytes) {
     tvk::test::TempFolder dir;
     const std::string path = dir / "new";
