@@ -21,7 +21,7 @@
 #include "hal/time/frame_time.h"
 #include "quellclient/debug/engine_console_feed.h"
 #include "quellclient/debug/tools_requests.h"
-#include "ui/console/console_ui.h"
+#include "console/window/console_ui.h"
 #include "tweaky/dropdown_group.h"
 #include "tweaky/settings.h"
 #include "tweaky/tweaky.h"

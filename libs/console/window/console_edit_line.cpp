@@ -1,4 +1,4 @@
-#include "ui/console/console_edit_line.h"
+#include "console/window/console_edit_line.h"
 
 #include <algorithm>
 #include <string_view>

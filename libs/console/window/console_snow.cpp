@@ -1,4 +1,4 @@
-#include "ui/console/console_snow.h"
+#include "console/window/console_snow.h"
 
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/mw7_core.h"

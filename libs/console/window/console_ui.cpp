@@ -2,7 +2,7 @@
 // keys of the command line and of the suggestion panel, the clipboard, the
 // pointer (placing the cursor, resizing by a drag, the wheel), touches and
 // swipes.
-#include "ui/console/console_ui.h"
+#include "console/window/console_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "quellmark/torvik3/core/utils/string_tools.h"
 #include "tvl/string/string_tools.h"
 #include "tweaky/tweaky.h"
-#include "ui/console/console_snow.h"
+#include "console/window/console_snow.h"
 
 namespace tvk::ui {
 

@@ -25,7 +25,7 @@
 #include "tvl/fixed_string.h"
 #include "tvl/shared_ptr.h"
 #include "tweaky/control.h"
-#include "ui/console/console_edit_line.h"
+#include "console/window/console_edit_line.h"
 
 namespace tvk::graphics {
 class Font;

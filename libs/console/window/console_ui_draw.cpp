@@ -15,8 +15,8 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "tvl/string/string_tools.h"
 #include "tweaky/tweaky.h"
-#include "ui/console/console_snow.h"
-#include "ui/console/console_ui.h"
+#include "console/window/console_snow.h"
+#include "console/window/console_ui.h"
 
 namespace tvk::ui {
 

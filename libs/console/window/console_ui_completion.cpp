@@ -10,7 +10,7 @@
 #include "tweaky/label.h"
 #include "tweaky/list.h"
 #include "tweaky/tweaky.h"
-#include "ui/console/console_ui.h"
+#include "console/window/console_ui.h"
 
 namespace tvk::ui {
 

@@ -9,7 +9,7 @@
 #include "tweaky/container.h"
 #include "tweaky/list.h"
 #include "tweaky/tweaky.h"
-#include "ui/console/console_ui.h"
+#include "console/window/console_ui.h"
 
 namespace tvk::ui {
 
