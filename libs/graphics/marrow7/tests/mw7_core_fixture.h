@@ -16,7 +16,7 @@
 #include "cachegen/billboard_record_encoder.h"
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/tests/local_packs.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"

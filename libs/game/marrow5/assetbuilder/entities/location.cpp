@@ -15,7 +15,7 @@
 
 #include "game/marrow5/audio/sound_manager.h"
 #include "game/marrow5/types/loc_type.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/particle_manager.h"

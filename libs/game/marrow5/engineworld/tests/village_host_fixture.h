@@ -29,7 +29,7 @@
 #include "graphics/primitive/debugbasic/debug_primitive_renderer_basic.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/targets/render_targets.h"
