@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "hal/render/debug/gpu_memory_tracking_entry.h"
+#include "hal/render/renderstats/gpu_memory_tracking_entry.h"
 #include "hal/render/shaders/shader_source.h"
 #include "tvl/containers/resource_list.h"
 #include "tvl/singleton.h"

@@ -2,7 +2,7 @@
 // Byte counts as the overlay's texts show them.
 #include <cstdint>
 
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "tvl/memory/pool_debug.h"
 
 namespace tvk {

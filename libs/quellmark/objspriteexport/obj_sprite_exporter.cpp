@@ -1,4 +1,4 @@
-#include "quellmark/debug/obj_sprite_exporter.h"
+#include "quellmark/objspriteexport/obj_sprite_exporter.h"
 
 #include <cstdio>
 

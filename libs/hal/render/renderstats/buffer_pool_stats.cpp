@@ -1,4 +1,4 @@
-#include "hal/render/debug/buffer_pool_stats.h"
+#include "hal/render/renderstats/buffer_pool_stats.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 
 #include <algorithm>
 #include <cstdarg>

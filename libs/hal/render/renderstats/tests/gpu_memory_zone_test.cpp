@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "assert_capture.h"
-#include "hal/render/debug/gpu_memory_tracking_entry.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_tracking_entry.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "log_capture.h"
 #include "hal/render/device/render_device.h"
 #include "hal/thread/this_thread.h"

@@ -1,4 +1,4 @@
-#include "hal/render/debug/gpu_memory_tracking_entry.h"
+#include "hal/render/renderstats/gpu_memory_tracking_entry.h"
 
 #include <utility>
 

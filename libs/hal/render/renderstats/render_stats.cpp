@@ -1,4 +1,4 @@
-#include "hal/render/debug/render_stats.h"
+#include "hal/render/renderstats/render_stats.h"
 
 #include "hal/render/utils/render_types.h"
 
