@@ -23,7 +23,7 @@
 #include "quellclient/debug/tools_requests.h"
 #include "console/window/console_ui.h"
 #include "tweaky/dropdown_group.h"
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 #include "tweaky/tweaky.h"
 
 namespace tvk::quellmark {

@@ -15,7 +15,7 @@
 #include "graphics/marrow7/renderer/renderpasses/shadow_map_cascade.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
-#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_stage.h"
 #include "graphics/marrow7/gui/debugoverlay/gradient.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"

@@ -1,4 +1,4 @@
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 
 #include "hal/file/file.h"
 #include "tweaky/button.h"

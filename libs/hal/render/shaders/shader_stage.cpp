@@ -1,4 +1,4 @@
-#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_stage.h"
 
 #include <GL/glew.h>
 
