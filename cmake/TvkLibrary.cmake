@@ -35,9 +35,7 @@ function(tvk_library)
   endif()
   if(ARG_UNIT)
     if(NOT TARGET ${ARG_UNIT})
-      add_library(${ARG_UNIT} STATIC)
-      target_include_directories(${ARG_UNIT} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
-      tvk_build_settings(${ARG_UNIT})
+      tvk_unit(${ARG_UNIT})
     endif()
     if(ARG_SOURCES)
       list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
@@ -64,6 +62,15 @@ function(tvk_library)
     tvk_test_program(NAME ${ARG_NAME} SOURCES ${ARG_TESTS} DEPS ${ARG_NAME} ${ARG_TEST_DEPS}
       OLD_TEST_NAMES ${ARG_OLD_TEST_NAMES})
   endif()
+endfunction()
+
+# tvk_unit(<unit>): the one static library of a unit. A unit with a file of
+# its own in cmake/ is declared there, before any folder adds to it; any
+# other is declared by the first of its folders that CMake reads.
+function(tvk_unit unit)
+  add_library(${unit} STATIC)
+  target_include_directories(${unit} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
+  tvk_build_settings(${unit})
 endfunction()
 
 # The GoogleTest suites a folder's test files define (TEST, TEST_F, TEST_P,

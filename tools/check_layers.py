@@ -346,7 +346,8 @@ def check(root):
 # Libraries whose tests live beside their subjects (a/b/tests/c_test.cpp for
 # a/b/c.cpp): a flat tests/ folder at the library's top is not allowed back.
 TESTS_BESIDE_SUBJECTS = ("libs/tvl", "libs/math", "libs/cask", "libs/hal", "libs/hal/render",
-                         "libs/quellmark/torvik3/dash3d", "libs/game/marrow5")
+                         "libs/quellmark/torvik3/dash3d", "libs/game/marrow5",
+                         "libs/game/marrow5/engineworld")
 
 
 def flat_test_folders(root):

@@ -23,8 +23,9 @@ export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=1
 export CCACHE_COMPILERCHECK=content
 # Configured once: after that ninja runs CMake again by itself when a list
-# or a globbed folder changes, so a warm start configures nothing (a
-# configure takes tens of seconds).
+# changes, so a warm start configures nothing (a configure takes tens of
+# seconds). A new folder is not looked for by the build: after adding one,
+# run `cmake -S . -B build` (docs/building.md).
 if [ ! -f build/build.ninja ] || ! grep -qx 'CMAKE_BUILD_TYPE:STRING=CI' build/CMakeCache.txt; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=CI >/dev/null
 fi

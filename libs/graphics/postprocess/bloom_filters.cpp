@@ -106,9 +106,11 @@ void BrightPassFilter::Filter(render::RenderContext& context, const render::Rend
     render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
     if (avgLuminance != nullptr) {
+        // Bound for the tone-mapped variant of the shader only; the plain one
+        // never reads it, so the compiler drops its uniform: not a fault.
         state.GetRenderPipelineState().SetPSTextureSamplerPair(1, avgLuminance,
                                                                m_program->GetUniformLocationIndex(*SV_S_AVG_LUM_TEX),
-                                                               &builtins.m_PointClampSamplerState, false);
+                                                               &builtins.m_PointClampSamplerState, true);
     }
     const render::Viewport viewport = WholeViewport(*destination);
     m_quad->RenderTextureToQuad(context, state, destination, scene, &builtins.m_BilinearClampSamplerState, &viewport,

@@ -300,7 +300,6 @@ protected:
             for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) ++n;
             return n;
         };
-        HoldOnlyTheClassicLogQuiet();
         ASSERT_NO_FATAL_FAILURE(console("userenderer mw7"));
         ASSERT_TRUE(tvk::test::WaitFor([&] { return count() >= 1; }, std::chrono::seconds(90))) << m_link.Log();
         {
@@ -1254,7 +1253,9 @@ TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
         log << logFile.rdbuf();
         return log.str();
     };
-    if (kill.linked) ASSERT_TRUE(m_link.Accept());
+    if (kill.linked) {
+        ASSERT_TRUE(m_link.Accept());
+    }
     int status = 0;
     if (kill.moment != nullptr) {
         ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG | WUNTRACED) == m_client; },
@@ -1274,7 +1275,9 @@ TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                    << log;
     EXPECT_EQ(WEXITSTATUS(status), 1) << log;
-    if (kill.moment != nullptr) EXPECT_NE(log.find(std::string("Stopping at ") + kill.moment), std::string::npos);
+    if (kill.moment != nullptr) {
+        EXPECT_NE(log.find(std::string("Stopping at ") + kill.moment), std::string::npos);
+    }
     // The loss's line is the one error of its own: any other ERROR line is
     // one a start without the kill logs too, and there is never a fatal
     // error, an assertion, a GL error or Xlib's own exit.

@@ -429,7 +429,9 @@ protected:
         std::stringstream log;
         log << logFile.rdbuf();
         EXPECT_EQ(SanitizerReport(log.str()), "") << log.str();
-        if (m_quietLog) EXPECT_EQ(LoudLines(log.str()), "");
+        if (m_quietLog) {
+            EXPECT_EQ(LoudLines(log.str()), "");
+        }
     }
     // Builds a fixture from a description text.
     std::string BuildFixture(const std::string& description) {
@@ -482,7 +484,6 @@ protected:
     // the console ("userenderer mw7") and the console closed again, once
     // the version-7 scene has been given the rebuilt map.
     void SwitchToTheVersion7Engine(const tvk::test::TestWorld& world, XInput& input) {
-        HoldOnlyTheClassicLogQuiet();
         int x = 0;
         ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
         std::this_thread::sleep_for(1000ms);
@@ -528,16 +529,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartClient(*m_world));
     }
 
-    // The version-7 path still repeats warnings the classic default run does
-    // not (the draw order past its capacity in each frame of the wider view,
-    // the fixture's undecodable model 0 at every switch): a run that goes
-    // there is not held to a quiet log.
-    void HoldOnlyTheClassicLogQuiet() { m_quietLog = false; }
-
     // "userenderer mw7" or "userenderer" (classic) typed in the console,
     // once the map has been built again for it.
     void SwitchEngine(XInput& input, bool heptar) {
-        if (heptar) HoldOnlyTheClassicLogQuiet();
         const std::string mark = heptar ? "Version-7 scene after the map build: " : "Switching to STATE_GAME";
         const size_t built = Count(mark), opened = Count("Developer console opened");
         input.Chord(XK_Alt_L, XK_grave);

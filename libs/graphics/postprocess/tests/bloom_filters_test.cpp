@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/bloom_filters.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
@@ -80,6 +81,26 @@ TEST_F(BloomFiltersTest, TheBrightPassKeepsOnlyWhatIsAboveItsThreshold) {
     filter.Filter(Primary(), m_destination.get(), m_source.get(), nullptr, FILMIC_HABLE, params, 0.9f,
                   LuminanceShaderOutputFormat::RED_FLOAT);
     EXPECT_EQ(PixelOf(m_destination.get(), 10, 10), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+}
+
+// The luminance texture is bound, but the plain bright pass never reads it:
+// the missing sampler uniform is expected, so nothing is logged, and the
+// result is the one without it.
+TEST_F(BloomFiltersTest, TheBrightPassTakesALuminanceTextureItDoesNotReadQuietly) {
+    ASSERT_NO_FATAL_FAILURE(MakeSource(8, 8, 8, 200));
+    m_destination = MakeColourSet("bright", SIZE, SIZE);
+    ASSERT_TRUE(m_destination);
+    const auto luminance = test::RGBATexture(1, 1, {255, 0, 0, 255});
+    ASSERT_TRUE(luminance);
+    PostProcessParams params;
+    params.m_maxAutoExposure = math::Transitionable<float>(0.5f);
+    BrightPassFilter filter;
+    tvk::test::LogCapture log;
+    filter.Filter(Primary(), m_destination.get(), m_source.get(), luminance.get(), REINHARD_ADVANCED_RGB, params,
+                  0.7f, LuminanceShaderOutputFormat::RED_FLOAT);
+    EXPECT_EQ(log.Count("Sampler uniform"), 0u);
+    EXPECT_EQ(PixelOf(m_destination.get(), 10, 10), (std::array<uint8_t, 4>{128, 128, 128, 255}));
+    EXPECT_EQ(PixelOf(m_destination.get(), 2, 2), (std::array<uint8_t, 4>{0, 0, 0, 255}));
 }
 
 TEST_F(BloomFiltersTest, TheKawaseBlurSpreadsAPointAndItsLastPassWritesTheDestination) {

@@ -287,8 +287,12 @@ void RenderDeviceCaps::QueryBackendLimits(hardware::GPUVendor vendor, int M, int
         m_CompressedTexturesETC =
             QueryCompressedTextureFormatsETC(m_sRGBTextures, m_CompressedTexturesETCImageSizeWorkaround);
     }
-    m_GpuDebuggerAttached = glIsEnabled(GL_DEBUG_TOOL_EXT_VALUE) == GL_TRUE;
-    TVK_CHECK_GL_ERROR("glIsEnabled GL_DEBUG_TOOL_EXT");
+    // Only a driver that has the extension knows the capability: asked of
+    // another it is an invalid enum, and the check would warn at every start.
+    if (ext("GL_EXT_debug_tool")) {
+        m_GpuDebuggerAttached = glIsEnabled(GL_DEBUG_TOOL_EXT_VALUE) == GL_TRUE;
+        TVK_CHECK_GL_ERROR("glIsEnabled GL_DEBUG_TOOL_EXT");
+    }
 }
 
 void RenderDeviceCaps::QueryComputeLimits() {

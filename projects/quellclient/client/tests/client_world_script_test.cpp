@@ -18,7 +18,9 @@
 #include "quellclient/scene/client_entity.h"
 #include "quellclient/scene/client_npc.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/dash3d/model/model_lit.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
+#include "log_capture.h"
 #include "run_fixture.h"
 #include "test_world.h"
 #include "testworld/world_script.h"
@@ -47,6 +49,7 @@ class ClientWorldScriptTest : public tvk::test::WorldScriptClientTest {};
 
 TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     test::TestWorld world(test::RunFixtureServed(), {"--world-script", "on"});
+    test::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
     // The NPCs are placed around the local player, whom the player table
     // would hold: it stands on the tile the login placed it on.
@@ -72,7 +75,16 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     for (const auto& obj : stack) counts[obj->m_id] = obj->m_count;
     EXPECT_EQ(counts, (std::map<int32_t, int32_t> {{WorldScript::OBJECT_TYPE, WorldScript::OBJECT_COUNT},
                                                    {WorldScript::SECOND_OBJECT_TYPE, 1}}));
-    EXPECT_TRUE(client().GetBuildArea().GetScene().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z));
+    // The fixture has no records for the two object types, so both show the
+    // stored model 0: a pile that decodes and has a size.
+    const auto onTile = client().GetBuildArea().GetScene().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z);
+    ASSERT_TRUE(onTile);
+    ASSERT_TRUE(onTile->m_model1);
+    const shared_ptr<dash3d::ModelLit> pile = onTile->m_model1->GetTempModel(0);
+    ASSERT_TRUE(pile);
+    pile->CalcBoundingCylinder();
+    EXPECT_GT(pile->GetRadiusCylinder(), 20);
+    EXPECT_EQ(log.Count("does not decode"), 0u);
     EXPECT_TRUE(client().FindLocChange(0, WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_ID)
                     .found);
     // Then the NPC script: two NPCs stay, the third has left.

@@ -271,6 +271,23 @@ TEST_F(RenderDeviceTest, TheExtensionReadersAgreeWithTheDriver) {
     EXPECT_FALSE(names.Has("GL_TVK_no_such_extension"));
 }
 
+// A driver without GL_EXT_debug_tool (Mesa's) is not asked for the
+// capability, so the start logs no GL error for it and no debugger counts
+// as attached.
+TEST_F(RenderDeviceTest, TheDebugToolIsAskedOnlyOfADriverWithTheExtension) {
+    test::LogCapture log;
+    ASSERT_TRUE(CreateContexts());
+    bool listed = false;
+    {
+        std::lock_guard<RenderContext> lock(Primary());
+        listed = QueryGLExtension("GL_EXT_debug_tool", Primary().GetGLCoreProfileVerMajor());
+    }
+    if (listed) GTEST_SKIP() << "the driver has GL_EXT_debug_tool";
+    EXPECT_FALSE(Device().GetDeviceCaps().m_GpuDebuggerAttached);
+    EXPECT_EQ(log.Count("GL_DEBUG_TOOL_EXT"), 0u);
+    EXPECT_EQ(log.Count("glError"), 0u) << "no GL error at all while the device starts";
+}
+
 TEST_F(RenderDeviceTest, ComputeLimitsAreTheDriversPerAxis) {
     ASSERT_TRUE(CreateContexts());
     std::lock_guard<RenderContext> lock(Primary());

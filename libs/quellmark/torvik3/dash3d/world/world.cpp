@@ -54,6 +54,8 @@ world::world(int32_t levels, int32_t sizeX, int32_t sizeZ, int32_t drawDistance,
       m_dynamicSprites(MAX_DYNAMIC_SPRITES),
       m_groundOcclusionCycle(uint64_t(levels) * uint64_t(sizeX + 1) * uint64_t(sizeZ + 1)) {
     m_occluders = Array<Occlude>(uint64_t(LEVELS_WITH_OCCLUDERS) * OCCLUDERS_PER_LEVEL);
+    m_entityDrawOrder.reserve(ENTITY_DRAW_ORDER);
+    m_deferredHighlights.reserve(DEFERRED_HIGHLIGHTS);
     m_drawDistanceRange = drawDistance;
     m_pix3D = pix3D;
     m_ownPix3D = pix3D;

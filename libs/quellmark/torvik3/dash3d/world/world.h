@@ -45,6 +45,8 @@ class world {
 public:
     static constexpr int MAX_DYNAMIC_SPRITES = 5000;
     static constexpr int SPRITE_SCRATCH = 100;
+    // Room reserved up front for a frame's draw order and always-on-top
+    // highlights; both lists go on past it on the heap.
     static constexpr int ENTITY_DRAW_ORDER = 10000;
     static constexpr int DEFERRED_HIGHLIGHTS = 1024;
     // Ground this far below the camera is drawn whatever the visibility
@@ -418,7 +420,8 @@ private:
     SharedPtrList<Square> m_drawQueue;
     std::vector<std::unique_ptr<DeferredHighlight>> m_deferredHighlights;
     std::vector<long long> m_entityDrawOrder;
-    bool m_drawOrderFull = false, m_deferredFull = false;  // logged this frame
+    // Either list has outgrown its reserved room once (said once a scene).
+    bool m_drawOrderOutgrown = false, m_deferredOutgrown = false;
     const Array<int32_t>& m_heights;
     int32_t m_minLevel = 0;
     bool m_showDebugPointLight = false;

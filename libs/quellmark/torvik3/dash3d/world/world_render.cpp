@@ -75,8 +75,6 @@ void SetCamera(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw, i
 void world::PrepRender(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw, int32_t maxLevel) {
     m_entityDrawOrder.clear();
     m_entityDrawOrder.reserve(ENTITY_DRAW_ORDER);
-    m_drawOrderFull = false;
-    m_deferredFull = false;
     cx = std::clamp(cx, 0, m_sizeX * 128 - 1);
     cz = std::clamp(cz, 0, m_sizeZ * 128 - 1);
     pitch = ClampPitchAngle(pitch);
@@ -185,23 +183,24 @@ void world::RenderFollow(SceneRenderer& renderer, int32_t x, int32_t y, int32_t 
 }
 
 void world::AppendDrawOrder(long long typeCode) {
-    if (m_entityDrawOrder.size() < size_t(ENTITY_DRAW_ORDER)) {
-        m_entityDrawOrder.push_back(typeCode);
-        return;
+    // Past its reserved room the list grows on the heap: the entity overlays
+    // read every entry, so none may be lost. The version-7 frame hands over
+    // the whole map, which outgrows the room on every frame of a full area:
+    // said once a scene, not once a frame.
+    if (m_entityDrawOrder.size() == size_t(ENTITY_DRAW_ORDER) && !m_drawOrderOutgrown) {
+        LOG_WARN("world: the draw order outgrew its %d reserved entries; it goes on on the heap", ENTITY_DRAW_ORDER);
+        m_drawOrderOutgrown = true;
     }
-    if (!m_drawOrderFull) LOG_WARN("world: more than %d objects drawn this frame; the rest are not in the draw order",
-                                   ENTITY_DRAW_ORDER);
-    m_drawOrderFull = true;
+    m_entityDrawOrder.push_back(typeCode);
 }
 
 void world::Defer(std::unique_ptr<DeferredHighlight> highlight) {
-    if (m_deferredHighlights.size() < size_t(DEFERRED_HIGHLIGHTS)) {
-        m_deferredHighlights.push_back(std::move(highlight));
-        return;
+    if (m_deferredHighlights.size() == size_t(DEFERRED_HIGHLIGHTS) && !m_deferredOutgrown) {
+        LOG_WARN("world: the always-on-top highlights outgrew their %d reserved entries; they go on on the heap",
+                 DEFERRED_HIGHLIGHTS);
+        m_deferredOutgrown = true;
     }
-    if (!m_deferredFull) LOG_WARN("world: more than %d always-on-top highlights this frame; the rest are dropped",
-                                  DEFERRED_HIGHLIGHTS);
-    m_deferredFull = true;
+    m_deferredHighlights.push_back(std::move(highlight));
 }
 
 void world::SubmitModelForRender(const shared_ptr<ModelSource>& model, int32_t angle, int32_t sinX, int32_t cosX,

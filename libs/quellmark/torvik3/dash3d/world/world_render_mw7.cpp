@@ -43,7 +43,6 @@ void world::RenderMw7(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t
 
 void world::SubmitAllModelsMw7(int32_t cycle) {
     m_entityDrawOrder.clear();
-    m_drawOrderFull = false;
     HeptarModelLitRenderer* r = m_modelLitRendererMw7;
     if (r == nullptr) return;
     // A new mark for this frame, whoever called: a multi-tile object is

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "log_capture.h"
+
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/heptar/model_submission_heptar.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
@@ -161,6 +163,26 @@ TEST_F(WorldMw7, ATileWithoutGroundKeepsTheCodesButNotTheGroundDecorationAndObje
     EXPECT_FALSE(Submitted(Key(objs, Kind::OBJ_STACK_1)));
     const std::vector<long long> order = {GroundCode(30, 30), ground, objs};
     EXPECT_EQ(m_world.GetLastEntityDrawOrder(), order);
+}
+
+// The version-7 frame hands over the whole map, whose tiles alone outgrow
+// the draw order's room: an object on the last tile is still in the order
+// (its overlays are drawn from it), and the log says so once, not per frame.
+TEST_F(WorldMw7, AWholeMapKeepsItsLastCodesPastTheDrawOrdersRoom) {
+    for (int x = 0; x < 104; ++x)
+        for (int z = 0; z < 104; ++z) Flat(x, z);
+    auto loc = make_shared<HeptarSource>();
+    const long long code = Loc(103, 103, 7, 2);
+    ASSERT_TRUE(m_world.AddScenery(0, 103, 103, 0, 1, 1, loc, 0, code, 0));
+    tvk::test::LogCapture log;
+    Frame();
+    const std::vector<long long>& order = m_world.GetLastEntityDrawOrder();
+    ASSERT_EQ(order.size(), 104u * 104u + 1);
+    EXPECT_EQ(order.back(), code);
+    Frame();
+    Frame();
+    EXPECT_EQ(m_world.GetLastEntityDrawOrder().size(), 104u * 104u + 1);
+    EXPECT_EQ(log.Count("draw order outgrew its 10000 reserved entries"), 1u);
 }
 
 TEST_F(WorldMw7, AHighlightedTileWithGroundSubmitsItsTileArea) {

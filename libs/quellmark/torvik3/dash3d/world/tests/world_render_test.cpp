@@ -189,20 +189,26 @@ TEST_F(WorldRender, AnEqualDistanceGoesToTheLocationFartherFromTheCamera) {
     EXPECT_LT(at(farther), at(nearer));
 }
 
-TEST_F(WorldRender, DrawOrderPastItsCapacityIsDroppedAndLoggedOnce) {
+TEST_F(WorldRender, DrawOrderGoesOnPastItsRoomAndSaysSoOnce) {
     world::SetDrawDistance(90);
     for (int x = 0; x < 104; ++x)
         for (int z = 0; z < 104; ++z) Flat(0, x, z);
     tvk::test::LogCapture log;
     Frame();
     EXPECT_EQ(m_renderer.Of(RecordedCall::QUICK_GROUND).size(), 104u * 104u);
-    EXPECT_EQ(m_world.GetLastEntityDrawOrder().size(), size_t(world::ENTITY_DRAW_ORDER));
-    EXPECT_EQ(log.Count("not in the draw order"), 1u);
+    // Every drawn ground is in the order, the last one drawn last.
+    const std::vector<long long>& order = m_world.GetLastEntityDrawOrder();
+    ASSERT_EQ(order.size(), 104u * 104u);
+    EXPECT_GT(order.size(), size_t(world::ENTITY_DRAW_ORDER));
+    EXPECT_EQ(std::count(order.begin(), order.end(), MousePickingHelper::GetPackedTypeCode(40, 40, 0, 4, false, 0)),
+              1);
+    EXPECT_EQ(log.Count("draw order outgrew its 10000 reserved entries"), 1u);
     Frame();
-    EXPECT_EQ(log.Count("not in the draw order"), 2u) << "once a frame";
+    EXPECT_EQ(m_world.GetLastEntityDrawOrder().size(), 104u * 104u) << "cleared for the next frame";
+    EXPECT_EQ(log.Count("draw order outgrew"), 1u) << "said once, not once a frame";
 }
 
-TEST_F(WorldRender, DeferredHighlightsPastTheirCapacityAreDroppedAndLoggedOnce) {
+TEST_F(WorldRender, DeferredHighlightsGoOnPastTheirRoomAndAreAllDrawn) {
     world::SetDrawDistance(90);
     EntityHighlight onTop;
     onTop.m_flags = EntityHighlight::TILE_OUTLINE | EntityHighlight::ALWAYS_ON_TOP;
@@ -215,11 +221,13 @@ TEST_F(WorldRender, DeferredHighlightsPastTheirCapacityAreDroppedAndLoggedOnce) 
     tvk::test::LogCapture log;
     Frame();
     EXPECT_TRUE(m_renderer.Of(RecordedCall::SQUARE).empty()) << "drawn after the scene";
-    EXPECT_EQ(m_world.GetDeferredHighlights().size(), size_t(world::DEFERRED_HIGHLIGHTS));
-    EXPECT_EQ(log.Count("always-on-top highlights"), 1u);
+    EXPECT_EQ(m_world.GetDeferredHighlights().size(), 40u * 30u);
+    EXPECT_EQ(log.Count("always-on-top highlights outgrew their 1024 reserved entries"), 1u);
     m_world.RenderAlwaysOnTopHighlights(1);
-    EXPECT_EQ(m_renderer.Of(RecordedCall::SQUARE).size(), size_t(world::DEFERRED_HIGHLIGHTS));
+    EXPECT_EQ(m_renderer.Of(RecordedCall::SQUARE).size(), 40u * 30u);
     EXPECT_TRUE(m_world.GetDeferredHighlights().empty());
+    Frame();
+    EXPECT_EQ(log.Count("always-on-top highlights outgrew"), 1u) << "said once, not once a frame";
 }
 
 TEST_F(WorldRender, HighlightsAreDrawnAtOnceOrAfterTheScene) {
