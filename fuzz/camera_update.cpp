@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
-#include "game/marrow5/camera/camera.h"
+#include "game/marrow5/camera/game_camera.h"
 
 TVK_FUZZ_TARGET(camera_update) {
     using namespace tvk::game;

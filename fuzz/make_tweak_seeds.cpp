@@ -13,7 +13,7 @@
 #include "tweaky/container.h"
 #include "tweaky/container_group.h"
 #include "tweaky/testsupport/pages_only.h"
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 #include "tweaky/slider.h"
 
 namespace tvk::fuzz {

@@ -13,7 +13,7 @@
 #include "fuzz_input.h"
 #include "tweaky/container_group.h"
 #include "tweaky/testsupport/pages_only.h"
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "fuzz_input.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 
 TVK_FUZZ_TARGET(vfx_attachment_record) {
     tvk::PacketView view(data, size);

@@ -31,7 +31,7 @@
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/world/server_syncing.h"
 #include "graphics/marrow7/animation/animation_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_drawable.h"
 #include "graphics/marrow7/mw7_core.h"

@@ -18,7 +18,7 @@
 #include "game/marrow5/audio/sound_manager.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/iftype/cutscenes/cutscene_2d_resources.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
 #include "support/skip_run.h"

@@ -12,7 +12,7 @@
 
 #include "cachegen/classic_record_encoder.h"
 #include "file_test_folder.h"
-#include "quellmark/debug/obj_sprite_exporter.h"
+#include "quellmark/objspriteexport/obj_sprite_exporter.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"

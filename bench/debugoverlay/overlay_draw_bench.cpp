@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/gui/debug/debug_overlay.h"
-#include "graphics/marrow7/gui/debug/overlay_frame_record.h"
+#include "graphics/marrow7/gui/debugoverlay/debug_overlay.h"
+#include "graphics/marrow7/gui/debugoverlay/overlay_frame_record.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "hal/input/input.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/marrow7/gui/debug/timed_graph.h"
+#include "graphics/marrow7/gui/debugoverlay/timed_graph.h"
 #include "support/baseline.h"
 
 namespace {

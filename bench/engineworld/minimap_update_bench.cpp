@@ -28,7 +28,7 @@
 #include "game/marrow5/engineworld/minimap/mini_map.h"
 #include "game/marrow5/engineworld/testsupport/village_engine.h"
 #include "game/marrow5/engineworld/world/scene_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/targets/render_targets.h"

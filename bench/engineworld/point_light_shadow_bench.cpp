@@ -16,7 +16,7 @@
 #include "game/marrow5/engineworld/render/scene_graph_renderer.h"
 #include "game/marrow5/scene/scene_log.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/renderer/drawable_sort_key.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "graphics/marrow7/scenegraph/graph_root.h"

@@ -18,7 +18,7 @@
 #include "game/marrow5/engineworld/world/map_square.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"

@@ -33,7 +33,7 @@
 #include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/engineworld/worldmap/world_map.h"
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fontmanager/font_manager.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"

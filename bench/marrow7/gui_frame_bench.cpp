@@ -18,7 +18,7 @@
 #include "empty_store_core.h"
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "hal/render/debug/buffer_pool_stats.h"
+#include "hal/render/renderstats/buffer_pool_stats.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/targets/render_targets.h"
 #include "support/baseline.h"

@@ -19,7 +19,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "empty_store_core.h"
 #include "image/raw_decoder.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/targets/render_targets.h"
 #include "image/rgba_image.h"

@@ -13,7 +13,7 @@
 #include "particle_frames.h"
 #include "bytepacking/packet.h"
 #include "cachegen/vfx_encoder.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/particle_data.h"
 #include "graphics/marrow7/particles/particle_manager.h"

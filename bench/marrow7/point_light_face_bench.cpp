@@ -10,7 +10,7 @@
 
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/marrow7/lighting/sphericalharmonics/spherical_harmonics_texture_functions.h"
-#include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "graphics/marrow7/materials/shadereffects/irradiance_effect.h"
 #include "hal/render/targets/buffered_render_targets.h"
 #include "support/baseline.h"
 

@@ -17,7 +17,7 @@
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/model/geometry_batch.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"

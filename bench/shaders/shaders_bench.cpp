@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
 #include "graphics/marrow7/materials/shaders/tests/type_layouts.h"

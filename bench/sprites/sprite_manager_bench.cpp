@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "render/bench_device.h"
 #include "support/baseline.h"

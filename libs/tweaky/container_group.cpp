@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 #include "tweaky/tweaky_assert.h"
 
 namespace tvk::tweak {

@@ -4,7 +4,7 @@
 
 #include "hal/input/key_codes.h"
 #include "tweaky/container.h"
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 #include "tweaky/tweaky.h"
 
 namespace tvk::tweak {

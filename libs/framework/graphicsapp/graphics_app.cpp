@@ -10,7 +10,7 @@
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
 #include "hal/render/context/render_context.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/resources/global_resources.h"
 #include "hal/thread/cpu_topology.h"

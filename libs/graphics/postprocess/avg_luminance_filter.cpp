@@ -7,7 +7,7 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/luminance_shaders.h"
 #include "graphics/postprocess/sample_offsets.h"
 #include "graphics/postprocess/shader_variables.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/assert.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/context/render_context.h"

@@ -7,7 +7,7 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"

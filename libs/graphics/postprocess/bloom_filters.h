@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/postprocess/avg_luminance_filter.h"
-#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/screeneffects/colour_grading_bloom_effect.h"
 #include "hal/render/state/draw_call_state.h"
 #include "math/vector/vector4.h"
 

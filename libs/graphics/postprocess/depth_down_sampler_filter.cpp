@@ -5,7 +5,7 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/device/render_device.h"

@@ -4,7 +4,7 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/shader_variables.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"

@@ -1,6 +1,6 @@
 #include "graphics/postprocess/luminance_shaders.h"
 
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "hal/render/shaders/shader_source.h"
 
 namespace tvk::postprocess {

@@ -8,7 +8,7 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/avg_luminance_filter_compute.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/shader_variables.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/device/render_device.h"

@@ -2,7 +2,7 @@
 // it, the box that marks a page to load on launch, reading back (a last line
 // without its CR LF, a stray closing brace, values that held line breaks),
 // pages loaded at launch, and the round trip of parse and write.
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "golden_image.h"
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/fontmanager/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/tests/queued_gui_host.h"
 #include "tvl/string/string_enum.h"

@@ -2,7 +2,7 @@
 
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/text_properties.h"
-#include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fontmanager/font_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "ui/components/check.h"
 #include "ui/components/drag_state.h"

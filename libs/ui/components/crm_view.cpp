@@ -7,7 +7,7 @@
 
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/text_properties.h"
-#include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fontmanager/font_manager.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/http/form_encoding.h"

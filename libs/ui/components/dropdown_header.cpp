@@ -1,7 +1,7 @@
 #include "ui/components/dropdown_header.h"
 
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "logger/logger.h"

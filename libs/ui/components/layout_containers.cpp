@@ -5,9 +5,9 @@
 
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/text_properties.h"
-#include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fontmanager/font_manager.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "logger/logger.h"

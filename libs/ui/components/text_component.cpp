@@ -3,7 +3,7 @@
 #include "core/assert.h"
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/text_properties.h"
-#include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fontmanager/font_manager.h"
 #include "ui/stylesheets/style_sheet.h"
 
 namespace tvk::ui {

@@ -3,7 +3,7 @@
 // Control, the edges), its scrolling, and pictures through a real core's GUI
 // manager with the sans sprite font: a line with a selection and a recall
 // match, and snow on a fixed clock with its piles on the area's bottom.
-#include "ui/console/console_edit_line.h"
+#include "console/window/console_edit_line.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
 #include "math/random/random.h"
-#include "ui/console/console_snow.h"
+#include "console/window/console_snow.h"
 #include "ui/tests/ui_draw_fixture.h"
 
 namespace tvk::ui {

@@ -5,7 +5,7 @@
 // (several lines wait for Return), resizing by a drag, the layout when the
 // history is full, backspace columns, the touch buttons and swipes from SDL
 // finger events, and the window with suggestions and snow as a picture.
-#include "ui/console/console_ui.h"
+#include "console/window/console_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "cachegen/png_fixture_encoder.h"
 #include "golden_image.h"
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/fontmanager/tests/sans_sprite_font.h"
 #include "log_capture.h"
 #include "testworld/world.h"
 #include "wait_for.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "golden_image.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "ui/tests/band_sprites.h"
 

@@ -11,7 +11,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "golden_image.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "ui/components/button_element.h"
 #include "ui/components/sprite_data.h"

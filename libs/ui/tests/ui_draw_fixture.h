@@ -10,7 +10,7 @@
 
 #include "golden_image.h"
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/fontmanager/tests/sans_sprite_font.h"
 #include "ui/components/component_dependencies.h"
 #include "ui/components/scroll_bar.h"
 #include "ui/tests/band_sprites.h"

@@ -22,7 +22,7 @@
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/config/config_document.h"
 #include "quellclient/connection/game_session.h"
-#include "quellclient/input/input_state.h"
+#include "quellclient/input/client_input_state.h"
 #include "quellclient/interfaces/interface_animation.h"
 #include "quellclient/interfaces/interface_buttons.h"
 #include "quellclient/interfaces/interface_draw.h"

@@ -9,8 +9,8 @@
 
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_params.h"
-#include "graphics/marrow7/materials/effects/light_scattering_effect.h"
-#include "graphics/marrow7/materials/effects/sunlight_options.h"
+#include "graphics/marrow7/materials/shadereffects/light_scattering_effect.h"
+#include "graphics/marrow7/materials/shadereffects/sunlight_options.h"
 #include "graphics/marrow7/renderer/renderpasses/ssao_pass.h"
 
 namespace tvk::quellmark {

@@ -38,4 +38,4 @@ list(APPEND QUELLCLIENT_TESTS
   debug/tests/route_highlighter_test.cpp
   debug/tests/tools_host_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_movement tvk_debug tvk_quellmark_debug tvk_debug_overlay tvk_tweaky
-  tvk_primitive tvk_marrow7 tvk_ui)
+  tvk_primitive tvk_marrow7 tvk_console_window)

@@ -6,12 +6,12 @@
 
 #include "bytepacking/packet.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
-#include "graphics/marrow7/fonts/font_manager.h"
-#include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/fontmanager/font_manager.h"
+#include "graphics/marrow7/gui/debugoverlay/debug_overlay.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/tweak_window.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/primitive/debugbasic/debug_primitive_renderer_basic.h"
 #include "hal/input/input.h"
@@ -21,9 +21,9 @@
 #include "hal/time/frame_time.h"
 #include "quellclient/debug/engine_console_feed.h"
 #include "quellclient/debug/tools_requests.h"
-#include "ui/console/console_ui.h"
+#include "console/window/console_ui.h"
 #include "tweaky/dropdown_group.h"
-#include "tweaky/settings.h"
+#include "tweaky/settings_bar.h"
 #include "tweaky/tweaky.h"
 
 namespace tvk::quellmark {

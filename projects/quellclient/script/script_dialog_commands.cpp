@@ -14,7 +14,7 @@
 #include "quellclient/client/client_message_sink.h"
 #include "quellclient/client/discord_main.h"
 #include "quellclient/config/config_document.h"
-#include "quellclient/input/input_state.h"
+#include "quellclient/input/client_input_state.h"
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/options/computer_settings.h"

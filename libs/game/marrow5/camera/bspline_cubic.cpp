@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/assert.h"
-#include "game/marrow5/camera/camera.h"
+#include "game/marrow5/camera/game_camera.h"
 #include "game/shared/coord.h"
 #include "logger/logger.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "game/marrow5/camera/bspline_cubic.h"
-#include "game/marrow5/camera/camera.h"
+#include "game/marrow5/camera/game_camera.h"
 #include "math/vector/vector2.h"
 
 namespace tvk::game {

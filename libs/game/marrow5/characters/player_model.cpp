@@ -11,7 +11,7 @@
 #include "game/marrow5/types/seq_type.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/time/frame_time.h"
 #include "logger/logger.h"
 

@@ -5,10 +5,10 @@
 #include "cask/store/cask_resource_provider.h"
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/text_properties.h"
-#include "graphics/marrow7/fonts/font_manager.h"
+#include "graphics/marrow7/fontmanager/font_manager.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 
 namespace tvk::game {

@@ -12,7 +12,7 @@
 #include "bytepacking/packet.h"
 #include "game/marrow5/scene/environment_override.h"
 #include "game/marrow5/types/config_models.h"
-#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/screeneffects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"

@@ -18,7 +18,7 @@
 #include "hal/filesystem/sql_init.h"
 #include "hal/paths/system_paths.h"
 #include "hal/render/context/render_context.h"
-#include "hal/render/debug/buffer_pool_stats.h"
+#include "hal/render/renderstats/buffer_pool_stats.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "hal/render/textures/texture_2d.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/render_pass_effect.h"
 #include "graphics/marrow7/materials/shader_slot_manager.h"
 #include "graphics/marrow7/renderer/render_pass_type.h"

@@ -4,7 +4,7 @@
 // the fade constants. The first quality setting makes the targets, always
 // at the default sizes.
 #include "graphics/marrow7/caustics/caustics_manager.h"
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 
 namespace tvk::graphics {
 

@@ -4,7 +4,7 @@
 // the program's sampler name.
 #include <cstdint>
 
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 
 namespace tvk {
 class HashedString;

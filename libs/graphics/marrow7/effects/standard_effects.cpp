@@ -1,8 +1,8 @@
 #include "graphics/marrow7/effects/standard_effects.h"
 
-#include "graphics/marrow7/materials/effects/effect_tweaks.h"
+#include "graphics/marrow7/materials/shadereffects/effect_tweaks.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "graphics/marrow7/postprocess/post_process_controller.h"
+#include "graphics/marrow7/postprocesscontrol/post_process_controller.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"

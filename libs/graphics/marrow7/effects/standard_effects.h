@@ -3,7 +3,7 @@
 // standard effect set, the quality of every module with what a minimum core
 // profile cannot run switched off, and the debug-effect check box that
 // turns post-processing off while its effect is on.
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "hal/render/device/gpu_vendor.h"
 
 namespace tvk::tweak {

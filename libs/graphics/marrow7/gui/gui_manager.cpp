@@ -5,7 +5,7 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/createprimitive/create_quad_list.h"
-#include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
+#include "graphics/marrow7/materials/shadereffects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/context/render_context.h"

@@ -9,7 +9,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/textures/texture.h"
 #include "math/vector/vector4.h"

@@ -1,6 +1,6 @@
 #include "graphics/marrow7/materials/render_pass_effect.h"
 
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 
 namespace tvk::graphics {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/marrow7/animation/animation_state_provider.h"
-#include "graphics/marrow7/materials/effects/vertex_animation.h"
+#include "graphics/marrow7/materials/shadereffects/vertex_animation.h"
 #include "graphics/marrow7/materials/shaders/effect_list.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "graphics/marrow7/model/source_model_section.h"

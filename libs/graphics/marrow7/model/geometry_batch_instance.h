@@ -12,7 +12,7 @@
 #include "batch_combine_helper.h"
 #include "geometry_batch.h"
 #include "index_sections.h"
-#include "graphics/marrow7/materials/effects/vertex_animation.h"
+#include "graphics/marrow7/materials/shadereffects/vertex_animation.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "model_material.h"
 #include "math/vector/vector4.h"

@@ -13,18 +13,18 @@
 #include <memory>
 #include <vector>
 
-#include "billboards/billboard_batch_instance.h"
+#include "billboardbatches/billboard_batch_instance.h"
 #include "geometry_batch_instance.h"
 #include "graphics/marrow7/animation/label_data.h"
-#include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "graphics/marrow7/materials/shadereffects/irradiance_effect.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "math/easing/transitionable.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/quaternion.h"
 #include "math/volumes/aabb.h"
 #include "math/volumes/obb.h"
-#include "particles/model_particle_source.h"
-#include "particles/vfx_attachment_info.h"
+#include "vfxattachments/model_particle_source.h"
+#include "vfxattachments/vfx_attachment_info.h"
 #include "tvl/containers/array.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/memory/make_shared_pool.h"

@@ -9,10 +9,10 @@
 #include "core/assert.h"
 #include "graphics/marrow7/billboards/billboard_manager.h"
 #include "graphics/marrow7/model/model.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/device/render_device.h"
 #include "math/frustum/projection_measures.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/assert.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_soa_sort.h"
 #include "logger/logger.h"

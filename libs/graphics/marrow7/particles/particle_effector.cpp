@@ -1,7 +1,7 @@
 #include "graphics/marrow7/particles/particle_effector.h"
 
 #include "core/assert.h"
-#include "graphics/marrow7/model/particles/model_particle_source.h"
+#include "graphics/marrow7/model/vfxattachments/model_particle_source.h"
 #include "graphics/marrow7/particles/particle_effector_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "logger/logger.h"

@@ -9,7 +9,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/materials/material_manager.h"
-#include "graphics/marrow7/model/particles/model_particle_source.h"
+#include "graphics/marrow7/model/vfxattachments/model_particle_source.h"
 #include "graphics/marrow7/particles/particle_effector.h"
 #include "graphics/marrow7/particles/particle_effector_template.h"
 #include "graphics/marrow7/particles/particle_emitter_template.h"

@@ -6,7 +6,7 @@
 #include "core/assert.h"
 #include "game/marrow5/config/config_decoder_info.h"
 #include "graphics/marrow7/materials/material_manager.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/modules/flow_module.h"

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/view_transforms_effect.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"

@@ -7,7 +7,7 @@
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/defaults/game_defaults.h"
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/text_sprite_placement.h"
+#include "graphics/marrow7/fontmanager/text_sprite_placement.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "image/raw_decoder.h"
 #include "image/rgba_image.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 #include "tvl/containers/array.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/shared_ptr.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
-#include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "graphics/marrow7/materials/shadereffects/irradiance_effect.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/terrain/grid_tile.h"
 #include "graphics/marrow7/terrain/terrain_base_data.h"

@@ -17,7 +17,7 @@
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/tests/local_packs.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"

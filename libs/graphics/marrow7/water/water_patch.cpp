@@ -4,8 +4,8 @@
 
 #include "core/assert.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/effects/reflection/planar_reflection.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/effects/planarreflection/planar_reflection.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"

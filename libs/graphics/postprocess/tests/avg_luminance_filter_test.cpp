@@ -16,7 +16,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/avg_luminance_filter_compute.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/view_render_targets.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"

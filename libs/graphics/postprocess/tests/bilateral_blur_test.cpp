@@ -7,7 +7,7 @@
 
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/graphicutils/texture_creation.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/shaders/shader_program.h"

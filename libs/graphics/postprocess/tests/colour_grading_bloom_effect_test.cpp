@@ -11,7 +11,7 @@
 #include "assert_capture.h"
 #include "log_capture.h"
 #include "graphics/graphicutils/texture_creation.h"
-#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/screeneffects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "scoped_debug_collector.h"

@@ -5,7 +5,7 @@
 // front is blurred, sharp objects do not bleed into the far blur, and
 // bokeh brightens highlights. The targets follow the configuration's
 // levels and the debug views keep them for the collector.
-#include "graphics/postprocess/effects/depth_of_field_effect.h"
+#include "graphics/postprocess/screeneffects/depth_of_field_effect.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 
 #include "assert_capture.h"
 #include "graphics/graphicutils/texture_creation.h"
-#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
-#include "graphics/postprocess/effects/screen_effects.h"
+#include "graphics/postprocess/screeneffects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/screeneffects/screen_effects.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
 #include "hal/render/textures/texture.h"
 #include "log_capture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/graphicutils/texture_creation.h"
-#include "graphics/postprocess/effects/screen_effects.h"
+#include "graphics/postprocess/screeneffects/screen_effects.h"
 #include "hal/render/context/render_context.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
 

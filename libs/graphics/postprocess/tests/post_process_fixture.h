@@ -12,8 +12,8 @@
 
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/graphicutils/texture_creation.h"
-#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"

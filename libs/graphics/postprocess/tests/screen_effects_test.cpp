@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "graphics/graphicutils/texture_creation.h"
-#include "graphics/postprocess/effects/fxaa_shader.h"
-#include "graphics/postprocess/effects/screen_effects.h"
+#include "graphics/postprocess/screeneffects/fxaa_shader.h"
+#include "graphics/postprocess/screeneffects/screen_effects.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/primitive/debug/debug_primitives.h"
+#include "graphics/primitive/debugshapes/debug_primitives.h"
 
 namespace tvk {
 

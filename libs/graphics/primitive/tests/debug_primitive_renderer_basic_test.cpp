@@ -17,7 +17,7 @@
 #include "golden_image.h"
 #include "graphics/graphicutils/tests/primitive_draw_fixture.h"
 #include "graphics/graphicutils/texture_creation.h"
-#include "hal/render/debug/render_stats.h"
+#include "hal/render/renderstats/render_stats.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/render/textures/texture_3d.h"

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "hal/render/debug/gpu_memory_tracking_entry.h"
+#include "hal/render/renderstats/gpu_memory_tracking_entry.h"
 #include "hal/render/resources/render_resource.h"
 #include "hal/render/resources/resource_data.h"
 #include "hal/render/utils/render_types.h"

@@ -16,7 +16,7 @@
 
 #include "core/assert.h"
 #include "hal/render/buffers/device_buffers.h"
-#include "hal/render/debug/buffer_pool_stats.h"
+#include "hal/render/renderstats/buffer_pool_stats.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/device/render_device_callback.h"
 #include "hal/thread/this_thread.h"

@@ -10,7 +10,7 @@
 #include "core/assert.h"
 #include "hal/render/context/context_lost.h"
 #include "hal/render/device/render_device.h"
-#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_stage.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/buffered_render_targets.h"

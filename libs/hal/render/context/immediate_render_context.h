@@ -16,7 +16,7 @@
 
 #include "hal/render/context/render_context_desc.h"
 #include "hal/render/context/render_context_state_cache.h"
-#include "hal/render/debug/render_stats.h"
+#include "hal/render/renderstats/render_stats.h"
 #include "hal/render/resources/vertex_array_object.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"

@@ -17,7 +17,7 @@
 
 #include "hal/render/context/render_context.h"
 #include "hal/render/context/render_context_desc.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/device/gpu_vendor.h"
 #include "hal/render/device/memory_profile.h"
 #include "hal/render/device/render_device_caps.h"

@@ -4,7 +4,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/resources/vertex_array_object.h"
 #include "hal/render/resources/vertex_declaration.h"
-#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_stage.h"
 #include "hal/render/shaders/shader_program_manager.h"
 #include "hal/thread/this_thread.h"
 

@@ -16,7 +16,7 @@
 #include "hal/render/device/render_device_callback.h"
 #include "hal/render/resources/render_resource.h"
 #include "hal/render/resources/vertex_declaration.h"
-#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_stage.h"
 #include "hal/render/shaders/shader_program_state_cache.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/synchronisation/sync_fence.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "hal/render/debug/gpu_memory_tracking_entry.h"
+#include "hal/render/renderstats/gpu_memory_tracking_entry.h"
 #include "hal/render/resources/render_resource.h"
 #include "hal/render/resources/resource_data.h"
 #include "hal/render/state/sampler_state.h"

@@ -1,6 +1,6 @@
 #include "quellmark/quellrendercore/heptar/overlay_manager.h"
 
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"

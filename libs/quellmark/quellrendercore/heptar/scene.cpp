@@ -9,7 +9,7 @@
 #include "game/marrow5/scene/static_point_light.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/lighting/point_light.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"

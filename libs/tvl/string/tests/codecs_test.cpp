@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tvl/string/base64.h"
-#include "tvl/string/byte_order.h"
+#include "tvl/string/endianness.h"
 #include "tvl/string/crc32.h"
 #include "tvl/string/float16.h"
 

@@ -18,7 +18,7 @@
 #include "quellclient/scene/player_table.h"
 #include "quellclient/scene/scene_draw.h"
 #include "quellclient/scene/world_effects.h"
-#include "quellmark/debug/obj_sprite_exporter.h"
+#include "quellmark/objspriteexport/obj_sprite_exporter.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
 namespace tvk::quellmark {

@@ -11,7 +11,7 @@
 
 #include "file_test_folder.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
-#include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/gui/debugoverlay/debug_overlay.h"
 #include "graphics/marrow7/gui/tweak_window.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"

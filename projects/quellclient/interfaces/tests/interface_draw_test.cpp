@@ -20,7 +20,7 @@
 #include "log_capture.h"
 #include "math/random/random.h"
 #include "quellclient/client/client.h"
-#include "quellclient/input/input_state.h"
+#include "quellclient/input/client_input_state.h"
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"

@@ -23,7 +23,7 @@
 #include "quellmark/vd2lib/configdecoder/input_field_wrapper.h"
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/camera/camera_state.h"
-#include "quellclient/input/input_state.h"
+#include "quellclient/input/client_input_state.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/overlays/entity_overlay_draw.h"
 #include "quellclient/overlays/entity_overlays.h"

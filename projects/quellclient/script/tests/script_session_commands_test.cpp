@@ -20,7 +20,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/config/config_document.h"
-#include "quellclient/input/input_state.h"
+#include "quellclient/input/client_input_state.h"
 #include "quellclient/options/computer_settings.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"

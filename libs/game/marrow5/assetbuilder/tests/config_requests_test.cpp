@@ -20,7 +20,7 @@
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 
 namespace tvk::game {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/marrow5/types/obj_type.h"
 #include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 #include "hal/render/targets/render_targets.h"
 #include "ui/components/sprite_data.h"
 

@@ -13,7 +13,7 @@
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/skybox_type.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 
 namespace tvk::game {
 namespace {

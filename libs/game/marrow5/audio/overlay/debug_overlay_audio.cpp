@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/marrow5/audio/sound_manager.h"
-#include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/gui/debugoverlay/debug_overlay.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/audio/audio_renderer.h"

@@ -4,7 +4,7 @@
 // coloured from green to red as it nears its limit. Its "Display Audio"
 // check box turns the audio output's trace recording on and off; the
 // section shows only while recording.
-#include "graphics/marrow7/gui/debug/debug_overlay_section.h"
+#include "graphics/marrow7/gui/debugoverlay/debug_overlay_section.h"
 
 namespace tvk::game {
 class SoundManager;

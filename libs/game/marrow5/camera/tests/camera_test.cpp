@@ -1,4 +1,4 @@
-#include "game/marrow5/camera/camera.h"
+#include "game/marrow5/camera/game_camera.h"
 
 #include <gtest/gtest.h>
 

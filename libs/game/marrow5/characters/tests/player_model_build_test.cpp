@@ -20,7 +20,7 @@
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_drawable.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/device/render_device.h"
 #include "hal/time/frame_time.h"
 #include "math/colour/marrow_colour.h"

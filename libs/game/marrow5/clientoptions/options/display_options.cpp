@@ -1,7 +1,7 @@
 #include "game/marrow5/clientoptions/options/display_options.h"
 
 #include "game/marrow5/display/fullscreen.h"
-#include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/gui/debugoverlay/debug_overlay.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/hardware/hardware_info.h"
 #include "hal/haptics/haptics.h"

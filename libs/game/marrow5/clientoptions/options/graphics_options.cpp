@@ -1,10 +1,10 @@
 #include "game/marrow5/clientoptions/options/graphics_options.h"
 
 #include "game/marrow5/scene/player_entity_list_properties.h"
-#include "graphics/marrow7/effects/ambientocclusion/ssao_effect.h"
+#include "graphics/marrow7/effects/ssao/ssao_effect.h"
 #include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/modules/flow_module.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"

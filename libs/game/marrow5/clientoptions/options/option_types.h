@@ -3,7 +3,7 @@
 // names the type's first value plus i.
 #include <cstdint>
 
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 #include "graphics/marrow7/renderer/renderpasses/ssao_pass.h"
 #include "hal/render/context/render_context_desc.h"
 #include "tvl/containers/wrap_array.h"

@@ -4,7 +4,7 @@
 
 #include "game/marrow5/clientoptions/tests/client_options_fixture.h"
 #include "game/marrow5/display/fullscreen.h"
-#include "graphics/marrow7/gui/debug/debug_overlay.h"
+#include "graphics/marrow7/gui/debugoverlay/debug_overlay.h"
 #include "hal/haptics/haptics.h"
 #include "temporary_home.h"
 

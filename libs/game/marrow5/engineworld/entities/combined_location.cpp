@@ -16,7 +16,7 @@
 #include "game/marrow5/types/loc_type.h"
 #include "game/shared/coord.h"
 #include "graphics/marrow7/materials/render_pass_type.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/model/picking_helper.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"

@@ -1,7 +1,7 @@
 #include "game/marrow5/engineworld/entities/entity_icon.h"
 
 #include "game/shared/input/mouse.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 

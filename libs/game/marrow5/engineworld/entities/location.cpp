@@ -12,7 +12,7 @@
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/particle_manager.h"

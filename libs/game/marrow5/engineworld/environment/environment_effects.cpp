@@ -6,9 +6,9 @@
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/fog_effect.h"
-#include "graphics/marrow7/materials/effects/light_scattering_effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/fog_effect.h"
+#include "graphics/marrow7/materials/shadereffects/light_scattering_effect.h"
 #include "hal/time/frame_time.h"
 #include "math/colour/packed_colour.h"
 

@@ -6,7 +6,7 @@
 // effects that are switched off are left alone.
 #include <cstdint>
 
-#include "graphics/marrow7/postprocess/post_process_controller.h"
+#include "graphics/marrow7/postprocesscontrol/post_process_controller.h"
 
 namespace tvk::graphics {
 class EffectManager;

@@ -16,7 +16,7 @@
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/lighting/sphericalharmonics/spherical_harmonics_texture_functions.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"

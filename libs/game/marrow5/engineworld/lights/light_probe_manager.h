@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "game/marrow5/engineworld/world/map_square.h"
-#include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "graphics/marrow7/materials/shadereffects/irradiance_effect.h"
 #include "hal/render/targets/buffered_render_targets.h"
 #include "hal/render/utils/render_types.h"
 #include "tvl/shared_ptr.h"

@@ -10,7 +10,7 @@
 #include "graphics/graphicutils/createprimitive/cubemap_face_rotations.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/renderpasses/point_light_sm_pass.h"

@@ -23,7 +23,7 @@
 #include "game/shared/client_keys.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/drawable_sort_key.h"

@@ -11,7 +11,7 @@
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/lighting/point_light.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/occlusion/occlusion_manager.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_render_pass.h"

@@ -27,7 +27,7 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "graphics/primitive/debugbasic/debug_primitive_renderer_basic.h"
 #include "graphics/view/view_transforms.h"

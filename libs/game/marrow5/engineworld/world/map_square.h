@@ -24,7 +24,7 @@
 #include "game/marrow5/scene/loaders/environment_loader.h"
 #include "game/marrow5/scene/loaders/location_loader.h"
 #include "game/marrow5/scene/map_square_ground.h"
-#include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "graphics/marrow7/materials/shadereffects/irradiance_effect.h"
 #include "math/easing/transitionable.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"

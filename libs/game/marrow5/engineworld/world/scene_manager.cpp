@@ -11,7 +11,7 @@
 #include "graphics/graphicutils/createprimitive/cubemap_face_rotations.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "graphics/marrow7/postprocess/equirectangular_renderer.h"
+#include "graphics/marrow7/postprocesscontrol/equirectangular_renderer.h"
 #include "graphics/view/camera.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/buffers/device_buffers.h"

@@ -8,7 +8,7 @@
 #include "game/marrow5/scene/scene_log.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "game/shared/coord.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/particles/detached_particle_systems_drawable.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"

@@ -11,7 +11,7 @@
 #include "game/marrow5/engineworld/lights/light_source.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/primitive/debugbasic/debug_primitive_collector_basic.h"
 #include "hal/render/textures/texture.h"

@@ -4,7 +4,7 @@
 #include "core/assert.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/scene_log.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 

@@ -1,7 +1,7 @@
 #include "game/marrow5/engineworld/world/world.h"
-#include "graphics/marrow7/effects/ambientocclusion/ssao_effect.h"
+#include "graphics/marrow7/effects/ssao/ssao_effect.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 
 namespace tvk::game {

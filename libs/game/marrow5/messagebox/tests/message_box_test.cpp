@@ -7,9 +7,9 @@
 #include "golden_image.h"
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/text_properties.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/fontmanager/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 
 namespace tvk::game {
 namespace {

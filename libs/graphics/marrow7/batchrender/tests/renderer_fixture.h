@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/render_pass_effect.h"
 #include "graphics/marrow7/model/geometry_batch.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"

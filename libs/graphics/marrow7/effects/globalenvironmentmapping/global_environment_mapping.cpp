@@ -1,7 +1,7 @@
 #include "graphics/marrow7/effects/globalenvironmentmapping/global_environment_mapping.h"
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"

@@ -2,7 +2,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"

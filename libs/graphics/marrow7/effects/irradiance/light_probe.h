@@ -7,7 +7,7 @@
 // captured faces or the irradiance of its coefficients.
 #include <cstdint>
 
-#include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "graphics/marrow7/materials/shadereffects/irradiance_effect.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_element_pool.h"
 #include "graphics/marrow7/materials/render_material.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"
 #include "math/volumes/sphere.h"

@@ -4,7 +4,7 @@
 // forward pass also keeps blurred copies), and binds it for the materials
 // that refract. Its targets are made by the scene when it turns refraction
 // on and live until the module's rendering resources go.
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 #include "hal/render/textures/texture.h"
 #include "tvl/shared_ptr.h"
 

@@ -1,7 +1,7 @@
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/materials/shaders/shared/light_fragments.h"
 #include "graphics/marrow7/mw7_core.h"

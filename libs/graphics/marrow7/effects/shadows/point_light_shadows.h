@@ -8,7 +8,7 @@
 #include <array>
 
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 #include "hal/render/buffers/device_buffers.h"
 
 namespace tvk::render {

@@ -4,7 +4,7 @@
 // holds the face's light view-projection, the light position and its clip
 // distances. The face pass sets them as it begins; uniform blocks are
 // required (the pass only runs with point-light shadows, which need them).
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"

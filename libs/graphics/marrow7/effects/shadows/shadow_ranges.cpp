@@ -2,7 +2,7 @@
 
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 
 namespace tvk::graphics {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_map_cascade.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/marrow7/lighting/shadowmapping/dir_light_csm_manager.h"
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "math/easing/transitionable.h"
 #include "math/matrix/matrix44.h"

@@ -2,7 +2,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/device/render_device.h"

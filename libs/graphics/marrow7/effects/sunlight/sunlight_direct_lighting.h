@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "graphics/marrow7/lighting/directional_light.h"
-#include "graphics/marrow7/materials/effects/uniform_block_effect.h"
+#include "graphics/marrow7/materials/shadereffects/uniform_block_effect.h"
 
 namespace tvk::tweak {
 class Container;

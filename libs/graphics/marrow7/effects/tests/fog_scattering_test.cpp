@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "graphics/marrow7/materials/effects/fog_effect.h"
-#include "graphics/marrow7/materials/effects/light_scattering_effect.h"
+#include "graphics/marrow7/materials/shadereffects/fog_effect.h"
+#include "graphics/marrow7/materials/shadereffects/light_scattering_effect.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "graphics/marrow7/tests/uniform_probe.h"

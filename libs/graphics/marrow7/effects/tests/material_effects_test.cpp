@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/marrow7/materials/effects/debug_effects.h"
-#include "graphics/marrow7/materials/effects/diffuse_map.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/stipple_cutout_effect.h"
+#include "graphics/marrow7/materials/shadereffects/debug_effects.h"
+#include "graphics/marrow7/materials/shadereffects/diffuse_map.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/stipple_cutout_effect.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "graphics/marrow7/tests/uniform_probe.h"

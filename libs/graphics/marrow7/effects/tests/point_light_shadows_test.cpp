@@ -9,7 +9,7 @@
 
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/effects/shadows/point_light_sm_pass_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shared/light_fragments.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"

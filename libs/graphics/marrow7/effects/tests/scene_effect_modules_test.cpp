@@ -2,7 +2,7 @@
 // the reflection map's size by quality, and the caustics targets, which
 // every quality makes at the same sizes and quality -1 releases.
 #include "graphics/marrow7/caustics/caustics.h"
-#include "graphics/marrow7/effects/reflection/planar_reflection.h"
+#include "graphics/marrow7/effects/planarreflection/planar_reflection.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/device/render_device.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/marrow7/mw7_core.h"
-#include "graphics/marrow7/postprocess/post_process_controller.h"
+#include "graphics/marrow7/postprocesscontrol/post_process_controller.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/tests/caps_override.h"

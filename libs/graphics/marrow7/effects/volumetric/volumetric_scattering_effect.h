@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect.h"
 #include "graphics/postprocess/depth_down_sampler_filter.h"
 #include "hal/render/state/state_objects.h"
 #include "hal/render/textures/texture.h"

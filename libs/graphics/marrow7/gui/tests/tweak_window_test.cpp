@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/fontmanager/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/gui/tweaky_gui_host.h"
 #include "hal/input/input.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/device/render_device.h"

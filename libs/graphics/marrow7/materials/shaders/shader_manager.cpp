@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/filesystem/file_system.h"

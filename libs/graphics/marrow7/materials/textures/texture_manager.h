@@ -7,7 +7,7 @@
 // caches lock for themselves.
 #include <cstdint>
 
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_data.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"

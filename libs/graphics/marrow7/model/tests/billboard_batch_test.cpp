@@ -1,6 +1,6 @@
 // Billboard batches from the model record's billboard sections: their quads,
 // animation indices and limits, edits, appending, sorting and materials.
-#include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
+#include "graphics/marrow7/model/billboardbatches/billboard_batch_instance.h"
 
 #include <gtest/gtest.h>
 

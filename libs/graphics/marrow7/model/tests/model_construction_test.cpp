@@ -15,7 +15,7 @@
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/billboards/billboard_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/queries/geometry_query.h"

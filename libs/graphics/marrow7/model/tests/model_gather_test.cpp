@@ -17,7 +17,7 @@
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/effects/shadows/shadow_ranges.h"
-#include "graphics/marrow7/materials/effects/fog_effect.h"
+#include "graphics/marrow7/materials/shadereffects/fog_effect.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_drawable.h"
 #include "graphics/marrow7/queries/geometry_query.h"

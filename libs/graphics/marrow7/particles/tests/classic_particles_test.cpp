@@ -17,7 +17,7 @@
 #include "cachegen/material_record_encoder.h"
 #include "cachegen/particle_record_encoder.h"
 #include "golden_image.h"
-#include "graphics/marrow7/model/particles/model_particle_source.h"
+#include "graphics/marrow7/model/vfxattachments/model_particle_source.h"
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/particles/particle_system.h"
 #include "graphics/marrow7/particles/particle_system_renderer.h"

@@ -11,7 +11,7 @@
 #include "bytepacking/packet.h"
 #include "bytepacking/packet_view.h"
 #include "cachegen/vfx_encoder.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/particles/particle_system_renderer.h"

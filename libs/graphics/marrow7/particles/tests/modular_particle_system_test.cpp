@@ -11,7 +11,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "cachegen/vfx_encoder.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_data.h"
 

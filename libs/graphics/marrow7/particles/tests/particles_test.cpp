@@ -18,7 +18,7 @@
 #include "assert_capture.h"
 #include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/particles/particle_system.h"
 #include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/renderer/renderer.h"

@@ -14,7 +14,7 @@
 #include "constants/constants.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/modular_particle_system_template.h"
 #include "graphics/marrow7/particles/particle_manager.h"

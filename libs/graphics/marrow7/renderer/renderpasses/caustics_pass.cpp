@@ -1,7 +1,7 @@
 #include "graphics/marrow7/renderer/renderpasses/caustics_pass.h"
 
 #include "graphics/marrow7/caustics/caustics.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_pass_debug.h"
 #include "hal/render/state/builtin_states.h"

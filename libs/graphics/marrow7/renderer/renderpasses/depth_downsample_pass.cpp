@@ -1,8 +1,8 @@
 #include "graphics/marrow7/renderer/renderpasses/depth_downsample_pass.h"
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/viewport_lookup_scale.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/mw7_core.h"

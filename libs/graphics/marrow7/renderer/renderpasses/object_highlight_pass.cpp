@@ -5,7 +5,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_pass_debug.h"
-#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/screeneffects/post_process_program.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"

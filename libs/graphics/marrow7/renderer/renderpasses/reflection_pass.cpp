@@ -1,7 +1,7 @@
 #include "graphics/marrow7/renderer/renderpasses/reflection_pass.h"
 
-#include "graphics/marrow7/effects/reflection/planar_reflection.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/effects/planarreflection/planar_reflection.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/reflection/reflection_manager.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"

@@ -1,6 +1,6 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 
-#include "graphics/marrow7/effects/ambientocclusion/ssao_effect.h"
+#include "graphics/marrow7/effects/ssao/ssao_effect.h"
 #include "graphics/marrow7/effects/shadows/deferred_shadows.h"
 #include "graphics/marrow7/mw7_core.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/lighting/shadowmapping/shadow_map_utils.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/view_transforms_effect.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "hal/render/context/render_context.h"

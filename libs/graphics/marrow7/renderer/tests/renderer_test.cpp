@@ -8,7 +8,7 @@
 #include <string>
 
 #include "assert_capture.h"
-#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/shadereffects/view_transforms_effect.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/tests/core_draw_fixture.h"

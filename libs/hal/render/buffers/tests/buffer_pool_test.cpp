@@ -8,7 +8,7 @@
 #include "assert_capture.h"
 #include "draw_test_fixture.h"
 #include "hal/render/buffers/pooled_buffer.h"
-#include "hal/render/debug/buffer_pool_stats.h"
+#include "hal/render/renderstats/buffer_pool_stats.h"
 #include "log_capture.h"
 
 namespace tvk::render {

@@ -12,7 +12,7 @@
 #include "assert_capture.h"
 #include "hal/render/buffers/tests/draw_test_fixture.h"
 #include "hal/render/buffers/device_buffers.h"
-#include "hal/render/debug/render_stats.h"
+#include "hal/render/renderstats/render_stats.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"

@@ -14,7 +14,7 @@
 #include "assert_capture.h"
 #include "hal/render/context/tests/glew_hook.h"
 #include "hal/render/resources/global_resources.h"
-#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_stage.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_program_manager.h"
 #include "hal/render/state/builtin_states.h"

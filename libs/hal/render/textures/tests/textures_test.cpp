@@ -15,7 +15,7 @@
 
 #include "assert_capture.h"
 #include "hal/render/context/immediate_render_context.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/render/textures/texture_2d_array.h"

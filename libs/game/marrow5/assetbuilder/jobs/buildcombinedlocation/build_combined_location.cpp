@@ -13,7 +13,7 @@
 #include "graphics/marrow7/model/location_helpers.h"
 #include "graphics/marrow7/model/model_combine_helper.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 #include "tvl/memory/bucket_make_shared.h"

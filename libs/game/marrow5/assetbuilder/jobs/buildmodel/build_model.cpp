@@ -5,7 +5,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 #include "math/vector/quaternion.h"

@@ -12,7 +12,7 @@
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "hal/render/debug/gpu_memory_zone.h"
+#include "hal/render/renderstats/gpu_memory_zone.h"
 #include "tvl/memory/bucket_make_shared.h"
 
 namespace tvk::game {

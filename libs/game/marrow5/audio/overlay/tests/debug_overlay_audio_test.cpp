@@ -8,7 +8,7 @@
 #include "audio/tests/sound_store.h"
 #include "game/marrow5/audio/sound_manager.h"
 #include "golden_image.h"
-#include "graphics/marrow7/gui/debug/tests/overlay_fixture.h"
+#include "graphics/marrow7/gui/debugoverlay/tests/overlay_fixture.h"
 #include "hal/audio/audio_renderer.h"
 #include "hal/audio/mixer_worker.h"
 #include "hal/audio/workers/vorbis_worker.h"

@@ -9,8 +9,8 @@
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/iftype/cutscenes/cutscene_2d.h"
 #include "game/marrow5/types/enum_type.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "logger/logger.h"
 
 namespace tvk::game {

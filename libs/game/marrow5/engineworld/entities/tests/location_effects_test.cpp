@@ -13,7 +13,7 @@
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
 #include "game/marrow5/engineworld/entities/location.h"
 #include "game/marrow5/types/loc_type.h"
-#include "graphics/marrow7/model/particles/vfx_attachment_info.h"
+#include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
 #include "graphics/marrow7/particles/particle_manager.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"

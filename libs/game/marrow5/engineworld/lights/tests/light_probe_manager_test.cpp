@@ -20,7 +20,7 @@
 #include "game/shared/client_keys.h"
 #include "graphics/graphicutils/createprimitive/cubemap_face_rotations.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/view/camera.h"
 #include "graphics/view/view_transforms.h"

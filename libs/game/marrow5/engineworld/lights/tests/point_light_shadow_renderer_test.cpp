@@ -19,7 +19,7 @@
 #include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_sort_key.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"

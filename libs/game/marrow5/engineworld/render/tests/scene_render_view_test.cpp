@@ -19,7 +19,7 @@
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "hal/render/targets/render_targets.h"

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "game/marrow5/camera/camera.h"
+#include "game/marrow5/camera/game_camera.h"
 #include "game/marrow5/camera/camera_helpers.h"
 #include "game/marrow5/camera/old_camera.h"
 #include "game/marrow5/engineworld/testsupport/village_world_fixture.h"

@@ -17,8 +17,8 @@
 #include "game/marrow5/scene/loaders/environment_loader.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/fog_effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/fog_effect.h"
 #include "hal/time/frame_time.h"
 
 namespace tvk::game {

@@ -12,7 +12,7 @@
 #include "game/marrow5/types/world_area_type.h"
 #include "game/shared/client_keys.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"

@@ -21,7 +21,7 @@
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/effects/skybox/tests/sky_test_support.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"

@@ -1,7 +1,7 @@
 // The irradiance record: packing nine coefficients a channel into the
 // seven rows the shaders evaluate, the default sky, the component-wise
 // arithmetic that eases one record into another, and the order check.
-#include "graphics/marrow7/materials/effects/irradiance_effect.h"
+#include "graphics/marrow7/materials/shadereffects/irradiance_effect.h"
 
 #include <gtest/gtest.h>
 

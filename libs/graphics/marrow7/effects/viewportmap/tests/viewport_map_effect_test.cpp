@@ -7,8 +7,8 @@
 
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
 #include "graphics/marrow7/effects/viewportmap/viewport_map_effect.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/viewport_lookup_scale.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "graphics/marrow7/tests/uniform_probe.h"
 #include "hal/render/state/draw_call_state.h"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "assert_capture.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/clip_plane_effect.h"
-#include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
-#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/clip_plane_effect.h"
+#include "graphics/marrow7/materials/shadereffects/vertex_transforms_2d_effect.h"
+#include "graphics/marrow7/materials/shadereffects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
 #include "graphics/marrow7/materials/shaders/tests/type_layouts.h"
 #include "graphics/shaderlib/shader_source_provider.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/mw7_shader_source_stream.h"
 #include "graphics/shaderlib/tests/shader_compile_fixture.h"
 

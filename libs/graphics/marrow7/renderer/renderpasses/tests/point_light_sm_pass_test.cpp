@@ -12,7 +12,7 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/effects/shadows/point_light_sm_pass_effect.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shadereffects/effect_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/drawable_sort_key.h"

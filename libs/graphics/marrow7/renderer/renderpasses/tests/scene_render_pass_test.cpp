@@ -14,7 +14,7 @@
 #include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
-#include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
+#include "graphics/marrow7/materials/shadereffects/viewport_lookup_scale.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/occlusion/app_frame_count.h"
 #include "graphics/marrow7/occlusion/tests/occlusion_fixture.h"

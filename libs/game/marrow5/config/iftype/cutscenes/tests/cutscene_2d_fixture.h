@@ -24,7 +24,7 @@
 #include "game/marrow5/config/config_provider_batch_loaders.h"
 #include "game/marrow5/config/iftype/cutscenes/cutscene_2d_manager.h"
 #include "graphics/fonts/font_helpers.h"
-#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/fontmanager/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "hal/audio/mixer_worker.h"
 #include "hal/audio/workers/vorbis_worker.h"

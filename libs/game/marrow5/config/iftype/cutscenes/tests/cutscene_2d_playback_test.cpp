@@ -10,7 +10,7 @@
 #include "golden_image.h"
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/fonts/text_properties.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/materials/spriteatlas/sprite_atlas.h"
 #include "log_capture.h"
 
 namespace tvk::game {
