@@ -105,7 +105,6 @@ private:
     size_t m_next = 0;
 };
 
-
 void BM_CacheWrites(benchmark::State& state) {
     const bool current = state.range(0) != 0;
     CacheDatabase db(current ? "current.tcache" : "earlier.tcache", current ? CURRENT : EARLIER);
