@@ -44,6 +44,15 @@ std::string TempFile(const char* name) {
     return folder + "/" + name;
 }
 
+const std::vector<unsigned char>& Content() {
+    static const std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> b(32 * 1024);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<unsigned char>(i * 31 + i / 257);
+        return b;
+    }();
+    return bytes;
+}
+
 class CacheDatabase {
 public:
     CacheDatabase(const char* name, const char* pragmas) : m_path(TempFile(name)) {
@@ -70,6 +79,16 @@ public:
     size_t NextSize() const { return 1024 + (m_next * 7919u) % (31 * 1024); }
     void Begin() { sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr); }
     void Commit() { sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr); }
+    // `count` groups as a caller of a file system must write them, each
+    // copied into a buffer of its own first.
+    void WriteCopies(int count) {
+        for (int i = 0; i < count; ++i) {
+            const size_t size = NextSize();
+            tvk::filesystem::DataArray data(size);
+            std::memcpy(data.data(), Content().data(), size);
+            WriteBytes(data.data(), data.size());
+        }
+    }
     void WriteBytes(const void* bytes, size_t size) {
         sqlite3_bind_text(m_insert, 1, m_keys[m_next % GROUPS].c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_blob(m_insert, 2, bytes, static_cast<int>(size), SQLITE_STATIC);
@@ -85,15 +104,6 @@ private:
     std::vector<std::string> m_keys;
     size_t m_next = 0;
 };
-
-const std::vector<unsigned char>& Content() {
-    static const std::vector<unsigned char> bytes = [] {
-        std::vector<unsigned char> b(32 * 1024);
-        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<unsigned char>(i * 31 + i / 257);
-        return b;
-    }();
-    return bytes;
-}
 
 void BM_CacheWrites(benchmark::State& state) {
     const bool current = state.range(0) != 0;
@@ -126,24 +136,38 @@ void BM_CacheWriteRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheWriteRatio)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One round of the blob file system: `count` groups of 1 to 32 KiB queued,
-// each copied into a buffer of its own, then served until every write has
-// been answered. A service call answers a bounded number; it sleeps only
-// when a call brought nothing.
-void WriteBlobRound(tvk::FileSystem& fs, const std::vector<std::string>& keys, size_t& next, int count) {
-    int answered = 0;
-    for (int i = 0; i < count; ++i, ++next) {
-        const size_t size = 1024 + (next * 7919u) % (31 * 1024);
-        tvk::filesystem::DataArray data(size);
-        std::memcpy(data.data(), Content().data(), size);
-        fs.WriteFile(keys[next % GROUPS], std::move(data), false, [&answered](const tvk::Filename&) { ++answered; });
+// A blob file system of its own in a fresh cache folder, written in rounds:
+// a round queues `count` groups of 1 to 32 KiB, each copied into a buffer of
+// its own, then serves until every write has been answered. A service call
+// answers a bounded number; it sleeps only when a call brought nothing.
+class BlobRounds {
+public:
+    explicit BlobRounds(const char* name) {
+        tvk::SystemPaths::SetCacheFolder(tvk::Filename(TempFile("")));
+        m_fs = tvk::FileSystem::NewFileSystem(name, tvk::FileSystem::CACHE_FOLDER, "blob", false);
+        for (int i = 0; i < GROUPS; ++i) m_keys.push_back("group/" + std::to_string(i));
     }
-    while (answered < count) {
-        const int before = answered;
-        tvk::FileSystem::Service();
-        if (answered == before) usleep(50);
+    void Round(int count) {
+        int answered = 0;
+        for (int i = 0; i < count; ++i, ++m_next) {
+            const size_t size = 1024 + (m_next * 7919u) % (31 * 1024);
+            tvk::filesystem::DataArray data(size);
+            std::memcpy(data.data(), Content().data(), size);
+            m_fs->WriteFile(m_keys[m_next % GROUPS], std::move(data), false,
+                            [&answered](const tvk::Filename&) { ++answered; });
+        }
+        while (answered < count) {
+            const int before = answered;
+            tvk::FileSystem::Service();
+            if (answered == before) usleep(50);
+        }
     }
-}
+
+private:
+    tvk::shared_ptr<tvk::FileSystem> m_fs;
+    std::vector<std::string> m_keys;
+    size_t m_next = 0;
+};
 
 // Rounds of 200 writes: queued through the blob-style file system, the
 // round ending when the last write has been answered, against the same
@@ -152,24 +176,10 @@ void WriteBlobRound(tvk::FileSystem& fs, const std::vector<std::string>& keys, s
 // compares the stores, not the copy.
 void BM_BlobCacheAgainstEarlierSettings(benchmark::State& state) {
     constexpr int ROUND = 200;
-    tvk::SystemPaths::SetCacheFolder(tvk::Filename(TempFile("")));
-    auto fs = tvk::FileSystem::NewFileSystem("BlobBench", tvk::FileSystem::CACHE_FOLDER, "blob", false);
+    BlobRounds blob("BlobBench");
     CacheDatabase earlier("blob-earlier.tcache", EARLIER);
-    std::vector<std::string> keys;
-    for (int i = 0; i < GROUPS; ++i) keys.push_back("group/" + std::to_string(i));
-    size_t next = 0;
     tvk::bench::CompareWithBaseline(
-        state,
-        [&] { WriteBlobRound(*fs, keys, next, ROUND); },
-        [&] {
-            for (int i = 0; i < ROUND; ++i) {
-                const size_t size = earlier.NextSize();
-                tvk::filesystem::DataArray data(size);
-                std::memcpy(data.data(), Content().data(), size);
-                earlier.WriteBytes(data.data(), data.size());
-            }
-        },
-        tvk::bench::RoundClock::Wall);
+        state, [&] { blob.Round(ROUND); }, [&] { earlier.WriteCopies(ROUND); }, tvk::bench::RoundClock::Wall);
     state.SetItemsProcessed(state.iterations() * ROUND);
 }
 BENCHMARK(BM_BlobCacheAgainstEarlierSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -182,23 +192,13 @@ BENCHMARK(BM_BlobCacheAgainstEarlierSettings)->UseManualTime()->Unit(benchmark::
 // into a buffer of its own first.
 void BM_BlobFileSystemDurableWritesAgainstRawSQLite(benchmark::State& state) {
     constexpr int ROUND = 200;
-    tvk::SystemPaths::SetCacheFolder(tvk::Filename(TempFile("")));
-    auto fs = tvk::FileSystem::NewFileSystem("BlobDurableBench", tvk::FileSystem::CACHE_FOLDER, "blob", false);
+    BlobRounds blob("BlobDurableBench");
     CacheDatabase raw("blob-raw.tcache", tvk::FileSystem_SQLite::BLOB_PROPERTIES);
-    std::vector<std::string> keys;
-    for (int i = 0; i < GROUPS; ++i) keys.push_back("group/" + std::to_string(i));
-    size_t next = 0;
     tvk::bench::CompareWithBaseline(
-        state,
-        [&] { WriteBlobRound(*fs, keys, next, ROUND); },
+        state, [&] { blob.Round(ROUND); },
         [&] {
             raw.Begin();
-            for (int i = 0; i < ROUND; ++i) {
-                const size_t size = raw.NextSize();
-                tvk::filesystem::DataArray data(size);
-                std::memcpy(data.data(), Content().data(), size);
-                raw.WriteBytes(data.data(), data.size());
-            }
+            raw.WriteCopies(ROUND);
             raw.Commit();
         },
         tvk::bench::RoundClock::Wall);

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "empty_store_core.h"
+#include "gpu_timing.h"
+#include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/avg_luminance_filter_compute.h"
@@ -25,11 +27,10 @@
 #include "graphics/postprocess/screeneffects/screen_effects.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "graphics/postprocess/shader_variables.h"
-#include "graphics/graphicutils/render_to_texture.h"
-#include "hal/render/shaders/shader_program.h"
-#include "hal/render/shaders/shader_source.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "support/skip_run.h"
@@ -41,30 +42,14 @@ using namespace tvk;
 constexpr uint32_t WIDTH = 1920;
 constexpr uint32_t HEIGHT = 1080;
 
-shared_ptr<render::RenderTargets> Targets(const char* name, uint32_t width, uint32_t height, render::Format format,
-                                          bool depth) {
-    render::Texture::Desc colour;
-    colour.m_Width = width;
-    colour.m_Height = height;
-    colour.m_Format = format;
-    render::Texture::Desc depthDesc = colour;
-    depthDesc.m_Format = depth ? render::FORMAT_D24_S8_UINT : render::FORMAT_UNKNOWN;
-    auto set = make_shared<render::RenderTargets>();
-    if (!set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depthDesc,
-                     render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
-        return nullptr;
-    }
-    return set;
-}
-
 struct PostProcessScene {
     PostProcessScene() {
         const bool half = render::RenderDevice::Instance().GetDeviceCaps().m_HalfFloatColourTargets;
         const render::Format hdr = half ? render::FORMAT_R16G16B16A16_FLOAT : render::FORMAT_R8G8B8A8_UNORM;
-        m_scene = Targets("PostProcessBenchScene", WIDTH, HEIGHT, hdr, true);
-        m_out = Targets("PostProcessBenchOut", WIDTH, HEIGHT, hdr, false);
-        m_shown = Targets("PostProcessBenchShown", WIDTH, HEIGHT, render::FORMAT_R8G8B8A8_UNORM, false);
-        m_quarter = Targets("PostProcessBenchQuarter", WIDTH / 4, HEIGHT / 4, hdr, false);
+        m_scene = bench::GpuBenchTargets("PostProcessBenchScene", WIDTH, HEIGHT, hdr, true);
+        m_out = bench::GpuBenchTargets("PostProcessBenchOut", WIDTH, HEIGHT, hdr, false);
+        m_shown = bench::GpuBenchTargets("PostProcessBenchShown", WIDTH, HEIGHT, render::FORMAT_R8G8B8A8_UNORM, false);
+        m_quarter = bench::GpuBenchTargets("PostProcessBenchQuarter", WIDTH / 4, HEIGHT / 4, hdr, false);
         if (m_scene) {
             render::RenderContext& context = graphics::MW7Core::GetRenderContext();
             const math::Vector4 grey(0.6f, 0.5f, 0.4f, 1.0f);
@@ -118,30 +103,12 @@ struct PostProcessScene {
             &render::BuiltinStates::Instance().m_PointClampSamplerState, &m_viewport, *m_copy,
             *postprocess::SV_S_SOURCE_TEX);
     }
-    uint64_t GpuTime(const std::function<void()>& work) {
-        glBeginQuery(GL_TIME_ELAPSED, m_query);
-        work();
-        glEndQuery(GL_TIME_ELAPSED);
-        GLuint64 ns = 0;
-        glGetQueryObjectui64v(m_query, GL_QUERY_RESULT, &ns);
-        return uint64_t(ns);
-    }
     // The pass against the copy, iteration by iteration; the first call of
     // the pass (which may make pooled targets) is not timed.
     void Measure(benchmark::State& state, const std::function<void()>& pass) {
         pass();
-        double pathNs = 0.0, baselineNs = 0.0;
-        for (auto _ : state) {
-            const uint64_t path = GpuTime(pass);
-            const uint64_t baseline = GpuTime([&] { Copy(); });
-            state.SetIterationTime(double(path) * 1e-9);
-            pathNs += double(path);
-            baselineNs += double(baseline);
-        }
-        const double n = double(state.iterations());
-        state.counters["path_gpu_ns"] = pathNs / n;
-        state.counters["baseline_gpu_ns"] = baselineNs / n;
-        state.counters["speed_ratio"] = pathNs > 0.0 ? baselineNs / pathNs : 0.0;
+        bench::MeasureGpuAgainstBaseline(
+            state, m_query, [] {}, pass, [&] { Copy(); });
     }
 
     bench::EmptyStoreCore m_store{"/tmp/postprocess_benchXXXXXX"};

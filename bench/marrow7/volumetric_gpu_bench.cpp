@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "empty_store_core.h"
+#include "gpu_timing.h"
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
@@ -29,8 +30,8 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/utils/format.h"
-#include "math/matrix/projection.h"
 #include "math/geometry/rect.h"
+#include "math/matrix/projection.h"
 #include "support/skip_run.h"
 
 namespace {
@@ -42,29 +43,7 @@ constexpr uint32_t WIDTH = 1920;
 constexpr uint32_t HEIGHT = 1080;
 
 shared_ptr<render::RenderTargets> ViewTargets(const char* name, bool depth) {
-    render::Texture::Desc colour;
-    colour.m_Width = WIDTH;
-    colour.m_Height = HEIGHT;
-    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    render::Texture::Desc depthDesc = colour;
-    depthDesc.m_Format = depth ? render::FORMAT_D24_S8_UINT : render::FORMAT_UNKNOWN;
-    auto set = make_shared<render::RenderTargets>();
-    if (!set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depthDesc,
-                     render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
-        return nullptr;
-    }
-    return set;
-}
-
-// The nanoseconds the GPU spent on what `work` issues.
-template <class Work>
-uint64_t GpuTime(GLuint query, Work&& work) {
-    glBeginQuery(GL_TIME_ELAPSED, query);
-    work();
-    glEndQuery(GL_TIME_ELAPSED);
-    GLuint64 ns = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &ns);
-    return uint64_t(ns);
+    return bench::GpuBenchTargets(name, WIDTH, HEIGHT, render::FORMAT_R8G8B8A8_UNORM, depth);
 }
 
 struct VolumetricScene {
@@ -155,18 +134,8 @@ void BM_VolumetricFogAgainstAFullScreenCopy(benchmark::State& state) {
         return;
     }
     scene.Fog();  // the first frame makes the half-size targets
-    double pathNs = 0.0, baselineNs = 0.0;
-    for (auto _ : state) {
-        const uint64_t path = GpuTime(scene.m_query, [&] { scene.Fog(); });
-        const uint64_t baseline = GpuTime(scene.m_query, [&] { scene.Copy(); });
-        state.SetIterationTime(double(path) * 1e-9);
-        pathNs += double(path);
-        baselineNs += double(baseline);
-    }
-    const double n = double(state.iterations());
-    state.counters["path_gpu_ns"] = pathNs / n;
-    state.counters["baseline_gpu_ns"] = baselineNs / n;
-    state.counters["speed_ratio"] = pathNs > 0.0 ? baselineNs / pathNs : 0.0;
+    bench::MeasureGpuAgainstBaseline(
+        state, scene.m_query, [] {}, [&] { scene.Fog(); }, [&] { scene.Copy(); });
 }
 BENCHMARK(BM_VolumetricFogAgainstAFullScreenCopy)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
@@ -270,21 +239,10 @@ void BM_CascadePassAgainstAFullScreenCopy(benchmark::State& state) {
         tvk::bench::SkipRun(state, "the shadow shaders did not compile");
         return;
     }
-    double pathNs = 0.0, baselineNs = 0.0;
     size_t elements = 0;
-    for (auto _ : state) {
-        elements = scene.Gather();
-        const uint64_t path = GpuTime(scene.m_query, [&] { scene.Pass(); });
-        const uint64_t baseline = GpuTime(scene.m_query, [&] { scene.Copy(); });
-        state.SetIterationTime(double(path) * 1e-9);
-        pathNs += double(path);
-        baselineNs += double(baseline);
-    }
-    const double n = double(state.iterations());
+    bench::MeasureGpuAgainstBaseline(
+        state, scene.m_query, [&] { elements = scene.Gather(); }, [&] { scene.Pass(); }, [&] { scene.Copy(); });
     state.counters["casters"] = double(elements);
-    state.counters["path_gpu_ns"] = pathNs / n;
-    state.counters["baseline_gpu_ns"] = baselineNs / n;
-    state.counters["speed_ratio"] = pathNs > 0.0 ? baselineNs / pathNs : 0.0;
 }
 BENCHMARK(BM_CascadePassAgainstAFullScreenCopy)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
 

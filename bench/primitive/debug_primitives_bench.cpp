@@ -99,12 +99,7 @@ struct Scene {
         renderer.reset();
         targets.reset();
         PrimitiveShaderFamily::Destroy();
-        render::DestroyGlobalResources();
-        bench::BenchDevice::Context().End();
-        bench::BenchDevice::Context().Shutdown();
-        render::internal::BufferPool<render::VertexBuffer>::Destroy();
-        bench::BenchDevice::Context().UnlockContext();
-        render::RenderDevice::Destroy();
+        bench::BenchDevice::EndWithGlobalResources();
     }
     bench::BenchDevice device;
     Collector::Config config;

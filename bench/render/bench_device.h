@@ -102,6 +102,18 @@ struct BenchDevice {
         render::RenderDevice::Destroy();
     }
 
+    // Ends a device not made with `managers` whose owner made the global
+    // resources itself: those, the begun primary context and the device, in
+    // that order. The owner has destroyed its own resources first.
+    static void EndWithGlobalResources() {
+        render::DestroyGlobalResources();
+        Context().End();
+        Context().Shutdown();
+        render::internal::BufferPool<render::VertexBuffer>::Destroy();
+        Context().UnlockContext();
+        render::RenderDevice::Destroy();
+    }
+
     SystemInitParams systemParams;
     input::Input input;
     BenchApp app;

@@ -17,6 +17,7 @@
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
+#include "plain_program.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
 
@@ -27,20 +28,10 @@ using namespace tvk;
 constexpr int CHUNKS = 64;
 constexpr int TRIANGLES_PER_CHUNK = 96;
 
-const render::VertexElementDesc kPos[] = {
-    {0, "aPos", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_POSITION, 0}};
-
 struct Scene {
     Scene() : device("chunk draw bench") {
         render::CreateGlobalResources(render::ResourceConfig());
-        const auto& caps = render::RenderDevice::Instance().GetDeviceCaps();
-        render::VertexShaderSourceStream vs(caps.m_ShaderPrecision[0]);
-        vs << "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
-        render::PixelShaderSourceStream ps(caps.m_ShaderPrecision[1]);
-        ps << "void main() { gl_FragColor = vec4(1.0); }\n";
-        program = std::make_unique<render::ShaderProgram>("chunk bench");
-        program->CreateFromSourceString(vs.str().c_str(), ps.str().c_str(), kPos, 1, 0);
-        decl.Create(kPos, 1);
+        bench::MakePlainProgram("chunk bench", program, decl);
         // Small triangles spread over the target, chunk after chunk.
         std::vector<float> positions;
         for (int c = 0; c < CHUNKS; ++c) {
@@ -64,12 +55,7 @@ struct Scene {
         state.Clear();
         vertices.Destroy();
         program.reset();
-        render::DestroyGlobalResources();
-        Context().End();
-        Context().Shutdown();
-        render::internal::BufferPool<render::VertexBuffer>::Destroy();
-        Context().UnlockContext();
-        render::RenderDevice::Destroy();
+        bench::BenchDevice::EndWithGlobalResources();
     }
     static render::RenderContext& Context() { return bench::BenchDevice::Context(); }
 

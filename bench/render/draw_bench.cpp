@@ -8,12 +8,12 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "bench_device.h"
 #include "hal/render/buffers/pooled_buffer.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/resources/global_resources.h"
@@ -22,7 +22,7 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/state/draw_call_state.h"
-#include "bench_device.h"
+#include "plain_program.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
 
@@ -30,23 +30,12 @@ namespace {
 
 using namespace tvk;
 
-const render::VertexElementDesc kPos[] = {
-    {0, "aPos", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_POSITION, 0}};
-
 // One window, device, locked primary context inside a frame, a program,
 // two vertex buffers and the draw-call states over them.
 struct Scene {
     Scene() : device("draw bench") {
         render::CreateGlobalResources(render::ResourceConfig());
-
-        const auto& caps = render::RenderDevice::Instance().GetDeviceCaps();
-        render::VertexShaderSourceStream vs(caps.m_ShaderPrecision[0]);
-        vs << "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
-        render::PixelShaderSourceStream ps(caps.m_ShaderPrecision[1]);
-        ps << "void main() { gl_FragColor = vec4(1.0); }\n";
-        program = std::make_unique<render::ShaderProgram>("bench");
-        program->CreateFromSourceString(vs.str().c_str(), ps.str().c_str(), kPos, 1, 0);
-        decl.Create(kPos, 1);
+        bench::MakePlainProgram("bench", program, decl);
         const float positions[6] = {-0.5f, -0.5f, 0.0f, 0.5f, 0.5f, -0.5f};
         for (render::VertexBuffer& buffer : vertices) buffer.Create(sizeof(positions), 0, positions);
         for (int i = 0; i < 2; ++i) {
@@ -70,12 +59,7 @@ struct Scene {
         for (render::DrawCallState& state : states) state.Clear();
         for (render::VertexBuffer& buffer : vertices) buffer.Destroy();
         program.reset();
-        render::DestroyGlobalResources();
-        Context().End();
-        Context().Shutdown();
-        render::internal::BufferPool<render::VertexBuffer>::Destroy();
-        Context().UnlockContext();
-        render::RenderDevice::Destroy();
+        bench::BenchDevice::EndWithGlobalResources();
     }
     static render::RenderContext& Context() { return bench::BenchDevice::Context(); }
 

@@ -12,11 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "against_core_loop.h"
 #include "core_loop.h"
-#include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
-#include "support/scene_slot.h"
-#include "support/skip_run.h"
 
 namespace {
 
@@ -60,39 +58,9 @@ const char* const kMixedText = R"(
 void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
     // A game client over a small interface, whose side of the runner the
     // commands use.
-    // The tree's game client holds the process's render device: it is this
-    // subject's scene, kept across its benchmarks, ended by another's.
-    struct TreeScene {
-        tvk::quellmark::test::ScriptInterfaceTree tree;
-    };
-    tvk::bench::SceneSlot::Acquire<TreeScene>();
-    std::string error;
-    const tvk::shared_ptr<ClientScript> script = ParsedScript(kMixedText, error);
-    if (!script) {
-        tvk::bench::SkipRun(state, error.c_str());
-        return;
-    }
     ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
-    ClientScript::m_cache.Put(LoopScript(), 1, 1);
-    ClientScript::m_cache.Put(script, 1, 2);
-    const HookReq core = HookOf(1);
-    const HookReq commands = HookOf(2);
-    bool failed = false;
-    tvk::bench::CompareWithBaseline(
-        state,
-        [&] {
-            g_SRStatics.ExecuteHook(commands, 1 << 30, 0);
-            failed = failed || g_SRStatics.GetErrorCapture().IsRaised() || g_SRStatics.GetIntLocals()[0] != kMixedSteps;
-        },
-        [&] {
-            g_SRStatics.ExecuteHook(core, 1 << 30, 0);
-            benchmark::DoNotOptimize(g_SRStatics.GetIntLocals()[1]);
-        });
-    if (failed) tvk::bench::SkipRun(state, "the mixed script did not run to its end");
-    state.counters["instruction_rate_ratio"] = state.counters["speed_ratio"] * double(kMixedInstructions) /
-                                               double(kLoopInstructions);
-    state.SetItemsProcessed(state.iterations() * kMixedInstructions);
-    ClientScript::ResetCache();
+    RunAgainstCoreLoop(
+        state, kMixedText, kMixedSteps, kMixedInstructions, "the mixed script did not run to its end", [] {}, [] {});
     ScriptRunnerImpl::SetCommandHandler(kAddRow, nullptr);
 }
 BENCHMARK(BM_MixedCommandsAgainstCoreLoop)->UseManualTime();

@@ -10,11 +10,7 @@
 
 #include <string>
 
-#include "core_loop.h"
-#include "quellclient/script/tests/script_interface_tree.h"
-#include "support/baseline.h"
-#include "support/scene_slot.h"
-#include "support/skip_run.h"
+#include "against_core_loop.h"
 
 namespace {
 
@@ -65,42 +61,12 @@ const char* const kFamilyText = R"(
 )";
 
 void BM_FamiliesAgainstCoreLoop(benchmark::State& state) {
-    // The tree's game client holds the process's render device: it is this
-    // subject's scene, kept across its benchmarks, ended by another's.
-    struct TreeScene {
-        tvk::quellmark::test::ScriptInterfaceTree tree;
-    };
-    tvk::bench::SceneSlot::Acquire<TreeScene>();
-    std::string error;
-    const tvk::shared_ptr<ClientScript> script = ParsedScript(kFamilyText, error);
-    if (!script) {
-        tvk::bench::SkipRun(state, error.c_str());
-        return;
-    }
     // The core loop adds through its own command; the family loop's 4000 is
     // only reached once that row is handed back.
-    ClientScript::m_cache.Put(LoopScript(), 1, 1);
-    ClientScript::m_cache.Put(script, 1, 2);
-    const HookReq core = HookOf(1);
-    const HookReq mixed = HookOf(2);
-    bool failed = false;
-    tvk::bench::CompareWithBaseline(
-        state,
-        [&] {
-            ScriptRunnerImpl::ResetCommandHandlers();
-            g_SRStatics.ExecuteHook(mixed, 1 << 30, 0);
-            failed = failed || g_SRStatics.GetErrorCapture().IsRaised() || g_SRStatics.GetIntLocals()[0] != kFamilySteps;
-        },
-        [&] {
-            ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
-            g_SRStatics.ExecuteHook(core, 1 << 30, 0);
-            benchmark::DoNotOptimize(g_SRStatics.GetIntLocals()[1]);
-        });
-    if (failed) tvk::bench::SkipRun(state, "the family script did not run to its end");
-    state.counters["instruction_rate_ratio"] = state.counters["speed_ratio"] * double(kFamilyInstructions) /
-                                               double(kLoopInstructions);
-    state.SetItemsProcessed(state.iterations() * kFamilyInstructions);
-    ClientScript::ResetCache();
+    RunAgainstCoreLoop(
+        state, kFamilyText, kFamilySteps, kFamilyInstructions, "the family script did not run to its end",
+        [] { ScriptRunnerImpl::ResetCommandHandlers(); },
+        [] { ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily); });
     ScriptRunnerImpl::ResetCommandHandlers();
 }
 BENCHMARK(BM_FamiliesAgainstCoreLoop)->UseManualTime();

@@ -1,31 +1,15 @@
 #include "cachegen/material_record_encoder.h"
 
-#include <cstring>
+#include "cachegen/byte_writer.h"
 
 namespace tvk::cachegen {
 namespace {
 
-class Writer {
-public:
-    void U8(uint32_t v) { m_out.push_back(uint8_t(v)); }
-    void U16(uint32_t v) {
-        U8(v >> 8);
-        U8(v);
-    }
-    void U32(uint32_t v) {
-        U16(v >> 16);
-        U16(v);
-    }
-    void F32(float f) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, 4);
-        U32(bits);
-    }
+struct Writer : ByteWriter {
     void Viewport(const MaterialViewportMap& map) {
         U32(uint32_t(map.id));
         for (float v : map.values) F32(v);
     }
-    Bytes m_out;
 };
 
 bool Bit(uint32_t flags, int bit) { return (flags & (1u << bit)) != 0; }

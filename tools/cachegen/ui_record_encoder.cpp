@@ -1,65 +1,41 @@
 #include "cachegen/ui_record_encoder.h"
 
-#include <cstring>
+#include "cachegen/byte_writer.h"
 
 namespace tvk::cachegen {
 
 namespace {
 
-struct Writer {
-    Bytes out;
-    void u8(uint32_t v) { out.push_back(uint8_t(v)); }
-    void u16(uint32_t v) {
-        u8(v >> 8);
-        u8(v);
-    }
-    void u24(uint32_t v) {
-        u8(v >> 16);
-        u16(v);
-    }
-    void u32(uint32_t v) {
-        u16(v >> 16);
-        u16(v);
-    }
-    void f32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        u32(v);
-    }
-    void text(const std::string& s) {
-        out.insert(out.end(), s.begin(), s.end());
-        u8(0);
-    }
-};
+using Writer = ByteWriter;
 
 }  // namespace
 
 Bytes EncodeGUIAnimation(const GUIAnimationRecord& r) {
     Writer w;
-    w.u8(r.version);
-    if (r.version == 1) w.u32(uint32_t(r.curvePackId));
+    w.U8(r.version);
+    if (r.version == 1) w.U32(uint32_t(r.curvePackId));
     if (r.version == 2) {
-        w.u32(r.easingType);
-        w.u8(r.loop);
+        w.U32(r.easingType);
+        w.U8(r.loop);
     }
-    w.u8(r.target);
-    w.u8(r.targetMode);
-    w.u16(r.countOverride >= 0 ? uint32_t(r.countOverride) : uint32_t(r.keyframes.size()));
+    w.U8(r.target);
+    w.U8(r.targetMode);
+    w.U16(r.countOverride >= 0 ? uint32_t(r.countOverride) : uint32_t(r.keyframes.size()));
     for (const auto& keyframe : r.keyframes)
-        for (int32_t v : keyframe) w.u32(uint32_t(v));
-    return w.out;
+        for (int32_t v : keyframe) w.U32(uint32_t(v));
+    return w.m_out;
 }
 
 Bytes EncodeGUIAnimationCurve(const std::vector<GUIAnimationCurvePoint>& points) {
     Writer w;
-    w.u8(uint32_t(points.size()));
+    w.U8(uint32_t(points.size()));
     for (const GUIAnimationCurvePoint& p : points) {
-        w.f32(p.x);
-        w.f32(p.y);
-        w.f32(p.controlX);
-        w.f32(p.controlY);
+        w.F32(p.x);
+        w.F32(p.y);
+        w.F32(p.controlX);
+        w.F32(p.controlY);
     }
-    return w.out;
+    return w.m_out;
 }
 
 uint32_t StyleKey(const std::string& name) {
@@ -72,25 +48,25 @@ StyleSheetEntry StyleValue(const std::string& name, int32_t value) { return {0, 
 
 Bytes EncodeStyleSheet(const StyleSheetRecord& r) {
     Writer w;
-    w.u16(uint16_t(r.parentId));
-    w.u16(uint32_t(r.entries.size()));
+    w.U16(uint16_t(r.parentId));
+    w.U16(uint32_t(r.entries.size()));
     for (const StyleSheetEntry& e : r.entries) {
-        w.u8(e.method);
-        w.u32(e.key);
-        w.u32(uint32_t(e.value));
+        w.U8(e.method);
+        w.U32(e.key);
+        w.U32(uint32_t(e.value));
     }
-    return w.out;
+    return w.m_out;
 }
 
 namespace {
 
 void SmartSigned2or4(Writer& w, int32_t v) {
     if (v == -1)
-        w.u16(32767);
+        w.U16(32767);
     else if (v >= 0 && v < 32767)
-        w.u16(uint32_t(v));
+        w.U16(uint32_t(v));
     else
-        w.u32(uint32_t(v) | 0x80000000u);
+        w.U32(uint32_t(v) | 0x80000000u);
 }
 
 }  // namespace
@@ -98,39 +74,39 @@ void SmartSigned2or4(Writer& w, int32_t v) {
 void AppendModelComponent(Bytes& out, const ModelComponentRecord& r) {
     Writer w;
     SmartSigned2or4(w, r.modelId);
-    w.u8(r.flags);
+    w.U8(r.flags);
     if (r.flags & 0x01) {
-        w.u16(uint16_t(r.p[0]));
-        w.u16(uint16_t(r.p[1]));
-        for (uint16_t v : r.r) w.u16(v);
-        w.u16(uint32_t(r.z));
+        w.U16(uint16_t(r.p[0]));
+        w.U16(uint16_t(r.p[1]));
+        for (uint16_t v : r.r) w.U16(v);
+        w.U16(uint32_t(r.z));
     } else if (r.flags & 0x02) {
-        for (int16_t v : r.p) w.u16(uint16_t(v));
-        for (uint16_t v : r.r) w.u16(v);
-        w.u16(uint32_t(r.z));
+        for (int16_t v : r.p) w.U16(uint16_t(v));
+        for (uint16_t v : r.r) w.U16(v);
+        w.U16(uint32_t(r.z));
     }
     SmartSigned2or4(w, r.secondId);
-    if (r.writeWidth) w.u16(r.w);
-    if (r.writeHeight) w.u16(r.h);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    if (r.writeWidth) w.U16(r.w);
+    if (r.writeHeight) w.U16(r.h);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
 }
 
 void AppendModelGroupComponent(Bytes& out, const std::vector<ModelGroupCameraRecord>& cameras, uint8_t active) {
     Writer w;
-    w.u16(uint32_t(cameras.size()));
+    w.U16(uint32_t(cameras.size()));
     for (const ModelGroupCameraRecord& c : cameras) {
-        for (int32_t v : c.position) w.u32(uint32_t(v));
-        w.u8(c.useLookAt ? 1 : 0);
-        for (int32_t v : c.lookAt) w.u32(uint32_t(v));
-        for (int32_t v : c.yawPitchRoll) w.u32(uint32_t(v));
-        w.u16(c.fov);
-        w.u32(c.nearPlane);
-        w.u32(c.farPlane);
-        w.u32(c.clearARGB);
-        w.u8(c.sortByComponentOrder ? 1 : 0);
+        for (int32_t v : c.position) w.U32(uint32_t(v));
+        w.U8(c.useLookAt ? 1 : 0);
+        for (int32_t v : c.lookAt) w.U32(uint32_t(v));
+        for (int32_t v : c.yawPitchRoll) w.U32(uint32_t(v));
+        w.U16(c.fov);
+        w.U32(c.nearPlane);
+        w.U32(c.farPlane);
+        w.U32(c.clearARGB);
+        w.U8(c.sortByComponentOrder ? 1 : 0);
     }
-    w.u8(active);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U8(active);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
 }
 
 std::vector<uint8_t> GameComponentHookOrder(int32_t version) {
@@ -151,134 +127,134 @@ void AppendGameComponentHooks(Bytes& out, const std::vector<std::pair<uint8_t, G
         for (const auto& [t, h] : hooks)
             if (t == type) hook = &h;
         if (hook == nullptr) {
-            w.u8(0);
+            w.U8(0);
             continue;
         }
-        w.u8(uint32_t(hook->args.size() + 1));
-        w.u8(0);
-        w.u32(uint32_t(hook->scriptId));
+        w.U8(uint32_t(hook->args.size() + 1));
+        w.U8(0);
+        w.U32(uint32_t(hook->scriptId));
         for (const auto& arg : hook->args) {
-            w.u8(arg.isString ? 1 : 0);
+            w.U8(arg.isString ? 1 : 0);
             if (arg.isString)
-                w.text(arg.text);
+                w.Text(arg.text);
             else
-                w.u32(uint32_t(arg.value));
+                w.U32(uint32_t(arg.value));
         }
     }
     for (const auto& list : transmitLists) {
-        w.u8(uint32_t(list.size()));
-        for (int32_t v : list) w.u32(uint32_t(v));
+        w.U8(uint32_t(list.size()));
+        for (int32_t v : list) w.U32(uint32_t(v));
     }
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
 }
 
 Bytes EncodeGameComponent(const GameComponentRecord& r) {
     const int32_t version = r.version == 255 ? -1 : int32_t(r.version);
     Writer w;
-    w.u8(r.version);
-    w.u8(r.debugName.empty() ? r.type : uint8_t(r.type | 0x80));
-    if (!r.debugName.empty()) w.text(r.debugName);
-    w.u16(r.creationParameter);
-    w.u16(uint16_t(r.x));
-    w.u16(uint16_t(r.y));
-    w.u16(r.width);
-    w.u16(r.height);
-    w.u8(uint8_t(r.modeWidth));
-    w.u8(uint8_t(r.modeHeight));
-    w.u8(uint8_t(r.modeX));
-    w.u8(uint8_t(r.modeY));
+    w.U8(r.version);
+    w.U8(r.debugName.empty() ? r.type : uint8_t(r.type | 0x80));
+    if (!r.debugName.empty()) w.Text(r.debugName);
+    w.U16(r.creationParameter);
+    w.U16(uint16_t(r.x));
+    w.U16(uint16_t(r.y));
+    w.U16(r.width);
+    w.U16(r.height);
+    w.U8(uint8_t(r.modeWidth));
+    w.U8(uint8_t(r.modeHeight));
+    w.U8(uint8_t(r.modeX));
+    w.U8(uint8_t(r.modeY));
     if (r.modeWidth == 4 || r.modeHeight == 4) {
-        w.u16(r.aspectWidth);
-        w.u16(r.aspectHeight);
+        w.U16(r.aspectWidth);
+        w.U16(r.aspectHeight);
     }
-    w.u16(r.layer);
-    w.u8(r.flags);
-    w.out.insert(w.out.end(), r.typed.begin(), r.typed.end());
-    if (version >= 6) w.u32(uint32_t(r.styleSheet));
-    if (version >= 9) w.u8(r.parentPage);
+    w.U16(r.layer);
+    w.U8(r.flags);
+    w.m_out.insert(w.m_out.end(), r.typed.begin(), r.typed.end());
+    if (version >= 6) w.U32(uint32_t(r.styleSheet));
+    if (version >= 9) w.U8(r.parentPage);
     if (version < 6)
-        w.u24(r.opFlags);
+        w.U24(r.opFlags);
     else
-        w.u32(r.opFlags);
+        w.U32(r.opFlags);
     for (const auto& key : r.serverKeys)
-        for (uint8_t b : key) w.u8(b);
-    w.u8(0);
-    w.text(r.opBase);
+        for (uint8_t b : key) w.U8(b);
+    w.U8(0);
+    w.Text(r.opBase);
     uint32_t opByte = uint32_t(r.ops.size()) & 0x0F;
     if (r.cursor2Index >= 0)
         opByte |= 0x30;
     else if (r.cursorIndex >= 0)
         opByte |= 0x10;
-    w.u8(opByte);
-    for (const std::string& op : r.ops) w.text(op);
+    w.U8(opByte);
+    for (const std::string& op : r.ops) w.Text(op);
     if (opByte >= 0x10) {
-        w.u8(uint32_t(r.cursorIndex >= 0 ? r.cursorIndex : 0));
-        w.u16(uint32_t(r.cursor));
+        w.U8(uint32_t(r.cursorIndex >= 0 ? r.cursorIndex : 0));
+        w.U16(uint32_t(r.cursor));
     }
     if (opByte >= 0x20) {
-        w.u8(uint32_t(r.cursor2Index));
-        w.u16(uint32_t(r.cursor2));
+        w.U8(uint32_t(r.cursor2Index));
+        w.U16(uint32_t(r.cursor2));
     }
-    w.text(r.secondName);
-    for (uint8_t b : r.drag) w.u8(b);
-    w.text(r.targetVerb);
+    w.Text(r.secondName);
+    for (uint8_t b : r.drag) w.U8(b);
+    w.Text(r.targetVerb);
     if (r.opFlags & 0x3F800) {
-        w.u16(r.targetParam);
-        w.u16(r.validCursor);
-        w.u16(r.invalidCursor);
+        w.U16(r.targetParam);
+        w.U16(r.validCursor);
+        w.U16(r.invalidCursor);
     }
-    if (version >= 0) w.u16(r.mouseOverCursor);
+    if (version >= 0) w.U16(r.mouseOverCursor);
     if (version >= 0) {
-        w.u8(uint32_t(r.intParams.size()));
+        w.U8(uint32_t(r.intParams.size()));
         for (const auto& [key, value] : r.intParams) {
-            w.u24(key);
-            w.u32(uint32_t(value));
+            w.U24(key);
+            w.U32(uint32_t(value));
         }
-        w.u8(uint32_t(r.stringParams.size()));
+        w.U8(uint32_t(r.stringParams.size()));
         for (const auto& [key, value] : r.stringParams) {
-            w.u24(key);
-            w.u8(0);  // the text's leading zero byte
-            w.text(value);
+            w.U24(key);
+            w.U8(0);  // the text's leading zero byte
+            w.Text(value);
         }
     }
-    AppendGameComponentHooks(w.out, r.hooks, r.transmitLists, version);
-    return w.out;
+    AppendGameComponentHooks(w.m_out, r.hooks, r.transmitLists, version);
+    return w.m_out;
 }
 
 void AppendUISprite(Bytes& out, const UISpriteRecord& r, int32_t version) {
     Writer w;
-    w.u32(uint32_t(r.spriteId));
-    w.u16(r.rotate);
-    w.u8(r.bits);
-    w.u8(r.transparency);
-    w.u8(r.outline);
-    w.u32(r.shadowRGB);
-    w.u8(r.vflip);
-    w.u8(r.hflip);
-    w.u32(r.rgb);
-    if (version >= 3) w.u8(r.clickMask);
+    w.U32(uint32_t(r.spriteId));
+    w.U16(r.rotate);
+    w.U8(r.bits);
+    w.U8(r.transparency);
+    w.U8(r.outline);
+    w.U32(r.shadowRGB);
+    w.U8(r.vflip);
+    w.U8(r.hflip);
+    w.U32(r.rgb);
+    if (version >= 3) w.U8(r.clickMask);
     if (version >= 6)
-        for (uint8_t e : r.edges) w.u8(e);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+        for (uint8_t e : r.edges) w.U8(e);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
 }
 
 void AppendUIText(Bytes& out, const UITextRecord& r, int32_t version) {
     Writer w;
     if (r.fontId >= -1 && r.fontId < 32767) {
-        w.u16(r.fontId == -1 ? 32767u : uint32_t(r.fontId));
+        w.U16(r.fontId == -1 ? 32767u : uint32_t(r.fontId));
     } else {
-        w.u32(uint32_t(r.fontId) | 0x80000000u);
+        w.U32(uint32_t(r.fontId) | 0x80000000u);
     }
-    if (version >= 2) w.u8(r.flag);
-    w.text(r.text);
-    w.u8(r.lineSpacing);
-    w.u8(r.hAlign);
-    w.u8(r.vAlign);
-    w.u8(r.shadow);
-    w.u32(r.rgb);
-    w.u8(r.transparency);
-    w.u8(r.maxLines);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    if (version >= 2) w.U8(r.flag);
+    w.Text(r.text);
+    w.U8(r.lineSpacing);
+    w.U8(r.hAlign);
+    w.U8(r.vAlign);
+    w.U8(r.shadow);
+    w.U32(r.rgb);
+    w.U8(r.transparency);
+    w.U8(r.maxLines);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
 }
 
 void AppendUIScrollBar(Bytes& out, const UIScrollBarRecord& r, int32_t version) {
@@ -291,35 +267,35 @@ void AppendUIScrollBar(Bytes& out, const UIScrollBarRecord& r, int32_t version) 
 namespace {
 
 void WriteEntries(Writer& w, const UIEntriesRecord& e) {
-    w.u16(e.labelCountOverride >= 0 ? uint32_t(e.labelCountOverride) : uint32_t(e.labels.size()));
-    for (const std::string& l : e.labels) w.text(l);
-    w.u16(e.idCountOverride >= 0 ? uint32_t(e.idCountOverride) : uint32_t(e.ids.size()));
-    for (int32_t id : e.ids) w.u32(uint32_t(id));
+    w.U16(e.labelCountOverride >= 0 ? uint32_t(e.labelCountOverride) : uint32_t(e.labels.size()));
+    for (const std::string& l : e.labels) w.Text(l);
+    w.U16(e.idCountOverride >= 0 ? uint32_t(e.idCountOverride) : uint32_t(e.ids.size()));
+    for (int32_t id : e.ids) w.U32(uint32_t(id));
 }
 
 void WriteMargins(Writer& w, const std::array<uint8_t, 4>& body, const std::array<uint8_t, 4>& header) {
-    for (uint8_t b : body) w.u8(b);
-    for (uint8_t b : header) w.u8(b);
+    for (uint8_t b : body) w.U8(b);
+    for (uint8_t b : header) w.U8(b);
 }
 
 }  // namespace
 
 void AppendUIList(Bytes& out, const UIListRecord& r, int32_t version) {
     Writer w;
-    w.u8(r.enabled);
-    w.u8(r.dropdownEntries);
-    w.u8(r.selectionLimit);
-    w.u8(r.entryHeight);
-    if (version >= 9) w.u8(r.iconScale);
-    w.u8(r.buttonSize);
-    w.u8(r.buttonOffset);
+    w.U8(r.enabled);
+    w.U8(r.dropdownEntries);
+    w.U8(r.selectionLimit);
+    w.U8(r.entryHeight);
+    if (version >= 9) w.U8(r.iconScale);
+    w.U8(r.buttonSize);
+    w.U8(r.buttonOffset);
     WriteEntries(w, r.entries);
-    w.u16(uint32_t(r.selected.size()));
-    for (uint16_t s : r.selected) w.u16(s);
+    w.U16(uint32_t(r.selected.size()));
+    for (uint16_t s : r.selected) w.U16(s);
     if (version >= 9) WriteMargins(w, r.bodyMargin, r.headerMargin);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUISprite(out, r.button, version);
     AppendUISprite(out, r.header, version);
     AppendUISprite(out, r.body, version);
@@ -329,13 +305,13 @@ void AppendUIList(Bytes& out, const UIListRecord& r, int32_t version) {
 
 void AppendUIComboField(Bytes& out, const UIComboFieldRecord& r, int32_t version) {
     Writer w;
-    for (uint8_t b : {r.enabled, r.visibleEntries, r.entryHeight, r.buttonSize, r.buttonOffset}) w.u8(b);
+    for (uint8_t b : {r.enabled, r.visibleEntries, r.entryHeight, r.buttonSize, r.buttonOffset}) w.U8(b);
     WriteEntries(w, r.entries);
-    w.u16(r.selection);
+    w.U16(r.selection);
     WriteMargins(w, r.bodyMargin, r.headerMargin);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUISprite(out, r.header, version);
     AppendUISprite(out, r.button, version);
     AppendUISprite(out, r.body, version);
@@ -346,27 +322,28 @@ void AppendUIComboField(Bytes& out, const UIComboFieldRecord& r, int32_t version
 void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& r, int32_t version) {
     Writer w;
     for (uint8_t b : {r.enabled, r.columns, r.spacing, r.buttonSize, r.labelSpacing, r.minSelected, r.maxSelected})
-        w.u8(b);
+        w.U8(b);
     WriteEntries(w, r.options);
-    w.u8(r.selectedIndex);
+    w.U8(r.selectedIndex);
     WriteMargins(w, r.contentMargin, r.buttonMargin);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUIText(out, r.text, version);
     AppendUISprite(out, r.button, version);
 }
 
 void AppendUISlider(Bytes& out, const UISliderRecord& r, int32_t version) {
     Writer w;
-    w.u8(r.enabled);
-    for (int32_t v : {r.min, r.max, r.value, r.scale, r.tick}) w.u32(uint32_t(v));
-    w.u16(uint32_t(r.labels.size()));
-    for (const std::string& l : r.labels) w.text(l);
-    for (uint16_t v : {r.trackOffsetX, r.trackOffsetY, r.trackHeight, r.notchSize, r.thumbWidth, r.thumbHeight}) w.u16(v);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U8(r.enabled);
+    for (int32_t v : {r.min, r.max, r.value, r.scale, r.tick}) w.U32(uint32_t(v));
+    w.U16(uint32_t(r.labels.size()));
+    for (const std::string& l : r.labels) w.Text(l);
+    for (uint16_t v : {r.trackOffsetX, r.trackOffsetY, r.trackHeight, r.notchSize, r.thumbWidth, r.thumbHeight})
+        w.U16(v);
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUIText(out, r.text, version);
     AppendUISprite(out, r.track, version);
     AppendUISprite(out, r.notch, version);
@@ -375,20 +352,20 @@ void AppendUISlider(Bytes& out, const UISliderRecord& r, int32_t version) {
 
 void AppendUICarousel(Bytes& out, const UICarouselRecord& r, int32_t version) {
     Writer w;
-    w.u8(r.enabled);
-    w.u16(uint32_t(r.labels.size()));
-    for (const std::string& l : r.labels) w.text(l);
-    w.u16(uint32_t(r.icons.size()));
+    w.U8(r.enabled);
+    w.U16(uint32_t(r.labels.size()));
+    for (const std::string& l : r.labels) w.Text(l);
+    w.U16(uint32_t(r.icons.size()));
     if (r.labels.empty())
-        for (int32_t icon : r.icons) w.u32(uint32_t(icon));
-    w.u16(r.idCountOverride >= 0 ? uint32_t(r.idCountOverride) : uint32_t(r.ids.size()));
-    for (int32_t id : r.ids) w.u32(uint32_t(id));
-    w.u16(r.selectedIndex);
-    for (uint16_t v : {r.buttonWidth, r.buttonHeight, r.buttonOffset}) w.u16(v);
-    for (uint8_t b : r.contentMargin) w.u8(b);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+        for (int32_t icon : r.icons) w.U32(uint32_t(icon));
+    w.U16(r.idCountOverride >= 0 ? uint32_t(r.idCountOverride) : uint32_t(r.ids.size()));
+    for (int32_t id : r.ids) w.U32(uint32_t(id));
+    w.U16(r.selectedIndex);
+    for (uint16_t v : {r.buttonWidth, r.buttonHeight, r.buttonOffset}) w.U16(v);
+    for (uint8_t b : r.contentMargin) w.U8(b);
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUIText(out, r.text, version);
     AppendUISprite(out, r.button, version);
     AppendUISprite(out, r.background, version);
@@ -396,29 +373,29 @@ void AppendUICarousel(Bytes& out, const UICarouselRecord& r, int32_t version) {
 
 void AppendUIPagedLayer(Bytes& out, const UIPagedLayerRecord& r, int32_t version) {
     Writer w;
-    w.u8(r.staticPages);
-    w.u8(r.currentPage);
-    w.u16(uint32_t(r.labels.size()));
-    for (const std::string& l : r.labels) w.text(l);
-    w.u16(uint32_t(r.icons.size()));
-    for (int32_t icon : r.icons) w.u32(uint32_t(icon));
-    for (uint8_t b : r.contentMargin) w.u8(b);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U8(r.staticPages);
+    w.U8(r.currentPage);
+    w.U16(uint32_t(r.labels.size()));
+    for (const std::string& l : r.labels) w.Text(l);
+    w.U16(uint32_t(r.icons.size()));
+    for (int32_t icon : r.icons) w.U32(uint32_t(icon));
+    for (uint8_t b : r.contentMargin) w.U8(b);
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUISprite(out, r.background, version);
 }
 
 void AppendUIPagedLayerHeader(Bytes& out, const UIPagedLayerHeaderRecord& r, int32_t version) {
     Writer w;
-    w.u8(r.enabled);
-    for (uint16_t v : {r.headerSize, r.spacing, r.iconSize, r.disabledIconSize, r.disabledIconInset}) w.u16(v);
-    w.u8(r.useToggleVisuals);
+    w.U8(r.enabled);
+    for (uint16_t v : {r.headerSize, r.spacing, r.iconSize, r.disabledIconSize, r.disabledIconInset}) w.U16(v);
+    w.U8(r.useToggleVisuals);
     WriteMargins(w, r.contentMargin, r.headerMargin);
-    w.u16(r.linkedLayer);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U16(r.linkedLayer);
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUISprite(out, r.background, version);
     AppendUISprite(out, r.disabledIcon, version);
     AppendUISprite(out, r.header, version);
@@ -427,17 +404,17 @@ void AppendUIPagedLayerHeader(Bytes& out, const UIPagedLayerHeaderRecord& r, int
 
 void AppendUIPagedCarousel(Bytes& out, const UIPagedCarouselRecord& r, int32_t version) {
     Writer w;
-    for (uint8_t b : {r.enabled, r.staticPages, r.currentPage, r.displayMode}) w.u8(b);
-    w.u16(r.fadeSize);
-    w.u8(uint8_t(r.pageSpacing));
-    for (uint16_t v : {r.buttonWidth, r.buttonHeight, r.buttonOffset}) w.u16(v);
-    w.f32(r.visibility);
-    w.f32(r.scale);
-    w.u8(r.allowInput);
+    for (uint8_t b : {r.enabled, r.staticPages, r.currentPage, r.displayMode}) w.U8(b);
+    w.U16(r.fadeSize);
+    w.U8(uint8_t(r.pageSpacing));
+    for (uint16_t v : {r.buttonWidth, r.buttonHeight, r.buttonOffset}) w.U16(v);
+    w.F32(r.visibility);
+    w.F32(r.scale);
+    w.U8(r.allowInput);
     WriteMargins(w, r.bodyMargin, r.pageMargin);
-    w.u8(r.transparency);
-    w.u32(r.rgb);
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
     AppendUISprite(out, r.button, version);
     AppendUISprite(out, r.background, version);
     AppendUISprite(out, r.entryBackground, version);

@@ -1,11 +1,13 @@
-// shaderembed <out.cpp> <namespace> [-C <folder>] <file>...: writes string
-// tables in the given namespace, g_shaderFileNames and g_shaderInlineData,
-// one entry per file in the order given: the Base64 of the file's name and
-// the Base64 of its zlib-compressed text. Files named after "-C <folder>"
-// are read from that folder and keep their path relative to it as their
-// name (as includes name them), and the folder goes into a third table,
-// g_shaderFolders; other files are named by their last path part alone.
-// Exits 1 when a file cannot be read or the output cannot be written.
+// shaderembed <out.cpp> <namespace> [-C <folder>] <file>...: writes, in the
+// given namespace, g_shaderTables (a graphics::ShaderSourceTables) over
+// string tables with one entry per file in the order given: the Base64 of
+// the file's name and the Base64 of its zlib-compressed text. Files named
+// after "-C <folder>" are read from that folder and keep their path
+// relative to it as their name (as includes name them), and the folder goes
+// into a third table; other files are named by their last path part alone.
+// The output file itself is the tables' reference: a disk copy older than
+// it is stale. Exits 1 when a file cannot be read or the output cannot be
+// written.
 #include <zlib.h>
 
 #include <cstdio>
@@ -94,14 +96,19 @@ int main(int argc, char** argv) {
     }
     std::ostringstream out;
     out << "// Made by shaderembed from the shader files; edit those instead.\n"
+        << "#include \"graphics/shaderlib/shader_source_library.h\"\n\n"
         << "namespace " << argv[2] << " {\n\n"
-        << "extern const int g_shaderCount = " << names.size() << ";\n"
-        << "extern const char* const g_shaderFileNames[] = {\n";
+        << "namespace {\n\n"
+        << "const char* const g_shaderFileNames[] = {\n";
     for (const std::string& name : names) WriteLiteral(out, name);
-    out << "};\nextern const char* const g_shaderInlineData[] = {\n";
+    out << "};\nconst char* const g_shaderInlineData[] = {\n";
     for (const std::string& text : data) WriteLiteral(out, text);
-    out << "};\nextern const char* const g_shaderFolders[] = {\n";
+    out << "};\nconst char* const g_shaderFolders[] = {\n";
     for (const std::string& name : folders) WriteLiteral(out, name);
+    out << "};\n\n}  // namespace\n\n"
+        << "extern const tvk::graphics::ShaderSourceTables g_shaderTables = {\n    " << names.size()
+        << ", g_shaderFileNames, g_shaderInlineData, g_shaderFolders,\n";
+    WriteLiteral(out, argv[1]);
     out << "};\n\n}  // namespace " << argv[2] << "\n";
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
     file << out.str();

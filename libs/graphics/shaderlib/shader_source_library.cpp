@@ -11,6 +11,10 @@
 #include "tvl/string/base64.h"
 #include "tvl/string/zip_inflate.h"
 
+#ifndef TVK_SHADER_SOURCE_ROOT
+#define TVK_SHADER_SOURCE_ROOT ""
+#endif
+
 namespace tvk::graphics {
 
 namespace {
@@ -42,6 +46,17 @@ int64_t ShaderLibraryCompilationTime() {
     tm.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&tm));
 }
+
+ShaderDiskPolicy ShaderDiskPolicy::ForThisBuild(bool forcedInRelease, const char* rootName) {
+#ifdef TVK_SHADER_DISK_RELOAD
+    constexpr bool developerBuild = true;
+#else
+    constexpr bool developerBuild = false;
+#endif
+    return ShaderDiskPolicy{developerBuild, developerBuild || forcedInRelease, rootName};
+}
+
+const char* ShaderSourceLibrary::BuildSourceRoot() { return TVK_SHADER_SOURCE_ROOT; }
 
 ShaderSourceLibrary::ShaderSourceLibrary(const ShaderSourceTables& tables, std::string sourceRoot,
                                          const ShaderDiskPolicy& policy)

@@ -23,6 +23,10 @@ struct ShaderDiskPolicy {
     bool m_forcedCopies = false;
     // How ForceFileLoading() names the source root in its log line.
     const char* m_rootName = "SOURCE_ROOT";
+
+    // This build's: a developer build takes newer copies and forced ones; a
+    // release build takes forced ones only when `forcedInRelease`.
+    static ShaderDiskPolicy ForThisBuild(bool forcedInRelease, const char* rootName);
 };
 
 struct ShaderSourceTables {
@@ -40,6 +44,8 @@ public:
     static constexpr int MAX_INCLUDES = 100;
 
     ShaderSourceLibrary(const ShaderSourceTables& tables, std::string sourceRoot, const ShaderDiskPolicy& policy);
+    // The checkout this program was built from, where disk copies are read.
+    static const char* BuildSourceRoot();
 
     int GetCount() const { return m_tables.m_count; }
     bool InTable(int index) const { return index >= 0 && index < m_tables.m_count; }

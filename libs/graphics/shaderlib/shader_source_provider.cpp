@@ -1,19 +1,9 @@
 #include "graphics/shaderlib/shader_source_provider.h"
 
-#ifndef TVK_SHADER_SOURCE_ROOT
-#define TVK_SHADER_SOURCE_ROOT ""
-#endif
-#ifndef TVK_SHADER_REFERENCE_PATH
-#define TVK_SHADER_REFERENCE_PATH ""
-#endif
-
 // Made at build time from the files under the four sourcefiles folders, in
 // resource order.
 namespace tvk::graphics::generated {
-extern const int g_shaderCount;
-extern const char* const g_shaderFileNames[];
-extern const char* const g_shaderInlineData[];
-extern const char* const g_shaderFolders[];
+extern const ShaderSourceTables g_shaderTables;
 }  // namespace tvk::graphics::generated
 
 namespace tvk::graphics {
@@ -22,19 +12,9 @@ namespace {
 
 // Disk text replaces code built into the program: only a developer build
 // takes it, newer or forced.
-constexpr bool DiskReloadEnabled() {
-#ifdef TVK_SHADER_DISK_RELOAD
-    return true;
-#else
-    return false;
-#endif
-}
-
 ShaderSourceLibrary& Library() {
-    static ShaderSourceLibrary library(
-        ShaderSourceTables{generated::g_shaderCount, generated::g_shaderFileNames, generated::g_shaderInlineData,
-                           generated::g_shaderFolders, TVK_SHADER_REFERENCE_PATH},
-        TVK_SHADER_SOURCE_ROOT, ShaderDiskPolicy{DiskReloadEnabled(), DiskReloadEnabled(), "SOURCE_ROOT"});
+    static ShaderSourceLibrary library(generated::g_shaderTables, ShaderSourceLibrary::BuildSourceRoot(),
+                                       ShaderDiskPolicy::ForThisBuild(false, "SOURCE_ROOT"));
     return library;
 }
 

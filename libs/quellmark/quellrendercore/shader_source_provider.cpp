@@ -5,19 +5,9 @@
 #include "graphics/shaderlib/shader_source_library.h"
 #include "hal/render/device/render_device.h"
 
-#ifndef TVK_SHADER_SOURCE_ROOT
-#define TVK_SHADER_SOURCE_ROOT ""
-#endif
-#ifndef TVK_SHADER_REFERENCE_PATH
-#define TVK_SHADER_REFERENCE_PATH ""
-#endif
-
 // Made at build time from the files under shaders/, in resource order.
 namespace tvk::qmrkgraphics::generated {
-extern const int g_shaderCount;
-extern const char* const g_shaderFileNames[];
-extern const char* const g_shaderInlineData[];
-extern const char* const g_shaderFolders[];
+extern const graphics::ShaderSourceTables g_shaderTables;
 }  // namespace tvk::qmrkgraphics::generated
 
 namespace tvk::qmrkgraphics {
@@ -26,20 +16,14 @@ namespace {
 
 // Developer builds reload newer files from the checkout; any build reads
 // them once loading from disk is forced.
-constexpr bool DiskReloadEnabled() {
-#ifdef TVK_SHADER_DISK_RELOAD
-    return true;
-#else
-    return false;
-#endif
-}
-
 graphics::ShaderSourceLibrary& Library() {
     static graphics::ShaderSourceLibrary library(
-        graphics::ShaderSourceTables{std::min(generated::g_shaderCount, SHADER_RESOURCE_COUNT),
-                                     generated::g_shaderFileNames, generated::g_shaderInlineData,
-                                     generated::g_shaderFolders, TVK_SHADER_REFERENCE_PATH},
-        TVK_SHADER_SOURCE_ROOT, graphics::ShaderDiskPolicy{DiskReloadEnabled(), true, "VYR_ROOT"});
+        [] {
+            graphics::ShaderSourceTables tables = generated::g_shaderTables;
+            tables.m_count = std::min(tables.m_count, SHADER_RESOURCE_COUNT);
+            return tables;
+        }(),
+        graphics::ShaderSourceLibrary::BuildSourceRoot(), graphics::ShaderDiskPolicy::ForThisBuild(true, "VYR_ROOT"));
     return library;
 }
 

@@ -31,17 +31,6 @@ bool PressableComponent::UpdateState(bool pressed, bool held, bool over) {
     }
 }
 
-namespace {
-
-// The tint of a style sheet's group of two (rgb, alpha).
-void LoadTint(Component& c, const StyleSheet& sheet, const char* rgbName, const char* alphaName) {
-    if (const std::optional<uint8_t> a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry(alphaName), true)) c.SetAlpha(*a);
-    if (const std::optional<uint32_t> rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry(rgbName), true))
-        c.SetRGB(*rgb);
-}
-
-}  // namespace
-
 Button::Button() : PressableComponent(ButtonElement::BEHAVIOUR_1, ButtonElement::TRIGGER_PRESS) {
     m_textData.SetTextHAlign(graphics::FontAlign::CENTRE);
     m_textData.SetTextVAlign(graphics::FontAlign::CENTRE);
@@ -63,7 +52,7 @@ bool Button::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
 }
 
 void Button::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    LoadTint(*this, sheet, "button.tint.rgb", "button.tint.alpha");
+    LoadStyleSheetTint(sheet, "button.tint.rgb", "button.tint.alpha");
     m_contentMargin.LoadFromStylesheet(FindStyleEntry("button.content.margin.horizontal"), sheet);
     m_textData.LoadStyleSheetTextData(FindStyleEntry("button.text.font"), sheet);
     m_spriteData.LoadStyleSheetSpriteData(FindStyleEntry("button.sprite"), sheet);
@@ -136,7 +125,7 @@ bool Check::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
 }
 
 void Check::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    LoadTint(*this, sheet, "check.tint.rgb", "check.tint.alpha");
+    LoadStyleSheetTint(sheet, "check.tint.rgb", "check.tint.alpha");
     sheet.LoadPropertyValueIfSet(m_boxSize, FindStyleEntry("check.buttonsize"), true);
     sheet.LoadPropertyValueIfSet(m_alignment, FindStyleEntry("check.alignment"), true);
     m_textData.LoadStyleSheetTextData(FindStyleEntry("check.text.font"), sheet);

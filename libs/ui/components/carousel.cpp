@@ -75,8 +75,7 @@ bool Carousel::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
 }
 
 void Carousel::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("carousel.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("carousel.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "carousel.tint.rgb", "carousel.tint.alpha");
     sheet.LoadPropertyValueIfSet(m_buttonWidth, FindStyleEntry("carousel.button.width"), true);
     sheet.LoadPropertyValueIfSet(m_buttonHeight, FindStyleEntry("carousel.button.height"), true);
     sheet.LoadPropertyValueIfSet(m_buttonOffset, FindStyleEntry("carousel.button.offset"), true);

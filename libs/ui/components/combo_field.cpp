@@ -17,6 +17,7 @@
 #include "logger/logger.h"
 #include "math/colour/packed_colour.h"
 #include "tvl/string/text_conversion.h"
+#include "ui/components/dropdown_body.h"
 #include "ui/stylesheets/style_sheet.h"
 
 namespace tvk::ui {
@@ -112,8 +113,7 @@ bool ComboField::DecodeTypedComponentProperties(Packet& packet, int32_t version)
 }
 
 void ComboField::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("combo.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("combo.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "combo.tint.rgb", "combo.tint.alpha");
     sheet.LoadPropertyValueIfSet(m_dropdownMaxVisibleEntries, FindStyleEntry("combo.numentries"), true);
     sheet.LoadPropertyValueIfSet(m_entryHeight, FindStyleEntry("combo.entryheight"), true);
     sheet.LoadPropertyValueIfSet(m_buttonSize, FindStyleEntry("combo.button.size"), true);
@@ -511,15 +511,11 @@ int32_t ComboField::ScrollComboField(int32_t delta) {
 }
 
 int32_t ComboField::ScrollComboFieldWithScaling(int32_t steps) {
-    if (steps == 0) return 0;
-    return ScrollComboField(int32_t(float(steps) * 0.25f * float(m_entryHeight)));
+    return ScrollComboField(DropdownBody::WheelDistance(steps, m_entryHeight));
 }
 
 void ComboField::ApplyPendingScroll() {
-    if (m_pendingScroll == 0) return;
-    ScrollComboField(m_pendingScroll);
-    m_pendingScroll /= 2;
-    if (m_pendingScroll >= -1 && m_pendingScroll <= 1) m_pendingScroll = 0;
+    DropdownBody::EasePendingScroll(m_pendingScroll, [this](int32_t delta) { ScrollComboField(delta); });
 }
 
 bool ComboField::GetEntryIndexAtPos(int32_t x, int32_t y, math::Vector2T<float> pointer, uint16_t& out) const {
@@ -677,17 +673,13 @@ void ComboField::DrawFocus(const ComponentDependencies& dependencies) {
 
 void ComboField::MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) {
     if (GetAlpha() == 0 || dependencies.m_core == nullptr) return;
-    if (m_hasFocus && m_dropdownOpenProgress < 1.0f)
+    if (m_hasFocus)
         m_dropdownOpenProgress =
-            std::min(m_dropdownOpenProgress + frameStep * 6.6666665f / m_dropdownExpandTimeMultiplier, 1.0f);
+            DropdownBody::Unroll(m_dropdownOpenProgress, frameStep, m_dropdownExpandTimeMultiplier);
     DrawInputBox(dependencies, x, y);
     m_dropdownX = x;
-    m_dropdownY = y + GetCurrentHeight() + 2;
-    const int32_t below = GetDropdownHeight() + m_bodySprite.GetVisualMargin().GetHeight();
-    if (dependencies.m_scaleManager != nullptr &&
-        dependencies.m_scaleManager->ScreenToInterfaceSize(int(graphics::MW7Core::GetBackBufferHeight()), true) <
-            m_dropdownY + below)
-        m_dropdownY = y - below - 2;
+    m_dropdownY = DropdownBody::Place(dependencies, y, GetCurrentHeight(),
+                                      GetDropdownHeight() + m_bodySprite.GetVisualMargin().GetHeight());
 }
 
 void ComboField::DrawInputBox(const ComponentDependencies& dependencies, int32_t x, int32_t y) {
@@ -751,29 +743,12 @@ void ComboField::DrawInputBoxContents(const ComponentDependencies& dependencies,
 
 void ComboField::DrawEntries(const ComponentDependencies& dependencies, int32_t x, int32_t y) {
     graphics::MW7Core& core = *dependencies.m_core;
-    if (&m_bodySprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) !=
-        &DataStatus::READY)
-        return;
-    const shared_ptr<graphics::SpriteAtlasReference>& body = m_bodySprite.GetSpriteAtlasReference();
-    if (!body) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return;
-    }
-    if (!body->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas!");
-        return;
-    }
     graphics::ClippingState guard(&core);
-    core.SetClippingRectToViewport();
     int32_t bx = x, by = y, bw = GetCurrentWidth();
     int32_t bh = int32_t(m_dropdownOpenProgress * float(GetDropdownHeight())) + m_bodySprite.GetVisualMargin().GetHeight();
-    if (const render::Texture* texture = body->GetSpriteAtlas()->GetHALTexture().get())
-        m_bodySprite.DrawSpriteSlice(core, bx, by, bw, bh, math::Multiply(GetRGBA(), m_bodySprite.GetSpriteRGBA()),
-                                     body->GetSpriteAtlas()->GetSpriteRenderMapping(body->GetSpriteIndex()).m_uvRect,
-                                     texture, 0.0f);
-    if (dependencies.m_fontManager == nullptr || dependencies.m_fontHelpers == nullptr) return;
-    const shared_ptr<graphics::Font>& font = dependencies.m_fontManager->GetFont(m_textData.GetTextFontID());
-    if (!font) return;
+    graphics::Font* font =
+        DropdownBody::Draw(dependencies, m_bodySprite, m_textData.GetTextFontID(), bx, by, bw, bh, GetRGBA());
+    if (font == nullptr) return;
     BodyMargin().ApplyTo(bx, by, bw, bh);
     core.SetClippingRectangle(bx, by, bw, bh, true);
     const bool bar = ScrollbarNeeded();

@@ -86,6 +86,12 @@ void Component::ApplyStyleSheet() {
     LOG_ERROR("Could not access style sheet %d - packing issue?", int32_t(m_styleSheetPackID));
 }
 
+void Component::LoadStyleSheetTint(const StyleSheet& sheet, const char* rgbName, const char* alphaName) {
+    if (const std::optional<uint8_t> a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry(alphaName), true)) SetAlpha(*a);
+    if (const std::optional<uint32_t> rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry(rgbName), true))
+        SetRGB(*rgb);
+}
+
 bool Component::UpdateCurrentSize(int32_t parentWidth, int32_t parentHeight, const math::Rect<int>&) {
     const int32_t oldWidth = m_currentWidth;
     const int32_t oldHeight = m_currentHeight;

@@ -192,6 +192,9 @@ public:
     const std::string& GetDebugName() const { return m_debugName; }
 
 protected:
+    // The tint a style sheet gives as its pair of entries (rgb, alpha); what
+    // the sheet leaves unset stays.
+    void LoadStyleSheetTint(const StyleSheet& sheet, const char* rgbName, const char* alphaName);
     enum Flag : uint8_t {
         FLAG_ENABLED = 1 << 0,
         FLAG_INITIALLY_HIDDEN = 1 << 1,

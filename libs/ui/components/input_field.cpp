@@ -74,8 +74,7 @@ bool InputField::DecodeTypedComponentProperties(Packet& packet, int32_t version)
 }
 
 void InputField::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("input.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("input.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "input.tint.rgb", "input.tint.alpha");
     m_contentMargin.LoadFromStylesheet(FindStyleEntry("input.content.margin.horizontal"), sheet);
     m_textData.LoadStyleSheetTextData(FindStyleEntry("input.text.font"), sheet);
     m_sprite.LoadStyleSheetSpriteData(FindStyleEntry("input.sprite"), sheet);

@@ -61,8 +61,7 @@ bool GroupBox::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
 }
 
 void GroupBox::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("groupbox.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("groupbox.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "groupbox.tint.rgb", "groupbox.tint.alpha");
     sheet.LoadPropertyValueIfSet(m_headerX, FindStyleEntry("groupbox.header.offset.x"), true);
     sheet.LoadPropertyValueIfSet(m_headerY, FindStyleEntry("groupbox.header.offset.y"), true);
     sheet.LoadPropertyValueIfSet(m_headerWidth, FindStyleEntry("groupbox.header.width"), true);

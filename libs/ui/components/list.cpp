@@ -14,6 +14,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "logger/logger.h"
 #include "math/colour/packed_colour.h"
+#include "ui/components/dropdown_body.h"
 #include "ui/components/dropdown_header.h"
 #include "ui/stylesheets/style_sheet.h"
 
@@ -122,8 +123,7 @@ bool List::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
 }
 
 void List::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("list.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("list.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "list.tint.rgb", "list.tint.alpha");
     sheet.LoadPropertyValueIfSet(m_dropdownNumEntries, FindStyleEntry("list.dropdown.numentries"), true);
     sheet.LoadPropertyValueIfSet(m_entryHeight, FindStyleEntry("list.entryheight"), true);
     sheet.LoadPropertyValueIfSet(m_entryIconScale, FindStyleEntry("list.entryiconscale"), true);
@@ -357,15 +357,11 @@ int32_t List::ScrollList(int32_t delta) {
 }
 
 int32_t List::ScrollListWithScaling(int32_t wheelSteps) {
-    if (wheelSteps == 0) return 0;
-    return ScrollList(int32_t(float(wheelSteps) * 0.25f * float(m_entryHeight)));
+    return ScrollList(DropdownBody::WheelDistance(wheelSteps, m_entryHeight));
 }
 
 void List::ApplyPendingScroll() {
-    if (m_pendingScroll == 0) return;
-    ScrollList(m_pendingScroll);
-    m_pendingScroll /= 2;
-    if (m_pendingScroll >= -1 && m_pendingScroll <= 1) m_pendingScroll = 0;
+    DropdownBody::EasePendingScroll(m_pendingScroll, [this](int32_t delta) { ScrollList(delta); });
 }
 
 bool List::GetEntryIndexAtPos(int32_t x, int32_t y, math::Vector2T<float> pointer, uint16_t& out) const {
@@ -519,17 +515,13 @@ void List::MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_
         DrawEntries(dependencies, x, y);
         return;
     }
-    if (m_isDropdownOpen && m_dropdownOpenProgress < 1.0f)
+    if (m_isDropdownOpen)
         m_dropdownOpenProgress =
-            std::min(m_dropdownOpenProgress + frameStep * 6.6666665f / m_dropdownExpandTimeMultiplier, 1.0f);
+            DropdownBody::Unroll(m_dropdownOpenProgress, frameStep, m_dropdownExpandTimeMultiplier);
     DrawDropdown(dependencies, x, y);
     m_dropdownX = x;
-    m_dropdownY = y + GetCurrentHeight() + 2;
-    const int32_t below = GetDropdownListHeight() + BodyMargin().GetHeight();
-    if (dependencies.m_scaleManager != nullptr &&
-        dependencies.m_scaleManager->ScreenToInterfaceSize(int(graphics::MW7Core::GetBackBufferHeight()), true) <
-            m_dropdownY + below)
-        m_dropdownY = y - below - 2;
+    m_dropdownY = DropdownBody::Place(dependencies, y, GetCurrentHeight(),
+                                      GetDropdownListHeight() + BodyMargin().GetHeight());
 }
 
 void List::DrawEntryText(const ComponentDependencies& dependencies, const graphics::Font& font, uint32_t index,
@@ -565,31 +557,14 @@ void List::DrawEntryText(const ComponentDependencies& dependencies, const graphi
 
 void List::DrawEntries(const ComponentDependencies& dependencies, int32_t x, int32_t y) {
     graphics::MW7Core& core = *dependencies.m_core;
-    if (&m_bodySprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) !=
-        &DataStatus::READY)
-        return;
-    const shared_ptr<graphics::SpriteAtlasReference>& body = m_bodySprite.GetSpriteAtlasReference();
-    if (!body) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return;
-    }
-    if (!body->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas!");
-        return;
-    }
     graphics::ClippingState guard(&core);
-    core.SetClippingRectToViewport();
     const Margin m = BodyMargin();
     int32_t bx = x, by = y, bw = GetCurrentWidth();
     int32_t bh = IsDropdown() ? int32_t(m_dropdownOpenProgress * float(GetDropdownListHeight()) + float(m.GetHeight()))
                               : GetCurrentHeight();
-    if (const render::Texture* texture = body->GetSpriteAtlas()->GetHALTexture().get())
-        m_bodySprite.DrawSpriteSlice(core, bx, by, bw, bh, math::Multiply(GetRGBA(), m_bodySprite.GetSpriteRGBA()),
-                                     body->GetSpriteAtlas()->GetSpriteRenderMapping(body->GetSpriteIndex()).m_uvRect,
-                                     texture, 0.0f);
-    if (dependencies.m_fontManager == nullptr || dependencies.m_fontHelpers == nullptr) return;
-    const shared_ptr<graphics::Font>& font = dependencies.m_fontManager->GetFont(m_textData.GetTextFontID());
-    if (!font) return;
+    graphics::Font* font =
+        DropdownBody::Draw(dependencies, m_bodySprite, m_textData.GetTextFontID(), bx, by, bw, bh, GetRGBA());
+    if (font == nullptr) return;
     m.ApplyTo(bx, by, bw, bh);
     core.SetClippingRectangle(bx, by, bw, bh, true);
     const bool bar = IsScrollBarNeeded();

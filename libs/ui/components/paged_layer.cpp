@@ -71,8 +71,7 @@ bool PagedLayer::DecodeTypedComponentProperties(Packet& packet, int32_t version)
 }
 
 void PagedLayer::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("pagedlayer.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("pagedlayer.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "pagedlayer.tint.rgb", "pagedlayer.tint.alpha");
     m_contentMargin.LoadFromStylesheet(FindStyleEntry("pagedlayer.content.margin.horizontal"), sheet);
     m_background.LoadStyleSheetSpriteData(FindStyleEntry("pagedlayer.background.sprite"), sheet);
 }

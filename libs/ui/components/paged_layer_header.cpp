@@ -62,9 +62,7 @@ bool PagedLayerHeader::DecodeTypedComponentProperties(Packet& packet, int32_t ve
 }
 
 void PagedLayerHeader::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("pagedlayerheader.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("pagedlayerheader.tint.rgb"), true))
-        SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "pagedlayerheader.tint.rgb", "pagedlayerheader.tint.alpha");
     sheet.LoadPropertyValueIfSet(m_pageHeaderSize, FindStyleEntry("pagedlayerheader.pageheader.size"), true);
     sheet.LoadPropertyValueIfSet(m_iconSize, FindStyleEntry("pagedlayerheader.pageheader.iconsize"), true);
     sheet.LoadPropertyValueIfSet(m_spacing, FindStyleEntry("pagedlayerheader.pageheader.spacing"), true);

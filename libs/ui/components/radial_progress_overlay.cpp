@@ -36,10 +36,7 @@ bool RadialProgressOverlay::DecodeTypedComponentProperties(Packet& packet, int32
 }
 
 void RadialProgressOverlay::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("radialprogressoverlay.tint.alpha"), true))
-        SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("radialprogressoverlay.tint.rgb"), true))
-        SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "radialprogressoverlay.tint.rgb", "radialprogressoverlay.tint.alpha");
     const std::pair<Flag, const char*> flags[] = {{AUTO_TIMER, "radialprogressoverlay.autotimer"},
                                                   {REVERSE, "radialprogressoverlay.reverse"},
                                                   {FLIP_H, "radialprogressoverlay.flip.h"},

@@ -96,8 +96,7 @@ bool RadioGroup::DecodeTypedComponentProperties(Packet& packet, int32_t version)
 }
 
 void RadioGroup::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("radiogroup.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("radiogroup.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "radiogroup.tint.rgb", "radiogroup.tint.alpha");
     const std::pair<uint8_t*, const char*> values[] = {
         {&m_numColumns, "radiogroup.numcolumns"},
         {&m_spacing, "radiogroup.spacing"},

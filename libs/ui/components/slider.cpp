@@ -113,8 +113,7 @@ bool Slider::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
 }
 
 void Slider::LoadStyleSheetVisuals(const StyleSheet& sheet) {
-    if (const auto a = sheet.GetPropertyValue<uint8_t>(FindStyleEntry("slider.tint.alpha"), true)) SetAlpha(*a);
-    if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("slider.tint.rgb"), true)) SetRGB(*rgb);
+    LoadStyleSheetTint(sheet, "slider.tint.rgb", "slider.tint.alpha");
     const std::pair<uint16_t*, const char*> sizes[] = {
         {&m_trackOffsetX, "slider.track.offset.x"}, {&m_trackOffsetY, "slider.track.offset.y"},
         {&m_trackHeight, "slider.track.height"},    {&m_notchSize, "slider.notch.size"},

@@ -445,15 +445,9 @@ TEST_F(ComboFieldTest, ClosedAndOpenFieldsDrawAsTheGoldenShows) {
     const std::vector<std::string> trees = {"Ash", "Beech", "Alder", "Birch", "Apple", "Acacia", "Aspen"};
     const auto make = [&](int32_t firstId, int32_t width) {
         auto f = Field(trees, 3);
-        f->SetCurrentWidth(width);
-        f->SetCurrentHeight(18);
-        f->SetEntryHeight(12);
-        f->GetScrollBar().SetSize(8);
-        f->GetScrollBar().SetButtonSize(6);
         // Header and button bands: normal, mouse over, pressed, disabled.
-        GiveDropdownSprites(firstId, f->GetHeaderSprite(), {0x303048FFu, 0x404060FFu, 0x505078FFu, 0x303030FFu},
-                            f->GetButtonSprite(), {0x8080C0FFu, 0xA0A0E0FFu, 0xC0C0FFFFu, 0x606060FFu},
-                            f->GetBodySprite(), 0x202030FFu, f->GetScrollBar());
+        DressDropdown(*f, firstId, width, {0x303048FFu, 0x404060FFu, 0x505078FFu, 0x303030FFu},
+                      {0x8080C0FFu, 0xA0A0E0FFu, 0xC0C0FFFFu, 0x606060FFu}, 0x202030FFu);
         return f;
     };
     // Closed: the selected label in the header.

@@ -217,18 +217,12 @@ TEST_F(ListDrawTest, DropdownHeaderRowsAndScrollBarDrawAsTheGoldenShows) {
     ComponentDependencies deps = DrawDependencies(host);
     const auto make = [&](int32_t firstId, int32_t width) {
         auto list = make_shared<List>(&host);
-        list->SetCurrentWidth(width);
-        list->SetCurrentHeight(18);
-        list->SetEntryHeight(12);
         list->SetDropdownNumEntries(3);
         list->GetTextData().SetTextFontID(int32_t(kSheetGroup));
         for (int32_t id = 0; id < 6; ++id) list->AddEntry("Row " + std::to_string(id), id);
-        list->GetScrollBar().SetSize(8);
-        list->GetScrollBar().SetButtonSize(6);
         // Header and button bands: normal, mouse over, pressed, disabled.
-        GiveDropdownSprites(firstId, list->GetHeaderSprite(), {0x304830FFu, 0x406040FFu, 0x507850FFu, 0x303030FFu},
-                            list->GetButtonSprite(), {0x80C080FFu, 0xA0E0A0FFu, 0xC0FFC0FFu, 0x606060FFu},
-                            list->GetBodySprite(), 0x203020FFu, list->GetScrollBar());
+        DressDropdown(*list, firstId, width, {0x304830FFu, 0x406040FFu, 0x507850FFu, 0x303030FFu},
+                      {0x80C080FFu, 0xA0E0A0FFu, 0xC0FFC0FFu, 0x606060FFu}, 0x203020FFu);
         return list;
     };
     // Open, scrolled one row down, the pointer over its second shown row;

@@ -53,6 +53,19 @@ protected:
         Give(bar.GetButton(), firstId + 4, {0xC00000FFu, 0xFF4040FFu, 0xFF8080FFu, 0x602020FFu});
         Give(bar.GetHandle(), firstId + 5, {0x00A000FFu, 0x40FF40FFu, 0x80FF80FFu, 0x206020FFu});
     }
+    // A dropdown (a list's or a combo field's) of the width, 18 high, with
+    // rows of 12 and a scroll bar of 8 with buttons of 6, dressed as above.
+    template <class Dropdown>
+    void DressDropdown(Dropdown& d, int32_t firstId, int32_t width, const std::vector<uint32_t>& headerBands,
+                       const std::vector<uint32_t>& buttonBands, uint32_t bodyColour) {
+        d.SetCurrentWidth(width);
+        d.SetCurrentHeight(18);
+        d.SetEntryHeight(12);
+        d.GetScrollBar().SetSize(8);
+        d.GetScrollBar().SetButtonSize(6);
+        GiveDropdownSprites(firstId, d.GetHeaderSprite(), headerBands, d.GetButtonSprite(), buttonBands,
+                            d.GetBodySprite(), bodyColour, d.GetScrollBar());
+    }
     // "" when the picture matches golden/<name> (see CompareWithGoldenWithin).
     std::string CompareWithGolden(const std::vector<uint32_t>& picture, int w, int h, const char* name) {
         tvk::test::GoldenTolerance within;

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "core/assert.h"
+#include "core/self_test_check.h"
 #include "quellclient/minimenu/op_group.h"
+#include "quellclient/minimenu/op_group_self_test.h"
 #include "quellmark/torvik3/dash3d/world/entity_highlight.h"
 #include "tvl/memory/shared_ptr.h"
 
@@ -15,14 +16,7 @@ namespace {
 // build produced them.
 constexpr const char* REPORT_FILE = "projects/quellclient/test/HighlightManagerTest";
 
-#define TVK_HIGHLIGHT_CHECK(cond)                                    \
-    do {                                                             \
-        if (!(cond)) {                                               \
-            ::tvk::LogAssert(#cond, REPORT_FILE, __LINE__, nullptr); \
-            TVK_DEBUG_TRAP();                                        \
-            return false;                                            \
-        }                                                            \
-    } while (0)
+#define TVK_HIGHLIGHT_CHECK(cond) TVK_SELF_TEST_CHECK(cond, REPORT_FILE)
 
 constexpr int32_t SLOT_ID = 123;
 constexpr int32_t CREATION_CYCLE = 456;
@@ -31,14 +25,6 @@ const vd2lib::CoordGrid COORD(0, 50, 50);
 const int32_t PACKED_COORD = COORD.ToBitPacked();
 const int64_t KEY = UniqueStaticEntityKey(TYPE_ID, PACKED_COORD);
 const std::string PLAYER_NAME = "Tester";
-
-OpGroup MakeGroup(int32_t type, const char* name, std::initializer_list<std::pair<size_t, const char*>> ops) {
-    OpGroup group;
-    group.m_type = type;
-    group.m_name = name;
-    for (const auto& [slot, op] : ops) group.m_ops[slot] = op;
-    return group;
-}
 
 // The eight steps every keyed category shares; `add`, `remove`, `held` and
 // `applied` are the category's own operations.
@@ -151,8 +137,9 @@ bool HighlightManagerTest::TestAddAndQueryLocTypeHighlight(HighlightManager& man
 // Op groups compare as whole values: groupB shares "Examine" with groupA
 // and still is not held where groupA is.
 bool HighlightManagerTest::TestAddAndQueryOpGroupHighlight(HighlightManager& manager) {
-    const OpGroup groupA = MakeGroup(2, "Goblin (level-3)", {{0, "Attack"}, {1, "Talk-To"}, {5, "Examine"}});
-    const OpGroup groupB = MakeGroup(3, "Door", {{0, "Open"}, {5, "Examine"}});
+    const OpGroup groupA =
+        OpGroupTest::MakeGroup(2, "Goblin (level-3)", {{0, "Attack"}, {1, "Talk-To"}, {5, "Examine"}});
+    const OpGroup groupB = OpGroupTest::MakeGroup(3, "Door", {{0, "Open"}, {5, "Examine"}});
     ConfigureChannels(manager, OPGROUP);
     for (int32_t channel : {5, 6, 7}) manager.AddOpGroupHighlight(groupA, channel, false);
     TVK_HIGHLIGHT_CHECK(manager.IsOpGroupHighlighted(groupA, 5));

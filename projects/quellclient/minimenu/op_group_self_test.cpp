@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/assert.h"
+#include "core/self_test_check.h"
 
 namespace tvk::quellmark {
 
@@ -12,24 +12,7 @@ namespace {
 // whichever build produced them.
 constexpr const char* REPORT_FILE = "projects/quellclient/test/OpGroupTest";
 
-// Reported and trapped; when the trap returns (under a debugger, or a test's
-// presenter) the case still ends here, so no later check runs.
-#define TVK_OPGROUP_CHECK(cond)                                   \
-    do {                                                          \
-        if (!(cond)) {                                            \
-            ::tvk::LogAssert(#cond, REPORT_FILE, __LINE__, nullptr); \
-            TVK_DEBUG_TRAP();                                     \
-            return false;                                         \
-        }                                                         \
-    } while (0)
-
-OpGroup MakeGroup(int32_t type, const char* name, std::initializer_list<std::pair<size_t, const char*>> ops) {
-    OpGroup group;
-    group.m_type = type;
-    group.m_name = name;
-    for (const auto& [slot, op] : ops) group.m_ops[slot] = op;
-    return group;
-}
+#define TVK_OPGROUP_CHECK(cond) TVK_SELF_TEST_CHECK(cond, REPORT_FILE)
 
 }  // namespace
 
@@ -80,6 +63,15 @@ bool OpGroupTest::TestMatchPattern() {
     TVK_OPGROUP_CHECK(value1.MatchPattern(pattern6, false));
     TVK_OPGROUP_CHECK(!value1.MatchPattern(pattern6, true));
     return true;
+}
+
+OpGroup OpGroupTest::MakeGroup(int32_t type, const char* name,
+                               std::initializer_list<std::pair<size_t, const char*>> ops) {
+    OpGroup group;
+    group.m_type = type;
+    group.m_name = name;
+    for (const auto& [slot, op] : ops) group.m_ops[slot] = op;
+    return group;
 }
 
 bool OpGroupTest::RunTests() { return TestCreateFromStringMatchesInput() && TestMatchPattern(); }

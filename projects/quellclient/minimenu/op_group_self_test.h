@@ -5,8 +5,11 @@
 // that pattern matching answers as expected in loose and exact mode. A failed
 // check is reported through the assertion presenter and ends the run.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "quellclient/minimenu/op_group.h"
 
@@ -22,6 +25,9 @@ public:
     static bool TestMatchPattern();
     // "type|name|op0|...|op9": twelve fields, no terminator.
     static std::string MakeOpGroupString(int32_t type, const std::string& name, const Ops& ops);
+    // A group of the type and name with these (slot, op) texts, unsanitised:
+    // the cases of this check and of the highlight manager's.
+    static OpGroup MakeGroup(int32_t type, const char* name, std::initializer_list<std::pair<size_t, const char*>> ops);
     static bool AssertOpGroupMatchesData(const OpGroup& group, int32_t type, const std::string& opBase, const Ops& ops);
 };
 

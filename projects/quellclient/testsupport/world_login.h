@@ -2,17 +2,25 @@
 // Test support: a real client logs in to the test world's game server as
 // "tester" with a password, the server's first message placing the player
 // and rebuilding the area (login_first_message.h). Messages the server is
-// given between the start and the wait follow the login on the wire.
+// given between the start and the wait follow the login on the wire. After
+// the login a test may play the world's NPC script; at its end its client
+// goes with what the login left in statics.
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "login_first_message.h"
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/login/login_manager.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
+#include "testworld/world_messages/npc_messages.h"
 #include "wait_for.h"
 
 namespace tvk::test {
@@ -37,6 +45,31 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
     client.GetLoginAttempt().SetLoginManager(std::move(manager));
     client.GetMainStates().SetMainState(STATE_LOGIN);
     world.Game().Script({reply});
+}
+
+// The test world's NPC script sent after the login, and the client's
+// session left to take in every message of it; false when it has not
+// within the wait.
+inline bool PlayNpcWorldScript(testworld::World& world, quellmark::Client& client) {
+    const std::vector<testworld::NpcScriptMessage> script = testworld::NpcWorldScript();
+    for (const testworld::NpcScriptMessage& m : script) world.Game().SendServerMessage(m.type, m.payload);
+    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
+    return WaitFor([&] {
+        client.GetGameSession().TcpIn();
+        return client.GetGameSession().GetServerMessagesHandled() - before >= int64_t(script.size());
+    });
+}
+
+// The end of a test whose own client logged in: the client goes, and what
+// a login leaves in statics (the login name and the title screen's lines,
+// the chat history, the players' positions) is as before it.
+inline void EndLoggedInClient(std::unique_ptr<QuellClient>& app) {
+    using namespace quellmark;
+    app.reset();
+    TitleScreen::m_loginUser.clear();
+    TitleScreen::LoginMes("", "", "");
+    ChatHistory::ResetHistory();
+    ReceivePlayerPositions::Reset();
 }
 
 // False when the login did not complete within 20 s.

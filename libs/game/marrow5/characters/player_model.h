@@ -26,18 +26,12 @@
 #include "game/marrow5/characters/player_model_cache.h"
 #include "game/marrow5/characters/player_model_types.h"
 #include "game/marrow5/config/asset_lru_hash_cache.h"
+#include "game/marrow5/types/model_build_fwd.h"
 #include "tvl/containers/array.h"
 #include "tvl/memory/make_shared_pool.h"
 
-namespace tvk::graphics {
-class MW7Core;
-class Model;
-}  // namespace tvk::graphics
-
 namespace tvk::game {
 
-class AssetBuilder;
-class BuildModelMain;
 class ConfigProvider;
 class GraphicsDefaults;
 class PlayerVarDomain;

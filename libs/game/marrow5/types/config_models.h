@@ -8,25 +8,16 @@
 
 #include "constants/constants.h"
 #include "constants/rotation90.h"
+#include "game/marrow5/types/model_build_fwd.h"
 #include "tvl/shared_ptr.h"
-
-namespace tvk::graphics {
-class MW7Core;
-class Model;
-}  // namespace tvk::graphics
 
 namespace tvk::game {
 
-class AssetBuilder;
-class BuildModelMain;
 class EffectAnimType;
 class LocType;
 class LocTypeCustomisation;
 class SkyBoxType;
 enum class LocShape : uint8_t;
-template <class T, class Job>
-class BuildRequest;
-using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 using AssetJobPriority = int32_t;
 
 class ConfigModels {

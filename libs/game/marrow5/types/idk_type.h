@@ -9,23 +9,12 @@
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/model_build_fwd.h"
 #include "tvl/memory/make_shared_pool.h"
-
-namespace tvk::graphics {
-class MW7Core;
-class Model;
-}  // namespace tvk::graphics
 
 namespace tvk::game {
 
-// The asset builder and its model job live in a library above this one; a
-// kit reaches them through the hook that library installs.
-class AssetBuilder;
-class BuildModelMain;
 class PlayerModel;
-template <class T, class Job>
-class BuildRequest;
-using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 
 class IDKType final : public ConfigType<IDKType> {
 public:

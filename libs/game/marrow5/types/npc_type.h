@@ -14,15 +14,11 @@
 #include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
-#include "game/marrow5/types/record_readers.h"
 #include "game/marrow5/types/localised_text.h"
+#include "game/marrow5/types/model_build_fwd.h"
+#include "game/marrow5/types/record_readers.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
-
-namespace tvk::graphics {
-class MW7Core;
-class Model;
-}
 
 namespace tvk::game {
 
@@ -31,14 +27,7 @@ class NPCTypeList;
 class PlayerVarDomain;
 class VarContainerSparse;
 class VarDomain;
-// The asset builder and its model job live in a library above this one; an
-// NPC reaches them through the hook that library installs.
-class AssetBuilder;
-class BuildModelMain;
 class NPCTypeCustomisation;
-template <class T, class Job>
-class BuildRequest;
-using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 
 class NPCType final : public ConfigType<NPCType> {
 public:

@@ -15,27 +15,16 @@
 #include "game/marrow5/config/asset_lru_hash_cache.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/model_build_fwd.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 
-namespace tvk::graphics {
-class MW7Core;
-class Model;
-}
-
 namespace tvk::game {
 
-// The asset builder and its model job live in a library above this one; an
-// item reaches them through the hook that library installs.
-class AssetBuilder;
-class BuildModelMain;
 class ConfigProvider;
 class ObjTypeCustomisation;
 class ObjTypeList;
 class PlayerModel;
-template <class T, class Job>
-class BuildRequest;
-using ModelBuildRequest = BuildRequest<graphics::Model, BuildModelMain>;
 class ParamType;
 
 struct ObjAppearanceData {

@@ -3,20 +3,18 @@
 // copies in a developer build, and the fallbacks and assertions of broken
 // trees and stages.
 #include "graphics/shaderlib/shader_source_provider.h"
-#include "graphics/shaderlib/pack_utils.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "assert_capture.h"
+#include "graphics/shaderlib/pack_utils.h"
 #include "log_capture.h"
+#include "scoped_source_root.h"
 #include "shader_compile_fixture.h"
 
 namespace tvk::graphics {
@@ -28,29 +26,11 @@ namespace ssp = shadersourceprovider;
 const char* const MATERIALS = "libs/graphics/marrow7/materials/shaders/sourcefiles/";
 const char* const LIBRARY = "libs/graphics/shaderlib/sourcefiles/";
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tvk::test::ReadText;
 
 // A source tree of its own for one test; the real root comes back after.
-class ShaderTree {
+class ShaderTree : public tvk::test::ScopedSourceRoot<ssp::GetSourceRoot, ssp::SetSourceRoot, ssp::ClearResourceCache> {
 public:
-    ShaderTree() : m_realRoot(ssp::GetSourceRoot()) {
-        m_root = fs::temp_directory_path() /
-                 ("engine-shader-tree-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++));
-        fs::create_directories(m_root);
-        ssp::SetSourceRoot(m_root.string());
-        ssp::ClearResourceCache();
-    }
-    ~ShaderTree() {
-        ssp::SetSourceRoot(m_realRoot);
-        ssp::ClearResourceCache();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
     fs::path Write(ShaderResource resource, const std::string& text) {
         const fs::path path = PathOf(resource);
         fs::create_directories(path.parent_path());
@@ -58,11 +38,6 @@ public:
         return path;
     }
     fs::path PathOf(ShaderResource resource) const { return fs::path(GetResourcePath(resource)); }
-
-private:
-    static inline int s_counter = 0;
-    std::string m_realRoot;
-    fs::path m_root;
 };
 
 TEST(EngineShaderLibrary, TableNamesFilesInTheirFoldersAndAnswersNotFoundOutsideIt) {

@@ -579,60 +579,50 @@ const void* ShaderProgram::CommandData(const void* data, size_t /*bytes*/) {
     return data;
 }
 
-#define TVK_UPLOAD(label, call)  \
-    SendUpload([=] {             \
-        call;                    \
-        TVK_CHECK_GL_ERROR(label); \
-    })
+template <class Upload, class... V>
+void ShaderProgram::SetScalarConst(int location, const char* label, Upload upload, V... values) {
+    if (location < 0 || !m_stateCache.SetShaderConstScalars(unsigned(location), values...)) return;
+    SendUpload([=] {
+        upload(location, values...);
+        TVK_CHECK_GL_ERROR(label);
+    });
+}
 
 void ShaderProgram::SetShaderConstFloat1(int location, float x) {
-    if (location < 0 || !m_stateCache.SetShaderConstFloat1(unsigned(location), x)) return;
-    TVK_UPLOAD("__glewUniform1f", glUniform1f(location, x));
-}
-void ShaderProgram::SetShaderConstFloat2(int location, float x, float y) {
-    if (location < 0 || !m_stateCache.SetShaderConstFloat2(unsigned(location), x, y)) return;
-    TVK_UPLOAD("__glewUniform2f", glUniform2f(location, x, y));
-}
-void ShaderProgram::SetShaderConstFloat3(int location, float x, float y, float z) {
-    if (location < 0 || !m_stateCache.SetShaderConstFloat3(unsigned(location), x, y, z)) return;
-    TVK_UPLOAD("__glewUniform3f", glUniform3f(location, x, y, z));
-}
-void ShaderProgram::SetShaderConstFloat4(int location, float x, float y, float z, float w) {
-    if (location < 0 || !m_stateCache.SetShaderConstFloat4(unsigned(location), x, y, z, w)) return;
-    TVK_UPLOAD("__glewUniform4f", glUniform4f(location, x, y, z, w));
+    SetScalarConst(location, "__glewUniform1f", glUniform1f, x);
 }
 void ShaderProgram::SetShaderConstInt1(int location, int x) {
     TVK_ASSERT(location < 0 || m_samplerStateCache.find(location) == m_samplerStateCache.end());
-    if (location < 0 || !m_stateCache.SetShaderConstInt1(unsigned(location), x)) return;
-    TVK_UPLOAD("__glewUniform1i", glUniform1i(location, x));
+    SetScalarConst(location, "__glewUniform1i", glUniform1i, x);
+}
+void ShaderProgram::SetShaderConstFloat2(int location, float x, float y) {
+    SetScalarConst(location, "__glewUniform2f", glUniform2f, x, y);
 }
 void ShaderProgram::SetShaderConstInt2(int location, int x, int y) {
-    if (location < 0 || !m_stateCache.SetShaderConstInt2(unsigned(location), x, y)) return;
-    TVK_UPLOAD("__glewUniform2i", glUniform2i(location, x, y));
+    SetScalarConst(location, "__glewUniform2i", glUniform2i, x, y);
+}
+void ShaderProgram::SetShaderConstFloat3(int location, float x, float y, float z) {
+    SetScalarConst(location, "__glewUniform3f", glUniform3f, x, y, z);
 }
 void ShaderProgram::SetShaderConstInt3(int location, int x, int y, int z) {
-    if (location < 0 || !m_stateCache.SetShaderConstInt3(unsigned(location), x, y, z)) return;
-    TVK_UPLOAD("__glewUniform3i", glUniform3i(location, x, y, z));
+    SetScalarConst(location, "__glewUniform3i", glUniform3i, x, y, z);
+}
+void ShaderProgram::SetShaderConstFloat4(int location, float x, float y, float z, float w) {
+    SetScalarConst(location, "__glewUniform4f", glUniform4f, x, y, z, w);
 }
 void ShaderProgram::SetShaderConstInt4(int location, int x, int y, int z, int w) {
-    if (location < 0 || !m_stateCache.SetShaderConstInt4(unsigned(location), x, y, z, w)) return;
-    TVK_UPLOAD("__glewUniform4i", glUniform4i(location, x, y, z, w));
+    SetScalarConst(location, "__glewUniform4i", glUniform4i, x, y, z, w);
 }
 void ShaderProgram::SetShaderConstVector3(int location, const math::Vector3T<float>* pVectors) {
     TVK_ASSERT(pVectors);
-    if (location < 0 || pVectors == nullptr || !m_stateCache.SetShaderConstVector3(unsigned(location), pVectors)) {
-        return;
-    }
-    const math::Vector3T<float> v = *pVectors;
-    TVK_UPLOAD("__glewUniform3fv", glUniform3fv(location, 1, reinterpret_cast<const float*>(&v)));
+    if (pVectors == nullptr) return;
+    SetScalarConst(location, "__glewUniform3f", glUniform3f, pVectors->x, pVectors->y, pVectors->z);
 }
 void ShaderProgram::SetShaderConstVector4(int location, const math::Vector4T<float>* pVectors) {
     TVK_ASSERT(pVectors);
-    if (location < 0 || pVectors == nullptr || !m_stateCache.SetShaderConstVector4(unsigned(location), pVectors)) {
-        return;
-    }
-    const math::Vector4T<float> v = *pVectors;
-    TVK_UPLOAD("__glewUniform4fv", glUniform4fv(location, 1, reinterpret_cast<const float*>(&v)));
+    if (pVectors == nullptr) return;
+    const math::Vector4T<float>& v = *pVectors;
+    SetScalarConst(location, "__glewUniform4f", glUniform4f, v.x, v.y, v.z, v.w);
 }
 
 namespace {
@@ -777,6 +767,5 @@ void ShaderProgram::SetShaderConstMatrix4(int location, unsigned count, const ma
         [&] { return m_stateCache.SetShaderConstMatrix4(unsigned(location), count, pMatrices); },
         "glUniformMatrix4fvNoTranspose", AsFloats<math::Matrix44T<float>>(glUniformMatrix4fv));
 }
-#undef TVK_UPLOAD
 
 }  // namespace tvk::render

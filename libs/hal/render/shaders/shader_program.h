@@ -206,6 +206,11 @@ private:
     // Array data for a command: the caller's array when run at once, a copy
     // in the frame's scratch memory when recorded.
     const void* CommandData(const void* data, size_t bytes);
+    // One scalar setter: one to four values of one type, uploaded through
+    // `upload` (a glUniform* entry point) when the state cache says they
+    // changed.
+    template <class Upload, class... V>
+    void SetScalarConst(int location, const char* label, Upload upload, V... values);
     // One array setter: `N` values a element of type `T`. Bit 0 of
     // `cacheMode` lets the state cache decide (`cacheSet` answers whether
     // the values changed); without it bit 1 forgets what the cache held.

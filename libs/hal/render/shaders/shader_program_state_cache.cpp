@@ -114,42 +114,34 @@ bool ShaderProgramStateCache::SetConstDataLocked(unsigned location, unsigned flo
     return changed;
 }
 
-bool ShaderProgramStateCache::SetShaderConstFloat1(unsigned location, float x) { return SetConstData1(location, &x); }
-
-bool ShaderProgramStateCache::SetShaderConstInt1(unsigned location, int x) {
-    float bits;
-    std::memcpy(&bits, &x, sizeof(bits));
-    return SetConstData1(location, &bits);
+bool ShaderProgramStateCache::SetShaderConstFloat1(unsigned location, float x) {
+    return SetShaderConstScalars(location, x);
 }
 
+bool ShaderProgramStateCache::SetShaderConstInt1(unsigned location, int x) { return SetShaderConstScalars(location, x); }
+
 bool ShaderProgramStateCache::SetShaderConstFloat2(unsigned location, float x, float y) {
-    alignas(16) float v[2] = {x, y};
-    return SetConstData(location, 2, v, false);
+    return SetShaderConstScalars(location, x, y);
 }
 
 bool ShaderProgramStateCache::SetShaderConstInt2(unsigned location, int x, int y) {
-    alignas(16) int v[2] = {x, y};
-    return SetConstData(location, 2, reinterpret_cast<const float*>(v), false);
+    return SetShaderConstScalars(location, x, y);
 }
 
 bool ShaderProgramStateCache::SetShaderConstFloat3(unsigned location, float x, float y, float z) {
-    alignas(16) float v[3] = {x, y, z};
-    return SetConstData3(location, v);
+    return SetShaderConstScalars(location, x, y, z);
 }
 
 bool ShaderProgramStateCache::SetShaderConstInt3(unsigned location, int x, int y, int z) {
-    alignas(16) int v[3] = {x, y, z};
-    return SetConstData3(location, reinterpret_cast<const float*>(v));
+    return SetShaderConstScalars(location, x, y, z);
 }
 
 bool ShaderProgramStateCache::SetShaderConstFloat4(unsigned location, float x, float y, float z, float w) {
-    alignas(16) float v[4] = {x, y, z, w};
-    return SetConstData4(location, v);
+    return SetShaderConstScalars(location, x, y, z, w);
 }
 
 bool ShaderProgramStateCache::SetShaderConstInt4(unsigned location, int x, int y, int z, int w) {
-    alignas(16) int v[4] = {x, y, z, w};
-    return SetConstData4(location, reinterpret_cast<const float*>(v));
+    return SetShaderConstScalars(location, x, y, z, w);
 }
 
 bool ShaderProgramStateCache::SetShaderConstVector3(unsigned location, const math::Vector3T<float>* v) {

@@ -51,6 +51,19 @@ public:
     bool SetConstData4(unsigned location, const float* src);
     bool SetConstData(unsigned location, unsigned floatCount, const float* src, bool packed);
 
+    // One to four scalars of one 32-bit type at a location: one, three and
+    // four fill a chunk's first words, two go the general way.
+    template <class T, class... V>
+    bool SetShaderConstScalars(unsigned location, T x, V... rest) {
+        static_assert(sizeof(T) == 4 && sizeof...(V) < 4, "one to four 32-bit scalars");
+        alignas(16) const T v[] = {x, T(rest)...};
+        const float* words = reinterpret_cast<const float*>(v);
+        if constexpr (sizeof...(V) == 0) return SetConstData1(location, words);
+        if constexpr (sizeof...(V) == 1) return SetConstData(location, 2, words, false);
+        if constexpr (sizeof...(V) == 2) return SetConstData3(location, words);
+        if constexpr (sizeof...(V) == 3) return SetConstData4(location, words);
+    }
+
     bool SetShaderConstFloat1(unsigned location, float x);
     bool SetShaderConstInt1(unsigned location, int x);
     bool SetShaderConstFloat2(unsigned location, float x, float y);

@@ -9,13 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "assert_capture.h"
 #include "log_capture.h"
+#include "scoped_source_root.h"
 
 namespace tvk::qmrkgraphics {
 namespace {
@@ -25,40 +23,18 @@ namespace ssp = shadersourceprovider;
 
 const char* const SHADER_FOLDER = "libs/quellmark/quellrendercore/shaders/";
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tvk::test::ReadText;
 
 // A source tree of its own for one test; the real root comes back after.
-class ShaderTree {
+class ShaderTree : public tvk::test::ScopedSourceRoot<ssp::GetSourceRoot, ssp::SetSourceRoot, ssp::ClearResourceCache> {
 public:
-    ShaderTree() : m_realRoot(ssp::GetSourceRoot()) {
-        m_root = fs::temp_directory_path() / ("shader-tree-" + std::to_string(::getpid()) + "-" +
-                                              std::to_string(s_counter++));
-        fs::create_directories(m_root / SHADER_FOLDER);
-        ssp::SetSourceRoot(m_root.string());
-        ssp::ClearResourceCache();
-    }
-    ~ShaderTree() {
-        ssp::SetSourceRoot(m_realRoot);
-        ssp::ClearResourceCache();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    ShaderTree() { fs::create_directories(Root() / SHADER_FOLDER); }
     fs::path Write(const char* name, const std::string& text) {
-        const fs::path path = m_root / SHADER_FOLDER / name;
+        const fs::path path = Root() / SHADER_FOLDER / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    std::string PathOf(const char* name) const { return (m_root / SHADER_FOLDER / name).string(); }
-
-private:
-    static inline int s_counter = 0;
-    std::string m_realRoot;
-    fs::path m_root;
+    std::string PathOf(const char* name) const { return (Root() / SHADER_FOLDER / name).string(); }
 };
 
 TEST(ShaderSourceProviderTest, TableNamesEveryResourceAndAnswersNotFoundOutsideIt) {

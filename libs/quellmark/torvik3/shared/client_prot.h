@@ -5,24 +5,12 @@
 #include <cstdint>
 
 #include "quellmark/torvik3/shared/client_prot_list.h"
+#include "quellmark/torvik3/shared/prot_table.h"
 
 namespace tvk::quellmark::shared {
 
 struct ClientProt {
-    using ID = int32_t;
-
-#define TVK_QUELLMARK_CLIENT_PROT_ID(id, name, size) static constexpr ID name = id;
-    TVK_QUELLMARK_CLIENT_PROT_LIST(TVK_QUELLMARK_CLIENT_PROT_ID)
-#undef TVK_QUELLMARK_CLIENT_PROT_ID
-
-    static constexpr int32_t NUM_PROT_IDS = 0
-#define TVK_QUELLMARK_CLIENT_PROT_COUNT(id, name, size) +1
-        TVK_QUELLMARK_CLIENT_PROT_LIST(TVK_QUELLMARK_CLIENT_PROT_COUNT)
-#undef TVK_QUELLMARK_CLIENT_PROT_COUNT
-        ;
-    static const int32_t SIZES[NUM_PROT_IDS];
-    // Kept beside the sizes; every entry is empty.
-    static const char* const NAMES[NUM_PROT_IDS];
+    TVK_QUELLMARK_PROT_MEMBERS(TVK_QUELLMARK_CLIENT_PROT_LIST)
 };
 
 }  // namespace tvk::quellmark::shared

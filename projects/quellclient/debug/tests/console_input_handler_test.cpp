@@ -1,15 +1,16 @@
 // The console's keys, pointer and wheel: what a closed, an unfocused and a
 // focused console take, the bindings of the command line and the output,
 // the clipboard, and the drags.
-#include <gtest/gtest.h>
+#include "quellclient/debug/console_input_handler.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
+#include "dummy_video.h"
 #include "hal/clipboard/clipboard.h"
 #include "quellclient/client/client.h"
-#include "quellclient/debug/console_input_handler.h"
 #include "quellclient/debug/quell_client_console.h"
 #include "quellclient/debug/quell_client_console_ui.h"
 #include "quellmark/clientlib/input/client_key_codes.h"
@@ -189,23 +190,12 @@ TEST_F(ConsoleInputTest, DragsMoveTheWindowFromTheOutputAndResizeFromTheEdge) {
 class ConsoleClipboardTest : public ConsoleInputTest {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
-        m_video = true;
+        if (!m_video.Start()) GTEST_SKIP() << "no video layer: " << SDL_GetError();
         ConsoleInputTest::SetUp();
         Open();
     }
-    void TearDown() override {
-        ConsoleInputTest::TearDown();
-        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    }
-    static std::string ClipboardText() {
-        std::string text;
-        Clipboard::GetText(text);
-        return text;
-    }
-    bool m_video = false;
+    static std::string ClipboardText() { return tvk::test::DummyVideo::ClipboardText(); }
+    tvk::test::DummyVideo m_video;
 };
 
 TEST_F(ConsoleClipboardTest, CtrlCCopiesTheSelectionOrWithAnEmptyLineTheWholeOutput) {

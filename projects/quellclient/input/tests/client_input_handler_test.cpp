@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "dummy_video.h"
 #include "hal/clipboard/clipboard.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
@@ -304,24 +305,14 @@ TEST_F(ClientInputHandlerTest, CancelForgetsThePointersAndRests) {
 class ClientInputHandlerClipboardTest : public ClientInputHandlerTest {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
-        m_video = true;
+        if (!m_video.Start()) GTEST_SKIP() << "no video layer: " << SDL_GetError();
         ClientInputHandlerTest::SetUp();
         ChatHistory::ResetHistory();
         ChatHistory::AddChat(0, "Ann", "hello", "");
     }
-    void TearDown() override {
-        ChatHistory::ResetHistory();
-        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    }
-    static std::string ClipboardText() {
-        std::string text;
-        Clipboard::GetText(text);
-        return text;
-    }
-    bool m_video = false;
+    void TearDown() override { ChatHistory::ResetHistory(); }
+    static std::string ClipboardText() { return tvk::test::DummyVideo::ClipboardText(); }
+    tvk::test::DummyVideo m_video;
 };
 
 TEST_F(ClientInputHandlerClipboardTest, CtrlCCopiesTheChatHistoryOnlyForAdministrators) {

@@ -33,13 +33,7 @@ TEST(EntityOverlayWorld, AStruckNpcShowsItsTextAndHeadBar) {
     ClientEntity local;
     local.PushRouteStep(40, 40, 1);
     client.GetPlayerTable().SetEntityLookup([&local](int32_t index) { return index == 77 ? &local : nullptr; });
-    const std::vector<testworld::NpcScriptMessage> script = testworld::NpcWorldScript();
-    for (const testworld::NpcScriptMessage& m : script) world.Game().SendServerMessage(m.type, m.payload);
-    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.GetGameSession().TcpIn();
-        return client.GetGameSession().GetServerMessagesHandled() - before >= int64_t(script.size());
-    }));
+    ASSERT_TRUE(test::PlayNpcWorldScript(world, client));
     const shared_ptr<ClientNpc> guard = client.GetNpcTable().GetNpc(101);
     ASSERT_TRUE(guard);
     ASSERT_TRUE(guard->HasHeadbar());

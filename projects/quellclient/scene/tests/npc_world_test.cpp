@@ -35,13 +35,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     ClientEntity player;
     player.PushRouteStep(40, 40, 1);
     client.GetPlayerTable().SetEntityLookup([&player](int32_t index) { return index == 77 ? &player : nullptr; });
-    const std::vector<testworld::NpcScriptMessage> script = testworld::NpcWorldScript();
-    for (const testworld::NpcScriptMessage& m : script) world.Game().SendServerMessage(m.type, m.payload);
-    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.GetGameSession().TcpIn();
-        return client.GetGameSession().GetServerMessagesHandled() - before >= int64_t(script.size());
-    }));
+    ASSERT_TRUE(test::PlayNpcWorldScript(world, client));
 
     ASSERT_EQ(client.GetNpcTable().GetCount(), 2);
     EXPECT_EQ(client.GetNpcTable().GetLastNpcId(0), 101);

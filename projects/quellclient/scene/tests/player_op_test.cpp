@@ -37,13 +37,7 @@ constexpr int32_t PLAYER_INFO = 31;
 class PlayerOpTest : public ::testing::Test {
 protected:
     PlayerOpTest() { m_app = std::make_unique<QuellClient>(); }
-    ~PlayerOpTest() override {
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::LoginMes("", "", "");
-        ChatHistory::ResetHistory();
-        ReceivePlayerPositions::Reset();
-    }
+    ~PlayerOpTest() override { tvk::test::EndLoggedInClient(m_app); }
     Client& client() { return m_app->GetClient(); }
     GameServer& server() { return m_world.Game(); }
     // Logged in with Ann in view.

@@ -38,13 +38,7 @@ protected:
     PlayerWorldTest() {
         m_app = std::make_unique<QuellClient>();
     }
-    ~PlayerWorldTest() override {
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::LoginMes("", "", "");
-        ChatHistory::ResetHistory();
-        ReceivePlayerPositions::Reset();
-    }
+    ~PlayerWorldTest() override { tvk::test::EndLoggedInClient(m_app); }
     Client& client() { return m_app->GetClient(); }
     GameServer& server() { return m_world.Game(); }
 

@@ -30,18 +30,14 @@ class ClanMarketCommands : public tvk::test::InGameClientTest {
 protected:
     void SetUp() override {
         InGameClientTest::SetUp();
-        ClientScript::ResetCache();
-        g_SRStatics.SetEngine(&g_interpreterEngine);
+        UseInterpreter();
         g_SRStatics.m_activeClanSettings.reset();
         g_SRStatics.m_activeClanChannel.reset();
     }
     void TearDown() override {
-        if (HasFailure()) m_archive.PrintScripts(std::cout);
+        EndInterpreter(m_archive, HasFailure());
         g_SRStatics.m_activeClanSettings.reset();
         g_SRStatics.m_activeClanChannel.reset();
-        g_SRStatics.SetEngine(nullptr);
-        ClientScript::SetArchive(nullptr);
-        ClientScript::ResetCache();
         InGameClientTest::TearDown();
     }
     ScriptRun RunScript(const std::string& code) { return RunLine(m_archive, m_next, code); }
@@ -98,7 +94,7 @@ TEST_F(ClanMarketCommands, ClanSettingsOfTheOwnAccountAndOfASlot) {
         {"push_constant_int 2; 3810 0; push_constant_int -1; 3811 0; push_constant_int 9; 3820 0", {0, 0}, {""}},
         {"push_constant_int 0; 3813 0", {}, {""}},
     };
-    ExpectCases(cases, [&](const std::string& code) { return RunScript(code); });
+    ExpectStacksOf(cases, [&](const std::string& code) { return RunScript(code); });
     // Slot 2 stays the active one after a failed choice.
     EXPECT_EQ(g_SRStatics.m_activeClanSettingsSlot, 2);
 }

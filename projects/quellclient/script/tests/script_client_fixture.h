@@ -20,25 +20,7 @@ namespace tvk::quellmark::test {
 // The line (instructions split at "; ") as a new script of the archive,
 // run as a hook through the installed host; the stacks come back emptied.
 inline ScriptRun RunLine(ScriptArchive& archive, int32_t& next, const std::string& code) {
-    archive.AddById(next, ScriptFromLine(code));
-    EXPECT_TRUE(archive.Build());
-    HookReq request;
-    request.m_args.emplace_back(next++);
-    ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
-    return TakeRun();
-}
-
-// Each case's line (its code) must run without a fault and leave its ints
-// and strings, bottom first.
-template <class Cases, class Runner>
-void ExpectCases(const Cases& cases, Runner run) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        const ScriptRun result = run(c.code);
-        EXPECT_FALSE(result.raised) << result.message;
-        EXPECT_EQ(result.ints, c.ints);
-        EXPECT_EQ(result.strings, c.strings);
-    }
+    return RunLineAs(archive, next++, ScriptFromLine(code));
 }
 
 // A client of its own whose script host the interpreter uses, with device

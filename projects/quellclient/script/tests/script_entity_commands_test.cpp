@@ -70,11 +70,7 @@ class EntityCommands : public ::testing::Test {
 protected:
     EntityCommands() { m_app = std::make_unique<QuellClient>(); }
     ~EntityCommands() override {
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::LoginMes("", "", "");
-        ChatHistory::ResetHistory();
-        ReceivePlayerPositions::Reset();
+        tvk::test::EndLoggedInClient(m_app);
         g_SRStatics.m_activeNpc = -1;
         g_SRStatics.m_activePlayer = -1;
         g_SRStatics.m_activeLoc = LocInfo();
@@ -100,17 +96,11 @@ protected:
                    client().GetNpcTable().GetNpc(GUARD) && !client().GetNpcTable().GetNpc(103) &&
                    client().GetNpcTable().GetNpc(GUARD)->GetHitmarks()[0].m_value == 7;
         }, std::chrono::seconds(20)));
-        ClientScript::ResetCache();
-        g_SRStatics.SetEngine(&g_interpreterEngine);
+        UseInterpreter();
         ASSERT_NE(g_SRStatics.GetHost(), nullptr);
         ASSERT_EQ(g_SRStatics.GetHost()->GetClient(), &client());
     }
-    void TearDown() override {
-        if (HasFailure()) m_archive.PrintScripts(std::cout);
-        g_SRStatics.SetEngine(nullptr);
-        ClientScript::SetArchive(nullptr);
-        ClientScript::ResetCache();
-    }
+    void TearDown() override { EndInterpreter(m_archive, HasFailure()); }
     Client& client() { return m_app->GetClient(); }
     GameServer& server() { return m_world.Game(); }
 

@@ -211,6 +211,21 @@ private:
     }
 };
 
+// For the tests that run scripts through a client's own host: the
+// interpreter as the runner's engine, over an emptied script cache...
+inline void UseInterpreter() {
+    ClientScript::ResetCache();
+    g_SRStatics.SetEngine(&g_interpreterEngine);
+}
+// ... and at the end (the archive's scripts printed when the test failed)
+// no engine, no archive and an empty cache again.
+inline void EndInterpreter(const ScriptArchive& archive, bool failed) {
+    if (failed) archive.PrintScripts(std::cout);
+    g_SRStatics.SetEngine(nullptr);
+    ClientScript::SetArchive(nullptr);
+    ClientScript::ResetCache();
+}
+
 // Installs the archive (built on first run), the host and the interpreter;
 // removes them again afterwards.
 class ScriptTest : public ::testing::Test {

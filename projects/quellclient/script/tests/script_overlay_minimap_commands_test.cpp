@@ -59,18 +59,14 @@ protected:
         ASSERT_TRUE(client().GetNpcTable().ApplyUpdate(false, packet));
         ASSERT_TRUE(client().GetNpcTable().GetNpc(kNpc));
         client().GetPlayerTable().CreatePlayer(kPlayer);
-        ClientScript::ResetCache();
-        g_SRStatics.SetEngine(&g_interpreterEngine);
+        UseInterpreter();
     }
     void TearDown() override {
-        if (HasFailure()) m_archive.PrintScripts(std::cout);
-        g_SRStatics.SetEngine(nullptr);
+        EndInterpreter(m_archive, HasFailure());
         g_SRStatics.m_activeNpc = -1;
         g_SRStatics.m_activePlayer = -1;
         g_SRStatics.m_activeLoc = LocInfo();
         g_SRStatics.m_activeTile.Unset();
-        ClientScript::SetArchive(nullptr);
-        ClientScript::ResetCache();
         InGameClientTest::TearDown();
         NpcType::ResetCache();
         NpcType::Init(nullptr, nullptr);

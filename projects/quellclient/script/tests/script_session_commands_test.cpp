@@ -59,13 +59,7 @@ Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 class SessionCommands : public ::testing::Test {
 protected:
     SessionCommands() { m_app = std::make_unique<QuellClient>(); }
-    ~SessionCommands() override {
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::LoginMes("", "", "");
-        ChatHistory::ResetHistory();
-        ReceivePlayerPositions::Reset();
-    }
+    ~SessionCommands() override { tvk::test::EndLoggedInClient(m_app); }
     void SetUp() override {
         ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
         client().GetMainStates().SetMainState(STATE_GAME);
@@ -73,17 +67,13 @@ protected:
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         m_savedDomains = javapal::RadiZeved::GetTrustedDomains();
         javapal::RadiZeved::SetTrustedDomains("quellmark.test", "quell.example");
-        ClientScript::ResetCache();
-        g_SRStatics.SetEngine(&g_interpreterEngine);
+        UseInterpreter();
         ASSERT_NE(g_SRStatics.GetHost(), nullptr);
         ASSERT_EQ(g_SRStatics.GetHost()->GetClient(), &client());
     }
     void TearDown() override {
-        if (HasFailure()) m_archive.PrintScripts(std::cout);
-        g_SRStatics.SetEngine(nullptr);
+        EndInterpreter(m_archive, HasFailure());
         javapal::RadiZeved::SetTrustedDomains(m_savedDomains[0], m_savedDomains[1]);
-        ClientScript::SetArchive(nullptr);
-        ClientScript::ResetCache();
     }
     Client& client() { return m_app->GetClient(); }
     GameServer& server() { return m_world.Game(); }

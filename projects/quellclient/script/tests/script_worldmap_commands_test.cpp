@@ -79,15 +79,11 @@ protected:
         map->Init(&cask, nullptr, nullptr);
         ASSERT_EQ(map->Load(), 100);
         client().SetWorldmap(std::move(map));
-        ClientScript::ResetCache();
-        g_SRStatics.SetEngine(&g_interpreterEngine);
+        UseInterpreter();
     }
     void TearDown() override {
-        if (HasFailure()) m_archive.PrintScripts(std::cout);
-        g_SRStatics.SetEngine(nullptr);
+        EndInterpreter(m_archive, HasFailure());
         g_SRStatics.m_activeMapElement = vd2lib::worldmap::MapElementPosition();
-        ClientScript::SetArchive(nullptr);
-        ClientScript::ResetCache();
         client().SetWorldmap(nullptr);
         InGameClientTest::TearDown();
     }
@@ -119,7 +115,7 @@ TEST_F(WorldmapCommands, AreaBoundsNamesAndOrigins) {
         {"push_constant_int " + std::to_string(Packed(0, 150 * 64 + 5, 150 * 64 + 6)) + "; 6623 0", {1}, {}},
         {"push_constant_int " + std::to_string(Packed(0, 10, 10)) + "; 6623 0", {-1}, {}},
     };
-    ExpectCases(cases, [&](const std::string& code) { return RunScript(code); });
+    ExpectStacksOf(cases, [&](const std::string& code) { return RunScript(code); });
 }
 
 TEST_F(WorldmapCommands, SwitchingJumpingAndConvertingTiles) {

@@ -30,12 +30,7 @@ using testworld::WorldMoves;
 class WorldmapWorldTest : public ::testing::Test {
 protected:
     WorldmapWorldTest() { m_app = std::make_unique<QuellClient>(); }
-    ~WorldmapWorldTest() override {
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::LoginMes("", "", "");
-        ChatHistory::ResetHistory();
-    }
+    ~WorldmapWorldTest() override { tvk::test::EndLoggedInClient(m_app); }
     Client& client() { return m_app->GetClient(); }
     GameServer& server() { return m_world.Game(); }
     // The messages of a type the world has recorded.

@@ -6,19 +6,14 @@
 // again), READY with `out` set. The sky box record and the model's build
 // are kept in the sky settings between calls.
 #include "constants/constants.h"
+#include "game/marrow5/types/model_build_fwd.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::render {
 class TextureCube;
 }
-namespace tvk::graphics {
-class MW7Core;
-class Model;
-}  // namespace tvk::graphics
-
 namespace tvk::game {
 
-class AssetBuilder;
 class ConfigProvider;
 struct EnvSkySettings;
 

@@ -297,45 +297,47 @@ void ModelUnlitImpl::CalculateNormals() {
     }
 }
 
+namespace {
+
+// The X and Z extents of the points (the greatest Z from its own start),
+// each point's y also handed to `height`: the scan both boxes share.
+template <class Height>
+void ScanExtents(ModelUnlitImpl& m, int32_t maxZStart, Height&& height) {
+    m.m_minX = 999999;
+    m.m_maxX = -999999;
+    m.m_maxZ = maxZStart;
+    m.m_minZ = 99999;
+    for (int32_t v = 0; v < m.m_numPoints; ++v) {
+        const uint64_t i = uint64_t(v);
+        const int x = m.m_pointX[i], y = m.m_pointY[i], z = m.m_pointZ[i];
+        m.m_minX = std::min(m.m_minX, x);
+        m.m_maxX = std::max(m.m_maxX, x);
+        m.m_minZ = std::min(m.m_minZ, z);
+        m.m_maxZ = std::max(m.m_maxZ, z);
+        height(y);
+    }
+    m.m_boundsValid = true;
+}
+
+}  // namespace
+
 void ModelUnlitImpl::CalcBoundingCube() {
     if (m_boundsValid) return;
     m_height = 0;
     m_maxY = 0;
-    m_minX = 999999;
-    m_maxX = -999999;
-    m_maxZ = -99999;
-    m_minZ = 99999;
-    for (int32_t v = 0; v < m_numPoints; ++v) {
-        const uint64_t i = uint64_t(v);
-        const int x = m_pointX[i], y = m_pointY[i], z = m_pointZ[i];
-        m_minX = std::min(m_minX, x);
-        m_maxX = std::max(m_maxX, x);
-        m_minZ = std::min(m_minZ, z);
-        m_maxZ = std::max(m_maxZ, z);
+    ScanExtents(*this, -99999, [this](int y) {
         m_height = std::max(m_height, -y);
         m_maxY = std::max(m_maxY, y);
-    }
-    m_boundsValid = true;
+    });
 }
 
 void ModelUnlitImpl::CalculateBoundingCuboid() {
     m_height = 999999;
     m_maxY = -999999;
-    m_minX = 999999;
-    m_maxX = -999999;
-    m_maxZ = -999999;
-    m_minZ = 99999;
-    for (int32_t v = 0; v < m_numPoints; ++v) {
-        const uint64_t i = uint64_t(v);
-        const int x = m_pointX[i], y = m_pointY[i], z = m_pointZ[i];
-        m_minX = std::min(m_minX, x);
-        m_maxX = std::max(m_maxX, x);
-        m_minZ = std::min(m_minZ, z);
-        m_maxZ = std::max(m_maxZ, z);
+    ScanExtents(*this, -999999, [this](int y) {
         m_height = std::min(m_height, y);
         m_maxY = std::max(m_maxY, y);
-    }
-    m_boundsValid = true;
+    });
 }
 
 void ModelUnlitImpl::CalculateTextureSet() {
