@@ -80,6 +80,14 @@ void StopHereForTesting(const char* moment) {
 
 bool IsDisplayLost() { return g_lost.load(std::memory_order_relaxed); }
 
+bool CheckNow() {
+#if TVK_HAVE_X11
+    auto* display = static_cast<Display*>(g_watched.load());
+    if (display != nullptr && !IsDisplayLost()) XSync(display, False);
+#endif
+    return IsDisplayLost();
+}
+
 void SetLostHandler(std::function<void()> handler) {
     std::lock_guard<std::mutex> lock(g_handlerLock);
     g_handler = std::move(handler);

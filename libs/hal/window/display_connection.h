@@ -23,6 +23,11 @@ void Watch(SDL_Window* window);
 // window (or while it is made) is met the same way.
 void WatchVideoSystem();
 bool IsDisplayLost();
+// Window thread: asks the watched display for a round trip, so that a break
+// that came while nothing was sent is met now, before a native call that
+// would read the failed replies (making a window on a dead display reads
+// the names and properties it could not fetch). Returns IsDisplayLost().
+bool CheckNow();
 // Called once, on the thread that met the break, which must not block.
 void SetLostHandler(std::function<void()> handler);
 // The start's moments at which a test takes the display away: with

@@ -49,6 +49,9 @@ void Window::Create() {
     }
     const math::Rect<double> native = window::FromBottomLeft(content, m_firstDisplay);
     const char* title = m_params.title.empty() ? DEFAULT_TITLE : m_params.title.c_str();
+    // The video system's display may have gone since it was last spoken to;
+    // the loss has then been said, and there is no window to make.
+    if (display_connection::CheckNow()) return;
     m_native = SDL_CreateWindow(title, int(native.x), int(native.y), std::max(1, int(native.width)),
                                 std::max(1, int(native.height)), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (m_native == nullptr) {

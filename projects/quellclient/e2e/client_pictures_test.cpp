@@ -1006,7 +1006,11 @@ TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalks
     EXPECT_NE(menu.find("Talk-to " + wanderer), std::string::npos) << menu;
     EXPECT_NE(menu.find("Examine " + wanderer), std::string::npos) << menu;
     input.Hover(frameX + kHeldWandererX + 250, kHeldWandererY + 150);
-    std::this_thread::sleep_for(800ms);
+    // Off the menu it closes, and the next frame lists what lies under the
+    // pointer instead; a click while it still stands would only close it
+    // (a slow version-7 frame can take longer than any fixed wait).
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return RunProbe(world).menu.find(wanderer) == std::string::npos; },
+                                   std::chrono::seconds(60)));
 
     // A click on the ground: the client walks to the tile under the pointer,
     // and the world steps the player there.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -271,12 +272,15 @@ protected:
         m_world->PrepRender(c.x, c.y, c.z, c.pitch, c.yaw, 3);
         // Every tile counts as visible in the camera's slice: the classic
         // traversal draws (and picks) all the ground around it.
+        // Once a slice: the frames leave a clean slice as it is, and setting
+        // it at every click was most of the test's time.
         const int xSlice = (world::ClampPitchAngle(c.pitch) - 128) / 32, ySlice = (c.yaw & 2047) / 64;
-        for (int dx = 0; dx < world::VIS_TILES; ++dx)
-            for (int dz = 0; dz < world::VIS_TILES; ++dz) {
-                world::SetTileVisDataAt(xSlice, ySlice, dx, dz, true);
-                world::SetTileVisDirtyAt(xSlice, ySlice, dx, dz, false);
-            }
+        if (m_visibleSlices.insert({xSlice, ySlice}).second)
+            for (int dx = 0; dx < world::VIS_TILES; ++dx)
+                for (int dz = 0; dz < world::VIS_TILES; ++dz) {
+                    world::SetTileVisDataAt(xSlice, ySlice, dx, dz, true);
+                    world::SetTileVisDirtyAt(xSlice, ySlice, dx, dz, false);
+                }
         MPH::SetMouseCoords(mx, my, true);
         world::RequestGroundCoordsForOp(0, mx, my, false);
         g_usingHeptar = heptar;
@@ -292,6 +296,7 @@ protected:
     }
 
     std::unique_ptr<world> m_world;
+    std::set<std::pair<int, int>> m_visibleSlices;
     std::unique_ptr<VYRWorldRenderer> m_classic;
     RenderState m_state;
     HeptarModelLitRenderer m_heptar{[this]() -> RenderState& { return m_state; }};
