@@ -67,6 +67,7 @@
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/quellrendercore/frame_probe.h"
+#include "quellmark/vd2lib/util/temp_set_using_heptar.h"
 #include "support/game_client.h"
 #include "support/skip_run.h"
 #include "test_world.h"
@@ -403,6 +404,10 @@ private:
         if (!m_savedHome.empty()) setenv("HOME", m_savedHome.c_str(), 1);
     }
 
+    // The model builders' switch comes back as it was: the switch to the
+    // version-7 engine sets it for the whole process, and the benchmarks
+    // after this one build classic models.
+    const tvk::quellmark::vd2lib::TempSetUsingHeptar m_modelKind {tvk::quellmark::dash3d::g_usingHeptar};
     tvk::test::TempFolder m_folder;
     std::unique_ptr<tvk::test::TestWorld> m_world;
     std::unique_ptr<tvk::test::XInput> m_input;
