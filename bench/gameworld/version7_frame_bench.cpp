@@ -9,9 +9,10 @@
 // thread) and pumps its frames as the process's main loop does; the logic
 // thread runs the game. The X server's own input logs in from the title
 // screen as a person does, and the switch is typed into the developer
-// console ("userenderer mw7"), as the client switches. The window is made
-// the size measured, and so is the canvas's design size (the client never
-// grows its canvas past the size it started with). The run fixture's
+// console ("userenderer mw7"), as the client switches. The canvas's design
+// size is the size measured (the client never grows its canvas past the
+// size it started with); the window logs in at the title frame's 765 x 503
+// and is then made the size measured. The run fixture's
 // interface keeps the game view at 765 x 503 in the window's top left, so
 // at 1920 x 1080 the scene is the same view and the rest of the window
 // shows nothing of it; the version-7 engine's targets and post-processing
@@ -89,7 +90,7 @@ using namespace std::chrono_literals;
 // the row of its sky that finds the frame, as a person finds them.
 constexpr int kBoxX = 202, kBoxY = 171;
 constexpr int kSkyRow = 10;
-constexpr int kTitleWidth = 765;
+constexpr int kTitleWidth = 765, kTitleHeight = 503;
 constexpr int kClassicFrames = 30;
 constexpr int kProfiledFrames = 8;
 constexpr int kToolsFrames = 12;
@@ -211,18 +212,18 @@ public:
         if (!m_app->MainInit(params) || m_app->GetExitAfterInit()) return Fail("the client did not start");
         m_started = true;
         // The window opens at the desktop's default size, the canvas at most
-        // the design size given: the window is made that size as the
-        // client's own window options make it.
-        tvk::Window* window = m_app->GetWindow();
-        if (window == nullptr) return Fail("the client has no window");
+        // the design size given.
+        // The login goes at the title frame's own size, wholly on the
+        // screen; then the window takes the size measured, at the screen's
+        // top left.
         PumpFor(1s);
-        window->SetSize(float(width), float(height));
-        PumpFor(1s);
-        if (window->GetClientWidth() != width || window->GetClientHeight() != height)
-            return Fail("the window did not take the size asked for: " + std::to_string(window->GetClientWidth()) +
-                        " x " + std::to_string(window->GetClientHeight()));
+        if (!Resize(kTitleWidth, kTitleHeight)) return false;
         tvk::quellmark::SetFrameProbe(&m_clock);
-        return Drive([this] { return LogIn(); }, 240s);
+        if (!Drive([this] { return LogIn(); }, 240s)) return false;
+        if (width == kTitleWidth && height == kTitleHeight) return true;
+        if (!Resize(width, height)) return false;
+        PumpFor(3s);
+        return true;
     }
 
     // "userenderer mw7" typed in the console and the console closed once
@@ -278,6 +279,19 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    // The window made that size at the screen's top left, as the client's
+    // own window options make it.
+    bool Resize(int width, int height) {
+        tvk::Window* window = m_app->GetWindow();
+        if (window == nullptr) return Fail("the client has no window");
+        window->SetSize(float(width), float(height));
+        window->SetPosition(0, 0);
+        PumpFor(1s);
+        if (window->GetClientWidth() != width || window->GetClientHeight() != height)
+            return Fail("the window did not take the size asked for: " + std::to_string(window->GetClientWidth()) +
+                        " x " + std::to_string(window->GetClientHeight()));
+        return true;
+    }
     bool Fail(const std::string& why) {
         if (m_error.empty()) m_error = why;
         return false;
