@@ -26,8 +26,8 @@ endfunction()
 # name and its tests. The unit's tests build into one program, <unit>_tests,
 # and each folder's still list as "<name>.<Suite>.<Test>" (its suites are read
 # from its test files; two folders of a unit never share a suite). DEPS never
-# name a folder of the same unit. tools/layers.txt places the unit's folders
-# in one layer.
+# name a folder of the same unit. tools/layers.txt lists the unit (not its
+# folders) in its layer.
 function(tvk_library)
   cmake_parse_arguments(ARG "" "NAME;UNIT" "SOURCES;DEPS;TESTS;TEST_DEPS;OLD_TEST_NAMES" ${ARGN})
   if(NOT ARG_NAME)
@@ -35,9 +35,7 @@ function(tvk_library)
   endif()
   if(ARG_UNIT)
     if(NOT TARGET ${ARG_UNIT})
-      add_library(${ARG_UNIT} STATIC)
-      target_include_directories(${ARG_UNIT} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
-      tvk_build_settings(${ARG_UNIT})
+      tvk_unit(${ARG_UNIT})
     endif()
     if(ARG_SOURCES)
       list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
@@ -64,6 +62,15 @@ function(tvk_library)
     tvk_test_program(NAME ${ARG_NAME} SOURCES ${ARG_TESTS} DEPS ${ARG_NAME} ${ARG_TEST_DEPS}
       OLD_TEST_NAMES ${ARG_OLD_TEST_NAMES})
   endif()
+endfunction()
+
+# tvk_unit(<unit>): the one static library of a unit. A unit with a file of
+# its own in cmake/ is declared there, before any folder adds to it; any
+# other is declared by the first of its folders that CMake reads.
+function(tvk_unit unit)
+  add_library(${unit} STATIC)
+  target_include_directories(${unit} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
+  tvk_build_settings(${unit})
 endfunction()
 
 # The GoogleTest suites a folder's test files define (TEST, TEST_F, TEST_P,
@@ -350,24 +357,52 @@ function(tvk_benchmark)
   set_property(TARGET ${ARG_NAME} PROPERTY TVK_BENCHMARK_LAYER ${ARG_LAYER})
 endfunction()
 
-# The folder -> layer index map of tools/layers.txt, as the variables
-# _tvk_layer_names (lowest first) and _tvk_layer_of_<folder>.
+# The build unit -> layer index map of tools/layers.txt, as the variables
+# _tvk_layer_names (lowest first), _tvk_layer_units and _tvk_layer_of_<unit>.
 macro(_tvk_read_layers)
   file(STRINGS ${PROJECT_SOURCE_DIR}/tools/layers.txt _lines REGEX "^[a-z]+:")
   set(_tvk_layer_names)
+  set(_tvk_layer_units)
   set(_index 0)
   foreach(_line IN LISTS _lines)
     string(REGEX MATCH "^([a-z]+):(.*)$" _ "${_line}")
     list(APPEND _tvk_layer_names ${CMAKE_MATCH_1})
-    string(REGEX REPLACE "[ \t]+" ";" _folders "${CMAKE_MATCH_2}")
-    foreach(_folder IN LISTS _folders)
-      if(_folder)
-        set(_tvk_layer_of_${_folder} ${_index})
+    string(REGEX REPLACE "[ \t]+" ";" _units "${CMAKE_MATCH_2}")
+    foreach(_unit IN LISTS _units)
+      if(_unit)
+        list(APPEND _tvk_layer_units ${_unit})
+        set(_tvk_layer_of_${_unit} ${_index})
       endif()
     endforeach()
     math(EXPR _index "${_index} + 1")
   endforeach()
 endmacro()
+
+# The layer index of a target (after _tvk_read_layers), or -1 for one of no
+# layer: an alias ranks as the unit it names, and a folder's second target
+# (tvk_systemheap_startup) as the unit built in the same folder.
+function(_tvk_layer_of_target target out)
+  set(_rank -1)
+  get_target_property(_aliased ${target} ALIASED_TARGET)
+  if(_aliased)
+    set(target ${_aliased})
+  endif()
+  if(DEFINED _tvk_layer_of_${target})
+    set(_rank ${_tvk_layer_of_${target}})
+  else()
+    get_target_property(_dir ${target} SOURCE_DIR)
+    foreach(_unit IN LISTS _tvk_layer_units)
+      if(TARGET ${_unit})
+        get_target_property(_unit_dir ${_unit} SOURCE_DIR)
+        if(_unit_dir STREQUAL _dir)
+          set(_rank ${_tvk_layer_of_${_unit}})
+          break()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${_rank} PARENT_SCOPE)
+endfunction()
 
 # Called once, at the end of bench/CMakeLists.txt, when every subject is
 # known: one program bench_layer_<layer> a layer, linking the objects of each
@@ -395,10 +430,9 @@ function(tvk_benchmark_programs)
         if(NOT TARGET ${_dep})
           continue()
         endif()
-        get_target_property(_dir ${_dep} SOURCE_DIR)
-        file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${_dir})
-        if(DEFINED _tvk_layer_of_${_folder} AND _tvk_layer_of_${_folder} GREATER _rank)
-          set(_rank ${_tvk_layer_of_${_folder}})
+        _tvk_layer_of_target(${_dep} _dep_rank)
+        if(_dep_rank GREATER _rank)
+          set(_rank ${_dep_rank})
         endif()
       endforeach()
       if(_rank LESS 0)

@@ -1,13 +1,12 @@
 // A map square's water patches through the water loader's reader. Whatever
 // the bytes, the file is read whole or not at all, the type list stays
 // parallel to the patches, and every flow turn is a rotation.
-#include "fuzz_registry.h"
-
 #include <cmath>
 
 #include "bytepacking/packet.h"
 #include "fuzz_input.h"
-#include "game/marrow5/assetbuilder/loaders/water_loader.h"
+#include "fuzz_registry.h"
+#include "game/marrow5/engineworld/water/water_loader.h"
 
 TVK_FUZZ_TARGET(water_patch_list) {
     using namespace tvk::game;

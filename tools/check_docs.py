@@ -5,8 +5,8 @@ Fails, naming the page and line, when
 - a relative link or picture in a Markdown page (README.md, docs/, the
   library pages, bench/, fuzz/, tools/) names a file or folder that is not
   there, or a "#part" that is no heading of the page it names;
-- a library of tools/layers.txt, or a folder of projects/quellclient, has no
-  README.md;
+- a library folder of tools/layers.txt's build units, or a folder of
+  projects/quellclient, has no README.md;
 - README.md is longer than 150 lines;
 - a library's page gives a layer or DEPS other than its CMake files' (the
   paragraph under its "## Layer" heading, which --update writes), or has
@@ -173,7 +173,7 @@ def check_links(root, page):
 
 def check_pages(root):
     errors = []
-    layers, layer_errors = check_layers.read_layers(root)
+    layers, layer_errors = check_layers.layer_folders(root)
     errors += layer_errors
     folders = [folder for _, layer_folders in layers for folder in layer_folders]
     client = os.path.join(root, CLIENT)
@@ -240,13 +240,8 @@ def layer_lines(root):
     """{library folder: the line its page gives its layer and DEPS by}, read
     from tools/layers.txt and the library's CMake files, so that the page
     cannot name a dependency the library does not have."""
-    layers, _ = check_layers.read_layers(root)
-    folders = check_layers.find_library_folders(root)
-    libraries = {}
-    for folder in folders:
-        library = check_layers.Library(folder)
-        check_layers.read_cmake(root, library, folders)
-        libraries[folder] = library
+    layers, _ = check_layers.layer_folders(root)
+    libraries = check_layers.read_libraries(root)
     folder_of = {}
     for folder, library in libraries.items():
         for target in library.targets + ([library.unit] if library.unit else []):
@@ -353,7 +348,7 @@ def check_layer_lines(root, update):
 
 
 def library_folders(root):
-    layers, _ = check_layers.read_layers(root)
+    layers, _ = check_layers.layer_folders(root)
     return list(dict.fromkeys(os.path.normpath(f) for _, folders in layers for f in folders))
 
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Checks that the libraries depend on each other one way only.
 
-Reads the layer order from tools/layers.txt, the dependency lists (DEPS of
-tvk_library, target_link_libraries) from the CMake files, and the #include
-lines of every source outside test folders (tests/, and testsupport/ for
-fixtures several tests/ folders share). Fails, naming the file, the
-include or link and the two libraries, when a library uses a library of a
-higher layer, or one of its own layer that it does not depend on through its
-DEPS, or when DEPS form a cycle. On success prints the layers.
+Reads the layer order from tools/layers.txt, which lists build units: the
+UNIT that folders share, or else the target a folder's CMakeLists.txt
+declares first. The folders of each unit, their dependency lists (DEPS of
+tvk_library, target_link_libraries) and their targets come from the CMake
+files, and the #include lines from every source outside test folders
+(tests/, and testsupport/ for fixtures several tests/ folders share). Fails,
+naming the file, the include or link and the two libraries, when a library
+uses a library of a higher layer, or one of its own layer that it does not
+depend on through its DEPS, or when DEPS form a cycle; and when a source of
+a unit of the scene layer or below includes a header of the classic code
+(libs/quellmark/). On success prints the layers.
 
   tools/check_layers.py               check this checkout
   tools/check_layers.py --root DIR    check another tree
@@ -29,8 +33,13 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
 TEST_FOLDERS = ("tests", "testsupport")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 CALL_RE = re.compile(r"\b(\w+)\s*\(([^()]*)\)", re.S)
-TVK_KEYWORDS = {"NAME", "UNIT", "SOURCES", "DEPS", "TESTS", "TEST_DEPS"}
+TVK_KEYWORDS = {"NAME", "UNIT", "SOURCES", "DEPS", "TESTS", "TEST_DEPS", "OLD_TEST_NAMES"}
 LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
+
+# The classic client's code, which the newer engine's layers never include:
+# the newer engine must build and run without it.
+CLASSIC_FOLDER = os.path.join("libs", "quellmark")
+CLASSIC_FREE_UP_TO = "scene"
 
 
 class Library:
@@ -39,15 +48,21 @@ class Library:
     def __init__(self, folder):
         self.folder = folder
         self.targets = []
+        self.name = None  # the first tvk_library NAME
         self.unit = None
+        self.test_programs = []
         self.deps = []  # (target name, cmake file)
 
     @property
     def node(self):
-        return self.unit or self.folder
+        """The build unit the folder's sources go into, as tools/layers.txt
+        names it: the shared UNIT, or else the first target the folder
+        declares (a program's folder may declare only its test program)."""
+        return self.unit or self.name or next(iter(self.targets + self.test_programs), None) or self.folder
 
 
 def read_layers(root):
+    """[(layer, [build unit, ...])] as tools/layers.txt writes them."""
     path = os.path.join(root, LAYERS_FILE)
     layers, errors = [], []
     with open(path) as f:
@@ -55,12 +70,73 @@ def read_layers(root):
             line = line.split("#", 1)[0].strip()
             if not line:
                 continue
-            name, sep, folders = line.partition(":")
-            if not sep or not name.strip() or not folders.split():
-                errors.append(f"{LAYERS_FILE}:{number}: expected '<layer>: <folder> ...'")
+            name, sep, units = line.partition(":")
+            if not sep or not name.strip() or not units.split():
+                errors.append(f"{LAYERS_FILE}:{number}: expected '<layer>: <build unit> ...'")
                 continue
-            layers.append((name.strip(), folders.split()))
+            layers.append((name.strip(), units.split()))
     return layers, errors
+
+
+def read_libraries(root):
+    """{folder: Library} of every library folder, its CMake files read."""
+    folders = find_library_folders(root)
+    folder_set = set(folders)
+    libraries = {}
+    for folder in folders:
+        library = Library(folder)
+        read_cmake(root, library, folder_set)
+        libraries[folder] = library
+    return libraries
+
+
+def place_units(layers, libraries):
+    """Matches the units tools/layers.txt lists with those the CMake files
+    build. Returns ({unit: layer index}, {unit: [folder, ...]}, errors)."""
+    folders_of = {}
+    for folder, library in sorted(libraries.items()):
+        folders_of.setdefault(library.node, []).append(folder)
+    unit_of_target = {}
+    for library in libraries.values():
+        for target in library.targets + library.test_programs:
+            unit_of_target.setdefault(target, library.node)
+    unit_of_folder = {folder: library.node for folder, library in libraries.items()}
+    layer_of, errors = {}, []
+    for index, (name, units) in enumerate(layers):
+        for unit in units:
+            if unit in layer_of:
+                errors.append(f"{LAYERS_FILE}: {unit} is listed twice")
+                continue
+            layer_of[unit] = index
+            if unit in folders_of:
+                continue
+            folder = os.path.normpath(unit)
+            if folder in unit_of_folder:
+                errors.append(f"{LAYERS_FILE}: layer {name} lists the folder {unit}; the layers list build "
+                              f"units, and that folder's is {unit_of_folder[folder]}")
+            elif unit in unit_of_target:
+                errors.append(f"{LAYERS_FILE}: layer {name} lists {unit}, a target of the build unit "
+                              f"{unit_of_target[unit]}; list the unit")
+            else:
+                errors.append(f"{LAYERS_FILE}: layer {name} lists {unit}, which no CMakeLists.txt under "
+                              f"{' or '.join(ROOTS)} builds")
+    for unit, folders in sorted(folders_of.items(), key=lambda item: item[1][0]):
+        if unit not in layer_of:
+            errors.append(f"{folders[0]}/CMakeLists.txt: library {', '.join(folders)} (build unit {unit}) is "
+                          f"in no layer; add {unit} to the line of its layer in {LAYERS_FILE}")
+    return layer_of, folders_of, errors
+
+
+def layer_folders(root):
+    """[(layer, [library folder, ...])], lowest layer first, the folders of
+    each unit in the order the units are listed: for the pages that speak of
+    folders. Returns (that, errors)."""
+    layers, errors = read_layers(root)
+    if errors:
+        return [], errors
+    _, folders_of, place_errors = place_units(layers, read_libraries(root))
+    return [(name, [folder for unit in units for folder in folders_of.get(unit, [])])
+            for name, units in layers], place_errors
 
 
 def find_library_folders(root):
@@ -130,6 +206,7 @@ def read_cmake(root, library, folders):
                     section = arg
                 elif section == "NAME":
                     library.targets.append(arg)
+                    library.name = library.name or arg
                 elif section == "UNIT":
                     library.unit = arg
                 elif section == "DEPS":
@@ -137,6 +214,8 @@ def read_cmake(root, library, folders):
         elif name in ("add_library", "add_executable") and args:
             if "ALIAS" not in args and not args[0].endswith("_tests"):
                 library.targets.append(args[0])
+        elif name == "tvk_test_program" and len(args) > 1 and args[0] == "NAME":
+            library.test_programs.append(args[1] + "_tests")
         elif name == "target_link_libraries" and args and not args[0].endswith("_tests"):
             linked += [(arg, rel) for arg in args[1:] if arg not in LINK_KEYWORDS]
     for arg, rel in linked:
@@ -157,39 +236,24 @@ def resolve_include(root, source, include):
 def check(root):
     """Returns (errors, layer listing)."""
     layers, errors = read_layers(root)
-    folders = set(find_library_folders(root))
-    libraries = {folder: Library(folder) for folder in sorted(folders)}
-    layer_of, listed = {}, set()
-    for index, (name, layer_folders) in enumerate(layers):
-        for folder in layer_folders:
-            folder = os.path.normpath(folder)
-            if folder in listed:
-                errors.append(f"{LAYERS_FILE}: {folder} is listed twice")
-            elif folder not in libraries:
-                errors.append(f"{LAYERS_FILE}: layer {name} lists {folder}, which has no CMakeLists.txt")
-            listed.add(folder)
-            layer_of[folder] = index
-    for folder in sorted(folders):
-        if folder not in listed:
-            errors.append(f"{folder}/CMakeLists.txt: library {folder} is in no layer; "
-                          f"add its folder to the line of its layer in {LAYERS_FILE}")
     if errors:
         return errors, ""
-
-    for library in libraries.values():
-        read_cmake(root, library, folders)
+    libraries = read_libraries(root)
+    folders = set(libraries)
+    node_layer, members, errors = place_units(layers, libraries)
+    if errors:
+        return errors, ""
+    layer_of = {folder: node_layer[library.node] for folder, library in libraries.items()}
     by_target = {}
     for library in libraries.values():
         for target in library.targets:
             by_target[target] = library
-    members = {}
-    for library in libraries.values():
-        members.setdefault(library.node, []).append(library)
-    for node, unit in members.items():
-        if len({layer_of[m.folder] for m in unit}) > 1:
-            errors.append(f"unit {node}: its folders {', '.join(m.folder for m in unit)} "
-                          f"must be in one layer of {LAYERS_FILE}")
-    node_layer = {node: layer_of[unit[0].folder] for node, unit in members.items()}
+    names = [name for name, _ in layers]
+    if CLASSIC_FREE_UP_TO not in names:
+        errors.append(f"{LAYERS_FILE}: no layer {CLASSIC_FREE_UP_TO}; the layers up to it are the ones "
+                      f"that never include the classic code ({CLASSIC_FOLDER}/)")
+        return errors, ""
+    classic_free = names.index(CLASSIC_FREE_UP_TO)
 
     def describe(library):
         name = library.targets[0] if library.targets else library.folder
@@ -241,7 +305,16 @@ def check(root):
                     if not match:
                         continue
                     header = resolve_include(root, source, match.group(1))
-                    if header is None or any(part in TEST_FOLDERS for part in header.split(os.sep)):
+                    if header is None:
+                        continue
+                    if layer_of[library.folder] <= classic_free and \
+                            header.startswith(CLASSIC_FOLDER + os.sep):
+                        errors.append(f'{source}:{number}: #include "{match.group(1)}": {describe(library)} '
+                                      f"includes classic code ({header}); nothing of layer "
+                                      f"{CLASSIC_FREE_UP_TO} or below includes {CLASSIC_FOLDER}/: move what "
+                                      f"it needs down, or have the classic code install it from above")
+                        continue
+                    if any(part in TEST_FOLDERS for part in header.split(os.sep)):
                         continue
                     used_folder = owner_of(header, folders)
                     if used_folder is not None:
@@ -265,15 +338,16 @@ def check(root):
         if node not in state:
             visit(node, [node])
 
-    listing = "\n".join(f"  {index + 1:2}. {name}: {' '.join(folders)}"
-                        for index, (name, folders) in enumerate(layers))
+    listing = "\n".join(f"  {index + 1:2}. {name}: {' '.join(units)}"
+                        for index, (name, units) in enumerate(layers))
     return errors, listing
 
 
 # Libraries whose tests live beside their subjects (a/b/tests/c_test.cpp for
 # a/b/c.cpp): a flat tests/ folder at the library's top is not allowed back.
 TESTS_BESIDE_SUBJECTS = ("libs/tvl", "libs/math", "libs/cask", "libs/hal", "libs/hal/render",
-                         "libs/quellmark/torvik3/dash3d", "libs/game/marrow5")
+                         "libs/quellmark/torvik3/dash3d", "libs/game/marrow5",
+                         "libs/game/marrow5/engineworld")
 
 
 def flat_test_folders(root):
@@ -300,16 +374,16 @@ def run(root):
 
 def mermaid(root):
     """The layers as a Mermaid flowchart, highest on top: one box a layer
-    naming its library folders, an arrow from each layer to the one below it,
+    naming its build units, an arrow from each layer to the one below it,
     which it may use (and through it everything lower). Returns
     (errors, text)."""
     layers, errors = read_layers(root)
     if errors:
         return errors, ""
     lines = ["flowchart TB"]
-    for index, (name, folders) in reversed(list(enumerate(layers))):
-        # Three folders a line keep a box of forty libraries narrow enough to read.
-        rows = "<br>".join(" ".join(folders[i:i + 3]) for i in range(0, len(folders), 3))
+    for index, (name, units) in reversed(list(enumerate(layers))):
+        # Four units a line keep a box of thirty libraries narrow enough to read.
+        rows = "<br>".join(" ".join(units[i:i + 4]) for i in range(0, len(units), 4))
         # Node ids get a prefix: a layer may be named like a Mermaid keyword ("end").
         lines.append(f'  layer_{name}["<b>{index + 1}. {name}</b><br>{rows}"]')
     names = [name for name, _ in layers]
@@ -355,40 +429,111 @@ def linked_copy(source, target):
         shutil.copytree(source, target, symlinks=True)
 
 
+def unit_folder(tree, unit):
+    """The folder of the library whose target or build unit is `unit`: the
+    cases name units, so that a folder move leaves them standing."""
+    for folder, library in sorted(read_libraries(tree).items()):
+        if unit in library.targets or library.node == unit:
+            return folder
+    raise AssertionError(f"no library builds {unit}")
+
+
+def unit_source(tree, unit):
+    folder = unit_folder(tree, unit)
+    folders = set(find_library_folders(tree))
+    for source in owned_files(tree, folder, folders):
+        if source.endswith(".cpp"):
+            return source
+    raise AssertionError(f"{folder} has no source")
+
+
+def add_include(tree, unit, include):
+    """Appends the #include to a source of the unit; returns the words a
+    failure names it by."""
+    source = unit_source(tree, unit)
+    append_line(os.path.join(tree, source), f'#include "{include}"')
+    return {"source": source, "folder": unit_folder(tree, unit)}
+
+
+def classic_unit_in_scene(tree):
+    """A classic unit listed in the scene layer and used, as its DEPS
+    allow, by a unit of that layer: the layers allow it, the classic rule
+    does not."""
+    replace_in(os.path.join(tree, LAYERS_FILE), " tvk_torvik3_math ", " ")
+    replace_in(os.path.join(tree, LAYERS_FILE), "scene:", "scene: tvk_torvik3_math")
+    replace_in(os.path.join(tree, unit_folder(tree, "tvk_game_messagebox"), "CMakeLists.txt"), "DEPS ",
+               "DEPS tvk_torvik3_math ")
+    return add_include(tree, "tvk_game_messagebox", "quellmark/torvik3/math/rot_trans.h")
+
+
+def move_folder(tree, unit, new_folder):
+    """Moves the unit's folder and mends the includes that name it: the
+    layers file stays as it is."""
+    old_folder = unit_folder(tree, unit)
+    os.makedirs(os.path.dirname(os.path.join(tree, new_folder)), exist_ok=True)
+    os.rename(os.path.join(tree, old_folder), os.path.join(tree, new_folder))
+    old_include = os.path.relpath(old_folder, "libs") + "/"
+    new_include = os.path.relpath(new_folder, "libs") + "/"
+    for base in ROOTS:
+        for dirpath, _, filenames in os.walk(os.path.join(tree, base)):
+            for name in filenames:
+                if name.endswith(SOURCE_SUFFIXES):
+                    path = os.path.join(dirpath, name)
+                    with open(path, errors="replace") as f:
+                        text = f.read()
+                    if f'"{old_include}' in text:
+                        rewrite(path, text.replace(f'"{old_include}', f'"{new_include}'))
+
+
 SELF_TEST_CASES = [
-    # (name, fault(tree), words the failure must name)
+    # (name, fault(tree) -> words to fill into the expected ones, or None;
+    #  words the failure must name, None when the tree must pass)
     ("platform includes the frame",
-     lambda t: append_line(os.path.join(t, "libs/hal/window/window_geometry.cpp"),
-                           '#include "framework/base_app.h"'),
-     ["libs/hal/window/window_geometry.cpp", '#include "framework/base_app.h"', "libs/hal (tvk_hal",
-      "libs/framework (tvk_framework", "higher layer"]),
+     lambda t: add_include(t, "tvk_hal", "framework/base_app.h"),
+     ["{source}", '#include "framework/base_app.h"', "{folder} (tvk_hal", "libs/framework (tvk_framework",
+      "higher layer"]),
     ("template library links the platform",
      lambda t: replace_in(os.path.join(t, "libs/tvl/CMakeLists.txt"), "DEPS tvk_core", "DEPS tvk_core tvk_hal"),
-     ["libs/tvl/CMakeLists.txt", "links tvk_hal", "libs/tvl (tvk_tvl in unit tvk_foundation", "libs/hal (tvk_hal"]),
+     ["libs/tvl/CMakeLists.txt", "links tvk_hal", "libs/tvl (tvk_tvl in unit tvk_foundation", "(tvk_hal"]),
     ("same layer without DEPS",
-     lambda t: append_line(os.path.join(t, "libs/math/scalar/scalar.cpp"), '#include "encryption/isaac.h"'),
-     ["libs/math/scalar/scalar.cpp", '#include "encryption/isaac.h"', "libs/math (tvk_math",
-      "libs/encryption (tvk_encryption", "add it to the DEPS of libs/math"]),
+     lambda t: add_include(t, "tvk_math", "encryption/isaac.h"),
+     ["{source}", '#include "encryption/isaac.h"', "{folder} (tvk_math",
+      "libs/encryption (tvk_encryption", "add it to the DEPS of {folder}"]),
     ("cycle of DEPS within a layer",
      lambda t: replace_in(os.path.join(t, "libs/encryption/CMakeLists.txt"), "DEPS tvk_core",
                           "DEPS tvk_core tvk_bytepacking"),
-     ["DEPS form a cycle", "libs/bytepacking", "libs/encryption"]),
+     ["DEPS form a cycle", "tvk_bytepacking", "tvk_encryption"]),
     ("library in no layer",
      lambda t: (os.makedirs(os.path.join(t, "libs/newlib")),
                 append_line(os.path.join(t, "libs/newlib/CMakeLists.txt"), "tvk_library(NAME tvk_newlib)")),
-     ["libs/newlib", "in no layer", LAYERS_FILE]),
-    ("engine includes the edition",
-     lambda t: append_line(os.path.join(t, "libs/graphics/marrow7/mw7_core.cpp"),
-                           '#include "quellmark/quellrendercore/quell_render_core.h"'),
-     ["libs/graphics/marrow7/mw7_core.cpp", "libs/graphics/marrow7 (tvk_marrow7",
-      "libs/quellmark/quellrendercore", "higher layer"]),
+     ["libs/newlib", "tvk_newlib", "in no layer", LAYERS_FILE]),
+    ("the layers list a folder, not its build unit",
+     lambda t: replace_in(os.path.join(t, LAYERS_FILE), "core:       tvk_core", "core: libs/core"),
+     ["lists the folder libs/core", "tvk_core"]),
+    ("the layers list the targets of a unit, not the unit",
+     lambda t: replace_in(os.path.join(t, LAYERS_FILE), " tvk_foundation\n",
+                          " tvk_tvl tvk_logger tvk_heap tvk_thread tvk_callstack\n"),
+     ["lists tvk_tvl, a target of the build unit tvk_foundation", "tvk_foundation) is in no layer"]),
+    ("the newer engine's game code includes classic code",
+     lambda t: add_include(t, "tvk_game_messagebox", "quellmark/torvik3/core/utils/string_tools.h"),
+     ["{source}", "(tvk_game_messagebox", "layer scene", "includes classic code",
+      "libs/quellmark/torvik3/core/utils/string_tools.h"]),
+    ("a classic unit placed in the scene layer is still classic code",
+     classic_unit_in_scene,
+     ["{source}", "(tvk_game_messagebox", "includes classic code", "libs/quellmark/torvik3/math/rot_trans.h"]),
+    ("the engine includes classic code",
+     lambda t: add_include(t, "tvk_marrow7", "quellmark/quellrendercore/quell_render_core.h"),
+     ["{source}", "{folder} (tvk_marrow7", "layer engine", "libs/quellmark/quellrendercore",
+      "includes classic code"]),
     ("flat tests folder comes back",
      lambda t: (os.makedirs(os.path.join(t, "libs/tvl/tests"), exist_ok=True),
                 append_line(os.path.join(t, "libs/tvl/tests/stray_test.cpp"), "// nothing")),
      ["libs/tvl/tests", "beside its subject"]),
     ("header in tests/ is not a dependency",
-     lambda t: append_line(os.path.join(t, "libs/hal/window/window_geometry.cpp"),
-                           '#include "framework/tests/nothing.h"'),
+     lambda t: add_include(t, "tvk_hal", "framework/tests/nothing.h"),
+     None),
+    ("a folder moves and the layers file stays as it is",
+     lambda t: move_folder(t, "tvk_game_messagebox", "libs/moved/messagebox"),
      None),
 ]
 
@@ -409,7 +554,9 @@ def self_test(root):
         for index, (name, fault, expected) in enumerate(SELF_TEST_CASES):
             tree = os.path.join(scratch, f"case{index}")
             linked_copy(pristine, tree)
-            fault(tree)
+            words = fault(tree)
+            words = words if isinstance(words, dict) else {}
+            expected = None if expected is None else [word.format(**words) for word in expected]
             result = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", tree],
                                     capture_output=True, text=True)
             output = result.stdout + result.stderr

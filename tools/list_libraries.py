@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Prints the table of libraries for docs/layout.md.
 
-One row a library of tools/layers.txt, lowest layer first: its layer, its
-folder (linked to the folder's README.md), its CMake target and what it is
-for, taken from the head comment of its CMakeLists.txt (the first sentence,
-up to its first colon when the sentence is long). tools/check_docs.py checks
-that docs/layout.md holds this table as the script prints it.
+One row a library folder, lowest layer first (tools/layers.txt lists the
+build units; the CMake files say which folders each is built from): its
+layer, its folder (linked to the folder's README.md), its CMake target (and
+the unit it is built into, where folders share one) and what it is for, taken
+from the head comment of its CMakeLists.txt (the first sentence, up to its
+first colon when the sentence is long). tools/check_docs.py checks that
+docs/layout.md holds this table as the script prints it.
 
   tools/list_libraries.py             the table of this checkout
   tools/list_libraries.py --root DIR  the table of another tree
@@ -47,28 +49,25 @@ def purpose(comment):
     return sentence[:1].upper() + sentence[1:] if sentence else ""
 
 
-def target_of(text):
-    match = re.search(r"tvk_library\s*\(\s*NAME\s+(\S+)", text) or \
-        re.search(r"add_(?:library|executable)\s*\(\s*([\w-]+)", text) or \
-        re.search(r"tvk_test_program\s*\(\s*NAME\s+([\w-]+)", text)
-    return match.group(1).rstrip(")") if match else ""
+def target_of(library):
+    """The folder's own target: its tvk_library NAME, else the first it
+    declares, with the unit it is built into where folders share one."""
+    target = library.name or next(iter(library.targets + library.test_programs), "")
+    return target, library.unit
 
 
 def rows(root):
-    layers, errors = check_layers.read_layers(root)
+    layers, errors = check_layers.layer_folders(root)
+    libraries = check_layers.read_libraries(root)
     table = []
     for name, folders in layers:
         for folder in folders:
-            path = os.path.join(root, folder, "CMakeLists.txt")
-            if not os.path.isfile(path):
-                errors.append(f"{folder}: no CMakeLists.txt")
-                continue
-            with open(path) as f:
+            with open(os.path.join(root, folder, "CMakeLists.txt")) as f:
                 text = f.read()
             what = purpose(head_comment(text))
             if not what:
                 errors.append(f"{folder}/CMakeLists.txt: no head comment saying what the library is for")
-            table.append((name, folder, target_of(text), what))
+            table.append((name, folder, target_of(libraries[folder]), what))
     return errors, table
 
 
@@ -78,7 +77,8 @@ def markdown(table, page_folder="docs"):
     for layer, folder, target, what in table:
         link = os.path.relpath(os.path.join(folder, "README.md"), page_folder)
         what = what.replace("|", "\\|")
-        target = f"`{target}`" if target else ""
+        target, unit = target
+        target = (f"`{target}`" if target else "") + (f" (unit `{unit}`)" if unit else "")
         lines.append(f"| {layer} | [`{folder}`]({link}) | {target} | {what} |")
     return "\n".join(lines) + "\n"
 

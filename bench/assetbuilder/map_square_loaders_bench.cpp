@@ -12,7 +12,7 @@
 #include "cachegen/map_light_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/map_water_encoder.h"
-#include "game/marrow5/assetbuilder/loaders/water_loader.h"
+#include "game/marrow5/engineworld/water/water_loader.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/loaders/location_loader.h"

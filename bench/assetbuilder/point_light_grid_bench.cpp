@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/marrow5/engineworld/light_source.h"
-#include "game/marrow5/engineworld/map_square_point_lights.h"
+#include "game/marrow5/engineworld/lights/light_source.h"
+#include "game/marrow5/engineworld/lights/map_square_point_lights.h"
 #include "graphics/marrow7/lighting/point_light_texture.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "support/baseline.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/marrow5/assetbuilder/entities/combined_location.h"
-#include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "game/marrow5/assetbuilder/tests/terrain_square.h"
+#include "game/marrow5/engineworld/entities/combined_location.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "game/marrow5/scene/world_base.h"
 #include "graphics/marrow7/renderer/render_pass.h"

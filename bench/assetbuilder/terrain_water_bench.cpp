@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "game/marrow5/assetbuilder/entities/terrain.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "support/baseline.h"
 

@@ -26,8 +26,8 @@
 // clang-format on
 #include "engineworld/store_stack_scene.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
-#include "game/marrow5/engineworld/scene_manager.h"
-#include "game/marrow5/engineworld/tests/village_engine.h"
+#include "game/marrow5/engineworld/testsupport/village_engine.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/mw7_core.h"

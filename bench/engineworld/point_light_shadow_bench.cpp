@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/marrow5/engineworld/light_source.h"
-#include "game/marrow5/engineworld/point_light_shadow_renderer.h"
-#include "game/marrow5/engineworld/scene_graph_renderer.h"
+#include "game/marrow5/engineworld/lights/light_source.h"
+#include "game/marrow5/engineworld/lights/point_light_shadow_renderer.h"
+#include "game/marrow5/engineworld/render/scene_graph_renderer.h"
 #include "game/marrow5/scene/scene_log.h"
 #include "graphics/marrow7/effects/shadows/point_light_shadows.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"

@@ -10,7 +10,7 @@
 
 #include "game/marrow5/assetbuilder/asset_builder.h"
 #include "game/marrow5/config/config_provider.h"
-#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "graphics/marrow7/effects/irradiance/light_probe.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"

@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/marrow5/engineworld/light_source.h"
-#include "game/marrow5/engineworld/map_square.h"
-#include "game/marrow5/engineworld/scene_render_manager.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/lights/light_source.h"
+#include "game/marrow5/engineworld/render/scene_render_manager.h"
+#include "game/marrow5/engineworld/world/map_square.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "support/baseline.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/marrow5/assetbuilder/entities/terrain.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
 #include "game/marrow5/scene/entity.h"
 #include "game/marrow5/scene/entity_picking.h"
 #include "game/marrow5/scene/world_base.h"

@@ -186,6 +186,14 @@ char CodepointToCP1252(uint32_t codepoint) {
     return WideToCP1252(static_cast<char16_t>(codepoint));
 }
 
+uint8_t CodepointToCP1252OrZero(uint32_t codepoint) {
+    if (codepoint > 0xFFFF) return 0;
+    const char c = WideToCP1252(static_cast<char16_t>(codepoint));
+    // WideToCP1252 answers "?" for codes the page lacks.
+    if (c == '?' && codepoint != '?') return 0;
+    return static_cast<uint8_t>(c);
+}
+
 uint32_t GetUTF8NextChar(const char* text, int& pos) {
     if (!text) return 0;
     return NextChar(text, pos, 3);

@@ -28,6 +28,9 @@ char16_t CP1252ToWide(char c);
 // One code point to Windows-1252; "?" for those the code page lacks and for
 // U+0000, so the result holds no zero and can be zero-terminated.
 char CodepointToCP1252(uint32_t codepoint);
+// The Windows-1252 code of a code point of the basic plane, 0 when the code
+// page has none: a "?" in the text stays apart from a character it lacks.
+uint8_t CodepointToCP1252OrZero(uint32_t codepoint);
 
 // Reads the UTF-8 character at pos and advances pos. Sequences of up to three
 // bytes are decoded; a lead byte whose continuation bytes are missing (the

@@ -16,14 +16,12 @@
 #include "hal/input/input.h"
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
-#include "quellmark/torvik3/core/utils/string_tools.h"
 #include "tvl/string/string_tools.h"
+#include "tvl/string/strip_tags.h"
 #include "tweaky/tweaky.h"
 #include "ui/console/console_snow.h"
 
 namespace tvk::ui {
-
-using quellmark::core::stringtools::general::StringTools;
 
 ConsoleUI::ConsoleUI(console::Console* console, graphics::MW7Core* core, graphics::FontHelpers* fontHelpers,
                      input::Input* input, const shared_ptr<tweak::Tweaky>& attached)
@@ -116,7 +114,7 @@ void ConsoleUI::CopyEntireBufferToClipboard() {
     text.reserve(4096);
     const console::Console::MessageHistory& history = m_console->GetMessageHistory();
     for (size_t i = 0; i < history.size(); ++i) {
-        text += StringTools::StripTags(std::string(history[i].m_text.c_str(), history[i].m_text.size()));
+        text += stringtools::StripTags(std::string(history[i].m_text.c_str(), history[i].m_text.size()));
         text += '\n';
     }
     if (!text.empty()) Clipboard::SetText(text.c_str(), int(text.size()));

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "game/marrow5/assetbuilder/asset_job.h"
-#include "game/marrow5/assetbuilder/entities/entity_icon.h"
 #include "game/marrow5/characters/pathing_entity.h"
+#include "game/marrow5/engineworld/entities/entity_icon.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_state.h"
 #include "game/marrow5/types/npc_head_icon_customisation.h"
 #include "game/marrow5/types/npc_type.h"

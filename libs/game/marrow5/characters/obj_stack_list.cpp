@@ -1,6 +1,6 @@
 #include "game/marrow5/characters/obj_stack_list.h"
 
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 
 namespace tvk::game {

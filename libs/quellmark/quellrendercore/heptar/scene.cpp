@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/assert.h"
-#include "game/marrow5/engineworld/light_source.h"
-#include "game/marrow5/engineworld/map_square_point_lights.h"
+#include "game/marrow5/engineworld/lights/light_source.h"
+#include "game/marrow5/engineworld/lights/map_square_point_lights.h"
 #include "game/marrow5/scene/static_point_light.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
 #include "graphics/marrow7/lighting/point_light.h"

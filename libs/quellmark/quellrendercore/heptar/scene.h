@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/marrow5/engineworld/scene_render_manager.h"
+#include "game/marrow5/engineworld/render/scene_render_manager.h"
 #include "graphics/marrow7/scenegraph/graph_root.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/context/render_context_state_cache.h"

@@ -4,7 +4,7 @@
 // the world's light sources) are all entities of the engine world.
 #include <cstddef>
 
-#include "game/marrow5/engineworld/scene_graph_renderer.h"
+#include "game/marrow5/engineworld/render/scene_graph_renderer.h"
 
 namespace tvk::quellmark::heptar {
 

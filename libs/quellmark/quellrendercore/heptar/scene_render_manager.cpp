@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/assert.h"
-#include "game/marrow5/engineworld/point_light_shadow_renderer.h"
+#include "game/marrow5/engineworld/lights/point_light_shadow_renderer.h"
 #include "graphics/marrow7/effects/ambientocclusion/ssao_effect.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/marrow5/engineworld/scene_render_manager.h"
+#include "game/marrow5/engineworld/render/scene_render_manager.h"
 #include "graphics/marrow7/scenegraph/graph_entity_transform_data.h"
 #include "graphics/marrow7/scenegraph/vis_test_functors.h"
 #include "graphics/view/view_transforms.h"

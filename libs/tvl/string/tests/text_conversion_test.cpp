@@ -47,6 +47,18 @@ TEST(CP1252Test, WideFromBytesSkipsZerosAndUndefined) {
     EXPECT_EQ(out, (std::u16string{u'a', 0x20AC, 0x0000, 0x00E9}));
 }
 
+TEST(CP1252Test, CodepointOrZeroTellsAQuestionMarkFromAMissingCharacter) {
+    struct Case {
+        uint32_t codepoint;
+        uint8_t code;
+    };
+    const Case cases[] = {
+        {'<', '<'}, {'?', '?'}, {0, 0}, {0xE9, 0xE9}, {0x20AC, 0x80}, {0x0178, 0x9F},
+        {0x4E00, 0}, {0xFFFF, 0}, {0x10000, 0}, {0x1F600, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CodepointToCP1252OrZero(c.codepoint), c.code) << std::hex << c.codepoint;
+}
+
 TEST(CP1252Test, BufferConversionChecksRoom) {
     char dest[8];
     std::memset(dest, 'x', sizeof(dest));

@@ -7,25 +7,24 @@
 
 #include <gtest/gtest.h>
 
-#include "game/marrow5/assetbuilder/tests/terrain_square.h"
-
 #include <cmath>
 #include <mutex>
 
 #include "cachegen/classic_record_encoder.h"
-#include "game/marrow5/assetbuilder/entities/combined_location.h"
-#include "game/marrow5/assetbuilder/entities/location.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/assetbuilder/tests/terrain_square.h"
+#include "game/marrow5/engineworld/entities/combined_location.h"
+#include "game/marrow5/engineworld/entities/location.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
+#include "golden_image.h"
 #include "graphics/marrow7/materials/textures/texture_atlas.h"
+#include "graphics/marrow7/renderer/drawable.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/device/render_device_caps.h"
-#include "golden_image.h"
 #include "hal/render/targets/render_targets.h"
-#include "graphics/marrow7/renderer/drawable.h"
 #include "wait_for.h"
 
 namespace tvk::game {

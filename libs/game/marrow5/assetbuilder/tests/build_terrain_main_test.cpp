@@ -2,8 +2,6 @@
 // Mesa: terrain data records from our encoder and floor configs served by
 // the test world's store on loopback (every file first not loaded), a real
 // config provider, the core's materials loaded on a pool render context.
-#include "game/marrow5/assetbuilder/jobs/buildterrain/build_terrain.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,25 +14,26 @@
 #include "cask/store/cask_constants.h"
 #include "cask/store/cask_net_worker_thread.h"
 #include "cask/store/cask_resource_provider.h"
+#include "game/marrow5/assetbuilder/jobs/buildterrain/build_terrain.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/assetbuilder/tests/terrain_fixture.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/tests/engine_store.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/world_base.h"
-#include "graphics/marrow7/scenegraph/graph_node.h"
-#include "graphics/marrow7/terrain/terrain_patch_de.h"
 #include "game/marrow5/types/water_type.h"
-#include "math/matrix/projection.h"
-#include "game/marrow5/assetbuilder/entities/terrain.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
+#include "graphics/marrow7/terrain/terrain_patch_de.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "hal/thread/thread_pool.h"
 #include "log_capture.h"
+#include "math/matrix/projection.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 

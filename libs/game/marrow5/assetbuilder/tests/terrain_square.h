@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/marrow5/assetbuilder/entities/terrain.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/entities/terrain.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/map_square_ground.h"
 #include "tvl/shared_ptr.h"
 

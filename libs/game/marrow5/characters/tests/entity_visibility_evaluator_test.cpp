@@ -3,14 +3,15 @@
 // the query the evaluator gives the model and takes away, the start values
 // and the sample timer; then real GPU queries on Mesa for a character in
 // full view and one hidden behind another.
+#include "game/marrow5/characters/entity_visibility_evaluator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "game/marrow5/characters/entity_visibility_evaluator.h"
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/tests/character_fixture.h"
-#include "game/marrow5/engineworld/map_square.h"
+#include "game/marrow5/engineworld/world/map_square.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_material.h"
@@ -20,8 +21,8 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/renderer/view_targets_pass.h"
-#include "hal/render/targets/render_targets.h"
 #include "graphics/view/view_transforms.h"
+#include "hal/render/targets/render_targets.h"
 #include "math/matrix/projection.h"
 
 namespace tvk::characters_test {

@@ -1,22 +1,23 @@
 // An NPC in the village: its type's name, size and fade-in reach it, its
 // text form, its draw priority from its size, relation and flags, and the
 // list that keeps NPCs by slot.
+#include "game/marrow5/characters/npc_entity.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/tests/character_fixture.h"
-#include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/defaults/game_defaults.h"
+#include "game/marrow5/engineworld/world/map_square.h"
 #include "game/marrow5/types/headbar_type.h"
 #include "game/marrow5/vars/player_var_domain.h"
 #include "game/marrow5/vars/var_domain_type.h"
 #include "golden_image.h"
+#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "hal/render/targets/render_targets.h"
-#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 
 namespace tvk::characters_test {
 namespace {

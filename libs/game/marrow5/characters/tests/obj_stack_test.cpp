@@ -15,7 +15,7 @@
 #include "game/marrow5/characters/obj_stack_list.h"
 #include "game/marrow5/characters/tests/tile.h"
 #include "game/marrow5/config/tests/engine_store.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/types/obj_type.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"

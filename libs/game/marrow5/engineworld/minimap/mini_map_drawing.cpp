@@ -7,10 +7,10 @@
 
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider.h"
-#include "game/marrow5/engineworld/map_square.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
-#include "game/marrow5/engineworld/scene_manager.h"
-#include "game/marrow5/engineworld/world.h"
+#include "game/marrow5/engineworld/world/map_square.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
+#include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/map/map_area.h"
 #include "game/marrow5/map/map_area_list.h"
 #include "game/marrow5/scene/map_square_location.h"
@@ -29,9 +29,9 @@
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
+#include "hal/time/frame_time.h"
 #include "math/matrix/matrix33.h"
 #include "math/matrix/projection.h"
-#include "hal/time/frame_time.h"
 
 namespace tvk::game {
 

@@ -11,7 +11,7 @@
 #include "cask/store/cask_resource_provider.h"
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider.h"
-#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/shared/client_keys.h"

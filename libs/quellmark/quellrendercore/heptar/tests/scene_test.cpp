@@ -6,8 +6,8 @@
 // by their distance from the camera in world units.
 #include <gtest/gtest.h>
 
-#include "game/marrow5/engineworld/light_source.h"
-#include "game/marrow5/engineworld/map_square_point_lights.h"
+#include "game/marrow5/engineworld/lights/light_source.h"
+#include "game/marrow5/engineworld/lights/map_square_point_lights.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "math/matrix/projection.h"
 #include "quellmark/quellrendercore/heptar/dynamic_geometry.h"

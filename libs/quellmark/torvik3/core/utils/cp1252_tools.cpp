@@ -43,14 +43,6 @@ uint8_t CP1252Tools::ToUpper(uint8_t c) {
     return (a & 0x40) ? uint8_t(c - 16 * (a & 7)) : c;
 }
 
-uint8_t CP1252Tools::ToCp1252OrZero(uint32_t code) {
-    if (code > 0xFFFF) return 0;
-    const char c = ::tvk::stringtools::WideToCP1252(static_cast<char16_t>(code));
-    // WideToCP1252 answers "?" for codes the page lacks.
-    if (c == '?' && code != '?') return 0;
-    return static_cast<uint8_t>(c);
-}
-
 bool CP1252Tools::IsPrintableCP1252Char(char16_t c) {
     if (c == 0) return false;
     if ((c >= 0x20 && c <= 0x7E) || (c >= 0x80 && c <= 0x9F) || (c >= 0xA1 && c <= 0xFF)) return true;

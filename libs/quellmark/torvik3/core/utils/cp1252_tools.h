@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tvl/string/text_conversion.h"
+
 namespace tvk::quellmark::core::stringtools::general {
 
 class CP1252Tools {
@@ -18,7 +20,7 @@ public:
     static bool IsAlpha(char c) { return (m_attribs1252[static_cast<uint8_t>(c)] & 0x10) != 0; }
 
     // The CP1252 code of a UTF-16 code, 0 when the code page has none.
-    static uint8_t ToCp1252OrZero(uint32_t code);
+    static uint8_t ToCp1252OrZero(uint32_t code) { return ::tvk::stringtools::CodepointToCP1252OrZero(code); }
     // A character a text field may take into a code-page-1252 text: the
     // printable ASCII range, 0x80-0x9F, 0xA1-0xFF, and the characters the
     // page places at 0x80-0x9F (the euro sign and the rest). Controls, the

@@ -59,36 +59,6 @@ void StringTools::ReplaceCharsWithSubstitute(std::string& s, const std::vector<c
     }
 }
 
-std::string StringTools::StripTags(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    size_t pending = 0;
-    size_t open = std::string::npos;
-    size_t pos = 0;
-    while (pos < s.size()) {
-        const size_t at = pos;
-        const uint32_t code = ::tvk::stringtools::DecodeUTF8Codepoint(s.data(), s.size(), pos);
-        const uint8_t c = code == ::tvk::stringtools::UTF8_INVALID ? 0 : CP1252Tools::ToCp1252OrZero(code);
-        if (c == '<') {
-            out.append(s, pending, at - pending);
-            open = at;
-            pending = at;
-        } else if (c == '>' && open != std::string::npos) {
-            const std::string_view name(s.data() + open + 1, at - open - 1);
-            if (name == "lt")
-                out += '<';
-            else if (name == "gt")
-                out += '>';
-            else if (name == "br")
-                out += '\n';
-            pending = pos;
-            open = std::string::npos;
-        }
-    }
-    out.append(s, pending, std::string::npos);
-    return out;
-}
-
 bool StringTools::EqualsIgnoreCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     const int length = static_cast<int>(a.size());

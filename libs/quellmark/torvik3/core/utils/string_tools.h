@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers of the classic client: wildcard patterns, character
-// substitution and stripping of the markup tags of chat and interface text;
+// substitution and stripping of the markup tags of chat and interface text
+// (the newer engine's code shares the one in tvl/string/strip_tags.h);
 // number parsing and printing (markup tag values, script arguments, hitmark
 // numbers) and the capitalisation of chat. Parsers report failure and leave
 // the output alone.
@@ -10,6 +11,7 @@
 #include "tvl/containers/array.h"
 
 #include "tvl/string/string_view.h"
+#include "tvl/string/strip_tags.h"
 
 namespace tvk::quellmark::core::stringtools::general {
 
@@ -27,7 +29,7 @@ public:
 
     // Drops "<...>" tags; "lt", "gt" and "br" become "<", ">" and "\n". An
     // unclosed "<" and what follows it stay as text.
-    static std::string StripTags(const std::string& s);
+    static std::string StripTags(const std::string& s) { return ::tvk::stringtools::StripTags(s); }
 
     // Equal lengths in bytes, then character by character as lower-cased
     // Windows-1252 codes up to the first code 0 (which both must reach

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "core/assert.h"
-#include "game/marrow5/assetbuilder/entities/combined_location.h"
-#include "game/marrow5/assetbuilder/entities/location.h"
-#include "game/marrow5/assetbuilder/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/combined_location.h"
+#include "game/marrow5/engineworld/entities/location.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/scene/world_base.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/shared/coord.h"

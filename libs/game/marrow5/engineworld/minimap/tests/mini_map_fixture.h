@@ -13,17 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "game/marrow5/assetbuilder/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
-#include "game/marrow5/engineworld/scene_manager.h"
-#include "game/marrow5/engineworld/tests/village_world_fixture.h"
+#include "game/marrow5/engineworld/testsupport/village_world_fixture.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
-#include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "hal/render/context/render_context.h"

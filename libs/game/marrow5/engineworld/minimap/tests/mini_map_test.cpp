@@ -3,6 +3,8 @@
 // rebuild decision near the base's edges, squares outside the world and
 // the isolated square, the wall lines by shape, the edge arrow's corner
 // angle, and the village's composed picture.
+#include "game/marrow5/engineworld/minimap/mini_map.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,20 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "game/marrow5/assetbuilder/entities/change_location_request.h"
-#include "game/marrow5/engineworld/minimap/mini_map.h"
-#include "game/marrow5/types/loc_type.h"
-#include "game/marrow5/engineworld/scene_manager.h"
+#include "game/marrow5/engineworld/entities/change_location_request.h"
 #include "game/marrow5/engineworld/minimap/tests/mini_map_fixture.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
+#include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "golden_image.h"
-#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
-#include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
-#include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "hal/render/context/render_context.h"

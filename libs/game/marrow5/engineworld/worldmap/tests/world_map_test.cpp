@@ -6,39 +6,40 @@
 // lines and elements the tile data gives, the members-only squares, the
 // underlay's overlays and the length check that stops a load; then the
 // movement, flashing, filters and ground pictures.
+#include "game/marrow5/engineworld/worldmap/world_map.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cachegen/db_record_encoder.h"
-#include "cachegen/engine_map_encoder.h"
 #include "cachegen/engine_font_encoder.h"
+#include "cachegen/engine_map_encoder.h"
 #include "cachegen/engine_record_encoder.h"
 #include "cachegen/engine_worldmap_encoder.h"
-#include "cachegen/sprite_encoder.h"
 #include "cachegen/index_encoder.h"
+#include "cachegen/sprite_encoder.h"
 #include "cachegen/worldmap_geography_encoder.h"
-#include "game/marrow5/engineworld/scene_manager.h"
-#include "game/marrow5/engineworld/tests/village_fixture.h"
-#include "game/marrow5/engineworld/worldmap/world_map.h"
+#include "game/marrow5/engineworld/testsupport/village_fixture.h"
+#include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/vars/player_var_domain.h"
+#include "golden_image.h"
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/fonts/font_manager.h"
 #include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
+#include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
-#include "golden_image.h"
-#include "graphics/marrow7/gui/gui_manager.h"
 #include "log_capture.h"
 
 namespace tvk::game {

@@ -125,18 +125,6 @@ TEST(StringTools, MatchPatternAgreesWithTheFullSearch) {
     EXPECT_EQ(pairs, size_t(3906) * 364);
 }
 
-TEST(StringTools, StripTagsCases) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"a<br>b", "a\nb"},       {" <lt> ", " < "},        {"x<col=ff0000>red</col>", "xred"},
-        {"a<b", "a<b"},           {"a>b", "a>b"},           {"<gt>", ">"},
-        {"caf\xC3\xA9<br>", "caf\xC3\xA9\n"}, {"<BR>", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(StringTools::StripTags(c.in), c.out) << c.in;
-}
-
 TEST(StringTools, ReplaceCharsWithSubstitute) {
     std::string s = "a-b_c d";
     StringTools::ReplaceCharsWithSubstitute(s, {'-', '_'}, ' ');

@@ -1,0 +1,12 @@
+# The engine scene: one static library, tvk_engine_scene, of the folders that
+# call each other and cannot be layered apart. The version-7 world with its
+# entities, environment and water (libs/game/marrow5/engineworld) owns the
+# location containers and terrain that the asset builder's jobs fill
+# (libs/game/marrow5/assetbuilder); the characters and item piles
+# (libs/game/marrow5/characters) stand in a world and build their models
+# through the builder; the animation adapters (libs/game/marrow5/animation)
+# serve them all. Each folder names the unit as its UNIT and keeps its own
+# target name and tests, which build into one program,
+# tvk_engine_scene_tests. Declared here, before any of those folders adds to
+# it, so that no folder decides its settings by being read first.
+tvk_unit(tvk_engine_scene)
