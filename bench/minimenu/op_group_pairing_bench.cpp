@@ -43,6 +43,10 @@ void BM_OpPairingStrandedOpAgainstEveryAssignment(benchmark::State& state) {
             benchmark::DoNotOptimize(TryEveryAssignment(matrix, used, 0));
         });
 }
-BENCHMARK(BM_OpPairingStrandedOpAgainstEveryAssignment)->UseManualTime();
+// Timed whole, both sides: the baseline takes thousands of times the path's
+// time, and with the path's time alone counted the library would run the
+// millions of rounds that fill its minimum time with the path, each with the
+// baseline too (hours, and the program never got past it).
+BENCHMARK(BM_OpPairingStrandedOpAgainstEveryAssignment);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/window.h"
 #include "logger/logger.h"
+#include "quellmark/quellrendercore/frame_probe.h"
 #include "quellmark/quellrendercore/heptar/quell_render_core_texture_data_provider.h"
 
 namespace tvk::quellmark {
@@ -220,6 +221,7 @@ void QuellRenderCore_RenderThread::ApplyWindowSetOptions() {
 
 void QuellRenderCore_RenderThread::OnBeginFrame() {
     TVK_ASSERT_RENDER_THREAD();
+    MarkFrame(FrameMark::FRAME_BEGUN);
     RenderState& state = *m_pRenderStateVYR;
     // The path changes here, at the first frame the flip brought the new
     // switch in.
@@ -332,13 +334,16 @@ void QuellRenderCore_RenderThread::PaintDirect() {
         PaintJavaStyle(*context);
     }
     if (state.m_showUI) DrawUI(*context);
+    MarkFrame(FrameMark::INTERFACE_DRAWN);
     RunToolsHook(*context, state.m_usingHeptar != 0);
+    MarkFrame(FrameMark::TOOLS_DRAWN);
     // The debug UI's newest frame over the interface, when the client runs one.
     if (debug::DebugUIManager* debugUI = debug::DebugUIManager::InstancePtr()) {
         debugUI->Render(context, int(context->GetBackBufferWidth()), int(context->GetBackBufferHeight()));
     }
     EmptyDrawnUIVertices();
     m_pRenderStateVYR->m_sceneDrawn = false;
+    MarkFrame(FrameMark::FRAME_DRAWN);
 }
 
 uint16_t QuellRenderCore_RenderThread::GetAtlasUV(int index) {

@@ -22,6 +22,7 @@
 #include "hal/time/frame_time.h"
 #include "hal/window/display_connection.h"
 #include "logger/logger.h"
+#include "quellmark/quellrendercore/frame_probe.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_handler_render_thread.h"
 #include "quellmark/quellrendercore/heptar/map_rebuild_results.h"
 #include "quellmark/quellrendercore/heptar/model_submission_reader.h"
@@ -324,6 +325,7 @@ void QuellRenderCore_RenderThread_Heptar::MakeHeptarTargets() {
 void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& context) {
     TVK_ASSERT_MSG(m_mw7Core != nullptr, "The version-7 engine is made first");
     if (m_mw7Core == nullptr) return;
+    MarkFrame(FrameMark::PAINT_BEGUN);
     MakeHeptarTargets();
     RenderState& state = *m_pRenderStateVYR;
     render::RenderTargets* backBuffer = context.GetBackBuffer();
@@ -372,7 +374,9 @@ void QuellRenderCore_RenderThread_Heptar::PaintHeptar(render::RenderContext& con
                                                          frameDelta, 1, false, nullptr);
         controller.PopConfig();
     }
+    MarkFrame(FrameMark::POST_PROCESSED);
     m_mw7Core->PerformComposition(backBuffer, whole);
+    MarkFrame(FrameMark::COMPOSED);
     m_lastFrameView.transforms = transforms;
     m_lastFrameView.viewport = view;
 }

@@ -38,17 +38,15 @@
 #include "test_world.h"
 #include "wait_for.h"
 
-// Last: their macros would rename the words of the headers above.
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
-#include <X11/extensions/XTest.h>
+// Last: the X headers' macros would rename the words of the headers above.
+#include "x_input.h"
 
 extern char** environ;
 
 namespace tvk::e2e {
 
 using namespace std::chrono_literals;
+using tvk::test::XInput;
 
 // The title frame's size; the window opens at it.
 constexpr int kFrameWidth = 765;
@@ -266,118 +264,6 @@ private:
     std::mutex m_mutex;  // guards the log and the pictures
     std::string m_log;
     std::map<std::string, std::vector<uint8_t>> m_shots;
-};
-
-// The X server's own input, aimed at the client's window.
-class XInput {
-public:
-    explicit XInput(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
-    ~XInput() {
-        if (m_display != nullptr) XCloseDisplay(m_display);
-    }
-    bool Ok() const { return m_display != nullptr; }
-    // The window's top-left on the screen, found by its title.
-    bool FindWindow(const char* title) {
-        return Find(DefaultRootWindow(m_display), title);
-    }
-    // Two presses 160 ms apart, well inside a double click's 500 ms.
-    void DoubleClick(int x, int y) {
-        MoveTo(x, y);
-        Press(60ms);
-        std::this_thread::sleep_for(100ms);
-        Press(60ms);
-        std::this_thread::sleep_for(300ms);
-    }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        Press(60ms);
-        std::this_thread::sleep_for(300ms);
-    }
-    void RightClick(int x, int y) {
-        MoveTo(x, y);
-        Press(60ms, 3);
-        std::this_thread::sleep_for(300ms);
-    }
-    // The pointer moved there, no button pressed.
-    void Hover(int x, int y) { MoveTo(x, y); }
-    void Key(KeySym key) {
-        const unsigned code = XKeysymToKeycode(m_display, key);
-        XTestFakeKeyEvent(m_display, code, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(m_keyHeld);
-        XTestFakeKeyEvent(m_display, code, False, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(m_keyGap);
-    }
-    // How long a key is held and the pause after it (40 and 80 ms unless set).
-    void SetKeyPace(std::chrono::milliseconds held, std::chrono::milliseconds gap) {
-        m_keyHeld = held;
-        m_keyGap = gap;
-    }
-    // Printable ASCII: a character its key gives only with Shift (":",
-    // capitals) is typed with Shift held.
-    void Type(const std::string& text) {
-        for (char c : text) {
-            const KeySym sym = KeySym(c);
-            const KeyCode code = XKeysymToKeycode(m_display, sym);
-            if (XkbKeycodeToKeysym(m_display, code, 0, 0) != sym && XkbKeycodeToKeysym(m_display, code, 0, 1) == sym) {
-                Chord(XK_Shift_L, sym);
-            } else {
-                Key(sym);
-            }
-        }
-    }
-    // A key with a modifier held (Alt_L, Shift_L ...).
-    void Chord(KeySym modifier, KeySym key) {
-        const unsigned held = XKeysymToKeycode(m_display, modifier);
-        XTestFakeKeyEvent(m_display, held, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(60ms);
-        Key(key);
-        XTestFakeKeyEvent(m_display, held, False, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(80ms);
-    }
-
-private:
-    void MoveTo(int x, int y) {
-        XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(100ms);
-    }
-    // The button (the left one unless given) down for held, then up.
-    void Press(std::chrono::milliseconds held, unsigned button = 1) {
-        XTestFakeButtonEvent(m_display, button, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(held);
-        XTestFakeButtonEvent(m_display, button, False, 0);
-        XSync(m_display, False);
-    }
-    bool Find(Window window, const char* title) {
-        char* name = nullptr;
-        if (XFetchName(m_display, window, &name) != 0 && name != nullptr) {
-            const bool match = std::string(name) == title;
-            XFree(name);
-            if (match) {
-                Window child;
-                XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
-                return true;
-            }
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0) return false;
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title);
-        if (children != nullptr) XFree(children);
-        return found;
-    }
-
-    Display* m_display;
-    int m_x = 0;
-    int m_y = 0;
-    std::chrono::milliseconds m_keyHeld = 40ms;
-    std::chrono::milliseconds m_keyGap = 80ms;
 };
 
 inline std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t automationPort) {

@@ -23,6 +23,7 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "hal/render/utils/format.h"
+#include "quellmark/quellrendercore/frame_probe.h"
 #include "quellmark/quellrendercore/heptar/overlay_manager.h"
 #include "quellmark/quellrendercore/heptar/scene.h"
 
@@ -122,8 +123,11 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
         effects.GetEffect<::tvk::graphics::LightScatteringEffect>(::tvk::graphics::LIGHT_SCATTERING).Update();
     }
 
+    MarkFrame(FrameMark::VIEW_SEEN);
+
     // 6.
     UpdateSunlightShadows(effects, view, 1.0f);
+    MarkFrame(FrameMark::SUN_CASCADES_FITTED);
 
     ::tvk::graphics::ScenePasses* passes = m_mw7Core.GetScenePasses();
     if (passes == nullptr) {
@@ -149,9 +153,13 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     geometry.SetOcclusionTestEnabled(true);
     forward.SetOcclusionTestEnabled(false);
 
+    MarkFrame(FrameMark::GBUFFER_DRAWN);
+
     // 9, 10.
     RenderSunlightShadows(frame, 0, effects, view, &root);
+    MarkFrame(FrameMark::SUN_SHADOWS_DRAWN);
     RenderPointLightShadows(scene->GetShadowCastingLights(view), frame, 0, effects, view, &root);
+    MarkFrame(FrameMark::POINT_LIGHT_SHADOWS_DRAWN);
 
     // 11. The rest of the view draws into the caller's targets.
     const ::tvk::graphics::ClippingRectangle savedClip = m_mw7Core.GetClippingRectangle();
@@ -168,16 +176,19 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
 
     // 12.
     RenderSSAO(effects, view);
+    MarkFrame(FrameMark::SSAO_DRAWN);
 
     // 13, 14.
     m_mw7Core.SetClippingRectangle(viewport.m_X, viewport.m_Y, viewport.m_Width, viewport.m_Height, true);
     ::tvk::graphics::SkyBoxManager& skyBoxes = m_mw7Core.GetSkyBoxManager();
     skyBoxes.SetViewTransforms(transforms);
     skyBoxes.Render(frame, 0, effects, viewport, nullptr);
+    MarkFrame(FrameMark::SKY_BOX_DRAWN);
 
     // 15. Forward lighting from what step 7 gathered.
     m_sceneRenderer.RenderView(view, effects, false, ::tvk::graphics::RenderPassBitSet());
     view.RenderPassPopBack();
+    MarkFrame(FrameMark::FORWARD_DRAWN);
 
     // 16. Object highlights, gathered afresh.
     highlight.SetBlurSubPassEnabled(false);
@@ -187,6 +198,7 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     view.RenderPassPushBack(&highlight);
     m_sceneRenderer.RenderView(visible, view, &root, effects, false, ::tvk::graphics::RenderPassBitSet());
     view.RenderPassPopBack();
+    MarkFrame(FrameMark::HIGHLIGHTS_DRAWN);
 
     // 17.
     m_overlayManager->Render(frame, 0, effects, view, viewport, OverlayManager::VisibilityTest(), nullptr);
@@ -196,6 +208,7 @@ void SceneRenderManager::RenderView(Scene* scene, render::RenderTargets* targets
     m_mw7Core.SetClippingRectangle(savedClip.m_left, savedClip.m_top, savedClip.m_right - savedClip.m_left,
                                    savedClip.m_bottom - savedClip.m_top, true);
     m_lastViewTransforms = view.GetViewTransforms();
+    MarkFrame(FrameMark::VIEW_DRAWN);
 }
 
 bool SceneRenderManager::RenderSSAO(::tvk::graphics::EffectManager& effects,

@@ -1,7 +1,7 @@
 // One view of the version-7 scene drawn by the real engine on Mesa: the
 // test world's village, built by the client's map builder and rebuilt into
 // terrain patches, seen through RenderView into the core's forward target;
-// when the cascaded shadows may stay as they are; the
+// the marks a profiler sees; when the cascaded shadows may stay as they are; the
 // cascade split steps; ambient occlusion skipped without a capable effect
 // while its G-buffer is still let go.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "golden_image.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
@@ -16,6 +17,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "math/matrix/projection.h"
+#include "quellmark/quellrendercore/frame_probe.h"
 #include "quellmark/quellrendercore/heptar/scene_render_manager.h"
 #include "quellmark/quellrendercore/heptar/terrain.h"
 #include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
@@ -181,6 +183,25 @@ TEST_F(SceneRenderTest, TheVillageIsSeenByTheMainViewInWorldSpace) {
     ASSERT_NO_FATAL_FAILURE(Render(Looking(V3(6656, 3000, -1500), V3(6656, 3000, -9000)), 3));
     for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains())
         EXPECT_NE(terrain->GetNode()->GetVisibleFrame(1), 3u);
+}
+
+// A profiler's probe sees the end of each stage of the view once, in the
+// view's order, and nothing of the frame around it (the paint marks its own).
+TEST_F(SceneRenderTest, AProbeSeesEachStageOfTheViewEndOnceInOrder) {
+    struct Recorder : FrameProbe {
+        std::vector<FrameMark> marks;
+        void Mark(FrameMark mark) override { marks.push_back(mark); }
+    } recorder;
+    ASSERT_NO_FATAL_FAILURE(BuildVillage());
+    SetFrameProbe(&recorder);
+    Render(VillageCamera(), 2);
+    SetFrameProbe(nullptr);
+    const std::vector<FrameMark> expected = {
+        FrameMark::VIEW_SEEN,         FrameMark::SUN_CASCADES_FITTED,       FrameMark::GBUFFER_DRAWN,
+        FrameMark::SUN_SHADOWS_DRAWN, FrameMark::POINT_LIGHT_SHADOWS_DRAWN, FrameMark::SSAO_DRAWN,
+        FrameMark::SKY_BOX_DRAWN,     FrameMark::FORWARD_DRAWN,             FrameMark::HIGHLIGHTS_DRAWN,
+        FrameMark::VIEW_DRAWN};
+    EXPECT_EQ(recorder.marks, expected);
 }
 
 TEST_F(SceneRenderTest, ACameraMoveOf12Point4KeepsTheCascadedShadowsAnd12Point5RedrawsThem) {
