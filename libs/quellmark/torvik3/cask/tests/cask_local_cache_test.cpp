@@ -36,6 +36,9 @@ struct Cache {
     LockFreeStack<CaskRemoteRequestData> results;
     CaskLocalCache cache{results};
     std::deque<CaskRemoteRequestData> records;
+    // A batch whose wait ran out is still the cache's: it is kept until the
+    // cache has ended.
+    std::vector<std::deque<CaskRemoteRequestData>> stranded;
 
     explicit Cache(const std::string& folder = "") : path(folder.empty() ? own.Path() : folder) {
         EXPECT_FALSE(cache.Initialize(tvk::Filename(path)).IsError());
@@ -81,11 +84,15 @@ struct Cache {
             cache.ProvideDataFromNetThread(r);
         }
         std::set<CaskRemoteRequestData*> back;
-        ASSERT_TRUE(tvk::test::WaitFor([&] {
-            cache.MainLogic();
-            for (CaskRemoteRequestData* x = results.TakeStack(); x; x = x->m_next) back.insert(x);
-            return back.size() == batch.size();
-        }));
+        const bool done = tvk::test::WaitFor(
+            [&] {
+                cache.MainLogic();
+                for (CaskRemoteRequestData* x = results.TakeStack(); x; x = x->m_next) back.insert(x);
+                return back.size() == batch.size();
+            },
+            std::chrono::seconds(60));
+        if (!done) stranded.push_back(std::move(batch));
+        ASSERT_TRUE(done);
         for (const CaskRemoteRequestData& r : batch) ASSERT_TRUE(r.m_written);
     }
     // Waits until the disk-cache thread has freed what MainLogic released.
@@ -211,7 +218,7 @@ TEST(CaskLocalCache, TenThousandRewritesOfTwoHundredGroupsKeepTheFileWithinTwice
                     stored[size_t(group)] = Pattern(1 + next() % 20000, uint8_t(next()));
                     batch.emplace_back(group, stored[size_t(group)]);
                 }
-                c.WriteBatch(1, batch);
+                ASSERT_NO_FATAL_FAILURE(c.WriteBatch(1, batch));
             }
         }
         uint64_t held = 0;
@@ -239,7 +246,7 @@ TEST(CaskLocalCache, ReopeningCompactsAFileWhoseFreeSpacePassesAQuarterAndKeepsE
         Cache c(dir.Path());
         std::vector<std::pair<int, Bytes>> batch;
         for (int group = 0; group < 100; ++group) batch.emplace_back(group, Pattern(5000, uint8_t(group)));
-        c.WriteBatch(2, batch);  // 10 sectors each
+        ASSERT_NO_FATAL_FAILURE(c.WriteBatch(2, batch));  // 10 sectors each
         // Two groups of the master index's archive, so index entries of two
         // files move.
         c.Write(255, 2, Pattern(700, 1));
@@ -248,7 +255,7 @@ TEST(CaskLocalCache, ReopeningCompactsAFileWhoseFreeSpacePassesAQuarterAndKeepsE
             stored.push_back(Pattern(600 + size_t(group), uint8_t(group + 1)));
             batch.emplace_back(group, stored.back());
         }
-        c.WriteBatch(2, batch);  // 2 sectors each, at the end of the file
+        ASSERT_NO_FATAL_FAILURE(c.WriteBatch(2, batch));  // 2 sectors each, at the end of the file
         c.Write(255, 3, Pattern(600, 2));
     }
     const uint64_t before = FileBytes(dir / "main_file_cache.dat2").size();
