@@ -292,10 +292,13 @@ function(tvk_precompiled_header_provider framework out)
   set(${out} ${_name} PARENT_SCOPE)
 endfunction()
 
-# tvk_test_program(NAME <target> SOURCES ... DEPS ... [COST <n>]): the test
-# program of a library or program. Used by tvk_library; programs call it
-# directly. COST is CTest's: a run with no timings yet starts the costliest
+# tvk_test_program(NAME <target> SOURCES ... DEPS ... [COST <n>] [PROCESSORS <n>]):
+# the test program of a library or program. Used by tvk_library; programs call
+# it directly. COST is CTest's: a run with no timings yet starts the costliest
 # tests first, so long tests overlap the rest instead of ending the run.
+# PROCESSORS is CTest's too: how many of the run's -j slots one test takes, so
+# that tests which start whole programs do not crowd each other past their own
+# waits.
 # Every executable links tvk_systemheap_startup (the heap installer and the
 # global allocation operators, as objects).
 #
@@ -303,9 +306,12 @@ endfunction()
 # program keep the CTest names they had there ("<prefix>.<suite>.<test>"),
 # so filters in pages and scripts still find them.
 function(tvk_test_program)
-  cmake_parse_arguments(ARG "" "NAME;COST" "SOURCES;DEPS;OLD_TEST_NAMES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;COST;PROCESSORS" "SOURCES;DEPS;OLD_TEST_NAMES" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
+  endif()
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
   endif()
   string(REGEX REPLACE "^tvk_" "" _prefix ${ARG_NAME})
   add_executable(${ARG_NAME}_tests ${ARG_SOURCES})
@@ -323,14 +329,14 @@ function(tvk_test_program)
       TEST_FILTER "${_old_suites}"
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST})
+      PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
   endif()
   gtest_discover_tests(${ARG_NAME}_tests
     TEST_PREFIX "${_prefix}."
     ${_filter_args}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST})
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
 endfunction()
 
 # tvk_benchmark(NAME <target> SOURCES ... DEPS ... [LAYER <layer>]): the

@@ -93,8 +93,14 @@ rm -f "$times_file"
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 # Most tests spend their time waiting (on sockets, a tick, the test world or
-# the picture test's client), not computing: CTest runs three a core.
-test_jobs=${TVK_TEST_JOBS:-$((jobs * 3))}
+# the picture test's client), not computing: CTest runs three a core. Under
+# a sanitizer they compute several times as much, and one a core is as many
+# as keeps the client programs' waits within their limits.
+if [ $sanitize = ON ] || [ $tsan = ON ]; then
+  test_jobs=${TVK_TEST_JOBS:-$jobs}
+else
+  test_jobs=${TVK_TEST_JOBS:-$((jobs * 3))}
+fi
 cd "$build"
 tests_start=$(date +%s.%N)
 status=0
