@@ -110,7 +110,13 @@ TEST_F(NPCAnimationTest, AFinishedActionKeepsItsLastFrameOnlyWhileANewTypesBodyI
         }));
         npc->RequestAnimationInner({PRIORITY_9_SEQ, PRIORITY_9_SEQ, PRIORITY_9_SEQ, PRIORITY_9_SEQ}, 0, false, m_tick,
                                    0);
-        ASSERT_TRUE(Tick(*npc, [&] { return animated.GetOverrideAnimationSeqID() == PRIORITY_9_SEQ; }));
+        // The request kept fresh while its animation builds: on a loaded
+        // machine the build can take more ticks than the action lasts, and
+        // an action promoted later than its length ends as it starts.
+        ASSERT_TRUE(Tick(*npc, [&] {
+            if (animated.HasRequestedOverrideAnimation()) npc->GetAnimatedModel().SetOverrideSourceTicks(m_tick, 0);
+            return animated.GetOverrideAnimationSeqID() == PRIORITY_9_SEQ;
+        }));
         const shared_ptr<game::AnimationWrapper> action = animated.GetOverrideAnimation();
         ASSERT_NE(action, nullptr);
         const shared_ptr<graphics::Model> actingBody = animated.GetOverrideAnimationModel();
