@@ -70,11 +70,7 @@ shared_ptr<HitmarkType> HitmarkType::GetMultiHitmark(const VarContainerSparse* v
 
 const ConfigSprites::Sprite& HitmarkType::GetSpriteInner(graphics::MW7Core& core, int id) {
     if (id < 0 || m_list == nullptr) return ConfigSprites::Null();
-    HitmarkTypeList& list = *static_cast<HitmarkTypeList*>(m_list);
-    const ConfigSprites::Sprite& cached = list.FindCachedSprite(id);
-    if (ConfigSprites::IsReady(cached)) return cached;
-    CacheSprites(core);
-    return list.FindCachedSprite(id);
+    return static_cast<HitmarkTypeList*>(m_list)->GetOwnedSprite(*this, core, id);
 }
 
 void HitmarkType::CacheSprites(graphics::MW7Core& core) {
