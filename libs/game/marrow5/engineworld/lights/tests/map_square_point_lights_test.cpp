@@ -19,6 +19,7 @@
 #include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/engineworld/lights/dynamic_point_light_manager.h"
+#include "game/marrow5/engineworld/testsupport/scene_nodes.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/load/lod_settings.h"
 #include "game/marrow5/scene/loaders/static_point_light_loader.h"
@@ -91,13 +92,7 @@ cachegen::MapLight LqAt(uint16_t x, uint16_t z, uint8_t radiusGrid, int level = 
 // placed where the record says within square (sx, sz).
 shared_ptr<LightSource> LqLight(const shared_ptr<StaticPointLight>& record, graphics::GraphNode* parent,
                                 uint32_t id = 0) {
-    graphics::GraphNode* node = graphics::GraphNode::Create();
-    if (parent != nullptr) parent->AddChild(node);
-    shared_ptr<LightSource> light = LightSource::Pool::MakeShared(node, shared_ptr<WorldBase>(), nullptr, record, id);
-    node->SetEntity(light.get());
-    light->SetTranslation(light->GetLocalPosition());
-    light->RecalculateAABB();
-    return light;
+    return PlacedLight(record, id, parent);
 }
 
 uint32_t LqTileIDs(const LqGrid& grid, uint32_t x, uint32_t z, uint32_t level) {
@@ -120,11 +115,7 @@ private:
     logger::LogLevel m_saved;
 };
 
-class MapSquarePointLightsTest : public ::testing::Test {
-protected:
-    void SetUp() override { graphics::GraphNode::InitPool(); }
-    void TearDown() override { graphics::GraphNode::DeletePool(); }
-};
+using MapSquarePointLightsTest = GraphNodePoolTest;
 
 TEST_F(MapSquarePointLightsTest, WorldIdsPackTheSquareAndTheIndexOrComplementTheDynamicId) {
     EXPECT_EQ(MapSquarePointLights::StaticWorldPointLightID(50, 50, 3), 3289603u);
