@@ -11,6 +11,8 @@
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/scripted_job.h"
+#include "game/marrow5/assetbuilder/tests/triangle_model.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/config/tests/scripted_store.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/headbar_type.h"
@@ -47,12 +49,7 @@ Bytes SpriteFile(int width, int height) {
 
 // One triangle of 90 units along x and y.
 Bytes ModelFile() {
-    cachegen::EngineBatchRecord b;
-    b.faceColours = {0x1234};
-    b.lods = {{0, 1, 2}};
-    b.positions = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
-    b.uvs = {{0, 0}, {0, 0x3C00}, {0x3C00, 0}};
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {b}));
+    return test::Record({test::Triangle()});
 }
 
 Bytes Smart(int32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
@@ -110,11 +107,8 @@ protected:
     }
     template <class T>
     T& Record(BaseConfigTypeList& list, int32_t id, Bytes bytes) {
-        shared_ptr<T> record = MakeRecord<T>(&list, id);
         bytes.push_back(0);
-        Packet packet(bytes.data(), bytes.size());
-        EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-        record->PostDecode();
+        shared_ptr<T> record = DecodeRecord<T>(std::move(bytes), id, &list);
         m_records.push_back(record);
         return *record;
     }
