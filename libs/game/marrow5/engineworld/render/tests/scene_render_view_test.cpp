@@ -89,9 +89,7 @@ protected:
             ASSERT_TRUE(PrimitiveShaderFamily::Create());
         }
         m_vworld = VillageWorld();
-        EntityLoadMetrics metrics;
-        metrics.set(2);
-        ASSERT_TRUE(Serve([&] { return m_vworld->Build(++m_tick, VillageCorner(), metrics, 0) == 100; }));
+        ASSERT_TRUE(BuildAroundCorner(*m_vworld, m_tick));
         m_vworld->OnAllMapSquares([&](MapSquare& square) {
             for (const shared_ptr<LightSource>& light : square.GetLightSourcesLocal()) m_torch = light;
         });
