@@ -59,6 +59,11 @@ public:
 protected:
     void SetResult(const shared_ptr<void>& result) { m_result = result; }
     void ClearResult() { m_result.reset(); }
+    // Ends a service with no result: the job fails.
+    const DataStatus* EndWithoutResult() {
+        ClearResult();
+        return &DataStatus::READY;
+    }
 
 private:
     shared_ptr<void> m_requestData;

@@ -25,16 +25,10 @@ BuildAnimationMain::BuildAnimationMain(AssetJobPriority priority, const shared_p
 }
 
 const DataStatus* BuildAnimationWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     BuildAnimationRequestData& request = *static_pointer_cast<BuildAnimationRequestData>(GetRequestData());
     std::lock_guard<std::mutex> lock(request.m_mutex);
-    if (request.m_animation == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (request.m_animation == nullptr) return EndWithoutResult();
     const graphics::Animation::MW5Frames frames = request.m_frames;
     const Array<uint32_t> frameValues = request.m_frameValues;
     request.m_animation->ConstructAnimation(frames, frameValues, request.m_labelCentres, request.m_keyFrameSet);

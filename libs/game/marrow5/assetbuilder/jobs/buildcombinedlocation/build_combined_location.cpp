@@ -289,10 +289,7 @@ uint32_t BuildCombinedLocationWorker::GetPerModelConstructedHash(const Location&
 }
 
 const DataStatus* BuildCombinedLocationWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     m_request = static_pointer_cast<BuildCombinedLocationRequestData>(GetRequestData()).get();
     BuildCombinedLocationRequestData& request = *m_request;
     std::lock_guard<std::mutex> lock(request.m_mutex);

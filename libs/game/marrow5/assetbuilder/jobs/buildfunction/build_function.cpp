@@ -9,10 +9,7 @@ BuildFunctionMain::BuildFunctionMain(AssetJobPriority priority, const shared_ptr
 }
 
 const DataStatus* BuildFunctionWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     const auto& request = *static_pointer_cast<BuildFunctionRequestData>(GetRequestData());
     shared_ptr<BuildFunctionResultData> result = BuildFunctionResultData::Pool::MakeShared();
     if (request.m_function != nullptr && *request.m_function) (*request.m_function)();

@@ -53,8 +53,7 @@ void BuildSingleLocationMain::PostDecodeResultSetup(BuildSingleLocationResultDat
 const DataStatus* BuildSingleLocationWorker::Service(int) {
     const shared_ptr<void>& data = GetRequestData();
     if (data == nullptr || static_pointer_cast<BuildSingleLocationRequestData>(data)->m_model == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
+        return EndWithoutResult();
     }
     const BuildSingleLocationRequestData& request = *static_pointer_cast<BuildSingleLocationRequestData>(data);
     const Model& source = *request.m_model;

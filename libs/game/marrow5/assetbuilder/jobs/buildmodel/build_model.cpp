@@ -133,16 +133,10 @@ bool BuildModelMain::IsAssetConstructed() const {
 }
 
 const DataStatus* BuildModelWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     BuildModelRequestData& request = *static_pointer_cast<BuildModelRequestData>(GetRequestData());
     std::lock_guard<std::mutex> lock(request.m_lock);
-    if (request.m_model == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (request.m_model == nullptr) return EndWithoutResult();
     Model& model = *request.m_model;
     model.StartTransform();
     size_t appended = 0;

@@ -122,10 +122,7 @@ const BuildTerrainRequestData& BuildTerrainWorker::Request() const {
 }
 
 const DataStatus* BuildTerrainWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     const BuildTerrainRequestData& request = Request();
     if (m_gridSize == 0) {
         m_gridSize = TERRAIN_GRID_SIZE;
