@@ -11,18 +11,7 @@ namespace {
 
 class NPCAnimationTest : public CharacterFixture {
 protected:
-    shared_ptr<NPCEntity> Npc(int slot = 21) {
-        shared_ptr<NPCEntity> npc = NPCEntity::Pool::MakeShared(Params(slot), nullptr, graphics::GraphNode::Create(),
-                                                                m_world, game::ENTITY_TYPE_NPC, 0);
-        m_npcs.push_back(npc);
-        return npc;
-    }
-    void TearDown() override {
-        for (const shared_ptr<NPCEntity>& npc : m_npcs) npc->Destruct();
-        m_npcs.clear();
-        CharacterFixture::TearDown();
-    }
-    std::vector<shared_ptr<NPCEntity>> m_npcs;
+    shared_ptr<NPCEntity> Npc(int slot = 21) { return KeptNpc(slot); }
 };
 
 // Walking from the first tick, before the type, its set, its sequences or
