@@ -18,6 +18,8 @@ namespace {
 using cachegen::ConfigRecordWriter;
 using dash3d::ModelLit;
 using dash3d::ModelLitImpl;
+using dash3d::test::Point;
+using dash3d::test::PointOf;
 using test::DecodedRecord;
 
 TEST(SeqType, FieldsOfTheirOpcodes) {
@@ -112,16 +114,6 @@ shared_ptr<ModelLitImpl> LitRow(const std::vector<int>& xs) {
     m->m_vertexLabelGroups = make_shared<dash3d::LabelGroups>(n);
     for (uint64_t i = 0; i < n; ++i) (*m->m_vertexLabelGroups)[i] = Array<int32_t>(1, int32_t(i));
     return m;
-}
-
-struct Point {
-    int x, y, z;
-    bool operator==(const Point&) const = default;
-};
-
-Point PointOf(const shared_ptr<ModelLit>& model, int i) {
-    const auto& m = static_cast<const ModelLitImpl&>(*model);
-    return {m.m_pointX[uint64_t(i)], m.m_pointY[uint64_t(i)], m.m_pointZ[uint64_t(i)]};
 }
 
 // Frame group 0: frame 0 moves label 0 by x 10, frame 1 moves label 1 by y 5.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cachegen/model_encoder.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 
@@ -56,5 +57,16 @@ inline shared_ptr<ModelUnlitImpl> Cube(int s, int cx = 0, int cy = 0, int cz = 0
 }
 
 inline void InitTrig() { Pix3D::InitTables(); }
+
+// Where vertex i of a lit model is.
+struct Point {
+    int x, y, z;
+    bool operator==(const Point&) const = default;
+};
+
+inline Point PointOf(const shared_ptr<ModelLit>& model, int i) {
+    const auto& m = static_cast<const ModelLitImpl&>(*model);
+    return {m.m_pointX[uint64_t(i)], m.m_pointY[uint64_t(i)], m.m_pointZ[uint64_t(i)]};
+}
 
 }  // namespace tvk::quellmark::dash3d::test
