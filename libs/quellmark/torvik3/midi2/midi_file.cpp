@@ -4,6 +4,7 @@
 
 #include "logger/logger.h"
 #include "quellmark/torvik3/midi2/song_sections.h"
+#include "quellmark/torvik3/midi2/var_len.h"
 
 namespace tvk::quellmark::midi2 {
 
@@ -19,15 +20,7 @@ struct Cursor {
     size_t m_limit;
     size_t m_pos = 0;
     int Byte() { return m_pos < m_limit ? m_data[m_pos++] : (m_pos++, 0); }
-    uint32_t VarLen() {
-        uint32_t v = 0;
-        for (int i = 0; i < 5; ++i) {
-            const int b = Byte();
-            v = (v << 7) | uint32_t(b & 0x7F);
-            if ((b & 0x80) == 0) break;
-        }
-        return v;
-    }
+    uint32_t VarLen() { return ReadVarLen([this] { return Byte(); }); }
 };
 
 class Writer {
