@@ -50,16 +50,8 @@ constexpr int GREEN = PackHSL(21, 7, 64);
 constexpr int BLUE = PackHSL(43, 7, 64);
 constexpr int DARK_RED = PackHSL(0, 7, 16), LIGHT_RED = PackHSL(0, 7, 112);
 
-// One front-facing triangle (screen y grows down) of `size` at depth z.
 inline void AddFace(ModelRecord& m, int x, int y, int z, int size, uint16_t colour) {
-    const int first = int(m.vertices.size());
-    m.vertices.push_back({x, y, z, 0, {}});
-    m.vertices.push_back({x, y + size, z, 0, {}});
-    m.vertices.push_back({x + size, y, z, 0, {}});
-    ModelFace f;
-    f.a = first, f.b = first + 1, f.c = first + 2;
-    f.colour = colour;
-    m.faces.push_back(f);
+    AddFrontTriangle(m, x, y, z, size, colour);
 }
 
 inline shared_ptr<ModelLitImpl> Lit(const ModelRecord& record) {
