@@ -272,18 +272,20 @@ shared_ptr<MidiFile> AsMidi(torvik3::CaskStatus status, const torvik3::CaskPacke
     const unsigned char* p = packet->GetDataPtr();
     return tvk::make_shared<MidiFile>(std::vector<uint8_t>(p + packet->GetPos(), p + packet->GetSize()));
 }
-}  // namespace
 
-shared_ptr<MidiFile> MidiFile::Load(torvik3::Cask& archive, int id) {
+// A copy of the song the keys name, when the archive has it.
+template <class... Keys>
+shared_ptr<MidiFile> Fetch(torvik3::Cask& archive, Keys... keys) {
     torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, id);
+    const torvik3::CaskStatus status = archive.GetFile(packet, keys...);
     return AsMidi(status, packet);
 }
+}  // namespace
+
+shared_ptr<MidiFile> MidiFile::Load(torvik3::Cask& archive, int id) { return Fetch(archive, id); }
 
 shared_ptr<MidiFile> MidiFile::Load(torvik3::Cask& archive, const char* group, const char* file) {
-    torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, group, file);
-    return AsMidi(status, packet);
+    return Fetch(archive, group, file);
 }
 
 }  // namespace tvk::quellmark::midi2
