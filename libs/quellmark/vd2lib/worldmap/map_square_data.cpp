@@ -17,26 +17,17 @@ bool Refuse(ErrorCapture& error, const char* message) {
 }  // namespace
 
 bool MapSquareData::DeserialiseCompositeMetaData(PacketView& packet, ErrorCapture& error) {
-    if (packet.g1() != KIND)
-        return Refuse(error, "MapSquareData.unpack - composite map entry is not for a map square!");
-    m_baseLevel = packet.g1();
-    const int32_t levels = packet.g1();
-    m_sourceX = packet.g2();
-    m_sourceZ = packet.g2();
+    const char* wrongKind = "MapSquareData.unpack - composite map entry is not for a map square!";
+    if (!UnpackCompositeHead(packet, error, KIND, wrongKind)) return false;
     m_targetX = packet.g2();
     m_targetZ = packet.g2();
     m_geographyGroup = packet.gSmart2or4s();
     m_geographyFile = packet.gSmart2or4s();
-    SetLevelCount(levels);
     return packet.Ok();
 }
 
 bool MapSquareData::SerialiseCompositeMetaData(Packet& packet) const {
-    packet.p1(KIND);
-    packet.p1(m_baseLevel);
-    packet.p1(m_levelCount);
-    packet.p2(m_sourceX);
-    packet.p2(m_sourceZ);
+    PackCompositeHead(packet, KIND);
     packet.p2(m_targetX);
     packet.p2(m_targetZ);
     pSmartInt2(packet, m_geographyGroup);

@@ -6,15 +6,8 @@
 namespace tvk::quellmark::vd2lib::worldmap {
 
 bool MapZoneData::DeserialiseCompositeMetaData(PacketView& packet, ErrorCapture& error) {
-    if (packet.g1() != KIND) {
-        LOG_WARN("MapZoneData.unpack - composite map entry is not for a zone!");
-        error.Raise("MapZoneData.unpack - composite map entry is not for a zone!");
+    if (!UnpackCompositeHead(packet, error, KIND, "MapZoneData.unpack - composite map entry is not for a zone!"))
         return false;
-    }
-    m_baseLevel = packet.g1();
-    const int32_t levels = packet.g1();
-    m_sourceX = packet.g2();
-    m_sourceZ = packet.g2();
     m_zoneX = packet.g1();
     m_zoneZ = packet.g1();
     m_targetX = packet.g2();
@@ -23,16 +16,11 @@ bool MapZoneData::DeserialiseCompositeMetaData(PacketView& packet, ErrorCapture&
     m_targetZoneZ = packet.g1();
     m_geographyGroup = int32_t(packet.gSmart2or4());
     m_geographyFile = int32_t(packet.gSmart2or4());
-    SetLevelCount(levels);
     return packet.Ok();
 }
 
 bool MapZoneData::SerialiseCompositeMetaData(Packet& packet) const {
-    packet.p1(KIND);
-    packet.p1(m_baseLevel);
-    packet.p1(m_levelCount);
-    packet.p2(m_sourceX);
-    packet.p2(m_sourceZ);
+    PackCompositeHead(packet, KIND);
     packet.p1(m_zoneX);
     packet.p1(m_zoneZ);
     packet.p2(m_targetX);

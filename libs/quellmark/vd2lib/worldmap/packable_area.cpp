@@ -265,6 +265,28 @@ ColumnData PackableArea::GetColumnSettings(int32_t x, int32_t z) const {
     return column;
 }
 
+bool PackableArea::UnpackCompositeHead(PacketView& packet, ErrorCapture& error, int32_t kind,
+                                       const char* wrongKind) {
+    if (packet.g1() != kind) {
+        LOG_WARN("%s", wrongKind);
+        error.Raise("%s", wrongKind);
+        return false;
+    }
+    m_baseLevel = packet.g1();
+    SetLevelCount(packet.g1());
+    m_sourceX = packet.g2();
+    m_sourceZ = packet.g2();
+    return true;
+}
+
+void PackableArea::PackCompositeHead(Packet& packet, int32_t kind) const {
+    packet.p1(kind);
+    packet.p1(m_baseLevel);
+    packet.p1(m_levelCount);
+    packet.p2(m_sourceX);
+    packet.p2(m_sourceZ);
+}
+
 bool PackableArea::UnpackColumns(PacketView& packet, ErrorCapture& error, const char* kind, int32_t x, int32_t z,
                                  int32_t size) {
     int32_t skipped = 0;

@@ -138,6 +138,11 @@ protected:
     void MarkGeographyLoaded() { m_groundLoaded = m_locationsLoaded = true; }
     // The writer's form of a signed two-or-four-byte smart: -1 as 32767.
     static void pSmartInt2(Packet& packet, int32_t v);
+    // The head both kinds of composite entry open with: the kind, the base
+    // level, the level count and the source square. Unpacking an entry of
+    // another kind logs and raises wrongKind and gives false.
+    bool UnpackCompositeHead(PacketView& packet, ErrorCapture& error, int32_t kind, const char* wrongKind);
+    void PackCompositeHead(Packet& packet, int32_t kind) const;
     // The geography of a square or zone: the size x size columns whose
     // tiles start at (x, z). Unpacking reports the columns it skipped and a
     // packet cut short, naming the record kind; false for the latter.
