@@ -79,6 +79,19 @@ inline shared_ptr<ModelUnlitImpl> Cube(int s, int cx = 0, int cy = 0, int cz = 0
 
 inline void InitTrig() { Pix3D::InitTables(); }
 
+// A lit model of points at the given x, each carrying its own label.
+inline shared_ptr<ModelLitImpl> LitRow(const std::vector<int>& xs) {
+    shared_ptr<ModelLitImpl> m = ModelLitImpl::Create();
+    const uint64_t n = xs.size();
+    m->m_numPoints = int(n);
+    m->m_pointX = Array<int>(xs.begin(), xs.end());
+    m->m_pointY = Array<int>(n, 0);
+    m->m_pointZ = Array<int>(n, 0);
+    m->m_vertexLabelGroups = make_shared<LabelGroups>(n);
+    for (uint64_t i = 0; i < n; ++i) (*m->m_vertexLabelGroups)[i] = Array<int32_t>(1, int32_t(i));
+    return m;
+}
+
 // Where vertex i of a lit model is.
 struct Point {
     int x, y, z;
