@@ -179,10 +179,7 @@ struct MiniMapScene : bench::StoreStackScene {
 // (untimed).
 void BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase(benchmark::State& state) {
     MiniMapScene scene;
-    if (!scene.failure.empty()) {
-        tvk::bench::SkipRun(state, scene.failure.c_str());
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, scene.failure)) return;
     double pathNs = 0, baselineNs = 0;
     int draws = 0, tried = 0;
     size_t pendingAfter = 0;

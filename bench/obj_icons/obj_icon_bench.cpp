@@ -173,10 +173,7 @@ struct IconScene {
 
 void BM_ItemIconAgainstBareClearAndCopy(benchmark::State& state) {
     IconScene scene;
-    if (scene.m_failure != nullptr) {
-        tvk::bench::SkipRun(state, scene.m_failure);
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, scene.m_failure)) return;
     render::RenderDevice& device = render::RenderDevice::Instance();
     const double before = double(device.GetTotalAllocatedGPUMemory());
     bool drawn = true;

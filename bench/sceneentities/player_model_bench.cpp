@@ -16,8 +16,6 @@
 
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_defaults_encoder.h"
-#include "cachegen/engine_model_encoder.h"
-#include "cachegen/shape_model_builder.h"
 #include "cask/store/tests/scripted_worker.h"
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
@@ -57,16 +55,8 @@ char g_standIns[2];
 
 // A part of the figure: a box of its own colour, one a position, stacked.
 std::vector<uint8_t> PartModel(uint32_t position) {
-    cachegen::ShapePart box;
-    box.kind = cachegen::ShapePart::Kind::BOX;
-    box.x0 = -20;
-    box.x1 = 20;
-    box.z0 = -10;
-    box.z1 = 10;
-    box.y0 = -int(position + 1) * 16;
-    box.y1 = box.y0 + 16;
-    box.rgb = 0x102030u * (position + 1);
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {cachegen::BuildEngineShapeBatch({box})}));
+    const int top = -int(position + 1) * 16;
+    return bench::BoxModelRecord(20, 10, top, top + 16, 0x102030u * (position + 1));
 }
 
 class Kits : public tvk::test::ConfigProviderHarness {
@@ -179,10 +169,7 @@ struct PlayerScene {
 
 void BM_PlayerBodyMissAgainstHit(benchmark::State& state) {
     PlayerScene scene;
-    if (scene.m_failure != nullptr) {
-        tvk::bench::SkipRun(state, scene.m_failure);
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, scene.m_failure)) return;
     int32_t missTurn = 0, hitTurn = 0;
     bool ready = true;
     // Warm the hit side's two appearances into its cache.
