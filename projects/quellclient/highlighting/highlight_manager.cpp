@@ -318,54 +318,58 @@ bool HighlightManager::IsPlayerHighlighted(const std::string& name, int32_t chan
 
 // ---- Locations and ground objects ----
 
-void HighlightManager::AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
-                                       bool skipSave) {
+void HighlightManager::ChangeStaticHighlight(SquareMaps<StaticEntityMap>& maps, HighlightCategory category,
+                                             void (HighlightManager::*update)(int64_t), int32_t typeId,
+                                             const vd2lib::CoordGrid& coord, int32_t channel, bool convert, bool add,
+                                             bool skipSave) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
     const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (AddToUnique(m_locMaps.Get(at), key, LOC, channel)) UpdateUniqueLocHighlight(key);
-    ReportSquare(LOC, at, channel, skipSave);
+    StaticEntityMap& map = maps.Get(at);
+    if (add ? AddToUnique(map, key, category, channel) : RemoveFromUnique(map, key, category, channel))
+        (this->*update)(key);
+    ReportSquare(category, at, channel, skipSave);
+}
+
+bool HighlightManager::IsStaticHighlighted(const SquareMaps<StaticEntityMap>& maps, HighlightCategory category,
+                                           bool rebuild, int32_t typeId, int32_t packedCoord, int32_t channel,
+                                           bool convert) {
+    if (!CheckChannel(channel)) return false;
+    if (rebuild && !m_channels[category][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
+    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
+    return HasChannel(maps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+}
+
+void HighlightManager::AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
+                                       bool skipSave) {
+    ChangeStaticHighlight(m_locMaps, LOC, &HighlightManager::UpdateUniqueLocHighlight, typeId, coord, channel, convert,
+                          true, skipSave);
 }
 
 void HighlightManager::RemoveLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
                                           bool convert) {
-    if (!CheckChannel(channel)) return;
-    const vd2lib::CoordGrid at = Converted(coord, convert);
-    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (RemoveFromUnique(m_locMaps.Get(at), key, LOC, channel)) UpdateUniqueLocHighlight(key);
-    ReportSquare(LOC, at, channel, false);
+    ChangeStaticHighlight(m_locMaps, LOC, &HighlightManager::UpdateUniqueLocHighlight, typeId, coord, channel, convert,
+                          false, false);
 }
 
 bool HighlightManager::IsLocHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) {
-    if (!CheckChannel(channel)) return false;
-    if (m_rebuildLocs && !m_channels[LOC][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
-    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
-    return HasChannel(m_locMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+    return IsStaticHighlighted(m_locMaps, LOC, m_rebuildLocs, typeId, packedCoord, channel, convert);
 }
 
 void HighlightManager::AddObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
                                        bool skipSave) {
-    if (!CheckChannel(channel)) return;
-    const vd2lib::CoordGrid at = Converted(coord, convert);
-    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (AddToUnique(m_objMaps.Get(at), key, OBJ, channel)) UpdateUniqueObjHighlight(key);
-    ReportSquare(OBJ, at, channel, skipSave);
+    ChangeStaticHighlight(m_objMaps, OBJ, &HighlightManager::UpdateUniqueObjHighlight, typeId, coord, channel, convert,
+                          true, skipSave);
 }
 
 void HighlightManager::RemoveObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
                                           bool convert) {
-    if (!CheckChannel(channel)) return;
-    const vd2lib::CoordGrid at = Converted(coord, convert);
-    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (RemoveFromUnique(m_objMaps.Get(at), key, OBJ, channel)) UpdateUniqueObjHighlight(key);
-    ReportSquare(OBJ, at, channel, false);
+    ChangeStaticHighlight(m_objMaps, OBJ, &HighlightManager::UpdateUniqueObjHighlight, typeId, coord, channel, convert,
+                          false, false);
 }
 
 bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) {
-    if (!CheckChannel(channel)) return false;
-    if (m_rebuildObjs && !m_channels[OBJ][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
-    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
-    return HasChannel(m_objMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+    return IsStaticHighlighted(m_objMaps, OBJ, m_rebuildObjs, typeId, packedCoord, channel, convert);
 }
 
 // ---- Types and op groups ----
