@@ -374,29 +374,34 @@ bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int
 
 // ---- Types and op groups ----
 
+void HighlightManager::AddTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category,
+                                        void (HighlightManager::*collect)(int32_t, HighlightedGroup&), int32_t typeId,
+                                        int32_t channel, bool skipSave) {
+    if (AddToGroup(map, typeId, category, channel, [&](HighlightedGroup& group) { (this->*collect)(typeId, group); }))
+        ReportCategory(category, channel, skipSave);
+}
+void HighlightManager::RemoveTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category, int32_t typeId,
+                                           int32_t channel) {
+    if (RemoveFromGroup(map, typeId, category, channel)) ReportCategory(category, channel, false);
+}
+
 void HighlightManager::AddNPCTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel,
-                   [&](HighlightedGroup& group) { CollectNPCType(typeId, group); }))
-        ReportCategory(NPCTYPE, channel, skipSave);
+    AddTypeHighlight(m_highlightedNPCTypes, NPCTYPE, &HighlightManager::CollectNPCType, typeId, channel, skipSave);
 }
 void HighlightManager::RemoveNPCTypeHighlight(int32_t typeId, int32_t channel) {
-    if (RemoveFromGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel)) ReportCategory(NPCTYPE, channel, false);
+    RemoveTypeHighlight(m_highlightedNPCTypes, NPCTYPE, typeId, channel);
 }
 void HighlightManager::AddLocTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel,
-                   [&](HighlightedGroup& group) { CollectLocType(typeId, group); }))
-        ReportCategory(LOCTYPE, channel, skipSave);
+    AddTypeHighlight(m_highlightedLocTypes, LOCTYPE, &HighlightManager::CollectLocType, typeId, channel, skipSave);
 }
 void HighlightManager::RemoveLocTypeHighlight(int32_t typeId, int32_t channel) {
-    if (RemoveFromGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel)) ReportCategory(LOCTYPE, channel, false);
+    RemoveTypeHighlight(m_highlightedLocTypes, LOCTYPE, typeId, channel);
 }
 void HighlightManager::AddObjTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel,
-                   [&](HighlightedGroup& group) { CollectObjType(typeId, group); }))
-        ReportCategory(OBJTYPE, channel, skipSave);
+    AddTypeHighlight(m_highlightedObjTypes, OBJTYPE, &HighlightManager::CollectObjType, typeId, channel, skipSave);
 }
 void HighlightManager::RemoveObjTypeHighlight(int32_t typeId, int32_t channel) {
-    if (RemoveFromGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel)) ReportCategory(OBJTYPE, channel, false);
+    RemoveTypeHighlight(m_highlightedObjTypes, OBJTYPE, typeId, channel);
 }
 namespace {
 

@@ -377,6 +377,12 @@ private:
                                const vd2lib::CoordGrid& coord, int32_t channel, bool convert, bool add, bool skipSave);
     bool IsStaticHighlighted(const SquareMaps<StaticEntityMap>& maps, HighlightCategory category, bool rebuild,
                              int32_t typeId, int32_t packedCoord, int32_t channel, bool convert);
+    // A type's highlight (an NPC, location or object type) added, with the
+    // scene's members of the type collected, or removed.
+    void AddTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category,
+                          void (HighlightManager::*collect)(int32_t, HighlightedGroup&), int32_t typeId,
+                          int32_t channel, bool skipSave);
+    void RemoveTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category, int32_t typeId, int32_t channel);
 
     std::array<std::array<HighlightChannelProperties, NUM_CHANNELS>, NUM_CATEGORIES> m_channels {};
     SquareMaps<TileMap> m_tileMaps;
