@@ -103,7 +103,10 @@ protected:
     // The centre zone (400, 400) rebuilt with its four keys and built, into
     // the game.
     void BuildTheCentreZone() {
-        ASSERT_NO_FATAL_FAILURE(BuildTheCentreZone());
+        core::SuperPacket message = RebuildMessage(400, 400, 4);
+        ASSERT_TRUE(client().RebuildPacket(false, message));
+        BuildTicks(20000);
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
     }
 
     std::unique_ptr<QuellClient> m_app;
