@@ -216,10 +216,7 @@ void BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase(benchmark::State
         ++rounds;
         state.SetIterationTime((t1 - t0) * 1e-9);
     }
-    const double n = rounds > 0 ? double(rounds) : 1.0;
-    state.counters["path_ns"] = pathNs / n;
-    state.counters["baseline_ns"] = baselineNs / n;
-    state.counters["speed_ratio"] = pathNs > 0 ? baselineNs / pathNs : 0;
+    tvk::bench::ReportAgainstBaseline(state, pathNs, baselineNs, double(rounds));
     state.counters["draws"] = double(draws);
     state.counters["squares_tried"] = double(tried);
     state.counters["pending_after"] = double(pendingAfter);
