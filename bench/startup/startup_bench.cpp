@@ -1,7 +1,7 @@
 // Start-up to the first frame: the client program started with a frame
 // limit of one, against the bare SDL OpenGL window program, in turn in the
 // same rounds. A round ends when the program prints "Stopping after 1
-// frames" (the client right after its first frame), so neither program's
+// frames" (each right after its first frame is swapped), so neither program's
 // shutdown counts; the program is then waited for. speed_ratio is the bare
 // window's time over the client's (the goal: at least 1 / 1.5). Needs a
 // display (xvfb-run).

@@ -234,6 +234,8 @@ void QuellClient::Update(float dt) {
         renderer.RenderThead_Service(false);
         if (context != nullptr) context->UnlockContext();
     }
+    // Said once the frame that reached the limit has been presented.
+    StopAtFrameLimit();
     FinishStartUp();
     ProcessOrreryConnection();
     // The client owns the process's task runner: without this, task responses
@@ -258,10 +260,13 @@ void QuellClient::MainDraw(float) {
     }
     m_lastFrameFps.store(GetFPSCounter().GetFPS(), std::memory_order_relaxed);
     ++m_framesDrawn;
-    if (m_maxFrames != 0 && m_framesDrawn >= m_maxFrames) {
-        LOG_INFO("Stopping after %u frames", m_framesDrawn);
-        SetAppRunning(false);
-    }
+}
+
+void QuellClient::StopAtFrameLimit() {
+    if (m_maxFrames == 0 || m_framesDrawn < m_maxFrames || m_stoppedAtFrameLimit) return;
+    m_stoppedAtFrameLimit = true;
+    LOG_INFO("Stopping after %u frames", m_framesDrawn);
+    SetAppRunning(false);
 }
 
 void QuellClient::MainShutdown() {
