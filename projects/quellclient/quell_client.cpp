@@ -57,6 +57,10 @@ QuellClient::QuellClient()
     // The process's renderer is made here, on the app thread, before the
     // logic thread can ask for it.
     quellmark::dash3d::VYRRenderer::GetInstance();
+    // The debug UI builds its font atlas as it is made, on the processor
+    // alone: here, while the process thread may still be loading the OpenGL
+    // library, rather than in front of the first frame.
+    debug::DebugUIManager::Instance();
     callstack::CrashHandler::Set(this);
     callstack::OutOfMemoryHandler::Set(this);
     notifications::SetAppName("QuellClient", "com.torvik.quellclient");

@@ -22,6 +22,12 @@ struct State {
     std::condition_variable done;
     std::deque<Task> tasks;
     std::atomic<bool> initialised{false};
+    // Started by StartVideoSystemEarly and not yet taken over by Init.
+    std::atomic<bool> videoStartedEarly{false};
+    // StartVideoSystemEarly's OpenGL library: being loaded (Init waits), and
+    // loaded (Shutdown releases it).
+    bool openGLLoading = false;  // under mutex
+    bool openGLLoadedEarly = false;
     std::atomic<std::thread::id> owner{};
     uint32_t wakeEvent = static_cast<uint32_t>(-1);
     std::unordered_map<uint32_t, Window*> windows;  // window thread only
@@ -67,7 +73,13 @@ bool Init() {
         if (!IsWindowThread()) LOG_WARN("The window thread is already running on another thread");
         return IsWindowThread();
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.done.wait(lock, [&s] { return !s.openGLLoading; });
+    }
+    // One start of the video system, whichever thread made it, so that
+    // Shutdown's one stop ends it.
+    if (!s.videoStartedEarly.exchange(false) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_ERROR("Failed to start the video system: %s", SDL_GetError());
         return false;
     }
@@ -81,6 +93,28 @@ bool Init() {
     return true;
 }
 
+void StartVideoSystemEarly(const std::function<void()>& startThreads) {
+    State& s = GetState();
+    const bool started =
+        !s.initialised.load() && !s.videoStartedEarly.load() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started) {
+        startThreads();
+        return;
+    }
+    s.videoStartedEarly.store(true);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.openGLLoading = true;
+    }
+    startThreads();
+    s.openGLLoadedEarly = SDL_GL_LoadLibrary(nullptr) == 0;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.openGLLoading = false;
+    s.done.notify_all();
+}
+
+bool IsVideoSystemStartedEarly() { return GetState().videoStartedEarly.load(); }
+
 void Shutdown() {
     State& s = GetState();
     if (!s.initialised.load()) return;
@@ -90,7 +124,11 @@ void Shutdown() {
     s.wakeEvent = static_cast<uint32_t>(-1);
     s.windows.clear();
     // Closing a broken display connection would only meet the break again.
-    if (!display_connection::IsDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!display_connection::IsDisplayLost()) {
+        if (s.openGLLoadedEarly) SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    s.openGLLoadedEarly = false;
 }
 
 bool IsInitialised() { return GetState().initialised.load(); }
