@@ -65,6 +65,14 @@ uint32_t WindowIdOf(const SDL_Event& e) {
     }
 }
 
+// Once the video system has started, before anything else uses it.
+void SetUpVideoSystem() {
+    // Closing the last window is the application's decision (its closed
+    // listeners), not the video system's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    display_connection::WatchVideoSystem();
+}
+
 }  // namespace
 
 bool Init() {
@@ -79,14 +87,13 @@ bool Init() {
     }
     // One start of the video system, whichever thread made it, so that
     // Shutdown's one stop ends it.
-    if (!s.videoStartedEarly.exchange(false) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const bool startedEarly = s.videoStartedEarly.exchange(false);
+    if (!startedEarly && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_ERROR("Failed to start the video system: %s", SDL_GetError());
         return false;
     }
-    // Closing the last window is the application's decision (its closed
-    // listeners), not the video system's.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    display_connection::WatchVideoSystem();
+    // An early start has set both already.
+    if (!startedEarly) SetUpVideoSystem();
     s.wakeEvent = SDL_RegisterEvents(1);
     s.owner.store(std::this_thread::get_id());
     s.initialised.store(true);
@@ -101,13 +108,16 @@ void StartVideoSystemEarly(const std::function<void()>& startThreads) {
         startThreads();
         return;
     }
+    // A display that breaks while the library loads is met as at any
+    // later moment.
+    SetUpVideoSystem();
     s.videoStartedEarly.store(true);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.openGLLoading = true;
     }
     startThreads();
-    s.openGLLoadedEarly = SDL_GL_LoadLibrary(nullptr) == 0;
+    s.openGLLoadedEarly = !display_connection::IsDisplayLost() && SDL_GL_LoadLibrary(nullptr) == 0;
     std::lock_guard<std::mutex> lock(s.mutex);
     s.openGLLoading = false;
     s.done.notify_all();
