@@ -1,9 +1,9 @@
 // Start-up to the first frame: the client program started with a frame
 // limit of one, against the bare SDL OpenGL window program, in turn in the
 // same rounds. A round ends when the program prints "Stopping after 1
-// frames" (the client right after its first frame), so neither program's
+// frames" (each right after its first frame is swapped), so neither program's
 // shutdown counts; the program is then waited for. speed_ratio is the bare
-// window's time over the client's (the goal: at least 1 / 1.5). Needs a
+// window's time over the client's (the goal: at least 1 / 1.3). Needs a
 // display (xvfb-run).
 //
 // BM_StartupPhases: where the client's start-up goes, from the times its
@@ -160,7 +160,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     const double rounds = state.iterations() > 0 ? double(state.iterations()) : 1.0;
     state.counters["client_ms"] = clientNs / rounds * 1e-6;
     state.counters["bare_ms"] = bareNs / rounds * 1e-6;
-    // Above 1 / 1.5 = 0.67: the client starts within 1.5 times the bare window.
+    // Above 1 / 1.3 = 0.77: the client starts within 1.3 times the bare window.
     state.counters["speed_ratio"] = clientNs > 0 ? bareNs / clientNs : 0;
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -1,4 +1,6 @@
-// The client process. The process thread ("Quell Main") only waits for the
+// The client process. The process thread ("Quell Main") starts the video
+// system before any other thread exists and loads the OpenGL library while
+// the app thread makes the application object, then only waits for the
 // signals that end the process; the app thread ("Main") owns the windows,
 // creates, runs and destroys the application object and is the render
 // thread; the application object starts the "Logic thread".
@@ -103,17 +105,26 @@ void SetUpCrashRecord() {
 
 void MainLoop() {
     tvk::this_thread::SetMainThread(true);
-    // The app thread owns the native windows and pumps their events once per pass.
-    if (!tvk::window_thread::Init()) {
+    // The app thread owns the native windows and pumps their events once per
+    // pass. A video system the process thread has started cannot fail to be
+    // taken over, and the application object, which needs no window, is
+    // made first, while the process thread may still be loading the OpenGL
+    // library; one it could not start is tried here, before there is an
+    // application object to undo.
+    const auto becomeWindowThread = [] {
+        if (tvk::window_thread::Init()) return true;
         LOG_ERROR("No display to open the client window on");
         RequestTermination();
-        return;
-    }
+        return false;
+    };
+    const bool videoStarted = tvk::window_thread::IsVideoSystemStartedEarly();
+    if (!videoStarted && !becomeWindowThread()) return;
     tvk::BaseApp* app = CreateAppInstanceCallback();
     {
         std::lock_guard<std::mutex> lock(g_appLock);
         g_pApp = app;
     }
+    if (videoStarted && !becomeWindowThread()) return;
     app->SetAppRunning(true);
     if (!app->MainInit(g_initParams) || app->GetExitAfterInit()) {
         // Nothing usable is left (no window, no logic thread): end now
@@ -186,8 +197,15 @@ void RunProcess(int argc, char** argv, BaseApp* (*createApp)()) {
         if (g_mainThread && g_mainThread->Joinable()) g_mainThread->Detach();
         g_mainThread.reset();
     });
-    g_mainThread = std::make_unique<tvk::Thread>();
-    g_mainThread->Start("Main", nullptr, &MainLoop);
+    // The video system starts here while this is the only thread, and the
+    // OpenGL library loads here while the app thread makes the application
+    // object (StartVideoSystemEarly); the app thread then takes both over.
+    // It comes after the handlers above, which the video system then
+    // leaves in place.
+    tvk::window_thread::StartVideoSystemEarly([] {
+        g_mainThread = std::make_unique<tvk::Thread>();
+        g_mainThread->Start("Main", nullptr, &MainLoop);
+    });
 
     for (;;) {
         pollfd request {g_terminatePipe[0], POLLIN, 0};

@@ -57,6 +57,10 @@ QuellClient::QuellClient()
     // The process's renderer is made here, on the app thread, before the
     // logic thread can ask for it.
     quellmark::dash3d::VYRRenderer::GetInstance();
+    // The debug UI builds its font atlas as it is made, on the processor
+    // alone: here, while the process thread may still be loading the OpenGL
+    // library, rather than in front of the first frame.
+    debug::DebugUIManager::Instance();
     callstack::CrashHandler::Set(this);
     callstack::OutOfMemoryHandler::Set(this);
     notifications::SetAppName("QuellClient", "com.torvik.quellclient");
@@ -234,6 +238,8 @@ void QuellClient::Update(float dt) {
         renderer.RenderThead_Service(false);
         if (context != nullptr) context->UnlockContext();
     }
+    // Said once the frame that reached the limit has been presented.
+    StopAtFrameLimit();
     FinishStartUp();
     ProcessOrreryConnection();
     // The client owns the process's task runner: without this, task responses
@@ -258,10 +264,13 @@ void QuellClient::MainDraw(float) {
     }
     m_lastFrameFps.store(GetFPSCounter().GetFPS(), std::memory_order_relaxed);
     ++m_framesDrawn;
-    if (m_maxFrames != 0 && m_framesDrawn >= m_maxFrames) {
-        LOG_INFO("Stopping after %u frames", m_framesDrawn);
-        SetAppRunning(false);
-    }
+}
+
+void QuellClient::StopAtFrameLimit() {
+    if (m_maxFrames == 0 || m_framesDrawn < m_maxFrames || m_stoppedAtFrameLimit) return;
+    m_stoppedAtFrameLimit = true;
+    LOG_INFO("Stopping after %u frames", m_framesDrawn);
+    SetAppRunning(false);
 }
 
 void QuellClient::MainShutdown() {

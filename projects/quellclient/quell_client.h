@@ -86,6 +86,9 @@ private:
     // and atlas (unless an upload made them first), the pool's render
     // contexts, then the core's Init with the version-7 engine. Once.
     void FinishStartUp();
+    // App thread, after a pass's present: once the frame limit is reached,
+    // says so and stops the application.
+    void StopAtFrameLimit();
     void RenderThreadInit();
     void LogicThreadInit();
     void LogicThreadRun();
@@ -110,6 +113,7 @@ private:
     // 0: no limit.
     uint32_t m_maxFrames = 0;
     uint32_t m_framesDrawn = 0;
+    bool m_stoppedAtFrameLimit = false;
     uint32_t m_appFrames = 0;
     std::atomic<float> m_lastFrameFps {0.0f};
     std::atomic<uint32_t> m_lastFrameTriangles {0};

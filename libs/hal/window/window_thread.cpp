@@ -22,6 +22,12 @@ struct State {
     std::condition_variable done;
     std::deque<Task> tasks;
     std::atomic<bool> initialised{false};
+    // Started by StartVideoSystemEarly and not yet taken over by Init.
+    std::atomic<bool> videoStartedEarly{false};
+    // StartVideoSystemEarly's OpenGL library: being loaded (Init waits), and
+    // loaded (Shutdown releases it).
+    bool openGLLoading = false;  // under mutex
+    bool openGLLoadedEarly = false;
     std::atomic<std::thread::id> owner{};
     uint32_t wakeEvent = static_cast<uint32_t>(-1);
     std::unordered_map<uint32_t, Window*> windows;  // window thread only
@@ -59,6 +65,14 @@ uint32_t WindowIdOf(const SDL_Event& e) {
     }
 }
 
+// Once the video system has started, before anything else uses it.
+void SetUpVideoSystem() {
+    // Closing the last window is the application's decision (its closed
+    // listeners), not the video system's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    display_connection::WatchVideoSystem();
+}
+
 }  // namespace
 
 bool Init() {
@@ -67,19 +81,49 @@ bool Init() {
         if (!IsWindowThread()) LOG_WARN("The window thread is already running on another thread");
         return IsWindowThread();
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.done.wait(lock, [&s] { return !s.openGLLoading; });
+    }
+    // One start of the video system, whichever thread made it, so that
+    // Shutdown's one stop ends it.
+    const bool startedEarly = s.videoStartedEarly.exchange(false);
+    if (!startedEarly && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LOG_ERROR("Failed to start the video system: %s", SDL_GetError());
         return false;
     }
-    // Closing the last window is the application's decision (its closed
-    // listeners), not the video system's.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    display_connection::WatchVideoSystem();
+    // An early start has set both already.
+    if (!startedEarly) SetUpVideoSystem();
     s.wakeEvent = SDL_RegisterEvents(1);
     s.owner.store(std::this_thread::get_id());
     s.initialised.store(true);
     return true;
 }
+
+void StartVideoSystemEarly(const std::function<void()>& startThreads) {
+    State& s = GetState();
+    const bool started =
+        !s.initialised.load() && !s.videoStartedEarly.load() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!started) {
+        startThreads();
+        return;
+    }
+    // A display that breaks while the library loads is met as at any
+    // later moment.
+    SetUpVideoSystem();
+    s.videoStartedEarly.store(true);
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.openGLLoading = true;
+    }
+    startThreads();
+    s.openGLLoadedEarly = !display_connection::IsDisplayLost() && SDL_GL_LoadLibrary(nullptr) == 0;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.openGLLoading = false;
+    s.done.notify_all();
+}
+
+bool IsVideoSystemStartedEarly() { return GetState().videoStartedEarly.load(); }
 
 void Shutdown() {
     State& s = GetState();
@@ -90,7 +134,11 @@ void Shutdown() {
     s.wakeEvent = static_cast<uint32_t>(-1);
     s.windows.clear();
     // Closing a broken display connection would only meet the break again.
-    if (!display_connection::IsDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!display_connection::IsDisplayLost()) {
+        if (s.openGLLoadedEarly) SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    s.openGLLoadedEarly = false;
 }
 
 bool IsInitialised() { return GetState().initialised.load(); }

@@ -18,9 +18,24 @@ namespace tvk::window_thread {
 
 using Task = std::function<void()>;
 
-// On the thread that is to own the windows: starts the video system and
-// makes the calling thread the window thread. False (logged) on failure.
+// On the thread that is to own the windows: starts the video system (unless
+// StartVideoSystemEarly has) and makes the calling thread the window thread.
+// False (logged) on failure.
 bool Init();
+// Once, while the process has only the calling thread: starts the video
+// system there, then calls `startThreads` (which starts the thread that
+// will call Init), then loads the OpenGL library while that thread does the
+// work it needs no window for; Init waits for the load. The video system's
+// set-up reads the locale's compose table a character at a time through
+// stdio, which takes a lock for each character once a second thread has
+// ever run, and none before; the library with its driver is most of a first
+// OpenGL window's cost. A video system that does not start is left to Init,
+// which tries again and says why; a library that does not load, to the
+// first OpenGL window, which reports it.
+void StartVideoSystemEarly(const std::function<void()>& startThreads);
+// Whether StartVideoSystemEarly started the video system and Init has not
+// yet taken it over (Init then cannot fail).
+bool IsVideoSystemStartedEarly();
 // Runs the work still queued, then stops the video system.
 void Shutdown();
 bool IsInitialised();

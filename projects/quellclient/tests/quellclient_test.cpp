@@ -321,6 +321,23 @@ TEST_F(QuellClientProgram, BadArgumentsEndWithTheUsageTextAndExitCodeOne) {
     }
 }
 
+// The video system is started by the process thread before the app thread
+// exists; when it cannot start there, the app thread's own start says why
+// and the process ends with exit code 1 rather than waiting for ever.
+TEST_F(QuellClientProgram, WithoutADisplayItSaysSoAndExitsWithCodeOne) {
+    const std::string display = std::getenv("DISPLAY");
+    // No server listens on this display number.
+    setenv("DISPLAY", ":7391", 1);
+    Child child;
+    const bool started = Start({QUELLCLIENT_PATH, "-maxframes", "1"}, child);
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(started);
+    const std::string output = Read(child, "", std::chrono::seconds(60));
+    EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 1) << output;
+    EXPECT_NE(output.find("No display to open the client window on"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Stopping after"), std::string::npos) << output;
+}
+
 TEST_F(QuellClientProgram, AnEnvironmentInCapitalsIsAccepted) {
     Child child;
     ASSERT_TRUE(Start({QUELLCLIENT_PATH, "1", "LIVE", "-maxframes", "3"}, child));

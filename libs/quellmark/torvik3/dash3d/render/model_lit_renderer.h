@@ -152,11 +152,14 @@ protected:
     std::array<int, MAX_VERTS> m_viewY{};
     std::array<int, MAX_VERTS> m_viewZ{};
     std::array<uint16_t, DEPTH_BUCKETS> m_depthBucketCount{};
-    std::array<std::array<uint16_t, FACES_PER_BUCKET>, DEPTH_BUCKETS> m_depthBuckets{};
+    // The buckets and priority lists are read only below their counts, and
+    // every entry so read was written first: left uncleared, their 6.2 MB
+    // are not touched (nor taken from the system) until a model is drawn.
+    std::array<std::array<uint16_t, FACES_PER_BUCKET>, DEPTH_BUCKETS> m_depthBuckets;
     std::array<int, PRIORITIES> m_priorityCount{};
-    std::array<std::array<int, FACES_PER_PRIORITY>, PRIORITIES> m_priorityFaces{};
-    std::array<int, FACES_PER_PRIORITY> m_priority10Depths{};
-    std::array<int, FACES_PER_PRIORITY> m_priority11Depths{};
+    std::array<std::array<int, FACES_PER_PRIORITY>, PRIORITIES> m_priorityFaces;
+    std::array<int, FACES_PER_PRIORITY> m_priority10Depths;
+    std::array<int, FACES_PER_PRIORITY> m_priority11Depths;
     std::array<int, PRIORITIES> m_priorityDepthSum{};
     std::array<int, 10> m_clipX{};
     std::array<int, 10> m_clipY{};
