@@ -27,7 +27,9 @@ Carousel::Carousel() {
 bool Carousel::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     SetEnabled(packet.g1() == 1);
     const uint32_t n = packet.g2();
-    if (!packet.Ok()) return false;
+    // Every label takes at least its terminator, every icon four bytes: a
+    // count the rest cannot hold is refused before its entries are made.
+    if (!packet.Ok() || n > packet.GetSpace()) return false;
     m_entries.clear();
     if (n > 0) {
         m_entries.resize(n);
@@ -35,7 +37,7 @@ bool Carousel::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
         (void)packet.g2();  // the icon count of a text carousel
     } else {
         const uint32_t m = packet.g2();
-        if (!packet.Ok()) return false;
+        if (!packet.Ok() || m > packet.GetSpace() / 4) return false;
         m_entries.resize(m);
         for (Entry& e : m_entries) e.m_iconSpriteID = packet.g4s();
     }
