@@ -17,7 +17,8 @@
 # (fuzz/coverage/<list>.txt, named by the list's "# targets:" line, or
 # fuzz/coverage/<target>.txt) is built in build-fuzz-<list>/, with the other
 # targets of its list, tracing only what the list names. Each run prints its
-# inputs a second. Exits non-zero when a target crashed.
+# inputs a second, by the wall clock and by the processor time it had. Exits
+# non-zero when a target crashed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -111,12 +112,18 @@ run_one() {
   [ -n "$seed_len" ] && [ "$seed_len" -gt "$max_len" ] && max_len=$seed_len
   echo "fuzzing $name for $seconds s, inputs up to $max_len bytes (log: $dir/fuzz.log)"
   # stdout carries the client's log lines: closed, so they do not slow the run.
-  if "${pin[@]}" "$(build_of "$name")/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
+  # The run's processor seconds (user and system) go to cpu.txt: on a shared
+  # machine a pinned target gets a part of its core, and the inputs a
+  # processor second compare targets and changes where the wall clock's
+  # figure is the machine's.
+  local TIMEFORMAT='%3U %3S'
+  if { time "${pin[@]}" "$(build_of "$name")/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -max_len="$max_len" -close_fd_mask=1 -print_final_stats=1 \
-      -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; then
-    local runs
+      -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; } 2>"$dir/cpu.txt"; then
+    local runs cpu
     runs=$(grep -E '^stat::number_of_executed_units' "$dir/fuzz.log" | awk '{print $2}')
-    echo "$name: no crash ($runs runs, $((runs / seconds)) a second)"
+    cpu=$(awk '{ s = $1 + $2; printf "%d", (s > 0 ? r / s : 0) }' r="$runs" "$dir/cpu.txt")
+    echo "$name: no crash ($runs runs, $((runs / seconds)) a second, $cpu a processor second)"
   else
     echo "$name: CRASHED, see $dir/fuzz.log and $dir/crashes/" >&2
     return 1
