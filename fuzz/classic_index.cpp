@@ -18,6 +18,15 @@ using tvk::quellmark::torvik3::test::MemoryLoader;
 TVK_FUZZ_TARGET(classic_index) {
     static MemoryLoader& loader = *new MemoryLoader();
     static auto& cask = loader.Open(3);
+    // Each input ends with the archive emptied by a refused index (no bytes):
+    // its groups' file tables and name maps are freed, the group table keeps
+    // its storage. An input that listed more groups than the last one would
+    // otherwise allocate more than it freed, and libFuzzer then runs its leak
+    // check over the heap (a quarter of a run).
+    struct Empty {
+        decltype(cask)& archive;
+        ~Empty() { archive.LoadIndex(tvk::quellmark::GamePacket(nullptr, 0)); }
+    } empty{cask};
     if (!cask.LoadIndex(tvk::quellmark::GamePacket(data, size))) {
         FUZZ_CHECK(cask.GetGroupCount() <= 0);
         return 0;

@@ -1489,7 +1489,7 @@ bool TerrainDataRecords() {
         }
     }
     floors.At(30, 30).overlay = 5;  // not a known overlay
-    bool ok = Write("terrain_data", "ground_with_shapes", EncodeTerrainData({floors}));
+    bool ok = Write("terrain_record", "ground_with_shapes", EncodeTerrainData({floors}));
     TerrainLevelBlock water = ground(0, 1);
     for (int x = 20; x < 30; ++x) {
         for (int z = 20; z < 30; ++z) {
@@ -1497,17 +1497,72 @@ bool TerrainDataRecords() {
                               .overlayID2 = 1};
         }
     }
-    ok = Write("terrain_data", "water_over_the_ground", EncodeTerrainData({water})) && ok;
+    ok = Write("terrain_record", "water_over_the_ground", EncodeTerrainData({water})) && ok;
     TerrainLevelBlock roofs = ground(0, 1);
     for (int x = 5; x < 9; ++x) roofs.At(x, 5).flags |= 0x08;
     TerrainLevelBlock upper = ground(1, 3);
     upper.At(40, 40) = {.flags = 0x10, .heightCode = 2, .secondHeightCode = 9, .overlayID2 = 1};  // read past
-    ok = Write("terrain_data", "roofs_and_an_upper_level", EncodeTerrainData({roofs, upper})) && ok;
-    ok = Write("terrain_data", "level_two_alone", EncodeTerrainData({ground(2, 0)})) && ok;
+    ok = Write("terrain_record", "roofs_and_an_upper_level", EncodeTerrainData({roofs, upper})) && ok;
+    ok = Write("terrain_record", "level_two_alone", EncodeTerrainData({ground(2, 0)})) && ok;
     std::vector<uint8_t> cut = EncodeTerrainData({floors});
     cut.resize(cut.size() / 2);
-    ok = Write("terrain_data", "cut_in_the_middle", cut) && ok;
+    ok = Write("terrain_record", "cut_in_the_middle", cut) && ok;
     return ok;
+}
+
+// The whole terrain worker's inputs: a byte for one or two level blocks, then
+// each block's level and the height code of its bare entries, its window
+// (x, z, width - 1, depth - 1) and the window's entries field by field (an
+// id byte is the id + 1, modulo 4).
+class TerrainWindowInput {
+public:
+    explicit TerrainWindowInput(uint8_t blocks) { m_bytes.push_back(uint8_t(blocks - 1)); }
+    void Block(uint8_t level, uint8_t height, uint8_t x, uint8_t z, uint8_t width, uint8_t depth) {
+        m_bytes.insert(m_bytes.end(), {level, height, x, z, uint8_t(width - 1), uint8_t(depth - 1)});
+    }
+    void Bare(uint8_t height) { m_bytes.insert(m_bytes.end(), {0, height}); }
+    // flags without bit 4; underlay 0 with a colour, overlay `overlay` (-1 none).
+    void Ground(uint8_t flags, uint8_t height, int overlay, uint8_t shape) {
+        m_bytes.insert(m_bytes.end(), {flags, height, 1, 0x21, 0x43, uint8_t(overlay + 1)});
+        if (overlay != -1) m_bytes.push_back(shape);
+    }
+    // A second layer: water of overlay 1 over underlay 0.
+    void Water(uint8_t depth, uint8_t surface) {
+        m_bytes.insert(m_bytes.end(), {0x11, depth, surface, 1, 0x21, 0x43, 0, 2});
+    }
+    const Bytes& Get() const { return m_bytes; }
+
+private:
+    Bytes m_bytes;
+};
+
+bool TerrainWindowInputs() {
+    TerrainWindowInput shapes(1);
+    shapes.Block(0, 2, 10, 10, 10, 10);
+    for (int x = 10; x < 20; ++x) {
+        for (int z = 10; z < 20; ++z) shapes.Ground(1, 2, (x + z) % 9 == 0 ? 2 : 1, uint8_t((x + z) % 12 << 2 | x % 4));
+    }
+    bool ok = Write("terrain_data", "shapes_on_the_ground", shapes.Get());
+    TerrainWindowInput water(1);
+    water.Block(0, 1, 20, 20, 10, 10);
+    for (int x = 20; x < 30; ++x) {
+        for (int z = 20; z < 30; ++z) water.Water(uint8_t(x - 18), 12);
+    }
+    ok = Write("terrain_data", "water_over_the_ground", water.Get()) && ok;
+    TerrainWindowInput roofs(2);
+    roofs.Block(0, 1, 5, 5, 4, 1);
+    for (int x = 5; x < 9; ++x) roofs.Ground(1 | 0x08, 1, -1, 0);
+    roofs.Block(1, 1, 4, 4, 6, 3);
+    for (int i = 0; i < 18; ++i) roofs.Ground(1, 3, -1, 0);
+    ok = Write("terrain_data", "roofs_and_an_upper_level", roofs.Get()) && ok;
+    TerrainWindowInput alone(1);
+    alone.Block(2, 0, 40, 40, 1, 1);
+    alone.Bare(0);
+    ok = Write("terrain_data", "bare_level_two_alone", alone.Get()) && ok;
+    TerrainWindowInput refused(1);
+    refused.Block(0, 2, 30, 30, 1, 1);
+    refused.Ground(1, 2, 0, 12 << 2);  // shape type 12: the record is refused
+    return Write("terrain_data", "shape_twelve_refused", refused.Get()) && ok;
 }
 
 bool MapGroundAndEnvironment() {
@@ -3248,7 +3303,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && ClassicModelUploads() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapLightsAndWater() && MapEnvironmentRecords() && MapGroundAndEnvironment() && TerrainDataRecords() && ShapeModelsAndNoiseGround() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapLightsAndWater() && MapEnvironmentRecords() && MapGroundAndEnvironment() && TerrainDataRecords() && TerrainWindowInputs() && ShapeModelsAndNoiseGround() &&
                     EngineConfigRecords() && EngineAreaAchievementAndDbRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&

@@ -14,8 +14,10 @@
 # read) and from what earlier runs found. New corpus entries and crash files go
 # outside the checkout, to $TVK_FUZZ_OUT/<target>/corpus and .../crashes
 # (default $HOME/.cache/quellmark-fuzz). A target with a coverage list
-# (fuzz/coverage/<target>.txt) is built alone in build-fuzz-<target>/, tracing
-# only what its list names. Each run prints its inputs a second. Exits
+# (fuzz/coverage/<list>.txt, named by the list's "# targets:" line, or
+# fuzz/coverage/<target>.txt) is built in build-fuzz-<list>/, with the other
+# targets of its list, tracing only what the list names. Each run prints its
+# inputs a second, by the wall clock and by the processor time it had. Exits
 # non-zero when a target crashed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,22 +51,42 @@ else
   done
 fi
 
+# The coverage list a target is built with, or nothing: a list names its
+# targets on a "# targets:" line, or is named after its one target.
+list_of() {
+  local list
+  for list in fuzz/coverage/*.txt; do
+    if grep -Eq "^# targets:(.* )?$1( |\$)" "$list"; then echo "$list"; return; fi
+  done
+  [ -f "fuzz/coverage/$1.txt" ] && echo "fuzz/coverage/$1.txt"
+  return 0
+}
 build_of() {
-  if [ -f "fuzz/coverage/$1.txt" ]; then echo "build-fuzz-$1"; else echo build-fuzz; fi
+  local list
+  list=$(list_of "$1")
+  if [ -n "$list" ]; then echo "build-fuzz-$(basename "$list" .txt)"; else echo build-fuzz; fi
 }
 configure() {
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_FUZZ=ON -DTVK_QUICK_BUILD=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${@:2}" >/dev/null
 }
 shared=()
+declare -A listed=()
 [ "${TVK_FUZZ_BUILD:-1}" = 0 ] && targets_to_build=() || targets_to_build=("${targets[@]}")
 for name in "${targets_to_build[@]}"; do
-  if [ -f "fuzz/coverage/$name.txt" ]; then
-    configure "build-fuzz-$name" -DTVK_FUZZ_COVERAGE="$top/fuzz/coverage/$name.txt"
-    cmake --build "build-fuzz-$name" -j "${TVK_JOBS:-$(nproc)}" --target "fuzz_$name"
+  list=$(list_of "$name")
+  if [ -n "$list" ]; then
+    listed[$list]+=" fuzz_$name"
   else
     shared+=("fuzz_$name")
   fi
+done
+# One build for each list, of all the targets asked for that it names.
+for list in "${!listed[@]}"; do
+  dir="build-fuzz-$(basename "$list" .txt)"
+  configure "$dir" -DTVK_FUZZ_COVERAGE="$top/$list"
+  read -r -a wanted <<<"${listed[$list]}"
+  cmake --build "$dir" -j "${TVK_JOBS:-$(nproc)}" --target "${wanted[@]}"
 done
 if [ ${#shared[@]} -gt 0 ]; then
   configure build-fuzz
@@ -90,12 +112,18 @@ run_one() {
   [ -n "$seed_len" ] && [ "$seed_len" -gt "$max_len" ] && max_len=$seed_len
   echo "fuzzing $name for $seconds s, inputs up to $max_len bytes (log: $dir/fuzz.log)"
   # stdout carries the client's log lines: closed, so they do not slow the run.
-  if "${pin[@]}" "$(build_of "$name")/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
+  # The run's processor seconds (user and system) go to cpu.txt: on a shared
+  # machine a pinned target gets a part of its core, and the inputs a
+  # processor second compare targets and changes where the wall clock's
+  # figure is the machine's.
+  local TIMEFORMAT='%3U %3S'
+  if { time "${pin[@]}" "$(build_of "$name")/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -max_len="$max_len" -close_fd_mask=1 -print_final_stats=1 \
-      -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; then
-    local runs
+      -artifact_prefix="$dir/crashes/" "$dir/corpus" "fuzz/corpus/$name" >"$dir/fuzz.log" 2>&1; } 2>"$dir/cpu.txt"; then
+    local runs cpu
     runs=$(grep -E '^stat::number_of_executed_units' "$dir/fuzz.log" | awk '{print $2}')
-    echo "$name: no crash ($runs runs, $((runs / seconds)) a second)"
+    cpu=$(awk '{ s = $1 + $2; printf "%d", (s > 0 ? r / s : 0) }' r="$runs" "$dir/cpu.txt")
+    echo "$name: no crash ($runs runs, $((runs / seconds)) a second, $cpu a processor second)"
   else
     echo "$name: CRASHED, see $dir/fuzz.log and $dir/crashes/" >&2
     return 1

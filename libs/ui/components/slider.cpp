@@ -88,7 +88,9 @@ bool Slider::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     SetEnabled(packet.g1() == 1);
     const int32_t min = packet.g4s(), max = packet.g4s(), value = packet.g4s(), scale = packet.g4s(), tick = packet.g4s();
     const uint32_t n = packet.g2();
-    if (!packet.Ok()) return false;
+    // Every label takes at least its terminator: a count the rest cannot
+    // hold is refused before its labels are made.
+    if (!packet.Ok() || n > packet.GetSpace()) return false;
     std::vector<std::string> labels(n);
     for (std::string& l : labels) l = packet.gStringCP1252ToUTF8(false);
     if (!packet.Ok()) return false;

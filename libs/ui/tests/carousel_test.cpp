@@ -123,6 +123,19 @@ TEST(CarouselTest, ACountMismatchRefusesTheRecord) {
     EXPECT_FALSE(cut.DecodeTypedComponentProperties(packet, 9));
 }
 
+TEST(CarouselTest, AnEntryCountTheRecordCannotHoldIsRefusedBeforeItsEntries) {
+    // Enabled, then 60,000 text entries (a terminator each at least), or no
+    // text entries and 60,000 icons (four bytes each), in eight bytes.
+    const cachegen::Bytes records[] = {{1, 0xEA, 0x60, 'a', 0, 'b', 0, 0},
+                                       {1, 0, 0, 0xEA, 0x60, 0, 0, 0, 1, 0, 0}};
+    for (const cachegen::Bytes& bytes : records) {
+        const shared_ptr<Carousel> c = Three();
+        Packet packet(bytes.data(), bytes.size());
+        EXPECT_FALSE(c->DecodeTypedComponentProperties(packet, 9));
+        EXPECT_EQ(c->GetEntries().size(), 3u);  // the entries it had
+    }
+}
+
 TEST(CarouselTest, ButtonsSkipDisabledEntriesAndWrap) {
     auto c = Three();
     ASSERT_TRUE(c->SetEntryEnabled(200, false));

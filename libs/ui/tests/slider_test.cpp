@@ -101,6 +101,19 @@ TEST(SliderTest, TypedPartKeepsAValidRangeAndRefusesTheRest) {
     EXPECT_EQ(log.Count("Slider with 2 value labels for the range [0;2] and tick 1; the definition is refused"), 1u);
 }
 
+TEST(SliderTest, ALabelCountTheRecordCannotHoldIsRefusedBeforeItsLabels) {
+    // Enabled, min 0, max 59,999, value 0, scale 1, tick 1, then 60,000
+    // labels stated and four bytes left: each label takes at least its
+    // terminator.
+    cachegen::Bytes bytes = {1, 0, 0, 0, 0, 0, 0, 0xEA, 0x5F, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0xEA, 0x60,
+                             'a', 0, 'b', 0};
+    Packet part(bytes.data(), bytes.size());
+    Slider slider;
+    EXPECT_FALSE(slider.DecodeTypedComponentProperties(part, 9));
+    EXPECT_EQ(slider.GetCurrentValueLabel(), "");
+    EXPECT_EQ(slider.GetMaxValue(), 0);
+}
+
 TEST(SliderTest, ADragFollowsThePointerAndCommitsAtTheRelease) {
     auto slider = Make(0, 100, 0, 1, 10);
     // The track's top: (50 - 15 - 20) / 2 = 7; press on it at 0 %.

@@ -80,7 +80,14 @@ bool BufferedRandomAccessFile::Read(uint8_t* dst, uint64_t length, uint64_t posi
         return true;
     }
     const uint64_t roundedEnd = RoundUp(position + length);
-    if (m_numPagesMax == 0 && roundedEnd > m_buffer.size()) m_buffer.resize(roundedEnd, 0);
+    if (m_numPagesMax == 0 && roundedEnd > m_buffer.size()) {
+        // A read past the file's end fails whatever the buffer holds: it is
+        // refused before the buffer grows, byte by byte, to where it asked
+        // (an index entry of a high group lies some 400 KB in).
+        const int64_t fileSize = GetSize();
+        if (fileSize < 0 || position + length > uint64_t(fileSize)) return false;
+        m_buffer.resize(roundedEnd, 0);
+    }
     if (position >= validEnd && roundedEnd - m_bufferOffset <= m_buffer.size()) {
         // Extend the window from its valid end; the file is current there.
         uint64_t got = 0;

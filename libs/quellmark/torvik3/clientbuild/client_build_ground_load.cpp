@@ -65,8 +65,11 @@ bool InsideArea(int32_t level, int32_t x, int32_t z) {
            z < ClientBuild::SIZE;
 }
 
-void ApplyGroundRecord(const GroundRecord& r, int32_t level, int32_t x, int32_t z, int32_t worldX, int32_t worldZ,
-                       int32_t rotation) {
+// Once for each of the 16,384 tiles of a square. Its tests are those of the
+// record's opcodes, which the reading of the record has already traced:
+// outside coverage tracing.
+TVK_NO_COVERAGE void ApplyGroundRecord(const GroundRecord& r, int32_t level, int32_t x, int32_t z, int32_t worldX,
+                                       int32_t worldZ, int32_t rotation) {
     using CB = ClientBuild;
     CB::Write3DArray(CB::m_mapl, CB::SIZE, level, x, z, int8_t(0));
     if (r.hasOverlay) {
@@ -290,7 +293,9 @@ TVK_NO_COVERAGE int32_t ClientBuild::Interpolate(int32_t a, int32_t b, int32_t f
     // The rasteriser's tables may not be made yet when the first map builds.
     static const bool tables = (dash3d::Pix3D::InitTables(), true);
     (void)tables;
-    const int32_t f = (65536 - dash3d::Pix3D::GetCosTable()[size_t(((fraction * 1024) / scale) & 2047)]) >> 1;
+    // The index is masked into the table: read without the container's
+    // bounds test, some 300 times a generated tile.
+    const int32_t f = (65536 - dash3d::Pix3D::GetCosTable().data()[size_t(((fraction * 1024) / scale) & 2047)]) >> 1;
     return ((65536 - f) * a >> 16) + (b * f >> 16);
 }
 

@@ -48,7 +48,11 @@ void PackableArea::PrepareGeography() {
     m_shapes.assign(levels, std::vector<uint8_t>(TILES, 0));
     m_rotations.assign(levels, std::vector<uint8_t>(TILES, 0));
     m_settings.clear();
-    m_locations.assign(levels, std::vector<LocationList>(TILES));
+    // Each level's lists are made in place: copying a blank row of 4,096
+    // list pointers into every level cost more than reading most records.
+    m_locations.clear();
+    m_locations.resize(levels);
+    for (std::vector<LocationList>& row : m_locations) row.resize(TILES);
 }
 
 bool PackableArea::UnpackColumn(int32_t x, int32_t z, PacketView& packet) {

@@ -85,6 +85,25 @@ TEST(BufferedRandomAccessFile, AReopenedWindowServesOnlyTheNewFilesBytes) {
     EXPECT_FALSE(file.Read(got.data(), got.size(), 40)) << "where the old window held bytes";
 }
 
+// An unpaged file holds the whole file: a read far past its end fails at
+// once (it grew the buffer to where it asked first), and what the file and
+// the unwritten window hold stays readable.
+TEST(BufferedRandomAccessFile, AnUnpagedReadPastTheEndFailsAndKeepsTheWindow) {
+    tvk::test::TempFolder dir;
+    const std::string path = dir / "index";
+    BufferedRandomAccessFile file;
+    ASSERT_FALSE(file.Open(tvk::Filename(path), tvk::File::DEFAULT_OPEN_MODE, 6144, 0).IsError());
+    const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(file.Write(bytes, 6, 0));
+    file.FlushToDisk();
+    ASSERT_TRUE(file.Write(bytes, 6, 6));  // held by the window only
+    uint8_t got[12] = {};
+    EXPECT_FALSE(file.Read(got, 6, uint64_t(1) << 40));
+    EXPECT_FALSE(file.Read(got, 6, 10)) << "runs past what the window holds";
+    ASSERT_TRUE(file.Read(got, 12, 0));
+    EXPECT_EQ(std::vector<uint8_t>(got, got + 12), std::vector<uint8_t>({1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}));
+}
+
 TEST(BufferedRandomAccessFile, MissingFileIsCreatedAndReadOnlyHandleSeesFlushedBytes) {
     tvk::test::TempFolder dir;
     const std::string path = dir / "new";

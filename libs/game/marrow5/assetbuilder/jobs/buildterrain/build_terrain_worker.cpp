@@ -7,6 +7,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
+#include "core/no_coverage.h"
 #include "game/marrow5/assetbuilder/jobs/buildterrain/build_terrain_worker.h"
 #include "game/marrow5/scene/client_composite_data.h"
 #include "game/marrow5/scene/worldmap/region_rotate.h"
@@ -330,20 +331,33 @@ void BuildTerrainWorker::BuildTile(const DecodedTerrainTile& t, GridTile& main, 
     main.m_rotation = (rotation + t.m_overlayRotation) & 3;
 }
 
-int32_t BuildTerrainWorker::CalculatePreferredRotation(int underlayID, int x, int z, const GridGroups& grid) const {
-    auto main = [&](int dx, int dz) -> const GridTile* { return grid[size_t(x + dx)][size_t(z + dz)].GetGridTile(); };
-    auto s = [&](int dx, int dz) {
-        const GridTile* tile = main(dx, dz);
-        return tile != nullptr && tile->m_underlayID == underlayID ? 1 : 0;
-    };
-    auto height = [&](int dx, int dz) {
-        const GridTile* tile = main(dx, dz);
-        return tile != nullptr ? tile->m_height : 0;
-    };
+namespace {
+
+// A plain tile's diagonal from its eight neighbours: a dozen look-ups for
+// each of the up to 4,096 tiles of a level, arithmetic on what the tiles
+// already hold, so outside coverage tracing.
+TVK_NO_COVERAGE int32_t PreferredRotation(int underlayID, int x, int z, const GridGroups& grid) {
+    int same[3][3];
+    int32_t height[3][3];
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dz = -1; dz <= 1; ++dz) {
+            const GridTile* tile = grid[size_t(x + dx)][size_t(z + dz)].GetGridTile();
+            same[dx + 1][dz + 1] = tile != nullptr && tile->m_underlayID == underlayID ? 1 : 0;
+            height[dx + 1][dz + 1] = tile != nullptr ? tile->m_height : 0;
+        }
+    }
+    auto s = [&](int dx, int dz) { return same[dx + 1][dz + 1]; };
+    auto h = [&](int dx, int dz) { return height[dx + 1][dz + 1]; };
     const int a = s(0, -1) + s(-1, -1) + s(-1, 0) - s(1, 0) - s(1, 1) - s(0, 1);
     const int b = s(0, -1) + s(1, -1) + s(1, 0) - s(0, 1) - s(-1, 1) - s(-1, 0);
     if (std::abs(a) != std::abs(b)) return std::abs(a) < std::abs(b) ? 1 : 0;
-    return std::abs(height(0, 0) - height(1, 1)) < std::abs(height(1, 0) - height(0, 1)) ? 1 : 0;
+    return std::abs(h(0, 0) - h(1, 1)) < std::abs(h(1, 0) - h(0, 1)) ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t BuildTerrainWorker::CalculatePreferredRotation(int underlayID, int x, int z, const GridGroups& grid) const {
+    return PreferredRotation(underlayID, x, z, grid);
 }
 
 void BuildTerrainWorker::BuildTerrain() {
@@ -364,6 +378,15 @@ void BuildTerrainWorker::BuildTerrain() {
 
 void BuildTerrainWorker::BuildLevel(int L) {
     const BuildTerrainRequestData& request = Request();
+    // Without composite data every tile of level L comes from level L of the
+    // first record: when that record holds no such level, no tile has data
+    // and the level would be built whole only to be dropped (most squares
+    // hold one or two of the four levels).
+    if (request.m_compositeData == nullptr &&
+        (m_decodedTerrain.empty() || m_decodedTerrain[0][size_t(L)].empty())) {
+        m_levels[size_t(L)].reset();
+        return;
+    }
     shared_ptr<BuiltTerrainLevel> built = BuiltTerrainLevel::Pool::MakeShared();
     m_levels[size_t(L)] = built;
     built->m_gridMap = tvk::make_shared<GridGroups>(size_t(m_gridSize + 2));
