@@ -316,19 +316,11 @@ void RadioGroup::MainDraw(const ComponentDependencies& dependencies, int32_t x, 
     for (Option& o : m_options) o.second.m_element.UpdateAnimations(frameStep);
     if (dependencies.m_core == nullptr) return;
     graphics::MW7Core& core = *dependencies.m_core;
-    if (&m_buttonSprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) !=
-        &DataStatus::READY)
-        return;
-    const shared_ptr<graphics::SpriteAtlasReference>& reference = m_buttonSprite.GetSpriteAtlasReference();
-    if (!reference || !reference->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return;
-    }
-    const render::Texture* texture = reference->GetSpriteAtlas()->GetHALTexture().get();
+    math::Rect<float> uv;
+    const render::Texture* texture = m_buttonSprite.GetReadyTexture(core, uv);
     if (dependencies.m_fontManager == nullptr || dependencies.m_fontHelpers == nullptr || texture == nullptr) return;
     const shared_ptr<graphics::Font>& font = dependencies.m_fontManager->GetFont(m_textData.GetTextFontID());
     if (!font) return;
-    const math::Rect<float> uv = reference->GetSpriteAtlas()->GetSpriteRenderMapping(reference->GetSpriteIndex()).m_uvRect;
     const math::Rect<int> content = ContentArea(x, y);
     const Margin bm = m_buttonMargin.GetValidOr(m_buttonSprite.GetVisualMargin()).GetValidOr(0);
     const LogicBounds b = CalculateLogicBounds(content.width, content.height);
