@@ -108,6 +108,15 @@ protected:
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     }
 
+    // Connected with the console on: each console line the server sends is
+    // run as a command.
+    void ConnectWithConsole() {
+        Connect(OrreryConnection::ENABLE_CONSOLE);
+        link->SetupConsoleHandling(&console, [c = &console](const char* line) {
+            c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
+        });
+    }
+
     void SendBytes(const std::string& bytes) {
         ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
     }
@@ -184,10 +193,7 @@ TEST_F(OrreryTest, ConsoleCommandFrameRunsTheCommandAndOutputComesBack) {
         greeted.push_back(who);
         console.AddMessage(console::LINETYPE_PLAIN, "hello %s", who.c_str());
     }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    ConnectWithConsole();
 
     Send(1, ServerString("greet Ren\xE9"));  // Windows-1252 e acute
     link->MainLogic();
@@ -205,10 +211,7 @@ TEST_F(OrreryTest, ConsoleCommandFrameRunsTheCommandAndOutputComesBack) {
 TEST_F(OrreryTest, ServerLeavingInTheMiddleOfAFrameEndsTheLink) {
     int runs = 0;
     console.AddCommand("tick", [&runs]() { ++runs; }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    ConnectWithConsole();
     const std::string frame = FrameBytes(1, ServerString("tick"));
     SendBytes(frame.substr(0, 4));
     link->MainLogic();
@@ -226,10 +229,7 @@ TEST_F(OrreryTest, ServerLeavingInTheMiddleOfAFrameEndsTheLink) {
 TEST_F(OrreryTest, FrameArrivingInPiecesIsHandledWhenComplete) {
     int runs = 0;
     console.AddCommand("tick", [&runs]() { ++runs; }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    ConnectWithConsole();
     const std::string frame = FrameBytes(1, ServerString("tick"));
     SendBytes(frame.substr(0, 1));
     link->MainLogic();
@@ -289,10 +289,7 @@ TEST_F(OrreryTest, ShutdownFrameStopsTheApplicationAndIncomingHandling) {
     int runs = 0;
     console.AddCommand("tick", [&runs]() { ++runs; }, -1);
     link->SetDoShutdown([&app] { app.SetAppRunning(false); });
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    ConnectWithConsole();
     Send(6, "");
     Send(1, ServerString("tick"));
     link->MainLogic();
@@ -418,10 +415,7 @@ TEST_F(OrreryTest, OversizedFramesAreDroppedAndTheLinkGoesOn) {
     console::Console& c = console;
     int runs = 0;
     c.AddCommand("tick", [&runs]() { ++runs; }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [cp = &console](const char* line) {
-        cp->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    ConnectWithConsole();
     test::LogCapture log;
     // Incoming: a body longer than the link accepts, then a normal frame.
     Send(1, ServerString(std::string(6000, 'x')));
