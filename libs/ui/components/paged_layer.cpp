@@ -230,12 +230,8 @@ bool PagedLayer::AddDynamicChild(const shared_ptr<Component>& child, bool replac
 }
 
 bool PagedLayer::DelDynamicChild(int32_t id) {
-    if (m_dynamicChildren.empty() || m_dynamicChildren.back()->GetDynamicID() < id) return false;
-    auto it = std::lower_bound(m_dynamicChildren.begin(), m_dynamicChildren.end(), id,
-                               &ComponentContainer::ContainerDynamicIdInOrder);
-    if (it == m_dynamicChildren.end() || (*it)->GetDynamicID() != id) return false;
-    const shared_ptr<Component> child = it->GetComponent();
-    m_dynamicChildren.erase(it);
+    const shared_ptr<Component> child = TakeDynamicChild(m_dynamicChildren, id);
+    if (!child) return false;
     const uint8_t page = child->GetParentPageIndex();
     if (page < m_pages.size()) {
         ComponentContainers& list = m_pages[page].m_dynamicComponents;
