@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "clipboard_lock.h"
 #include "console/command_line.h"
 #include "hal/clipboard/clipboard.h"
 
@@ -294,6 +295,7 @@ protected:
 };
 
 TEST_F(CommandLineClipboard, CopyCutAndPaste) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     ASSERT_TRUE(Clipboard::SetText("kept", 4));
     CommandLine line = Make("hello world", 5);
     line.ClipboardCopy();
@@ -321,6 +323,7 @@ TEST_F(CommandLineClipboard, CopyCutAndPaste) {
 }
 
 TEST_F(CommandLineClipboard, CopyAfterDeletingWordsWhileSelectingCopiesOnlyLiveText) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     ASSERT_TRUE(Clipboard::SetText("kept", 4));
     CommandLine line = Make("one two three", 4);
     line.SetSelecting(true);

@@ -5,6 +5,7 @@
 // events compressed within a frame, the arrow keys, Return and Escape, the
 // clipboard, clicks that open, pick and close, and the picture of an open
 // field.
+#include "clipboard_lock.h"
 #include "ui/components/combo_field.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,7 @@ TEST_F(ComboFieldTest, ArrowsWrapAndScrollReturnPicksTheHighlightEscapeMatchesTh
 }
 
 TEST_F(ComboFieldTest, TypingPastTheWidthAndRefusedPastesShowTheErrorCaret) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     auto field = Field({"a"});
     field->SetCurrentWidth(40);
     Open(*field);
@@ -348,6 +350,7 @@ TEST_F(ComboFieldTest, TypingPastTheWidthAndRefusedPastesShowTheErrorCaret) {
 }
 
 TEST_F(ComboFieldTest, ShortcutsTestTheirModifierBitWhateverElseIsHeld) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     auto field = Field({"alpha"});
     Open(*field);
     Type(*field, "alp");

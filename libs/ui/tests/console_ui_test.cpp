@@ -5,6 +5,7 @@
 // (several lines wait for Return), resizing by a drag, the layout when the
 // history is full, backspace columns, the touch buttons and swipes from SDL
 // finger events, and the window with suggestions and snow as a picture.
+#include "clipboard_lock.h"
 #include "console/window/console_ui.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,7 @@ TEST_F(ConsoleUITest, WheelAndPageKeysScrollWithinTheHistory) {
 // Control + C with an empty line copies the whole history, tags stripped,
 // one line a row; with text it copies the line's selection.
 TEST_F(ConsoleUITest, ControlCCopiesTheHistoryOrTheSelection) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     if (IsSkipped()) return;
     Open();
     m_console.AddMessage(console::LINETYPE_HELP, "<col=ff0000>red</col> <lt>int<gt>");
@@ -336,6 +338,7 @@ TEST_F(ConsoleUITest, TheListsClickAndReturnCompleteAfterThePrefix) {
 // are listed in the history and run only on Return, numbered from 1 with
 // the source "Clipboard"; Escape drops them.
 TEST_F(ConsoleUITest, PastedLinesWaitForConfirmation) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     if (IsSkipped()) return;
     Open();
     ControlDown control;

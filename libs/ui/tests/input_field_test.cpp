@@ -3,6 +3,7 @@
 // and their values, focus loss normalising quantities, keys with exact
 // shortcut modifiers, copy and paste through the clipboard (off while
 // masked), Return, Escape and the arrow-key mode.
+#include "clipboard_lock.h"
 #include "ui/components/input_field.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ TEST_F(InputFieldTest, LosingTheFocusNormalisesAQuantity) {
 }
 
 TEST_F(InputFieldTest, ClipboardCopyAndPasteNeedTheExactShortcutAndNoMask) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     ASSERT_TRUE(Clipboard::SetText("before", 6));
     auto f = Field(InputField::ANY);
     Type(*f, "hello world");

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "clipboard_lock.h"
 #include "hal/clipboard/clipboard.h"
 
 namespace tvk {
@@ -27,6 +28,7 @@ protected:
 };
 
 TEST_F(PlatformClipboard, TextRoundTripsAsUtf8) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     const std::string texts[] = {"plain", "Grüße, ☃ and 𝄞", "two\nlines\tand a tab"};
     for (const std::string& text : texts) {
         ASSERT_TRUE(Clipboard::SetText(text.c_str(), static_cast<int>(text.size())));
@@ -37,6 +39,7 @@ TEST_F(PlatformClipboard, TextRoundTripsAsUtf8) {
 }
 
 TEST_F(PlatformClipboard, SetTextStopsAtAnEmbeddedZeroAndIgnoresTheLength) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     const char text[] = "before\0after";
     ASSERT_TRUE(Clipboard::SetText(text, static_cast<int>(sizeof(text) - 1)));
     std::string out;
@@ -48,6 +51,7 @@ TEST_F(PlatformClipboard, SetTextStopsAtAnEmbeddedZeroAndIgnoresTheLength) {
 }
 
 TEST_F(PlatformClipboard, GetTextLeavesOutAloneWhenThereIsNoText) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     ASSERT_TRUE(Clipboard::SetText("", 0));
     std::string out = "kept";
     EXPECT_TRUE(Clipboard::GetText(out));

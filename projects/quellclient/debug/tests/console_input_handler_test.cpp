@@ -1,6 +1,7 @@
 // The console's keys, pointer and wheel: what a closed, an unfocused and a
 // focused console take, the bindings of the command line and the output,
 // the clipboard, and the drags.
+#include "clipboard_lock.h"
 #include "quellclient/debug/console_input_handler.h"
 
 #include <SDL2/SDL.h>
@@ -210,6 +211,7 @@ TEST_F(ConsoleClipboardTest, CtrlCCopiesTheSelectionOrWithAnEmptyLineTheWholeOut
 }
 
 TEST_F(ConsoleClipboardTest, AOneLinePasteIsInsertedAndNotRun) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     ASSERT_TRUE(Clipboard::SetText("give coins 5\n", 13));
     Ctrl(key::V);
     EXPECT_STREQ(line().GetText(), "give coins 5");
@@ -217,6 +219,7 @@ TEST_F(ConsoleClipboardTest, AOneLinePasteIsInsertedAndNotRun) {
 }
 
 TEST_F(ConsoleClipboardTest, SeveralPastedLinesAreShownAndRunOnlyOnReturn) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     ASSERT_TRUE(Clipboard::SetText("cls\r\n? cls\r\n", 12));
     Ctrl(key::V);
     EXPECT_TRUE(console().GetPendingCommands().empty()) << "nothing runs from the paste itself";

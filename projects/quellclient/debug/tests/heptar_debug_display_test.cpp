@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_lock.h"
 #include "debug/debug_ui_manager.h"
 #include "file_test_folder.h"
 #include "hal/clipboard/clipboard.h"
@@ -251,6 +252,7 @@ TEST_F(HeptarDebugDisplayTest, SaveWritesTheLiveSettingsUnderTheTypedName) {
 // The clipboard needs the video layer; the dummy driver keeps its text in
 // memory.
 TEST_F(HeptarDebugDisplayTest, CopyPresetPathFillsOnlyTheDependencysClipboard) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
     Clipboard::SetText("before", 6);

@@ -1,6 +1,7 @@
 // The client's input handler inside a real client object: input actions for
 // presses, releases and drags, the drag dead zone, flick averages, the key
 // tables and the click and movement records.
+#include "clipboard_lock.h"
 #include "quellclient/input/client_input_handler.h"
 
 #include <SDL2/SDL.h>
@@ -316,6 +317,7 @@ protected:
 };
 
 TEST_F(ClientInputHandlerClipboardTest, CtrlCCopiesTheChatHistoryOnlyForAdministrators) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     struct Case {
         bool admin;
         bool ctrl;

@@ -92,9 +92,10 @@ protected:
     }
     // Ticks until the override is active, the request kept fresh meanwhile:
     // an override promoted later than its own length would end as it starts.
-    bool TickUntilOverride(int32_t seqID) {
+    // `syncCycle` is the server cycle the request is synchronised to (0: none).
+    bool TickUntilOverride(int32_t seqID, uint32_t syncCycle = 0) {
         return TickUntil([&] {
-            if (m_animated->HasRequestedOverrideAnimation()) m_animated->SetOverrideSourceTicks(m_time, 0);
+            if (m_animated->HasRequestedOverrideAnimation()) m_animated->SetOverrideSourceTicks(m_time, syncCycle);
             return m_animated->GetOverrideAnimationSeqID() == seqID;
         });
     }
@@ -249,7 +250,9 @@ TEST_F(AnimatedModelTest, ASyncedOverrideWaitsForItsServerCycle) {
     m_animated->SetOverrideSourceTicks(m_time, 10);
     ASSERT_TRUE(m_animated->RequestOverrideAnimation(true, 2, 0, false));
     syncing.NewCycle();  // cycle 10 is whole
-    ASSERT_TRUE(TickUntil([&] { return m_animated->GetOverrideAnimationSeqID() == 2; }));
+    // Kept fresh while it builds: on a loaded machine the build can take
+    // longer than the sequence, which would then end as it is promoted.
+    ASSERT_TRUE(TickUntilOverride(2, 10));
     for (int i = 0; i < 5; ++i) Tick();
     EXPECT_EQ(m_animated->GetCurrentModel(), m_animated->m_standing);
     EXPECT_EQ(m_animated->GetCurrentModel(m_frame), m_animated->m_standing);

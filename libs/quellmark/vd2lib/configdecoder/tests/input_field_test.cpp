@@ -1,3 +1,4 @@
+#include "clipboard_lock.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 
 #include <SDL2/SDL.h>
@@ -375,6 +376,7 @@ protected:
 };
 
 TEST_F(InputFieldClipboardTest, CopyCutAndPaste) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     m_field.SetText("one two");
     m_field.SetSelection(4, 7);
     EXPECT_TRUE(m_field.CopySelection());
@@ -390,6 +392,7 @@ TEST_F(InputFieldClipboardTest, CopyCutAndPaste) {
 }
 
 TEST_F(InputFieldClipboardTest, PasteFiltersAndKeepsTheLineLimit) {
+    const ::tvk::test::ClipboardLock clipboardLock;
     ASSERT_TRUE(::tvk::Clipboard::SetText("1.5k\nsecond", 11));
     m_field.SetMaxLineCount(1);
     EXPECT_TRUE(m_field.PasteFromClipboard());
