@@ -195,6 +195,12 @@ protected:
     // The tint a style sheet gives as its pair of entries (rgb, alpha); what
     // the sheet leaves unset stays.
     void LoadStyleSheetTint(const StyleSheet& sheet, const char* rgbName, const char* alphaName);
+    // The tint as a typed part stores it: transparency (255 less the alpha),
+    // then RGB.
+    void DecodeTint(Packet& packet) {
+        SetAlpha(uint8_t(255 - packet.g1()));
+        SetRGB(packet.g4());
+    }
     enum Flag : uint8_t {
         FLAG_ENABLED = 1 << 0,
         FLAG_INITIALLY_HIDDEN = 1 << 1,

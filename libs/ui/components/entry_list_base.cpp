@@ -23,8 +23,7 @@ Margin EntryListBase::GetMargin(MarginType type) const {
 }
 
 bool EntryListBase::DecodeTintAndParts(Packet& packet, int32_t version, SpriteData& first, SpriteData& second) {
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok() && first.DecodeSpriteData(packet, version) && second.DecodeSpriteData(packet, version) &&
            m_bodySprite.DecodeSpriteData(packet, version) && m_textData.DecodeTextData(packet, version) &&
            m_scrollBar.Decode(packet, version);

@@ -72,8 +72,7 @@ bool PagedCarousel::DecodeTypedComponentProperties(Packet& packet, int32_t versi
     m_nonSelectedPageAllowInput = packet.g1() == 1;
     m_contentMargin = Margin(packet);
     m_pageMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     if (!packet.Ok()) return false;
     if (!std::isfinite(m_nonSelectedPageVisibility) || m_nonSelectedPageVisibility < 0.0f ||
         m_nonSelectedPageVisibility > 255.0f || !std::isfinite(m_nonSelectedPageScale) || m_nonSelectedPageScale <= 0.0f) {

@@ -62,8 +62,7 @@ bool PagedLayer::DecodeTypedComponentProperties(Packet& packet, int32_t version)
     }
     for (uint32_t i = 0; i < numIcons; ++i) m_pages[i].m_iconSpriteID = packet.g4s();
     m_contentMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     if (!packet.Ok() || !m_background.DecodeSpriteData(packet, version)) return false;
     m_staticChildren.reserve(size_t(10) * m_pages.size());
     OnPageCountChanged();

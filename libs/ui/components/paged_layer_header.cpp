@@ -53,8 +53,7 @@ bool PagedLayerHeader::DecodeTypedComponentProperties(Packet& packet, int32_t ve
     m_contentMargin = Margin(packet);
     m_pageHeaderMargin = Margin(packet);
     m_staticLinkedPagedLayerID = uint16_t(packet.g2());
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     m_pageHeaders.clear();  // rebuilt with the decoded toggle visuals
     return packet.Ok() && m_background.DecodeSpriteData(packet, version) &&
            m_disabledIcon.DecodeSpriteData(packet, version) && m_pageHeaderSprite.DecodeSpriteData(packet, version) &&

@@ -90,8 +90,7 @@ bool RadioGroup::DecodeTypedComponentProperties(Packet& packet, int32_t version)
     }
     m_contentMargin = Margin(packet);
     m_buttonMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok() && m_textData.DecodeTextData(packet, version) && m_buttonSprite.DecodeSpriteData(packet, version);
 }
 

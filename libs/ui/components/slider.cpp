@@ -88,8 +88,7 @@ bool Slider::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     m_valueLabels = std::move(labels);
     for (uint16_t* field : {&m_trackOffsetX, &m_trackOffsetY, &m_trackHeight, &m_notchSize, &m_thumbWidth, &m_thumbHeight})
         *field = uint16_t(packet.g2());
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok() && m_textData.DecodeTextData(packet, version) && m_trackSprite.DecodeSpriteData(packet, version) &&
            m_notchSprite.DecodeSpriteData(packet, version) && m_thumbSprite.DecodeSpriteData(packet, version);
 }
