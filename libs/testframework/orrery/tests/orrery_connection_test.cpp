@@ -108,6 +108,11 @@ protected:
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     }
 
+    // A console command "tick" that counts its runs in ticks.
+    void AddTickCommand() {
+        console.AddCommand("tick", [this]() { ++ticks; }, -1);
+    }
+
     // Connected with the console on: each console line the server sends is
     // run as a command.
     void ConnectWithConsole() {
@@ -184,6 +189,7 @@ protected:
     console::Console console;  // outlives the link, which listens to it
     std::unique_ptr<OrreryConnection> link = std::make_unique<OrreryConnection>();
     int fd = -1;
+    int ticks = 0;
     std::vector<uint8_t> m_bytes;
 };
 
@@ -209,8 +215,7 @@ TEST_F(OrreryTest, ConsoleCommandFrameRunsTheCommandAndOutputComesBack) {
 // A server that goes away in the middle of a frame must not leave the link
 // waiting for the rest for ever: its stream notices the end and closes.
 TEST_F(OrreryTest, ServerLeavingInTheMiddleOfAFrameEndsTheLink) {
-    int runs = 0;
-    console.AddCommand("tick", [&runs]() { ++runs; }, -1);
+    AddTickCommand();
     ConnectWithConsole();
     const std::string frame = FrameBytes(1, ServerString("tick"));
     SendBytes(frame.substr(0, 4));
@@ -221,31 +226,30 @@ TEST_F(OrreryTest, ServerLeavingInTheMiddleOfAFrameEndsTheLink) {
         link->MainLogic();
         return log.Contains("Error reading from ClientStream: ");
     }, std::chrono::seconds(2)));
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(ticks, 0);
     link->MainLogic();
     EXPECT_EQ(log.Count("Error reading from ClientStream: "), 1u);
 }
 
 TEST_F(OrreryTest, FrameArrivingInPiecesIsHandledWhenComplete) {
-    int runs = 0;
-    console.AddCommand("tick", [&runs]() { ++runs; }, -1);
+    AddTickCommand();
     ConnectWithConsole();
     const std::string frame = FrameBytes(1, ServerString("tick"));
     SendBytes(frame.substr(0, 1));
     link->MainLogic();
     SendBytes(frame.substr(1, 3));  // rest of the header and part of the body
     link->MainLogic();
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(ticks, 0);
     SendBytes(frame.substr(4));
     link->MainLogic();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ticks, 1);
     // One frame per service.
     Send(1, ServerString("tick"));
     Send(1, ServerString("tick"));
     link->MainLogic();
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ticks, 2);
     link->MainLogic();
-    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(OrreryTest, ConsoleCommandsNeedTheConsoleFeatureAndAHandler) {
@@ -286,8 +290,7 @@ TEST_F(OrreryTest, WelcomeAndUnknownFramesKeepTheFraming) {
 TEST_F(OrreryTest, ShutdownFrameStopsTheApplicationAndIncomingHandling) {
     TestApp app;
     app.SetAppRunning(true);
-    int runs = 0;
-    console.AddCommand("tick", [&runs]() { ++runs; }, -1);
+    AddTickCommand();
     link->SetDoShutdown([&app] { app.SetAppRunning(false); });
     ConnectWithConsole();
     Send(6, "");
@@ -297,7 +300,7 @@ TEST_F(OrreryTest, ShutdownFrameStopsTheApplicationAndIncomingHandling) {
     EXPECT_FALSE(app.GetAppRunning());
     link->MainLogic();
     link->MainLogic();
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(ticks, 0);
     // Outgoing still works.
     link->EnqueueIngameConsoleResponse("after shutdown");
     link->MainLogic();
@@ -412,9 +415,7 @@ TEST_F(OrreryTest, ErrorsLoggedFromAnotherThreadAllArrive) {
 }
 
 TEST_F(OrreryTest, OversizedFramesAreDroppedAndTheLinkGoesOn) {
-    console::Console& c = console;
-    int runs = 0;
-    c.AddCommand("tick", [&runs]() { ++runs; }, -1);
+    AddTickCommand();
     ConnectWithConsole();
     test::LogCapture log;
     // Incoming: a body longer than the link accepts, then a normal frame.
@@ -423,7 +424,7 @@ TEST_F(OrreryTest, OversizedFramesAreDroppedAndTheLinkGoesOn) {
     link->MainLogic();
     EXPECT_TRUE(log.Contains("Dropping a frame of 6002 bytes from the automation server"));
     link->MainLogic();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ticks, 1);
 
     // Outgoing: a frame of 32768 bytes or more is not sent; later ones are.
     Drain();
