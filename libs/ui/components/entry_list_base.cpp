@@ -11,15 +11,10 @@ EntryListBase::EntryListBase(InterfaceManager* owner) : m_owningInterfaceManager
     m_textData.SetTextVAlign(graphics::FontAlign::CENTRE);
 }
 
-void EntryListBase::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_bodyMargin = margin;
-    if (uint8_t(type) == 1) m_headerMargin = margin;
-}
-
-Margin EntryListBase::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_bodyMargin;
-    if (uint8_t(type) == 1) return m_headerMargin;
-    return Margin();
+const Margin* EntryListBase::MarginSlot(MarginType type) const {
+    if (uint8_t(type) == 0) return &m_bodyMargin;
+    if (uint8_t(type) == 1) return &m_headerMargin;
+    return nullptr;
 }
 
 bool EntryListBase::DecodeTintAndParts(Packet& packet, int32_t version, SpriteData& first, SpriteData& second) {

@@ -27,9 +27,7 @@ public:
     using EntryVisualState = ScrollBar::VisualState;
 
     // Margin 0 is the body's, 1 the header's.
-    void SetMargin(MarginType type, Margin margin) override;
-    Margin GetMargin(MarginType type) const override;
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) <= 1; }
+    const Margin* MarginSlot(MarginType type) const override;
     ComponentValueMixin& GetValueRepresentation() override { return *this; }
     const Events& GetRecentValueChanges() const override { return m_recentValueChanges; }
     void ClearRecentValueChanges() override { m_recentValueChanges.clear(); }

@@ -38,15 +38,10 @@ PagedCarousel::PagedCarousel(InterfaceManager* manager) : PagedLayer(manager) {
     m_pagePositions.resize(m_pages.size());
 }
 
-void PagedCarousel::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_contentMargin = margin;
-    if (uint8_t(type) == 2) m_pageMargin = margin;
-}
-
-Margin PagedCarousel::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_contentMargin;
-    if (uint8_t(type) == 2) return m_pageMargin;
-    return Margin(0);
+const Margin* PagedCarousel::MarginSlot(MarginType type) const {
+    if (uint8_t(type) == 0) return &m_contentMargin;
+    if (uint8_t(type) == 2) return &m_pageMargin;
+    return nullptr;
 }
 
 bool PagedCarousel::DecodeTypedComponentProperties(Packet& packet, int32_t version) {

@@ -25,15 +25,10 @@ PagedLayerHeader::PagedLayerHeader() {
     m_textData.SetTextVAlign(graphics::FontAlign::CENTRE);
 }
 
-void PagedLayerHeader::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_contentMargin = margin;
-    if (uint8_t(type) == 2) m_pageHeaderMargin = margin;
-}
-
-Margin PagedLayerHeader::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_contentMargin;
-    if (uint8_t(type) == 2) return m_pageHeaderMargin;
-    return Margin(0);
+const Margin* PagedLayerHeader::MarginSlot(MarginType type) const {
+    if (uint8_t(type) == 0) return &m_contentMargin;
+    if (uint8_t(type) == 2) return &m_pageHeaderMargin;
+    return nullptr;
 }
 
 void PagedLayerHeader::SetHeaderLayout(uint16_t size, uint16_t spacing, uint16_t iconSize) {

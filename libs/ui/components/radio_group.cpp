@@ -18,15 +18,10 @@ namespace tvk::ui {
 
 using graphics::GUIManager;
 
-void RadioGroup::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_contentMargin = margin;
-    if (uint8_t(type) == 1) m_buttonMargin = margin;
-}
-
-Margin RadioGroup::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_contentMargin;
-    if (uint8_t(type) == 1) return m_buttonMargin;
-    return Margin();
+const Margin* RadioGroup::MarginSlot(MarginType type) const {
+    if (uint8_t(type) == 0) return &m_contentMargin;
+    if (uint8_t(type) == 1) return &m_buttonMargin;
+    return nullptr;
 }
 
 size_t RadioGroup::IndexOf(int32_t value) const {
