@@ -154,13 +154,16 @@ endfunction()
 # precompiled header holds these project headers (paths from the source
 # root) too, and is the target's own, made with its flags. For a test program
 # most of whose translation units include one large header tree: parsing it
-# once, not in every unit, saves more than making the header costs.
+# once, not in every unit, saves more than making the header costs. The
+# target need not exist yet (a unit's test program is made by the first of
+# its folders with tests). A header listed here must define nothing in an
+# anonymous namespace: every unit of the target sees it.
 function(tvk_precompile_project_headers target)
   set(_headers)
   foreach(_header IN LISTS ARGN)
     list(APPEND _headers ${PROJECT_SOURCE_DIR}/${_header})
   endforeach()
-  set_property(TARGET ${target} PROPERTY TVK_PROJECT_PCH_HEADERS ${_headers})
+  set_property(GLOBAL PROPERTY TVK_PROJECT_PCH_HEADERS_${target} ${_headers})
 endfunction()
 
 # A target's C++ sources as absolute paths.
@@ -234,7 +237,7 @@ function(tvk_apply_build_settings)
     # The header is made once for every target with the same framework
     # headers (tvk_precompiled_header_provider): then loading it pays off
     # from two translation units on.
-    get_property(_project TARGET ${_target} PROPERTY TVK_PROJECT_PCH_HEADERS)
+    get_property(_project GLOBAL PROPERTY TVK_PROJECT_PCH_HEADERS_${_target})
     if(_units GREATER 1 AND _project)
       get_property(_framework TARGET ${_target} PROPERTY TVK_FRAMEWORK_HEADERS)
       set(_headers ${TVK_PCH_HEADERS})

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/graphicutils/named_id.h"
 #include "tvl/functional/fixed_function.h"
 
 namespace tvk::graphicutils {
@@ -45,22 +46,14 @@ private:
     int32_t m_selectedIndex = 2;
 };
 
-class TextureAtlasUsage {
+class TextureAtlasUsage : public NamedId {
 public:
     static constexpr int32_t ENUM_SIZE = 2;
     static const TextureAtlasUsage& COMPRESSED;
     static const TextureAtlasUsage& UNCOMPRESSED;
     static const TextureAtlasUsage* GetByID(int32_t id);
 
-    constexpr TextureAtlasUsage(int32_t id, const char* name) : m_id(id), m_name(name) {}
-    TextureAtlasUsage(const TextureAtlasUsage&) = delete;
-    TextureAtlasUsage& operator=(const TextureAtlasUsage&) = delete;
-    int32_t GetID() const { return m_id; }
-    const char* GetName() const { return m_name; }
-
-private:
-    int32_t m_id;
-    const char* m_name;
+    using NamedId::NamedId;
 };
 
 struct TextureAtlasSlot {

@@ -1,6 +1,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "hal/render/device/render_device.h"
@@ -52,34 +53,43 @@ uint64_t LevelPointers(std::vector<render::TextureLevelData>& levels, const unsi
     return offset;
 }
 
+struct FormatChoice {
+    TextureFormatType type;
+    Format format;
+};
+
+// The device format of the first type in `order` that the set holds;
+// `fallback` when it holds none of them.
+Format FirstHeldFormat(TextureFormatBitSet formats, std::initializer_list<FormatChoice> order, Format fallback) {
+    for (const FormatChoice& choice : order) {
+        if (formats.HasFormatType(choice.type)) return choice.format;
+    }
+    return fallback;
+}
+
 }  // namespace
 
 Format GetTextureFormat(TextureFormatBitSet formats) {
-    Format format = render::FORMAT_UNKNOWN;
-    if (formats.HasFormatType(TextureFormatType::DXT1)) {
-        format = render::FORMAT_BC1_UNORM;
-    } else if (formats.HasFormatType(TextureFormatType::DXT5)) {
-        format = render::FORMAT_BC3_UNORM;
-    } else if (formats.HasFormatType(TextureFormatType::ETC2)) {
-        format = render::FORMAT_ETC2_UNORM;
-    } else if (formats.HasFormatType(TextureFormatType::RGB8)) {
-        format = render::FORMAT_R8G8B8_UNORM;
-    } else if (formats.HasFormatType(TextureFormatType::RGBA8)) {
-        format = render::FORMAT_R8G8B8A8_UNORM;
-    } else if (formats.HasFormatType(TextureFormatType::ALPHA8)) {
+    Format format = FirstHeldFormat(formats,
+                                    {{TextureFormatType::DXT1, render::FORMAT_BC1_UNORM},
+                                     {TextureFormatType::DXT5, render::FORMAT_BC3_UNORM},
+                                     {TextureFormatType::ETC2, render::FORMAT_ETC2_UNORM},
+                                     {TextureFormatType::RGB8, render::FORMAT_R8G8B8_UNORM},
+                                     {TextureFormatType::RGBA8, render::FORMAT_R8G8B8A8_UNORM}},
+                                    render::FORMAT_UNKNOWN);
+    // The alpha-only format is the device's to choose, asked only when needed.
+    if (format == render::FORMAT_UNKNOWN && formats.HasFormatType(TextureFormatType::ALPHA8)) {
         format = render::GetAlpha8TextureFormat(render::RenderDevice::Instance().GetDeviceCaps());
     }
     return WithSRGB(format, formats);
 }
 
 Format GetCubeTextureFormat(TextureFormatBitSet formats) {
-    Format format = render::FORMAT_R8G8B8A8_UNORM;
-    if (formats.HasFormatType(TextureFormatType::DXT1)) {
-        format = render::FORMAT_BC1_UNORM;
-    } else if (formats.HasFormatType(TextureFormatType::ETC2)) {
-        format = render::FORMAT_ETC2_UNORM;
-    }
-    return WithSRGB(format, formats);
+    return WithSRGB(FirstHeldFormat(formats,
+                                    {{TextureFormatType::DXT1, render::FORMAT_BC1_UNORM},
+                                     {TextureFormatType::ETC2, render::FORMAT_ETC2_UNORM}},
+                                    render::FORMAT_R8G8B8A8_UNORM),
+                    formats);
 }
 
 uint64_t GetMipChainByteSize(uint32_t width, uint32_t height, uint32_t levels, Format format) {

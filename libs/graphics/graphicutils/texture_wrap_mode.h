@@ -3,9 +3,11 @@
 // records (0 clamp, 1 repeat, 2 mirror, 3 border); compared by identity.
 #include <cstdint>
 
+#include "graphics/graphicutils/named_id.h"
+
 namespace tvk::graphicutils {
 
-class TextureWrapMode {
+class TextureWrapMode : public NamedId {
 public:
     static constexpr int32_t ENUM_SIZE = 4;
     static const TextureWrapMode& CLAMP;
@@ -17,15 +19,7 @@ public:
     static const TextureWrapMode* FindByID(int32_t id);
     static const TextureWrapMode* GetByID(int32_t id);
 
-    constexpr TextureWrapMode(int32_t id, const char* name) : m_id(id), m_name(name) {}
-    TextureWrapMode(const TextureWrapMode&) = delete;
-    TextureWrapMode& operator=(const TextureWrapMode&) = delete;
-    int32_t GetID() const { return m_id; }
-    const char* GetName() const { return m_name; }
-
-private:
-    int32_t m_id;
-    const char* m_name;
+    using NamedId::NamedId;
 };
 
 }  // namespace tvk::graphicutils

@@ -237,26 +237,20 @@ bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& source
         level.m_GenerateMips = false;
         level.m_SampleCount = 0;
         const render::Texture::Desc noColour[2] = {NoTarget(level), NoTarget(level)};
+        // One level of a depth chain at the current level size; false, logged, when it cannot be made.
+        auto depthLevel = [&](shared_ptr<render::RenderTargets>& target, const char* name, const char* kind,
+                              unsigned i) {
+            target = m_renderTargetsManager->Register(name, render::TEXTURE_TYPE_2D, noColour, 0, level, 0, true);
+            if (!target) LOG_ERROR("Failed to create %s depth downsample target %u", kind, i);
+            return target != nullptr;
+        };
         for (unsigned i = 0; i < levels; ++i) {
             level.m_Width = std::max(level.m_Width >> 1, 1u);
             level.m_Height = std::max(level.m_Height >> 1, 1u);
-            if (depthMin) {
-                m_downSampledDepthMinRTs[i] = m_renderTargetsManager->Register(
-                    "PostProcessDownsampleDepthMinRT", render::TEXTURE_TYPE_2D, noColour, 0, level, 0, true);
-                if (!m_downSampledDepthMinRTs[i]) {
-                    LOG_ERROR("Failed to create min depth downsample target %u", i);
-                    DestroyRenderTargets();
-                    return false;
-                }
-            }
-            if (depthMax) {
-                m_downSampledDepthMaxRTs[i] = m_renderTargetsManager->Register(
-                    "PostProcessDownsampleDepthMaxRT", render::TEXTURE_TYPE_2D, noColour, 0, level, 0, true);
-                if (!m_downSampledDepthMaxRTs[i]) {
-                    LOG_ERROR("Failed to create max depth downsample target %u", i);
-                    DestroyRenderTargets();
-                    return false;
-                }
+            if ((depthMin && !depthLevel(m_downSampledDepthMinRTs[i], "PostProcessDownsampleDepthMinRT", "min", i)) ||
+                (depthMax && !depthLevel(m_downSampledDepthMaxRTs[i], "PostProcessDownsampleDepthMaxRT", "max", i))) {
+                DestroyRenderTargets();
+                return false;
             }
         }
     }

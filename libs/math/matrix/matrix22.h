@@ -2,7 +2,7 @@
 // 2x2 matrix of two Vector2T rows, for rotations in the plane.
 #include <cmath>
 
-#include "core/assert.h"
+#include "math/matrix/matrix_row.h"
 #include "math/vector/vector2.h"
 
 namespace tvk::math {
@@ -15,14 +15,8 @@ struct Matrix22T {
     constexpr Matrix22T(T m00, T m01, T m10, T m11) : m{{m00, m01}, {m10, m11}} {}
     constexpr Matrix22T(const Vector2T<T>& r0, const Vector2T<T>& r1) : m{r0, r1} {}
 
-    Vector2T<T>& operator[](unsigned row) {
-        TVK_ASSERT(row < 2);
-        return m[row & 1];
-    }
-    const Vector2T<T>& operator[](unsigned row) const {
-        TVK_ASSERT(row < 2);
-        return m[row & 1];
-    }
+    Vector2T<T>& operator[](unsigned row) { return MatrixRow(m, row); }
+    const Vector2T<T>& operator[](unsigned row) const { return MatrixRow(m, row); }
 };
 
 using Matrix22 = Matrix22T<float>;

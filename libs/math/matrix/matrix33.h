@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "math/matrix/matrix_row.h"
 #include "math/scalar/scalar.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
@@ -46,14 +47,8 @@ struct Matrix33T {
     const Vector3T<T>& Up() const { return m[1]; }
     const Vector3T<T>& Look() const { return m[2]; }
 
-    Vector3T<T>& operator[](unsigned row) {
-        TVK_ASSERT(row < 3);
-        return m[row < 3 ? row : 0];
-    }
-    const Vector3T<T>& operator[](unsigned row) const {
-        TVK_ASSERT(row < 3);
-        return m[row < 3 ? row : 0];
-    }
+    Vector3T<T>& operator[](unsigned row) { return MatrixRow(m, row); }
+    const Vector3T<T>& operator[](unsigned row) const { return MatrixRow(m, row); }
 
     Matrix33T& Transpose() {
         std::swap(m[0].y, m[1].x);

@@ -1,9 +1,9 @@
 #pragma once
 // Affine 4x3 matrix: the 4x4 form without its constant last column
 // (0, 0, 0, 1); three axis rows and the translation row.
-#include "core/assert.h"
 #include "math/matrix/matrix33.h"
 #include "math/matrix/matrix44.h"
+#include "math/matrix/matrix_row.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
 
@@ -41,14 +41,8 @@ struct Matrix43T {
     }
     Matrix33T<T> GetRot() const { return {m[0], m[1], m[2]}; }
 
-    Vector3T<T>& operator[](unsigned row) {
-        TVK_ASSERT(row < 4);
-        return m[row & 3];
-    }
-    const Vector3T<T>& operator[](unsigned row) const {
-        TVK_ASSERT(row < 4);
-        return m[row & 3];
-    }
+    Vector3T<T>& operator[](unsigned row) { return MatrixRow(m, row); }
+    const Vector3T<T>& operator[](unsigned row) const { return MatrixRow(m, row); }
 
     // Keeps x, y, z of each row.
     Matrix43T& operator=(const Matrix44T<T>& o) {

@@ -13,6 +13,7 @@
 
 #include "core/assert.h"
 #include "math/matrix/matrix33.h"
+#include "math/matrix/matrix_row.h"
 #include "math/vector/hash_util.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
@@ -82,14 +83,8 @@ struct alignas(16) Matrix44T {
         for (int i = 0; i < 3; ++i) m[i].SetXYZ(r.m[i]);
     }
 
-    Vector4T<T>& operator[](unsigned row) {
-        TVK_ASSERT(row < 4);
-        return m[row & 3];
-    }
-    const Vector4T<T>& operator[](unsigned row) const {
-        TVK_ASSERT(row < 4);
-        return m[row & 3];
-    }
+    Vector4T<T>& operator[](unsigned row) { return MatrixRow(m, row); }
+    const Vector4T<T>& operator[](unsigned row) const { return MatrixRow(m, row); }
     T& operator()(unsigned index) {
         TVK_ASSERT(index < 16);
         return m[(index >> 2) & 3][index & 3];

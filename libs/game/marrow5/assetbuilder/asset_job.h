@@ -7,8 +7,10 @@
 // thread that reads a state also sees what came with it.
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "constants/constants.h"
+#include "tvl/memory/bucket_make_shared.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk {
@@ -57,6 +59,11 @@ public:
 protected:
     void SetResult(const shared_ptr<void>& result) { m_result = result; }
     void ClearResult() { m_result.reset(); }
+    // Ends a service with no result: the job fails.
+    const DataStatus* EndWithoutResult() {
+        ClearResult();
+        return &DataStatus::READY;
+    }
 
 private:
     shared_ptr<void> m_requestData;
@@ -135,6 +142,40 @@ private:
     shared_ptr<void> m_requestData;
     shared_ptr<void> m_workerResult;
     shared_ptr<void> m_finalResult;
+};
+
+// What every kind of job shares: one request record of the kind's own,
+// handed to the worker once RunFirst has it ready, and a worker of one class
+// whose result record the kind's PostDecodeResultSetup(Result&) takes up.
+// The plain RunFirst hands the request over as it is (MISSING without one).
+template <class Job, class Worker, class Request, class Result>
+class TypedAssetJob : public AssetJob {
+public:
+    const DataStatus* RunFirst(CaskResourceProvider*, ConfigProvider*) override {
+        if (m_request == nullptr) return &DataStatus::MISSING;
+        return HandOverRequest();
+    }
+    shared_ptr<AssetWorker> CreateWorker() override { return bucket_make_shared<Worker>(); }
+    shared_ptr<void> DecodeResult(const shared_ptr<void>& workerResult) override {
+        if (workerResult != nullptr) {
+            static_cast<Job*>(this)->PostDecodeResultSetup(*static_pointer_cast<Result>(workerResult));
+        }
+        return workerResult;
+    }
+    shared_ptr<void> GetRequestData() const override { return m_request; }
+    const shared_ptr<Request>& GetRequest() const { return m_request; }
+
+protected:
+    TypedAssetJob(AssetJobType type, AssetJobPriority priority, int wantedThread, shared_ptr<Request> request = {})
+        : AssetJob(type, priority, wantedThread), m_request(std::move(request)) {}
+
+    // The end of a RunFirst that has the request ready.
+    const DataStatus* HandOverRequest() {
+        SetJobRequestData(m_request);
+        return &DataStatus::READY;
+    }
+
+    shared_ptr<Request> m_request;
 };
 
 // What travels through the builder's queue: a worker and its job, ordered by

@@ -25,6 +25,14 @@ constexpr const char* kNotOrientation = "%s - Tried to set an OrientationLookatM
 
 math::Vector3T<float> ToFloat(const CameraVector& v) { return {float(v.x), float(v.y), float(v.z)}; }
 
+// What one of the camera's getters gives, in single precision; `out` is left
+// as it was where the getter fails.
+bool GetAsFloats(const Camera& camera, bool (Camera::*get)(CameraVector&) const, math::Vector3T<float>& out) {
+    CameraVector v;
+    if (!(camera.*get)(v)) return false;
+    out = ToFloat(v);
+    return true;
+}
 
 // The tuning part of a camera update, decoded whole before any of it applies.
 struct CameraUpdateRecord {
@@ -367,10 +375,7 @@ bool Camera::GetCameraPosition(CameraVector& out) const {
     return true;
 }
 bool Camera::GetCameraPosition(math::Vector3T<float>& out) const {
-    CameraVector v;
-    if (!GetCameraPosition(v)) return false;
-    out = ToFloat(v);
-    return true;
+    return GetAsFloats(*this, &Camera::GetCameraPosition, out);
 }
 bool Camera::GetCameraCurrentPosition(CameraVector& out) const {
     if (!ReadyOrLog(m_positionManager, "Camera.getCameraCurrentPosition: position manager is not ready!")) return false;
@@ -378,10 +383,7 @@ bool Camera::GetCameraCurrentPosition(CameraVector& out) const {
     return true;
 }
 bool Camera::GetCameraCurrentPosition(math::Vector3T<float>& out) const {
-    CameraVector v;
-    if (!GetCameraCurrentPosition(v)) return false;
-    out = ToFloat(v);
-    return true;
+    return GetAsFloats(*this, &Camera::GetCameraCurrentPosition, out);
 }
 bool Camera::GetCameraPositionOffset(CameraVector& out) const {
     if (!ReadyOrLog(m_positionManager, "Camera.getCameraPositionOffset: position manager is not ready!")) return false;
@@ -394,10 +396,7 @@ bool Camera::GetCameraLookat(CameraVector& out) const {
     return true;
 }
 bool Camera::GetCameraLookat(math::Vector3T<float>& out) const {
-    CameraVector v;
-    if (!GetCameraLookat(v)) return false;
-    out = ToFloat(v);
-    return true;
+    return GetAsFloats(*this, &Camera::GetCameraLookat, out);
 }
 bool Camera::GetCameraCurrentLookat(CameraVector& out) const {
     if (!ReadyOrLog(m_lookatManager, "Camera.getCameraCurrentLookat: lookat manager is not ready!")) return false;
@@ -405,10 +404,7 @@ bool Camera::GetCameraCurrentLookat(CameraVector& out) const {
     return true;
 }
 bool Camera::GetCameraCurrentLookat(math::Vector3T<float>& out) const {
-    CameraVector v;
-    if (!GetCameraCurrentLookat(v)) return false;
-    out = ToFloat(v);
-    return true;
+    return GetAsFloats(*this, &Camera::GetCameraCurrentLookat, out);
 }
 
 bool Camera::GetViewVector(CameraVector& out) const {

@@ -172,19 +172,11 @@ const char* LookatOrientation::ToString(fixed_string<512>& out) {
 }
 
 LookatSpline::LookatSpline(LookatMode mode) : ILookatManager(mode) {
-    switch (mode) {
-        case LookatMode::SPLINE_TRAPEZIUMSPEEDPROFILE: m_movement.SetSpeedProfile(SplineMovement::TRAPEZIUM); break;
-        case LookatMode::SPLINE_GRADIENTSPEEDPARAMETRICPROFILE:
-            m_movement.SetSpeedProfile(SplineMovement::GRADIENT_PARAMETRIC);
-            break;
-        default: m_movement.SetSpeedProfile(SplineMovement::GRADIENT); break;
-    }
+    m_movement.SetSpeedProfile(SplineMovement::ProfileOfMode(mode));
 }
 
 bool LookatSpline::Update(float dt, const CameraVector& maxSpeed, const CameraVector& acceleration) {
-    const math::Vector3T<float> m(float(maxSpeed.x), float(maxSpeed.y), float(maxSpeed.z));
-    const math::Vector3T<float> a(float(acceleration.x), float(acceleration.y), float(acceleration.z));
-    return m_movement.Update(dt, m, a);
+    return m_movement.Update(dt, maxSpeed, acceleration);
 }
 
 const CameraVector& LookatSpline::GetCurrentLookat() {
@@ -200,9 +192,7 @@ double LookatSpline::GetZRotation() {
 }
 
 bool LookatSpline::GetFinishTriggers(fixed_vector<int, 2>& triggers) {
-    const size_t before = triggers.size();
-    m_movement.GetOnFinishTriggers(triggers);
-    return triggers.size() != before;
+    return m_movement.GetOnFinishTriggers(triggers);
 }
 
 bool LookatSpline::ProcessServerUpdate(PacketView& packet, const CameraEntityLookup&) {

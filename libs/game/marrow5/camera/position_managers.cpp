@@ -264,19 +264,11 @@ const char* PositionEntity::ToString(fixed_string<512>& out) {
 }
 
 PositionSpline::PositionSpline(PositionMode mode) : IPositionManager(mode) {
-    switch (mode) {
-        case PositionMode::SPLINE_TRAPEZIUMSPEEDPROFILE: m_movement.SetSpeedProfile(SplineMovement::TRAPEZIUM); break;
-        case PositionMode::SPLINE_GRADIENTSPEEDPARAMETRICPROFILE:
-            m_movement.SetSpeedProfile(SplineMovement::GRADIENT_PARAMETRIC);
-            break;
-        default: m_movement.SetSpeedProfile(SplineMovement::GRADIENT); break;
-    }
+    m_movement.SetSpeedProfile(SplineMovement::ProfileOfMode(mode));
 }
 
 bool PositionSpline::Update(float dt, const CameraVector& maxSpeed, const CameraVector& acceleration) {
-    const math::Vector3T<float> m(float(maxSpeed.x), float(maxSpeed.y), float(maxSpeed.z));
-    const math::Vector3T<float> a(float(acceleration.x), float(acceleration.y), float(acceleration.z));
-    return m_movement.Update(dt, m, a);
+    return m_movement.Update(dt, maxSpeed, acceleration);
 }
 
 void PositionSpline::GetPositionFine(CoordFine& out, uint64_t) { out = FineAt(0, m_movement.GetCurrentPosition()); }
@@ -286,9 +278,7 @@ bool PositionSpline::ProcessServerUpdate(PacketView& packet, const CameraEntityL
 }
 
 bool PositionSpline::GetFinishTriggers(fixed_vector<int, 2>& triggers) {
-    const size_t before = triggers.size();
-    m_movement.GetOnFinishTriggers(triggers);
-    return triggers.size() != before;
+    return m_movement.GetOnFinishTriggers(triggers);
 }
 
 const char* PositionSpline::ToString(fixed_string<512>& out) {

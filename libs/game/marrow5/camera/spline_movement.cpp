@@ -206,9 +206,11 @@ double SplineMovement::GetRollAngle() {
     return m_splines[size_t(m_currentSpline)].GetWorldRollFromDistance(m_currentDistance);
 }
 
-void SplineMovement::GetOnFinishTriggers(fixed_vector<int, 2>& out) {
+bool SplineMovement::GetOnFinishTriggers(fixed_vector<int, 2>& out) {
+    const size_t before = out.size();
     for (const int32_t trigger : m_pendingTriggers) out.push_back(trigger);
     m_pendingTriggers.clear();
+    return out.size() != before;
 }
 
 void SplineMovement::DrawDebug(uint32_t colour) const {

@@ -19,6 +19,20 @@ public:
     explicit SplineMovement(InternalType type) : m_type(type) {}
 
     void SetSpeedProfile(SplineSpeedProfile profile) { m_speedProfile = profile; }
+    // The profile a camera manager's spline mode names (the look-at and the
+    // position modes name them alike); a mode of neither named profile moves
+    // by the gradient one.
+    template <class Mode>
+    static SplineSpeedProfile ProfileOfMode(Mode mode) {
+        switch (mode) {
+            case Mode::SPLINE_TRAPEZIUMSPEEDPROFILE:
+                return TRAPEZIUM;
+            case Mode::SPLINE_GRADIENTSPEEDPARAMETRICPROFILE:
+                return GRADIENT_PARAMETRIC;
+            default:
+                return GRADIENT;
+        }
+    }
     SplineSpeedProfile GetSpeedProfile() const { return m_speedProfile; }
     const char* GetSpeedProfileDescription() const;
     InternalType GetInternalType() const { return m_type; }
@@ -34,6 +48,11 @@ public:
 
     // False once the last spline is finished.
     bool Update(float dt, const math::Vector3T<float>& maxSpeed, const math::Vector3T<float>& acceleration);
+    // The same with the camera's double-precision limits.
+    bool Update(float dt, const math::Vector3T<double>& maxSpeed, const math::Vector3T<double>& acceleration) {
+        return Update(dt, math::Vector3T<float>(float(maxSpeed.x), float(maxSpeed.y), float(maxSpeed.z)),
+                      math::Vector3T<float>(float(acceleration.x), float(acceleration.y), float(acceleration.z)));
+    }
     bool Ready() const { return m_hasSplines && !m_splines.empty(); }
     bool Finished();
 
@@ -45,7 +64,9 @@ public:
     std::vector<BSplineCubic>& GetSplines() { return m_splines; }
     const std::vector<float>& GetDelays() const { return m_delays; }
     double GetRollAngle();
-    void GetOnFinishTriggers(fixed_vector<int, 2>& out);
+    // Hands the triggers of the splines finished since over to `out`; true
+    // when that added any.
+    bool GetOnFinishTriggers(fixed_vector<int, 2>& out);
     void DrawDebug(uint32_t colour) const;
 
     static double GetSpeedGradient(double x, double length, double start, double end, double scale);

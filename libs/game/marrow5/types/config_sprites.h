@@ -75,6 +75,15 @@ public:
         Sprite built = ConfigSprites::Add(core, this->m_resourceProvider, id, pad);
         return built ? CacheSprite(built, id) : FindCachedSprite(id);
     }
+    // For a type that caches all its sprites at once: the cached sprite when
+    // ready, else all of `owner`'s are asked for and the cache's entry
+    // (possibly empty) is given.
+    const Sprite& GetOwnedSprite(T& owner, graphics::MW7Core& core, int id) {
+        const Sprite& cached = FindCachedSprite(id);
+        if (ConfigSprites::IsReady(cached)) return cached;
+        owner.CacheSprites(core);
+        return FindCachedSprite(id);
+    }
     // Builds and caches the sprite unless the cache has the id at all.
     void CacheSpriteOnce(graphics::MW7Core& core, int id) {
         if (id < 0 || FindCachedSprite(id)) return;

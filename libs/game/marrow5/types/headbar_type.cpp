@@ -29,11 +29,7 @@ const DataStatus* HeadbarType::DecodeType(Packet& packet, unsigned int opcode) {
 
 const ConfigSprites::Sprite& HeadbarType::GetSprite(graphics::MW7Core& core, int id) {
     if (id < 0 || m_list == nullptr) return ConfigSprites::Null();
-    HeadbarTypeList& list = *static_cast<HeadbarTypeList*>(m_list);
-    const ConfigSprites::Sprite& cached = list.FindCachedSprite(id);
-    if (ConfigSprites::IsReady(cached)) return cached;
-    CacheSprites(core);
-    return list.FindCachedSprite(id);
+    return static_cast<HeadbarTypeList*>(m_list)->GetOwnedSprite(*this, core, id);
 }
 
 void HeadbarType::CacheSprites(graphics::MW7Core& core) {

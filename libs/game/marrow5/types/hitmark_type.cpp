@@ -1,13 +1,10 @@
 #include "game/marrow5/types/hitmark_type.h"
 
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/types/record_readers.h"
 #include "game/marrow5/vars/player_var_values.h"
 
 namespace tvk::game {
-
-namespace {
-int32_t IdOrNone(uint16_t id) { return id == 0xFFFF ? -1 : int32_t(id); }
-}  // namespace
 
 const DataStatus* HitmarkType::DecodeType(Packet& packet, unsigned int opcode) {
     switch (opcode) {
@@ -33,23 +30,16 @@ const DataStatus* HitmarkType::DecodeType(Packet& packet, unsigned int opcode) {
             m_value16b = packet.g2s();
             break;
         case 17:
-        case 18: DecodeMulti(packet, opcode == 18); break;
+        case 18:
+            ReadMultiVariants(packet, opcode == 18, VariantCount::BYTE, VariantIds::G2, m_multiVarBit, m_multiVar,
+                              m_multiHitmarks);
+            break;
         case 19: m_multiplier = packet.g2s(); break;
         case 20: m_divisor = packet.g2s(); break;
         default: LOG_ERROR("Unrecognised .hitmark config code: %u", opcode);
             return RejectOpcode();
     }
     return &DataStatus::READY;
-}
-
-void HitmarkType::DecodeMulti(Packet& packet, bool withDefault) {
-    m_multiVarBit = IdOrNone(packet.g2());
-    m_multiVar = IdOrNone(packet.g2());
-    const int32_t defaultId = withDefault ? IdOrNone(packet.g2()) : -1;
-    const uint8_t count = packet.g1();
-    m_multiHitmarks.clear();
-    for (int i = 0; i <= count && packet.Ok(); ++i) m_multiHitmarks.push_back(IdOrNone(packet.g2()));
-    m_multiHitmarks.push_back(defaultId);
 }
 
 std::string HitmarkType::GetText(int32_t amount) const {
@@ -80,11 +70,7 @@ shared_ptr<HitmarkType> HitmarkType::GetMultiHitmark(const VarContainerSparse* v
 
 const ConfigSprites::Sprite& HitmarkType::GetSpriteInner(graphics::MW7Core& core, int id) {
     if (id < 0 || m_list == nullptr) return ConfigSprites::Null();
-    HitmarkTypeList& list = *static_cast<HitmarkTypeList*>(m_list);
-    const ConfigSprites::Sprite& cached = list.FindCachedSprite(id);
-    if (ConfigSprites::IsReady(cached)) return cached;
-    CacheSprites(core);
-    return list.FindCachedSprite(id);
+    return static_cast<HitmarkTypeList*>(m_list)->GetOwnedSprite(*this, core, id);
 }
 
 void HitmarkType::CacheSprites(graphics::MW7Core& core) {

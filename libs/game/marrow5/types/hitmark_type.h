@@ -68,8 +68,6 @@ public:
     const std::vector<int32_t>& GetMultiHitmarks() const { return m_multiHitmarks; }
 
 private:
-    void DecodeMulti(Packet& packet, bool withDefault);
-
     bool m_hasColour = false;
     int32_t m_value1 = -1;
     int32_t m_colour = 0xFFFFFF;

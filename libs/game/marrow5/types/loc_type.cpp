@@ -17,10 +17,6 @@
 
 namespace tvk::game {
 
-namespace {
-int32_t IdOrNone(uint16_t id) { return id == 0xFFFF ? -1 : int32_t(id); }
-}  // namespace
-
 LocType::LocType(BaseConfigTypeList* list, int32_t id) : ConfigType<LocType>(list, id) {
     const LocTypeList* locs = static_cast<const LocTypeList*>(list);
     m_opNames[5] = LocalisedText::For(LocalisedText::EXAMINE, locs != nullptr ? locs->GetLanguage() : nullptr);
@@ -85,7 +81,10 @@ const DataStatus* LocType::DecodeType(Packet& packet, unsigned int opcode) {
         case 74: m_forceWalkable = true; break;
         case 75: m_raiseEntities = packet.g1(); break;
         case 77:
-        case 92: DecodeMulti(packet, opcode == 92); break;
+        case 92:
+            ReadMultiVariants(packet, opcode == 92, VariantCount::SMART, VariantIds::SMART, m_multiVarBit, m_multiVar,
+                              m_multiIds);
+            break;
         case 78: {
             LocationSoundData& sound = MakeLocationSoundData();
             sound.backgroundSound = packet.g2();
@@ -208,16 +207,6 @@ void LocType::DecodeFilter(Packet& packet, float& high, float& low, float& q) {
     high = float(packet.g2());
     low = float(packet.g2());
     q = float(packet.g2()) * 0.001f;
-}
-
-void LocType::DecodeMulti(Packet& packet, bool withDefault) {
-    m_multiVarBit = IdOrNone(packet.g2());
-    m_multiVar = IdOrNone(packet.g2());
-    const int32_t defaultId = withDefault ? packet.gSmart2or4s() : -1;
-    const uint16_t count = packet.gSmart1or2();
-    m_multiIds.clear();
-    for (uint32_t i = 0; i <= count && packet.Ok(); ++i) m_multiIds.push_back(packet.gSmart2or4s());
-    m_multiIds.push_back(defaultId);
 }
 
 void LocType::DecodeWeightedAnims(Packet& packet) {

@@ -271,7 +271,6 @@ public:
 private:
     static bool IsOdd(tvk::Rotation90 r) { return (unsigned(r) & ~2u) != 0; }
     int32_t SelectorFor(const PlayerVarDomain* domain, const ConfigProvider* provider) const;
-    void DecodeMulti(Packet& packet, bool withDefault);
     void DecodeWeightedAnims(Packet& packet);
     void DecodeBounding(Packet& packet);
     void DecodeFilter(Packet& packet, float& high, float& low, float& q);

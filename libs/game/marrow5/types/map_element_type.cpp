@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "game/marrow5/types/record_readers.h"
 #include "game/marrow5/vars/player_var_values.h"
 
 namespace tvk::game {
 
 namespace {
-int32_t IdOrNone(uint16_t id) { return id == 0xFFFF ? -1 : int32_t(id); }
 uint32_t ArgbToRgba(uint32_t argb) { return (argb << 8) | (argb >> 24); }
 uint32_t Opaque(uint32_t rgb) { return rgb * 256 + 255; }
 }  // namespace
@@ -70,7 +70,9 @@ const DataStatus* MapElementType::DecodeType(Packet& packet, unsigned int opcode
             break;
         case 25: m_flashSpriteId = packet.gSmart2or4s(); break;
         case 26:
-        case 27: DecodeMulti(packet, opcode == 27); break;
+        case 27:
+            ReadMultiVariants(packet, opcode == 27, VariantCount::BYTE, VariantIds::G2, m_varBit, m_var, m_multiIds);
+            break;
         case 28: m_minimapIconScale = packet.g1(); break;
         case 29: m_hAlign = packet.g1(); break;
         case 30: m_vAlign = packet.g1(); break;
@@ -107,16 +109,6 @@ void MapElementType::DecodePolygon(Packet& packet) {
         LOG_WARN("MapElementType: map element %d has a polygon that does not triangulate; it fills nothing", m_id);
         polygon.triangles.clear();
     }
-}
-
-void MapElementType::DecodeMulti(Packet& packet, bool withDefault) {
-    m_varBit = IdOrNone(packet.g2());
-    m_var = IdOrNone(packet.g2());
-    const int32_t defaultId = withDefault ? IdOrNone(packet.g2()) : -1;
-    const uint8_t count = packet.g1();
-    m_multiIds.clear();
-    for (int i = 0; i <= count && packet.Ok(); ++i) m_multiIds.push_back(IdOrNone(packet.g2()));
-    m_multiIds.push_back(defaultId);
 }
 
 void MapElementType::PostDecode() {

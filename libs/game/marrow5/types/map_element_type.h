@@ -94,7 +94,6 @@ public:
 
 private:
     void DecodePolygon(Packet& packet);
-    void DecodeMulti(Packet& packet, bool withDefault);
     Polygon& EnsurePolygon();
     shared_ptr<MapElementType> ListElement(int32_t id);
 

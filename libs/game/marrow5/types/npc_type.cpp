@@ -9,10 +9,6 @@
 
 namespace tvk::game {
 
-namespace {
-int32_t IdOrNone(uint16_t id) { return id == 0xFFFF ? -1 : int32_t(id); }
-}  // namespace
-
 NPCType::NPCType(BaseConfigTypeList* list, int32_t id) : ConfigType<NPCType>(list, id) {
     const NPCTypeList* npcs = static_cast<const NPCTypeList*>(list);
     m_opNames[5] = LocalisedText::For(LocalisedText::EXAMINE, npcs != nullptr ? npcs->GetLanguage() : nullptr);
@@ -54,7 +50,10 @@ const DataStatus* NPCType::DecodeType(Packet& packet, unsigned int opcode) {
         case 102: DecodeHeadIcons(packet); break;
         case 103: m_turnSpeed = packet.g2(); break;
         case 106:
-        case 118: DecodeMulti(packet, opcode == 118); break;
+        case 118:
+            ReadMultiVariants(packet, opcode == 118, VariantCount::SMART, VariantIds::G2, m_multiVarBit, m_multiVar,
+                              m_multiChildren);
+            break;
         case 107: m_op107Flag = false; break;
         case 109: m_walkSmoothing = false; break;
         case 111: m_op111Flag = false; break;
@@ -138,16 +137,6 @@ void NPCType::DecodeHeadIcons(Packet& packet) {
         m_headIconGraphics[j] = packet.gSmart2or4s();
         m_headIconIndices[j] = int16_t(packet.gSmart1Or2Minus1());
     }
-}
-
-void NPCType::DecodeMulti(Packet& packet, bool withDefault) {
-    m_multiVarBit = IdOrNone(packet.g2());
-    m_multiVar = IdOrNone(packet.g2());
-    const int32_t defaultChild = withDefault ? IdOrNone(packet.g2()) : -1;
-    const uint16_t count = packet.gSmart1or2();
-    m_multiChildren.clear();
-    for (uint32_t i = 0; i <= count && packet.Ok(); ++i) m_multiChildren.push_back(IdOrNone(packet.g2()));
-    m_multiChildren.push_back(defaultChild);
 }
 
 void NPCType::DecodeBodyOffsets(Packet& packet) {

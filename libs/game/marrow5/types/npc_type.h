@@ -137,7 +137,6 @@ public:
 
 private:
     std::vector<int32_t> ReadModels(Packet& packet);
-    void DecodeMulti(Packet& packet, bool withDefault);
     void DecodeHeadIcons(Packet& packet);
     void DecodeBodyOffsets(Packet& packet);
     void DecodeBounding(Packet& packet);

@@ -41,6 +41,33 @@ std::vector<T> ReadCountedList(Packet& packet) {
     return values;
 }
 
+// A g2 id that stores none as 0xFFFF: -1 then.
+inline int32_t IdOrNone(uint16_t id) {
+    return id == 0xFFFF ? -1 : int32_t(id);
+}
+
+// How wide the operands of a record's variant opcodes are: the count a byte
+// or a 1-or-2-byte smart, the ids g2s (0xFFFF for none) or 2-or-4-byte
+// signed smarts.
+enum class VariantCount { BYTE, SMART };
+enum class VariantIds { G2, SMART };
+
+// The operands of the opcodes that make a record stand for one of several
+// others, picked by a variable: the var bit and the var (g2s, 0xFFFF for
+// none), with `withDefault` the default id, then a count and count + 1 ids.
+// The default (-1 without one) goes after the ids; a repeat replaces them.
+inline void ReadMultiVariants(Packet& packet, bool withDefault, VariantCount countWidth, VariantIds idWidth,
+                              int32_t& varBit, int32_t& var, std::vector<int32_t>& ids) {
+    varBit = IdOrNone(packet.g2());
+    var = IdOrNone(packet.g2());
+    const auto readId = [&] { return idWidth == VariantIds::SMART ? packet.gSmart2or4s() : IdOrNone(packet.g2()); };
+    const int32_t defaultId = withDefault ? readId() : -1;
+    const uint32_t count = countWidth == VariantCount::SMART ? packet.gSmart1or2() : packet.g1();
+    ids.clear();
+    for (uint32_t i = 0; i <= count && packet.Ok(); ++i) ids.push_back(readId());
+    ids.push_back(defaultId);
+}
+
 // A custom bounding box in the engine's axes.
 struct ConfigBounds {
     math::Vector3 min;

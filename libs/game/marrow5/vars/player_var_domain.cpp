@@ -15,10 +15,7 @@ PlayerVarDomain::PlayerVarDomain() {
 }
 
 const VarValue& PlayerVarDomain::GetVarValue(const shared_ptr<VarType>& var) const {
-    static const VarValue kUndefined;
-    if (!var) return kUndefined;
-    const auto found = m_clientValues.find(var->GetMyID());
-    return found != m_clientValues.end() ? found->second : var->GetDefaultValue();
+    return HeldOrDefault(m_clientValues, var);
 }
 
 void PlayerVarDomain::SetVarValue(const shared_ptr<VarType>& var, const VarValue& value) {

@@ -15,11 +15,16 @@ int32_t VarDomain::WithField(const VarBitType& varbit, const VarValue& current, 
     return varbit.SetVarBitValue(current.IsInt() ? current.GetInt() : 0, fieldValue, ok);
 }
 
-const VarValue& VarContainerSparse::GetVarValue(const shared_ptr<VarType>& var) const {
+const VarValue& VarDomain::HeldOrDefault(const std::unordered_map<int32_t, VarValue>& values,
+                                         const shared_ptr<VarType>& var) {
     static const VarValue kUndefined;
     if (!var) return kUndefined;
-    const auto found = m_values.find(var->GetMyID());
-    return found != m_values.end() ? found->second : var->GetDefaultValue();
+    const auto found = values.find(var->GetMyID());
+    return found != values.end() ? found->second : var->GetDefaultValue();
+}
+
+const VarValue& VarContainerSparse::GetVarValue(const shared_ptr<VarType>& var) const {
+    return HeldOrDefault(m_values, var);
 }
 
 void VarContainerSparse::SetVarValue(const shared_ptr<VarType>& var, const VarValue& value) {

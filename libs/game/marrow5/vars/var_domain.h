@@ -30,6 +30,10 @@ public:
 protected:
     // The new whole value of a variable-bit write over the current one.
     static int32_t WithField(const VarBitType& varbit, const VarValue& current, int32_t fieldValue, bool* ok);
+    // The value held for the variable in `values` (by variable id), else its
+    // default; the undefined value for no variable.
+    static const VarValue& HeldOrDefault(const std::unordered_map<int32_t, VarValue>& values,
+                                         const shared_ptr<VarType>& var);
 };
 
 // Values kept by variable id; empty when made.

@@ -5,6 +5,7 @@
 
 #include "assert_capture.h"
 #include "game/shared/input/keyboard.h"
+#include "game/shared/tests/input_fixture.h"
 #include "hal/input/input.h"
 #include "hal/input/input_handler.h"
 #include "hal/input/input_state.h"
@@ -22,23 +23,11 @@ constexpr int kCommandRight = NOWARN_KEY_WIN_RIGHT;
 constexpr int kAltRight = NOWARN_KEY_ALT_RIGHT;
 constexpr int kControlRight = NOWARN_KEY_CONTROL_RIGHT;
 
-uint64_t g_fakeNowNS = 0;
-uint64_t FakeClock() { return g_fakeNowNS; }
-
 // A keyboard fed through the real input system: the platform view's calls go
 // to Input, which offers them to the default handler the keyboard listens on.
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public InputFixture {
 protected:
-    void SetUp() override {
-        InputState::OnKillFocus(nullptr);
-        input.SetDefaultInputHandler(&handler);
-        SystemTimer::SetTimeSourceForTesting(&FakeClock);
-        g_fakeNowNS = SystemTimer::ConvertMStoNS(5000);
-    }
-    void TearDown() override {
-        SystemTimer::SetTimeSourceForTesting(nullptr);
-        InputState::OnKillFocus(nullptr);
-    }
+    KeyboardTest() : InputFixture(5000) {}
 
     // Drains the key-down ring into (code, repeat) pairs.
     static std::vector<std::pair<int, bool>> DrainKeyDowns(Keyboard& keyboard) {
@@ -49,9 +38,6 @@ protected:
         }
         return out;
     }
-
-    Input input;
-    InputHandler handler;
 };
 
 TEST_F(KeyboardTest, HeldKeyRepeatsUntilAnotherKeyIsPressedBetween) {

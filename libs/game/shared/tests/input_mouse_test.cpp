@@ -4,6 +4,7 @@
 
 #include "assert_capture.h"
 #include "game/shared/input/mouse.h"
+#include "game/shared/tests/input_fixture.h"
 #include "hal/input/input.h"
 #include "hal/input/input_handler.h"
 #include "hal/input/input_state.h"
@@ -13,9 +14,6 @@ namespace tvk::game {
 namespace {
 
 using namespace tvk::input;
-
-uint64_t g_fakeNowNS = 0;
-uint64_t FakeClock() { return g_fakeNowNS; }
 
 // Halves positions and records the zoom flag it was given.
 class HalvingScaleManager final : public ScaleManager {
@@ -28,21 +26,10 @@ public:
     mutable std::vector<bool> zooms;
 };
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public InputFixture {
 protected:
-    void SetUp() override {
-        InputState::OnKillFocus(nullptr);
-        input.SetDefaultInputHandler(&handler);
-        SystemTimer::SetTimeSourceForTesting(&FakeClock);
-        g_fakeNowNS = SystemTimer::ConvertMStoNS(777);
-    }
-    void TearDown() override {
-        SystemTimer::SetTimeSourceForTesting(nullptr);
-        InputState::OnKillFocus(nullptr);
-    }
+    MouseTest() : InputFixture(777) {}
 
-    Input input;
-    InputHandler handler;
     HalvingScaleManager scale;
 };
 

@@ -18,23 +18,16 @@
 #include "cask/store/cask_net_worker_thread.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/config/tests/animation_state_machine_stand_in.h"
+#include "game/marrow5/config/tests/world_config_store.h"
 #include "graphics/marrow7/gui/animations/gui_animation_manager.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
-#include "game/marrow5/config/tests/world_config_store.h"
 #include "testworld/world.h"
 #include "ui/stylesheets/style_sheet.h"
 #include "ui/tests/test_components.h"
 #include "wait_for.h"
-
-// The graphics engine defines the descriptions; the config provider keeps them.
-namespace tvk::graphics {
-class AnimationStateMachineProvider {
-public:
-    virtual ~AnimationStateMachineProvider() = default;
-};
-}  // namespace tvk::graphics
 
 namespace tvk::game {
 namespace {

@@ -56,47 +56,41 @@ void WalkMergeAnimationSampler::BindPoseOf(const AnimationInfo& info, Array<Join
     GetJointPosesFromJoints(joints, out);
 }
 
+AnimationSampler* WalkMergeAnimationSampler::PreparePoseChannel(SampledPoseAnimationSampler& sampler,
+                                                                const AnimationInfo& info, Array<JointPose>& bindPoses,
+                                                                bool alone, bool second) {
+    sampler.SetDrawDebugSkeleton(AnimationState::m_drawDebugSkeleton);
+    sampler.SetAnimation(info);
+    if (alone) {
+        BindPoseOf(info, bindPoses);
+        sampler.SetMergeJoints({bindPoses.data(), bindPoses.size()}, second);
+        sampler.SetWalkMergeDataProvider(m_walkMergeDataProvider);
+    }
+    return &sampler;
+}
+
+AnimationSampler* WalkMergeAnimationSampler::PrepareFrameChannel(MW5AnimationSampler& sampler,
+                                                                 const AnimationInfo& info, bool maskToggle,
+                                                                 VertexTransformData* vertexTarget) {
+    sampler.SetAnimation(info);
+    sampler.SetOverrideAnimationInfo(&m_secondAnimInfo);
+    sampler.SetTransformMaskToggle(maskToggle);
+    sampler.SetWalkMergeDataProvider(m_walkMergeDataProvider);
+    sampler.SetVertexTransformsOverride(vertexTarget);
+    return &sampler;
+}
+
 void WalkMergeAnimationSampler::Update(const Array<LabelData>& labels, const math::Matrix44T<float>& modelMatrix) {
     const bool firstKeyed = m_firstAnimInfo.HasAnimKeyFrameSet();
     const bool secondKeyed = m_secondAnimInfo.HasAnimKeyFrameSet();
     const bool both = firstKeyed && secondKeyed;
-    if (firstKeyed) {
-        m_firstPoseSampler.SetDrawDebugSkeleton(AnimationState::m_drawDebugSkeleton);
-        m_firstPoseSampler.SetAnimation(m_firstAnimInfo);
-        m_firstSampler = &m_firstPoseSampler;
-        if (!both) {
-            // Sized by the skeleton rather than the last pose, so the first
-            // update already merges.
-            BindPoseOf(m_firstAnimInfo, m_firstBindPoses);
-            m_firstPoseSampler.SetMergeJoints({m_firstBindPoses.data(), m_firstBindPoses.size()}, false);
-            m_firstPoseSampler.SetWalkMergeDataProvider(m_walkMergeDataProvider);
-        }
-    } else {
-        m_firstFrameSampler.SetAnimation(m_firstAnimInfo);
-        m_firstFrameSampler.SetOverrideAnimationInfo(&m_secondAnimInfo);
-        m_firstFrameSampler.SetTransformMaskToggle(true);
-        m_firstFrameSampler.SetWalkMergeDataProvider(m_walkMergeDataProvider);
-        m_firstFrameSampler.SetVertexTransformsOverride(nullptr);
-        m_firstSampler = &m_firstFrameSampler;
-    }
-    if (secondKeyed) {
-        m_secondPoseSampler.SetDrawDebugSkeleton(AnimationState::m_drawDebugSkeleton);
-        m_secondPoseSampler.SetAnimation(m_secondAnimInfo);
-        m_secondSampler = &m_secondPoseSampler;
-        if (!both) {
-            BindPoseOf(m_secondAnimInfo, m_secondBindPoses);
-            m_secondPoseSampler.SetMergeJoints({m_secondBindPoses.data(), m_secondBindPoses.size()}, true);
-            m_secondPoseSampler.SetWalkMergeDataProvider(m_walkMergeDataProvider);
-        }
-    } else {
-        m_secondFrameSampler.SetAnimation(m_secondAnimInfo);
-        m_secondFrameSampler.SetOverrideAnimationInfo(&m_secondAnimInfo);
-        m_secondFrameSampler.SetTransformMaskToggle(false);
-        m_secondFrameSampler.SetWalkMergeDataProvider(m_walkMergeDataProvider);
-        m_secondFrameSampler.SetVertexTransformsOverride(firstKeyed ? nullptr
-                                                                    : &m_firstFrameSampler.GetVertexTransformData());
-        m_secondSampler = &m_secondFrameSampler;
-    }
+    m_firstSampler = firstKeyed
+                         ? PreparePoseChannel(m_firstPoseSampler, m_firstAnimInfo, m_firstBindPoses, !both, false)
+                         : PrepareFrameChannel(m_firstFrameSampler, m_firstAnimInfo, true, nullptr);
+    m_secondSampler =
+        secondKeyed ? PreparePoseChannel(m_secondPoseSampler, m_secondAnimInfo, m_secondBindPoses, !both, true)
+                    : PrepareFrameChannel(m_secondFrameSampler, m_secondAnimInfo, false,
+                                          firstKeyed ? nullptr : &m_firstFrameSampler.GetVertexTransformData());
     if (both) {
         m_firstPoseSampler.SetMergeJoints({}, false);
         m_firstPoseSampler.Update(labels, modelMatrix);

@@ -31,6 +31,15 @@ public:
 private:
     // The bind pose of an animation's skeleton as joint poses, into out.
     void BindPoseOf(const AnimationInfo& info, Array<JointPose>& out) const;
+    // A key-framed channel plays its pose; alone, it merges over its own
+    // skeleton's bind pose, sized by the skeleton rather than the last pose
+    // so that the first update already merges.
+    AnimationSampler* PreparePoseChannel(SampledPoseAnimationSampler& sampler, const AnimationInfo& info,
+                                         Array<JointPose>& bindPoses, bool alone, bool second);
+    // A channel of converted frames plays the transforms of its side of the
+    // second animation's mask, into `vertexTarget` when one is given.
+    AnimationSampler* PrepareFrameChannel(MW5AnimationSampler& sampler, const AnimationInfo& info, bool maskToggle,
+                                          VertexTransformData* vertexTarget);
 
     SampledPoseAnimationSampler m_firstPoseSampler;
     MW5AnimationSampler m_firstFrameSampler;

@@ -4,9 +4,11 @@
 // its faces are hidden. FindByID answers null for an id outside the range.
 #include <cstdint>
 
+#include "graphics/graphicutils/named_id.h"
+
 namespace tvk::graphics {
 
-class AlphaMode {
+class AlphaMode : public graphicutils::NamedId {
 public:
     static constexpr int32_t ENUM_SIZE = 3;
     static const AlphaMode& ALPHA_OPAQUE;
@@ -14,18 +16,10 @@ public:
     static const AlphaMode& ALPHA_BLENDED;
     static const AlphaMode* FindByID(int32_t id);
 
-    constexpr AlphaMode(int32_t id, const char* name) : m_id(id), m_name(name) {}
-    AlphaMode(const AlphaMode&) = delete;
-    AlphaMode& operator=(const AlphaMode&) = delete;
-    int32_t GetID() const { return m_id; }
-    const char* GetName() const { return m_name; }
-
-private:
-    int32_t m_id;
-    const char* m_name;
+    using NamedId::NamedId;
 };
 
-class BlendMode {
+class BlendMode : public graphicutils::NamedId {
 public:
     static constexpr int32_t ENUM_SIZE = 6;
     static const BlendMode& REPLACE;
@@ -36,18 +30,10 @@ public:
     static const BlendMode& MULTIPLYADDITIVE;
     static const BlendMode* FindByID(int32_t id);
 
-    constexpr BlendMode(int32_t id, const char* name) : m_id(id), m_name(name) {}
-    BlendMode(const BlendMode&) = delete;
-    BlendMode& operator=(const BlendMode&) = delete;
-    int32_t GetID() const { return m_id; }
-    const char* GetName() const { return m_name; }
-
-private:
-    int32_t m_id;
-    const char* m_name;
+    using NamedId::NamedId;
 };
 
-class HideFacesMode {
+class HideFacesMode : public graphicutils::NamedId {
 public:
     static constexpr int32_t ENUM_SIZE = 3;
     static const HideFacesMode& NEVER;
@@ -55,15 +41,7 @@ public:
     static const HideFacesMode& TEXTURES_OFF;
     static const HideFacesMode* FindByID(int32_t id);
 
-    constexpr HideFacesMode(int32_t id, const char* name) : m_id(id), m_name(name) {}
-    HideFacesMode(const HideFacesMode&) = delete;
-    HideFacesMode& operator=(const HideFacesMode&) = delete;
-    int32_t GetID() const { return m_id; }
-    const char* GetName() const { return m_name; }
-
-private:
-    int32_t m_id;
-    const char* m_name;
+    using NamedId::NamedId;
 };
 
 // Whether a draw samples its material's textures: as the material says, or

@@ -196,28 +196,26 @@ void GeometryBatch::SortSections(const std::vector<SourceModelExternalIndexSecti
     std::vector<GeometryBatchVertex> vertices;
     std::vector<GeometryBatchVertexPos> positions;
     std::vector<GeometryBatchVertexSkin> skin;
-    size_t k = 0;
-    for (const auto& [sequence, position] : order) {
-        if (position >= oldSections.size() || k >= newSections.size()) break;
-        const SourceModelExternalIndexSection& s = oldSections[position];
-        const SourceModelExternalIndexSection& t = newSections[k++];
-        for (unsigned lod = 0; lod < m_numLods; ++lod) {
-            const std::vector<uint16_t>& from = m_vertexIndexBuffers[lod];
-            const uint32_t end = std::min<uint32_t>(s.m_indexRanges[lod].m_end, uint32_t(from.size()));
-            for (uint32_t i = s.m_indexRanges[lod].m_start; i < end; ++i)
-                lods[lod].push_back(uint16_t(from[i] - s.m_vertexStart + t.m_vertexStart));
-        }
-        const uint32_t firstFace = s.m_indexRanges[0].m_start / 3, endFace = s.m_indexRanges[0].m_end / 3;
-        for (uint32_t f = firstFace; f < endFace && f < m_faceHSL.size(); ++f) {
-            faceHSL.push_back(m_faceHSL[f]);
-            if (f < m_faceTransparency.size()) faceTransparency.push_back(m_faceTransparency[f]);
-        }
-        for (uint32_t v = s.m_vertexStart; v < s.m_vertexEnd; ++v) {
-            if (v < m_vertexDataBuffer.size()) vertices.push_back(m_vertexDataBuffer[v]);
-            if (v < m_vertexDataBufferPos.size()) positions.push_back(m_vertexDataBufferPos[v]);
-            if (v < m_vertexDataBufferSkin.size()) skin.push_back(m_vertexDataBufferSkin[v]);
-        }
-    }
+    helpers::ForEachReorderedSection(
+        oldSections, newSections, order,
+        [&](const SourceModelExternalIndexSection& s, const SourceModelExternalIndexSection& t) {
+            for (unsigned lod = 0; lod < m_numLods; ++lod) {
+                const std::vector<uint16_t>& from = m_vertexIndexBuffers[lod];
+                const uint32_t end = std::min<uint32_t>(s.m_indexRanges[lod].m_end, uint32_t(from.size()));
+                for (uint32_t i = s.m_indexRanges[lod].m_start; i < end; ++i)
+                    lods[lod].push_back(uint16_t(from[i] - s.m_vertexStart + t.m_vertexStart));
+            }
+            const uint32_t firstFace = s.m_indexRanges[0].m_start / 3, endFace = s.m_indexRanges[0].m_end / 3;
+            for (uint32_t f = firstFace; f < endFace && f < m_faceHSL.size(); ++f) {
+                faceHSL.push_back(m_faceHSL[f]);
+                if (f < m_faceTransparency.size()) faceTransparency.push_back(m_faceTransparency[f]);
+            }
+            for (uint32_t v = s.m_vertexStart; v < s.m_vertexEnd; ++v) {
+                if (v < m_vertexDataBuffer.size()) vertices.push_back(m_vertexDataBuffer[v]);
+                if (v < m_vertexDataBufferPos.size()) positions.push_back(m_vertexDataBufferPos[v]);
+                if (v < m_vertexDataBufferSkin.size()) skin.push_back(m_vertexDataBufferSkin[v]);
+            }
+        });
     TVK_ASSERT(m_faceHSL.size() == faceHSL.size());
     if (m_faceHSL.size() != faceHSL.size()) return;
     for (unsigned lod = 0; lod < m_numLods; ++lod) m_vertexIndexBuffers[lod] = std::move(lods[lod]);

@@ -70,6 +70,17 @@ bool CheckSortSectionsContiguous(const Sections& sections, const SectionOrder& o
                                  uint32_t& lastVertexEnd);
 // The order of sections by render order (equal orders keep theirs).
 SectionOrder MakeSectionOrder(const Sections& sections);
+// Walks `order`, handing `visit` each section's old place and its new one
+// (the next of `newSections`), until either list runs out.
+template <class Visit>
+void ForEachReorderedSection(const Sections& oldSections, const Sections& newSections, const SectionOrder& order,
+                             Visit&& visit) {
+    size_t k = 0;
+    for (const auto& [sequence, position] : order) {
+        if (position >= oldSections.size() || k >= newSections.size()) break;
+        visit(oldSections[position], newSections[k++]);
+    }
+}
 // The sections in `order`, laid out back to back over the first `lods`
 // index ranges and the vertices.
 Sections LayOutInOrder(const Sections& sections, const SectionOrder& order, unsigned lods);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -109,6 +110,14 @@ protected:
         m_core = std::make_unique<graphics::MW7Core>(*m_provider, *m_bundle, *m_materialSource, *m_textureData,
                                                      nullptr, m_particleEmitterGroup, m_particleEffectorGroup, 1, 2);
         graphics::TextureAtlasManager::SetTargetTextureMode(graphics::TextureMode::TEXTURE_MODE_UNCOMPRESSED);
+    }
+    // SetUp for a test that draws: the renderers made and the effects
+    // switched on; a failure to make the renderers is fatal to the test.
+    void SetUpRendering(std::initializer_list<graphics::EffectType> effects) {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(m_core->InitRenderers());
+        for (graphics::EffectType type : effects) m_core->GetEffectManager().EnableEffect(type, true);
     }
     void TearDown() override {
         if (!IsSkipped()) {

@@ -36,20 +36,13 @@ ColourGradingBloomEffectConfig Plain(bool curve, bool correction) {
 
 class ColourGradingBloomEffectTest : public test::PostProcessFixture {
 protected:
-    void SetUp() override {
-        PostProcessFixture::SetUp();
-        if (IsSkipped()) return;
-        m_destination = MakeColourSet("graded", SIZE, SIZE);
-        ASSERT_TRUE(m_destination);
-    }
+    void SetUp() override { SetUpWithDestination("graded", SIZE, SIZE); }
     void TearDown() override {
         m_effect.Destroy();
         PostProcessFixture::TearDown();
     }
     void MakeSource(const Colour& colour) {
-        std::vector<uint8_t> texels(SIZE * SIZE * 4);
-        for (unsigned i = 0; i < SIZE * SIZE; ++i) std::copy(colour.begin(), colour.end(), &texels[i * 4]);
-        m_source = test::RGBATexture(SIZE, SIZE, texels);
+        m_source = test::SolidTexture(SIZE, SIZE, colour);
         ASSERT_TRUE(m_source);
     }
     Colour Run(const Colour& source) {

@@ -28,18 +28,9 @@ const Colour MARK{255, 0, 255, 255};
 class EffectMendsTest : public test::PostProcessFixture {
 protected:
     void SetUp() override {
-        PostProcessFixture::SetUp();
-        if (IsSkipped()) return;
-        m_destination = MakeColourSet("mended", SIZE, SIZE);
-        ASSERT_TRUE(m_destination);
-        std::vector<uint8_t> texels(SIZE * SIZE * 4);
-        for (unsigned i = 0; i < SIZE * SIZE; ++i) {
-            texels[i * 4 + 0] = 40;
-            texels[i * 4 + 1] = 200;
-            texels[i * 4 + 2] = 90;
-            texels[i * 4 + 3] = 255;
-        }
-        m_source = test::RGBATexture(SIZE, SIZE, texels);
+        SetUpWithDestination("mended", SIZE, SIZE);
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_source = test::SolidTexture(SIZE, SIZE, {40, 200, 90, 255});
         ASSERT_TRUE(m_source);
         // A measured scene, so that both pictures of a case expose alike.
         if (const AvgLuminanceFilter* filter = m_manager->GetAvgLuminanceFilter()) {

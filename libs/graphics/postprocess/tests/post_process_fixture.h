@@ -5,6 +5,7 @@
 // set most tests draw from and into, all dropped before the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,13 @@ namespace tvk::postprocess::test {
 inline shared_ptr<render::Texture2D> RGBATexture(unsigned width, unsigned height, const std::vector<uint8_t>& texels) {
     return graphicutils::CreateHALTexture2D(width, height, texels.data(), 1, uint32_t(texels.size()), false, false,
                                             false, render::TextureFormatType::RGBA8, 0);
+}
+
+// An RGBA8 texture of one colour throughout.
+inline shared_ptr<render::Texture2D> SolidTexture(unsigned width, unsigned height, const std::array<uint8_t, 4>& rgba) {
+    std::vector<uint8_t> texels(size_t(width) * height * 4);
+    for (size_t i = 0; i < size_t(width) * height; ++i) std::copy(rgba.begin(), rgba.end(), &texels[i * 4]);
+    return RGBATexture(width, height, texels);
 }
 
 // A table that turns every channel c into 1 - c, in the effect's layouts.
@@ -67,6 +75,13 @@ protected:
         m_targets = std::make_unique<render::RenderTargetsManager>("GlobalRTManager", 128, -1);
         m_manager = std::make_unique<PostProcessManager>(m_targets.get(), 8);
         ASSERT_TRUE(m_manager->Init());
+    }
+    // SetUp, then a colour destination of the given size.
+    void SetUpWithDestination(const char* name, unsigned width, unsigned height) {
+        PostProcessFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_destination = MakeColourSet(name, width, height);
+        ASSERT_TRUE(m_destination);
     }
     // Derived fixtures drop what they hold first.
     void TearDown() override {

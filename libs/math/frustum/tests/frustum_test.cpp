@@ -7,18 +7,13 @@
 #include "math/frustum/projection_measures.h"
 #include "math/frustum/screen_shapes.h"
 #include "math/matrix/projection.h"
+#include "math/vector/tests/expect_near.h"
 
 namespace tvk::math {
 namespace {
 
 using V3 = Vector3T<float>;
 using M44 = Matrix44T<float>;
-
-void ExpectNear(const V3& a, const V3& b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 Frustum IdentityFrustum() { return Frustum(M44::IDENTITY, M44::IDENTITY); }
 

@@ -9,6 +9,7 @@
 #include "math/matrix/matrix44.h"
 #include "math/matrix/projection.h"
 #include "math/vector/quaternion.h"
+#include "math/vector/tests/expect_near.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"
@@ -21,23 +22,6 @@ using V4 = Vector4T<float>;
 using M33 = Matrix33T<float>;
 using M44 = Matrix44T<float>;
 using Q = QuaternionT<float>;
-
-void ExpectNear(const V3& a, const V3& b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
-void ExpectNear(const V4& a, const V4& b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-    EXPECT_NEAR(a.w, b.w, eps);
-}
-
-void ExpectNear(const M44& a, const M44& b, float eps = 1e-5f) {
-    for (unsigned i = 0; i < 4; ++i) ExpectNear(a[i], b[i], eps);
-}
 
 TEST(Vector3, ConstantsAndBasics) {
     EXPECT_EQ(V3::RIGHT, V3(1, 0, 0));

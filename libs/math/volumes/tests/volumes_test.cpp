@@ -5,6 +5,7 @@
 #include "assert_capture.h"
 #include "math/matrix/matrix33.h"
 #include "math/matrix/matrix44.h"
+#include "math/vector/tests/expect_near.h"
 #include "math/volumes/aabb.h"
 #include "math/volumes/bounding_sphere_builder.h"
 #include "math/volumes/box_corner.h"
@@ -19,12 +20,6 @@ namespace tvk::math {
 namespace {
 
 using V3 = Vector3T<float>;
-
-void ExpectNear(const V3& a, const V3& b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(AABB, EmptyUntilAPointIsAdded) {
     AABB box;

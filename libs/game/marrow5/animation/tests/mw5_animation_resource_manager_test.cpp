@@ -40,7 +40,7 @@ class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AnimationManager::Create();
-        test::SetClockNS(1000 * test::kMsNS);
+        tvk::test::SetClockNS(1000 * tvk::test::kMsNS);
         game::test::AddAnimationSources(m_store);
         m_store.Start();
 
@@ -60,23 +60,23 @@ protected:
                 return loading || m_seqs.count(id) == 0 ? shared_ptr<SeqType>() : m_seqs[id];
             });
         m_model = tvk::make_shared<Model>();
-        m_model->SetLabelCentres(test::MakeLabels(2));
+        m_model->SetLabelCentres(tvk::test::MakeLabels(2));
         m_model->SetConstructedState(ModelConstructedState::DATA_AND_MAT);
         m_variables.AddUintVariable("Mode", 0, 10, 0);
     }
-    void TearDown() override { test::SetClockNS(0); }
+    void TearDown() override { tvk::test::SetClockNS(0); }
 
     AnimationStateMachine Machine() {
         cachegen::StateMachineRecord r;
         r.startState = "Idle";
-        cachegen::StateRecord idle = test::AnimationState("Idle", -1);
+        cachegen::StateRecord idle = tvk::test::AnimationState("Idle", -1);
         idle.animation.basAnimType = int32_t(BasAnimType::Ready);
-        cachegen::StateRecord walk = test::AnimationState("Walk", -1);
+        cachegen::StateRecord walk = tvk::test::AnimationState("Walk", -1);
         walk.animation.basAnimType = int32_t(BasAnimType::WalkForward);
-        cachegen::StateRecord wave = test::AnimationState("Wave", 9);
+        cachegen::StateRecord wave = tvk::test::AnimationState("Wave", 9);
         wave.animation.loopLength = 50;
         r.states = {idle, walk, wave};
-        const auto description = test::Describe(r);
+        const auto description = tvk::test::Describe(r);
         return static_cast<const AnimationStateMachineDescriptor&>(*description).CreateStateMachine(m_variables,
                                                                                                     m_manager);
     }
@@ -101,7 +101,7 @@ protected:
         });
     }
 
-    test::AnimationStore m_store;
+    tvk::test::AnimationStore m_store;
     game::AssetBuilder m_builder{2};
     shared_ptr<Model> m_model;
     std::map<int32_t, shared_ptr<SeqType>> m_seqs;
@@ -137,7 +137,7 @@ TEST_F(ResourceManagerTest, SequencesAndBaseSlotsBecomeReadyParametersOnceTheirD
     // A loop longer than the animation is cut to its frames.
     EXPECT_EQ(machine.GetState(2).GetSingleAnimation()->GetLoopLength(), 10);
 
-    test::SetClockNS(uint64_t(idle.GetStartTimeNS()) + uint64_t(2.5 * test::kTickNS));
+    tvk::test::SetClockNS(uint64_t(idle.GetStartTimeNS()) + uint64_t(2.5 * tvk::test::kTickNS));
     machine.UpdateFromCurrentTime(kNoLabels, kModel);
     math::Matrix43T<float> bone;
     ASSERT_TRUE(machine.GetBoneTransforms(bone, {}, {{0, 0}}, kModel));
@@ -167,8 +167,8 @@ TEST_F(ResourceManagerTest, AResourceThatCanNeverBeBuiltIsReportedOnceAndHoldsTh
     };
     const Case cases[] = {{BasAnimType::RunForward, -1}, {BasAnimType::None, -1}, {BasAnimType::None, 42},
                           {BasAnimType::None, 10}};
-    test::AssertCapture asserts;
-    test::LogCapture log;
+    tvk::test::AssertCapture asserts;
+    tvk::test::LogCapture log;
     AnimationStateResourceList list;
     int built = 0;
     for (const Case& c : cases) {
@@ -222,11 +222,11 @@ TEST_F(ResourceManagerTest, ASequenceGroupMergesChannelOneByItsJointWeights) {
     EXPECT_FALSE(provider->GetTransformMask()[6]);
 
     AnimationStateProvider::m_useAsyncAnimUpdate = false;
-    const shared_ptr<AnimBase> skeleton = test::ChainSkeleton(1);
+    const shared_ptr<AnimBase> skeleton = tvk::test::ChainSkeleton(1);
     AnimationState state(2);
-    const uint64_t now = test::ClockNS();
+    const uint64_t now = tvk::test::ClockNS();
     for (uint32_t channel : {0u, 1u}) {
-        state.UpdateState(now, now, false, test::SlideAnimation(skeleton, 10, channel * 10.0f, channel * 10.0f), false,
+        state.UpdateState(now, now, false, tvk::test::SlideAnimation(skeleton, 10, channel * 10.0f, channel * 10.0f), false,
                           AnimatedColourType::ALPHA, channel, -1, AnimationLoopBehaviour::Never, false);
     }
     state.SetAnimationChannelTransformMask(1, provider);

@@ -9,6 +9,7 @@
 
 #include "bytepacking/packet.h"
 #include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "graphics/marrow7/animation/tests/animation_store.h"
 #include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
 
@@ -16,11 +17,7 @@ namespace tvk::game::test {
 
 template <class T>
 shared_ptr<T> Decode(std::vector<uint8_t> bytes, int32_t id) {
-    shared_ptr<T> record = MakeRecord<T>(nullptr, id);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<T>(std::move(bytes), id);
 }
 
 // A frame of the skeleton below translating label 1 by x.

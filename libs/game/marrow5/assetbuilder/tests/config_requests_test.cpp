@@ -11,6 +11,8 @@
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/scripted_job.h"
+#include "game/marrow5/assetbuilder/tests/triangle_model.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/config/tests/scripted_store.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/headbar_type.h"
@@ -47,15 +49,19 @@ Bytes SpriteFile(int width, int height) {
 
 // One triangle of 90 units along x and y.
 Bytes ModelFile() {
-    cachegen::EngineBatchRecord b;
-    b.faceColours = {0x1234};
-    b.lods = {{0, 1, 2}};
-    b.positions = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
-    b.uvs = {{0, 0}, {0, 0x3C00}, {0x3C00, 0}};
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {b}));
+    return test::Record({test::Triangle()});
 }
 
 Bytes Smart(int32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+// Opcodes of a two-byte operand each, in order.
+Bytes WithOperands(std::initializer_list<std::pair<uint8_t, int32_t>> ops) {
+    Bytes out;
+    for (const auto& [opcode, value] : ops) {
+        out.push_back(opcode);
+        for (uint8_t b : Smart(value)) out.push_back(b);
+    }
+    return out;
+}
 
 class ConfigRequestsTest : public graphics::test::RendererFixture {
 protected:
@@ -110,11 +116,8 @@ protected:
     }
     template <class T>
     T& Record(BaseConfigTypeList& list, int32_t id, Bytes bytes) {
-        shared_ptr<T> record = MakeRecord<T>(&list, id);
         bytes.push_back(0);
-        Packet packet(bytes.data(), bytes.size());
-        EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-        record->PostDecode();
+        shared_ptr<T> record = DecodeRecord<T>(std::move(bytes), id, &list);
         m_records.push_back(record);
         return *record;
     }
@@ -136,10 +139,7 @@ protected:
 
 TEST_F(ConfigRequestsTest, MapElementSpritesAreDownloadedOnceAndShared) {
     MapElementTypeList& list = MakeList<MapElementTypeList>();
-    Bytes bytes = {1};
-    for (uint8_t b : Smart(SPRITE)) bytes.push_back(b);
-    bytes.push_back(25);  // the flashing sprite is the same one
-    for (uint8_t b : Smart(SPRITE)) bytes.push_back(b);
+    const Bytes bytes = WithOperands({{1, SPRITE}, {25, SPRITE}});  // the flashing sprite is the same one
     MapElementType& element = Record<MapElementType>(list, 1, bytes);
     // Not downloaded yet: nothing is cached, and the next call asks again.
     EXPECT_EQ(element.GetSprite(*m_core, false), nullptr);
@@ -164,8 +164,7 @@ TEST_F(ConfigRequestsTest, MapElementSpritesAreDownloadedOnceAndShared) {
     MapElementType& bare = Record<MapElementType>(list, 2, {});
     EXPECT_EQ(bare.GetSprite(*m_core, false), SpriteAtlasReference::NullSpriteAtlasReference);
     EXPECT_EQ(bare.GetFlashSprite(*m_core), SpriteAtlasReference::NullSpriteAtlasReference);
-    Bytes absent = {1};
-    for (uint8_t b : Smart(ABSENT)) absent.push_back(b);
+    const Bytes absent = WithOperands({{1, ABSENT}});
     MapElementType& missing = Record<MapElementType>(list, 3, absent);
     for (int i = 0; i < 10; ++i) {
         m_store->Frame();
@@ -176,8 +175,7 @@ TEST_F(ConfigRequestsTest, MapElementSpritesAreDownloadedOnceAndShared) {
 
 TEST_F(ConfigRequestsTest, IconSpritesArePaddedAndIgnoreTheRotation) {
     MSITypeList& list = MakeList<MSITypeList>();
-    Bytes bytes = {1};
-    for (uint8_t b : Smart(OTHER_SPRITE)) bytes.push_back(b);
+    const Bytes bytes = WithOperands({{1, OTHER_SPRITE}});
     MSIType& icon = Record<MSIType>(list, 1, bytes);
     shared_ptr<SpriteAtlasReference> sprite;
     ASSERT_TRUE(Serve([&] {
@@ -187,8 +185,7 @@ TEST_F(ConfigRequestsTest, IconSpritesArePaddedAndIgnoreTheRotation) {
     EXPECT_EQ(sprite->GetWidth(), 4);  // 2 and a transparent pixel each side
     EXPECT_EQ(icon.GetSprite(*m_core, tvk::Rotation90::THREE_QUARTERS, true), sprite);
     // Opcode 4 clears the sprite set before it.
-    Bytes cleared = {1};
-    for (uint8_t b : Smart(12)) cleared.push_back(b);
+    Bytes cleared = WithOperands({{1, 12}});
     cleared.push_back(4);
     MSIType& none = Record<MSIType>(list, 2, cleared);
     EXPECT_EQ(none.GetSprite(*m_core, tvk::Rotation90::NONE, false), SpriteAtlasReference::NullSpriteAtlasReference);
@@ -196,10 +193,7 @@ TEST_F(ConfigRequestsTest, IconSpritesArePaddedAndIgnoreTheRotation) {
 
 TEST_F(ConfigRequestsTest, HeadBarsAndHitmarksAskForAllTheirSpritesAtOnce) {
     HeadbarTypeList& bars = MakeList<HeadbarTypeList>();
-    Bytes barBytes = {7};
-    for (uint8_t b : Smart(SPRITE)) barBytes.push_back(b);
-    barBytes.push_back(8);
-    for (uint8_t b : Smart(OTHER_SPRITE)) barBytes.push_back(b);
+    const Bytes barBytes = WithOperands({{7, SPRITE}, {8, OTHER_SPRITE}});
     HeadbarType& bar = Record<HeadbarType>(bars, 1, barBytes);
     EXPECT_EQ(bar.GetSprite(*m_core, -1), SpriteAtlasReference::NullSpriteAtlasReference);
     shared_ptr<SpriteAtlasReference> first;
@@ -214,10 +208,7 @@ TEST_F(ConfigRequestsTest, HeadBarsAndHitmarksAskForAllTheirSpritesAtOnce) {
     EXPECT_EQ(bars.GetCachedSpriteCount(), 2u);
 
     HitmarkTypeList& marks = MakeList<HitmarkTypeList>();
-    Bytes markBytes = {3};
-    for (uint8_t b : Smart(OTHER_SPRITE)) markBytes.push_back(b);
-    markBytes.push_back(4);
-    for (uint8_t b : Smart(ABSENT)) markBytes.push_back(b);
+    const Bytes markBytes = WithOperands({{3, OTHER_SPRITE}, {4, ABSENT}});
     HitmarkType& mark = Record<HitmarkType>(marks, 1, markBytes);
     shared_ptr<SpriteAtlasReference> icon;
     ASSERT_TRUE(Serve([&] {
@@ -233,8 +224,7 @@ TEST_F(ConfigRequestsTest, HeadBarsAndHitmarksAskForAllTheirSpritesAtOnce) {
 
 TEST_F(ConfigRequestsTest, ASkyModelIsBuiltOnceForEveryCaller) {
     SkyBoxTypeList& list = MakeList<SkyBoxTypeList>();
-    Bytes bytes = {5};
-    for (uint8_t b : Smart(MODEL)) bytes.push_back(b);
+    const Bytes bytes = WithOperands({{5, MODEL}});
     SkyBoxType& sky = Record<SkyBoxType>(list, 1, bytes);
     ModelBuildRequest first, second;
     ASSERT_TRUE(Serve([&] {
@@ -258,8 +248,7 @@ TEST_F(ConfigRequestsTest, ASkyModelIsBuiltOnceForEveryCaller) {
 
 TEST_F(ConfigRequestsTest, AMissingSkyModelIsMissingAtEveryCall) {
     SkyBoxTypeList& list = MakeList<SkyBoxTypeList>();
-    Bytes bytes = {5};
-    for (uint8_t b : Smart(ABSENT)) bytes.push_back(b);
+    const Bytes bytes = WithOperands({{5, ABSENT}});
     SkyBoxType& sky = Record<SkyBoxType>(list, 2, bytes);
     ModelBuildRequest request;
     ASSERT_TRUE(Serve([&] { return sky.GetStaticSkyModel(m_core.get(), *m_builder, request) == &DataStatus::MISSING; }));
@@ -271,8 +260,7 @@ TEST_F(ConfigRequestsTest, AMissingSkyModelIsMissingAtEveryCall) {
 
 TEST_F(ConfigRequestsTest, AFifthSkyModelEvictsTheLeastRecentlyUsed) {
     SkyBoxTypeList& list = MakeList<SkyBoxTypeList>();
-    Bytes bytes = {5};
-    for (uint8_t b : Smart(MODEL)) bytes.push_back(b);
+    const Bytes bytes = WithOperands({{5, MODEL}});
     std::vector<SkyBoxType*> skies;
     for (int32_t id = 0; id < 5; ++id) skies.push_back(&Record<SkyBoxType>(list, id, bytes));
     for (SkyBoxType* sky : skies) {
@@ -285,9 +273,8 @@ TEST_F(ConfigRequestsTest, AFifthSkyModelEvictsTheLeastRecentlyUsed) {
 
 TEST_F(ConfigRequestsTest, AnEffectModelIsBuiltWithinTheCallScaledAndCached) {
     EffectAnimTypeList& list = MakeList<EffectAnimTypeList>();
-    Bytes bytes = {1};
-    for (uint8_t b : Smart(MODEL)) bytes.push_back(b);
-    for (uint8_t b : Bytes{4, 1, 0, 5, 0, 64}) bytes.push_back(b);  // horizontal 2.0, vertical 0.5
+    // Horizontal scale 2.0, vertical 0.5.
+    const Bytes bytes = WithOperands({{1, MODEL}, {4, 256}, {5, 64}});
     EffectAnimType& effect = Record<EffectAnimType>(list, 3, bytes);
     const DataStatus* status = nullptr;
     shared_ptr<Model> model;
@@ -308,8 +295,7 @@ TEST_F(ConfigRequestsTest, AnEffectModelIsBuiltWithinTheCallScaledAndCached) {
 
 TEST_F(ConfigRequestsTest, AnEffectModelFileThatDoesNotReadBuildsNothing) {
     EffectAnimTypeList& list = MakeList<EffectAnimTypeList>();
-    Bytes bytes = {1};
-    for (uint8_t b : Smart(BROKEN_MODEL)) bytes.push_back(b);
+    const Bytes bytes = WithOperands({{1, BROKEN_MODEL}});
     EffectAnimType& effect = Record<EffectAnimType>(list, 4, bytes);
     const DataStatus* status = nullptr;
     ASSERT_TRUE(Serve([&] {
@@ -323,8 +309,7 @@ TEST_F(ConfigRequestsTest, AnEffectModelFileThatDoesNotReadBuildsNothing) {
 
 TEST_F(ConfigRequestsTest, TheSixtyFifthEffectModelEvictsTheLeastRecentlyUsed) {
     EffectAnimTypeList& list = MakeList<EffectAnimTypeList>();
-    Bytes bytes = {1};
-    for (uint8_t b : Smart(MODEL)) bytes.push_back(b);
+    const Bytes bytes = WithOperands({{1, MODEL}});
     std::vector<EffectAnimType*> effects;
     for (int32_t id = 0; id <= int32_t(EffectAnimTypeList::MODEL_CACHE_SIZE); ++id) {
         effects.push_back(&Record<EffectAnimType>(list, id, bytes));

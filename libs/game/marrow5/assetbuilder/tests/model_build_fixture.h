@@ -12,6 +12,8 @@
 #include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/assetbuilder/tests/scripted_job.h"
+#include "game/marrow5/assetbuilder/tests/triangle_model.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/model/model.h"
@@ -21,28 +23,9 @@
 
 namespace tvk::game::test {
 
-// One triangle batch, a face colour a triangle.
-inline cachegen::EngineBatchRecord Triangle(std::vector<uint16_t> colours = {0x1234}) {
-    cachegen::EngineBatchRecord b;
-    b.faceColours = std::move(colours);
-    b.lods = {{}};
-    for (uint16_t i = 0; i < 3 * b.faceColours.size(); ++i) b.lods[0].push_back(i % 3);
-    b.positions = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
-    b.uvs = {{0, 0}, {0, 0x3C00}, {0x3C00, 0}};
-    return b;
-}
-inline std::vector<uint8_t> Record(std::vector<cachegen::EngineBatchRecord> batches) {
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, std::move(batches)));
-}
-
 // A location type of our encoder's record, decoded by the real type.
 inline shared_ptr<LocType> DecodeLoc(int id, const cachegen::LocRecord& record) {
-    std::vector<uint8_t> bytes = cachegen::EncodeLoc(record);
-    shared_ptr<LocType> type = MakeRecord<LocType>(nullptr, id);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(type->Decode(packet), &DataStatus::READY);
-    type->PostDecode();
-    return type;
+    return DecodeRecord<LocType>(cachegen::EncodeLoc(record), id);
 }
 
 // Every vertex position of the model's geometry batches, in order.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "cachegen/anim_encoder.h"
 #include "cachegen/config_record_encoder.h"
@@ -16,6 +17,7 @@
 #include "cachegen/engine_seq_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
+#include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/pathing_entity.h"
 #include "game/marrow5/engineworld/entities/terrain.h"
 #include "game/marrow5/engineworld/testsupport/village_fixture.h"
@@ -260,6 +262,8 @@ protected:
         return params;
     }
     void TearDown() override {
+        for (const shared_ptr<NPCEntity>& npc : m_keptNpcs) npc->Destruct();
+        m_keptNpcs.clear();
         if (m_walker != nullptr) m_walker->Destruct();
         m_walker.reset();
         m_world.reset();
@@ -298,10 +302,18 @@ protected:
         return CoordFine(0, Corner().x + float(dx) * 128.0f + 64.0f, Corner().z + float(dz) * 128.0f + 64.0f);
     }
     float Floor(const V3& at) const { return m_walker->GetFloorHeight(at, game::HEIGHT_OFFSET_GROUND_DECOR); }
+    // An NPC of the slot in the village world, on a node of its own.
+    shared_ptr<NPCEntity> MakeNpc(int slot) {
+        return NPCEntity::Pool::MakeShared(Params(slot), nullptr, graphics::GraphNode::Create(), m_world,
+                                           game::ENTITY_TYPE_NPC, 0);
+    }
+    // One made so that the fixture destructs it at tear-down.
+    shared_ptr<NPCEntity> KeptNpc(int slot) { return m_keptNpcs.emplace_back(MakeNpc(slot)); }
 
     std::unique_ptr<game::SceneManager> m_manager;
     shared_ptr<game::World> m_world;
     shared_ptr<Walker> m_walker;
+    std::vector<shared_ptr<NPCEntity>> m_keptNpcs;
     unsigned m_tick = 1;
 };
 

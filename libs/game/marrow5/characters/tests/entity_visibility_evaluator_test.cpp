@@ -11,12 +11,12 @@
 
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/characters/tests/character_fixture.h"
+#include "game/marrow5/characters/tests/entity_drawable.h"
 #include "game/marrow5/engineworld/world/map_square.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_material.h"
 #include "graphics/marrow7/queries/geometry_query.h"
-#include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
@@ -258,25 +258,14 @@ TEST_F(EntityVisibilityTest, TheSampleTimerKeepsItsRemainder) {
 
 // A character drawn through the renderer as the scene would: its animated
 // model poses and places what it gathers.
-class CharacterDrawable final : public graphics::Drawable {
-public:
-    explicit CharacterDrawable(PathingEntity& who) : m_who(who) {}
-    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
-                                const graphics::SceneViewData& view, const graphics::EffectManager& effects) override {
-        m_who.GatherDrawableElements(queue, core, math::Matrix44T<float>(), view, effects);
-    }
-
-private:
-    PathingEntity& m_who;
-};
+using CharacterDrawable = game::EntityDrawable;
 
 class EntityVisibilityQueryTest : public CharacterFixture {
 protected:
     static constexpr int SIDE = 240;
 
     shared_ptr<NPCEntity> Wanderer(int slot, const CoordFine& at) {
-        shared_ptr<NPCEntity> npc = NPCEntity::Pool::MakeShared(Params(slot), nullptr, graphics::GraphNode::Create(),
-                                                                m_world, game::ENTITY_TYPE_NPC, 0);
+        shared_ptr<NPCEntity> npc = MakeNpc(slot);
         npc->SetAppearanceNPC(WANDERER_NPC);
         npc->TeleportFine(at, true);
         npc->SetHiddenByOtherEntity(false);

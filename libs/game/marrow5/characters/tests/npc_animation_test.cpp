@@ -11,18 +11,7 @@ namespace {
 
 class NPCAnimationTest : public CharacterFixture {
 protected:
-    shared_ptr<NPCEntity> Npc(int slot = 21) {
-        shared_ptr<NPCEntity> npc = NPCEntity::Pool::MakeShared(Params(slot), nullptr, graphics::GraphNode::Create(),
-                                                                m_world, game::ENTITY_TYPE_NPC, 0);
-        m_npcs.push_back(npc);
-        return npc;
-    }
-    void TearDown() override {
-        for (const shared_ptr<NPCEntity>& npc : m_npcs) npc->Destruct();
-        m_npcs.clear();
-        CharacterFixture::TearDown();
-    }
-    std::vector<shared_ptr<NPCEntity>> m_npcs;
+    shared_ptr<NPCEntity> Npc(int slot = 21) { return KeptNpc(slot); }
 };
 
 // Walking from the first tick, before the type, its set, its sequences or
@@ -110,7 +99,13 @@ TEST_F(NPCAnimationTest, AFinishedActionKeepsItsLastFrameOnlyWhileANewTypesBodyI
         }));
         npc->RequestAnimationInner({PRIORITY_9_SEQ, PRIORITY_9_SEQ, PRIORITY_9_SEQ, PRIORITY_9_SEQ}, 0, false, m_tick,
                                    0);
-        ASSERT_TRUE(Tick(*npc, [&] { return animated.GetOverrideAnimationSeqID() == PRIORITY_9_SEQ; }));
+        // The request kept fresh while its animation builds: on a loaded
+        // machine the build can take more ticks than the action lasts, and
+        // an action promoted later than its length ends as it starts.
+        ASSERT_TRUE(Tick(*npc, [&] {
+            if (animated.HasRequestedOverrideAnimation()) npc->GetAnimatedModel().SetOverrideSourceTicks(m_tick, 0);
+            return animated.GetOverrideAnimationSeqID() == PRIORITY_9_SEQ;
+        }));
         const shared_ptr<game::AnimationWrapper> action = animated.GetOverrideAnimation();
         ASSERT_NE(action, nullptr);
         const shared_ptr<graphics::Model> actingBody = animated.GetOverrideAnimationModel();

@@ -22,12 +22,7 @@ constexpr graphics::RenderPassType STIPPLED_PASSES[] = {graphics::RenderPassType
 
 class NPCEntityModelsTest : public CharacterFixture {
 protected:
-    shared_ptr<NPCEntity> Npc(int slot = 11) {
-        shared_ptr<NPCEntity> npc = NPCEntity::Pool::MakeShared(Params(slot), nullptr, graphics::GraphNode::Create(),
-                                                                m_world, game::ENTITY_TYPE_NPC, 0);
-        m_npcs.push_back(npc);
-        return npc;
-    }
+    shared_ptr<NPCEntity> Npc(int slot = 11) { return KeptNpc(slot); }
     // A wanderer standing at the tile in its built body.
     shared_ptr<NPCEntity> Standing(const CoordFine& at, int slot = 11) {
         shared_ptr<NPCEntity> npc = Npc(slot);
@@ -56,12 +51,6 @@ protected:
         }
         return false;
     }
-    void TearDown() override {
-        for (const shared_ptr<NPCEntity>& npc : m_npcs) npc->Destruct();
-        m_npcs.clear();
-        CharacterFixture::TearDown();
-    }
-    std::vector<shared_ptr<NPCEntity>> m_npcs;
 };
 
 // A body built elsewhere is the NPC's at once (its type's is not built),

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "game/marrow5/characters/tests/character_fixture.h"
+#include "game/marrow5/characters/tests/entity_drawable.h"
 #include "game/marrow5/defaults/game_defaults.h"
 #include "game/marrow5/engineworld/world/map_square.h"
 #include "game/marrow5/types/headbar_type.h"
@@ -16,7 +17,6 @@
 #include "game/marrow5/vars/var_domain_type.h"
 #include "golden_image.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
-#include "graphics/marrow7/renderer/drawable.h"
 #include "hal/render/targets/render_targets.h"
 
 namespace tvk::characters_test {
@@ -24,10 +24,7 @@ namespace {
 
 class NPCEntityTest : public CharacterFixture {
 protected:
-    shared_ptr<NPCEntity> Npc(int slot = 9) {
-        return NPCEntity::Pool::MakeShared(Params(slot), nullptr, graphics::GraphNode::Create(), m_world,
-                                           game::ENTITY_TYPE_NPC, 0);
-    }
+    shared_ptr<NPCEntity> Npc(int slot = 9) { return MakeNpc(slot); }
     // Until the type is in.
     bool Load(NPCEntity& npc, int type) {
         npc.SetAppearanceNPC(type);
@@ -375,17 +372,7 @@ TEST_F(NPCEntityTest, AStateMachineDrivesTheModelUntilItsIdIsCleared) {
 }
 
 // An NPC drawn through the renderer as the scene would.
-class NpcDrawable final : public graphics::Drawable {
-public:
-    explicit NpcDrawable(NPCEntity& npc) : m_npc(npc) {}
-    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
-                                const graphics::SceneViewData& view, const graphics::EffectManager& effects) override {
-        m_npc.GatherDrawableElements(queue, core, math::Matrix44T<float>(), view, effects);
-    }
-
-private:
-    NPCEntity& m_npc;
-};
+using NpcDrawable = game::EntityDrawable;
 
 // The wanderer standing on the village's ground, seen from its front and
 // above: its cone body, head box and hat cone, as the golden picture shows.

@@ -14,6 +14,7 @@
 #include "cachegen/engine_model_encoder.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/characters/obj_stack_list.h"
+#include "game/marrow5/characters/tests/entity_drawable.h"
 #include "game/marrow5/characters/tests/tile.h"
 #include "game/marrow5/engineworld/testsupport/village_store.h"
 #include "game/marrow5/engineworld/world/map_square.h"
@@ -21,7 +22,6 @@
 #include "game/marrow5/types/world_area_type.h"
 #include "golden_image.h"
 #include "graphics/marrow7/materials/material_manager.h"
-#include "graphics/marrow7/renderer/drawable.h"
 #include "hal/render/targets/render_targets.h"
 
 namespace tvk::game {
@@ -57,17 +57,7 @@ std::vector<uint8_t> Item(const std::string& name, uint16_t model, int32_t cost,
 }
 
 // A pile drawn through the renderer as the scene would.
-class PileDrawable final : public graphics::Drawable {
-public:
-    explicit PileDrawable(ObjStackEntity& pile) : m_pile(pile) {}
-    void GatherDrawableElements(graphics::DrawableQueue& queue, graphics::MW7Core& core,
-                                const graphics::SceneViewData& view, const graphics::EffectManager& effects) override {
-        m_pile.GatherDrawableElements(queue, core, math::Matrix44T<float>(), view, effects);
-    }
-
-private:
-    ObjStackEntity& m_pile;
-};
+using PileDrawable = EntityDrawable;
 
 class ObjStackVillageTest : public tvk::test::EngineBuilderFixture {
 protected:

@@ -8,7 +8,9 @@
 #include "assert_capture.h"
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_empty_resource_provider.h"
+#include "config_provider_fixture.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/config/tests/animation_state_machine_stand_in.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/hitmark_type.h"
 #include "game/marrow5/types/obj_type.h"
@@ -16,16 +18,6 @@
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_type.h"
 #include "log_capture.h"
-#include "config_provider_fixture.h"
-
-// The graphics engine defines the descriptions; this library only keeps
-// them, so its tests stand in a minimal one.
-namespace tvk::graphics {
-class AnimationStateMachineProvider {
-public:
-    virtual ~AnimationStateMachineProvider() = default;
-};
-}  // namespace tvk::graphics
 
 namespace tvk::game {
 namespace {

@@ -42,11 +42,8 @@ protected:
         m_store.layouts[kArchive].groups = {test::IndexGroup(kGroup, {0, 1, 3})};
         m_store.highestArchive = kArchive;
         if (serveGroup) m_store.groups[kArchive << 24 | kGroup] = test::StoredGroup({{1, 10, 0}, {1, 11, 0}, {1, 13, 0}});
-        m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 1, false, &EncodeType::NONE, false,
-                                            CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr);
-        m_set.Add(*m_archive);
-        m_store.Start(m_set);
-        ASSERT_TRUE(m_store.WaitForIndex(*m_archive));
+        m_archive = m_store.StartOverArchive(kArchive, m_set);
+        ASSERT_NE(m_archive, nullptr);
     }
     void Frame() { m_store.Frame(); }
     std::unique_ptr<TestVarList> Make(configtype::ConfigTypeListContainerStrategy s) {
@@ -155,11 +152,8 @@ protected:
         m_store.highestArchive = kNpcArchive;
         m_store.groups[kNpcArchive << 24 | 0] = test::StoredGroup(group0);
         m_store.groups[kNpcArchive << 24 | 1] = test::StoredGroup({{1, 30, 0}, {1, 31, 0}});
-        m_archive = new CaskArchiveSettings(kNpcArchive, &Priority::HIGH, 1, false, &EncodeType::NONE, false,
-                                            CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr);
-        m_set.Add(*m_archive);
-        m_store.Start(m_set);
-        ASSERT_TRUE(m_store.WaitForIndex(*m_archive));
+        m_archive = m_store.StartOverArchive(kNpcArchive, m_set);
+        ASSERT_NE(m_archive, nullptr);
         m_list = std::make_unique<TestVarList>(configtype::PRELOAD_ALL, &ModeGame::QUELLMARK, &Language::EN,
                                                *m_store.provider, *m_archive, CaskConfigGroup::NPCTYPE, 2);
     }

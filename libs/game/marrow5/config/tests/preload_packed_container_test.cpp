@@ -45,11 +45,8 @@ protected:
                 damagedGroup ? cachegen::Bytes{1, 0, 0, 0, 99} : test::StoredGroup({{1, 10, 0}, {1, 11, 0}, {1, 13, 0}});
             m_store.groups[kArchive << 24 | 2] = {1, 52, 0};
         }
-        m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 1, false, &EncodeType::NONE, false,
-                                            CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr);
-        m_set.Add(*m_archive);
-        m_store.Start(m_set);
-        ASSERT_TRUE(m_store.WaitForIndex(*m_archive));
+        m_archive = m_store.StartOverArchive(kArchive, m_set);
+        ASSERT_NE(m_archive, nullptr);
         m_list = std::make_unique<PackedList>(configtype::PRELOAD_PACKED, &ModeGame::QUELLMARK, &Language::EN,
                                               *m_store.provider, *m_archive, CaskConfigGroup::ENUMTYPE, 0);
     }

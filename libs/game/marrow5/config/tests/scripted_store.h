@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cachegen/cask_index_encoder.h"
+#include "cask/store/cask_archive_settings.h"
 #include "cask/store/cask_resource_provider.h"
 #include "cask/store/tests/scripted_worker.h"
 #include "hal/task/task_runner.h"
@@ -50,6 +51,16 @@ public:
             Frame();
             return provider->IndexReady(archive) == &DataStatus::READY;
         });
+    }
+    // Starts over one plain archive of the id, added to `set`, and waits for
+    // its index: the archive's settings (kept for the rest of the program,
+    // as the set holds them), or null when the index never came.
+    CaskArchiveSettings* StartOverArchive(uint32_t id, CaskArchiveSetSettings& set) {
+        auto* archive = new CaskArchiveSettings(id, &Priority::HIGH, 1, false, &EncodeType::NONE, false,
+                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr);
+        set.Add(*archive);
+        Start(set);
+        return WaitForIndex(*archive) ? archive : nullptr;
     }
 
     shared_ptr<ScriptedWorker> worker;

@@ -31,7 +31,7 @@ const shared_ptr<Location> Location::NullLocation;
 
 Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id,
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
-                   int containerZ, int maxRemoveRoofLevel, int attachedWallWidth, bool isWDDBothOffsetMember)
+                   int containerZ)
     : LocationInterface(LOCATION, node, world, ENTITY_TYPE_LOCATION, level),
       m_id(id),
       m_locData(locData),
@@ -41,9 +41,14 @@ Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world
       m_worldZ(worldZ),
       m_containerX(containerX),
       m_containerZ(containerZ),
-      m_attachedWallWidth(attachedWallWidth),
-      m_isWDDBothOffsetMember(isWDDBothOffsetMember),
-      m_builtVariantID(id) {
+      m_builtVariantID(id) {}
+
+Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id,
+                   const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
+                   int containerZ, int maxRemoveRoofLevel, int attachedWallWidth, bool isWDDBothOffsetMember)
+    : Location(node, world, level, id, locData, mirror, secondary, worldX, worldZ, containerX, containerZ) {
+    m_attachedWallWidth = attachedWallWidth;
+    m_isWDDBothOffsetMember = isWDDBothOffsetMember;
     SetMaximumRemoveRoofLevel(maxRemoveRoofLevel);
 }
 
@@ -51,33 +56,16 @@ Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
                    int containerZ, const shared_ptr<ChangeLocationRequest>& request,
                    const shared_ptr<LocTypeCustomisation>& customisation)
-    : LocationInterface(LOCATION, node, world, ENTITY_TYPE_LOCATION, level),
-      m_id(id),
-      m_locData(locData),
-      m_mirror(mirror),
-      m_secondary(secondary),
-      m_customisation(customisation),
-      m_worldX(worldX),
-      m_worldZ(worldZ),
-      m_containerX(containerX),
-      m_containerZ(containerZ),
-      m_builtVariantID(id),
-      m_changeRequest(request) {}
+    : Location(node, world, level, id, locData, mirror, secondary, worldX, worldZ, containerX, containerZ) {
+    m_customisation = customisation;
+    m_changeRequest = request;
+}
 
 Location::Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id,
                    const LocData& locData, bool mirror, bool secondary, int worldX, int worldZ, int containerX,
                    int containerZ, const shared_ptr<graphics::Model>& model)
-    : LocationInterface(LOCATION, node, world, ENTITY_TYPE_LOCATION, level),
-      m_id(id),
-      m_locData(locData),
-      m_mirror(mirror),
-      m_secondary(secondary),
-      m_worldX(worldX),
-      m_worldZ(worldZ),
-      m_containerX(containerX),
-      m_containerZ(containerZ),
-      m_appliedHeightChange(HEIGHT_CHANGE_NONE),
-      m_builtVariantID(id) {
+    : Location(node, world, level, id, locData, mirror, secondary, worldX, worldZ, containerX, containerZ) {
+    m_appliedHeightChange = HEIGHT_CHANGE_NONE;
     m_model.SetConstructedObj(model);
     if (m_model.IsTaskDone() && model->GetAABB().IsValid() && GetNode() != nullptr) {
         GetNode()->SetAABB(model->GetAABB());

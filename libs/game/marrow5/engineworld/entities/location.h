@@ -259,6 +259,10 @@ public:
     void Destruct() override;
 
 private:
+    // The placement every way of making a location shares.
+    Location(graphics::GraphNode* node, const shared_ptr<WorldBase>& world, int level, int id, const LocData& locData,
+             bool mirror, bool secondary, int worldX, int worldZ, int containerX, int containerZ);
+
     bool BuildModel(graphics::MW7Core& core, AssetBuilder& builder, int fineX, int fineZ);
     bool NeedsAnimatedModel() const;
     bool BuildAnimatedModel(graphics::MW7Core& core, const ConfigProvider& config, AssetBuilder& builder);

@@ -20,6 +20,7 @@
 #include "game/marrow5/engineworld/lights/light_probe_manager.h"
 #include "game/marrow5/engineworld/render/screen_space.h"
 #include "game/marrow5/engineworld/testsupport/village_fixture.h"
+#include "game/marrow5/engineworld/testsupport/world_golden.h"
 #include "game/marrow5/engineworld/world/map_square.h"
 #include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/engineworld/world/world.h"
@@ -237,11 +238,7 @@ protected:
     // "" when the picture matches the golden of that name within 3 a
     // channel, up to 1 % of its pixels off; else what differs.
     static std::string CompareWithGolden(const std::vector<uint8_t>& picture, const char* name) {
-        tvk::test::GoldenTolerance tolerance;
-        tolerance.channelTolerance = 3;
-        tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
-        return tvk::test::CompareWithGoldenWithin(picture, VIEW_W, VIEW_H,
-                                                  std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + name, tolerance);
+        return WorldGoldenMismatch(picture, VIEW_W, VIEW_H, name, 3, size_t(VIEW_W) * VIEW_H / 100);
     }
     // The view's pixels, RGBA, top row first.
     std::vector<uint8_t> Picture() {

@@ -74,6 +74,14 @@ protected:
     shared_ptr<World> VillageWorld() { return tvk::test::MakeVillageWorld(*m_core, m_stack); }
     // Their shared corner, which a village world builds around.
     static math::Vector3T<float> VillageCorner() { return tvk::test::VillageCorner(); }
+    // Builds the world around the corner, the location containers counting
+    // toward its progress, until it reports complete; whether it did. Each
+    // pass takes the next tick.
+    bool BuildAroundCorner(World& world, unsigned& tick) {
+        EntityLoadMetrics metrics;
+        metrics.set(2);
+        return Serve([&] { return world.Build(++tick, VillageCorner(), metrics, 0) == 100; });
+    }
 
     // One main view of the world as a host draws it each frame: straight
     // down from high above the village's corner, all four squares in view.

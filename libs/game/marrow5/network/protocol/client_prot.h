@@ -12,24 +12,12 @@
 
 namespace tvk {
 
-class ClientProt : public detail::NamedProt {
+class ClientProt : public detail::ProtTable<ClientProt, detail::NamedProt, 130> {
 public:
-    static constexpr size_t LOOKUP_CAPACITY = 130;
-    using Lookup = fixed_vector<const ClientProt*, LOOKUP_CAPACITY>;
+    ClientProt(int32_t id, int32_t size, const char* name)
+        : ProtTable(this, id, size, name, "ClientProt creation error") {}
 
-    // Registers itself: `id` must be the number of descriptors already built.
-    ClientProt(int32_t id, int32_t size, const char* name);
-
-    static const Lookup& GetLookup() { return m_typeLookup; }
-    // Null for an id no descriptor has.
-    static const ClientProt* GetByID(int32_t id);
-
-#define TVK_DECLARE_CLIENT_PROT(id, name, size) static const ClientProt name;
-    TVK_CLIENT_PROT_LIST(TVK_DECLARE_CLIENT_PROT)
-#undef TVK_DECLARE_CLIENT_PROT
-
-private:
-    static Lookup m_typeLookup;
+    TVK_CLIENT_PROT_LIST(TVK_DECLARE_PROT)
 };
 
 }  // namespace tvk

@@ -13,24 +13,12 @@
 
 namespace tvk {
 
-class ServerProt : public detail::HandledProt {
+class ServerProt : public detail::ProtTable<ServerProt, detail::HandledProt, 200> {
 public:
-    static constexpr size_t LOOKUP_CAPACITY = 200;
-    using Lookup = fixed_vector<const ServerProt*, LOOKUP_CAPACITY>;
+    ServerProt(int32_t id, int32_t size, const char* name)
+        : ProtTable(this, id, size, name, "ServerProt creation error") {}
 
-    // Registers itself: `id` must be the number of descriptors already built.
-    ServerProt(int32_t id, int32_t size, const char* name);
-
-    static const Lookup& GetLookup() { return m_typeLookup; }
-    // Null for an id no descriptor has.
-    static const ServerProt* GetByID(int32_t id);
-
-#define TVK_DECLARE_SERVER_PROT(id, name, size) static const ServerProt name;
-    TVK_SERVER_PROT_LIST(TVK_DECLARE_SERVER_PROT)
-#undef TVK_DECLARE_SERVER_PROT
-
-private:
-    static Lookup m_typeLookup;
+    TVK_SERVER_PROT_LIST(TVK_DECLARE_PROT)
 };
 
 }  // namespace tvk

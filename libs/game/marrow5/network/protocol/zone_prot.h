@@ -28,24 +28,11 @@
 
 namespace tvk {
 
-class ZoneProt : public detail::HandledProt {
+class ZoneProt : public detail::ProtTable<ZoneProt, detail::HandledProt, 16> {
 public:
-    static constexpr size_t LOOKUP_CAPACITY = 16;
-    using Lookup = fixed_vector<const ZoneProt*, LOOKUP_CAPACITY>;
+    ZoneProt(int32_t id, int32_t size, const char* name) : ProtTable(this, id, size, name, "ZoneProt creation error") {}
 
-    // Registers itself: `id` must be the number of descriptors already built.
-    ZoneProt(int32_t id, int32_t size, const char* name);
-
-    static const Lookup& GetLookup() { return m_typeLookup; }
-    // Null for an id no descriptor has.
-    static const ZoneProt* GetByID(int32_t id);
-
-#define TVK_DECLARE_ZONE_PROT(id, name, size) static const ZoneProt name;
-    TVK_ZONE_PROT_LIST(TVK_DECLARE_ZONE_PROT)
-#undef TVK_DECLARE_ZONE_PROT
-
-private:
-    static Lookup m_typeLookup;
+    TVK_ZONE_PROT_LIST(TVK_DECLARE_PROT)
 };
 
 }  // namespace tvk

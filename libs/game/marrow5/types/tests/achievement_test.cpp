@@ -1,12 +1,12 @@
-#include "game/marrow5/types/achievement_type.h"
-
 #include <gtest/gtest.h>
 
 #include "cachegen/engine_record_encoder.h"
 #include "game/marrow5/config/tests/config_provider_fixture.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/player/player_game_state.h"
-#include "log_capture.h"
 #include "game/marrow5/player/tests/skill_bytes.h"
+#include "game/marrow5/types/achievement_type.h"
+#include "log_capture.h"
 
 namespace tvk::game {
 namespace {
@@ -18,12 +18,7 @@ Item Stat(uint8_t group, int32_t target, std::vector<uint16_t> ids) { return Ite
 Item Id(uint8_t group, uint16_t id) { return Item{group, 0, "", {id}, 0}; }
 
 shared_ptr<AchievementType> Decode(const Record& record, int32_t id = 3) {
-    std::vector<uint8_t> bytes = cachegen::EncodeAchievement(record);
-    shared_ptr<AchievementType> a = MakeRecord<AchievementType>(nullptr, id);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(a->Decode(packet), &DataStatus::READY);
-    a->PostDecode();
-    return a;
+    return DecodeRecord<AchievementType>(cachegen::EncodeAchievement(record), id);
 }
 
 std::vector<int32_t> Values(const Array<int32_t>& a) { return std::vector<int32_t>(a.begin(), a.end()); }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "game/marrow5/types/bas_type.h"
 #include "cachegen/engine_npc_encoder.h"
+#include "game/marrow5/config/tests/decode_record.h"
+#include "game/marrow5/config/tests/scripted_store.h"
+#include "game/marrow5/types/bas_type.h"
 #include "game/marrow5/types/cursor_type.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
@@ -21,7 +23,6 @@
 #include "game/marrow5/types/struct_type.h"
 #include "game/marrow5/types/water_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
-#include "game/marrow5/config/tests/scripted_store.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -34,11 +35,7 @@ protected:
 
     template <class T>
     shared_ptr<T> Decode(std::vector<uint8_t> bytes, int32_t id = 5) {
-        shared_ptr<T> record = MakeRecord<T>(nullptr, id);
-        Packet packet(bytes.data(), bytes.size());
-        EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-        record->PostDecode();
-        return record;
+        return DecodeRecord<T>(std::move(bytes), id);
     }
 };
 

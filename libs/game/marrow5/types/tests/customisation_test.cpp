@@ -4,6 +4,7 @@
 // the server's packet.
 #include <gtest/gtest.h>
 
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/types/npc_head_icon_customisation.h"
 #include "game/marrow5/types/npc_type.h"
 #include "game/marrow5/types/npc_type_customisation.h"
@@ -15,11 +16,7 @@ namespace {
 
 template <class T>
 shared_ptr<T> Decode(std::vector<uint8_t> bytes) {
-    shared_ptr<T> record = MakeRecord<T>(nullptr, 6);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<T>(std::move(bytes), 6);
 }
 
 using V3 = math::Vector3;

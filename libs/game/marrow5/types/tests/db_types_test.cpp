@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cachegen/db_record_encoder.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/types/db_table_index.h"
 #include "log_capture.h"
 
@@ -23,11 +24,7 @@ protected:
     }
     template <class T>
     shared_ptr<T> Decode(std::vector<uint8_t> bytes) {
-        shared_ptr<T> record = MakeRecord<T>(nullptr, 9);
-        Packet packet(bytes.data(), bytes.size());
-        EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-        record->PostDecode();
-        return record;
+        return DecodeRecord<T>(std::move(bytes), 9);
     }
 };
 

@@ -2,21 +2,17 @@
 // height maps, over squares whose ground is a test ground.
 #include <gtest/gtest.h>
 
-#include "game/marrow5/scene/tests/test_ground.h"
-
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/scene/height_map.h"
 #include "game/marrow5/scene/link_map.h"
+#include "game/marrow5/scene/tests/test_ground.h"
 #include "game/marrow5/types/loc_type.h"
 
 namespace tvk::game {
 namespace {
 
 shared_ptr<LocType> Decode(std::vector<uint8_t> bytes) {
-    shared_ptr<LocType> record = MakeRecord<LocType>(nullptr, 3);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<LocType>(std::move(bytes), 3);
 }
 
 const tvk::Rotation90 R0 = tvk::Rotation90::NONE, R1 = tvk::Rotation90::QUARTER;

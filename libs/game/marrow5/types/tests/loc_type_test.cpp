@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cachegen/config_record_encoder.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "log_capture.h"
 #include "math/matrix/matrix33.h"
 
@@ -10,11 +11,7 @@ namespace tvk::game {
 namespace {
 
 shared_ptr<LocType> Decode(std::vector<uint8_t> bytes) {
-    shared_ptr<LocType> record = MakeRecord<LocType>(nullptr, 2);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<LocType>(std::move(bytes), 2);
 }
 
 TEST(LocTypeTest, AnEmptyRecordAfterPostDecode) {

@@ -1,7 +1,7 @@
-#include "game/marrow5/types/map_element_type.h"
-
 #include <gtest/gtest.h>
 
+#include "game/marrow5/config/tests/decode_record.h"
+#include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/triangulate.h"
 #include "game/marrow5/vars/var_domain_type.h"
 #include "log_capture.h"
@@ -40,11 +40,7 @@ TEST(TriangulateTest, PolygonsThatCannotBeCutAreRefusedNotTrapped) {
 }
 
 shared_ptr<MapElementType> Decode(std::vector<uint8_t> bytes) {
-    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(nullptr, 3);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<MapElementType>(std::move(bytes), 3);
 }
 
 TEST(MapElementTest, TextColoursAndFlags) {

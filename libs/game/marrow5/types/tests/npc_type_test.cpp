@@ -2,24 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "cask/store/cask_archive.h"
 #include "cachegen/engine_npc_encoder.h"
 #include "cachegen/engine_record_encoder.h"
+#include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/tests/config_provider_fixture.h"
+#include "game/marrow5/config/tests/decode_record.h"
+#include "game/marrow5/config/tests/scripted_store.h"
 #include "game/marrow5/vars/player_var_domain.h"
 #include "log_capture.h"
-#include "game/marrow5/config/tests/scripted_store.h"
 
 namespace tvk::game {
 namespace {
 
 shared_ptr<NPCType> Decode(std::vector<uint8_t> bytes) {
-    shared_ptr<NPCType> record = MakeRecord<NPCType>(nullptr, 4);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<NPCType>(std::move(bytes), 4);
 }
 
 TEST(NPCTypeTest, AnEmptyRecordIsExamineOnly) {

@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/marrow5/config/tests/decode_record.h"
 #include "log_capture.h"
 
 namespace tvk::game {
 namespace {
 
 shared_ptr<ObjType> Decode(std::vector<uint8_t> bytes) {
-    shared_ptr<ObjType> record = MakeRecord<ObjType>(nullptr, 6);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<ObjType>(std::move(bytes), 6);
 }
 
 TEST(ObjTypeTest, DefaultsAndFields) {

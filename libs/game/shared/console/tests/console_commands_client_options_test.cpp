@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "game/marrow5/clientoptions/tests/client_options_fixture.h"
+#include "game/shared/console/tests/console_output.h"
 #include "graphics/graphicutils/screengrabber.h"
 
 namespace tvk::game {
@@ -17,15 +18,7 @@ namespace {
 class ClientOptionCommandsTest : public test::ClientOptionsFixture {
 protected:
     void Register(ClientOptions& options) { RegisterCommonCommandsClientOptions(&m_console, &options, m_core.get()); }
-    std::vector<std::string> Run(const std::string& line) {
-        const size_t before = m_console.GetMessageHistory().size();
-        m_console.ExecuteCommand(StringView(line.data(), line.size()), false, "test", -1, false);
-        std::vector<std::string> out;
-        const auto& history = m_console.GetMessageHistory();
-        for (size_t i = before; i < history.size(); ++i)
-            if (history[i].m_type != console::LINETYPE_ECHO) out.push_back(history[i].m_text.c_str());
-        return out;
-    }
+    std::vector<std::string> Run(const std::string& line) { return RunConsoleCommand(m_console, line); }
     console::Console m_console;
 };
 

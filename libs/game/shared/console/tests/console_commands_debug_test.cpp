@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "framework/base_app.h"
+#include "game/shared/console/tests/console_output.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/paths/system_paths.h"
@@ -38,15 +39,7 @@ protected:
         MW7CoreFixture::TearDown();
     }
     // The output lines a command adds, without the echo.
-    std::vector<std::string> Run(const std::string& line) {
-        const size_t before = Count();
-        m_console.ExecuteCommand(StringView(line.data(), line.size()), false, "test", -1, false);
-        std::vector<std::string> out;
-        const auto& history = m_console.GetMessageHistory();
-        for (size_t i = before; i < history.size(); ++i)
-            if (history[i].m_type != console::LINETYPE_ECHO) out.push_back(history[i].m_text.c_str());
-        return out;
-    }
+    std::vector<std::string> Run(const std::string& line) { return RunConsoleCommand(m_console, line); }
     size_t Count() const { return m_console.GetMessageHistory().size(); }
     console::LineType LastType() const {
         const auto& history = m_console.GetMessageHistory();

@@ -163,16 +163,10 @@ AnimationStateMachineDescriptor::AnimationStateMachineDescriptor(Packet& record)
 }
 
 AnimationStateMachineDescriptor::AnimationStateMachineDescriptor(const Json::Value& value) {
-    const Json::Value& states = Member(value, "States");
-    if (states.isArray()) {
-        for (Json::ArrayIndex i = 0; i < states.size(); ++i) m_states.emplace_back(states[i]);
-    }
-    const Json::Value& transitions = Member(value, "Transitions");
-    if (transitions.isArray()) {
-        for (Json::ArrayIndex i = 0; i < transitions.size(); ++i) {
-            m_transitions.push_back(TransitionFromJSON(transitions[i]));
-        }
-    }
+    ForEachElement(value, "States", [this](const Json::Value& state) { m_states.emplace_back(state); });
+    ForEachElement(value, "Transitions", [this](const Json::Value& transition) {
+        m_transitions.push_back(TransitionFromJSON(transition));
+    });
     m_startState = Text(value, "StartState");
 }
 
@@ -223,10 +217,7 @@ LayeredAnimationStateMachineDescriptor::LayeredAnimationStateMachineDescriptor(P
 }
 
 LayeredAnimationStateMachineDescriptor::LayeredAnimationStateMachineDescriptor(const Json::Value& value) {
-    const Json::Value& layers = Member(value, "Layers");
-    if (layers.isArray()) {
-        for (Json::ArrayIndex i = 0; i < layers.size(); ++i) m_layers.emplace_back(layers[i]);
-    }
+    ForEachElement(value, "Layers", [this](const Json::Value& layer) { m_layers.emplace_back(layer); });
 }
 
 std::string LayeredAnimationStateMachineDescriptor::ToString() const {

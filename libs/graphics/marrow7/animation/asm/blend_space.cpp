@@ -12,7 +12,7 @@ using ScratchPose = fixed_vector<JointPose, 64>;
 }
 
 BlendSpace1D::BlendSpace1D(float min, float max, const float* pVariable, std::vector<BlendSpaceEntry> entries)
-    : m_min(min), m_max(max), m_pPosition(pVariable), m_blendSpace(std::move(entries)) {
+    : BlendSpaceNode(std::move(entries)), m_min(min), m_max(max), m_pPosition(pVariable) {
     TVK_ASSERT(pVariable != nullptr);
     std::sort(m_blendSpace.begin(), m_blendSpace.end(),
               [](const BlendSpaceEntry& a, const BlendSpaceEntry& b) { return a.m_position < b.m_position; });
@@ -48,22 +48,12 @@ void BlendSpace1D::GetPose(WrapArray<JointPose> out, const Array<LabelData>& lab
     pose::BlendJointPoses(out, a, b, t);
 }
 
-const BindInfo& BlendSpace1D::GetBindInfo() const {
-    TVK_ASSERT_MSG(m_blendSpace.size() > 0, "Error calling GetBindInfo() on an empty blendspace");
-    return m_blendSpace.empty() ? EmptyBindInfo : m_blendSpace[0].m_node->GetBindInfo();
-}
-
-void BlendSpace1D::Update(unsigned tick) {
-    for (BlendSpaceEntry& e : m_blendSpace) e.m_node->Update(tick);
-}
-
-void BlendSpace1D::Reset(unsigned tick) {
-    for (BlendSpaceEntry& e : m_blendSpace) e.m_node->Reset(tick);
-}
-
 BlendSpace2D::BlendSpace2D(const float* pVariableX, const float* pVariableY, std::vector<BlendSpaceEntry> entries,
                            std::vector<int32_t> indices)
-    : m_pPositionX(pVariableX), m_pPositionY(pVariableY), m_blendSpace(std::move(entries)), m_indices(std::move(indices)) {
+    : BlendSpaceNode(std::move(entries)),
+      m_pPositionX(pVariableX),
+      m_pPositionY(pVariableY),
+      m_indices(std::move(indices)) {
     TVK_ASSERT(pVariableX != nullptr);
     TVK_ASSERT(pVariableY != nullptr);
 }
@@ -99,19 +89,6 @@ void BlendSpace2D::GetPose(WrapArray<JointPose> out, const Array<LabelData>& lab
         }
         return;
     }
-}
-
-const BindInfo& BlendSpace2D::GetBindInfo() const {
-    TVK_ASSERT_MSG(m_blendSpace.size() > 0, "Error calling GetBindInfo() on an empty blendspace");
-    return m_blendSpace.empty() ? EmptyBindInfo : m_blendSpace[0].m_node->GetBindInfo();
-}
-
-void BlendSpace2D::Update(unsigned tick) {
-    for (BlendSpaceEntry& e : m_blendSpace) e.m_node->Update(tick);
-}
-
-void BlendSpace2D::Reset(unsigned tick) {
-    for (BlendSpaceEntry& e : m_blendSpace) e.m_node->Reset(tick);
 }
 
 }  // namespace tvk::graphics

@@ -32,26 +32,19 @@ using namespace state_system_json;
 
 std::unique_ptr<BlendTreeNodeDescriptor> BlendSpace1DFromJSON(const Json::Value& value) {
     std::vector<BlendSpace1DDescriptor::LocationInfo> locations;
-    const Json::Value& nodes = Member(value, "Nodes");
-    if (nodes.isArray()) {
-        for (Json::ArrayIndex i = 0; i < nodes.size(); ++i) {
-            locations.emplace_back(BlendTreeNodeDescriptor::FromJSON(Member(nodes[i], "BlendTree")),
-                                   Float(nodes[i], "Position"));
-        }
-    }
+    ForEachElement(value, "Nodes", [&locations](const Json::Value& node) {
+        locations.emplace_back(BlendTreeNodeDescriptor::FromJSON(Member(node, "BlendTree")), Float(node, "Position"));
+    });
     return std::make_unique<BlendSpace1DDescriptor>(std::move(locations), Text(value, "Variable"), Float(value, "Min"),
                                                     Float(value, "Max"));
 }
 
 std::unique_ptr<BlendTreeNodeDescriptor> BlendSpace2DFromJSON(const Json::Value& value) {
     std::vector<BlendSpace2DDescriptor::LocationInfo> locations;
-    const Json::Value& nodes = Member(value, "Nodes");
-    if (nodes.isArray()) {
-        for (Json::ArrayIndex i = 0; i < nodes.size(); ++i) {
-            locations.emplace_back(BlendTreeNodeDescriptor::FromJSON(Member(nodes[i], "BlendTree")),
-                                   Float(nodes[i], "PositionX"), Float(nodes[i], "PositionY"));
-        }
-    }
+    ForEachElement(value, "Nodes", [&locations](const Json::Value& node) {
+        locations.emplace_back(BlendTreeNodeDescriptor::FromJSON(Member(node, "BlendTree")), Float(node, "PositionX"),
+                               Float(node, "PositionY"));
+    });
     // The JSON form has room for the fixed square of four only; its
     // "TriangleIndices" are not used.
     if (locations.size() != 4) {

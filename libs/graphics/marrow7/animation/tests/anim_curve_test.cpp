@@ -15,14 +15,7 @@ namespace tvk::graphics {
 namespace {
 
 AnimKey Key(int16_t time, float value, float inX, float inY, float outX, float outY) {
-    AnimKey k;
-    k.m_time = time;
-    k.m_value = value;
-    k.m_inTanX = inX;
-    k.m_inTanY = inY;
-    k.m_outTanX = outX;
-    k.m_outTanY = outY;
-    return k;
+    return {.m_time = time, .m_value = value, .m_inTanX = inX, .m_inTanY = inY, .m_outTanX = outX, .m_outTanY = outY};
 }
 
 AnimCurve Curve(const std::vector<AnimKey>& keys, bool weighted = false, uint8_t pre = 0, uint8_t post = 0) {

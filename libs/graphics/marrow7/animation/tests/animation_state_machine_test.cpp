@@ -59,13 +59,7 @@ TEST_F(StateMachineTest, NothingPlaysUntilEveryStatesAnimationsAreBuilt) {
         Tick(machine);
         Frame(machine, test::ClockNS() + kMsNS);
         EXPECT_FALSE(machine.ResourcesLoaded());
-        math::Matrix43T<float> bone;
-        math::Vector3T<float> point;
-        float labels[8];
-        WrapArray<float> view(labels, 8);
-        EXPECT_FALSE(machine.GetBoneTransforms(bone, {{0, 0}}, {}, kModel));
-        EXPECT_FALSE(machine.ApplyBoneTransforms(point, {{0, 0}}, {}, kModel));
-        EXPECT_FALSE(machine.GetLabelData(view, {}, AnimationLabelType::COLOUR_DELTA));
+        test::ExpectNothingToRead(machine, kModel);
     }
     EXPECT_EQ(m_resources->m_requests, 6);  // both lists, every tick
     m_resources->m_ready = true;

@@ -55,13 +55,7 @@ protected:
 TEST_F(AnimationStateTest, NothingIsReadBeforeASample) {
     AnimationState state(2);
     state.UpdateFromCurrentTime(kNoLabels, kModel);
-    math::Matrix43T<float> bone;
-    math::Vector3T<float> point;
-    float labels[8];
-    WrapArray<float> view(labels, 8);
-    EXPECT_FALSE(state.GetBoneTransforms(bone, {{0, 0}}, {}, kModel));
-    EXPECT_FALSE(state.ApplyBoneTransforms(point, {{0, 0}}, {}, kModel));
-    EXPECT_FALSE(state.GetLabelData(view, {}, AnimationLabelType::COLOUR_DELTA));
+    test::ExpectNothingToRead(state, kModel);
     EXPECT_EQ(state.GetAnimatedColourType(), AnimatedColourType::ALPHA);
 }
 

@@ -2,7 +2,10 @@
 // Test support: key-frame animations made from our own encoder's records,
 // on small skeletons whose root joint (identity bind) slides along x, so a
 // pose and the root's bone matrix both read as one number; the animation
-// clock set in ticks; and parameters or infos playing them from a time.
+// clock set in ticks; parameters or infos playing them from a time; and
+// the check that a provider has nothing to read yet.
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "cachegen/anim_encoder.h"
@@ -10,6 +13,7 @@
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/animation/animation_parameters.h"
 #include "graphics/marrow7/animation/tests/animation_fixtures.h"
+#include "math/matrix/matrix43.h"
 
 namespace tvk::test {
 
@@ -90,6 +94,19 @@ inline graphics::AnimationInfo InfoFrom(const shared_ptr<graphics::Animation>& a
     info.m_loopBehaviour = loop;
     info.m_tweenLastFrameToFirst = false;
     return info;
+}
+
+// A provider with nothing to play yet reads no bone transform, moves no
+// point and gives no labels.
+template <class Provider>
+void ExpectNothingToRead(Provider& provider, const math::Matrix44T<float>& model) {
+    math::Matrix43T<float> bone;
+    math::Vector3T<float> point;
+    float labels[8];
+    WrapArray<float> view(labels, 8);
+    EXPECT_FALSE(provider.GetBoneTransforms(bone, {{0, 0}}, {}, model));
+    EXPECT_FALSE(provider.ApplyBoneTransforms(point, {{0, 0}}, {}, model));
+    EXPECT_FALSE(provider.GetLabelData(view, {}, graphics::AnimationLabelType::COLOUR_DELTA));
 }
 
 }  // namespace tvk::test

@@ -73,13 +73,7 @@ inline cachegen::StateRecord EmptyState(const std::string& name) {
 // A condition "variable == value" with a cross-fade time.
 inline cachegen::TransitionRecord When(const std::string& from, const std::string& to, const std::string& variable,
                                        uint32_t value, uint64_t timeNS) {
-    cachegen::TransitionRecord t;
-    t.from = from;
-    t.to = to;
-    t.variable = variable;
-    t.value = value;
-    t.timeNS = timeNS;
-    return t;
+    return {.from = from, .to = to, .timeNS = timeNS, .variable = variable, .value = value};
 }
 
 inline shared_ptr<graphics::AnimationStateMachineProvider> Describe(const cachegen::StateSystemRecord& record) {

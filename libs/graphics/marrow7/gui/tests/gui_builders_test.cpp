@@ -52,7 +52,16 @@ protected:
         MW7CoreFixture::TearDown();
     }
     GUIManager& Gui() { return m_core->GetGUIManager(); }
-    void Begin() { Gui().Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f))); }
+    // A frame of the interface over a black picture of the window's size.
+    GUIManager& Begin() {
+        Gui().Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f)));
+        return Gui();
+    }
+    // Ends the interface's frame and the core's.
+    void End() {
+        Gui().End();
+        m_core->OnEndFrame();
+    }
     // The corners of the last quad queued, in interface units (y down).
     std::vector<std::pair<int, int>> LastCorners() {
         const std::vector<GUIManagerVertex>& v = Gui().GetQuadVertices();
@@ -73,8 +82,7 @@ protected:
 using Corners = std::vector<std::pair<int, int>>;
 
 TEST_F(GUIBuildersTest, RotationTurnsTheCornersClockwiseAboutTheMiddle) {
-    Begin();
-    GUIManager& gui = Gui();
+    GUIManager& gui = Begin();
     gui.AddElementRotated(0, 0, 40, 20, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(), GUIManager::BLEND_ALPHA,
                           0.0f);
     EXPECT_EQ(LastCorners(), (Corners{{0, 0}, {40, 0}, {40, 20}, {0, 20}}));
@@ -112,13 +120,11 @@ TEST_F(GUIBuildersTest, RotationTurnsTheCornersClockwiseAboutTheMiddle) {
     gui.AddElementInnerClipped(acrossX, ys, 0xFFFFFFFF, 0, 0, 1, 1, nullptr, nullptr, false, GUIManager::BLEND_ALPHA);
     EXPECT_EQ(LastCorners()[0], std::make_pair(90, 120));
     m_core->SetClippingRectangle(-1, -1, 0, 0, true);
-    gui.End();
-    m_core->OnEndFrame();
+    End();
 }
 
 TEST_F(GUIBuildersTest, TilingRepeatsThePictureAtItsTextureSize) {
-    Begin();
-    GUIManager& gui = Gui();
+    GUIManager& gui = Begin();
     struct Case {
         const char* what;
         uint32_t padLeft, maxTilesX;
@@ -156,13 +162,11 @@ TEST_F(GUIBuildersTest, TilingRepeatsThePictureAtItsTextureSize) {
     // The other way from AddElementRotated: the first corner goes to the bottom left.
     EXPECT_NEAR(tile[0].first, 10, 1);
     EXPECT_NEAR(tile[0].second, 74, 1);
-    gui.End();
-    m_core->OnEndFrame();
+    End();
 }
 
 TEST_F(GUIBuildersTest, FloatQuadsKeepTheirFractionsInABatchOfTheirOwn) {
-    Begin();
-    GUIManager& gui = Gui();
+    GUIManager& gui = Begin();
     const float H = float(gui.GetLastViewportHeight());
     gui.AddColouredRectangle(0, 0, 4, 4, 0xFFFFFFFF, GUIManager::BLEND_ALPHA);
     gui.AddElementPrecise(10.5f, 10.25f, 20.75f, 30.0f, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
@@ -197,13 +201,11 @@ TEST_F(GUIBuildersTest, FloatQuadsKeepTheirFractionsInABatchOfTheirOwn) {
     }
     EXPECT_EQ(gui.RenderCallsThisFrame(), draws + 1);
     EXPECT_EQ(gui.GetCurrentBatchSize(), 1u);
-    gui.End();
-    m_core->OnEndFrame();
+    End();
 }
 
 TEST_F(GUIBuildersTest, GradientsTakeOneQuadOrThreeBands) {
-    Begin();
-    GUIManager& gui = Gui();
+    GUIManager& gui = Begin();
     const int H = gui.GetLastViewportHeight();
     gui.AddHorizontalGradientRectangle(0, 0, 50, 8, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 5, false);
     EXPECT_EQ(gui.GetCurrentBatchSize(), 1u);
@@ -230,13 +232,11 @@ TEST_F(GUIBuildersTest, GradientsTakeOneQuadOrThreeBands) {
     EXPECT_EQ(LastCorners(), (Corners{{10, 5}, {21, 5}, {21, 6}, {10, 6}}));
     gui.AddVerticalLine(10, 5, 11, 2, 0x00FF00FF, GUIManager::BLEND_ALPHA);
     EXPECT_EQ(LastCorners(), (Corners{{10, 5}, {12, 5}, {12, 16}, {10, 16}}));
-    gui.End();
-    m_core->OnEndFrame();
+    End();
 }
 
 TEST_F(GUIBuildersTest, LinesJoinTheOpenBatchAsRectanglesBandsOrNativeLines) {
-    Begin();
-    GUIManager& gui = Gui();
+    GUIManager& gui = Begin();
     const int H = gui.GetLastViewportHeight();
     gui.AddColouredRectangle(0, 0, 1, 1, 0xFFFFFFFF, GUIManager::BLEND_ALPHA);
     // Straight and one unit thick while quads are open: a rectangle, both ends included.
@@ -275,13 +275,11 @@ TEST_F(GUIBuildersTest, LinesJoinTheOpenBatchAsRectanglesBandsOrNativeLines) {
     gui.AddGeneralLine(0, 0, 40, 0, 1.0f, 0x11223344, GUIManager::BLEND_ALPHA, true);
     m_core->SetClippingRectangle(-1, -1, 0, 0, true);
     EXPECT_EQ(gui.GetCurrentBatchSize(), 2u);
-    gui.End();
-    m_core->OnEndFrame();
+    End();
 }
 
 TEST_F(GUIBuildersTest, TriangleListsAreCulledByTheirPointsAndCarryTheirColoursAndUVs) {
-    Begin();
-    GUIManager& gui = Gui();
+    GUIManager& gui = Begin();
     const std::vector<int32_t> triangle = {10, 10, 30, 10, 20, 30};
     const std::vector<int32_t> indices = {0, 1, 2};
     m_core->SetClippingRectangle(100, 100, 10, 10, true);
@@ -310,13 +308,11 @@ TEST_F(GUIBuildersTest, TriangleListsAreCulledByTheirPointsAndCarryTheirColoursA
     EXPECT_FLOAT_EQ(last.v, 0.5f);
     EXPECT_FLOAT_EQ(gui.GetTriangleVertices()[7].u, 1.0f);
     EXPECT_FLOAT_EQ(last.extentU, 1.0f);
-    gui.End();
-    m_core->OnEndFrame();
+    End();
 }
 
 TEST_F(GUIBuildersTest, PicturesAndLinesAnchoredIn3DLandWhereTheirPointsProject) {
-    Begin();
-    GUIManager& gui = Gui();
+    GUIManager& gui = Begin();
     const int W = gui.GetLastViewportWidth();
     const int H = gui.GetLastViewportHeight();
     // Halves x and y, keeps w at 1 and z at the point's z.
@@ -347,8 +343,7 @@ TEST_F(GUIBuildersTest, PicturesAndLinesAnchoredIn3DLandWhereTheirPointsProject)
     gui.AddLineIn3DSpace(math::Vector3T<float>(-1.0f, 0.0f, 0.0f), math::Vector3T<float>(1.0f, 0.0f, 0.0f), 1.0f,
                          flat, I, 0xFF0000FF, GUIManager::BLEND_ALPHA, false);
     EXPECT_EQ(gui.GetCurrentBatchSize(), quads);
-    gui.End();
-    m_core->OnEndFrame();
+    End();
 }
 
 TEST_F(GUIBuildersTest, TrianglesBandsAndNativeLinesDrawAsTheGoldenShows) {

@@ -3,9 +3,11 @@
 // textures, cube maps and sprites.
 #include <cstdint>
 
+#include "graphics/graphicutils/named_id.h"
+
 namespace tvk {
 
-class TextureType {
+class TextureType : public graphicutils::NamedId {
 public:
     static constexpr int32_t ENUM_SIZE = 3;
     static const TextureType& TEXTURE;
@@ -15,16 +17,7 @@ public:
     // Asserts on an id outside 0..2 (and answers TEXTURE).
     static const TextureType* GetByID(int32_t id);
 
-    TextureType(int32_t id, const char* name) : m_id(id), m_name(name) {}
-    TextureType(const TextureType&) = delete;
-    TextureType& operator=(const TextureType&) = delete;
-
-    int32_t GetID() const { return m_id; }
-    const char* GetName() const { return m_name; }
-
-private:
-    int32_t m_id;
-    const char* m_name;
+    using NamedId::NamedId;
 };
 
 }  // namespace tvk

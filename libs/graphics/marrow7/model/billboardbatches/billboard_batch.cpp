@@ -287,21 +287,20 @@ void BillboardBatch::SortSections(const std::vector<SourceModelExternalIndexSect
     std::vector<uint16_t> newVertexIndexBuffer, newfaceHSL;
     std::vector<uint8_t> newfaceTransparency;
     std::vector<BillboardBatchVertex> newVertexDataBuffer;
-    size_t k = 0;
-    for (const auto& [sequence, position] : order) {
-        if (position >= oldSections.size() || k >= newSections.size()) break;
-        const SourceModelExternalIndexSection& s = oldSections[position];
-        const SourceModelExternalIndexSection& t = newSections[k++];
-        const uint32_t end = std::min<uint32_t>(s.m_indexRanges[0].m_end, uint32_t(m_vertexIndexBuffer.size()));
-        for (uint32_t i = s.m_indexRanges[0].m_start; i < end; ++i)
-            newVertexIndexBuffer.push_back(uint16_t(m_vertexIndexBuffer[i] + t.m_vertexStart - s.m_vertexStart));
-        for (uint32_t b = s.m_indexRanges[0].m_start / 6; b < s.m_indexRanges[0].m_end / 6 && b < m_faceHSL.size(); ++b) {
-            newfaceHSL.push_back(m_faceHSL[b]);
-            newfaceTransparency.push_back(m_faceTransparency[b]);
-        }
-        for (uint32_t v = s.m_vertexStart; v < s.m_vertexEnd && v < m_vertexDataBuffer.size(); ++v)
-            newVertexDataBuffer.push_back(m_vertexDataBuffer[v]);
-    }
+    helpers::ForEachReorderedSection(
+        oldSections, newSections, order,
+        [&](const SourceModelExternalIndexSection& s, const SourceModelExternalIndexSection& t) {
+            const uint32_t end = std::min<uint32_t>(s.m_indexRanges[0].m_end, uint32_t(m_vertexIndexBuffer.size()));
+            for (uint32_t i = s.m_indexRanges[0].m_start; i < end; ++i)
+                newVertexIndexBuffer.push_back(uint16_t(m_vertexIndexBuffer[i] + t.m_vertexStart - s.m_vertexStart));
+            for (uint32_t b = s.m_indexRanges[0].m_start / 6; b < s.m_indexRanges[0].m_end / 6 && b < m_faceHSL.size();
+                 ++b) {
+                newfaceHSL.push_back(m_faceHSL[b]);
+                newfaceTransparency.push_back(m_faceTransparency[b]);
+            }
+            for (uint32_t v = s.m_vertexStart; v < s.m_vertexEnd && v < m_vertexDataBuffer.size(); ++v)
+                newVertexDataBuffer.push_back(m_vertexDataBuffer[v]);
+        });
     TVK_ASSERT(m_faceHSL.size() == newfaceHSL.size());
     TVK_ASSERT(m_faceTransparency.size() == newfaceTransparency.size());
     TVK_ASSERT(m_vertexIndexBuffer.size() == newVertexIndexBuffer.size());

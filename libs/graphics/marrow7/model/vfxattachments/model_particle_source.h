@@ -7,6 +7,7 @@
 
 #include "constants/rotation90.h"
 #include "graphics/marrow7/model/location_helpers.h"
+#include "graphics/marrow7/model/vfxattachments/bone_points.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
@@ -14,21 +15,15 @@
 
 namespace tvk::graphics {
 
-struct VertexBonePos {
-    math::Vector3T<float> m_position{0.0f, 0.0f, 0.0f};
-    int32_t m_boneId = 0;
-    int32_t m_jointId = 0;
-};
-
-class ModelParticleSource {
+class ModelParticleSource : public BonePoints {
 public:
     using VertexBonePos = graphics::VertexBonePos;
 
     ModelParticleSource() = default;
     ModelParticleSource(uint32_t templateId, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
-        : m_threePoints(true), m_templateId(templateId), m_points{a, b, c} {}
+        : BonePoints(a, b, c), m_threePoints(true), m_templateId(templateId) {}
     ModelParticleSource(uint32_t templateId, const VertexBonePos& point)
-        : m_threePoints(false), m_templateId(templateId), m_points{point, point, point} {}
+        : BonePoints(point, point, point), m_threePoints(false), m_templateId(templateId) {}
     virtual ~ModelParticleSource() = default;
     ModelParticleSource(const ModelParticleSource&) = default;
     ModelParticleSource& operator=(const ModelParticleSource&) = default;
@@ -37,8 +32,7 @@ public:
     virtual void Translate(const math::Vector3T<float>& v);
     virtual void Rotate(const math::QuaternionT<float>& q, bool rotateNormals);
     virtual void Rotate90(Rotation90 rotation, bool rotateNormals);
-    void Scale(const math::Vector3T<float>& v);
-    void MirrorZ();
+    // Scale and MirrorZ move all three points, as Rotate90 does.
     void HillChange(graphics::HillChange kind, int parameter, const LocationHelpers::HeightMap& floor,
                     const LocationHelpers::HeightMap& ceiling, const LocationHelpers::LocationHillChangeData& data);
 
@@ -56,7 +50,6 @@ private:
 
     bool m_threePoints = false;
     uint32_t m_templateId = 0;
-    VertexBonePos m_points[3];
     int m_sourceModelExternalId = 0;
 };
 

@@ -21,37 +21,6 @@ void VFXAttachmentInfo::Update(const RawData& record, const math::Matrix44T<floa
     m_worldTransform.SetPos(ownerWorld.TransformPoint(record.m_localTransform.GetPos()));
 }
 
-void VFXAttachmentInfo::Transform(const math::Matrix44T<float>& m) {
-    for (VertexBonePos& p : m_points) p.m_position = m.TransformPoint(p.m_position);
-}
-
-void VFXAttachmentInfo::Translate(const math::Vector3T<float>& v) {
-    for (VertexBonePos& p : m_points) p.m_position = p.m_position + v;
-}
-
-void VFXAttachmentInfo::Rotate(const math::QuaternionT<float>& q) {
-    for (VertexBonePos& p : m_points) p.m_position = p.m_position * q;
-}
-
-void VFXAttachmentInfo::Rotate90(Rotation90 rotation) {
-    for (VertexBonePos& p : m_points) p.m_position = LocationHelpers::Rotate90(rotation, p.m_position);
-}
-
-void VFXAttachmentInfo::Scale(const math::Vector3T<float>& v) {
-    for (VertexBonePos& p : m_points) p.m_position = p.m_position * v;
-}
-
-void VFXAttachmentInfo::MirrorZ() {
-    for (VertexBonePos& p : m_points) p.m_position.z = -p.m_position.z;
-}
-
-void VFXAttachmentInfo::HillChange(graphics::HillChange kind, int parameter, const LocationHelpers::HeightMap& floor,
-                                   const LocationHelpers::HeightMap& ceiling,
-                                   const LocationHelpers::LocationHillChangeData& data) {
-    for (VertexBonePos& p : m_points)
-        p.m_position.y = float(LocationHelpers::HillChangeVertex(kind, parameter, data, floor, ceiling, p.m_position));
-}
-
 bool VFXAttachmentInfo::Update(const AnimationStateProvider* provider, const math::Matrix44T<float>& world) {
     constexpr float EPSILON = 1.1920929e-7f;
     math::Vector3T<float> p[3] = {m_points[0].m_position, m_points[1].m_position, m_points[2].m_position};

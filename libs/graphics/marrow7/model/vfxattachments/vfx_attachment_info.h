@@ -10,16 +10,18 @@
 #include "constants/rotation90.h"
 #include "game/marrow5/types/vfx_attachment_raw_data.h"
 #include "graphics/marrow7/model/location_helpers.h"
-#include "graphics/marrow7/model/vfxattachments/model_particle_source.h"
+#include "graphics/marrow7/model/vfxattachments/bone_points.h"
 #include "math/matrix/matrix44.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
+#include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::graphics {
 
 class AnimationStateProvider;
 
-class VFXAttachmentInfo {
+// The model's edits (BonePoints) move all three points.
+class VFXAttachmentInfo : public BonePoints {
 public:
     using VertexBonePos = graphics::VertexBonePos;
 
@@ -28,19 +30,10 @@ public:
 
     // Placed by the record relative to its owner.
     VFXAttachmentInfo(const RawData& record, const math::Matrix44T<float>& ownerWorld);
-    VFXAttachmentInfo(uint32_t id, const VertexBonePos& point) : m_id(id), m_points{point, point, point} {}
+    VFXAttachmentInfo(uint32_t id, const VertexBonePos& point) : BonePoints(point, point, point), m_id(id) {}
     VFXAttachmentInfo(uint32_t id, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
-        : m_id(id), m_points{a, b, c} {}
+        : BonePoints(a, b, c), m_id(id) {}
 
-    void Transform(const math::Matrix44T<float>& m);
-    void Translate(const math::Vector3T<float>& v);
-    void Rotate(const math::QuaternionT<float>& q);
-    // 1: (x, z) to (z, -x); 2: to (-x, -z); 3: to (-z, x).
-    void Rotate90(Rotation90 rotation);
-    void Scale(const math::Vector3T<float>& v);
-    void MirrorZ();
-    void HillChange(graphics::HillChange kind, int parameter, const LocationHelpers::HeightMap& floor,
-                    const LocationHelpers::HeightMap& ceiling, const LocationHelpers::LocationHillChangeData& data);
     // The points, moved by their bones when a provider is given, then by
     // `world`: their mean is the new translation, the triangle they span the
     // orientation. False, the transform kept, when they span no triangle
@@ -58,7 +51,6 @@ public:
 
 private:
     uint32_t m_id;
-    VertexBonePos m_points[3];
     int m_sourceModelExternalId = 0;
     math::Matrix44T<float> m_worldTransform;
     // Scratch maps of the animated update, reused so it allocates once.

@@ -29,10 +29,8 @@ bool TriggerPlane::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
     return true;
 }
 
-void TriggerPlane::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void TriggerPlane::ProcessTick(float, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState&,
                                ParticleData& data) const {
-    (void)step;
-    (void)state;
     if (IsDisabled(ModuleType::TRIGGERPLANE)) return;
     const Vec3 point = params.m_position + params.m_rotation * m_planePoint.Eval(0.0f);
     const Vec3 normal = params.m_rotation * m_planeNormal.Eval(0.0f);
@@ -65,9 +63,8 @@ bool Attractor::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
            m_strength.LoadFromPacket(templateVersion, packet);
 }
 
-void Attractor::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Attractor::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState&,
                             ParticleData& data) const {
-    (void)state;
     if (IsDisabled(ModuleType::ATTRACTOR)) return;
     const float t = params.m_normalisedTime;
     const Vec3 centre = params.m_position + params.m_rotation * m_attractorPosition.Eval(t);

@@ -74,8 +74,7 @@ uint16_t SpawnCount(float v) {
 
 }  // namespace
 
-bool Flow::Shape::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
-    (void)templateVersion;
+bool Flow::Shape::LoadFromPacket(uint8_t, PacketView& packet) {
     m_type = packet.g1();
     m_surfaceOnly = packet.g1() == 1;
     for (unsigned i = 0; i < 3; ++i) m_offset[i] = packet.gFloat();
@@ -284,8 +283,7 @@ void Flow::Shape::RenderDebug(DebugPrimitiveCollectorBasic& collector, const mat
     }
 }
 
-void Flow::RenderDebug(const math::Matrix44T<float>& world, float normalisedTime) const {
-    (void)normalisedTime;
+void Flow::RenderDebug(const math::Matrix44T<float>& world, float) const {
     DebugPrimitiveCollectorBasic* collector = DebugCollector(ModuleType::FLOW);
     if (collector == nullptr) return;
     m_positionShape.RenderDebug(*collector, world, 0xff005500u);

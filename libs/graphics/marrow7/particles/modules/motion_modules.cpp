@@ -30,10 +30,8 @@ bool Gravity::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
     return m_gravityMin.LoadFromPacket(templateVersion, packet) && m_gravityMax.LoadFromPacket(templateVersion, packet);
 }
 
-void Gravity::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Gravity::ProcessTick(float step, const ParticleModuleUpdateParams&, ParticleModuleUpdateState&,
                           ParticleData& data) const {
-    (void)params;
-    (void)state;
     if (IsDisabled(ModuleType::GRAVITY)) return;
     for (uint32_t i = 0; i < data.GetCount(); ++i) {
         const float g = EvalMinMax(m_gravityMin, m_gravityMax, data.m_normalisedAges[i], data.m_seeds[i]);
@@ -49,9 +47,8 @@ bool Acceleration::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
            m_accelerationMax.LoadFromPacket(templateVersion, packet);
 }
 
-void Acceleration::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Acceleration::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState&,
                                ParticleData& data) const {
-    (void)state;
     if (IsDisabled(ModuleType::ACCELERATION)) return;
     const uint32_t count = std::min<uint32_t>(uint32_t(params.m_particleCount), data.GetCount());
     for (uint32_t i = 0; i < count; ++i) {
@@ -98,10 +95,8 @@ math::Vector3T<float> Noise::GetTargetVector() {
     return {std::cos(u) * std::sin(p), std::cos(p), std::sin(p) * std::sin(u)};
 }
 
-void Noise::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Noise::ProcessTick(float step, const ParticleModuleUpdateParams&, ParticleModuleUpdateState&,
                         ParticleData& data) const {
-    (void)params;
-    (void)state;
     if (IsDisabled(ModuleType::NOISE)) return;
     const float k = step * 31.415928f;
     for (uint32_t i = 0; i < data.GetCount(); ++i) {

@@ -18,11 +18,8 @@ bool Colour::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
            m_alphaBySeed.LoadFromPacket(templateVersion, packet);
 }
 
-void Colour::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Colour::ProcessTick(float, const ParticleModuleUpdateParams&, ParticleModuleUpdateState&,
                          ParticleData& data) const {
-    (void)step;
-    (void)params;
-    (void)state;
     if (IsDisabled(ModuleType::COLOUR)) return;
     for (uint32_t i = 0; i < data.GetCount(); ++i) {
         const float age = data.m_normalisedAges[i];
@@ -42,11 +39,8 @@ bool Rotation::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
            m_rotationMax.LoadFromPacket(templateVersion, packet);
 }
 
-void Rotation::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Rotation::ProcessTick(float, const ParticleModuleUpdateParams&, ParticleModuleUpdateState&,
                            ParticleData& data) const {
-    (void)step;
-    (void)params;
-    (void)state;
     if (IsDisabled(ModuleType::ROTATION)) return;
     for (uint32_t i = 0; i < data.GetCount(); ++i) {
         if (m_shaderRotation) {
@@ -75,11 +69,8 @@ bool Scale::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
            m_scaleYMin.LoadFromPacket(templateVersion, packet) && m_scaleYMax.LoadFromPacket(templateVersion, packet);
 }
 
-void Scale::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Scale::ProcessTick(float, const ParticleModuleUpdateParams&, ParticleModuleUpdateState&,
                         ParticleData& data) const {
-    (void)step;
-    (void)params;
-    (void)state;
     if (IsDisabled(ModuleType::SCALE)) return;
     for (uint32_t i = 0; i < data.GetCount(); ++i) {
         const float age = data.m_normalisedAges[i];
@@ -92,8 +83,7 @@ void Scale::ProcessTick(float step, const ParticleModuleUpdateParams& params, Pa
     }
 }
 
-bool Flipbook::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
-    (void)templateVersion;
+bool Flipbook::LoadFromPacket(uint8_t, PacketView& packet) {
     m_framerate = packet.g1();
     if (!packet.Ok()) return false;
     if (m_framerate == 0) {
@@ -103,10 +93,8 @@ bool Flipbook::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
     return true;
 }
 
-void Flipbook::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Flipbook::ProcessTick(float, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState&,
                            ParticleData& data) const {
-    (void)step;
-    (void)state;
     if (IsDisabled(ModuleType::FLIPBOOK)) return;
     for (uint32_t i = uint32_t(params.m_particleCount); i < data.GetCount(); ++i) {
         SplatOp<UVAnimationData> uv(data.m_uvAnimations[i]);
@@ -115,8 +103,7 @@ void Flipbook::ProcessTick(float step, const ParticleModuleUpdateParams& params,
     }
 }
 
-bool Lighting::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
-    (void)templateVersion;
+bool Lighting::LoadFromPacket(uint8_t, PacketView& packet) {
     m_mode = packet.g1();
     m_lightingA = packet.g1();
     m_lightingB = packet.g1();
@@ -128,10 +115,8 @@ bool Lighting::LoadFromPacket(uint8_t templateVersion, PacketView& packet) {
     return true;
 }
 
-void Lighting::ProcessTick(float step, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState& state,
+void Lighting::ProcessTick(float, const ParticleModuleUpdateParams& params, ParticleModuleUpdateState&,
                            ParticleData& data) const {
-    (void)step;
-    (void)state;
     if (m_lightingA == 0) return;
     const uint8_t flag = uint8_t(1u << MODE_PARTICLE_DATA_FLAGS[m_mode]);
     const uint8_t lighting = uint8_t((m_lightingB & 0xF0) | (m_lightingA >> 4));

@@ -39,17 +39,10 @@ class ParticleRenderFixture : public MW7CoreFixture {
 protected:
     static constexpr int SIDE = 64;
     void SetUp() override {
-        MW7CoreFixture::SetUp();
+        SetUpRendering({graphics::VIEW_TRANSFORMS});
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_core->InitRenderers());
-        m_core->GetEffectManager().EnableEffect(graphics::VIEW_TRANSFORMS, true);
-        render::Texture::Desc colour;
-        colour.m_Width = colour.m_Height = SIDE;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc depth = colour;
-        depth.m_Format = render::FORMAT_D24_S8_UINT;
-        m_targets = make_shared<render::RenderTargets>();
-        ASSERT_TRUE(m_targets->Create("Particles", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
+        m_targets = SquareTargets("Particles", SIDE);
+        ASSERT_TRUE(m_targets);
     }
     void TearDown() override {
         render::RenderTargets::SafeReset(m_targets);

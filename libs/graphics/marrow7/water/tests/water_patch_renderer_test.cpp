@@ -77,6 +77,23 @@ protected:
         return WaterPatch::Pool::MakeShared(m_core.get(), box, true, config, std::move(quad.indices),
                                             std::move(quad.vertices), nullptr);
     }
+    // The caustics module switched on at low quality, and its integer map
+    // (null when the module made none).
+    const render::Texture* LowQualityCausticsMap() {
+        EffectManager& effects = m_core->GetEffectManager();
+        effects.EnableEffect(CAUSTICS, true);
+        effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
+        return effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    }
+    // A patch of `config` whose caustics pass is built for `variant`:
+    // CAUSTICS_COMPUTE writes the rays, CAUSTICS_STENCIL reads them.
+    void MakeCausticsPatch(const WaterPatchConfig& config, EffectType variant, shared_ptr<WaterPatch>& patch) {
+        patch = MakePatch(config);
+        RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
+        ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
+                                            {VIEW_TRANSFORMS, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING, CAUSTICS, variant},
+                                            WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
+    }
     static WaterPatchConfig WithMaps(bool normalMaps, bool foam) {
         WaterPatchConfig config;
         if (normalMaps) {
@@ -352,9 +369,7 @@ TEST_F(WaterRenderer, DrawingHandsTheWatersParametersToItsEffects) {
 
 TEST_F(WaterRenderer, TheCausticsPassWritesTheIntegerMapAsAnImageOrSamplesItForTheStencil) {
     EffectManager& effects = m_core->GetEffectManager();
-    effects.EnableEffect(CAUSTICS, true);
-    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
-    const render::Texture* atlas = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    const render::Texture* atlas = LowQualityCausticsMap();
     ASSERT_NE(atlas, nullptr);
     shared_ptr<WaterPatch> patch = MakePatch(WaterPatchConfig());
     RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
@@ -492,19 +507,13 @@ void FillIntegerMap(const render::Texture& map, int x, int width, uint32_t value
 // compute resolution, twice the map's, so a texel takes 2 x 2 fragments.
 TEST_F(WaterRenderer, TheCausticsRaysCountOneHitPerWaterFragmentAndDraw) {
     EffectManager& effects = m_core->GetEffectManager();
-    effects.EnableEffect(CAUSTICS, true);
-    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
-    const render::Texture* map = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    const render::Texture* map = LowQualityCausticsMap();
     ASSERT_NE(map, nullptr);
     FillIntegerMap(*map, 0, int(map->GetDesc().m_Width), 0u);
     WaterPatchConfig config;
     config.m_causticsRefractionScale = 0.0f;
-    shared_ptr<WaterPatch> patch = MakePatch(config);
-    RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
-    ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
-                                        {VIEW_TRANSFORMS, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING, CAUSTICS,
-                                         CAUSTICS_COMPUTE},
-                                        WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
+    shared_ptr<WaterPatch> patch;
+    ASSERT_NO_FATAL_FAILURE(MakeCausticsPatch(config, CAUSTICS_COMPUTE, patch));
     WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
     const uint32_t width = map->GetDesc().m_Width;
     const render::Texture* compute =
@@ -538,9 +547,7 @@ TEST_F(WaterRenderer, TheCausticsRaysCountOneHitPerWaterFragmentAndDraw) {
 // the water shows four bands of light, hits x scale / 1000 each.
 TEST_F(WaterRenderer, TheCausticsStencilShowsTheHitsOfTheIntegerMapUnderEachFragment) {
     EffectManager& effects = m_core->GetEffectManager();
-    effects.EnableEffect(CAUSTICS, true);
-    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
-    const render::Texture* map = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    const render::Texture* map = LowQualityCausticsMap();
     ASSERT_NE(map, nullptr);
     ClearedPicture();  // the picture's size
     const int band = int(m_pictureWidth / 8);
@@ -558,12 +565,8 @@ TEST_F(WaterRenderer, TheCausticsStencilShowsTheHitsOfTheIntegerMapUnderEachFrag
     for (const Case& c : cases) {
         WaterPatchConfig config;
         config.m_causticsScale = c.scale;
-        shared_ptr<WaterPatch> patch = MakePatch(config);
-        RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
-        ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER,
-                                            {VIEW_TRANSFORMS, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING, CAUSTICS,
-                                             CAUSTICS_STENCIL},
-                                            WaterPatchRenderer::GetVertexDecl(), RenderPassType::WATER_CAUSTICS));
+        shared_ptr<WaterPatch> patch;
+        ASSERT_NO_FATAL_FAILURE(MakeCausticsPatch(config, CAUSTICS_STENCIL, patch));
         WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
         element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::WATER_CAUSTICS, effects);
         const std::vector<uint32_t> picture = Picture();

@@ -6,10 +6,10 @@
 namespace tvk::game {
 
 BuildAnimationMain::BuildAnimationMain(AssetJobPriority priority, const shared_ptr<graphics::Animation>& animation,
-                                       const graphics::Animation::MW5Frames& frames,
-                                       const Array<uint32_t>& frameValues, const shared_ptr<graphics::Model>& model,
+                                       const graphics::Animation::MW5Frames& frames, const Array<uint32_t>& frameValues,
+                                       const shared_ptr<graphics::Model>& model,
                                        const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet)
-    : AssetJob(ASSET_JOB_ANIMATION, priority, -1) {
+    : TypedAssetJob(ASSET_JOB_ANIMATION, priority, -1) {
     TVK_FATAL_IF(model == nullptr, "model");
     TVK_FATAL_IF(model->IsTransformed(), "!model->IsTransformed()");
     TVK_FATAL_IF(model->TransformStarted(), "!model->TransformStarted()");
@@ -24,30 +24,11 @@ BuildAnimationMain::BuildAnimationMain(AssetJobPriority priority, const shared_p
     m_request->m_keyFrameSet = keyFrameSet;
 }
 
-const DataStatus* BuildAnimationMain::RunFirst(CaskResourceProvider*, ConfigProvider*) {
-    if (m_request == nullptr) return &DataStatus::MISSING;
-    SetJobRequestData(m_request);
-    return &DataStatus::READY;
-}
-
-shared_ptr<AssetWorker> BuildAnimationMain::CreateWorker() { return bucket_make_shared<BuildAnimationWorker>(); }
-
-shared_ptr<void> BuildAnimationMain::DecodeResult(const shared_ptr<void>& workerResult) {
-    if (workerResult != nullptr) PostDecodeResultSetup(*static_pointer_cast<BuildAnimationResultData>(workerResult));
-    return workerResult;
-}
-
 const DataStatus* BuildAnimationWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     BuildAnimationRequestData& request = *static_pointer_cast<BuildAnimationRequestData>(GetRequestData());
     std::lock_guard<std::mutex> lock(request.m_mutex);
-    if (request.m_animation == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (request.m_animation == nullptr) return EndWithoutResult();
     const graphics::Animation::MW5Frames frames = request.m_frames;
     const Array<uint32_t> frameValues = request.m_frameValues;
     request.m_animation->ConstructAnimation(frames, frameValues, request.m_labelCentres, request.m_keyFrameSet);

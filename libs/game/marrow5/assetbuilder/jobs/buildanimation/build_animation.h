@@ -29,7 +29,10 @@ struct BuildAnimationResultData {
     shared_ptr<graphics::Animation> m_animation;
 };
 
-class BuildAnimationMain final : public AssetJob {
+class BuildAnimationWorker;
+
+class BuildAnimationMain final : public TypedAssetJob<BuildAnimationMain, BuildAnimationWorker,
+                                                      BuildAnimationRequestData, BuildAnimationResultData> {
 public:
     // Requester's priority for an animation.
     static constexpr AssetJobPriority PRIORITY = 512;
@@ -41,19 +44,12 @@ public:
                        const shared_ptr<graphics::Model>& model,
                        const shared_ptr<graphics::AnimKeyFrameSet>& keyFrameSet);
 
-    const DataStatus* RunFirst(CaskResourceProvider* resources, ConfigProvider* configs) override;
-    shared_ptr<AssetWorker> CreateWorker() override;
-    shared_ptr<void> DecodeResult(const shared_ptr<void>& workerResult) override;
-    shared_ptr<void> GetRequestData() const override { return m_request; }
-    const shared_ptr<BuildAnimationRequestData>& GetRequest() const { return m_request; }
-
     void PostDecodeResultSetup(BuildAnimationResultData& result) { m_constructedAnimation = result.m_animation; }
     bool IsAssetConstructed() const { return m_constructedAnimation != nullptr; }
     const shared_ptr<graphics::Animation>& GetConstructedAsset() const { return m_constructedAnimation; }
 
 private:
     shared_ptr<graphics::Animation> m_constructedAnimation;
-    shared_ptr<BuildAnimationRequestData> m_request;
 };
 
 class BuildAnimationWorker final : public AssetWorker {

@@ -61,9 +61,9 @@ BuildCombinedLocationMain::BuildCombinedLocationMain(graphics::MW7Core& core, As
                                                      const LocationContainer* container,
                                                      const std::vector<LocationContainerLocation>& locations,
                                                      int mapSquareX, int mapSquareZ)
-    : AssetJob(ASSET_JOB_COMBINED_LOCATION, priority, -1),
+    : TypedAssetJob(ASSET_JOB_COMBINED_LOCATION, priority, -1,
+                    bucket_make_shared<BuildCombinedLocationRequestData>(locations, mapSquareX, mapSquareZ)),
       m_core(core),
-      m_request(bucket_make_shared<BuildCombinedLocationRequestData>(locations, mapSquareX, mapSquareZ)),
       m_container(container) {}
 
 BuildCombinedLocationMain::~BuildCombinedLocationMain() = default;
@@ -180,19 +180,7 @@ const DataStatus* BuildCombinedLocationMain::RunFirst(CaskResourceProvider*, Con
         }
         m_perModelData[hash] = &entry->second;
     }
-    SetJobRequestData(m_request);
-    return &DataStatus::READY;
-}
-
-shared_ptr<AssetWorker> BuildCombinedLocationMain::CreateWorker() {
-    return bucket_make_shared<BuildCombinedLocationWorker>();
-}
-
-shared_ptr<void> BuildCombinedLocationMain::DecodeResult(const shared_ptr<void>& workerResult) {
-    if (workerResult != nullptr) {
-        PostDecodeResultSetup(*static_pointer_cast<BuildCombinedLocationResultData>(workerResult));
-    }
-    return workerResult;
+    return HandOverRequest();
 }
 
 Model::ModelHashMap BuildCombinedLocationMain::ModelsOf(const Model& merged) const {
@@ -301,10 +289,7 @@ uint32_t BuildCombinedLocationWorker::GetPerModelConstructedHash(const Location&
 }
 
 const DataStatus* BuildCombinedLocationWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     m_request = static_pointer_cast<BuildCombinedLocationRequestData>(GetRequestData()).get();
     BuildCombinedLocationRequestData& request = *m_request;
     std::lock_guard<std::mutex> lock(request.m_mutex);

@@ -162,7 +162,11 @@ struct BuildCombinedLocationResultData {
     std::vector<BuildCombinedLocationResult_UncombinableLocation> uncombinableLocations;
 };
 
-class BuildCombinedLocationMain final : public AssetJob {
+class BuildCombinedLocationWorker;
+
+class BuildCombinedLocationMain final
+    : public TypedAssetJob<BuildCombinedLocationMain, BuildCombinedLocationWorker, BuildCombinedLocationRequestData,
+                           BuildCombinedLocationResultData> {
 public:
     using PerModelData = BuildCombinedLocationRequestData_PerModelData;
 
@@ -173,10 +177,6 @@ public:
     ~BuildCombinedLocationMain() override;
 
     const DataStatus* RunFirst(CaskResourceProvider* resources, ConfigProvider* configs) override;
-    shared_ptr<AssetWorker> CreateWorker() override;
-    shared_ptr<void> DecodeResult(const shared_ptr<void>& workerResult) override;
-    shared_ptr<void> GetRequestData() const override { return m_request; }
-    const shared_ptr<BuildCombinedLocationRequestData>& GetRequest() const { return m_request; }
 
     void PostDecodeResultSetup(BuildCombinedLocationResultData& result);
     // The container is going while the job is still held.
@@ -193,7 +193,6 @@ private:
     std::vector<shared_ptr<CombinedLocation>> m_combinedLocations;
     std::vector<shared_ptr<Location>> m_uncombinableLocations;
     graphics::MW7Core& m_core;
-    shared_ptr<BuildCombinedLocationRequestData> m_request;
     const LocationContainer* m_container;
     std::unordered_map<uint32_t, const PerModelData*> m_perModelData;
 };

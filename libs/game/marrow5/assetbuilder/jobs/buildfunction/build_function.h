@@ -19,19 +19,14 @@ struct BuildFunctionResultData {
     using Pool = MakeSharedPool<BuildFunctionResultData, 32>;
 };
 
-class BuildFunctionMain final : public AssetJob {
+class BuildFunctionWorker;
+
+class BuildFunctionMain final
+    : public TypedAssetJob<BuildFunctionMain, BuildFunctionWorker, BuildFunctionRequestData, BuildFunctionResultData> {
 public:
     BuildFunctionMain(AssetJobPriority priority, const shared_ptr<BuildFunction>& function, int wantedThread);
 
-    const DataStatus* RunFirst(CaskResourceProvider* resources, ConfigProvider* configs) override;
-    shared_ptr<AssetWorker> CreateWorker() override;
-    shared_ptr<void> DecodeResult(const shared_ptr<void>& workerResult) override;
-    shared_ptr<void> GetRequestData() const override { return m_request; }
-
     void PostDecodeResultSetup(BuildFunctionResultData&) {}
-
-private:
-    shared_ptr<BuildFunctionRequestData> m_request;
 };
 
 class BuildFunctionWorker final : public AssetWorker {

@@ -23,12 +23,12 @@ int ParamByte(int32_t parameter, int index) { return int((uint32_t(parameter) >>
 
 BuildSingleLocationMain::BuildSingleLocationMain(AssetJobPriority priority, const shared_ptr<LocType>& type,
                                                  const shared_ptr<LocType>& footprintType,
-                                                 const shared_ptr<Model>& model, Rotation90 rotation,
-                                                 int hillParameter, Array<Array<int>>&& hillHeights,
-                                                 Array<Array<int>>&& hillHeights2)
-    : AssetJob(ASSET_JOB_SINGLE_LOCATION, priority, -1),
-      m_request(bucket_make_shared<BuildSingleLocationRequestData>(
-          type, footprintType, model, rotation, hillParameter, std::move(hillHeights), std::move(hillHeights2))) {}
+                                                 const shared_ptr<Model>& model, Rotation90 rotation, int hillParameter,
+                                                 Array<Array<int>>&& hillHeights, Array<Array<int>>&& hillHeights2)
+    : TypedAssetJob(
+          ASSET_JOB_SINGLE_LOCATION, priority, -1,
+          bucket_make_shared<BuildSingleLocationRequestData>(type, footprintType, model, rotation, hillParameter,
+                                                             std::move(hillHeights), std::move(hillHeights2))) {}
 
 const DataStatus* BuildSingleLocationMain::RunFirst(CaskResourceProvider*, ConfigProvider*) {
     if (m_request == nullptr || m_request->m_model == nullptr || m_request->m_type == nullptr ||
@@ -40,19 +40,7 @@ const DataStatus* BuildSingleLocationMain::RunFirst(CaskResourceProvider*, Confi
     request.m_footprintLength = request.m_footprintType->GetGridLength(request.m_rotation) * TILE_UNITS;
     request.m_hillChange = request.m_type->GetHillChangeType();
     request.m_hillChangeParameter = request.m_type->GetHillChangeParam();
-    SetJobRequestData(m_request);
-    return &DataStatus::READY;
-}
-
-shared_ptr<AssetWorker> BuildSingleLocationMain::CreateWorker() {
-    return bucket_make_shared<BuildSingleLocationWorker>();
-}
-
-shared_ptr<void> BuildSingleLocationMain::DecodeResult(const shared_ptr<void>& workerResult) {
-    if (workerResult != nullptr) {
-        PostDecodeResultSetup(*static_pointer_cast<BuildSingleLocationResultData>(workerResult));
-    }
-    return workerResult;
+    return HandOverRequest();
 }
 
 void BuildSingleLocationMain::PostDecodeResultSetup(BuildSingleLocationResultData& result) {
@@ -65,8 +53,7 @@ void BuildSingleLocationMain::PostDecodeResultSetup(BuildSingleLocationResultDat
 const DataStatus* BuildSingleLocationWorker::Service(int) {
     const shared_ptr<void>& data = GetRequestData();
     if (data == nullptr || static_pointer_cast<BuildSingleLocationRequestData>(data)->m_model == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
+        return EndWithoutResult();
     }
     const BuildSingleLocationRequestData& request = *static_pointer_cast<BuildSingleLocationRequestData>(data);
     const Model& source = *request.m_model;

@@ -53,7 +53,11 @@ struct BuildSingleLocationResultData {
     math::Matrix44T<float> m_hillRotateMatrix;  // identity unless hill-rotated
 };
 
-class BuildSingleLocationMain final : public AssetJob {
+class BuildSingleLocationWorker;
+
+class BuildSingleLocationMain final
+    : public TypedAssetJob<BuildSingleLocationMain, BuildSingleLocationWorker, BuildSingleLocationRequestData,
+                           BuildSingleLocationResultData> {
 public:
     BuildSingleLocationMain(AssetJobPriority priority, const shared_ptr<LocType>& type,
                             const shared_ptr<LocType>& footprintType, const shared_ptr<graphics::Model>& model,
@@ -61,15 +65,8 @@ public:
                             Array<Array<int>>&& hillHeights2);
 
     const DataStatus* RunFirst(CaskResourceProvider* resources, ConfigProvider* configs) override;
-    shared_ptr<AssetWorker> CreateWorker() override;
-    shared_ptr<void> DecodeResult(const shared_ptr<void>& workerResult) override;
-    shared_ptr<void> GetRequestData() const override { return m_request; }
-    const shared_ptr<BuildSingleLocationRequestData>& GetRequest() const { return m_request; }
 
     void PostDecodeResultSetup(BuildSingleLocationResultData& result);
-
-private:
-    shared_ptr<BuildSingleLocationRequestData> m_request;
 };
 
 class BuildSingleLocationWorker final : public AssetWorker {

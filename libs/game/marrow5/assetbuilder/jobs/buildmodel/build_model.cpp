@@ -92,7 +92,10 @@ void EditPart(Model& part, const BuildModelRequestData& request, size_t i) {
 BuildModelMain::BuildModelMain(AssetJobPriority priority, ModelConstructedState constructAmount, bool combineBatches,
                                graphics::MW7Core* core, fixed_vector<PacketView, 1>&& modelData,
                                const shared_ptr<Model>& model)
-    : AssetJob(ASSET_JOB_MODEL, priority, -1), m_constructAmount(constructAmount), m_mw7Core(core), m_model(model) {
+    : TypedAssetJob(ASSET_JOB_MODEL, priority, -1),
+      m_constructAmount(constructAmount),
+      m_mw7Core(core),
+      m_model(model) {
     graphics::TextureManager* textures = core != nullptr ? &core->GetTextureManager() : nullptr;
     graphics::MaterialManager* materials = core != nullptr ? &core->GetMaterialManager() : nullptr;
     m_request = bucket_make_shared<BuildModelRequestData>(textures, materials, std::move(modelData), combineBatches,
@@ -103,16 +106,12 @@ const DataStatus* BuildModelMain::RunFirst(CaskResourceProvider*, ConfigProvider
     if (m_request == nullptr) return &DataStatus::MISSING;
     TVK_ASSERT_MSG(m_mw7Core != nullptr, "m_mw7Core != nullptr");
     if (!Model::IsReadyToConstruct(m_mw7Core)) return &DataStatus::NOTLOADED;
-    SetJobRequestData(m_request);
-    return &DataStatus::READY;
+    return HandOverRequest();
 }
-
-shared_ptr<AssetWorker> BuildModelMain::CreateWorker() { return bucket_make_shared<BuildModelWorker>(); }
 
 shared_ptr<void> BuildModelMain::DecodeResult(const shared_ptr<void>& workerResult) {
     render::ScopedGPUMemoryZone zone("BuildModelMainDecodeResult");
-    if (workerResult != nullptr) PostDecodeResultSetup(*static_pointer_cast<BuildModelResultData>(workerResult));
-    return workerResult;
+    return TypedAssetJob::DecodeResult(workerResult);
 }
 
 void BuildModelMain::PostDecodeResultSetup(BuildModelResultData& result) {
@@ -134,16 +133,10 @@ bool BuildModelMain::IsAssetConstructed() const {
 }
 
 const DataStatus* BuildModelWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     BuildModelRequestData& request = *static_pointer_cast<BuildModelRequestData>(GetRequestData());
     std::lock_guard<std::mutex> lock(request.m_lock);
-    if (request.m_model == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (request.m_model == nullptr) return EndWithoutResult();
     Model& model = *request.m_model;
     model.StartTransform();
     size_t appended = 0;

@@ -84,7 +84,10 @@ struct BuildModelResultData {
     shared_ptr<graphics::Model> m_model;
 };
 
-class BuildModelMain final : public AssetJob {
+class BuildModelWorker;
+
+class BuildModelMain final
+    : public TypedAssetJob<BuildModelMain, BuildModelWorker, BuildModelRequestData, BuildModelResultData> {
 public:
     using Vec3 = BuildModelRequestData::Vec3;
 
@@ -93,10 +96,8 @@ public:
                    const shared_ptr<graphics::Model>& model);
 
     const DataStatus* RunFirst(CaskResourceProvider* resources, ConfigProvider* configs) override;
-    shared_ptr<AssetWorker> CreateWorker() override;
+    // Within the zone that counts the GPU memory a model takes.
     shared_ptr<void> DecodeResult(const shared_ptr<void>& workerResult) override;
-    shared_ptr<void> GetRequestData() const override { return m_request; }
-    const shared_ptr<BuildModelRequestData>& GetRequest() const { return m_request; }
 
     void PostDecodeResultSetup(BuildModelResultData& result);
     bool IsAssetConstructed() const;
@@ -146,7 +147,6 @@ private:
     graphics::ModelConstructedState m_constructAmount;
     graphics::MW7Core* m_mw7Core;
     shared_ptr<graphics::Model> m_model;
-    shared_ptr<BuildModelRequestData> m_request;
 };
 
 class BuildModelWorker final : public AssetWorker {

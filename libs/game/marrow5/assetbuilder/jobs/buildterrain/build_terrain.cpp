@@ -22,7 +22,7 @@
 namespace tvk::game {
 
 BuildTerrainMain::BuildTerrainMain(graphics::MW7Core* core, AssetJobPriority priority, TerrainInputData& input)
-    : AssetJob(ASSET_JOB_TERRAIN, priority, -1), m_core(core), m_request(bucket_make_shared<BuildTerrainRequestData>()) {
+    : TypedAssetJob(ASSET_JOB_TERRAIN, priority, -1, bucket_make_shared<BuildTerrainRequestData>()), m_core(core) {
     m_request->m_mapSquareX = input.m_mapSquareX;
     m_request->m_mapSquareZ = input.m_mapSquareZ;
     m_request->m_compositeData = input.m_compositeData;
@@ -49,15 +49,7 @@ const DataStatus* BuildTerrainMain::RunFirst(CaskResourceProvider* resources, Co
     if (status != &DataStatus::READY) return status;
     status = BuildTextureMeta();
     if (status != &DataStatus::READY) return status;
-    SetJobRequestData(m_request);
-    return &DataStatus::READY;
-}
-
-shared_ptr<AssetWorker> BuildTerrainMain::CreateWorker() { return bucket_make_shared<BuildTerrainWorker>(); }
-
-shared_ptr<void> BuildTerrainMain::DecodeResult(const shared_ptr<void>& workerResult) {
-    if (workerResult != nullptr) PostDecodeResultSetup(*static_pointer_cast<BuildTerrainResultData>(workerResult));
-    return workerResult;
+    return HandOverRequest();
 }
 
 void BuildTerrainMain::PostDecodeResultSetup(BuildTerrainResultData& result) {

@@ -22,7 +22,10 @@ class MW7Core;
 
 namespace tvk::game {
 
-class BuildTerrainMain final : public AssetJob {
+class BuildTerrainWorker;
+
+class BuildTerrainMain final
+    : public TypedAssetJob<BuildTerrainMain, BuildTerrainWorker, BuildTerrainRequestData, BuildTerrainResultData> {
 public:
     BuildTerrainMain(graphics::MW7Core* core, AssetJobPriority priority, TerrainInputData& input);
     // Blocks while a started material load has not finished: it writes into
@@ -30,10 +33,6 @@ public:
     ~BuildTerrainMain() override;
 
     const DataStatus* RunFirst(CaskResourceProvider* resources, ConfigProvider* configs) override;
-    shared_ptr<AssetWorker> CreateWorker() override;
-    shared_ptr<void> DecodeResult(const shared_ptr<void>& workerResult) override;
-    shared_ptr<void> GetRequestData() const override { return m_request; }
-    const shared_ptr<BuildTerrainRequestData>& GetRequest() const { return m_request; }
 
     void PostDecodeResultSetup(BuildTerrainResultData& result);
 
@@ -67,7 +66,6 @@ private:
     std::atomic<bool> m_materialsLoaded{false};
     bool m_textureMetaBuilt = false;
     std::array<shared_ptr<graphics::TextureAtlasReference>, TERRAIN_LEVELS> m_atlasReferences;
-    shared_ptr<BuildTerrainRequestData> m_request;
 };
 
 }  // namespace tvk::game

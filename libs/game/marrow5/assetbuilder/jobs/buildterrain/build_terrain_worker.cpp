@@ -122,10 +122,7 @@ const BuildTerrainRequestData& BuildTerrainWorker::Request() const {
 }
 
 const DataStatus* BuildTerrainWorker::Service(int) {
-    if (GetRequestData() == nullptr) {
-        ClearResult();
-        return &DataStatus::READY;
-    }
+    if (GetRequestData() == nullptr) return EndWithoutResult();
     const BuildTerrainRequestData& request = Request();
     if (m_gridSize == 0) {
         m_gridSize = TERRAIN_GRID_SIZE;
@@ -463,30 +460,31 @@ void BuildTerrainWorker::BuildLevel(int L) {
                                        {t.m_underlayID2, "underlay for ID2"},
                                        {t.m_overlayID, "overlay for ID"},
                                        {t.m_overlayID2, "overworld overlay for ID2"}};
+            // Lookup i's floor type takes the square's blending; one the list
+            // lacks is reported once and leaves the tile incomplete.
+            const auto take = [&](int i, const auto& found) {
+                if (found == nullptr) {
+                    if (reported.emplace(i, lookups[i].id).second)
+                        LOG_ERROR("%s: Could not find %s %d", "BuildTerrain", lookups[i].what, lookups[i].id);
+                    return false;
+                }
+                found->SetBlending(request.m_blending);
+                return true;
+            };
             bool complete = true;
             for (int i = 0; i < 4 && complete; ++i) {
                 const int32_t id = lookups[i].id;
                 if (id == -1) continue;
                 if (i < 2) {
                     const shared_ptr<FloorUnderlayType>& found = GetUnderlay(id);
-                    if (found == nullptr) {
-                        if (reported.emplace(i, id).second)
-                            LOG_ERROR("%s: Could not find %s %d", "BuildTerrain", lookups[i].what, id);
-                        complete = false;
-                        break;
-                    }
-                    found->SetBlending(request.m_blending);
+                    complete = take(i, found);
+                    if (!complete) break;
                     (i == 0 ? underlay : underlay2) = found;
                     if (i == 0) main.m_underlayID = found->GetMyID();
                 } else {
                     const shared_ptr<FloorOverlayType>& found = GetOverlay(id);
-                    if (found == nullptr) {
-                        if (reported.emplace(i, id).second)
-                            LOG_ERROR("%s: Could not find %s %d", "BuildTerrain", lookups[i].what, id);
-                        complete = false;
-                        break;
-                    }
-                    found->SetBlending(request.m_blending);
+                    complete = take(i, found);
+                    if (!complete) break;
                     if (i == 2) {
                         overlay = found;
                     } else {

@@ -16,6 +16,7 @@
 #include "game/marrow5/engineworld/entities/combined_location_section.h"
 #include "game/marrow5/engineworld/entities/location.h"
 #include "game/marrow5/engineworld/entities/location_container.h"
+#include "game/marrow5/engineworld/entities/tests/location_sound_fixture.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/entities/components/visual/entity_highlight_global_state.h"
 #include "game/marrow5/scene/map_square_ground.h"
@@ -724,8 +725,6 @@ TEST_F(CombinedLocationTest, SectionsOnPickingWorkersFlagTheirOwnerTogether) {
 namespace tvk::game {
 namespace {
 
-constexpr int BACKGROUND = 21, RANDOM_A = 31, RANDOM_B = 32, RANDOM_C = 33;
-
 // The model fixture's core, held by a sound test: the combined location
 // needs a core, the sounds need the sound manager's own fixture.
 struct CoreHolder : test::ModelBuildFixture {
@@ -735,16 +734,13 @@ struct CoreHolder : test::ModelBuildFixture {
     graphics::MW7Core* Core() const { return m_core.get(); }
 };
 
-class CombinedLocationSoundTest : public test::SoundManagerFixture {
+class CombinedLocationSoundTest : public LocationSoundFixture {
 protected:
     void SetUp() override {
         SoundManagerFixture::SetUp();
         m_holder.Up();
         if (m_holder.Core() == nullptr) GTEST_SKIP() << "no core";
-        for (int id : {BACKGROUND, RANDOM_A, RANDOM_B, RANDOM_C}) AddEffect(uint32_t(id), 5.0);
-        Start();
-        manager->SetVolume(VOLUME_AMBIENT, 255);
-        ASSERT_TRUE(WaitForBussGain(hal::audio::BUSS_AMBIENT, 0.375f));
+        ASSERT_NO_FATAL_FAILURE(StartSounds());
     }
     void TearDown() override {
         m_holder.Down();
@@ -771,14 +767,6 @@ protected:
         EXPECT_TRUE(list.empty());  // taken over
         return combined;
     }
-    static audio::SoundInstance* Find(const CombinedLocation& c, int type) {
-        for (int i = 0; i < MiniSoundManager::MAX_SOUNDS; ++i) {
-            audio::SoundInstance* slot = c.GetSlot(i);
-            if (slot != nullptr && slot->GetSoundType() == type) return slot;
-        }
-        return nullptr;
-    }
-
     CoreHolder m_holder;
 };
 
@@ -789,13 +777,7 @@ TEST_F(CombinedLocationSoundTest, TheBackgroundSoundLoopsOnTheLocationBusAtItsRa
     ASSERT_TRUE(combined->UpdateAudio());
     const audio::SoundInstance* background = Find(*combined, audio::SOUND_TYPE_LOCATION_BACKGROUND);
     ASSERT_NE(background, nullptr);
-    EXPECT_EQ(background->GetResourceID(), BACKGROUND);
-    EXPECT_EQ(background->GetSoundShape(), audio::SOUND_SHAPE_ATTENUATED);
-    EXPECT_EQ(background->GetSpatialSizeMin(), 2.0f * 128.0f);
-    EXPECT_EQ(background->GetSpatialSizeMax(), 5.0f * 128.0f);
-    EXPECT_EQ(background->GetLoopCount(), -1);
-    EXPECT_EQ(background->GetBussID(), hal::audio::BUSS_LOCATION_GENERIC_SUB);
-    EXPECT_EQ(background->GetRate(), 300u);
+    ExpectRecordedBackground(*background);
     // Kept while it plays.
     Pass();
     ASSERT_TRUE(combined->UpdateAudio());
@@ -805,28 +787,11 @@ TEST_F(CombinedLocationSoundTest, TheBackgroundSoundLoopsOnTheLocationBusAtItsRa
 
 // Every entry is chosen, the last one too; a list of one always gives it.
 TEST_F(CombinedLocationSoundTest, RandomSoundsComeFromTheWholeList) {
-    struct Case {
-        std::vector<int32_t> list;
-        std::set<int> expected;
-    } const cases[] = {{{RANDOM_A}, {RANDOM_A}},
-                       {{RANDOM_A, RANDOM_B}, {RANDOM_A, RANDOM_B}},
-                       {{RANDOM_A, RANDOM_B, RANDOM_C}, {RANDOM_A, RANDOM_B, RANDOM_C}}};
-    math::g_Rand.SetSeed(1234);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.list.size());
-        auto combined = Sounding(c.list, -1);
-        std::set<int> seen;
-        for (int draw = 0; draw < 60; ++draw) {
-            combined->UpdateRandomSounds(1);
-            const audio::SoundInstance* random = Find(*combined, audio::SOUND_TYPE_LOCATION_RANDOM);
-            ASSERT_NE(random, nullptr);
-            EXPECT_EQ(random->GetBussID(), hal::audio::BUSS_LOCATION_RANDOM_SUB);
-            seen.insert(random->GetResourceID());
-            combined->StopSounds(audio::SOUND_TYPE_LOCATION_RANDOM, 0.0f);
-            Pass();
-        }
-        EXPECT_EQ(seen, c.expected);
-    }
+    ExpectEveryRandomEntryDrawn(
+        [&](const std::vector<int>& list) { return Sounding(std::vector<int32_t>(list.begin(), list.end()), -1); },
+        [](const audio::SoundInstance& random) {
+            EXPECT_EQ(random.GetBussID(), hal::audio::BUSS_LOCATION_RANDOM_SUB);
+        });
 }
 
 // While one of the entry's sounds plays nothing new starts, past the delay too.

@@ -10,6 +10,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "game/marrow5/engineworld/entities/core_chat_line_clipping.h"
 #include "game/marrow5/engineworld/entities/entity_icon.h"
+#include "game/marrow5/engineworld/testsupport/world_golden.h"
 #include "game/marrow5/scene/entities/entity_chat_line.h"
 #include "game/shared/input/mouse.h"
 #include "golden_image.h"
@@ -54,6 +55,15 @@ bool IsRed(uint32_t argb) {
 
 class EntityChatLinePictureTest : public test::SansSpriteFontFixture {
 protected:
+    // How many pixels of the text's band, the picture's top 30 rows, `is`
+    // picks.
+    template <class Is>
+    int CountInTextBand(const std::vector<uint32_t>& picture, Is is) const {
+        int n = 0;
+        for (uint32_t y = 0; y < 30; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) n += is(PixelAt(picture, x, y)) ? 1 : 0;
+        return n;
+    }
     void SetUp() override {
         m_sprites.groups = {Sprite(kIconSprite, 18, 0xFF2040C0u, 0xFFFFFFFFu),
                             Sprite(kEmojiSprite, 10, 0xFF00C000u, 0xFF00C000u)};
@@ -117,23 +127,14 @@ TEST_F(EntityChatLinePictureTest, AFlashingLineWithAnEmojiOverTheIconLooksAsTheG
     Draw(line, 1);  // the same counter: no step
     EXPECT_EQ(line.GetStep(), 1);
 
-    int red = 0, green = 0;
-    for (uint32_t y = 0; y < 30; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            const uint32_t p = PixelAt(picture, x, y);
-            red += IsRed(p);
-            green += p == 0xFF00C000u;
-        }
-    EXPECT_GT(red, 20);   // the text's glyphs
-    EXPECT_GE(green, 64);  // the emoji's 10 x 10 sprite, its middle at least
+    EXPECT_GT(CountInTextBand(picture, IsRed), 20);  // the text's glyphs
+    // The emoji's 10 x 10 sprite, its middle at least.
+    EXPECT_GE(CountInTextBand(picture, [](uint32_t p) { return p == 0xFF00C000u; }), 64);
     EXPECT_EQ(PixelAt(picture, 71 + 9, 34 + 9), 0xFF2040C0u);  // the icon
     EXPECT_EQ(PixelAt(picture, 0, kHeight - 1), kBackground);
 
-    test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 2;
-    EXPECT_EQ(test::CompareWithGoldenWithin(test::golden::ToRgba(picture.data(), int(kWidth), int(kHeight)),
-                                            int(kWidth), int(kHeight),
-                                            std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/entity_chat_line.png", tolerance),
+    EXPECT_EQ(game::WorldGoldenMismatch(test::golden::ToRgba(picture.data(), int(kWidth), int(kHeight)), int(kWidth),
+                                        int(kHeight), "entity_chat_line.png"),
               "");
     // Ten counters on, the flash turns yellow.
     for (unsigned counter = 2; counter <= 10; ++counter) Draw(line, counter);
@@ -147,14 +148,9 @@ TEST_F(EntityChatLinePictureTest, APlayersMarkupIsDrawnAsText) {
     EntityChatLine player("<col=00ff00>ok", EntityChatLine::RED, EntityChatLine::PLAIN, 60000);
     EntityChatLine game("<col=00ff00>ok", EntityChatLine::RED, EntityChatLine::PLAIN, 60000, EntityChatLine::GAME_TEXT);
     const auto redAndGreen = [&](const std::vector<uint32_t>& picture) {
-        std::pair<int, int> counts;
-        for (uint32_t y = 0; y < 30; ++y)
-            for (uint32_t x = 0; x < kWidth; ++x) {
-                const uint32_t p = PixelAt(picture, x, y);
-                counts.first += IsRed(p);
-                counts.second += ((p >> 8) & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
-            }
-        return counts;
+        return std::pair(CountInTextBand(picture, IsRed), CountInTextBand(picture, [](uint32_t p) {
+                             return ((p >> 8) & 0xFF) > 0xC0 && ((p >> 16) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+                         }));
     };
     const auto asText = redAndGreen(Draw(player, 1));
     const auto asMarkup = redAndGreen(Draw(game, 1));
@@ -169,15 +165,12 @@ TEST_F(EntityChatLinePictureTest, WithoutEffectsALineIsPlainYellow) {
     EntityChatLine line("Hi :) there", EntityChatLine::FLASH_RED_YELLOW, EntityChatLine::WAVE, 60000);
     const std::vector<uint32_t> picture = Draw(line, 1, false);
     EXPECT_EQ(line.GetStep(), 0);
-    int red = 0, yellow = 0;
-    for (uint32_t y = 0; y < 30; ++y)
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            const uint32_t p = PixelAt(picture, x, y);
-            red += IsRed(p);
-            yellow += ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) < 0x40;
-        }
-    EXPECT_EQ(red, 0);
-    EXPECT_GT(yellow, 20);
+    EXPECT_EQ(CountInTextBand(picture, IsRed), 0);
+    EXPECT_GT(CountInTextBand(picture,
+                              [](uint32_t p) {
+                                  return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) < 0x40;
+                              }),
+              20);
 }
 
 // The scrolling line shows only inside the 100-unit window centred on x.

@@ -14,6 +14,7 @@
 #include "game/marrow5/engineworld/entities/change_location_request.h"
 #include "game/marrow5/engineworld/entities/combined_location.h"
 #include "game/marrow5/engineworld/entities/location.h"
+#include "game/marrow5/engineworld/testsupport/scene_nodes.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/link_map.h"
 #include "game/marrow5/scene/world_base.h"
@@ -76,11 +77,7 @@ void RemoveRoofs(WorldBase& world, int minX, int minZ, int maxX, int maxZ) {
 }
 
 // The entities' graph nodes come from the scene's pool.
-class NodePoolTest : public ::testing::Test {
-protected:
-    void SetUp() override { graphics::GraphNode::InitPool(); }
-    void TearDown() override { graphics::GraphNode::DeletePool(); }
-};
+using NodePoolTest = GraphNodePoolTest;
 using LocationContainerLod = NodePoolTest;
 using LocationContainerLists = NodePoolTest;
 

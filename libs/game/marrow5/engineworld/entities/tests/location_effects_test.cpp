@@ -12,6 +12,7 @@
 #include "game/marrow5/assetbuilder/tests/model_build_fixture.h"
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
 #include "game/marrow5/engineworld/entities/location.h"
+#include "game/marrow5/engineworld/entities/tests/location_sound_fixture.h"
 #include "game/marrow5/types/loc_type.h"
 #include "graphics/marrow7/model/vfxattachments/vfx_attachment_info.h"
 #include "graphics/marrow7/particles/modular_particle_system.h"
@@ -25,8 +26,6 @@ namespace {
 
 using audio::SoundInstance;
 using Vec = math::Vector3T<float>;
-
-constexpr int BACKGROUND = 21, RANDOM_A = 31, RANDOM_B = 32, RANDOM_C = 33;
 
 // Near the listener, on its level: farther sounds are not claimed.
 shared_ptr<Location> PlaceTyped(const shared_ptr<LocType>& type, int level = 0) {
@@ -107,14 +106,11 @@ TEST_F(LocationEffectsTest, ATypeWithoutEffectsOrWithoutTypeHasNone) {
 
 // ---- sounds ----
 
-class LocationSoundTest : public test::SoundManagerFixture {
+class LocationSoundTest : public LocationSoundFixture {
 protected:
     void SetUp() override {
         SoundManagerFixture::SetUp();
-        for (int id : {BACKGROUND, RANDOM_A, RANDOM_B, RANDOM_C}) AddEffect(uint32_t(id), 5.0);
-        Start();
-        manager->SetVolume(VOLUME_AMBIENT, 255);
-        ASSERT_TRUE(WaitForBussGain(hal::audio::BUSS_AMBIENT, 0.375f));
+        ASSERT_NO_FATAL_FAILURE(StartSounds());
     }
     static shared_ptr<LocType> Sounding(std::vector<uint16_t> randoms, uint16_t minDelay = 0, uint16_t maxDelay = 0) {
         cachegen::LocRecord record;
@@ -125,13 +121,6 @@ protected:
         if (!randoms.empty()) record.randomSounds = cachegen::LocRecord::RandomSounds{minDelay, maxDelay, 5, randoms};
         return test::DecodeLoc(600, record);
     }
-    static SoundInstance* Find(const Location& location, int type) {
-        for (int i = 0; i < MiniSoundManager::MAX_SOUNDS; ++i) {
-            SoundInstance* slot = location.GetSlot(i);
-            if (slot != nullptr && slot->GetSoundType() == type) return slot;
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(LocationSoundTest, TheBackgroundSoundLoopsOnTheLocationBusAtItsRange) {
@@ -139,15 +128,9 @@ TEST_F(LocationSoundTest, TheBackgroundSoundLoopsOnTheLocationBusAtItsRange) {
     ASSERT_TRUE(location->UpdateAudio());
     const SoundInstance* background = Find(*location, audio::SOUND_TYPE_LOCATION_BACKGROUND);
     ASSERT_NE(background, nullptr);
-    EXPECT_EQ(background->GetResourceID(), BACKGROUND);
-    EXPECT_EQ(background->GetSoundShape(), audio::SOUND_SHAPE_ATTENUATED);
-    EXPECT_EQ(background->GetSpatialSizeMin(), 2.0f * 128.0f);
-    EXPECT_EQ(background->GetSpatialSizeMax(), 5.0f * 128.0f);
-    EXPECT_EQ(background->GetLoopCount(), -1);
-    EXPECT_EQ(background->GetBussID(), hal::audio::BUSS_LOCATION_GENERIC_SUB);
+    ExpectRecordedBackground(*background);
     EXPECT_EQ(int(hal::audio::BUSS_LOCATION_GENERIC_SUB), 15);
     EXPECT_EQ(background->GetLevel(), 0);
-    EXPECT_EQ(background->GetRate(), 300u);
     EXPECT_EQ(background->GetPosition().x, location->GetWorldPosition().x);
     EXPECT_EQ(background->GetPosition().z, location->GetWorldPosition().z);
 
@@ -208,27 +191,11 @@ TEST_F(LocationSoundTest, ATypeWithoutSoundStopsTheBackgroundAndPlaysNoRandomSou
 
 // Every entry is chosen, the last one too; a list of one always gives it.
 TEST_F(LocationSoundTest, RandomSoundsComeFromTheWholeList) {
-    struct Case {
-        std::vector<uint16_t> list;
-        std::set<int> expected;
-    } const cases[] = {{{RANDOM_A}, {RANDOM_A}},
-                       {{RANDOM_A, RANDOM_B}, {RANDOM_A, RANDOM_B}},
-                       {{RANDOM_A, RANDOM_B, RANDOM_C}, {RANDOM_A, RANDOM_B, RANDOM_C}}};
-    math::g_Rand.SetSeed(1234);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.list.size());
-        const shared_ptr<Location> location = PlaceTyped(Sounding(c.list));
-        std::set<int> seen;
-        for (int draw = 0; draw < 60; ++draw) {
-            location->UpdateRandomSounds(1);
-            const SoundInstance* random = Find(*location, audio::SOUND_TYPE_LOCATION_RANDOM);
-            ASSERT_NE(random, nullptr);
-            seen.insert(random->GetResourceID());
-            location->StopSounds(audio::SOUND_TYPE_LOCATION_RANDOM, 0.0f);
-            Pass();  // the manager takes the stopped instance back
-        }
-        EXPECT_EQ(seen, c.expected);
-    }
+    ExpectEveryRandomEntryDrawn(
+        [](const std::vector<int>& list) {
+            return PlaceTyped(Sounding(std::vector<uint16_t>(list.begin(), list.end())));
+        },
+        [](const audio::SoundInstance&) {});
 }
 
 TEST_F(LocationSoundTest, RandomSoundsAreSpacedByTheDelayAndNeverOverlap) {

@@ -11,6 +11,7 @@
 
 #include "cachegen/engine_model_encoder.h"
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
+#include "game/marrow5/assetbuilder/tests/triangle_model.h"
 #include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/world_area_type.h"
 #include "graphics/marrow7/effects/skybox/sky_box.h"
@@ -27,12 +28,7 @@ constexpr uint32_t FIRST_MODEL = 20;
 constexpr int32_t ABSENT_MODEL_SKY = 3, ABSENT_SKY = 7;
 
 cachegen::Bytes ModelFile() {
-    cachegen::EngineBatchRecord b;
-    b.faceColours = {0x1234};
-    b.lods = {{0, 1, 2}};
-    b.positions = {{0, 0, 0}, {0, 90, 0}, {90, 0, 0}};
-    b.uvs = {{0, 0}, {0, 0x3C00}, {0x3C00, 0}};
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {b}));
+    return test::Record({test::Triangle()});
 }
 
 class SkyBoxLoaderTest : public tvk::test::EngineBuilderFixture {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "assert_capture.h"
+#include "game/marrow5/engineworld/testsupport/scene_nodes.h"
 #include "graphics/marrow7/lighting/shadowmapping/point_light_sm_manager.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 
@@ -31,20 +32,10 @@ shared_ptr<StaticPointLight> LsRecord(const LsV3& position, uint32_t radiusTiles
 }
 
 shared_ptr<LightSource> LsMake(const shared_ptr<StaticPointLight>& record, uint32_t id = 7) {
-    graphics::GraphNode* node = graphics::GraphNode::Create();
-    shared_ptr<LightSource> light =
-        LightSource::Pool::MakeShared(node, shared_ptr<WorldBase>(), nullptr, record, id);
-    node->SetEntity(light.get());
-    light->SetTranslation(light->GetLocalPosition());
-    light->RecalculateAABB();
-    return light;
+    return PlacedLight(record, id);
 }
 
-class LightSourcePlainTest : public ::testing::Test {
-protected:
-    void SetUp() override { graphics::GraphNode::InitPool(); }
-    void TearDown() override { graphics::GraphNode::DeletePool(); }
-};
+using LightSourcePlainTest = GraphNodePoolTest;
 
 TEST_F(LightSourcePlainTest, ReachPlaceAndBoxFollowTheRecordAndTheNode) {
     shared_ptr<LightSource> light = LsMake(LsRecord(LsV3(1000.0f, 50.0f, 2000.0f), 2));

@@ -19,6 +19,7 @@
 #include "game/marrow5/assetbuilder/tests/terrain_square.h"
 #include "game/marrow5/config/tests/engine_store.h"
 #include "game/marrow5/engineworld/lights/dynamic_point_light_manager.h"
+#include "game/marrow5/engineworld/testsupport/scene_nodes.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/load/lod_settings.h"
 #include "game/marrow5/scene/loaders/static_point_light_loader.h"
@@ -91,13 +92,13 @@ cachegen::MapLight LqAt(uint16_t x, uint16_t z, uint8_t radiusGrid, int level = 
 // placed where the record says within square (sx, sz).
 shared_ptr<LightSource> LqLight(const shared_ptr<StaticPointLight>& record, graphics::GraphNode* parent,
                                 uint32_t id = 0) {
-    graphics::GraphNode* node = graphics::GraphNode::Create();
-    if (parent != nullptr) parent->AddChild(node);
-    shared_ptr<LightSource> light = LightSource::Pool::MakeShared(node, shared_ptr<WorldBase>(), nullptr, record, id);
-    node->SetEntity(light.get());
-    light->SetTranslation(light->GetLocalPosition());
-    light->RecalculateAABB();
-    return light;
+    return PlacedLight(record, id, parent);
+}
+
+// A dynamic white light standing on the tile, `radius` tiles wide, of
+// intensity 10 and attenuation 3.
+void LqWhiteLight(DynamicPointLightManager& manager, int id, const CoordGrid& tile, int radius) {
+    manager.SetLight(id, tile, 0.0f, LqV3(0.0f, 0.0f, 0.0f), radius, 0x00FFFFFF, 10.0f, 3.0f, 0.0f, 0.0f);
 }
 
 uint32_t LqTileIDs(const LqGrid& grid, uint32_t x, uint32_t z, uint32_t level) {
@@ -120,11 +121,7 @@ private:
     logger::LogLevel m_saved;
 };
 
-class MapSquarePointLightsTest : public ::testing::Test {
-protected:
-    void SetUp() override { graphics::GraphNode::InitPool(); }
-    void TearDown() override { graphics::GraphNode::DeletePool(); }
-};
+using MapSquarePointLightsTest = GraphNodePoolTest;
 
 TEST_F(MapSquarePointLightsTest, WorldIdsPackTheSquareAndTheIndexOrComplementTheDynamicId) {
     EXPECT_EQ(MapSquarePointLights::StaticWorldPointLightID(50, 50, 3), 3289603u);
@@ -281,11 +278,7 @@ TEST_F(MapSquarePointLightsTest, DynamicLightsBecomeLightSourcesUnderTheirSquare
     MapSquarePointLights lights(nullptr, 50, 50);
     DynamicPointLightManager& manager = square.m_dynamic;
     const int id = manager.CreateLight();
-    CoordGrid tile;
-    tile.level = 0;
-    tile.x = 3200;
-    tile.z = 3201;
-    manager.SetLight(id, tile, 0.0f, LqV3(0.0f, 0.0f, 0.0f), 2, 0x00FFFFFF, 10.0f, 3.0f, 0.0f, 0.0f);
+    LqWhiteLight(manager, id, CoordGrid(0, 50, 50, 0, 1), 2);
 
     lights.RequestDynamicLightSourceUpdate();
     lights.MainLogic(&square, nullptr, 1);
@@ -321,14 +314,9 @@ TEST_F(MapSquarePointLightsTest, DynamicLightsMovedOffTheMapOrTooWideAreLeftOutA
     manager.SetLightPosition(off, 0, LqV3(-300.0f, 0.0f, 640.0f));
     manager.GetLight(off)->SetRadiusGrid(2, true);
     const int wide = manager.CreateLight();
-    CoordGrid tile;
-    tile.level = 0;
-    tile.x = 10;
-    tile.z = 10;
-    manager.SetLight(wide, tile, 0.0f, LqV3(0.0f, 0.0f, 0.0f), 65, 0x00FFFFFF, 10.0f, 3.0f, 0.0f, 0.0f);
+    LqWhiteLight(manager, wide, CoordGrid(0, 0, 0, 10, 10), 65);
     const int good = manager.CreateLight();
-    tile.x = 40;
-    manager.SetLight(good, tile, 0.0f, LqV3(0.0f, 0.0f, 0.0f), 1, 0x00FFFFFF, 10.0f, 3.0f, 0.0f, 0.0f);
+    LqWhiteLight(manager, good, CoordGrid(0, 0, 0, 40, 10), 1);
 
     test::LogCapture log;
     tvk::test::AssertCapture asserts;

@@ -15,6 +15,7 @@
 #include "game/marrow5/engineworld/lights/light_source.h"
 #include "game/marrow5/engineworld/render/scene_graph_renderer.h"
 #include "game/marrow5/engineworld/testsupport/village_world_fixture.h"
+#include "game/marrow5/engineworld/testsupport/world_golden.h"
 #include "game/marrow5/engineworld/world/scene_manager.h"
 #include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
@@ -435,12 +436,7 @@ TEST_F(VillageDoorLightShadowTest, TheDoorLightsFacesMatchTheirPicture) {
             }
         }
     }
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 2;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(strip, width, faceSide,
-                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/door_light_shadow_faces.png",
-                                                 tolerance),
-              "");
+    EXPECT_EQ(WorldGoldenMismatch(strip, width, faceSide, "door_light_shadow_faces.png"), "");
 }
 
 // A new shadow quality cuts the atlas anew: the scene manager has it

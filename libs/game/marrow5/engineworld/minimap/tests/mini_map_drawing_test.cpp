@@ -19,6 +19,7 @@
 #include "cachegen/engine_record_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "game/marrow5/engineworld/minimap/tests/mini_map_fixture.h"
+#include "game/marrow5/engineworld/testsupport/world_golden.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/vars/player_var_domain.h"
@@ -198,12 +199,7 @@ TEST_F(MiniMapRecordsTest, SceneIconsAreDrawnTintedByTheirIconOrWhiteForATintOfZ
         EXPECT_LE(n, 16 * 16);
         EXPECT_TRUE(Near(cx, at.x, 1) && Near(cy, at.y, 1)) << cx << "," << cy << " for " << at.x << "," << at.y;
     }
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 2;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(composite, 128, 128,
-                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/minimap_icons.png",
-                                                 tolerance),
-              "");
+    EXPECT_EQ(WorldGoldenMismatch(composite, 128, 128, "minimap_icons.png"), "");
     // Turned, the ground window and the composite camera turn together:
     // each icon (drawn into the base) stays where the camera puts its tile.
     for (const float angle : {0.6f, -1.2f}) {
@@ -582,18 +578,13 @@ TEST_F(MiniMapTest, TheDebugViewsShowTheBaseItsDepthAndTheCompositeOverTheHostsI
                           {"depth", &MiniMap::DEBUG_BASE_DEPTH_BUFFER, q, "minimap_debug_depth.png"},
                           {"composite", &MiniMap::DEBUG_COMPOSITE_RT, q / 2, "minimap_debug_composite.png"}};
     std::vector<std::vector<uint8_t>> alone;
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 2;
     for (const View& v : views) {
         SCOPED_TRACE(v.name);
         alone.push_back(grab({v.on}));
         const auto [inside, outside] = litOnlyIn(alone.back(), 0, v.side);
         EXPECT_GT(inside, v.side * v.side / 8);
         EXPECT_EQ(outside, 0);
-        EXPECT_EQ(tvk::test::CompareWithGoldenWithin(alone.back(), w, h,
-                                                     std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + v.golden,
-                                                     tolerance),
-                  "");
+        EXPECT_EQ(WorldGoldenMismatch(alone.back(), w, h, v.golden), "");
     }
     // The base's middle half holds the village's four squares, the rest is
     // undrawn: green ground against black, depth written against the clear

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/engineworld/entities/location_container.h"
 #include "game/marrow5/engineworld/minimap/mini_map.h"
 #include "game/marrow5/engineworld/testsupport/village_world_fixture.h"
@@ -45,11 +46,7 @@ CoordFine AtTile(int tileX, int tileZ) { return CoordFine(0, float(tileX) * kTil
 // added.
 shared_ptr<MapElementType> DecodedElement(BaseConfigTypeList* list, int id, std::vector<uint8_t> bytes) {
     bytes.push_back(0);
-    shared_ptr<MapElementType> record = MakeRecord<MapElementType>(list, id);
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(record->Decode(packet), &DataStatus::READY);
-    record->PostDecode();
-    return record;
+    return DecodeRecord<MapElementType>(std::move(bytes), id, list);
 }
 
 // A record of a map element shown on both maps with a 2 x 2 tile green
@@ -168,9 +165,7 @@ protected:
     shared_ptr<World> BuiltVillage(bool finest = false) {
         shared_ptr<World> world = VillageWorld();
         if (finest) world->GetLODSettings().SetForcedLOD(0);
-        EntityLoadMetrics metrics;
-        metrics.set(2);
-        if (!Serve([&] { return world->Build(++m_tick, VillageCorner(), metrics, 0) == 100; })) {
+        if (!BuildAroundCorner(*world, m_tick)) {
             ADD_FAILURE() << "the village never built";
             world->Clear();
             return nullptr;

@@ -15,6 +15,7 @@
 
 #include "game/marrow5/engineworld/entities/change_location_request.h"
 #include "game/marrow5/engineworld/minimap/tests/mini_map_fixture.h"
+#include "game/marrow5/engineworld/testsupport/world_golden.h"
 #include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/map_element_type.h"
@@ -450,12 +451,7 @@ TEST_F(MiniMapTest, TheVillageComposesIntoTheGoldenPicture) {
     EXPECT_EQ(groundOutside, 0u);
     const std::vector<uint8_t> composite = Pixels(m_miniMap->GetMiniMapRenderTexture());
     ASSERT_EQ(composite.size(), size_t(128 * 128 * 4));
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 2;
-    EXPECT_EQ(tvk::test::CompareWithGoldenWithin(composite, 128, 128,
-                                                 std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/minimap_village.png",
-                                                 tolerance),
-              "");
+    EXPECT_EQ(WorldGoldenMismatch(composite, 128, 128, "minimap_village.png"), "");
     // The squares hold their world: cleared, the cycle is broken before
     // the core goes.
     world->Clear();

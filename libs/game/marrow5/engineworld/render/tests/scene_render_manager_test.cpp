@@ -10,6 +10,7 @@
 
 #include "game/marrow5/engineworld/lights/light_source.h"
 #include "game/marrow5/engineworld/render/screen_space.h"
+#include "game/marrow5/engineworld/testsupport/scene_nodes.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -44,19 +45,10 @@ shared_ptr<LightSource> SrLight(const SrV3& position, uint32_t radiusTiles, bool
     record->SetRGB(0xFFFFFFFFu);
     record->SetShadowsEnabled(shadows);
     record->SetShadowStrength(shadows ? 1.0f : 0.0f);
-    graphics::GraphNode* node = graphics::GraphNode::Create();
-    shared_ptr<LightSource> light = LightSource::Pool::MakeShared(node, shared_ptr<WorldBase>(), nullptr, record, 1);
-    node->SetEntity(light.get());
-    light->SetTranslation(light->GetLocalPosition());
-    light->RecalculateAABB();
-    return light;
+    return PlacedLight(record, 1);
 }
 
-class SceneRenderManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override { graphics::GraphNode::InitPool(); }
-    void TearDown() override { graphics::GraphNode::DeletePool(); }
-};
+using SceneRenderManagerTest = GraphNodePoolTest;
 
 TEST(ScreenSpaceTest, ConvertsInFrontAndKeepsXYBehindTheCamera) {
     const math::Matrix44T<float> view = SrView(SrV3(0, 0, 0));

@@ -164,10 +164,8 @@ protected:
     void BuildVillage() {
         ASSERT_NO_FATAL_FAILURE(Start(false, [](tvk::test::EngineArchives& archives) { PutPondWater(archives); }));
         m_village = VillageWorld();
-        EntityLoadMetrics metrics;
-        metrics.set(2);
         unsigned tick = 0;
-        ASSERT_TRUE(Serve([&] { return m_village->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
+        ASSERT_TRUE(BuildAroundCorner(*m_village, tick));
     }
 
     // The pond: tiles (52..57, 6..10) of square (49, 50), its bed two

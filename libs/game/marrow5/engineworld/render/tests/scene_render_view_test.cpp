@@ -13,6 +13,7 @@
 #include "game/marrow5/engineworld/lights/light_source.h"
 #include "game/marrow5/engineworld/render/scene_render_manager.h"
 #include "game/marrow5/engineworld/testsupport/village_world_fixture.h"
+#include "game/marrow5/engineworld/testsupport/world_golden.h"
 #include "golden_image.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/effects/pointlights/point_light_indices_effect.h"
@@ -89,9 +90,7 @@ protected:
             ASSERT_TRUE(PrimitiveShaderFamily::Create());
         }
         m_vworld = VillageWorld();
-        EntityLoadMetrics metrics;
-        metrics.set(2);
-        ASSERT_TRUE(Serve([&] { return m_vworld->Build(++m_tick, VillageCorner(), metrics, 0) == 100; }));
+        ASSERT_TRUE(BuildAroundCorner(*m_vworld, m_tick));
         m_vworld->OnAllMapSquares([&](MapSquare& square) {
             for (const shared_ptr<LightSource>& light : square.GetLightSourcesLocal()) m_torch = light;
         });
@@ -493,13 +492,8 @@ TEST_F(SceneRenderViewTest, TheVillageAcrossThePondFromTheHouseMatchesItsPicture
     EXPECT_EQ(Chosen()[0].m_lightSource.lock(), m_torch);
     EXPECT_NE(m_torch->GetPointLightSM(), nullptr);
     EXPECT_TRUE(m_torch->GetVisibleLastFrame());
-    tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 3;
-    tolerance.strayPixels = size_t(VIEW_W) * VIEW_H / 100;
-    EXPECT_EQ(
-        tvk::test::CompareWithGoldenWithin(
-            picture, VIEW_W, VIEW_H, std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/village_across_pond.png", tolerance),
-        "");
+    EXPECT_EQ(WorldGoldenMismatch(picture, VIEW_W, VIEW_H, "village_across_pond.png", 3, size_t(VIEW_W) * VIEW_H / 100),
+              "");
 }
 
 }  // namespace

@@ -25,10 +25,8 @@ protected:
     void BuildVillage() {
         ASSERT_NO_FATAL_FAILURE(Start());
         m_world = VillageWorld();
-        EntityLoadMetrics metrics;
-        metrics.set(2);
         unsigned tick = 0;
-        ASSERT_TRUE(Serve([&] { return m_world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
+        ASSERT_TRUE(BuildAroundCorner(*m_world, tick));
     }
     void TearDown() override {
         if (m_world) m_world->Clear();

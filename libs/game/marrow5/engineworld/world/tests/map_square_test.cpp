@@ -15,6 +15,7 @@
 
 #include "game/marrow5/assetbuilder/tests/engine_builder_fixture.h"
 #include "game/marrow5/engineworld/entities/location_container.h"
+#include "game/marrow5/engineworld/testsupport/scene_nodes.h"
 #include "game/marrow5/engineworld/testsupport/village_world_fixture.h"
 #include "game/marrow5/engineworld/world/world.h"
 #include "game/marrow5/scene/client_composite_data.h"
@@ -41,11 +42,7 @@ shared_ptr<ClientCompositeData> SelfComposite(int x = SQUARE_X, int z = SQUARE_Z
     return data;
 }
 
-class MapSquareNodeTest : public ::testing::Test {
-protected:
-    void SetUp() override { graphics::GraphNode::InitPool(); }
-    void TearDown() override { graphics::GraphNode::DeletePool(); }
-};
+using MapSquareNodeTest = GraphNodePoolTest;
 
 TEST(MapSquarePosTest, OrdersByXThenZAndRefusesAPositionPastAByte) {
     using Pos = MapSquare::MapSquarePos;
@@ -571,10 +568,8 @@ TEST_F(VillageMapSquareTest, ACoarseSquareKeepsNoLocationsAndAPartialBuildStopsA
 TEST_F(VillageMapSquareTest, AZoneIsReadyToDrawOnceAViewHasDrawnIt) {
     ASSERT_NO_FATAL_FAILURE(Start());
     shared_ptr<World> world = VillageWorld();
-    EntityLoadMetrics metrics;
-    metrics.set(2);
     unsigned tick = 0;
-    ASSERT_TRUE(Serve([&] { return world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
+    ASSERT_TRUE(BuildAroundCorner(*world, tick));
     const shared_ptr<MapSquare> square = world->GetMapSquareEntity(SQUARE_X, SQUARE_Z);
     ASSERT_NE(square, nullptr);
     std::vector<LocationContainer*> zones;

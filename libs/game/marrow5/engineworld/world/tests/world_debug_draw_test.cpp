@@ -32,10 +32,8 @@ protected:
         if (IsSkipped()) return;
         ASSERT_NO_FATAL_FAILURE(Start());
         m_world = VillageWorld();
-        EntityLoadMetrics metrics;
-        metrics.set(2);
         unsigned tick = 0;
-        ASSERT_TRUE(Serve([&] { return m_world->Build(++tick, VillageCorner(), metrics, 0) == 100; }));
+        ASSERT_TRUE(BuildAroundCorner(*m_world, tick));
         LookDownOn(DOOR_SQUARE_X, DOOR_SQUARE_Z);
         DebugPrimitiveCollectorBasic::Config config;
         config.m_MaxLines = 100000;

@@ -28,6 +28,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/worldmap_geography_encoder.h"
 #include "game/marrow5/engineworld/testsupport/village_fixture.h"
+#include "game/marrow5/engineworld/testsupport/world_golden.h"
 #include "game/marrow5/engineworld/world/scene_manager.h"
 #include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/msi_type.h"
@@ -433,10 +434,7 @@ public:
     }
     static std::string Golden(const std::vector<uint32_t>& picture, const char* name, int width = kPicture,
                               int height = kPicture) {
-        test::GoldenTolerance within;
-        within.channelTolerance = 2;
-        return test::CompareWithGoldenWithin(test::golden::ToRgba(picture.data(), width, height), width, height,
-                                             std::string(TVK_ENGINEWORLD_GOLDEN_DIR) + "/" + name, within);
+        return WorldGoldenMismatch(test::golden::ToRgba(picture.data(), width, height), width, height, name);
     }
     static uint32_t At(const std::vector<uint32_t>& picture, int x, int y, int width = kPicture) {
         return picture[size_t(y) * size_t(width) + size_t(x)] & 0xffffffu;

@@ -4,6 +4,7 @@
 
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/tests/config_provider_fixture.h"
+#include "game/marrow5/config/tests/decode_record.h"
 #include "game/marrow5/scene/entities/hitmarks_and_headbars.h"
 #include "game/marrow5/types/headbar_type.h"
 #include "log_capture.h"
@@ -15,12 +16,8 @@ using game::HeadbarType;
 
 // A bar type with its display order, priority value and stick time.
 shared_ptr<HeadbarType> BarType(int id, uint8_t displayOrder, uint8_t priority, uint16_t stick = 10) {
-    shared_ptr<HeadbarType> type = game::MakeRecord<HeadbarType>(nullptr, id);
-    std::vector<uint8_t> bytes = {2, displayOrder, 3, priority, 5, uint8_t(stick >> 8), uint8_t(stick), 0};
-    Packet packet(bytes.data(), bytes.size());
-    EXPECT_EQ(type->Decode(packet), &DataStatus::READY);
-    type->PostDecode();
-    return type;
+    return game::DecodeRecord<HeadbarType>({2, displayOrder, 3, priority, 5, uint8_t(stick >> 8), uint8_t(stick), 0},
+                                           id);
 }
 
 Headbar Bar(const shared_ptr<HeadbarType>& type, unsigned start, unsigned duration = 20) {

@@ -35,11 +35,8 @@ DrawableQueue::ConfigList ProbeConfig() {
 class LightProbeTest : public tvk::test::MW7CoreFixture {
 protected:
     void SetUp() override {
-        MW7CoreFixture::SetUp();
+        SetUpRendering({VIEW_TRANSFORMS, IRRADIANCE});
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_core->InitRenderers());
-        m_core->GetEffectManager().EnableEffect(VIEW_TRANSFORMS, true);
-        m_core->GetEffectManager().EnableEffect(IRRADIANCE, true);
         m_renderer = std::make_unique<Renderer>(m_core.get(), ProbeConfig(), 4, 1);
     }
     void TearDown() override {

@@ -164,12 +164,8 @@ constexpr std::array<uint32_t, 6> FACES = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu
 class SkyBoxTest : public tvk::test::MW7CoreFixture {
 protected:
     void SetUp() override {
-        MW7CoreFixture::SetUp();
+        SetUpRendering({VIEW_TRANSFORMS, TEXTURE_ALBEDO_GLOBAL, TRANSITIONS, SKYBOX_TRANSITION});
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_core->InitRenderers());
-        for (EffectType type : {VIEW_TRANSFORMS, TEXTURE_ALBEDO_GLOBAL, TRANSITIONS, SKYBOX_TRANSITION}) {
-            m_core->GetEffectManager().EnableEffect(type, true);
-        }
         FrameTime::NewFrame();
     }
     SkyBoxManager& Manager() { return m_core->GetSkyBoxManager(); }

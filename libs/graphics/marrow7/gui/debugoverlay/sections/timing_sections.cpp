@@ -130,20 +130,24 @@ void DebugOverlayFPS::RegisterTweakyVars(tweak::Container& container) {
     shared_ptr<tweak::Container> group = container.AddGroup(name.c_str());
     group->AddCheckBox("Display FPS Counter", ShowFlag());
     group->AddCheckBox("Keep FPS counter expanded", m_expandedForced);
-    group->AddSlider("FPS Sample Count", 1.0f, 100.0f, 1.0f, tweak::Handler([this](const tweak::Event& e) {
-        auto* slider = static_cast<tweak::Slider*>(e.control.get());
-        FPSCounter* counter = GetFPSCounter();
-        if (counter == nullptr) return;
-        if (e.name == tweak::Event::Shown) slider->SetSlider(float(counter->GetFPSSampleCount()));
-        else if (e.name == tweak::Event::Changed) ApplySampleCount(uint32_t(slider->GetCurrentValue()));
-    }));
-    group->AddSlider("FPS Mean Sample Time MS", 100.0f, 60000.0f, 100.0f, tweak::Handler([this](const tweak::Event& e) {
-        auto* slider = static_cast<tweak::Slider*>(e.control.get());
-        FPSCounter* counter = GetFPSCounter();
-        if (counter == nullptr) return;
-        if (e.name == tweak::Event::Shown) slider->SetSlider(float(counter->GetRollingMeanSampleDurationMS()));
-        else if (e.name == tweak::Event::Changed) ApplyRollingMeanMS(uint32_t(slider->GetCurrentValue()));
-    }));
+    // A slider over one of the counter's figures; it does nothing while
+    // there is no counter.
+    using CounterFigure = uint32_t (FPSCounter::*)() const;
+    using ApplyFigure = void (DebugOverlayFPS::*)(uint32_t);
+    auto counterSlider = [this, &group](const char* label, float minimum, float maximum, float step,
+                                        CounterFigure figure, ApplyFigure apply) {
+        group->AddSlider(label, minimum, maximum, step, tweak::Handler([this, figure, apply](const tweak::Event& e) {
+            auto* slider = static_cast<tweak::Slider*>(e.control.get());
+            FPSCounter* counter = GetFPSCounter();
+            if (counter == nullptr) return;
+            if (e.name == tweak::Event::Shown) slider->SetSlider(float((counter->*figure)()));
+            else if (e.name == tweak::Event::Changed) (this->*apply)(uint32_t(slider->GetCurrentValue()));
+        }));
+    };
+    counterSlider("FPS Sample Count", 1.0f, 100.0f, 1.0f, &FPSCounter::GetFPSSampleCount,
+                  &DebugOverlayFPS::ApplySampleCount);
+    counterSlider("FPS Mean Sample Time MS", 100.0f, 60000.0f, 100.0f, &FPSCounter::GetRollingMeanSampleDurationMS,
+                  &DebugOverlayFPS::ApplyRollingMeanMS);
     group->AddSlider("FPS Update Delay (s)", 0.0f, 1.0f, 0.01f, tweak::Handler([this](const tweak::Event& e) {
         auto* slider = static_cast<tweak::Slider*>(e.control.get());
         if (e.name == tweak::Event::Shown) slider->SetSlider(float(double(m_refreshDelay) / 1000000000.0));

@@ -271,16 +271,14 @@ struct FixedPools : DebugOverlayPools::Source {
 };
 
 DebugOverlayPools::PoolInfo Pool(const char* name, uint64_t live, uint64_t capacity, uint64_t peak) {
-    DebugOverlayPools::PoolInfo p;
-    p.m_name = name;
-    p.m_numLive = live;
-    p.m_capacity = capacity;
-    p.m_peak = peak;
-    p.m_firstPoolCapacity = capacity;
-    p.m_liveBytes = live * 16;
-    p.m_capacityBytes = capacity * 16;
-    p.m_firstPoolBytes = capacity * 16;
-    return p;
+    return {.m_numLive = live,
+            .m_capacity = capacity,
+            .m_peak = peak,
+            .m_firstPoolCapacity = capacity,
+            .m_liveBytes = live * 16,
+            .m_capacityBytes = capacity * 16,
+            .m_firstPoolBytes = capacity * 16,
+            .m_name = name};
 }
 
 TEST_F(SectionsTest, PoolsGetARowEachButThoseOfNoCapacity) {
