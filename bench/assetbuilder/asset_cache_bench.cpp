@@ -36,28 +36,32 @@ void Fill(Cache<N>& cache, std::unordered_map<uint64_t, shared_ptr<int>>& map) {
     }
 }
 
-void BM_FindHitAgainstHashMap(benchmark::State& state) {
-    Cache<128> cache(128, "bench");
+// A full cache of 128 and a hash map holding the same assets, under the
+// same keys (multiples of 7919).
+struct FilledCacheAndMap {
+    FilledCacheAndMap() { Fill(cache, map); }
+    Cache<128> cache{128, "bench"};
     std::unordered_map<uint64_t, shared_ptr<int>> map;
-    Fill(cache, map);
+};
+
+void BM_FindHitAgainstHashMap(benchmark::State& state) {
+    FilledCacheAndMap filled;
     uint64_t i = 0;
     int64_t sink = 0;
     tvk::bench::CompareWithBaseline(
-        state, [&] { sink += *cache.Find((i++ % 128) * 7919); },
-        [&] { sink += *map.find((i++ % 128) * 7919)->second; });
+        state, [&] { sink += *filled.cache.Find((i++ % 128) * 7919); },
+        [&] { sink += *filled.map.find((i++ % 128) * 7919)->second; });
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_FindHitAgainstHashMap);
 
 void BM_FindMissAgainstHashMap(benchmark::State& state) {
-    Cache<128> cache(128, "bench");
-    std::unordered_map<uint64_t, shared_ptr<int>> map;
-    Fill(cache, map);
+    FilledCacheAndMap filled;
     uint64_t i = 0;
     int64_t sink = 0;
     tvk::bench::CompareWithBaseline(
-        state, [&] { sink += cache.Find((i++ % 128) * 7919 + 1) == nullptr; },
-        [&] { sink += map.find((i++ % 128) * 7919 + 1) == map.end(); });
+        state, [&] { sink += filled.cache.Find((i++ % 128) * 7919 + 1) == nullptr; },
+        [&] { sink += filled.map.find((i++ % 128) * 7919 + 1) == filled.map.end(); });
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_FindMissAgainstHashMap);

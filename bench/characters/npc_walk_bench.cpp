@@ -26,10 +26,8 @@
 #include <vector>
 
 #include "cachegen/anim_encoder.h"
-#include "cachegen/engine_model_encoder.h"
 #include "cachegen/engine_npc_encoder.h"
 #include "cachegen/engine_seq_encoder.h"
-#include "cachegen/shape_model_builder.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/characters/npc_entity.h"
 #include "game/marrow5/config/tests/config_provider_harness.h"
@@ -137,18 +135,7 @@ private:
 };
 
 // The NPC's body: a box standing on its feet.
-std::vector<uint8_t> BodyRecord() {
-    cachegen::ShapePart box;
-    box.kind = cachegen::ShapePart::Kind::BOX;
-    box.x0 = -40;
-    box.x1 = 40;
-    box.z0 = -40;
-    box.z1 = 40;
-    box.y0 = -160;
-    box.y1 = 0;
-    box.rgb = 0x4080C0u;
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {cachegen::BuildEngineShapeBatch({box})}));
-}
+std::vector<uint8_t> BodyRecord() { return bench::BoxModelRecord(40, 40, -160, 0, 0x4080C0u); }
 
 std::vector<uint8_t> StandInSeq() {
     cachegen::EngineSeqRecord record;
@@ -342,10 +329,7 @@ private:
 
 void BM_NpcWalkTick1024(benchmark::State& state) {
     NpcCrowd crowd;
-    if (crowd.Failure() != nullptr) {
-        tvk::bench::SkipRun(state, crowd.Failure());
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, crowd.Failure())) return;
     const size_t withModel = crowd.Settled();
     g_fineHeights = 0;
     tvk::bench::CompareWithBaseline(state, [&] { crowd.Tick(); }, [&] { crowd.CopyPositions(); });

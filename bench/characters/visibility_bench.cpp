@@ -21,8 +21,6 @@
 #include <vector>
 
 #include "bytepacking/packet_view.h"
-#include "cachegen/engine_model_encoder.h"
-#include "cachegen/shape_model_builder.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/characters/entity_visibility_evaluator.h"
 #include "game/marrow5/characters/pathing_entity.h"
@@ -76,18 +74,7 @@ public:
     void SetChatLine(const std::string&, EntityChatLine::ChatColour, EntityChatLine::ChatEffect) override {}
 };
 
-std::vector<uint8_t> BoxRecord() {
-    cachegen::ShapePart box;
-    box.kind = cachegen::ShapePart::Kind::BOX;
-    box.x0 = -40;
-    box.x1 = 40;
-    box.z0 = -40;
-    box.z1 = 40;
-    box.y0 = 0;
-    box.y1 = 120;
-    box.rgb = 0x4080C0u;
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {cachegen::BuildEngineShapeBatch({box})}));
-}
+std::vector<uint8_t> BoxRecord() { return bench::BoxModelRecord(40, 40, 0, 120, 0x4080C0u); }
 
 class EvaluatedCrowd {
 public:
@@ -288,10 +275,7 @@ private:
 
 void BM_VisibilitySampling500AgainstFrameWithoutQueries(benchmark::State& state) {
     EvaluatedCrowd crowd;
-    if (crowd.Failure() != nullptr) {
-        tvk::bench::SkipRun(state, crowd.Failure());
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, crowd.Failure())) return;
     tvk::bench::CompareWithBaseline(
         state, [&] { crowd.Frame(true); }, [&] { crowd.Frame(false); }, tvk::bench::RoundClock::Wall);
     state.counters["query_share"] =

@@ -162,10 +162,7 @@ void BM_KeyFrameSetToReady(benchmark::State& state) {
         pathNs += p;
         state.SetIterationTime(p * 1e-9);
     }
-    const double rounds = state.iterations() ? double(state.iterations()) : 1.0;
-    state.counters["path_ns"] = pathNs / rounds;
-    state.counters["baseline_ns"] = baselineNs / rounds;
-    state.counters["speed_ratio"] = pathNs > 0 ? baselineNs / pathNs : 0;
+    tvk::bench::ReportAgainstBaseline(state, pathNs, baselineNs, double(state.iterations()));
     state.counters["threads"] = all;
 }
 BENCHMARK(BM_KeyFrameSetToReady)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -75,6 +75,23 @@ struct Fixture {
     std::unique_ptr<OffscreenSoftwarePixToolkit> toolkit;
 };
 
+// Rounds of `path` (the renderer drawing `model`) against the plain draw of
+// the same model into the fixture's pixels after `view` (what the path sets
+// of the view before it draws), labelled with the faces and the pixels one
+// draw covers.
+template <class Path, class View>
+void AgainstPlainDraw(benchmark::State& state, Fixture& f, ModelLitImpl& model, Path path, View view) {
+    std::vector<int> sx(size_t(model.m_numPoints)), sy(size_t(model.m_numPoints));
+    path();
+    const int drawn = f.Drawn();
+    tvk::bench::CompareWithBaseline(state, path, [&] {
+        view();
+        PlainDraw(model, f.Pix(), 900, sx, sy);
+        benchmark::ClobberMemory();
+    });
+    state.SetLabel(std::to_string(model.m_numFaces) + " faces, " + std::to_string(drawn) + " pixels");
+}
+
 // One item sprite as the item path makes it: a fresh 36 x 32 buffer, the
 // item origin, the model drawn at its view distance.
 void BM_ItemSprite(benchmark::State& state) {
@@ -85,27 +102,19 @@ void BM_ItemSprite(benchmark::State& state) {
     };
     Fixture& f = tvk::bench::SceneSlot::Acquire<Held>().f;
     static const tvk::shared_ptr<ModelLitImpl> model = LitDome(11, 6);  // 200 faces
-    std::vector<int> sx(size_t(model->m_numPoints)), sy(size_t(model->m_numPoints));
     const int s = Pix3D::GetSinTable()[200], c = Pix3D::GetCosTable()[200];
-    auto path = [&] {
+    auto view = [&] {
         f.toolkit->SetScreenSize(36, 32);
         f.Pix().SetOrigin(16, 16);
+    };
+    auto path = [&] {
+        view();
         f.Pix().SetLowDetail(false);
         f.toolkit->GetWorldRenderer().GetModelLitRenderer()->ObjRender(*model, 0, 0, 0, 200, 0, (s * 900) >> 16,
                                                                         (c * 900) >> 16);
         benchmark::ClobberMemory();
     };
-    path();
-    const int drawn = f.Drawn();
-    tvk::bench::CompareWithBaseline(
-        state, path,
-        [&] {
-            f.toolkit->SetScreenSize(36, 32);
-            f.Pix().SetOrigin(16, 16);
-            PlainDraw(*model, f.Pix(), 900, sx, sy);
-            benchmark::ClobberMemory();
-        });
-    state.SetLabel(std::to_string(model->m_numFaces) + " faces, " + std::to_string(drawn) + " pixels");
+    AgainstPlainDraw(state, f, *model, path, view);
 }
 BENCHMARK(BM_ItemSprite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -120,22 +129,13 @@ void BM_SceneModelAtTheFaceLimit(benchmark::State& state) {
     Fixture& f = tvk::bench::SceneSlot::Acquire<Held>().f;
     static const tvk::shared_ptr<ModelLitImpl> model = LitDome(58, 8);
     f.Pix().SetRenderDepth(3500);
-    std::vector<int> sx(size_t(model->m_numPoints)), sy(size_t(model->m_numPoints));
     const int s = Pix3D::GetSinTable()[200], c = Pix3D::GetCosTable()[200];
     auto path = [&] {
         f.toolkit->GetWorldRenderer().GetModelLitRenderer()->WorldRender(
             *model, 0, s, c, 0, 65536, 0, (s * 900) >> 16, (c * 900) >> 16, 0, 0, tvk::RenderableOverlay(), false);
         benchmark::ClobberMemory();
     };
-    path();
-    const int drawn = f.Drawn();
-    tvk::bench::CompareWithBaseline(
-        state, path,
-        [&] {
-            PlainDraw(*model, f.Pix(), 900, sx, sy);
-            benchmark::ClobberMemory();
-        });
-    state.SetLabel(std::to_string(model->m_numFaces) + " faces, " + std::to_string(drawn) + " pixels");
+    AgainstPlainDraw(state, f, *model, path, [] {});
 }
 BENCHMARK(BM_SceneModelAtTheFaceLimit)->UseManualTime()->Unit(benchmark::kMillisecond);
 

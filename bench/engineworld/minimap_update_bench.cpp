@@ -179,10 +179,7 @@ struct MiniMapScene : bench::StoreStackScene {
 // (untimed).
 void BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase(benchmark::State& state) {
     MiniMapScene scene;
-    if (!scene.failure.empty()) {
-        tvk::bench::SkipRun(state, scene.failure.c_str());
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, scene.failure)) return;
     double pathNs = 0, baselineNs = 0;
     int draws = 0, tried = 0;
     size_t pendingAfter = 0;
@@ -219,10 +216,7 @@ void BM_MiniMapUpdateAtItsLimitsAgainstComposingTheFinishedBase(benchmark::State
         ++rounds;
         state.SetIterationTime((t1 - t0) * 1e-9);
     }
-    const double n = rounds > 0 ? double(rounds) : 1.0;
-    state.counters["path_ns"] = pathNs / n;
-    state.counters["baseline_ns"] = baselineNs / n;
-    state.counters["speed_ratio"] = pathNs > 0 ? baselineNs / pathNs : 0;
+    tvk::bench::ReportAgainstBaseline(state, pathNs, baselineNs, double(rounds));
     state.counters["draws"] = double(draws);
     state.counters["squares_tried"] = double(tried);
     state.counters["pending_after"] = double(pendingAfter);

@@ -359,10 +359,7 @@ struct WorldMapScene : bench::StoreStackScene {
 
 void BM_WorldMapFrameAtZoom16AgainstAsManyGUIQuads(benchmark::State& state) {
     WorldMapScene scene;
-    if (!scene.failure.empty()) {
-        tvk::bench::SkipRun(state, scene.failure.c_str());
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, scene.failure)) return;
     // The frame's bytes in quads of the GUI manager's own size.
     const uint64_t frameBytes = scene.Frame();
     constexpr int kProbe = 256;

@@ -74,38 +74,36 @@ struct GrabScene {
 
 GrabScene& Scene() { return bench::SceneSlot::Acquire<GrabScene>(); }
 
-void BM_GrabToMemoryAgainstReadPixels(benchmark::State& state) {
+// Rounds of `grab` with the scene's grabber against reading the same pixels
+// straight, by the wall clock, counting the frame's bytes.
+template <class Grab>
+void AgainstReadPixels(benchmark::State& state, Grab grab) {
     GrabScene& scene = Scene();
     Screengrabber& grabber = Screengrabber::Instance();
-    size_t pngBytes = 0;
     bench::CompareWithBaseline(
-        state,
-        [&] {
-            grabber.RequestScreenshot("bench");
-            grabber.OnScreenGrabbed();
-            pngBytes = grabber.GetRecentScreenshotData().empty() ? 0
-                                                                  : grabber.GetRecentScreenshotData()[0].first.GetSize();
-            grabber.ClearRecentScreenshotData();
-        },
-        [&] { scene.ReadPixels(); }, bench::RoundClock::Wall);
-    state.counters["png_bytes"] = double(pngBytes);
+        state, [&] { grab(grabber); }, [&] { scene.ReadPixels(); }, bench::RoundClock::Wall);
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+
+void BM_GrabToMemoryAgainstReadPixels(benchmark::State& state) {
+    size_t pngBytes = 0;
+    AgainstReadPixels(state, [&](Screengrabber& grabber) {
+        grabber.RequestScreenshot("bench");
+        grabber.OnScreenGrabbed();
+        pngBytes = grabber.GetRecentScreenshotData().empty() ? 0 : grabber.GetRecentScreenshotData()[0].first.GetSize();
+        grabber.ClearRecentScreenshotData();
+    });
+    state.counters["png_bytes"] = double(pngBytes);
 }
 BENCHMARK(BM_GrabToMemoryAgainstReadPixels)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ReadBackbufferAgainstReadPixels(benchmark::State& state) {
-    GrabScene& scene = Scene();
-    Screengrabber& grabber = Screengrabber::Instance();
     uint64_t sink = 0;
-    bench::CompareWithBaseline(
-        state,
-        [&] {
-            const Screengrabber::PixelBuffer buffer = grabber.ReadBackbuffer(kWidth, kHeight, 4);
-            sink += buffer[buffer.size() / 2];
-        },
-        [&] { scene.ReadPixels(); }, bench::RoundClock::Wall);
+    AgainstReadPixels(state, [&](Screengrabber& grabber) {
+        const Screengrabber::PixelBuffer buffer = grabber.ReadBackbuffer(kWidth, kHeight, 4);
+        sink += buffer[buffer.size() / 2];
+    });
     benchmark::DoNotOptimize(sink);
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 BENCHMARK(BM_ReadBackbufferAgainstReadPixels)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -171,10 +171,7 @@ void BM_FreeAnotherThreadsBlocks(benchmark::State& state) {
         baselineNs += t2 - t1;
         state.SetIterationTime((t1 - t0) * 1e-9);
     }
-    const double rounds = state.iterations() ? double(state.iterations()) : 1.0;
-    state.counters["path_ns"] = pathNs / rounds;
-    state.counters["baseline_ns"] = baselineNs / rounds;
-    state.counters["speed_ratio"] = pathNs > 0 ? baselineNs / pathNs : 0;
+    tvk::bench::ReportAgainstBaseline(state, pathNs, baselineNs, double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * Taker::BLOCKS);
 }
 

@@ -56,15 +56,24 @@ void Store(HighlightManager& manager, const std::vector<CoordGrid>& tiles) {
     for (const CoordGrid& tile : tiles) manager.AddTileHighlight(tile, 0, false, true);
 }
 
+// A manager over an area scene, with `count` of the area's tiles stored.
+struct StoredArea {
+    explicit StoredArea(int32_t count) : tiles(AreaTiles(count)) {
+        manager.SetScene(&scene);
+        Store(manager, tiles);
+    }
+    AreaScene scene;
+    HighlightManager manager;
+    const std::vector<CoordGrid> tiles;
+};
+
 // A new build's hooks: 2,000 walls placed, then every tile of the area,
 // each asking for its stored look (1,000 walls and 1,000 tiles stored),
 // against as many lookups in one hash map of each kind.
 void BM_MapBuildHooksAgainstHashLookups(benchmark::State& state) {
-    AreaScene scene;
-    HighlightManager manager;
-    manager.SetScene(&scene);
-    const std::vector<CoordGrid> tiles = AreaTiles(1000);
-    Store(manager, tiles);
+    StoredArea area(1000);
+    HighlightManager& manager = area.manager;
+    const std::vector<CoordGrid>& tiles = area.tiles;
     constexpr int32_t kWallType = 1276;
     manager.ConfigureChannel(highlight::LOC, 0, 0x4321, 2, 0, 0x0001);
     const std::vector<CoordGrid> walls = AreaTiles(2000);
@@ -99,7 +108,7 @@ void BM_MapBuildHooksAgainstHashLookups(benchmark::State& state) {
                         found += plainTiles.count(CoordGrid(level, kOrigin + x, kOrigin + z).ToBitPacked());
         });
     benchmark::DoNotOptimize(found);
-    benchmark::DoNotOptimize(scene.m_sum);
+    benchmark::DoNotOptimize(area.scene.m_sum);
 }
 BENCHMARK(BM_MapBuildHooksAgainstHashLookups)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -107,11 +116,9 @@ BENCHMARK(BM_MapBuildHooksAgainstHashLookups)->UseManualTime()->Unit(benchmark::
 // it: each tile shows the new look, against a loop reading those tiles'
 // masks.
 void BM_ConfigureChannelAgainstAKeyLoop(benchmark::State& state) {
-    AreaScene scene;
-    HighlightManager manager;
-    manager.SetScene(&scene);
-    const std::vector<CoordGrid> tiles = AreaTiles(10000);
-    Store(manager, tiles);
+    StoredArea area(10000);
+    HighlightManager& manager = area.manager;
+    const std::vector<CoordGrid>& tiles = area.tiles;
     std::vector<std::pair<int32_t, uint32_t>> keys;
     for (const CoordGrid& tile : tiles) keys.emplace_back(tile.ToBitPacked(), 1u);
     uint16_t colour = 0;
@@ -122,7 +129,7 @@ void BM_ConfigureChannelAgainstAKeyLoop(benchmark::State& state) {
             for (const auto& [key, mask] : keys) sum += (mask & 1u) != 0 ? key : 0;
         });
     benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(scene.m_sum);
+    benchmark::DoNotOptimize(area.scene.m_sum);
 }
 BENCHMARK(BM_ConfigureChannelAgainstAKeyLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -134,14 +134,17 @@ struct Area {
     movement::CollisionMap* maps[4] = {&collision[0], &collision[1], &collision[2], &collision[3]};
 };
 
+// The fixture and its area, kept across a benchmark's runs as its scene
+// (each benchmark its own): another subject's frame checks at its end that
+// the engine's pools (models, batches) are empty.
+template <int Benchmark>
+struct HeldArea {
+    Fixture f;
+    Area a;
+};
+
 void BM_WholeAreaBuild(benchmark::State& state) {
-    // Kept across this subject's runs as its scene: another subject's frame
-    // checks at its end that the engine's pools (models, batches) are empty.
-    struct Held {
-        Fixture f;
-        Area a;
-    };
-    Held& held = tvk::bench::SceneSlot::Acquire<Held>();
+    HeldArea<0>& held = tvk::bench::SceneSlot::Acquire<HeldArea<0>>();
     Fixture& f = held.f;
     Area& a = held.a;
     for (auto _ : state) {
@@ -155,13 +158,7 @@ void BM_WholeAreaBuild(benchmark::State& state) {
 BENCHMARK(BM_WholeAreaBuild)->Unit(benchmark::kMillisecond);
 
 void BM_FinishBuildAgainstANaiveBlend(benchmark::State& state) {
-    // Kept across this subject's runs as its scene: another subject's frame
-    // checks at its end that the engine's pools (models, batches) are empty.
-    struct Held {
-        Fixture f;
-        Area a;
-    };
-    Held& held = tvk::bench::SceneSlot::Acquire<Held>();
+    HeldArea<1>& held = tvk::bench::SceneSlot::Acquire<HeldArea<1>>();
     Fixture& f = held.f;
     Area& a = held.a;
     tvk::bench::CompareWithBaseline(

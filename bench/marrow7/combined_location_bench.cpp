@@ -17,6 +17,7 @@
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/model/model_combine_helper.h"
+#include "marrow7/grid_batch_faces.h"
 #include "support/baseline.h"
 
 namespace {
@@ -38,16 +39,7 @@ EngineBatchRecord Grid(int16_t x0, uint8_t sequence) {
             b.bones.push_back(int16_t(x < kSide / 2 ? 1 : 2));
         }
     }
-    std::vector<uint16_t> lod;
-    for (int z = 0; z + 1 < kSide; ++z) {
-        for (int x = 0; x + 1 < kSide; ++x) {
-            const uint16_t a = uint16_t(z * kSide + x), c = uint16_t(a + kSide);
-            lod.insert(lod.end(), {a, uint16_t(a + 1), c, uint16_t(a + 1), uint16_t(c + 1), c});
-            b.faceColours.insert(b.faceColours.end(), {uint16_t(0x1234 + x), uint16_t(0x2345 + z)});
-            b.faceLabels.insert(b.faceLabels.end(), {int16_t(x % 4), int16_t(z % 4)});
-        }
-    }
-    b.lods = {lod};
+    b.lods = {tvk::bench::GridFaces(b, kSide, false)};
     return b;
 }
 

@@ -21,7 +21,9 @@
 
 #include "cachegen/billboard_record_encoder.h"
 #include "cachegen/cask_pack_encoder.h"
+#include "cachegen/engine_model_encoder.h"
 #include "cachegen/material_record_encoder.h"
+#include "cachegen/shape_model_builder.h"
 #include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
@@ -44,6 +46,21 @@ inline std::map<uint32_t, cachegen::CaskFixtureArchive> PlainModelArchives() {
     billboards.groups[0].fileIds = {0};
     billboards.groups[0].files = {cachegen::EncodeBillboardRecord({})};
     return archives;
+}
+
+// A model record for such a core: one box of one colour, `halfX` and
+// `halfZ` each way from its axis, from `y0` (its top) to `y1`.
+inline std::vector<uint8_t> BoxModelRecord(int halfX, int halfZ, int y0, int y1, uint32_t rgb) {
+    cachegen::ShapePart box;
+    box.kind = cachegen::ShapePart::Kind::BOX;
+    box.x0 = -halfX;
+    box.x1 = halfX;
+    box.z0 = -halfZ;
+    box.z1 = halfZ;
+    box.y0 = y0;
+    box.y1 = y1;
+    box.rgb = rgb;
+    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {cachegen::BuildEngineShapeBatch({box})}));
 }
 
 struct EmptyStoreCore {

@@ -12,6 +12,7 @@
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "graphics/marrow7/model/model.h"
+#include "marrow7/grid_batch_faces.h"
 #include "support/baseline.h"
 
 namespace {
@@ -42,16 +43,7 @@ EngineBatchRecord Grid(int16_t x0, uint8_t sequence) {
             b.skinWeights.insert(b.skinWeights.end(), {200, 55, 0});
         }
     }
-    std::vector<uint16_t> lod;
-    for (int z = 0; z + 1 < kSide; ++z) {
-        for (int x = 0; x + 1 < kSide; ++x) {
-            const uint16_t a = uint16_t(z * kSide + x), c = uint16_t(a + kSide);
-            lod.insert(lod.end(), {a, uint16_t(a + 1), c, uint16_t(a + 1), uint16_t(c + 1), c});
-            b.faceColours.insert(b.faceColours.end(), {uint16_t(0x1234 + x), uint16_t(0x2345 + z)});
-            b.faceAlphas.insert(b.faceAlphas.end(), {0, 0});
-            b.faceLabels.insert(b.faceLabels.end(), {int16_t(x % 4), int16_t(z % 4)});
-        }
-    }
+    const std::vector<uint16_t> lod = tvk::bench::GridFaces(b, kSide, true);
     b.lods = {lod, lod};
     return b;
 }

@@ -20,12 +20,10 @@
 #include <vector>
 
 #include "bytepacking/packet.h"
-#include "bytepacking/packet_view.h"
 #include "cachegen/billboard_record_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/material_record_encoder.h"
 #include "cachegen/shape_model_builder.h"
-#include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/obj_sprite_builder.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/types/obj_type.h"
@@ -40,8 +38,8 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
 #include "marrow7/empty_store_core.h"
+#include "marrow7/store_built_model.h"
 #include "support/baseline.h"
-#include "tvl/memory/bucket_make_shared.h"
 #include "ui/components/sprite_data.h"
 #include "support/skip_run.h"
 
@@ -84,22 +82,11 @@ struct IconScene {
         m_builder->Initialise(reinterpret_cast<CaskResourceProvider*>(&g_standIns[0]),
                               reinterpret_cast<ConfigProvider*>(&g_standIns[1]));
         if (!m_builder->SecondaryContextCreate()) return "no worker context";
-        m_modelBytes = CrateModel();
-        fixed_vector<PacketView, 1> views;
-        views.push_back(PacketView(m_modelBytes.data(), m_modelBytes.size()));
-        auto job = bucket_make_shared<BuildModelMain>(10, graphics::ModelConstructedState::COMPLETE, false, &core,
-                                                      std::move(views), make_shared<graphics::Model>());
-        job->SetUseUncompressedTextures(true);
         if (!Frames([&] { return graphics::Model::IsReadyToConstruct(&core); })) return "models cannot be built";
-        m_builder->SubmitJob(job);
-        if (!Frames([&] {
-                m_builder->Service();
-                return job->IsFinished();
-            }) ||
-            !job->IsAssetConstructed()) {
-            return "the crate was not built";
-        }
-        g_crate = job->GetConstructedAsset();
+        m_modelBytes = CrateModel();
+        g_crate =
+            bench::StoreBuiltModel(m_store, *m_builder, m_modelBytes, graphics::ModelConstructedState::COMPLETE, true);
+        if (!g_crate) return "the crate was not built";
         ObjType::SetGetModelHook(&CrateForEveryItem);
         // Zoom 2000, pitched 20 degrees and turned 45, as in the icon test.
         const uint8_t record[] = {4, 0x07, 0xD0, 5, 0, 114, 6, 1, 0, 0};
@@ -173,10 +160,7 @@ struct IconScene {
 
 void BM_ItemIconAgainstBareClearAndCopy(benchmark::State& state) {
     IconScene scene;
-    if (scene.m_failure != nullptr) {
-        tvk::bench::SkipRun(state, scene.m_failure);
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, scene.m_failure)) return;
     render::RenderDevice& device = render::RenderDevice::Instance();
     const double before = double(device.GetTotalAllocatedGPUMemory());
     bool drawn = true;

@@ -14,12 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "bytepacking/packet_view.h"
 #include "cachegen/engine_defaults_encoder.h"
-#include "cachegen/engine_model_encoder.h"
-#include "cachegen/shape_model_builder.h"
 #include "cask/store/tests/scripted_worker.h"
-#include "game/marrow5/assetbuilder/jobs/buildmodel/build_model.h"
 #include "game/marrow5/assetbuilder/render_asset_builder.h"
 #include "game/marrow5/characters/player_model.h"
 #include "game/marrow5/config/tests/config_provider_harness.h"
@@ -27,9 +23,9 @@
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "marrow7/empty_store_core.h"
+#include "marrow7/store_built_model.h"
 #include "support/baseline.h"
 #include "support/scene_slot.h"
-#include "tvl/memory/bucket_make_shared.h"
 #include "support/skip_run.h"
 
 namespace {
@@ -57,16 +53,8 @@ char g_standIns[2];
 
 // A part of the figure: a box of its own colour, one a position, stacked.
 std::vector<uint8_t> PartModel(uint32_t position) {
-    cachegen::ShapePart box;
-    box.kind = cachegen::ShapePart::Kind::BOX;
-    box.x0 = -20;
-    box.x1 = 20;
-    box.z0 = -10;
-    box.z1 = 10;
-    box.y0 = -int(position + 1) * 16;
-    box.y1 = box.y0 + 16;
-    box.rgb = 0x102030u * (position + 1);
-    return cachegen::EncodeEngineModel(cachegen::EngineModelRecord(2, 4, {cachegen::BuildEngineShapeBatch({box})}));
+    const int top = -int(position + 1) * 16;
+    return bench::BoxModelRecord(20, 10, top, top + 16, 0x102030u * (position + 1));
 }
 
 class Kits : public tvk::test::ConfigProviderHarness {
@@ -112,19 +100,10 @@ struct PlayerScene {
         if (!Frames([&] { return graphics::Model::IsReadyToConstruct(&core); })) return "models cannot be built";
         for (uint32_t position = 0; position < POSITIONS; ++position) {
             m_partBytes.push_back(PartModel(position));
-            fixed_vector<PacketView, 1> views;
-            views.push_back(PacketView(m_partBytes.back().data(), m_partBytes.back().size()));
-            auto job = bucket_make_shared<BuildModelMain>(10, graphics::ModelConstructedState::DATA_AND_MAT, false,
-                                                          &core, std::move(views), make_shared<graphics::Model>());
-            m_builder->SubmitJob(job);
-            if (!Frames([&] {
-                    m_builder->Service();
-                    return job->IsFinished();
-                }) ||
-                !job->IsAssetConstructed()) {
-                return "a part was not built";
-            }
-            g_parts.push_back(job->GetConstructedAsset());
+            shared_ptr<graphics::Model> part = bench::StoreBuiltModel(
+                m_store, *m_builder, m_partBytes.back(), graphics::ModelConstructedState::DATA_AND_MAT);
+            if (!part) return "a part was not built";
+            g_parts.push_back(part);
             g_parts.back()->SetSourceModelIDs({int(position)});  // so that the merged parts can be counted
         }
         if (!m_kits.Load()) return "the kits did not load";
@@ -179,10 +158,7 @@ struct PlayerScene {
 
 void BM_PlayerBodyMissAgainstHit(benchmark::State& state) {
     PlayerScene scene;
-    if (scene.m_failure != nullptr) {
-        tvk::bench::SkipRun(state, scene.m_failure);
-        return;
-    }
+    if (tvk::bench::SkipRunIf(state, scene.m_failure)) return;
     int32_t missTurn = 0, hitTurn = 0;
     bool ready = true;
     // Warm the hit side's two appearances into its cache.

@@ -17,11 +17,45 @@
 
 namespace tvk::bench::script {
 
+// A script that runs `body` `steps` times, counting in int local 0 through
+// the engine's add (4000). `body` holds `bodyInstructions` and leaves the
+// stack as it found it.
+struct CountedLoop {
+    const char* name;
+    int32_t steps;
+    int32_t bodyInstructions;
+    const char* body;
+
+    // 8 a step besides the body's, and 4 at the end (the last bound test
+    // and the return).
+    int64_t Instructions() const { return int64_t(steps) * (bodyInstructions + 8) + 4; }
+
+    std::string Text() const {
+        return std::string("    .name \"") + name +
+               "\"\n"
+               "    .locals 1 0\n"
+               "    loop:\n"
+               "      push_int_local 0\n"
+               "      push_constant_int " +
+               std::to_string(steps) +
+               "\n"
+               "      branch_greater_than_or_equals done\n" +
+               body +
+               "      push_int_local 0\n"
+               "      push_constant_int 1\n"
+               "      4000\n"
+               "      pop_int_local 0\n"
+               "      branch loop\n"
+               "    done:\n"
+               "      return\n";
+    }
+};
+
 // `beforeScript` and `beforeLoop` run ahead of each side's round (to put in
 // the command handlers it wants); `failure` is the skip message.
 template <class BeforeScript, class BeforeLoop>
-void RunAgainstCoreLoop(benchmark::State& state, const char* text, int32_t steps, int64_t instructions,
-                        const char* failure, BeforeScript beforeScript, BeforeLoop beforeLoop) {
+void RunAgainstCoreLoop(benchmark::State& state, const CountedLoop& loop, const char* failure,
+                        BeforeScript beforeScript, BeforeLoop beforeLoop) {
     // The tree's game client holds the process's render device: it is this
     // subject's scene, kept across its benchmarks, ended by another's.
     struct TreeScene {
@@ -29,7 +63,7 @@ void RunAgainstCoreLoop(benchmark::State& state, const char* text, int32_t steps
     };
     SceneSlot::Acquire<TreeScene>();
     std::string error;
-    const shared_ptr<ClientScript> script = ParsedScript(text, error);
+    const shared_ptr<ClientScript> script = ParsedScript(loop.Text().c_str(), error);
     if (!script) {
         SkipRun(state, error.c_str());
         return;
@@ -45,7 +79,7 @@ void RunAgainstCoreLoop(benchmark::State& state, const char* text, int32_t steps
         [&] {
             beforeScript();
             runner.ExecuteHook(measured, 1 << 30, 0);
-            failed = failed || runner.GetErrorCapture().IsRaised() || runner.GetIntLocals()[0] != steps;
+            failed = failed || runner.GetErrorCapture().IsRaised() || runner.GetIntLocals()[0] != loop.steps;
         },
         [&] {
             beforeLoop();
@@ -54,8 +88,8 @@ void RunAgainstCoreLoop(benchmark::State& state, const char* text, int32_t steps
         });
     if (failed) SkipRun(state, failure);
     state.counters["instruction_rate_ratio"] =
-        state.counters["speed_ratio"] * double(instructions) / double(kLoopInstructions);
-    state.SetItemsProcessed(state.iterations() * instructions);
+        state.counters["speed_ratio"] * double(loop.Instructions()) / double(kLoopInstructions);
+    state.SetItemsProcessed(state.iterations() * loop.Instructions());
     ClientScript::ResetCache();
 }
 

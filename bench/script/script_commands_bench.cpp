@@ -21,18 +21,8 @@ namespace {
 using namespace tvk::quellmark;
 using namespace tvk::bench::script;
 
-constexpr int32_t kMixedSteps = 6190;
-constexpr int32_t kMixedInstructionsPerStep = 21;
-constexpr int64_t kMixedInstructions = int64_t(kMixedSteps) * kMixedInstructionsPerStep + 4;
-
 // 65536 is the root layer, 65538 a graphic in it.
-const char* const kMixedText = R"(
-    .name "mixed"
-    .locals 1 0
-    loop:
-      push_int_local 0
-      push_constant_int 6190
-      branch_greater_than_or_equals done
+const CountedLoop kMixed{"mixed", 6190, 13, R"(
       push_constant_int 65536
       push_constant_int 5
       push_constant_int 0
@@ -46,21 +36,14 @@ const char* const kMixedText = R"(
       pop_int_discard
       push_constant_int 65536
       cc_deleteall
-      push_int_local 0
-      push_constant_int 1
-      4000
-      pop_int_local 0
-      branch loop
-    done:
-      return
-)";
+)"};
 
 void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
     // A game client over a small interface, whose side of the runner the
     // commands use.
     ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
     RunAgainstCoreLoop(
-        state, kMixedText, kMixedSteps, kMixedInstructions, "the mixed script did not run to its end", [] {}, [] {});
+        state, kMixed, "the mixed script did not run to its end", [] {}, [] {});
     ScriptRunnerImpl::SetCommandHandler(kAddRow, nullptr);
 }
 BENCHMARK(BM_MixedCommandsAgainstCoreLoop)->UseManualTime();

@@ -17,19 +17,9 @@ namespace {
 using namespace tvk::quellmark;
 using namespace tvk::bench::script;
 
-constexpr int32_t kFamilySteps = 4483;
-constexpr int32_t kFamilyInstructionsPerStep = 29;
-constexpr int64_t kFamilyInstructions = int64_t(kFamilySteps) * kFamilyInstructionsPerStep + 4;
-
 // 65538 is a graphic in the tree's root layer. The loop's add is the
 // engine's 4000, not the core loop's stand-in.
-const char* const kFamilyText = R"(
-    .name "families"
-    .locals 1 0
-    loop:
-      push_int_local 0
-      push_constant_int 4483
-      branch_greater_than_or_equals done
+const CountedLoop kFamilies{"families", 4483, 21, R"(
       push_constant_int 65538
       2500
       pop_int_discard
@@ -51,21 +41,13 @@ const char* const kFamilyText = R"(
       4100
       4117
       pop_int_discard
-      push_int_local 0
-      push_constant_int 1
-      4000
-      pop_int_local 0
-      branch loop
-    done:
-      return
-)";
+)"};
 
 void BM_FamiliesAgainstCoreLoop(benchmark::State& state) {
     // The core loop adds through its own command; the family loop's 4000 is
     // only reached once that row is handed back.
     RunAgainstCoreLoop(
-        state, kFamilyText, kFamilySteps, kFamilyInstructions, "the family script did not run to its end",
-        [] { ScriptRunnerImpl::ResetCommandHandlers(); },
+        state, kFamilies, "the family script did not run to its end", [] { ScriptRunnerImpl::ResetCommandHandlers(); },
         [] { ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily); });
     ScriptRunnerImpl::ResetCommandHandlers();
 }

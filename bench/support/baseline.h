@@ -58,6 +58,17 @@ inline double ClockReadNs(RoundClock clock) {
     return costs[size_t(clock)];
 }
 
+// The figures of timed rounds: each side's mean time over `rounds` (none
+// counts as one) and the baseline's time over the path's, averaged over the
+// benchmark's threads.
+inline void ReportAgainstBaseline(benchmark::State& state, double pathNs, double baselineNs, double rounds) {
+    const double n = rounds > 0 ? rounds : 1.0;
+    state.counters["path_ns"] = benchmark::Counter(pathNs / n, benchmark::Counter::kAvgThreads);
+    state.counters["baseline_ns"] = benchmark::Counter(baselineNs / n, benchmark::Counter::kAvgThreads);
+    state.counters["speed_ratio"] =
+        benchmark::Counter(pathNs > 0 ? baselineNs / pathNs : 0, benchmark::Counter::kAvgThreads);
+}
+
 template <class Path, class Baseline>
 void CompareWithBaseline(benchmark::State& state, Path&& path, Baseline&& baseline,
                          RoundClock clock = RoundClock::ThreadCpu) {
@@ -86,11 +97,7 @@ void CompareWithBaseline(benchmark::State& state, Path&& path, Baseline&& baseli
         state.SetIterationTime((t1 - t0) * 1e-9);
         if (std::min(t1 - t0, t2 - t1) < shortestRoundNs && callsPerRound < kMostCallsPerRound) callsPerRound *= 2;
     }
-    const double n = calls ? double(calls) : 1.0;
-    state.counters["path_ns"] = benchmark::Counter(pathNs / n, benchmark::Counter::kAvgThreads);
-    state.counters["baseline_ns"] = benchmark::Counter(baselineNs / n, benchmark::Counter::kAvgThreads);
-    state.counters["speed_ratio"] =
-        benchmark::Counter(pathNs > 0 ? baselineNs / pathNs : 0, benchmark::Counter::kAvgThreads);
+    ReportAgainstBaseline(state, pathNs, baselineNs, double(calls));
 }
 
 }  // namespace tvk::bench

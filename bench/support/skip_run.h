@@ -11,6 +11,8 @@
 // right (the run has its count), and this one would begin the loop again.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace tvk::bench {
 
 inline void SkipRun(benchmark::State& state, const char* why) {
@@ -20,6 +22,18 @@ inline void SkipRun(benchmark::State& state, const char* why) {
         for (auto _ : state) break;
     }
     state.SkipWithError(why);
+}
+
+// For a set-up that keeps what failed: skips the run when `failure` is set
+// (not null, or not empty), and says whether it did.
+inline bool SkipRunIf(benchmark::State& state, const char* failure) {
+    if (failure == nullptr) return false;
+    SkipRun(state, failure);
+    return true;
+}
+
+inline bool SkipRunIf(benchmark::State& state, const std::string& failure) {
+    return !failure.empty() && SkipRunIf(state, failure.c_str());
 }
 
 }  // namespace tvk::bench

@@ -70,6 +70,20 @@ TEST(SkipRunDeathTest, AFailedSetUpInOneRepetitionLeavesTheOthersReported) {
     }
 }
 
+// A set-up that keeps what failed skips the run only when that is set: an
+// empty message and a null one let the run go on.
+TEST(SkipRunDeathTest, ASetUpsKeptFailureSkipsOnlyTheRunWhereItIsSet) {
+    EXPECT_EXIT(RunThreeRepetitions(
+                    [](benchmark::State& state, int call) {
+                        const std::string failure = call == 1 ? "the set-up failed" : "";
+                        if (tvk::bench::SkipRunIf(state, failure)) return;
+                        if (tvk::bench::SkipRunIf(state, static_cast<const char*>(nullptr))) return;
+                        Loop(state);
+                    },
+                    5),
+                ::testing::ExitedWithCode(0), "");
+}
+
 // A check that fails after the rounds (CompareWithBaseline's batches, or a
 // range-for that ran out) is the library's plain skip.
 TEST(SkipRunDeathTest, AFailedCheckAfterTheLoopIsReportedAsTheRunsError) {

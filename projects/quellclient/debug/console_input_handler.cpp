@@ -16,11 +16,51 @@ namespace key = input::clientkey;
 
 bool ConsoleInputHandler::OpenAndFocused() const { return m_console.IsOpen() && m_console.HasFocus(); }
 
+namespace {
+
+using game::console::CommandLine;
+
+// The keys that take a larger step with Control held: the plain step, then
+// Control's; on the command line, and on the output's scroll.
+template <class Target>
+struct ControlStep {
+    int key;
+    void (Target::*plain)();
+    void (Target::*withControl)();
+};
+
+constexpr ControlStep<CommandLine> kLineSteps[] = {
+    {key::BACKSPACE, &CommandLine::Backspace, &CommandLine::DelWordLeft},
+    {key::LEFT, &CommandLine::Left, &CommandLine::WordLeft},
+    {key::RIGHT, &CommandLine::Right, &CommandLine::WordRight},
+    {key::DEL, &CommandLine::Delete, &CommandLine::DelWordRight},
+};
+
+constexpr ControlStep<QuellClientConsoleUI> kScrollSteps[] = {
+    {key::PAGE_UP, &QuellClientConsoleUI::PageUp, &QuellClientConsoleUI::Home},
+    {key::PAGE_DOWN, &QuellClientConsoleUI::PageDown, &QuellClientConsoleUI::End},
+};
+
+// Takes the step of keyCode on target if the table has the key.
+template <class Target, size_t N>
+bool TakeControlStep(const ControlStep<Target> (&steps)[N], int keyCode, bool control, Target& target) {
+    for (const ControlStep<Target>& step : steps) {
+        if (step.key != keyCode) continue;
+        (target.*(control ? step.withControl : step.plain))();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ConsoleInputHandler::HandleKeyDown(int keyCode) {
-    game::console::CommandLine& line = m_console.GetCommandLineObject();
+    CommandLine& line = m_console.GetCommandLineObject();
     QuellClientConsoleUI& ui = m_console.GetConsoleUI();
     // Any edit but Return gives up a paste awaiting its confirmation.
     if (keyCode != key::RETURN) m_console.DropPastedLines();
+    if (TakeControlStep(kLineSteps, keyCode, m_ctrlDown, line)) return true;
+    if (TakeControlStep(kScrollSteps, keyCode, m_ctrlDown, ui)) return true;
     switch (keyCode) {
         case key::ESCAPE: m_console.Focus(false); return true;
         case key::A:
@@ -42,52 +82,10 @@ bool ConsoleInputHandler::HandleKeyDown(int keyCode) {
             if (m_ctrlDown) m_console.PasteFromClipboard();
             return true;
         case key::RETURN: m_console.AddPendingCommandFromInput(); return true;
-        case key::BACKSPACE:
-            if (m_ctrlDown) {
-                line.DelWordLeft();
-            } else {
-                line.Backspace();
-            }
-            return true;
-        case key::LEFT:
-            if (m_ctrlDown) {
-                line.WordLeft();
-            } else {
-                line.Left();
-            }
-            return true;
-        case key::RIGHT:
-            if (m_ctrlDown) {
-                line.WordRight();
-            } else {
-                line.Right();
-            }
-            return true;
         case key::UP: m_console.SetCommandLineToPrevious(); return true;
         case key::DOWN: m_console.SetCommandLineToNext(); return true;
-        case key::DEL:
-            if (m_ctrlDown) {
-                line.DelWordRight();
-            } else {
-                line.Delete();
-            }
-            return true;
         case key::HOME: line.Home(); return true;
         case key::END: line.End(); return true;
-        case key::PAGE_UP:
-            if (m_ctrlDown) {
-                ui.Home();
-            } else {
-                ui.PageUp();
-            }
-            return true;
-        case key::PAGE_DOWN:
-            if (m_ctrlDown) {
-                ui.End();
-            } else {
-                ui.PageDown();
-            }
-            return true;
         default: return false;
     }
 }

@@ -33,6 +33,21 @@ bool ColourPicker(const char* label, math::Vector3T<float>& colour) {
     return ImGui::ColorEdit3(label, &colour.x);
 }
 
+// The sun's settings go through their setters, which keep what follows from
+// them (its direction) in step: a colour picked, or a value dragged from 0
+// to max, from the value shown.
+template <class Set>
+void PickThrough(const char* label, math::Vector3T<float> colour, Set set) {
+    ColourPicker(label, colour);
+    set(colour.x, colour.y, colour.z);
+}
+
+template <class Set>
+void DragThrough(const char* label, float value, float speed, float max, const char* format, Set set) {
+    ImGui::DragFloat(label, &value, speed, 0.0f, max, format);
+    set(value);
+}
+
 }  // namespace
 
 const std::map<std::string, HeptarDebugDisplay::EffectToggle>& HeptarDebugDisplay::EffectToggles() {
@@ -274,27 +289,19 @@ void HeptarDebugDisplay::DrawLighting() {
     ::tvk::graphics::SunlightOptions& sun = Renderer().GetSunlightOptions();
     ImGui::Text("Ambient");
     ImGui::Separator();
-    math::Vector3T<float> ambient = sun.m_ambientColour;
-    ColourPicker("Ambient Color", ambient);
-    sun.SetAmbientColour(ambient.x, ambient.y, ambient.z);
-    float ambientIntensity = sun.m_ambientIntensity;
-    ImGui::DragFloat("Ambient Intensity", &ambientIntensity, 0.01f, 0.0f, 1.0f, "%.2f");
-    sun.SetAmbientIntensity(ambientIntensity);
+    PickThrough("Ambient Color", sun.m_ambientColour,
+                [&](float r, float g, float b) { sun.SetAmbientColour(r, g, b); });
+    DragThrough("Ambient Intensity", sun.m_ambientIntensity, 0.01f, 1.0f, "%.2f",
+                [&](float v) { sun.SetAmbientIntensity(v); });
 
     ImGui::Text("Sun");
     ImGui::Separator();
-    math::Vector3T<float> colour = sun.m_sunColour;
-    ColourPicker("Sunlight Color", colour);
-    sun.SetSunColour(colour.x, colour.y, colour.z);
-    float elevation = sun.m_sunElevation;
-    ImGui::DragFloat("Sun Height", &elevation, 0.01f, 0.0f, 1.0f, "%.2f");
-    sun.SetSunElevation(elevation);
-    float degrees = sun.m_sunAngle * 180.0f / kPi;
-    ImGui::DragFloat("Sun Angle", &degrees, 1.0f, 0.0f, 360.0f, "%.f");
-    sun.SetSunAngle(degrees * kPi / 180.0f);
-    float intensity = sun.m_sunIntensity;
-    ImGui::DragFloat("Sunlight Intensity", &intensity, 0.01f, 0.0f, 1.0f, "%.2f");
-    sun.SetSunIntensity(intensity);
+    PickThrough("Sunlight Color", sun.m_sunColour, [&](float r, float g, float b) { sun.SetSunColour(r, g, b); });
+    DragThrough("Sun Height", sun.m_sunElevation, 0.01f, 1.0f, "%.2f", [&](float v) { sun.SetSunElevation(v); });
+    DragThrough("Sun Angle", sun.m_sunAngle * 180.0f / kPi, 1.0f, 360.0f, "%.f",
+                [&](float degrees) { sun.SetSunAngle(degrees * kPi / 180.0f); });
+    DragThrough("Sunlight Intensity", sun.m_sunIntensity, 0.01f, 1.0f, "%.2f",
+                [&](float v) { sun.SetSunIntensity(v); });
 
     ImGui::Text("Shadows");
     ImGui::Separator();

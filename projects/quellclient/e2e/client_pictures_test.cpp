@@ -144,6 +144,10 @@ constexpr std::array<int, 3> kArrowYellow = {0xFF, 0xE0, 0x00};
 // tiles north; and a point on the ground to click, with the tile the
 // classic picking finds under it.
 constexpr tvk::test::GoldenTolerance::Rect kOverSpawn {300, 120, 180, 90};
+// A rectangle of the frame, in the window where the frame stands at frameX.
+constexpr tvk::test::GoldenTolerance::Rect InFrame(const tvk::test::GoldenTolerance::Rect& r, int frameX) {
+    return {frameX + r.x, r.y, r.width, r.height};
+}
 constexpr int kHeldWandererX = 451, kHeldWandererY = 168;
 constexpr int kGroundClickX = 250, kGroundClickY = 300;
 constexpr int kGroundClickTileX = 3197, kGroundClickTileZ = 3197;
@@ -174,6 +178,8 @@ bool IsMapIconOutline(const uint8_t* p) { return p[0] <= 0x30 && p[1] <= 0x30 &&
 // run to run (up to 31), below a dot on it (a yellow dot on grass differs by
 // about 200 in red).
 constexpr int kStrictChannels = 64;
+// How many pixels of an in-game picture may differ from its golden.
+constexpr size_t kInGameStrayPixels = 20000;
 
 class ClientPictures : public ClientProgramTest {
 protected:
@@ -217,6 +223,12 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
     }
 
+    // The picture against its golden, with nothing found different.
+    void ExpectSamePicture(const std::string& name, size_t strayPixels = 0) {
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture(name, "", strayPixels));
+        EXPECT_EQ(m_lastDifference, "");
+    }
+
     // For a picture that blinks or flashes: screenshots until one shows what
     // shows holds (for up to 20 s), then that one against its golden, with
     // as many pixels free to differ as the in-game pictures.
@@ -225,7 +237,7 @@ protected:
         ASSERT_TRUE(tvk::test::WaitFor([&] { return m_link.Screenshot(name, picture) && shows(picture); },
                                        std::chrono::seconds(20), std::chrono::milliseconds(40)));
         tvk::test::GoldenTolerance tolerance = PictureTolerance(FrameOffset(picture));
-        tolerance.strayPixels = 20000;
+        tolerance.strayPixels = kInGameStrayPixels;
         EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
                                                      std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png", tolerance),
                   "");
@@ -260,10 +272,8 @@ protected:
     // engine draws the village; with `backAndForth` the scene then goes
     // back to the classic engine and to version 7 again.
     void SwitchToVersion7RecordingPeaks(bool backAndForth) {
-        tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                     TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
-        ASSERT_TRUE(world.IsRunning()) << world.Log();
-        ASSERT_NO_FATAL_FAILURE(StartClient(world));
+        tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--world-staff", "2"}));
+        ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
         XInput input(m_display.Name());
         const auto recordPeak = [this](const char* key) {
             std::ifstream status("/proc/" + std::to_string(m_client) + "/status");
@@ -417,8 +427,7 @@ protected:
         // The follow camera comes to rest a pixel or two apart from run to
         // run, which moves the ground's edges: up to 4 % of the frame may
         // differ (a frame without the scene differs in half of it).
-        ASSERT_NO_FATAL_FAILURE(ExpectPicture("5_in_game", "", 20000));
-        EXPECT_EQ(m_lastDifference, "");
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("5_in_game", kInGameStrayPixels));
         Probe probe = RunProbe(world);
         EXPECT_EQ(probe.tile, std::to_string(WorldScript::PLAYER_X) + ", " + std::to_string(WorldScript::PLAYER_Z));
         EXPECT_EQ(probe.chat, "1: Ann: Welcome to the test world");
@@ -436,13 +445,11 @@ protected:
         // Once the world has answered the message, the picture that follows.
         auto expectAnsweredThen = [&](int message, const std::string& name) {
             const std::string answered = "game client message " + std::to_string(message) + " answered with 1";
-            ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find(answered) != std::string::npos; },
-                                           std::chrono::seconds(30)))
+            ASSERT_TRUE(WorldLogShows(world, answered, std::chrono::seconds(30)))
                 << world.Log();
             std::this_thread::sleep_for(1000ms);
             ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(name));
-            ASSERT_NO_FATAL_FAILURE(ExpectPicture(name, "", 20000));
-            EXPECT_EQ(m_lastDifference, "");
+            ASSERT_NO_FATAL_FAILURE(ExpectSamePicture(name, kInGameStrayPixels));
         };
 
         // 6. A click on the minimap, right of and above its centre: the walk
@@ -489,8 +496,7 @@ protected:
         ASSERT_NE(in, std::string::npos) << walk;
         EXPECT_EQ(walk.substr(18, to - 18), start) << walk;
         const std::string destination = walk.substr(to + 4, in - to - 4);
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player steps to " + destination) != std::string::npos; },
-                                       std::chrono::seconds(60)))
+        ASSERT_TRUE(WorldLogShows(world, "player steps to " + destination, std::chrono::seconds(60)))
             << walk << "\n" << world.Log();
         // The steps are the route the client's route finder gives over the
         // map's collision, round the fence.
@@ -514,8 +520,7 @@ protected:
             << "a straight walk: the fence is not in the way";
         std::this_thread::sleep_for(1500ms);
         ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("8_game_walk"));
-        ASSERT_NO_FATAL_FAILURE(ExpectPicture("8_game_walk", "", 20000));
-        EXPECT_EQ(m_lastDifference, "");
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("8_game_walk", kInGameStrayPixels));
         EXPECT_EQ(RunProbe(world).tile, destination);
 
         // 9. A chat line typed into the chat box and said: the world echoes
@@ -524,19 +529,15 @@ protected:
         // seconds: the picture is taken first, the probe after it.
         input.Type("hello");
         input.Key(XK_Return);
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
-                                       std::chrono::seconds(30), std::chrono::milliseconds(20)))
+        ASSERT_TRUE(WorldLogShows(world, "player says", std::chrono::seconds(30), std::chrono::milliseconds(20)))
             << world.Log();
         std::this_thread::sleep_for(300ms);
-        ASSERT_NO_FATAL_FAILURE(ExpectPicture("9_chat", "", 20000));
-        EXPECT_EQ(m_lastDifference, "");
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("9_chat", kInGameStrayPixels));
         {
             // Overhead chat is yellow; the chat box's lines are not.
             tvk::test::RgbaImage picture;
             ASSERT_TRUE(m_link.Screenshot("9_overhead", picture)) << m_link.Log();
-            EXPECT_GT(CountPixelsNear(picture, {frameX + kOverheadChat.x, kOverheadChat.y, kOverheadChat.width,
-                                                kOverheadChat.height}, kChatYellow),
-                      20u)
+            EXPECT_GT(CountPixelsNear(picture, InFrame(kOverheadChat, frameX), kChatYellow), 20u)
                 << "the echoed line over the player";
         }
         EXPECT_EQ(RunProbe(world).chat, "2: tester: Hello");
@@ -544,8 +545,7 @@ protected:
         // 10. The wanderer held on its loop's first tile, and the menu
         // opened on it.
         EXPECT_NE(world.HttpGet("/wanderer?hold").find("200"), std::string::npos);
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wanderer holds at ") != std::string::npos; },
-                                       std::chrono::seconds(30)))
+        ASSERT_TRUE(WorldLogShows(world, "wanderer holds at ", std::chrono::seconds(30)))
             << world.Log();
         std::this_thread::sleep_for(1500ms);
         input.RightClick(frameX + kWandererX, kWandererY);
@@ -554,7 +554,7 @@ protected:
         // The camera at rest, the minimap's dots stand where they stand to
         // the pixel; its ground's shades vary a little from run to run.
         const tvk::test::GoldenTolerance::Rect minimap {frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize};
-        ASSERT_NO_FATAL_FAILURE(ExpectPicture("10_npc_menu", menuGolden, 20000, &minimap));
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture("10_npc_menu", menuGolden, kInGameStrayPixels, &minimap));
     }
 
     int m_lastOffset = 0;
@@ -567,19 +567,15 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // The word pack is held back, so loading waits at its stage. The world
     // is the run command's live one, at its own tick: the wanderer's dot on
     // the minimap moves within the in-game pictures' tolerance.
-    tvk::test::TestWorld world(served, {"--world-script", "on", "--world-map", TVK_RUN_FIXTURE_DESCRIPTION,
-                                        "--withhold", "10/1"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(served, ScriptedWorldArgs({"--withhold", "10/1"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
 
     // 1. Loading, held.
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("10/1 -> held") != std::string::npos; },
-                                   std::chrono::seconds(90)))
+    ASSERT_TRUE(WorldLogShows(world, "10/1 -> held", std::chrono::seconds(90)))
         << world.Log();
     std::this_thread::sleep_for(1500ms);
     ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen("1_loading"));
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("1_loading"));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("1_loading"));
     EXPECT_EQ(m_link.Log().find("Switching to STATE_TITLESCREEN"), std::string::npos);
     EXPECT_NE(world.HttpGet("/release?10/1").find("200"), std::string::npos);
 
@@ -587,8 +583,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
     std::this_thread::sleep_for(2500ms);
     ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen("2_title"));
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title"));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("2_title"));
 
 
     XInput input(m_display.Name());
@@ -613,12 +608,10 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
 
     // 4. Refused.
     input.Key(XK_Return);
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wrong password") != std::string::npos; },
-                                   std::chrono::seconds(30)))
+    ASSERT_TRUE(WorldLogShows(world, "wrong password", std::chrono::seconds(30)))
         << world.Log();
     std::this_thread::sleep_for(1500ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("4_refused"));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("4_refused"));
 
     // 5. "Try again", the password field, the world's password, and in.
     input.Key(XK_Return);
@@ -633,15 +626,13 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // over it, and the hint arrow pointing at it.
     input.Hover(x - kBoxX + kWandererX + 250, kWandererY - 150);
     EXPECT_NE(world.HttpGet("/wanderer?hit").find("200"), std::string::npos);
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wanderer takes a hit of 12") != std::string::npos; },
-                                   std::chrono::seconds(30)))
+    ASSERT_TRUE(WorldLogShows(world, "wanderer takes a hit of 12", std::chrono::seconds(30)))
         << world.Log();
     std::this_thread::sleep_for(1000ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("13_wanderer_hit"));
     // The hint arrow blinks, ten client cycles on and ten off: the picture
     // compared is one that shows it.
-    const tvk::test::GoldenTolerance::Rect over {x - kBoxX + kOverWanderer.x, kOverWanderer.y, kOverWanderer.width,
-                                                 kOverWanderer.height};
+    const tvk::test::GoldenTolerance::Rect over = InFrame(kOverWanderer, x - kBoxX);
     tvk::test::RgbaImage hit;
     ASSERT_NO_FATAL_FAILURE(ExpectPictureShowing("13_wanderer_hit", hit, [&](const tvk::test::RgbaImage& p) {
         return CountPixelsNear(p, over, kArrowYellow) > 100;
@@ -665,10 +656,8 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
 // "Loading - please wait." until the world releases the group; the next
 // frames draw the scene again, and a right click then finds the scene.
 TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--withhold", "5/11"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--withhold", "5/11"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
     int x = 0;
     ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
@@ -681,20 +670,17 @@ TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
     input.RightClick(x - kBoxX + kWandererX, kWandererY);
     std::this_thread::sleep_for(800ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("14_loading_message"));
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("14_loading_message", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("14_loading_message", kInGameStrayPixels));
     EXPECT_EQ(RunProbe(world).menu, "1 | Cancel ");
 
     // 15. Released: the scene again.
     input.Hover(x - kBoxX + 700, 300);
     EXPECT_NE(world.HttpGet("/release?5/11").find("200"), std::string::npos);
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("asset release 5/11 -> ") != std::string::npos; },
-                                   std::chrono::seconds(60)))
+    ASSERT_TRUE(WorldLogShows(world, "asset release 5/11 -> ", std::chrono::seconds(60)))
         << world.Log();
     std::this_thread::sleep_for(2000ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("15_released"));
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("15_released", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("15_released", kInGameStrayPixels));
     input.RightClick(x - kBoxX + 400, 300);
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(RunProbe(world).menu, "2 | Cancel  | Walk here ");
@@ -705,16 +691,13 @@ TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
 // over the player plain yellow, unmoving and without its shadow; on, it
 // flashes red and yellow and waves, shadowed.
 TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffects) {
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs());
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
     tvk::test::RgbaImage first;
     int frameX = 0;
     ASSERT_NO_FATAL_FAILURE(LogInAndSettle(world, input, first, frameX));
-    const tvk::test::GoldenTolerance::Rect over {frameX + kOverPlayer.x, kOverPlayer.y, kOverPlayer.width,
-                                                 kOverPlayer.height};
+    const tvk::test::GoldenTolerance::Rect over = InFrame(kOverPlayer, frameX);
     size_t said = 0;
     auto say = [&] {
         input.Type("flash1:wave:Hello");
@@ -736,8 +719,7 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
     EXPECT_NE(world.HttpGet("/varp?20=1").find("200"), std::string::npos);
     EXPECT_EQ(RunProbe(world).chatEffects, "1");
     ASSERT_NO_FATAL_FAILURE(say());
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("16_chat_effects_off", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("16_chat_effects_off", kInGameStrayPixels));
     for (int shot = 0; shot < 6; ++shot) {
         tvk::test::RgbaImage picture;
         ASSERT_TRUE(m_link.Screenshot("16_over_player", picture)) << m_link.Log();
@@ -765,34 +747,28 @@ TEST_F(ClientPictures, TheChatEffectsVariableDrawsTheSaidLinePlainOrWithItsEffec
 // the merge lasts she is drawn with it, over its tile and hers; once it is
 // over the tile is empty again.
 TEST_F(ClientPictures, AnnCarryingACrateIsDrawnWithItOverItsTileUntilTheMergeEnds) {
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs());
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
     tvk::test::RgbaImage picture;
     int frameX = 0;
     ASSERT_NO_FATAL_FAILURE(LogInAndSettle(world, input, picture, frameX));
-    const tvk::test::GoldenTolerance::Rect crate {frameX + kCrateTile.x, kCrateTile.y, kCrateTile.width,
-                                                  kCrateTile.height};
+    const tvk::test::GoldenTolerance::Rect crate = InFrame(kCrateTile, frameX);
     EXPECT_LT(CountPixelsWhere(picture, crate, IsCrateSide), 20u) << "a crate before Ann carries one";
 
     // 18. Carried.
     EXPECT_NE(world.HttpGet("/ann?carry").find("200"), std::string::npos);
     const auto carried = std::chrono::steady_clock::now();
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("Ann carries a crate") != std::string::npos; },
-                                   std::chrono::seconds(30)))
+    ASSERT_TRUE(WorldLogShows(world, "Ann carries a crate", std::chrono::seconds(30)))
         << world.Log();
     std::this_thread::sleep_for(1500ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("18_ann_carries_crate", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("18_ann_carries_crate", kInGameStrayPixels));
     ASSERT_TRUE(m_link.Screenshot("18_crate", picture)) << m_link.Log();
     EXPECT_GT(CountPixelsWhere(picture, crate, IsCrateSide), 200u) << "the crate Ann carries";
 
     // 19. The merge's 500 client cycles (10 s) over: put down, gone.
     std::this_thread::sleep_until(carried + std::chrono::seconds(13));
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("19_crate_put_down", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("19_crate_put_down", kInGameStrayPixels));
     ASSERT_TRUE(m_link.Screenshot("19_crate", picture)) << m_link.Log();
     EXPECT_LT(CountPixelsWhere(picture, crate, IsCrateSide), 20u) << "the crate after the merge";
 }
@@ -803,31 +779,22 @@ TEST_F(ClientPictures, AnnCarryingACrateIsDrawnWithItOverItsTileUntilTheMergeEnd
 // the client's log and the world's record of the command stand behind the
 // pictures.
 TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--world-staff", "2"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
-    int x = 0;
-    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
-    std::this_thread::sleep_for(1000ms);
-    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
 
     // 11. Alt and the grave accent, then "?" and Return: the console with the
     // guide. The cursor blinks: a column of it may differ.
-    input.Chord(XK_Alt_L, XK_grave);
-    ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheConsoleInGame(world, input));
     input.Chord(XK_Shift_L, XK_slash);
     input.Key(XK_Return);
     std::this_thread::sleep_for(1000ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("11_console", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("11_console", kInGameStrayPixels));
     EXPECT_EQ(world.Log().find("player cheats"), std::string::npos) << "\"?\" is the client's own";
     // A command the client does not know goes to the world as typed.
     input.Type("getcoord");
     input.Key(XK_Return);
-    EXPECT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player cheats \"getcoord\"") != std::string::npos; },
-                                   std::chrono::seconds(30)))
+    EXPECT_TRUE(WorldLogShows(world, "player cheats \"getcoord\"", std::chrono::seconds(30)))
         << world.Log();
 
     // 12. The debug UI's demo window, a staff command.
@@ -835,8 +802,7 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
     input.Key(XK_Return);
     ASSERT_TRUE(m_link.WaitForLog("Debug UI demo shown", 30s)) << m_link.Log();
     std::this_thread::sleep_for(1500ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("12_imgui_demo", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("12_imgui_demo", kInGameStrayPixels));
     EXPECT_EQ(world.Log().find("player cheats \"imguidemo\""), std::string::npos);
 
     // 16. The version-7 renderer's settings window, a staff command, over
@@ -847,8 +813,7 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
     input.Key(XK_Return);
     ASSERT_TRUE(m_link.WaitForLog("Version-7 settings window shown", 30s)) << m_link.Log();
     std::this_thread::sleep_for(1500ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("16_heptar_settings", "", 20000));
-    EXPECT_EQ(m_lastDifference, "");
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("16_heptar_settings", kInGameStrayPixels));
     EXPECT_EQ(world.Log().find("player cheats \"tweak_mw7\""), std::string::npos);
 }
 
@@ -859,10 +824,8 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
 // what the version-7 scene was given; the picture is held to 3 a channel
 // and 1 % of its pixels.
 TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--world-staff", "2"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
     ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(world, input));
 
@@ -942,10 +905,8 @@ class ClientPicturesScenePath : public ClientPictures, public ::testing::WithPar
 
 TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalksToTheTileUnderThePointer) {
     const ScenePath& path = GetParam();
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--world-staff", "2"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
     if (path.version7) {
         ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(world, input));
@@ -961,22 +922,19 @@ TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalks
     // The wanderer held on its loop's first tile, and a line said: the
     // picture shows it over the player.
     EXPECT_NE(world.HttpGet("/wanderer?hold").find("200"), std::string::npos);
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wanderer holds at ") != std::string::npos; },
-                                   std::chrono::seconds(30)))
+    ASSERT_TRUE(WorldLogShows(world, "wanderer holds at ", std::chrono::seconds(30)))
         << world.Log();
     std::this_thread::sleep_for(1500ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(path.golden));
     input.Type("hello");
     input.Key(XK_Return);
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player says") != std::string::npos; },
-                                   std::chrono::seconds(30), std::chrono::milliseconds(20)))
+    ASSERT_TRUE(WorldLogShows(world, "player says", std::chrono::seconds(30), std::chrono::milliseconds(20)))
         << world.Log();
     // The line shows from the first frame drawn after it arrived: a
     // version-7 frame on a loaded software renderer can take a second.
     const auto lineShown = [&] {
         return m_link.Screenshot(path.golden, picture) &&
-               CountPixelsNear(picture, {frameX + kOverSpawn.x, kOverSpawn.y, kOverSpawn.width, kOverSpawn.height},
-                               kChatYellow) > 20u;
+               CountPixelsNear(picture, InFrame(kOverSpawn, frameX), kChatYellow) > 20u;
     };
     EXPECT_TRUE(tvk::test::WaitFor(lineShown, std::chrono::seconds(20), std::chrono::milliseconds(100)))
         << "the line over the player\n"
@@ -1027,8 +985,7 @@ TEST_P(ClientPicturesScenePath, TheSameSpotShowsTheSameSceneAndAGroundClickWalks
     EXPECT_EQ(toZ, kGroundClickTileZ) << walk;
     EXPECT_GT(steps, 0) << walk;
     const std::string destination = std::to_string(toX) + ", " + std::to_string(toZ);
-    EXPECT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("player steps to " + destination) != std::string::npos; },
-                                   std::chrono::seconds(60)))
+    EXPECT_TRUE(WorldLogShows(world, "player steps to " + destination, std::chrono::seconds(60)))
         << walk << "\n" << world.Log();
 }
 
@@ -1046,10 +1003,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, ClientPicturesScenePath,
 // graphs): its rectangle is left out of the comparison, and the picture
 // must show text in it. The client's log says what the host was given.
 TEST_F(ClientPictures, AnAdministratorOpensTheEngineToolsOverTheVersion7Frame) {
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--world-staff", "2"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--world-staff", "2"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
     ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(world, input));
     tvk::test::RgbaImage picture;
@@ -1141,8 +1096,7 @@ protected:
 TEST_P(ClientPicturesDisplayKill, TheClientOutlivesItsDisplay) {
     const DisplayKill& kill = GetParam();
     tvk::test::TestWorld world(BuildFixture(RunDescription()));
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     if (kill.atTitleScreen) {
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
     } else {
@@ -1315,24 +1269,11 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
 TEST_F(ClientPictures, AMovedWandererLoopFailsTheMenuComparison) {
     if (std::getenv("TVK_RENEW_GOLDEN") != nullptr || !std::ifstream(kGolden10))
         GTEST_SKIP() << "no menu golden to compare with";
-    tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--world-script", "on", "--world-map",
-                                                                 TVK_RUN_FIXTURE_DESCRIPTION, "--wanderer-shift", "1,0"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
-    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
-    std::this_thread::sleep_for(2500ms);
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--wanderer-shift", "1,0"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     XInput input(m_display.Name());
-    ASSERT_TRUE(input.Ok());
-    ASSERT_TRUE(input.FindWindow("Quellmark"));
-    tvk::test::RgbaImage title;
-    ASSERT_TRUE(m_link.Screenshot("title", title));
-    const int x = FrameOffset(title) + kBoxX;
-    input.Click(x + 260, kBoxY + 120);  // "Existing User"
-    input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
-    input.Type("tester");
-    input.Key(XK_Return);
-    input.Type("quellmark");
-    input.Key(XK_Return);
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(TypeTheLogin(input, x));
     // Compared with a copy of the golden, so its images do not take the
     // real comparison's names.
     std::ifstream golden(kGolden10, std::ios::binary);
@@ -1351,10 +1292,8 @@ TEST_F(ClientPictures, AMovedWandererLoopFailsTheMenuComparison) {
 // the picture compared is one where the fill is at its brightest.
 TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
     tvk::test::TestWorld world(BuildFixture(RunDescription()), {"--withhold", "8/3"});
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("8/3 -> held") != std::string::npos; },
-                                   std::chrono::seconds(90)))
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
+    ASSERT_TRUE(WorldLogShows(world, "8/3 -> held", std::chrono::seconds(90)))
         << world.Log();
     std::this_thread::sleep_for(2000ms);
     // The spinner (64 x 64 at y 280 of the frame) alone in its rows.
@@ -1413,8 +1352,7 @@ TEST_F(ClientPictures, ABrokenFontFailsTheTitleScreenComparison) {
     }
     ASSERT_EQ(description.find("typeface"), std::string::npos);
     tvk::test::TestWorld world(BuildFixture(description));
-    ASSERT_TRUE(world.IsRunning()) << world.Log();
-    ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
     ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
     std::this_thread::sleep_for(2500ms);
     if (std::getenv("TVK_RENEW_GOLDEN") != nullptr || !std::ifstream(std::string(TVK_E2E_GOLDEN_DIR) + "/2_title.png"))

@@ -334,6 +334,24 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The arguments of the world the in-game tests play in (its script on,
+    // the run's map), `more` after them.
+    static std::vector<std::string> ScriptedWorldArgs(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args = {"--world-script", "on", "--world-map", TVK_RUN_FIXTURE_DESCRIPTION};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    // Whether the world's log comes to hold `text` within the time.
+    static bool WorldLogShows(const tvk::test::TestWorld& world, const std::string& text,
+                              std::chrono::milliseconds within,
+                              std::chrono::milliseconds poll = std::chrono::milliseconds(1)) {
+        return tvk::test::WaitFor([&] { return world.Log().find(text) != std::string::npos; }, within, poll);
+    }
+    // The client started against the world, which must be running.
+    void StartClientOn(const tvk::test::TestWorld& world) {
+        ASSERT_TRUE(world.IsRunning()) << world.Log();
+        ASSERT_NO_FATAL_FAILURE(StartClient(world));
+    }
     void StartClient(const tvk::test::TestWorld& world) {
         m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
         m_client = Spawn(ClientArgs(world, m_link.Port()),
@@ -366,16 +384,22 @@ protected:
         }
     }
 
-    // In game for staff, the scene switched to the version-7 engine from
-    // the console ("userenderer mw7") and the console closed again, once
-    // the version-7 scene has been given the rebuilt map.
-    void SwitchToTheVersion7Engine(const tvk::test::TestWorld& world, XInput& input) {
+    // Logged in and the scene still, the developer console opened (Alt and
+    // the grave accent).
+    void OpenTheConsoleInGame(const tvk::test::TestWorld& world, XInput& input) {
         int x = 0;
         ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
         std::this_thread::sleep_for(1000ms);
         ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
         input.Chord(XK_Alt_L, XK_grave);
         ASSERT_TRUE(m_link.WaitForLog("Developer console opened", 30s)) << m_link.Log();
+    }
+
+    // In game for staff, the scene switched to the version-7 engine from
+    // the console ("userenderer mw7") and the console closed again, once
+    // the version-7 scene has been given the rebuilt map.
+    void SwitchToTheVersion7Engine(const tvk::test::TestWorld& world, XInput& input) {
+        ASSERT_NO_FATAL_FAILURE(OpenTheConsoleInGame(world, input));
         input.Type("userenderer mw7");
         input.Key(XK_Return);
         ASSERT_TRUE(m_link.WaitForLog("Version-7 scene after the map build: ", 90s)) << m_link.Log();
@@ -384,10 +408,10 @@ protected:
         EXPECT_EQ(world.Log().find("player cheats \"userenderer"), std::string::npos) << "the client's own command";
     }
 
-    // From loading to the game: once the title screen has settled, the
-    // login box's "Existing User", the terms' "Accept", a name and the
-    // world's password. x is then the login box's left edge in the window.
-    void LogInFromTheTitleScreen(const tvk::test::TestWorld& world, XInput& input, int& x) {
+    // Once the title screen has settled, the login box's "Existing User",
+    // the terms' "Accept", a name and the world's password. x is then the
+    // login box's left edge in the window.
+    void TypeTheLogin(XInput& input, int& x) {
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
         std::this_thread::sleep_for(2500ms);
         ASSERT_TRUE(input.Ok());
@@ -401,18 +425,20 @@ protected:
         input.Key(XK_Return);
         input.Type("quellmark");
         input.Key(XK_Return);
+    }
+
+    // From loading to the game, through the login typed.
+    void LogInFromTheTitleScreen(const tvk::test::TestWorld& world, XInput& input, int& x) {
+        ASSERT_NO_FATAL_FAILURE(TypeTheLogin(input, x));
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
     }
 
     // Staff of the world (the console's engine switch is theirs), the client
     // started against it.
     void StartAgainstTheWorld() {
-        m_world = std::make_unique<tvk::test::TestWorld>(
-            BuildFixture(RunDescription()),
-            std::vector<std::string>{"--world-script", "on", "--world-map", TVK_RUN_FIXTURE_DESCRIPTION,
-                                     "--world-staff", "2"});
-        ASSERT_TRUE(m_world->IsRunning()) << m_world->Log();
-        ASSERT_NO_FATAL_FAILURE(StartClient(*m_world));
+        m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()),
+                                                         ScriptedWorldArgs({"--world-staff", "2"}));
+        ASSERT_NO_FATAL_FAILURE(StartClientOn(*m_world));
     }
 
     // "userenderer mw7" or "userenderer" (classic) typed in the console,

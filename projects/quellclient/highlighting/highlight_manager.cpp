@@ -318,81 +318,90 @@ bool HighlightManager::IsPlayerHighlighted(const std::string& name, int32_t chan
 
 // ---- Locations and ground objects ----
 
-void HighlightManager::AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
-                                       bool skipSave) {
+void HighlightManager::ChangeStaticHighlight(SquareMaps<StaticEntityMap>& maps, HighlightCategory category,
+                                             void (HighlightManager::*update)(int64_t), int32_t typeId,
+                                             const vd2lib::CoordGrid& coord, int32_t channel, bool convert, bool add,
+                                             bool skipSave) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
     const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (AddToUnique(m_locMaps.Get(at), key, LOC, channel)) UpdateUniqueLocHighlight(key);
-    ReportSquare(LOC, at, channel, skipSave);
+    StaticEntityMap& map = maps.Get(at);
+    if (add ? AddToUnique(map, key, category, channel) : RemoveFromUnique(map, key, category, channel))
+        (this->*update)(key);
+    ReportSquare(category, at, channel, skipSave);
+}
+
+bool HighlightManager::IsStaticHighlighted(const SquareMaps<StaticEntityMap>& maps, HighlightCategory category,
+                                           bool rebuild, int32_t typeId, int32_t packedCoord, int32_t channel,
+                                           bool convert) {
+    if (!CheckChannel(channel)) return false;
+    if (rebuild && !m_channels[category][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
+    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
+    return HasChannel(maps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+}
+
+void HighlightManager::AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
+                                       bool skipSave) {
+    ChangeStaticHighlight(m_locMaps, LOC, &HighlightManager::UpdateUniqueLocHighlight, typeId, coord, channel, convert,
+                          true, skipSave);
 }
 
 void HighlightManager::RemoveLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
                                           bool convert) {
-    if (!CheckChannel(channel)) return;
-    const vd2lib::CoordGrid at = Converted(coord, convert);
-    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (RemoveFromUnique(m_locMaps.Get(at), key, LOC, channel)) UpdateUniqueLocHighlight(key);
-    ReportSquare(LOC, at, channel, false);
+    ChangeStaticHighlight(m_locMaps, LOC, &HighlightManager::UpdateUniqueLocHighlight, typeId, coord, channel, convert,
+                          false, false);
 }
 
 bool HighlightManager::IsLocHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) {
-    if (!CheckChannel(channel)) return false;
-    if (m_rebuildLocs && !m_channels[LOC][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
-    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
-    return HasChannel(m_locMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+    return IsStaticHighlighted(m_locMaps, LOC, m_rebuildLocs, typeId, packedCoord, channel, convert);
 }
 
 void HighlightManager::AddObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
                                        bool skipSave) {
-    if (!CheckChannel(channel)) return;
-    const vd2lib::CoordGrid at = Converted(coord, convert);
-    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (AddToUnique(m_objMaps.Get(at), key, OBJ, channel)) UpdateUniqueObjHighlight(key);
-    ReportSquare(OBJ, at, channel, skipSave);
+    ChangeStaticHighlight(m_objMaps, OBJ, &HighlightManager::UpdateUniqueObjHighlight, typeId, coord, channel, convert,
+                          true, skipSave);
 }
 
 void HighlightManager::RemoveObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
                                           bool convert) {
-    if (!CheckChannel(channel)) return;
-    const vd2lib::CoordGrid at = Converted(coord, convert);
-    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
-    if (RemoveFromUnique(m_objMaps.Get(at), key, OBJ, channel)) UpdateUniqueObjHighlight(key);
-    ReportSquare(OBJ, at, channel, false);
+    ChangeStaticHighlight(m_objMaps, OBJ, &HighlightManager::UpdateUniqueObjHighlight, typeId, coord, channel, convert,
+                          false, false);
 }
 
 bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) {
-    if (!CheckChannel(channel)) return false;
-    if (m_rebuildObjs && !m_channels[OBJ][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
-    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
-    return HasChannel(m_objMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+    return IsStaticHighlighted(m_objMaps, OBJ, m_rebuildObjs, typeId, packedCoord, channel, convert);
 }
 
 // ---- Types and op groups ----
 
+void HighlightManager::AddTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category,
+                                        void (HighlightManager::*collect)(int32_t, HighlightedGroup&), int32_t typeId,
+                                        int32_t channel, bool skipSave) {
+    if (AddToGroup(map, typeId, category, channel, [&](HighlightedGroup& group) { (this->*collect)(typeId, group); }))
+        ReportCategory(category, channel, skipSave);
+}
+void HighlightManager::RemoveTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category, int32_t typeId,
+                                           int32_t channel) {
+    if (RemoveFromGroup(map, typeId, category, channel)) ReportCategory(category, channel, false);
+}
+
 void HighlightManager::AddNPCTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel,
-                   [&](HighlightedGroup& group) { CollectNPCType(typeId, group); }))
-        ReportCategory(NPCTYPE, channel, skipSave);
+    AddTypeHighlight(m_highlightedNPCTypes, NPCTYPE, &HighlightManager::CollectNPCType, typeId, channel, skipSave);
 }
 void HighlightManager::RemoveNPCTypeHighlight(int32_t typeId, int32_t channel) {
-    if (RemoveFromGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel)) ReportCategory(NPCTYPE, channel, false);
+    RemoveTypeHighlight(m_highlightedNPCTypes, NPCTYPE, typeId, channel);
 }
 void HighlightManager::AddLocTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel,
-                   [&](HighlightedGroup& group) { CollectLocType(typeId, group); }))
-        ReportCategory(LOCTYPE, channel, skipSave);
+    AddTypeHighlight(m_highlightedLocTypes, LOCTYPE, &HighlightManager::CollectLocType, typeId, channel, skipSave);
 }
 void HighlightManager::RemoveLocTypeHighlight(int32_t typeId, int32_t channel) {
-    if (RemoveFromGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel)) ReportCategory(LOCTYPE, channel, false);
+    RemoveTypeHighlight(m_highlightedLocTypes, LOCTYPE, typeId, channel);
 }
 void HighlightManager::AddObjTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel,
-                   [&](HighlightedGroup& group) { CollectObjType(typeId, group); }))
-        ReportCategory(OBJTYPE, channel, skipSave);
+    AddTypeHighlight(m_highlightedObjTypes, OBJTYPE, &HighlightManager::CollectObjType, typeId, channel, skipSave);
 }
 void HighlightManager::RemoveObjTypeHighlight(int32_t typeId, int32_t channel) {
-    if (RemoveFromGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel)) ReportCategory(OBJTYPE, channel, false);
+    RemoveTypeHighlight(m_highlightedObjTypes, OBJTYPE, typeId, channel);
 }
 namespace {
 

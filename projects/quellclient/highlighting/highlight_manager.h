@@ -370,6 +370,19 @@ private:
     // kept in one file.
     void ReportSquare(HighlightCategory category, const vd2lib::CoordGrid& at, int32_t channel, bool skipSave);
     void ReportCategory(HighlightCategory category, int32_t channel, bool skipSave);
+    // A location's or object's highlight (a type at a coordinate, kept in
+    // its kind's square maps) added or removed, and whether one is there.
+    void ChangeStaticHighlight(SquareMaps<StaticEntityMap>& maps, HighlightCategory category,
+                               void (HighlightManager::*update)(int64_t), int32_t typeId,
+                               const vd2lib::CoordGrid& coord, int32_t channel, bool convert, bool add, bool skipSave);
+    bool IsStaticHighlighted(const SquareMaps<StaticEntityMap>& maps, HighlightCategory category, bool rebuild,
+                             int32_t typeId, int32_t packedCoord, int32_t channel, bool convert);
+    // A type's highlight (an NPC, location or object type) added, with the
+    // scene's members of the type collected, or removed.
+    void AddTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category,
+                          void (HighlightManager::*collect)(int32_t, HighlightedGroup&), int32_t typeId,
+                          int32_t channel, bool skipSave);
+    void RemoveTypeHighlight(GroupMap<int32_t>& map, HighlightCategory category, int32_t typeId, int32_t channel);
 
     std::array<std::array<HighlightChannelProperties, NUM_CHANNELS>, NUM_CATEGORIES> m_channels {};
     SquareMaps<TileMap> m_tileMaps;

@@ -21,6 +21,7 @@
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "testworld/world_messages/npc_messages.h"
+#include "testworld/world_messages/player_world.h"
 #include "wait_for.h"
 
 namespace tvk::test {
@@ -45,6 +46,19 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
     client.GetLoginAttempt().SetLoginManager(std::move(manager));
     client.GetMainStates().SetMainState(STATE_LOGIN);
     world.Game().Script({reply});
+}
+
+// Starts a login whose first message places the player among the player
+// world's others, and sends the world's player updates (message 31) after it.
+inline void StartPlayerWorldLogin(testworld::World& world, quellmark::Client& client,
+                                  testworld::PlayerWorld& players) {
+    constexpr int32_t kPlayerInfo = 31;
+    std::vector<uint8_t> first = players.LoginPositions();
+    const std::vector<uint8_t> rebuild = RebuildPart();
+    first.insert(first.end(), rebuild.begin(), rebuild.end());
+    StartTestWorldLogin(world, client,
+                        testworld::GameServer::Reply::LoggedIn(quellmark::shared::ServerProt::REBUILD_NORMAL, first));
+    for (const std::vector<uint8_t>& update : players.Updates()) world.Game().SendServerMessage(kPlayerInfo, update);
 }
 
 // The test world's NPC script sent after the login, and the client's

@@ -30,6 +30,24 @@ int At(const std::vector<int>& values, size_t i) {
     return i < values.size() ? values[i] : 0;
 }
 
+// Walks the markup of a string being drawn: characters, and the tags that
+// stand for one, go to character; "img=" tags to image; every other tag
+// changes the drawing state.
+template <class Character, class Image>
+void ScanDrawnText(StringView text, Character&& character, Image&& image) {
+    detail::ScanMarkup(text, false, [&](const MarkupToken& t) {
+        if (t.kind == MarkupToken::CHARACTER)
+            character(t.character);
+        else if (const char16_t bracket = BracketOf(t.tag))
+            character(bracket);
+        else if (StartsWith(t.tag, "img="))
+            image(t.tag);
+        else
+            PixfontGeneric::UpdateState(t.tag);
+        return true;
+    });
+}
+
 }  // namespace
 
 void PixfontGeneric::AdvanceExtraSpace(int& pen) const {
@@ -90,21 +108,12 @@ void PixfontGeneric::DrawStringInner(StringView text, int x, int y, Pix2D& canva
         EndGlyph(code, top, pen, canvas);
         previous = code;
     };
-    detail::ScanMarkup(text, false, [&](const MarkupToken& t) {
-        if (t.kind == MarkupToken::CHARACTER) {
-            character(t.character);
-        } else if (const char16_t bracket = BracketOf(t.tag)) {
-            character(bracket);
-        } else if (StartsWith(t.tag, "img=")) {
-            if (const graphics::Pix8* image = InlineImage(t.tag)) {
-                canvas.PlotSprite(*image, pen, y - image->m_fullHeight);
-                pen += image->m_fullWidth;
-                previous = -1;
-            }
-        } else {
-            UpdateState(t.tag);
+    ScanDrawnText(text, character, [&](StringView tag) {
+        if (const graphics::Pix8* image = InlineImage(tag)) {
+            canvas.PlotSprite(*image, pen, y - image->m_fullHeight);
+            pen += image->m_fullWidth;
+            previous = -1;
         }
-        return true;
     });
 }
 
@@ -143,15 +152,8 @@ void PixfontGeneric::DrawStringUpwardsInner(StringView text, int x, int y, Pix2D
         if (m_underline != -1) canvas.VLine(left + m_baseline + 1, pen, advance, uint32_t(m_underline));
         previous = code;
     };
-    detail::ScanMarkup(text, false, [&](const MarkupToken& t) {
-        if (t.kind == MarkupToken::CHARACTER)
-            character(t.character);
-        else if (const char16_t bracket = BracketOf(t.tag))
-            character(bracket);
-        else
-            UpdateState(t.tag);
-        return true;
-    });
+    // Upwards text has no inline images: their tags are taken as any other.
+    ScanDrawnText(text, character, [](StringView tag) { UpdateState(tag); });
 }
 
 void PixfontGeneric::DrawStringInnerCustomOffsetsAndColours(StringView text, int x, int y,
@@ -191,22 +193,13 @@ void PixfontGeneric::DrawStringInnerCustomOffsetsAndColours(StringView text, int
         EndGlyph(code, top, pen, canvas);
         previous = code;
     };
-    detail::ScanMarkup(text, false, [&](const MarkupToken& t) {
-        if (t.kind == MarkupToken::CHARACTER) {
-            character(t.character);
-        } else if (const char16_t bracket = BracketOf(t.tag)) {
-            character(bracket);
-        } else if (StartsWith(t.tag, "img=")) {
-            const size_t i = index++;
-            if (const graphics::Pix8* image = InlineImage(t.tag)) {
-                canvas.PlotSprite(*image, pen + At(offsetsX, i), y - image->m_fullHeight + At(offsetsY, i));
-                pen += image->m_fullWidth;
-                previous = -1;
-            }
-        } else {
-            UpdateState(t.tag);
+    ScanDrawnText(text, character, [&](StringView tag) {
+        const size_t i = index++;
+        if (const graphics::Pix8* image = InlineImage(tag)) {
+            canvas.PlotSprite(*image, pen + At(offsetsX, i), y - image->m_fullHeight + At(offsetsY, i));
+            pen += image->m_fullWidth;
+            previous = -1;
         }
-        return true;
     });
 }
 

@@ -61,30 +61,37 @@ void PixfontGeneric::ResetState(int colour, int shadow) {
 }
 
 void PixfontGeneric::UpdateState(StringView tag) {
-    if (StartsWith(tag, "col="))
-        ParseHexTag(tag, 4, m_currentCol);
-    else if (Equals(tag, "/col"))
-        m_currentCol = m_defaultCol;
-    else if (StartsWith(tag, "str="))
-        ParseHexTag(tag, 4, m_strikeout);
-    else if (Equals(tag, "str"))
-        m_strikeout = 0x800000;
-    else if (Equals(tag, "/str"))
-        m_strikeout = -1;
-    else if (StartsWith(tag, "u="))
-        ParseHexTag(tag, 2, m_underline);
-    else if (Equals(tag, "u"))
-        m_underline = 0;
-    else if (Equals(tag, "/u"))
-        m_underline = -1;
-    else if (StartsWith(tag, "shad="))
-        ParseHexTag(tag, 5, m_currentShadow);
-    else if (Equals(tag, "shad"))
-        m_currentShadow = 0;
-    else if (Equals(tag, "/shad"))
-        m_currentShadow = m_defaultShadow;
-    else if (Equals(tag, "br"))
-        ResetState(m_defaultCol, m_defaultShadow);
+    // Each style tag: "name=rrggbb" sets the style's colour, the bare name
+    // (where there is one) a colour of its own, "/name" ends the style.
+    struct Style {
+        const char* name;
+        int32_t& value;
+        bool hasBare;
+        int32_t bare;
+        int32_t ended;
+    };
+    const Style styles[] = {
+        {"col", m_currentCol, false, 0, m_defaultCol},
+        {"str", m_strikeout, true, 0x800000, -1},
+        {"u", m_underline, true, 0, -1},
+        {"shad", m_currentShadow, true, 0, m_defaultShadow},
+    };
+    for (const Style& style : styles) {
+        const size_t n = StringView(style.name).size();
+        if (tag.size() > n && tag[n] == '=' && StartsWith(tag, style.name)) {
+            ParseHexTag(tag, n + 1, style.value);
+            return;
+        }
+        if (style.hasBare && Equals(tag, style.name)) {
+            style.value = style.bare;
+            return;
+        }
+        if (tag.size() == n + 1 && tag[0] == '/' && Equals(StringView(tag.data() + 1, n), style.name)) {
+            style.value = style.ended;
+            return;
+        }
+    }
+    if (Equals(tag, "br")) ResetState(m_defaultCol, m_defaultShadow);
 }
 
 bool PixfontGeneric::SupportedTag(StringView tag) {

@@ -1,5 +1,6 @@
 #include "affine_transform3.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -19,20 +20,21 @@ void Mul3(const float a[9], const float b[9], float out[9]) {
             out[r * 3 + c] = a[r * 3] * b[c] + a[r * 3 + 1] * b[3 + c] + a[r * 3 + 2] * b[6 + c];
 }
 
-void AxisAngle(float x, float y, float z, float angle, float out[9]) {
+// A 3x3 linear part, row after row.
+using Linear = std::array<float, 9>;
+
+Linear AxisAngle(float x, float y, float z, float angle) {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float k = 1.0f - c;
-    const float l[9] = {x * x * k + c,     x * y * k + z * s, x * z * k - y * s, x * y * k - z * s, y * y * k + c,
-                        y * z * k + x * s, x * z * k + y * s, y * z * k - x * s, z * z * k + c};
-    for (int i = 0; i < 9; ++i) out[i] = l[i];
+    return {x * x * k + c,     x * y * k + z * s, x * z * k - y * s, x * y * k - z * s, y * y * k + c,
+            y * z * k + x * s, x * z * k + y * s, y * z * k - x * s, z * z * k + c};
 }
 
-void UnitQuaternion(float x, float y, float z, float w, float out[9]) {
-    const float l[9] = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z),        2.0f * (x * z - w * y),
-                        2.0f * (x * y - w * z),        1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x),
-                        2.0f * (x * z + w * y),        2.0f * (y * z - w * x),        1.0f - 2.0f * (x * x + y * y)};
-    for (int i = 0; i < 9; ++i) out[i] = l[i];
+Linear UnitQuaternion(float x, float y, float z, float w) {
+    return {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z),        2.0f * (x * z - w * y),
+            2.0f * (x * y - w * z),        1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x),
+            2.0f * (x * z + w * y),        2.0f * (y * z - w * x),        1.0f - 2.0f * (x * x + y * y)};
 }
 
 }  // namespace
@@ -105,24 +107,19 @@ void AffineTransform3::SetZRotation(float a) {
 }
 
 void AffineTransform3::SetRotation(float ax, float ay, float az, float angle) {
-    float l[9];
-    AxisAngle(ax, ay, az, angle, l);
-    SetLinear(l);
+    SetLinear(AxisAngle(ax, ay, az, angle).data());
 }
 
 void AffineTransform3::SetQuaternion(float x, float y, float z, float w) {
-    float l[9];
-    UnitQuaternion(x, y, z, w, l);
-    SetLinear(l);
+    SetLinear(UnitQuaternion(x, y, z, w).data());
 }
 
 void AffineTransform3::FromQuaternion(const Quat& q) {
-    float l[9];
-    UnitQuaternion(q.x, q.y, q.z, q.w, l);
+    Linear l = UnitQuaternion(q.x, q.y, q.z, q.w);
     l[0] = q.w * q.w + q.x * q.x - q.y * q.y - q.z * q.z;
     l[4] = q.w * q.w + q.y * q.y - q.x * q.x - q.z * q.z;
     l[8] = q.w * q.w + q.z * q.z - q.x * q.x - q.y * q.y;
-    SetLinear(l);
+    SetLinear(l.data());
 }
 
 void AffineTransform3::SetCoordinateFrame(float m00, float m01, float m02, float m10, float m11, float m12, float m20,
@@ -195,27 +192,19 @@ void AffineTransform3::Multiply(const AffineTransform3& a, const AffineTransform
 }
 
 void AffineTransform3::AppendRotation(float ax, float ay, float az, float angle) {
-    float l[9];
-    AxisAngle(ax, ay, az, angle, l);
-    AppendLinear(l);
+    AppendLinear(AxisAngle(ax, ay, az, angle).data());
 }
 
 void AffineTransform3::AppendQuaternion(float x, float y, float z, float w) {
-    float l[9];
-    UnitQuaternion(x, y, z, w, l);
-    AppendLinear(l);
+    AppendLinear(UnitQuaternion(x, y, z, w).data());
 }
 
 void AffineTransform3::PrependRotation(float ax, float ay, float az, float angle) {
-    float l[9];
-    AxisAngle(ax, ay, az, angle, l);
-    PrependLinear(l);
+    PrependLinear(AxisAngle(ax, ay, az, angle).data());
 }
 
 void AffineTransform3::PrependQuaternion(float x, float y, float z, float w) {
-    float l[9];
-    UnitQuaternion(x, y, z, w, l);
-    PrependLinear(l);
+    PrependLinear(UnitQuaternion(x, y, z, w).data());
 }
 
 void AffineTransform3::AppendXRotation(float a) {

@@ -4,6 +4,7 @@
 
 #include "logger/logger.h"
 #include "quellmark/torvik3/midi2/song_sections.h"
+#include "quellmark/torvik3/midi2/var_len.h"
 
 namespace tvk::quellmark::midi2 {
 
@@ -19,15 +20,7 @@ struct Cursor {
     size_t m_limit;
     size_t m_pos = 0;
     int Byte() { return m_pos < m_limit ? m_data[m_pos++] : (m_pos++, 0); }
-    uint32_t VarLen() {
-        uint32_t v = 0;
-        for (int i = 0; i < 5; ++i) {
-            const int b = Byte();
-            v = (v << 7) | uint32_t(b & 0x7F);
-            if ((b & 0x80) == 0) break;
-        }
-        return v;
-    }
+    uint32_t VarLen() { return ReadVarLen([this] { return Byte(); }); }
 };
 
 class Writer {
@@ -279,18 +272,20 @@ shared_ptr<MidiFile> AsMidi(torvik3::CaskStatus status, const torvik3::CaskPacke
     const unsigned char* p = packet->GetDataPtr();
     return tvk::make_shared<MidiFile>(std::vector<uint8_t>(p + packet->GetPos(), p + packet->GetSize()));
 }
-}  // namespace
 
-shared_ptr<MidiFile> MidiFile::Load(torvik3::Cask& archive, int id) {
+// A copy of the song the keys name, when the archive has it.
+template <class... Keys>
+shared_ptr<MidiFile> Fetch(torvik3::Cask& archive, Keys... keys) {
     torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, id);
+    const torvik3::CaskStatus status = archive.GetFile(packet, keys...);
     return AsMidi(status, packet);
 }
+}  // namespace
+
+shared_ptr<MidiFile> MidiFile::Load(torvik3::Cask& archive, int id) { return Fetch(archive, id); }
 
 shared_ptr<MidiFile> MidiFile::Load(torvik3::Cask& archive, const char* group, const char* file) {
-    torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, group, file);
-    return AsMidi(status, packet);
+    return Fetch(archive, group, file);
 }
 
 }  // namespace tvk::quellmark::midi2

@@ -1,5 +1,7 @@
 #include "quellmark/torvik3/midi2/midi_parser.h"
 
+#include "quellmark/torvik3/midi2/var_len.h"
+
 namespace tvk::quellmark::midi2 {
 
 namespace {
@@ -99,13 +101,7 @@ int MidiParser::Byte() {
 }
 
 uint32_t MidiParser::VarLen() {
-    uint32_t v = 0;
-    for (int i = 0; i < 5; ++i) {
-        const int b = Byte();
-        v = (v << 7) | uint32_t(b & 0x7F);
-        if ((b & 0x80) == 0) break;
-    }
-    return v;
+    return ReadVarLen([this] { return Byte(); });
 }
 
 // A malformed track ends here; the player sees an end of track.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logger/logger.h"
+#include "quellmark/torvik3/midi2/var_len.h"
 
 namespace tvk::quellmark::midi2 {
 
@@ -23,15 +24,7 @@ struct Reader {
         return m_data[m_pos++];
     }
     int S1() { return int(int8_t(U1())); }
-    uint32_t VarLen() {
-        uint32_t v = 0;
-        for (int i = 0; i < 5; ++i) {
-            const int b = U1();
-            v = (v << 7) | uint32_t(b & 0x7F);
-            if ((b & 0x80) == 0) break;
-        }
-        return v;
-    }
+    uint32_t VarLen() { return ReadVarLen([this] { return U1(); }); }
     // A 0-terminated list of run lengths.
     std::vector<int> Runs() {
         std::vector<int> runs;

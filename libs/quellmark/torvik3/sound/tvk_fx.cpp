@@ -24,30 +24,26 @@ shared_ptr<TvkFX> FromFetch(torvik3::CaskStatus status, const torvik3::CaskPacke
     return fx;
 }
 
-}  // namespace
-
-shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, int group, int file, bool* refused) {
+// The file the keys name, decoded when the archive has it.
+template <class... Keys>
+shared_ptr<TvkFX> Fetch(torvik3::Cask& archive, bool* refused, Keys... keys) {
     torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, group, file);
+    const torvik3::CaskStatus status = archive.GetFile(packet, keys...);
     return FromFetch(status, packet, refused);
 }
 
-shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, int id) {
-    torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, id);
-    return FromFetch(status, packet);
+}  // namespace
+
+shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, int group, int file, bool* refused) {
+    return Fetch(archive, refused, group, file);
 }
 
-shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, const char* name) {
-    torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, name);
-    return FromFetch(status, packet);
-}
+shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, int id) { return Fetch(archive, nullptr, id); }
+
+shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, const char* name) { return Fetch(archive, nullptr, name); }
 
 shared_ptr<TvkFX> TvkFX::Load(torvik3::Cask& archive, const char* group, const char* file) {
-    torvik3::CaskPacketPtr packet;
-    const torvik3::CaskStatus status = archive.GetFile(packet, group, file);
-    return FromFetch(status, packet);
+    return Fetch(archive, nullptr, group, file);
 }
 
 bool TvkFX::Decode(GamePacket& p) {

@@ -66,4 +66,23 @@ shared_ptr<T> ListRecordMadeBy(RecordCache<T>& cache, torvik3::Cask* config, int
     return record;
 }
 
+// The static side of a cached classic config type: the config archive it
+// reads, its record cache and the lookup through both. Derived names
+// CONFIG_GROUP and decodes one opcode with Decode(packet, opcode), which
+// hides the whole-record Decode here: it brings that back with a using
+// declaration. A type that reads more archives or keeps more caches declares
+// its own Init or ResetCache, calling these.
+template <class Derived>
+class CachedConfigType {
+public:
+    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
+    static shared_ptr<Derived> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, Derived::CONFIG_GROUP, id); }
+    static void ResetCache() { m_recentUse.Reset(); }
+
+    void Decode(GamePacket& packet) { DecodeOpcodes(static_cast<Derived&>(*this), packet); }
+
+    inline static torvik3::Cask* m_pConfigClient = nullptr;
+    inline static RecordCache<Derived> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
+};
+
 }  // namespace tvk::quellmark::configdecoder

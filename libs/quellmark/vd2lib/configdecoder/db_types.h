@@ -22,13 +22,9 @@ namespace tvk::quellmark::configdecoder {
 using ColumnTypes = Array<const ScriptVarType*>;
 using ColumnValues = Array<game::VarValue>;
 
-class DBTableType {
+class DBTableType : public CachedConfigType<DBTableType> {
 public:
     static constexpr int CONFIG_GROUP = 39;
-
-    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
-    static shared_ptr<DBTableType> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
-    static void ResetCache() { m_recentUse.Reset(); }
 
     void Decode(GamePacket& packet);
     // False when the record is to be rejected.
@@ -41,18 +37,11 @@ public:
 
     Array<ColumnTypes> m_columnTypes;
     Array<ColumnValues> m_columnDefaultValues;  // empty until a column with defaults is read
-
-    inline static torvik3::Cask* m_pConfigClient = nullptr;
-    inline static RecordCache<DBTableType> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
 };
 
-class DBRowType {
+class DBRowType : public CachedConfigType<DBRowType> {
 public:
     static constexpr int CONFIG_GROUP = 38;
-
-    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
-    static shared_ptr<DBRowType> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
-    static void ResetCache() { m_recentUse.Reset(); }
 
     void Decode(GamePacket& packet);
     bool Decode(GamePacket& packet, int opcode);
@@ -66,9 +55,6 @@ public:
     Array<ColumnValues> m_columnValues;
     Array<ColumnTypes> m_columnTypes;
     int32_t m_tableId = -1;  // no table named
-
-    inline static torvik3::Cask* m_pConfigClient = nullptr;
-    inline static RecordCache<DBRowType> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
 };
 
 }  // namespace tvk::quellmark::configdecoder

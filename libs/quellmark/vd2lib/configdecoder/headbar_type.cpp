@@ -4,9 +4,7 @@
 
 namespace tvk::quellmark::configdecoder {
 
-torvik3::Cask* HeadbarType::m_pConfigClient = nullptr;
 torvik3::Cask* HeadbarType::m_pSprites = nullptr;
-RecordCache<HeadbarType> HeadbarType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 LRUHashCache<graphics::Pix32, HeadbarType::SPRITE_CACHE_SIZE> HeadbarType::m_spriteCache(SPRITE_CACHE_SIZE,
                                                                                          "LRUHashCache");
 
@@ -27,10 +25,6 @@ shared_ptr<HeadbarType> HeadbarType::List(long long id) {
 void HeadbarType::ResetCache() {
     m_recentUse.Reset();
     m_spriteCache.Reset();
-}
-
-void HeadbarType::Decode(GamePacket& packet) {
-    DecodeOpcodes(*this, packet);
 }
 
 void HeadbarType::Decode(GamePacket& packet, int opcode) {

@@ -15,7 +15,7 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class HeadbarType {
+class HeadbarType : public CachedConfigType<HeadbarType> {
 public:
     static constexpr int CONFIG_GROUP = 33;
     static constexpr uint32_t SPRITE_CACHE_SIZE = 64;
@@ -28,7 +28,7 @@ public:
     // Empties the record and sprite caches.
     static void ResetCache();
 
-    void Decode(GamePacket& packet);
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
     void PostDecode() {}
 
@@ -50,9 +50,7 @@ public:
     int32_t m_width = 30;
     int32_t m_spriteInset = 0;
 
-    static torvik3::Cask* m_pConfigClient;
     static torvik3::Cask* m_pSprites;
-    static RecordCache<HeadbarType> m_recentUse;
     static LRUHashCache<graphics::Pix32, SPRITE_CACHE_SIZE> m_spriteCache;
 
 private:

@@ -10,10 +10,8 @@
 
 namespace tvk::quellmark::configdecoder {
 
-torvik3::Cask* HitmarkType::m_pConfigClient = nullptr;
 torvik3::Cask* HitmarkType::m_pSprites = nullptr;
 torvik3::Cask* HitmarkType::m_pFontMetrics = nullptr;
-RecordCache<HitmarkType> HitmarkType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 LRUHashCache<graphics::Pix32, HitmarkType::SPRITE_CACHE_SIZE> HitmarkType::m_spriteCache(SPRITE_CACHE_SIZE,
                                                                                          "LRUHashCache");
 LRUHashCache<jstring::PixfontGeneric, HitmarkType::FONT_CACHE_SIZE> HitmarkType::m_fontCache(FONT_CACHE_SIZE,
@@ -25,18 +23,10 @@ void HitmarkType::Init(torvik3::Cask* config, torvik3::Cask* sprites, torvik3::C
     m_pFontMetrics = fontMetrics;
 }
 
-shared_ptr<HitmarkType> HitmarkType::List(int id) {
-    return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
-}
-
 void HitmarkType::ResetCache() {
     m_recentUse.Reset();
     m_spriteCache.Reset();
     m_fontCache.Reset();
-}
-
-void HitmarkType::Decode(GamePacket& packet) {
-    DecodeOpcodes(*this, packet);
 }
 
 namespace {

@@ -20,7 +20,7 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class HitmarkType {
+class HitmarkType : public CachedConfigType<HitmarkType> {
 public:
     static constexpr int CONFIG_GROUP = 32;
     static constexpr uint32_t SPRITE_CACHE_SIZE = 64;
@@ -33,12 +33,10 @@ public:
 
     // The archives stay owned by the caller.
     static void Init(torvik3::Cask* config, torvik3::Cask* sprites, torvik3::Cask* fontMetrics);
-    // Never empty: a missing file gives a record of defaults, cached like any.
-    static shared_ptr<HitmarkType> List(int id);
     // Empties the record, sprite and font caches.
     static void ResetCache();
 
-    void Decode(GamePacket& packet);
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
 
     // The variant the multi-hitmark's varbit (else varp) selects; a value
@@ -73,10 +71,8 @@ public:
     int32_t m_multiVarbit = -1;
     int32_t m_multiVarp = -1;
 
-    static torvik3::Cask* m_pConfigClient;
     static torvik3::Cask* m_pSprites;
     static torvik3::Cask* m_pFontMetrics;
-    static RecordCache<HitmarkType> m_recentUse;
     static LRUHashCache<graphics::Pix32, SPRITE_CACHE_SIZE> m_spriteCache;
     static LRUHashCache<jstring::PixfontGeneric, FONT_CACHE_SIZE> m_fontCache;
 

@@ -7,25 +7,13 @@
 
 namespace tvk::quellmark::configdecoder {
 
-torvik3::Cask* IdkType::m_pConfigClient = nullptr;
 torvik3::Cask* IdkType::m_pModels = nullptr;
 int32_t IdkType::m_numDefinitions = 0;
-RecordCache<IdkType> IdkType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 
 void IdkType::Init(torvik3::Cask* config, torvik3::Cask* models) {
     m_pConfigClient = config;
     m_pModels = models;
     m_numDefinitions = config ? config->GetFileIdLimit(CONFIG_GROUP) : -1;
-}
-
-shared_ptr<IdkType> IdkType::List(int id) {
-    return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
-}
-
-void IdkType::ResetCache() { m_recentUse.Reset(); }
-
-void IdkType::Decode(GamePacket& packet) {
-    DecodeOpcodes(*this, packet);
 }
 
 void IdkType::Decode(GamePacket& packet, int opcode) {

@@ -15,19 +15,15 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class IdkType {
+class IdkType : public CachedConfigType<IdkType> {
 public:
     static constexpr int CONFIG_GROUP = 3;
     static constexpr int HEAD_SLOTS = 5;
 
     // The archives stay owned by the caller; config must be fully downloaded.
     static void Init(torvik3::Cask* config, torvik3::Cask* models);
-    // Never empty: a missing file gives a kit of defaults, cached like any.
-    static shared_ptr<IdkType> List(int id);
-    static void ResetCache();
 
-    // Reads opcodes up to 0 or the end of the bytes, whichever comes first.
-    void Decode(GamePacket& packet);
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
 
     // Whether every body (head) model is in the model archive; queues the
@@ -48,10 +44,8 @@ public:
     std::array<int32_t, HEAD_SLOTS> m_heads = {-1, -1, -1, -1, -1};
     bool m_disable = false;
 
-    static torvik3::Cask* m_pConfigClient;
     static torvik3::Cask* m_pModels;
     static int32_t m_numDefinitions;
-    static RecordCache<IdkType> m_recentUse;
 
 private:
     void ApplySwaps(dash3d::ModelUnlit& model) const;

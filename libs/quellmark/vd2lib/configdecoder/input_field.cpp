@@ -149,11 +149,7 @@ bool InputField::SetInputFilter(InputFieldFilter filter) {
     const std::string text = GetText();
     const std::string kept = Filtered(text);
     if (kept.size() == text.size()) return false;
-    m_contents.Set(kept.data(), kept.size());
-    SetScroll(m_scrollX, m_scrollY);
-    SetSelection(m_selectionStart, m_caret);
-    CropToLimits();
-    TextChanged();
+    ReplaceContents(kept);
     return true;
 }
 
@@ -210,14 +206,17 @@ int InputField::GetKeyboardType() const {
 
 bool InputField::SetText(const std::string& text) {
     if (text == GetText()) return false;
-    const std::string kept = Filtered(text);
-    m_contents.Set(kept.data(), kept.size());
+    ReplaceContents(Filtered(text));
+    return true;
+}
+
+void InputField::ReplaceContents(const std::string& text) {
+    m_contents.Set(text.data(), text.size());
     SetScroll(m_scrollX, m_scrollY);
     // A caret past the new end would point outside the text.
     SetSelection(m_selectionStart, m_caret);
     CropToLimits();
     TextChanged();
-    return true;
 }
 
 bool InputField::TypeCharacter(uint32_t codePoint) {

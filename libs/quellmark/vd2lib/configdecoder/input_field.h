@@ -133,6 +133,9 @@ private:
     };
     bool Accepts(uint32_t c) const;
     std::string Filtered(const std::string& text) const;
+    // Takes text (already filtered) as the contents; the scroll, a caret
+    // past the new end and the limits follow, and the change is reported.
+    void ReplaceContents(const std::string& text);
     Span WordAt(size_t index) const;
     Span LineAt(size_t index) const;
     Span SpanAt(size_t index, bool lines) const;

@@ -10,21 +10,14 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class InvType {
+class InvType : public CachedConfigType<InvType> {
 public:
     static constexpr int CONFIG_GROUP = 5;
 
-    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
-    static shared_ptr<InvType> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
-    static void ResetCache() { m_recentUse.Reset(); }
-
-    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
 
     int32_t m_size = 0;
-
-    inline static torvik3::Cask* m_pConfigClient = nullptr;
-    inline static RecordCache<InvType> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
 };
 
 }  // namespace tvk::quellmark::configdecoder

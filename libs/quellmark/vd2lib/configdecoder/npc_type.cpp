@@ -12,9 +12,7 @@
 
 namespace tvk::quellmark::configdecoder {
 
-torvik3::Cask* NpcType::m_pConfigClient = nullptr;
 torvik3::Cask* NpcType::m_pModels = nullptr;
-RecordCache<NpcType> NpcType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 LRUHashCache<dash3d::ModelLit, 64> NpcType::m_modelCache(64, "LRUHashCache");
 
 void NpcType::Init(torvik3::Cask* config, torvik3::Cask* models) {
@@ -22,14 +20,10 @@ void NpcType::Init(torvik3::Cask* config, torvik3::Cask* models) {
     m_pModels = models;
 }
 
-shared_ptr<NpcType> NpcType::List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
-
 void NpcType::ResetCache() {
     m_recentUse.Reset();
     m_modelCache.Reset();
 }
-
-void NpcType::Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
 
 void NpcType::Decode(GamePacket& packet, int opcode) {
     // A value cut off by the end of the bytes leaves its field as it was.

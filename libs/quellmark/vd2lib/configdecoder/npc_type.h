@@ -24,7 +24,7 @@ namespace tvk::quellmark::configdecoder {
 
 class SeqType;
 
-class NpcType : public ParamGetters<NpcType>, public enable_shared_from_this<NpcType> {
+class NpcType : public CachedConfigType<NpcType>, public ParamGetters<NpcType>, public enable_shared_from_this<NpcType> {
 public:
     static constexpr int CONFIG_GROUP = 9;
     static constexpr bool LIST_STORES_ID = true;
@@ -32,12 +32,10 @@ public:
     static constexpr int HEAD_ICON_SLOTS = 8;
 
     static void Init(torvik3::Cask* config, torvik3::Cask* models);
-    // Never empty: a missing file gives a record of defaults with the id.
-    static shared_ptr<NpcType> List(int id);
     // Empties the record and the lit-model caches.
     static void ResetCache();
 
-    void Decode(GamePacket& packet);
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
     void PostDecode() {}
 
@@ -113,9 +111,7 @@ public:
     fixed_vector<int32_t, HEAD_ICON_SLOTS> m_headIconGraphics;
     fixed_vector<int32_t, HEAD_ICON_SLOTS> m_headIconIndices;
 
-    static torvik3::Cask* m_pConfigClient;
     static torvik3::Cask* m_pModels;
-    static RecordCache<NpcType> m_recentUse;
     static LRUHashCache<dash3d::ModelLit, 64> m_modelCache;
 
 private:

@@ -9,20 +9,13 @@
 namespace tvk::quellmark::configdecoder {
 
 template <class Derived>
-class ShellConfigType {
+class ShellConfigType : public CachedConfigType<Derived> {
 public:
-    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
-    static shared_ptr<Derived> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, Derived::CONFIG_GROUP, id); }
-    static void ResetCache() { m_recentUse.Reset(); }
-
-    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
+    using CachedConfigType<Derived>::Decode;
     void Decode(GamePacket&, int opcode) {
         LOG_DEBUG("Error unrecognised .%s config code: %i", Derived::EXTENSION, opcode);
     }
     void PostDecode() {}
-
-    inline static torvik3::Cask* m_pConfigClient = nullptr;
-    inline static RecordCache<Derived> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
 };
 
 class AreaType : public ShellConfigType<AreaType> {

@@ -7,9 +7,7 @@
 
 namespace tvk::quellmark::configdecoder {
 
-torvik3::Cask* SpotType::m_pConfigClient = nullptr;
 torvik3::Cask* SpotType::m_pModels = nullptr;
-RecordCache<SpotType> SpotType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 LRUHashCache<dash3d::ModelLit, SpotType::MODEL_CACHE_SIZE> SpotType::m_modelCache(MODEL_CACHE_SIZE, "LRUHashCache");
 
 void SpotType::Init(torvik3::Cask* config, torvik3::Cask* models) {
@@ -17,14 +15,10 @@ void SpotType::Init(torvik3::Cask* config, torvik3::Cask* models) {
     m_pModels = models;
 }
 
-shared_ptr<SpotType> SpotType::List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
-
 void SpotType::ResetCache() {
     m_recentUse.Reset();
     m_modelCache.Reset();
 }
-
-void SpotType::Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
 
 void SpotType::Decode(GamePacket& packet, int opcode) {
     switch (opcode) {

@@ -14,17 +14,16 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class SpotType {
+class SpotType : public CachedConfigType<SpotType> {
 public:
     static constexpr int CONFIG_GROUP = 13;
     static constexpr bool LIST_STORES_ID = true;
     static constexpr uint32_t MODEL_CACHE_SIZE = 30;
 
     static void Init(torvik3::Cask* config, torvik3::Cask* models);
-    static shared_ptr<SpotType> List(int id);
     static void ResetCache();
 
-    void Decode(GamePacket& packet);
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
 
     // The recoloured, retextured and lit model, cached per renderer path;
@@ -47,9 +46,7 @@ public:
     int32_t m_ambient = 0;
     int32_t m_contrast = 0;
 
-    static torvik3::Cask* m_pConfigClient;
     static torvik3::Cask* m_pModels;
-    static RecordCache<SpotType> m_recentUse;
     static LRUHashCache<dash3d::ModelLit, MODEL_CACHE_SIZE> m_modelCache;
 };
 

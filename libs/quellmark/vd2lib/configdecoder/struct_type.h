@@ -13,25 +13,17 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class StructType : public ParamGetters<StructType> {
+class StructType : public CachedConfigType<StructType>, public ParamGetters<StructType> {
 public:
     static constexpr int CONFIG_GROUP = 34;
     static constexpr bool LIST_STORES_ID = true;
 
-    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
-    static shared_ptr<StructType> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
-    static void ResetCache() { m_recentUse.Reset(); }
-
-    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
     void PostDecode() {}
 
-
     int32_t m_id = 0;
     ParamTypeHelper::ParamMap m_params;
-
-    inline static torvik3::Cask* m_pConfigClient = nullptr;
-    inline static RecordCache<StructType> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
 };
 
 }  // namespace tvk::quellmark::configdecoder

@@ -4,8 +4,6 @@
 
 namespace tvk::quellmark::configdecoder {
 
-torvik3::Cask* VarBitType::m_pConfigClient = nullptr;
-RecordCache<VarBitType> VarBitType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 uint32_t VarBitType::m_maskLookUp[32];
 
 namespace {
@@ -41,18 +39,6 @@ int32_t VarBitType::SetVarbitValue(int32_t varValue, int32_t newValue, bool* ok)
     const uint32_t shifted = mask << m_lowBit;
     return static_cast<int32_t>((static_cast<uint32_t>(varValue) & ~shifted) |
                                 ((static_cast<uint32_t>(newValue) << m_lowBit) & shifted));
-}
-
-void VarBitType::Init(torvik3::Cask* config) { m_pConfigClient = config; }
-
-shared_ptr<VarBitType> VarBitType::List(int id) {
-    return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
-}
-
-void VarBitType::ResetCache() { m_recentUse.Reset(); }
-
-void VarBitType::Decode(GamePacket& packet) {
-    DecodeOpcodes(*this, packet);
 }
 
 void VarBitType::Decode(GamePacket& packet, int opcode) {

@@ -11,15 +11,11 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class VarBitType {
+class VarBitType : public CachedConfigType<VarBitType> {
 public:
     static constexpr int CONFIG_GROUP = 14;
 
-    static void Init(torvik3::Cask* config);
-    static shared_ptr<VarBitType> List(int id);
-    static void ResetCache();
-
-    void Decode(GamePacket& packet);
+    using CachedConfigType::Decode;
     void Decode(GamePacket& packet, int opcode);
 
     // Whether the range is one the 32-bit masks can describe: the stored
@@ -40,9 +36,6 @@ public:
     int32_t m_baseVar = 0;
     int32_t m_lowBit = 0;
     int32_t m_highBit = 0;
-
-    static torvik3::Cask* m_pConfigClient;
-    static RecordCache<VarBitType> m_recentUse;
 };
 
 }  // namespace tvk::quellmark::configdecoder

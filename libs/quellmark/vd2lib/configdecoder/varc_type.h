@@ -7,6 +7,7 @@
 // the whole run.
 #include <cstdint>
 
+#include "logger/logger.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
 #include "quellmark/vd2lib/configdecoder/classic_config_list.h"
@@ -31,40 +32,41 @@ const shared_ptr<T>& ListClientVarRecord(RecordCache<T>& cache, torvik3::Cask* c
     return cache.Put(record, 1, key);
 }
 
-class VarcType {
+// The two kinds differ only in their group, extension and cache name.
+template <class Derived>
+class ClientVarType {
 public:
-    static constexpr int CONFIG_GROUP = 19;
-
     static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
-    static const shared_ptr<VarcType>& List(int id) {
-        return ListClientVarRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
+    static const shared_ptr<Derived>& List(int id) {
+        return ListClientVarRecord(m_recentUse, m_pConfigClient, Derived::CONFIG_GROUP, id);
     }
 
-    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
-    void Decode(GamePacket& packet, int opcode);
+    void Decode(GamePacket& packet) { DecodeOpcodes(static_cast<Derived&>(*this), packet); }
+    void Decode(GamePacket&, int opcode) {
+        if (opcode == 2)
+            m_perm = true;
+        else
+            LOG_DEBUG("Error unrecognised .%s config code: %d", Derived::EXTENSION, opcode);
+    }
 
     bool m_perm = false;
 
     inline static torvik3::Cask* m_pConfigClient = nullptr;
-    inline static RecordCache<VarcType> m_recentUse{RECORD_CACHE_SIZE, "Varc"};
+    inline static RecordCache<Derived> m_recentUse{RECORD_CACHE_SIZE, Derived::CACHE_NAME};
 };
 
-class VeccType {
+class VarcType : public ClientVarType<VarcType> {
+public:
+    static constexpr int CONFIG_GROUP = 19;
+    static constexpr const char* EXTENSION = "varc";
+    static constexpr const char* CACHE_NAME = "Varc";
+};
+
+class VeccType : public ClientVarType<VeccType> {
 public:
     static constexpr int CONFIG_GROUP = 37;
-
-    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
-    static const shared_ptr<VeccType>& List(int id) {
-        return ListClientVarRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
-    }
-
-    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
-    void Decode(GamePacket& packet, int opcode);
-
-    bool m_perm = false;
-
-    inline static torvik3::Cask* m_pConfigClient = nullptr;
-    inline static RecordCache<VeccType> m_recentUse{RECORD_CACHE_SIZE, "Vecc"};
+    static constexpr const char* EXTENSION = "vecc";
+    static constexpr const char* CACHE_NAME = "Vecc";
 };
 
 }  // namespace tvk::quellmark::configdecoder

@@ -17,26 +17,17 @@ bool Refuse(ErrorCapture& error, const char* message) {
 }  // namespace
 
 bool MapSquareData::DeserialiseCompositeMetaData(PacketView& packet, ErrorCapture& error) {
-    if (packet.g1() != KIND)
-        return Refuse(error, "MapSquareData.unpack - composite map entry is not for a map square!");
-    m_baseLevel = packet.g1();
-    const int32_t levels = packet.g1();
-    m_sourceX = packet.g2();
-    m_sourceZ = packet.g2();
+    const char* wrongKind = "MapSquareData.unpack - composite map entry is not for a map square!";
+    if (!UnpackCompositeHead(packet, error, KIND, wrongKind)) return false;
     m_targetX = packet.g2();
     m_targetZ = packet.g2();
     m_geographyGroup = packet.gSmart2or4s();
     m_geographyFile = packet.gSmart2or4s();
-    SetLevelCount(levels);
     return packet.Ok();
 }
 
 bool MapSquareData::SerialiseCompositeMetaData(Packet& packet) const {
-    packet.p1(KIND);
-    packet.p1(m_baseLevel);
-    packet.p1(m_levelCount);
-    packet.p2(m_sourceX);
-    packet.p2(m_sourceZ);
+    PackCompositeHead(packet, KIND);
     packet.p2(m_targetX);
     packet.p2(m_targetZ);
     pSmartInt2(packet, m_geographyGroup);
@@ -51,40 +42,17 @@ bool MapSquareData::DeserialiseAreaGeography(PacketView& packet, ErrorCapture& e
     const int32_t targetZ = packet.g1();
     if (targetX != m_targetX || targetZ != m_targetZ)
         return Refuse(error, "MapSquareData.unpack - area entry is not for the same target as the composite map entry!");
-    int32_t skipped = 0;
-    for (int32_t x = 0; x < SIZE && packet.Ok(); ++x)
-        for (int32_t z = 0; z < SIZE && packet.Ok(); ++z)
-            if (!UnpackColumn(x, z, packet)) ++skipped;
-    if (skipped > 0) LOG_WARN("MapSquareData.unpack - skipped invalid entries in %d columns", skipped);
-    if (!packet.Ok()) {
-        error.Raise("MapSquareData.unpack - %s", packet.ErrorText());
-        return false;
-    }
-    return true;
+    return UnpackColumns(packet, error, "MapSquareData", 0, 0, SIZE);
 }
 
 bool MapSquareData::SerialiseAreaGeography(Packet& packet) const {
-    if (m_targetX < 0 || m_targetX > 255 || m_targetZ < 0 || m_targetZ > 255) {
-        LOG_WARN("MapSquareData.pack - target square %d, %d does not fit the record", m_targetX, m_targetZ);
-        return false;
-    }
-    packet.p1(KIND);
-    packet.p1(m_targetX);
-    packet.p1(m_targetZ);
-    for (int32_t x = 0; x < SIZE; ++x)
-        for (int32_t z = 0; z < SIZE; ++z) PackColumn(x, z, packet);
+    if (!PackGeographyHead(packet, "MapSquareData", KIND)) return false;
+    PackColumns(packet, 0, 0, SIZE);
     return true;
 }
 
 void MapSquareData::GeneratePreviewInner(graphics::Pix32& image, int32_t x0, int32_t z0) const {
-    for (int32_t x = 0; x < SIZE; ++x) {
-        for (int32_t z = 0; z < SIZE; ++z) {
-            const int32_t column = m_targetX * SIZE + x - x0;
-            const int32_t row = image.m_height - 1 - (m_targetZ * SIZE + z - z0);
-            if (column < 0 || column >= image.m_width || row < 0 || row >= image.m_height) continue;
-            image.m_pixels[size_t(row) * size_t(image.m_width) + size_t(column)] = GetGroundColour(x, z);
-        }
-    }
+    PreviewColumns(image, x0, z0, 0, 0, m_targetX * SIZE, m_targetZ * SIZE, SIZE);
 }
 
 }  // namespace tvk::quellmark::vd2lib::worldmap

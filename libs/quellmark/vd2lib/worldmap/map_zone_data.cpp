@@ -6,15 +6,8 @@
 namespace tvk::quellmark::vd2lib::worldmap {
 
 bool MapZoneData::DeserialiseCompositeMetaData(PacketView& packet, ErrorCapture& error) {
-    if (packet.g1() != KIND) {
-        LOG_WARN("MapZoneData.unpack - composite map entry is not for a zone!");
-        error.Raise("MapZoneData.unpack - composite map entry is not for a zone!");
+    if (!UnpackCompositeHead(packet, error, KIND, "MapZoneData.unpack - composite map entry is not for a zone!"))
         return false;
-    }
-    m_baseLevel = packet.g1();
-    const int32_t levels = packet.g1();
-    m_sourceX = packet.g2();
-    m_sourceZ = packet.g2();
     m_zoneX = packet.g1();
     m_zoneZ = packet.g1();
     m_targetX = packet.g2();
@@ -23,16 +16,11 @@ bool MapZoneData::DeserialiseCompositeMetaData(PacketView& packet, ErrorCapture&
     m_targetZoneZ = packet.g1();
     m_geographyGroup = int32_t(packet.gSmart2or4());
     m_geographyFile = int32_t(packet.gSmart2or4());
-    SetLevelCount(levels);
     return packet.Ok();
 }
 
 bool MapZoneData::SerialiseCompositeMetaData(Packet& packet) const {
-    packet.p1(KIND);
-    packet.p1(m_baseLevel);
-    packet.p1(m_levelCount);
-    packet.p2(m_sourceX);
-    packet.p2(m_sourceZ);
+    PackCompositeHead(packet, KIND);
     packet.p1(m_zoneX);
     packet.p1(m_zoneZ);
     packet.p2(m_targetX);
@@ -68,43 +56,20 @@ bool MapZoneData::DeserialiseAreaGeography(PacketView& packet, ErrorCapture& err
         error.Raise("MapZoneData.unpack - target zone %d, %d outside the square", m_targetZoneX, m_targetZoneZ);
         return false;
     }
-    int32_t skipped = 0;
-    for (int32_t i = 0; i < ZONE && packet.Ok(); ++i)
-        for (int32_t j = 0; j < ZONE && packet.Ok(); ++j)
-            if (!UnpackColumn(m_targetZoneX * ZONE + i, m_targetZoneZ * ZONE + j, packet)) ++skipped;
-    if (skipped > 0) LOG_WARN("MapZoneData.unpack - skipped invalid entries in %d columns", skipped);
-    if (!packet.Ok()) {
-        error.Raise("MapZoneData.unpack - %s", packet.ErrorText());
-        return false;
-    }
-    return true;
+    return UnpackColumns(packet, error, "MapZoneData", m_targetZoneX * ZONE, m_targetZoneZ * ZONE, ZONE);
 }
 
 bool MapZoneData::SerialiseAreaGeography(Packet& packet) const {
-    if (m_targetX < 0 || m_targetX > 255 || m_targetZ < 0 || m_targetZ > 255) {
-        LOG_WARN("MapZoneData.pack - target square %d, %d does not fit the record", m_targetX, m_targetZ);
-        return false;
-    }
-    packet.p1(KIND);
-    packet.p1(m_targetX);
-    packet.p1(m_targetZ);
+    if (!PackGeographyHead(packet, "MapZoneData", KIND)) return false;
     packet.p1(m_targetZoneX);
     packet.p1(m_targetZoneZ);
-    for (int32_t i = 0; i < ZONE; ++i)
-        for (int32_t j = 0; j < ZONE; ++j) PackColumn(m_zoneX * ZONE + i, m_zoneZ * ZONE + j, packet);
+    PackColumns(packet, m_zoneX * ZONE, m_zoneZ * ZONE, ZONE);
     return true;
 }
 
 void MapZoneData::GeneratePreviewInner(graphics::Pix32& image, int32_t x0, int32_t z0) const {
-    for (int32_t i = 0; i < ZONE; ++i) {
-        for (int32_t j = 0; j < ZONE; ++j) {
-            const int32_t column = m_targetX * SIZE + m_targetZoneX * ZONE + i - x0;
-            const int32_t row = image.m_height - 1 - (m_targetZ * SIZE + m_targetZoneZ * ZONE + j - z0);
-            if (column < 0 || column >= image.m_width || row < 0 || row >= image.m_height) continue;
-            image.m_pixels[size_t(row) * size_t(image.m_width) + size_t(column)] =
-                GetGroundColour(m_zoneX * ZONE + i, m_zoneZ * ZONE + j);
-        }
-    }
+    PreviewColumns(image, x0, z0, m_zoneX * ZONE, m_zoneZ * ZONE, m_targetX * SIZE + m_targetZoneX * ZONE,
+                   m_targetZ * SIZE + m_targetZoneZ * ZONE, ZONE);
 }
 
 }  // namespace tvk::quellmark::vd2lib::worldmap

@@ -4,6 +4,7 @@
 
 #include "logger/logger.h"
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/constants/loc_shape.h"
 #include "quellmark/vd2lib/worldmap/floor_colour_utils.h"
@@ -262,6 +263,70 @@ ColumnData PackableArea::GetColumnSettings(int32_t x, int32_t z) const {
     if (column.m_includedCount > 1) column.m_simple = false;
     if (column.m_chosenLevel == 4 && !column.m_simple) column.m_chosenLevel = m_baseLevel;
     return column;
+}
+
+bool PackableArea::UnpackCompositeHead(PacketView& packet, ErrorCapture& error, int32_t kind,
+                                       const char* wrongKind) {
+    if (packet.g1() != kind) {
+        LOG_WARN("%s", wrongKind);
+        error.Raise("%s", wrongKind);
+        return false;
+    }
+    m_baseLevel = packet.g1();
+    SetLevelCount(packet.g1());
+    m_sourceX = packet.g2();
+    m_sourceZ = packet.g2();
+    return true;
+}
+
+void PackableArea::PackCompositeHead(Packet& packet, int32_t kind) const {
+    packet.p1(kind);
+    packet.p1(m_baseLevel);
+    packet.p1(m_levelCount);
+    packet.p2(m_sourceX);
+    packet.p2(m_sourceZ);
+}
+
+bool PackableArea::UnpackColumns(PacketView& packet, ErrorCapture& error, const char* kind, int32_t x, int32_t z,
+                                 int32_t size) {
+    int32_t skipped = 0;
+    for (int32_t i = 0; i < size && packet.Ok(); ++i)
+        for (int32_t j = 0; j < size && packet.Ok(); ++j)
+            if (!UnpackColumn(x + i, z + j, packet)) ++skipped;
+    if (skipped > 0) LOG_WARN("%s.unpack - skipped invalid entries in %d columns", kind, skipped);
+    if (!packet.Ok()) {
+        error.Raise("%s.unpack - %s", kind, packet.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+void PackableArea::PackColumns(Packet& packet, int32_t x, int32_t z, int32_t size) const {
+    for (int32_t i = 0; i < size; ++i)
+        for (int32_t j = 0; j < size; ++j) PackColumn(x + i, z + j, packet);
+}
+
+bool PackableArea::PackGeographyHead(Packet& packet, const char* kind, int32_t kindByte) const {
+    if (m_targetX < 0 || m_targetX > 255 || m_targetZ < 0 || m_targetZ > 255) {
+        LOG_WARN("%s.pack - target square %d, %d does not fit the record", kind, m_targetX, m_targetZ);
+        return false;
+    }
+    packet.p1(kindByte);
+    packet.p1(m_targetX);
+    packet.p1(m_targetZ);
+    return true;
+}
+
+void PackableArea::PreviewColumns(graphics::Pix32& image, int32_t x0, int32_t z0, int32_t x, int32_t z,
+                                  int32_t targetX, int32_t targetZ, int32_t size) const {
+    for (int32_t i = 0; i < size; ++i) {
+        for (int32_t j = 0; j < size; ++j) {
+            const int32_t column = targetX + i - x0;
+            const int32_t row = image.m_height - 1 - (targetZ + j - z0);
+            if (column < 0 || column >= image.m_width || row < 0 || row >= image.m_height) continue;
+            image.m_pixels[size_t(row) * size_t(image.m_width) + size_t(column)] = GetGroundColour(x + i, z + j);
+        }
+    }
 }
 
 void PackableArea::PackColumn(int32_t x, int32_t z, Packet& packet) const {

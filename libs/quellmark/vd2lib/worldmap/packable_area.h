@@ -138,6 +138,24 @@ protected:
     void MarkGeographyLoaded() { m_groundLoaded = m_locationsLoaded = true; }
     // The writer's form of a signed two-or-four-byte smart: -1 as 32767.
     static void pSmartInt2(Packet& packet, int32_t v);
+    // The head both kinds of composite entry open with: the kind, the base
+    // level, the level count and the source square. Unpacking an entry of
+    // another kind logs and raises wrongKind and gives false.
+    bool UnpackCompositeHead(PacketView& packet, ErrorCapture& error, int32_t kind, const char* wrongKind);
+    void PackCompositeHead(Packet& packet, int32_t kind) const;
+    // The geography of a square or zone: the size x size columns whose
+    // tiles start at (x, z). Unpacking reports the columns it skipped and a
+    // packet cut short, naming the record kind; false for the latter.
+    bool UnpackColumns(PacketView& packet, ErrorCapture& error, const char* kind, int32_t x, int32_t z, int32_t size);
+    void PackColumns(Packet& packet, int32_t x, int32_t z, int32_t size) const;
+    // The geography entry's head: its kind and the target square, false
+    // (logged) when the square does not fit a byte each.
+    bool PackGeographyHead(Packet& packet, const char* kind, int32_t kindByte) const;
+    // The ground colours of those columns, source tile (x, z) drawn at target
+    // tile (targetX, targetZ) less (x0, z0), north up; pixels off the image
+    // are left out.
+    void PreviewColumns(graphics::Pix32& image, int32_t x0, int32_t z0, int32_t x, int32_t z, int32_t targetX,
+                        int32_t targetZ, int32_t size) const;
 
     std::vector<std::vector<uint16_t>> m_underlays;
     std::vector<std::vector<uint16_t>> m_overlays;

@@ -2,26 +2,29 @@
 
 namespace tvk::quellmark::vd2lib::worldmap {
 
+namespace {
+
+// A count, then that many composite map entries of one kind; an entry that
+// does not decode is left out.
+template <class Entry>
+void UnpackEntries(PacketView& packet, std::vector<shared_ptr<Entry>>& out) {
+    out.clear();
+    const int32_t count = packet.g2();
+    for (int32_t i = 0; i < count && packet.Ok(); ++i) {
+        ErrorCapture entryError(true);
+        auto entry = tvk::make_shared<Entry>();
+        if (entry->DeserialiseCompositeMetaData(packet, entryError) && !entryError.IsRaised()) out.push_back(entry);
+    }
+}
+
+}  // namespace
+
 void WorldmapArea::Unpack(PacketView& details, PacketView& compositemap, int32_t id, bool members,
                           ErrorCapture& error) {
     WorldmapAreaMetadata::Unpack(details, id, error);
     if (error.IsRaised()) return;
-    m_squares.clear();
-    m_zones.clear();
-    const int32_t squareCount = compositemap.g2();
-    for (int32_t i = 0; i < squareCount && compositemap.Ok(); ++i) {
-        ErrorCapture entryError(true);
-        auto square = tvk::make_shared<MapSquareData>();
-        if (square->DeserialiseCompositeMetaData(compositemap, entryError) && !entryError.IsRaised())
-            m_squares.push_back(square);
-    }
-    const int32_t zoneCount = compositemap.g2();
-    for (int32_t i = 0; i < zoneCount && compositemap.Ok(); ++i) {
-        ErrorCapture entryError(true);
-        auto zone = tvk::make_shared<MapZoneData>();
-        if (zone->DeserialiseCompositeMetaData(compositemap, entryError) && !entryError.IsRaised())
-            m_zones.push_back(zone);
-    }
+    UnpackEntries(compositemap, m_squares);
+    UnpackEntries(compositemap, m_zones);
     UnpackStaticMapElements(compositemap, members);
 }
 

@@ -21,8 +21,24 @@ TileRect ZoneRect(int32_t squareX, int32_t zoneMinX, int32_t zoneMaxX, int32_t s
             squareZ * SQUARE_TILES + zoneMaxZ * ZONE_TILES + ZONE_TILES - 1};
 }
 
-// A rectangle of map squares onto one of the same size.
-class WorldmapSubareaSquareArea final : public WorldmapSubarea {
+// The square kinds store only map square coordinates, two bytes each.
+template <size_t Count>
+class WorldmapSubareaSquares : public WorldmapSubarea {
+public:
+    void PackFields(Packet& p) const override {
+        for (int32_t v : m_squares) p.p2(v);
+    }
+    void UnpackFields(PacketView& p) override {
+        for (int32_t& v : m_squares) v = p.g2();
+    }
+
+protected:
+    int32_t m_squares[Count] = {};
+};
+
+// A rectangle of map squares onto one of the same size: source x min, z
+// min, x max, z max, then the target's in that order.
+class WorldmapSubareaSquareArea final : public WorldmapSubareaSquares<8> {
 public:
     int32_t GetType() const override { return SQUARE_AREA; }
     std::vector<MapSquarePtr> GetSquares() const override {
@@ -34,37 +50,21 @@ public:
                 out.push_back(tvk::make_shared<MapSquareData>(m_firstLevel, m_levelCount, x - dx, z - dz, x, z));
         return out;
     }
-    void PackFields(Packet& p) const override {
-        for (int32_t v : m_squares) p.p2(v);
-    }
-    void UnpackFields(PacketView& p) override {
-        for (int32_t& v : m_squares) v = p.g2();
-    }
 
 protected:
     void SetTileBounds() override {
         m_source = SquareRect(m_squares[0], m_squares[1], m_squares[2], m_squares[3]);
         m_target = SquareRect(m_squares[4], m_squares[5], m_squares[6], m_squares[7]);
     }
-
-private:
-    // Source x min, z min, x max, z max, then the target's in that order.
-    int32_t m_squares[8] = {};
 };
 
-// One map square onto one map square.
-class WorldmapSubareaSquare final : public WorldmapSubarea {
+// One map square onto one map square: source x, z, target x, z.
+class WorldmapSubareaSquare final : public WorldmapSubareaSquares<4> {
 public:
     int32_t GetType() const override { return SQUARE; }
     std::vector<MapSquarePtr> GetSquares() const override {
         return {tvk::make_shared<MapSquareData>(m_firstLevel, m_levelCount, m_squares[0], m_squares[1], m_squares[2],
                                                 m_squares[3])};
-    }
-    void PackFields(Packet& p) const override {
-        for (int32_t v : m_squares) p.p2(v);
-    }
-    void UnpackFields(PacketView& p) override {
-        for (int32_t& v : m_squares) v = p.g2();
     }
 
 protected:
@@ -72,16 +72,15 @@ protected:
         m_source = SquareRect(m_squares[0], m_squares[1], m_squares[0], m_squares[1]);
         m_target = SquareRect(m_squares[2], m_squares[3], m_squares[2], m_squares[3]);
     }
-
-private:
-    // Source x, z, target x, z.
-    int32_t m_squares[4] = {};
 };
 
-// A rectangle of zones inside one square onto one inside another square.
-class WorldmapSubareaZoneArea final : public WorldmapSubarea {
+// A rectangle of zones inside one square onto one as large inside another.
+// The single-zone kind is the rectangle of one zone, stored with one zone
+// coordinate an axis instead of a first and a last.
+template <int32_t Kind, bool Ranged>
+class WorldmapSubareaZones final : public WorldmapSubarea {
 public:
-    int32_t GetType() const override { return ZONE_AREA; }
+    int32_t GetType() const override { return Kind; }
     std::vector<MapZonePtr> GetZones() const override {
         std::vector<MapZonePtr> out;
         const Side& s = m_sides[0];
@@ -97,20 +96,20 @@ public:
         for (const Side& s : m_sides) {
             p.p2(s.squareX);
             p.p1(s.zoneMinX);
-            p.p1(s.zoneMaxX);
+            if constexpr (Ranged) p.p1(s.zoneMaxX);
             p.p2(s.squareZ);
             p.p1(s.zoneMinZ);
-            p.p1(s.zoneMaxZ);
+            if constexpr (Ranged) p.p1(s.zoneMaxZ);
         }
     }
     void UnpackFields(PacketView& p) override {
         for (Side& s : m_sides) {
             s.squareX = p.g2();
             s.zoneMinX = p.g1();
-            s.zoneMaxX = p.g1();
+            s.zoneMaxX = Ranged ? p.g1() : s.zoneMinX;
             s.squareZ = p.g2();
             s.zoneMinZ = p.g1();
-            s.zoneMaxZ = p.g1();
+            s.zoneMaxZ = Ranged ? p.g1() : s.zoneMinZ;
         }
     }
 
@@ -129,47 +128,8 @@ private:
     Side m_sides[2];  // source, target
 };
 
-// One zone onto one zone.
-class WorldmapSubareaZone final : public WorldmapSubarea {
-public:
-    int32_t GetType() const override { return ZONE; }
-    std::vector<MapZonePtr> GetZones() const override {
-        const Side& s = m_sides[0];
-        const Side& t = m_sides[1];
-        return {tvk::make_shared<MapZoneData>(m_firstLevel, m_levelCount, s.squareX, s.squareZ, s.zoneX, s.zoneZ,
-                                              t.squareX, t.squareZ, t.zoneX, t.zoneZ)};
-    }
-    void PackFields(Packet& p) const override {
-        for (const Side& s : m_sides) {
-            p.p2(s.squareX);
-            p.p1(s.zoneX);
-            p.p2(s.squareZ);
-            p.p1(s.zoneZ);
-        }
-    }
-    void UnpackFields(PacketView& p) override {
-        for (Side& s : m_sides) {
-            s.squareX = p.g2();
-            s.zoneX = p.g1();
-            s.squareZ = p.g2();
-            s.zoneZ = p.g1();
-        }
-    }
-
-protected:
-    void SetTileBounds() override {
-        const Side& s = m_sides[0];
-        const Side& t = m_sides[1];
-        m_source = ZoneRect(s.squareX, s.zoneX, s.zoneX, s.squareZ, s.zoneZ, s.zoneZ);
-        m_target = ZoneRect(t.squareX, t.zoneX, t.zoneX, t.squareZ, t.zoneZ, t.zoneZ);
-    }
-
-private:
-    struct Side {
-        int32_t squareX = 0, zoneX = 0, squareZ = 0, zoneZ = 0;
-    };
-    Side m_sides[2];  // source, target
-};
+using WorldmapSubareaZoneArea = WorldmapSubareaZones<WorldmapSubarea::ZONE_AREA, true>;
+using WorldmapSubareaZone = WorldmapSubareaZones<WorldmapSubarea::ZONE, false>;
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
+#include "entity_types.h"
 #include "recording_client.h"
 
 namespace tvk::quellmark::actions {
@@ -115,22 +116,12 @@ protected:
     ActionRowsInAClient() : config(Records()) {}
     void SetUp() override {
         RecordingClientTest::SetUp();
-        NpcType::ResetCache();
-        LocType::ResetCache();
-        ObjType::ResetCache();
-        NpcType::Init(config.archive, nullptr);
-        LocType::Init(config.archive, nullptr, false);
-        ObjType::Init(config.archive, nullptr, false, nullptr);
+        tvk::test::UseEntityTypes(config.archive);
         client().GetBuildArea().SetOriginForTesting(3200, 3200);
     }
     void TearDown() override {
         client().GetBuildArea().SetOriginForTesting(0, 0);
-        NpcType::ResetCache();
-        LocType::ResetCache();
-        ObjType::ResetCache();
-        NpcType::Init(nullptr, nullptr);
-        LocType::Init(nullptr, nullptr, false);
-        ObjType::Init(nullptr, nullptr, false, nullptr);
+        tvk::test::UseEntityTypes(nullptr);
         RecordingClientTest::TearDown();
     }
     void PlaceNpc(int32_t slot, int32_t type) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "filled_canvas.h"
 #include "golden_image.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/console_commands.h"
@@ -26,14 +27,8 @@ namespace {
 
 constexpr uint32_t kGameColour = 0xff305070;
 
-struct Canvas {
-    Canvas(int w, int h) : pixels(uint64_t(w) * uint64_t(h)) {
-        for (uint64_t i = 0; i < pixels.size(); ++i) pixels[i] = kGameColour;
-        pix.SetPixels(pixels, w, h);
-    }
-    uint32_t At(int x, int y) const { return pix.GetPixel(x, y) & 0xffffff; }
-    SharedArray<uint32_t> pixels;
-    graphics::VYRPix2D pix;
+struct Canvas : tvk::test::FilledCanvas {
+    Canvas(int w, int h) : FilledCanvas(w, h, kGameColour) {}
 };
 
 class ConsoleWindowTest : public ::tvk::test::RecordingClientTest {

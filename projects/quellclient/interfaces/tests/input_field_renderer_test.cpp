@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "filled_canvas.h"
 #include "golden_image.h"
 #include "quellclient/interfaces/input_field_renderer.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
@@ -21,22 +22,8 @@ constexpr uint32_t kText = 0xFFFFFFFF;
 constexpr uint32_t kSelectedText = 0xFF000000;
 constexpr uint32_t kSelection = 0xFF3070FF;
 
-struct Canvas {
-    Canvas(int w, int h) : pixels(uint64_t(w) * uint64_t(h)) {
-        for (uint64_t i = 0; i < pixels.size(); ++i) pixels[i] = kBackground;
-        pix.SetPixels(pixels, w, h);
-    }
-    int Count(uint32_t value) const {
-        int n = 0;
-        for (uint64_t i = 0; i < pixels.size(); ++i) n += pixels[i] == value;
-        return n;
-    }
-    std::string Golden(const std::string& name) const {
-        return tvk::test::CompareWithGolden(pixels.data(), pix.GetWidth(), pix.GetHeight(),
-                                            std::string(TVK_INTERFACES_GOLDEN_DIR) + "/" + name + ".png");
-    }
-    SharedArray<uint32_t> pixels;
-    graphics::VYRPix2D pix;
+struct Canvas : tvk::test::FilledCanvas {
+    Canvas(int w, int h) : FilledCanvas(w, h, kBackground, TVK_INTERFACES_GOLDEN_DIR) {}
 };
 
 class InputFieldDraw : public ::testing::Test {

@@ -31,18 +31,9 @@ using vd2lib::ServerActive;
 using Tree = ScriptInterfaceTree;
 using H = ClientInputHandler;
 
-class InterfaceDragScrollTest : public ::testing::Test, protected WalkTree {
+class InterfaceDragScrollTest : public WalkTreeTest {
 protected:
-    void SetUp() override {
-        m_tree = std::make_unique<Tree>();
-        input().Init();
-        client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
-        ASSERT_TRUE(LayOut());
-    }
-    void TearDown() override { m_tree.reset(); }
-    Client& client() { return m_tree->client(); }
-    InterfaceLoop& loop() { return client().GetInterfaceLoop(); }
-    ClientInputHandler& input() { return client().GetInputHandler(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(MakeTree(false)); }
     void Flags(int32_t component, int32_t flags) {
         client().GetInterfaceTree().GetServerActive()[ServerActive::Key(component, -1)] = flags;
     }
@@ -56,8 +47,6 @@ protected:
     void Bar(int32_t mouseX, int32_t mouseY, int32_t height = 200) {
         client().DoScrollbar(inner, 100, 0, height, 1000, mouseX, mouseY);
     }
-
-    std::unique_ptr<Tree> m_tree;
 };
 
 TEST_F(InterfaceDragScrollTest, ArrowsMoveFourPixelsATickOnlyWhileTheInputActionHolds) {

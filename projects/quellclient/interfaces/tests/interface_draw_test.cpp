@@ -97,8 +97,10 @@ std::vector<graphics::test::NamedGroup> InterfaceGroups(const std::vector<Compon
     return groups;
 }
 
-cachegen::NewComponent New(uint8_t type, int16_t x, int16_t y, uint16_t w, uint16_t h, uint16_t layer = 0xFFFF) {
-    cachegen::NewComponent c;
+// A component of either record form, placed in its layer.
+template <class Component>
+Component Placed(uint8_t type, int16_t x, int16_t y, uint16_t w, uint16_t h, uint16_t layer) {
+    Component c;
     c.type = type;
     c.x = x;
     c.y = y;
@@ -108,15 +110,12 @@ cachegen::NewComponent New(uint8_t type, int16_t x, int16_t y, uint16_t w, uint1
     return c;
 }
 
+cachegen::NewComponent New(uint8_t type, int16_t x, int16_t y, uint16_t w, uint16_t h, uint16_t layer = 0xFFFF) {
+    return Placed<cachegen::NewComponent>(type, x, y, w, h, layer);
+}
+
 cachegen::OldComponent Old(uint8_t type, int16_t x, int16_t y, uint16_t w, uint16_t h, uint16_t layer = 0xFFFF) {
-    cachegen::OldComponent c;
-    c.type = type;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.height = h;
-    c.layer = layer;
-    return c;
+    return Placed<cachegen::OldComponent>(type, x, y, w, h, layer);
 }
 
 cachegen::NewComponent Rect(int16_t x, int16_t y, uint16_t w, uint16_t h, int32_t colour, uint16_t layer = 0xFFFF) {

@@ -24,27 +24,13 @@ namespace {
 using vd2lib::IfType;
 using Tree = ScriptInterfaceTree;
 
-class InterfaceLoopTest : public ::testing::Test, protected WalkTree {
+class InterfaceLoopTest : public WalkTreeTest {
 protected:
     void SetUp() override {
-        m_tree = std::make_unique<Tree>();
-        input().Init();
-        m_previousEngine = g_SRStatics.GetEngine();
-        g_SRStatics.SetEngine(&m_engine);
-        client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
-        m_engine.ran.clear();
-        client().GetInterfaceTree().GetHookQueue().clear();
-        ASSERT_TRUE(LayOut());
+        ASSERT_NO_FATAL_FAILURE(MakeTree(true));
         ASSERT_TRUE(root->m_if3);
         Move(300, 300);
     }
-    void TearDown() override {
-        g_SRStatics.SetEngine(m_previousEngine);
-        m_tree.reset();
-    }
-    Client& client() { return m_tree->client(); }
-    InterfaceLoop& loop() { return client().GetInterfaceLoop(); }
-    ClientInputHandler& input() { return client().GetInputHandler(); }
     void Move(int32_t x, int32_t y) { input().MouseMove(x, y, ++m_time); }
     // One tick of the interfaces at the next client cycle; the input's
     // per-tick state is cleared before the events of the tick.
@@ -53,13 +39,6 @@ protected:
         loop().Tick(800, 600);
         input().ServicePreDispatch();
     }
-    std::vector<int32_t> Ran() { return m_engine.Take(); }
-
-    std::unique_ptr<Tree> m_tree;
-    ScriptEngine* m_previousEngine = nullptr;
-    RecordingEngine m_engine;
-    uint64_t m_time = 1000;
-    int32_t m_cycle = 100;
 };
 
 TEST_F(InterfaceLoopTest, TimersRunFirstThenLeaveHooksThenTheRestInWalkOrder) {

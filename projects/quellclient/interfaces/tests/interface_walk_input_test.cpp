@@ -36,31 +36,21 @@ using vd2lib::IfType;
 using Tree = ScriptInterfaceTree;
 using H = ClientInputHandler;
 
-class InterfaceWalkInput : public ::testing::Test, protected WalkTree {
+class InterfaceWalkInput : public WalkTreeTest {
 protected:
     void SetUp() override {
-        m_tree = std::make_unique<Tree>();
-        // As the client's start-up does: press mode, the dead zone, the slot.
-        input().Init();
+        ASSERT_NO_FATAL_FAILURE(MakeTree(true));
+        // As the client's start-up does: the handler in its slot.
         client().RegisterInputHandler(&input(), ClientInputHandler::INPUT_SLOT);
         client().GetInputFieldKeyboardHandler();
-        m_previousEngine = g_SRStatics.GetEngine();
-        g_SRStatics.SetEngine(&m_engine);
-        client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
-        client().GetInterfaceTree().GetHookQueue().clear();
-        ASSERT_TRUE(LayOut());
         events().MouseMove(300, 300, ++m_time);
         Tick();
         Ran();
     }
     void TearDown() override {
-        g_SRStatics.SetEngine(m_previousEngine);
         client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
-        m_tree.reset();
+        WalkTreeTest::TearDown();
     }
-    Client& client() { return m_tree->client(); }
-    InterfaceLoop& loop() { return client().GetInterfaceLoop(); }
-    H& input() { return client().GetInputHandler(); }
     input::InputEventQueue& events() { return client().GetInputEventQueue(); }
     // One tick as the game loop runs it: the queued events, the interfaces,
     // then the minimenu's step over what the walk left.
@@ -70,7 +60,6 @@ protected:
         loop().Tick(800, 600);
         client().GetMinimenu().GameLoop();
     }
-    std::vector<int32_t> Ran() { return m_engine.Take(); }
     void Move(int32_t x, int32_t y) { events().MouseMove(x, y, ++m_time); }
     void Press(int32_t x, int32_t y) { events().PointerPress(0, H::BUTTON_LEFT, x, y, ++m_time); }
     void Release(int32_t x, int32_t y) { events().PointerRelease(0, H::BUTTON_LEFT, x, y, ++m_time); }
@@ -82,12 +71,6 @@ protected:
     }
     // A move with the button held, as the mouse listener reports it.
     void Drag(int32_t x, int32_t y) { events().PointerDrag(0, x, y, ++m_time); }
-
-    std::unique_ptr<Tree> m_tree;
-    ScriptEngine* m_previousEngine = nullptr;
-    RecordingEngine m_engine;
-    uint64_t m_time = 1000;
-    int32_t m_cycle = 100;
 };
 
 TEST_F(InterfaceWalkInput, HoverPressAndReleaseFromQueuedEventsQueueTheirHooksInTickOrder) {

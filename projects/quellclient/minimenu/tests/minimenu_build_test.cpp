@@ -25,6 +25,7 @@
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/social/display_name.h"
 #include "quellmark/vd2lib/util/player_model.h"
+#include "entity_types.h"
 #include "recording_client.h"
 #include "tvl/string/string_tools.h"
 
@@ -98,12 +99,7 @@ protected:
                   {ObjType::CONFIG_GROUP, ObjRecords()}}) {}
     void SetUp() override {
         RecordingClientTest::SetUp();
-        NpcType::ResetCache();
-        LocType::ResetCache();
-        ObjType::ResetCache();
-        NpcType::Init(config.archive, nullptr);
-        LocType::Init(config.archive, nullptr, false);
-        ObjType::Init(config.archive, nullptr, false, nullptr);
+        tvk::test::UseEntityTypes(config.archive);
         ReceivePlayerPositions::Reset();
         ClientPlayer& local = AddPlayer(kLocal, 50, 50, "Me", kLocalLevel, false);
         (void)local;
@@ -114,12 +110,7 @@ protected:
     void TearDown() override {
         MousePickingHelper::SetMouseCoords(0, 0, false);
         ReceivePlayerPositions::Reset();
-        NpcType::ResetCache();
-        LocType::ResetCache();
-        ObjType::ResetCache();
-        NpcType::Init(nullptr, nullptr);
-        LocType::Init(nullptr, nullptr, false);
-        ObjType::Init(nullptr, nullptr, false, nullptr);
+        tvk::test::UseEntityTypes(nullptr);
         RecordingClientTest::TearDown();
     }
     Minimenu& menu() { return client().GetMinimenu(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "filled_canvas.h"
 #include "golden_image.h"
 #include "hal/haptics/haptics.h"
 #include "quellclient/client/client.h"
@@ -22,18 +23,8 @@ namespace {
 
 constexpr uint32_t kBackground = 0xff203040;
 
-struct Canvas {
-    Canvas(int w, int h) : pixels(uint64_t(w) * uint64_t(h)) {
-        for (uint64_t i = 0; i < pixels.size(); ++i) pixels[i] = kBackground;
-        pix.SetPixels(pixels, w, h);
-    }
-    uint32_t At(int x, int y) const { return pix.GetPixel(x, y) & 0xffffff; }
-    std::string Golden(const std::string& name) const {
-        return tvk::test::CompareWithGolden(pixels.data(), pix.GetWidth(), pix.GetHeight(),
-                                            std::string(TVK_MINIMENU_GOLDEN_DIR) + "/" + name + ".png");
-    }
-    SharedArray<uint32_t> pixels;
-    graphics::VYRPix2D pix;
+struct Canvas : tvk::test::FilledCanvas {
+    Canvas(int w, int h) : FilledCanvas(w, h, kBackground, TVK_MINIMENU_GOLDEN_DIR) {}
 };
 
 // Four 12 x 12 crosses: two yellow frames, then two red ones, each frame a

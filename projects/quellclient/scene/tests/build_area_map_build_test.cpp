@@ -76,9 +76,10 @@ protected:
     Client& client() { return m_app->GetClient(); }
     ServerConnection& connection() { return client().GetGameSession().GetOrCreateConnection(); }
 
-    // Loads the client from the test world up to the title screen, then
-    // opens a game session.
+    // Loads the client from the running test world up to the title screen,
+    // then opens a game session.
     void LoadFrom(const test::TestWorld& world) {
+        ASSERT_TRUE(world.IsRunning());
         ASSERT_TRUE(test::StartLoadingFrom(client(), world));
         for (int i = 0; i < 30000 && client().GetMainStates().GetMainState() != STATE_TITLESCREEN; ++i) {
             client().MainLoop();
@@ -99,6 +100,14 @@ protected:
         }
         return ticks;
     }
+    // The centre zone (400, 400) rebuilt with its four keys and built, into
+    // the game.
+    void BuildTheCentreZone() {
+        core::SuperPacket message = RebuildMessage(400, 400, 4);
+        ASSERT_TRUE(client().RebuildPacket(false, message));
+        BuildTicks(20000);
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+    }
 
     std::unique_ptr<QuellClient> m_app;
 };
@@ -112,8 +121,7 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
         args.push_back("5/" + std::to_string(group));
     }
     test::TestWorld world(Served(), args);
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_MAP_BUILD);
@@ -143,8 +151,7 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
 
 TEST_F(ClientMapBuildTest, WithTheVersion7RendererTheBuildHandsTheStaticSceneOverOnce) {
     test::TestWorld world(Served(), {});
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     // The version-7 models resolve on the logic thread only: this one is.
     static_cast<QuellRenderCore_LogicThread_Common&>(m_app->GetRenderCore()).SetThreadID();
     client().GetBuildArea().SetUsingHeptar(true, true);
@@ -153,10 +160,7 @@ TEST_F(ClientMapBuildTest, WithTheVersion7RendererTheBuildHandsTheStaticSceneOve
     EXPECT_EQ(dash3d::world::m_modelLitRendererMw7, renderer);
     EXPECT_EQ(renderer->GetSpritesCask(), client().GetAssetLoader().GetAssets().GetArchive(8));
     const int32_t stamp = renderer->GetCurrentFrameStamp();
-    core::SuperPacket message = RebuildMessage(400, 400, 4);
-    ASSERT_TRUE(client().RebuildPacket(false, message));
-    BuildTicks(20000);
-    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+    ASSERT_NO_FATAL_FAILURE(BuildTheCentreZone());
     EXPECT_EQ(renderer->GetCurrentFrameStamp(), stamp + 1) << "one frame at the end of the build";
     EXPECT_GT(renderer->GetActiveModelCount(), 0u) << "the fixture's walls, trees and flowers";
     EXPECT_GT(renderer->GetStaticBatchCount(), 0u) << "drawn as their zones' combined models";
@@ -176,8 +180,7 @@ TEST_F(ClientMapBuildTest, WithTheVersion7RendererTheBuildHandsTheStaticSceneOve
 
 TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     test::TestWorld world(Served(), {"--withhold", "5/8"});
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     SentTypes(connection());
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
@@ -211,8 +214,7 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
 
 TEST_F(ClientMapBuildTest, AWrongLocationKeyEndsTheWaitAsALostConnection) {
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     test::LogCapture log;
     core::SuperPacket message = RebuildMessage(400, 400, 4, {1, 2, 3, 4});
     ASSERT_TRUE(client().RebuildPacket(false, message));
@@ -226,8 +228,7 @@ TEST_F(ClientMapBuildTest, AWrongLocationKeyEndsTheWaitAsALostConnection) {
 
 TEST_F(ClientMapBuildTest, AGroupTheArchiveCannotGiveFailsAtOnce) {
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     // A group id the index does not list.
@@ -242,8 +243,7 @@ constexpr int kSquareX = 48, kSquareZ = 48;
 
 TEST_F(ClientMapBuildTest, TheBuildWaitsForWithheldLocationModels) {
     test::TestWorld world(Served(), {"--withhold", "7/1"});
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPhase() != 2; ++i) {
@@ -263,12 +263,8 @@ TEST_F(ClientMapBuildTest, TheBuildWaitsForWithheldLocationModels) {
 
 TEST_F(ClientMapBuildTest, TheFixtureSquaresAreBuiltIntoTheSceneAndCollisionMaps) {
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
-    core::SuperPacket message = RebuildMessage(400, 400, 4);
-    ASSERT_TRUE(client().RebuildPacket(false, message));
-    BuildTicks(20000);
-    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
+    ASSERT_NO_FATAL_FAILURE(BuildTheCentreZone());
     BuildArea& area = client().GetBuildArea();
     dash3d::world& scene = area.GetScene();
     using MPH = dash3d::MousePickingHelper;
@@ -313,12 +309,8 @@ TEST_F(ClientMapBuildTest, TheDescribedMapReadsBackThroughTheClientsWorld) {
     using testworld::WorldScript;
     using Flags = movement::CollisionMap;
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
-    core::SuperPacket message = RebuildMessage(400, 400, 4);
-    ASSERT_TRUE(client().RebuildPacket(false, message));
-    BuildTicks(20000);
-    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
+    ASSERT_NO_FATAL_FAILURE(BuildTheCentreZone());
     BuildArea& area = client().GetBuildArea();
     dash3d::world& scene = area.GetScene();
     const movement::CollisionMap& collision = area.GetCollisionMap(0);
@@ -418,18 +410,14 @@ TEST_F(ClientMapBuildTest, TheDescribedMapReadsBackThroughTheClientsWorld) {
 
 TEST_F(ClientMapBuildTest, ABuildGivesItsTilesTheirStoredHighlights) {
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     highlight::HighlightManager& highlights = client().GetWorldEffects().GetHighlightManager();
     highlights.ConfigureChannel(highlight::TILE, 2, 0x1234, 2, 0, 0x0002);
     // Centre zone 400: the origin is tile 3152 each way.
     const vd2lib::CoordGrid stored(0, 3152 + kSquareX + 11, 3152 + kSquareZ + 11);
     highlights.AddTileHighlight(stored, 2, false, true);
     highlights.AddTileHighlight(vd2lib::CoordGrid(0, 100, 100), 2, false, true);  // outside the area
-    core::SuperPacket message = RebuildMessage(400, 400, 4);
-    ASSERT_TRUE(client().RebuildPacket(false, message));
-    BuildTicks(20000);
-    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+    ASSERT_NO_FATAL_FAILURE(BuildTheCentreZone());
     dash3d::world& scene = client().GetBuildArea().GetScene();
     const dash3d::EntityHighlight* shown = scene.GetHighlightOnTile(0, kSquareX + 11, kSquareZ + 11);
     ASSERT_NE(shown, nullptr);
@@ -446,12 +434,8 @@ TEST_F(ClientMapBuildTest, ABuildGivesItsTilesTheirStoredHighlights) {
 
 TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
-    core::SuperPacket first = RebuildMessage(400, 400, 4);
-    ASSERT_TRUE(client().RebuildPacket(false, first));
-    BuildTicks(20000);
-    ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
+    ASSERT_NO_FATAL_FAILURE(BuildTheCentreZone());
     dash3d::world& scene = client().GetBuildArea().GetScene();
     const shared_ptr<dash3d::Square> before = scene.GetSquare(0, kSquareX + 5, kSquareZ + 3);
     ASSERT_TRUE(before && before->m_wall);
@@ -485,8 +469,7 @@ TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
 // last area's gone.
 TEST_F(ClientMapBuildTest, EachBuildHoldsTheAmbientSoundsOfItsLocations) {
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     auto records = [] {
         int trees = 0, flowers = 0;
         for (const bgsound& r : bgsound::m_soundlist) {
@@ -519,8 +502,7 @@ TEST_F(ClientMapBuildTest, EachBuildHoldsTheAmbientSoundsOfItsLocations) {
 TEST_F(ClientMapBuildTest, ARegionRebuildCopiesTurnedZonesOfTheFixture) {
     using testworld::WorldScript;
     test::TestWorld world(Served());
-    ASSERT_TRUE(world.IsRunning());
-    LoadFrom(world);
+    ASSERT_NO_FATAL_FAILURE(LoadFrom(world));
     const std::vector<uint8_t> payload = WorldScript::RegionRebuildPayload();
     core::SuperPacket message(payload.data(), payload.size());
     ASSERT_TRUE(client().RebuildPacket(true, message));

@@ -28,11 +28,8 @@ namespace tvk::quellmark {
 namespace {
 
 using shared::ClientProt;
-using shared::ServerProt;
 using testworld::GameServer;
 using testworld::PlayerWorld;
-
-constexpr int32_t PLAYER_INFO = 31;
 
 class PlayerOpTest : public ::testing::Test {
 protected:
@@ -43,11 +40,7 @@ protected:
     // Logged in with Ann in view.
     void LogInWithAnn() {
         PlayerWorld world(test::kLoginPlayerIndex, test::kLoginPlayerX, test::kLoginPlayerZ);
-        std::vector<uint8_t> first = world.LoginPositions();
-        const std::vector<uint8_t> rebuild = test::RebuildPart();
-        first.insert(first.end(), rebuild.begin(), rebuild.end());
-        test::StartTestWorldLogin(m_world, client(), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, first));
-        for (const std::vector<uint8_t>& update : world.Updates()) server().SendServerMessage(PLAYER_INFO, update);
+        test::StartPlayerWorldLogin(m_world, client(), world);
         ASSERT_TRUE(test::WaitForTestWorldLogin(client()));
         client().GetMainStates().SetMainState(STATE_GAME);
         ASSERT_TRUE(test::WaitFor([&] {

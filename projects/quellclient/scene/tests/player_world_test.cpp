@@ -26,12 +26,9 @@
 
 namespace tvk::quellmark {
 namespace {
-using shared::ServerProt;
 
 using testworld::GameServer;
 using testworld::PlayerWorld;
-
-constexpr int32_t PLAYER_INFO = 31;
 
 class PlayerWorldTest : public ::testing::Test {
 protected:
@@ -49,11 +46,7 @@ protected:
 
 TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
     PlayerWorld world(test::kLoginPlayerIndex, test::kLoginPlayerX, test::kLoginPlayerZ);
-    std::vector<uint8_t> first = world.LoginPositions();
-    const std::vector<uint8_t> rebuild = test::RebuildPart();
-    first.insert(first.end(), rebuild.begin(), rebuild.end());
-    test::StartTestWorldLogin(m_world, client(), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, first));
-    for (const std::vector<uint8_t>& update : world.Updates()) server().SendServerMessage(PLAYER_INFO, update);
+    test::StartPlayerWorldLogin(m_world, client(), world);
     ASSERT_TRUE(test::WaitForTestWorldLogin(client()));
     ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
     ASSERT_NE(local, nullptr);

@@ -93,13 +93,24 @@ TEST(SceneDraw, ATallViewGetsBarsAtTopAndBottomBelowTheMinimumZoom) {
     EXPECT_EQ(v.height, 900 - 2 * bar);
 }
 
+// A client drawing into a white frame of its own, given back at the end.
+struct ClientOnAWhiteFrame {
+    ClientOnAWhiteFrame(int w, int h) : pixels(uint64_t(w) * uint64_t(h)), canvas(pixels, w, h) {
+        canvas.FillRect(0, 0, w, h, 0xffffffff);
+        client().GetFrameComposer().SetFrameTarget(&canvas);
+    }
+    ~ClientOnAWhiteFrame() { client().GetFrameComposer().SetFrameTarget(nullptr); }
+    Client& client() { return app->GetClient(); }
+
+    std::unique_ptr<QuellClient> app = std::make_unique<QuellClient>();
+    SharedArray<uint32_t> pixels;
+    graphics::VYRPix2D canvas;
+};
+
 TEST(SceneDraw, TheBarsAreDrawnBlackIntoTheFrame) {
-    auto app = std::make_unique<QuellClient>();
-    Client& client = app->GetClient();
-    SharedArray<uint32_t> pixels(uint64_t(400) * 100);
-    graphics::VYRPix2D canvas(pixels, 400, 100);
-    canvas.FillRect(0, 0, 400, 100, 0xffffffff);
-    client.GetFrameComposer().SetFrameTarget(&canvas);
+    ClientOnAWhiteFrame frame(400, 100);
+    Client& client = frame.client();
+    graphics::VYRPix2D& canvas = frame.canvas;
     client.GetSceneDraw().GetZoomRules().ratioMin = 200;
     client.GetSceneDraw().GetZoomRules().max = 300;
     client.GdmCalcWindowSize(0, 0, 400, 100, true);
@@ -108,7 +119,6 @@ TEST(SceneDraw, TheBarsAreDrawnBlackIntoTheFrame) {
     EXPECT_EQ(canvas.GetPixel(0, 50), 0xff000000u);
     EXPECT_EQ(canvas.GetPixel(399, 50), 0xff000000u);
     EXPECT_EQ(canvas.GetPixel(200, 50), 0xffffffffu);
-    client.GetFrameComposer().SetFrameTarget(nullptr);
 }
 
 TEST(SceneDraw, OfTwoEntitiesOnOneTileCentreOnlyTheFirstIsDrawn) {
@@ -152,12 +162,9 @@ TEST(SceneDraw, TheHintArrowBlinksWithAPeriodOfTwentyTicks) {
 }
 
 TEST(SceneDraw, WhileUrgentDownloadsBlockTheSceneTheViewIsBlackUnderTheLoadingMessage) {
-    auto app = std::make_unique<QuellClient>();
-    Client& client = app->GetClient();
-    SharedArray<uint32_t> pixels(uint64_t(200) * 100);
-    graphics::VYRPix2D canvas(pixels, 200, 100);
-    canvas.FillRect(0, 0, 200, 100, 0xffffffff);
-    client.GetFrameComposer().SetFrameTarget(&canvas);
+    ClientOnAWhiteFrame frame(200, 100);
+    Client& client = frame.client();
+    graphics::VYRPix2D& canvas = frame.canvas;
     SceneDraw& draw = client.GetSceneDraw();
     EXPECT_FALSE(draw.IsLoadingMessageShown());
     draw.BlockForUrgentDownloads();
@@ -176,7 +183,6 @@ TEST(SceneDraw, WhileUrgentDownloadsBlockTheSceneTheViewIsBlackUnderTheLoadingMe
     EXPECT_FALSE(draw.UrgentDownloadsInProgress());
     client.GameDrawMain(0, 0, 200, 100, 0);
     EXPECT_FALSE(draw.IsLoadingMessageShown());
-    client.GetFrameComposer().SetFrameTarget(nullptr);
 }
 
 // NPC type 0, a goat, for the tests' NPCs; the config types are reset after.

@@ -7,6 +7,7 @@
 
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/group_encoder.h"
+#include "pattern_bytes.h"
 #include "file_test_folder.h"
 #include "log_capture.h"
 #include "testworld/assets/asset_server.h"
@@ -16,14 +17,9 @@ namespace {
 
 using namespace tvk::quellmark::torvik3;
 using namespace tvk::cachegen;
+using tvk::quellmark::torvik3::test::Pattern;
 using tvk::testworld::AssetServer;
 using Request = AssetServer::Request;
-
-Bytes Pattern(size_t n, uint8_t seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + (i * 13) % 251);
-    return b;
-}
 
 Bytes FileBytes(const CaskPacketPtr& p) { return Bytes(p->GetDataPtr() + p->GetPos(), p->GetDataPtr() + p->GetSize()); }
 

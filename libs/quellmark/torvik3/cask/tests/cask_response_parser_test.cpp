@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cachegen/group_encoder.h"
+#include "pattern_bytes.h"
 #include "testworld/assets/asset_server.h"
 #include "tvl/string/crc32.h"
 
@@ -13,14 +14,9 @@ namespace {
 
 using namespace tvk::quellmark::torvik3;
 using namespace tvk::cachegen;
+using tvk::quellmark::torvik3::test::Pattern;
 using tvk::testworld::AssetServer;
 using Event = CaskResponseParser::Event;
-
-Bytes Pattern(size_t n, uint8_t seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + (i * 13) % 251);
-    return b;
-}
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;

@@ -2,6 +2,7 @@
 // A copy of some bytes read through several independent cursors, one per data
 // stream of a classic model file. Reads fail soft like the packet's.
 #include <cstdint>
+#include <initializer_list>
 #include <unordered_map>
 
 #include "quellmark/torvik3/core/bytepacking/packet.h"
@@ -13,6 +14,11 @@ public:
     MultiCursorPacketHelper(const uint8_t* bytes, uint64_t length);
 
     void SetPos(uint64_t cursor, uint64_t position) { m_cursors[cursor] = position; }
+    // Cursors 1, 2, ... at these positions, in order; the others stay.
+    void SetPositions(std::initializer_list<uint64_t> positions) {
+        uint64_t cursor = 1;
+        for (const uint64_t position : positions) SetPos(cursor++, position);
+    }
     uint64_t GetPos(uint64_t cursor) const;
 
     uint8_t g1(uint64_t cursor);

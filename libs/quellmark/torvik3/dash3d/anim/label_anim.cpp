@@ -119,12 +119,20 @@ struct ListCursor {
     }
 };
 
+// The transforms of a frame through base, from a fresh origin: each that
+// applies(transform index) lets through.
+template <class Applies>
+void ApplyWhere(LabelAnimTarget t, const AnimBase& base, const AnimFrame& frame, Applies&& applies) {
+    t.oX = t.oY = t.oZ = 0;
+    for (int j = 0; j < frame.GetCount(); ++j)
+        if (applies(frame.GetTransform(j))) Apply(t, base, frame, j);
+}
+
 }  // namespace
 
 bool ApplyFrame(LabelAnimTarget t, const AnimFrame& frame) {
     if (!t.vertexGroups || !frame.GetBase()) return false;
-    t.oX = t.oY = t.oZ = 0;
-    for (int j = 0; j < frame.GetCount(); ++j) Apply(t, *frame.GetBase(), frame, j);
+    ApplyWhere(t, *frame.GetBase(), frame, [](int) { return true; });
     return true;
 }
 
@@ -132,32 +140,24 @@ bool ApplySplit(LabelAnimTarget t, const AnimFrame& a, const AnimFrame& b, const
     // Frame a's base serves both frames: they animate one skeleton of labels.
     if (!t.vertexGroups || !a.GetBase()) return false;
     const AnimBase& base = *a.GetBase();
-    t.oX = t.oY = t.oZ = 0;
     ListCursor ca{interleave};
-    for (int j = 0; j < a.GetCount(); ++j) {
-        const int tr = a.GetTransform(j);
-        if (!ca.At(tr) || base.GetType(tr) == 0) Apply(t, base, a, j);
-    }
-    t.oX = t.oY = t.oZ = 0;
+    ApplyWhere(t, base, a, [&](int tr) { return !ca.At(tr) || base.GetType(tr) == 0; });
     ListCursor cb{interleave};
-    for (int j = 0; j < b.GetCount(); ++j) {
-        const int tr = b.GetTransform(j);
-        if (tr >= base.GetNumT()) continue;  // frame b names a transform frame a's base lacks
-        if (cb.At(tr) || base.GetType(tr) == 0) Apply(t, base, b, j);
-    }
+    ApplyWhere(t, base, b, [&](int tr) {
+        // Frame b may name a transform frame a's base lacks.
+        return tr < base.GetNumT() && (cb.At(tr) || base.GetType(tr) == 0);
+    });
     return true;
 }
 
 bool ApplyMasked(LabelAnimTarget t, const AnimFrame& frame, const int* mask, bool inside) {
     if (!t.vertexGroups || !frame.GetBase()) return false;
     const AnimBase& base = *frame.GetBase();
-    t.oX = t.oY = t.oZ = 0;
     ListCursor c{mask};
-    for (int j = 0; j < frame.GetCount(); ++j) {
-        const int tr = frame.GetTransform(j);
+    ApplyWhere(t, base, frame, [&](int tr) {
         const bool in = c.At(tr);
-        if (base.GetType(tr) == 0 || in == inside) Apply(t, base, frame, j);
-    }
+        return base.GetType(tr) == 0 || in == inside;
+    });
     return true;
 }
 

@@ -5,16 +5,11 @@
 #include <map>
 
 #include "core/assert.h"
+#include "engine_model_names.h"
 #include "operations.h"
 #include "pose_state_heptar.h"
 
 namespace tvk::quellmark::dash3d {
-
-using ::tvk::graphics::GeometryBatch;
-using ::tvk::graphics::GeometryBatchInstance;
-using ::tvk::graphics::GeometryBatchInstancePtr;
-using ::tvk::graphics::Model;
-using ::tvk::graphics::ModelCopyType;
 
 ResolvedModel AnimateBaseOperation::Apply(const ResolvedModel& input, const OperationRecordEntry* previous) const {
     shared_ptr<PoseStateHeptar> pose = GetNextPose(input, previous);

@@ -5,17 +5,12 @@
 #include "core/assert.h"
 #include "graphics/marrow7/model/model_combine_helper.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "engine_model_names.h"
 #include "operations.h"
 #include "pose_state_heptar.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk::quellmark::dash3d {
-
-using ::tvk::graphics::GeometryBatch;
-using ::tvk::graphics::GeometryBatchInstance;
-using ::tvk::graphics::GeometryBatchInstancePtr;
-using ::tvk::graphics::Model;
-using ::tvk::graphics::ModelCopyType;
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "core/assert.h"
 #include "math/colour/marrow_colour.h"
+#include "engine_model_names.h"
 #include "operations.h"
 #include "pose_state_heptar.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
@@ -14,13 +15,8 @@
 
 namespace tvk::quellmark::dash3d {
 
-using ::tvk::graphics::GeometryBatch;
-using ::tvk::graphics::GeometryBatchInstance;
-using ::tvk::graphics::GeometryBatchInstancePtr;
 using ::tvk::graphics::GeometryBatchVertex;
 using ::tvk::graphics::GeometryBatchVertexPos;
-using ::tvk::graphics::Model;
-using ::tvk::graphics::ModelCopyType;
 
 shared_ptr<Model> Operation::CloneModel(const Model& model, ModelCopyType type) {
     return tvk::make_shared<Model>(model, type);

@@ -196,15 +196,21 @@ DashPoseStateHeptar::DashPoseStateHeptar(const shared_ptr<AnimFrameSet>& set, in
     InitializeFrameData();
 }
 
-void DashPoseStateHeptar::InitializeFrameData() {
+void DashBasePoseStateHeptar::ApplyFrameTransforms(const std::function<bool(int transform, int type)>& applies) {
     const AnimFrame* f = m_frameSet ? m_frameSet->GetFrame(m_frame) : nullptr;
     if (f == nullptr || !f->GetBase()) return;
     const graphics::animation::AnimBase& base = *f->GetBase();
     Vector origin(0.0f, 0.0f, 0.0f);
     for (int j = 0; j < f->GetCount(); ++j) {
         const int t = f->GetTransform(j);
-        ApplyAnimationTransform(base.GetType(t), base.GetLabels(t), f->GetX(j), f->GetY(j), f->GetZ(j), origin);
+        const int type = base.GetType(t);
+        if (applies(t, type))
+            ApplyAnimationTransform(type, base.GetLabels(t), f->GetX(j), f->GetY(j), f->GetZ(j), origin);
     }
+}
+
+void DashPoseStateHeptar::InitializeFrameData() {
+    ApplyFrameTransforms([](int, int) { return true; });
 }
 
 bool DashPoseStateHeptar::IsEqual(const PoseStateHeptar& other) const {
@@ -219,20 +225,13 @@ MaskedDashPoseStateHeptar::MaskedDashPoseStateHeptar(const shared_ptr<AnimFrameS
 }
 
 void MaskedDashPoseStateHeptar::InitializeFrameData() {
-    const AnimFrame* f = m_frameSet ? m_frameSet->GetFrame(m_frame) : nullptr;
-    if (f == nullptr || !f->GetBase()) return;
-    const graphics::animation::AnimBase& base = *f->GetBase();
-    Vector origin(0.0f, 0.0f, 0.0f);
     uint64_t k = 0;
     // A mask that stops short counts as ended by a value above every index.
     auto current = [&] { return k < m_mask.size() ? m_mask[k] : INT_MAX; };
-    for (int j = 0; j < f->GetCount(); ++j) {
-        const int t = f->GetTransform(j);
+    ApplyFrameTransforms([&](int t, int type) {
         while (current() < t) ++k;
-        const int type = base.GetType(t);
-        if (type == 0 || (current() == t) == m_invertMask)
-            ApplyAnimationTransform(type, base.GetLabels(t), f->GetX(j), f->GetY(j), f->GetZ(j), origin);
-    }
+        return type == 0 || (current() == t) == m_invertMask;
+    });
 }
 
 bool MaskedDashPoseStateHeptar::IsEqual(const PoseStateHeptar& other) const {

@@ -6,6 +6,7 @@
 // thread keeps it for picking.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -93,6 +94,10 @@ protected:
     DashBasePoseStateHeptar(Type type, const shared_ptr<AnimFrameSet>& set, int frame, const ResolvedModel& model);
     void LoadFromLabeledModel(const ResolvedModel& model);
     void UpdateBonePositions(const Vector& origin, int type, int x, int y, int z, const std::vector<int>& labels);
+    // Applies the transforms of the frame in order, each that applies(the
+    // transform's index, its type) lets through; nothing without a frame or
+    // without its base.
+    void ApplyFrameTransforms(const std::function<bool(int transform, int type)>& applies);
 
     shared_ptr<AnimFrameSet> m_frameSet;
     int m_frame;

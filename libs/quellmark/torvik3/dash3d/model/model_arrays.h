@@ -36,4 +36,23 @@ struct LightSource {
 
 using LabelGroups = Array<Array<int32_t>>;
 
+// What a copy of a model, lit or not, takes over unchanged from its source:
+// the vertices and the faces' corners (the owned arrays copied), and the
+// label groups and labels (shared).
+template <class From, class To>
+void CopyShapeAndLabels(const From& from, To& to) {
+    to.m_numPoints = from.m_numPoints;
+    to.m_pointX = from.m_pointX;
+    to.m_pointY = from.m_pointY;
+    to.m_pointZ = from.m_pointZ;
+    to.m_numFaces = from.m_numFaces;
+    to.m_point1 = from.m_point1;
+    to.m_point2 = from.m_point2;
+    to.m_point3 = from.m_point3;
+    to.m_vertexLabelGroups = from.m_vertexLabelGroups;
+    to.m_faceLabelGroups = from.m_faceLabelGroups;
+    to.m_vertexLabels = from.m_vertexLabels;
+    to.m_faceLabels = from.m_faceLabels;
+}
+
 }  // namespace tvk::quellmark::dash3d

@@ -264,15 +264,8 @@ shared_ptr<ModelLit> ModelLitImpl::HillSkewCopy(int level, int x, int y, int z, 
     shared_ptr<ModelLitImpl> copy = Create();
     if (!copy) return copy;
     ModelLitImpl& c = *copy;
-    c.m_numPoints = m_numPoints;
-    c.m_numFaces = m_numFaces;
+    CopyShapeAndLabels(*this, c);
     c.m_numT = m_numT;
-    c.m_pointX = m_pointX;
-    c.m_pointY = m_pointY;
-    c.m_pointZ = m_pointZ;
-    c.m_point1 = m_point1;
-    c.m_point2 = m_point2;
-    c.m_point3 = m_point3;
     c.m_colour1 = m_colour1;
     c.m_colour2 = m_colour2;
     c.m_colour3 = m_colour3;
@@ -283,10 +276,6 @@ shared_ptr<ModelLit> ModelLitImpl::HillSkewCopy(int level, int x, int y, int z, 
     c.m_faceAlpha = CopyModelArray(m_faceAlpha);
     c.m_faceTexCoord = CopyModelArray(m_faceTexCoord);
     c.m_faceTexture = m_faceTexture;
-    c.m_vertexLabelGroups = m_vertexLabelGroups;
-    c.m_faceLabelGroups = m_faceLabelGroups;
-    c.m_vertexLabels = m_vertexLabels;
-    c.m_faceLabels = m_faceLabels;
     c.m_priority = m_priority;
     c.m_isObjModel = m_isObjModel;
     c.m_modelId = -1;

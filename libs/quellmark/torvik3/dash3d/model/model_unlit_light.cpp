@@ -126,21 +126,10 @@ shared_ptr<ModelLit> ModelUnlitImpl::Light(int ambient, int contrast, int lightX
     }
 
     PrepareAnim();
-    m.m_numPoints = m_numPoints;
-    m.m_pointX = m_pointX;
-    m.m_pointY = m_pointY;
-    m.m_pointZ = m_pointZ;
-    m.m_numFaces = m_numFaces;
-    m.m_point1 = m_point1;
-    m.m_point2 = m_point2;
-    m.m_point3 = m_point3;
+    CopyShapeAndLabels(*this, m);
     m.m_facePriority = m_facePriority;
     m.m_faceAlpha = m_faceAlpha;
     m.m_faceTexture = m_faceTexture;
-    m.m_vertexLabelGroups = m_vertexLabelGroups;
-    m.m_faceLabelGroups = m_faceLabelGroups;
-    m.m_vertexLabels = m_vertexLabels;
-    m.m_faceLabels = m_faceLabels;
     m.m_skinBones = m_skinBones;
     m.m_skinWeights = m_skinWeights;
     m.m_priority = int8_t(m_priority);
@@ -152,18 +141,11 @@ shared_ptr<ModelUnlit> ModelUnlitImpl::CopyForShareLight() {
     auto copy = make_shared<ModelUnlitImpl>();
     ModelUnlitImpl& c = *copy;
     c.m_modelId = m_modelId;
-    c.m_numPoints = m_numPoints;
-    c.m_numFaces = m_numFaces;
+    CopyShapeAndLabels(*this, c);
     c.m_numT = m_numT;
     c.m_priority = m_priority;
     c.m_ambient = m_ambient;
     c.m_contrast = m_contrast;
-    c.m_pointX = m_pointX;
-    c.m_pointY = m_pointY;
-    c.m_pointZ = m_pointZ;
-    c.m_point1 = m_point1;
-    c.m_point2 = m_point2;
-    c.m_point3 = m_point3;
     c.m_tType = m_tType;
     c.m_t1 = m_t1;
     c.m_t2 = m_t2;
@@ -174,10 +156,6 @@ shared_ptr<ModelUnlit> ModelUnlitImpl::CopyForShareLight() {
     c.m_faceTexCoord = m_faceTexCoord;
     c.m_faceColour = m_faceColour;
     c.m_faceTexture = m_faceTexture;
-    c.m_vertexLabels = m_vertexLabels;
-    c.m_faceLabels = m_faceLabels;
-    c.m_vertexLabelGroups = m_vertexLabelGroups;
-    c.m_faceLabelGroups = m_faceLabelGroups;
     c.m_pointNormals = m_pointNormals;
     c.m_faceNormals = m_faceNormals;
     return copy;

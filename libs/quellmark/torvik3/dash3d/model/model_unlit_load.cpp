@@ -130,14 +130,57 @@ struct VertexStreams {
 void ReadVertexPass(MultiCursorPacketHelper& h, const VertexStreams& at, int32_t count, Array<int32_t>& xs,
                     Array<int32_t>& ys, Array<int32_t>& zs, Array<int32_t>* labels, LabelGroups* bones,
                     LabelGroups* weights) {
-    h.SetPos(1, at.flags);
-    h.SetPos(2, at.xs);
-    h.SetPos(3, at.ys);
-    h.SetPos(4, at.zs);
-    h.SetPos(5, at.labels);
+    h.SetPositions({at.flags, at.xs, at.ys, at.zs, at.labels});
     ReadVertices(h, count, xs, ys, zs, labels);
     if (bones != nullptr && weights != nullptr && count > 0) ReadSkin(h, count, *bones, *weights);
 }
+
+// The plain mapping triangle t: three vertex indices from cursor 1.
+void ReadMappingCorners(MultiCursorPacketHelper& h, uint64_t t, Array<int16_t>& t1, Array<int16_t>& t2,
+                        Array<int16_t>& t3) {
+    t1[t] = int16_t(h.g2(1));
+    t2[t] = int16_t(h.g2(1));
+    t3[t] = int16_t(h.g2(1));
+}
+
+// The counts and flags both layouts' headers open with; the header starts
+// at `at`, and cursor 1 reads on from them.
+struct HeaderStart {
+    int32_t vertices = 0, faces = 0, mappings = 0;
+    bool faceFlags = false;  // render types (layout 3) or face info (layout 2)
+    int priority = 0;
+    bool hasAlpha = false, hasFaceLabels = false;
+};
+
+HeaderStart ReadHeaderStart(MultiCursorPacketHelper& h, uint64_t at) {
+    h.SetPos(1, at);
+    HeaderStart start;
+    start.vertices = h.g2(1);
+    start.faces = h.g2(1);
+    start.mappings = h.g1(1);
+    start.faceFlags = h.g1(1) == 1;
+    start.priority = h.g1(1);
+    start.hasAlpha = h.g1(1) == 1;
+    start.hasFaceLabels = h.g1(1) == 1;
+    return start;
+}
+
+// Sections laid one after another from a start: each Next gives where a
+// section begins and steps over it, unless the record leaves it out.
+class SectionLayout {
+public:
+    explicit SectionLayout(uint64_t start) : m_pos(start) {}
+    uint64_t Next(uint64_t length, bool present = true) {
+        const uint64_t start = m_pos;
+        if (present) m_pos += length;
+        return start;
+    }
+    // Where the next section would begin: the last one runs on from here.
+    uint64_t Here() const { return m_pos; }
+
+private:
+    uint64_t m_pos;
+};
 
 }  // namespace
 
@@ -164,18 +207,19 @@ void ModelUnlitImpl::AllocateCommon(int32_t V, int32_t F, int32_t T, int priorit
         m_skinWeights = make_shared<LabelGroups>(uint64_t(V));
     }
     m_faceColour = MakeModelArray<int16_t>(uint64_t(F));
+    if (T > 0) {
+        m_tType = Array<int8_t>(uint64_t(T));
+        m_t1 = Array<int16_t>(uint64_t(T));
+        m_t2 = Array<int16_t>(uint64_t(T));
+        m_t3 = Array<int16_t>(uint64_t(T));
+    }
 }
 
 bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine200) {
     const uint64_t footer = engine200 ? 23 : 26;
     if (length < footer) return false;
     MultiCursorPacketHelper h(data, length);
-    h.SetPos(1, length - footer);
-    const int32_t V = h.g2(1), F = h.g2(1), T = h.g1(1);
-    const bool hasRenderTypes = h.g1(1) == 1;
-    const int priority = h.g1(1);
-    const bool hasAlpha = h.g1(1) == 1;
-    const bool hasFaceLabels = h.g1(1) == 1;
+    const auto [V, F, T, hasRenderTypes, priority, hasAlpha, hasFaceLabels] = ReadHeaderStart(h, length - footer);
     const bool hasTextures = h.g1(1) == 1;
     const bool hasVertexLabels = h.g1(1) == 1;
     const bool hasSkin = engine200 ? false : h.g1(1) == 1;
@@ -189,12 +233,6 @@ bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine20
     if (hasRenderTypes) m_faceRenderType = MakeModelArray<int8_t>(uint64_t(F));
     if (hasTextures) m_faceTexture = MakeModelArray<int16_t>(uint64_t(F));
     if (hasTextures && T > 0) m_faceTexCoord = MakeModelArray<int8_t>(uint64_t(F));
-    if (T > 0) {
-        m_tType = Array<int8_t>(uint64_t(T));
-        m_t1 = Array<int16_t>(uint64_t(T));
-        m_t2 = Array<int16_t>(uint64_t(T));
-        m_t3 = Array<int16_t>(uint64_t(T));
-    }
 
     // Pass 0: mapping kinds, which size the mapping sections.
     h.SetPos(1, 0);
@@ -207,38 +245,23 @@ bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine20
         if (kind == 2) ++kind2Count;
     }
 
-    uint64_t pos = uint64_t(T);
-    const uint64_t vertexFlags = pos;
-    pos += uint64_t(V);
-    const uint64_t renderTypes = pos;
-    if (hasRenderTypes) pos += uint64_t(F);
-    const uint64_t compression = pos;
-    pos += uint64_t(F);
-    const uint64_t priorities = pos;
-    if (priority == 255) pos += uint64_t(F);
-    const uint64_t faceLabels = pos;
-    if (hasFaceLabels) pos += uint64_t(F);
-    const uint64_t vertexLabels = pos;
-    pos += lenVertexLabels;
-    const uint64_t alpha = pos;
-    if (hasAlpha) pos += uint64_t(F);
-    const uint64_t indices = pos;
-    pos += lenIndices;
-    const uint64_t textures = pos;
-    if (hasTextures) pos += 2 * uint64_t(F);
-    const uint64_t texCoords = pos;
-    pos += lenTexCoords;
-    const uint64_t colours = pos;
-    pos += 2 * uint64_t(F);
-    const uint64_t xs = pos;
-    pos += lenX;
-    const uint64_t ys = pos;
-    pos += lenY;
-    const uint64_t zs = pos;
-    pos += lenZ;
-    const uint64_t plain = pos;
-    pos += 6 * plainCount + 17 * otherCount + 2 * kind2Count;
-    const uint64_t light = pos;
+    SectionLayout layout{uint64_t(T)};
+    const uint64_t vertexFlags = layout.Next(uint64_t(V));
+    const uint64_t renderTypes = layout.Next(uint64_t(F), hasRenderTypes);
+    const uint64_t compression = layout.Next(uint64_t(F));
+    const uint64_t priorities = layout.Next(uint64_t(F), priority == 255);
+    const uint64_t faceLabels = layout.Next(uint64_t(F), hasFaceLabels);
+    const uint64_t vertexLabels = layout.Next(lenVertexLabels);
+    const uint64_t alpha = layout.Next(uint64_t(F), hasAlpha);
+    const uint64_t indices = layout.Next(lenIndices);
+    const uint64_t textures = layout.Next(2 * uint64_t(F), hasTextures);
+    const uint64_t texCoords = layout.Next(lenTexCoords);
+    const uint64_t colours = layout.Next(2 * uint64_t(F));
+    const uint64_t xs = layout.Next(lenX);
+    const uint64_t ys = layout.Next(lenY);
+    const uint64_t zs = layout.Next(lenZ);
+    const uint64_t plain = layout.Next(6 * plainCount + 17 * otherCount + 2 * kind2Count);
+    const uint64_t light = layout.Here();
     if (light + 1 > body) return false;
 
     // Pass 1: vertices, their labels and skin.
@@ -247,13 +270,7 @@ bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine20
                    hasSkin ? &*m_skinWeights : nullptr);
 
     // Pass 2: per-face data.
-    h.SetPos(1, colours);
-    h.SetPos(2, renderTypes);
-    h.SetPos(3, priorities);
-    h.SetPos(4, alpha);
-    h.SetPos(5, faceLabels);
-    h.SetPos(6, textures);
-    h.SetPos(7, texCoords);
+    h.SetPositions({colours, renderTypes, priorities, alpha, faceLabels, textures, texCoords});
     for (int32_t f = 0; f < F; ++f) {
         const uint64_t i = uint64_t(f);
         (*m_faceColour)[i] = int16_t(h.g2(1));
@@ -266,17 +283,13 @@ bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine20
     }
 
     // Pass 3: corners.
-    h.SetPos(1, indices);
-    h.SetPos(2, compression);
+    h.SetPositions({indices, compression});
     ReadFaceIndices(h, F, m_point1, m_point2, m_point3);
 
     // Pass 4: plain mapping triangles.
     h.SetPos(1, plain);
     for (int32_t t = 0; t < T; ++t) {
-        if (m_tType[uint64_t(t)] != 0) continue;
-        m_t1[uint64_t(t)] = int16_t(h.g2(1));
-        m_t2[uint64_t(t)] = int16_t(h.g2(1));
-        m_t3[uint64_t(t)] = int16_t(h.g2(1));
+        if (m_tType[uint64_t(t)] == 0) ReadMappingCorners(h, uint64_t(t), m_t1, m_t2, m_t3);
     }
 
     // Pass 5: the light block.
@@ -297,12 +310,7 @@ bool ModelUnlitImpl::LoadOb2(const uint8_t* data, uint64_t length, bool engine20
     const uint64_t footer = engine200 ? 18 : 23;
     if (length < footer) return false;
     MultiCursorPacketHelper h(data, length);
-    h.SetPos(1, length - footer);
-    const int32_t V = h.g2(1), F = h.g2(1), T = h.g1(1);
-    const bool hasFaceInfo = h.g1(1) == 1;
-    const int priority = h.g1(1);
-    const bool hasAlpha = h.g1(1) == 1;
-    const bool hasFaceLabels = h.g1(1) == 1;
+    const auto [V, F, T, hasFaceInfo, priority, hasAlpha, hasFaceLabels] = ReadHeaderStart(h, length - footer);
     const bool hasVertexLabels = h.g1(1) == 1;
     const bool hasSkin = engine200 ? false : h.g1(1) == 1;
     const uint64_t lenX = h.g2(1), lenY = h.g2(1);
@@ -319,39 +327,21 @@ bool ModelUnlitImpl::LoadOb2(const uint8_t* data, uint64_t length, bool engine20
         m_faceTexCoord = MakeModelArray<int8_t>(uint64_t(F));
         m_faceTexture = MakeModelArray<int16_t>(uint64_t(F));
     }
-    if (T > 0) {
-        m_tType = Array<int8_t>(uint64_t(T));
-        m_t1 = Array<int16_t>(uint64_t(T));
-        m_t2 = Array<int16_t>(uint64_t(T));
-        m_t3 = Array<int16_t>(uint64_t(T));
-    }
 
-    uint64_t pos = 0;
-    const uint64_t vertexFlags = pos;
-    pos += uint64_t(V);
-    const uint64_t compression = pos;
-    pos += uint64_t(F);
-    const uint64_t priorities = pos;
-    if (priority == 255) pos += uint64_t(F);
-    const uint64_t faceLabels = pos;
-    if (hasFaceLabels) pos += uint64_t(F);
-    const uint64_t faceInfo = pos;
-    if (hasFaceInfo) pos += uint64_t(F);
-    const uint64_t vertexLabels = pos;
-    pos += lenVertexLabels;
-    const uint64_t alpha = pos;
-    if (hasAlpha) pos += uint64_t(F);
-    const uint64_t indices = pos;
-    pos += lenIndices;
-    const uint64_t colours = pos;
-    pos += 2 * uint64_t(F);
-    const uint64_t mappings = pos;
-    pos += 6 * uint64_t(T);
-    const uint64_t xs = pos;
-    pos += lenX;
-    const uint64_t ys = pos;
-    pos += lenY;
-    const uint64_t zs = pos;
+    SectionLayout layout{0};
+    const uint64_t vertexFlags = layout.Next(uint64_t(V));
+    const uint64_t compression = layout.Next(uint64_t(F));
+    const uint64_t priorities = layout.Next(uint64_t(F), priority == 255);
+    const uint64_t faceLabels = layout.Next(uint64_t(F), hasFaceLabels);
+    const uint64_t faceInfo = layout.Next(uint64_t(F), hasFaceInfo);
+    const uint64_t vertexLabels = layout.Next(lenVertexLabels);
+    const uint64_t alpha = layout.Next(uint64_t(F), hasAlpha);
+    const uint64_t indices = layout.Next(lenIndices);
+    const uint64_t colours = layout.Next(2 * uint64_t(F));
+    const uint64_t mappings = layout.Next(6 * uint64_t(T));
+    const uint64_t xs = layout.Next(lenX);
+    const uint64_t ys = layout.Next(lenY);
+    const uint64_t zs = layout.Here();
     if (zs > body) return false;
 
     ReadVertexPass(h, {vertexFlags, xs, ys, zs, vertexLabels}, V, m_pointX, m_pointY, m_pointZ,
@@ -360,11 +350,7 @@ bool ModelUnlitImpl::LoadOb2(const uint8_t* data, uint64_t length, bool engine20
 
                    hasSkin ? &*m_skinWeights : nullptr);
 
-    h.SetPos(1, colours);
-    h.SetPos(2, faceInfo);
-    h.SetPos(3, priorities);
-    h.SetPos(4, alpha);
-    h.SetPos(5, faceLabels);
+    h.SetPositions({colours, faceInfo, priorities, alpha, faceLabels});
     bool anyFlat = false, anyTextured = false;
     for (int32_t f = 0; f < F; ++f) {
         const uint64_t i = uint64_t(f);
@@ -388,16 +374,13 @@ bool ModelUnlitImpl::LoadOb2(const uint8_t* data, uint64_t length, bool engine20
         if (hasFaceLabels) (*m_faceLabels)[i] = h.g1(5);
     }
 
-    h.SetPos(1, indices);
-    h.SetPos(2, compression);
+    h.SetPositions({indices, compression});
     ReadFaceIndices(h, F, m_point1, m_point2, m_point3);
 
     h.SetPos(1, mappings);
     for (int32_t t = 0; t < T; ++t) {
         m_tType[uint64_t(t)] = 0;
-        m_t1[uint64_t(t)] = int16_t(h.g2(1));
-        m_t2[uint64_t(t)] = int16_t(h.g2(1));
-        m_t3[uint64_t(t)] = int16_t(h.g2(1));
+        ReadMappingCorners(h, uint64_t(t), m_t1, m_t2, m_t3);
     }
     if (!h.Ok() || !CheckIndices()) return false;
 

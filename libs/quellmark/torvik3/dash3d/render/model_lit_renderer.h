@@ -3,6 +3,7 @@
 // (ObjRender, ObjRenderOrthog) and scene models (WorldRender). The scratch
 // arrays below are reused by every call, so a renderer draws one model at a
 // time on one thread; at about 6.3 MB it belongs on the heap.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -64,6 +65,36 @@ protected:
     static void LogDroppedFaces(int modelId) {
         TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %d: faces outside its depth range or beyond %d a bucket not drawn",
                      modelId, FACES_PER_BUCKET);
+    }
+
+    // Sorts the first `faces` faces of a model into the depth buckets by the
+    // sum of their corners' depths, then draws the buckets. A model whose
+    // depth range or counts do not fit is not drawn. Hidden faces (third
+    // colour -2) are passed over; keep(face, a, b, c) says whether a face
+    // with corners a, b and c is drawn at all. A corner outside the model or
+    // a face that finds no room is dropped, logged once.
+    template <class Model, class Keep, class DrawFace>
+    void SortAndDrawFaces(Model& ml, int faces, Keep&& keep, DrawFace&& draw) {
+        const int range = ml.m_boundDepthRange;
+        if (range > DEPTH_BUCKETS - 1 || range <= 0) return;
+        if (!FitsScratch(ml.m_modelId, ml.m_numPoints, ml.m_numFaces)) return;
+        std::fill(m_depthBucketCount.begin(), m_depthBucketCount.begin() + range, uint16_t(0));
+        bool dropped = false;
+        for (int f = 0; f < faces; ++f) {
+            if (ml.m_colour3[uint64_t(f)] == -2) continue;
+            const int a = ml.m_point1[uint64_t(f)], b = ml.m_point2[uint64_t(f)], c = ml.m_point3[uint64_t(f)];
+            if (uint32_t(a) >= uint32_t(ml.m_numPoints) || uint32_t(b) >= uint32_t(ml.m_numPoints) ||
+                uint32_t(c) >= uint32_t(ml.m_numPoints)) {
+                dropped = true;
+                continue;
+            }
+            if (!keep(f, a, b, c)) continue;
+            const int64_t depthSum =
+                int64_t(m_vertexDepth[size_t(a)]) + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)];
+            if (!PutInBucket(f, depthSum, ml.m_boundReach, range)) dropped = true;
+        }
+        if (dropped) LogDroppedFaces(ml.m_modelId);
+        DrawBuckets(ml.m_facePriority ? &*ml.m_facePriority : nullptr, range, ml.m_modelId, draw);
     }
 
     // Draws the faces of the first `range` depth buckets back to front. With

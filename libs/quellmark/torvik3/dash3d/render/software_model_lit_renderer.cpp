@@ -193,20 +193,8 @@ void SoftwareModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sin
 
 void SoftwareModelLitRenderer::Render2(ModelLitImpl& ml, bool clip, bool pick, long long typecode) {
     TVK_ASSERT(ml.IsForHeptar() == false);
-    const int range = ml.m_boundDepthRange;
-    if (range > DEPTH_BUCKETS - 1 || range <= 0) return;
-    if (!Fits(ml)) return;
-    std::fill(m_depthBucketCount.begin(), m_depthBucketCount.begin() + range, uint16_t(0));
     const int xClip3 = m_pix3D->GetXClip3();
-    bool dropped = false;
-    for (int f = 0; f < ml.m_numFaces; ++f) {
-        if (ml.m_colour3[uint64_t(f)] == -2) continue;
-        const int a = ml.m_point1[uint64_t(f)], b = ml.m_point2[uint64_t(f)], c = ml.m_point3[uint64_t(f)];
-        if (uint32_t(a) >= uint32_t(ml.m_numPoints) || uint32_t(b) >= uint32_t(ml.m_numPoints) ||
-            uint32_t(c) >= uint32_t(ml.m_numPoints)) {
-            dropped = true;
-            continue;
-        }
+    const auto keep = [&](int f, int a, int b, int c) {
         const int xA = m_screenX[size_t(a)], xB = m_screenX[size_t(b)], xC = m_screenX[size_t(c)];
         const bool anyBehind = xA == BEHIND || xB == BEHIND || xC == BEHIND;
         if (clip && anyBehind) {
@@ -215,27 +203,22 @@ void SoftwareModelLitRenderer::Render2(ModelLitImpl& ml, bool clip, bool pick, l
             const int64_t ax = m_viewX[size_t(a)] - bx, ay = m_viewY[size_t(a)] - by, az = m_viewZ[size_t(a)] - bz;
             const int64_t cx = m_viewX[size_t(c)] - bx, cy = m_viewY[size_t(c)] - by, cz = m_viewZ[size_t(c)] - bz;
             const int64_t nx = ay * cz - az * cy, ny = az * cx - ax * cz, nz = ax * cy - ay * cx;
-            if (nx * bx + ny * by + nz * bz <= 0) continue;
+            if (nx * bx + ny * by + nz * bz <= 0) return false;
             m_faceNearClipped[size_t(f)] = true;
-        } else {
-            if (anyBehind) continue;  // a vertex at or behind the eye of an item view
-            const int yA = m_screenY[size_t(a)], yB = m_screenY[size_t(b)], yC = m_screenY[size_t(c)];
-            if (pick && MousePickingHelper::IsMouseRoughlyInsideTriangle(yA, yB, yC, xA, xB, xC, 5)) {
-                MousePickingHelper::AddPickingEntity(typecode);
-                pick = false;
-            }
-            if ((int64_t(xA) - xB) * (int64_t(yC) - yB) + (int64_t(xB) - xC) * (int64_t(yA) - yB) <= 0) continue;
-            m_faceNearClipped[size_t(f)] = false;
-            m_faceHClip[size_t(f)] = xA < 0 || xB < 0 || xC < 0 || xA > xClip3 || xB > xClip3 || xC > xClip3;
+            return true;
         }
-        const int64_t depthSum =
-            int64_t(m_vertexDepth[size_t(a)]) + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)];
-        if (!PutInBucket(f, depthSum, ml.m_boundReach, range)) dropped = true;
-    }
-    if (dropped) LogDroppedFaces(ml.m_modelId);
-
-    DrawBuckets(ml.m_facePriority ? &*ml.m_facePriority : nullptr, range, ml.m_modelId,
-                [&](int face) { Render3(ml, face); });
+        if (anyBehind) return false;  // a vertex at or behind the eye of an item view
+        const int yA = m_screenY[size_t(a)], yB = m_screenY[size_t(b)], yC = m_screenY[size_t(c)];
+        if (pick && MousePickingHelper::IsMouseRoughlyInsideTriangle(yA, yB, yC, xA, xB, xC, 5)) {
+            MousePickingHelper::AddPickingEntity(typecode);
+            pick = false;
+        }
+        if ((int64_t(xA) - xB) * (int64_t(yC) - yB) + (int64_t(xB) - xC) * (int64_t(yA) - yB) <= 0) return false;
+        m_faceNearClipped[size_t(f)] = false;
+        m_faceHClip[size_t(f)] = xA < 0 || xB < 0 || xC < 0 || xA > xClip3 || xB > xClip3 || xC > xClip3;
+        return true;
+    };
+    SortAndDrawFaces(ml, ml.m_numFaces, keep, [&](int face) { Render3(ml, face); });
 }
 
 void SoftwareModelLitRenderer::Render3(ModelLitImpl& ml, int face) {

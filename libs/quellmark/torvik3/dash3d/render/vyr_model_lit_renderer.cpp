@@ -105,30 +105,12 @@ void VYRModelLitRenderer::Project(ModelLitImpl& ml, int pitch, int yaw, int roll
 
 void VYRModelLitRenderer::SortAndDraw(ModelLitImpl& ml) {
     TVK_ASSERT(ml.IsForHeptar() == false);
-    const int range = ml.m_boundDepthRange;
-    if (range > DEPTH_BUCKETS - 1 || range <= 0) return;
-    if (!Fits(ml)) return;
-    std::fill(m_depthBucketCount.begin(), m_depthBucketCount.begin() + range, uint16_t(0));
-    bool dropped = false;
-    const int faces = ml.m_numFaces & 0xFFFF;
-    for (int f = 0; f < faces; ++f) {
-        if (ml.m_colour3[uint64_t(f)] == -2) continue;
-        const int a = ml.m_point1[uint64_t(f)], b = ml.m_point2[uint64_t(f)], c = ml.m_point3[uint64_t(f)];
-        if (uint32_t(a) >= uint32_t(ml.m_numPoints) || uint32_t(b) >= uint32_t(ml.m_numPoints) ||
-            uint32_t(c) >= uint32_t(ml.m_numPoints)) {
-            dropped = true;
-            continue;
-        }
+    const auto facing = [&](int, int a, int b, int c) {
         const int64_t xA = m_screenX[size_t(a)], xB = m_screenX[size_t(b)], xC = m_screenX[size_t(c)];
         const int64_t yA = m_screenY[size_t(a)], yB = m_screenY[size_t(b)], yC = m_screenY[size_t(c)];
-        if ((xA - xB) * (yC - yB) - (xC - xB) * (yA - yB) < 1) continue;
-        const int64_t depthSum =
-            int64_t(m_vertexDepth[size_t(a)]) + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)];
-        if (!PutInBucket(f, depthSum, ml.m_boundReach, range)) dropped = true;
-    }
-    if (dropped) LogDroppedFaces(ml.m_modelId);
-    DrawBuckets(ml.m_facePriority ? &*ml.m_facePriority : nullptr, range, ml.m_modelId,
-                [&](int face) { DrawFace(ml, face); });
+        return (xA - xB) * (yC - yB) - (xC - xB) * (yA - yB) >= 1;
+    };
+    SortAndDrawFaces(ml, ml.m_numFaces & 0xFFFF, facing, [&](int face) { DrawFace(ml, face); });
 }
 
 void VYRModelLitRenderer::DrawFace(ModelLitImpl& ml, int face) {

@@ -158,19 +158,38 @@ void world::PushDown(int32_t x, int32_t z) {
     m_squares[uint64_t(GetSquareIndex(m_levels - 1, x, z))].reset();
 }
 
+namespace {
+
+// A new scene object standing at the centre of tile (x, z), at height y.
+template <class Object>
+shared_ptr<Object> MakeAtTileCentre(int32_t x, int32_t z, int32_t y, long long typeCode) {
+    auto object = make_shared<Object>();
+    object->m_x = x * 128 + 64;
+    object->m_z = z * 128 + 64;
+    object->m_y = y;
+    object->m_typeCode = typeCode;
+    return object;
+}
+
+// A wall or a decoration: one or two models on the edges of a tile.
+template <class Edge>
+shared_ptr<Edge> MakeEdgeObject(int32_t x, int32_t z, int32_t y, const shared_ptr<ModelSource>& model1,
+                                const shared_ptr<ModelSource>& model2, long long typeCode, int32_t info) {
+    auto edge = MakeAtTileCentre<Edge>(x, z, y, typeCode);
+    edge->m_model1 = model1;
+    edge->m_model2 = model2;
+    edge->m_info = info;
+    return edge;
+}
+
+}  // namespace
+
 bool world::SetWall(int32_t level, int32_t x, int32_t z, int32_t y, const shared_ptr<ModelSource>& model1,
                     const shared_ptr<ModelSource>& model2, int32_t type1, int32_t type2, long long typeCode,
                     int32_t info) {
     if (!model1 && !model2) return false;
     if (!Inside(level, x, z)) return false;
-    auto wall = make_shared<Wall>();
-    wall->m_typeCode = typeCode;
-    wall->m_info = info;
-    wall->m_x = x * 128 + 64;
-    wall->m_z = z * 128 + 64;
-    wall->m_y = y;
-    wall->m_model1 = model1;
-    wall->m_model2 = model2;
+    auto wall = MakeEdgeObject<Wall>(x, z, y, model1, model2, typeCode, info);
     wall->m_type1 = type1;
     wall->m_type2 = type2;
     CreateDown(level, x, z);
@@ -182,14 +201,7 @@ bool world::SetDecor(int32_t level, int32_t x, int32_t z, int32_t y, const share
                      const shared_ptr<ModelSource>& model2, int32_t type, int32_t angle, int32_t xOffset,
                      int32_t zOffset, long long typeCode, int32_t info) {
     if (!model1 || !Inside(level, x, z)) return false;
-    auto decor = make_shared<Decor>();
-    decor->m_typeCode = typeCode;
-    decor->m_info = info;
-    decor->m_x = x * 128 + 64;
-    decor->m_z = z * 128 + 64;
-    decor->m_y = y;
-    decor->m_model1 = model1;
-    decor->m_model2 = model2;
+    auto decor = MakeEdgeObject<Decor>(x, z, y, model1, model2, typeCode, info);
     decor->m_type = type;
     decor->m_angle = angle;
     decor->m_xOffset = xOffset;
@@ -202,12 +214,8 @@ bool world::SetDecor(int32_t level, int32_t x, int32_t z, int32_t y, const share
 bool world::SetGroundDecor(int32_t level, int32_t x, int32_t z, int32_t y, const shared_ptr<ModelSource>& model,
                            long long typeCode, int32_t info) {
     if (!model || !Inside(level, x, z)) return false;
-    auto gd = make_shared<GroundDecor>();
+    auto gd = MakeAtTileCentre<GroundDecor>(x, z, y, typeCode);
     gd->m_model = model;
-    gd->m_x = x * 128 + 64;
-    gd->m_z = z * 128 + 64;
-    gd->m_y = y;
-    gd->m_typeCode = typeCode;
     gd->m_info = info;
     GetOrCreateSquare(level, x, z)->m_groundDecor = gd;
     return true;
@@ -217,12 +225,8 @@ void world::SetObj(int32_t level, int32_t x, int32_t z, int32_t y, const shared_
                    long long typeCode, const shared_ptr<ModelSource>& model2, const shared_ptr<ModelSource>& model3,
                    const EntityHighlight& highlight) {
     if (!Inside(level, x, z)) return;
-    auto obj = make_shared<GroundObject>();
+    auto obj = MakeAtTileCentre<GroundObject>(x, z, y, typeCode);
     obj->m_model1 = model1;
-    obj->m_x = x * 128 + 64;
-    obj->m_z = z * 128 + 64;
-    obj->m_y = y;
-    obj->m_typeCode = typeCode;
     obj->m_model2 = model2;
     obj->m_model3 = model3;
     obj->m_highlight = highlight;

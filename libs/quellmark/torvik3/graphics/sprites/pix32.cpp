@@ -89,13 +89,13 @@ void Pix32::Untrim(int margin) {
 
 void Pix32::Rotate90Clockwise() {
     detail::SpriteBox box = BoxOf(*this);
-    const std::vector<uint32_t> out = detail::Rotate90Clockwise(m_pixels.data(), box);
+    const std::vector<uint32_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::CLOCKWISE);
     Assign(*this, box, out);
 }
 
 void Pix32::Rotate90AntiClockwise() {
     detail::SpriteBox box = BoxOf(*this);
-    const std::vector<uint32_t> out = detail::Rotate90AntiClockwise(m_pixels.data(), box);
+    const std::vector<uint32_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::ANTICLOCKWISE);
     Assign(*this, box, out);
 }
 

@@ -86,13 +86,13 @@ void Pix8::Untrim(int margin) {
 
 void Pix8::Rotate90Clockwise() {
     detail::SpriteBox box = BoxOf(*this);
-    const std::vector<uint8_t> out = detail::Rotate90Clockwise(m_pixels.data(), box);
+    const std::vector<uint8_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::CLOCKWISE);
     Assign(*this, box, out);
 }
 
 void Pix8::Rotate90Anticlockwise() {
     detail::SpriteBox box = BoxOf(*this);
-    const std::vector<uint8_t> out = detail::Rotate90AntiClockwise(m_pixels.data(), box);
+    const std::vector<uint8_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::ANTICLOCKWISE);
     Assign(*this, box, out);
 }
 

@@ -8,24 +8,18 @@
 
 namespace tvk::quellmark::graphics {
 
-class pix8multi {
+template <class Sprite>
+class SpriteMulti {
 public:
-    explicit pix8multi(Array<Pix8>&& sprites) : m_sprites(std::move(sprites)) {}
-    Array<Pix8>& GetSprites() { return m_sprites; }
+    explicit SpriteMulti(Array<Sprite>&& sprites) : m_sprites(std::move(sprites)) {}
+    Array<Sprite>& GetSprites() { return m_sprites; }
     uint64_t Count() const { return m_sprites.size(); }
 
 private:
-    Array<Pix8> m_sprites;
+    Array<Sprite> m_sprites;
 };
 
-class pix32multi {
-public:
-    explicit pix32multi(Array<Pix32>&& sprites) : m_sprites(std::move(sprites)) {}
-    Array<Pix32>& GetSprites() { return m_sprites; }
-    uint64_t Count() const { return m_sprites.size(); }
-
-private:
-    Array<Pix32> m_sprites;
-};
+using pix8multi = SpriteMulti<Pix8>;
+using pix32multi = SpriteMulti<Pix32>;
 
 }  // namespace tvk::quellmark::graphics

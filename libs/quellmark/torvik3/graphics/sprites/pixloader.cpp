@@ -180,43 +180,39 @@ void BuildPix8(int i, Pix8& out) {
 
 }  // namespace
 
-shared_ptr<Pix32> Makepix32() {
-    if (g_state.m_count == 0) return shared_ptr<Pix32>();
+namespace {
+
+// The first depacked sprite, built into out; none when nothing is held.
+template <class Sprite, class Owner>
+Owner BuildFirst(Owner out, void (*build)(int, Sprite&)) {
+    if (g_state.m_count == 0) return Owner();
     AddAlphaToPalette();
-    shared_ptr<Pix32> out = make_shared<Pix32>();
-    BuildPix32(0, *out);
+    build(0, *out);
     Cleanup();
     return out;
 }
 
-Array<Pix32> Makepix32Array() {
-    Array<Pix32> out;
+// Every depacked sprite in order; empty when nothing is held.
+template <class Sprite>
+Array<Sprite> BuildAll(void (*build)(int, Sprite&)) {
+    Array<Sprite> out;
     if (g_state.m_count == 0) return out;
     AddAlphaToPalette();
     out.set_max_size(g_state.m_count, 0);
-    for (int i = 0; i < g_state.m_count; ++i) BuildPix32(i, out[i]);
+    for (int i = 0; i < g_state.m_count; ++i) build(i, out[i]);
     Cleanup();
     return out;
 }
 
-std::unique_ptr<Pix8> Makepix8() {
-    if (g_state.m_count == 0) return nullptr;
-    AddAlphaToPalette();
-    auto out = std::make_unique<Pix8>();
-    BuildPix8(0, *out);
-    Cleanup();
-    return out;
-}
+}  // namespace
 
-Array<Pix8> Pix8Array() {
-    Array<Pix8> out;
-    if (g_state.m_count == 0) return out;
-    AddAlphaToPalette();
-    out.set_max_size(g_state.m_count, 0);
-    for (int i = 0; i < g_state.m_count; ++i) BuildPix8(i, out[i]);
-    Cleanup();
-    return out;
-}
+shared_ptr<Pix32> Makepix32() { return BuildFirst(make_shared<Pix32>(), BuildPix32); }
+
+Array<Pix32> Makepix32Array() { return BuildAll(BuildPix32); }
+
+std::unique_ptr<Pix8> Makepix8() { return BuildFirst(std::make_unique<Pix8>(), BuildPix8); }
+
+Array<Pix8> Pix8Array() { return BuildAll(BuildPix8); }
 
 shared_ptr<Pix32> Makepix32(GamePacket& packet) {
     return Depack(packet) ? Makepix32() : shared_ptr<Pix32>();

@@ -90,35 +90,23 @@ bool UntrimMargin(const T* src, SpriteBox& box, int margin, std::vector<T>& out)
     return true;
 }
 
-template <class T>
-std::vector<T> Rotate90Clockwise(const T* src, SpriteBox& box) {
-    const int ow = box.width, oh = box.height;
-    std::vector<T> out(size_t(ow) * size_t(oh));
-    // New image is oh wide and ow high: new (x, y) = old (y, oh - 1 - x).
-    for (int y = 0; y < ow; ++y)
-        for (int x = 0; x < oh; ++x) out[size_t(y) * oh + x] = src[size_t(oh - 1 - x) * ow + y];
-    const SpriteBox old = box;
-    box.width = oh;
-    box.height = ow;
-    box.offsetX = old.fullHeight - old.height - old.offsetY;
-    box.offsetY = old.offsetX;
-    box.fullWidth = old.fullHeight;
-    box.fullHeight = old.fullWidth;
-    return out;
-}
+enum class Turn { CLOCKWISE, ANTICLOCKWISE };
 
+// A quarter turn: the new image is as wide as the old is high. Clockwise,
+// new (x, y) is old (y, oh - 1 - x); anticlockwise, old (ow - 1 - y, x).
 template <class T>
-std::vector<T> Rotate90AntiClockwise(const T* src, SpriteBox& box) {
+std::vector<T> Rotate90(const T* src, SpriteBox& box, Turn turn) {
+    const bool clockwise = turn == Turn::CLOCKWISE;
     const int ow = box.width, oh = box.height;
     std::vector<T> out(size_t(ow) * size_t(oh));
-    // new (x, y) = old (ow - 1 - y, x).
     for (int y = 0; y < ow; ++y)
-        for (int x = 0; x < oh; ++x) out[size_t(y) * oh + x] = src[size_t(x) * ow + (ow - 1 - y)];
+        for (int x = 0; x < oh; ++x)
+            out[size_t(y) * oh + x] = clockwise ? src[size_t(oh - 1 - x) * ow + y] : src[size_t(x) * ow + (ow - 1 - y)];
     const SpriteBox old = box;
     box.width = oh;
     box.height = ow;
-    box.offsetX = old.offsetY;
-    box.offsetY = old.fullWidth - old.width - old.offsetX;
+    box.offsetX = clockwise ? old.fullHeight - old.height - old.offsetY : old.offsetY;
+    box.offsetY = clockwise ? old.offsetX : old.fullWidth - old.width - old.offsetX;
     box.fullWidth = old.fullHeight;
     box.fullHeight = old.fullWidth;
     return out;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "assert_capture.h"
 #include "canvas_fixture.h"
 #include "quellmark/torvik3/graphics/canvas/blend.h"
@@ -9,23 +11,23 @@ namespace {
 
 using test::TestCanvas;
 
+// The clip rectangle: left, top, right, bottom.
+using Clip = std::array<int, 4>;
+Clip ClipOf(const TestCanvas& c) {
+    return {c.pix.GetClipLeft(), c.pix.GetClipTop(), c.pix.GetClipRight(), c.pix.GetClipBottom()};
+}
+
 TEST(Pix2DClipping, SetClippingClampsToTheCanvas) {
     TestCanvas c(20, 10);
     c.pix.SetClipping(-5, -5, 20 + 10, 10 + 10);
-    EXPECT_EQ(c.pix.GetClipLeft(), 0);
-    EXPECT_EQ(c.pix.GetClipTop(), 0);
-    EXPECT_EQ(c.pix.GetClipRight(), 20);
-    EXPECT_EQ(c.pix.GetClipBottom(), 10);
+    EXPECT_EQ(ClipOf(c), (Clip{0, 0, 20, 10}));
 }
 
 TEST(Pix2DClipping, SubClippingOnlyNarrowsAndAnEmptyRectangleDrawsNothing) {
     TestCanvas c(20, 10);
     c.pix.SetClipping(2, 2, 10, 8);
     c.pix.SetSubClipping(0, 4, 30, 6);
-    EXPECT_EQ(c.pix.GetClipLeft(), 2);
-    EXPECT_EQ(c.pix.GetClipTop(), 4);
-    EXPECT_EQ(c.pix.GetClipRight(), 10);
-    EXPECT_EQ(c.pix.GetClipBottom(), 6);
+    EXPECT_EQ(ClipOf(c), (Clip{2, 4, 10, 6}));
     c.pix.SetSubClipping(12, 0, 15, 10);  // outside: left > right
     EXPECT_GT(c.pix.GetClipLeft(), c.pix.GetClipRight());
     c.pix.FillRect(0, 0, 20, 10, 0xFF0000);
@@ -43,10 +45,7 @@ TEST(Pix2DClipping, SaveAndRestoreClipping) {
     c.pix.ResetClipping();
     EXPECT_EQ(c.pix.GetClipRight(), 20);
     c.pix.RestoreClipping(saved);
-    EXPECT_EQ(c.pix.GetClipLeft(), 1);
-    EXPECT_EQ(c.pix.GetClipTop(), 2);
-    EXPECT_EQ(c.pix.GetClipRight(), 3);
-    EXPECT_EQ(c.pix.GetClipBottom(), 4);
+    EXPECT_EQ(ClipOf(c), (Clip{1, 2, 3, 4}));
 }
 
 TEST(Pix2DClipping, SetPixelWritesOnlyInsideTheClipRectangle) {

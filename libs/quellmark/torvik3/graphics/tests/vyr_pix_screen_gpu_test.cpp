@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <memory>
@@ -18,17 +17,15 @@
 
 #include "golden_image.h"
 #include "hal/render/context/render_context.h"
-#include "graphics/graphicutils/screengrabber.h"
 #include "png_read.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/quellrendercore/tests/core_test_app.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/vyrrenderer/tests/vyr_window_fixture.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk::quellmark::graphics {
 namespace {
-
-namespace fs = std::filesystem;
 
 using UI = QuellRenderCore_RenderThread_UI;
 
@@ -62,37 +59,15 @@ void PaintPattern(VYRPixToolkit& toolkit, bool mirrored) {
     pixels[uint64_t(46) * uint64_t(width) + 1] = 0xFF0000FFu;
 }
 
-class PixScreenOnGpuTest : public test::CoreAppFixture {
+class PixScreenOnGpuTest : public torvik3::test::VYRWindowFixture {
 protected:
     void SetUp() override {
         CoreAppFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        m_core = std::make_unique<QuellRenderCore_Impl>(*m_app);
-        QuellRenderCore_RenderThread_Common& render = *m_core;
-        render.SetThreadID();
-        m_core->Init();
-        ASSERT_TRUE(m_core->CreateRenderingResources());
-        m_renderer.RenderThread_Init();
-        m_app->m_draw = [this] { m_renderer.RenderThead_Service(true); };
-        m_dir = fs::temp_directory_path() / ("pix-screen-gpu-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                                                   ->random_seed()) +
-                                             "-" + std::to_string(uintptr_t(this)));
-        fs::create_directories(m_dir);
+        StartCore("pix-screen-gpu");
     }
 
-    void BeforeShutdown() override {
-        if (!m_renderer.IsShutdown()) m_renderer.Shutdown();
-        if (m_logic.joinable()) m_logic.join();
-        if (m_core) {
-            // After the first pass the frame has let go of the context lock.
-            render::RenderContext& context = *m_app->GetDefaultRenderContext();
-            std::lock_guard<render::RenderContext> lock(context);
-            m_core->DestroyRenderingResources();
-        }
-        m_core.reset();
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
+    void BeforeShutdown() override { StopCore(); }
 
     // The logic thread: for each step, make the toolkit on the first, run
     // the step (it paints the frame and may change settings, which take
@@ -113,11 +88,7 @@ protected:
 
     // One app frame, grabbed; the picture as 0xAARRGGBB pixels.
     std::vector<uint32_t> FrameGrabbed(const char* name) {
-        const fs::path path = m_dir / name;
-        graphicutils::Screengrabber::Instance().RequestScreenshot(path.string());
-        Pass();
-        test::RgbaImage image;
-        EXPECT_TRUE(test::ReadPngFile(path.string() + ".png", image)) << path;
+        const test::RgbaImage image = GrabFrame(name);
         std::vector<uint32_t> argb(size_t(image.width) * image.height);
         for (unsigned y = 0; y < image.height; ++y) {
             for (unsigned x = 0; x < image.width; ++x) {
@@ -133,10 +104,6 @@ protected:
 
     std::string Golden(const char* name) const { return std::string(TVK_GOLDEN_DIR) + "/" + name; }
 
-    std::unique_ptr<QuellRenderCore_Impl> m_core;
-    dash3d::VYRRenderer m_renderer;
-    std::thread m_logic;
-    fs::path m_dir;
     int m_width = 0;
     int m_height = 0;
 };

@@ -142,22 +142,27 @@ void VYRPixScreen::UICoordFromWindowCoord(int x, int y, int& uiX, int& uiY) cons
     UICoordFromViewportCoord(x - m_viewportX, y - m_viewportY, uiX, uiY);
 }
 
-void VYRPixScreen::UICoordFromViewportCoord(int x, int y, int& uiX, int& uiY) const {
-    if (m_width <= 0 || m_height <= 0) {
-        uiX = uiY = 0;
+namespace {
+
+// A point of a fromWidth x fromHeight area at the same place in a toWidth x
+// toHeight one, rounded half away from zero; 0, 0 from an empty area.
+void Rescale(int x, int y, int fromWidth, int fromHeight, int toWidth, int toHeight, int& outX, int& outY) {
+    if (fromWidth <= 0 || fromHeight <= 0) {
+        outX = outY = 0;
         return;
     }
-    uiX = math::RoundFloatToInt(float(m_uiWidth) * float(x) / float(m_width));
-    uiY = math::RoundFloatToInt(float(m_uiHeight) * float(y) / float(m_height));
+    outX = math::RoundFloatToInt(float(toWidth) * float(x) / float(fromWidth));
+    outY = math::RoundFloatToInt(float(toHeight) * float(y) / float(fromHeight));
+}
+
+}  // namespace
+
+void VYRPixScreen::UICoordFromViewportCoord(int x, int y, int& uiX, int& uiY) const {
+    Rescale(x, y, m_width, m_height, m_uiWidth, m_uiHeight, uiX, uiY);
 }
 
 void VYRPixScreen::CalculateCanvasCoords(int uiX, int uiY, int& x, int& y) const {
-    if (m_uiWidth <= 0 || m_uiHeight <= 0) {
-        x = y = 0;
-        return;
-    }
-    x = math::RoundFloatToInt(float(m_width) * float(uiX) / float(m_uiWidth));
-    y = math::RoundFloatToInt(float(m_height) * float(uiY) / float(m_uiHeight));
+    Rescale(uiX, uiY, m_uiWidth, m_uiHeight, m_width, m_height, x, y);
 }
 
 }  // namespace tvk::quellmark::graphics

@@ -74,8 +74,7 @@ TEST(PixfontMetrics, ShortFormBMetricsAreRejected) {
     EXPECT_FALSE(PixfontGeneric::IsValidMetrics(bytes.data(), bytes.size()));
     EXPECT_FALSE(PixfontGeneric::IsValidMetrics(bytes.data(), 300));
 
-    std::array<uint8_t, 256> advances;
-    const std::vector<uint8_t> sprites = cachegen::EncodeFontSprites(test::TestGlyphs(advances), 8, 14);
+    const std::vector<uint8_t> sprites = test::EncodeTestFont().sprites;
     GamePacket s(sprites.data(), sprites.size());
     GamePacket bad(bytes.data(), bytes.size());
     tvk::test::LogCapture log;
@@ -128,20 +127,10 @@ TEST(PixfontMetrics, ConvertedMetricsAreIndexedByCodePoint) {
     EXPECT_EQ(m->GetMaxAscent(), font->m_maxAscent);
 }
 
-}  // namespace
-}  // namespace tvk::quellmark::jstring
-
-namespace tvk::quellmark::jstring {
-namespace {
-
 // Damaged font files either give no font or a font whose drawing stays
 // inside the canvas.
 TEST(PixfontMetrics, DamagedFontFilesFailSoft) {
-    std::array<uint8_t, 256> advances;
-    const std::array<cachegen::FontGlyph, 256> glyphs = test::TestGlyphs(advances);
-    const std::vector<uint8_t> goodSprites = cachegen::EncodeFontSprites(glyphs, 8, 14);
-    const std::vector<uint8_t> goodMetrics =
-        cachegen::EncodeFontMetricsB(cachegen::MeasureFontMetrics(glyphs, advances));
+    const test::TestFontFiles good = test::EncodeTestFont();
     tvk::test::AssertCapture capture;
     tvk::test::LogCapture quiet;
     uint32_t seed = 99;
@@ -150,7 +139,7 @@ TEST(PixfontMetrics, DamagedFontFilesFailSoft) {
     graphics::VYRPix2D pix(pixels, 64, 32);
     int built = 0;
     for (int round = 0; round < 120; ++round) {
-        std::vector<uint8_t> sprites = goodSprites, metrics = goodMetrics;
+        std::vector<uint8_t> sprites = good.sprites, metrics = good.metrics;
         std::vector<uint8_t>& victim = round % 2 ? sprites : metrics;
         for (int c = 0; c < 3; ++c) victim[next() % victim.size()] = uint8_t(next());
         if (round % 3 == 0) victim.resize(next() % victim.size());
@@ -168,19 +157,10 @@ TEST(PixfontMetrics, DamagedFontFilesFailSoft) {
     EXPECT_GT(built, 0);
 }
 
-}  // namespace
-}  // namespace tvk::quellmark::jstring
-
-namespace tvk::quellmark::jstring {
-namespace {
-
 // Sprite archive 13 and font-metrics archive 14 hold the font under the same
 // group and file ids.
 TEST(PixfontArchive, FontsLoadFromTheSpriteAndMetricsArchives) {
-    std::array<uint8_t, 256> advances;
-    const std::array<cachegen::FontGlyph, 256> glyphs = test::TestGlyphs(advances);
-    const cachegen::Bytes sprites = cachegen::EncodeFontSprites(glyphs, 8, 14);
-    const cachegen::Bytes metrics = cachegen::EncodeFontMetricsB(cachegen::MeasureFontMetrics(glyphs, advances));
+    const auto [sprites, metrics] = test::EncodeTestFont();
     graphics::test::SpriteArchive spriteArchive(13, {{"p11_full", {{"", sprites}}}, {"b12", {{"", sprites}}}});
     graphics::test::SpriteArchive metricsArchive(14, {{"p11_full", {{"", metrics}}}});
     ASSERT_TRUE(spriteArchive.ok);

@@ -76,16 +76,26 @@ inline std::array<cachegen::FontGlyph, 256> TestGlyphs(std::array<uint8_t, 256>&
     return glyphs;
 }
 
-// Form B (with kerning) unless formA, in which case the baseline byte is
+// The test font's two files: its glyph sprites and its metrics, form B
+// (with kerning) unless formA, in which case the baseline byte is
 // formABaseline.
-inline shared_ptr<PixfontGeneric> MakeTestFont(bool formA = false, int formABaseline = kBaseline) {
+struct TestFontFiles {
+    std::vector<uint8_t> sprites;
+    std::vector<uint8_t> metrics;
+};
+
+inline TestFontFiles EncodeTestFont(bool formA = false, int formABaseline = kBaseline) {
     std::array<uint8_t, 256> advances;
     const std::array<cachegen::FontGlyph, 256> glyphs = TestGlyphs(advances);
-    std::vector<uint8_t> sprites = cachegen::EncodeFontSprites(glyphs, 8, 14);
-    std::vector<uint8_t> metrics = formA ? cachegen::EncodeFontMetricsA(advances, uint8_t(formABaseline))
-                                         : cachegen::EncodeFontMetricsB(cachegen::MeasureFontMetrics(glyphs, advances));
-    GamePacket s(sprites.data(), sprites.size());
-    GamePacket m(metrics.data(), metrics.size());
+    return {cachegen::EncodeFontSprites(glyphs, 8, 14),
+            formA ? cachegen::EncodeFontMetricsA(advances, uint8_t(formABaseline))
+                  : cachegen::EncodeFontMetricsB(cachegen::MeasureFontMetrics(glyphs, advances))};
+}
+
+inline shared_ptr<PixfontGeneric> MakeTestFont(bool formA = false, int formABaseline = kBaseline) {
+    const TestFontFiles files = EncodeTestFont(formA, formABaseline);
+    GamePacket s(files.sprites.data(), files.sprites.size());
+    GamePacket m(files.metrics.data(), files.metrics.size());
     return graphics::pixloader::MakepixfontGeneric(s, m);
 }
 

@@ -11,13 +11,10 @@
 namespace {
 
 using namespace tvk::quellmark::sound;
+using test::Children;
 using test::ConstantStream;
 using tvk::make_shared;
 using tvk::shared_ptr;
-
-std::vector<PCMStream*> Children(const Mixer& mixer) {
-    return test::Children(mixer.GetStreams());
-}
 
 // Mono blocks of 256 frames until the inner stream has produced a frame:
 // returns the block number and the frame in it where it started.

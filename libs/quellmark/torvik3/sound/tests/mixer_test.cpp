@@ -10,13 +10,10 @@
 namespace {
 
 using namespace tvk::quellmark::sound;
+using test::Children;
 using test::ConstantStream;
 using tvk::make_shared;
 using tvk::shared_ptr;
-
-std::vector<PCMStream*> Children(const Mixer& mixer) {
-    return test::Children(mixer.GetStreams());
-}
 
 TEST(Mixer, QueuedOperationsApplyInArrivalOrderNewestFirst) {
     Mixer mixer;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/pcm_stream.h"
 
 namespace tvk::quellmark::sound::test {
@@ -46,5 +47,8 @@ inline std::vector<PCMStream*> Children(const PCMStreamList& list) {
     for (PCMStream* s = list.Front().get(); s != nullptr; s = PCMStreamList::Next(*s).get()) out.push_back(s);
     return out;
 }
+
+// A mixer's streams, front to back.
+inline std::vector<PCMStream*> Children(const Mixer& mixer) { return Children(mixer.GetStreams()); }
 
 }  // namespace tvk::quellmark::sound::test

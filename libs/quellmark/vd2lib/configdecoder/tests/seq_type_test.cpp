@@ -18,6 +18,9 @@ namespace {
 using cachegen::ConfigRecordWriter;
 using dash3d::ModelLit;
 using dash3d::ModelLitImpl;
+using dash3d::test::LitRow;
+using dash3d::test::Point;
+using dash3d::test::PointOf;
 using test::DecodedRecord;
 
 TEST(SeqType, FieldsOfTheirOpcodes) {
@@ -99,29 +102,6 @@ TEST(SeqType, CompareLogsTheFirstDifference) {
     tvk::test::LogCapture log;
     EXPECT_FALSE(SeqType::Compare({1, 2}, {1, 3}, 2, 2));
     EXPECT_EQ(log.Count("FAILED AT 1"), 1u);
-}
-
-// A lit model of points at the given x, each carrying its own label.
-shared_ptr<ModelLitImpl> LitRow(const std::vector<int>& xs) {
-    shared_ptr<ModelLitImpl> m = ModelLitImpl::Create();
-    const uint64_t n = xs.size();
-    m->m_numPoints = int(n);
-    m->m_pointX = Array<int>(xs.begin(), xs.end());
-    m->m_pointY = Array<int>(n, 0);
-    m->m_pointZ = Array<int>(n, 0);
-    m->m_vertexLabelGroups = make_shared<dash3d::LabelGroups>(n);
-    for (uint64_t i = 0; i < n; ++i) (*m->m_vertexLabelGroups)[i] = Array<int32_t>(1, int32_t(i));
-    return m;
-}
-
-struct Point {
-    int x, y, z;
-    bool operator==(const Point&) const = default;
-};
-
-Point PointOf(const shared_ptr<ModelLit>& model, int i) {
-    const auto& m = static_cast<const ModelLitImpl&>(*model);
-    return {m.m_pointX[uint64_t(i)], m.m_pointY[uint64_t(i)], m.m_pointZ[uint64_t(i)]};
 }
 
 // Frame group 0: frame 0 moves label 0 by x 10, frame 1 moves label 1 by y 5.

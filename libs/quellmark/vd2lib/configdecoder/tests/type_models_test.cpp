@@ -24,6 +24,8 @@ using cachegen::NpcRecord;
 using cachegen::SpotRecord;
 using dash3d::ModelLit;
 using dash3d::ModelLitImpl;
+using dash3d::test::Point;
+using dash3d::test::PointOf;
 using dash3d::ModelUnlitImpl;
 
 constexpr int kModelArchive = 7;
@@ -67,16 +69,6 @@ struct ModelStore {
     test::ConfigArchive config;
     graphics::test::SpriteArchive models;
 };
-
-struct Point {
-    int x, y, z;
-    bool operator==(const Point&) const = default;
-};
-
-Point PointOf(const shared_ptr<ModelLit>& model, int i) {
-    const auto& m = static_cast<const ModelLitImpl&>(*model);
-    return {m.m_pointX[uint64_t(i)], m.m_pointY[uint64_t(i)], m.m_pointZ[uint64_t(i)]};
-}
 
 int16_t FirstColour(const shared_ptr<dash3d::ModelUnlit>& model) {
     return (*static_cast<const ModelUnlitImpl&>(*model).m_faceColour)[0];

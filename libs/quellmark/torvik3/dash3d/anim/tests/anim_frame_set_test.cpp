@@ -18,6 +18,7 @@ using test::BaseBytes;
 using test::FrameStore;
 using test::kBases;
 using test::kFrames;
+using test::LitRow;
 using test::StoreOf;
 
 TEST(AnimFrameSet, LoadIsEmptyWhileABaseDownloadsAndSucceedsLater) {
@@ -54,19 +55,6 @@ TEST(AnimFrameSet, LoadIsEmptyWhileAFrameGroupIsMissing) {
     store.frames.Forget(kFrames, 0);
     EXPECT_FALSE(AnimFrameSet::Load(*store.frames.archive, *store.bases.archive, 0, false));
     EXPECT_FALSE(AnimFrameSet::Load(*store.frames.archive, *store.bases.archive, 5, false));  // no such group
-}
-
-// A lit model of points at the given x, each carrying its own label.
-shared_ptr<ModelLitImpl> LitRow(const std::vector<int>& xs) {
-    shared_ptr<ModelLitImpl> m = ModelLitImpl::Create();
-    const uint64_t n = xs.size();
-    m->m_numPoints = int(n);
-    m->m_pointX = Array<int>(xs.begin(), xs.end());
-    m->m_pointY = Array<int>(n, 0);
-    m->m_pointZ = Array<int>(n, 0);
-    m->m_vertexLabelGroups = make_shared<LabelGroups>(n);
-    for (uint64_t i = 0; i < n; ++i) (*m->m_vertexLabelGroups)[i] = Array<int32_t>(1, int32_t(i));
-    return m;
 }
 
 TEST(AnimFrameSet, SplitAndMaskedFramesOnUnlitAndLitModels) {

@@ -23,12 +23,7 @@ struct Faces {
             const int a = m->AddPoint(10 * f, 0, 0), b = m->AddPoint(10 * f + 8, -4, 0), c = m->AddPoint(10 * f, 0, 8);
             m->AddFace(a, b, c, 0, -1, int16_t(0x1000 + f), -1);
         }
-        m->m_faceTexture = SharedModelArray<int16_t>();
-        m->m_faceTexCoord = SharedModelArray<int8_t>();
-        m->m_faceRenderType = SharedModelArray<int8_t>();
-        m->m_facePriority = SharedModelArray<int8_t>();
-        m->m_faceAlpha = SharedModelArray<int8_t>();
-        m->m_faceLabels = SharedModelArray<int32_t>();
+        test::DropFaceExtras(*m);
         m->m_vertexLabels = SharedModelArray<int32_t>();
         m->CalculateNormals();
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cachegen/model_encoder.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 
@@ -36,6 +37,32 @@ inline ModelRecord Triangle() {
 
 // An axis-aligned cube of edge 2s centred at (cx, cy, cz), twelve smooth
 // faces wound outwards, colour 0x2050.
+// A model built face by face holds no per-face textures, mappings, render
+// types, priorities, transparency or labels: only colours and corners.
+inline void DropFaceExtras(ModelUnlitImpl& m) {
+    m.m_faceTexture = SharedModelArray<int16_t>();
+    m.m_faceTexCoord = SharedModelArray<int8_t>();
+    m.m_faceRenderType = SharedModelArray<int8_t>();
+    m.m_facePriority = SharedModelArray<int8_t>();
+    m.m_faceAlpha = SharedModelArray<int8_t>();
+    m.m_faceLabels = SharedModelArray<int32_t>();
+}
+
+// One front-facing triangle (screen y grows down) of `size` at depth z.
+inline void AddFrontTriangle(ModelRecord& m, int x, int y, int z, int size, uint16_t colour, int priority = 0,
+                             uint8_t alpha = 0) {
+    const int first = int(m.vertices.size());
+    m.vertices.push_back({x, y, z, 0, {}});
+    m.vertices.push_back({x, y + size, z, 0, {}});
+    m.vertices.push_back({x + size, y, z, 0, {}});
+    ModelFace f;
+    f.a = first, f.b = first + 1, f.c = first + 2;
+    f.colour = colour;
+    f.priority = int8_t(priority);
+    f.alpha = alpha;
+    m.faces.push_back(f);
+}
+
 inline shared_ptr<ModelUnlitImpl> Cube(int s, int cx = 0, int cy = 0, int cz = 0) {
     auto m = make_shared<ModelUnlitImpl>(8, 12, 0);
     int v[8];
@@ -46,15 +73,34 @@ inline shared_ptr<ModelUnlitImpl> Cube(int s, int cx = 0, int cy = 0, int cz = 0
         m->AddFace(v[q[0]], v[q[1]], v[q[2]], 0, -1, 0x2050, -1);
         m->AddFace(v[q[0]], v[q[2]], v[q[3]], 0, -1, 0x2050, -1);
     }
-    m->m_faceTexture = SharedModelArray<int16_t>();
-    m->m_faceTexCoord = SharedModelArray<int8_t>();
-    m->m_faceRenderType = SharedModelArray<int8_t>();
-    m->m_facePriority = SharedModelArray<int8_t>();
-    m->m_faceAlpha = SharedModelArray<int8_t>();
-    m->m_faceLabels = SharedModelArray<int32_t>();
+    DropFaceExtras(*m);
     return m;
 }
 
 inline void InitTrig() { Pix3D::InitTables(); }
+
+// A lit model of points at the given x, each carrying its own label.
+inline shared_ptr<ModelLitImpl> LitRow(const std::vector<int>& xs) {
+    shared_ptr<ModelLitImpl> m = ModelLitImpl::Create();
+    const uint64_t n = xs.size();
+    m->m_numPoints = int(n);
+    m->m_pointX = Array<int>(xs.begin(), xs.end());
+    m->m_pointY = Array<int>(n, 0);
+    m->m_pointZ = Array<int>(n, 0);
+    m->m_vertexLabelGroups = make_shared<LabelGroups>(n);
+    for (uint64_t i = 0; i < n; ++i) (*m->m_vertexLabelGroups)[i] = Array<int32_t>(1, int32_t(i));
+    return m;
+}
+
+// Where vertex i of a lit model is.
+struct Point {
+    int x, y, z;
+    bool operator==(const Point&) const = default;
+};
+
+inline Point PointOf(const shared_ptr<ModelLit>& model, int i) {
+    const auto& m = static_cast<const ModelLitImpl&>(*model);
+    return {m.m_pointX[uint64_t(i)], m.m_pointY[uint64_t(i)], m.m_pointZ[uint64_t(i)]};
+}
 
 }  // namespace tvk::quellmark::dash3d::test

@@ -60,6 +60,13 @@ protected:
         m_state.m_modelSubmissionsHeptar.clear();
         return taken;
     }
+    // One world render around what draw submits.
+    template <class Draw>
+    void Frame(Draw&& draw) {
+        m_renderer.OnBeginWorldRender(m_world);
+        draw();
+        m_renderer.OnEndWorldRender();
+    }
     void Submit(HeptarSource& s, int x, long long code = kCode, const EntityHighlight& h = EntityHighlight(),
                 Kind kind = Kind::LOCATION_OR_ENTITY) {
         m_renderer.SubmitModel(s, 0, 0, 0, x, 100, 640, code, kind, h, 1);
@@ -85,17 +92,15 @@ TEST_F(HeptarRenderer, TheSameKeyTwiceInOneFrameIsAContractFailure) {
 
 TEST_F(HeptarRenderer, WhatAFrameDoesNotSubmitIsRemovedAtItsEnd) {
     HeptarSource kept(true), dropped(true);
-    m_renderer.OnBeginWorldRender(m_world);
-    Submit(kept, 640, 1);
-    Submit(dropped, 640, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Submit(kept, 640, 1);
+        Submit(dropped, 640, 2);
+    });
     EXPECT_EQ(Take().size(), 2u);
     const int64_t droppedKey = HeptarModelLitRenderer::GetModelKey(dropped, 2, Kind::LOCATION_OR_ENTITY);
     ASSERT_TRUE(m_renderer.IsActive(droppedKey));
 
-    m_renderer.OnBeginWorldRender(m_world);
-    Submit(kept, 640, 1);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Submit(kept, 640, 1); });
     const Submissions sent = Take();
     ASSERT_EQ(sent.size(), 2u) << "a dynamic model is sent every frame; the dropped one sends its removal";
     EXPECT_EQ(sent[1]->m_key, droppedKey);
@@ -106,9 +111,7 @@ TEST_F(HeptarRenderer, WhatAFrameDoesNotSubmitIsRemovedAtItsEnd) {
 
 TEST_F(HeptarRenderer, ASubmissionRecordsTheModelWhereTheSceneHasItWithYNegated) {
     HeptarSource source(true);
-    m_renderer.OnBeginWorldRender(m_world);
-    m_renderer.SubmitModel(source, 2, 1, 512, 640, 100, 768, kCode, Kind::WALL_2, EntityHighlight(), 7);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { m_renderer.SubmitModel(source, 2, 1, 512, 640, 100, 768, kCode, Kind::WALL_2, EntityHighlight(), 7); });
     const Submissions sent = Take();
     ASSERT_EQ(sent.size(), 1u);
     const RenderState::ModelSubmissionHeptar& s = *sent[0];
@@ -136,9 +139,7 @@ TEST_F(HeptarRenderer, KeysNameTheSourceOrItsSlotAndTypeCode) {
 
     // An entity keeps its key when its picking type code changes.
     for (long long code : {1LL, 2LL}) {
-        m_renderer.OnBeginWorldRender(m_world);
-        Submit(entity, 640, code);
-        m_renderer.OnEndWorldRender();
+        Frame([&] { Submit(entity, 640, code); });
     }
     EXPECT_EQ(m_renderer.GetActiveModelCount(), 1u);
     EXPECT_TRUE(m_renderer.IsActive(77));
@@ -148,9 +149,7 @@ TEST_F(HeptarRenderer, AnUnchangedTileHighlightSendsNothingTheNextFrame) {
     m_world.GetOrCreateSquare(0, 5, 5);
     const EntityHighlight h = TileFill(1, 1);
     const int64_t key = HeptarModelLitRenderer::GetTileHighlightKey(0, 1, 1, 640, 640);
-    m_renderer.OnBeginWorldRender(m_world);
-    m_renderer.SubmitTileHighlight(640, 640, 0, h);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { m_renderer.SubmitTileHighlight(640, 640, 0, h); });
     const Submissions first = Take();
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0]->m_key, key);
@@ -159,18 +158,14 @@ TEST_F(HeptarRenderer, AnUnchangedTileHighlightSendsNothingTheNextFrame) {
     EXPECT_TRUE(drawn.HasModelFill()) << "the tile fill becomes the model's";
     EXPECT_NE(drawn.m_flags & EntityHighlight::DRAWN_ALONE, 0);
 
-    m_renderer.OnBeginWorldRender(m_world);
-    m_renderer.SubmitTileHighlight(640, 640, 0, h);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { m_renderer.SubmitTileHighlight(640, 640, 0, h); });
     EXPECT_TRUE(Take().empty());
     EXPECT_TRUE(m_renderer.IsActive(key));
 
     // Another colour is another model under the same key.
     EntityHighlight recoloured = h;
     recoloured.m_colour = 0x4321;
-    m_renderer.OnBeginWorldRender(m_world);
-    m_renderer.SubmitTileHighlight(640, 640, 0, recoloured);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { m_renderer.SubmitTileHighlight(640, 640, 0, recoloured); });
     const Submissions again = Take();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]->m_key, key);
@@ -203,9 +198,7 @@ TEST_F(HeptarRenderer, AModelsTileHighlightStartsHalfItsAreaBeforeItOrOnTheGrid)
         EntityHighlight h = TileFill(2, 1);
         if (c.snap) h.m_flags |= EntityHighlight::SNAP_TO_GRID;
         HeptarSource source;
-        m_renderer.OnBeginWorldRender(m_world);
-        m_renderer.SubmitModel(source, 0, 0, 0, c.x, 0, c.z, kCode, Kind::LOCATION_OR_ENTITY, h, 1);
-        m_renderer.OnEndWorldRender();
+        Frame([&] { m_renderer.SubmitModel(source, 0, 0, 0, c.x, 0, c.z, kCode, Kind::LOCATION_OR_ENTITY, h, 1); });
         EXPECT_TRUE(m_renderer.IsActive(HeptarModelLitRenderer::GetTileHighlightKey(0, 2, 1, c.tileX, c.tileZ)));
         m_renderer.ResetMap();
     }
@@ -231,9 +224,7 @@ TEST_F(HeptarRenderer, LightsArePlacedByTheEntityWithYTurnedUp) {
 
 TEST_F(HeptarRenderer, ResetMapTellsTheRenderSideAndForgetsEverything) {
     HeptarSource source;
-    m_renderer.OnBeginWorldRender(m_world);
-    Submit(source, 640);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Submit(source, 640); });
     Take();
     m_renderer.ResetMap();
     const Submissions sent = Take();
@@ -242,9 +233,7 @@ TEST_F(HeptarRenderer, ResetMapTellsTheRenderSideAndForgetsEverything) {
     EXPECT_EQ(sent[0]->m_yaw, 1);
     EXPECT_EQ(m_renderer.GetActiveModelCount(), 0u);
     // The next frame sends the model afresh.
-    m_renderer.OnBeginWorldRender(m_world);
-    Submit(source, 640);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Submit(source, 640); });
     EXPECT_EQ(Take().size(), 1u);
 }
 
@@ -252,10 +241,10 @@ TEST_F(HeptarRenderer, AFullRenderStateDropsLaterSubmissionsLoggedOnce) {
     m_state.m_modelSubmissionsHeptar.resize(RenderState::MAX_MODEL_SUBMISSIONS_HEPTAR);
     HeptarSource a, b;
     ::tvk::test::LogCapture log;
-    m_renderer.OnBeginWorldRender(m_world);
-    Submit(a, 640, 1);
-    Submit(b, 640, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Submit(a, 640, 1);
+        Submit(b, 640, 2);
+    });
     EXPECT_EQ(m_state.m_modelSubmissionsHeptar.size(), RenderState::MAX_MODEL_SUBMISSIONS_HEPTAR);
     EXPECT_EQ(log.Count("later ones are dropped"), 1u);
     m_state.m_modelSubmissionsHeptar.clear();
@@ -578,17 +567,17 @@ TEST_F(HeptarStaticBatches, AMoveRebuildsTheZoneAndAHighlightIsDrawnAloneWithout
     const int64_t key = KeyOf(source, 1);
     const int64_t zone = HeptarModelLitRenderer::GetStaticBatchKey(0, 640, 640);
     for (int x = 0; x < 8; ++x) m_world.GetOrCreateSquare(0, x, 4);
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(source, 640, 640, 1);
-    Place(neighbour, 300, 640, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Place(source, 640, 640, 1);
+        Place(neighbour, 300, 640, 2);
+    });
     Take();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_renderer.OnBeginWorldRender(m_world);
-        Place(neighbour, 300, 640, 2);
-        Place(source, c.x, 640, 1, c.highlight);
-        m_renderer.OnEndWorldRender();
+        Frame([&] {
+            Place(neighbour, 300, 640, 2);
+            Place(source, c.x, 640, 1, c.highlight);
+        });
         const Submissions sent = m_state.m_modelSubmissionsHeptar;
         std::vector<char> kinds;
         for (const auto& [kind, k] : Sent()) {
@@ -613,16 +602,14 @@ TEST_F(HeptarStaticBatches, AMoveRebuildsTheZoneAndAHighlightIsDrawnAloneWithout
 TEST_F(HeptarStaticBatches, AZoneWhoseLastMemberGoesIsRemovedAtTheFramesEnd) {
     ShapeSource a({BoxPart(40, 100)}), b({BoxPart(40, 100)});
     const int64_t zone = HeptarModelLitRenderer::GetStaticBatchKey(0, 200, 200);
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(a, 200, 200, 1);
-    Place(b, 400, 200, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Place(a, 200, 200, 1);
+        Place(b, 400, 200, 2);
+    });
     Take();
 
     // One member goes: its key is removed and the zone rebuilt without it.
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(a, 200, 200, 1);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Place(a, 200, 200, 1); });
     std::vector<std::pair<char, int64_t>> sent = Sent();
     const std::vector<std::pair<char, int64_t>> rebuilt = {{'R', KeyOf(b, 2)}, {'B', zone}};
     EXPECT_EQ(sent, rebuilt);
@@ -643,16 +630,16 @@ TEST_F(HeptarStaticBatches, AStaticModelThatChangesZoneLeavesTheOldOne) {
     ShapeSource a({BoxPart(40, 100)}), stays({BoxPart(40, 100)});
     const int64_t west = HeptarModelLitRenderer::GetStaticBatchKey(0, 200, 200);
     const int64_t east = HeptarModelLitRenderer::GetStaticBatchKey(0, 1200, 200);
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(a, 200, 200, 1);
-    Place(stays, 400, 200, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Place(a, 200, 200, 1);
+        Place(stays, 400, 200, 2);
+    });
     Take();
     ::tvk::test::AssertCapture asserts;
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(a, 1200, 200, 1);
-    Place(stays, 400, 200, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Place(a, 1200, 200, 1);
+        Place(stays, 400, 200, 2);
+    });
     ASSERT_EQ(asserts.Count(), 1u) << "static models are not expected to change zone";
     EXPECT_EQ(asserts.LastMessage(), "wasNew || active.m_staticBatchId == staticBatchID || active.m_staticBatchId == 0");
     EXPECT_EQ(m_renderer.GetStaticBatchId(KeyOf(a, 1)), east);
@@ -667,14 +654,10 @@ TEST_F(HeptarStaticBatches, AStaticModelThatChangesZoneLeavesTheOldOne) {
 
 TEST_F(HeptarStaticBatches, AModelSentAloneThatBecomesStaticIsRemovedUnderItsKey) {
     ShapeSource moving({BoxPart(40, 100)}, true, false, 42);
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(moving, 200, 200, 1);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Place(moving, 200, 200, 1); });
     Take();
     moving.m_lit = ShapeSource({BoxPart(40, 100)}).m_lit;  // the entity now stands still
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(moving, 200, 200, 1);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Place(moving, 200, 200, 1); });
     const std::vector<std::pair<char, int64_t>> sent = Sent();
     const std::vector<std::pair<char, int64_t>> expected = {
         {'R', 42}, {'B', HeptarModelLitRenderer::GetStaticBatchKey(0, 200, 200)}};
@@ -706,10 +689,10 @@ TEST_F(HeptarStaticBatches, APostIsPickedByItsFacesOrByItsWidenedBoxOnlyWithTheP
             ShapeSource post({BoxPart(4, 100)}, dynamic, c.pickByBox), other({BoxPart(20, 100)}, dynamic);
             const long long code = Code(512 + c.offset, 700, 9, c.inactive), otherCode = Code(100, 700, 10);
             AimAlongZ();
-            m_renderer.OnBeginWorldRender(m_world);
-            Place(other, 100, 700, otherCode);
-            Place(post, 512 + c.offset, 700, code);
-            m_renderer.OnEndWorldRender();
+            Frame([&] {
+                Place(other, 100, 700, otherCode);
+                Place(post, 512 + c.offset, 700, code);
+            });
             EXPECT_EQ(Picked(), c.picked ? std::vector<long long>{code} : std::vector<long long>{});
             m_renderer.ResetMap();
             Take();
@@ -748,9 +731,7 @@ TEST_F(HeptarStaticBatches, APostOffTheMiddleOfAPitchedAndTurnedViewIsPickedWher
             MPH::SetMouseWorldVector(start, end);
             ShapeSource post({BoxPart(16, 200)}, dynamic);
             const long long code = Code(c.postX, c.postZ, 9);
-            m_renderer.OnBeginWorldRender(m_world);
-            Place(post, c.postX, c.postZ, code);
-            m_renderer.OnEndWorldRender();
+            Frame([&] { Place(post, c.postX, c.postZ, code); });
             EXPECT_EQ(Picked(), std::vector<long long>{code}) << "mouse " << mx << ", " << my;
             m_renderer.ResetMap();
             Take();
@@ -764,10 +745,10 @@ TEST_F(HeptarStaticBatches, APickedZoneMemberIsFoundAgainInLaterFramesWithoutARe
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
         AimAlongZ();
-        m_renderer.OnBeginWorldRender(m_world);
-        Place(first, 200, 700, Code(200, 700, 8));
-        Place(post, 512, 700, code);
-        m_renderer.OnEndWorldRender();
+        Frame([&] {
+            Place(first, 200, 700, Code(200, 700, 8));
+            Place(post, 512, 700, code);
+        });
         EXPECT_EQ(Picked(), std::vector<long long>{code});
         EXPECT_EQ(Take().size(), frame == 0 ? 1u : 0u);
     }
@@ -777,9 +758,7 @@ TEST_F(HeptarStaticBatches, PickingIsOffWithoutTheMouse) {
     ShapeSource post({BoxPart(4, 100)}, true);
     AimAlongZ();
     MPH::SetMouseCoords(256, 167, false);
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(post, 512, 700, Code(512, 700, 9));
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Place(post, 512, 700, Code(512, 700, 9)); });
     EXPECT_TRUE(Picked().empty());
 }
 
@@ -810,9 +789,7 @@ TEST_F(HeptarStaticBatches, TheSpritesOfAModelsTexturesGoToTheRenderStateOnce) {
 
     ::tvk::test::AssertCapture asserts;
     ShapeSource missing({BoxPart(40, 100, 0x8060A0, 2)}, true);
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(missing, 400, 100, 4);
-    m_renderer.OnEndWorldRender();
+    Frame([&] { Place(missing, 400, 100, 4); });
     ASSERT_EQ(asserts.Count(), 1u);
     EXPECT_EQ(asserts.LastMessage(), "e == DataStatus::READY");
     EXPECT_EQ(m_state.m_textureDataHeptar.count(40), 0u);
@@ -821,10 +798,10 @@ TEST_F(HeptarStaticBatches, TheSpritesOfAModelsTexturesGoToTheRenderStateOnce) {
 
 TEST_F(HeptarStaticBatches, DestroyResourcesDropsEveryRecordAndItsResolution) {
     ShapeSource still({BoxPart(40, 100)}), moving({BoxPart(40, 100)}, true);
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(still, 200, 200, 1);
-    Place(moving, 400, 200, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Place(still, 200, 200, 1);
+        Place(moving, 400, 200, 2);
+    });
     const Submissions sent = m_state.m_modelSubmissionsHeptar;
     ASSERT_EQ(sent.size(), 2u);
     m_renderer.DestroyResources();
@@ -833,10 +810,10 @@ TEST_F(HeptarStaticBatches, DestroyResourcesDropsEveryRecordAndItsResolution) {
     EXPECT_EQ(m_renderer.GetStaticBatchCount(), 0u);
     for (const auto& s : sent) EXPECT_FALSE(s->m_operations.IsResolved()) << s->m_key;
     // The next frame starts afresh.
-    m_renderer.OnBeginWorldRender(m_world);
-    Place(still, 200, 200, 1);
-    Place(moving, 400, 200, 2);
-    m_renderer.OnEndWorldRender();
+    Frame([&] {
+        Place(still, 200, 200, 1);
+        Place(moving, 400, 200, 2);
+    });
     EXPECT_EQ(Take().size(), 2u);
 }
 

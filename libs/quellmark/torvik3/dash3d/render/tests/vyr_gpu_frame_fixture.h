@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,7 +19,6 @@
 #include <vector>
 
 #include "golden_image.h"
-#include "graphics/graphicutils/screengrabber.h"
 #include "hal/render/context/render_context.h"
 #include "png_read.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
@@ -34,11 +32,11 @@
 #include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_screen.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/vyrrenderer/tests/vyr_window_fixture.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk::quellmark::dash3d::test {
 
-namespace fs = std::filesystem;
 using Section = QuellRenderCore_RenderThread_JavaStyle::VertexBufferSection;
 using Mode = QuellRenderCore_RenderThread_JavaStyle::StencilMode;
 
@@ -52,16 +50,8 @@ constexpr int GREEN = PackHSL(21, 7, 64);
 constexpr int BLUE = PackHSL(43, 7, 64);
 constexpr int DARK_RED = PackHSL(0, 7, 16), LIGHT_RED = PackHSL(0, 7, 112);
 
-// One front-facing triangle (screen y grows down) of `size` at depth z.
 inline void AddFace(ModelRecord& m, int x, int y, int z, int size, uint16_t colour) {
-    const int first = int(m.vertices.size());
-    m.vertices.push_back({x, y, z, 0, {}});
-    m.vertices.push_back({x, y + size, z, 0, {}});
-    m.vertices.push_back({x + size, y, z, 0, {}});
-    ModelFace f;
-    f.a = first, f.b = first + 1, f.c = first + 2;
-    f.colour = colour;
-    m.faces.push_back(f);
+    AddFrontTriangle(m, x, y, z, size, colour);
 }
 
 inline shared_ptr<ModelLitImpl> Lit(const ModelRecord& record) {
@@ -78,47 +68,29 @@ struct Logic {
     graphics::VYRPixToolkit& toolkit;
 };
 
-class TrianglePathGpuFixture : public tvk::test::CoreAppFixture {
+class TrianglePathGpuFixture : public torvik3::test::VYRWindowFixture {
 protected:
     void SetUp() override {
         CoreAppFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         InitTrig();
         Pix3D::InitColourTable(0.8);
-        m_core = std::make_unique<QuellRenderCore_Impl>(*m_app);
-        QuellRenderCore_RenderThread_Common& render = *m_core;
-        render.SetThreadID();
-        m_core->Init();
-        ASSERT_TRUE(m_core->CreateRenderingResources());
-        m_renderer.RenderThread_Init();
-        m_app->m_draw = [this] { m_renderer.RenderThead_Service(true); };
+        StartCore("triangle-path-gpu");
+        if (HasFatalFailure()) return;
         m_savedProvider = Pix3D::GetTextures();
         m_cache = make_shared<TextureCache>(*m_textures.archive, *m_sprites.archive, 64, 1.0, 128);
         Pix3D::SetTextures(m_cache);
         VYRPix3D::m_needColTabUpdate = true;
         VYRPix3D::m_needUploadTextureData = true;
         ModelLitRenderer_drawModels = true;
-        m_dir = fs::temp_directory_path() /
-                ("triangle-path-gpu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 std::to_string(uintptr_t(this)));
-        fs::create_directories(m_dir);
     }
 
     void BeforeShutdown() override {
-        if (!m_renderer.IsShutdown()) m_renderer.Shutdown();
-        if (m_logic.joinable()) m_logic.join();
+        StopCore();
         Pix3D::SetTextures(m_savedProvider);
         VYRPix3D::m_needColTabUpdate = false;
         VYRPix3D::m_needUploadTextureData = true;
         ModelLitRenderer_drawModels = true;
-        if (m_core) {
-            render::RenderContext& context = *m_app->GetDefaultRenderContext();
-            std::lock_guard<render::RenderContext> lock(context);
-            m_core->DestroyRenderingResources();
-        }
-        m_core.reset();
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
     // The logic thread: a warm-up frame (the colour table and textures go
@@ -154,11 +126,7 @@ protected:
 
     // One app frame, grabbed; the picture as RGBA bytes.
     std::vector<uint8_t> FrameGrabbed(const char* name) {
-        const fs::path path = m_dir / name;
-        graphicutils::Screengrabber::Instance().RequestScreenshot(path.string());
-        Pass();
-        tvk::test::RgbaImage image;
-        EXPECT_TRUE(tvk::test::ReadPngFile(path.string() + ".png", image)) << path;
+        const tvk::test::RgbaImage image = GrabFrame(name);
         EXPECT_EQ(int(image.width), W);
         EXPECT_EQ(int(image.height), H);
         return image.rgba;
@@ -183,10 +151,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<QuellRenderCore_Impl> m_core;
-    VYRRenderer m_renderer;
-    std::thread m_logic;
-    fs::path m_dir;
     SpriteArchive m_sprites =
         MakeSpriteArchive({SquareSprite(128, RampPalette(), [](int x, int y) { return 1 + ((x / 16 + y / 16) % 2) * 100 + x % 16; })});
     SpriteArchive m_textures = MakeTextureArchive(std::vector<cachegen::TextureRecord>(4, OneLayer(0, 0x2BFF)));

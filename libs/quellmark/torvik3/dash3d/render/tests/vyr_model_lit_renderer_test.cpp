@@ -16,18 +16,8 @@ namespace {
 
 using namespace test;
 
-// One front-facing triangle (screen y grows down) of `size` at depth z.
 void AddTriangle(ModelRecord& m, int x, int y, int z, int size, int priority = 0, uint8_t alpha = 0) {
-    const int first = int(m.vertices.size());
-    m.vertices.push_back({x, y, z, 0, {}});
-    m.vertices.push_back({x, y + size, z, 0, {}});
-    m.vertices.push_back({x + size, y, z, 0, {}});
-    ModelFace f;
-    f.a = first, f.b = first + 1, f.c = first + 2;
-    f.colour = 0x3C40;
-    f.priority = int8_t(priority);
-    f.alpha = alpha;
-    m.faces.push_back(f);
+    AddFrontTriangle(m, x, y, z, size, 0x3C40, priority, alpha);
 }
 
 shared_ptr<ModelLitImpl> Lit(const ModelRecord& record) {

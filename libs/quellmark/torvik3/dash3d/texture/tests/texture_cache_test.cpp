@@ -23,6 +23,15 @@ SpriteArchive FourSprites() {
 // Sprite palettes come with alpha 255 on every entry but 0.
 uint32_t PaletteColour(int index) { return 0xFF000000u | RampPalette()[size_t(index - 1)]; }
 
+// Takes textures 0 and 1, so that their animations run, and moves them one
+// step; false when either does not build.
+bool TakeBothAndStep(TextureCache& cache) {
+    ErrorCapture errors(true);
+    if (!cache.GetTextureData(0, errors) || !cache.GetTextureData(1, errors)) return false;
+    cache.RunAnims(1);
+    return true;
+}
+
 TEST(TextureCache, DecodesRecordsAndAnswersColourAndSolid) {
     SpriteArchive sprites = FourSprites();
     cachegen::TextureRecord seeThrough = OneLayer(1, 0x4321);
@@ -198,10 +207,7 @@ TEST(TextureCache, HorizontalScrollWrapsWithinEachRow) {
     SpriteArchive sprites = RowSprites(128);
     SpriteArchive textures = MakeTextureArchive({OneLayer(1, 0, 4, 1), OneLayer(1, 0, 2, 1)});
     TextureCache cache(*textures.archive, *sprites.archive, 20, 1.0, 128);
-    ErrorCapture errors(true);
-    ASSERT_TRUE(cache.GetTextureData(0, errors));
-    ASSERT_TRUE(cache.GetTextureData(1, errors));
-    cache.RunAnims(1);
+    ASSERT_TRUE(TakeBothAndStep(cache));
     const TexturePixels& left = *cache.GetTexture(0)->m_pixels;
     const TexturePixels& right = *cache.GetTexture(1)->m_pixels;
     EXPECT_EQ(left[0], PaletteColour(2));
@@ -217,10 +223,7 @@ TEST(TextureCache, SmallTexturesScrollWithinTheirOwnSize) {
     SpriteArchive sprites = RowSprites(64);
     SpriteArchive textures = MakeTextureArchive({OneLayer(0, 0, 3, 1), OneLayer(1, 0, 4, 1)});
     TextureCache cache(*textures.archive, *sprites.archive, 20, 1.0, 64);
-    ErrorCapture errors(true);
-    ASSERT_TRUE(cache.GetTextureData(0, errors));
-    ASSERT_TRUE(cache.GetTextureData(1, errors));
-    cache.RunAnims(1);
+    ASSERT_TRUE(TakeBothAndStep(cache));
     const TexturePixels& up = *cache.GetTexture(0)->m_pixels;
     const TexturePixels& left = *cache.GetTexture(1)->m_pixels;
     ASSERT_EQ(up.size(), 4096u);
