@@ -93,17 +93,18 @@ void BaseApp::ExecuteMainThreadEvents() {
         InlineFatalBreak();
     }
     for (;;) {
-        MainThreadEvent event;
-        {
-            std::lock_guard<std::mutex> lock(m_mainThreadEventLock);
-            if (m_mainThreadEvents.empty()) {
-                return;
-            }
-            event = m_mainThreadEvents.front();
-            m_mainThreadEvents.erase(m_mainThreadEvents.begin());
-        }
+        MainThreadEvent event;  // ends with its run, before the next is taken
+        if (!TakeFirstEvent(m_mainThreadEventLock, m_mainThreadEvents, event)) return;
         event(this);
     }
+}
+
+bool BaseApp::TakeFirstEvent(std::mutex& lock, MainThreadEvents& events, MainThreadEvent& out) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (events.empty()) return false;
+    out = events.front();
+    events.erase(events.begin());
+    return true;
 }
 
 void BaseApp::UpdateInternal() {

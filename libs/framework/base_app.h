@@ -90,7 +90,11 @@ public:
     static BaseApp* GetAppInstance() { return m_pApp; }
 
 protected:
+    using MainThreadEvents = fixed_vector<MainThreadEvent, 4>;
+
     void UpdateInternal();
+    // Takes the first of the events, under their lock; false when there is none.
+    static bool TakeFirstEvent(std::mutex& lock, MainThreadEvents& events, MainThreadEvent& out);
 
     bool m_exitAfterInit = false;
     bool m_appRunning = false;
@@ -100,7 +104,7 @@ protected:
     int32_t m_exitCode = 0;
 
 private:
-    fixed_vector<MainThreadEvent, 4> m_mainThreadEvents;
+    MainThreadEvents m_mainThreadEvents;
     std::mutex m_mainThreadEventLock;
 
     static inline BaseApp* m_pApp = nullptr;

@@ -41,6 +41,13 @@ void Control::DoOnShown() {
     InitDefault();
 }
 
+shared_ptr<Tweaky> Control::SizedRoot() {
+    int w = 0;
+    int h = 0;
+    if (!GetControlSize(w, h)) return nullptr;
+    return m_tweaky.lock();
+}
+
 void Control::ClearControlSize() {
     m_placement = Placement();
     m_width = 0;

@@ -121,6 +121,10 @@ public:
     void Raise(Event::Name name);
 
 protected:
+    // The panel to draw in once the control has a size; null before, or
+    // outside a panel.
+    shared_ptr<Tweaky> SizedRoot();
+
     int32_t m_x;
     int32_t m_y;
     Type m_type;

@@ -11,6 +11,7 @@
 #include "hal/input/key_codes.h"
 #include "tvl/string/string_tools.h"
 #include "tvl/string/text_conversion.h"
+#include "tweaky/edit_keys.h"
 #include "tweaky/tweaky_host.h"
 
 namespace tvk::tweak {
@@ -39,62 +40,10 @@ bool EditLine::HandleChar(int c) {
 }
 
 bool EditLine::HandleKeyDown(int key) {
-    switch (key) {
-        case input::KEY_A:
-            if (ControlHeld()) SelectAll();
-            return true;
-        case input::KEY_X:
-            if (ControlHeld()) ClipboardCut();
-            return true;
-        case input::KEY_C:
-            if (ControlHeld()) ClipboardCopy();
-            return true;
-        case input::KEY_V:
-            if (ControlHeld()) ClipboardPaste();
-            return true;
-        case input::KEY_SPACE:
-            return true;
-        case input::KEY_BACKSPACE:
-            if (ControlHeld()) {
-                DelWordLeft();
-            } else {
-                Backspace();
-            }
-            return true;
-        case input::KEY_SHIFT_LEFT:
-            m_selecting = true;
-            if (m_selectionStart == -1) m_selectionStart = m_cursorPos;
-            return false;
-        case input::KEY_LEFT:
-            if (ControlHeld()) {
-                WordLeft();
-            } else {
-                Left();
-            }
-            return true;
-        case input::KEY_RIGHT:
-            if (ControlHeld()) {
-                WordRight();
-            } else {
-                Right();
-            }
-            return true;
-        case input::KEY_DEL:
-            if (ControlHeld()) {
-                DelWordRight();
-            } else {
-                Delete();
-            }
-            return true;
-        case input::KEY_HOME:
-            Home();
-            return true;
-        case input::KEY_END:
-            End();
-            return true;
-        default:
-            return false;
-    }
+    if (key != input::KEY_SHIFT_LEFT) return HandleEditKey(*this, key, ControlHeld());
+    m_selecting = true;
+    if (m_selectionStart == -1) m_selectionStart = m_cursorPos;
+    return false;
 }
 
 bool EditLine::HandleKeyUp(int key) {

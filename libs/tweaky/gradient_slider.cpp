@@ -55,28 +55,16 @@ void GradientSlider::OnFocusChanged(bool focused) {
     }
 }
 
-bool GradientSlider::GetControlSize(int& w, int& h) {
-    shared_ptr<Tweaky> root = m_tweaky.lock();
-    int lw = 0;
-    int lh = 0;
-    if (root && root->GetTextSize(lw, lh, m_label, 0)) {
-        m_labelWidth = lw;
-        m_labelHeight = lh;
-        const int H = root->GetMinControlHeight();
-        m_labelColumnWidth = std::max(15, m_thumbWidth + m_labelWidth);
-        m_barHeight = H;
-        m_barWidth = 250 - m_labelColumnWidth;
-        m_labelHeight += 5;
-        m_width = std::max(m_thumbWidth / 2 + 250, m_labelWidth);
-        m_height = H + 2;
-        m_thumbHeight = H;
-        m_thumbWidth = int(0.5f * float(H));
-        m_unitsPerPixel = (m_max - m_min) / float(m_barWidth);
-    }
-    if (m_width <= 0 || m_height <= 0) return false;
-    w = m_width;
-    h = m_height;
-    return true;
+void GradientSlider::LayOut(int H) {
+    m_labelColumnWidth = std::max(15, m_thumbWidth + m_labelWidth);
+    m_barHeight = H;
+    m_barWidth = 250 - m_labelColumnWidth;
+    m_labelHeight += 5;
+    m_width = std::max(m_thumbWidth / 2 + 250, m_labelWidth);
+    m_height = H + 2;
+    m_thumbHeight = H;
+    m_thumbWidth = int(0.5f * float(H));
+    m_unitsPerPixel = (m_max - m_min) / float(m_barWidth);
 }
 
 void GradientSlider::DrawAlphaBackground(Tweaky& root, int x, int y, int W, int H) {

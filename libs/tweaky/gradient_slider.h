@@ -32,7 +32,6 @@ public:
     void SetCurrentValue(float value) override;
     void OnFocusChanged(bool focused) override;
     void Draw(int x, int y) override;
-    bool GetControlSize(int& w, int& h) override;
     bool OnClick(float x, float y, bool pressed) override;
     bool OnMouseMove(float x, float y) override;
     bool LoadSettings(const TweakSettingsValue& value) override;
@@ -48,6 +47,10 @@ public:
     void DrawBar(Tweaky& root, int x, int y);
     // 7-pixel squares in 0x909090ff on every other place, over W x H.
     static void DrawAlphaBackground(Tweaky& root, int x, int y, int w, int h);
+
+protected:
+    // The bar beside the label column, the control one row high.
+    void LayOut(int H) override;
 
 private:
     int PredictIndex(Tweaky& root, float x) const;

@@ -51,18 +51,21 @@ bool Slider::GetControlSize(int& w, int& h) {
     if (root && root->GetTextSize(lw, lh, m_label, 0)) {
         m_labelWidth = lw;
         m_labelHeight = lh;
-        const int H = root->GetMinControlHeight();
-        m_thumbHeight = H;
-        m_thumbWidth = int(m_thumbWidthScale * float(H));
-        m_barHeight = int(m_barHeightScale * float(H));
-        m_width = std::max(2 * m_thumbWidth + m_barWidth, m_labelWidth);
-        m_height = (m_labelHeight + m_labelGap) * 2 + m_barHeight;
-        m_unitsPerPixel = (m_max - m_min) / float(m_width);
+        LayOut(root->GetMinControlHeight());
     }
     if (m_width <= 0 || m_height <= 0) return false;
     w = m_width;
     h = m_height;
     return true;
+}
+
+void Slider::LayOut(int H) {
+    m_thumbHeight = H;
+    m_thumbWidth = int(m_thumbWidthScale * float(H));
+    m_barHeight = int(m_barHeightScale * float(H));
+    m_width = std::max(2 * m_thumbWidth + m_barWidth, m_labelWidth);
+    m_height = (m_labelHeight + m_labelGap) * 2 + m_barHeight;
+    m_unitsPerPixel = (m_max - m_min) / float(m_width);
 }
 
 void Slider::DrawThumb(Tweaky& root, int x, int y) {

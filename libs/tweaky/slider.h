@@ -54,6 +54,8 @@ public:
     static Handler Binding(T* value, const Handler& onChanged);
 
 protected:
+    // The sizes from the measured label and the panel's control height H.
+    virtual void LayOut(int H);
     // "%f" without trailing zeros and point.
     static std::string Format(float value);
     void DrawThumb(Tweaky& root, int x, int y);

@@ -44,10 +44,7 @@ Placement TabGroup::DrawArrow(int x, int y, bool left) {
 }
 
 void TabGroup::Draw(int x, int y) {
-    int w = 0;
-    int h = 0;
-    if (!GetControlSize(w, h)) return;
-    shared_ptr<Tweaky> root = m_tweaky.lock();
+    shared_ptr<Tweaky> root = SizedRoot();
     if (!root) return;
     const Placement area = root->GetPlacement();
     m_width = area.x2 - area.x1 - 10;

@@ -10,20 +10,26 @@
 
 namespace tvk::cachegen {
 
+// The same writes for an encoder that holds its own vector.
+inline void P1(std::vector<uint8_t>& out, uint32_t v) { out.push_back(uint8_t(v)); }
+inline void P2(std::vector<uint8_t>& out, uint32_t v) {
+    P1(out, v >> 8);
+    P1(out, v);
+}
+inline void P3(std::vector<uint8_t>& out, uint32_t v) {
+    P1(out, v >> 16);
+    P2(out, v);
+}
+inline void P4(std::vector<uint8_t>& out, uint32_t v) {
+    P2(out, v >> 16);
+    P2(out, v);
+}
+
 struct ByteWriter {
-    void U8(uint32_t v) { m_out.push_back(uint8_t(v)); }
-    void U16(uint32_t v) {
-        U8(v >> 8);
-        U8(v);
-    }
-    void U24(uint32_t v) {
-        U8(v >> 16);
-        U16(v);
-    }
-    void U32(uint32_t v) {
-        U16(v >> 16);
-        U16(v);
-    }
+    void U8(uint32_t v) { P1(m_out, v); }
+    void U16(uint32_t v) { P2(m_out, v); }
+    void U24(uint32_t v) { P3(m_out, v); }
+    void U32(uint32_t v) { P4(m_out, v); }
     void U64(uint64_t v) {
         U32(uint32_t(v >> 32));
         U32(uint32_t(v));

@@ -2,22 +2,13 @@
 
 #include <algorithm>
 
+#include "cachegen/byte_writer.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 
 namespace tvk::cachegen {
 
 namespace {
-
-void P1(Bytes& out, uint32_t v) { out.push_back(uint8_t(v)); }
-void P2(Bytes& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-void P4(Bytes& out, uint32_t v) {
-    P2(out, v >> 16);
-    P2(out, v);
-}
 
 void PutProfiles(Bytes& out, const EngineFontRecord& record, const std::array<std::vector<int8_t>, 256>& profiles) {
     for (size_t c = 0; c < 256; ++c) {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cachegen/byte_writer.h"
+
 namespace tvk::cachegen {
 
 namespace {
 
-void P1(std::vector<uint8_t>& o, unsigned v) { o.push_back(uint8_t(v)); }
 void P2LE(std::vector<uint8_t>& o, unsigned v) {
     P1(o, v & 0xFF);
     P1(o, (v >> 8) & 0xFF);

@@ -57,37 +57,27 @@ std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& s) {
 
 namespace {
 
-const std::string kKinds =
-    "\"ground\", \"locations\", \"environment\", \"engineEnvironment\", \"lights\", \"water\", \"loc\", \"underlay\", \"overlay\", "
-    "\"box\", \"shapes\", "
-    "\"kit\", \"npc\", \"seq\", \"animbase\", \"animframe\" or \"texture\"";
-
 class MapReader {
 public:
     explicit MapReader(std::string& error) : m_error(error) {}
 
     bool Read(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!v.isObject() || v.size() != 1)
-            return Fail(where + ": \"map\" must hold one of " + kKinds);
-        if (v.isMember("ground")) return Ground(v["ground"], where + ": \"ground\"", out);
-        if (v.isMember("locations")) return Locations(v["locations"], where + ": \"locations\"", out);
-        if (v.isMember("environment")) return Environment(v["environment"], where + ": \"environment\"", out);
-        if (v.isMember("engineEnvironment"))
-            return EngineEnvironment(v["engineEnvironment"], where + ": \"engineEnvironment\"", out);
-        if (v.isMember("lights")) return Lights(v["lights"], where + ": \"lights\"", out);
-        if (v.isMember("water")) return Water(v["water"], where + ": \"water\"", out);
-        if (v.isMember("loc")) return Loc(v["loc"], where + ": \"loc\"", out);
-        if (v.isMember("underlay")) return Underlay(v["underlay"], where + ": \"underlay\"", out);
-        if (v.isMember("overlay")) return Overlay(v["overlay"], where + ": \"overlay\"", out);
-        if (v.isMember("box")) return Box(v["box"], where + ": \"box\"", out);
-        if (v.isMember("shapes")) return Shapes(v["shapes"], where + ": \"shapes\"", out);
-        if (v.isMember("kit")) return Kit(v["kit"], where + ": \"kit\"", out);
-        if (v.isMember("npc")) return Npc(v["npc"], where + ": \"npc\"", out);
-        if (v.isMember("seq")) return Seq(v["seq"], where + ": \"seq\"", out);
-        if (v.isMember("animbase")) return AnimBase(v["animbase"], where + ": \"animbase\"", out);
-        if (v.isMember("animframe")) return AnimFrame(v["animframe"], where + ": \"animframe\"", out);
-        if (v.isMember("texture")) return Texture(v["texture"], where + ": \"texture\"", out);
-        return Fail(where + ": \"map\" must hold one of " + kKinds);
+        using Kind = bool (MapReader::*)(const Json::Value&, const std::string&, std::vector<uint8_t>&);
+        static const std::pair<const char*, Kind> kinds[] = {
+            {"ground", &MapReader::Ground}, {"locations", &MapReader::Locations},
+            {"environment", &MapReader::Environment}, {"engineEnvironment", &MapReader::EngineEnvironment},
+            {"lights", &MapReader::Lights}, {"water", &MapReader::Water}, {"loc", &MapReader::Loc},
+            {"underlay", &MapReader::Underlay}, {"overlay", &MapReader::Overlay}, {"box", &MapReader::Box},
+            {"shapes", &MapReader::Shapes}, {"kit", &MapReader::Kit}, {"npc", &MapReader::Npc},
+            {"seq", &MapReader::Seq}, {"animbase", &MapReader::AnimBase}, {"animframe", &MapReader::AnimFrame},
+            {"texture", &MapReader::Texture}};
+        if (v.isObject() && v.size() == 1)
+            for (const auto& [name, read] : kinds)
+                if (v.isMember(name)) return (this->*read)(v[name], where + ": \"" + name + "\"", out);
+        std::string names;
+        for (size_t i = 0; i < std::size(kinds); ++i)
+            names += std::string(i == 0 ? "" : i + 1 == std::size(kinds) ? " or " : ", ") + "\"" + kinds[i].first + "\"";
+        return Fail(where + ": \"map\" must hold one of " + names);
     }
 
 private:
@@ -113,6 +103,61 @@ private:
             return Fail(where + ": \"" + name + "\" must be a whole number from " + std::to_string(lo) + " to " +
                         std::to_string(hi));
         out = m.asInt();
+        return true;
+    }
+    // The same into a field of another integer type (or a bool), which keeps
+    // its value when the member is absent.
+    template <class T>
+    bool Int(const Json::Value& v, const char* name, int lo, int hi, const std::string& where, T& out) {
+        int value = int(out);
+        if (!Int(v, name, lo, hi, where, value)) return false;
+        out = T(value);
+        return true;
+    }
+
+    // A list of objects (named by their index in messages), each read into a
+    // T by read(object, name, item) and all encoded together by encode.
+    template <class T, class Read, class Encode>
+    bool EncodedList(const Json::Value& v, const std::string& where, std::initializer_list<const char*> names,
+                     const Read& read, const Encode& encode, std::vector<uint8_t>& out) {
+        std::vector<T> items;
+        const auto readOne = [&](const Json::Value& o, const std::string& at) {
+            T item;
+            if (!read(o, at, item)) return false;
+            items.push_back(item);
+            return true;
+        };
+        if (!EachObject(v, where, "[", "]", names, readOne)) return false;
+        out = encode(items);
+        return true;
+    }
+
+    // A type's "name" (a text) and "ops" (up to five texts), each where given.
+    bool NameAndOps(const Json::Value& v, const std::string& where, std::optional<std::string>& name,
+                    std::array<std::optional<std::string>, 5>& ops) {
+        if (v.isMember("name")) {
+            if (!v["name"].isString()) return Fail(where + ": \"name\" must be a text");
+            name = v["name"].asString();
+        }
+        const Json::Value& list = v["ops"];
+        if (!list.isNull() && (!list.isArray() || list.size() > 5)) return Fail(where + ": \"ops\" must list up to 5 texts");
+        for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+            if (!list[i].isString()) return Fail(where + ": \"ops\" must list up to 5 texts");
+            ops[i] = list[i].asString();
+        }
+        return true;
+    }
+
+    // Each object of the list v, named where + open + its index + close in
+    // messages: its members checked against names, then read(object, name).
+    template <class Read>
+    bool EachObject(const Json::Value& v, const std::string& where, const char* open, const char* close,
+                    std::initializer_list<const char*> names, Read&& read) {
+        if (!v.isArray()) return Fail(where + ": must be a list");
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const std::string at = where + open + std::to_string(i) + close;
+            if (!Known(v[i], at, names) || !read(v[i], at)) return false;
+        }
         return true;
     }
 
@@ -206,19 +251,16 @@ public:
     // A location, or a run of them (a fence, a wall): "count" placements
     // one tile apart along "along" ("x" or "z").
     bool Locations(const Json::Value& v, const std::string& where, std::vector<MapLoc>& locs) {
-        if (!v.isArray()) return Fail(where + ": must be a list");
-        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
-            const std::string at = where + ", location " + std::to_string(i);
-            if (!Known(v[i], at, {"id", "level", "x", "z", "shape", "rotation", "count", "along"})) return false;
+        const auto read = [&](const Json::Value& o, const std::string& at) {
             MapLoc l;
             int count = 1;
-            if (!v[i].isMember("id")) return Fail(at + ": needs \"id\"");
-            if (!Int(v[i], "id", 0, 1 << 20, at, l.id) || !Int(v[i], "level", 0, 3, at, l.level) ||
-                !Int(v[i], "x", 0, 63, at, l.x) || !Int(v[i], "z", 0, 63, at, l.z) ||
-                !Int(v[i], "shape", 0, 22, at, l.shape) || !Int(v[i], "rotation", 0, 3, at, l.rotation) ||
-                !Int(v[i], "count", 1, 64, at, count))
+            if (!o.isMember("id")) return Fail(at + ": needs \"id\"");
+            if (!Int(o, "id", 0, 1 << 20, at, l.id) || !Int(o, "level", 0, 3, at, l.level) ||
+                !Int(o, "x", 0, 63, at, l.x) || !Int(o, "z", 0, 63, at, l.z) ||
+                !Int(o, "shape", 0, 22, at, l.shape) || !Int(o, "rotation", 0, 3, at, l.rotation) ||
+                !Int(o, "count", 1, 64, at, count))
                 return false;
-            const std::string along = v[i].get("along", "z").asString();
+            const std::string along = o.get("along", "z").asString();
             if (along != "x" && along != "z") return Fail(at + ": \"along\" must be \"x\" or \"z\"");
             const bool alongX = along == "x";
             if ((alongX ? l.x : l.z) + count > GroundSquare::SIZE) return Fail(at + ": the run leaves the square");
@@ -227,8 +269,10 @@ public:
                 (alongX ? placed.x : placed.z) += k;
                 locs.push_back(placed);
             }
-        }
-        return true;
+            return true;
+        };
+        return EachObject(v, where, ", location ", "", {"id", "level", "x", "z", "shape", "rotation", "count", "along"},
+                          read);
     }
 
 private:
@@ -301,59 +345,30 @@ private:
     // fine position and height, level, radius grid, packed HSL colour,
     // flicker byte and intensity.
     bool Lights(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!v.isArray()) return Fail(where + ": must be a list");
-        std::vector<MapLight> lights;
-        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
-            const std::string at = where + "[" + std::to_string(i) + "]";
-            if (!Known(v[i], at, {"x", "z", "y", "level", "radius", "hsl", "flicker", "intensity", "shadows"})) return false;
-            int x = 64, z = 64, y = 0, level = 0, radius = 2, hsl = 0, flicker = 0, shadows = 0;
-            MapLight l;
-            if (!Int(v[i], "x", 0, 8191, at, x) || !Int(v[i], "z", 0, 8191, at, z) || !Int(v[i], "y", 0, 65535, at, y) ||
-                !Int(v[i], "level", 0, 3, at, level) || !Int(v[i], "radius", 0, 64, at, radius) ||
-                !Int(v[i], "hsl", 0, 65535, at, hsl) || !Int(v[i], "flicker", 0, 255, at, flicker) ||
-                !Int(v[i], "shadows", 0, 1, at, shadows) || !Number(v[i], "intensity", at, l.intensity))
-                return false;
-            l.x = uint16_t(x);
-            l.z = uint16_t(z);
-            l.y = uint16_t(y);
-            l.level = level;
-            l.radiusGrid = uint8_t(radius);
-            l.hsl = uint16_t(hsl);
-            l.flicker = uint8_t(flicker);
-            l.shadows = shadows != 0;
-            lights.push_back(l);
-        }
-        out = EncodeMapLights(lights);
-        return true;
+        const auto read = [this](const Json::Value& o, const std::string& at, MapLight& l) {
+            return Int(o, "x", 0, 8191, at, l.x) && Int(o, "z", 0, 8191, at, l.z) && Int(o, "y", 0, 65535, at, l.y) &&
+                   Int(o, "level", 0, 3, at, l.level) && Int(o, "radius", 0, 64, at, l.radiusGrid) &&
+                   Int(o, "hsl", 0, 65535, at, l.hsl) && Int(o, "flicker", 0, 255, at, l.flicker) &&
+                   Int(o, "shadows", 0, 1, at, l.shadows) && Number(o, "intensity", at, l.intensity);
+        };
+        return EncodedList<MapLight>(v, where,
+                                     {"x", "z", "y", "level", "radius", "hsl", "flicker", "intensity", "shadows"}, read,
+                                     EncodeMapLights, out);
     }
 
     // The newer engine's water patches of a square: tile, size in tiles,
     // height, turn about the vertical, flow and water type.
     bool Water(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!v.isArray()) return Fail(where + ": must be a list");
-        std::vector<MapWaterPatch> patches;
-        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
-            const std::string at = where + "[" + std::to_string(i) + "]";
-            if (!Known(v[i], at, {"x", "z", "width", "length", "height", "turns", "flowX", "flowZ", "type"})) return false;
-            int x = 0, z = 0, width = 1, length = 1, height = 0, flowX = 0, flowZ = 0, type = 0;
-            MapWaterPatch p;
-            if (!Int(v[i], "x", 0, 63, at, x) || !Int(v[i], "z", 0, 63, at, z) || !Int(v[i], "width", 1, 127, at, width) ||
-                !Int(v[i], "length", 1, 127, at, length) || !Int(v[i], "height", -32768, 32767, at, height) ||
-                !Int(v[i], "flowX", -128, 127, at, flowX) || !Int(v[i], "flowZ", -128, 127, at, flowZ) ||
-                !Int(v[i], "type", 0, 65535, at, type) || !Number(v[i], "turns", at, p.angleTurns))
-                return false;
-            p.tileX = int8_t(x);
-            p.tileZ = int8_t(z);
-            p.sizeX = int8_t(width);
-            p.sizeZ = int8_t(length);
-            p.height = int16_t(height);
-            p.flowX = int8_t(flowX);
-            p.flowZ = int8_t(flowZ);
-            p.waterType = uint16_t(type);
-            patches.push_back(p);
-        }
-        out = EncodeMapWaterPatches(patches);
-        return true;
+        const auto read = [this](const Json::Value& o, const std::string& at, MapWaterPatch& p) {
+            return Int(o, "x", 0, 63, at, p.tileX) && Int(o, "z", 0, 63, at, p.tileZ) &&
+                   Int(o, "width", 1, 127, at, p.sizeX) && Int(o, "length", 1, 127, at, p.sizeZ) &&
+                   Int(o, "height", -32768, 32767, at, p.height) && Int(o, "flowX", -128, 127, at, p.flowX) &&
+                   Int(o, "flowZ", -128, 127, at, p.flowZ) && Int(o, "type", 0, 65535, at, p.waterType) &&
+                   Number(o, "turns", at, p.angleTurns);
+        };
+        return EncodedList<MapWaterPatch>(v, where,
+                                          {"x", "z", "width", "length", "height", "turns", "flowX", "flowZ", "type"},
+                                          read, EncodeMapWaterPatches, out);
     }
 
     // A location type: its models by shape, size, whether it is interactive
@@ -385,16 +400,7 @@ public:
         if (!Int(v, "width", 1, 255, where, width) || !Int(v, "length", 1, 255, where, length)) return false;
         if (width != 1) r.width = uint8_t(width);
         if (length != 1) r.length = uint8_t(length);
-        if (v.isMember("name")) {
-            if (!v["name"].isString()) return Fail(where + ": \"name\" must be a text");
-            r.name = v["name"].asString();
-        }
-        const Json::Value& ops = v["ops"];
-        if (!ops.isNull() && (!ops.isArray() || ops.size() > 5)) return Fail(where + ": \"ops\" must list up to 5 texts");
-        for (Json::ArrayIndex i = 0; i < ops.size(); ++i) {
-            if (!ops[i].isString()) return Fail(where + ": \"ops\" must list up to 5 texts");
-            r.ops[i] = ops[i].asString();
-        }
+        if (!NameAndOps(v, where, r.name, r.ops)) return false;
         r.blockWalk = v["blockWalk"].asBool();
         r.noCollision = v["noCollision"].asBool();
         if (v["occludes"].asBool()) r.raw.push_back(23);
@@ -619,16 +625,7 @@ private:
         if (stand >= 0) r.readyAnim = uint16_t(stand);
         if (walk >= 0) r.walkAnim = uint16_t(walk);
         if (level >= 0) r.level = uint16_t(level);
-        if (v.isMember("name")) {
-            if (!v["name"].isString()) return Fail(where + ": \"name\" must be a text");
-            r.name = v["name"].asString();
-        }
-        const Json::Value& ops = v["ops"];
-        if (!ops.isNull() && (!ops.isArray() || ops.size() > 5)) return Fail(where + ": \"ops\" must list up to 5 texts");
-        for (Json::ArrayIndex i = 0; i < ops.size(); ++i) {
-            if (!ops[i].isString()) return Fail(where + ": \"ops\" must list up to 5 texts");
-            r.ops[i] = ops[i].asString();
-        }
+        if (!NameAndOps(v, where, r.name, r.ops)) return false;
         out = EncodeNpc(r);
         return true;
     }

@@ -1,16 +1,13 @@
 #include "cachegen/model_encoder.h"
 
+#include "cachegen/byte_writer.h"
+
 namespace tvk::cachegen {
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void P1(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); }
-void P2(Bytes& b, uint32_t v) {
-    P1(b, v >> 8);
-    P1(b, v);
-}
 bool PSmart(Bytes& b, int v) {
     if (v >= -64 && v < 64) {
         P1(b, uint32_t(v + 64));

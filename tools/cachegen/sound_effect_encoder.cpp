@@ -1,24 +1,13 @@
 #include "cachegen/sound_effect_encoder.h"
 
+#include "cachegen/byte_writer.h"
+
 namespace tvk::cachegen {
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void P1(Bytes& out, int v) { out.push_back(uint8_t(v)); }
-void P2(Bytes& out, int v) {
-    P1(out, v >> 8);
-    P1(out, v);
-}
-void P3(Bytes& out, int v) {
-    P1(out, v >> 16);
-    P2(out, v);
-}
-void P4(Bytes& out, int v) {
-    P2(out, int(uint32_t(v) >> 16));
-    P2(out, v);
-}
 // Unsigned smart: one byte below 128, else two with the top bit set.
 void PSmarts(Bytes& out, int v) {
     if (v >= 0 && v < 128) return P1(out, v);

@@ -3,23 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "cachegen/byte_writer.h"
+
 namespace tvk::cachegen {
-namespace {
-
-void P1(std::vector<uint8_t>& out, int v) {
-    out.push_back(uint8_t(v));
-}
-void P2(std::vector<uint8_t>& out, int v) {
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-void P3(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
-}  // namespace
 
 std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& file) {
     std::vector<uint8_t> out;

@@ -266,6 +266,11 @@ void AppendUIScrollBar(Bytes& out, const UIScrollBarRecord& r, int32_t version) 
 
 namespace {
 
+void WriteLabels(Writer& w, const std::vector<std::string>& labels) {
+    w.U16(uint32_t(labels.size()));
+    for (const std::string& l : labels) w.Text(l);
+}
+
 void WriteEntries(Writer& w, const UIEntriesRecord& e) {
     w.U16(e.labelCountOverride >= 0 ? uint32_t(e.labelCountOverride) : uint32_t(e.labels.size()));
     for (const std::string& l : e.labels) w.Text(l);
@@ -276,6 +281,20 @@ void WriteEntries(Writer& w, const UIEntriesRecord& e) {
 void WriteMargins(Writer& w, const std::array<uint8_t, 4>& body, const std::array<uint8_t, 4>& header) {
     for (uint8_t b : body) w.U8(b);
     for (uint8_t b : header) w.U8(b);
+}
+
+void AppendPart(Bytes& out, const UISpriteRecord& part, int32_t version) { AppendUISprite(out, part, version); }
+void AppendPart(Bytes& out, const UITextRecord& part, int32_t version) { AppendUIText(out, part, version); }
+void AppendPart(Bytes& out, const UIScrollBarRecord& part, int32_t version) { AppendUIScrollBar(out, part, version); }
+
+// Every typed record ends its own fields with its tint (transparency, then
+// RGB); its sprites, texts and scroll bars follow in the order given.
+template <class Record, class... Parts>
+void AppendTintAndParts(Bytes& out, Writer& w, const Record& r, int32_t version, const Parts&... parts) {
+    w.U8(r.transparency);
+    w.U32(r.rgb);
+    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
+    (AppendPart(out, parts, version), ...);
 }
 
 }  // namespace
@@ -293,14 +312,7 @@ void AppendUIList(Bytes& out, const UIListRecord& r, int32_t version) {
     w.U16(uint32_t(r.selected.size()));
     for (uint16_t s : r.selected) w.U16(s);
     if (version >= 9) WriteMargins(w, r.bodyMargin, r.headerMargin);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUISprite(out, r.button, version);
-    AppendUISprite(out, r.header, version);
-    AppendUISprite(out, r.body, version);
-    AppendUIText(out, r.text, version);
-    AppendUIScrollBar(out, r.scrollBar, version);
+    AppendTintAndParts(out, w, r, version, r.button, r.header, r.body, r.text, r.scrollBar);
 }
 
 void AppendUIComboField(Bytes& out, const UIComboFieldRecord& r, int32_t version) {
@@ -309,14 +321,7 @@ void AppendUIComboField(Bytes& out, const UIComboFieldRecord& r, int32_t version
     WriteEntries(w, r.entries);
     w.U16(r.selection);
     WriteMargins(w, r.bodyMargin, r.headerMargin);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUISprite(out, r.header, version);
-    AppendUISprite(out, r.button, version);
-    AppendUISprite(out, r.body, version);
-    AppendUIText(out, r.text, version);
-    AppendUIScrollBar(out, r.scrollBar, version);
+    AppendTintAndParts(out, w, r, version, r.header, r.button, r.body, r.text, r.scrollBar);
 }
 
 void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& r, int32_t version) {
@@ -326,35 +331,23 @@ void AppendUIRadioGroup(Bytes& out, const UIRadioGroupRecord& r, int32_t version
     WriteEntries(w, r.options);
     w.U8(r.selectedIndex);
     WriteMargins(w, r.contentMargin, r.buttonMargin);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUIText(out, r.text, version);
-    AppendUISprite(out, r.button, version);
+    AppendTintAndParts(out, w, r, version, r.text, r.button);
 }
 
 void AppendUISlider(Bytes& out, const UISliderRecord& r, int32_t version) {
     Writer w;
     w.U8(r.enabled);
     for (int32_t v : {r.min, r.max, r.value, r.scale, r.tick}) w.U32(uint32_t(v));
-    w.U16(uint32_t(r.labels.size()));
-    for (const std::string& l : r.labels) w.Text(l);
+    WriteLabels(w, r.labels);
     for (uint16_t v : {r.trackOffsetX, r.trackOffsetY, r.trackHeight, r.notchSize, r.thumbWidth, r.thumbHeight})
         w.U16(v);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUIText(out, r.text, version);
-    AppendUISprite(out, r.track, version);
-    AppendUISprite(out, r.notch, version);
-    AppendUISprite(out, r.thumb, version);
+    AppendTintAndParts(out, w, r, version, r.text, r.track, r.notch, r.thumb);
 }
 
 void AppendUICarousel(Bytes& out, const UICarouselRecord& r, int32_t version) {
     Writer w;
     w.U8(r.enabled);
-    w.U16(uint32_t(r.labels.size()));
-    for (const std::string& l : r.labels) w.Text(l);
+    WriteLabels(w, r.labels);
     w.U16(uint32_t(r.icons.size()));
     if (r.labels.empty())
         for (int32_t icon : r.icons) w.U32(uint32_t(icon));
@@ -363,27 +356,18 @@ void AppendUICarousel(Bytes& out, const UICarouselRecord& r, int32_t version) {
     w.U16(r.selectedIndex);
     for (uint16_t v : {r.buttonWidth, r.buttonHeight, r.buttonOffset}) w.U16(v);
     for (uint8_t b : r.contentMargin) w.U8(b);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUIText(out, r.text, version);
-    AppendUISprite(out, r.button, version);
-    AppendUISprite(out, r.background, version);
+    AppendTintAndParts(out, w, r, version, r.text, r.button, r.background);
 }
 
 void AppendUIPagedLayer(Bytes& out, const UIPagedLayerRecord& r, int32_t version) {
     Writer w;
     w.U8(r.staticPages);
     w.U8(r.currentPage);
-    w.U16(uint32_t(r.labels.size()));
-    for (const std::string& l : r.labels) w.Text(l);
+    WriteLabels(w, r.labels);
     w.U16(uint32_t(r.icons.size()));
     for (int32_t icon : r.icons) w.U32(uint32_t(icon));
     for (uint8_t b : r.contentMargin) w.U8(b);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUISprite(out, r.background, version);
+    AppendTintAndParts(out, w, r, version, r.background);
 }
 
 void AppendUIPagedLayerHeader(Bytes& out, const UIPagedLayerHeaderRecord& r, int32_t version) {
@@ -393,13 +377,7 @@ void AppendUIPagedLayerHeader(Bytes& out, const UIPagedLayerHeaderRecord& r, int
     w.U8(r.useToggleVisuals);
     WriteMargins(w, r.contentMargin, r.headerMargin);
     w.U16(r.linkedLayer);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUISprite(out, r.background, version);
-    AppendUISprite(out, r.disabledIcon, version);
-    AppendUISprite(out, r.header, version);
-    AppendUIText(out, r.text, version);
+    AppendTintAndParts(out, w, r, version, r.background, r.disabledIcon, r.header, r.text);
 }
 
 void AppendUIPagedCarousel(Bytes& out, const UIPagedCarouselRecord& r, int32_t version) {
@@ -412,12 +390,7 @@ void AppendUIPagedCarousel(Bytes& out, const UIPagedCarouselRecord& r, int32_t v
     w.F32(r.scale);
     w.U8(r.allowInput);
     WriteMargins(w, r.bodyMargin, r.pageMargin);
-    w.U8(r.transparency);
-    w.U32(r.rgb);
-    out.insert(out.end(), w.m_out.begin(), w.m_out.end());
-    AppendUISprite(out, r.button, version);
-    AppendUISprite(out, r.background, version);
-    AppendUISprite(out, r.entryBackground, version);
+    AppendTintAndParts(out, w, r, version, r.button, r.background, r.entryBackground);
 }
 
 }  // namespace tvk::cachegen

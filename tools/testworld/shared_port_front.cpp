@@ -11,23 +11,6 @@
 #include "testworld/world.h"
 
 namespace tvk::testworld {
-namespace {
-
-int ConnectToLoopback(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-}  // namespace
 
 SharedPortFront::SharedPortFront(uint16_t assetPort, uint16_t gamePort) : m_assetPort(assetPort), m_gamePort(gamePort) {
     // The world id is the port less the base, so the port must lie above it.

@@ -13,6 +13,7 @@
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
 #include "tvl/string/text_conversion.h"
+#include "tweaky/edit_keys.h"
 
 namespace tvk::ui {
 
@@ -22,63 +23,27 @@ bool ConsoleEditLine::HandleChar(int c) {
 }
 
 bool ConsoleEditLine::HandleKeyDown(int key) {
-    const bool control = input::InputState::IsKeyDown(input::KEY_CONTROL_LEFT);
-    switch (key) {
-        case input::KEY_A:
-            if (control) SelectAll();
-            return true;
-        case input::KEY_X:
-            if (control) ClipboardCut();
-            return true;
-        case input::KEY_C:
-            if (control) ClipboardCopy();
-            return true;
-        case input::KEY_V:
-            if (control) ClipboardPaste();
-            return true;
-        case input::KEY_SPACE: return true;  // the character comes as a character
-        case input::KEY_BACKSPACE:
-            if (control) {
-                DelWordLeft();
-            } else {
-                Backspace();
-            }
-            return true;
-        case input::KEY_SHIFT_LEFT:
-            // The anchor is set by the next move.
-            SetSelecting(true);
-            return false;
-        case input::KEY_LEFT:
-            if (control) {
-                WordLeft();
-            } else {
-                AnchorWhileExtending();
-                Left();
-            }
-            return true;
-        case input::KEY_RIGHT:
-            if (control) {
-                WordRight();
-            } else {
-                AnchorWhileExtending();
-                Right();
-            }
-            return true;
-        case input::KEY_DEL:
-            if (control) {
-                DelWordRight();
-            } else {
-                Delete();
-            }
-            return true;
-        case input::KEY_HOME: Home(); return true;
-        case input::KEY_END: End(); return true;
-        default: return false;
+    if (key == input::KEY_SHIFT_LEFT) {
+        // The anchor is set by the next move by a character.
+        SetSelecting(true);
+        return false;
     }
+    return tweak::HandleEditKey<ConsoleEditLine>(*this, key, input::InputState::IsKeyDown(input::KEY_CONTROL_LEFT),
+                                                 &ConsoleEditLine::ExtendLeft, &ConsoleEditLine::ExtendRight);
 }
 
 void ConsoleEditLine::AnchorWhileExtending() {
     if (IsSelecting() && GetSelectionStart() == -1) SetSelectionStart(GetPos());
+}
+
+void ConsoleEditLine::ExtendLeft() {
+    AnchorWhileExtending();
+    Left();
+}
+
+void ConsoleEditLine::ExtendRight() {
+    AnchorWhileExtending();
+    Right();
 }
 
 bool ConsoleEditLine::HandleKeyUp(int key) {

@@ -52,6 +52,9 @@ public:
 private:
     // A Shift selection starts where the cursor is when it first moves.
     void AnchorWhileExtending();
+    // Left and Right for the arrow keys: anchored first while extending.
+    void ExtendLeft();
+    void ExtendRight();
 
     int32_t m_scrollX = 0;
     uint32_t m_textColour = TEXT_COLOUR;

@@ -471,14 +471,7 @@ void GraphicsApp::ExecuteMainDrawEvents() {
     render::RenderDevice& device = render::RenderDevice::Instance();
     while (device.GetReadyState() == render::RenderContextReadyState::STATE_READY) {
         MainThreadEvent event;
-        {
-            std::lock_guard<std::mutex> lock(m_mainDrawEventLock);
-            if (m_mainDrawEvents.empty()) {
-                return;
-            }
-            event = m_mainDrawEvents.front();
-            m_mainDrawEvents.erase(m_mainDrawEvents.begin());
-        }
+        if (!TakeFirstEvent(m_mainDrawEventLock, m_mainDrawEvents, event)) return;
         event(this);
     }
 }

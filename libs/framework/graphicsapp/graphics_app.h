@@ -156,7 +156,7 @@ private:
     bool m_presentEnabled = true;
     bool m_insideMainLogic = false;
     std::function<bool()> m_postLogicTickCallback;
-    fixed_vector<MainThreadEvent, 4> m_mainDrawEvents;
+    MainThreadEvents m_mainDrawEvents;
     std::mutex m_mainDrawEventLock;
 
     // Whether the full-screen key combination was held on the previous pass.

@@ -9,6 +9,19 @@ template <class List, class... Args>
 bool Offer(List& list, Args... args) {
     return list.CallListeners([&](auto& listener) { return listener(args...); });
 }
+// Offered to the listeners but reported as not handled, whatever they did.
+template <class List, class... Args>
+bool OfferAndPassOn(List& list, Args... args) {
+    Offer(list, args...);
+    return false;
+}
+// A touch goes to the gestures first, then to the listeners.
+template <class List>
+bool OfferTouch(gesture::GestureManager& gestures, void (gesture::GestureManager::*track)(uint64_t, float, float),
+                List& list, uint64_t id, float x, float y) {
+    (gestures.*track)(id, x, y);
+    return Offer(list, id, x, y);
+}
 }  // namespace
 
 InputHandler::InputHandler() = default;
@@ -40,25 +53,10 @@ InputHandler::~InputHandler() {
 bool InputHandler::OnLMouseDown(float x, float y) { return Offer(lMouseDown, x, y); }
 bool InputHandler::OnLMouseUp(float x, float y) { return Offer(lMouseUp, x, y); }
 
-bool InputHandler::OnMMouseDown(float x, float y) {
-    Offer(mMouseDown, x, y);
-    return false;
-}
-
-bool InputHandler::OnMMouseUp(float x, float y) {
-    Offer(mMouseUp, x, y);
-    return false;
-}
-
-bool InputHandler::OnRMouseDown(float x, float y) {
-    Offer(rMouseDown, x, y);
-    return false;
-}
-
-bool InputHandler::OnRMouseUp(float x, float y) {
-    Offer(rMouseUp, x, y);
-    return false;
-}
+bool InputHandler::OnMMouseDown(float x, float y) { return OfferAndPassOn(mMouseDown, x, y); }
+bool InputHandler::OnMMouseUp(float x, float y) { return OfferAndPassOn(mMouseUp, x, y); }
+bool InputHandler::OnRMouseDown(float x, float y) { return OfferAndPassOn(rMouseDown, x, y); }
+bool InputHandler::OnRMouseUp(float x, float y) { return OfferAndPassOn(rMouseUp, x, y); }
 
 bool InputHandler::OnMouseMove(float x, float y) { return Offer(mouseMove, x, y); }
 bool InputHandler::OnMouseWheel(float x, float y, float dx, float dy) { return Offer(mouseWheel, x, y, dx, dy); }
@@ -68,29 +66,22 @@ bool InputHandler::OnKeyDown(int code) { return Offer(keyDown, code); }
 bool InputHandler::OnKeyUp(int code) { return Offer(keyUp, code); }
 bool InputHandler::OnKeyChar(int code) { return Offer(keyChar, code); }
 
-bool InputHandler::OnFirstTouchDown(uint64_t id, float x, float y) {
-    Offer(firstTouchDown, id, x, y);
-    return false;
-}
+bool InputHandler::OnFirstTouchDown(uint64_t id, float x, float y) { return OfferAndPassOn(firstTouchDown, id, x, y); }
 
 bool InputHandler::OnTouchDown(uint64_t id, float x, float y) {
-    m_gestureManager.OnTouchDown(id, x, y);
-    return Offer(touchDown, id, x, y);
+    return OfferTouch(m_gestureManager, &gesture::GestureManager::OnTouchDown, touchDown, id, x, y);
 }
 
 bool InputHandler::OnTouchMove(uint64_t id, float x, float y) {
-    m_gestureManager.OnTouchMove(id, x, y);
-    return Offer(touchMove, id, x, y);
+    return OfferTouch(m_gestureManager, &gesture::GestureManager::OnTouchMove, touchMove, id, x, y);
 }
 
 bool InputHandler::OnTouchUp(uint64_t id, float x, float y) {
-    m_gestureManager.OnTouchUp(id, x, y);
-    return Offer(touchUp, id, x, y);
+    return OfferTouch(m_gestureManager, &gesture::GestureManager::OnTouchUp, touchUp, id, x, y);
 }
 
 bool InputHandler::OnTouchCanceled(uint64_t id, float x, float y) {
-    m_gestureManager.OnTouchUp(id, x, y);
-    return Offer(touchCanceled, id, x, y);
+    return OfferTouch(m_gestureManager, &gesture::GestureManager::OnTouchUp, touchCanceled, id, x, y);
 }
 
 bool InputHandler::OnTextCommand(TextCommand command) { return Offer(textCommand, command); }

@@ -43,8 +43,7 @@ bool Button::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     m_drawLinkObjModel = packet.g1() == 1;
     m_useLinkObjText = packet.g1() == 1;
     m_contentMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     if (!packet.Ok() || !m_spriteData.DecodeSpriteData(packet, version) || !m_textData.DecodeTextData(packet, version))
         return false;
     m_buttonElement.SetBehaviour(toggle ? ButtonElement::BEHAVIOUR_TOGGLE : ButtonElement::BEHAVIOUR_1, trigger);
@@ -116,8 +115,7 @@ bool Check::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     const bool checked = packet.g1() == 1;
     m_alignment = packet.g1s();
     m_boxSize = packet.g1();
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     if (!packet.Ok() || !m_spriteData.DecodeSpriteData(packet, version) || !m_textData.DecodeTextData(packet, version))
         return false;
     SetChecked(checked);

@@ -55,11 +55,7 @@ public:
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     void MainDrawClipped(const ComponentDependencies& dependencies) override;
     bool NotifyInteracted() override;
-    void SetMargin(MarginType type, Margin margin) override {
-        if (uint8_t(type) == 0) m_contentMargin = margin;
-    }
-    Margin GetMargin(MarginType type) const override { return uint8_t(type) == 0 ? m_contentMargin : Margin(); }
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0; }
+    const Margin* MarginSlot(MarginType type) const override { return uint8_t(type) == 0 ? &m_contentMargin : nullptr; }
     int32_t GetLinkObjType() const override { return m_linkObjType; }
     void SetLinkObjType(int32_t type) override { m_linkObjType = type; }
     uint64_t GetLinkObjCount() const override { return m_linkObjCount; }

@@ -158,16 +158,9 @@ void ButtonElement::Draw(graphics::MW7Core& core, int32_t x, int32_t y, uint16_t
 
 void ButtonElement::DrawFromSprite(graphics::MW7Core& core, SpriteData& sprite, int32_t x, int32_t y, uint16_t w,
                                    uint16_t h, uint32_t colour, bool enabled, bool selected) {
-    if (&sprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) != &DataStatus::READY)
-        return;
-    const shared_ptr<graphics::SpriteAtlasReference>& reference = sprite.GetSpriteAtlasReference();
-    if (!reference->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return;
-    }
-    const render::Texture* texture = reference->GetSpriteAtlas()->GetHALTexture().get();
+    math::Rect<float> uv;
+    const render::Texture* texture = sprite.GetReadyTexture(core, uv);
     if (texture == nullptr) return;
-    const math::Rect<float> uv = reference->GetSpriteAtlas()->GetSpriteRenderMapping(reference->GetSpriteIndex()).m_uvRect;
     Draw(core, x, y, w, h, colour, enabled, texture, uv, sprite, selected);
 }
 

@@ -70,8 +70,7 @@ bool Carousel::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     m_buttonHeight = uint16_t(packet.g2());
     m_buttonOffset = uint16_t(packet.g2());
     m_contentMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok() && m_textData.DecodeTextData(packet, version) &&
            m_buttonSprite.DecodeSpriteData(packet, version) && m_background.DecodeSpriteData(packet, version);
 }

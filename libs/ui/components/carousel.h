@@ -49,11 +49,7 @@ public:
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     // Refuses a record whose identifier count differs from its entry count.
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override {
-        if (uint8_t(type) == 0) m_contentMargin = margin;
-    }
-    Margin GetMargin(MarginType type) const override { return uint8_t(type) == 0 ? m_contentMargin : Margin(0); }
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0; }
+    const Margin* MarginSlot(MarginType type) const override { return uint8_t(type) == 0 ? &m_contentMargin : nullptr; }
     bool GetSwipeable() const override { return false; }
     // A swipe over the whole width moves two entries; to the left is forward.
     bool ProcessSwipeMovement(const math::Vector2T<int>& position, const math::Vector2T<int>& movement,

@@ -34,29 +34,13 @@ bool ComboField::IsCodepointAllowed(uint32_t c) {
     return (graphics::FontHelpers::IsDrawableCodepoint(c) || c == ' ') && c != '\n';
 }
 
-ComboField::ComboField(InterfaceManager* owner) : m_owningInterfaceManager(owner) {
-    TVK_ASSERT_MSG(m_owningInterfaceManager, "m_owningInterfaceManager");
-    m_textData.SetTextHAlign(graphics::FontAlign::LEFT_TOP);
-    m_textData.SetTextVAlign(graphics::FontAlign::CENTRE);
-    SetEnabled(true);
-}
+ComboField::ComboField(InterfaceManager* owner) : EntryListBase(owner) { SetEnabled(true); }
 
 ComboField::~ComboField() { CancelFocus(); }
 
 void ComboField::SetEnabled(bool enabled) {
     Component::SetEnabled(enabled);
     CancelFocus();
-}
-
-void ComboField::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_bodyMargin = margin;
-    if (uint8_t(type) == 1) m_headerMargin = margin;
-}
-
-Margin ComboField::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_bodyMargin;
-    if (uint8_t(type) == 1) return m_headerMargin;
-    return Margin();
 }
 
 bool ComboField::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
@@ -105,11 +89,7 @@ bool ComboField::DecodeTypedComponentProperties(Packet& packet, int32_t version)
     }
     m_bodyMargin = Margin(packet);
     m_headerMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
-    return packet.Ok() && m_headerSprite.DecodeSpriteData(packet, version) &&
-           m_buttonSprite.DecodeSpriteData(packet, version) && m_bodySprite.DecodeSpriteData(packet, version) &&
-           m_textData.DecodeTextData(packet, version) && m_scrollBar.Decode(packet, version);
+    return DecodeTintAndParts(packet, version, m_headerSprite, m_buttonSprite);
 }
 
 void ComboField::LoadStyleSheetVisuals(const StyleSheet& sheet) {
@@ -130,15 +110,8 @@ void ComboField::LoadStyleSheetVisuals(const StyleSheet& sheet) {
         {&v.m_selectionHighlight, "combo.interaction.selected.highlight"},
     };
     for (const auto& [field, name] : colours) sheet.LoadPropertyValueIfSet(*field, FindStyleEntry(name), true);
-    m_bodyMargin.LoadFromStylesheet(FindStyleEntry("combo.body.margin.horizontal"), sheet);
-    m_headerMargin.LoadFromStylesheet(FindStyleEntry("combo.header.margin.horizontal"), sheet);
-    m_textData.LoadStyleSheetTextData(FindStyleEntry("combo.text.font"), sheet);
     m_buttonSprite.LoadStyleSheetSpriteData(FindStyleEntry("combo.button.sprite"), sheet);
-    m_headerSprite.LoadStyleSheetSpriteData(FindStyleEntry("combo.header.sprite"), sheet);
-    m_bodySprite.LoadStyleSheetSpriteData(FindStyleEntry("combo.body.sprite"), sheet);
-    m_scrollBar.GetButton().LoadStyleSheetSpriteData(FindStyleEntry("combo.scrollbar.button.sprite"), sheet);
-    m_scrollBar.GetHandle().LoadStyleSheetSpriteData(FindStyleEntry("combo.scrollbar.handle.sprite"), sheet);
-    m_scrollBar.GetBackground().LoadStyleSheetSpriteData(FindStyleEntry("combo.scrollbar.background.sprite"), sheet);
+    LoadPartStyles(sheet, "combo");
 }
 
 // ---- entries and selection ----

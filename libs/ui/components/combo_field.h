@@ -14,14 +14,9 @@
 
 #include "graphics/fonts/text_run.h"
 #include "tvl/memory/make_shared_pool.h"
-#include "ui/components/component.h"
 #include "ui/components/data_mapping_provider.h"
 #include "ui/components/dropdown_header.h"
-#include "ui/components/focus_component.h"
-#include "ui/components/scroll_bar.h"
-#include "ui/components/sprite_data.h"
-#include "ui/components/text_data.h"
-#include "ui/components/value_mixins.h"
+#include "ui/components/entry_list_base.h"
 
 namespace tvk::graphics {
 class Font;
@@ -29,18 +24,12 @@ class Font;
 
 namespace tvk::ui {
 
-class ComboField : public Component,
-                   public ComponentMultiValueMixin,
-                   public FocusComponent,
-                   public enable_shared_from_this<ComboField> {
+class ComboField : public EntryListBase, public enable_shared_from_this<ComboField> {
 public:
     using Pool = MakeSharedPool<ComboField, 16>;
-    static constexpr uint32_t MAX_ENTRY_COUNT = 65534;
-    static constexpr uint16_t NO_ENTRY = 0xFFFF;
     static constexpr size_t MAX_TEXT_LENGTH = 100;
     static inline int32_t m_entryPadding = 3;
     static inline float m_dropdownExpandTimeMultiplier = 1.0f;
-    using EntryVisualState = ScrollBar::VisualState;
     enum FilterUpdateType : int32_t { REBUILD = 1, NARROW = 2 };
 
     struct Entry {
@@ -73,11 +62,7 @@ public:
     // A label count that differs from the identifier count, a selection past
     // the entries or zero row sizes refuse the field.
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override;
-    Margin GetMargin(MarginType type) const override;
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) <= 1; }
     void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
-    ComponentValueMixin& GetValueRepresentation() override { return *this; }
 
     shared_ptr<Component> GetAssociatedComponent() override { return shared_from_this(); }
     bool IsAssociatedComponent(const shared_ptr<Component>& c) override { return c.get() == this; }
@@ -87,9 +72,6 @@ public:
     bool ShouldBlockInput(int x, int y) const override;
     bool HandleKeyInput(int key, int codePoint, uint32_t modifiers) override;
     bool IsKeyReceiver() const override { return true; }
-
-    const Events& GetRecentValueChanges() const override { return m_recentValueChanges; }
-    void ClearRecentValueChanges() override { m_recentValueChanges.clear(); }
 
     // Selection.
     bool SelectEntry(int32_t id, bool notify);
@@ -144,30 +126,18 @@ public:
     EntryVisualState GetHeaderVisualState() const;
     uint8_t GetEntryHeight() const { return m_entryHeight; }
     uint8_t GetDropdownMaxVisibleEntries() const { return m_dropdownMaxVisibleEntries; }
-    void SetEntryHeight(uint8_t height) { m_entryHeight = height; }
     void SetDropdownMaxVisibleEntries(uint8_t count) { m_dropdownMaxVisibleEntries = count; }
     uint16_t GetHighlightedIndex() const { return m_highlightedIndex; }
-    uint16_t GetFirstVisibleIndex() const { return m_firstVisibleIndex; }
-    int32_t GetScrollOffset() const { return m_scrollOffset; }
-    int32_t GetPendingScroll() const { return m_pendingScroll; }
-    float GetDropdownOpenProgress() const { return m_dropdownOpenProgress; }
     int32_t GetDropdownX() const { return m_dropdownX; }
-    int32_t GetDropdownY() const { return m_dropdownY; }
 
     // Drawing steps.
     void DrawInputBox(const ComponentDependencies& dependencies, int32_t x, int32_t y);
     void DrawInputBoxContents(const ComponentDependencies& dependencies, int32_t x, int32_t y, int32_t w, int32_t h);
     void DrawEntries(const ComponentDependencies& dependencies, int32_t x, int32_t y);
 
-    ScrollBar& GetScrollBar() { return m_scrollBar; }
-    SpriteData& GetHeaderSprite() { return m_headerSprite; }
-    SpriteData& GetButtonSprite() { return m_buttonSprite; }
-    SpriteData& GetBodySprite() { return m_bodySprite; }
-    TextData& GetTextData() { return m_textData; }
     InteractionVisualData& GetInteractionVisuals() { return m_interactionVisuals; }
 
 private:
-    Margin BodyMargin() const { return m_bodyMargin.GetValidOr(m_bodySprite.GetVisualMargin()).GetValidOr(0); }
     DropdownHeader Header() {
         return {m_headerSprite, m_buttonSprite, m_headerMargin, m_buttonSize, m_buttonOffset};
     }
@@ -186,29 +156,13 @@ private:
     void MoveHighlight(bool down);
     void ApplyPendingScroll();
 
-    SpriteData m_headerSprite;
-    SpriteData m_buttonSprite;
-    SpriteData m_bodySprite;
-    TextData m_textData;
-    ScrollBar m_scrollBar;
     InteractionVisualData m_interactionVisuals;
-    uint8_t m_entryHeight = 10;
     uint8_t m_dropdownMaxVisibleEntries = 4;
     uint8_t m_buttonSize = 0;
     uint8_t m_buttonOffset = 0;
     std::vector<Entry> m_entries;
-    std::map<int32_t, uint16_t> m_entryIndexById;
     uint16_t m_selectedIndex = NO_ENTRY;
-    Margin m_bodyMargin = Margin(Margin::UNSET);
-    Margin m_headerMargin = Margin(Margin::UNSET);
-    Events m_recentValueChanges;
     uint16_t m_highlightedIndex = NO_ENTRY;
-    uint16_t m_firstVisibleIndex = 0;
-    int32_t m_scrollOffset = 0;
-    int32_t m_pendingScroll = 0;
-    float m_dropdownOpenProgress = 0.0f;
-    int32_t m_dropdownX = 0;
-    int32_t m_dropdownY = 0;
     graphics::TextRun m_textRun;
     uint64_t m_caret = 0;
     bool m_swallowNextCharacter = false;
@@ -217,7 +171,6 @@ private:
     uint64_t m_selectionAnchor = 0;
     bool m_textEdited = false;
     std::vector<uint16_t> m_visibleEntryIndices;
-    InterfaceManager* m_owningInterfaceManager;
 };
 
 }  // namespace tvk::ui

@@ -64,9 +64,19 @@ public:
     virtual bool IsComponentCollection() const { return false; }
     virtual int32_t GetVisibleWidth() const { return m_currentWidth; }
     virtual int32_t GetVisibleHeight() const { return m_currentHeight; }
-    virtual void SetMargin(MarginType, Margin) {}
-    virtual Margin GetMargin(MarginType) const { return Margin(); }
-    virtual bool SupportsMargin(MarginType) const { return false; }
+    // A kind keeps its margins in slots by type (MarginSlot): setting,
+    // reading and support all go through the slot; a type without one reads
+    // as the zero margin.
+    void SetMargin(MarginType type, Margin margin) {
+        if (const Margin* slot = MarginSlot(type)) *const_cast<Margin*>(slot) = margin;
+    }
+    Margin GetMargin(MarginType type) const {
+        const Margin* slot = MarginSlot(type);
+        return slot != nullptr ? *slot : Margin();
+    }
+    bool SupportsMargin(MarginType type) const { return MarginSlot(type) != nullptr; }
+    // The margin this kind keeps for the type, or null: none by default.
+    virtual const Margin* MarginSlot(MarginType) const { return nullptr; }
     // Binds the instance to the field or fields its target drives; false
     // for a target past ALPHA.
     virtual bool BindAnimation(graphics::GUIAnimationInstance& instance);
@@ -195,6 +205,12 @@ protected:
     // The tint a style sheet gives as its pair of entries (rgb, alpha); what
     // the sheet leaves unset stays.
     void LoadStyleSheetTint(const StyleSheet& sheet, const char* rgbName, const char* alphaName);
+    // The tint as a typed part stores it: transparency (255 less the alpha),
+    // then RGB.
+    void DecodeTint(Packet& packet) {
+        SetAlpha(uint8_t(255 - packet.g1()));
+        SetRGB(packet.g4());
+    }
     enum Flag : uint8_t {
         FLAG_ENABLED = 1 << 0,
         FLAG_INITIALLY_HIDDEN = 1 << 1,

@@ -365,12 +365,18 @@ bool ComponentCollection::AddDynamicChild(const shared_ptr<Component>& child, bo
     return true;
 }
 
+shared_ptr<Component> ComponentCollectionBase::TakeDynamicChild(ComponentContainers& list, int32_t id) {
+    if (list.empty() || list.back()->GetDynamicID() < id) return nullptr;
+    auto it = FindDynamic(list, id);
+    if (it == list.end()) return nullptr;
+    shared_ptr<Component> child = it->GetComponent();
+    list.erase(it);
+    return child;
+}
+
 bool ComponentCollection::DelDynamicChild(int32_t id) {
-    if (m_dynamicChildren.empty() || m_dynamicChildren.back()->GetDynamicID() < id) return false;
-    auto it = FindDynamic(m_dynamicChildren, id);
-    if (it == m_dynamicChildren.end()) return false;
-    const shared_ptr<Component> child = it->GetComponent();
-    m_dynamicChildren.erase(it);
+    const shared_ptr<Component> child = TakeDynamicChild(m_dynamicChildren, id);
+    if (!child) return false;
     auto inOrder = std::find_if(m_dynamicChildrenRenderOrder.begin(), m_dynamicChildrenRenderOrder.end(),
                                 [id](const ComponentContainer& c) { return c->GetDynamicID() == id; });
     if (inOrder != m_dynamicChildrenRenderOrder.end()) m_dynamicChildrenRenderOrder.erase(inOrder);

@@ -83,6 +83,9 @@ public:
     const std::vector<DynamicNestedChildren>& GetDynamicNestedChildren() const { return m_dynamicNestedChildren; }
 
 protected:
+    // Takes the child of this encoded id out of list (dynamic children,
+    // sorted by id); null when there is none.
+    static shared_ptr<Component> TakeDynamicChild(ComponentContainers& list, int32_t id);
     // For a collection below a dynamic branch: false (logged) without a
     // static root, or when the root knows the id and it is not replaced.
     bool DynamicRootAccepts(int32_t id, bool replace, bool& existsElsewhere) const;

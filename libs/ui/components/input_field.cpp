@@ -65,8 +65,7 @@ bool InputField::DecodeTypedComponentProperties(Packet& packet, int32_t version)
     m_maxLength = packet.g2();
     if (version >= 9) m_contentMargin = Margin(packet);
     if (version >= 7) m_arrowKeyMode = packet.g1();
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     const bool ok = packet.Ok() && m_sprite.DecodeSpriteData(packet, version) &&
                     m_textData.DecodeTextData(packet, version) && m_scrollBar.Decode(packet, version);
     m_maxLength = ClampLength(m_maxLength);

@@ -43,11 +43,7 @@ public:
                    bool mouseOver, bool) override;
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override {
-        if (uint8_t(type) == 0) m_contentMargin = margin;
-    }
-    Margin GetMargin(MarginType type) const override { return uint8_t(type) == 0 ? m_contentMargin : Margin(); }
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0; }
+    const Margin* MarginSlot(MarginType type) const override { return uint8_t(type) == 0 ? &m_contentMargin : nullptr; }
     void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
 
     shared_ptr<Component> GetAssociatedComponent() override { return shared_from_this(); }

@@ -54,8 +54,7 @@ bool GroupBox::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     m_headerY = packet.g1();
     m_headerAlignment = HeaderAlignment(packet.g1());
     m_contentMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok() && m_headerText.DecodeTextData(packet, version) &&
            m_headerBackground.DecodeSpriteData(packet, version) && m_contentBackground.DecodeSpriteData(packet, version);
 }

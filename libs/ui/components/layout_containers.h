@@ -22,11 +22,7 @@ public:
     ComponentType GetType() const override { return ComponentType::GROUPBOX; }
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override {
-        if (uint8_t(type) == 0) m_contentMargin = margin;
-    }
-    Margin GetMargin(MarginType type) const override { return uint8_t(type) == 0 ? m_contentMargin : Margin(); }
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0; }
+    const Margin* MarginSlot(MarginType type) const override { return uint8_t(type) == 0 ? &m_contentMargin : nullptr; }
     void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
 
     void SetHeaderLayout(uint8_t width, uint8_t height, uint8_t x, uint8_t y, HeaderAlignment alignment);
@@ -64,11 +60,7 @@ public:
     ComponentType GetType() const override { return ComponentType::LAYER; }
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override {
-        if (uint8_t(type) == 0) m_contentMargin = margin;
-    }
-    Margin GetMargin(MarginType type) const override { return uint8_t(type) == 0 ? m_contentMargin : Margin(); }
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0; }
+    const Margin* MarginSlot(MarginType type) const override { return uint8_t(type) == 0 ? &m_contentMargin : nullptr; }
     void OnResizeAnimation() override;
 
 private:

@@ -22,12 +22,7 @@ namespace tvk::ui {
 
 using graphics::GUIManager;
 
-List::List(InterfaceManager* owner) : m_owningInterfaceManager(owner) {
-    TVK_ASSERT_MSG(m_owningInterfaceManager, "m_owningInterfaceManager");
-    m_textData.SetTextHAlign(graphics::FontAlign::LEFT_TOP);
-    m_textData.SetTextVAlign(graphics::FontAlign::CENTRE);
-    SetEnabled(true);
-}
+List::List(InterfaceManager* owner) : EntryListBase(owner) { SetEnabled(true); }
 
 List::~List() = default;
 
@@ -37,17 +32,6 @@ void List::SetEnabled(bool enabled) {
     m_pressLatched = false;
     m_hoveredEntryIndex = NO_ENTRY;
     if (IsDropdown()) CancelFocus();
-}
-
-void List::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_bodyMargin = margin;
-    if (uint8_t(type) == 1) m_headerMargin = margin;
-}
-
-Margin List::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_bodyMargin;
-    if (uint8_t(type) == 1) return m_headerMargin;
-    return Margin();
 }
 
 void List::FillIdentifierMap(size_t count) {
@@ -115,11 +99,7 @@ bool List::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
         m_bodyMargin = Margin(packet);
         m_headerMargin = Margin(packet);
     }
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
-    return packet.Ok() && m_buttonSprite.DecodeSpriteData(packet, version) &&
-           m_headerSprite.DecodeSpriteData(packet, version) && m_bodySprite.DecodeSpriteData(packet, version) &&
-           m_textData.DecodeTextData(packet, version) && m_scrollBar.Decode(packet, version);
+    return DecodeTintAndParts(packet, version, m_buttonSprite, m_headerSprite);
 }
 
 void List::LoadStyleSheetVisuals(const StyleSheet& sheet) {
@@ -129,11 +109,7 @@ void List::LoadStyleSheetVisuals(const StyleSheet& sheet) {
     sheet.LoadPropertyValueIfSet(m_entryIconScale, FindStyleEntry("list.entryiconscale"), true);
     sheet.LoadPropertyValueIfSet(m_dropdownButtonSize, FindStyleEntry("list.dropdown.buttonsize"), true);
     sheet.LoadPropertyValueIfSet(m_dropdownButtonOffset, FindStyleEntry("list.dropdown.buttonoffset"), true);
-    m_bodyMargin.LoadFromStylesheet(FindStyleEntry("list.body.margin.horizontal"), sheet);
-    m_headerMargin.LoadFromStylesheet(FindStyleEntry("list.header.margin.horizontal"), sheet);
-    m_textData.LoadStyleSheetTextData(FindStyleEntry("list.text.font"), sheet);
-    m_headerSprite.LoadStyleSheetSpriteData(FindStyleEntry("list.header.sprite"), sheet);
-    m_bodySprite.LoadStyleSheetSpriteData(FindStyleEntry("list.body.sprite"), sheet);
+    LoadPartStyles(sheet, "list");
     if (const auto id = sheet.GetPropertyValue<int32_t>(FindStyleEntry("list.button.sprite"), true))
         m_buttonSprite.SetSpriteID(*id);
     if (const auto rgb = sheet.GetPropertyValue<uint32_t>(FindStyleEntry("list.button.sprite.rgb"), true))
@@ -149,9 +125,6 @@ void List::LoadStyleSheetVisuals(const StyleSheet& sheet) {
         {&m_interactionVisuals.m_selectedText, "list.interaction.selected.text"},
     };
     for (const auto& [field, name] : colours) sheet.LoadPropertyValueIfSet(*field, FindStyleEntry(name), true);
-    m_scrollBar.GetButton().LoadStyleSheetSpriteData(FindStyleEntry("list.scrollbar.button.sprite"), sheet);
-    m_scrollBar.GetHandle().LoadStyleSheetSpriteData(FindStyleEntry("list.scrollbar.handle.sprite"), sheet);
-    m_scrollBar.GetBackground().LoadStyleSheetSpriteData(FindStyleEntry("list.scrollbar.background.sprite"), sheet);
 }
 
 uint16_t List::GetEntryIndexById(int32_t id) const {

@@ -11,12 +11,7 @@
 
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/memory/make_shared_pool.h"
-#include "ui/components/component.h"
-#include "ui/components/focus_component.h"
-#include "ui/components/scroll_bar.h"
-#include "ui/components/sprite_data.h"
-#include "ui/components/text_data.h"
-#include "ui/components/value_mixins.h"
+#include "ui/components/entry_list_base.h"
 
 namespace tvk::graphics {
 class SpriteAtlasManager;
@@ -25,17 +20,11 @@ class SpriteAtlasReference;
 
 namespace tvk::ui {
 
-class List : public Component,
-             public FocusComponent,
-             public ComponentMultiValueMixin,
-             public enable_shared_from_this<List> {
+class List : public EntryListBase, public enable_shared_from_this<List> {
 public:
     using Pool = MakeSharedPool<List, 64>;
-    static constexpr uint32_t MAX_ENTRY_COUNT = 65534;
-    static constexpr uint16_t NO_ENTRY = 0xFFFF;
     static inline int32_t m_entryPadding = 3;
     static inline float m_dropdownExpandTimeMultiplier = 1.0f;
-    using EntryVisualState = ScrollBar::VisualState;
 
     class Entry {
     public:
@@ -79,11 +68,7 @@ public:
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     // A label count that differs from the identifier count refuses the list.
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override;
-    Margin GetMargin(MarginType type) const override;
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) <= 1; }
     void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
-    ComponentValueMixin& GetValueRepresentation() override { return *this; }
 
     shared_ptr<Component> GetAssociatedComponent() override { return shared_from_this(); }
     bool IsAssociatedComponent(const shared_ptr<Component>& c) override { return c.get() == this; }
@@ -92,9 +77,6 @@ public:
     void CancelFocus() override;
     bool ShouldBlockInput(int x, int y) const override;
     bool NotifyFocusGain() override;
-
-    const Events& GetRecentValueChanges() const override { return m_recentValueChanges; }
-    void ClearRecentValueChanges() override { m_recentValueChanges.clear(); }
 
     bool AddEntry(const std::string& label, int32_t id);
     bool HasEntry(int32_t id) const { return GetEntryIndexById(id) != NO_ENTRY; }
@@ -138,22 +120,11 @@ public:
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     const fixed_vector<uint16_t, 1>& GetSelectedIndices() const { return m_selectedIndices; }
     uint8_t GetSelectionLimit() const { return m_selectionLimit; }
-    int32_t GetScrollOffset() const { return m_scrollOffset; }
-    int32_t GetPendingScroll() const { return m_pendingScroll; }
-    uint16_t GetFirstVisibleIndex() const { return m_firstVisibleIndex; }
     uint16_t GetHoveredEntryIndex() const { return m_hoveredEntryIndex; }
     bool HasIdentifierMap() const { return !m_entryIndexById.empty(); }
-    void SetEntryHeight(uint8_t height) { m_entryHeight = height; }
     void SetDropdownNumEntries(uint8_t count) { m_dropdownNumEntries = count; }
-    int32_t GetDropdownY() const { return m_dropdownY; }
-    ScrollBar& GetScrollBar() { return m_scrollBar; }
-    SpriteData& GetBodySprite() { return m_bodySprite; }
-    SpriteData& GetHeaderSprite() { return m_headerSprite; }
-    SpriteData& GetButtonSprite() { return m_buttonSprite; }
-    TextData& GetTextData() { return m_textData; }
 
 private:
-    Margin BodyMargin() const { return m_bodyMargin.GetValidOr(m_bodySprite.GetVisualMargin()).GetValidOr(0); }
     void AddEvent(int32_t id, ValueChangeEvent::Type type) { m_recentValueChanges.push_back({id, type}); }
     void FillIdentifierMap(size_t count);
     void ApplyPendingScroll();
@@ -163,36 +134,19 @@ private:
     void DrawEntryText(const ComponentDependencies& dependencies, const graphics::Font& font, uint32_t index,
                        int32_t tx, int32_t ty, int32_t tw, int32_t th, uint32_t textColour, bool populate);
 
-    SpriteData m_buttonSprite;
-    SpriteData m_headerSprite;
-    SpriteData m_bodySprite;
-    TextData m_textData;
     InteractionVisualData m_interactionVisuals;
     uint8_t m_dropdownNumEntries = 0;
     uint8_t m_selectionLimit = 1;
-    uint8_t m_entryHeight = 10;
     uint8_t m_entryIconScale = 100;
     uint8_t m_dropdownButtonSize = 0;
     uint8_t m_dropdownButtonOffset = 0;
     std::vector<Entry> m_entries;
     std::vector<EntryIconData> m_entryIcons;
-    std::map<int32_t, uint16_t> m_entryIndexById;
-    Events m_recentValueChanges;
     fixed_vector<uint16_t, 1> m_selectedIndices;
     uint16_t m_numHiddenEntries = 0;
-    ScrollBar m_scrollBar;
-    Margin m_bodyMargin = Margin(Margin::UNSET);
-    Margin m_headerMargin = Margin(Margin::UNSET);
     uint16_t m_hoveredEntryIndex = NO_ENTRY;
-    uint16_t m_firstVisibleIndex = 0;
-    int32_t m_scrollOffset = 0;
-    int32_t m_pendingScroll = 0;
     bool m_isDropdownOpen = false;
-    float m_dropdownOpenProgress = 0.0f;
-    int32_t m_dropdownX = 0;
-    int32_t m_dropdownY = 0;
     bool m_pressLatched = false;
-    InterfaceManager* m_owningInterfaceManager;
 };
 
 }  // namespace tvk::ui

@@ -38,15 +38,10 @@ PagedCarousel::PagedCarousel(InterfaceManager* manager) : PagedLayer(manager) {
     m_pagePositions.resize(m_pages.size());
 }
 
-void PagedCarousel::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_contentMargin = margin;
-    if (uint8_t(type) == 2) m_pageMargin = margin;
-}
-
-Margin PagedCarousel::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_contentMargin;
-    if (uint8_t(type) == 2) return m_pageMargin;
-    return Margin(0);
+const Margin* PagedCarousel::MarginSlot(MarginType type) const {
+    if (uint8_t(type) == 0) return &m_contentMargin;
+    if (uint8_t(type) == 2) return &m_pageMargin;
+    return nullptr;
 }
 
 bool PagedCarousel::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
@@ -72,8 +67,7 @@ bool PagedCarousel::DecodeTypedComponentProperties(Packet& packet, int32_t versi
     m_nonSelectedPageAllowInput = packet.g1() == 1;
     m_contentMargin = Margin(packet);
     m_pageMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     if (!packet.Ok()) return false;
     if (!std::isfinite(m_nonSelectedPageVisibility) || m_nonSelectedPageVisibility < 0.0f ||
         m_nonSelectedPageVisibility > 255.0f || !std::isfinite(m_nonSelectedPageScale) || m_nonSelectedPageScale <= 0.0f) {

@@ -33,9 +33,7 @@ public:
     bool HasInteractionInProgress() const override {
         return PageTransitionInProgress() || m_previousButton.IsMouseOver() || m_nextButton.IsMouseOver();
     }
-    void SetMargin(MarginType type, Margin margin) override;
-    Margin GetMargin(MarginType type) const override;
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0 || uint8_t(type) == 2; }
+    const Margin* MarginSlot(MarginType type) const override;
     bool GetSwipeable() const override { return false; }
     void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
     bool IsLayoutDirty() const override { return m_layoutDirty; }

@@ -62,8 +62,7 @@ bool PagedLayer::DecodeTypedComponentProperties(Packet& packet, int32_t version)
     }
     for (uint32_t i = 0; i < numIcons; ++i) m_pages[i].m_iconSpriteID = packet.g4s();
     m_contentMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     if (!packet.Ok() || !m_background.DecodeSpriteData(packet, version)) return false;
     m_staticChildren.reserve(size_t(10) * m_pages.size());
     OnPageCountChanged();
@@ -230,12 +229,8 @@ bool PagedLayer::AddDynamicChild(const shared_ptr<Component>& child, bool replac
 }
 
 bool PagedLayer::DelDynamicChild(int32_t id) {
-    if (m_dynamicChildren.empty() || m_dynamicChildren.back()->GetDynamicID() < id) return false;
-    auto it = std::lower_bound(m_dynamicChildren.begin(), m_dynamicChildren.end(), id,
-                               &ComponentContainer::ContainerDynamicIdInOrder);
-    if (it == m_dynamicChildren.end() || (*it)->GetDynamicID() != id) return false;
-    const shared_ptr<Component> child = it->GetComponent();
-    m_dynamicChildren.erase(it);
+    const shared_ptr<Component> child = TakeDynamicChild(m_dynamicChildren, id);
+    if (!child) return false;
     const uint8_t page = child->GetParentPageIndex();
     if (page < m_pages.size()) {
         ComponentContainers& list = m_pages[page].m_dynamicComponents;

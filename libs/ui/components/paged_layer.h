@@ -40,11 +40,7 @@ public:
     // Refuses label or icon counts that are not the static page count (or
     // both kinds at once); a current page past the pages falls back to 0.
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override {
-        if (uint8_t(type) == 0) m_contentMargin = margin;
-    }
-    Margin GetMargin(MarginType type) const override { return uint8_t(type) == 0 ? m_contentMargin : Margin(0); }
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0; }
+    const Margin* MarginSlot(MarginType type) const override { return uint8_t(type) == 0 ? &m_contentMargin : nullptr; }
     ComponentValueMixin& GetValueRepresentation() override { return *this; }
     void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
 

@@ -25,15 +25,10 @@ PagedLayerHeader::PagedLayerHeader() {
     m_textData.SetTextVAlign(graphics::FontAlign::CENTRE);
 }
 
-void PagedLayerHeader::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_contentMargin = margin;
-    if (uint8_t(type) == 2) m_pageHeaderMargin = margin;
-}
-
-Margin PagedLayerHeader::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_contentMargin;
-    if (uint8_t(type) == 2) return m_pageHeaderMargin;
-    return Margin(0);
+const Margin* PagedLayerHeader::MarginSlot(MarginType type) const {
+    if (uint8_t(type) == 0) return &m_contentMargin;
+    if (uint8_t(type) == 2) return &m_pageHeaderMargin;
+    return nullptr;
 }
 
 void PagedLayerHeader::SetHeaderLayout(uint16_t size, uint16_t spacing, uint16_t iconSize) {
@@ -53,8 +48,7 @@ bool PagedLayerHeader::DecodeTypedComponentProperties(Packet& packet, int32_t ve
     m_contentMargin = Margin(packet);
     m_pageHeaderMargin = Margin(packet);
     m_staticLinkedPagedLayerID = uint16_t(packet.g2());
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     m_pageHeaders.clear();  // rebuilt with the decoded toggle visuals
     return packet.Ok() && m_background.DecodeSpriteData(packet, version) &&
            m_disabledIcon.DecodeSpriteData(packet, version) && m_pageHeaderSprite.DecodeSpriteData(packet, version) &&

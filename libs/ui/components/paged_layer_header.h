@@ -38,10 +38,8 @@ public:
                    bool mouseOver, bool) override;
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override;
-    Margin GetMargin(MarginType type) const override;
-    // The two margins it keeps, the content's and the page headers'.
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) == 0 || uint8_t(type) == 2; }
+    // The two margins it keeps, the content's (0) and the page headers' (2).
+    const Margin* MarginSlot(MarginType type) const override;
     int32_t GetLinkedStaticComponentID() const override {
         return m_staticLinkedPagedLayerID == NO_LINK ? -1 : m_staticLinkedPagedLayerID;
     }

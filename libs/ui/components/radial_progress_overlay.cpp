@@ -30,8 +30,7 @@ const std::vector<int32_t>& RadialProgressOverlay::TriangleIndices() {
 }
 
 bool RadialProgressOverlay::DecodeTypedComponentProperties(Packet& packet, int32_t) {
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok();
 }
 

@@ -18,15 +18,10 @@ namespace tvk::ui {
 
 using graphics::GUIManager;
 
-void RadioGroup::SetMargin(MarginType type, Margin margin) {
-    if (uint8_t(type) == 0) m_contentMargin = margin;
-    if (uint8_t(type) == 1) m_buttonMargin = margin;
-}
-
-Margin RadioGroup::GetMargin(MarginType type) const {
-    if (uint8_t(type) == 0) return m_contentMargin;
-    if (uint8_t(type) == 1) return m_buttonMargin;
-    return Margin();
+const Margin* RadioGroup::MarginSlot(MarginType type) const {
+    if (uint8_t(type) == 0) return &m_contentMargin;
+    if (uint8_t(type) == 1) return &m_buttonMargin;
+    return nullptr;
 }
 
 size_t RadioGroup::IndexOf(int32_t value) const {
@@ -90,8 +85,7 @@ bool RadioGroup::DecodeTypedComponentProperties(Packet& packet, int32_t version)
     }
     m_contentMargin = Margin(packet);
     m_buttonMargin = Margin(packet);
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok() && m_textData.DecodeTextData(packet, version) && m_buttonSprite.DecodeSpriteData(packet, version);
 }
 
@@ -316,19 +310,11 @@ void RadioGroup::MainDraw(const ComponentDependencies& dependencies, int32_t x, 
     for (Option& o : m_options) o.second.m_element.UpdateAnimations(frameStep);
     if (dependencies.m_core == nullptr) return;
     graphics::MW7Core& core = *dependencies.m_core;
-    if (&m_buttonSprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) !=
-        &DataStatus::READY)
-        return;
-    const shared_ptr<graphics::SpriteAtlasReference>& reference = m_buttonSprite.GetSpriteAtlasReference();
-    if (!reference || !reference->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return;
-    }
-    const render::Texture* texture = reference->GetSpriteAtlas()->GetHALTexture().get();
+    math::Rect<float> uv;
+    const render::Texture* texture = m_buttonSprite.GetReadyTexture(core, uv);
     if (dependencies.m_fontManager == nullptr || dependencies.m_fontHelpers == nullptr || texture == nullptr) return;
     const shared_ptr<graphics::Font>& font = dependencies.m_fontManager->GetFont(m_textData.GetTextFontID());
     if (!font) return;
-    const math::Rect<float> uv = reference->GetSpriteAtlas()->GetSpriteRenderMapping(reference->GetSpriteIndex()).m_uvRect;
     const math::Rect<int> content = ContentArea(x, y);
     const Margin bm = m_buttonMargin.GetValidOr(m_buttonSprite.GetVisualMargin()).GetValidOr(0);
     const LogicBounds b = CalculateLogicBounds(content.width, content.height);

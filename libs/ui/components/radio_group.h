@@ -58,9 +58,7 @@ public:
     void MainDraw(const ComponentDependencies& dependencies, int32_t x, int32_t y, float frameStep) override;
     // Labels and values of different counts or no columns refuse the group.
     bool DecodeTypedComponentProperties(Packet& packet, int32_t version) override;
-    void SetMargin(MarginType type, Margin margin) override;
-    Margin GetMargin(MarginType type) const override;
-    bool SupportsMargin(MarginType type) const override { return uint8_t(type) <= 1; }
+    const Margin* MarginSlot(MarginType type) const override;
     void LoadStyleSheetVisuals(const StyleSheet& sheet) override;
     ComponentValueMixin& GetValueRepresentation() override { return *this; }
     const Events& GetRecentValueChanges() const override { return m_recentValueChanges; }

@@ -133,32 +133,14 @@ std::pair<bool, uint32_t> ScrollBar::ProcessInputImpl(const MouseState& mouse, i
     return {contentLength != 0, uint32_t(proposed)};
 }
 
-namespace {
-
-// The sprite's texture and whole UV once it is ready; false (logged when
-// the atlas is missing) otherwise.
-bool Ready(graphics::MW7Core& core, SpriteData& sprite, const render::Texture*& texture, math::Rect<float>& uv) {
-    if (&sprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) != &DataStatus::READY)
-        return false;
-    const shared_ptr<graphics::SpriteAtlasReference>& reference = sprite.GetSpriteAtlasReference();
-    if (!reference->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return false;
-    }
-    texture = reference->GetSpriteAtlas()->GetHALTexture().get();
-    uv = reference->GetSpriteAtlas()->GetSpriteRenderMapping(reference->GetSpriteIndex()).m_uvRect;
-    return texture != nullptr;
-}
-
-}  // namespace
-
 void ScrollBar::Draw(graphics::MW7Core& core, int32_t x, int32_t y, int32_t w, int32_t h, int32_t position,
                      int32_t contentLength, bool enabled, uint8_t alpha) {
     if (Hidden(w, h, contentLength)) return;
-    const render::Texture* background = nullptr;
-    const render::Texture* handle = nullptr;
     math::Rect<float> backgroundUV, handleUV;
-    if (!Ready(core, m_background, background, backgroundUV) || !Ready(core, m_handle, handle, handleUV)) return;
+    const render::Texture* background = m_background.GetReadyTexture(core, backgroundUV);
+    if (background == nullptr) return;
+    const render::Texture* handle = m_handle.GetReadyTexture(core, handleUV);
+    if (handle == nullptr) return;
     VisualState handleState = NORMAL, decreaseState = NORMAL, increaseState = NORMAL;
     if (!enabled) {
         handleState = decreaseState = increaseState = DISABLED;
@@ -173,9 +155,9 @@ void ScrollBar::Draw(graphics::MW7Core& core, int32_t x, int32_t y, int32_t w, i
     m_background.DrawSpriteSlice(core, x, y, w, h, colour, backgroundUV, background, 0.0f);
     const bool horizontal = h < w;
     if (m_buttonSize != 0) {
-        const render::Texture* button = nullptr;
         math::Rect<float> buttonUV;
-        if (!Ready(core, m_button, button, buttonUV)) return;
+        const render::Texture* button = m_button.GetReadyTexture(core, buttonUV);
+        if (button == nullptr) return;
         const int32_t bw = horizontal ? m_buttonSize : m_size, bh = horizontal ? m_size : m_buttonSize;
         m_button.DrawSpriteSlice(core, x, y, bw, bh, colour, GetVisualUV(buttonUV, decreaseState), button, 0.0f);
         m_button.DrawSpriteSlice(core, x + w - bw, y + h - bh, bw, bh, colour, GetVisualUV(buttonUV, increaseState),

@@ -18,24 +18,6 @@
 
 namespace tvk::ui {
 
-namespace {
-
-// A sprite part draws only once loaded, with an atlas and its texture.
-bool Ready(graphics::MW7Core& core, SpriteData& sprite, const render::Texture*& texture, math::Rect<float>& uv) {
-    if (&sprite.LoadSpriteAtlasReference(core.GetTextureManager().GetSpriteAtlasManager(), false) != &DataStatus::READY)
-        return false;
-    const shared_ptr<graphics::SpriteAtlasReference>& reference = sprite.GetSpriteAtlasReference();
-    if (!reference || !reference->GetSpriteAtlas()) {
-        LOG_ERROR("Invalid sprite atlas reference!");
-        return false;
-    }
-    texture = reference->GetSpriteAtlas()->GetHALTexture().get();
-    uv = reference->GetSpriteAtlas()->GetSpriteRenderMapping(reference->GetSpriteIndex()).m_uvRect;
-    return texture != nullptr;
-}
-
-}  // namespace
-
 bool Slider::ValidateValues(int32_t min, int32_t max, int32_t value, int32_t scale, int32_t tick) {
     const char* reason = nullptr;
     // In 64 bits: a range across the whole of int32 does not wrap.
@@ -108,8 +90,7 @@ bool Slider::DecodeTypedComponentProperties(Packet& packet, int32_t version) {
     m_valueLabels = std::move(labels);
     for (uint16_t* field : {&m_trackOffsetX, &m_trackOffsetY, &m_trackHeight, &m_notchSize, &m_thumbWidth, &m_thumbHeight})
         *field = uint16_t(packet.g2());
-    SetAlpha(uint8_t(255 - packet.g1()));
-    SetRGB(packet.g4());
+    DecodeTint(packet);
     return packet.Ok() && m_textData.DecodeTextData(packet, version) && m_trackSprite.DecodeSpriteData(packet, version) &&
            m_notchSprite.DecodeSpriteData(packet, version) && m_thumbSprite.DecodeSpriteData(packet, version);
 }
@@ -261,9 +242,9 @@ void Slider::MainDraw(const ComponentDependencies& dependencies, int32_t x, int3
 }
 
 void Slider::DrawTrack(graphics::MW7Core& core, int32_t x, int32_t y) {
-    const render::Texture* texture = nullptr;
     math::Rect<float> uv;
-    if (!Ready(core, m_trackSprite, texture, uv)) return;
+    const render::Texture* texture = m_trackSprite.GetReadyTexture(core, uv);
+    if (texture == nullptr) return;
     const int32_t L = TrackLength(), T = TrackTop();
     const Margin& m = m_trackSprite.GetVisualMargin();
     const uint32_t colour = GetRGBA();
@@ -303,9 +284,9 @@ int32_t Slider::CountNotches() const {
 void Slider::DrawNotches(graphics::MW7Core& core, int32_t x, int32_t y) {
     const int32_t count = CountNotches();
     if (count == 0) return;
-    const render::Texture* texture = nullptr;
     math::Rect<float> uv;
-    if (!Ready(core, m_notchSprite, texture, uv)) return;
+    const render::Texture* texture = m_notchSprite.GetReadyTexture(core, uv);
+    if (texture == nullptr) return;
     const Margin& m = m_trackSprite.GetVisualMargin();
     const float usable = float(GetCurrentWidth() - 2 * int32_t(m_trackOffsetX) - m.GetWidth());
     const float gap = usable / float(count + 1);
@@ -317,9 +298,9 @@ void Slider::DrawNotches(graphics::MW7Core& core, int32_t x, int32_t y) {
 }
 
 void Slider::DrawThumb(graphics::MW7Core& core, int32_t x, int32_t y) {
-    const render::Texture* texture = nullptr;
     math::Rect<float> uv;
-    if (!Ready(core, m_thumbSprite, texture, uv)) return;
+    const render::Texture* texture = m_thumbSprite.GetReadyTexture(core, uv);
+    if (texture == nullptr) return;
     const Margin& m = m_trackSprite.GetVisualMargin();
     const int32_t tx = x + m_trackOffsetX + m.Left() +
                        int32_t(float(m_thumbWidth) * -0.5f + float(TrackLength() - m.GetWidth()) * GetValuePercentage());

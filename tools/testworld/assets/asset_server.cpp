@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "testworld/assets/loopback_listener.h"
+#include "testworld/assets/named_values.h"
 #include "testworld/assets/socket_send.h"
 
 namespace tvk::testworld {
@@ -19,6 +20,13 @@ namespace tvk::testworld {
 namespace {
 
 std::string Key(int archive, int group) { return std::to_string(archive) + "/" + std::to_string(group); }
+
+constexpr std::pair<AssetServer::Fault, const char*> kAssetFaultNames[] = {
+    {AssetServer::Fault::NONE, "none"}, {AssetServer::Fault::DELAY, "delay"},
+    {AssetServer::Fault::CUT, "cut"}, {AssetServer::Fault::BAD_CRC, "bad-crc"},
+    {AssetServer::Fault::WRONG_SIZE, "wrong-size"}, {AssetServer::Fault::UNSOLICITED, "unsolicited"},
+    {AssetServer::Fault::CLOSE_MID_BLOCK, "close-mid-block"}, {AssetServer::Fault::STALL, "stall"},
+};
 
 }  // namespace
 
@@ -52,53 +60,17 @@ void AssetServer::Listen(uint16_t low, uint16_t high) {
         m_port = 0;
         return;
     }
-    m_thread = std::thread([this] { Run(); });
+    Start("asset", [this](int fd) { Serve(fd); }, &m_writeMutex);
 }
 
-bool AssetServer::ParseFault(const std::string& name, Fault& out) {
-    for (Fault f : {Fault::NONE, Fault::DELAY, Fault::CUT, Fault::BAD_CRC, Fault::WRONG_SIZE, Fault::UNSOLICITED,
-                    Fault::CLOSE_MID_BLOCK, Fault::STALL}) {
-        if (name == FaultName(f)) {
-            out = f;
-            return true;
-        }
-    }
-    return false;
-}
+bool AssetServer::ParseFault(const std::string& name, Fault& out) { return ParseNamed(kAssetFaultNames, name, out); }
 
-const char* AssetServer::FaultName(Fault fault) {
-    switch (fault) {
-        case Fault::NONE: return "none";
-        case Fault::DELAY: return "delay";
-        case Fault::CUT: return "cut";
-        case Fault::BAD_CRC: return "bad-crc";
-        case Fault::WRONG_SIZE: return "wrong-size";
-        case Fault::UNSOLICITED: return "unsolicited";
-        case Fault::CLOSE_MID_BLOCK: return "close-mid-block";
-        case Fault::STALL: return "stall";
-    }
-    return "none";
-}
+const char* AssetServer::FaultName(Fault fault) { return NameOf(kAssetFaultNames, fault); }
 
 void AssetServer::SetFault(const FaultPlan& plan) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = plan;
     m_answered = 0;
-}
-
-void AssetServer::SetObserver(std::function<void(const std::string&)> observer) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_observed = bool(observer);
-    m_observer = std::move(observer);
-}
-
-void AssetServer::Report(const std::string& line) {
-    std::function<void(const std::string&)> observer;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        observer = m_observer;
-    }
-    if (observer) observer(line);
 }
 
 void AssetServer::ServeStored(const cachegen::StoredContainers& stored) {
@@ -112,10 +84,7 @@ void AssetServer::ServeStored(const cachegen::StoredContainers& stored) {
 }
 
 AssetServer::~AssetServer() {
-    m_stop = true;
-    DropConnection();
-    if (m_thread.joinable()) m_thread.join();
-    if (m_listen >= 0) ::close(m_listen);
+    Stop();
 }
 
 void AssetServer::Withhold(uint8_t archive, uint16_t group) {
@@ -200,24 +169,9 @@ Bytes AssetServer::IndexContainer(uint8_t archive) const {
     return it == m_indexes.end() ? Bytes() : it->second;
 }
 
-std::vector<AssetServer::Request> AssetServer::Requests() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests;
-}
-
 std::vector<std::pair<uint8_t, uint32_t>> AssetServer::Handshakes() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_handshakes;
-}
-
-bool AssetServer::WaitForRequests(size_t count, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_requests.size() >= count; });
-}
-
-bool AssetServer::WaitForConnections(size_t count, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connections >= count; });
 }
 
 void AssetServer::ClearRequests() {
@@ -235,11 +189,6 @@ bool AssetServer::SendRaw(const Bytes& bytes) {
     }
     if (fd < 0) return false;
     return SendAllBytes(fd, bytes.data(), bytes.size());
-}
-
-void AssetServer::DropConnection() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
 }
 
 Bytes AssetServer::EncodeResponse(uint8_t archive, uint16_t group, const Bytes& container) {
@@ -273,24 +222,6 @@ bool AssetServer::ReadAll(int fd, uint8_t* out, size_t n) {
         got += size_t(r);
     }
     return true;
-}
-
-void AssetServer::Run() {
-    ServeConnections(
-        m_listen, m_stop,
-        [this](int fd) {
-            Report("asset connection");
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_client = fd;
-                ++m_connections;
-            }
-            m_changed.notify_all();
-            Serve(fd);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_client = -1;
-        },
-        &m_writeMutex);
 }
 
 void AssetServer::Serve(int fd) {

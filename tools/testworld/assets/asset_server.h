@@ -23,19 +23,22 @@
 
 #include "cachegen/fixture_builder.h"
 #include "cachegen/index_encoder.h"
+#include "testworld/assets/loopback_server.h"
 
 namespace tvk::testworld {
 
 using cachegen::Bytes;
 
-class AssetServer {
+struct AssetRequest {
+    uint8_t priority = 0;  // 1 urgent, 0 prefetch
+    uint8_t archive = 0;
+    uint16_t group = 0;
+    bool operator==(const AssetRequest&) const = default;
+};
+
+class AssetServer : public LoopbackServer<AssetRequest> {
 public:
-    struct Request {
-        uint8_t priority = 0;  // 1 urgent, 0 prefetch
-        uint8_t archive = 0;
-        uint16_t group = 0;
-        bool operator==(const Request&) const = default;
-    };
+    using Request = AssetRequest;
 
     using Compression = cachegen::Compression;
 
@@ -78,11 +81,6 @@ public:
     AssetServer();
     AssetServer(uint16_t low, uint16_t high);
     ~AssetServer();
-    AssetServer(const AssetServer&) = delete;
-    AssetServer& operator=(const AssetServer&) = delete;
-
-    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-    uint16_t Port() const { return m_port; }
 
     void SetGroup(uint8_t archive, uint16_t group, Bytes container);
     // Serves the archives, their indexes (255, A) and the master index (255, 255).
@@ -93,30 +91,22 @@ public:
     Bytes IndexContainer(uint8_t archive) const;
 
     void SetHandshakeAnswer(uint8_t answer) { m_handshakeAnswer = answer; }
-    void SetAnswering(bool answer) { m_answering = answer; }
     // Requests for this group are recorded and never answered (the others
     // are), so a client waits on it as on a slow download.
     void Withhold(uint8_t archive, uint16_t group);
     // Ends the withholding: requests already made for the group are answered
     // now, later ones as usual. False when the group was not withheld.
     bool Release(uint8_t archive, uint16_t group);
-    void SetFault(const FaultPlan& plan);
-    // Called on the server's thread with one line per connection, handshake
+    // The observer (SetObserver) is told one line per connection, handshake
     // and request.
-    void SetObserver(std::function<void(const std::string&)> observer);
+    void SetFault(const FaultPlan& plan);
 
-    // What clients sent, in order; handshakes as (type, version).
-    std::vector<Request> Requests() const;
+    // Handshakes as (type, version), in order.
     std::vector<std::pair<uint8_t, uint32_t>> Handshakes() const;
-    size_t Connections() const { return m_connections; }
-    bool WaitForRequests(size_t count, int timeoutMs = 10000) const;
-    bool WaitForConnections(size_t count, int timeoutMs = 10000) const;
     void ClearRequests();
 
     // Writes to the current client (false when there is none).
     bool SendRaw(const Bytes& bytes);
-    // Closes the current client connection.
-    void DropConnection();
 
     // The response of a container: 8-byte header, then its bytes after the
     // first 5 in blocks of 512 with a 0xFF marker in front of every block
@@ -127,7 +117,6 @@ public:
 
 private:
     void Listen(uint16_t low, uint16_t high);
-    void Run();
     void Serve(int fd);
     // A group's container and its response, encoded once.
     struct Stored {
@@ -148,33 +137,19 @@ private:
     static uint32_t GroupKey(uint8_t archive, uint16_t group) { return uint32_t(archive) << 16 | group; }
     // Writes the pieces to the current client in order (false when there is none).
     bool SendPieces(const std::vector<Piece>& pieces);
-    void Report(const std::string& line);
-    // Whether an observer is set: a request's line is only made for one.
-    bool Observed() const { return m_observed.load(std::memory_order_relaxed); }
     bool ReadAll(int fd, uint8_t* out, size_t n);
     // Appends whatever bytes arrived (at least one); false at the end.
     bool ReadSome(int fd, Bytes& in);
 
-    int m_listen = -1;
-    uint16_t m_port = 0;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
     std::atomic<uint8_t> m_handshakeAnswer{0};
-    std::atomic<bool> m_answering{true};
-    std::atomic<size_t> m_connections{0};
-    std::atomic<bool> m_observed{false};
 
-    mutable std::mutex m_mutex;  // guards everything below
-    mutable std::condition_variable m_changed;
+    // Guarded by m_mutex:
     std::unordered_map<uint32_t, std::shared_ptr<const Stored>> m_groups;  // by GroupKey
     std::map<std::pair<uint8_t, uint16_t>, bool> m_withheld;
     FaultPlan m_fault;
     uint32_t m_answered = 0;  // responses of archives 0 to 254 since the plan was set
-    std::function<void(const std::string&)> m_observer;
     std::map<uint8_t, Bytes> m_indexes;
-    std::vector<Request> m_requests;
     std::vector<std::pair<uint8_t, uint32_t>> m_handshakes;
-    int m_client = -1;
     std::mutex m_writeMutex;  // one writer on the client socket at a time
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The listening socket and the connection loop the test world's servers
-// share: TCP on 127.0.0.1, one client connection at a time.
+// share: TCP on 127.0.0.1, one client connection at a time; and the
+// connection a client of them makes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,14 +16,19 @@
 
 namespace tvk::testworld {
 
-// A loopback listener on port (0: the system's choice); -1 on failure.
-inline int ListenOnLoopback(uint16_t port, uint16_t& bound) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
+inline sockaddr_in LoopbackAddress(uint16_t port) {
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
+    return address;
+}
+
+// A loopback listener on port (0: the system's choice); -1 on failure.
+inline int ListenOnLoopback(uint16_t port, uint16_t& bound) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address = LoopbackAddress(port);
     socklen_t length = sizeof(address);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
@@ -30,6 +36,18 @@ inline int ListenOnLoopback(uint16_t port, uint16_t& bound) {
     }
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     bound = ntohs(address.sin_port);
+    return fd;
+}
+
+// A connection to port on 127.0.0.1; -1 on failure.
+inline int ConnectToLoopback(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    const sockaddr_in address = LoopbackAddress(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "testworld/assets/loopback_listener.h"
+#include "testworld/assets/named_values.h"
 #include "testworld/assets/socket_send.h"
 
 namespace tvk::testworld {
@@ -33,40 +34,25 @@ std::string QueryValue(const std::string& query, const std::string& name) {
     return std::string();
 }
 
+constexpr std::pair<StoreServer::Fault, const char*> kStoreFaultNames[] = {
+    {StoreServer::Fault::NONE, "none"}, {StoreServer::Fault::UNMATCHED, "unmatched"},
+    {StoreServer::Fault::BAD_HEADER, "bad-header"}, {StoreServer::Fault::STALL, "stall"},
+    {StoreServer::Fault::WRONG_TYPE, "wrong-type"}, {StoreServer::Fault::BAD_CRC, "bad-crc"},
+};
+
 }  // namespace
 
-bool StoreServer::ParseFault(const std::string& name, Fault& out) {
-    for (Fault f : {Fault::NONE, Fault::UNMATCHED, Fault::BAD_HEADER, Fault::STALL, Fault::WRONG_TYPE, Fault::BAD_CRC}) {
-        if (name == FaultName(f)) {
-            out = f;
-            return true;
-        }
-    }
-    return false;
-}
+bool StoreServer::ParseFault(const std::string& name, Fault& out) { return ParseNamed(kStoreFaultNames, name, out); }
 
-const char* StoreServer::FaultName(Fault fault) {
-    switch (fault) {
-        case Fault::NONE: return "none";
-        case Fault::UNMATCHED: return "unmatched";
-        case Fault::BAD_HEADER: return "bad-header";
-        case Fault::STALL: return "stall";
-        case Fault::WRONG_TYPE: return "wrong-type";
-        case Fault::BAD_CRC: return "bad-crc";
-    }
-    return "none";
-}
+const char* StoreServer::FaultName(Fault fault) { return NameOf(kStoreFaultNames, fault); }
 
 StoreServer::StoreServer() {
     m_listen = ListenOnLoopback(0, m_port);
-    if (m_listen >= 0) m_thread = std::thread([this] { Run(); });
+    if (m_listen >= 0) Start("store", [this](int fd) { Serve(fd); });
 }
 
 StoreServer::~StoreServer() {
-    m_stop = true;
-    DropConnection();
-    if (m_thread.joinable()) m_thread.join();
-    if (m_listen >= 0) ::close(m_listen);
+    Stop();
 }
 
 void StoreServer::SetGroup(uint8_t archive, uint32_t group, Bytes container) {
@@ -95,8 +81,6 @@ void StoreServer::SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWo
     m_replyWords = replyWords;
 }
 
-void StoreServer::SetAnswering(bool answer) { m_answering = answer; }
-
 void StoreServer::Withhold(uint8_t archive, uint32_t group) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_withheld.insert({archive, group});
@@ -110,25 +94,6 @@ bool StoreServer::Release(uint8_t archive, uint32_t group) {
 void StoreServer::SetFault(Fault fault) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = fault;
-}
-
-void StoreServer::SetObserver(std::function<void(const std::string&)> observer) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_observer = std::move(observer);
-}
-
-void StoreServer::Report(const std::string& line) {
-    std::function<void(const std::string&)> observer;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        observer = m_observer;
-    }
-    if (observer) observer(line);
-}
-
-std::vector<StoreServer::Request> StoreServer::Requests() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests;
 }
 
 std::vector<Bytes> StoreServer::Handshakes() const {
@@ -146,24 +111,8 @@ std::vector<std::string> StoreServer::HttpQueries() const {
     return m_httpQueries;
 }
 
-bool StoreServer::WaitForRequests(size_t count, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_requests.size() >= count; });
-}
-
-bool StoreServer::WaitForConnections(size_t count, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connections >= count; });
-}
-
 bool StoreServer::WaitForDisconnect(int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_client < 0; });
-}
-
-void StoreServer::DropConnection() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
+    return WaitUntil(timeoutMs, [&] { return m_client < 0; });
 }
 
 std::vector<Bytes> StoreServer::EncodeBlocks(uint8_t archive, uint32_t group, bool prefetch, const Bytes& container) {
@@ -182,24 +131,6 @@ std::vector<Bytes> StoreServer::EncodeBlocks(uint8_t archive, uint32_t group, bo
 }
 
 bool StoreServer::SendAll(int fd, const uint8_t* data, size_t n) { return SendAllBytes(fd, data, n); }
-
-void StoreServer::Run() {
-    ServeConnections(m_listen, m_stop, [this](int fd) {
-        Report("store connection");
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_client = fd;
-            ++m_connections;
-        }
-        m_changed.notify_all();
-        Serve(fd);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_client = -1;
-        }
-        m_changed.notify_all();
-    });
-}
 
 void StoreServer::Serve(int fd) {
     uint32_t handshakeLength, replyWords;

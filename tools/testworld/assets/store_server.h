@@ -23,22 +23,24 @@
 
 #include "cachegen/cask_pack_encoder.h"
 #include "cachegen/fixture_builder.h"
+#include "testworld/assets/loopback_server.h"
 
 namespace tvk::testworld {
 
 using cachegen::Bytes;
 
-class StoreServer {
+struct StoreRequest {
+    bool urgent = false;
+    uint8_t priority = 0;
+    uint8_t archive = 0;
+    uint32_t group = 0;
+    bool operator==(const StoreRequest&) const = default;
+};
+
+class StoreServer : public LoopbackServer<StoreRequest> {
 public:
     static constexpr uint32_t kBlockSize = 102400;
-
-    struct Request {
-        bool urgent = false;
-        uint8_t priority = 0;
-        uint8_t archive = 0;
-        uint32_t group = 0;
-        bool operator==(const Request&) const = default;
-    };
+    using Request = StoreRequest;
 
     enum class Fault : uint8_t {
         NONE,
@@ -53,11 +55,6 @@ public:
 
     StoreServer();
     ~StoreServer();
-    StoreServer(const StoreServer&) = delete;
-    StoreServer& operator=(const StoreServer&) = delete;
-
-    uint16_t Port() const { return m_port; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
 
     // (archive, group) as the asset server's: indexes at (255, archive), the
     // master index at (255, 255).
@@ -68,7 +65,6 @@ public:
     void ServeArchives(const std::map<uint8_t, cachegen::CaskFixtureArchive>& archives);
 
     void SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWords);
-    void SetAnswering(bool answer);
     // Requests for this group are recorded and left unanswered (stalled on
     // the socket, 503 over HTTP), so whatever needs it waits as on a slow
     // download; the others are answered.
@@ -77,18 +73,12 @@ public:
     // later ones as usual. False when the group was not withheld.
     bool Release(uint8_t archive, uint32_t group);
     void SetFault(Fault fault);
-    void SetObserver(std::function<void(const std::string&)> observer);
 
-    std::vector<Request> Requests() const;
     std::vector<Bytes> Handshakes() const;
     // Every message as received: 10 bytes each, the drop message 6.
     std::vector<Bytes> Messages() const;
-    size_t Connections() const { return m_connections; }
     size_t Drops() const { return m_drops; }
-    bool WaitForRequests(size_t count, int timeoutMs = 10000) const;
-    bool WaitForConnections(size_t count, int timeoutMs = 10000) const;
     bool WaitForDisconnect(int timeoutMs = 10000) const;
-    void DropConnection();
 
     // "/ms?m=0&a=A&k=K&g=G&c=C&v=V": status, content type and body; the
     // master index is a=255&g=255.
@@ -110,35 +100,23 @@ private:
         size_t next = 0;
     };
 
-    void Run();
     // Queues the reply to one request (nothing for an unknown group or a stall).
     void Answer(const Request& r, std::deque<Reply>& replies);
     void Serve(int fd);
     bool SendAll(int fd, const uint8_t* data, size_t n);
-    void Report(const std::string& line);
 
-    int m_listen = -1;
-    uint16_t m_port = 0;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_answering{true};
-    std::atomic<size_t> m_connections{0};
     std::atomic<size_t> m_drops{0};
 
-    mutable std::mutex m_mutex;  // guards everything below
-    mutable std::condition_variable m_changed;
+    // Guarded by m_mutex:
     std::map<std::pair<uint8_t, uint32_t>, Bytes> m_groups;
     std::set<std::pair<uint8_t, uint32_t>> m_withheld;
     uint32_t m_handshakeLength = 5;
     uint8_t m_handshakeAnswer = 0;
     uint32_t m_replyWords = 0;
     Fault m_fault = Fault::NONE;
-    std::function<void(const std::string&)> m_observer;
-    std::vector<Request> m_requests;
     std::vector<Bytes> m_handshakes;
     std::vector<Bytes> m_messages;
     std::vector<std::string> m_httpQueries;
-    int m_client = -1;
 };
 
 }  // namespace tvk::testworld

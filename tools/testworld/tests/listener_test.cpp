@@ -23,19 +23,6 @@ namespace {
 using namespace tvk::testworld;
 using tvk::cachegen::Bytes;
 
-int ConnectTo(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // n bytes, or fewer when the peer closes or nothing comes for five seconds.
 Bytes ReadBytes(int fd, size_t n) {
     Bytes out;
@@ -82,7 +69,7 @@ TEST(ServeConnections, ServesOneConnectionAtATimeWithoutDelayAndClosesIt) {
             &closeLock);
     });
     for (int i = 0; i < 3; ++i) {
-        const int fd = ConnectTo(port);
+        const int fd = ConnectToLoopback(port);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(ReadBytes(fd, 2), (Bytes{'h', 'i'}));
         EXPECT_TRUE(SeesEnd(fd)) << "connection " << i << " was not closed after its serve";
@@ -101,7 +88,7 @@ TEST(AssetServer, AnswersPipelinedRequestsInOrder) {
     const Bytes b = tvk::cachegen::EncodeContainer(tvk::cachegen::Compression::NONE, Bytes(20, 0x22));
     server.SetGroup(3, 7, a);
     server.SetGroup(3, 300, b);
-    const int fd = ConnectTo(server.Port());
+    const int fd = ConnectToLoopback(server.Port());
     ASSERT_GE(fd, 0);
     // The handshake and four requests in one write; one group is unknown.
     const Bytes sent = {15, 0, 0, 0, 216, 1, 3, 0, 7, 0, 3, 1, 44, 0, 9, 0, 1, 1, 3, 0, 7};

@@ -35,19 +35,11 @@ Bytes Of(const shared_ptr<Packet>& p) {
 cachegen::CaskFixtureArchive ThreeGroups() {
     cachegen::CaskFixtureArchive a;
     a.flags = 2;
-    cachegen::CaskFixtureGroup solo;
-    solo.id = 0;
-    solo.files = {Text("solo file")};
-    cachegen::CaskFixtureGroup pair;
-    pair.id = 2;
-    pair.compression = Compression::GZIP;
-    pair.fileIds = {0, 1};
-    pair.files = {Text("first"), Text("second!")};
-    cachegen::CaskFixtureGroup packed;
-    packed.id = 5;
-    packed.compression = Compression::BZIP2;
-    packed.files = {Bytes(300, 0x42)};
-    a.groups = {solo, pair, packed};
+    a.groups = {
+        {.id = 0, .files = {Text("solo file")}},
+        {.id = 2, .compression = Compression::GZIP, .fileIds = {0, 1}, .files = {Text("first"), Text("second!")}},
+        {.id = 5, .compression = Compression::BZIP2, .files = {Bytes(300, 0x42)}},
+    };
     return a;
 }
 

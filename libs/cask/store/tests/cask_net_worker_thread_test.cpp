@@ -31,19 +31,11 @@ cachegen::CaskFixtureArchive Source() {
     cachegen::CaskFixtureArchive a;
     a.indexVersion = 4;
     a.flags = 2;  // digests: every group and the index are checked by Whirlpool too
-    cachegen::CaskFixtureGroup solo;
-    solo.id = 0;
-    solo.compression = Compression::GZIP;
-    solo.files = {Text("first group")};
-    cachegen::CaskFixtureGroup pair;
-    pair.id = 1;
-    pair.compression = Compression::BZIP2;
-    pair.fileIds = {0, 3};
-    pair.files = {Text("file zero"), Text("file three")};
-    cachegen::CaskFixtureGroup big;
-    big.id = 2;
-    big.files = {Bytes(150000, 0x5C)};  // two blocks on the wire
-    a.groups = {solo, pair, big};
+    a.groups = {
+        {.id = 0, .compression = Compression::GZIP, .files = {Text("first group")}},
+        {.id = 1, .compression = Compression::BZIP2, .fileIds = {0, 3}, .files = {Text("file zero"), Text("file three")}},
+        {.id = 2, .files = {Bytes(150000, 0x5C)}},  // two blocks on the wire
+    };
     return a;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "file_test_folder.h"
 #include "hal/file/error.h"
 #include "hal/file/filename.h"
+#include "hal/file/tests/temp_folder_test.h"
 
 namespace tvk {
 namespace {
@@ -21,12 +21,7 @@ using test::ReadText;
 using test::TempFolder;
 using test::WriteText;
 
-class FilenameDisk : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_tmp.Ok()); }
-    Filename At(const std::string& part) const { return Filename(m_tmp / part); }
-    TempFolder m_tmp;
-};
+class FilenameDisk : public test::TempFolderTest {};
 
 TEST_F(FilenameDisk, QueriesTellFilesDirectoriesAndMissingPaths) {
     ASSERT_TRUE(WriteText(m_tmp / "f.txt", "12345"));

@@ -11,23 +11,17 @@
 #include <vector>
 
 #include "assert_capture.h"
-#include "file_test_folder.h"
 #include "hal/file/file.h"
+#include "hal/file/tests/temp_folder_test.h"
 #include "log_capture.h"
 
 namespace tvk {
 namespace {
 
 using test::ReadText;
-using test::TempFolder;
 using test::WriteText;
 
-class FileTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_tmp.Ok()); }
-    Filename At(const std::string& part) const { return Filename(m_tmp / part); }
-    TempFolder m_tmp;
-};
+class FileTest : public test::TempFolderTest {};
 
 TEST_F(FileTest, WriteSeekReadAndLengthRoundTrip) {
     Error err(99);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "file_test_folder.h"
+#include "hal/file/tests/temp_folder_test.h"
 #include "hal/filesystem/file_system.h"
 #include "hal/thread/thread_pool.h"
 #include "temporary_home.h"
@@ -19,17 +19,11 @@ namespace {
 
 using filesystem::FileListContents;
 using test::PathExists;
-using test::TempFolder;
 using test::WriteText;
 
 const bool g_home = (test::UseTemporaryHome(), true);
 
-class DirectoryFunctions : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_tmp.Ok()); }
-    Filename At(const std::string& part) const { return Filename(m_tmp / part); }
-    TempFolder m_tmp;
-};
+class DirectoryFunctions : public test::TempFolderTest {};
 
 std::vector<std::string> Names(const std::vector<FileListContents>& list) {
     std::vector<std::string> names;

@@ -100,13 +100,18 @@ struct Gates {
         open.insert(name);
         changed.notify_all();
     }
+    // Every one of the pool's workers held, once all are.
+    std::vector<std::future<void>> HoldAll(ThreadPool& pool, int workers) {
+        auto held = pool.RunOnceOnAllThreadsAsync("hold", [this] { Hold(); });
+        WaitForAll(workers);
+        return held;
+    }
 };
 
 TEST(ThreadPool, JobsGoRoundRobinAndAnIdleWorkerStealsFromTheBack) {
     ThreadPool pool(3, "Steal");
     Gates gates;
-    auto held = pool.RunOnceOnAllThreadsAsync("hold", [&] { gates.Hold(); });
-    gates.WaitForAll(3);
+    auto held = gates.HoldAll(pool, 3);
 
     std::mutex lock;
     std::vector<std::pair<int, std::string>> ran;
@@ -181,8 +186,7 @@ TEST(ThreadPool, TasksTakeMoveOnlyCapturesAndArguments) {
 TEST(ThreadPool, NonStealableJobsStayWithTheirWorker) {
     ThreadPool pool(2, "Pin");
     Gates gates;
-    auto held = pool.RunOnceOnAllThreadsAsync("hold", [&] { gates.Hold(); });
-    gates.WaitForAll(2);
+    auto held = gates.HoldAll(pool, 2);
     std::mutex lock;
     std::vector<std::string> where;
     auto pinned = pool.RunOnceOnAllThreadsAsync("pinned", [&] {
@@ -206,8 +210,7 @@ TEST(ThreadPool, NonStealableJobsStayWithTheirWorker) {
 TEST(ThreadPool, AnIdleWorkerStealsPastAPinnedJob) {
     ThreadPool pool(2, "Past");
     Gates gates;
-    auto held = pool.RunOnceOnAllThreadsAsync("hold", [&] { gates.Hold(); });
-    gates.WaitForAll(2);
+    auto held = gates.HoldAll(pool, 2);
     auto first = pool.AddTask("first", [] { return std::string(this_thread::GetThreadName()); });   // queue 0
     auto second = pool.AddTask("second", [] { return std::string(this_thread::GetThreadName()); });  // queue 1
     auto pinned = pool.RunOnceOnAllThreadsAsync("pinned", [] {});  // behind them, one per queue

@@ -19,6 +19,7 @@
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
 #include "hal/input/tests/input_recorder.h"
+#include "saved_position.h"
 
 namespace tvk::test {
 
@@ -59,15 +60,7 @@ protected:
         return p;
     }
 
-    static Packet SavedPosition(int32_t x, int32_t y, int32_t w, int32_t h) {
-        Packet p(16);
-        p.p4(x);
-        p.p4(y);
-        p.p4(w);
-        p.p4(h);
-        p.SetPos(0);
-        return p;
-    }
+    static Packet SavedPosition(int32_t x, int32_t y, int32_t w, int32_t h) { return test::SavedPosition(x, y, w, h); }
 
     // Lets the display server answer: a few pumps with short waits.
     static void Settle(int rounds = 5) {

@@ -2,21 +2,14 @@
 
 #include "hal/window/window_geometry.h"
 #include "log_capture.h"
+#include "saved_position.h"
 
 namespace tvk::window {
 namespace {
 
 using R = math::Rect<double>;
 
-Packet Saved(int32_t x, int32_t y, int32_t w, int32_t h) {
-    Packet p(16);
-    p.p4(x);
-    p.p4(y);
-    p.p4(w);
-    p.p4(h);
-    p.SetPos(0);
-    return p;
-}
+Packet Saved(int32_t x, int32_t y, int32_t w, int32_t h) { return test::SavedPosition(x, y, w, h); }
 
 // Two displays side by side: the first 1920x1080, the second 1280x1024
 // to its right, bottoms aligned.

@@ -57,11 +57,7 @@ TEST_F(WindowTest, SavedPositionComesBackAsSaved) {
     Packet saved;
     window.GetWindowSavePositionData(saved);
     ASSERT_EQ(saved.GetSize(), 16u);
-    saved.SetPos(0);
-    EXPECT_EQ(saved.g4s(), 120);
-    EXPECT_EQ(saved.g4s(), 200);
-    EXPECT_EQ(saved.g4s(), 500);
-    EXPECT_EQ(saved.g4s(), 400);
+    EXPECT_EQ(test::SavedValues(saved), (std::array<int32_t, 4>{120, 200, 500, 400}));
 }
 
 TEST_F(WindowTest, SavedPositionOnNoDisplayMovesToTheOrigin) {
@@ -71,11 +67,7 @@ TEST_F(WindowTest, SavedPositionOnNoDisplayMovesToTheOrigin) {
     Settle();
     Packet saved;
     window.GetWindowSavePositionData(saved);
-    saved.SetPos(0);
-    EXPECT_EQ(saved.g4s(), 0);
-    EXPECT_EQ(saved.g4s(), 0);
-    EXPECT_EQ(saved.g4s(), 500);
-    EXPECT_EQ(saved.g4s(), 400);
+    EXPECT_EQ(test::SavedValues(saved), (std::array<int32_t, 4>{0, 0, 500, 400}));
 }
 
 TEST_F(WindowTest, ResizesBetweenFramesGiveOneReportAndOneSave) {

@@ -108,6 +108,20 @@ protected:
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     }
 
+    // A console command "tick" that counts its runs in ticks.
+    void AddTickCommand() {
+        console.AddCommand("tick", [this]() { ++ticks; }, -1);
+    }
+
+    // Connected with the console on: each console line the server sends is
+    // run as a command.
+    void ConnectWithConsole() {
+        Connect(OrreryConnection::ENABLE_CONSOLE);
+        link->SetupConsoleHandling(&console, [c = &console](const char* line) {
+            c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
+        });
+    }
+
     void SendBytes(const std::string& bytes) {
         ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
     }
@@ -175,6 +189,7 @@ protected:
     console::Console console;  // outlives the link, which listens to it
     std::unique_ptr<OrreryConnection> link = std::make_unique<OrreryConnection>();
     int fd = -1;
+    int ticks = 0;
     std::vector<uint8_t> m_bytes;
 };
 
@@ -184,10 +199,7 @@ TEST_F(OrreryTest, ConsoleCommandFrameRunsTheCommandAndOutputComesBack) {
         greeted.push_back(who);
         console.AddMessage(console::LINETYPE_PLAIN, "hello %s", who.c_str());
     }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    ConnectWithConsole();
 
     Send(1, ServerString("greet Ren\xE9"));  // Windows-1252 e acute
     link->MainLogic();
@@ -203,12 +215,8 @@ TEST_F(OrreryTest, ConsoleCommandFrameRunsTheCommandAndOutputComesBack) {
 // A server that goes away in the middle of a frame must not leave the link
 // waiting for the rest for ever: its stream notices the end and closes.
 TEST_F(OrreryTest, ServerLeavingInTheMiddleOfAFrameEndsTheLink) {
-    int runs = 0;
-    console.AddCommand("tick", [&runs]() { ++runs; }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    AddTickCommand();
+    ConnectWithConsole();
     const std::string frame = FrameBytes(1, ServerString("tick"));
     SendBytes(frame.substr(0, 4));
     link->MainLogic();
@@ -218,34 +226,30 @@ TEST_F(OrreryTest, ServerLeavingInTheMiddleOfAFrameEndsTheLink) {
         link->MainLogic();
         return log.Contains("Error reading from ClientStream: ");
     }, std::chrono::seconds(2)));
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(ticks, 0);
     link->MainLogic();
     EXPECT_EQ(log.Count("Error reading from ClientStream: "), 1u);
 }
 
 TEST_F(OrreryTest, FrameArrivingInPiecesIsHandledWhenComplete) {
-    int runs = 0;
-    console.AddCommand("tick", [&runs]() { ++runs; }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    AddTickCommand();
+    ConnectWithConsole();
     const std::string frame = FrameBytes(1, ServerString("tick"));
     SendBytes(frame.substr(0, 1));
     link->MainLogic();
     SendBytes(frame.substr(1, 3));  // rest of the header and part of the body
     link->MainLogic();
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(ticks, 0);
     SendBytes(frame.substr(4));
     link->MainLogic();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ticks, 1);
     // One frame per service.
     Send(1, ServerString("tick"));
     Send(1, ServerString("tick"));
     link->MainLogic();
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ticks, 2);
     link->MainLogic();
-    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(OrreryTest, ConsoleCommandsNeedTheConsoleFeatureAndAHandler) {
@@ -286,13 +290,9 @@ TEST_F(OrreryTest, WelcomeAndUnknownFramesKeepTheFraming) {
 TEST_F(OrreryTest, ShutdownFrameStopsTheApplicationAndIncomingHandling) {
     TestApp app;
     app.SetAppRunning(true);
-    int runs = 0;
-    console.AddCommand("tick", [&runs]() { ++runs; }, -1);
+    AddTickCommand();
     link->SetDoShutdown([&app] { app.SetAppRunning(false); });
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
-        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    ConnectWithConsole();
     Send(6, "");
     Send(1, ServerString("tick"));
     link->MainLogic();
@@ -300,7 +300,7 @@ TEST_F(OrreryTest, ShutdownFrameStopsTheApplicationAndIncomingHandling) {
     EXPECT_FALSE(app.GetAppRunning());
     link->MainLogic();
     link->MainLogic();
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(ticks, 0);
     // Outgoing still works.
     link->EnqueueIngameConsoleResponse("after shutdown");
     link->MainLogic();
@@ -415,13 +415,8 @@ TEST_F(OrreryTest, ErrorsLoggedFromAnotherThreadAllArrive) {
 }
 
 TEST_F(OrreryTest, OversizedFramesAreDroppedAndTheLinkGoesOn) {
-    console::Console& c = console;
-    int runs = 0;
-    c.AddCommand("tick", [&runs]() { ++runs; }, -1);
-    Connect(OrreryConnection::ENABLE_CONSOLE);
-    link->SetupConsoleHandling(&console, [cp = &console](const char* line) {
-        cp->ExecuteCommand(StringView(line), false, StringView(), -1, false);
-    });
+    AddTickCommand();
+    ConnectWithConsole();
     test::LogCapture log;
     // Incoming: a body longer than the link accepts, then a normal frame.
     Send(1, ServerString(std::string(6000, 'x')));
@@ -429,7 +424,7 @@ TEST_F(OrreryTest, OversizedFramesAreDroppedAndTheLinkGoesOn) {
     link->MainLogic();
     EXPECT_TRUE(log.Contains("Dropping a frame of 6002 bytes from the automation server"));
     link->MainLogic();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ticks, 1);
 
     // Outgoing: a frame of 32768 bytes or more is not sent; later ones are.
     Drain();
