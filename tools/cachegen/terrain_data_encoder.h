@@ -7,6 +7,7 @@
 // bit 4 is set, and for non-zero flags the underlay (+ colour), overlay,
 // second overlay, shape and second underlay, each where it applies.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

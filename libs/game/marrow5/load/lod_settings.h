@@ -3,6 +3,7 @@
 // the far plane and fog range that follow from them. Level 5 is the coarsest;
 // a forced level below 5 overrides every distance.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 

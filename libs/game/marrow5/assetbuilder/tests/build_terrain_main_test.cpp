@@ -483,8 +483,10 @@ TEST_F(TerrainBuildTest, RoofChunksAreHiddenPerViewLevelAndRemovedRoof) {
     removed.m_selective = true;
     removed.m_anyRoofRemoved = true;
     removed.m_bounds[1] = {40 * 64 + rx, 50 * 64 + rz, 40 * 64 + rx, 50 * 64 + rz};
-    removed.m_isRoofRemoved = [&](int level, int x, int z) {
-        return level == 1 && x == 40 * 64 + rx && z == 50 * 64 + rz;
+    // Copies: a lambda may not capture a structured binding before C++20's
+    // last revision, and clang 14 refuses it.
+    removed.m_isRoofRemoved = [roofX = 40 * 64 + rx, roofZ = 50 * 64 + rz](int level, int x, int z) {
+        return level == 1 && x == roofX && z == roofZ;
     };
     RoofChunkView elsewhere = removed;
     elsewhere.m_bounds[1] = {0, 0, 5, 5};

@@ -168,7 +168,7 @@ const gfx::ViewTransforms& VillageCamera() {
 
 TEST_F(SceneRenderTest, TheVillageIsSeenByTheMainViewInWorldSpace) {
     ASSERT_NO_FATAL_FAILURE(BuildVillage());
-    TestFrame().m_cameraLevel = 3;
+    test::TestFrame().m_cameraLevel = 3;
     ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
     // Every square of the village is stamped for the main view this frame.
     for (const shared_ptr<Terrain>& terrain : m_scene->GetTerrains()) {
@@ -241,7 +241,7 @@ TEST_F(SceneRenderTest, WithoutAnSSAOCapableEffectTheStepIsSkippedButItsGBufferS
 // test would leave the frame its clear colour).
 TEST_F(SceneRenderTest, TheVillagesTerrainAsTheGoldenShows) {
     ASSERT_NO_FATAL_FAILURE(BuildVillage());
-    TestFrame().m_cameraLevel = 3;
+    test::TestFrame().m_cameraLevel = 3;
     ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
     int ground = 0;
     const std::vector<uint32_t> picture = DrawVillage(VillageCamera(), ground);
@@ -268,7 +268,7 @@ TEST_F(SceneRenderTest, VolumetricsLeaveTheTerrainsColoursAsTheyAre) {
     }
     ASSERT_TRUE(effects.IsEnabled(gfx::VOLUMETRIC_SCATTERING));
     ASSERT_NO_FATAL_FAILURE(BuildVillage());
-    TestFrame().m_cameraLevel = 3;
+    test::TestFrame().m_cameraLevel = 3;
     ASSERT_NO_FATAL_FAILURE(Render(VillageCamera(), 2));
     int ground = 0;
     const std::vector<uint32_t> picture = DrawVillage(VillageCamera(), ground);
