@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -22,8 +23,10 @@ public:
         for (const char* c = display ? display : ""; *c; ++c) path += (*c == '/' ? '_' : *c);
         path += ".lock";
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Only a signal's interruption is worth a retry; any other failure
+        // runs the test unlocked rather than spinning.
         if (m_fd >= 0) {
-            while (::flock(m_fd, LOCK_EX) != 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
             }
         }
     }
