@@ -18,6 +18,8 @@ const char* Describe(fixed_string<512>& out, const char* format, const CameraVec
 
 }  // namespace
 
+void LookatHeldPoint::GetLookatOffset(CameraVector&) const { LOG_ERROR("???"); }
+
 void LookatPoint::SetLookat(const CoordFine& c) {
     m_ready = true;
     m_destination = {c.position.x, c.position.y, c.position.z};
@@ -35,8 +37,6 @@ bool LookatPoint::ProcessServerUpdate(PacketView& packet, const CameraEntityLook
     m_destination = destination;
     return true;
 }
-
-void LookatPoint::GetLookatOffset(CameraVector&) const { LOG_ERROR("???"); }
 
 const char* LookatPoint::ToString(fixed_string<512>& out) {
     return Describe(out, "{ LookatPoint : %s }", m_destination);
@@ -157,8 +157,6 @@ void LookatOrientation::ClampBoundary(CameraVector& v) const {
         if (m_boundaryMax[i] != -1.0 && v[i] > m_boundaryMax[i]) v[i] = m_boundaryMax[i];
     }
 }
-
-void LookatOrientation::GetLookatOffset(CameraVector&) const { LOG_ERROR("???"); }
 
 const char* LookatOrientation::ToString(fixed_string<512>& out) {
     return Describe(out, "{ LookatOrientation : %s }", m_destination);

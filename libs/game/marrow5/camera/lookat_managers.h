@@ -77,10 +77,15 @@ private:
 
 // A look-at that holds its own point: the current one, the destination the
 // camera's movements take it to with their working point and velocity, and
-// the level (-1 until one is given). It has no turn and no finish triggers.
+// the level (-1 until one is given). It has no turn and no finish triggers;
+// it is where it looks, with no offset (asking for one is logged).
 class LookatHeldPoint : public ILookatManager {
 public:
     const CameraVector& GetCurrentLookat() override { return m_currentLookat; }
+    void GetLookatOffset(CameraVector& out) const override;
+    void GetLookatPosition(CameraVector& out) override { out = m_currentLookat; }
+    void SetCurrentLookat(const CameraVector& v) override { m_currentLookat = v; }
+    void GetDestinationLookat(CameraVector& out) const override { out = m_destination; }
     void GetLookatFine(CoordFine& out) override { out = CoordFine(m_level, m_currentLookat); }
     double GetZRotation() override { return 0.0; }
     bool GetFinishTriggers(fixed_vector<int, 2>&) override { return false; }
@@ -110,10 +115,6 @@ public:
     void SetLookat(const CoordFine& c);
 
     bool GetLookatData(LookatData& data) override { return HeldLookatData(data); }
-    void GetLookatOffset(CameraVector& out) const override;
-    void GetLookatPosition(CameraVector& out) override { out = m_currentLookat; }
-    void SetCurrentLookat(const CameraVector& v) override { m_currentLookat = v; }
-    void GetDestinationLookat(CameraVector& out) const override { out = m_destination; }
     bool ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) override;
     const char* ToString(fixed_string<512>& out) override;
 };
@@ -166,10 +167,6 @@ public:
     void ClampBoundary(CameraVector& v) const;
 
     bool GetLookatData(LookatData&) override { return false; }
-    void GetLookatOffset(CameraVector& out) const override;
-    void GetLookatPosition(CameraVector& out) override { out = m_currentLookat; }
-    void SetCurrentLookat(const CameraVector& v) override { m_currentLookat = v; }
-    void GetDestinationLookat(CameraVector& out) const override { out = m_destination; }
     // Four floats: the orientation.
     bool ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) override;
     const char* ToString(fixed_string<512>& out) override;
