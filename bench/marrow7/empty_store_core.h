@@ -27,7 +27,6 @@
 #include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
-#include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/paths/system_paths.h"
 #include "render/bench_device.h"
@@ -103,11 +102,6 @@ struct EmptyStoreCore {
         m_textures.reset();
         m_bundle.reset();
         m_provider.reset();
-        // The core's passes make the primitive programs at their first use
-        // (a point-light face's depth reset); they belong to this device, so
-        // they end before it: the next scene's device would be handed dead
-        // program names, and at exit they would outlive the shader managers.
-        if (PrimitiveShaderFamily::InstancePtr() != nullptr) PrimitiveShaderFamily::Destroy();
         SystemPaths::SetCacheFolder(m_previousCacheFolder);
         // The disk cache's own thread may still be closing a database in the
         // folder, its journal going as the folder is walked: the throwing
