@@ -41,6 +41,13 @@ protected:
         m_core.reset();
     }
 
+    // One 3-D frame of the render thread's canvas, with the UI's pixels.
+    void UploadFrame3D(const std::vector<uint32_t>& ui) {
+        m_core->NewFrame3D();
+        m_core->UploadUI(ui.data(), ui.size());
+        m_core->UploadBuffers(true);
+        m_core->EndFrame3D();
+    }
     // Asks for anti-aliasing `level` as a window request and applies it.
     void ApplyAntialiasing(int level) {
         using Options = RenderState::WindowSetOptions;

@@ -81,10 +81,7 @@ protected:
                 m_core->UploadBuffers(false);
                 m_core->EndFrame2D();
             } else {
-                m_core->NewFrame3D();
-                m_core->UploadUI(m_ui.data(), m_ui.size());
-                m_core->UploadBuffers(true);
-                m_core->EndFrame3D();
+                UploadFrame3D(m_ui);
             }
             m_core->Paint();
             pixels = test::ReadBackBufferBottomUp(WIDTH, HEIGHT);

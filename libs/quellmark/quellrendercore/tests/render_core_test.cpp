@@ -403,10 +403,7 @@ TEST_F(RenderCoreTest, WithoutItsResourcesAFramePaintsTheLoadingStateUntilTheyAr
         m_core->ShowUI(true);
         // As the renderer's canvas steps a frame, with and without them.
         if (m_core->HasRenderingResources()) {
-            m_core->NewFrame3D();
-            m_core->UploadUI(ui.data(), ui.size());
-            m_core->UploadBuffers(true);
-            m_core->EndFrame3D();
+            UploadFrame3D(ui);
         } else {
             m_core->MissUIFrame();
             m_core->UploadBuffers(false);
