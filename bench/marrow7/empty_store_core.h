@@ -1,6 +1,6 @@
 #pragma once
-// An engine core over an empty local store (eight archives, no records in a
-// temporary folder) on the program's one bench device, for benchmarks that
+// An engine core over an empty local store (eight archives with no records,
+// their packs in a temporary folder) on the program's one bench device, for benchmarks that
 // need only what the core makes itself. A scene holds one for its run and
 // ends it with itself: the core's node pool and singletons go with it, so
 // the next benchmark can make its own. A benchmark may give archives made by
@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -27,9 +26,11 @@
 #include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/paths/system_paths.h"
 #include "render/bench_device.h"
+#include "support/empty_packs.h"
 
 namespace tvk::bench {
 
@@ -66,14 +67,13 @@ inline std::vector<uint8_t> BoxModelRecord(int halfX, int halfZ, int y0, int y1,
 struct EmptyStoreCore {
     explicit EmptyStoreCore(const char* folderPattern,
                             const std::map<uint32_t, cachegen::CaskFixtureArchive>& archives = {})
-        : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder(folderPattern) {
+        : device(BenchDevice::Shared("marrow7 bench", false, true)),
+          m_folder(folderPattern),
+          m_familyBefore(PrimitiveShaderFamily::InstancePtr() != nullptr) {
         if (mkdtemp(m_folder.data()) == nullptr) std::abort();
         for (const auto& [id, archive] : archives) {
-            const cachegen::Bytes pack = cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(archive));
-            std::FILE* f = std::fopen((m_folder + "/pack" + std::to_string(id)).c_str(), "wb");
-            if (f == nullptr) std::abort();
-            std::fwrite(pack.data(), 1, pack.size(), f);
-            std::fclose(f);
+            WritePackFile(m_folder + "/pack" + std::to_string(id),
+                          cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(archive)));
         }
         m_previousCacheFolder = SystemPaths::GetCacheFolder();
         SystemPaths::SetCacheFolder(Filename(m_folder));
@@ -82,6 +82,7 @@ struct EmptyStoreCore {
             m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
         }
+        WriteEmptyPacks(m_folder, m_set);
         m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_folder}, nullptr, m_set, nullptr,
                                                             nullptr, nullptr, "local", false);
         auto settings = [&](uint32_t i) -> const CaskArchiveSettings& { return *m_set.GetByArchiveID(60 + i); };
@@ -96,12 +97,16 @@ struct EmptyStoreCore {
     }
     // The core, then what its resources came from, then the store's folder.
     // What the holder made with the core goes before (declare this first).
+    // A primitive family a pass made at its first use goes with the device
+    // it was compiled on: left to the program's exit, its programs would
+    // outlive the render managers they are registered with.
     ~EmptyStoreCore() {
         m_core.reset();
         m_materials.reset();
         m_textures.reset();
         m_bundle.reset();
         m_provider.reset();
+        if (!m_familyBefore) PrimitiveShaderFamily::Destroy();
         SystemPaths::SetCacheFolder(m_previousCacheFolder);
         // The disk cache's own thread may still be closing a database in the
         // folder, its journal going as the folder is walked: the throwing
@@ -142,6 +147,7 @@ struct EmptyStoreCore {
 
     BenchDevice& device;
     std::string m_folder;
+    bool m_familyBefore = false;
     Filename m_previousCacheFolder;
     std::deque<std::string> m_names;
     CaskArchiveSetSettings m_set;
