@@ -1,11 +1,11 @@
 #pragma once
 // An engine core over an empty local store (eight archives with no records,
-// their packs in a temporary folder) on the program's one bench device, for benchmarks that
-// need only what the core makes itself. A scene holds one for its run and
-// ends it with itself: the core's node pool and singletons go with it, so
-// the next benchmark can make its own. A benchmark may give archives made by
-// our encoders, written as the store's packs before it opens. Needs a
-// display (xvfb-run).
+// their packs in a temporary folder) on the program's one bench device, for
+// benchmarks that need only what the core makes itself. A scene holds one
+// for its run and ends it with itself: the core's node pool and singletons go
+// with it, so the next benchmark can make its own. A benchmark may give
+// archives made by our encoders, written as the store's packs before it
+// opens. Needs a display (xvfb-run).
 #include <stdlib.h>
 
 #include <chrono>
@@ -26,7 +26,6 @@
 #include "cask/store/cask_resource_provider.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
-#include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/paths/system_paths.h"
 #include "render/bench_device.h"
@@ -67,9 +66,7 @@ inline std::vector<uint8_t> BoxModelRecord(int halfX, int halfZ, int y0, int y1,
 struct EmptyStoreCore {
     explicit EmptyStoreCore(const char* folderPattern,
                             const std::map<uint32_t, cachegen::CaskFixtureArchive>& archives = {})
-        : device(BenchDevice::Shared("marrow7 bench", false, true)),
-          m_folder(folderPattern),
-          m_familyBefore(PrimitiveShaderFamily::InstancePtr() != nullptr) {
+        : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder(folderPattern) {
         if (mkdtemp(m_folder.data()) == nullptr) std::abort();
         for (const auto& [id, archive] : archives) {
             WritePackFile(m_folder + "/pack" + std::to_string(id),
@@ -97,16 +94,12 @@ struct EmptyStoreCore {
     }
     // The core, then what its resources came from, then the store's folder.
     // What the holder made with the core goes before (declare this first).
-    // A primitive family a pass made at its first use goes with the device
-    // it was compiled on: left to the program's exit, its programs would
-    // outlive the render managers they are registered with.
     ~EmptyStoreCore() {
         m_core.reset();
         m_materials.reset();
         m_textures.reset();
         m_bundle.reset();
         m_provider.reset();
-        if (!m_familyBefore) PrimitiveShaderFamily::Destroy();
         SystemPaths::SetCacheFolder(m_previousCacheFolder);
         // The disk cache's own thread may still be closing a database in the
         // folder, its journal going as the folder is walked: the throwing
@@ -147,7 +140,6 @@ struct EmptyStoreCore {
 
     BenchDevice& device;
     std::string m_folder;
-    bool m_familyBefore = false;
     Filename m_previousCacheFolder;
     std::deque<std::string> m_names;
     CaskArchiveSetSettings m_set;
