@@ -20,6 +20,7 @@
 #include "game/marrow5/config/iftype/cutscenes/cutscene_2d_resources.h"
 #include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "support/baseline.h"
+#include "support/empty_packs.h"
 #include "support/scene_slot.h"
 #include "support/skip_run.h"
 
@@ -31,11 +32,12 @@ constexpr int kSprites = 20;
 constexpr int kSounds = 5;
 constexpr float kMinute = 60.0f;
 
-// An empty local store and the providers Load needs, made once.
+// An empty local store (an empty pack for every archive) and the providers Load needs, made once.
 struct Providers {
     Providers() : folder("/tmp/cutscene2d-bench-XXXXXX") {
         if (mkdtemp(folder.data()) == nullptr) std::abort();
         tvk::CaskArchive::Initialise(nullptr);
+        tvk::bench::WriteEmptyPacks(folder, *tvk::CaskArchive::CASK_ARCHIVESET);
         store = std::make_unique<tvk::CaskResourceProvider>(std::vector<std::string>{folder}, nullptr,
                                                             *tvk::CaskArchive::CASK_ARCHIVESET, nullptr, nullptr,
                                                             nullptr, "local", false);

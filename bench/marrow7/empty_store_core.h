@@ -1,16 +1,15 @@
 #pragma once
-// An engine core over an empty local store (eight archives, no records in a
-// temporary folder) on the program's one bench device, for benchmarks that
-// need only what the core makes itself. A scene holds one for its run and
-// ends it with itself: the core's node pool and singletons go with it, so
-// the next benchmark can make its own. A benchmark may give archives made by
-// our encoders, written as the store's packs before it opens. Needs a
-// display (xvfb-run).
+// An engine core over an empty local store (eight archives with no records,
+// their packs in a temporary folder) on the program's one bench device, for
+// benchmarks that need only what the core makes itself. A scene holds one
+// for its run and ends it with itself: the core's node pool and singletons go
+// with it, so the next benchmark can make its own. A benchmark may give
+// archives made by our encoders, written as the store's packs before it
+// opens. Needs a display (xvfb-run).
 #include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -30,6 +29,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/paths/system_paths.h"
 #include "render/bench_device.h"
+#include "support/empty_packs.h"
 
 namespace tvk::bench {
 
@@ -69,11 +69,8 @@ struct EmptyStoreCore {
         : device(BenchDevice::Shared("marrow7 bench", false, true)), m_folder(folderPattern) {
         if (mkdtemp(m_folder.data()) == nullptr) std::abort();
         for (const auto& [id, archive] : archives) {
-            const cachegen::Bytes pack = cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(archive));
-            std::FILE* f = std::fopen((m_folder + "/pack" + std::to_string(id)).c_str(), "wb");
-            if (f == nullptr) std::abort();
-            std::fwrite(pack.data(), 1, pack.size(), f);
-            std::fclose(f);
+            WritePackFile(m_folder + "/pack" + std::to_string(id),
+                          cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(archive)));
         }
         m_previousCacheFolder = SystemPaths::GetCacheFolder();
         SystemPaths::SetCacheFolder(Filename(m_folder));
@@ -82,6 +79,7 @@ struct EmptyStoreCore {
             m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
         }
+        WriteEmptyPacks(m_folder, m_set);
         m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_folder}, nullptr, m_set, nullptr,
                                                             nullptr, nullptr, "local", false);
         auto settings = [&](uint32_t i) -> const CaskArchiveSettings& { return *m_set.GetByArchiveID(60 + i); };

@@ -200,9 +200,15 @@ void GraphicsApp::MainShutdown() {
     render::RenderDevice::Instance().SetMainThreadEventQueue(render::MainThreadEventQueue());
     ThreadPoolSingleton::Instance().RunOnceOnAllThreads("Flush", [] {});
     ExecuteMainThreadEvents();
-    // Its programs go while their context still stands.
+    // Its programs go while their context still stands, and on it: the
+    // application's own shutdown may have let go of the context, and with
+    // none current their deletes and the waits on their compile fences
+    // would reach no context at all.
+    render::RenderContext* context = GetDefaultRenderContext();
+    const bool locked = context != nullptr && context->LockContext();
     PrimitiveShaderFamily::Destroy();
-    if (render::RenderContext* context = GetDefaultRenderContext()) {
+    if (locked) context->UnlockContext();
+    if (context != nullptr) {
         context->Shutdown();
     }
     render::DestroyGlobalResources();

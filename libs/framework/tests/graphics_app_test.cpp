@@ -24,6 +24,7 @@
 #include "hal/input/key_codes.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/synchronisation/sync_fence.h"
 #include "hal/thread/this_thread.h"
 #include "hal/time/system_timer.h"
 #include "hal/window/display_connection.h"
@@ -188,6 +189,27 @@ TEST_F(GraphicsAppTest, StartsDrawsAndShutsDown) {
     m_started = false;
     m_app.reset();
     EXPECT_EQ(graphicutils::Screengrabber::InstancePtr(), nullptr);
+}
+
+// The application's own shutdown may let go of the context before the
+// frame's: the primitive programs are still deleted on it, their fences with
+// them, and nothing is waited on or deleted with no context current.
+TEST_F(GraphicsAppTest, ShutdownAfterTheAppLetGoOfTheContextStillEndsThePrimitiveProgramsOnIt) {
+    Start();
+    for (int i = 0; i < 3; ++i) Pass();
+    render::RenderContext* context = m_app->GetDefaultRenderContext();
+    ASSERT_NE(context, nullptr);
+    ASSERT_FALSE(context->IsLocked());
+    ASSERT_NE(PrimitiveShaderFamily::InstancePtr(), nullptr);
+    // No primitive was drawn: the programs' fences from their compiles are
+    // still waiting to be met.
+    ASSERT_GT(render::SyncFence::GetLiveCount(), 0u);
+    test::LogCapture log;
+    m_app->MainShutdown();
+    EXPECT_EQ(log.Count("[WARN]"), 0u) << log.Count("invalid sync fence") << " lines of a fence met without a context";
+    EXPECT_EQ(render::SyncFence::GetLiveCount(), 0u);
+    m_app->MainWindowShutdown();
+    m_started = false;
 }
 
 // An application that may never draw a primitive compiles none of their

@@ -250,17 +250,36 @@ std::string ComponentValues::Inf(int32_t value) {
 }
 
 std::string ComponentValues::NiceNumber(int32_t value) {
-    std::string s = std::to_string(value);
+    // Built front to back by appending: gcc 12 takes an insert of a literal
+    // into a string (and a literal put before a temporary string) at -O3 for
+    // a copy that may overlap itself, which it cannot.
+    const std::string digits = std::to_string(value);
     // Commas go between digits only, so a sign never gets one after it.
     const size_t first = value < 0 ? 1 : 0;
-    for (size_t at = s.size(); at > first + 3; at -= 3) s.insert(at - 3, StringConstants::COMMA);
+    const size_t count = digits.size() - first;
+    std::string s(digits, 0, first);
+    for (size_t i = 0; i < count; ++i) {
+        if (i != 0 && (count - i) % 3 == 0) s += StringConstants::COMMA;
+        s += digits[first + i];
+    }
     const size_t length = s.size();
-    if (length < 7) return " " + ColourTag(0xffff00) + s + StringConstants::TAG_COLOURCLOSE;
-    const bool millions = length >= 10;
-    const size_t cut = millions ? 8 : 4;
-    const std::string& unit = millions ? constants::text::million : constants::text::thousand;
-    return " " + ColourTag(millions ? 0xff80 : 0xffffff) + s.substr(0, length - cut) + unit + " " +
-           StringConstants::OPEN_BRACKET + s + StringConstants::CLOSE_BRACKET + StringConstants::TAG_COLOURCLOSE;
+    std::string out(" ");
+    if (length < 7) {
+        out += ColourTag(0xffff00);
+        out += s;
+    } else {
+        const bool millions = length >= 10;
+        const size_t cut = millions ? 8 : 4;
+        out += ColourTag(millions ? 0xff80 : 0xffffff);
+        out.append(s, 0, length - cut);
+        out += millions ? constants::text::million : constants::text::thousand;
+        out += ' ';
+        out += StringConstants::OPEN_BRACKET;
+        out += s;
+        out += StringConstants::CLOSE_BRACKET;
+    }
+    out += StringConstants::TAG_COLOURCLOSE;
+    return out;
 }
 
 }  // namespace tvk::quellmark

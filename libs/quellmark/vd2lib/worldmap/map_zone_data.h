@@ -2,6 +2,13 @@
 // One zone (8 x 8 tiles) of a world-map area: its composite-map entry (kind
 // 1) and its geography record, 64 columns written from the source zone's
 // tiles and read into the target zone's tiles of the piece.
+//
+// The tile arrays are in the square the data came from: on the writer side
+// the raw files of the source square (so packing and the preview read the
+// source zone), on the reader side the target square the record lands on
+// (so unpacking, TargetContainsMapTile and the map painter use the target
+// zone). The record is the move from one to the other; a zone read back is
+// drawn, not packed again.
 #include "quellmark/vd2lib/worldmap/packable_area.h"
 
 namespace tvk::quellmark::vd2lib::worldmap {

@@ -171,6 +171,10 @@ TEST(ComponentValueFormatsTest, NiceNumberGroupsAndColoursBySize) {
         {123456789, " <col=ff80>123M (123,456,789)</col>"},
         {1000000000, " <col=ff80>1,000M (1,000,000,000)</col>"},
         {-1234, " <col=ffff00>-1,234</col>"},
+        {-100000, " <col=ffffff>-100K (-100,000)</col>"},
+        {-1234567, " <col=ff80>-1M (-1,234,567)</col>"},
+        {2147483647, " <col=ff80>2,147M (2,147,483,647)</col>"},
+        {-2147483647 - 1, " <col=ff80>-2,147M (-2,147,483,648)</col>"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(Client::NiceNumber(value), text) << value;
 }
