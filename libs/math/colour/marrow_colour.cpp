@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "core/assert.h"
 #include "math/random/c_random.h"
 
 namespace tvk::math {
 
-uint32_t* MarrowColour::m_HSLToRGB = nullptr;
-uint32_t* MarrowColour::m_HSVToRGB = nullptr;
+std::atomic<uint32_t*> MarrowColour::m_HSLToRGB{nullptr};
+std::atomic<uint32_t*> MarrowColour::m_HSVToRGB{nullptr};
 
 namespace {
+
+// Held while a table is built or freed.
+std::mutex g_tablesMutex;
 
 float HueChannel(float p, float q, float t) {
     if (6.0f * t < 1.0f) return p + (q - p) * 6.0f * t;
@@ -22,14 +26,20 @@ float HueChannel(float p, float q, float t) {
 
 int ToByte(float c, float power) { return static_cast<int>(std::floor(std::pow(c, power) * 256.0f)); }
 
-}  // namespace
+// The table in the slot, built there first when there is none.
+const uint32_t* BuiltTable(std::atomic<uint32_t*>& slot, uint32_t* (*build)()) {
+    if (const uint32_t* table = slot.load(std::memory_order_acquire)) return table;
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
+    if (const uint32_t* table = slot.load(std::memory_order_acquire)) return table;
+    uint32_t* table = build();
+    slot.store(table, std::memory_order_release);
+    return table;
+}
 
-void MarrowColour::InitHSLToRGBTable() {
-    TVK_ASSERT(!m_HSLToRGB);
-    if (m_HSLToRGB) return;
-    uint32_t* table = new uint32_t[TABLE_SIZE];
+uint32_t* BuildHSLToRGBTable() {
+    uint32_t* table = new uint32_t[MarrowColour::TABLE_SIZE];
     const float power = 0.685f + 0.03f * frand(1.0f);
-    for (uint32_t i = 0; i < TABLE_SIZE; ++i) {
+    for (uint32_t i = 0; i < MarrowColour::TABLE_SIZE; ++i) {
         const float hue = static_cast<float>((i >> 10) & 63) / 64.0f;
         const float sat = static_cast<float>((i >> 7) & 7) * 0.125f + 0.0625f;
         const float light = static_cast<float>(i & 127) / 128.0f;
@@ -46,25 +56,30 @@ void MarrowColour::InitHSLToRGBTable() {
         const int b = ToByte(HueChannel(p, q, tB), power);
         table[i] = static_cast<uint32_t>((r << 16) + (g << 8) + b) & 0xFFFFFFu;
     }
-    m_HSLToRGB = table;
+    return table;
+}
+
+}  // namespace
+
+void MarrowColour::InitHSLToRGBTable() {
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
+    TVK_ASSERT(!m_HSLToRGB);
+    if (m_HSLToRGB) return;
+    m_HSLToRGB.store(BuildHSLToRGBTable(), std::memory_order_release);
 }
 
 void MarrowColour::DestroyHSLToRGBTable() {
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
     TVK_ASSERT(m_HSLToRGB);
-    delete[] m_HSLToRGB;
-    m_HSLToRGB = nullptr;
+    delete[] m_HSLToRGB.exchange(nullptr);
 }
 
-uint32_t MarrowColour::HSLToRGB(uint16_t hsl) {
-    if (!m_HSLToRGB) InitHSLToRGBTable();
-    TVK_ASSERT(m_HSLToRGB != nullptr);
-    return m_HSLToRGB ? m_HSLToRGB[hsl] : 0u;
-}
+uint32_t MarrowColour::HSLToRGB(uint16_t hsl) { return BuiltTable(m_HSLToRGB, BuildHSLToRGBTable)[hsl]; }
 
-void MarrowColour::InitHSVToRGBTable() {
-    TVK_ASSERT(!m_HSVToRGB);
-    if (m_HSVToRGB) return;
-    uint32_t* table = new uint32_t[TABLE_SIZE];
+namespace {
+
+uint32_t* BuildHSVToRGBTable() {
+    uint32_t* table = new uint32_t[MarrowColour::TABLE_SIZE];
     const float power = 0.685f + 0.03f * frand(1.0f);
     for (uint32_t k = 0; k < 512; ++k) {
         const float h6 = static_cast<float>(k >> 3) * 0.09375f + 0.046875f;
@@ -89,22 +104,30 @@ void MarrowColour::InitHSVToRGBTable() {
                                                                      (ToByte(g, power) << 8) + ToByte(b, power));
         }
     }
-    m_HSVToRGB = table;
+    return table;
+}
+
+}  // namespace
+
+void MarrowColour::InitHSVToRGBTable() {
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
+    TVK_ASSERT(!m_HSVToRGB);
+    if (m_HSVToRGB) return;
+    m_HSVToRGB.store(BuildHSVToRGBTable(), std::memory_order_release);
 }
 
 void MarrowColour::DestroyHSVToRGBTable() {
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
     TVK_ASSERT(m_HSVToRGB);
-    delete[] m_HSVToRGB;
-    m_HSVToRGB = nullptr;
+    delete[] m_HSVToRGB.exchange(nullptr);
 }
 
 uint32_t MarrowColour::HSVToRGB(uint32_t hsv) {
-    if (!m_HSVToRGB) InitHSVToRGBTable();
-    TVK_ASSERT(m_HSVToRGB != nullptr);
+    const uint32_t* table = BuiltTable(m_HSVToRGB, BuildHSVToRGBTable);
     // The index is the caller's contract; an out-of-range one is reported and
     // not read.
-    if (!m_HSVToRGB || !TVK_VERIFY(hsv < TABLE_SIZE)) return 0u;
-    return m_HSVToRGB[hsv];
+    if (!TVK_VERIFY(hsv < TABLE_SIZE)) return 0u;
+    return table[hsv];
 }
 
 uint16_t MarrowColour::RGBToHSL(uint32_t rgb) {

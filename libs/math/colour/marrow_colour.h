@@ -1,8 +1,11 @@
 #pragma once
 // The engine's packed 16-bit HSL colour (hue 6 bits, saturation 3, lightness
 // 7) and the two 65,536-entry tables that turn packed HSL and HSV into 24-bit
-// RGB, with the packed-HSL adjustments. Tables are process-wide, built once by
-// the graphics core (or lazily by the first lookup) without a lock.
+// RGB, with the packed-HSL adjustments. Tables are process-wide, built once
+// (by an explicit Init or by the first lookup). Each build draws its own
+// brightness exponent, so lookups that race to build a missing table take a
+// lock: every thread then reads the one table with the one exponent.
+#include <atomic>
 #include <cstdint>
 
 namespace tvk::math {
@@ -29,12 +32,12 @@ public:
     // Channels of 0xAARRGGBB through pow(c / 256, power); alpha kept.
     static uint32_t GammaCorrectQMRK(uint32_t argb, double power);
 
-    static bool HasHSLToRGBTable() { return m_HSLToRGB != nullptr; }
-    static bool HasHSVToRGBTable() { return m_HSVToRGB != nullptr; }
+    static bool HasHSLToRGBTable() { return m_HSLToRGB.load(std::memory_order_acquire) != nullptr; }
+    static bool HasHSVToRGBTable() { return m_HSVToRGB.load(std::memory_order_acquire) != nullptr; }
 
 private:
-    static uint32_t* m_HSLToRGB;
-    static uint32_t* m_HSVToRGB;
+    static std::atomic<uint32_t*> m_HSLToRGB;
+    static std::atomic<uint32_t*> m_HSVToRGB;
 };
 
 }  // namespace tvk::math

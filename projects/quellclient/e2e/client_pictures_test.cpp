@@ -821,7 +821,7 @@ TEST_F(ClientPictures, AnAdministratorsConsoleAndTheDebugUIDemo) {
 // console ("userenderer mw7"): the map is built again for it, the render
 // thread changes path at the flip that brings the switch, and the village
 // is drawn by that engine under the same interface. The client's log says
-// what the version-7 scene was given; the picture is held to 3 a channel
+// what the version-7 scene was given; the picture is held to 5 a channel
 // and 1 % of its pixels.
 TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
     tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--world-staff", "2"}));
@@ -861,7 +861,14 @@ TEST_F(ClientPictures, TheConsoleSwitchesTheVillageToTheVersion7Engine) {
     // what is compared.
     const int frameX = FrameOffset(picture) - kWorldMapX;
     tvk::test::GoldenTolerance tolerance;
-    tolerance.channelTolerance = 3;
+    // The scene's colours come through the two colour tables, each built with
+    // a brightness exponent drawn at random within 0.03: the HSL table once
+    // a run, from the generator seeded with the start-up second; the classic
+    // table at each rebuild, from the shared generator after however many
+    // draws the game has made by then. Between two runs a tone may move
+    // by 4 levels, in bands along the ground's gradients, and the tables'
+    // truncation adds one. The golden holds one such draw.
+    tolerance.channelTolerance = 5;
     tolerance.strayPixels = size_t(picture.width) * picture.height / 100;
     tolerance.ignored = {{frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize},
                          {frameX + kWorldMapX, kWorldMapY, kWorldMapWidth, kWorldMapHeight}};

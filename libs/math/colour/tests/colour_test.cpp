@@ -3,8 +3,11 @@
 #include <climits>
 #include <limits>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "assert_capture.h"
 #include "math/colour/colour_hsl.h"
@@ -65,6 +68,47 @@ TEST_F(MarrowColourTables, RebuildWithTheSameSeedIsIdentical) {
     EXPECT_EQ(MarrowColour::HSLToRGB(0), 0u);
     EXPECT_TRUE(MarrowColour::HasHSLToRGBTable());
     for (int i = 0; i < 64; ++i) EXPECT_EQ(MarrowColour::HSLToRGB(static_cast<uint16_t>(i * 1021)), first[i]);
+}
+
+// Each build draws its own exponent: lookups racing to build a missing table
+// must all end up reading the one table, or one frame mixes two brightnesses.
+TEST_F(MarrowColourTables, LookupsRacingToBuildATableAllReadOneTable) {
+    struct Case {
+        const char* name;
+        uint32_t (*lookup)();
+        bool (*has)();
+        void (*destroy)();
+    };
+    const Case cases[] = {
+        {"hsl", [] { return MarrowColour::HSLToRGB(Hsl(0, 7, 64)); }, MarrowColour::HasHSLToRGBTable,
+         MarrowColour::DestroyHSLToRGBTable},
+        {"hsv", [] { return MarrowColour::HSVToRGB(Hsl(0, 7, 64)); }, MarrowColour::HasHSVToRGBTable,
+         MarrowColour::DestroyHSVToRGBTable},
+    };
+    constexpr int kThreads = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 20; ++round) {
+            if (c.has()) c.destroy();
+            std::atomic<int> ready{0};
+            std::atomic<bool> go{false};
+            std::vector<uint32_t> seen(kThreads);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kThreads; ++i) {
+                threads.emplace_back([&, i] {
+                    ++ready;
+                    while (!go.load()) std::this_thread::yield();
+                    seen[size_t(i)] = c.lookup();
+                });
+            }
+            while (ready.load() < kThreads) std::this_thread::yield();
+            go = true;
+            for (std::thread& t : threads) t.join();
+            for (int i = 1; i < kThreads; ++i) ASSERT_EQ(seen[size_t(i)], seen[0]) << "round " << round;
+            // The table that stays is the one they read.
+            ASSERT_EQ(c.lookup(), seen[0]) << "round " << round;
+        }
+    }
 }
 
 TEST_F(MarrowColourTables, MisuseIsReported) {
