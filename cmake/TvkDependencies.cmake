@@ -24,6 +24,65 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # The session bus, over which the desktop portal shows the folder chooser.
 pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
 
+# Outside libraries that Debian also ships as static archives, and whose
+# licences let a program carry them (public domain, MIT, BSD-style, zlib,
+# libpng, FreeType), are linked into the programs from the archives. Each
+# shared library a program needs is one more object the loader maps and
+# relocates before main, and one more scope that every symbol look-up of the
+# OpenGL driver searches while the window opens. The archives' symbols stay
+# out of the programs' exported ones, so a library opened later (libcurl,
+# Mesa) keeps to its own copy. nettle (LGPL) and libstdc++ stay shared.
+option(TVK_LINK_ARCHIVES "Link the outside libraries that have static archives from them" ON)
+
+# The archive lib<name>.a in <out>, or nothing when there is none or
+# archives are not wanted.
+function(_tvk_find_archive out name)
+  set(${out} "" PARENT_SCOPE)
+  if(TVK_LINK_ARCHIVES)
+    find_library(TVK_ARCHIVE_${name} NAMES lib${name}.a)
+    if(TVK_ARCHIVE_${name})
+      set(${out} ${TVK_ARCHIVE_${name}} PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+# _tvk_use_archive(<imported target> <archive name> [ARCHIVES <names>...]
+#                  [NEEDS <libraries>...]): points the target at lib<name>.a,
+# with the archives it needs after it, when all of them are there; else the
+# target stays shared.
+function(_tvk_use_archive target name)
+  cmake_parse_arguments(ARG "" "" "ARCHIVES;NEEDS" ${ARGN})
+  set(_archives)
+  foreach(_name IN ITEMS ${name} ${ARG_ARCHIVES})
+    _tvk_find_archive(_path ${_name})
+    if(NOT _path)
+      return()
+    endif()
+    list(APPEND _archives ${_path})
+  endforeach()
+  foreach(_name IN ITEMS ${name} ${ARG_ARCHIVES})
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_OPTIONS "LINKER:--exclude-libs=lib${_name}.a")
+  endforeach()
+  list(POP_FRONT _archives _archive)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${_archive} ${_archives} ${ARG_NEEDS})
+  else()
+    set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${_archive} IMPORTED_LOCATION_RELEASE ${_archive})
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${_archives} ${ARG_NEEDS})
+  endif()
+endfunction()
+
+_tvk_use_archive(ZLIB::ZLIB z)
+_tvk_use_archive(BZip2::BZip2 bz2)
+_tvk_use_archive(PNG::PNG png16 NEEDS m)
+_tvk_use_archive(Freetype::Freetype freetype ARCHIVES brotlidec brotlicommon NEEDS PNG::PNG ZLIB::ZLIB m)
+_tvk_use_archive(SQLite::SQLite3 sqlite3 NEEDS m ${CMAKE_DL_LIBS} Threads::Threads)
+_tvk_use_archive(PkgConfig::TOMMATH tommath)
+# GLEW's archive needs only the GLX entry points, which OpenGL::GLX brings
+# (the shared GLEW pulled in the legacy libGL, libX11 and libGLU as well).
+_tvk_use_archive(PkgConfig::GLEW GLEW NEEDS OpenGL::GLX)
+
 add_library(tvk::sdl2 ALIAS PkgConfig::SDL2)
 add_library(tvk::glew INTERFACE IMPORTED)
 target_link_libraries(tvk::glew INTERFACE PkgConfig::GLEW OpenGL::OpenGL OpenGL::GLX)
@@ -52,8 +111,11 @@ find_library(STB_LIBRARY stb REQUIRED)
 add_library(tvk::stb_vorbis INTERFACE IMPORTED)
 target_include_directories(tvk::stb_vorbis INTERFACE ${STB_INCLUDE_DIR})
 target_link_libraries(tvk::stb_vorbis INTERFACE ${STB_LIBRARY})
+_tvk_use_archive(tvk::stb_vorbis stb NEEDS m)
 
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# Its archive needs stb's font and rectangle packers.
+_tvk_use_archive(PkgConfig::IMGUI imgui ARCHIVES stb NEEDS m)
 add_library(tvk::imgui ALIAS PkgConfig::IMGUI)
 
 # The LZMA SDK comes as C sources (lzma-dev) that we compile in as one library.
