@@ -378,6 +378,16 @@ PrimitiveShaderFamily::PrimitiveShaderFamily() : RenderDeviceCallback(true, DEVI
 PrimitiveShaderFamily::~PrimitiveShaderFamily() { DestroyGraphicResources(); }
 
 bool PrimitiveShaderFamily::Create() {
+    if (PrimitiveShaderFamily* left = InstancePtr()) {
+        TVK_ASSERT_MSG(!left->m_initialised, "PrimitiveShaderFamily");
+        if (left->m_initialised) return true;
+        left->RegisterRenderDeviceCallback(DEVICE_CALLBACK_PRIORITY);
+        left->m_initialised = left->Init();
+        if (left->m_initialised) return true;
+        LOG_ERROR("Failed to initialise primitive shaders");
+        Destroy();
+        return false;
+    }
     PrimitiveShaderFamily* family = new PrimitiveShaderFamily();
     if (family->IsInitialised()) return true;
     if (InstancePtr() == family) Destroy();
@@ -386,11 +396,13 @@ bool PrimitiveShaderFamily::Create() {
 }
 
 PrimitiveShaderFamily* PrimitiveShaderFamily::Acquire() {
-    if (PrimitiveShaderFamily* family = InstancePtr()) return family;
+    PrimitiveShaderFamily* family = InstancePtr();
+    if (family != nullptr && family->m_initialised) return family;
     static std::mutex building;
     static bool failed = false;
     std::lock_guard<std::mutex> lock(building);
-    if (InstancePtr() == nullptr && !failed) failed = !Create();
+    family = InstancePtr();
+    if ((family == nullptr || !family->m_initialised) && !failed) failed = !Create();
     return InstancePtr();
 }
 
@@ -434,6 +446,12 @@ render::ShaderProgram& PrimitiveShaderFamily::GetShaderProgram(PRIM_SHADER_TYPE 
 
 void PrimitiveShaderFamily::DestroyGraphicResources() {
     for (render::ShaderProgram& program : m_programs) program.Destroy();
+}
+
+void PrimitiveShaderFamily::OnDeviceLost() {
+    DestroyGraphicResources();
+    m_initialised = false;
+    UnregisterRenderDeviceCallback();
 }
 
 }  // namespace tvk

@@ -84,7 +84,9 @@ public:
     ~PrimitiveShaderFamily() override;
 
     // Makes the family; when a program fails to build the half-built family
-    // is dropped again, so that no instance exists. Whether it stands.
+    // is dropped again, so that no instance exists. Whether it stands. A
+    // family left from a device that has gone builds its programs again on
+    // the current one instead.
     static bool Create();
     // The family, made first when it does not exist yet (with the calling
     // thread's render context current; any thread, one at a time): a program
@@ -99,6 +101,13 @@ public:
     // Builds the programs; true when every attempted one was created. A
     // program whose device capability is missing is skipped, not failed.
     bool Init();
+    // The programs are the device's and go with it (a primary context's
+    // shutdown loses the device). The family stays, uninitialised and no
+    // longer listening, until a later device's first use builds it again:
+    // a program or benchmark that ends one device and starts another
+    // without destroying the family would otherwise hand the new device
+    // dead program names, and free them at exit after the shader managers.
+    void OnDeviceLost() override;
     bool IsInitialised() const { return m_initialised; }
     // Uncreated for a program skipped for a missing capability.
     const render::ShaderProgram& GetShaderProgram(PRIM_SHADER_TYPE type) const;

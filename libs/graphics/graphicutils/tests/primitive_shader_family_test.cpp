@@ -117,6 +117,40 @@ TEST_F(PrimitiveShaderFamilyTest, SecondCreationIsRefused) {
     EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), family);
 }
 
+// A family made at first use outlives a device its holder ends without
+// destroying it (a benchmark's scene, a test's device): the device's loss
+// takes its programs, and the next device's first use, or the application's
+// own creation, builds them again on that device.
+TEST_F(PrimitiveShaderFamilyTest, AFamilyLeftFromAnEndedDeviceIsBuiltAgainOnTheNext) {
+    PrimitiveShaderFamily* family = PrimitiveShaderFamily::Acquire();
+    ASSERT_NE(family, nullptr);
+    ASSERT_TRUE(family->GetShaderProgram(PRIM_SHADER_POS).IsReady());
+    ProgramDrawFixture::TearDown();
+    ASSERT_EQ(PrimitiveShaderFamily::InstancePtr(), family);
+    EXPECT_FALSE(family->IsInitialised());
+    EXPECT_FALSE(family->IsRegistered());
+    EXPECT_FALSE(family->GetShaderProgram(PRIM_SHADER_POS).IsReady());
+
+    ProgramDrawFixture::SetUp();
+    ASSERT_FALSE(IsSkipped());
+    ASSERT_NO_FATAL_FAILURE(StartDrawing());
+    EXPECT_EQ(PrimitiveShaderFamily::Acquire(), family);
+    EXPECT_TRUE(family->IsInitialised());
+    EXPECT_TRUE(family->IsRegistered());
+    EXPECT_TRUE(family->GetShaderProgram(PRIM_SHADER_POS).IsReady());
+
+    // The application's creation on a third device takes the left family
+    // over instead of refusing a second instance.
+    ProgramDrawFixture::TearDown();
+    ProgramDrawFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartDrawing());
+    test::AssertCapture capture;
+    EXPECT_TRUE(PrimitiveShaderFamily::Create());
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), family);
+    EXPECT_TRUE(family->GetShaderProgram(PRIM_SHADER_UV).IsReady());
+}
+
 // Draws a full-target strip of `Vertex` records through a family program
 // into a 16 x 16 set and reads its pixels back.
 class PrimitiveProgramDrawTest : public PrimitiveShaderFamilyTest {
