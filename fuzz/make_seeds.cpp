@@ -97,6 +97,18 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
+// The newer toolkit's framing: a count byte, each block as a length byte
+// and its bytes, then the last block to the end.
+Bytes Framed(uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
+    Bytes out{countByte};
+    for (const Bytes& b : blocks) {
+        out.push_back(uint8_t(b.size()));
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    out.insert(out.end(), last.begin(), last.end());
+    return out;
+}
+
 Bytes U16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
 Bytes U32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 
@@ -2941,15 +2953,6 @@ bool GameFrame() {
 // length byte and its bytes, the last to the end), and interface
 // definitions (the same framing, component files).
 bool UiToolkitRecords() {
-    const auto framed = [](uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
-        Bytes out{countByte};
-        for (const Bytes& b : blocks) {
-            out.push_back(uint8_t(b.size()));
-            out.insert(out.end(), b.begin(), b.end());
-        }
-        out.insert(out.end(), last.begin(), last.end());
-        return out;
-    };
     const Bytes curve = EncodeGUIAnimationCurve({{0, 0, 0.4f, 0}, {0.5f, 1.2f, 0.6f, 1.2f}, {1, 1, 1, 1}});
     GUIAnimationRecord byCurve;
     byCurve.version = 1;
@@ -2968,12 +2971,12 @@ bool UiToolkitRecords() {
     alpha.keyframes = {{1000}, {250}, {500}};
     GUIAnimationRecord cut = alpha;
     cut.countOverride = 5;
-    bool ok = Write("gui_animation_records", "curve_size", framed(1, {curve}, EncodeGUIAnimation(byCurve)));
-    ok = Write("gui_animation_records", "relative_colour", framed(0, {}, EncodeGUIAnimation(colour))) && ok;
-    ok = Write("gui_animation_records", "multiply_alpha_ping_pong", framed(0, {}, EncodeGUIAnimation(alpha))) && ok;
-    ok = Write("gui_animation_records", "cut_keyframes", framed(0, {}, EncodeGUIAnimation(cut))) && ok;
+    bool ok = Write("gui_animation_records", "curve_size", Framed(1, {curve}, EncodeGUIAnimation(byCurve)));
+    ok = Write("gui_animation_records", "relative_colour", Framed(0, {}, EncodeGUIAnimation(colour))) && ok;
+    ok = Write("gui_animation_records", "multiply_alpha_ping_pong", Framed(0, {}, EncodeGUIAnimation(alpha))) && ok;
+    ok = Write("gui_animation_records", "cut_keyframes", Framed(0, {}, EncodeGUIAnimation(cut))) && ok;
     ok = Write("gui_animation_records", "one_point_curve",
-               framed(1, {EncodeGUIAnimationCurve({{0.5f, 3, 0.5f, 3}})}, EncodeGUIAnimation(byCurve))) &&
+               Framed(1, {EncodeGUIAnimationCurve({{0.5f, 3, 0.5f, 3}})}, EncodeGUIAnimation(byCurve))) &&
          ok;
 
     StyleSheetRecord base;
@@ -2988,10 +2991,10 @@ bool UiToolkitRecords() {
     StyleSheetRecord badMethod = base;
     badMethod.entries[1].method = 1;
     ok = Write("style_sheet_record", "parent_and_child",
-               framed(1, {EncodeStyleSheet(base)}, EncodeStyleSheet(child))) && ok;
+               Framed(1, {EncodeStyleSheet(base)}, EncodeStyleSheet(child))) && ok;
     ok = Write("style_sheet_record", "parent_loop",
-               framed(2, {EncodeStyleSheet(toTwo), EncodeStyleSheet(loopBack)}, EncodeStyleSheet(toTwo))) && ok;
-    ok = Write("style_sheet_record", "unknown_method", framed(0, {}, EncodeStyleSheet(badMethod))) && ok;
+               Framed(2, {EncodeStyleSheet(toTwo), EncodeStyleSheet(loopBack)}, EncodeStyleSheet(toTwo))) && ok;
+    ok = Write("style_sheet_record", "unknown_method", Framed(0, {}, EncodeStyleSheet(badMethod))) && ok;
 
     GameComponentRecord layer;
     layer.type = 19;
@@ -3021,10 +3024,10 @@ bool UiToolkitRecords() {
     GameComponentRecord looped = layer;
     looped.layer = 3;
     ok = Write("game_component", "layer_and_leaf",
-               framed(1, {EncodeGameComponent(layer)}, EncodeGameComponent(leaf))) && ok;
+               Framed(1, {EncodeGameComponent(layer)}, EncodeGameComponent(leaf))) && ok;
     ok = Write("game_component", "version_minus_one_under_a_leaf",
-               framed(2, {EncodeGameComponent(layer), EncodeGameComponent(leaf)}, EncodeGameComponent(old))) && ok;
-    ok = Write("game_component", "layer_owning_itself", framed(3, {EncodeGameComponent(layer), {}, {}},
+               Framed(2, {EncodeGameComponent(layer), EncodeGameComponent(leaf)}, EncodeGameComponent(old))) && ok;
+    ok = Write("game_component", "layer_owning_itself", Framed(3, {EncodeGameComponent(layer), {}, {}},
                                                                EncodeGameComponent(looped))) && ok;
     return ok;
 }
@@ -3245,15 +3248,6 @@ bool UiRealKinds() {
     ok = Write("ui_visual_parts", "paged_carousel_single_page", typed(10, 20, pagedCarousel(3, 0, 0.0f, 1.0f))) && ok;
     ok = Write("ui_visual_parts", "paged_carousel_no_scale", typed(10, 20, pagedCarousel(3, 0, 1.0f, 0.0f))) && ok;
 
-    const auto framed = [](uint8_t countByte, const std::vector<Bytes>& blocks, const Bytes& last) {
-        Bytes out{countByte};
-        for (const Bytes& b : blocks) {
-            out.push_back(uint8_t(b.size()));
-            out.insert(out.end(), b.begin(), b.end());
-        }
-        out.insert(out.end(), last.begin(), last.end());
-        return out;
-    };
     const auto component = [](uint8_t type, uint16_t parent, const Bytes& part) {
         GameComponentRecord r;
         r.type = type;
@@ -3267,7 +3261,7 @@ bool UiRealKinds() {
     const Bytes rectangle = component(1, 0, {0x20, 0x40, 0x60, 0xFF, 1, 0});
     const Bytes panel = component(20, 0, {0, 0, 0, 0, 1, 4});
     ok = Write("game_component", "real_combo_under_a_layer",
-               framed(2, {layer, rectangle}, component(13, 0, combo({"Ash", "Beech", "Alder"}, {7, 8, 9}, 2, 9)))) &&
+               Framed(2, {layer, rectangle}, component(13, 0, combo({"Ash", "Beech", "Alder"}, {7, 8, 9}, 2, 9)))) &&
          ok;
     UIListRecord list;
     list.dropdownEntries = 3;
@@ -3276,16 +3270,16 @@ bool UiRealKinds() {
     list.selected = {2};
     Bytes listPart;
     AppendUIList(listPart, list, 9);
-    ok = Write("game_component", "real_list_in_a_panel", framed(2, {layer, panel}, component(10, 1, listPart))) && ok;
+    ok = Write("game_component", "real_list_in_a_panel", Framed(2, {layer, panel}, component(10, 1, listPart))) && ok;
     // An input field: enabled, any character, visible, 12 long, a margin, no
     // arrow-key mode, opaque white, its sprite, text and scroll bar.
     Bytes input{1, 0, 0, 0, 12, 1, 1, 1, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
     AppendUISprite(input, UISpriteRecord(), 9);
     AppendUIText(input, UITextRecord(), 9);
     AppendUIScrollBar(input, UIScrollBarRecord(), 9);
-    ok = Write("game_component", "real_input_field_under_a_layer", framed(1, {layer}, component(11, 0, input))) && ok;
+    ok = Write("game_component", "real_input_field_under_a_layer", Framed(1, {layer}, component(11, 0, input))) && ok;
     ok = Write("game_component", "real_carousel_under_a_layer",
-               framed(1, {layer}, component(15, 0, carousel({"North", "South"}, {}, {4, 9}, 1)))) &&
+               Framed(1, {layer}, component(15, 0, carousel({"North", "South"}, {}, {4, 9}, 1)))) &&
          ok;
     Bytes pages = pagedLayer(2, 1, {"Worn", "Pack"}, {});
     pages.pop_back();  // the target's extra byte is not part of a definition
@@ -3294,10 +3288,10 @@ bool UiRealKinds() {
     Bytes tabsPart;
     AppendUIPagedLayerHeader(tabsPart, tabs, 9);
     ok = Write("game_component", "real_paged_layer_and_its_header",
-               framed(2, {layer, component(22, 0, pages)}, component(14, 0, tabsPart))) &&
+               Framed(2, {layer, component(22, 0, pages)}, component(14, 0, tabsPart))) &&
          ok;
     ok = Write("game_component", "real_paged_carousel_under_a_layer",
-               framed(1, {layer}, component(16, 0, pagedCarousel(3, 1, 1.25f, 0.8f)))) &&
+               Framed(1, {layer}, component(16, 0, pagedCarousel(3, 1, 1.25f, 0.8f)))) &&
          ok;
     return ok;
 }

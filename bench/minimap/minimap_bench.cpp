@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quellclient/minimap/minimap.h"
+#include "quellclient/minimap/tests/round_mask.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -23,6 +24,7 @@ using tvk::quellmark::dash3d::world;
 using tvk::quellmark::graphics::Pix32;
 using tvk::quellmark::minimap::Minimap;
 using tvk::quellmark::minimap::MinimapFrame;
+using tvk::quellmark::minimap::test::RoundMask;
 using tvk::quellmark::vd2lib::InterfaceGraphicMask;
 
 struct Scene {
@@ -36,18 +38,6 @@ struct Scene {
                             ((x ^ z) & 8) != 0 ? 0x2e7d32 : 0x808080, 0);
     }
 };
-
-InterfaceGraphicMask RoundMask(int size) {
-    std::vector<int32_t> lengths, starts;
-    const double r = size / 2.0;
-    for (int y = 0; y < size; ++y) {
-        const double dy = y + 0.5 - r;
-        const int half = int(std::sqrt(std::max(0.0, r * r - dy * dy)));
-        starts.push_back(int(r) - half);
-        lengths.push_back(2 * half);
-    }
-    return InterfaceGraphicMask(size, size, lengths, starts, 0);
-}
 
 // The baseline: the buffer copied whole, as a renderer that kept it would.
 void CopyBuffer(const Pix32& buffer, std::vector<uint32_t>& into) {

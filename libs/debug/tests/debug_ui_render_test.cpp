@@ -13,6 +13,7 @@
 
 #include "debug/debug_ui_element.h"
 #include "debug/debug_ui_manager.h"
+#include "debug/tests/debug_ui_draw_fixture.h"
 #include "golden_image.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_program_manager.h"
@@ -35,43 +36,7 @@ public:
     }
 };
 
-class DebugUIRenderTest : public test::ProgramDrawFixture {
-protected:
-    void SetUp() override {
-        ProgramDrawFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        ASSERT_TRUE(manager().CreateRenderingResources());
-        // The program may compile on a pool thread.
-        for (int i = 0; i < 250 && !manager().GetShader()->IsReady(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(manager().GetShader()->IsReady());
-    }
-    void TearDown() override {
-        DebugUIManager::Destroy();
-        ProgramDrawFixture::TearDown();
-    }
-    DebugUIManager& manager() { return DebugUIManager::Instance(); }
-    void Frame() {
-        manager().NotifyFrameStart(1.0f / 60.0f, int(WINDOW_WIDTH), int(WINDOW_HEIGHT), math::Rect<int>());
-        manager().MainDraw(nullptr, int(WINDOW_WIDTH), int(WINDOW_HEIGHT));
-    }
-    void RenderFrame() {
-        Clear();
-        manager().Render(&Primary(), int(WINDOW_WIDTH), int(WINDOW_HEIGHT));
-    }
-    // The back buffer, top row first.
-    std::vector<uint8_t> Picture() {
-        std::vector<uint8_t> rows(WINDOW_WIDTH * WINDOW_HEIGHT * 4);
-        Primary().ReadColourTargetData(nullptr, rows.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
-                                       WINDOW_WIDTH, WINDOW_HEIGHT);
-        std::vector<uint8_t> flipped(rows.size());
-        const size_t stride = WINDOW_WIDTH * 4;
-        for (size_t y = 0; y < WINDOW_HEIGHT; ++y)
-            std::copy_n(&rows[(WINDOW_HEIGHT - 1 - y) * stride], stride, &flipped[y * stride]);
-        return flipped;
-    }
-};
+using DebugUIRenderTest = test::DebugUIDrawFixture;
 
 TEST_F(DebugUIRenderTest, ResourcesAreTheNamedFontTextureAndAProgram) {
     ASSERT_NE(manager().GetFontTexture(), nullptr);

@@ -3,7 +3,7 @@
 // teleport request, and the way out of free-camera mode. Logic thread only.
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/client/client.h"
-#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/raster/follow_eye.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
@@ -30,23 +30,8 @@ void CameraState::ExitFreecamMode() {
 }
 
 void CameraState::CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB) {
-    const auto& sine = dash3d::Pix3D::GetSinTable();
-    const auto& cosine = dash3d::Pix3D::GetCosTable();
-    int32_t distance = GetAdjustedCameraZoom(zoomA, zoomB);
-    int32_t dx = 0;
-    int32_t dy = 0;
-    if ((pitch & 2047) != 0) {
-        const size_t angle = size_t(-pitch & 2047);
-        dy = -(distance * sine[angle]) >> 16;
-        distance = (distance * cosine[angle]) >> 16;
-    }
-    if ((yaw & 2047) != 0) {
-        const size_t angle = size_t(-yaw & 2047);
-        dx = (distance * sine[angle]) >> 16;
-        distance = (distance * cosine[angle]) >> 16;
-    }
-    const int32_t dz = distance;
-    const CameraPlace place{x - dx, y - dy, z - dz, pitch, yaw};
+    const dash3d::FollowEyeOffset eye = dash3d::FollowEye(pitch, yaw, GetAdjustedCameraZoom(zoomA, zoomB));
+    const CameraPlace place{x - eye.dx, y - eye.dy, z - eye.dz, pitch, yaw};
     if (IsCinemaCamera())
         SetCameraReturn(place);
     else

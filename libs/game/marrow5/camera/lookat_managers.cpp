@@ -18,6 +18,8 @@ const char* Describe(fixed_string<512>& out, const char* format, const CameraVec
 
 }  // namespace
 
+void LookatHeldPoint::GetLookatOffset(CameraVector&) const { LOG_ERROR("???"); }
+
 void LookatPoint::SetLookat(const CoordFine& c) {
     m_ready = true;
     m_destination = {c.position.x, c.position.y, c.position.z};
@@ -35,14 +37,6 @@ bool LookatPoint::ProcessServerUpdate(PacketView& packet, const CameraEntityLook
     m_destination = destination;
     return true;
 }
-
-bool LookatPoint::GetLookatData(LookatData& data) {
-    if (!m_ready) return false;
-    data = {&m_working, &m_currentLookat, &m_destination, &m_velocity};
-    return true;
-}
-
-void LookatPoint::GetLookatOffset(CameraVector&) const { LOG_ERROR("???"); }
 
 const char* LookatPoint::ToString(fixed_string<512>& out) {
     return Describe(out, "{ LookatPoint : %s }", m_destination);
@@ -84,8 +78,7 @@ bool LookatEntity::GetLookatData(LookatData& data) {
     if (!entity) return false;
     const math::Vector3T<float> p = entity->GetSmoothPosition();
     m_destination = {p.x, p.y, p.z};
-    data = {&m_working, &m_currentLookat, &m_destination, &m_velocity};
-    return true;
+    return HeldLookatData(data);
 }
 
 void LookatEntity::Offset(CameraVector& out, const CameraVector& base) const {
@@ -165,13 +158,11 @@ void LookatOrientation::ClampBoundary(CameraVector& v) const {
     }
 }
 
-void LookatOrientation::GetLookatOffset(CameraVector&) const { LOG_ERROR("???"); }
-
 const char* LookatOrientation::ToString(fixed_string<512>& out) {
     return Describe(out, "{ LookatOrientation : %s }", m_destination);
 }
 
-LookatSpline::LookatSpline(LookatMode mode) : ILookatManager(mode) {
+LookatSpline::LookatSpline(LookatMode mode) : LookatOnSpline(mode) {
     m_movement.SetSpeedProfile(SplineMovement::ProfileOfMode(mode));
 }
 

@@ -75,14 +75,13 @@ private:
     LookatMode m_mode;
 };
 
-class LookatPoint final : public ILookatManager {
+// A look-at that holds its own point: the current one, the destination the
+// camera's movements take it to with their working point and velocity, and
+// the level (-1 until one is given). It has no turn and no finish triggers;
+// it is where it looks, with no offset (asking for one is logged).
+class LookatHeldPoint : public ILookatManager {
 public:
-    LookatPoint() : ILookatManager(LookatMode::POINT) {}
-    // The first destination also places the look-at there.
-    void SetLookat(const CoordFine& c);
-
     const CameraVector& GetCurrentLookat() override { return m_currentLookat; }
-    bool GetLookatData(LookatData& data) override;
     void GetLookatOffset(CameraVector& out) const override;
     void GetLookatPosition(CameraVector& out) override { out = m_currentLookat; }
     void SetCurrentLookat(const CameraVector& v) override { m_currentLookat = v; }
@@ -91,10 +90,16 @@ public:
     double GetZRotation() override { return 0.0; }
     bool GetFinishTriggers(fixed_vector<int, 2>&) override { return false; }
     bool Ready() const override { return m_ready; }
-    bool ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) override;
-    const char* ToString(fixed_string<512>& out) override;
 
-private:
+protected:
+    using ILookatManager::ILookatManager;
+    // The four points the camera's movements advance; false until ready.
+    bool HeldLookatData(LookatData& data) {
+        if (!m_ready) return false;
+        data = {&m_working, &m_currentLookat, &m_destination, &m_velocity};
+        return true;
+    }
+
     bool m_ready = false;
     CameraVector m_currentLookat {0, 0, 0};
     CameraVector m_working {0, 0, 0};
@@ -103,23 +108,29 @@ private:
     CameraVector m_velocity {0, 0, 0};
 };
 
-class LookatEntity final : public ILookatManager {
+class LookatPoint final : public LookatHeldPoint {
 public:
-    LookatEntity() : ILookatManager(LookatMode::ENTITY) {}
+    LookatPoint() : LookatHeldPoint(LookatMode::POINT) {}
+    // The first destination also places the look-at there.
+    void SetLookat(const CoordFine& c);
+
+    bool GetLookatData(LookatData& data) override { return HeldLookatData(data); }
+    bool ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) override;
+    const char* ToString(fixed_string<512>& out) override;
+};
+
+class LookatEntity final : public LookatHeldPoint {
+public:
+    LookatEntity() : LookatHeldPoint(LookatMode::ENTITY) {}
     void SetLookatEntity(const shared_ptr<Entity>& entity, const CameraVector& offset, bool turnWithEntity);
     void UpdateLookAtEntity(const CameraEntityLookup& lookup);
 
     shared_ptr<Entity> GetLookatEntity() const override { return m_entity.lock(); }
-    const CameraVector& GetCurrentLookat() override { return m_currentLookat; }
     bool GetLookatData(LookatData& data) override;
     void GetLookatOffset(CameraVector& out) const override { out = m_offset; }
     void GetLookatPosition(CameraVector& out) override { Offset(out, m_currentLookat); }
     void SetCurrentLookat(const CameraVector& v) override { m_currentLookat = m_working = v; }
     void GetDestinationLookat(CameraVector& out) const override { Offset(out, m_destination); }
-    void GetLookatFine(CoordFine& out) override { out = CoordFine(m_level, m_currentLookat); }
-    double GetZRotation() override { return 0.0; }
-    bool GetFinishTriggers(fixed_vector<int, 2>&) override { return false; }
-    bool Ready() const override { return m_ready; }
     // Trackable type, id, offset and the turn flag (16 bytes).
     bool ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) override;
     const char* ToString(fixed_string<512>& out) override;
@@ -132,19 +143,14 @@ private:
     weak_ptr<Entity> m_entity;
     int32_t m_trackableType = -1;
     int32_t m_trackableID = -1;
-    bool m_ready = false;
     CameraVector m_offset {0, 0, 0};
     bool m_turnWithEntity = false;
-    CameraVector m_currentLookat {0, 0, 0};
-    CameraVector m_working {0, 0, 0};
-    CameraVector m_destination {0, 0, 0};
-    int32_t m_level = -1;
-    CameraVector m_velocity {0, 0, 0};
 };
 
-class LookatOrientation final : public ILookatManager {
+// Its level stays -1.
+class LookatOrientation final : public LookatHeldPoint {
 public:
-    LookatOrientation() : ILookatManager(LookatMode::ORIENTATION) {}
+    LookatOrientation() : LookatHeldPoint(LookatMode::ORIENTATION) {}
 
     // Applies the pending turns, then moves the destination by the pending
     // moves in the orientation's frame; true when it moved.
@@ -160,16 +166,7 @@ public:
                                 int yMinus, int yPlus);
     void ClampBoundary(CameraVector& v) const;
 
-    const CameraVector& GetCurrentLookat() override { return m_currentLookat; }
     bool GetLookatData(LookatData&) override { return false; }
-    void GetLookatOffset(CameraVector& out) const override;
-    void GetLookatPosition(CameraVector& out) override { out = m_currentLookat; }
-    void SetCurrentLookat(const CameraVector& v) override { m_currentLookat = v; }
-    void GetDestinationLookat(CameraVector& out) const override { out = m_destination; }
-    void GetLookatFine(CoordFine& out) override { out = CoordFine(-1, m_currentLookat); }
-    double GetZRotation() override { return 0.0; }
-    bool GetFinishTriggers(fixed_vector<int, 2>&) override { return false; }
-    bool Ready() const override { return m_ready; }
     // Four floats: the orientation.
     bool ProcessServerUpdate(PacketView& packet, const CameraEntityLookup& lookup) override;
     const char* ToString(fixed_string<512>& out) override;
@@ -181,26 +178,33 @@ private:
     float m_zMovement = 0.0f;
     CameraVector m_boundaryMin {-1, -1, -1};
     CameraVector m_boundaryMax {-1, -1, -1};
-    bool m_ready = false;
-    CameraVector m_currentLookat {0, 0, 0};
-    CameraVector m_destination {0, 0, 0};
     math::QuaternionT<float> m_orientation;
 };
 
 // Spline managers have no look-at data, offset, destination or current-point
-// change: those leave everything as it is; their fine point is level 0.
-class LookatSpline final : public ILookatManager {
+// change: those leave everything as it is; their fine point is level 0. The
+// current point is the spline's, kept where the answer can refer to it.
+class LookatOnSpline : public ILookatManager {
+public:
+    bool GetLookatData(LookatData&) override { return false; }
+    void GetLookatOffset(CameraVector&) const override {}
+    void SetCurrentLookat(const CameraVector&) override {}
+    void GetDestinationLookat(CameraVector&) const override {}
+    void GetLookatFine(CoordFine& out) override { out = CoordFine(0, GetCurrentLookat()); }
+
+protected:
+    using ILookatManager::ILookatManager;
+
+    CameraVector m_currentLookat {0, 0, 0};
+};
+
+class LookatSpline final : public LookatOnSpline {
 public:
     explicit LookatSpline(LookatMode mode);
 
     bool Update(float dt, const CameraVector& maxSpeed, const CameraVector& acceleration) override;
     const CameraVector& GetCurrentLookat() override;
-    bool GetLookatData(LookatData&) override { return false; }
-    void GetLookatOffset(CameraVector&) const override {}
     void GetLookatPosition(CameraVector& out) override { out = m_movement.GetCurrentPosition(); }
-    void SetCurrentLookat(const CameraVector&) override {}
-    void GetDestinationLookat(CameraVector&) const override {}
-    void GetLookatFine(CoordFine& out) override { out = CoordFine(0, GetCurrentLookat()); }
     double GetZRotation() override;
     bool GetFinishTriggers(fixed_vector<int, 2>& triggers) override;
     bool Ready() const override { return m_movement.Ready(); }
@@ -210,23 +214,17 @@ public:
     SplineMovement& GetSpline() { return m_movement; }
 
 private:
-    CameraVector m_currentLookat {0, 0, 0};
     SplineMovement m_movement {SplineMovement::LOOKAT};
 };
 
-class LookatSplineMatchPosition final : public ILookatManager {
+class LookatSplineMatchPosition final : public LookatOnSpline {
 public:
-    LookatSplineMatchPosition() : ILookatManager(LookatMode::SPLINE_MATCHPOSITION) {}
+    LookatSplineMatchPosition() : LookatOnSpline(LookatMode::SPLINE_MATCHPOSITION) {}
     // The position spline whose parameter the look-at follows.
     void SetPositionSpline(const shared_ptr<PositionSpline>& position) { m_position = position; }
 
     const CameraVector& GetCurrentLookat() override;
-    bool GetLookatData(LookatData&) override { return false; }
-    void GetLookatOffset(CameraVector&) const override {}
     void GetLookatPosition(CameraVector& out) override;
-    void SetCurrentLookat(const CameraVector&) override {}
-    void GetDestinationLookat(CameraVector&) const override {}
-    void GetLookatFine(CoordFine& out) override { out = CoordFine(0, GetCurrentLookat()); }
     double GetZRotation() override;
     bool GetFinishTriggers(fixed_vector<int, 2>&) override { return false; }
     bool Ready() const override { return m_spline.GetSegmentCount() > 0; }
@@ -235,7 +233,6 @@ public:
     const char* ToString(fixed_string<512>& out) override;
 
 private:
-    CameraVector m_currentLookat {0, 0, 0};
     BSplineCubic m_spline;
     weak_ptr<PositionSpline> m_position;
 };

@@ -122,6 +122,16 @@ bool CompileStage(const ShaderSource& source, uint8_t flags, const char* stageNa
     return false;
 }
 
+// glCreateProgram into `object`; a refusal is logged and fails the link.
+bool CreateProgramObject(uint32_t& object, std::atomic<ShaderProgramLinkState>& linkState) {
+    object = glCreateProgram();
+    TVK_CHECK_GL_ERROR("glCreateProgram");
+    if (object != 0) return true;
+    TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to create program object!");
+    linkState.store(ShaderProgramLinkState::FAILED);
+    return false;
+}
+
 }  // namespace
 
 bool ShaderProgram::CreateShaderInternal(bool insideCompileTask) {
@@ -139,13 +149,7 @@ bool ShaderProgram::CreateShaderInternal(bool insideCompileTask) {
         return false;
     }
 
-    m_GLProgramObject = glCreateProgram();
-    TVK_CHECK_GL_ERROR("glCreateProgram");
-    if (m_GLProgramObject == 0) {
-        TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to create program object!");
-        m_linkState.store(ShaderProgramLinkState::FAILED);
-        return false;
-    }
+    if (!CreateProgramObject(m_GLProgramObject, m_linkState)) return false;
     if (!IsThreadedAsync(m_compileFlags)) {
         LinkShader();
         PostLink(insideCompileTask);
@@ -342,13 +346,7 @@ bool ShaderProgram::CreateFromBinary() {
     if (!m_PixelShaderSource.GetSource().empty()) {
         m_PixelShader = PixelShaderManager::Instance().RegisterFromBinary(m_PixelShaderSource, uint32_t(m_Binary.size()));
     }
-    m_GLProgramObject = glCreateProgram();
-    TVK_CHECK_GL_ERROR("glCreateProgram");
-    if (m_GLProgramObject == 0) {
-        TVK_LOG(logger::LOGLEVEL_ERROR, "Failed to create program object!");
-        m_linkState.store(ShaderProgramLinkState::FAILED);
-        return false;
-    }
+    if (!CreateProgramObject(m_GLProgramObject, m_linkState)) return false;
     glProgramBinary(m_GLProgramObject, m_BinaryFormat, m_Binary.data(), GLsizei(m_Binary.size()));
     TVK_CHECK_GL_ERROR("glProgramBinary");
     BindAttributeLocations();

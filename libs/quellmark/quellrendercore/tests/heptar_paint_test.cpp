@@ -30,17 +30,6 @@ namespace {
 
 using namespace ::tvk::graphics;
 
-std::vector<uint32_t> ReadBack(unsigned width, unsigned height) {
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    std::vector<uint32_t> pixels(size_t(width) * height);
-    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
-    return pixels;
-}
-
 class HeptarPaint : public test::RenderCoreFixture {
 protected:
     void SetUp() override {
@@ -92,13 +81,10 @@ protected:
                 m_core->UploadBuffers(false);
                 m_core->EndFrame2D();
             } else {
-                m_core->NewFrame3D();
-                m_core->UploadUI(m_ui.data(), m_ui.size());
-                m_core->UploadBuffers(true);
-                m_core->EndFrame3D();
+                UploadFrame3D(m_ui);
             }
             m_core->Paint();
-            pixels = ReadBack(WIDTH, HEIGHT);
+            pixels = test::ReadBackBufferBottomUp(WIDTH, HEIGHT);
         };
         Pass();
         m_app->m_draw = nullptr;
@@ -393,15 +379,7 @@ TEST_F(HeptarPaint, OneEffectSwitchedOnTheLogicSideLeavesTheOthersAsTheyWere) {
 // On a version-7 frame the engine's own targets follow the render thread's
 // anti-aliasing; a classic frame leaves them as they are.
 TEST_F(HeptarPaint, TheEnginesTargetsFollowTheSampleCountOnVersion7FramesOnly) {
-    using Options = RenderState::WindowSetOptions;
-    auto antialiasing = [this](int level) {
-        return [this, level] {
-            Options& options = m_core->GetRenderStateVYR().m_windowSetOptions;
-            options.m_antialiasingLevel = level;
-            options.m_changeMask = Options::ANTIALIASING;
-            m_core->ApplyWindowSetOptions();
-        };
-    };
+    auto antialiasing = [this](int level) { return [this, level] { ApplyAntialiasing(level); }; };
     EXPECT_EQ(m_core->GetMW7Core()->GetMSAASampleCount(), 1);
     Frame(false, antialiasing(2));
     EXPECT_EQ(m_core->GetSampleCount(), 4);

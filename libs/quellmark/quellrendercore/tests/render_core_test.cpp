@@ -308,13 +308,7 @@ TEST_F(RenderCoreTest, DepthStencilStatesFollowTheDepthBufferMode) {
 
 // The window's back buffer as 0xAARRGGBB pixels, top row first.
 std::vector<uint32_t> ReadBackBuffer(unsigned width, unsigned height) {
-    GLint previous = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    std::vector<uint32_t> bottomUp(size_t(width) * height);
-    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    const std::vector<uint32_t> bottomUp = test::ReadBackBufferBottomUp(width, height);
     std::vector<uint32_t> pixels(bottomUp.size());
     for (unsigned y = 0; y < height; ++y) {
         std::copy_n(&bottomUp[size_t(height - 1 - y) * width], width, &pixels[size_t(y) * width]);
@@ -341,10 +335,7 @@ TEST_F(RenderCoreTest, AntialiasedFramesGoThroughMultisampledTargets) {
         Seen seen;
         m_app->m_draw = [&] {
             m_core->OnBeginFrame();  // as the renderer begins every frame
-            Options& options = m_core->GetRenderStateVYR().m_windowSetOptions;
-            options.m_antialiasingLevel = level;
-            options.m_changeMask = Options::ANTIALIASING;
-            m_core->ApplyWindowSetOptions();
+            ApplyAntialiasing(level);
             m_core->ShowSkybox(true);
             m_core->SetSkyboxColour(math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f));
             m_core->SetUISize(WIDTH, HEIGHT);
@@ -412,10 +403,7 @@ TEST_F(RenderCoreTest, WithoutItsResourcesAFramePaintsTheLoadingStateUntilTheyAr
         m_core->ShowUI(true);
         // As the renderer's canvas steps a frame, with and without them.
         if (m_core->HasRenderingResources()) {
-            m_core->NewFrame3D();
-            m_core->UploadUI(ui.data(), ui.size());
-            m_core->UploadBuffers(true);
-            m_core->EndFrame3D();
+            UploadFrame3D(ui);
         } else {
             m_core->MissUIFrame();
             m_core->UploadBuffers(false);

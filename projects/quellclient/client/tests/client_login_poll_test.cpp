@@ -18,6 +18,7 @@
 #include "log_capture.h"
 #include "login_attempt_test.h"
 #include "login_first_message.h"
+#include "login_reply_cases.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/console_commands.h"
@@ -158,46 +159,8 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
 }
 
 TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
-    struct Case {
-        const char* name;
-        uint8_t status;
-        std::vector<GameServer::Reply> script;
-        int32_t step;
-        int32_t response;
-        int32_t error;
-        int32_t hopTicks;
-        int32_t connectionState;
-        size_t packets;  // login packets the server received
-    };
-    const Case cases[] = {
-        {"status 1", 1, {}, LOGIN_STEP_FAILED, -1, CONNECTION_ERROR_EXCHANGE, 0, ServerConnection::DISCONNECTED, 0},
-        {"hop b=0",
-         0,
-         {GameServer::Reply::Raw({21, 0})},
-         LOGIN_STEP_WAIT_HOP,
-         21,
-         0,
-         180,
-         ServerConnection::DISCONNECTED,
-         1},
-        {"hop b=255",
-         0,
-         {GameServer::Reply::Raw({21, 255})},
-         LOGIN_STEP_WAIT_HOP,
-         21,
-         0,
-         15480,
-         ServerConnection::DISCONNECTED,
-         1},
-        {"retry twice",
-         0,
-         {GameServer::Reply::Raw({23}), GameServer::Reply::Raw({23})},
-         LOGIN_STEP_FAILED,
-         23,
-         CONNECTION_ERROR_RETRIED,
-         0,
-         ServerConnection::DISCONNECTED,
-         2},
+    std::vector<tvk::test::LoginReplyCase> cases = tvk::test::SharedLoginReplyCases();
+    const tvk::test::LoginReplyCase own[] = {
         {"retry once",
          0,
          {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())},
@@ -205,17 +168,7 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
          -1,
          0,
          0,
-         ServerConnection::CONNECTED,
-         2},
-        {"two-byte first type",
-         0,
-         {GameServer::Reply::LoggedIn(0x8005, {})},
-         LOGIN_STEP_FAILED,
-         -4,
-         CONNECTION_ERROR_BAD_FIRST_MESSAGE,
-         0,
-         ServerConnection::DISCONNECTED,
-         1},
+         ServerConnection::CONNECTED},
         {"unknown proof of work",
          0,
          {GameServer::Reply::ProofOfWork({1, 10, 4, 'a', 0})},
@@ -223,17 +176,7 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
          69,
          CONNECTION_ERROR_EXCHANGE,
          0,
-         ServerConnection::DISCONNECTED,
-         1},
-        {"pending transactions",
-         0,
-         {GameServer::Reply::Raw({66})},
-         LOGIN_STEP_PENDING_TRANSACTIONS,
-         66,
-         0,
-         0,
-         ServerConnection::CONNECTING_IDLE,
-         1},
+         ServerConnection::DISCONNECTED},
         {"server lines",
          0,
          {GameServer::Reply::Raw({29, 0, 5, 'a', 0, 'b', 0, 0})},
@@ -241,10 +184,10 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
          29,
          0,
          0,
-         ServerConnection::DISCONNECTED,
-         1},
+         ServerConnection::DISCONNECTED},
     };
-    for (const Case& c : cases) {
+    cases.insert(cases.end(), std::begin(own), std::end(own));
+    for (const tvk::test::LoginReplyCase& c : cases) {
         NewClient();
         server().SetStatus(c.status);
         server().Script(c.script);
@@ -257,7 +200,8 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
         EXPECT_EQ(outcome.error, c.error) << c.name;
         EXPECT_EQ(client().GetLoginAttempt().GetHopWaitTicks(), c.hopTicks) << c.name;
         EXPECT_EQ(ConnectionState(), c.connectionState) << c.name;
-        EXPECT_EQ(server().Logins().size(), c.packets) << c.name;
+        // Each scripted reply answers one login packet; a refused status none.
+        EXPECT_EQ(server().Logins().size(), c.status == 0 ? c.script.size() : 0u) << c.name;
         if (c.step == LOGIN_STEP_FAILED) {
             // The failure reaches the login results with the server's code,
             // the attempt dropped and the title screen back.
@@ -276,7 +220,7 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
             EXPECT_EQ(TitleScreen::m_loginMes2, "b");
             EXPECT_EQ(TitleScreen::m_loginMes3, "");
         }
-        if (&c == &cases[6]) {
+        if (std::string(c.name) == "unknown proof of work") {
             EXPECT_TRUE(log.Contains("Don't recognize proof of work challenge 1"));
         }
         m_app.reset();

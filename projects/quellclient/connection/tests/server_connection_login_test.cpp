@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "log_capture.h"
+#include "login_reply_cases.h"
 #include "quellclient/connection/login_packet.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/torvik3/shared/client_keys.h"
@@ -208,46 +209,12 @@ TEST_F(ServerConnectionLoginTest, FramingWithTheZeroKeyBothWays) {
 }
 
 TEST_F(ServerConnectionLoginTest, RepliesAsATable) {
-    struct Case {
-        const char* name;
-        uint8_t status;
-        std::vector<GameServer::Reply> script;
-        int32_t step;
-        int32_t response;
-        int32_t error;
-        int32_t hopTicks;
-        int32_t connectionState;
-    };
     GameServer::Reply withId = GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {});
     withId.withNotificationId = true;
     GameServer::Reply close;
     close.kind = GameServer::Reply::Kind::CLOSE;
-    const Case cases[] = {
-        {"status 1", 1, {}, LOGIN_STEP_FAILED, -1, CONNECTION_ERROR_EXCHANGE, 0, ServerConnection::DISCONNECTED},
-        {"hop b=0",
-         0,
-         {GameServer::Reply::Raw({21, 0})},
-         LOGIN_STEP_WAIT_HOP,
-         21,
-         0,
-         180,
-         ServerConnection::DISCONNECTED},
-        {"hop b=255",
-         0,
-         {GameServer::Reply::Raw({21, 255})},
-         LOGIN_STEP_WAIT_HOP,
-         21,
-         0,
-         15480,
-         ServerConnection::DISCONNECTED},
-        {"retry twice",
-         0,
-         {GameServer::Reply::Raw({23}), GameServer::Reply::Raw({23})},
-         LOGIN_STEP_FAILED,
-         23,
-         CONNECTION_ERROR_RETRIED,
-         0,
-         ServerConnection::DISCONNECTED},
+    std::vector<tvk::test::LoginReplyCase> cases = tvk::test::SharedLoginReplyCases();
+    const tvk::test::LoginReplyCase own[] = {
         {"retry once",
          0,
          {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {})},
@@ -272,22 +239,6 @@ TEST_F(ServerConnectionLoginTest, RepliesAsATable) {
          0,
          0,
          ServerConnection::DISCONNECTED},
-        {"pending transactions",
-         0,
-         {GameServer::Reply::Raw({66})},
-         LOGIN_STEP_PENDING_TRANSACTIONS,
-         66,
-         0,
-         0,
-         ServerConnection::CONNECTING_IDLE},
-        {"two-byte first type",
-         0,
-         {GameServer::Reply::LoggedIn(0x8005, {})},
-         LOGIN_STEP_FAILED,
-         -4,
-         CONNECTION_ERROR_BAD_FIRST_MESSAGE,
-         0,
-         ServerConnection::DISCONNECTED},
         {"reconnected empty",
          0,
          {GameServer::Reply::Reconnected({})},
@@ -298,7 +249,8 @@ TEST_F(ServerConnectionLoginTest, RepliesAsATable) {
          ServerConnection::CONNECTED},
         {"notification id", 0, {withId}, LOGIN_STEP_LOGGED_IN, -1, 0, 0, ServerConnection::CONNECTED},
     };
-    for (const Case& c : cases) {
+    cases.insert(cases.end(), std::begin(own), std::end(own));
+    for (const tvk::test::LoginReplyCase& c : cases) {
         ServerConnection one;
         one.SetNotificationUserIdHandler(&CountNotification);
         server().SetStatus(c.status);
@@ -322,7 +274,7 @@ TEST_F(ServerConnectionLoginTest, RepliesAsATable) {
         EXPECT_EQ(back->m_error.GetCode(), c.error) << c.name;
         EXPECT_EQ(back->m_hopWaitTicks, c.hopTicks) << c.name;
         EXPECT_EQ(one.GetConnectionState(), c.connectionState) << c.name;
-        EXPECT_EQ(g_notifications, &c == &cases[10] ? 1 : 0) << c.name;
+        EXPECT_EQ(g_notifications, std::string(c.name) == "notification id" ? 1 : 0) << c.name;
         one.EndAndJoin();
         EXPECT_TRUE(server().WaitForDisconnect()) << c.name;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "debug/debug_ui_manager.h"
+#include "debug/tests/debug_ui_draw_fixture.h"
 #include "file_test_folder.h"
 #include "golden_image.h"
 #include "hal/render/shaders/shader_program.h"
@@ -24,7 +25,7 @@
 namespace tvk::quellmark {
 namespace {
 
-class HeptarDebugDisplayPicture : public ::tvk::test::ProgramDrawFixture {
+class HeptarDebugDisplayPicture : public ::tvk::test::DebugUIDrawFixture {
 protected:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 640;
@@ -37,33 +38,11 @@ protected:
     void SetUp() override {
         m_app = std::make_unique<QuellClient>();
         render::RenderDevice::Destroy();
-        ProgramDrawFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        ASSERT_TRUE(manager().CreateRenderingResources());
-        for (int i = 0; i < 250 && !manager().GetShader()->IsReady(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(manager().GetShader()->IsReady());
+        DebugUIDrawFixture::SetUp();
     }
     void TearDown() override {
-        ::tvk::debug::DebugUIManager::Destroy();
-        ProgramDrawFixture::TearDown();
+        DebugUIDrawFixture::TearDown();
         m_app.reset();
-    }
-    static ::tvk::debug::DebugUIManager& manager() { return ::tvk::debug::DebugUIManager::Instance(); }
-    void Frame() {
-        manager().NotifyFrameStart(1.0f / 60.0f, kWidth, kHeight, math::Rect<int>());
-        manager().MainDraw(nullptr, kWidth, kHeight);
-    }
-    std::vector<uint8_t> Picture() {
-        std::vector<uint8_t> rows(size_t(kWidth) * kHeight * 4);
-        Primary().ReadColourTargetData(nullptr, rows.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, kWidth,
-                                       kHeight);
-        std::vector<uint8_t> flipped(rows.size());
-        const size_t stride = size_t(kWidth) * 4;
-        for (size_t y = 0; y < size_t(kHeight); ++y)
-            std::copy_n(&rows[(kHeight - 1 - y) * stride], stride, &flipped[y * stride]);
-        return flipped;
     }
 
     std::unique_ptr<QuellClient> m_app;
@@ -91,8 +70,7 @@ TEST_F(HeptarDebugDisplayPicture, LightingAndPresetsOpen) {
     EXPECT_EQ(provider->PresetName(0), "Full HD") << "the default written last is the one shown";
     EXPECT_NEAR(sun.m_sunAngle, 3.14159265f / 2.0f, 1e-5f);
 
-    Clear();
-    manager().Render(&Primary(), kWidth, kHeight);
+    RenderFrame();
     EXPECT_GT(manager().GetRenderRecord().drawCalls, 0u);
     test::GoldenTolerance tolerance;
     tolerance.channelTolerance = 2;

@@ -13,6 +13,7 @@
 #include "golden_image.h"
 #include "in_game_recording_client.h"
 #include "quellclient/minimap/minimap.h"
+#include "quellclient/minimap/tests/round_mask.h"
 #include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
@@ -44,18 +45,7 @@ shared_ptr<Pix32> Solid(int w, int h, uint32_t colour) {
     return sprite;
 }
 
-// A round mask of the given diameter.
-InterfaceGraphicMask RoundMask(int size) {
-    std::vector<int32_t> lengths, starts;
-    const double r = size / 2.0;
-    for (int y = 0; y < size; ++y) {
-        const double dy = y + 0.5 - r;
-        const int half = int(std::sqrt(std::max(0.0, r * r - dy * dy)));
-        starts.push_back(int(r) - half);
-        lengths.push_back(2 * half);
-    }
-    return InterfaceGraphicMask(size, size, lengths, starts, 0);
-}
+using test::RoundMask;
 
 // A 104 x 104 scene: grass with a stone path, a white wall with a corner
 // and a red (usable) wall, and a diagonal wall.

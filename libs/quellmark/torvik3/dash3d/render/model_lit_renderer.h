@@ -10,6 +10,7 @@
 #include "logger/logger.h"
 #include "quellmark/quellrendercore/priority_interleave.h"
 #include "quellmark/quellrendercore/renderable.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/scene_renderers.h"
 #include "tvl/containers/array.h"
 
@@ -54,6 +55,42 @@ public:
 protected:
     explicit ModelLitRenderer(TPix3D* pix3D) : m_pix3D(pix3D) {}
 
+    // The 16.16 arithmetic vertices are turned with: products in 64 bits
+    // (those of far-off vertices overflow 32), sums that wrap instead of
+    // overflowing (offsets added to stored vertices), the angle tables.
+    static int Rot(int64_t a, int64_t s, int64_t b, int64_t c) { return int((a * s + b * c) >> 16); }
+    static int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
+    static int Sin(int angle) { return Pix3D::GetSinTable()[size_t(angle & 2047)]; }
+    static int Cos(int angle) { return Pix3D::GetCosTable()[size_t(angle & 2047)]; }
+    // Turns (a, b) by the angle of sine s and cosine c: a' = b s + a c,
+    // b' = b c - a s.
+    static void Turn(int& a, int& b, int s, int c) {
+        const int t = Rot(b, s, a, c);
+        b = Rot(b, c, a, -s);
+        a = t;
+    }
+
+    // A vertex in the eye's frame: across, up the screen, and its depth in
+    // 16.16 (before the shift, so a depth under one unit is still told apart).
+    struct EyeVertex {
+        int x;
+        int y;
+        int64_t depth16;
+    };
+    // A scene model's vertex turned by the model's yaw (none at 0), moved to
+    // its place relative to the camera and turned by the eye's yaw, then its
+    // pitch.
+    static EyeVertex WorldVertexToEye(int vx, int vy, int vz, int yaw, int sinYaw, int cosYaw, int relX, int relY,
+                                      int relZ, int sinEyePitch, int cosEyePitch, int sinEyeYaw, int cosEyeYaw) {
+        if (yaw != 0) Turn(vx, vz, sinYaw, cosYaw);
+        vx = Add(vx, relX);
+        vy = Add(vy, relY);
+        vz = Add(vz, relZ);
+        const int cz = Rot(vz, cosEyeYaw, vx, -sinEyeYaw);
+        return {Rot(vz, sinEyeYaw, vx, cosEyeYaw), Rot(vy, cosEyePitch, cz, -sinEyePitch),
+                int64_t(cz) * cosEyePitch + int64_t(vy) * sinEyePitch};
+    }
+
     // Puts a face into the bucket of its mean relative depth plus the depth
     // offset; false when that bucket lies outside the range or is full.
     bool PutInBucket(int face, int64_t depthSum, int depthOffset, int range) {
@@ -65,6 +102,40 @@ protected:
     static void LogDroppedFaces(int modelId) {
         TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %d: faces outside its depth range or beyond %d a bucket not drawn",
                      modelId, FACES_PER_BUCKET);
+    }
+
+    // An item view's vertices: each turned by roll, pitch and yaw (a zero
+    // angle leaves its turn out, so no rounding through the tables), moved by
+    // (x, y, z) and turned by the eye's pitch. Each one's depth from the
+    // origin's is kept, and its view position when `keepView`;
+    // project(v, viewX, viewY, depth) places it on the screen and answers the
+    // view depth to keep.
+    template <class Model, class Project>
+    void ProjectItemVertices(const Model& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z,
+                             bool keepView, Project&& project) {
+        const int sinRoll = Sin(roll), cosRoll = Cos(roll);
+        const int sinPitch = Sin(pitch), cosPitch = Cos(pitch);
+        const int sinYaw = Sin(yaw), cosYaw = Cos(yaw);
+        const int sinEye = Sin(eyePitch), cosEye = Cos(eyePitch);
+        const int originDepth = Rot(y, sinEye, z, cosEye);
+        for (int v = 0; v < ml.m_numPoints; ++v) {
+            int vx = ml.m_pointX[uint64_t(v)], vy = ml.m_pointY[uint64_t(v)], vz = ml.m_pointZ[uint64_t(v)];
+            if (roll != 0) Turn(vx, vy, sinRoll, cosRoll);
+            if (pitch != 0) Turn(vy, vz, -sinPitch, cosPitch);
+            if (yaw != 0) Turn(vx, vz, sinYaw, cosYaw);
+            vx = Add(vx, x);
+            vy = Add(vy, y);
+            vz = Add(vz, z);
+            const int viewY = Rot(vy, cosEye, vz, -sinEye);
+            const int depth = Rot(vy, sinEye, vz, cosEye);
+            m_vertexDepth[size_t(v)] = Add(depth, -originDepth);
+            const int keptDepth = project(v, vx, viewY, depth);
+            if (keepView) {
+                m_viewX[size_t(v)] = vx;
+                m_viewY[size_t(v)] = viewY;
+                m_viewZ[size_t(v)] = keptDepth;
+            }
+        }
     }
 
     // Sorts the first `faces` faces of a model into the depth buckets by the

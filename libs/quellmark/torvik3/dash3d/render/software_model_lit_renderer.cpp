@@ -13,24 +13,9 @@ namespace {
 
 using Renderer = SoftwareModelLitRenderer;
 
-// Rotations and projections in 64 bits: the 16.16 products of far-off
-// vertices overflow 32 bits.
-inline int Rot(int64_t a, int64_t s, int64_t b, int64_t c) { return int((a * s + b * c) >> 16); }
+// Scalings and projections in 64 bits, as the turns are.
 inline int Shift16(int64_t a, int64_t s) { return int((a * s) >> 16); }
 inline int Project(int origin, int v, int zoom, int divisor) { return int(origin + int64_t(v) * zoom / divisor); }
-// Sums that wrap instead of overflowing: offsets added to stored vertices.
-inline int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
-
-// Turns (a, b) by the angle of sine s and cosine c: a' = b s + a c,
-// b' = b c - a s.
-inline void Turn(int& a, int& b, int s, int c) {
-    const int t = Rot(b, s, a, c);
-    b = Rot(b, c, a, -s);
-    a = t;
-}
-
-inline int Sin(int angle) { return Pix3D::GetSinTable()[size_t(angle & 2047)]; }
-inline int Cos(int angle) { return Pix3D::GetCosTable()[size_t(angle & 2047)]; }
 
 bool Fits(const ModelLitImpl& ml) { return Renderer::FitsScratch(ml.m_modelId, ml.m_numPoints, ml.m_numFaces); }
 
@@ -62,39 +47,20 @@ void SoftwareModelLitRenderer::ProjectObj(ModelLitImpl& ml, int pitch, int yaw, 
                                           int y, int z, int distance) {
     if (ml.m_boundsState != 1 && ml.m_boundsState != 2) ml.CalcBoundingSphere();
     if (!Fits(ml)) return;
-    const int sinRoll = roll ? Sin(roll) : 0, cosRoll = roll ? Cos(roll) : 0;
-    const int sinPitch = pitch ? Sin(pitch) : 0, cosPitch = pitch ? Cos(pitch) : 0;
-    const int sinYaw = yaw ? Sin(yaw) : 0, cosYaw = yaw ? Cos(yaw) : 0;
-    const int sinEye = Sin(eyePitch), cosEye = Cos(eyePitch);
-    const int originDepth = Rot(y, sinEye, z, cosEye);
     const int zoom = m_pix3D->GetZoom(), xOrigin = m_pix3D->GetXOrigin(), yOrigin = m_pix3D->GetYOrigin();
-    const bool keepView = HasTextures(ml);
-    for (int v = 0; v < ml.m_numPoints; ++v) {
-        int vx = ml.m_pointX[uint64_t(v)], vy = ml.m_pointY[uint64_t(v)], vz = ml.m_pointZ[uint64_t(v)];
-        if (roll) Turn(vx, vy, sinRoll, cosRoll);
-        if (pitch) Turn(vy, vz, -sinPitch, cosPitch);
-        if (yaw) Turn(vx, vz, sinYaw, cosYaw);
-        vx = Add(vx, x);
-        vy = Add(vy, y);
-        vz = Add(vz, z);
-        const int viewY = Rot(vy, cosEye, vz, -sinEye);
-        const int viewZ = Rot(vy, sinEye, vz, cosEye);
-        m_vertexDepth[size_t(v)] = Add(viewZ, -originDepth);
-        const int divisor = distance > 0 ? distance : viewZ;
-        if (divisor <= 0) {
-            // Behind the eye: its faces are left out.
-            m_screenX[size_t(v)] = BEHIND;
-            m_screenY[size_t(v)] = 0;
-        } else {
-            m_screenX[size_t(v)] = Project(xOrigin, vx, zoom, divisor);
-            m_screenY[size_t(v)] = Project(yOrigin, viewY, zoom, divisor);
-        }
-        if (keepView) {
-            m_viewX[size_t(v)] = vx;
-            m_viewY[size_t(v)] = viewY;
-            m_viewZ[size_t(v)] = viewZ;
-        }
-    }
+    ProjectItemVertices(ml, pitch, yaw, roll, eyePitch, x, y, z, HasTextures(ml),
+                        [&](int v, int viewX, int viewY, int depth) {
+                            const int divisor = distance > 0 ? distance : depth;
+                            if (divisor <= 0) {
+                                // Behind the eye: its faces are left out.
+                                m_screenX[size_t(v)] = BEHIND;
+                                m_screenY[size_t(v)] = 0;
+                            } else {
+                                m_screenX[size_t(v)] = Project(xOrigin, viewX, zoom, divisor);
+                                m_screenY[size_t(v)] = Project(yOrigin, viewY, zoom, divisor);
+                            }
+                            return depth;
+                        });
     Render2(ml, false, false, 0);
 }
 
@@ -164,27 +130,21 @@ void SoftwareModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sin
     const int xOrigin = m_pix3D->GetXOrigin(), yOrigin = m_pix3D->GetYOrigin();
     bool behind = false;
     for (int v = 0; v < ml.m_numPoints; ++v) {
-        int vx = ml.m_pointX[uint64_t(v)], vy = ml.m_pointY[uint64_t(v)], vz = ml.m_pointZ[uint64_t(v)];
-        if (yaw) Turn(vx, vz, sinYaw, cosYaw);
-        vx = Add(vx, relX);
-        vy = Add(vy, relY);
-        vz = Add(vz, relZ);
-        const int cx = Rot(vz, sinEyeYaw, vx, cosEyeYaw);
-        const int cz = Rot(vz, cosEyeYaw, vx, -sinEyeYaw);
-        const int viewY = Rot(vy, cosEyePitch, cz, -sinEyePitch);
-        const int64_t depth16 = int64_t(cz) * cosEyePitch + int64_t(vy) * sinEyePitch;
-        const int viewZ = int(depth16 >> 16);
+        const EyeVertex e = WorldVertexToEye(ml.m_pointX[uint64_t(v)], ml.m_pointY[uint64_t(v)], ml.m_pointZ[uint64_t(v)],
+                                             yaw, sinYaw, cosYaw, relX, relY, relZ, sinEyePitch, cosEyePitch,
+                                             sinEyeYaw, cosEyeYaw);
+        const int viewZ = int(e.depth16 >> 16);
         m_vertexDepth[size_t(v)] = Add(viewZ, -z);
-        if (depth16 < int64_t(NEAR_Z) << 16) {
+        if (e.depth16 < int64_t(NEAR_Z) << 16) {
             m_screenX[size_t(v)] = BEHIND;
             behind = true;
         } else {
-            m_screenX[size_t(v)] = Project(xOrigin, cx, zoom, viewZ);
-            m_screenY[size_t(v)] = Project(yOrigin, viewY, zoom, viewZ);
+            m_screenX[size_t(v)] = Project(xOrigin, e.x, zoom, viewZ);
+            m_screenY[size_t(v)] = Project(yOrigin, e.y, zoom, viewZ);
         }
         if (keepView) {
-            m_viewX[size_t(v)] = cx;
-            m_viewY[size_t(v)] = viewY;
+            m_viewX[size_t(v)] = e.x;
+            m_viewY[size_t(v)] = e.y;
             m_viewZ[size_t(v)] = viewZ;
         }
     }

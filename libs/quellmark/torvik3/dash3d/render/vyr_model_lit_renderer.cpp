@@ -15,12 +15,6 @@ namespace {
 
 using Renderer = VYRModelLitRenderer;
 
-// 16.16 products in 64 bits: far-off vertices overflow 32.
-inline int Rot(int64_t a, int64_t s, int64_t b, int64_t c) { return int((a * s + b * c) >> 16); }
-inline int Sin(int angle) { return Pix3D::GetSinTable()[size_t(angle & 2047)]; }
-inline int Cos(int angle) { return Pix3D::GetCosTable()[size_t(angle & 2047)]; }
-inline int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
-
 bool Fits(const ModelLitImpl& ml) { return Renderer::FitsScratch(ml.m_modelId, ml.m_numPoints, ml.m_numFaces); }
 
 // Textured faces, mapped or across their own corners, read view-space
@@ -57,49 +51,16 @@ void VYRModelLitRenderer::Project(ModelLitImpl& ml, int pitch, int yaw, int roll
                                   int scale) {
     if (ml.m_boundsState != 1 && ml.m_boundsState != 2) ml.CalcBoundingSphere();
     if (!Fits(ml)) return;
-    const int sinRoll = Sin(roll), cosRoll = Cos(roll);
-    const int sinPitch = Sin(pitch), cosPitch = Cos(pitch);
-    const int sinYaw = Sin(yaw), cosYaw = Cos(yaw);
-    const int sinEye = Sin(eyePitch), cosEye = Cos(eyePitch);
-    const int originDepth = Rot(y, sinEye, z, cosEye);
     const int zoom = m_pix3D->GetZoom(), xOrigin = m_pix3D->GetXOrigin(), yOrigin = m_pix3D->GetYOrigin();
-    const bool keepView = HasTextures(ml);
-    for (int v = 0; v < ml.m_numPoints; ++v) {
-        int vx = ml.m_pointX[uint64_t(v)], vy = ml.m_pointY[uint64_t(v)], vz = ml.m_pointZ[uint64_t(v)];
-        // A zero angle skips its turn, so no rounding through the tables.
-        if (roll != 0) {
-            const int x1 = Rot(vy, sinRoll, vx, cosRoll);
-            vy = Rot(vy, cosRoll, vx, -sinRoll);
-            vx = x1;
-        }
-        if (pitch != 0) {
-            const int y2 = Rot(vy, cosPitch, vz, -sinPitch);
-            vz = Rot(vy, sinPitch, vz, cosPitch);
-            vy = y2;
-        }
-        if (yaw != 0) {
-            const int z3 = Rot(vz, cosYaw, vx, -sinYaw);
-            vx = Rot(vz, sinYaw, vx, cosYaw);
-            vz = z3;
-        }
-        vx = Add(vx, x);
-        vy = Add(vy, y);
-        vz = Add(vz, z);
-        const int64_t depth16 = int64_t(sinEye) * vy + int64_t(cosEye) * vz;
-        const int depth = int(depth16 >> 16);
-        m_vertexDepth[size_t(v)] = Add(depth, -originDepth);
-        const int viewY = Rot(vy, cosEye, vz, -sinEye);
-        // A depth under one unit divides by 1; one behind the eye keeps its
-        // (negative) value, as the unsigned test of the depth always had it.
-        const int divisor = scale != 0 ? scale : (depth16 >= 0 && depth16 < 65536 ? 1 : depth);
-        m_screenX[size_t(v)] = int(xOrigin + int64_t(vx) * zoom / divisor);
-        m_screenY[size_t(v)] = int(yOrigin + int64_t(viewY) * zoom / divisor);
-        if (keepView) {
-            m_viewX[size_t(v)] = vx;
-            m_viewY[size_t(v)] = viewY;
-            m_viewZ[size_t(v)] = scale != 0 ? depth : divisor;
-        }
-    }
+    ProjectItemVertices(ml, pitch, yaw, roll, eyePitch, x, y, z, HasTextures(ml),
+                        [&](int v, int viewX, int viewY, int depth) {
+                            // A depth under one unit divides by 1; one behind the eye keeps its
+                            // (negative) value, as the unsigned test of the depth always had it.
+                            const int divisor = scale != 0 ? scale : (depth == 0 ? 1 : depth);
+                            m_screenX[size_t(v)] = int(xOrigin + int64_t(viewX) * zoom / divisor);
+                            m_screenY[size_t(v)] = int(yOrigin + int64_t(viewY) * zoom / divisor);
+                            return scale != 0 ? depth : divisor;
+                        });
     SortAndDraw(ml);
 }
 
@@ -241,26 +202,16 @@ bool VYRModelLitRenderer::IsMousePointingInsideModel(ModelLitImpl& ml, int yaw, 
     const int sinYaw = Sin(yaw), cosYaw = Cos(yaw);
     const int zoom = m_pix3D->GetZoom(), xOrigin = m_pix3D->GetXOrigin(), yOrigin = m_pix3D->GetYOrigin();
     for (int v = 0; v < ml.m_numPoints; ++v) {
-        int vx = ml.m_pointX[uint64_t(v)], vy = ml.m_pointY[uint64_t(v)], vz = ml.m_pointZ[uint64_t(v)];
-        if (yaw != 0) {
-            const int z1 = Rot(vz, cosYaw, vx, -sinYaw);
-            vx = Rot(vz, sinYaw, vx, cosYaw);
-            vz = z1;
-        }
-        vx = Add(vx, relX);
-        vy = Add(vy, relY);
-        vz = Add(vz, relZ);
-        const int cx = Rot(vz, sinEyeYaw, vx, cosEyeYaw);
-        const int cz = Rot(vz, cosEyeYaw, vx, -sinEyeYaw);
-        const int viewY = Rot(vy, cosEyePitch, cz, -sinEyePitch);
-        const int64_t depth16 = int64_t(vy) * sinEyePitch + int64_t(cz) * cosEyePitch;
-        if (depth16 < int64_t(NEAR_Z) << 16) {
+        const EyeVertex e = WorldVertexToEye(ml.m_pointX[uint64_t(v)], ml.m_pointY[uint64_t(v)], ml.m_pointZ[uint64_t(v)],
+                                             yaw, sinYaw, cosYaw, relX, relY, relZ, sinEyePitch, cosEyePitch,
+                                             sinEyeYaw, cosEyeYaw);
+        if (e.depth16 < int64_t(NEAR_Z) << 16) {
             m_screenX[size_t(v)] = -1;
             m_screenY[size_t(v)] = -1;
         } else {
-            const int64_t d = depth16 >> 16;
-            m_screenX[size_t(v)] = int(xOrigin + int64_t(cx) * zoom / d);
-            m_screenY[size_t(v)] = int(yOrigin + int64_t(viewY) * zoom / d);
+            const int64_t d = e.depth16 >> 16;
+            m_screenX[size_t(v)] = int(xOrigin + int64_t(e.x) * zoom / d);
+            m_screenY[size_t(v)] = int(yOrigin + int64_t(e.y) * zoom / d);
         }
     }
     return MousePickingHelper::DoesMouseIntersectModelPoints(ml, m_screenX.data(), m_screenY.data(), 5);

@@ -9,20 +9,11 @@
 namespace tvk::quellmark::graphics {
 namespace {
 
-detail::SpriteBox BoxOf(const Pix32& p) {
-    return {p.m_width, p.m_height, p.m_offsetX, p.m_offsetY, p.m_fullWidth, p.m_fullHeight};
-}
-
 void Assign(Pix32& p, const detail::SpriteBox& box, const std::vector<uint32_t>& pixels) {
     SharedArray<uint32_t> fresh(pixels.size());
     std::copy(pixels.begin(), pixels.end(), fresh.data());
     p.m_pixels = std::move(fresh);
-    p.m_width = box.width;
-    p.m_height = box.height;
-    p.m_offsetX = box.offsetX;
-    p.m_offsetY = box.offsetY;
-    p.m_fullWidth = box.fullWidth;
-    p.m_fullHeight = box.fullHeight;
+    p.SetBox(box);
 }
 
 std::vector<uint32_t> PixelsOf(const Pix32& p) {
@@ -37,7 +28,7 @@ Pix32::Pix32(int width, int height) {
 }
 
 Pix32::Pix32(SharedArray<uint32_t>&& pixels, int width, int height)
-    : m_pixels(std::move(pixels)), m_width(width), m_height(height), m_fullWidth(width), m_fullHeight(height) {
+    : SpriteFrame(width, height), m_pixels(std::move(pixels)) {
     TVK_ASSERT(m_pixels.size() >= uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)));
 }
 
@@ -50,7 +41,7 @@ void Pix32::Create(int width, int height) {
 
 shared_ptr<Pix32> Pix32::Copy() const {
     shared_ptr<Pix32> out = make_shared<Pix32>();
-    Assign(*out, BoxOf(*this), PixelsOf(*this));
+    Assign(*out, Box(), PixelsOf(*this));
     return out;
 }
 
@@ -67,14 +58,14 @@ shared_ptr<Pix32> Pix32::CopyUntrim() const {
 }
 
 void Pix32::Trim() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     std::vector<uint32_t> out;
     if (detail::Trim(m_pixels.data(), box, out)) Assign(*this, box, out);
 }
 
 void Pix32::Untrim() {
     if (m_width == m_fullWidth && m_height == m_fullHeight) return;
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     const std::vector<uint32_t> out =
         detail::Place(m_pixels.data(), box, m_offsetX, m_offsetY, m_fullWidth, m_fullHeight);
     box = {m_fullWidth, m_fullHeight, 0, 0, m_fullWidth, m_fullHeight};
@@ -82,39 +73,39 @@ void Pix32::Untrim() {
 }
 
 void Pix32::Untrim(int margin) {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     std::vector<uint32_t> out;
     if (detail::UntrimMargin(m_pixels.data(), box, margin, out)) Assign(*this, box, out);
 }
 
 void Pix32::Rotate90Clockwise() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     const std::vector<uint32_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::CLOCKWISE);
     Assign(*this, box, out);
 }
 
 void Pix32::Rotate90AntiClockwise() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     const std::vector<uint32_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::ANTICLOCKWISE);
     Assign(*this, box, out);
 }
 
 void Pix32::HFlip() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     std::vector<uint32_t> out = PixelsOf(*this);
     detail::HFlip(out.data(), box);
     Assign(*this, box, out);
 }
 
 void Pix32::VFlip() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     std::vector<uint32_t> out = PixelsOf(*this);
     detail::VFlip(out.data(), box);
     Assign(*this, box, out);
 }
 
 void Pix32::HVFlip() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     std::vector<uint32_t> out = PixelsOf(*this);
     std::reverse(out.begin(), out.end());
     box.offsetX = m_fullWidth - m_width - m_offsetX;
@@ -134,7 +125,7 @@ void Pix32::AddOutline(uint32_t colour) {
                 (y < h - 1 && before[i + w] != 0))
                 out[i] = colour;
         }
-    Assign(*this, BoxOf(*this), out);
+    Assign(*this, Box(), out);
 }
 
 void Pix32::AddShadow(uint32_t colour) {
@@ -151,7 +142,7 @@ void Pix32::ScaleImageBounds(int margin) {
     if (margin < 1) return;
     Untrim();
     const int nw = m_fullWidth + 2 * margin, nh = m_fullHeight + 2 * margin;
-    const std::vector<uint32_t> out = detail::Place(m_pixels.data(), BoxOf(*this), margin, margin, nw, nh);
+    const std::vector<uint32_t> out = detail::Place(m_pixels.data(), Box(), margin, margin, nw, nh);
     Assign(*this, {nw, nh, 0, 0, nw, nh}, out);
 }
 

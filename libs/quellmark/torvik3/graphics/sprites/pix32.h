@@ -1,18 +1,18 @@
 #pragma once
 // A 32-bit sprite: 0xAARRGGBB pixels, 0 transparent, possibly trimmed to the
-// bounding box of its visible pixels. The full box and the offsets say where
-// the stored pixels sit, so plotting at (x, y) puts stored pixel (i, j) at
-// (x + m_offsetX + i, y + m_offsetY + j). The reshaping operations give the
+// bounding box of its visible pixels (the frame says where the stored pixels
+// sit in the full box). The reshaping operations give the
 // sprite a new pixel array; RgbAdjust, Multiply and AddShadow write into the
 // current one (which may be shared).
 #include <cstdint>
 
+#include "quellmark/torvik3/graphics/sprites/sprite_frame.h"
 #include "tvl/containers/shared_array.h"
 #include "tvl/memory/shared_ptr.h"
 
 namespace tvk::quellmark::graphics {
 
-class Pix32 {
+class Pix32 : public SpriteFrame {
 public:
     Pix32() = default;
     Pix32(int width, int height);
@@ -48,12 +48,6 @@ public:
     uint32_t GetPixel(int x, int y) const { return m_pixels[uint64_t(x) + uint64_t(y) * uint64_t(m_width)]; }
 
     SharedArray<uint32_t> m_pixels;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    int32_t m_offsetX = 0;
-    int32_t m_offsetY = 0;
-    int32_t m_fullWidth = 0;
-    int32_t m_fullHeight = 0;
 };
 
 }  // namespace tvk::quellmark::graphics

@@ -9,18 +9,9 @@
 namespace tvk::quellmark::graphics {
 namespace {
 
-detail::SpriteBox BoxOf(const Pix8& p) {
-    return {p.m_width, p.m_height, p.m_offsetX, p.m_offsetY, p.m_fullWidth, p.m_fullHeight};
-}
-
 void Assign(Pix8& p, const detail::SpriteBox& box, const std::vector<uint8_t>& indices) {
     p.m_pixels = Array<uint8_t>(indices.begin(), indices.end());
-    p.m_width = box.width;
-    p.m_height = box.height;
-    p.m_offsetX = box.offsetX;
-    p.m_offsetY = box.offsetY;
-    p.m_fullWidth = box.fullWidth;
-    p.m_fullHeight = box.fullHeight;
+    p.SetBox(box);
 }
 
 uint32_t MapChannels(uint32_t colour, int (*f)(int, int), int arg0, int arg1, int arg2) {
@@ -33,12 +24,9 @@ uint32_t MapChannels(uint32_t colour, int (*f)(int, int), int arg0, int arg1, in
 }  // namespace
 
 Pix8::Pix8(int width, int height, int paletteSize)
-    : m_pixels(uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0))),
-      m_palette(uint64_t(std::max(paletteSize, 0))),
-      m_width(width),
-      m_height(height),
-      m_fullWidth(width),
-      m_fullHeight(height) {}
+    : SpriteFrame(width, height),
+      m_pixels(uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0))),
+      m_palette(uint64_t(std::max(paletteSize, 0))) {}
 
 std::unique_ptr<Pix8> Pix8::Copy() const {
     auto out = std::make_unique<Pix8>();
@@ -46,12 +34,7 @@ std::unique_ptr<Pix8> Pix8::Copy() const {
     SharedArray<uint32_t> palette(m_palette.size());
     std::copy(m_palette.data(), m_palette.data() + m_palette.size(), palette.data());
     out->m_palette = std::move(palette);
-    out->m_width = m_width;
-    out->m_height = m_height;
-    out->m_offsetX = m_offsetX;
-    out->m_offsetY = m_offsetY;
-    out->m_fullWidth = m_fullWidth;
-    out->m_fullHeight = m_fullHeight;
+    out->SetBox(Box());
     return out;
 }
 
@@ -64,46 +47,43 @@ std::unique_ptr<Pix8> Pix8::CopyHFlip() const {
 shared_ptr<Pix32> Pix8::Topix32() const {
     shared_ptr<Pix32> out = make_shared<Pix32>(m_width, m_height);
     for (uint64_t i = 0; i < m_pixels.size(); ++i) out->m_pixels[i] = m_palette[m_pixels[i]];
-    out->m_offsetX = m_offsetX;
-    out->m_offsetY = m_offsetY;
-    out->m_fullWidth = m_fullWidth;
-    out->m_fullHeight = m_fullHeight;
+    out->SetBox(Box());
     return out;
 }
 
 void Pix8::Untrim() {
     if (m_width == m_fullWidth && m_height == m_fullHeight) return;
     const std::vector<uint8_t> out =
-        detail::Place(m_pixels.data(), BoxOf(*this), m_offsetX, m_offsetY, m_fullWidth, m_fullHeight);
+        detail::Place(m_pixels.data(), Box(), m_offsetX, m_offsetY, m_fullWidth, m_fullHeight);
     Assign(*this, {m_fullWidth, m_fullHeight, 0, 0, m_fullWidth, m_fullHeight}, out);
 }
 
 void Pix8::Untrim(int margin) {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     std::vector<uint8_t> out;
     if (detail::UntrimMargin(m_pixels.data(), box, margin, out)) Assign(*this, box, out);
 }
 
 void Pix8::Rotate90Clockwise() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     const std::vector<uint8_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::CLOCKWISE);
     Assign(*this, box, out);
 }
 
 void Pix8::Rotate90Anticlockwise() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     const std::vector<uint8_t> out = detail::Rotate90(m_pixels.data(), box, detail::Turn::ANTICLOCKWISE);
     Assign(*this, box, out);
 }
 
 void Pix8::HFlip() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     detail::HFlip(m_pixels.data(), box);
     m_offsetX = box.offsetX;
 }
 
 void Pix8::VFlip() {
-    detail::SpriteBox box = BoxOf(*this);
+    detail::SpriteBox box = Box();
     detail::VFlip(m_pixels.data(), box);
     m_offsetY = box.offsetY;
 }

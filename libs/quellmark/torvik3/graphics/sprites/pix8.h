@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
+#include "quellmark/torvik3/graphics/sprites/sprite_frame.h"
 #include "tvl/containers/array.h"
 #include "tvl/containers/shared_array.h"
 
 namespace tvk::quellmark::graphics {
 
-class Pix8 {
+class Pix8 : public SpriteFrame {
 public:
     Pix8() = default;
     Pix8(int width, int height, int paletteSize);
@@ -41,12 +42,6 @@ public:
 
     Array<uint8_t> m_pixels;
     SharedArray<uint32_t> m_palette;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    int32_t m_offsetX = 0;
-    int32_t m_offsetY = 0;
-    int32_t m_fullWidth = 0;
-    int32_t m_fullHeight = 0;
 };
 
 }  // namespace tvk::quellmark::graphics

@@ -40,6 +40,16 @@ BuildCombinedLocationRequest_Location::Short3 Truncated(const math::Vector3& v) 
 // Byte `index` of the parameter, lowest first.
 int ParamByte(int32_t parameter, int index) { return int((uint32_t(parameter) >> (8 * index)) & 0xFF); }
 
+// The turn a location that keeps its shape takes to lie on its hill: the
+// parameter's four bytes are the corner offsets, in quarters of a unit.
+bool HillRotateMatrix(const BuildCombinedLocationRequest_Location& l, Rotation90 rotation,
+                      math::Matrix44T<float>& matrix) {
+    const int32_t p = l.hillChangeParam;
+    return graphics::LocationHelpers::CalculateHillRotateMatrix(matrix, 4 * ParamByte(p, 0), 4 * ParamByte(p, 1),
+                                                              4 * ParamByte(p, 2), 4 * ParamByte(p, 3), rotation,
+                                                              l.hillHeights, l.position.y);
+}
+
 int32_t IndexCount(const Model& model) {
     int32_t count = 0;
     for (const auto& instance : model.GetBatchList()) count += int32_t(instance->GetBatch()->GetIndexCount());
@@ -375,13 +385,8 @@ void BuildCombinedLocationWorker::AddSoundsToLists(const Location& l, std::vecto
 void BuildCombinedLocationWorker::HillChangeLocation(const Location& l, Model& model, Rotation90 rotation) {
     const auto kind = graphics::HillChange(l.hillChangeType);
     if (kind == graphics::HillChange::KEEP) {
-        const int32_t p = l.hillChangeParam;
         math::Matrix44T<float> matrix;
-        if (graphics::LocationHelpers::CalculateHillRotateMatrix(matrix, 4 * ParamByte(p, 0), 4 * ParamByte(p, 1),
-                                                                4 * ParamByte(p, 2), 4 * ParamByte(p, 3),
-                                                                rotation, l.hillHeights, l.position.y)) {
-            model.Transform(matrix);
-        }
+        if (HillRotateMatrix(l, rotation, matrix)) model.Transform(matrix);
         return;
     }
     model.UpdateAABB();
@@ -393,13 +398,8 @@ void BuildCombinedLocationWorker::HillChangeUncombinableLocation(const Location&
                                                                  Rotation90 rotation) {
     const auto kind = graphics::HillChange(l.hillChangeType);
     if (kind == graphics::HillChange::KEEP) {
-        const int32_t p = l.hillChangeParam;
         math::Matrix44T<float> matrix;
-        if (graphics::LocationHelpers::CalculateHillRotateMatrix(matrix, 4 * ParamByte(p, 0), 4 * ParamByte(p, 1),
-                                                                4 * ParamByte(p, 2), 4 * ParamByte(p, 3),
-                                                                rotation, l.hillHeights, l.position.y)) {
-            model->SetLocalTransform(matrix);
-        }
+        if (HillRotateMatrix(l, rotation, matrix)) model->SetLocalTransform(matrix);
         return;
     }
     HillChangeLocation(l, *model, rotation);

@@ -116,6 +116,14 @@ protected:
         world->SetMainSceneDrawn(true);
         return world;
     }
+    // A 200 x 200 minimap over a world without squares, after the six
+    // frames at `centre` that finish the 16 squares around it.
+    shared_ptr<World> SettledEmptyWorld(const CoordFine& centre) {
+        Make(200, 200);
+        const shared_ptr<World> world = EmptyWorld();
+        for (int i = 0; i < 6; ++i) Frame(world, centre);
+        return world;
+    }
     // One minimap frame inside a core frame; the clock moves 20 ms a
     // frame, so the 250 ms refresh comes every thirteenth frame.
     // With `host`, inside a GUI scope of the host's open on that state.

@@ -178,12 +178,10 @@ TEST_F(MiniMapTest, TheBaseIsRebuiltOnlyWhenThePositionNearsItsEdge) {
 TEST_F(MiniMapTest, SquaresOutsideTheWorldCompleteAndTheBaseStaysBlank) {
     ASSERT_NO_FATAL_FAILURE(Start());
     if (IsSkipped()) return;
-    Make(200, 200);
-    const shared_ptr<World> world = EmptyWorld();
     const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
     // An update finishes at most half of what is pending (completions
     // shorten its step): 8, 4, 2, 1 and 1 of the 16.
-    for (int i = 0; i < 6; ++i) Frame(world, centre);
+    const shared_ptr<World> world = SettledEmptyWorld(centre);
     EXPECT_TRUE(m_miniMap->GetPendingList().empty());
     EXPECT_EQ(m_miniMap->GetCompletedList().size(), 16u);
     EXPECT_FALSE(m_miniMap->IsWorkPending());
@@ -293,10 +291,8 @@ TEST_F(MiniMapTest, TheTileProgressViewMarksThePendingSquaresInTheHostsInterface
 TEST_F(MiniMapTest, AChangedLocationSendsItsSquareBackOnceItsTypeHasLoaded) {
     ASSERT_NO_FATAL_FAILURE(Start());
     if (IsSkipped()) return;
-    Make(200, 200);
-    const shared_ptr<World> world = EmptyWorld();
     const CoordFine centre = AtTile(50 * 64 + 32, 50 * 64 + 32);
-    for (int i = 0; i < 6; ++i) Frame(world, centre);
+    const shared_ptr<World> world = SettledEmptyWorld(centre);
     ASSERT_TRUE(m_miniMap->GetPendingList().empty());
     const auto pending = [&] {
         const std::vector<std::pair<int, int>> squares = Squares(m_miniMap->GetPendingList());

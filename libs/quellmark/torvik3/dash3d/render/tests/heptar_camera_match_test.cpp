@@ -27,6 +27,7 @@
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/raster/follow_eye.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/render/ground_projection.h"
 #include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
@@ -53,20 +54,8 @@ struct Camera {
     int x, y, z, pitch, yaw;
 };
 Camera Follow(int x, int y, int z, int pitch, int yaw, int distance) {
-    const auto& sine = Pix3D::GetSinTable();
-    const auto& cosine = Pix3D::GetCosTable();
-    int dx = 0, dy = 0;
-    if ((pitch & 2047) != 0) {
-        const size_t angle = size_t(-pitch & 2047);
-        dy = -(distance * sine[angle]) >> 16;
-        distance = (distance * cosine[angle]) >> 16;
-    }
-    if ((yaw & 2047) != 0) {
-        const size_t angle = size_t(-yaw & 2047);
-        dx = (distance * sine[angle]) >> 16;
-        distance = (distance * cosine[angle]) >> 16;
-    }
-    return {x - dx, y - dy, z - distance, pitch, yaw};
+    const FollowEyeOffset eye = FollowEye(pitch, yaw, distance);
+    return {x - eye.dx, y - eye.dy, z - eye.dz, pitch, yaw};
 }
 
 struct Pixel {
