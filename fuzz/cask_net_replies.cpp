@@ -3,7 +3,8 @@
 // before the replies come (archive 1, groups 0 to n - 1, odd ones urgent),
 // the high four bits how many bytes each read may take at most (0: all).
 // Whatever the bytes, every reply handed out has its container header, its
-// stated length and its footer, and a protocol error ends the connection.
+// stated length and its footer, a reply in progress holds not much more than
+// what has arrived, and a protocol error ends the connection.
 #include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
@@ -65,6 +66,13 @@ TVK_FUZZ_TARGET(cask_net_replies) {
         if (!queue.Service()) {
             FUZZ_CHECK(!queue.HasConnection());
             break;
+        }
+        for (uint32_t g = 0; g < requests; ++g) {
+            const tvk::CaskNetQueueRequest* waiting = queue.Find(1, g, (g & 1) != 0);
+            if (waiting == nullptr || !waiting->data) continue;
+            const uint64_t held = waiting->data->GetSize(), arrived = waiting->data->GetPos();
+            FUZZ_CHECK(arrived <= held && held <= waiting->size);
+            FUZZ_CHECK(held <= std::max<uint64_t>(tvk::CaskNetQueue::FIRST_REPLY_CAPACITY, 2 * arrived));
         }
     }
     FUZZ_CHECK(completed <= requests);

@@ -2,15 +2,18 @@
 // socket: the input is fed to the response parser in pieces whose sizes
 // the input chooses, and each header says whether its container is kept.
 // Nothing fed may be written outside the container, read past what was fed,
-// or stop the program; what the parser reports must add up.
+// or stop the program; what the parser reports must add up, and a kept
+// container never holds much more than what has arrived, whatever its
+// header states.
 #include "fuzz_registry.h"
 #include "quellmark/torvik3/cask/cask_response_parser.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "fuzz_input.h"
 
+using tvk::quellmark::torvik3::CaskPacket;
 using tvk::quellmark::torvik3::CaskResponseMatchesRequest;
 using tvk::quellmark::torvik3::CaskResponseParser;
 using Event = CaskResponseParser::Event;
@@ -26,7 +29,8 @@ TVK_FUZZ_TARGET(download_responses) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
 
     CaskResponseParser parser;
-    std::vector<uint8_t> container;
+    CaskPacket container;
+    bool kept = false;
     size_t at = 0;
     while (at < stream.size()) {
         const size_t n = std::min(piece, stream.size() - at);
@@ -43,24 +47,24 @@ TVK_FUZZ_TARGET(download_responses) {
             case Event::HEADER: {
                 FUZZ_CHECK(parser.GetLength() <= CaskResponseParser::MAX_CONTAINER_LENGTH);
                 FUZZ_CHECK(parser.GetExpected() >= 5 && parser.GetReceived() == 5);
-                // A container longer than the whole input can never complete:
-                // it is followed, not stored, or the run would spend its
-                // time clearing memory.
-                const bool store = keep && parser.GetExpected() <= stream.size();
-                container.assign(store ? parser.GetExpected() : 0, 0);
-                parser.SetDestination(store ? container.data() : nullptr);
+                container = CaskPacket();
+                kept = keep;
+                parser.SetDestination(kept ? &container : nullptr);
                 break;
             }
             case Event::COMPLETE:
                 FUZZ_CHECK(parser.GetReceived() == parser.GetExpected());
                 FUZZ_CHECK(parser.GetDepth() == 1);
-                if (!container.empty()) {
-                    FUZZ_CHECK(container[0] == parser.GetCompression());
-                    CaskResponseMatchesRequest(container.data(), container.size(), 1, 1);
+                if (kept) {
+                    FUZZ_CHECK(container.GetSize() == parser.GetExpected());
+                    FUZZ_CHECK(container.GetDataPtr()[0] == parser.GetCompression());
+                    CaskResponseMatchesRequest(container.GetDataPtr(), container.GetSize(), 1, 1);
                 }
+                kept = false;
                 break;
             case Event::PREEMPTED:
                 FUZZ_CHECK(parser.GetState() == CaskResponseParser::State::HEADER);
+                kept = false;
                 break;
             case Event::TOO_LONG:
             case Event::TOO_DEEP: {
@@ -68,10 +72,16 @@ TVK_FUZZ_TARGET(download_responses) {
                 FUZZ_CHECK(parser.Feed(bytes + at, stream.size() - at, &after) == 0);
                 FUZZ_CHECK(parser.Needed() == 0);
                 parser.Reset();
+                kept = false;
                 break;
             }
         }
         FUZZ_CHECK(parser.GetReceived() <= parser.GetExpected() || parser.GetExpected() == 0);
+        if (kept) {
+            FUZZ_CHECK(container.GetSize() >= parser.GetReceived());
+            FUZZ_CHECK(container.GetSize() <= std::max<uint64_t>(CaskResponseParser::FIRST_CAPACITY,
+                                                                 2 * uint64_t(parser.GetReceived())));
+        }
     }
     return 0;
 }

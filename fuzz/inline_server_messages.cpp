@@ -4,7 +4,7 @@
 // weight, the reboot timer, camera modes and keys): one message a step, the
 // first byte picking the type, straight through the dispatcher. The client
 // is made once per process; a message that ends the session ends the input,
-// and the next input starts the session again.
+// which starts the session again before it returns.
 #include "fuzz_registry.h"
 #include <cstdint>
 #include <cstring>
@@ -61,5 +61,10 @@ TVK_FUZZ_TARGET(inline_server_messages) {
         // costs more than the rest of an input.
         if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) break;
     }
+    // The title screen a logout opened closes with the new session inside
+    // this input: what it allocated is freed again, and libFuzzer, which
+    // runs an input a second time to look for a leak when its mallocs
+    // outnumber its frees, runs it once.
+    if (client.GetMainStates().GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
     return 0;
 }

@@ -565,6 +565,11 @@ bool DownloadResponses() {
     // Cut two thirds of the way in: the packed group is smaller than one block.
     const Bytes whole = AssetServer::EncodeResponse(6, 6, packed);
     ok = Write("download_responses", "cut", Cat({{0x05}, Bytes(whole.begin(), whole.begin() + whole.size() * 2 / 3)})) && ok;
+    // A length of some 48 MiB before 700 bytes: the kept container holds what
+    // came, not what was stated.
+    Bytes stated = twoBlocks;
+    stated[1] = 0x03;
+    ok = Write("download_responses", "states_more_than_comes", Cat({{0x20}, AssetServer::EncodeResponse(1, 2, stated)})) && ok;
     return ok;
 }
 
@@ -693,6 +698,11 @@ bool CaskNetReplies() {
     ok = Write("cask_net_replies", "negative_length", Cat({{0x02}, {1, 0, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xF0}})) && ok;
     ok = Write("cask_net_replies", "empty_container",
                Cat({{0x02}, join(StoreServer::EncodeBlocks(1, 1, false, EncodeContainer(Compression::NONE, {})))})) && ok;
+    // A header stating some 60 MB before 3000 bytes: the reply's buffer holds
+    // what came, not what was stated.
+    Bytes stated = EncodeContainer(Compression::NONE, Pattern(3000, 4));
+    stated[1] = 0x03, stated[2] = 0xC0, stated[3] = 0, stated[4] = 0;
+    ok = Write("cask_net_replies", "states_more_than_comes", Cat({{0x01}, join(StoreServer::EncodeBlocks(1, 0, true, stated))})) && ok;
     return ok;
 }
 

@@ -155,11 +155,22 @@ void CaskNetQueue::ResetReply() {
     m_inProgress = nullptr;
 }
 
+void CaskNetQueue::GrowReply(CaskNetQueueRequest& request, uint64_t capacity) {
+    capacity = std::min(capacity, request.size);
+    if (capacity <= request.data->GetSize()) return;
+    request.data->GetDataRef().set_max_size(
+        capacity, PacketBytes::RESIZE_EXISTING | PacketBytes::KEEP_EXISTING | PacketBytes::UNINITIALISED);
+}
+
 void CaskNetQueue::FileComplete() {
     const auto found = m_inProgress->find(uint64_t(m_currentKey));
     CaskNetQueueRequest request = std::move(found->second);
     m_inProgress->erase(found);
     ResetReply();
+    // The container is whole; the footer's zeros complete the stated size.
+    GrowReply(request, request.size);
+    std::fill(request.data->GetDataPtr() + (request.size - request.footer), request.data->GetDataPtr() + request.size,
+              uint8_t(0));
     // Removed before the callback runs, so that it may queue again.
     if (request.callback) {
         request.data->SetPos(0);
@@ -238,22 +249,27 @@ bool CaskNetQueue::Receive() {
                 return false;
             }
             m_containerHeaderFill = 0;
-            request.data = make_shared<Packet>(total);
+            // The buffer starts small and grows as the bytes come: a header
+            // is only a peer's word, and one stating 64 MB and sending
+            // nothing more must not cost 64 MB.
+            request.size = total;
+            request.data = make_shared<Packet>(std::min<uint64_t>(total, FIRST_REPLY_CAPACITY));
             request.data->pArrayBuffer(m_containerHeader.data(), 0, 5);
-            std::fill(request.data->GetDataPtr() + (total - request.footer), request.data->GetDataPtr() + total,
-                      uint8_t(0));
             m_bytesInBlock += 5;
             if (total - request.footer == 5) FileComplete();
             continue;
         }
         Packet& data = *request.data;
-        const uint64_t leftInData = data.GetSize() - request.footer - data.GetPos();
+        const uint64_t leftInData = request.size - request.footer - data.GetPos();
         const uint64_t leftInBlock = m_bytesInBlock < int32_t(BLOCK_SIZE) ? BLOCK_SIZE - uint32_t(m_bytesInBlock) : 0;
         const size_t want = size_t(std::min<uint64_t>({available, leftInBlock, leftInData}));
+        if (data.GetPos() + want > data.GetSize()) {
+            GrowReply(request, std::max<uint64_t>(data.GetSize() * 2, data.GetPos() + want));
+        }
         const size_t got = m_connection->Read(data.GetDataPtr() + data.GetPos(), want);
         data.SetPos(data.GetPos() + got);
         m_bytesInBlock += int32_t(got);
-        if (data.GetPos() == data.GetSize() - request.footer) {
+        if (data.GetPos() == request.size - request.footer) {
             FileComplete();
         } else if (m_bytesInBlock >= int32_t(BLOCK_SIZE)) {
             ResetReply();  // the next bytes are a block header

@@ -45,7 +45,10 @@ struct CaskNetQueueRequest {
     Packet extra;
     const Priority* priority = &Priority::LOW;
     Callback callback;
-    shared_ptr<Packet> data;  // the reply so far; null until its container header arrived
+    // The reply so far, up to its position; null until its container header
+    // arrived. Its buffer grows with the bytes, to size once complete.
+    shared_ptr<Packet> data;
+    uint64_t size = 0;  // the stated size of the reply with its footer, once data is set
     bool requested = false;   // sent on the current connection
 };
 
@@ -60,6 +63,9 @@ public:
     // No reply of the store comes near this; a header announcing more is a
     // protocol error rather than an allocation.
     static constexpr uint32_t MAX_REPLY_BYTES = 64u << 20;
+    // A reply's buffer at its container header; it doubles as bytes arrive,
+    // up to the stated size.
+    static constexpr uint32_t FIRST_REPLY_CAPACITY = 16u << 10;
 
     CaskNetQueue();
     ~CaskNetQueue();
@@ -98,6 +104,8 @@ private:
 
     void SendRequest(CaskNetQueueRequest& request);
     void Drop();
+    // Makes room for capacity bytes of the reply, never past its stated size.
+    void GrowReply(CaskNetQueueRequest& request, uint64_t capacity);
     void FileComplete();
     void ResetReply();
     bool Receive();

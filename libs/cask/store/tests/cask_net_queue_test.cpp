@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,52 @@ TEST(CaskNetQueue, ACompressedReplyKeepsItsUnpackedLengthAndAnEmptyOneCompletesA
     for (const Reply& r : got.replies) {
         EXPECT_EQ(r.data, WithFooter(r.group == 1 ? packed : empty, 2)) << r.group;
     }
+}
+
+TEST(CaskNetQueue, RepliesOfEverySizeGrowTheirBufferAndCompleteByteExact) {
+    // Around the first buffer's size and its doublings, within one block and
+    // over many: the buffer grows as blocks arrive, in what pieces the
+    // socket hands over, and ends at the stated size.
+    const size_t first = CaskNetQueue::FIRST_REPLY_CAPACITY;
+    const size_t sizes[] = {first - 2, first - 1, first, 2 * first + 7, 250000, 3000000};
+    StoreServer server;
+    for (size_t i = 0; i < std::size(sizes); ++i) server.SetGroup(2, uint32_t(i), Container(sizes[i], uint8_t(i)));
+    CaskNetQueue queue;
+    queue.ProvideConnection(Connect(server), false);
+    Collector got;
+    for (size_t i = 0; i < std::size(sizes); ++i) queue.RequestData(2, uint32_t(i), 2, true, got.Callback());
+    ASSERT_TRUE(got.ServiceUntil(queue, std::size(sizes)));
+    for (const Reply& r : got.replies) {
+        EXPECT_EQ(r.data, WithFooter(Container(sizes[r.group], uint8_t(r.group)), 2)) << sizes[r.group];
+    }
+}
+
+TEST(CaskNetQueue, AReplyStatingMoreThanArrivesHoldsOnlyWhatCameAndFailsSoftWhenTheConnectionEnds) {
+    StoreServer server;
+    // A container header stating 60 MB, then 3000 bytes and nothing more.
+    Bytes liar = {0, 0x03, 0xC0, 0x00, 0x00};
+    for (int i = 0; i < 3000; ++i) liar.push_back(uint8_t(i * 7));
+    server.SetGroup(1, 1, liar);
+    CaskNetQueue queue;
+    queue.ProvideConnection(Connect(server), false);
+    Collector got;
+    queue.RequestData(1, 1, 2, true, got.Callback());
+    ASSERT_TRUE(test::WaitFor([&] {
+        queue.Service();
+        const CaskNetQueueRequest* r = queue.Find(1, 1, true);
+        return r != nullptr && r->data && r->data->GetPos() == liar.size();
+    }));
+    const CaskNetQueueRequest* waiting = queue.Find(1, 1, true);
+    EXPECT_EQ(waiting->size, 5 + 0x03C00000u + 2);
+    EXPECT_LE(waiting->data->GetSize(), size_t(CaskNetQueue::FIRST_REPLY_CAPACITY));
+    EXPECT_TRUE(std::equal(liar.begin(), liar.end(), waiting->data->GetDataPtr()));
+
+    server.DropConnection();
+    bool ok = true;
+    ASSERT_TRUE(test::WaitFor([&] { return !(ok = queue.Service()); }));
+    EXPECT_FALSE(queue.HasConnection());
+    EXPECT_TRUE(got.replies.empty());
+    ASSERT_NE(queue.Find(1, 1, true), nullptr);  // asked again on the next connection
 }
 
 TEST(CaskNetQueue, ProtocolErrorsCloseTheConnectionAndKeepTheRequestQueued) {

@@ -308,8 +308,8 @@ int CaskNetThread::Run_ReceiveResponse() {
     if (record != nullptr) {
         record->m_expected.store(expected, std::memory_order_relaxed);
         record->m_received.store(m_parser.GetReceived(), std::memory_order_relaxed);
-        packet = tvk::make_shared<CaskPacket>(uint64_t(expected));
-        m_parser.SetDestination(packet->GetDataPtr());
+        packet = tvk::make_shared<CaskPacket>();
+        m_parser.SetDestination(packet.get());
     } else {
         m_parser.SetDestination(nullptr);
     }

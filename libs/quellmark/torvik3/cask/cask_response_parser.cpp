@@ -27,10 +27,20 @@ void CaskResponseParser::StartResponse() {
     m_state = State::BLOCK;
 }
 
-void CaskResponseParser::SetDestination(uint8_t* destination) {
+void CaskResponseParser::SetDestination(CaskPacket* destination) {
     assert(m_state == State::BLOCK && m_received == 5);
     m_destination = destination;
-    if (m_destination != nullptr) std::memcpy(m_destination, m_header + 3, 5);
+    if (m_destination == nullptr) return;
+    m_destination->Reserve(std::min(m_expected, FIRST_CAPACITY));
+    std::memcpy(m_destination->GetDataPtr(), m_header + 3, 5);
+}
+
+void CaskResponseParser::MakeRoom(uint64_t need) {
+    using Bytes = CaskPacket::array_type;
+    Bytes& bytes = m_destination->GetDataRef();
+    if (need <= bytes.size()) return;
+    const uint64_t grown = std::min<uint64_t>(m_expected, std::max<uint64_t>(bytes.size() * 2, need));
+    bytes.set_max_size(grown, Bytes::RESIZE_EXISTING | Bytes::KEEP_EXISTING | Bytes::UNINITIALISED);
 }
 
 uint32_t CaskResponseParser::Needed() const {
@@ -78,7 +88,10 @@ size_t CaskResponseParser::Feed(const uint8_t* data, size_t size, Event* event) 
                 }
                 if (taken == size) return taken;
                 const size_t n = std::min<size_t>(size - taken, m_blockLeft);
-                if (m_destination != nullptr) std::memcpy(m_destination + m_received, data + taken, n);
+                if (m_destination != nullptr) {
+                    MakeRoom(uint64_t(m_received) + n);
+                    std::memcpy(m_destination->GetDataPtr() + m_received, data + taken, n);
+                }
                 m_received += uint32_t(n);
                 m_blockLeft -= uint32_t(n);
                 taken += n;

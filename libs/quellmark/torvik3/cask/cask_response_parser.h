@@ -25,6 +25,8 @@ public:
     static constexpr int MAX_PREEMPTION_DEPTH = 10;
     // No stored group is larger; a longer length field is a broken stream.
     static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
+    // A destination's size at the header, before it doubles.
+    static constexpr uint32_t FIRST_CAPACITY = 16u << 10;
 
     enum class Event : uint8_t {
         NONE,       // every byte fed was taken; more are needed
@@ -61,13 +63,17 @@ public:
     // Responses of the current preemption chain, the current one included.
     int GetDepth() const { return m_depth; }
 
-    // After HEADER: where the container goes, GetExpected() bytes, or null
-    // to drop it (a response nobody asked for). Its first 5 bytes are
-    // written at once.
-    void SetDestination(uint8_t* destination);
+    // After HEADER: the packet the container goes to, or null to drop it (a
+    // response nobody asked for). The packet's bytes are replaced by the
+    // container's first 5 and grow as the rest arrives, doubling, to
+    // GetExpected() once complete: the length is only the peer's word.
+    void SetDestination(CaskPacket* destination);
 
 private:
     void StartResponse();
+    // Grows the destination to hold need bytes, doubling, never past the
+    // expected size.
+    void MakeRoom(uint64_t need);
 
     State m_state = State::HEADER;
     uint8_t m_header[HEADER_SIZE] = {};
@@ -77,7 +83,7 @@ private:
     uint32_t m_expected = 0;
     uint32_t m_received = 0;
     uint32_t m_blockLeft = 0;
-    uint8_t* m_destination = nullptr;
+    CaskPacket* m_destination = nullptr;
     int m_depth = 1;
 };
 

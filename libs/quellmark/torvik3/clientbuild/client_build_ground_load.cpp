@@ -32,37 +32,93 @@ struct GroundRecord {
     int16_t underlay = 0;
 };
 
-// False when the data ends before the record does.
-bool ReadGroundRecord(GamePacket& packet, GroundRecord& r) {
-    for (;;) {
-        const int32_t op = packet.g2();
-        if (!packet.Ok()) return false;
-        if (op == 0) {
-            r.generated = true;
-            return true;
-        }
-        if (op == 1) {
-            r.heightByte = packet.g1();
-            return packet.Ok();
-        }
-        if (op <= 49) {
-            r.hasOverlay = true;
-            r.overlayOpcode = op;
-            r.overlay = packet.g2s();
-            if (!packet.Ok()) return false;
-        } else if (op <= 81) {
-            r.hasSettings = true;
-            r.settings = int8_t(op - 49);
-        } else {
-            r.hasUnderlay = true;
-            r.underlay = int16_t(op - 81);
+// The records of a square, read one after another off the packet's bytes. A
+// square is 16,384 records of a few bytes each, and the packet's checked
+// reads cost more than the rest of the load: the opcodes are read straight
+// off the bytes, the packet's position follows once the reader is done, and
+// a read the bytes cannot complete is made through the packet at that
+// position, which records the failure as any cut-off read of it does.
+class GroundReader {
+public:
+    explicit GroundReader(GamePacket& packet)
+        : m_packet(packet), m_data(packet.GetDataPtr()), m_size(packet.GetSize()), m_pos(packet.GetPos()) {}
+    ~GroundReader() {
+        if (m_packet.Ok()) m_packet.SetPos(m_pos);
+    }
+    GroundReader(const GroundReader&) = delete;
+    GroundReader& operator=(const GroundReader&) = delete;
+
+    // False when the data ends before the record does (or had failed before).
+    bool Read(GroundRecord& r) {
+        if (!m_packet.Ok()) return false;
+        for (;;) {
+            if (m_size - m_pos < 2) return Cut(&GamePacket::g2);
+            const int32_t op = U16();
+            if (op == 0) {
+                r.generated = true;
+                return true;
+            }
+            if (op == 1) {
+                if (m_size - m_pos < 1) return Cut(&GamePacket::g1);
+                r.heightByte = m_data[m_pos++];
+                return true;
+            }
+            if (op <= 49) {
+                if (m_size - m_pos < 2) return Cut(&GamePacket::g2);
+                r.hasOverlay = true;
+                r.overlayOpcode = op;
+                r.overlay = int16_t(U16());
+            } else if (op <= 81) {
+                r.hasSettings = true;
+                r.settings = int8_t(op - 49);
+            } else {
+                r.hasUnderlay = true;
+                r.underlay = int16_t(op - 81);
+            }
         }
     }
-}
+
+private:
+    [[gnu::always_inline]] int32_t U16() {
+        const int32_t v = int32_t(m_data[m_pos]) << 8 | m_data[m_pos + 1];
+        m_pos += 2;
+        return v;
+    }
+    // read: the packet's reader of the value that is cut off.
+    template <class Read>
+    bool Cut(Read read) {
+        m_packet.SetPos(m_pos);
+        (m_packet.*read)();
+        return false;
+    }
+
+    GamePacket& m_packet;
+    const uint8_t* m_data;
+    uint64_t m_size;
+    uint64_t m_pos;
+};
 
 bool InsideArea(int32_t level, int32_t x, int32_t z) {
     return level >= 0 && level < ClientBuild::LEVELS && x >= 0 && x < ClientBuild::SIZE && z >= 0 &&
            z < ClientBuild::SIZE;
+}
+
+// An element written or read where the index lies inside the array, or
+// through the array's own checked operator, which reports it: the tests of
+// the checked operator, traced in a fuzzing build, were near a tenth of a
+// square's load.
+template <class T>
+[[gnu::always_inline]] TVK_NO_COVERAGE inline void Put(Array<T>& array, uint64_t at, T value) {
+    if (at < array.size()) [[likely]] {
+        array.data()[at] = value;
+    } else {
+        array[at] = value;
+    }
+}
+template <class T>
+[[gnu::always_inline]] TVK_NO_COVERAGE inline T Get(const Array<T>& array, uint64_t at) {
+    if (at < array.size()) [[likely]] return array.data()[at];
+    return array[at];
 }
 
 // Once for each of the 16,384 tiles of a square. Its tests are those of the
@@ -71,15 +127,15 @@ bool InsideArea(int32_t level, int32_t x, int32_t z) {
 TVK_NO_COVERAGE void ApplyGroundRecord(const GroundRecord& r, int32_t level, int32_t x, int32_t z, int32_t worldX,
                                        int32_t worldZ, int32_t rotation) {
     using CB = ClientBuild;
-    CB::Write3DArray(CB::m_mapl, CB::SIZE, level, x, z, int8_t(0));
+    const uint64_t tile = CB::Index3D(CB::SIZE, level, x, z);
+    Put(CB::m_mapl, tile, r.hasSettings ? r.settings : int8_t(0));
     if (r.hasOverlay) {
-        CB::Write3DArray(CB::m_floort2, CB::SIZE, level, x, z, r.overlay);
-        CB::Write3DArray(CB::m_floors, CB::SIZE, level, x, z, int8_t((r.overlayOpcode - 2) / 4));
-        CB::Write3DArray(CB::m_floorr, CB::SIZE, level, x, z, int8_t((r.overlayOpcode - 2 + rotation) & 3));
+        Put(CB::m_floort2, tile, r.overlay);
+        Put(CB::m_floors, tile, int8_t((r.overlayOpcode - 2) / 4));
+        Put(CB::m_floorr, tile, int8_t((r.overlayOpcode - 2 + rotation) & 3));
     }
-    if (r.hasSettings) CB::Write3DArray(CB::m_mapl, CB::SIZE, level, x, z, r.settings);
-    if (r.hasUnderlay) CB::Write3DArray(CB::m_floort1, CB::SIZE, level, x, z, r.underlay);
-    const int32_t below = level > 0 ? CB::Read3DArray(CB::m_groundh, CB::HEIGHT_SIZE, level - 1, x, z) : 0;
+    if (r.hasUnderlay) Put(CB::m_floort1, tile, r.underlay);
+    const int32_t below = level > 0 ? Get(CB::m_groundh, CB::Index3D(CB::HEIGHT_SIZE, level - 1, x, z)) : 0;
     int32_t height = 0;
     if (r.generated) {
         height = level == 0 ? -8 * CB::PerlinNoise(worldX + 932731, worldZ + 556238) : below - 240;
@@ -87,7 +143,7 @@ TVK_NO_COVERAGE void ApplyGroundRecord(const GroundRecord& r, int32_t level, int
         const int32_t h = r.heightByte == 1 ? 0 : r.heightByte;
         height = level == 0 ? -8 * h : below - 8 * h;
     }
-    CB::Write3DArray(CB::m_groundh, CB::HEIGHT_SIZE, level, x, z, height);
+    Put(CB::m_groundh, CB::Index3D(CB::HEIGHT_SIZE, level, x, z), height);
 }
 
 void ClearNotLoaded(movement::CollisionMap* map, int32_t x0, int32_t z0, int32_t size) {
@@ -105,23 +161,34 @@ void CopyHeight(int32_t level, int32_t toX, int32_t toZ, int32_t fromX, int32_t 
 
 }  // namespace
 
-bool ClientBuild::LoadGroundSquare(GamePacket& packet, int32_t level, int32_t x, int32_t z, int32_t worldX,
-                                   int32_t worldZ, int32_t rotation) {
+namespace {
+
+bool LoadTile(GroundReader& reader, int32_t level, int32_t x, int32_t z, int32_t worldX, int32_t worldZ,
+              int32_t rotation) {
     GroundRecord record;
-    if (!ReadGroundRecord(packet, record)) return false;
+    if (!reader.Read(record)) return false;
     if (InsideArea(level, x, z)) ApplyGroundRecord(record, level, x, z, worldX, worldZ, rotation);
     return true;
+}
+
+}  // namespace
+
+bool ClientBuild::LoadGroundSquare(GamePacket& packet, int32_t level, int32_t x, int32_t z, int32_t worldX,
+                                   int32_t worldZ, int32_t rotation) {
+    GroundReader reader(packet);
+    return LoadTile(reader, level, x, z, worldX, worldZ, rotation);
 }
 
 bool ClientBuild::LoadGround(GamePacket& packet, int32_t xOffset, int32_t zOffset, int32_t originX, int32_t originZ,
                              movement::CollisionMap* const* collisionMaps) {
     for (int32_t level = 0; level < LEVELS && collisionMaps; ++level)
         ClearNotLoaded(collisionMaps[level], xOffset, zOffset, kSquare);
+    GroundReader reader(packet);
     for (int32_t level = 0; level < LEVELS; ++level) {
         for (int32_t x = 0; x < kSquare; ++x) {
             for (int32_t z = 0; z < kSquare; ++z) {
-                if (LoadGroundSquare(packet, level, xOffset + x, zOffset + z, originX + xOffset + x,
-                                     originZ + zOffset + z, 0))
+                if (LoadTile(reader, level, xOffset + x, zOffset + z, originX + xOffset + x, originZ + zOffset + z,
+                             0))
                     continue;
                 LOG_WARN("ground data of the square at %i, %i ends inside tile %i, %i, %i: %s", xOffset, zOffset,
                          level, x, z, packet.ErrorText());
@@ -137,11 +204,12 @@ bool ClientBuild::LoadGroundRegion(GamePacket& packet, int32_t level, int32_t zo
                                    int32_t worldDeltaX, int32_t worldDeltaZ,
                                    movement::CollisionMap* const* collisionMaps) {
     if (collisionMaps && level >= 0 && level < LEVELS) ClearNotLoaded(collisionMaps[level], zoneX, zoneZ, kZone);
+    GroundReader reader(packet);
     for (int32_t l = 0; l < LEVELS; ++l) {
         for (int32_t x = 0; x < kSquare; ++x) {
             for (int32_t z = 0; z < kSquare; ++z) {
                 GroundRecord record;
-                if (!ReadGroundRecord(packet, record)) {
+                if (!reader.Read(record)) {
                     LOG_WARN("ground data of the zone copied to %i, %i ends inside tile %i, %i, %i: %s", zoneX, zoneZ,
                              l, x, z, packet.ErrorText());
                     return false;
@@ -283,10 +351,24 @@ TVK_NO_COVERAGE int32_t ClientBuild::Noise(int32_t x, int32_t z) {
     return int32_t((v >> 19) & 255);
 }
 
+namespace {
+
+// The smoothed noise of the middle of n, a block of noise values at
+// consecutive lattice points, whose corner is (i - 1, j - 1).
+template <size_t N>
+[[gnu::always_inline]] TVK_NO_COVERAGE inline int32_t SmoothedAt(const int32_t (&n)[N][N], int i, int j) {
+    const int32_t corners = n[i - 1][j - 1] + n[i + 1][j - 1] + n[i - 1][j + 1] + n[i + 1][j + 1];
+    const int32_t sides = n[i - 1][j] + n[i + 1][j] + n[i][j - 1] + n[i][j + 1];
+    return corners / 16 + sides / 8 + n[i][j] / 4;
+}
+
+}  // namespace
+
 TVK_NO_COVERAGE int32_t ClientBuild::SmoothNoise(int32_t x, int32_t z) {
-    const int32_t corners = Noise(x - 1, z - 1) + Noise(x + 1, z - 1) + Noise(x - 1, z + 1) + Noise(x + 1, z + 1);
-    const int32_t sides = Noise(x - 1, z) + Noise(x + 1, z) + Noise(x, z - 1) + Noise(x, z + 1);
-    return corners / 16 + sides / 8 + Noise(x, z) / 4;
+    int32_t n[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) n[i][j] = Noise(x - 1 + i, z - 1 + j);
+    return SmoothedAt(n, 1, 1);
 }
 
 TVK_NO_COVERAGE int32_t ClientBuild::Interpolate(int32_t a, int32_t b, int32_t fraction, int32_t scale) {
@@ -299,10 +381,17 @@ TVK_NO_COVERAGE int32_t ClientBuild::Interpolate(int32_t a, int32_t b, int32_t f
     return ((65536 - f) * a >> 16) + (b * f >> 16);
 }
 
+// The smoothed noise of the four lattice points around (x, z): they share
+// their neighbours, so the 4 x 4 noise values around them are made once (16
+// where smoothing each point alone made 36, for each of three scales of a
+// generated tile).
 TVK_NO_COVERAGE int32_t ClientBuild::InterpolatedNoise(int32_t x, int32_t z, int32_t scale) {
     const int32_t ix = x / scale, fx = x & (scale - 1), iz = z / scale, fz = z & (scale - 1);
-    const int32_t south = Interpolate(SmoothNoise(ix, iz), SmoothNoise(ix + 1, iz), fx, scale);
-    const int32_t north = Interpolate(SmoothNoise(ix, iz + 1), SmoothNoise(ix + 1, iz + 1), fx, scale);
+    int32_t n[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) n[i][j] = Noise(ix - 1 + i, iz - 1 + j);
+    const int32_t south = Interpolate(SmoothedAt(n, 1, 1), SmoothedAt(n, 2, 1), fx, scale);
+    const int32_t north = Interpolate(SmoothedAt(n, 1, 2), SmoothedAt(n, 2, 2), fx, scale);
     return Interpolate(south, north, fz, scale);
 }
 

@@ -377,6 +377,31 @@ TEST(CaskRemoteLoader, LostConnectionIsMadeAgainAndRequestsRepeated) {
     EXPECT_EQ(server.Requests().back(), (Request{1, 0, 1}));  // sent again on the new connection
 }
 
+// A large group comes in what pieces the socket hands over, its container
+// growing as they arrive; a response whose length states far more than comes
+// is lost with its connection, and the group is asked for again.
+TEST(CaskRemoteLoader, ALargeGroupArrivesWholeAndOneStatingMoreThanComesIsAskedAgain) {
+    AssetServer server;
+    const Bytes big = Pattern(1500000, 6), small = Pattern(3000, 7);
+    server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, big)},
+                                      {2, EncodeContainer(Compression::NONE, small)}})}});
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(out, big);
+
+    ASSERT_TRUE(client.AskUnanswered(server, a0, 0, 2));
+    Bytes stated = EncodeContainer(Compression::NONE, small);
+    stated[1] = 0x03;  // some 48 MiB
+    ASSERT_TRUE(server.SendRaw(AssetServer::FirstBlock(0, 2, stated)));
+    server.SetAnswering(true);
+    server.DropConnection();
+    ASSERT_EQ(client.Fetch(a0, 2, 0, out), StatusReady());
+    EXPECT_EQ(out, small);
+    EXPECT_EQ(server.Connections(), 2u);
+}
+
 TEST(CaskRemoteLoader, ReconnectsAfterBadResponsesBackOffAndAGoodOneResetsThePause) {
     AssetServer server;
     server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(1000, 1))}})}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Feeding {
 Feeding Drive(const Bytes& stream, size_t chunk, bool keep = true) {
     CaskResponseParser parser;
     Feeding run;
-    Bytes container;
+    CaskPacket container;
     size_t at = 0;
     for (;;) {
         const size_t n = std::min(chunk, stream.size() - at);
@@ -54,12 +55,12 @@ Feeding Drive(const Bytes& stream, size_t chunk, bool keep = true) {
                 break;
             case Event::HEADER:
                 run.events.push_back("header " + where + " " + std::to_string(parser.GetExpected()));
-                container.assign(parser.GetExpected(), 0);
-                parser.SetDestination(keep ? container.data() : nullptr);
+                container = CaskPacket();
+                parser.SetDestination(keep ? &container : nullptr);
                 break;
             case Event::COMPLETE:
                 run.events.push_back("complete " + where);
-                run.containers.push_back(container);
+                run.containers.push_back(Bytes(container.GetDataPtr(), container.GetDataPtr() + container.GetSize()));
                 break;
             case Event::PREEMPTED: run.events.push_back("preempted " + where); break;
             case Event::TOO_LONG: run.events.push_back("too long " + where); break;
@@ -78,7 +79,8 @@ Feeding Drive(const Bytes& stream, size_t chunk, bool keep = true) {
 
 // Sizes around the block boundaries: empty, the first block full (504 with
 // the 5 header bytes of the container kept in it), one over, two blocks
-// exactly, and a compressed group of several blocks.
+// exactly, a compressed group of several blocks, and around the first size of
+// the destination and its doublings.
 TEST(CaskResponseParser, AssemblesEveryContainerSizeInAnyPieces) {
     const std::vector<Bytes> containers = {
         EncodeContainer(Compression::NONE, {}),
@@ -87,6 +89,9 @@ TEST(CaskResponseParser, AssemblesEveryContainerSizeInAnyPieces) {
         EncodeContainer(Compression::NONE, Pattern(499 + 511, 3)),
         EncodeContainer(Compression::NONE, Pattern(499 + 512, 4)),
         EncodeContainer(Compression::GZIP, Pattern(5000, 5)),
+        EncodeContainer(Compression::NONE, Pattern(CaskResponseParser::FIRST_CAPACITY - 5, 6)),
+        EncodeContainer(Compression::NONE, Pattern(CaskResponseParser::FIRST_CAPACITY - 4, 7)),
+        EncodeContainer(Compression::NONE, Pattern(300000, 8)),
     };
     for (const Bytes& container : containers) {
         const Bytes stream = AssetServer::EncodeResponse(7, 0x1234, container);
@@ -115,7 +120,7 @@ TEST(CaskResponseParser, StopsAtEachResponsesEndAndDropsUnwantedOnes) {
     const Feeding dropped = Drive(stream, 100, false);
     EXPECT_EQ(dropped.events, run.events);
     EXPECT_EQ(dropped.taken, stream.size());
-    EXPECT_EQ(dropped.containers, (std::vector<Bytes>{Bytes(905, 0), Bytes(35, 0)}));
+    EXPECT_EQ(dropped.containers, (std::vector<Bytes>{Bytes(), Bytes()}));
 }
 
 TEST(CaskResponseParser, PreemptingResponseReplacesTheCurrentOne) {
@@ -163,6 +168,33 @@ TEST(CaskResponseParser, LengthBeyondAnyGroupBreaksTheStream) {
     EXPECT_EQ(parser.Feed(most.data(), most.size(), &event), most.size());
     EXPECT_EQ(event, Event::HEADER);
     EXPECT_EQ(parser.GetExpected(), (64u << 20) + 9);
+}
+
+// A header's length is only the peer's word: the destination holds what has
+// arrived, doubling as it comes, and a response cut short never costs what
+// it stated.
+TEST(CaskResponseParser, TheDestinationGrowsWithWhatArrivesNotWithTheStatedLength) {
+    const Bytes container = EncodeContainer(Compression::NONE, Pattern(200000, 3));
+    Bytes stated = container;
+    stated[1] = 0x03;  // some 48 MiB
+    const Bytes stream = AssetServer::EncodeResponse(4, 2, stated);
+    CaskResponseParser parser;
+    Event event;
+    size_t at = parser.Feed(stream.data(), stream.size(), &event);
+    ASSERT_EQ(event, Event::HEADER);
+    ASSERT_GT(parser.GetExpected(), 48u << 20);
+    CaskPacket packet;
+    parser.SetDestination(&packet);
+    EXPECT_EQ(packet.GetSize(), CaskResponseParser::FIRST_CAPACITY);
+    while (at < stream.size()) {
+        at += parser.Feed(stream.data() + at, std::min<size_t>(700, stream.size() - at), &event);
+        ASSERT_EQ(event, Event::NONE);
+        const uint64_t received = parser.GetReceived();
+        ASSERT_GE(packet.GetSize(), received);
+        ASSERT_LE(packet.GetSize(), std::max<uint64_t>(CaskResponseParser::FIRST_CAPACITY, 2 * received));
+    }
+    EXPECT_EQ(parser.GetReceived(), container.size());
+    EXPECT_TRUE(std::equal(stated.begin(), stated.end(), packet.GetDataPtr()));
 }
 
 TEST(CaskResponseParser, CrcIsCheckedOnlyWhenTheRequestCarriesOne) {

@@ -79,6 +79,26 @@ TEST_F(GroundLoad, GeneratedHeightsAreTheNoiseOfTheWorldTile) {
         }
 }
 
+// The generated heights are part of every map without ground data: their
+// values are pinned, at places near and far, either side of zero.
+TEST_F(GroundLoad, TheNoiseKeepsItsValues) {
+    const struct {
+        int32_t x, z, noise;
+    } pinned[] = {
+        {0, 0, 43},          {1, 1, 38},           {3, 7, 39},           {-1, -1, 47},
+        {-5, 9, 27},         {3267, 3301, 46},     {932731, 556238, 39}, {978096, 648161, 20},
+        {-77777, 123457, 41}, {2147400000, 5, 34}, {12345, -67890, 37},  {1000003, 1000033, 25},
+    };
+    for (const auto& p : pinned) EXPECT_EQ(CB::PerlinNoise(p.x, p.z), p.noise) << p.x << ", " << p.z;
+    const int32_t scaled[3][4] = {{128, 119, 116, 148}, {128, 127, 108, 127}, {128, 127, 114, 121}};
+    const int32_t scales[3] = {1, 2, 4};
+    for (int s = 0; s < 3; ++s) {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(CB::InterpolatedNoise(pinned[i].x, pinned[i].z, scales[s]), scaled[s][i]) << s << " " << i;
+        }
+    }
+}
+
 TEST_F(GroundLoad, FloorsAndSettingsAreKept) {
     GroundSquare s = Flat();
     GroundTile& t = s.At(0, 5, 6);
@@ -129,6 +149,35 @@ TEST_F(GroundLoad, DataEndingInsideARecordStopsTheSquare) {
     EXPECT_EQ(CB::Read3DArray(CB::m_floort2, CB::SIZE, 0, 0, 3), 0);
     EXPECT_EQ(Height(0, 0, 3), 0);
     EXPECT_TRUE(log.Contains("ends inside tile 0, 0, 3"));
+}
+
+// Wherever a record is cut, the read that runs out fails the packet at the
+// position it began, as every cut-off read of a packet does.
+TEST_F(GroundLoad, EveryCutOfARecordFailsThePacketWhereItsReadBegan) {
+    const struct {
+        std::vector<uint8_t> tail;  // after three whole tiles (9 bytes)
+        const char* line;
+        uint64_t pos;
+    } cases[] = {
+        {{}, "in g2 (2 bytes at pos 9 of 9)", 9},
+        {{0}, "in g2 (2 bytes at pos 9 of 10)", 9},
+        {{0, 1}, "in g1 (1 bytes at pos 11 of 11)", 11},
+        {{0, 2}, "in g2 (2 bytes at pos 11 of 11)", 11},
+        {{0, 2, 5}, "in g2 (2 bytes at pos 11 of 12)", 11},
+        {{0, 60, 0}, "in g2 (2 bytes at pos 11 of 12)", 11},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = cachegen::EncodeGround(Flat());
+        bytes.resize(3 * 3);
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        tvk::test::LogCapture log;
+        GamePacket packet(bytes);
+        EXPECT_FALSE(CB::LoadGround(packet, 0, 0, 0, 0, nullptr)) << c.line;
+        EXPECT_FALSE(packet.Ok()) << c.line;
+        EXPECT_EQ(packet.GetPos(), c.pos) << c.line;
+        EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        EXPECT_TRUE(log.Contains("ends inside tile 0, 0, 3")) << c.line;
+    }
 }
 
 TEST_F(GroundLoad, ARotatedZoneTurnsTilesAndOverlays) {
