@@ -47,7 +47,7 @@ bool Slider::Setup(int32_t min, int32_t max, int32_t value, int32_t scale, int32
     m_maxValue = max;
     m_curValue = value;
     m_scale = std::max(scale, 1);
-    m_tick = std::clamp(tick, 1, max - min);
+    m_tick = int32_t(std::clamp<int64_t>(tick, 1, int64_t(max) - int64_t(min)));
     m_valueLabels.clear();
     return true;
 }
@@ -128,7 +128,7 @@ bool Slider::SetCurrentValue(int32_t value, bool notify) {
 
 float Slider::GetValuePercentage() const {
     if (m_minValue >= m_maxValue) return 0.0f;
-    return float(GetDisplayValue() - m_minValue) / float(m_maxValue - m_minValue);
+    return float(int64_t(GetDisplayValue()) - m_minValue) / float(Range());
 }
 
 const std::string& Slider::LabelOf(int32_t value) const {
@@ -198,8 +198,8 @@ void Slider::UpdateThumbLogic(math::Vector2T<float> p, bool over, bool pressed, 
     m_dragging = m_dragging && held;
     if (near && over && L > 0) {
         const float f = std::clamp(d.x / float(L), 0.0f, 1.0f);
-        const int32_t steps = (m_maxValue - m_minValue) / m_tick;
-        const int32_t v = m_minValue + int32_t(std::round(f * float(steps))) * m_tick;
+        const int64_t step = std::clamp<int64_t>(int64_t(std::round(double(f) * double(Steps()))), 0, Steps());
+        const int32_t v = int32_t(m_minValue + step * m_tick);
         m_dragValue = v;
         if (!m_dragging && v != m_curValue) {
             m_curValue = v;
@@ -265,12 +265,12 @@ void Slider::DrawTrack(graphics::MW7Core& core, int32_t x, int32_t y) {
 
 int32_t Slider::CountNotches() const {
     if (!IsSetUp()) return 0;
-    int32_t n = (m_maxValue - m_minValue) / m_tick;
+    int64_t n = Steps();
     if (n < 3) return 0;
     const float usable = float(GetCurrentWidth() - 2 * int32_t(m_trackOffsetX) - m_trackSprite.GetVisualMargin().GetWidth());
     float gap = usable / float(n);
     // Too close together: keep every k-th notch, k dividing the count.
-    const int32_t first = n;
+    const int64_t first = n;
     for (int32_t k = 2; gap < float(m_notchSize + 2); ++k) {
         if (k > 10) return 0;
         if (first % k == 0) {
@@ -278,7 +278,7 @@ int32_t Slider::CountNotches() const {
             gap = usable / float(n);
         }
     }
-    return n < 3 ? 0 : n - 1;
+    return n < 3 ? 0 : int32_t(n - 1);
 }
 
 void Slider::DrawNotches(graphics::MW7Core& core, int32_t x, int32_t y) {

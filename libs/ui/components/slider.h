@@ -87,6 +87,10 @@ public:
     TextData& GetTextData() { return m_textData; }
 
 private:
+    // The range and its count of ticks in 64 bits: a definition may span
+    // the whole of int32, whose difference does not fit an int32.
+    int64_t Range() const { return int64_t(m_maxValue) - int64_t(m_minValue); }
+    int64_t Steps() const { return Range() / m_tick; }
     const std::string& LabelOf(int32_t value) const;
     // The value as shown: divided by the scale, with two decimals when a
     // tick is not a whole number of scale units.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,28 @@ TEST(SliderTest, NotchesThinToFitOrAreLeftOut) {
         EXPECT_EQ(slider->CountNotches(), c.notches) << c.max;
         EXPECT_EQ(slider->ShowNotches(), c.notchSize != 0);  // size 0 hides them
     }
+}
+
+// A definition may span the whole of int32: its range, 2^32 - 1, does not fit
+// an int32, and the notches, the thumb's place and a drag work it out whole.
+TEST(SliderTest, ARangeAcrossTheWholeOfInt32CountsItsNotchesAndDragsToItsEnds) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    // 2^32 - 1 = 15 * 286331153: fifteen steps, fourteen notches in 200.
+    auto slider = Make(kMin, kMax, kMin, 1, 286331153);
+    slider->SetVisualParams(20, 10, 15, 8, 30, 20);
+    EXPECT_EQ(slider->CountNotches(), 14);
+    EXPECT_FLOAT_EQ(slider->GetValuePercentage(), 0.0f);
+    slider->UpdateThumbLogic({10.0f, 10.0f}, true, true, true);
+    ASSERT_TRUE(slider->IsDragging());
+    slider->UpdateThumbLogic({10.0f + 200.0f, 12.0f}, true, false, true);
+    EXPECT_EQ(slider->GetDisplayValue(), kMax);
+    EXPECT_FLOAT_EQ(slider->GetValuePercentage(), 1.0f);
+    slider->UpdateThumbLogic({10.0f + 74.0f, 12.0f}, true, false, true);  // 37 %: 5.55 steps
+    EXPECT_EQ(slider->GetDisplayValue(), kMin + 6 * 286331153);
+    // A tick of one: far too many notches to show.
+    auto fine = Make(kMin, kMax, 0, 1, 1);
+    fine->SetVisualParams(20, 10, 15, 8, 30, 20);
+    EXPECT_EQ(fine->CountNotches(), 0);
 }
 
 TEST(SliderTest, AProviderNamesTheValuesByPosition) {
