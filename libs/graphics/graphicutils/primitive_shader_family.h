@@ -4,7 +4,9 @@
 // fetched by PRIM_SHADER_TYPE. The application frame creates it once the
 // render contexts exist (with the calling thread's context current), or
 // leaves it to its first use (Acquire), and destroys it before the render
-// device; it hears of device events at priority 1 for as long as it lives.
+// device. It hears of device events at priority 1 while its programs stand;
+// a device's loss takes them, and the next device's first use (or Create)
+// builds them again.
 // The program texts are fixed here; nothing is read from files.
 #include <array>
 #include <cstdint>
