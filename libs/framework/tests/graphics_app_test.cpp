@@ -407,7 +407,7 @@ TEST_F(GraphicsAppTest, ATapBetweenTwoPassesReachesTheHandlersAndTheShortcuts) {
     handler.RegisterKeyUp(&up);
     m_app->input.RegisterInputHandler("0recorder", &handler);
     Window& window = *m_app->GetWindow();
-    auto push = [&window](std::initializer_list<SDL_Event> events) {
+    auto push = [](std::initializer_list<SDL_Event> events) {
         for (SDL_Event e : events) ASSERT_EQ(SDL_PushEvent(&e), 1);
     };
 

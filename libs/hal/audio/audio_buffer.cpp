@@ -42,7 +42,7 @@ void AddSaturated(uint8_t* at, long long add) {
 
 void AudioBuffer::AudioDataContainer::Resize(uint32_t bytes) {
     TVK_FATAL_IF(!Empty(), "m_DataByteView.empty()");
-    m_storage.assign((size_t(bytes) + 3) / 4, 0.0f);
+    m_storage = SharedArray<float>((uint64_t(bytes) + 3) / 4);
     m_bytes = reinterpret_cast<uint8_t*>(m_storage.data());
     m_sizeBytes = bytes;
     m_WriteOffsetBytes = 0;

@@ -12,6 +12,7 @@
 
 #include "hal/audio/audio_format.h"
 #include "hal/audio/sample_readable.h"
+#include "tvl/containers/shared_array.h"
 
 namespace tvk::hal::audio {
 
@@ -122,7 +123,9 @@ private:
         bool Empty() const { return m_sizeBytes == 0; }
 
         // Float storage keeps every view aligned; empty over caller memory.
-        std::vector<float> m_storage;
+        // A zeroed block: the pages of a long sound are only taken as its
+        // decoder writes them.
+        SharedArray<float> m_storage;
         uint8_t* m_bytes = nullptr;
         uint32_t m_sizeBytes = 0;
         int32_t m_WriteOffsetBytes = 0;
