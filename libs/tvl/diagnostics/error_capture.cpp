@@ -16,9 +16,17 @@ void ErrorCapture::Raise(const char* format, ...) {
     constexpr unsigned long kMaxFrames = 32;
     unsigned long frames[kMaxFrames];
     const unsigned long n = callstack::capture_stack_back_trace(1, kMaxFrames, frames);
-    m_text += buffer;
-    m_text += '\n';
-    m_text += callstack::get_stack_back_trace("ErrorCapture", n, frames);
+    m_stacks.emplace_back(frames, frames + n);
+}
+
+const std::string& ErrorCapture::Text() const {
+    for (; m_textMessages < m_messages.size(); ++m_textMessages) {
+        const std::vector<unsigned long>& stack = m_stacks[m_textMessages];
+        m_text += m_messages[m_textMessages];
+        m_text += '\n';
+        m_text += callstack::get_stack_back_trace("ErrorCapture", stack.size(), stack.data());
+    }
+    return m_text;
 }
 
 void ErrorCapture::Raise(ExceptionType type) {
@@ -43,7 +51,9 @@ void ErrorCapture::Reset() {
     m_raisedType = 0;
     m_message.clear();
     m_messages.clear();
+    m_stacks.clear();
     m_text.clear();
+    m_textMessages = 0;
     m_callstack.Reset();
 }
 

@@ -33,8 +33,10 @@ public:
 
     // Messages in raising order (empty when not capturing).
     const std::vector<std::string>& Messages() const { return m_messages; }
-    // Each message followed by its call stack listing.
-    const std::string& Text() const { return m_text; }
+    // Each message followed by its call stack listing. The listing is made
+    // when asked for: naming a stack's frames costs far more than capturing
+    // them, and most raises (a bad record of outside data) are only counted.
+    const std::string& Text() const;
     // The typed raises' messages, one after the other.
     const std::string& GetMessage() const { return m_message; }
     const callstack::Callstack& GetCallstack() const { return m_callstack; }
@@ -43,7 +45,11 @@ private:
     bool m_capture;
     ExceptionType m_raisedType = 0;
     std::vector<std::string> m_messages;
-    std::string m_text;
+    // The raising sites of m_messages, one list of return addresses each.
+    std::vector<std::vector<unsigned long>> m_stacks;
+    // Text() so far, and how many messages it holds.
+    mutable std::string m_text;
+    mutable size_t m_textMessages = 0;
     std::string m_message;
     callstack::Callstack m_callstack;
 };

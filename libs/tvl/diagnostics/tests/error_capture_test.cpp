@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tvl/diagnostics/error_capture.h"
 
 namespace tvk {
@@ -15,6 +17,25 @@ TEST(ErrorCapture, CapturingRecordKeepsFormattedMessagesAndAStack) {
     EXPECT_EQ(errors.Messages()[0], "Invalid number of texture layers: 5");
     EXPECT_NE(errors.Text().find("Invalid number of texture layers: 5\n"), std::string::npos);
     EXPECT_GT(errors.Text().size(), errors.Messages()[0].size() + errors.Messages()[1].size() + 2);
+}
+
+// The listing is made when asked for, so a text read between raises grows
+// with the later ones, each message before its own stack.
+TEST(ErrorCapture, TextReadBetweenRaisesHoldsEveryMessageInOrder) {
+    ErrorCapture errors(true);
+    errors.Raise("first %d", 1);
+    const std::string once = errors.Text();
+    ASSERT_EQ(once.rfind("first 1\n", 0), 0u);
+    errors.Raise("second");
+    const std::string& both = errors.Text();
+    EXPECT_EQ(both.rfind(once, 0), 0u);
+    EXPECT_NE(both.find("second\n", once.size()), std::string::npos);
+    EXPECT_GT(both.size(), once.size() + 7);
+    errors.Reset();
+    EXPECT_FALSE(errors.IsRaised());
+    EXPECT_TRUE(errors.Text().empty());
+    errors.Raise("third");
+    EXPECT_EQ(errors.Text().rfind("third\n", 0), 0u);
 }
 
 TEST(ErrorCapture, NonCapturingRecordOnlyRemembersTheRaise) {
