@@ -1,10 +1,18 @@
 #include "heap/heap_allocator_proxy.h"
 
+#include <cstring>
+
 namespace tvk {
 
 HeapAllocatorMonitorProxy::Counters HeapAllocatorMonitorProxy::m_counters[HeapAllocatorMonitorProxy::STRIPES];
 
 HeapAllocatorProxy::HeapAllocatorProxy(uint32_t callStackGrabDepth) { SetCallStackGrabDepth(callStackGrabDepth); }
+
+void* HeapAllocatorProxy::ZeroedAlloc(size_t size, HeapState state, unsigned warnings) {
+    void* p = AlignedAlloc(size, state, DEFAULT_ZEROED_ALIGNMENT, warnings);
+    if (p != nullptr) std::memset(p, 0, size);
+    return p;
+}
 
 uint32_t HeapAllocatorProxy::SetCallStackGrabDepth(uint32_t depth) {
     const uint32_t previous = m_callStackGrabDepth;

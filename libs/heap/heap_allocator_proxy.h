@@ -40,6 +40,12 @@ public:
     virtual void* AlignedAlloc(size_t size, HeapState state, size_t alignment, unsigned warnings) = 0;
     virtual void Free(void* p, unsigned warnings) = 0;
     virtual void AlignedFree(void* p, unsigned warnings) = 0;
+    // A block of size bytes, all zero, at the heap's default alignment, freed
+    // like an aligned one. A proxy over an allocator that hands out fresh
+    // pages already zero (calloc) passes the request on, so a large block is
+    // not touched until it is written; the default clears an ordinary one.
+    virtual void* ZeroedAlloc(size_t size, HeapState state, unsigned warnings);
+    static constexpr size_t DEFAULT_ZEROED_ALIGNMENT = 16;
 
     virtual size_t GetUsed() { return 0; }
     virtual size_t GetFree() { return 0; }

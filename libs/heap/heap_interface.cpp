@@ -52,6 +52,10 @@ void* HeapInterface::AlignedAlloc(size_t size, size_t alignment) {
     return GetAllocatorProxy()->AlignedAlloc(size, m_stateStack.Get(), alignment, m_warningStack.Get());
 }
 
+void* HeapInterface::ZeroedAlloc(size_t size) {
+    return GetAllocatorProxy()->ZeroedAlloc(size, m_stateStack.Get(), m_warningStack.Get());
+}
+
 void HeapInterface::Free(void* p) { GetAllocatorProxy()->Free(p, m_warningStack.Get()); }
 void HeapInterface::AlignedFree(void* p) { GetAllocatorProxy()->AlignedFree(p, m_warningStack.Get()); }
 
@@ -138,6 +142,16 @@ void aligned_dealloc(void* p) {
         HeapInterface::Instance()->AlignedFree(p);
     else
         free(p);
+}
+
+void* zeroed_alloc(size_t size) {
+    void* mem = HeapInterface::IsInitialised() ? HeapInterface::Instance()->ZeroedAlloc(size) : calloc(1, size);
+    if (__builtin_expect(mem == nullptr, 0)) {
+        LogFatalError("pMem", __FILE__, __LINE__, 0, "Failed to allocate %llu zeroed bytes",
+                      static_cast<unsigned long long>(size));
+        InlineFatalBreak();
+    }
+    return mem;
 }
 
 void print_physical_memory(const char* /*label*/) {}

@@ -40,6 +40,7 @@ public:
 
     void* Alloc(size_t size);
     void* AlignedAlloc(size_t size, size_t alignment);
+    void* ZeroedAlloc(size_t size);
     void Free(void* p);
     void AlignedFree(void* p);
 
@@ -99,6 +100,9 @@ private:
 // A null block is a fatal error. aligned_dealloc(nullptr) does nothing.
 void* aligned_alloc(size_t size, size_t alignment);
 void aligned_dealloc(void* p);
+// A zero-filled block at the default alignment (16), freed with
+// aligned_dealloc; calloc before installation. A null block is a fatal error.
+void* zeroed_alloc(size_t size);
 
 void print_physical_memory(const char* label);
 

@@ -1,5 +1,6 @@
 #include "systemheap/crt_heap.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,6 +25,14 @@ void* CrtHeapAllocatorProxy::AlignedAlloc(size_t size, HeapState /*state*/, size
     void* p = nullptr;
     if (__builtin_expect(posix_memalign(&p, alignment, size) != 0 || p == nullptr, 0))
         callstack::OutOfMemoryHandler::OutOfMemoryTrap(size);
+    m_monitor.CountAllocation();
+    return p;
+}
+
+void* CrtHeapAllocatorProxy::ZeroedAlloc(size_t size, HeapState /*state*/, unsigned /*warnings*/) {
+    static_assert(alignof(std::max_align_t) >= DEFAULT_ZEROED_ALIGNMENT);
+    void* p = calloc(1, size);
+    if (__builtin_expect(p == nullptr, 0)) callstack::OutOfMemoryHandler::OutOfMemoryTrap(size);
     m_monitor.CountAllocation();
     return p;
 }

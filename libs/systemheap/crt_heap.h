@@ -1,6 +1,6 @@
 #pragma once
 // The C-library-backed heap: a proxy that hands every request to malloc,
-// posix_memalign and free, counts them, and stops the process through the
+// posix_memalign, calloc (zeroed blocks) and free, counts them, and stops the process through the
 // out-of-memory handler when memory cannot be had. CRTHeapCreate installs it
 // under the global heap interface; the program's first static initialiser
 // calls it, so every other constructor already allocates through it.
@@ -19,6 +19,8 @@ public:
     // The alignment must be a power of two and at least a pointer's size; a
     // refused alignment counts as running out of memory.
     void* AlignedAlloc(size_t size, HeapState state, size_t alignment, unsigned warnings) override;
+    // calloc: a large block comes from fresh pages that are already zero.
+    void* ZeroedAlloc(size_t size, HeapState state, unsigned warnings) override;
     void Free(void* p, unsigned warnings) override;
     void AlignedFree(void* p, unsigned warnings) override;
     // Captures up to the grab depth of return addresses when capture is on,

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "heap/heap_allocator_proxy.h"
 
@@ -26,7 +27,10 @@ public:
         lastWarnings = warnings;
         if (size == nullForSize) return nullptr;
         void* p = nullptr;
-        return posix_memalign(&p, alignment, size) == 0 ? p : nullptr;
+        if (posix_memalign(&p, alignment, size) != 0) return nullptr;
+        // Stale bytes, as a reused block would hold.
+        memset(p, 0xAB, size);
+        return p;
     }
     void Free(void* p, unsigned warnings) override {
         ++frees;

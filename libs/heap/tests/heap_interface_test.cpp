@@ -196,6 +196,36 @@ TEST(AlignedAllocTest, ReturnsAlignedBlocksThroughTheInterface) {
     EXPECT_EQ(proxy.alignedFrees, 1);
 }
 
+// A proxy without a zeroed allocation of its own clears an aligned block,
+// which goes back like any aligned one.
+TEST(ZeroedAllocTest, AProxyWithoutItsOwnClearsAnAlignedBlock) {
+    CountingProxy proxy;
+    HeapInterface::Instance()->PushAllocatorProxy(&proxy);
+    auto* p = static_cast<unsigned char*>(zeroed_alloc(300));
+    const int allocs = proxy.alignedAllocs;
+    const size_t alignment = proxy.lastAlignment;
+    bool zero = true;
+    for (size_t i = 0; i < 300; ++i) zero = zero && p[i] == 0;
+    aligned_dealloc(p);
+    HeapInterface::Instance()->PopAllocatorProxy();
+    EXPECT_TRUE(zero);
+    EXPECT_EQ(allocs, 1);
+    EXPECT_EQ(alignment, 16u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+    EXPECT_EQ(proxy.alignedFrees, 1);
+}
+
+TEST(ZeroedAllocDeathTest, NullFromTheProxyIsFatal) {
+    EXPECT_DEATH(
+        {
+            CountingProxy proxy;
+            proxy.nullForSize = 100;
+            HeapInterface::Instance()->PushAllocatorProxy(&proxy);
+            zeroed_alloc(100);
+        },
+        "Failed to allocate 100 zeroed bytes");
+}
+
 TEST(AlignedAllocDeathTest, NullFromTheProxyIsFatal) {
     EXPECT_DEATH(
         {

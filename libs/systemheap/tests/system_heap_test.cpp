@@ -71,6 +71,24 @@ TEST(SystemHeapTest, ProxyCountsAllocationsAndFrees) {
     EXPECT_EQ(proxy.GetZone(), nullptr);
 }
 
+// The system proxy's zeroed blocks come from calloc, counted like any other;
+// a large one is zero from fresh pages, not cleared by hand.
+TEST(SystemHeapTest, ZeroedBlocksAreCountedAndFreedLikeAlignedOnes) {
+    systemheap::CrtHeapAllocatorProxy proxy(0);
+    const uint64_t allocs = HeapAllocatorMonitorProxy::GetAllocationCount();
+    const uint64_t frees = HeapAllocatorMonitorProxy::GetFreeCount();
+    constexpr size_t kLarge = size_t(128) << 20;
+    for (size_t size : {size_t(24), kLarge}) {
+        auto* p = static_cast<unsigned char*>(proxy.ZeroedAlloc(size, HEAP_STATE_LOW, 0));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+        for (size_t i : {size_t(0), size / 2, size - 1}) EXPECT_EQ(p[i], 0) << size << " at " << i;
+        proxy.AlignedFree(p, 0);
+    }
+    EXPECT_GE(HeapAllocatorMonitorProxy::GetAllocationCount() - allocs, 2u);
+    EXPECT_GE(HeapAllocatorMonitorProxy::GetFreeCount() - frees, 2u);
+}
+
 TEST(SystemHeapTest, GrabDepthSwitchesCapture) {
     systemheap::CrtHeapAllocatorProxy proxy(8);
     EXPECT_TRUE(proxy.IsCallStackGrabEnabled());

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "assert_capture.h"
 #include "tvl/array.h"
@@ -195,6 +198,52 @@ TEST(SharedArrayTest, SharesStorageUntilLastHolderLetsGo) {
     test::AssertCapture capture;
     (void)c[3];
     EXPECT_EQ(capture.LastMessage(), "Index of 3 outside range 0 to 2");
+}
+
+// Resident memory of this process, from /proc/self/statm.
+size_t ResidentBytes() {
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    unsigned long size = 0, resident = 0;
+    const int read = fscanf(f, "%lu %lu", &size, &resident);
+    fclose(f);
+    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A canvas of plain elements is zero without its pages being touched: a
+// sprite of transparent pixels, however large its stated size, costs no
+// memory until something draws on it.
+TEST(SharedArrayTest, PlainElementsStartZeroWithoutTouchingTheirPages) {
+    constexpr uint64_t kCount = uint64_t(64) << 20;  // 256 MB of pixels
+    const size_t before = ResidentBytes();
+    SharedArray<uint32_t> canvas(kCount);
+    const size_t after = ResidentBytes();
+    ASSERT_EQ(canvas.size(), kCount);
+    for (uint64_t i : {uint64_t(0), kCount / 3, kCount / 2, kCount - 1}) EXPECT_EQ(canvas[i], 0u) << i;
+    EXPECT_LT(after, before + (size_t(64) << 20));
+    canvas[kCount - 1] = 7;
+    EXPECT_EQ(canvas[kCount - 1], 7u);
+}
+
+struct Counted {
+    Counted() : value(41) { ++live; }
+    ~Counted() { --live; }
+    int value;
+    static int live;
+};
+int Counted::live = 0;
+
+TEST(SharedArrayTest, ElementsWithAConstructorAreEachConstructedAndDestroyed) {
+    {
+        SharedArray<Counted> a(5);
+        EXPECT_EQ(Counted::live, 5);
+        EXPECT_EQ(a[4].value, 41);
+        SharedArray<Counted> b;
+        b.ref_assign(a);
+        a.clear();
+        EXPECT_EQ(Counted::live, 5);
+    }
+    EXPECT_EQ(Counted::live, 0);
 }
 
 struct SortCase {
