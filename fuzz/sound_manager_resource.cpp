@@ -17,7 +17,6 @@
 #include "cask/store/tests/memory_store.h"
 #include "fuzz_input.h"
 #include "game/marrow5/audio/sound_manager.h"
-#include "hal/audio/mixer_worker.h"
 #include "hal/audio/workers/vorbis_worker.h"
 #include "hal/task/task_runner.h"
 
@@ -27,10 +26,6 @@ struct Audio {
     Audio() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         tvk::getTaskRunner().RunOnService(tvk::hal::audio::workers::VorbisWorker::TASK_NAME);
-        tvk::getTaskRunner().DeclareTask(tvk::hal::audio::MixerWorker::TASK_NAME, "",
-                                         [] { return new tvk::hal::audio::MixerWorker(); });
-        tvk::getTaskRunner().DeclareTask(tvk::hal::audio::workers::VorbisWorker::TASK_NAME, "",
-                                         [] { return new tvk::hal::audio::workers::VorbisWorker(); });
         tvk::CaskArchive::Initialise(nullptr);
         store.emptyArchives = {Vorbis(), Streams()};
         FUZZ_CHECK(store.Start(*tvk::CaskArchive::CASK_ARCHIVESET));

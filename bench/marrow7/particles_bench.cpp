@@ -32,15 +32,25 @@ using graphics::ParticleManager;
 using graphics::ParticleSystem;
 using Vec3 = math::Vector3T<float>;
 
-// One emitter template that spins, drags and recolours its particles, and
-// one material so that the templates load.
+// The particle archive's groups: emitter records in one, effector records
+// in the other. The two opcode sets differ, so an emitter record read as an
+// effector is refused at its first emitter-only opcode.
+constexpr int EMITTER_GROUP = 0;
+constexpr int EFFECTOR_GROUP = 1;
+
+// One emitter template that spins, drags and recolours its particles, an
+// effector group (one record with no opcodes; no emitter lists it), and one
+// material so that the templates load.
 std::map<uint32_t, cachegen::CaskFixtureArchive> ParticleArchives() {
     using cachegen::S32;
     using cachegen::U16;
     using cachegen::U8;
     cachegen::CaskFixtureArchive particles;
-    particles.groups.resize(1);
-    particles.groups[0].files = {cachegen::EncodeParticleRecord(
+    particles.groups.resize(2);
+    particles.groups[EMITTER_GROUP].id = EMITTER_GROUP;
+    particles.groups[EFFECTOR_GROUP].id = EFFECTOR_GROUP;
+    particles.groups[EFFECTOR_GROUP].files = {cachegen::EncodeParticleRecord({})};
+    particles.groups[EMITTER_GROUP].files = {cachegen::EncodeParticleRecord(
         {{{7, {U16(5000), U16(5000)}},
           {3, {S32(1 << 16), S32(1 << 18)}},
           {4, {U8(1), U8(20)}},
@@ -62,7 +72,7 @@ struct ParticleScene {
         : m_pool(workers, "ParticleBenchTP"), m_manager(nullptr, 1024, &m_pool) {
         graphics::MW7Core& core = *store.m_core;
         m_manager.Initialise(store.m_provider.get(), store.m_set.GetByArchiveID(66), nullptr,
-                             &core.GetMaterialManager(), 0, 0);
+                             &core.GetMaterialManager(), EMITTER_GROUP, EFFECTOR_GROUP);
         for (int tick = 0; tick < 1000 && !m_manager.ParticlesReady(); ++tick) {
             core.MainLogic();
             store.m_provider->Service();

@@ -7,7 +7,7 @@
 
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_renderer.h"
-#include "hal/audio/mixer_worker.h"
+#include "hal/audio/audio_tasks.h"
 #include "hal/audio/voice_instance.h"
 #include "hal/task/task_runner.h"
 #include "wait_for.h"
@@ -43,8 +43,7 @@ private:
 class SoundInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::MixerWorker(); });
+        hal::audio::DeclareAudioTasks(getTaskRunner());
         ASSERT_TRUE(api.StartAudioSystem(hal::audio::AudioSystemStartParams(), nullptr));
     }
     void TearDown() override {

@@ -9,8 +9,8 @@
 #include "cachegen/fixture_source.h"
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_renderer.h"
-#include "hal/audio/mixer_worker.h"
-#include "hal/audio/workers/vorbis_worker.h"
+#include "hal/audio/audio_tasks.h"
+#include "hal/task/task_runner.h"
 #include "log_capture.h"
 
 namespace tvk {
@@ -37,10 +37,7 @@ double Hertz(const AudioBuffer& buffer, int from, int to) {
 class VorbisCaskResourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::MixerWorker(); });
-        getTaskRunner().DeclareTask(hal::audio::workers::VorbisWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::workers::VorbisWorker(); });
+        hal::audio::DeclareAudioTasks(getTaskRunner());
         ASSERT_TRUE(api.StartAudioSystem(hal::audio::AudioSystemStartParams(), nullptr));
     }
     void TearDown() override {

@@ -9,8 +9,7 @@
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_mixer.h"
 #include "hal/audio/audio_renderer.h"
-#include "hal/audio/mixer_worker.h"
-#include "hal/audio/workers/vorbis_worker.h"
+#include "hal/audio/audio_tasks.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/targets/render_targets.h"
@@ -404,10 +403,7 @@ bool QuellRenderCore_AnyThread::InitAudio_Locked() {
     if (!m_audioRetry.ShouldTry()) return false;
     // The renderer starts its mixer and, for each of its decoders, a Vorbis
     // task as it is made: both names are declared before it.
-    getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
-                                [] { return new hal::audio::MixerWorker(); });
-    getTaskRunner().DeclareTask(hal::audio::workers::VorbisWorker::TASK_NAME, "",
-                                [] { return new hal::audio::workers::VorbisWorker(); });
+    hal::audio::DeclareAudioTasks(getTaskRunner());
     hal::audio::AudioSystemStartParams params;
     params.m_sampleRate = 22050;
     params.m_bufferLength = 4096;

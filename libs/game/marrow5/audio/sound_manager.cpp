@@ -9,6 +9,8 @@
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/scene/entity.h"
 #include "hal/audio/audio_renderer.h"
+#include "hal/audio/audio_tasks.h"
+#include "hal/task/task_runner.h"
 #include "logger/logger.h"
 
 namespace tvk::game {
@@ -55,6 +57,9 @@ float SoundManager::BussGain(SoundVolumeClass volumeClass) const {
 }
 
 void SoundManager::StartAudio() {
+    // The renderer starts the mixer's task and its decoders' tasks as it is
+    // made; nothing else need have declared them for a sound manager to play.
+    hal::audio::DeclareAudioTasks(getTaskRunner());
     const hal::audio::AudioSystemStartParams params;
     m_ready = m_api.StartAudioSystem(params, &m_optionCallbacks);
 }

@@ -10,7 +10,7 @@
 
 #include "hal/audio/audio_mixer.h"
 #include "hal/audio/audio_renderer.h"
-#include "hal/audio/mixer_worker.h"
+#include "hal/audio/audio_tasks.h"
 #include "hal/audio/sdl_audio_renderer.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
@@ -31,7 +31,7 @@ AudioSystemStartParams ClassicParams() {
 class AudioAPITest : public ::testing::Test {
 protected:
     void SetUp() override {
-        getTaskRunner().DeclareTask(MixerWorker::TASK_NAME, "", [] { return new MixerWorker(); });
+        DeclareAudioTasks(getTaskRunner());
     }
     void TearDown() override { getTaskRunner().ShutdownTasks(); }
 
@@ -59,6 +59,7 @@ TEST_F(AudioAPITest, MasterBusSamplesReachTheDevice) {
     EXPECT_FALSE(api.IsRendererValid());
     ASSERT_TRUE(api.StartAudioSystem(ClassicParams(), nullptr));
     EXPECT_TRUE(log.Contains("Instantiating AudioRenderer: SDL"));
+    EXPECT_FALSE(log.Contains("RUN_TASK"));  // the mixer and every decoder got their task
     ASSERT_TRUE(api.IsRendererValid());
     AudioRenderer& renderer = *api.GetRenderer();
     EXPECT_EQ(renderer.GetState(), AudioRenderer::STATE_RUNNING);

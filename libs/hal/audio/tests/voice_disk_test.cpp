@@ -16,9 +16,8 @@
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_mixer.h"
 #include "hal/audio/audio_renderer.h"
-#include "hal/audio/mixer_worker.h"
+#include "hal/audio/audio_tasks.h"
 #include "hal/audio/voice_instance.h"
-#include "hal/audio/workers/vorbis_worker.h"
 #include "hal/task/task_runner.h"
 #include "disk_audio.h"
 #include "wait_for.h"
@@ -36,8 +35,7 @@ TEST(VoiceDiskEndToEnd, EncodedToneReachesTheDeviceAtItsPitchWithoutGaps) {
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
 
     tvk::TaskRunner& runner = tvk::getTaskRunner();
-    runner.DeclareTask(MixerWorker::TASK_NAME, "", [] { return new MixerWorker(); });
-    runner.DeclareTask(workers::VorbisWorker::TASK_NAME, "", [] { return new workers::VorbisWorker(); });
+    DeclareAudioTasks(runner);
 
     tvk::cachegen::VorbisTone tone;
     tone.m_channels = 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cachegen/vorbis_tone_encoder.h"
+#include "hal/audio/audio_tasks.h"
 #include "hal/audio/decoders/vorbis/vorbis_decoder.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
@@ -178,7 +179,7 @@ TEST(VorbisWorker, ResponseWithoutCallbackIsDropped) {
 // The real path: a decoder's own task on the runner, responses delivered by
 // the runner's Service to the callback.
 TEST(VorbisDecoder, DecodesOnItsTaskAndAnswersThroughTheCallback) {
-    tvk::getTaskRunner().DeclareTask(VorbisWorker::TASK_NAME, "", [] { return new VorbisWorker(); });
+    DeclareAudioTasks(tvk::getTaskRunner());
     const EncodedVorbisTone tone = Tone(1);
     uint64_t consumed = 0;
     int blocks = 0;

@@ -9,8 +9,6 @@
 
 #include "audio/tests/sound_store.h"
 #include "game/marrow5/audio/sound_manager.h"
-#include "hal/audio/mixer_worker.h"
-#include "hal/audio/workers/vorbis_worker.h"
 #include "hal/task/task_runner.h"
 #include "wait_for.h"
 
@@ -20,12 +18,6 @@ class SoundManagerFixture : public ::testing::Test {
 protected:
     static constexpr float kPass = 0.02f;
 
-    void SetUp() override {
-        getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::MixerWorker(); });
-        getTaskRunner().DeclareTask(hal::audio::workers::VorbisWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::workers::VorbisWorker(); });
-    }
     void TearDown() override {
         manager.reset();
         getTaskRunner().ShutdownTasks();

@@ -10,6 +10,10 @@
 #include "game/marrow5/audio/tests/sound_manager_fixture.h"
 #include "hal/audio/audio_mixer.h"
 #include "hal/audio/audio_renderer.h"
+#include "hal/audio/decoders/vorbis/vorbis_decoder.h"
+#include "hal/audio/mixer_worker.h"
+#include "hal/audio/workers/vorbis_worker.h"
+#include "hal/task/task_runner.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -25,6 +29,36 @@ struct Yaw final : SoundListenerOrientation {
     float yaw = 0.0f;
     float GetListenerYaw() const override { return yaw; }
 };
+
+// Nothing but the sound manager declares the audio tasks: made on a runner
+// that knows neither name, it still starts its mixer and its decoders'
+// tasks, and the runner logs no undeclared start.
+TEST_F(SoundManagerTest, StartsItsMixerAndDecodersOnARunnerThatDeclaredNothing) {
+    getTaskRunner().ShutdownTasks();  // forgets every declared name
+    ASSERT_FALSE(getTaskRunner().IsTaskDeclared(hal::audio::MixerWorker::TASK_NAME));
+    ASSERT_FALSE(getTaskRunner().IsTaskDeclared(hal::audio::workers::VorbisWorker::TASK_NAME));
+    tvk::test::LogCapture log;
+    Start();
+    EXPECT_FALSE(log.Contains("RUN_TASK"));
+    AudioRenderer* renderer = manager->GetAudioAPI().GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_TRUE(renderer->GetMixer()->HasWorker());
+    auto* decoder = static_cast<hal::audio::decoders::vorbis::VorbisDecoder*>(
+        manager->GetAudioAPI().GetDecoder(hal::audio::AudioFormat::VORBIS));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_TRUE(decoder->HasWorker());
+    manager->GetAudioAPI().FreeDecoder(decoder);
+    // The gains reach the buses only through the mixer's own task.
+    manager->SetVolume(VOLUME_EFFECTS, 51);
+    EXPECT_TRUE(WaitForBussGain(hal::audio::BUSS_SFX, 255.0f * 51.0f * 0.375f / 65025.0f));
+
+    // Started again after a stop, it finds its names declared and keeps them.
+    manager->StopAudioSystem();
+    manager->Restart();
+    EXPECT_TRUE(manager->IsReady());
+    EXPECT_TRUE(manager->GetAudioAPI().GetRenderer()->GetMixer()->HasWorker());
+    EXPECT_FALSE(log.Contains("RUN_TASK"));
+}
 
 TEST_F(SoundManagerTest, TheRoutedBusesTakeTheirGainsFromTheVolumes) {
     Start();

@@ -10,8 +10,6 @@
 #include "golden_image.h"
 #include "graphics/marrow7/gui/debugoverlay/tests/overlay_fixture.h"
 #include "hal/audio/audio_renderer.h"
-#include "hal/audio/mixer_worker.h"
-#include "hal/audio/workers/vorbis_worker.h"
 #include "hal/task/task_runner.h"
 #include "tweaky/check_box.h"
 #include "tweaky/container.h"
@@ -36,10 +34,6 @@ protected:
     void SetUp() override {
         OverlayFixture::SetUp();
         if (IsSkipped()) return;
-        getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::MixerWorker(); });
-        getTaskRunner().DeclareTask(hal::audio::workers::VorbisWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::workers::VorbisWorker(); });
         const test::ToneSound tone = test::MakeToneSound(2, 44100, 220.0, 4.0);
         m_store.AddStreamedSound({kSong}, cachegen::EncodeStreamedSound(tone.info, tone.vorbis, tone.headerBytes, {kSong}));
         m_store.Start();

@@ -26,8 +26,6 @@
 #include "graphics/fonts/font_helpers.h"
 #include "graphics/marrow7/fontmanager/tests/sans_sprite_font.h"
 #include "graphics/marrow7/gui/gui_manager.h"
-#include "hal/audio/mixer_worker.h"
-#include "hal/audio/workers/vorbis_worker.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "game/marrow5/config/tests/world_config_store.h"
@@ -69,10 +67,6 @@ protected:
         SansSpriteFontFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(LoadFont());
-        getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::MixerWorker(); });
-        getTaskRunner().DeclareTask(hal::audio::workers::VorbisWorker::TASK_NAME, "",
-                                    [] { return new hal::audio::workers::VorbisWorker(); });
         CaskArchive::Initialise(nullptr);
         CaskNetWorkerThread::Install();
         m_world = std::make_unique<testworld::World>(cachegen::StoredContainers{}, [](const std::string&) {});
