@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "cachegen/fixture_builder.h"
@@ -93,6 +94,27 @@ std::vector<std::string> AssetRequests(const std::string& log, size_t from = 0) 
     return requests;
 }
 
+// The log's lines other than the answered requests of each group once: what
+// a count of requests that is off by a few was made of.
+std::string UnusualLines(const std::string& log) {
+    std::string out;
+    std::set<std::string> seen;
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = std::min(log.find('\n', at), log.size());
+        const std::string line = log.substr(at, end - at);
+        at = end + 1;
+        const size_t arrow = line.find(" -> ");
+        const bool request = line.find("asset request ") != std::string::npos && arrow != std::string::npos;
+        const std::string key = request ? line.substr(0, arrow) : std::string();
+        if (request && line.find(" bytes", arrow) != std::string::npos && line.find(" fault ") == std::string::npos &&
+            seen.insert(key).second) {
+            continue;
+        }
+        out += line + '\n';
+    }
+    return out;
+}
+
 // Prefetches a whole archive into the disk cache, then reads every group back
 // from there: the server is asked for nothing more.
 void ExpectDownloadedWhole(CaskClient& client, Cask& cask, const SourceArchive& source, const TestWorld& world) {
@@ -151,7 +173,7 @@ TEST(WorldAssets, TwoThousandGroupsDownloadWithTheirCrcs) {
     ExpectDownloadedWhole(client, cask, fixture.source.archives[0], world);
     EXPECT_EQ(cask.GetGroupCount(), 2000);
     // Master index, index, each group once: no CRC failed.
-    EXPECT_EQ(AssetRequests(world.Log()).size(), 2002u);
+    EXPECT_EQ(AssetRequests(world.Log()).size(), 2002u) << UnusualLines(world.Log());
 }
 
 TEST(WorldAssets, EveryInjectedFaultIsRecoveredFrom) {
