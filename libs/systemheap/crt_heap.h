@@ -1,7 +1,7 @@
 #pragma once
 // The C-library-backed heap: a proxy that hands every request to malloc,
-// posix_memalign, calloc (zeroed blocks) and free, counts them, and stops the process through the
-// out-of-memory handler when memory cannot be had. CRTHeapCreate installs it
+// posix_memalign, calloc (zeroed blocks) and free, counts them, and stops
+// the process through the out-of-memory handler when memory cannot be had. CRTHeapCreate installs it
 // under the global heap interface; the program's first static initialiser
 // calls it, so every other constructor already allocates through it.
 #include <cstddef>
