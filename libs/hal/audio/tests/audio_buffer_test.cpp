@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-
-#include <unistd.h>
 
 #include "hal/audio/audio_buss.h"
 #include "log_capture.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -31,22 +29,13 @@ TEST(AudioBuffer, CountersFollowWritesAndReads) {
     EXPECT_EQ(buffer.ReadSample(5, 0, true), 0.0f);
 }
 
-size_t ResidentBytes() {
-    FILE* f = fopen("/proc/self/statm", "r");
-    if (f == nullptr) return 0;
-    unsigned long size = 0, resident = 0;
-    const int read = fscanf(f, "%lu %lu", &size, &resident);
-    fclose(f);
-    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
-}
-
 // A sound's buffer is sized from its stated length before a sample is
 // decoded: it starts silent, and only what the decoder writes takes memory.
 TEST(AudioBuffer, ALongBufferIsSilentAndTakesMemoryOnlyAsItIsWritten) {
     constexpr int kSamples = 48000 * 600;  // ten minutes of stereo floats, 230 MB
-    const size_t before = ResidentBytes();
+    const size_t before = tvk::test::ResidentBytes();
     AudioBuffer buffer(kSamples, 2, 48000, AudioFormat::FLOAT);
-    const size_t after = ResidentBytes();
+    const size_t after = tvk::test::ResidentBytes();
     EXPECT_EQ(buffer.GetNumberSamplesCanBeWritten(0), kSamples);
     buffer.WroteSamples(kSamples);
     for (int i : {0, kSamples / 2, kSamples - 1}) {

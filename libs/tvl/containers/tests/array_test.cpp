@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "assert_capture.h"
+#include "resident_memory.h"
 #include "tvl/array.h"
 #include "tvl/containers/quick_sort_parallel.h"
 #include "tvl/containers/shared_array.h"
@@ -200,24 +198,14 @@ TEST(SharedArrayTest, SharesStorageUntilLastHolderLetsGo) {
     EXPECT_EQ(capture.LastMessage(), "Index of 3 outside range 0 to 2");
 }
 
-// Resident memory of this process, from /proc/self/statm.
-size_t ResidentBytes() {
-    FILE* f = fopen("/proc/self/statm", "r");
-    if (f == nullptr) return 0;
-    unsigned long size = 0, resident = 0;
-    const int read = fscanf(f, "%lu %lu", &size, &resident);
-    fclose(f);
-    return read == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
-}
-
 // A canvas of plain elements is zero without its pages being touched: a
 // sprite of transparent pixels, however large its stated size, costs no
 // memory until something draws on it.
 TEST(SharedArrayTest, PlainElementsStartZeroWithoutTouchingTheirPages) {
     constexpr uint64_t kCount = uint64_t(64) << 20;  // 256 MB of pixels
-    const size_t before = ResidentBytes();
+    const size_t before = test::ResidentBytes();
     SharedArray<uint32_t> canvas(kCount);
-    const size_t after = ResidentBytes();
+    const size_t after = test::ResidentBytes();
     ASSERT_EQ(canvas.size(), kCount);
     for (uint64_t i : {uint64_t(0), kCount / 3, kCount / 2, kCount - 1}) EXPECT_EQ(canvas[i], 0u) << i;
     EXPECT_LT(after, before + (size_t(64) << 20));
