@@ -389,12 +389,19 @@ endmacro()
 
 # The layer index of a target (after _tvk_read_layers), or -1 for one of no
 # layer: an alias ranks as the unit it names, and a folder's second target
-# (tvk_systemheap_startup) as the unit built in the same folder.
+# (tvk_systemheap_startup) as the unit built in the same folder. An outside
+# library (an imported target) has no layer: its SOURCE_DIR is the folder
+# that looked it up, the top one, where a unit of the scene layer is built.
 function(_tvk_layer_of_target target out)
   set(_rank -1)
   get_target_property(_aliased ${target} ALIASED_TARGET)
   if(_aliased)
     set(target ${_aliased})
+  endif()
+  get_target_property(_imported ${target} IMPORTED)
+  if(_imported)
+    set(${out} -1 PARENT_SCOPE)
+    return()
   endif()
   if(DEFINED _tvk_layer_of_${target})
     set(_rank ${_tvk_layer_of_${target}})

@@ -32,6 +32,10 @@ Links inside code are not links. tools/test.sh runs it before the build.
   tools/check_docs.py --update      write the scripts' blocks and layer lines, wrap
                                     the library pages' long lines, then check
   tools/check_docs.py --self-test   check that the check catches faults
+  tools/check_docs.py --bench-subjects build/bench/subjects.txt
+                                    check only that bench/README.md's table of
+                                    programs gives each subject the program the
+                                    build put it in (a test of the build runs it)
 """
 import argparse
 import concurrent.futures
@@ -532,6 +536,30 @@ def run(root, update=False):
     return 0
 
 
+BENCH_PROGRAM_ROW_RE = re.compile(r"^\| `(bench_layer_\w+)` \| (.*) \|$", re.M)
+
+
+def check_bench_programs(root, subjects_path):
+    """bench/README.md's table of programs against the build's subject list
+    (one "subject program" a line): which program holds a subject follows
+    from the layers of what it links, so only the build knows it."""
+    page = os.path.join("bench", "README.md")
+    with open(os.path.join(root, page), encoding="utf-8") as f:
+        text = f.read()
+    listed = {}
+    for row in BENCH_PROGRAM_ROW_RE.finditer(text):
+        for subject in re.findall(r"`(\w+)`", row.group(2)):
+            listed[subject] = row.group(1)
+    with open(subjects_path, encoding="utf-8") as f:
+        built = dict(line.split() for line in f if line.strip())
+    errors = []
+    for subject in sorted(set(listed) | set(built)):
+        if listed.get(subject) != built.get(subject):
+            errors.append(f"{page}: `{subject}` is listed in {listed.get(subject) or 'no program'}, "
+                          f"the build puts it in {built.get(subject) or 'none'}")
+    return errors
+
+
 # ---- self-test: the check on copies of this tree with one fault each ----
 
 # The case trees are hard links of one pristine copy, so an edit never writes
@@ -680,7 +708,13 @@ def main():
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--update", action="store_true")
     parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--bench-subjects", metavar="FILE")
     args = parser.parse_args()
+    if args.bench_subjects:
+        errors = check_bench_programs(args.root, args.bench_subjects)
+        for error in errors:
+            print(f"docs check: {error}", file=sys.stderr)
+        return 1 if errors else 0
     return self_test(args.root) if args.self_test else run(args.root, args.update)
 
 
