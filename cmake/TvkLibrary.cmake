@@ -303,7 +303,8 @@ endfunction()
 # that tests which start whole programs do not crowd each other past their own
 # waits.
 # Every executable links tvk_systemheap_startup (the heap installer and the
-# global allocation operators, as objects).
+# global allocation operators, as objects); in a sanitizer build a test
+# program also links tvk_keep_libraries_loaded (tools/testsupport).
 #
 # OLD_TEST_NAMES <prefix> <suite>...: suites that moved here from another
 # program keep the CTest names they had there ("<prefix>.<suite>.<test>"),
@@ -321,6 +322,9 @@ function(tvk_test_program)
   target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main
     tvk_systemheap_startup)
   tvk_build_settings(${ARG_NAME}_tests gtest/gtest.h gmock/gmock.h)
+  if(TVK_SANITIZE)
+    target_link_libraries(${ARG_NAME}_tests PRIVATE tvk_keep_libraries_loaded)
+  endif()
   set(_filter_args)
   if(ARG_OLD_TEST_NAMES)
     list(POP_FRONT ARG_OLD_TEST_NAMES _old_prefix)
