@@ -26,7 +26,7 @@ void AudioAPI::SetRenderer(std::shared_ptr<AudioRenderer> renderer) {
 }
 
 bool AudioAPI::StartAudioSystem(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks) {
-    LOG_INFO("Instantiating AudioRenderer: %s", SDLAudioRenderer::NAME);
+    if (m_failedStarts == 0) LOG_INFO("Instantiating AudioRenderer: %s", SDLAudioRenderer::NAME);
     if (m_renderer) m_renderer->Shutdown();
     // Worked on through its own pointer: nothing here depends on the member
     // staying as set.
@@ -46,6 +46,8 @@ bool AudioAPI::RestartAudioSystem(const AudioOptionsCallbacks* callbacks) {
 
 bool AudioAPI::InitRenderer(SDLAudioRenderer& renderer, const AudioSystemStartParams& params,
                             const AudioOptionsCallbacks* callbacks, const char* failure) {
+    const bool retry = m_failedStarts != 0;
+    renderer.SetQuietOutput(retry);
     bool ok = renderer.Init(*this, params);
     m_startFailure = ok ? std::string() : renderer.GetOutputFailure();
     if (ok && callbacks != nullptr) {
@@ -54,12 +56,9 @@ bool AudioAPI::InitRenderer(SDLAudioRenderer& renderer, const AudioSystemStartPa
     }
     if (!ok) {
         // A machine without a device fails every try: the first says so,
-        // the others are for a developer.
-        if (m_failedStarts++ == 0) {
-            LOG_WARN("%s", failure);
-        } else {
-            LOG_DEBUG("%s", failure);
-        }
+        // the others are the retrying caller's to report.
+        if (!retry) LOG_WARN("%s", failure);
+        ++m_failedStarts;
         renderer.Shutdown();
     } else {
         m_failedStarts = 0;

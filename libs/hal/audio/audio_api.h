@@ -25,8 +25,10 @@ public:
 
     // Logs "Instantiating AudioRenderer: %s", makes a new renderer (a running
     // one is stopped first) and starts it; false, with "AUDIO ENGINE FAILED
-    // TO INITIALISE" and the renderer shut down (but kept), when that fails.
-    // Of failures in a row only the first is a warning, the rest DEBUG.
+    // TO INITIALISE" (a warning) and the renderer shut down (but kept), when
+    // that fails. A start after failed ones is a retry and says nothing of
+    // its own, nor lets the system's audio library speak: the caller that
+    // retries has the reason (GetStartFailure) and says one line for it.
     // Not under the audio lock; one thread at a time starts, restarts and
     // stops the system.
     bool StartAudioSystem(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "hal/audio/alsa_silence.h"
 #include "logger/logger.h"
 
 namespace tvk::hal::audio {
@@ -23,6 +24,14 @@ bool AudioOutput::OpenPull(int frequency, int channels, int periodFrames, PullFu
     return false;
 }
 
+bool AudioOutput::Probe(int frequency, int channels, std::string& failure) {
+    AudioOutput output;
+    output.SetQuiet(true);
+    const bool opened = output.Open(frequency, channels);
+    failure = output.GetFailure();
+    return opened;
+}
+
 void AudioOutput::PullCallback(void* user, uint8_t* stream, int bytes) {
     AudioOutput& output = *static_cast<AudioOutput*>(user);
     if (output.m_pull) {
@@ -38,9 +47,11 @@ void AudioOutput::Resume() {
 
 bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodFrames) {
     m_failure.clear();
+    // Both the driver's start and the device's open may have ALSA speak.
+    const ScopedAlsaSilence alsaQuiet(m_quiet);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         m_failure = SDL_GetError();
-        LOG_DEBUG("No audio: %s", m_failure.c_str());
+        if (!m_quiet) LOG_DEBUG("No audio: %s", m_failure.c_str());
         return false;
     }
     SDL_AudioSpec want {};
@@ -55,7 +66,7 @@ bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodF
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         m_failure = SDL_GetError();
-        LOG_DEBUG("Failed to open the audio output: %s", m_failure.c_str());
+        if (!m_quiet) LOG_DEBUG("Failed to open the audio output: %s", m_failure.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

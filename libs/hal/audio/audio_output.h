@@ -51,6 +51,12 @@ public:
 
     // Why the last open failed; empty after a success.
     const std::string& GetFailure() const { return m_failure; }
+    // A quiet open is a retry of one known to fail: it logs nothing and the
+    // system's own lines (ALSA's) are dropped; the reason is still kept.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+    // Whether the default device opens now: opened quietly and closed again,
+    // with the system's reason in `failure` when it does not.
+    static bool Probe(int frequency, int channels, std::string& failure);
 
     int GetFrequency() const { return m_frequency; }
     int GetChannels() const { return m_channels; }
@@ -68,6 +74,7 @@ private:
     int m_frequency = 0;
     int m_channels = 0;
     std::string m_failure;
+    bool m_quiet = false;
 };
 
 }  // namespace tvk::hal::audio

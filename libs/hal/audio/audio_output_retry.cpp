@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "hal/audio/alsa_silence.h"
 #include "logger/logger.h"
 
 namespace tvk::hal::audio {
@@ -32,7 +33,8 @@ bool AudioOutputRetry::ShouldTry() {
     if (m_failures == 0) return true;
     const bool added = m_deviceAdded.exchange(false);
     if (!added && m_clock() < m_nextTryMs) return false;
-    if (added) LOG_DEBUG("A new audio device: trying the audio output again");
+    // Said with the try's outcome: a retry is one line.
+    m_triedForNewDevice = added;
     ReleaseAudioSystem();
     return true;
 }
@@ -43,7 +45,7 @@ void AudioOutputRetry::Failed(const char* reason) {
     if (m_failures == 0) {
         LOG_INFO("No audio output: %s; running without sound", reason);
     } else {
-        LOG_DEBUG("Still no audio output: %s", reason);
+        LOG_DEBUG("Still no audio output%s: %s", m_triedForNewDevice ? " with the new device" : "", reason);
     }
     ++m_failures;
     m_delayMs = m_delayMs == 0 ? FIRST_DELAY_MS : std::min(m_delayMs * 2, MAX_DELAY_MS);
@@ -79,6 +81,8 @@ int AudioOutputRetry::WatchDevices(void* user, SDL_Event* event) {
 
 void AudioOutputRetry::HoldAudioSystem() {
     if (m_holding) return;
+    // The driver's start after a retry has nothing new to say either.
+    const ScopedAlsaSilence alsaQuiet(m_failures > 1);
     // Without a driver at all there is nothing to watch: the delay alone
     // brings the next try.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;

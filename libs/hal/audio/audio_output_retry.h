@@ -3,8 +3,9 @@
 // second after the first failure, then twice as long after each further one,
 // up to a minute, or at once when the system reports a new output device.
 // The first failure of a run of failures is said once, at INFO ("No audio
-// output: <reason>; running without sound"); later ones only at DEBUG, and a
-// success after failures is said again. Thread-safe.
+// output: <reason>; running without sound"); each later one in one line at
+// DEBUG ("Still no audio output: <reason>", naming a new device when one
+// brought the try), and a success after failures is said again. Thread-safe.
 //
 // While it waits it keeps the audio system started, so that the system's
 // device watch runs and reports a device that appears; it lets go before
@@ -54,6 +55,8 @@ private:
     int64_t m_delayMs = 0;
     int64_t m_nextTryMs = 0;
     bool m_holding = false;
+    // The try under way was brought by a new device.
+    bool m_triedForNewDevice = false;
     std::atomic<bool> m_deviceAdded{false};
 };
 

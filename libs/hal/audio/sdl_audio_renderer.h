@@ -26,6 +26,8 @@ public:
     uint32_t GetOutputDevice() const { return m_output.GetDevice(); }
     // Why the output did not open at the last Init; empty after a success.
     const std::string& GetOutputFailure() const { return m_output.GetFailure(); }
+    // The next Init retries an output that failed: see AudioOutput::SetQuiet.
+    void SetQuietOutput(bool quiet) { m_output.SetQuiet(quiet); }
 
 private:
     // The device's pull, on the system's audio thread.

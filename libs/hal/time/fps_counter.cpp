@@ -38,10 +38,15 @@ void FPSCounter::AssertOwnerThread() const { TVK_ASSERT(tvk::this_thread::GetThr
 
 void FPSCounter::RecordDrawStartTime(uint64_t ns) {
     AssertOwnerThread();
-    m_prevDrawStartNS = m_drawStartNS;
+    // The first start has no frame before it: its time since the clock's
+    // origin is no frame's duration, nor its time since "the end" at 0 any
+    // frame's wait.
+    m_frameMeasured = m_hasDrawStart;
+    m_hasDrawStart = true;
+    m_prevDrawStartNS = m_frameMeasured ? m_drawStartNS : ns;
     m_drawStartNS = ns;
     m_lastFrameNS = ns - m_prevDrawStartNS;
-    m_lastWaitNS = ns - m_drawEndNS;
+    m_lastWaitNS = m_frameMeasured ? ns - m_drawEndNS : 0;
 }
 
 void FPSCounter::RecordDrawEndTime(uint64_t ns) {
@@ -56,16 +61,22 @@ void FPSCounter::RecordLogicLoop() {
 }
 
 uint32_t FPSCounter::GetImmediateFPS() const {
+    if (!m_frameMeasured) return 0;
     const uint64_t frame = m_lastFrameNS != 0 ? m_lastFrameNS : 1;
     return static_cast<uint32_t>(1000000000ull / frame);
 }
 
 void FPSCounter::UpdateFPSCounter() {
     AssertOwnerThread();
+    // A frame without a duration counts towards nothing (its logic loops
+    // neither: they ran before any frame).
+    m_frameCounted = m_frameMeasured;
+    if (!m_frameCounted) return;
     m_frameSamples[m_fpsSampleIndex] = m_lastFrameNS;
     m_drawSamples[m_fpsSampleIndex] = m_lastDrawNS;
     m_waitSamples[m_fpsSampleIndex] = m_lastWaitNS;
     m_fpsSampleIndex = (m_fpsSampleIndex + 1) % m_sampleCount;
+    if (m_filledSamples < m_sampleCount) ++m_filledSamples;
 
     uint64_t frameSum = 0, drawSum = 0, waitSum = 0;
     for (uint32_t i = 0; i < m_sampleCount; ++i) {
@@ -73,11 +84,15 @@ void FPSCounter::UpdateFPSCounter() {
         drawSum += m_drawSamples[i];
         waitSum += m_waitSamples[i];
     }
-    m_avgDrawMS = static_cast<float>(static_cast<double>(drawSum / m_sampleCount) * 1e-6);
-    m_avgWaitMS = static_cast<float>(static_cast<double>(waitSum / m_sampleCount) * 1e-6);
+    // The means are over the frames the window holds: slots not yet filled
+    // (a new counter, a window re-seeded without a rate) are no frames of
+    // zero length, which would multiply the rate by the window's emptiness.
+    const uint32_t filled = m_filledSamples;
+    m_avgDrawMS = static_cast<float>(static_cast<double>(drawSum / filled) * 1e-6);
+    m_avgWaitMS = static_cast<float>(static_cast<double>(waitSum / filled) * 1e-6);
 
-    if (frameSum >= m_sampleCount) {
-        const float fps = static_cast<float>(1e9 / static_cast<double>(frameSum / m_sampleCount));
+    if (frameSum >= filled) {
+        const float fps = static_cast<float>(1e9 / static_cast<double>(frameSum / filled));
         m_fps = fps;
         if (fps > static_cast<float>(m_bestFPS)) {
             m_bestFPS = static_cast<int32_t>(fps);
@@ -117,6 +132,10 @@ void FPSCounter::UpdateFPSCounter() {
 
 void FPSCounter::UpdateLPSCounter() {
     AssertOwnerThread();
+    if (!m_frameCounted) {
+        m_logicLoops = 0;
+        return;
+    }
     m_logicLoopSamples[m_lpsSampleIndex] = m_logicLoops;
     m_lpsSampleIndex = (m_lpsSampleIndex + 1) % m_sampleCount;
     m_logicLoops = 0;
@@ -164,9 +183,10 @@ void FPSCounter::SetFPSSampleCount(uint32_t count) {
     }
     const double loopsPerFrame = static_cast<double>(oldLoops) / static_cast<double>(m_sampleCount);
     // With no rate measured yet (0 fps) the window is seeded empty, as at start.
-    const uint64_t frameNS = m_fps > 0.0f ? static_cast<uint64_t>(1e9 / static_cast<double>(m_fps)) : 0;
-    const uint64_t drawNS = static_cast<uint64_t>(static_cast<double>(m_avgDrawMS) * 1e6);
-    const uint64_t waitNS = static_cast<uint64_t>(static_cast<double>(m_avgWaitMS) * 1e6);
+    const bool hasRate = m_fps > 0.0f;
+    const uint64_t frameNS = hasRate ? static_cast<uint64_t>(1e9 / static_cast<double>(m_fps)) : 0;
+    const uint64_t drawNS = hasRate ? static_cast<uint64_t>(static_cast<double>(m_avgDrawMS) * 1e6) : 0;
+    const uint64_t waitNS = hasRate ? static_cast<uint64_t>(static_cast<double>(m_avgWaitMS) * 1e6) : 0;
 
     m_frameSamples.assign(count, frameNS);
     m_drawSamples.assign(count, drawNS);
@@ -182,6 +202,7 @@ void FPSCounter::SetFPSSampleCount(uint32_t count) {
     m_fpsSampleIndex = 0;
     m_lpsSampleIndex = 0;
     m_sampleCount = count;
+    m_filledSamples = hasRate ? count : 0;
 }
 
 }  // namespace tvk

@@ -3,6 +3,13 @@
 // and logic ticks per second over a window of samples, best and worst rates,
 // mean draw and wait times, and a mean over a rolling span of seconds.
 // Belongs to the thread that made it; every update asserts so.
+//
+// A frame lasts from its draw start to the next one, so the first frame has
+// no duration and counts towards nothing. The window's rates are the means
+// of the frames it holds so far, and the best and worst rates the highest
+// and lowest of those means: before any frame is counted there are none, the
+// best is 0 and the worst INT_MAX, as after Reset.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,7 +39,11 @@ public:
     uint32_t GetRollingMeanSampleDurationMS() const { return m_rollingDurationMS; }
     float GetAvgFrameDurationMS() const { return m_avgDrawMS; }
     float GetAvgStarvationDurationMS() const { return m_avgWaitMS; }
+    // Whether the last draw start closed a frame (not so for the first).
+    bool HasFrameDuration() const { return m_frameMeasured; }
+    // 0 without one.
     uint64_t GetLastFrameDurationNS() const { return m_lastFrameNS; }
+    // 1000000000 / the last frame's duration (at least 1 ns); 0 without one.
     uint32_t GetImmediateFPS() const;
     // Entries currently in the rolling span (newest first).
     size_t GetRollingSampleCount() const { return m_rollingFrameMS.Size(); }
@@ -62,7 +73,7 @@ private:
     float m_lps = 0.0f;
     int32_t m_meanFPS = 0;
     int32_t m_rollingMeanFPS = 0;
-    int32_t m_worstFPS = 0;
+    int32_t m_worstFPS = INT_MAX;
     int32_t m_bestFPS = 0;
     uint32_t m_logicLoops = 0;
     std::vector<uint64_t> m_frameSamples;
@@ -84,6 +95,13 @@ private:
     float m_avgWaitMS = 0.0f;
     uint64_t m_prevDrawStartNS = 0;
     uint64_t m_lastFrameNS = 0;
+    // Samples of the window that hold a frame (at most the sample count).
+    uint32_t m_filledSamples = 0;
+    bool m_hasDrawStart = false;
+    // The last draw start had one before it: its frame has a duration.
+    bool m_frameMeasured = false;
+    // The last update counted its frame.
+    bool m_frameCounted = false;
     uint64_t m_threadID;
 };
 

@@ -8,6 +8,7 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_mixer.h"
+#include "hal/audio/audio_output.h"
 #include "hal/audio/audio_renderer.h"
 #include "hal/audio/audio_tasks.h"
 #include "hal/render/context/render_context.h"
@@ -401,12 +402,22 @@ bool QuellRenderCore_AnyThread::InitAudio_Locked() {
     hal::audio::AudioAPI& api = GetAudioAPI();
     if (api.IsRendererValid()) return true;
     if (!m_audioRetry.ShouldTry()) return false;
-    // The renderer starts its mixer and, for each of its decoders, a Vorbis
-    // task as it is made: both names are declared before it.
-    hal::audio::DeclareAudioTasks(getTaskRunner());
     hal::audio::AudioSystemStartParams params;
     params.m_sampleRate = 22050;
     params.m_bufferLength = 4096;
+    // A retry first sees, quietly, whether the output opens at all: the
+    // renderer starts and ends its worker tasks for nothing otherwise, and
+    // each retry is to say one line only.
+    if (m_audioRetry.IsWaiting()) {
+        std::string reason;
+        if (!hal::audio::AudioOutput::Probe(int(params.m_sampleRate), 2, reason)) {
+            m_audioRetry.Failed(reason.c_str());
+            return false;
+        }
+    }
+    // The renderer starts its mixer and, for each of its decoders, a Vorbis
+    // task as it is made: both names are declared before it.
+    hal::audio::DeclareAudioTasks(getTaskRunner());
     if (api.StartAudioSystem(params, nullptr)) {
         m_audioRetry.Succeeded();
         return true;

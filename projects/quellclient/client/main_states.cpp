@@ -36,6 +36,12 @@ void MainStates::SetMainState(MainState state) {
         if (state == STATE_RECONNECT) m_client.DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) m_client.GetBuildArea().ResetProgress();
+    // The staff level is the session's: whatever way the session ended (a
+    // logout, a lost connection given up, a refused reconnection, a world
+    // hop) every one of them leaves it through a state outside a session, so
+    // the level goes here, before the command set below is rebuilt and the
+    // staff commands with it. The next login's reply sets it again.
+    if (!IsSessionState(state)) m_client.GetLoginAttempt().SetStaffModLevel(0);
     // The command set follows the player's right as of the main state.
     m_client.GetOwnConsole().FollowMainState();
     // The title screen opens (not in the background of a world hop): the

@@ -15,8 +15,14 @@ class MainStates {
 public:
     explicit MainStates(Client& client) : m_client(client) {}
 
-    // Entering a state again does nothing.
+    // Entering a state again does nothing. Entering one outside a session
+    // clears the staff level.
     void SetMainState(MainState state);
+    // The states a game session lives through: the map build, the game and
+    // the reconnection after a lost connection.
+    static bool IsSessionState(MainState state) {
+        return state == STATE_MAP_BUILD || state == STATE_GAME || state == STATE_RECONNECT;
+    }
     MainState GetMainState() const { return m_mainState; }
     // Logic thread, once a tick from the game shell.
     void Tick();

@@ -156,9 +156,6 @@ void GameSession::Logout() {
     g_SRStatics.ResetActiveSubjects();
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
     midi2::MidiManager::ResetPreviousSongs();
-    // The staff level is the session's: it goes before the title screen
-    // rebuilds the console's command set, and the staff commands with it.
-    m_client.GetLoginAttempt().SetStaffModLevel(0);
     m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
     if (LoginManager* manager = m_client.GetLoginAttempt().GetLoginManager()) {
         if (auth::AuthLibWrapper* wrapper = manager->GetAuthWrapper()) wrapper->BeginFetchPurchaseHistory();

@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "log_capture.h"
 #include "wait_for.h"
 
 namespace {
@@ -71,6 +74,34 @@ TEST(AudioOutput, PulledDeviceAsksForWholePeriodsUntilClosed) {
     const int closedAt = calls.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(calls.load(), closedAt);
+}
+
+// A device that is not there, through SDL's ALSA driver: a plain open logs
+// its failure and lets ALSA print its own lines; a quiet one (a retry) does
+// neither, and keeps the reason all the same.
+TEST(AudioOutput, AQuietOpenOfAMissingDeviceSaysNothing) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string restore = previous != nullptr ? previous : "dummy";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "no_such_pcm_device", 1);
+    for (const bool quiet : {false, true, false}) {
+        SCOPED_TRACE(quiet);
+        tvk::test::LogCapture log;
+        AudioOutput output;
+        output.SetQuiet(quiet);
+        testing::internal::CaptureStderr();
+        const bool opened = output.Open(22050, 2);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        if (opened || output.GetFailure().find("ALSA") == std::string::npos) {
+            unsetenv("AUDIODEV");
+            setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+            GTEST_SKIP() << "no ALSA to fail through: " << output.GetFailure();
+        }
+        EXPECT_EQ(printed.find("ALSA lib") != std::string::npos, !quiet) << printed;
+        EXPECT_EQ(log.Contains("Failed to open the audio output: ALSA"), !quiet);
+    }
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
 }
 
 }  // namespace

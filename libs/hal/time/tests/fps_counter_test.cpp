@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "assert_capture.h"
 #include "hal/time/fps_counter.h"
@@ -33,8 +35,11 @@ TEST(FPSCounterTest, StartsEmpty) {
     FPSCounter counter;
     EXPECT_EQ(counter.GetFPS(), 0.0f);
     EXPECT_EQ(counter.GetLPS(), 0.0f);
-    EXPECT_EQ(counter.GetWorstFPS(), 0);
+    // No rate yet: neither a best nor a worst one.
+    EXPECT_EQ(counter.GetWorstFPS(), INT_MAX);
     EXPECT_EQ(counter.GetBestFPS(), 0);
+    EXPECT_EQ(counter.GetImmediateFPS(), 0u);
+    EXPECT_FALSE(counter.HasFrameDuration());
     EXPECT_EQ(counter.GetFPSSampleCount(), 15u);
     EXPECT_EQ(counter.GetRollingMeanSampleDurationMS(), 5000u);
 }
@@ -42,12 +47,11 @@ TEST(FPSCounterTest, StartsEmpty) {
 TEST(FPSCounterTest, SixtyFramesPerSecondWindow) {
     FPSCounter counter;
     FrameFeeder feed{counter};
-    feed.Run(16, 16666666, 4000000, 2);  // the first frame's delta is from time 0
+    feed.Run(16, 16666666, 4000000, 2);  // the first frame has no duration
     feed.Run(15, 16666666, 4000000, 2);
     EXPECT_NEAR(counter.GetFPS(), 60.000002f, 1e-4f);
     EXPECT_EQ(counter.GetBestFPS(), 60);
-    // Worst starts at 0 and is only meaningful after a reset.
-    EXPECT_EQ(counter.GetWorstFPS(), 0);
+    EXPECT_EQ(counter.GetWorstFPS(), 60);
     EXPECT_NEAR(counter.GetAvgFrameDurationMS(), 4.0f, 1e-5f);
     EXPECT_NEAR(counter.GetAvgStarvationDurationMS(), 12.666666f, 1e-5f);
     EXPECT_NEAR(counter.GetLPS(), 120.0f, 1e-3f);
@@ -137,9 +141,59 @@ TEST(FPSCounterTest, SampleCountChangeWithoutARate) {
     counter.SetFPSSampleCount(4);
     EXPECT_EQ(counter.GetFPSSampleCount(), 4u);
     FrameFeeder feed{counter, 0};
-    feed.Run(1, 10000000);
-    // One sample of 10 ms among three empty ones: a mean of 2.5 ms.
-    EXPECT_NEAR(counter.GetFPS(), 400.0f, 0.01f);
+    feed.Run(2, 10000000);
+    // The window re-seeded empty holds one frame of 10 ms: 100 per second,
+    // not a mean over three empty slots besides.
+    EXPECT_NEAR(counter.GetFPS(), 100.0f, 0.01f);
+    EXPECT_EQ(counter.GetBestFPS(), 100);
+}
+
+// Frame durations as the graphics frame feeds them (draw starts that far
+// apart, from a clock far from its origin) and the rates they give.
+TEST(FPSCounterTest, FrameSequencesGiveTheirRates) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, uint64_t>> frames;  // runs of (count, ms)
+        float fps;
+        int32_t best;
+        int32_t worst;
+        int32_t rollingMean;
+    };
+    const Case cases[] = {
+        {"two frames of a new counter", {{2, 10}}, 100.0f, 100, 100, 100},
+        {"steady", {{40, 20}}, 50.0f, 50, 50, 50},
+        {"fast, then slow", {{15, 5}, {15, 20}}, 50.0f, 200, 50, 80},
+        // The window's mean of 14 frames of 10 ms and one of a second.
+        {"one stall", {{14, 10}, {1, 1000}}, 1000.0f / 76.0f, 100, 13, 13},
+        {"frames of no length", {{3, 0}}, 0.0f, 0, INT_MAX, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FPSCounter counter;
+        uint64_t now = 3600000000000ull;  // an hour into the clock
+        const auto frame = [&](uint64_t ms) {
+            now += ms * 1000000ull;
+            counter.RecordLogicLoop();
+            counter.RecordDrawStartTime(now);
+            counter.RecordDrawEndTime(now);
+            counter.UpdateFPSCounter();
+            counter.UpdateLPSCounter();
+        };
+        frame(0);  // the first start: no frame before it
+        EXPECT_FALSE(counter.HasFrameDuration());
+        EXPECT_EQ(counter.GetRollingMeanFPS(), 0);
+        for (const auto& [count, ms] : c.frames)
+            for (int i = 0; i < count; ++i) frame(ms);
+        EXPECT_NEAR(counter.GetFPS(), c.fps, 0.01f);
+        EXPECT_EQ(counter.GetBestFPS(), c.best);
+        EXPECT_EQ(counter.GetWorstFPS(), c.worst);
+        EXPECT_EQ(counter.GetRollingMeanFPS(), c.rollingMean);
+        // One logic loop a frame: as many loops as frames per second, the
+        // loop before the first frame left out.
+        if (c.fps > 0.0f) {
+            EXPECT_NEAR(counter.GetLPS(), c.fps, 0.01f);
+        }
+    }
 }
 
 TEST(FPSCounterDeathTest, ZeroSampleCountIsFatal) {

@@ -16,6 +16,7 @@
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_buffer.h"
 #include "hal/audio/audio_mixer.h"
+#include "hal/audio/audio_output.h"
 #include "hal/audio/audio_output_retry.h"
 #include "hal/audio/audio_renderer.h"
 #include "hal/audio/decoders/vorbis/vorbis_decoder.h"
@@ -208,6 +209,76 @@ TEST_F(AudioFacadeTest, FailedStartKeepsNoRendererAndTriesAgainLater) {
     EXPECT_TRUE(any.InitAudio());
     EXPECT_FALSE(any.GetAudioRetry().IsWaiting());
     EXPECT_TRUE(log.Contains("Audio output opened after "));
+}
+
+// A machine without a device: the first try says why, as it always has;
+// every retry after it is one line, with the reason, and the system's audio
+// library (ALSA under SDL's "alsa" driver, asked for a device it does not
+// have) prints nothing of its own; the success after them is one line too.
+TEST_F(AudioFacadeTest, EachRetryAfterTheFirstSaysOneLine) {
+    const char* previousDriver = std::getenv("SDL_AUDIODRIVER");
+    const std::string restore = previousDriver != nullptr ? previousDriver : "dummy";
+    struct Case {
+        const char* driver;
+        const char* reason;  // in the first failure's line and each retry's
+        bool alsa;
+    };
+    const Case cases[] = {{"no-such-driver", "no-such-driver", false}, {"alsa", "ALSA", true}};
+    const auto joined = [](const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& line : lines) all += line + "\n";
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("AUDIODEV", "no_such_pcm_device", 1);
+        m_core.reset();
+        m_core = std::make_unique<QuellRenderCore_Impl>(*m_app);
+        QuellRenderCore_AnyThread& any = QuellRenderCore_AnyThread::Instance();
+        test::LogCapture log;
+        testing::internal::CaptureStderr();
+        const bool started = any.InitAudio();
+        const std::string firstStderr = testing::internal::GetCapturedStderr();
+        if (started || (c.alsa && firstStderr.find("ALSA lib") == std::string::npos)) {
+            any.DestroyAudio();
+            unsetenv("AUDIODEV");
+            setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+            GTEST_SKIP() << "no ALSA library to fail through here";
+        }
+        EXPECT_EQ(log.Count("Instantiating AudioRenderer"), 1u);
+        EXPECT_EQ(log.Count("AUDIO ENGINE FAILED TO INITIALISE"), 1u);
+        EXPECT_EQ(log.Count("; running without sound"), 1u);
+        EXPECT_NE(log.Lines().back().find(c.reason), std::string::npos) << log.Lines().back();
+        for (int retry = 1; retry <= 3; ++retry) {
+            SCOPED_TRACE(retry);
+            log.Clear();
+            any.GetAudioRetry().NoteDeviceAdded();
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(any.InitAudio());
+            const std::string retryStderr = testing::internal::GetCapturedStderr();
+            const std::vector<std::string> lines = log.Lines();
+            ASSERT_EQ(lines.size(), 1u) << joined(lines);
+            EXPECT_NE(lines[0].find("Still no audio output with the new device: "), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+            EXPECT_EQ(retryStderr.find("ALSA lib"), std::string::npos) << retryStderr;
+        }
+        // ALSA speaks again once the retries are over.
+        if (c.alsa) {
+            testing::internal::CaptureStderr();
+            hal::audio::AudioOutput output;
+            EXPECT_FALSE(output.Open(22050, 2));
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("ALSA lib"), std::string::npos);
+        }
+        unsetenv("AUDIODEV");
+        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+        log.Clear();
+        any.GetAudioRetry().NoteDeviceAdded();
+        ASSERT_TRUE(any.InitAudio());
+        ASSERT_EQ(log.Lines().size(), 1u) << joined(log.Lines());
+        EXPECT_NE(log.Lines()[0].find("Audio output opened after 4 failed tries"), std::string::npos);
+        any.DestroyAudio();
+    }
 }
 
 TEST_F(AudioFacadeTest, SamplesThatDoNotFitFailTheCheck) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
+#include "quellclient/debug/console_commands.h"
+#include "quellclient/debug/quell_client_console.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/auth/apps_flyer_event.h"
@@ -89,8 +92,10 @@ protected:
     }
 
     // Logged in and playing: main state 30 with the game connection up.
-    void EnterGame() {
-        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
+    void EnterGame(uint8_t staffLevel = 0) {
+        GameServer::Reply reply = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload());
+        reply.staffLevel = staffLevel;
+        ASSERT_TRUE(LogIn({reply}));
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         client().GetInputHandler().Init();
         client().SetupKeyboard(&m_system);
@@ -378,6 +383,81 @@ TEST_F(ClientLoginResultsTest, ALostConnectionReconnectsUnlessTheGameLoopStalled
         EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
         // A logout is a session's end; a reconnection is not.
         EXPECT_EQ(client().GetLoginAttempt().GetLogoutTimeMillis() != -1, c.after == STATE_TITLESCREEN);
+    }
+}
+
+// However a session ends, the staff level goes with it and the staff
+// commands with the level: on the screen that follows they are neither
+// listed nor run. A reconnection that succeeds is the same session.
+TEST_F(ClientLoginResultsTest, EveryEndOfASessionTakesTheStaffLevelAndItsCommands) {
+    // The connection drops and the client is left reconnecting, answered
+    // with `reply`; then the attempt runs to its end.
+    const auto reconnectAnswered = [this](GameServer::Reply reply) {
+        // The game loop ran a moment ago: the client reconnects.
+        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+        core::SafeTime::ResetForTesting();
+        server().Script({reply});
+        server().DropConnection();
+        ASSERT_TRUE(test::WaitFor([&] {
+            client().GameLoop();
+            return client().GetMainStates().GetMainState() != STATE_GAME;
+        }));
+        ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_RECONNECT);
+        EXPECT_TRUE(client().IsPlayerAdmin()) << "still the session while it reconnects";
+        ASSERT_TRUE(test::WaitFor([&] {
+            client().GetLoginAttempt().LoginPoll();
+            return client().GetMainStates().GetMainState() != STATE_RECONNECT &&
+                   ConnectionState() != ServerConnection::CONNECTING_BUSY;
+        }, std::chrono::seconds(20)));
+    };
+    GameServer::Reply unanswered;
+    unanswered.kind = GameServer::Reply::Kind::CLOSE;
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        MainState after;
+        bool staff;
+    };
+    const Case cases[] = {
+        {"logout", [this] { client().GetGameSession().Logout(); }, STATE_TITLESCREEN, false},
+        {"the server's logout",
+         [this] { client().GetGameSession().LogoutWithReason(shared::PlayerFacingLogoutReason::SERVER_REBOOT); },
+         STATE_TITLESCREEN, false},
+        {"lost after the game loop stalled",
+         [this] {
+             g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 60001;
+             core::SafeTime::ResetForTesting();
+             server().DropConnection();
+             ASSERT_TRUE(test::WaitFor([&] {
+                 client().GameLoop();
+                 return client().GetMainStates().GetMainState() != STATE_GAME;
+             }));
+         },
+         STATE_TITLESCREEN, false},
+        {"reconnection refused",
+         [&] { reconnectAnswered(GameServer::Reply::Raw({5})); }, STATE_TITLESCREEN, false},
+        {"reconnection unanswered", [&] { reconnectAnswered(unanswered); }, STATE_TITLESCREEN, false},
+        {"reconnection asks for the authenticator",
+         [&] { reconnectAnswered(GameServer::Reply::Raw({56})); }, STATE_TITLESCREEN_LOGIN_ERROR, false},
+        {"world hop", [this] { client().GetGameSession().LogoutTransfer("127.0.0.1", 2, 0); }, STATE_WORLD_HOP,
+         false},
+        {"reconnected", [&] { reconnectAnswered(GameServer::Reply::Reconnected({})); }, STATE_GAME, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewClient();
+        EnterGame(uint8_t(Client::ADMIN_STAFF_LEVEL));
+        QuellClientConsole& console = client().GetOwnConsole();
+        ASSERT_TRUE(client().IsPlayerAdmin());
+        ASSERT_NE(console.GetCommands().GetCommandHelp("clientdrop"), nullptr);
+        c.end();
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.after);
+        EXPECT_EQ(client().GetLoginAttempt().GetStaffModLevel(), c.staff ? Client::ADMIN_STAFF_LEVEL : 0);
+        EXPECT_EQ(console.GetCommands().GetCommandHelp("clientdrop") != nullptr, c.staff);
+        EXPECT_NE(console.GetCommands().GetCommandHelp("?"), nullptr);
+        const bool skybox = client().GetSceneDraw().IsSkyboxDrawn();
+        console.ExecuteCommand("toggleskybox", false, "test", 0, false);
+        EXPECT_EQ(client().GetSceneDraw().IsSkyboxDrawn() != skybox, c.staff);
     }
 }
 

@@ -197,7 +197,7 @@ TEST_F(ConsoleCommandsTest, APrivilegedHandlerChecksTheRightEachTimeItRuns) {
 
 TEST_F(ConsoleCommandsTest, TheMainStateRebuildsTheSetForTheRightThen) {
     client().GetLoginAttempt().SetStaffModLevel(Client::ADMIN_STAFF_LEVEL);
-    client().GetMainStates().SetMainState(STATE_TITLESCREEN);
+    client().GetMainStates().SetMainState(STATE_RECONNECT);
     EXPECT_NE(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
     client().GetLoginAttempt().SetStaffModLevel(0);
     client().GetMainStates().SetMainState(STATE_GAME);
@@ -206,15 +206,16 @@ TEST_F(ConsoleCommandsTest, TheMainStateRebuildsTheSetForTheRightThen) {
 }
 
 // The set is the right's alone: a main-state change under the same right
-// keeps it (a dropped session passes two states and a logout more, each a
-// rebuild of the same commands otherwise); a change of right rebuilds it.
+// keeps it (a session passes the map build, the game and its reconnections,
+// each a rebuild of the same commands otherwise); a change of right rebuilds
+// it.
 TEST_F(ConsoleCommandsTest, TheMainStateKeepsTheSetWhileTheRightStays) {
     for (const bool admin : {false, true}) {
         SCOPED_TRACE(admin);
         SetAdmin(admin);
         // A set without help records marks the one in place.
         console().SetCommandsForTesting(std::make_unique<ConsoleCommands>(console(), ConsoleCommands::Empty {}));
-        for (const MainState state : {STATE_RECONNECT, STATE_GAME, STATE_TITLESCREEN, STATE_LOGIN, STATE_GAME})
+        for (const MainState state : {STATE_RECONNECT, STATE_GAME, STATE_MAP_BUILD, STATE_RECONNECT, STATE_GAME})
             client().GetMainStates().SetMainState(state);
         EXPECT_EQ(console().GetCommands().GetCommandHelp("?"), nullptr) << "rebuilt under the same right";
         // Its commands still run.
@@ -237,6 +238,32 @@ TEST_F(ConsoleCommandsTest, ALogoutTakesTheStaffLevelAndItsCommands) {
     EXPECT_FALSE(client().IsPlayerAdmin());
     EXPECT_EQ(console().GetCommands().GetCommandHelp("clientdrop"), nullptr);
     EXPECT_NE(console().GetCommands().GetCommandHelp("?"), nullptr);
+}
+
+// The staff level lives only through a session's states: entering any other
+// state clears it, and the rebuilt set has no staff commands.
+TEST_F(ConsoleCommandsTest, EveryStateOutsideASessionTakesTheStaffLevel) {
+    struct Case {
+        MainState state;
+        bool kept;
+    };
+    const Case cases[] = {{STATE_FETCH_CONFIG, false}, {STATE_LOADING, false},
+                          {STATE_TITLESCREEN_LOADING, false}, {STATE_TITLESCREEN, false},
+                          {STATE_TITLESCREEN_LOGIN_ERROR, false}, {STATE_LOGIN, false},
+                          {STATE_WORLD_HOP, false}, {STATE_WORLD_HOP_LOGIN, false},
+                          {STATE_ERROR, false}, {STATE_MAP_BUILD, true},
+                          {STATE_RECONNECT, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        client().GetMainStates().SetMainState(STATE_GAME);
+        SetAdmin(true);
+        client().GetMainStates().SetMainState(c.state);
+        EXPECT_EQ(client().GetLoginAttempt().GetStaffModLevel(), c.kept ? Client::ADMIN_STAFF_LEVEL : 0);
+        EXPECT_EQ(console().GetCommands().GetCommandHelp("clientdrop") != nullptr, c.kept);
+        const bool drawn = client().GetSceneDraw().IsSkyboxDrawn();
+        Run("toggleskybox");
+        EXPECT_EQ(client().GetSceneDraw().IsSkyboxDrawn() != drawn, c.kept);
+    }
 }
 
 TEST_F(ConsoleCommandsTest, ConsoleboundsSetsTheWindowOrItsDefault) {

@@ -35,8 +35,8 @@ void DebugOverlayFPS::SetHeight(int lineHeight) {
 
 bool DebugOverlayFPS::UpdateImpl(uint64_t timeMs) {
     if (FPSCounter* counter = GetFPSCounter()) {
-        const uint64_t frameNs = std::max<uint64_t>(counter->GetLastFrameDurationNS(), 1);
-        m_graph.RecordValue(timeMs, int32_t(1000000000ull / frameNs));
+        // The counter's first frame has no duration, so no rate to draw.
+        if (counter->HasFrameDuration()) m_graph.RecordValue(timeMs, int32_t(counter->GetImmediateFPS()));
         m_graph.SetMaximum(80);
         Show();
     } else {

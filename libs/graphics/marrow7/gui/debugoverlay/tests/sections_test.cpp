@@ -3,9 +3,12 @@
 // counters and pool lists the test feeds, and the texts each line drew.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
+#include "graphics/marrow7/gui/debugoverlay/gradient.h"
 #include "graphics/marrow7/gui/debugoverlay/sections/memory_sections.h"
 #include "graphics/marrow7/gui/debugoverlay/sections/pools_section.h"
 #include "graphics/marrow7/gui/debugoverlay/sections/rendering_sections.h"
@@ -132,6 +135,36 @@ TEST_F(SectionsTest, AFedFrameCounterShowsItsRatesAndExpandsToItsExtremes) {
                                                        "Peak Main FPS: 50"}));
     EXPECT_EQ(fps->GetHeight(), fps->GetExpandedHeight());
     EXPECT_EQ(fps->GetExpandedHeight(), 4 * fps->GetContractedHeight() + 2);
+}
+
+// The figures in the brackets are the counter's over the frames it has had:
+// a counter that has only just started has a mean, best and worst of its
+// first frames, not of a window padded with empty ones; and before its first
+// frame has a duration there is no rate to draw.
+TEST_F(SectionsTest, TheBracketsShowTheRatesOfTheFramesSoFar) {
+    FPSCounter counter;
+    auto fps = make_shared<Recording<TestFPS>>(*m_overlay, &counter);
+    m_overlay->AddSection(fps);
+    uint64_t now = 3600000000000ull;
+    counter.RecordDrawStartTime(now);
+    counter.UpdateFPSCounter();
+    DrawAt(1000);
+    EXPECT_TRUE(fps->GetGraph().GetSamples().empty());
+    for (int i = 0; i < 3; ++i) {
+        now += 20000000ull;
+        counter.RecordDrawStartTime(now);
+        counter.RecordDrawEndTime(now + 10000000ull);
+        counter.UpdateFPSCounter();
+    }
+    fps->m_drawn.clear();
+    DrawAt(1100);
+    ASSERT_FALSE(fps->m_drawn.empty());
+    const std::string& line = fps->m_drawn[0].text;
+    char tag[32];
+    std::snprintf(tag, sizeof(tag), "<col=%X>50</col>", RedGreenTagColour(50, 0, 60));
+    const std::string green = tag;
+    EXPECT_NE(line.find("[Mean:" + green + ", Best:" + green + ", Worst:" + green + "]"), std::string::npos) << line;
+    EXPECT_EQ(fps->GetGraph().GetSamples().back().m_value, 50);
 }
 
 TEST_F(SectionsTest, WithoutACounterTheFrameSectionHidesAndItsControlsDoNothing) {
