@@ -64,8 +64,9 @@ void SetLostHandler(std::function<void()> handler);
 // TVK_STOP_AT set to the moment's name, the process stops itself there
 // (SIGSTOP) the first time it passes, so that the test can end the display
 // server and let the process go on (SIGCONT) exactly there. Without the
-// variable nothing happens. The moments: "gl-library" (the video system
-// started, before the OpenGL library loads), "window" (before the main
+// variable nothing happens. The moments: "video" (before the process's
+// first call to the display server, as the video system starts),
+// "gl-library" (the video system started, before the OpenGL library loads), "window" (before the main
 // window is made), "secondary-contexts" (before the thread-pool contexts are
 // made) and "render-core" (before the render core sets up the version-7
 // engine).

@@ -88,11 +88,15 @@ bool Init() {
     // One start of the video system, whichever thread made it, so that
     // Shutdown's one stop ends it.
     const bool startedEarly = s.videoStartedEarly.exchange(false);
-    if (!startedEarly) display_connection::InstallHandlers();
+    if (!startedEarly) {
+        display_connection::StopHereForTesting("video");
+        display_connection::InstallHandlers();
+    }
     if (!startedEarly && (display_connection::IsDisplayLost() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
         // A server that answered at the start and has gone since is the
-        // display's loss, said as such.
-        if (!display_connection::CheckServerGone()) LOG_ERROR("Failed to start the video system: %s", SDL_GetError());
+        // display's loss, said as such. Otherwise the caller, which knows
+        // what it wanted the window for, says the failure as its error.
+        if (!display_connection::CheckServerGone()) LOG_WARN("Failed to start the video system: %s", SDL_GetError());
         return false;
     }
     // An early start has set both already.
@@ -105,7 +109,11 @@ bool Init() {
 
 void StartVideoSystemEarly(const std::function<void()>& startThreads) {
     State& s = GetState();
-    if (!s.initialised.load() && !s.videoStartedEarly.load()) display_connection::InstallHandlers();
+    if (!s.initialised.load() && !s.videoStartedEarly.load()) {
+        // The process's first call to the display server comes next.
+        display_connection::StopHereForTesting("video");
+        display_connection::InstallHandlers();
+    }
     const bool started =
         !s.initialised.load() && !s.videoStartedEarly.load() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!started) {

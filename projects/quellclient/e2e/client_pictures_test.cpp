@@ -1154,6 +1154,9 @@ struct StartKill {
     const char* name;
     const char* moment;  // the stop point, or nullptr: at the title screen
     bool linked;         // the automation link is made before the moment
+    // The moment comes before the client's first call to the server: it
+    // never had a connection to lose and says it has no display.
+    bool beforeTheFirstCall = false;
 };
 void PrintTo(const StartKill& kill, std::ostream* out) { *out << kill.name; }
 
@@ -1165,11 +1168,11 @@ std::string ErrorMessage(const std::string& line) {
     return tagEnd == std::string::npos ? "" : line.substr(tagEnd + 2);
 }
 
-// What a client that never reached its display server says: the server
-// was gone before the client's first call to it, so there was no
-// connection to lose.
-const std::set<std::string> kNoDisplayErrors = {"Failed to start the video system: x11 not available",
-                                                "No display to open the client window on"};
+// The one ERROR line of a client that never reached its display server:
+// the server was gone before the client's first call to it, so there was
+// no connection to lose.
+const std::string kNoDisplay = "No display to open the client window on";
+const std::string kLost = "Lost the connection to the display";
 
 class ClientPicturesStartKill : public ClientPictures, public ::testing::WithParamInterface<StartKill> {
 protected:
@@ -1209,9 +1212,9 @@ protected:
     // assertion, a GL error or Xlib's own exit, and no crash record in its
     // home. With `neverReached` the server may have gone before the
     // client's first call to it, which then says it has no display instead
-    // (and *neverReached is set).
+    // (and *neverReached is set); with `expected` that line is the one.
     static void ExpectTheLossEndsIt(pid_t& client, const std::string& home, const std::set<std::string>& defaultErrors,
-                                    bool* neverReached = nullptr) {
+                                    bool* neverReached = nullptr, const std::string& expected = kLost) {
         const auto readLog = [&] {
             std::ifstream logFile(home + "/client.log");
             std::stringstream log;
@@ -1241,13 +1244,12 @@ protected:
         }
         std::string listed;
         for (const std::string& e : errors) listed += e + "\n";
-        if (neverReached != nullptr && messages == kNoDisplayErrors && errors.size() == 2) {
-            *neverReached = true;
-            EXPECT_EQ(CrashRecordsUnder(home), "");
-            return;
-        }
         ASSERT_EQ(errors.size(), 1u) << listed;
-        EXPECT_NE(errors[0].find("Lost the connection to the display"), std::string::npos) << listed;
+        if (neverReached != nullptr) *neverReached = ErrorMessage(errors[0]) == kNoDisplay;
+        if (neverReached == nullptr || !*neverReached) {
+            EXPECT_EQ(ErrorMessage(errors[0]), expected) << listed;
+        }
+        EXPECT_EQ(log.find("X connection to"), std::string::npos) << log;
         EXPECT_EQ(CrashRecordsUnder(home), "");
     }
 };
@@ -1277,28 +1279,32 @@ TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
         m_display.Kill();
     }
-    ASSERT_NO_FATAL_FAILURE(ExpectTheLossEndsIt(m_client, m_home.Path(), defaultErrors));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectTheLossEndsIt(m_client, m_home.Path(), defaultErrors, nullptr, kill.beforeTheFirstCall ? kNoDisplay : kLost));
     if (kill.moment != nullptr) {
         EXPECT_NE(ClientOutput().find(std::string("Stopping at ") + kill.moment), std::string::npos);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
-                         ::testing::Values(StartKill{"BeforeTheGLLibrary", "gl-library", false},
+                         ::testing::Values(StartKill{"BeforeTheVideoSystem", "video", false, true},
+                                           StartKill{"BeforeTheGLLibrary", "gl-library", false},
                                            StartKill{"BeforeTheWindow", "window", false},
                                            StartKill{"DuringTheSecondaryContexts", "secondary-contexts", true},
                                            StartKill{"DuringTheRenderCoreSetUp", "render-core", true},
                                            StartKill{"AtTheTitleScreen", nullptr, true}),
                          [](const ::testing::TestParamInfo<StartKill>& info) { return info.param.name; });
 
-// The first moments of the start, where no stop point stands: the server
-// is killed 0, 15, 30 ... 300 ms after the client was spawned, each time on
-// a display server of the run's own (one costs well under a second to
+// The first moments of the start, where no stop point stands: the client
+// stops itself just before its first call to the display server ("video"),
+// goes on, and the server is killed 0, 15, 30 ... 300 ms later, each time
+// on a display server of the run's own (one costs well under a second to
 // start), against the one test world. The video system's start, the
 // OpenGL library's load, the probe window and the first contexts all fall
-// in there on this machine. A run whose server was gone before the
-// client's first call to it says it has no display; most runs must have
-// met the loss itself.
+// in there. Every run ends with exit code 1 and its one ERROR line: the
+// loss, or, where the server was gone before the client's first call
+// reached it (a kill at once), that it has no display; most runs meet the
+// loss itself.
 class ClientPicturesEarlyKill : public ClientPicturesStartKill {};
 
 TEST_F(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
@@ -1307,15 +1313,22 @@ TEST_F(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
     const std::set<std::string> defaultErrors = DefaultStartErrors(world);
     int runs = 0, neverReached = 0;
     for (int after = 0; after <= 300; after += 15, ++runs) {
-        SCOPED_TRACE("killed " + std::to_string(after) + " ms after the spawn");
+        SCOPED_TRACE("killed " + std::to_string(after) + " ms after the first call to the display server");
         PrivateDisplay display;
         ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
         tvk::test::TempFolder home;
         AutomationServer link;
         const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        pid_t client = Spawn(ClientArgs(world, link.Port()), ClientEnv(display.Name(), home.Path()), out);
+        std::vector<std::string> env = ClientEnv(display.Name(), home.Path());
+        env.push_back("TVK_STOP_AT=video");
+        pid_t client = Spawn(ClientArgs(world, link.Port()), env, out);
         close(out);
         ASSERT_GT(client, 0);
+        int status = 0;
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(client, &status, WNOHANG | WUNTRACED) == client; }, 90s))
+            << "the client never reached its first call to the display server";
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before its first call to the display server";
+        ::kill(client, SIGCONT);
         std::this_thread::sleep_for(std::chrono::milliseconds(after));
         display.Kill();
         bool noDisplay = false;
@@ -1323,6 +1336,7 @@ TEST_F(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
         Stop(client);
         neverReached += noDisplay ? 1 : 0;
     }
+    // A kill at once may beat the client's first call; most come after it.
     EXPECT_LT(neverReached, runs / 2);
 }
 
