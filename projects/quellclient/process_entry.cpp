@@ -113,7 +113,8 @@ void MainLoop() {
     // application object to undo.
     const auto becomeWindowThread = [] {
         if (tvk::window_thread::Init()) return true;
-        LOG_ERROR("No display to open the client window on");
+        // A display lost has been said already.
+        if (!tvk::display_connection::IsDisplayLost()) LOG_ERROR("No display to open the client window on");
         RequestTermination();
         return false;
     };

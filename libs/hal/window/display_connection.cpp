@@ -3,13 +3,22 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <utility>
 
+#include "hal/system/callstack/crash_handler.h"
 #include "logger/logger.h"
 
 #if TVK_HAVE_X11
@@ -21,14 +30,31 @@ namespace tvk::display_connection {
 namespace {
 
 std::atomic<bool> g_lost{false};
+std::atomic<bool> g_said{false};
 // The display watched; a video system started again opens another.
 std::atomic<void*> g_watched{nullptr};
+// Its socket, read by the fault check (async-signal-safe), -1 while none.
+std::atomic<int> g_watchedSocket{-1};
+// Set on a thread inside a call that cannot go on after a break (ExitOnBreak).
+thread_local bool t_exitOnBreak = false;
 std::mutex g_handlerLock;  // guards g_handler
 std::function<void()> g_handler;
 
+// The local display server's socket, found once at the handlers' set-up
+// while the server answers; empty when the display is not a local one.
+sockaddr_un g_serverAddress = {};
+bool g_haveServerAddress = false;
+
+// The one line of the loss; true the first time.
+bool SayLost() {
+    if (g_said.exchange(true)) return false;
+    LOG_ERROR("Lost the connection to the display");
+    return true;
+}
+
 void MarkLost() {
     if (g_lost.exchange(true)) return;
-    LOG_ERROR("Lost the connection to the display");
+    SayLost();
     std::function<void()> handler;
     {
         std::lock_guard<std::mutex> lock(g_handlerLock);
@@ -37,15 +63,131 @@ void MarkLost() {
     if (handler) handler();
 }
 
+// Where the loss cannot be met in order (a library would call exit() next,
+// whose exit handlers run under threads that still draw, or a library has
+// read a reply that never came): the line, then the end, without the static
+// objects' destructors. The logger has written the line out before it
+// returns.
+[[noreturn]] void ExitLost() {
+    g_lost.store(true);
+    SayLost();
+    ::_exit(1);
+}
+
+// Async-signal-safe: the watched connection has been closed by the server,
+// or the local server takes no connection any more.
+bool IsServerGone() {
+    const int fd = g_watchedSocket.load();
+    if (fd >= 0) {
+        pollfd p{fd, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return true;
+    }
+    if (!g_haveServerAddress) return false;
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr*>(&g_serverAddress),
+                                   sizeof g_serverAddress) != 0 &&
+                         (errno == ECONNREFUSED || errno == ENOENT);
+    ::close(probe);
+    return refused;
+}
+
+// A fault that meets a display server gone is a library reading a reply
+// that never came (Mesa's GLX and SDL read some through xcb, whose failures
+// never reach Xlib's handlers): the display's loss, not a crash. The line
+// is written unless it was already; a logger that cannot finish it (the
+// fault came inside it) is not waited for long.
+void OnFault(int) {
+    const int savedErrno = errno;
+    if (!IsServerGone()) {
+        errno = savedErrno;
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = [](int) { ::_exit(1); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(2);
+    ExitLost();
+}
+
+void FindServerAddress() {
+    // ":N", ":N.S" or "unix:N": the server's socket in the usual folder.
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr) return;
+    if (std::strncmp(name, "unix:", 5) == 0) name += 4;
+    if (name[0] != ':' || name[1] < '0' || name[1] > '9') return;
+    char number[16] = {};
+    for (size_t i = 0; i + 1 < sizeof number && name[i + 1] >= '0' && name[i + 1] <= '9'; ++i) number[i] = name[i + 1];
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number);
+    // Only a socket that answers now can tell later that it has gone.
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return;
+    if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        g_serverAddress = address;
+        g_haveServerAddress = true;
+    }
+    ::close(probe);
+}
+
 #if TVK_HAVE_X11
-// Xlib calls the error handler, then the exit handler; the exit handler may
-// return since libX11 1.7, and the display then fails every later request
-// without waiting on the server.
-int OnIOError(Display*) { return 0; }
-void OnIOErrorExit(Display*, void*) { MarkLost(); }
+// Xlib calls the I/O error handler, then the display's exit handler, which
+// may return since libX11 1.7: the display then fails every later request
+// without waiting on the server. A display that is not the watched one
+// (opened by the video system before a window showed it, or a second one of
+// its own) still has Xlib's exit handler, which calls exit().
+int OnIOError(Display* display) {
+    if (display != nullptr && display == g_watched.load()) return 0;
+    ExitLost();
+}
+void OnIOErrorExit(Display*, void*) {
+    if (t_exitOnBreak) ExitLost();
+    MarkLost();
+}
+
+// A protocol error (a drawable the server no longer knows, a request it
+// refused) is no reason to end: Xlib's own handler would call exit(). Once
+// the server has gone it is the loss; otherwise it is said once per kind.
+int OnXError(Display*, XErrorEvent* event) {
+    if (IsServerGone()) {
+        MarkLost();
+        return 0;
+    }
+    static std::mutex said;
+    static std::set<std::pair<int, int>> kinds;
+    const std::pair<int, int> kind(event->error_code, event->request_code);
+    {
+        std::lock_guard<std::mutex> lock(said);
+        if (!kinds.insert(kind).second) return 0;
+    }
+    LOG_WARN("The display refused a request (error %d, request %d.%d); going on", event->error_code,
+             event->request_code, event->minor_code);
+    return 0;
+}
 #endif
 
 }  // namespace
+
+ExitOnBreak::ExitOnBreak() : m_previous(t_exitOnBreak) { t_exitOnBreak = true; }
+ExitOnBreak::~ExitOnBreak() { t_exitOnBreak = m_previous; }
+
+bool CheckServerGone() {
+    if (!IsDisplayLost() && g_haveServerAddress && IsServerGone()) MarkLost();
+    return IsDisplayLost();
+}
+
+void InstallHandlers() {
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true)) return;
+    FindServerAddress();
+#if TVK_HAVE_X11
+    XSetErrorHandler(&OnXError);
+    XSetIOErrorHandler(&OnIOError);
+#endif
+    callstack::CrashHandler::SetFaultExplainer(&OnFault);
+}
 
 void Watch(SDL_Window* window) {
 #if TVK_HAVE_X11
@@ -55,8 +197,9 @@ void Watch(SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
         return;
     if (g_watched.exchange(info.info.x11.display) == info.info.x11.display) return;
-    XSetIOErrorHandler(&OnIOError);
+    InstallHandlers();
     XSetIOErrorExitHandler(info.info.x11.display, &OnIOErrorExit, nullptr);
+    g_watchedSocket.store(XConnectionNumber(info.info.x11.display));
 #else
     (void)window;
 #endif
@@ -95,6 +238,9 @@ void SetLostHandler(std::function<void()> handler) {
 
 void MarkLostForTesting() { MarkLost(); }
 
-void ResetForTesting() { g_lost.store(false); }
+void ResetForTesting() {
+    g_lost.store(false);
+    g_said.store(false);
+}
 
 }  // namespace tvk::display_connection

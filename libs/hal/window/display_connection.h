@@ -8,12 +8,42 @@
 // thread goes on. From then on nothing native that goes through the display
 // is touched: GL resources and contexts, windows and the video system are
 // dropped without their calls (IsDisplayLost).
+//
+// Before a display is watched (the video system's first moments, or a
+// connection of the video system's own that no window shows), and where a
+// library reads a reply that never came (Mesa's GLX and SDL read some
+// through xcb, whose failures never reach Xlib: a fault), the break cannot
+// be met in order: the line is said and the process ends at once with exit
+// code 1, without the static objects' destructors and without a crash
+// record. A protocol error (a drawable the server no longer knows) is the
+// break once the server has gone, and otherwise a warning, once per kind.
 #include <functional>
 
 struct SDL_Window;
 
 namespace tvk::display_connection {
 
+// Process-wide, before the first call of the video system (later calls do
+// nothing): Xlib's error and I/O error handlers, and the crash handler's
+// question whether a fault is the display's loss.
+void InstallHandlers();
+// Whether the display server that answered when the handlers were
+// installed has gone since (a failed start of the video system may be
+// that): if so the loss is met as any other. Returns IsDisplayLost().
+bool CheckServerGone();
+// Scoped, on the calling thread: a break met inside a native call that
+// cannot go on after it (Xlib's reads assert when the OpenGL library's load
+// carries on past a break) ends the process as a break before the watch.
+class ExitOnBreak {
+public:
+    ExitOnBreak();
+    ~ExitOnBreak();
+    ExitOnBreak(const ExitOnBreak&) = delete;
+    ExitOnBreak& operator=(const ExitOnBreak&) = delete;
+
+private:
+    bool m_previous;
+};
 // Window thread: watches the display the window is on (once a display;
 // later calls for it do nothing). Without an X display there is nothing to
 // watch.
@@ -34,9 +64,12 @@ void SetLostHandler(std::function<void()> handler);
 // TVK_STOP_AT set to the moment's name, the process stops itself there
 // (SIGSTOP) the first time it passes, so that the test can end the display
 // server and let the process go on (SIGCONT) exactly there. Without the
-// variable nothing happens. The moments: "window" (before the main window
-// is made), "secondary-contexts" (before the thread-pool contexts are made)
-// and "render-core" (before the render core sets up the version-7 engine).
+// variable nothing happens. The moments: "video" (before the process's
+// first call to the display server, as the video system starts),
+// "gl-library" (the video system started, before the OpenGL library loads), "window" (before the main
+// window is made), "secondary-contexts" (before the thread-pool contexts are
+// made) and "render-core" (before the render core sets up the version-7
+// engine).
 void StopHereForTesting(const char* moment);
 // What the break does, without a display server to lose: tests.
 void MarkLostForTesting();

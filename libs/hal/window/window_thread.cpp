@@ -88,8 +88,15 @@ bool Init() {
     // One start of the video system, whichever thread made it, so that
     // Shutdown's one stop ends it.
     const bool startedEarly = s.videoStartedEarly.exchange(false);
-    if (!startedEarly && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LOG_ERROR("Failed to start the video system: %s", SDL_GetError());
+    if (!startedEarly) {
+        display_connection::StopHereForTesting("video");
+        display_connection::InstallHandlers();
+    }
+    if (!startedEarly && (display_connection::IsDisplayLost() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
+        // A server that answered at the start and has gone since is the
+        // display's loss, said as such. Otherwise the caller, which knows
+        // what it wanted the window for, says the failure as its error.
+        if (!display_connection::CheckServerGone()) LOG_WARN("Failed to start the video system: %s", SDL_GetError());
         return false;
     }
     // An early start has set both already.
@@ -102,14 +109,21 @@ bool Init() {
 
 void StartVideoSystemEarly(const std::function<void()>& startThreads) {
     State& s = GetState();
+    if (!s.initialised.load() && !s.videoStartedEarly.load()) {
+        // The process's first call to the display server comes next.
+        display_connection::StopHereForTesting("video");
+        display_connection::InstallHandlers();
+    }
     const bool started =
         !s.initialised.load() && !s.videoStartedEarly.load() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!started) {
+        // Init tries again unless the server has gone.
+        (void)display_connection::CheckServerGone();
         startThreads();
         return;
     }
-    // A display that breaks while the library loads is met as at any
-    // later moment.
+    // Watched from here on; a break while the library loads ends the
+    // process there (ExitOnBreak below), since Xlib cannot carry the load on.
     SetUpVideoSystem();
     s.videoStartedEarly.store(true);
     {
@@ -117,7 +131,13 @@ void StartVideoSystemEarly(const std::function<void()>& startThreads) {
         s.openGLLoading = true;
     }
     startThreads();
-    s.openGLLoadedEarly = !display_connection::IsDisplayLost() && SDL_GL_LoadLibrary(nullptr) == 0;
+    display_connection::StopHereForTesting("gl-library");
+    // The library's load asks the server for its GLX details: a break that
+    // came since is met here, before it reads replies that never come.
+    {
+        display_connection::ExitOnBreak exitOnBreak;
+        s.openGLLoadedEarly = !display_connection::CheckNow() && SDL_GL_LoadLibrary(nullptr) == 0;
+    }
     std::lock_guard<std::mutex> lock(s.mutex);
     s.openGLLoading = false;
     s.done.notify_all();

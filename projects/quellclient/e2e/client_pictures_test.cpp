@@ -1141,18 +1141,22 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesDisplayKill,
                          [](const ::testing::TestParamInfo<DisplayKill>& info) { return info.param.name; });
 
 // The display server ends under the client at a moment of its start: just
-// before the window is made, as the thread-pool render contexts are made
-// after the first frame, as the render core sets up the version-7 engine,
-// and once the title screen is reached. The first three are reached
-// exactly: the client stops itself there (TVK_STOP_AT), the server is
-// killed while it stands, and it goes on. Each time the client says so in
-// one ERROR line, the last it logs, and ends with exit code 1 within the
-// time limit: no crash, no hang, no trap and no frame drawn on the lost
-// display (a GL error or an assertion would be another line).
+// before the OpenGL library loads, just before the window is made, as the
+// thread-pool render contexts are made after the first frame, as the render
+// core sets up the version-7 engine, and once the title screen is reached.
+// The first four are reached exactly: the client stops itself there
+// (TVK_STOP_AT), the server is killed while it stands, and it goes on. Each
+// time the client says so in one ERROR line, the last it logs, and ends
+// with exit code 1 within the time limit: no crash, no hang, no trap and no
+// frame drawn on the lost display (a GL error or an assertion would be
+// another line).
 struct StartKill {
     const char* name;
     const char* moment;  // the stop point, or nullptr: at the title screen
     bool linked;         // the automation link is made before the moment
+    // The moment comes before the client's first call to the server: it
+    // never had a connection to lose and says it has no display.
+    bool beforeTheFirstCall = false;
 };
 void PrintTo(const StartKill& kill, std::ostream* out) { *out << kill.name; }
 
@@ -1164,10 +1168,20 @@ std::string ErrorMessage(const std::string& line) {
     return tagEnd == std::string::npos ? "" : line.substr(tagEnd + 2);
 }
 
+// The one ERROR line of a client that never reached its display server:
+// the server was gone before the client's first call to it, so there was
+// no connection to lose.
+const std::string kNoDisplay = "No display to open the client window on";
+const std::string kLost = "Lost the connection to the display";
+
 class ClientPicturesStartKill : public ClientPictures, public ::testing::WithParamInterface<StartKill> {
 protected:
     // Its ERROR lines are checked line by line below.
     ClientPicturesStartKill() { m_quietLog = false; }
+    static std::vector<std::string> ClientEnv(const std::string& display, const std::string& home) {
+        return {"DISPLAY=" + display,   "HOME=" + home,          "LIBGL_ALWAYS_SOFTWARE=1",
+                "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+    }
     // The ERROR messages a start that loses nothing logs on its way to the
     // title screen, in a home of its own: the start that loses its display
     // may log them too (in another order), and nothing else.
@@ -1178,10 +1192,7 @@ protected:
         tvk::test::TempFolder home;
         AutomationServer link;
         const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        pid_t client = Spawn(ClientArgs(world, link.Port()),
-                             {"DISPLAY=" + m_display.Name(), "HOME=" + home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                              "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
-                             out);
+        pid_t client = Spawn(ClientArgs(world, link.Port()), ClientEnv(m_display.Name(), home.Path()), out);
         EXPECT_GT(client, 0);
         EXPECT_TRUE(link.Accept());
         EXPECT_TRUE(link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << link.Log();
@@ -1195,6 +1206,52 @@ protected:
         made = true;
         return errors;
     }
+    // A client whose display was killed: it must end by itself with exit
+    // code 1, its one ERROR line of its own the display's loss (any other is
+    // one a start without the kill logs too), never a fatal error, an
+    // assertion, a GL error or Xlib's own exit, and no crash record in its
+    // home. With `neverReached` the server may have gone before the
+    // client's first call to it, which then says it has no display instead
+    // (and *neverReached is set); with `expected` that line is the one.
+    static void ExpectTheLossEndsIt(pid_t& client, const std::string& home, const std::set<std::string>& defaultErrors,
+                                    bool* neverReached = nullptr, const std::string& expected = kLost) {
+        const auto readLog = [&] {
+            std::ifstream logFile(home + "/client.log");
+            std::stringstream log;
+            log << logFile.rdbuf();
+            return log.str();
+        };
+        int status = 0;
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(client, &status, WNOHANG) == client; }, 60s))
+            << "the client did not stop\n" << readLog();
+        client = -1;
+        const std::string log = readLog();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                       << log;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+        std::vector<std::string> errors;
+        std::set<std::string> messages;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string message = ErrorMessage(line);
+            if ((!message.empty() && defaultErrors.count(message) == 0) ||
+                line.find("[FATAL ERROR]") != std::string::npos || line.find("Assertion failed") != std::string::npos ||
+                line.find("X connection to") != std::string::npos ||
+                line.find("GL_OUT_OF_MEMORY") != std::string::npos) {
+                errors.push_back(line);
+                messages.insert(message);
+            }
+        }
+        std::string listed;
+        for (const std::string& e : errors) listed += e + "\n";
+        ASSERT_EQ(errors.size(), 1u) << listed;
+        if (neverReached != nullptr) *neverReached = ErrorMessage(errors[0]) == kNoDisplay;
+        if (neverReached == nullptr || !*neverReached) {
+            EXPECT_EQ(ErrorMessage(errors[0]), expected) << listed;
+        }
+        EXPECT_EQ(log.find("X connection to"), std::string::npos) << log;
+        EXPECT_EQ(CrashRecordsUnder(home), "");
+    }
 };
 
 TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
@@ -1202,73 +1259,86 @@ TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
     tvk::test::TestWorld world(BuildFixture(RunDescription()));
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const std::set<std::string> defaultErrors = DefaultStartErrors(world);
-    std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                                    "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<std::string> env = ClientEnv(m_display.Name(), m_home.Path());
     if (kill.moment != nullptr) env.push_back(std::string("TVK_STOP_AT=") + kill.moment);
     m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
     ASSERT_GT(m_client, 0);
-    const auto readLog = [&] {
-        std::ifstream logFile(m_home / "client.log");
-        std::stringstream log;
-        log << logFile.rdbuf();
-        return log.str();
-    };
     if (kill.linked) {
         ASSERT_TRUE(m_link.Accept());
     }
-    int status = 0;
     if (kill.moment != nullptr) {
+        int status = 0;
         ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG | WUNTRACED) == m_client; },
                                        90s))
-            << "the client never reached " << kill.moment << "\n" << readLog();
-        ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before " << kill.moment << "\n" << readLog();
+            << "the client never reached " << kill.moment << "\n" << ClientOutput();
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before " << kill.moment << "\n" << ClientOutput();
         m_display.Kill();
         ::kill(m_client, SIGCONT);
     } else {
         ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
         m_display.Kill();
     }
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s))
-        << "the client did not stop\n" << readLog();
-    m_client = -1;
-    const std::string log = readLog();
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
-                                   << log;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectTheLossEndsIt(m_client, m_home.Path(), defaultErrors, nullptr, kill.beforeTheFirstCall ? kNoDisplay : kLost));
     if (kill.moment != nullptr) {
-        EXPECT_NE(log.find(std::string("Stopping at ") + kill.moment), std::string::npos);
+        EXPECT_NE(ClientOutput().find(std::string("Stopping at ") + kill.moment), std::string::npos);
     }
-    // The loss's line is the one error of its own: any other ERROR line is
-    // one a start without the kill logs too, and there is never a fatal
-    // error, an assertion, a GL error or Xlib's own exit.
-    std::vector<std::string> errors;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const std::string message = ErrorMessage(line);
-        if ((!message.empty() && defaultErrors.count(message) == 0) || line.find("[FATAL ERROR]") != std::string::npos ||
-            line.find("Assertion failed") != std::string::npos || line.find("X connection to") != std::string::npos ||
-            line.find("GL_OUT_OF_MEMORY") != std::string::npos)
-            errors.push_back(line);
-    }
-    std::string listed;
-    for (const std::string& e : errors) listed += e + "\n";
-    ASSERT_EQ(errors.size(), 1u) << listed;
-    EXPECT_NE(errors[0].find("Lost the connection to the display"), std::string::npos) << listed;
-    g_found.clear();
-    nftw(m_home.Path().c_str(), [](const char* path, const struct stat*, int, struct FTW*) {
-        if (std::string(path).find("crash") != std::string::npos) g_found += std::string(path) + "\n";
-        return 0;
-    }, 16, FTW_PHYS);
-    EXPECT_EQ(g_found, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
-                         ::testing::Values(StartKill{"BeforeTheWindow", "window", false},
+                         ::testing::Values(StartKill{"BeforeTheVideoSystem", "video", false, true},
+                                           StartKill{"BeforeTheGLLibrary", "gl-library", false},
+                                           StartKill{"BeforeTheWindow", "window", false},
                                            StartKill{"DuringTheSecondaryContexts", "secondary-contexts", true},
                                            StartKill{"DuringTheRenderCoreSetUp", "render-core", true},
                                            StartKill{"AtTheTitleScreen", nullptr, true}),
                          [](const ::testing::TestParamInfo<StartKill>& info) { return info.param.name; });
+
+// The first moments of the start, where no stop point stands: the client
+// stops itself just before its first call to the display server ("video"),
+// goes on, and the server is killed 0, 15, 30 ... 300 ms later, each time
+// on a display server of the run's own (one costs well under a second to
+// start), against the one test world. The video system's start, the
+// OpenGL library's load, the probe window and the first contexts all fall
+// in there. Every run ends with exit code 1 and its one ERROR line: the
+// loss, or, where the server was gone before the client's first call
+// reached it (a kill at once), that it has no display; most runs meet the
+// loss itself.
+class ClientPicturesEarlyKill : public ClientPicturesStartKill {};
+
+TEST_F(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()));
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const std::set<std::string> defaultErrors = DefaultStartErrors(world);
+    int runs = 0, neverReached = 0;
+    for (int after = 0; after <= 300; after += 15, ++runs) {
+        SCOPED_TRACE("killed " + std::to_string(after) + " ms after the first call to the display server");
+        PrivateDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+        tvk::test::TempFolder home;
+        AutomationServer link;
+        const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        std::vector<std::string> env = ClientEnv(display.Name(), home.Path());
+        env.push_back("TVK_STOP_AT=video");
+        pid_t client = Spawn(ClientArgs(world, link.Port()), env, out);
+        close(out);
+        ASSERT_GT(client, 0);
+        int status = 0;
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(client, &status, WNOHANG | WUNTRACED) == client; }, 90s))
+            << "the client never reached its first call to the display server";
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before its first call to the display server";
+        ::kill(client, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        display.Kill();
+        bool noDisplay = false;
+        ExpectTheLossEndsIt(client, home.Path(), defaultErrors, &noDisplay);
+        Stop(client);
+        neverReached += noDisplay ? 1 : 0;
+    }
+    // A kill at once may beat the client's first call; most come after it.
+    EXPECT_LT(neverReached, runs / 2);
+}
 
 // The same walk with the wanderer's loop one tile to the east: the menu
 // opened where the wanderer stood is not the golden's, and the comparison

@@ -301,6 +301,9 @@ void ImmediateRenderContext::DebugMessage(uint32_t source, uint32_t type, uint32
                                           const char* message) {
     if (severity == GL_DEBUG_SEVERITY_NOTIFICATION || length <= 0 || message == nullptr) return;
     if (id == 131139 || id == 131154 || id == 131184) return;
+    // What the driver says once the display server has gone is the loss's
+    // consequence; the loss has its own line.
+    if (display_connection::CheckServerGone()) return;
     const RenderDevice* device = RenderDevice::InstancePtr();
     if (device != nullptr && device->GetGPUVendor() == hardware::GPU_VENDOR_QUALCOMM) {
         static const char* const NOISE[] = {"FreeAllocationOnTimestamp - WaitForTimestamp",

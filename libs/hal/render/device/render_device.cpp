@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "core/assert.h"
@@ -23,9 +24,34 @@
 namespace tvk::render {
 
 namespace {
-// The calling thread's secondary context; deleting it runs the context's
-// own clean-up on its thread.
-thread_local std::unique_ptr<RenderContext> g_secondaryRenderContext;
+// The per-thread data has no destructor of its own: the device is destroyed
+// by whoever ends the process, and an exit() from any thread destroys the
+// exiting thread's thread-locals before the static objects, the device
+// among them, which then still reads and clears these. The device alone owns
+// what they point to and frees it (DestroySecondaryRenderContext); a thread
+// that ends without that leaves its context behind rather than making GL
+// calls from the thread's exit.
+//
+// The calling thread's secondary context.
+thread_local RenderContext* g_secondaryRenderContext = nullptr;
+// The calling thread's current context, of the device that set it (a later
+// device at the same address must not find an old one).
+struct CurrentContext {
+    const RenderDevice* device;
+    RenderContext* context;
+};
+thread_local CurrentContext g_currentRenderContext = {nullptr, nullptr};
+
+// Set by the process's exit handlers, before any static object made after
+// the first device is destroyed: see ~RenderDevice.
+std::atomic<bool> g_processExiting{false};
+
+RenderContext* CurrentContextOf(const RenderDevice* device) {
+    return g_currentRenderContext.device == device ? g_currentRenderContext.context : nullptr;
+}
+void SetCurrentContext(const RenderDevice* device, RenderContext* context) {
+    g_currentRenderContext = {context != nullptr ? device : nullptr, context};
+}
 
 // The window-system layer that makes the OpenGL contexts on this platform.
 constexpr const char* DEVICE_INFO_API_NAME = "OpenGL";
@@ -35,6 +61,8 @@ constexpr size_t EXTENSION_NAME_RESERVE = 40;
 }  // namespace
 
 RenderDevice::RenderDevice() {
+    static const bool watchingExit = [] { return std::atexit([] { g_processExiting.store(true); }) == 0; }();
+    (void)watchingExit;
     for (DeviceCallbacks& group : m_callbacks) {
         group.m_CallbackList.reserve(16);
     }
@@ -42,16 +70,24 @@ RenderDevice::RenderDevice() {
 }
 
 RenderDevice::~RenderDevice() {
+    if (g_processExiting.load()) {
+        // An exit() with the device still standing (nothing stopped it in
+        // order): the threads that draw may still run, and the window
+        // thread's state and the pool may be gone before it. The contexts
+        // and GL objects are left to the process's end rather than released
+        // through them.
+        (void)m_primaryRenderContext.release();
+        (void)m_memoryZoneMonitor.release();
+        return;
+    }
     BuiltinStates::Destroy();
     DestroySecondaryRenderContexts();
     TVK_ASSERT(!g_secondaryRenderContext);
     if (ThreadPoolSingleton* pool = ThreadPoolSingleton::InstancePtr()) {
         pool->RunOnceOnAllThreads("~RenderDevice",
-                                  [this] { TVK_ASSERT(!m_currentThreadRenderContext.get_tls_data()); });
+                                  [this] { TVK_ASSERT(!CurrentContextOf(this)); });
     }
-    // The calling thread's entry is keyed by this object's address: a later
-    // device at the same address must not find it.
-    m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
+    SetCurrentContext(this, nullptr);
     if (IsDeferredRendering() && m_primaryRenderContext->GetDeferredFrames() == nullptr) {
         // The render thread's last act; a context never shut down still has
         // its frames and stops its thread as it goes.
@@ -61,7 +97,7 @@ RenderDevice::~RenderDevice() {
 }
 
 RenderContext* RenderDevice::GetCurrentThreadRenderContext() const {
-    return m_currentThreadRenderContext.get_tls_data();
+    return CurrentContextOf(this);
 }
 
 bool RenderDevice::IsRenderThread() const {
@@ -77,13 +113,11 @@ RenderContextReadyState RenderDevice::GetReadyState() const {
 }
 
 void RenderDevice::OnContextPreCreate(RenderContext& context) {
-    m_currentThreadRenderContext.set_tls_data(&context, nullptr);
+    SetCurrentContext(this, &context);
 }
 
 void RenderDevice::OnContextDestroyed(RenderContext& context) {
-    if (m_currentThreadRenderContext.get_tls_data() == &context) {
-        m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
-    }
+    if (CurrentContextOf(this) == &context) SetCurrentContext(this, nullptr);
 }
 
 bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
@@ -211,19 +245,22 @@ bool RenderDevice::CreateSecondaryRenderContext() {
     // The view stays the primary's alone: its holders are counted.
     desc.m_View.reset();
     TVK_ASSERT(!g_secondaryRenderContext);
-    g_secondaryRenderContext = std::make_unique<RenderContext>();
+    g_secondaryRenderContext = new RenderContext();
     if (!g_secondaryRenderContext->Init(desc)) {
         // A lost display has been reported once already.
         if (!IsGLContextLost()) LOG_ERROR("Failed to init secondary RenderContext");
-        g_secondaryRenderContext.reset();
+        DestroySecondaryRenderContext();
         return false;
     }
     return true;
 }
 
 void RenderDevice::DestroySecondaryRenderContext() {
-    m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
-    g_secondaryRenderContext.reset();
+    SetCurrentContext(this, nullptr);
+    // Its destruction may still look up the thread's context.
+    RenderContext* context = g_secondaryRenderContext;
+    g_secondaryRenderContext = nullptr;
+    delete context;
 }
 
 bool RenderDevice::CreateSecondaryRenderContexts() {
@@ -367,27 +404,27 @@ void RenderDevice::RunWithOwnContext(const DeferredRenderFunction& fn) {
 
 bool RenderDevice::PushMemoryZone(const char* name) {
     std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
-    return m_memoryZoneMonitor.PushZone(name);
+    return m_memoryZoneMonitor->PushZone(name);
 }
 
 void RenderDevice::PopMemoryZone() {
     std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
-    m_memoryZoneMonitor.PopZone();
+    m_memoryZoneMonitor->PopZone();
 }
 
 GPUMemoryAllocatorZone* RenderDevice::GetCurrentMemoryZone() {
     std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
-    return m_memoryZoneMonitor.GetCurrentZone();
+    return m_memoryZoneMonitor->GetCurrentZone();
 }
 
 GPUMemoryAllocatorZone* RenderDevice::GetRootMemoryZone() {
     std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
-    return m_memoryZoneMonitor.GetRootZone();
+    return m_memoryZoneMonitor->GetRootZone();
 }
 
 ObjectMemoryMap RenderDevice::GetExclusiveObjectGPUMemory() {
     std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
-    return m_memoryZoneMonitor.GetRootZone()->GetExclusiveObjectMemory();
+    return m_memoryZoneMonitor->GetRootZone()->GetExclusiveObjectMemory();
 }
 
 void RenderDevice::SetMainThreadEventQueue(const MainThreadEventQueue& queue) {
@@ -647,7 +684,7 @@ GPUMemoryAllocatorZone* RenderDevice::RegisterObjectGPUMemory(const char* typeNa
         (*recorder)[name].m_size += size;
     }
     m_TotalAllocatedGPUMemory += size;
-    GPUMemoryAllocatorZone* pCurrentZone = m_memoryZoneMonitor.GetCurrentZone();
+    GPUMemoryAllocatorZone* pCurrentZone = m_memoryZoneMonitor->GetCurrentZone();
     TVK_ASSERT(pCurrentZone != nullptr);
     if (pCurrentZone != nullptr) {
         pCurrentZone->AddMemoryAllocation(name, size);
@@ -703,7 +740,7 @@ void RenderDevice::PrintMemoryUsageToConsole() {
     {
         // Lines are gathered under the lock and logged after it.
         std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
-        if (GPUMemoryAllocatorZone* root = m_memoryZoneMonitor.GetRootZone()) {
+        if (GPUMemoryAllocatorZone* root = m_memoryZoneMonitor->GetRootZone()) {
             root->UpdateInclusiveMemory();
             root->PrintToConsole(0, lines);
         }

@@ -23,7 +23,6 @@
 #include "hal/render/device/render_device_caps.h"
 #include "hal/render/device/render_device_callback.h"
 #include "hal/render/utils/format.h"
-#include "hal/thread/thread_specific_ptr.h"
 #include "math/geometry/rect.h"
 #include "tvl/fixed_function.h"
 #include "tvl/singleton.h"
@@ -217,8 +216,6 @@ private:
     hardware::GPUVendor m_gpuVendor = hardware::GPU_VENDOR_UNKNOWN;
     RenderDeviceCaps m_DeviceCaps;
     std::unique_ptr<RenderContext> m_primaryRenderContext;
-    // Non-owning; each thread sees its own.
-    thread_specific_ptr<RenderContext> m_currentThreadRenderContext;
     MemoryProfileInfo<CpuMemoryProfile> m_cpuMemoryProfile;
     MemoryProfileInfo<GpuMemoryProfile> m_gpuMemoryProfile;
 
@@ -250,7 +247,10 @@ private:
 
     // Innermost lock of the device: nothing else is taken while it is held.
     std::mutex m_memoryTrackingMutex;
-    GPUMemoryAllocatorZoneMonitor m_memoryZoneMonitor;
+    // Held apart so that an exit() on another thread can leave it (its
+    // destruction is the main thread's).
+    std::unique_ptr<GPUMemoryAllocatorZoneMonitor> m_memoryZoneMonitor =
+        std::make_unique<GPUMemoryAllocatorZoneMonitor>();
     uint64_t m_TotalAllocatedGPUMemory = 0;
     std::map<std::string, ObjectMemoryMap> m_memoryRecorders;
     std::map<std::string, ObjectMemoryMap*> m_enabledMemoryRecorders;

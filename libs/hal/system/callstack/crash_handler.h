@@ -54,6 +54,14 @@ public:
 
     static SignalState* GetSignalState() { return m_signalState; }
 
+    // Asked in the signal handler before a crash is recorded: a fault whose
+    // cause lies outside the program (a library that reads a reply of a
+    // server that has gone) may end the process its own way there and then,
+    // without a crash record; returning lets the crash be recorded. It must
+    // be async-signal-safe. Null: none.
+    using FaultExplainer = void (*)(int sig);
+    static void SetFaultExplainer(FaultExplainer explainer);
+
 private:
     friend class SignalState;
     static void SignalHandler(int sig);

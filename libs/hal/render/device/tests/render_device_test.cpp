@@ -6,8 +6,11 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assert_capture.h"
@@ -469,6 +472,46 @@ TEST_F(RenderDeviceTest, FailedValidationLogsTheWholeInfoLog) {
     EXPECT_TRUE(log.Contains("Error linking shader program:"));
     glDeleteProgram(program);
 }
+
+// An exit() while the device stands (Xlib's own error handler, a usage
+// text) destroys the exiting thread's thread-locals before the static
+// objects, the device among them, whose destructor still reads and clears
+// its per-thread records: the process ends with the exit's code, not in a
+// double free. From the main thread, whose record is the primary context,
+// and from a thread of its own that holds a secondary context.
+struct ExitFrom {
+    const char* name;
+    bool ownThread;
+};
+void PrintTo(const ExitFrom& from, std::ostream* out) { *out << from.name; }
+
+class RenderDeviceExit : public RenderDeviceFixture, public ::testing::WithParamInterface<ExitFrom> {};
+
+TEST_P(RenderDeviceExit, EndsWithTheExitsCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(CreateContexts());
+    ASSERT_NE(Device().GetCurrentThreadRenderContext(), nullptr);
+    const bool ownThread = GetParam().ownThread;
+    EXPECT_EXIT(
+        {
+            if (!ownThread) std::exit(3);
+            // The thread's context is made through this one, which serves
+            // it and then waits while the thread exits.
+            std::atomic<bool> made{false};
+            std::thread thread([&made] {
+                if (!RenderDevice::Instance().CreateSecondaryRenderContext()) std::_Exit(4);
+                made = true;
+                std::exit(3);
+            });
+            Device().ServeSecondaryContextRequestsUntil([&made] { return made.load(); });
+            thread.join();
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(From, RenderDeviceExit,
+                         ::testing::Values(ExitFrom{"TheMainThread", false}, ExitFrom{"AThreadWithItsContext", true}),
+                         [](const ::testing::TestParamInfo<ExitFrom>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tvk::render

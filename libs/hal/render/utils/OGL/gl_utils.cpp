@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/assert.h"
+#include "hal/window/display_connection.h"
 #include "logger/logger.h"
 
 namespace tvk::render {
@@ -139,6 +140,10 @@ void CheckGlErrorInternal(const char* file, int line, const char* format, ...) {
 }
 
 void PrintGLError(const char* label, uint32_t code, int count, const char* file, int line) {
+    // A display server gone under the driver fails what was drawn last
+    // (the window's framebuffer shrinks to nothing): the loss's line says
+    // it, these would only follow it.
+    if (display_connection::CheckServerGone()) return;
     logger::Logger& log = logger::default_logger();
     const char* name = GlErrorName(code);
     if (name == nullptr) {

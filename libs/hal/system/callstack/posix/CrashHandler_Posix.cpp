@@ -30,6 +30,7 @@ const int HANDLED_SIGNALS[] = {SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGHUP, SIGSYS};
 
 // Copied in by SetCrashRecordPath so the handler only has to open it.
 char g_crashRecordPath[4096] = {};
+std::atomic<CrashHandler::FaultExplainer> g_faultExplainer{nullptr};
 
 size_t CopyText(char* out, size_t at, size_t capacity, const char* text) {
     while (text != nullptr && *text != '\0' && at + 1 < capacity) {
@@ -40,6 +41,7 @@ size_t CopyText(char* out, size_t at, size_t capacity, const char* text) {
 }
 
 void WriteCrashRecord(int sig, const Callstack& stack) {
+    if (const CrashHandler::FaultExplainer explainer = g_faultExplainer.load()) explainer(sig);
     const uint64_t thread = this_thread::GetThreadID();
     const char* name = this_thread::GetThreadName();
     crash_record::Write(STDERR_FILENO, sig, thread, name, stack);
@@ -112,6 +114,8 @@ void CrashHandler::SetCrashRecordPath(const char* path) {
 }
 
 const char* CrashHandler::GetCrashRecordPath() { return g_crashRecordPath; }
+
+void CrashHandler::SetFaultExplainer(FaultExplainer explainer) { g_faultExplainer.store(explainer); }
 
 bool CrashHandler::ReportPreviousCrash() {
     if (g_crashRecordPath[0] == '\0') {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -61,6 +62,7 @@ class CrashHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     void TearDown() override {
+        CrashHandler::SetFaultExplainer(nullptr);
         CrashHandler::RemoveTopLevelExceptionHandler();
         CrashHandler::Set(nullptr);
         CrashHandler::SetCrashRecordPath(nullptr);
@@ -239,6 +241,44 @@ TEST_F(CrashHandlerTest, UnguardedCrashIsRecordedAndReportedAtTheNextStart) {
     EXPECT_FALSE(CrashHandler::ReportPreviousCrash());  // reported once
     EXPECT_EQ(handler.calls, 1);
 }
+
+// The fault explainer is asked before the record: one that knows the cause
+// ends the process its own way and leaves no record; one that returns lets
+// the crash be recorded and end with the signal.
+struct Explained {
+    const char* name;
+    bool ends;
+};
+void PrintTo(const Explained& e, std::ostream* out) { *out << e.name; }
+
+class CrashHandlerExplainer : public CrashHandlerTest, public ::testing::WithParamInterface<Explained> {};
+
+TEST_P(CrashHandlerExplainer, IsAskedBeforeTheRecord) {
+    const std::string path = RecordPath(GetParam().name);
+    unlink(path.c_str());
+    static bool ends = false;
+    ends = GetParam().ends;
+    EXPECT_EXIT(
+        {
+            CrashHandler::SetCrashRecordPath(path.c_str());
+            CrashHandler::SetTopLevelExceptionHandler();
+            CrashHandler::SetFaultExplainer([](int sig) {
+                if (ends && sig == SIGSEGV) _exit(7);
+            });
+            testing::CrashByNullWrite();
+            _exit(3);
+        },
+        [](int status) {
+            return ends ? ::testing::ExitedWithCode(7)(status) : ::testing::KilledBySignal(SIGSEGV)(status);
+        },
+        "");
+    EXPECT_EQ(ReadFile(path).empty(), ends);
+    unlink(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Explainers, CrashHandlerExplainer,
+                         ::testing::Values(Explained{"EndsTheProcess", true}, Explained{"Returns", false}),
+                         [](const ::testing::TestParamInfo<Explained>& info) { return info.param.name; });
 
 TEST_F(CrashHandlerTest, PreviousCrashIsLoggedWhenNoHandlerObjectIsInstalled) {
     const std::string path = RecordPath("logged");
