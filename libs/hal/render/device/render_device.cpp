@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/assert.h"
 #include "hal/hardware/hardware_info.h"
@@ -46,6 +48,30 @@ thread_local CurrentContext g_currentRenderContext = {nullptr, nullptr};
 // the first device is destroyed: see ~RenderDevice.
 std::atomic<bool> g_processExiting{false};
 
+// What an exit() leaves standing is the process's to its end: held here
+// (never freed), the contexts and the monitor stay reachable, as they are,
+// rather than lost blocks to a leak check. Secondary contexts are listed
+// while they live, since the threads that hold them may end first.
+struct LeftToTheEnd {
+    std::mutex lock;
+    std::vector<void*> blocks;  // under lock
+};
+LeftToTheEnd& GetLeftToTheEnd() {
+    static auto* left = new LeftToTheEnd();
+    return *left;
+}
+void HoldToTheEnd(void* block) {
+    if (block == nullptr) return;
+    LeftToTheEnd& left = GetLeftToTheEnd();
+    std::lock_guard<std::mutex> guard(left.lock);
+    left.blocks.push_back(block);
+}
+void ReleaseFromTheEnd(void* block) {
+    LeftToTheEnd& left = GetLeftToTheEnd();
+    std::lock_guard<std::mutex> guard(left.lock);
+    left.blocks.erase(std::remove(left.blocks.begin(), left.blocks.end(), block), left.blocks.end());
+}
+
 RenderContext* CurrentContextOf(const RenderDevice* device) {
     return g_currentRenderContext.device == device ? g_currentRenderContext.context : nullptr;
 }
@@ -76,8 +102,8 @@ RenderDevice::~RenderDevice() {
         // thread's state and the pool may be gone before it. The contexts
         // and GL objects are left to the process's end rather than released
         // through them.
-        (void)m_primaryRenderContext.release();
-        (void)m_memoryZoneMonitor.release();
+        HoldToTheEnd(m_primaryRenderContext.release());
+        HoldToTheEnd(m_memoryZoneMonitor.release());
         return;
     }
     BuiltinStates::Destroy();
@@ -246,6 +272,7 @@ bool RenderDevice::CreateSecondaryRenderContext() {
     desc.m_View.reset();
     TVK_ASSERT(!g_secondaryRenderContext);
     g_secondaryRenderContext = new RenderContext();
+    HoldToTheEnd(g_secondaryRenderContext);
     if (!g_secondaryRenderContext->Init(desc)) {
         // A lost display has been reported once already.
         if (!IsGLContextLost()) LOG_ERROR("Failed to init secondary RenderContext");
@@ -260,6 +287,7 @@ void RenderDevice::DestroySecondaryRenderContext() {
     // Its destruction may still look up the thread's context.
     RenderContext* context = g_secondaryRenderContext;
     g_secondaryRenderContext = nullptr;
+    if (context != nullptr) ReleaseFromTheEnd(context);
     delete context;
 }
 
