@@ -249,9 +249,9 @@ bool CaskNetQueue::Receive() {
                 return false;
             }
             m_containerHeaderFill = 0;
-            // The buffer starts small and grows as the bytes come: a header
-            // is only a peer's word, and one stating 64 MB and sending
-            // nothing more must not cost 64 MB.
+            // Sized once, footer included, up to the bound; past it the
+            // buffer grows as the bytes come, since a header is only a peer's
+            // word.
             request.size = total;
             request.data = make_shared<Packet>(std::min<uint64_t>(total, FIRST_REPLY_CAPACITY));
             request.data->pArrayBuffer(m_containerHeader.data(), 0, 5);

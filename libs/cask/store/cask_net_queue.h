@@ -46,7 +46,8 @@ struct CaskNetQueueRequest {
     const Priority* priority = &Priority::LOW;
     Callback callback;
     // The reply so far, up to its position; null until its container header
-    // arrived. Its buffer grows with the bytes, to size once complete.
+    // arrived. Its buffer is size up to FIRST_REPLY_CAPACITY at once; a
+    // longer one grows with the bytes, to size once complete.
     shared_ptr<Packet> data;
     uint64_t size = 0;  // the stated size of the reply with its footer, once data is set
     bool requested = false;   // sent on the current connection
@@ -63,9 +64,15 @@ public:
     // No reply of the store comes near this; a header announcing more is a
     // protocol error rather than an allocation.
     static constexpr uint32_t MAX_REPLY_BYTES = 64u << 20;
-    // A reply's buffer at its container header; it doubles as bytes arrive,
-    // up to the stated size.
-    static constexpr uint32_t FIRST_REPLY_CAPACITY = 16u << 10;
+    // A reply's buffer at its container header is its stated size up to this
+    // bound, so that a group of the sizes the servers hold is one block,
+    // written once: ten times the benchmark's 100 KB groups and twenty times
+    // the test world's largest (45 KB). A longer one starts here and doubles
+    // as its blocks arrive: a header is only the peer's word, and one
+    // stating 64 MB and sending nothing must cost no more than this. A fuzz
+    // input (at most 110 KB) starts one reply for each of its 15 requests at
+    // most, far inside the fuzz runs' 2 GB limit.
+    static constexpr uint32_t FIRST_REPLY_CAPACITY = 1u << 20;
 
     CaskNetQueue();
     ~CaskNetQueue();

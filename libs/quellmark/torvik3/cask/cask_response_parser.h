@@ -25,8 +25,15 @@ public:
     static constexpr int MAX_PREEMPTION_DEPTH = 10;
     // No stored group is larger; a longer length field is a broken stream.
     static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
-    // A destination's size at the header, before it doubles.
-    static constexpr uint32_t FIRST_CAPACITY = 16u << 10;
+    // A destination's size at the header is the stated length up to this
+    // bound, so that a group of the sizes the servers hold is one block,
+    // written once: ten times the benchmark's 100 KB groups and twenty times
+    // the test world's largest (45 KB). A longer one starts here and doubles
+    // as its bytes arrive: the length is only the peer's word, and one
+    // stating 64 MB and sending nothing must cost no more than this. One
+    // response is in progress at a time, and a fuzz input (at most 8 KiB)
+    // starts some sixteen in turn, far inside the fuzz runs' 2 GB limit.
+    static constexpr uint32_t FIRST_CAPACITY = 1u << 20;
 
     enum class Event : uint8_t {
         NONE,       // every byte fed was taken; more are needed
@@ -64,9 +71,10 @@ public:
     int GetDepth() const { return m_depth; }
 
     // After HEADER: the packet the container goes to, or null to drop it (a
-    // response nobody asked for). The packet's bytes are replaced by the
-    // container's first 5 and grow as the rest arrives, doubling, to
-    // GetExpected() once complete: the length is only the peer's word.
+    // response nobody asked for). The packet's bytes are replaced by
+    // min(GetExpected(), FIRST_CAPACITY) bytes starting with the container's
+    // first 5; a longer container grows them as the rest arrives, doubling,
+    // to GetExpected() once complete.
     void SetDestination(CaskPacket* destination);
 
 private:
