@@ -114,6 +114,9 @@ private:
     // Makes room for capacity bytes of the reply, never past its stated size.
     void GrowReply(CaskNetQueueRequest& request, uint64_t capacity);
     void FileComplete();
+    // Whether a request was sent on the current connection and its reply
+    // has not completed.
+    bool AwaitsReply() const;
     void ResetReply();
     bool Receive();
 
@@ -130,6 +133,7 @@ private:
     int64_t m_currentKey = -1;
     RequestMap* m_inProgress = nullptr;
     int32_t m_crcFailures = 0;
+    bool m_idleCloseSaid = false;  // an idle connection with nothing asked was closed and logged once
 };
 
 }  // namespace tvk

@@ -258,6 +258,7 @@ TEST(CaskNetQueue, ThirtySecondsOfSilenceCloseTheConnection) {
     server.SetFault(StoreServer::Fault::STALL);
     g_fakeNs = SystemTimer::ConvertMStoNS(100000);
     SystemTimer::SetTimeSourceForTesting(&FakeNs);
+    test::LogCapture log;
     CaskNetQueue queue;
     queue.ProvideConnection(Connect(server), false);
     queue.RequestData(1, 1, 2, true, nullptr);
@@ -271,6 +272,49 @@ TEST(CaskNetQueue, ThirtySecondsOfSilenceCloseTheConnection) {
     EXPECT_FALSE(queue.HasConnection());
     SystemTimer::SetTimeSourceForTesting(nullptr);
     EXPECT_TRUE(server.WaitForDisconnect());
+    // A request that gets no answer is a fault of the server's.
+    const std::vector<std::string> lines = log.Lines();
+    const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("CaskNetQueue: nothing received for 30001 ms; closing the connection") != std::string::npos;
+    });
+    ASSERT_NE(said, lines.end());
+    EXPECT_NE(said->find("[WARN]"), std::string::npos) << *said;
+}
+
+// With nothing asked the close is routine: said once, not as a warning, and
+// not again for every later connection that idles the same way; a request
+// that is queued but not yet sent is nothing asked either.
+TEST(CaskNetQueue, AnIdleConnectionWithNothingAskedIsClosedAndSaidOnce) {
+    StoreServer server;
+    uint64_t now = 100000;
+    g_fakeNs = SystemTimer::ConvertMStoNS(now);
+    SystemTimer::SetTimeSourceForTesting(&FakeNs);
+    test::LogCapture log;
+    CaskNetQueue queue;
+    for (int round = 0; round < 3; ++round) {
+        queue.ProvideConnection(Connect(server), false);
+        EXPECT_TRUE(queue.Service());
+        g_fakeNs = SystemTimer::ConvertMStoNS(now += 30001);
+        EXPECT_TRUE(queue.Service());  // nothing waits
+        EXPECT_FALSE(queue.HasConnection()) << round;
+        EXPECT_TRUE(server.WaitForDisconnect());
+    }
+    // Queued while the connection sat idle: it is closed before the request
+    // goes out, and the request waits for the next one.
+    queue.ProvideConnection(Connect(server), false);
+    g_fakeNs = SystemTimer::ConvertMStoNS(now += 30001);
+    queue.RequestData(1, 1, 2, true, nullptr);
+    EXPECT_FALSE(queue.Service());
+    EXPECT_FALSE(queue.HasConnection());
+    SystemTimer::SetTimeSourceForTesting(nullptr);
+    EXPECT_NE(queue.Find(1, 1, true), nullptr);
+    std::vector<std::string> said;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("CaskNetQueue") != std::string::npos) said.push_back(line);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("[INFO]"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("CaskNetQueue: nothing asked for 30001 ms; closing the idle connection"), std::string::npos);
 }
 
 TEST(CaskNetQueue, DuplicatesFollowUrgencyAndWhatWasAlreadySent) {
