@@ -81,7 +81,7 @@ private:
     void StartResponse();
     // Grows the destination to hold need bytes, doubling, never past the
     // expected size.
-    void MakeRoom(uint64_t need);
+    void MakeRoom(uint32_t need);
 
     State m_state = State::HEADER;
     uint8_t m_header[HEADER_SIZE] = {};
@@ -92,6 +92,10 @@ private:
     uint32_t m_received = 0;
     uint32_t m_blockLeft = 0;
     CaskPacket* m_destination = nullptr;
+    // The destination's bytes and how many it holds, kept here so that a
+    // block's bytes go straight in and only a growth looks at the packet.
+    uint8_t* m_bytes = nullptr;
+    uint32_t m_room = 0;
     int m_depth = 1;
 };
 
