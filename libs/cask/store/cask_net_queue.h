@@ -66,13 +66,14 @@ public:
     static constexpr uint32_t MAX_REPLY_BYTES = 64u << 20;
     // A reply's buffer at its container header is its stated size up to this
     // bound, so that a group of the sizes the servers hold is one block,
-    // written once: ten times the benchmark's 100 KB groups and twenty times
-    // the test world's largest (45 KB). A longer one starts here and doubles
-    // as its blocks arrive: a header is only the peer's word, and one
-    // stating 64 MB and sending nothing must cost no more than this. A fuzz
-    // input (at most 110 KB) starts one reply for each of its 15 requests at
-    // most, far inside the fuzz runs' 2 GB limit.
-    static constexpr uint32_t FIRST_REPLY_CAPACITY = 1u << 20;
+    // written once: two and a half times the benchmark's 100 KB groups, five
+    // times the test world's largest (45 KB). A longer one starts here and
+    // doubles as its blocks arrive: a header is only the peer's word, and
+    // one stating 64 MB and sending nothing must cost no more than this. The
+    // same bound as the classic store's response parser, where a larger one
+    // made the fuzz runs, which pay for every block the address checker
+    // shadows, run half as many inputs a second at 512 KiB.
+    static constexpr uint32_t FIRST_REPLY_CAPACITY = 256u << 10;
 
     CaskNetQueue();
     ~CaskNetQueue();

@@ -172,7 +172,7 @@ TEST(CaskNetQueue, AReplyHoldsItsStatedSizeUpToTheBoundAndNeverWhatDoesNotComeAn
         size_t sent;      // container bytes that come, header included
         uint64_t held;    // the buffer once they came; 0: at most twice what came
     } cases[] = {
-        {500000, 3000, 5 + 500000 + 2},  // under the bound: its full size at once
+        {200000, 3000, 5 + 200000 + 2},  // under the bound: its full size at once
         {60u << 20, 3000, bound},        // far over it: the bound
         {CaskNetQueue::MAX_REPLY_BYTES - 7, 2500000, 0},
     };

@@ -27,13 +27,14 @@ public:
     static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
     // A destination's size at the header is the stated length up to this
     // bound, so that a group of the sizes the servers hold is one block,
-    // written once: ten times the benchmark's 100 KB groups and twenty times
-    // the test world's largest (45 KB). A longer one starts here and doubles
-    // as its bytes arrive: the length is only the peer's word, and one
-    // stating 64 MB and sending nothing must cost no more than this. One
-    // response is in progress at a time, and a fuzz input (at most 8 KiB)
-    // starts some sixteen in turn, far inside the fuzz runs' 2 GB limit.
-    static constexpr uint32_t FIRST_CAPACITY = 1u << 20;
+    // written once: two and a half times the benchmark's 100 KB groups, five
+    // times the test world's largest (45 KB). A longer one starts here and
+    // doubles as its bytes arrive: the length is only the peer's word, and
+    // one stating 64 MB and sending nothing must cost no more than this. Not
+    // larger, as the fuzz runs pay for every block the address checker
+    // shadows: at 512 KiB the response target ran half as many inputs a
+    // second, at 1 MiB a quarter.
+    static constexpr uint32_t FIRST_CAPACITY = 256u << 10;
 
     enum class Event : uint8_t {
         NONE,       // every byte fed was taken; more are needed

@@ -238,7 +238,9 @@ TEST(CaskResponseParser, AStatedLengthThatDoesNotComeCostsTheBoundThenTwiceWhatA
         }
     }
     EXPECT_EQ(parser.GetReceived(), container.size());
-    EXPECT_EQ(packet.GetSize(), 4u * CaskResponseParser::FIRST_CAPACITY);
+    uint64_t doubled = CaskResponseParser::FIRST_CAPACITY;
+    while (doubled < container.size()) doubled *= 2;
+    EXPECT_EQ(packet.GetSize(), doubled);
     EXPECT_TRUE(std::equal(stated.begin(), stated.end(), packet.GetDataPtr()));
 }
 
