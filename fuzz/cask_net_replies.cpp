@@ -3,8 +3,9 @@
 // before the replies come (archive 1, groups 0 to n - 1, odd ones urgent),
 // the high four bits how many bytes each read may take at most (0: all).
 // Whatever the bytes, every reply handed out has its container header, its
-// stated length and its footer, a reply in progress holds not much more than
-// what has arrived, and a protocol error ends the connection.
+// stated length and its footer, a reply in progress holds its stated size up
+// to the queue's bound and not much more than what has arrived, and a
+// protocol error ends the connection.
 #include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
@@ -72,7 +73,9 @@ TVK_FUZZ_TARGET(cask_net_replies) {
             if (waiting == nullptr || !waiting->data) continue;
             const uint64_t held = waiting->data->GetSize(), arrived = waiting->data->GetPos();
             FUZZ_CHECK(arrived <= held && held <= waiting->size);
-            FUZZ_CHECK(held <= std::max<uint64_t>(tvk::CaskNetQueue::FIRST_REPLY_CAPACITY, 2 * arrived));
+            const uint64_t first = std::min<uint64_t>(waiting->size, tvk::CaskNetQueue::FIRST_REPLY_CAPACITY);
+            FUZZ_CHECK(held >= first);
+            FUZZ_CHECK(held <= std::max<uint64_t>(first, 2 * arrived));
         }
     }
     FUZZ_CHECK(completed <= requests);

@@ -3,8 +3,8 @@
 // the input chooses, and each header says whether its container is kept.
 // Nothing fed may be written outside the container, read past what was fed,
 // or stop the program; what the parser reports must add up, and a kept
-// container never holds much more than what has arrived, whatever its
-// header states.
+// container holds its stated size up to the parser's bound and never much
+// more than what has arrived, whatever its header states.
 #include "fuzz_registry.h"
 #include "quellmark/torvik3/cask/cask_response_parser.h"
 
@@ -50,6 +50,10 @@ TVK_FUZZ_TARGET(download_responses) {
                 container = CaskPacket();
                 kept = keep;
                 parser.SetDestination(kept ? &container : nullptr);
+                if (kept) {
+                    FUZZ_CHECK(container.GetSize() ==
+                               std::min<uint64_t>(parser.GetExpected(), CaskResponseParser::FIRST_CAPACITY));
+                }
                 break;
             }
             case Event::COMPLETE:
@@ -78,9 +82,12 @@ TVK_FUZZ_TARGET(download_responses) {
         }
         FUZZ_CHECK(parser.GetReceived() <= parser.GetExpected() || parser.GetExpected() == 0);
         if (kept) {
+            // Sized at once up to the bound, then never more than twice what
+            // arrived, nor past the stated size.
+            const uint64_t first = std::min<uint64_t>(parser.GetExpected(), CaskResponseParser::FIRST_CAPACITY);
             FUZZ_CHECK(container.GetSize() >= parser.GetReceived());
-            FUZZ_CHECK(container.GetSize() <= std::max<uint64_t>(CaskResponseParser::FIRST_CAPACITY,
-                                                                 2 * uint64_t(parser.GetReceived())));
+            FUZZ_CHECK(container.GetSize() <= parser.GetExpected());
+            FUZZ_CHECK(container.GetSize() <= std::max<uint64_t>(first, 2 * uint64_t(parser.GetReceived())));
         }
     }
     return 0;

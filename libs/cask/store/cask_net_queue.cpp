@@ -149,6 +149,15 @@ void CaskNetQueue::RecordCRCFailure() {
     Drop();
 }
 
+bool CaskNetQueue::AwaitsReply() const {
+    for (const RequestMap* map : {&m_urgent, &m_prefetch}) {
+        for (const auto& [key, request] : *map) {
+            if (request.requested) return true;
+        }
+    }
+    return false;
+}
+
 void CaskNetQueue::ResetReply() {
     m_bytesInBlock = 0;
     m_currentKey = -1;
@@ -182,8 +191,16 @@ bool CaskNetQueue::Service() {
     if (m_connection) {
         const uint64_t now = SystemTimer::GetTimeMS();
         if (now > IDLE_TIMEOUT_MS && now - m_lastActivity > IDLE_TIMEOUT_MS) {
-            LOG_WARN("CaskNetQueue: nothing received for %llu ms; closing the connection",
-                     static_cast<unsigned long long>(now - m_lastActivity));
+            const auto quiet = static_cast<unsigned long long>(now - m_lastActivity);
+            if (AwaitsReply()) {
+                // A server that stops answering what it was asked is a fault.
+                LOG_WARN("CaskNetQueue: nothing received for %llu ms; closing the connection", quiet);
+            } else if (!m_idleCloseSaid) {
+                // Nothing asked, nothing to come: closing is routine, and a
+                // store left idle would otherwise say so every 30 s.
+                LOG_INFO("CaskNetQueue: nothing asked for %llu ms; closing the idle connection", quiet);
+                m_idleCloseSaid = true;
+            }
             Drop();
         }
     }
@@ -249,9 +266,9 @@ bool CaskNetQueue::Receive() {
                 return false;
             }
             m_containerHeaderFill = 0;
-            // The buffer starts small and grows as the bytes come: a header
-            // is only a peer's word, and one stating 64 MB and sending
-            // nothing more must not cost 64 MB.
+            // Sized once, footer included, up to the bound; past it the
+            // buffer grows as the bytes come, since a header is only a peer's
+            // word.
             request.size = total;
             request.data = make_shared<Packet>(std::min<uint64_t>(total, FIRST_REPLY_CAPACITY));
             request.data->pArrayBuffer(m_containerHeader.data(), 0, 5);

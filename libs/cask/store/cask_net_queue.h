@@ -46,7 +46,8 @@ struct CaskNetQueueRequest {
     const Priority* priority = &Priority::LOW;
     Callback callback;
     // The reply so far, up to its position; null until its container header
-    // arrived. Its buffer grows with the bytes, to size once complete.
+    // arrived. Its buffer is size up to FIRST_REPLY_CAPACITY at once; a
+    // longer one grows with the bytes, to size once complete.
     shared_ptr<Packet> data;
     uint64_t size = 0;  // the stated size of the reply with its footer, once data is set
     bool requested = false;   // sent on the current connection
@@ -63,9 +64,16 @@ public:
     // No reply of the store comes near this; a header announcing more is a
     // protocol error rather than an allocation.
     static constexpr uint32_t MAX_REPLY_BYTES = 64u << 20;
-    // A reply's buffer at its container header; it doubles as bytes arrive,
-    // up to the stated size.
-    static constexpr uint32_t FIRST_REPLY_CAPACITY = 16u << 10;
+    // A reply's buffer at its container header is its stated size up to this
+    // bound, so that a group of the sizes the servers hold is one block,
+    // written once: two and a half times the benchmark's 100 KB groups, five
+    // times the test world's largest (45 KB). A longer one starts here and
+    // doubles as its blocks arrive: a header is only the peer's word, and
+    // one stating 64 MB and sending nothing must cost no more than this. The
+    // same bound as the classic store's response parser, where a larger one
+    // made the fuzz runs, which pay for every block the address checker
+    // shadows, run half as many inputs a second at 512 KiB.
+    static constexpr uint32_t FIRST_REPLY_CAPACITY = 256u << 10;
 
     CaskNetQueue();
     ~CaskNetQueue();
@@ -107,6 +115,9 @@ private:
     // Makes room for capacity bytes of the reply, never past its stated size.
     void GrowReply(CaskNetQueueRequest& request, uint64_t capacity);
     void FileComplete();
+    // Whether a request was sent on the current connection and its reply
+    // has not completed.
+    bool AwaitsReply() const;
     void ResetReply();
     bool Receive();
 
@@ -123,6 +134,7 @@ private:
     int64_t m_currentKey = -1;
     RequestMap* m_inProgress = nullptr;
     int32_t m_crcFailures = 0;
+    bool m_idleCloseSaid = false;  // an idle connection with nothing asked was closed and logged once
 };
 
 }  // namespace tvk

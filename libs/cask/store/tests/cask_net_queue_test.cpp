@@ -146,12 +146,13 @@ TEST(CaskNetQueue, ACompressedReplyKeepsItsUnpackedLengthAndAnEmptyOneCompletesA
     }
 }
 
-TEST(CaskNetQueue, RepliesOfEverySizeGrowTheirBufferAndCompleteByteExact) {
-    // Around the first buffer's size and its doublings, within one block and
-    // over many: the buffer grows as blocks arrive, in what pieces the
-    // socket hands over, and ends at the stated size.
-    const size_t first = CaskNetQueue::FIRST_REPLY_CAPACITY;
-    const size_t sizes[] = {first - 2, first - 1, first, 2 * first + 7, 250000, 3000000};
+TEST(CaskNetQueue, RepliesOfEverySizeCompleteByteExact) {
+    // Around the bound of a reply's first buffer (footer included) and its
+    // doublings, within one block and over many: a reply up to the bound is
+    // read into one buffer of its size, a longer one grows as blocks arrive,
+    // in what pieces the socket hands over, and ends at the stated size.
+    const size_t bound = CaskNetQueue::FIRST_REPLY_CAPACITY;
+    const size_t sizes[] = {600, 250000, bound - 3, bound - 2, bound - 1, 2 * bound - 2, 2 * bound + 7, 3000000};
     StoreServer server;
     for (size_t i = 0; i < std::size(sizes); ++i) server.SetGroup(2, uint32_t(i), Container(sizes[i], uint8_t(i)));
     CaskNetQueue queue;
@@ -164,32 +165,55 @@ TEST(CaskNetQueue, RepliesOfEverySizeGrowTheirBufferAndCompleteByteExact) {
     }
 }
 
-TEST(CaskNetQueue, AReplyStatingMoreThanArrivesHoldsOnlyWhatCameAndFailsSoftWhenTheConnectionEnds) {
-    StoreServer server;
-    // A container header stating 60 MB, then 3000 bytes and nothing more.
-    Bytes liar = {0, 0x03, 0xC0, 0x00, 0x00};
-    for (int i = 0; i < 3000; ++i) liar.push_back(uint8_t(i * 7));
-    server.SetGroup(1, 1, liar);
-    CaskNetQueue queue;
-    queue.ProvideConnection(Connect(server), false);
-    Collector got;
-    queue.RequestData(1, 1, 2, true, got.Callback());
-    ASSERT_TRUE(test::WaitFor([&] {
-        queue.Service();
-        const CaskNetQueueRequest* r = queue.Find(1, 1, true);
-        return r != nullptr && r->data && r->data->GetPos() == liar.size();
-    }));
-    const CaskNetQueueRequest* waiting = queue.Find(1, 1, true);
-    EXPECT_EQ(waiting->size, 5 + 0x03C00000u + 2);
-    EXPECT_LE(waiting->data->GetSize(), size_t(CaskNetQueue::FIRST_REPLY_CAPACITY));
-    EXPECT_TRUE(std::equal(liar.begin(), liar.end(), waiting->data->GetDataPtr()));
+TEST(CaskNetQueue, AReplyHoldsItsStatedSizeUpToTheBoundAndNeverWhatDoesNotComeAndFailsSoftWhenTheConnectionEnds) {
+    const uint64_t bound = CaskNetQueue::FIRST_REPLY_CAPACITY;
+    const struct {
+        uint32_t stated;  // the container header's length
+        size_t sent;      // container bytes that come, header included
+        uint64_t held;    // the buffer once they came; 0: at most twice what came
+    } cases[] = {
+        {200000, 3000, 5 + 200000 + 2},  // under the bound: its full size at once
+        {60u << 20, 3000, bound},        // far over it: the bound
+        {CaskNetQueue::MAX_REPLY_BYTES - 7, 2500000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stated) + " stated, " + std::to_string(c.sent) + " sent");
+        StoreServer server;
+        Bytes liar = {0, uint8_t(c.stated >> 24), uint8_t(c.stated >> 16), uint8_t(c.stated >> 8), uint8_t(c.stated)};
+        for (size_t i = liar.size(); i < c.sent; ++i) liar.push_back(uint8_t(i * 7));
+        server.SetGroup(1, 1, liar);
+        CaskNetQueue queue;
+        queue.ProvideConnection(Connect(server), false);
+        Collector got;
+        queue.RequestData(1, 1, 2, true, got.Callback());
+        // What buffer the reply has when its first bytes are in, and whether
+        // it is still that one once all of them are.
+        const uint8_t* first = nullptr;
+        ASSERT_TRUE(test::WaitFor([&] {
+            queue.Service();
+            const CaskNetQueueRequest* r = queue.Find(1, 1, true);
+            if (r == nullptr || !r->data) return false;
+            if (first == nullptr) first = r->data->GetDataPtr();
+            return r->data->GetPos() == liar.size();
+        }));
+        const CaskNetQueueRequest* waiting = queue.Find(1, 1, true);
+        EXPECT_EQ(waiting->size, 5 + uint64_t(c.stated) + 2);
+        if (c.held != 0) {
+            EXPECT_EQ(waiting->data->GetSize(), c.held);
+            EXPECT_EQ(waiting->data->GetDataPtr(), first);
+        } else {
+            EXPECT_GT(waiting->data->GetSize(), bound);
+            EXPECT_LE(waiting->data->GetSize(), 2 * liar.size());
+        }
+        EXPECT_TRUE(std::equal(liar.begin(), liar.end(), waiting->data->GetDataPtr()));
 
-    server.DropConnection();
-    bool ok = true;
-    ASSERT_TRUE(test::WaitFor([&] { return !(ok = queue.Service()); }));
-    EXPECT_FALSE(queue.HasConnection());
-    EXPECT_TRUE(got.replies.empty());
-    ASSERT_NE(queue.Find(1, 1, true), nullptr);  // asked again on the next connection
+        server.DropConnection();
+        bool ok = true;
+        ASSERT_TRUE(test::WaitFor([&] { return !(ok = queue.Service()); }));
+        EXPECT_FALSE(queue.HasConnection());
+        EXPECT_TRUE(got.replies.empty());
+        ASSERT_NE(queue.Find(1, 1, true), nullptr);  // asked again on the next connection
+    }
 }
 
 TEST(CaskNetQueue, ProtocolErrorsCloseTheConnectionAndKeepTheRequestQueued) {
@@ -234,6 +258,7 @@ TEST(CaskNetQueue, ThirtySecondsOfSilenceCloseTheConnection) {
     server.SetFault(StoreServer::Fault::STALL);
     g_fakeNs = SystemTimer::ConvertMStoNS(100000);
     SystemTimer::SetTimeSourceForTesting(&FakeNs);
+    test::LogCapture log;
     CaskNetQueue queue;
     queue.ProvideConnection(Connect(server), false);
     queue.RequestData(1, 1, 2, true, nullptr);
@@ -247,6 +272,49 @@ TEST(CaskNetQueue, ThirtySecondsOfSilenceCloseTheConnection) {
     EXPECT_FALSE(queue.HasConnection());
     SystemTimer::SetTimeSourceForTesting(nullptr);
     EXPECT_TRUE(server.WaitForDisconnect());
+    // A request that gets no answer is a fault of the server's.
+    const std::vector<std::string> lines = log.Lines();
+    const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("CaskNetQueue: nothing received for 30001 ms; closing the connection") != std::string::npos;
+    });
+    ASSERT_NE(said, lines.end());
+    EXPECT_NE(said->find("[WARN]"), std::string::npos) << *said;
+}
+
+// With nothing asked the close is routine: said once, not as a warning, and
+// not again for every later connection that idles the same way; a request
+// that is queued but not yet sent is nothing asked either.
+TEST(CaskNetQueue, AnIdleConnectionWithNothingAskedIsClosedAndSaidOnce) {
+    StoreServer server;
+    uint64_t now = 100000;
+    g_fakeNs = SystemTimer::ConvertMStoNS(now);
+    SystemTimer::SetTimeSourceForTesting(&FakeNs);
+    test::LogCapture log;
+    CaskNetQueue queue;
+    for (int round = 0; round < 3; ++round) {
+        queue.ProvideConnection(Connect(server), false);
+        EXPECT_TRUE(queue.Service());
+        g_fakeNs = SystemTimer::ConvertMStoNS(now += 30001);
+        EXPECT_TRUE(queue.Service());  // nothing waits
+        EXPECT_FALSE(queue.HasConnection()) << round;
+        EXPECT_TRUE(server.WaitForDisconnect());
+    }
+    // Queued while the connection sat idle: it is closed before the request
+    // goes out, and the request waits for the next one.
+    queue.ProvideConnection(Connect(server), false);
+    g_fakeNs = SystemTimer::ConvertMStoNS(now += 30001);
+    queue.RequestData(1, 1, 2, true, nullptr);
+    EXPECT_FALSE(queue.Service());
+    EXPECT_FALSE(queue.HasConnection());
+    SystemTimer::SetTimeSourceForTesting(nullptr);
+    EXPECT_NE(queue.Find(1, 1, true), nullptr);
+    std::vector<std::string> said;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("CaskNetQueue") != std::string::npos) said.push_back(line);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("[INFO]"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("CaskNetQueue: nothing asked for 30001 ms; closing the idle connection"), std::string::npos);
 }
 
 TEST(CaskNetQueue, DuplicatesFollowUrgencyAndWhatWasAlreadySent) {

@@ -30,17 +30,22 @@ void CaskResponseParser::StartResponse() {
 void CaskResponseParser::SetDestination(CaskPacket* destination) {
     assert(m_state == State::BLOCK && m_received == 5);
     m_destination = destination;
+    m_bytes = nullptr;
+    m_room = 0;
     if (m_destination == nullptr) return;
     m_destination->Reserve(std::min(m_expected, FIRST_CAPACITY));
-    std::memcpy(m_destination->GetDataPtr(), m_header + 3, 5);
+    m_bytes = m_destination->GetDataPtr();
+    m_room = uint32_t(m_destination->GetSize());
+    std::memcpy(m_bytes, m_header + 3, 5);
 }
 
-void CaskResponseParser::MakeRoom(uint64_t need) {
+void CaskResponseParser::MakeRoom(uint32_t need) {
     using Bytes = CaskPacket::array_type;
     Bytes& bytes = m_destination->GetDataRef();
-    if (need <= bytes.size()) return;
-    const uint64_t grown = std::min<uint64_t>(m_expected, std::max<uint64_t>(bytes.size() * 2, need));
+    const uint64_t grown = std::min<uint64_t>(m_expected, std::max<uint64_t>(uint64_t(m_room) * 2, need));
     bytes.set_max_size(grown, Bytes::RESIZE_EXISTING | Bytes::KEEP_EXISTING | Bytes::UNINITIALISED);
+    m_bytes = bytes.data();
+    m_room = uint32_t(grown);
 }
 
 uint32_t CaskResponseParser::Needed() const {
@@ -89,8 +94,8 @@ size_t CaskResponseParser::Feed(const uint8_t* data, size_t size, Event* event) 
                 if (taken == size) return taken;
                 const size_t n = std::min<size_t>(size - taken, m_blockLeft);
                 if (m_destination != nullptr) {
-                    MakeRoom(uint64_t(m_received) + n);
-                    std::memcpy(m_destination->GetDataPtr() + m_received, data + taken, n);
+                    if (m_received + n > m_room) MakeRoom(m_received + uint32_t(n));
+                    std::memcpy(m_bytes + m_received, data + taken, n);
                 }
                 m_received += uint32_t(n);
                 m_blockLeft -= uint32_t(n);

@@ -25,8 +25,16 @@ public:
     static constexpr int MAX_PREEMPTION_DEPTH = 10;
     // No stored group is larger; a longer length field is a broken stream.
     static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
-    // A destination's size at the header, before it doubles.
-    static constexpr uint32_t FIRST_CAPACITY = 16u << 10;
+    // A destination's size at the header is the stated length up to this
+    // bound, so that a group of the sizes the servers hold is one block,
+    // written once: two and a half times the benchmark's 100 KB groups, five
+    // times the test world's largest (45 KB). A longer one starts here and
+    // doubles as its bytes arrive: the length is only the peer's word, and
+    // one stating 64 MB and sending nothing must cost no more than this. Not
+    // larger, as the fuzz runs pay for every block the address checker
+    // shadows: at 512 KiB the response target ran half as many inputs a
+    // second, at 1 MiB a quarter.
+    static constexpr uint32_t FIRST_CAPACITY = 256u << 10;
 
     enum class Event : uint8_t {
         NONE,       // every byte fed was taken; more are needed
@@ -64,16 +72,17 @@ public:
     int GetDepth() const { return m_depth; }
 
     // After HEADER: the packet the container goes to, or null to drop it (a
-    // response nobody asked for). The packet's bytes are replaced by the
-    // container's first 5 and grow as the rest arrives, doubling, to
-    // GetExpected() once complete: the length is only the peer's word.
+    // response nobody asked for). The packet's bytes are replaced by
+    // min(GetExpected(), FIRST_CAPACITY) bytes starting with the container's
+    // first 5; a longer container grows them as the rest arrives, doubling,
+    // to GetExpected() once complete.
     void SetDestination(CaskPacket* destination);
 
 private:
     void StartResponse();
     // Grows the destination to hold need bytes, doubling, never past the
     // expected size.
-    void MakeRoom(uint64_t need);
+    void MakeRoom(uint32_t need);
 
     State m_state = State::HEADER;
     uint8_t m_header[HEADER_SIZE] = {};
@@ -84,6 +93,10 @@ private:
     uint32_t m_received = 0;
     uint32_t m_blockLeft = 0;
     CaskPacket* m_destination = nullptr;
+    // The destination's bytes and how many it holds, kept here so that a
+    // block's bytes go straight in and only a growth looks at the packet.
+    uint8_t* m_bytes = nullptr;
+    uint32_t m_room = 0;
     int m_depth = 1;
 };
 

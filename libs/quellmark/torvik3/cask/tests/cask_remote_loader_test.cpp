@@ -10,6 +10,7 @@
 #include "pattern_bytes.h"
 #include "file_test_folder.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/cask/cask_response_parser.h"
 #include "testworld/assets/asset_server.h"
 #include "wait_for.h"
 
@@ -377,17 +378,26 @@ TEST(CaskRemoteLoader, LostConnectionIsMadeAgainAndRequestsRepeated) {
     EXPECT_EQ(server.Requests().back(), (Request{1, 0, 1}));  // sent again on the new connection
 }
 
-// A large group comes in what pieces the socket hands over, its container
-// growing as they arrive; a response whose length states far more than comes
+// Large groups come in what pieces the socket hands over: one whose
+// container is the bound of its first buffer, one a byte over it, and one
+// that doubles twice; a response whose length states far more than comes
 // is lost with its connection, and the group is asked for again.
-TEST(CaskRemoteLoader, ALargeGroupArrivesWholeAndOneStatingMoreThanComesIsAskedAgain) {
+TEST(CaskRemoteLoader, LargeGroupsArriveWholeAndOneStatingMoreThanComesIsAskedAgain) {
     AssetServer server;
-    const Bytes big = Pattern(1500000, 6), small = Pattern(3000, 7);
+    const uint32_t bound = CaskResponseParser::FIRST_CAPACITY;
+    const Bytes atBound = Pattern(bound - 5, 4), over = Pattern(bound - 4, 5), big = Pattern(2 * bound + 1, 6);
+    const Bytes small = Pattern(3000, 7);
     server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, big)},
-                                      {2, EncodeContainer(Compression::NONE, small)}})}});
+                                      {2, EncodeContainer(Compression::NONE, small)},
+                                      {3, EncodeContainer(Compression::NONE, atBound)},
+                                      {4, EncodeContainer(Compression::NONE, over)}})}});
     Client client(server, "");
     Cask& a0 = client.Open(0);
     Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 3, 0, out), StatusReady());
+    EXPECT_EQ(out, atBound);
+    ASSERT_EQ(client.Fetch(a0, 4, 0, out), StatusReady());
+    EXPECT_EQ(out, over);
     ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
     EXPECT_EQ(out, big);
 

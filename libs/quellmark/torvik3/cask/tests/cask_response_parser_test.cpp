@@ -79,8 +79,8 @@ Feeding Drive(const Bytes& stream, size_t chunk, bool keep = true) {
 
 // Sizes around the block boundaries: empty, the first block full (504 with
 // the 5 header bytes of the container kept in it), one over, two blocks
-// exactly, a compressed group of several blocks, and around the first size of
-// the destination and its doublings.
+// exactly, a compressed group of several blocks, and at the bound of the
+// destination's first size and one over.
 TEST(CaskResponseParser, AssemblesEveryContainerSizeInAnyPieces) {
     const std::vector<Bytes> containers = {
         EncodeContainer(Compression::NONE, {}),
@@ -170,19 +170,59 @@ TEST(CaskResponseParser, LengthBeyondAnyGroupBreaksTheStream) {
     EXPECT_EQ(parser.GetExpected(), (64u << 20) + 9);
 }
 
-// A header's length is only the peer's word: the destination holds what has
-// arrived, doubling as it comes, and a response cut short never costs what
-// it stated.
-TEST(CaskResponseParser, TheDestinationGrowsWithWhatArrivesNotWithTheStatedLength) {
-    const Bytes container = EncodeContainer(Compression::NONE, Pattern(200000, 3));
+// A container up to the bound gets its stated size at the header and is
+// written into that one block; a longer one starts at the bound and doubles,
+// never past its stated size, and every size completes byte-exact.
+TEST(CaskResponseParser, TheDestinationIsTheStatedSizeUpToTheBoundThenDoubles) {
+    const uint32_t bound = CaskResponseParser::FIRST_CAPACITY;
+    const uint32_t sizes[] = {5, 1000, bound - 1, bound, bound + 1, 2 * bound, 2 * bound + 1, 3 * bound + 100};
+    for (const uint32_t size : sizes) {
+        SCOPED_TRACE("container " + std::to_string(size));
+        const Bytes container = EncodeContainer(Compression::NONE, Pattern(size - 5, uint8_t(size)));
+        ASSERT_EQ(container.size(), size);
+        const Bytes stream = AssetServer::EncodeResponse(3, 9, container);
+        CaskResponseParser parser;
+        Event event;
+        size_t at = parser.Feed(stream.data(), stream.size(), &event);
+        ASSERT_EQ(event, Event::HEADER);
+        CaskPacket packet;
+        parser.SetDestination(&packet);
+        ASSERT_EQ(packet.GetSize(), std::min(size, bound));
+        std::vector<uint64_t> sizesHeld = {packet.GetSize()};
+        std::vector<const uint8_t*> blocks = {packet.GetDataPtr()};
+        while (event != Event::COMPLETE) {
+            at += parser.Feed(stream.data() + at, std::min<size_t>(4093, stream.size() - at), &event);
+            ASSERT_TRUE(event == Event::NONE || event == Event::COMPLETE);
+            if (packet.GetDataPtr() != blocks.back()) {
+                blocks.push_back(packet.GetDataPtr());
+                sizesHeld.push_back(packet.GetSize());
+            }
+        }
+        EXPECT_EQ(at, stream.size());
+        // Each growth doubles what was held, the last one capped at the size.
+        for (size_t i = 1; i < sizesHeld.size(); ++i) {
+            EXPECT_EQ(sizesHeld[i], std::min<uint64_t>(size, 2 * sizesHeld[i - 1])) << i;
+        }
+        const size_t growths = size <= bound ? 0 : size <= 2 * bound ? 1 : size <= 4 * bound ? 2 : 3;
+        EXPECT_EQ(blocks.size(), 1 + growths);
+        ASSERT_EQ(packet.GetSize(), size);
+        EXPECT_TRUE(std::equal(container.begin(), container.end(), packet.GetDataPtr()));
+    }
+}
+
+// A header's length is only the peer's word: a response stating the most a
+// group may hold and sending little holds the bound, one that sends more
+// holds at most twice what arrived, and neither costs what it stated.
+TEST(CaskResponseParser, AStatedLengthThatDoesNotComeCostsTheBoundThenTwiceWhatArrived) {
+    const Bytes container = EncodeContainer(Compression::NONE, Pattern(2500000, 3));
     Bytes stated = container;
-    stated[1] = 0x03;  // some 48 MiB
+    stated[1] = 0x04, stated[2] = stated[3] = stated[4] = 0;  // exactly the longest allowed
     const Bytes stream = AssetServer::EncodeResponse(4, 2, stated);
     CaskResponseParser parser;
     Event event;
     size_t at = parser.Feed(stream.data(), stream.size(), &event);
     ASSERT_EQ(event, Event::HEADER);
-    ASSERT_GT(parser.GetExpected(), 48u << 20);
+    ASSERT_EQ(parser.GetLength(), CaskResponseParser::MAX_CONTAINER_LENGTH);
     CaskPacket packet;
     parser.SetDestination(&packet);
     EXPECT_EQ(packet.GetSize(), CaskResponseParser::FIRST_CAPACITY);
@@ -191,9 +231,16 @@ TEST(CaskResponseParser, TheDestinationGrowsWithWhatArrivesNotWithTheStatedLengt
         ASSERT_EQ(event, Event::NONE);
         const uint64_t received = parser.GetReceived();
         ASSERT_GE(packet.GetSize(), received);
-        ASSERT_LE(packet.GetSize(), std::max<uint64_t>(CaskResponseParser::FIRST_CAPACITY, 2 * received));
+        if (received <= CaskResponseParser::FIRST_CAPACITY) {
+            ASSERT_EQ(packet.GetSize(), CaskResponseParser::FIRST_CAPACITY) << received;
+        } else {
+            ASSERT_LE(packet.GetSize(), 2 * received);
+        }
     }
     EXPECT_EQ(parser.GetReceived(), container.size());
+    uint64_t doubled = CaskResponseParser::FIRST_CAPACITY;
+    while (doubled < container.size()) doubled *= 2;
+    EXPECT_EQ(packet.GetSize(), doubled);
     EXPECT_TRUE(std::equal(stated.begin(), stated.end(), packet.GetDataPtr()));
 }
 
