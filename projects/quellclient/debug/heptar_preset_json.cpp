@@ -1,6 +1,8 @@
 #include "quellclient/debug/heptar_preset_json.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "tvl/string/utf8_repair.h"
@@ -52,7 +54,14 @@ void JsonDeserializer<int32_t>::Deserialize(const Json::Value& json, int32_t& va
 Json::Value JsonSerializer<float>::Serialize(const float& value) { return Json::Value(static_cast<double>(value)); }
 
 void JsonDeserializer<float>::Deserialize(const Json::Value& json, float& value) {
-    value = json.isConvertibleTo(Json::realValue) ? json.asFloat() : 0.0f;
+    // A number a float cannot hold (a hand-edited 1e107) reads as 0, as a
+    // value that is no number does: converted it would be infinite, which
+    // the file's writer can only write as a number its reader refuses, so
+    // a preset saved from it would never load again.
+    const double number = json.isConvertibleTo(Json::realValue) ? json.asDouble() : 0.0;
+    value = std::isfinite(number) && std::fabs(number) <= double(std::numeric_limits<float>::max())
+                ? static_cast<float>(number)
+                : 0.0f;
 }
 
 Json::Value JsonSerializer<math::Vector3T<float>>::Serialize(const math::Vector3T<float>& value) {

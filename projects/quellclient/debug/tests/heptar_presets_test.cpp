@@ -219,6 +219,29 @@ TEST(HeptarPresetJson, WrongKindsFailSoft) {
     }
 }
 
+// A number past what a float holds would read as infinite, which the
+// writer can only put down as a number its reader refuses: such a value
+// reads as 0, every other one as the nearest float, and what is written
+// reads back to the same text.
+TEST(HeptarPresetJson, NumbersPastAFloatReadAsZeroAndTheFileReadsBack) {
+    const struct {
+        const char* number;
+        float read;
+    } cases[] = {{"9.9999997473787516e106", 0.0f}, {"-1e39", 0.0f},  {"1e308", 0.0f},
+                 {"3.4e38", 3.4e38f},              {"-3.4e38", -3.4e38f}, {"1e-50", 0.0f},
+                 {"0.25", 0.25f}};
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"lightScatteringParams": {"scatteringDensity": )") + c.number +
+                                 R"(}, "ssao": {"radius": )" + c.number + "}}";
+        const HeptarDebugConfiguration read = Read(Parse(text));
+        EXPECT_EQ(read.m_lightScattering.m_parameters.x, c.read) << c.number;
+        EXPECT_EQ(read.m_ssao.m_radius, c.read) << c.number;
+        const std::string written = Json::StyledWriter().write(JsonSerialize(read));
+        const HeptarDebugConfiguration back = Read(Parse(written));
+        EXPECT_EQ(Json::StyledWriter().write(JsonSerialize(back)), written) << c.number;
+    }
+}
+
 // Effect names come from hand-edited files: bytes that are not UTF-8 are
 // kept as U+FFFD and a name ends at a zero, as the file is written, so what
 // is written reads back to the same names, even where two names differ only
