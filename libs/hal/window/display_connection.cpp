@@ -75,12 +75,15 @@ void MarkLost() {
 }
 
 // Async-signal-safe: the watched connection has been closed by the server,
-// or the local server takes no connection any more.
+// or, before there is one, the local server takes no connection any more.
+// With a watched connection its socket alone answers: the kernel marks it
+// hung up the moment the server ends, and a probe connection would cost
+// the server an accept for every GL message asked about.
 bool IsServerGone() {
     const int fd = g_watchedSocket.load();
     if (fd >= 0) {
         pollfd p{fd, POLLRDHUP, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return true;
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
     }
     if (!g_haveServerAddress) return false;
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
