@@ -1,7 +1,9 @@
 #pragma once
 // Per-thread storage keyed by an object's address: each thread keeps its own
 // map from key to (data, destructor), and the destructors of what is left run
-// when the thread ends.
+// when the thread ends. The map serves its thread to the end: thread_local
+// destructors (and, on the thread that ends the process, static ones) may
+// still use it; what is left is destroyed after them.
 namespace tvk {
 
 namespace detail {
