@@ -92,8 +92,21 @@ void FPSCounter::UpdateFPSCounter() {
     m_avgWaitMS = static_cast<float>(static_cast<double>(waitSum / filled) * 1e-6);
 
     if (frameSum >= filled) {
-        const float fps = static_cast<float>(1e9 / static_cast<double>(frameSum / filled));
-        m_fps = fps;
+        m_fps = static_cast<float>(1e9 / static_cast<double>(frameSum / filled));
+    }
+
+    // The best and worst rates are those of the window's frames since the
+    // last reset: the window itself keeps the frames before it (its rate
+    // goes on without a jump), and a record taken over them would be one of
+    // another scene's frames, kept until the next reset.
+    if (m_framesSinceReset < m_sampleCount) ++m_framesSinceReset;
+    const uint32_t recent = m_framesSinceReset < filled ? m_framesSinceReset : filled;
+    uint64_t recentSum = 0;
+    for (uint32_t i = 1; i <= recent; ++i) {
+        recentSum += m_frameSamples[(m_fpsSampleIndex + m_sampleCount - i) % m_sampleCount];
+    }
+    if (recentSum >= recent) {
+        const float fps = static_cast<float>(1e9 / static_cast<double>(recentSum / recent));
         if (fps > static_cast<float>(m_bestFPS)) {
             m_bestFPS = static_cast<int32_t>(fps);
         }
@@ -163,6 +176,7 @@ void FPSCounter::Reset() {
     m_rollingMeanFPS = 0;
     m_rollingFrameMS.Clear();
     m_worstFPS = INT_MAX;
+    m_framesSinceReset = 0;
 }
 
 void FPSCounter::SetRollingMeanDurationMS(uint32_t ms) {
@@ -201,6 +215,9 @@ void FPSCounter::SetFPSSampleCount(uint32_t count) {
     }
     m_fpsSampleIndex = 0;
     m_lpsSampleIndex = 0;
+    // The seeds stand for the old window's frames: for frames since the
+    // reset only when the old window held nothing else.
+    m_framesSinceReset = hasRate && m_framesSinceReset >= m_filledSamples ? count : 0;
     m_sampleCount = count;
     m_filledSamples = hasRate ? count : 0;
 }

@@ -8,7 +8,11 @@
 // no duration and counts towards nothing. The window's rates are the means
 // of the frames it holds so far, and the best and worst rates the highest
 // and lowest of those means: before any frame is counted there are none, the
-// best is 0 and the worst INT_MAX, as after Reset.
+// best is 0 and the worst INT_MAX, as after Reset. Reset keeps the window,
+// so the current rate and the averages go on; what it clears (the best and
+// worst, the mean and the rolling mean) is from then on a figure of the
+// frames since it alone: the best and worst are taken over the window's
+// frames since the reset.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +101,9 @@ private:
     uint64_t m_lastFrameNS = 0;
     // Samples of the window that hold a frame (at most the sample count).
     uint32_t m_filledSamples = 0;
+    // Frames counted since the last reset (at most the sample count): the
+    // newest that many samples are the ones the best and worst rates see.
+    uint32_t m_framesSinceReset = 0;
     bool m_hasDrawStart = false;
     // The last draw start had one before it: its frame has a duration.
     bool m_frameMeasured = false;

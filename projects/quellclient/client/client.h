@@ -141,6 +141,10 @@ public:
     float GetFPS();
     uint32_t GetTriangleCount();
     int32_t GetNPCCount() const;
+    // Any thread: the app's frame-rate counter starts its best, worst and
+    // mean rates again at the app thread's next pass (at once when called
+    // there), so that they are figures of what is drawn from then on.
+    void ResetFPSCounter();
     void SaveAndClosePerAccountData();
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);

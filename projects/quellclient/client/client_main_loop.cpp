@@ -49,6 +49,11 @@ float Client::GetFPS() { return m_quellClient.GetLastFrameFps(); }
 
 uint32_t Client::GetTriangleCount() { return m_quellClient.GetLastFrameTriangles(); }
 
+void Client::ResetFPSCounter() {
+    // The counter belongs to the app thread: the reset runs there.
+    m_quellClient.QueueMainThreadEvent([](BaseApp* app) { app->KeepAliveUpdate(); });
+}
+
 int32_t Client::GetNPCCount() const { return m_npcTable.GetCount(); }
 
 bool Client::GetUsingHeptar() const { return m_buildArea.GetRequestedUsingHeptar(); }

@@ -36,6 +36,9 @@ void MainStates::SetMainState(MainState state) {
         if (state == STATE_RECONNECT) m_client.DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) m_client.GetBuildArea().ResetProgress();
+    // What is drawn changes with the state: the overlay's frame rates start
+    // again with it, not as records of the title screen or of the build.
+    m_client.ResetFPSCounter();
     // The staff level is the session's: whatever way the session ended (a
     // logout, a lost connection given up, a refused reconnection, a world
     // hop) every one of them leaves it through a state outside a session, so

@@ -209,6 +209,8 @@ void BuildArea::RebuildMap() {
     if (m_requestedUsingHeptar != m_usingHeptar) {
         m_usingHeptar = m_requestedUsingHeptar;
         m_client.ResetCache();  // cached models were built for the other renderer
+        // The other engine draws from here: its frame rates are its own.
+        m_client.ResetFPSCounter();
         if (m_usingHeptar) {
             if (!m_heptarRenderer) {
                 // The render state the logic thread writes this frame; with

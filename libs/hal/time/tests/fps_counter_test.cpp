@@ -6,30 +6,13 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "drawn_frames.h"
 #include "hal/time/fps_counter.h"
 
 namespace tvk {
 namespace {
 
-// Feeds `frames` drawn frames of `frameNS` each (drawing takes `drawNS`, the
-// rest is waiting), with `loops` logic ticks before each frame.
-struct FrameFeeder {
-    FPSCounter& counter;
-    uint64_t now = 1000000000ull;
-
-    void Run(int frames, uint64_t frameNS, uint64_t drawNS = 0, uint32_t loops = 0) {
-        for (int i = 0; i < frames; ++i) {
-            now += frameNS;
-            for (uint32_t l = 0; l < loops; ++l) {
-                counter.RecordLogicLoop();
-            }
-            counter.RecordDrawStartTime(now);
-            counter.RecordDrawEndTime(now + drawNS);
-            counter.UpdateFPSCounter();
-            counter.UpdateLPSCounter();
-        }
-    }
-};
+using test::FrameFeeder;
 
 TEST(FPSCounterTest, StartsEmpty) {
     FPSCounter counter;
@@ -194,6 +177,71 @@ TEST(FPSCounterTest, FrameSequencesGiveTheirRates) {
             EXPECT_NEAR(counter.GetLPS(), c.fps, 0.01f);
         }
     }
+}
+
+// After a reset, each figure it clears is one of the frames since: the
+// window keeps the frames before it (its rate goes on), the best and worst
+// rates do not see them.
+TEST(FPSCounterTest, FiguresAfterAResetAreThoseOfTheFramesSince) {
+    using Runs = std::vector<std::pair<int, uint64_t>>;  // runs of (count, ms)
+    struct Case {
+        const char* name;
+        Runs before;
+        Runs after;
+        float fps;
+        int32_t best;
+        int32_t worst;
+        int32_t mean;
+        int32_t rollingMean;
+    };
+    const Case cases[] = {
+        // The window's 14 frames of 5 ms and the new 125 ms one give 77 a
+        // second: no frame since ran at that rate.
+        {"fast, reset, one slow frame", {{30, 5}}, {{1, 125}}, 1000.0f / 13.0f, 8, 8, 8, 8},
+        {"slow, reset, fast", {{30, 100}}, {{3, 10}}, 1000.0f / 82.0f, 100, 100, 100, 100},
+        {"a stall before the reset", {{14, 10}, {1, 1000}}, {{5, 20}}, 1000.0f / (1190.0f / 15.0f), 50, 50, 50, 50},
+        // 100 a second over the first five, 1000 / 15 ms over all ten.
+        {"two speeds after the reset", {{20, 5}}, {{5, 10}, {5, 20}}, 1000.0f / (175.0f / 15.0f), 100, 66, 66, 67},
+        {"more frames since than the window holds", {{20, 5}}, {{20, 20}}, 50.0f, 50, 50, 50, 50},
+        {"a reset before any frame", {}, {{3, 10}}, 100.0f, 100, 100, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FPSCounter counter;
+        FrameFeeder feed{counter, 3600000000000ull};  // an hour into the clock
+        const auto frames = [&feed](const Runs& runs) {
+            for (const auto& [count, ms] : runs) feed.RunMS(count, ms);
+        };
+        frames({{1, 0}});  // the first start closes no frame
+        frames(c.before);
+        counter.Reset();
+        frames(c.after);
+        EXPECT_NEAR(counter.GetFPS(), c.fps, 0.01f);
+        EXPECT_EQ(counter.GetBestFPS(), c.best);
+        EXPECT_EQ(counter.GetWorstFPS(), c.worst);
+        EXPECT_EQ(counter.GetMeanFPS(), c.mean);
+        EXPECT_EQ(counter.GetRollingMeanFPS(), c.rollingMean);
+    }
+}
+
+// A new sample count re-seeds the window from its rate: after a reset
+// whose window still holds older frames, those seeds are no frames since.
+TEST(FPSCounterTest, SampleCountChangeAfterAResetKeepsTheOlderFramesOut) {
+    FPSCounter counter;
+    FrameFeeder feed{counter};
+    feed.Run(31, 5000000);  // 200 a second
+    counter.Reset();
+    feed.Run(2, 50000000);  // 20 a second
+    counter.SetFPSSampleCount(10);
+    feed.Run(1, 50000000);
+    EXPECT_EQ(counter.GetBestFPS(), 20);
+    EXPECT_EQ(counter.GetWorstFPS(), 20);
+    // With a window of frames since the reset only, the seeds are theirs.
+    feed.Run(20, 50000000);
+    counter.SetFPSSampleCount(5);
+    feed.Run(1, 25000000);
+    EXPECT_EQ(counter.GetBestFPS(), 22);  // (4 x 50 + 25) / 5 ms
+    EXPECT_EQ(counter.GetWorstFPS(), 20);
 }
 
 TEST(FPSCounterDeathTest, ZeroSampleCountIsFatal) {

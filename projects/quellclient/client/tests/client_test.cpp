@@ -8,8 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <climits>
 #include <stdexcept>
+#include <thread>
 
+#include "assert_capture.h"
+#include "drawn_frames.h"
 #include "file_test_folder.h"
 #include "hal/input/key_codes.h"
 #include "hal/paths/system_paths.h"
@@ -18,6 +22,7 @@
 #include "log_capture.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "hal/time/fps_counter.h"
 #include "hal/time/system_timer.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 
@@ -104,6 +109,64 @@ TEST_F(ClientTest, EnteringTheCurrentStateDoesNothing) {
     log.Clear();
     client().GetMainStates().SetMainState(quellmark::STATE_TITLESCREEN);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// What the overlay shows of the app's counter.
+struct Figures {
+    int32_t best;
+    int32_t worst;
+    int32_t rollingMean;
+    bool operator==(const Figures&) const = default;
+};
+Figures Read(const FPSCounter& counter) {
+    return {counter.GetBestFPS(), counter.GetWorstFPS(), counter.GetRollingMeanFPS()};
+}
+void PrintTo(const Figures& f, std::ostream* out) {
+    *out << "best " << f.best << ", worst " << f.worst << ", mean " << f.rollingMean;
+}
+constexpr Figures RESET_FIGURES = {0, INT_MAX, 0};
+
+// Every main state shows something else: the best, worst and mean rates
+// start again when one is entered, and are then those of its frames.
+TEST_F(ClientTest, EnteringAMainStateStartsTheFrameRatesAgain) {
+    using namespace quellmark;
+    FPSCounter& counter = m_app->GetFPSCounter();
+    tvk::test::FrameFeeder feed{counter};
+    feed.RunMS(1, 0);
+    const MainState states[] = {STATE_FETCH_CONFIG, STATE_LOADING,   STATE_TITLESCREEN_LOADING,
+                                STATE_TITLESCREEN,  STATE_TITLESCREEN_LOGIN_ERROR, STATE_LOGIN,
+                                STATE_MAP_BUILD,    STATE_GAME,      STATE_RECONNECT,
+                                STATE_GAME,         STATE_WORLD_HOP, STATE_WORLD_HOP_LOGIN,
+                                STATE_ERROR};
+    for (const MainState state : states) {
+        SCOPED_TRACE(state);
+        feed.RunMS(20, 5);  // 200 a second
+        ASSERT_EQ(counter.GetBestFPS(), 200);
+        client().GetMainStates().SetMainState(state);
+        EXPECT_EQ(Read(counter), RESET_FIGURES);
+        feed.RunMS(3, 50);
+        EXPECT_EQ(Read(counter), (Figures{20, 20, 20})) << "the window's older frames are not the state's";
+        // Entering it again is no change.
+        client().GetMainStates().SetMainState(state);
+        EXPECT_EQ(Read(counter), (Figures{20, 20, 20}));
+    }
+}
+
+// The logic thread changes the state; the counter is the app thread's and
+// is reset there, at its next pass's events.
+TEST_F(ClientTest, AStateEnteredOnTheLogicThreadResetsTheFrameRatesOnTheAppThread) {
+    FPSCounter& counter = m_app->GetFPSCounter();
+    tvk::test::FrameFeeder feed{counter};
+    feed.RunMS(21, 5);
+    test::AssertCapture asserts;
+    std::thread logic([this] { client().GetMainStates().SetMainState(quellmark::STATE_TITLESCREEN); });
+    logic.join();
+    EXPECT_EQ(asserts.Count(), 0u) << "nothing of the counter ran off its thread";
+    EXPECT_EQ(Read(counter), (Figures{200, 200, 200}));
+    m_app->ExecuteMainThreadEvents();
+    EXPECT_EQ(Read(counter), RESET_FIGURES);
+    feed.RunMS(2, 50);
+    EXPECT_EQ(Read(counter), (Figures{20, 20, 20}));
 }
 
 TEST_F(ClientTest, LoginStatesStampTheLoginStart) {

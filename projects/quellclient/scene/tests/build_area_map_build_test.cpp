@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "cachegen/fixture_builder.h"
+#include "drawn_frames.h"
+#include "hal/time/fps_counter.h"
 #include "file_test_folder.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
@@ -627,6 +630,55 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheR
     client().GetBuildArea().SetUsingHeptar(false, true);
     EXPECT_FALSE(dash3d::g_usingHeptar);
     client().GetBuildArea().MapBuildLoop();
+}
+
+// The switch between the classic and the version-7 engine takes effect at
+// a rebuild: from there the other engine draws, and the frame rates are
+// its own, whether the build then runs (through its main states) or not.
+TEST_F(ClientMapBuildOfflineTest, TheRendererSwitchStartsTheFrameRatesAgain) {
+    FPSCounter& counter = m_app->GetFPSCounter();
+    tvk::test::FrameFeeder feed{counter};
+    // Frames of `ms` each; the best rate after them.
+    const auto drawFrames = [&feed, &counter](int count, uint64_t ms) {
+        feed.RunMS(count, ms);
+        return counter.GetBestFPS();
+    };
+    drawFrames(1, 0);
+    struct Case {
+        const char* name;
+        bool connected;
+        bool heptar;
+    };
+    for (const Case& c : {Case{"to version 7 while disconnected", false, true},
+                          Case{"back while disconnected", false, false},
+                          Case{"to version 7 in a session", true, true},
+                          Case{"back in a session", true, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.connected && !client().GetGameSession().IsConnected()) {
+            client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
+            core::SuperPacket message = RebuildMessage(400, 400, 4);
+            ASSERT_TRUE(client().RebuildPacket(false, message));
+            client().GetBuildArea().MapBuildLoop();
+            ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+        }
+        const MainState before = client().GetMainStates().GetMainState();
+        ASSERT_EQ(drawFrames(20, 5), 200);
+        // As the console's "userenderer" and the debug window's checkbox
+        // ask for it: at the next rebuild.
+        client().SetUsingHeptar(c.heptar, true);
+        EXPECT_EQ(drawFrames(1, 5), 200) << "nothing changes before the rebuild";
+        client().GetBuildArea().RebuildMap();
+        EXPECT_EQ(client().GetBuildArea().IsUsingHeptar(), c.heptar);
+        EXPECT_EQ(client().GetMainStates().GetMainState(), c.connected ? STATE_MAP_BUILD : before);
+        EXPECT_EQ(counter.GetBestFPS(), 0);
+        EXPECT_EQ(counter.GetWorstFPS(), INT_MAX);
+        EXPECT_EQ(drawFrames(2, 50), 20);
+        if (c.connected) {
+            client().GetBuildArea().MapBuildLoop();
+            ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_GAME);
+            EXPECT_EQ(drawFrames(1, 100), 10) << "the game's frames, not the build's";
+        }
+    }
 }
 
 TEST_F(ClientMapBuildOfflineTest, KeepAliveDuringTheWaitEveryFiftyTicks) {
