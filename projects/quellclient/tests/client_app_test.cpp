@@ -1,6 +1,7 @@
 // The client application object in-process on the test display: the logic
-// thread starts and reaches the first main state, and a task's response
-// reaches the app thread during the client's own main-loop passes.
+// thread starts and reaches the first main state, a task's response reaches
+// the app thread during the client's own main-loop passes, and the logic
+// thread's main states reset the app's frame-rate figures there.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,12 +12,14 @@
 #include "hal/task/task.h"
 #include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
+#include "hal/time/fps_counter.h"
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
 #include "tvl/shared_ptr.h"
+#include "drawn_frames.h"
 #include "wait_for.h"
 
 namespace tvk {
@@ -111,6 +114,43 @@ TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
     // The video layer stays up until the program ends: shutting it down here
     // would unload the GL driver, whose last allocation the leak checker
     // cannot name.
+}
+
+// What is drawn changes with the main state: the logic thread's states reset
+// the app's frame-rate counter on the app thread, in the app's own passes. A
+// record held from before (a million frames a second, on a clock long before
+// this run's) is gone, and the best rate is one of the frames drawn since.
+TEST(ClientApp, TheLogicThreadsMainStatesStartTheAppsFrameRatesAgain) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display for the client window";
+    this_thread::SetMainThread(true);
+    ASSERT_TRUE(window_thread::Init());
+    {
+        QuellClient app;
+        BaseApp::SetAppInstance(&app);
+        app.SetAppRunning(true);
+        FPSCounter& counter = app.GetFPSCounter();
+        test::FrameFeeder feed{counter, 1000};
+        feed.Run(20, 1000);
+        ASSERT_EQ(counter.GetBestFPS(), 1000000);
+        const char* argv[] = {"quellclient", "-maxframes", "500"};
+        ASSERT_TRUE(app.MainInit(SystemInitParams(3, argv)));
+        // A best rate over frames since a reset only, that many frames in.
+        const auto measured = [&] {
+            return app.GetFramesDrawn() >= 30 && counter.GetBestFPS() > 0 && counter.GetBestFPS() < 1000000;
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (app.GetAppRunning() && !measured() && std::chrono::steady_clock::now() < end) app.Update(0.016f);
+        EXPECT_LT(counter.GetBestFPS(), 1000000) << "the record from before the logic thread's states";
+        EXPECT_GT(counter.GetBestFPS(), 0);
+
+        ASSERT_NE(app.GetWindow(), nullptr);
+        app.GetWindow()->OnClose();
+        const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (app.GetAppRunning() && std::chrono::steady_clock::now() < closeEnd) app.Update(0.016f);
+        app.MainShutdown();
+        app.MainWindowShutdown();
+        BaseApp::SetAppInstance(nullptr);
+    }
 }
 
 }  // namespace
