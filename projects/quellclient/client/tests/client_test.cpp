@@ -133,11 +133,10 @@ TEST_F(ClientTest, EnteringAMainStateStartsTheFrameRatesAgain) {
     FPSCounter& counter = m_app->GetFPSCounter();
     tvk::test::FrameFeeder feed{counter};
     feed.RunMS(1, 0);
-    const MainState states[] = {STATE_FETCH_CONFIG, STATE_LOADING,   STATE_TITLESCREEN_LOADING,
-                                STATE_TITLESCREEN,  STATE_TITLESCREEN_LOGIN_ERROR, STATE_LOGIN,
-                                STATE_MAP_BUILD,    STATE_GAME,      STATE_RECONNECT,
-                                STATE_GAME,         STATE_WORLD_HOP, STATE_WORLD_HOP_LOGIN,
-                                STATE_ERROR};
+    const MainState states[] = {
+        STATE_FETCH_CONFIG, STATE_LOADING, STATE_TITLESCREEN_LOADING, STATE_TITLESCREEN, STATE_TITLESCREEN_LOGIN_ERROR,
+        STATE_LOGIN, STATE_MAP_BUILD, STATE_GAME, STATE_RECONNECT, STATE_GAME, STATE_WORLD_HOP, STATE_WORLD_HOP_LOGIN,
+        STATE_ERROR};
     for (const MainState state : states) {
         SCOPED_TRACE(state);
         feed.RunMS(20, 5);  // 200 a second
