@@ -5,7 +5,8 @@
 // Whatever the bytes, every reply handed out has its container header, its
 // stated length and its footer, a reply in progress holds its stated size up
 // to the queue's bound and not much more than what has arrived, and a
-// protocol error ends the connection.
+// protocol error ends the connection. The peer closes after its last byte:
+// once the queue has lost the connection, no partial reply is held.
 #include "fuzz_registry.h"
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace {
 class MemoryConnection final : public tvk::CaskNetConnection {
 public:
     MemoryConnection(const uint8_t* data, size_t size, size_t step) : m_data(data), m_size(size), m_step(step) {}
-    bool IsOpen() override { return m_open; }
+    bool IsOpen() override { return m_open && m_pos < m_size; }
     size_t Available() override { return m_open ? std::min(m_size - m_pos, m_step) : 0; }
     size_t Read(uint8_t* out, size_t n) override {
         n = std::min(n, Available());
@@ -79,5 +80,6 @@ TVK_FUZZ_TARGET(cask_net_replies) {
         }
     }
     FUZZ_CHECK(completed <= requests);
+    if (!queue.HasConnection()) FUZZ_CHECK(queue.GetHeldReplyBytes() == 0);
     return 0;
 }

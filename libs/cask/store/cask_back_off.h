@@ -28,6 +28,8 @@ public:
     }
     // True once the pause of the last failure has run out (always after a success).
     bool Ready(uint64_t nowMs) const { return nowMs >= m_notBeforeMs; }
+    // What is left of the pause at nowMs, 0 once Ready.
+    uint64_t LeftMs(uint64_t nowMs) const { return Ready(nowMs) ? 0 : m_notBeforeMs - nowMs; }
     uint64_t PauseMs() const { return m_pauseMs; }
     uint32_t Failures() const { return m_failures; }
 

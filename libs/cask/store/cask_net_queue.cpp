@@ -142,6 +142,28 @@ void CaskNetQueue::Drop() {
     if (m_connection) m_connection->Close();
     m_connection.reset();
     ResetReply();
+    m_blockHeaderFill = 0;
+    m_containerHeaderFill = 0;
+    // No later connection continues a reply of this one: what came of each
+    // is freed now rather than held until the next connection, and every
+    // request waits to be sent again.
+    for (RequestMap* map : {&m_urgent, &m_prefetch}) {
+        for (auto& [key, request] : *map) {
+            request.data.reset();
+            request.size = 0;
+            request.requested = false;
+        }
+    }
+}
+
+uint64_t CaskNetQueue::GetHeldReplyBytes() const {
+    uint64_t held = 0;
+    for (const RequestMap* map : {&m_urgent, &m_prefetch}) {
+        for (const auto& [key, request] : *map) {
+            if (request.data) held += request.data->GetSize();
+        }
+    }
+    return held;
 }
 
 void CaskNetQueue::RecordCRCFailure() {
@@ -206,8 +228,11 @@ bool CaskNetQueue::Service() {
     }
     if (!m_connection) return m_urgent.empty() && m_prefetch.empty();
     if (!m_connection->IsOpen()) {
+        // Closed by the peer: what it sent before the end is still read, so
+        // replies it finished complete; the rest is a loss like any other.
+        const bool clean = Receive();
         Drop();
-        return false;
+        return clean && m_urgent.empty() && m_prefetch.empty();
     }
     for (RequestMap* map : {&m_urgent, &m_prefetch}) {
         for (auto& [key, request] : *map) {

@@ -90,7 +90,9 @@ public:
     bool HasConnection() const { return m_connection != nullptr; }
 
     // Sends and receives. False after a protocol error or a lost connection
-    // (the connection is then gone); with none, true only when nothing waits.
+    // with requests waiting (the connection is then gone, the partial replies
+    // freed and every request left to be sent on the next one); with none,
+    // true only when nothing waits.
     bool Service();
     void RequestServerDrop();
     // A reply failed its check: the connection is closed and forgotten.
@@ -101,6 +103,8 @@ public:
     size_t GetUrgentQueueSize() const { return m_urgent.size(); }
     size_t GetPrefetchQueueSize() const { return m_prefetch.size(); }
     int32_t GetCRCFailures() const { return m_crcFailures; }
+    // Bytes the partial replies hold in their buffers.
+    uint64_t GetHeldReplyBytes() const;
     // The request queued under a key, or null.
     const CaskNetQueueRequest* Find(uint32_t archive, uint32_t group, bool urgent) const;
 

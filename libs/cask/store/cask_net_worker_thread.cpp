@@ -109,8 +109,13 @@ void CaskNetWorkerThread::UpdateConnection() {
 }
 
 void CaskNetWorkerThread::RotateConnectMethods() {
+    // The same store at its other address: the queues keep what they hold,
+    // since a request dropped here would never be answered, and are asked
+    // again on the next connection.
     m_addressIndex ^= 1;
-    UpdateConnection();
+    m_currentAddress = m_addressIndex == 0 ? m_primaryAddress : m_secondaryAddress;
+    m_connectNeeded = true;
+    m_handshakeState = 0;
 }
 
 void CaskNetWorkerThread::DropStream() {
@@ -174,13 +179,17 @@ void CaskNetWorkerThread::OnInterval(float, uint64_t) {
         ConnectionFailed();
         ReportConnection(++m_failedAttempts, -1);
     }
-    if (m_stream && m_stream->GetConnectionStatus() == ClientStream::STATUS_CONNECTED) {
+    // A connection the queue holds goes to it even once closed: the queue
+    // reads what came before the end and says whether that was a loss.
+    const bool handedOver = m_stream && m_handshakeState.load() == 3;
+    if (handedOver || (m_stream && m_stream->GetConnectionStatus() == ClientStream::STATUS_CONNECTED)) {
         ServiceConnected();
     } else if (!m_stream || m_stream->GetConnectionStatus() == ClientStream::STATUS_CLOSED) {
         ServiceReconnect();
     }
     ServiceHeldRequests();
     m_http->Service();
+    m_heldReplyBytes = m_net->GetHeldReplyBytes();
 }
 
 void CaskNetWorkerThread::ServiceHeldRequests() {
@@ -260,10 +269,15 @@ void CaskNetWorkerThread::ServiceConnected() {
         default:
             if (!m_net->Service()) {
                 // The queue dropped the connection over a bad reply, or lost it
-                // with requests outstanding.
+                // with requests outstanding (the peer closed it, or it fell
+                // silent): a new one after the pause, on which they are asked
+                // again.
                 DropStream();
                 m_connectNeeded = true;
                 ConnectionFailed();
+            } else if (!m_net->HasConnection()) {
+                // Closed with nothing waiting: the next request connects.
+                DropStream();
             }
             break;
     }

@@ -4,9 +4,12 @@
 // performs the handshake, keeps the TCP and HTTP request queues, verifies
 // every index and group it receives (CRC-32 and, where the index gives one,
 // the Whirlpool digest), unpacks and decodes them, and answers the provider
-// with ready-to-use bytes. A failed connect, a refused handshake or a bad
-// reply holds the next connection back by the back-off's pause (250 ms,
-// doubling to 16 s); a good reply ends the pause. A group that fails its
+// with ready-to-use bytes. A failed connect, a refused handshake, a bad
+// reply or a connection lost with requests outstanding (closed by the peer
+// or silent) holds the next connection back by the back-off's pause (250 ms,
+// doubling to 16 s); a good reply ends the pause. Outstanding requests stay
+// queued through failed attempts and address switches and are asked again
+// on the next connection. A group that fails its
 // CRC or digest check is answered as not fetched, so the provider asks
 // again, and that request waits for the group's own pause (250 ms,
 // doubling); the fifth failure is reported as the check's failure, and
@@ -59,6 +62,8 @@ public:
     uint64_t GetReconnectPauseMs() const { return m_reconnectPauseMs.load(); }
     // The pause before the next group request over HTTP, likewise.
     uint64_t GetHTTPPauseMs() const { return m_httpPauseMs.load(); }
+    // The bytes the TCP queue's partial replies held after the last interval.
+    uint64_t GetHeldReplyBytes() const { return m_heldReplyBytes.load(); }
 
     // Checks and unpacks what the server sent: data is the container as
     // received (groups: followed by the footer), extra the verification data
@@ -127,6 +132,7 @@ private:
     std::vector<CaskWorkerRequestMessage> m_heldRequests;
     std::atomic<uint64_t> m_reconnectPauseMs{0};
     std::atomic<uint64_t> m_httpPauseMs{0};
+    std::atomic<uint64_t> m_heldReplyBytes{0};
     uint32_t m_failedAttempts = 0;
     std::atomic<int32_t> m_handshakeState{0};
 };

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -38,6 +39,7 @@ constexpr std::pair<StoreServer::Fault, const char*> kStoreFaultNames[] = {
     {StoreServer::Fault::NONE, "none"}, {StoreServer::Fault::UNMATCHED, "unmatched"},
     {StoreServer::Fault::BAD_HEADER, "bad-header"}, {StoreServer::Fault::STALL, "stall"},
     {StoreServer::Fault::WRONG_TYPE, "wrong-type"}, {StoreServer::Fault::BAD_CRC, "bad-crc"},
+    {StoreServer::Fault::CLOSE_MID_REPLY, "close-mid-reply"}, {StoreServer::Fault::CLOSE_AT_HANDSHAKE, "close-at-handshake"},
 };
 
 }  // namespace
@@ -94,6 +96,25 @@ bool StoreServer::Release(uint8_t archive, uint32_t group) {
 void StoreServer::SetFault(Fault fault) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = fault;
+    m_faultPlanned = false;
+}
+
+void StoreServer::SetFault(Fault fault, uint32_t after, uint32_t count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fault = fault;
+    m_faultPlanned = true;
+    m_faultAfter = after;
+    m_faultCount = count;
+    m_groupReplies = 0;
+}
+
+StoreServer::Fault StoreServer::TakeFault(const Request& r) {
+    const bool group = r.archive != 255;
+    if (m_fault == Fault::CLOSE_MID_REPLY && !group) return Fault::NONE;
+    if (!m_faultPlanned) return m_fault;
+    if (!group) return Fault::NONE;
+    const uint32_t n = m_groupReplies++;
+    return n >= m_faultAfter && n - m_faultAfter < m_faultCount ? m_fault : Fault::NONE;
 }
 
 std::vector<Bytes> StoreServer::Handshakes() const {
@@ -135,11 +156,13 @@ bool StoreServer::SendAll(int fd, const uint8_t* data, size_t n) { return SendAl
 void StoreServer::Serve(int fd) {
     uint32_t handshakeLength, replyWords;
     uint8_t answer;
+    bool closeAtHandshake;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         handshakeLength = m_handshakeLength;
         replyWords = m_replyWords;
         answer = m_handshakeAnswer;
+        closeAtHandshake = m_fault == Fault::CLOSE_AT_HANDSHAKE;
     }
     Bytes in;
     bool handshaken = false;
@@ -163,6 +186,10 @@ void StoreServer::Serve(int fd) {
             }
             in.erase(in.begin(), in.begin() + handshakeLength);
             m_changed.notify_all();
+            if (closeAtHandshake) {
+                Report("store handshake -> closed");
+                return;
+            }
             Report("store handshake -> " + std::to_string(answer));
             Bytes reply(1 + 4 * size_t(replyWords), 0);
             reply[0] = answer;
@@ -217,6 +244,13 @@ void StoreServer::Serve(int fd) {
             Reply reply = std::move(replies.front());
             replies.pop_front();
             const Bytes& block = reply.blocks[reply.next++];
+            if (reply.closeMidway) {
+                // Past the block's header and into the container, short of its end.
+                SendAll(fd, block.data(), std::max<size_t>(block.size() / 2, 6));
+                ++m_midReplyCloses;
+                Report("store connection closed mid-reply");
+                return;
+            }
             if (!SendAll(fd, block.data(), block.size())) return;
             if (reply.next < reply.blocks.size()) replies.push_back(std::move(reply));
         }
@@ -232,7 +266,7 @@ void StoreServer::Answer(const Request& r, std::deque<Reply>& replies) {
         const auto it = m_groups.find({r.archive, r.group});
         known = it != m_groups.end();
         if (known) container = it->second;
-        fault = m_fault;
+        fault = known ? TakeFault(r) : m_fault;
     }
     const std::string kind = r.urgent ? "urgent " : "prefetch ";
     if (!known || fault == Fault::STALL) {
@@ -248,7 +282,7 @@ void StoreServer::Answer(const Request& r, std::deque<Reply>& replies) {
     } else if (fault == Fault::BAD_CRC && r.archive != 255 && !container.empty()) {
         container.back() ^= 1;
     }
-    replies.push_back({EncodeBlocks(r.archive, r.group, !r.urgent, container), 0});
+    replies.push_back({EncodeBlocks(r.archive, r.group, !r.urgent, container), 0, fault == Fault::CLOSE_MID_REPLY});
 }
 
 StoreServer::HttpResult StoreServer::HttpReply(const std::string& query) {

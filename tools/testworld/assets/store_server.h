@@ -49,6 +49,11 @@ public:
         STALL,       // nothing at all; the connection stays open
         WRONG_TYPE,  // over HTTP: an HTML page instead of the bytes
         BAD_CRC,     // every group (not index) reply with its last byte changed, on the socket and over HTTP
+        // On the socket: the connection closed halfway through the first
+        // block of a group (not index) reply, whatever else is outstanding.
+        CLOSE_MID_REPLY,
+        // The connection closed once the handshake arrived, with no answer.
+        CLOSE_AT_HANDSHAKE,
     };
     static bool ParseFault(const std::string& name, Fault& out);
     static const char* FaultName(Fault fault);
@@ -73,6 +78,12 @@ public:
     // later ones as usual. False when the group was not withheld.
     bool Release(uint8_t archive, uint32_t group);
     void SetFault(Fault fault);
+    // The fault for count group replies on the socket after the first after
+    // of them are answered rightly; index replies neither count nor take it.
+    // SetFault(fault) applies it to every reply it concerns.
+    void SetFault(Fault fault, uint32_t after, uint32_t count);
+    // Connections closed by CLOSE_MID_REPLY so far.
+    size_t MidReplyCloses() const { return m_midReplyCloses; }
 
     std::vector<Bytes> Handshakes() const;
     // Every message as received: 10 bytes each, the drop message 6.
@@ -98,7 +109,10 @@ private:
     struct Reply {
         std::vector<Bytes> blocks;
         size_t next = 0;
+        bool closeMidway = false;  // CLOSE_MID_REPLY: half its first block, then the end
     };
+    // With m_mutex held: the fault an answer to r takes.
+    Fault TakeFault(const Request& r);
 
     // Queues the reply to one request (nothing for an unknown group or a stall).
     void Answer(const Request& r, std::deque<Reply>& replies);
@@ -106,6 +120,7 @@ private:
     bool SendAll(int fd, const uint8_t* data, size_t n);
 
     std::atomic<size_t> m_drops{0};
+    std::atomic<size_t> m_midReplyCloses{0};
 
     // Guarded by m_mutex:
     std::map<std::pair<uint8_t, uint32_t>, Bytes> m_groups;
@@ -114,6 +129,10 @@ private:
     uint8_t m_handshakeAnswer = 0;
     uint32_t m_replyWords = 0;
     Fault m_fault = Fault::NONE;
+    bool m_faultPlanned = false;  // SetFault with after and count: only group replies count
+    uint32_t m_faultAfter = 0;
+    uint32_t m_faultCount = 0;
+    uint32_t m_groupReplies = 0;  // group replies on the socket since the plan was set
     std::vector<Bytes> m_handshakes;
     std::vector<Bytes> m_messages;
     std::vector<std::string> m_httpQueries;

@@ -249,6 +249,79 @@ TEST(CaskNetQueue, ProtocolErrorsCloseTheConnectionAndKeepTheRequestQueued) {
     }
 }
 
+// The server closes while a long reply is half in and the next one has
+// just begun, at each point of the one begun: with its block header alone,
+// inside its container header, inside its bytes. Nothing of either is kept,
+// and every request is asked again and completed on the next connection.
+TEST(CaskNetQueue, APeerClosingMidReplyFreesWhatCameAndTheNextConnectionAsksEverythingAgain) {
+    const Bytes longOne = Container(250000, 1);  // three blocks: the first is in when the close comes
+    const Bytes after = Container(600, 3);
+    for (const size_t cutSize : {size_t(5), size_t(7), size_t(1000), size_t(150000)}) {
+        SCOPED_TRACE("cut reply of " + std::to_string(cutSize) + " bytes");
+        const Bytes cut = Container(cutSize, 2);
+        StoreServer server;
+        server.SetGroup(1, 1, longOne);
+        server.SetGroup(1, 2, cut);
+        server.SetGroup(1, 3, after);
+        server.SetFault(StoreServer::Fault::CLOSE_MID_REPLY, 1, 1);  // the second reply
+        CaskNetQueue queue;
+        queue.ProvideConnection(Connect(server), false);
+        Collector got;
+        for (uint32_t g = 1; g <= 3; ++g) queue.RequestData(1, g, 2, true, got.Callback());
+        bool ok = true;
+        ASSERT_TRUE(test::WaitFor([&] { return !(ok = queue.Service()); }));
+        EXPECT_EQ(server.MidReplyCloses(), 1u);
+        EXPECT_FALSE(queue.HasConnection());
+        EXPECT_TRUE(got.replies.empty());
+        EXPECT_EQ(queue.GetHeldReplyBytes(), 0u);
+        for (uint32_t g = 1; g <= 3; ++g) {
+            const CaskNetQueueRequest* waiting = queue.Find(1, g, true);
+            ASSERT_NE(waiting, nullptr) << g;
+            EXPECT_FALSE(waiting->data) << g;
+            EXPECT_FALSE(waiting->requested) << g;
+        }
+        EXPECT_FALSE(queue.Service());  // still waiting, no connection
+
+        queue.ProvideConnection(Connect(server), false);
+        ASSERT_TRUE(got.ServiceUntil(queue, 3));
+        for (const Reply& r : got.replies) {
+            const Bytes& sent = r.group == 1 ? longOne : r.group == 2 ? cut : after;
+            EXPECT_EQ(r.data, WithFooter(sent, 2)) << r.group;
+        }
+        EXPECT_EQ(server.Requests().size(), 6u);  // each asked once on each connection
+        EXPECT_EQ(queue.GetHeldReplyBytes(), 0u);
+        EXPECT_TRUE(queue.Service());
+    }
+}
+
+// What the server sent in full before it closed is taken: only the reply it
+// cut is asked again.
+TEST(CaskNetQueue, RepliesCompleteBeforeThePeerClosedAreTaken) {
+    StoreServer server;
+    server.SetGroup(1, 1, Container(600, 1));
+    server.SetGroup(1, 2, Container(900, 2));
+    server.SetFault(StoreServer::Fault::CLOSE_MID_REPLY, 1, 1);
+    CaskNetQueue queue;
+    queue.ProvideConnection(Connect(server), false);
+    Collector got;
+    queue.RequestData(1, 1, 2, true, got.Callback());
+    queue.RequestData(1, 2, 2, true, got.Callback());
+    // Nothing is read until the server has closed, so the whole first reply
+    // waits in the stream behind the end.
+    queue.Service();
+    ASSERT_TRUE(server.WaitForRequests(2));
+    ASSERT_TRUE(test::WaitFor([&] { return server.MidReplyCloses() == 1; }));
+    ASSERT_TRUE(server.WaitForDisconnect());
+    bool ok = true;
+    ASSERT_TRUE(test::WaitFor([&] { return !(ok = queue.Service()); }));
+    ASSERT_EQ(got.replies.size(), 1u);
+    EXPECT_EQ(got.replies[0].group, 1u);
+    EXPECT_EQ(got.replies[0].data, WithFooter(Container(600, 1), 2));
+    EXPECT_EQ(queue.Find(1, 1, true), nullptr);
+    ASSERT_NE(queue.Find(1, 2, true), nullptr);
+    EXPECT_EQ(queue.GetHeldReplyBytes(), 0u);
+}
+
 std::atomic<uint64_t> g_fakeNs{0};
 uint64_t FakeNs() { return g_fakeNs.load(); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,69 @@ TEST_F(CaskNetWorkerThreadTest, BadRepliesHoldTheNextConnectionBackByADoublingPa
     world.Store().SetFault(StoreServer::Fault::NONE);
     EXPECT_EQ(File(0, 0), Text("first group"));
     EXPECT_EQ(worker->GetReconnectPauseMs(), 0u);
+}
+
+// The server closes the connection in the middle of a reply while more are
+// asked for, then turns the next connections away for a while, by a refusing
+// status or by closing them before any answer: the loss is a failure like
+// any other, the partial replies are freed at once, the requests outlast
+// the failed attempts and are asked again on the connection finally let
+// in, and they complete.
+TEST_F(CaskNetWorkerThreadTest, AServerClosingMidReplyIsALossAfterWhichEverythingIsAskedAgainAndCompletes) {
+    enum class TurnAway { STATUS, CLOSE };
+    for (const TurnAway turnAway : {TurnAway::STATUS, TurnAway::CLOSE}) {
+        SCOPED_TRACE(turnAway == TurnAway::STATUS ? "refused by status" : "closed at the handshake");
+        StoreServer store;
+        Serve(store, built);
+        store.SetFault(StoreServer::Fault::CLOSE_MID_REPLY, 1, 1);
+        Start(false, store.Address());
+        const auto* worker = static_cast<const CaskNetWorkerThread*>(m_provider->GetWorker().get());
+        const auto askAll = [&] {
+            size_t ready = 0;
+            for (const uint32_t group : {2u, 0u, 1u}) {
+                shared_ptr<Packet> out;
+                ready += m_provider->GetFile(out, *m_archive, group, 0, &Priority::HIGHEST, true, false, false) ==
+                         &DataStatus::READY;
+            }
+            return ready;
+        };
+        ASSERT_TRUE(FrameUntil([&] {
+            askAll();
+            return store.MidReplyCloses() == 1;
+        }));
+        if (turnAway == TurnAway::STATUS) {
+            store.SetHandshake(5, 7, 0);
+        } else {
+            store.SetFault(StoreServer::Fault::CLOSE_AT_HANDSHAKE);
+        }
+        ASSERT_TRUE(FrameUntil([&] {
+            askAll();
+            return m_provider->GetFailedConnectionAttempts() >= 2;
+        }));
+        EXPECT_FALSE(worker->IsCaskConnected());
+        EXPECT_EQ(worker->GetHeldReplyBytes(), 0u);
+        EXPECT_GE(worker->GetReconnectPauseMs(), 1000u);  // the loss and two failed attempts
+        store.SetHandshake(5, 0, 0);
+        store.SetFault(StoreServer::Fault::NONE);
+        ASSERT_TRUE(FrameUntil([&] { return askAll() == 3; }));
+        EXPECT_EQ(File(2, 0), Bytes(150000, 0x5C));
+        EXPECT_EQ(File(0, 0), Text("first group"));
+        EXPECT_EQ(File(1, 3), Text("file three"));
+        EXPECT_EQ(worker->GetHeldReplyBytes(), 0u);
+        EXPECT_EQ(worker->GetReconnectPauseMs(), 0u);
+        EXPECT_GE(store.Connections(), 4u);
+        // Every group was asked, and what the cut connection had asked for
+        // was asked again on the last one.
+        std::map<uint32_t, size_t> asked;
+        for (const StoreServer::Request& r : store.Requests()) {
+            if (r.archive == kArchive) ++asked[r.group];
+        }
+        for (const uint32_t group : {0u, 1u, 2u}) EXPECT_GE(asked[group], 1u) << group;
+        size_t askedAgain = 0;
+        for (const auto& [group, n] : asked) askedAgain += n >= 2;
+        EXPECT_GE(askedAgain, 1u);
+        m_provider.reset();
+    }
 }
 
 TEST_F(CaskNetWorkerThreadTest, FailedConnectsBackOffToo) {

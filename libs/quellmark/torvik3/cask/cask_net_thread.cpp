@@ -10,9 +10,10 @@
 namespace tvk::quellmark::torvik3 {
 
 namespace {
-// Pause between two rounds over every server when none answers, so a server
-// that is down does not spin this thread.
-constexpr int kRetryPauseMs = 250;
+uint64_t NowMs() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
 // Map nodes kept for reuse at most (the loader keeps 200 requests in flight).
 constexpr size_t kMaxSpareAwaiting = 256;
 }  // namespace
@@ -175,6 +176,12 @@ bool CaskNetThread::Run_MakeConnection() {
         m_signal.WaitForAndLowerSignal();
         return false;
     }
+    // The pause after a failed round runs out before the next; a signal
+    // (a request, a quit) only wakes the thread to look again.
+    if (const uint64_t left = m_connectBackOff.LeftMs(NowMs()); left != 0) {
+        m_signal.WaitForAndLowerSignal(int(left));
+        return false;
+    }
     m_socket.Close();
     for (size_t tried = 0; tried < m_servers.size() && !m_quit.load(); ++tried) {
         const size_t index = (m_serverIndex + tried) % m_servers.size();
@@ -196,10 +203,13 @@ bool CaskNetThread::Run_MakeConnection() {
             break;
         }
         m_isConnected = true;
+        m_connectBackOff.Succeed();
+        m_connectPauseMs.store(0, std::memory_order_relaxed);
         PushStatus(0);
         return true;
     }
-    if (!m_quit.load()) m_signal.WaitForAndLowerSignal(kRetryPauseMs);
+    // No server let this thread in: the next round waits, longer each time.
+    m_connectPauseMs.store(m_connectBackOff.Fail(NowMs()), std::memory_order_relaxed);
     return false;
 }
 

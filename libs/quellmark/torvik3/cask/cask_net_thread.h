@@ -7,13 +7,18 @@
 // 4-byte requests itself, a tick's worth in one write; after a reconnection
 // this thread sends again every request still awaiting its response. While a request is outstanding, a
 // server that sends nothing for the receive time-out loses the connection,
-// as on any read error; an idle connection never times out.
+// as on any read error; an idle connection never times out. A round over
+// the servers in which none connects and answers the handshake holds the
+// next round back by the asset store's back-off (250 ms, doubling to 16 s,
+// until a handshake succeeds), so a server that is down costs one round of
+// attempts, and of their lines, per step.
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "cask/store/cask_back_off.h"
 #include "hal/thread/thread.h"
 #include "quellmark/torvik3/cask/cask_local_cache.h"
 #include "quellmark/torvik3/cask/cask_response_parser.h"
@@ -75,6 +80,9 @@ public:
     // Any thread; 0 or less waits for ever. Applies from the next wait.
     void SetReceiveTimeOut(int ms) { m_receiveTimeOutMs.store(ms, std::memory_order_relaxed); }
     int GetReceiveTimeOut() const { return m_receiveTimeOutMs.load(std::memory_order_relaxed); }
+    // The pause before the next round of connection attempts, 0 after a
+    // successful handshake.
+    uint64_t GetConnectPauseMs() const { return m_connectPauseMs.load(std::memory_order_relaxed); }
 
 private:
     void Run();
@@ -127,6 +135,8 @@ private:
     std::atomic<bool> m_wantConnection{false};
     std::atomic<bool> m_quit{false};
     std::atomic<int> m_receiveTimeOutMs{DEFAULT_RECEIVE_TIMEOUT_MS};
+    CaskBackOff m_connectBackOff;  // this thread's
+    std::atomic<uint64_t> m_connectPauseMs{0};
 };
 
 }  // namespace tvk::quellmark::torvik3

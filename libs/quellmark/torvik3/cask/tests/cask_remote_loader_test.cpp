@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/group_encoder.h"
@@ -439,6 +440,65 @@ TEST(CaskRemoteLoader, ReconnectsAfterBadResponsesBackOffAndAGoodOneResetsThePau
     EXPECT_EQ(out, Pattern(1000, 1));
     EXPECT_EQ(client.loader.GetReconnectPauseMs(), 0);
     EXPECT_EQ(CaskRemoteLoader::RECONNECT_PAUSE_CAP_MS, 16000);
+}
+
+// An asset server that is down refuses every attempt: the rounds space out
+// by the back-off (250, 500, 1000 ms, ...) rather than coming every 250 ms,
+// each with its lines once, and the server, once up on its port again, is
+// reached at the next round and serves the request that waited.
+TEST(CaskRemoteLoader, ARefusedConnectionIsTriedAgainAfterGrowingPausesAndAServerThatComesBackIsReached) {
+    uint16_t port = 0;
+    {
+        AssetServer gone;  // a port with no listener once it is gone
+        port = gone.Port();
+    }
+    ASSERT_NE(port, 0);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const std::string failed = "Connection to " + address + " failed with";
+    tvk::test::LogCapture log;
+    CaskRemoteLoader loader;
+    const CaskRemoteServerInfo servers[] = {{address.c_str()}, {nullptr}};
+    ASSERT_FALSE(loader.Initialize(tvk::Filename(""), servers).IsError());
+    tvk::Error error;
+    tvk::shared_ptr<Cask>& cask = loader.OpenCask(0, false, false, false, false, &error);
+    ASSERT_FALSE(error.IsError());
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> attempts;
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        loader.MainLogic();
+        while (attempts.size() < log.Count(failed)) attempts.push_back(Clock::now());
+        return attempts.size() >= 4;
+    }));
+    const size_t lines = log.Lines().size();
+    // 0, 250, 750 and 1750 ms: each pause twice the last.
+    for (size_t i = 1; i < attempts.size(); ++i) {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(attempts[i] - attempts[i - 1]);
+        EXPECT_GE(gap.count(), int64_t(tvk::CaskBackOff::FIRST_PAUSE_MS << (i - 1)) - 20) << "before attempt " << i;
+    }
+    EXPECT_EQ(loader.GetNetThread()->GetConnectPauseMs(), 2000u);
+    // A round's lines, and nothing between rounds: the socket closed, the
+    // address looked up, the socket's refusal and the attempt's own.
+    EXPECT_LE(lines, 4 * attempts.size() + 4);
+
+    AssetServer back(port, port);
+    ASSERT_EQ(back.Port(), port);
+    back.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(10, 1))}})}});
+    ASSERT_TRUE(tvk::test::WaitFor(
+        [&] {
+            loader.MainLogic();
+            return cask->GetIndexIsReady();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(loader.GetNetThread()->GetConnectPauseMs(), 0u);
+    EXPECT_EQ(back.Connections(), 1u);
+    EXPECT_EQ(log.Count(failed), attempts.size());  // none while the pause ran
+    CaskPacketPtr packet;
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        loader.MainLogic();
+        return cask->GetFile(packet, 1, 0) == StatusReady();
+    }));
+    EXPECT_EQ(FileBytes(packet), Pattern(10, 1));
 }
 
 TEST(CaskRemoteLoader, RejectedHandshakeIsLogged) {
