@@ -3,6 +3,11 @@
 // after switching engines back and forth. Each run must end by itself with
 // exit code 0, no failed assertion, no pool still holding objects at exit
 // and no crash record in the client's home.
+//
+// The window destroyed by another client of the X server (as xdotool's
+// windowclose does) on the title screen, in the classic game and over the
+// version-7 frame ends the client as a close does: exit code 0, no failed
+// assertion, no signal and no crash record.
 #include "client_program.h"
 
 #include <sys/wait.h>
@@ -13,7 +18,32 @@ namespace {
 
 using namespace tvk::e2e;
 
-using ClientExit = ClientProgramTest;
+class ClientExit : public ClientProgramTest {
+protected:
+    // The client's window destroyed from another connection to its X
+    // server; the client must end by itself as a close ends it.
+    void DestroyTheWindowAndExpectAClose() {
+        XInput other(m_display.Name());
+        ASSERT_TRUE(other.Ok());
+        ASSERT_TRUE(other.FindWindow("Quellmark"));
+        ASSERT_TRUE(other.DestroyFoundWindow());
+        int status = 0;
+        const bool ended =
+            tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s);
+        ASSERT_TRUE(ended) << "the destroyed window did not end the client\n" << m_link.Log();
+        m_client = -1;
+        const std::string log = ClientOutput();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                       << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        EXPECT_NE(log.find("The window was destroyed by another client of the display; closing"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Lost the connection to the display"), std::string::npos) << log;
+        EXPECT_EQ(log.find("entries at client exit"), std::string::npos) << "a pool still in use\n" << log;
+        EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");
+    }
+};
 
 
 TEST_F(ClientExit, TheQuitShortcutEndsTheClassicGameCleanly) {
@@ -53,6 +83,30 @@ TEST_F(ClientExit, QuittingAfterFiveSwitchesBackAndForthEndsCleanly) {
         ASSERT_NO_FATAL_FAILURE(SwitchEngine(input, false)) << "switch " << i;
     }
     ASSERT_NO_FATAL_FAILURE(QuitAndExpectACleanExit(input));
+}
+
+TEST_F(ClientExit, TheWindowDestroyedOnTheTitleScreenEndsTheClientAsAClose) {
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("title"));
+    ASSERT_NO_FATAL_FAILURE(DestroyTheWindowAndExpectAClose());
+}
+
+TEST_F(ClientExit, TheWindowDestroyedInTheClassicGameEndsTheClientAsAClose) {
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(*m_world, input, x));
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("in_game"));
+    ASSERT_NO_FATAL_FAILURE(DestroyTheWindowAndExpectAClose());
+}
+
+TEST_F(ClientExit, TheWindowDestroyedOverTheVersion7FrameEndsTheClientAsAClose) {
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(*m_world, input));
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("version7"));
+    ASSERT_NO_FATAL_FAILURE(DestroyTheWindowAndExpectAClose());
 }
 
 }  // namespace
