@@ -335,6 +335,8 @@ void MarkLostForTesting() { MarkLost(); }
 void ResetForTesting() {
     g_lost.store(false);
     g_said.store(false);
+    g_destroyedWindow.store(0);
+    g_destructionNotified.store(false);
 }
 
 }  // namespace tvk::display_connection
