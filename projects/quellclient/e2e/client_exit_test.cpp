@@ -5,9 +5,10 @@
 // and no crash record in the client's home.
 //
 // The window destroyed by another client of the X server (as xdotool's
-// windowclose does) on the title screen, in the classic game and over the
-// version-7 frame ends the client as a close does: exit code 0, no failed
-// assertion, no signal and no crash record.
+// windowclose does) on the loading screen, on the title screen at once and
+// settled, in the classic game and over the version-7 frame ends the client
+// as a close does: exit code 0, the one line that says so and no loss, no
+// failed assertion, no signal and no crash record.
 #include "client_program.h"
 
 #include <sys/wait.h>
@@ -85,28 +86,52 @@ TEST_F(ClientExit, QuittingAfterFiveSwitchesBackAndForthEndsCleanly) {
     ASSERT_NO_FATAL_FAILURE(QuitAndExpectACleanExit(input));
 }
 
-TEST_F(ClientExit, TheWindowDestroyedOnTheTitleScreenEndsTheClientAsAClose) {
+// The moments at which the window is destroyed from outside.
+enum class Moment { Loading, TitleAtOnce, SettledTitle, ClassicGame, Version7Frame };
+struct WindowDestroyed {
+    const char* name;
+    Moment moment;
+};
+void PrintTo(const WindowDestroyed& destroyed, std::ostream* out) { *out << destroyed.name; }
+
+class ClientExitWindowDestroyed : public ClientExit, public ::testing::WithParamInterface<WindowDestroyed> {};
+
+TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAClose) {
     ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
-    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
-    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("title"));
+    XInput input(m_display.Name());
+    switch (GetParam().moment) {
+        case Moment::Loading: {
+            tvk::test::RgbaImage loading;
+            ASSERT_TRUE(m_link.Screenshot("loading", loading)) << m_link.Log();
+            break;
+        }
+        case Moment::TitleAtOnce:
+            ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+            break;
+        case Moment::SettledTitle:
+            ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+            ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("title"));
+            break;
+        case Moment::ClassicGame: {
+            int x = 0;
+            ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(*m_world, input, x));
+            ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("in_game"));
+            break;
+        }
+        case Moment::Version7Frame:
+            ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(*m_world, input));
+            ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("version7"));
+            break;
+    }
     ASSERT_NO_FATAL_FAILURE(DestroyTheWindowAndExpectAClose());
 }
 
-TEST_F(ClientExit, TheWindowDestroyedInTheClassicGameEndsTheClientAsAClose) {
-    ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
-    XInput input(m_display.Name());
-    int x = 0;
-    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(*m_world, input, x));
-    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("in_game"));
-    ASSERT_NO_FATAL_FAILURE(DestroyTheWindowAndExpectAClose());
-}
-
-TEST_F(ClientExit, TheWindowDestroyedOverTheVersion7FrameEndsTheClientAsAClose) {
-    ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
-    XInput input(m_display.Name());
-    ASSERT_NO_FATAL_FAILURE(SwitchToTheVersion7Engine(*m_world, input));
-    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("version7"));
-    ASSERT_NO_FATAL_FAILURE(DestroyTheWindowAndExpectAClose());
-}
+INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
+                         ::testing::Values(WindowDestroyed{"OnTheLoadingScreen", Moment::Loading},
+                                           WindowDestroyed{"AtTheTitleScreen", Moment::TitleAtOnce},
+                                           WindowDestroyed{"OnTheSettledTitleScreen", Moment::SettledTitle},
+                                           WindowDestroyed{"InTheClassicGame", Moment::ClassicGame},
+                                           WindowDestroyed{"OverTheVersion7Frame", Moment::Version7Frame}),
+                         [](const ::testing::TestParamInfo<WindowDestroyed>& info) { return info.param.name; });
 
 }  // namespace
