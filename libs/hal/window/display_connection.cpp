@@ -286,9 +286,18 @@ void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroye
 #endif
 }
 
-void UnwatchWindowDestruction() {
+void UnwatchWindowDestruction(SDL_Window* window) {
+#if TVK_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        info.info.x11.window != g_watchedWindow.load())
+        return;
     g_watchedWindow.store(0);
     g_destructionHandler = nullptr;
+#else
+    (void)window;
+#endif
 }
 
 bool HandleWindowSystemEvent(const SDL_Event& event) {
@@ -319,8 +328,8 @@ bool CheckWindowDestroyed() {
     auto* display = static_cast<Display*>(g_watched.load());
     const unsigned long window = g_watchedWindow.load();
     if (IsWindowDestroyed() || IsDisplayLost() || display == nullptr || window == 0) return IsWindowDestroyed();
-    // Refused, the question is the answer (the error handler may be another
-    // library's for the moment, so the status is read rather than waited for).
+    // A refusal is the answer. The status is read, not the error handler's
+    // mark: another library may have a handler of its own in place.
     ::Window root = 0;
     int x = 0, y = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;

@@ -75,9 +75,9 @@ void SetLostHandler(std::function<void()> handler);
 // at most once.
 void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed);
 // Window thread, before the window's own teardown: its destruction from
-// then on is ours. A window already destroyed stays known, so that the
-// teardown's refused requests stay quiet.
-void UnwatchWindowDestruction();
+// then on is ours (a window not watched is left alone). A window already
+// destroyed stays known, so that the teardown's refused requests stay quiet.
+void UnwatchWindowDestruction(SDL_Window* window);
 // Window thread: one event of the video system's. True when it was the
 // watched window's DestroyNotify, which has then been met.
 bool HandleWindowSystemEvent(const SDL_Event& event);

@@ -78,7 +78,7 @@ void Window::Create() {
 void Window::Destroy() {
     if (m_native == nullptr) return;
     window_thread::UnregisterWindow(m_nativeId);
-    display_connection::UnwatchWindowDestruction();
+    display_connection::UnwatchWindowDestruction(m_native);
     // A window of a lost display is left to the process's end.
     if (!display_connection::IsDisplayLost()) SDL_DestroyWindow(m_native);
     m_native = nullptr;
