@@ -5,10 +5,11 @@
 // and no crash record in the client's home.
 //
 // The window destroyed by another client of the X server (as xdotool's
-// windowclose does) on the loading screen, on the title screen at once and
-// settled, in the classic game and over the version-7 frame ends the client
-// as a close does: exit code 0, the one line that says so and no loss, no
-// failed assertion, no signal and no crash record.
+// windowclose does) as the thread-pool contexts are made, as the render
+// core sets up the version-7 engine, on the loading screen, on the title
+// screen at once and settled, in the classic game and over the version-7
+// frame ends the client as a close does: exit code 0, the one line that
+// says so and no loss, no failed assertion, no signal and no crash record.
 #include "client_program.h"
 
 #include <sys/wait.h>
@@ -28,6 +29,9 @@ protected:
         ASSERT_TRUE(other.Ok());
         ASSERT_TRUE(other.FindWindow("Quellmark"));
         ASSERT_TRUE(other.DestroyFoundWindow());
+        ASSERT_NO_FATAL_FAILURE(ExpectACloseAfterTheDestruction());
+    }
+    void ExpectACloseAfterTheDestruction() {
         int status = 0;
         const bool ended =
             tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s);
@@ -87,19 +91,41 @@ TEST_F(ClientExit, QuittingAfterFiveSwitchesBackAndForthEndsCleanly) {
 }
 
 // The moments at which the window is destroyed from outside.
-enum class Moment { Loading, TitleAtOnce, SettledTitle, ClassicGame, Version7Frame };
+// The start's two moments after the window is made are reached exactly: the
+// client stops itself there (TVK_STOP_AT), the window is destroyed while it
+// stands, and it goes on.
+enum class Moment { StartStop, Loading, TitleAtOnce, SettledTitle, ClassicGame, Version7Frame };
 struct WindowDestroyed {
     const char* name;
     Moment moment;
+    const char* stopAt = nullptr;
 };
 void PrintTo(const WindowDestroyed& destroyed, std::ostream* out) { *out << destroyed.name; }
 
 class ClientExitWindowDestroyed : public ClientExit, public ::testing::WithParamInterface<WindowDestroyed> {};
 
 TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAClose) {
-    ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
+    const WindowDestroyed& destroyed = GetParam();
+    if (destroyed.stopAt != nullptr) {
+        ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld({std::string("TVK_STOP_AT=") + destroyed.stopAt}));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
+    }
     XInput input(m_display.Name());
-    switch (GetParam().moment) {
+    switch (destroyed.moment) {
+        case Moment::StartStop: {
+            int status = 0;
+            ASSERT_TRUE(tvk::test::WaitFor(
+                [&] { return waitpid(m_client, &status, WNOHANG | WUNTRACED) == m_client; }, 90s))
+                << "the client never reached " << destroyed.stopAt << "\n" << ClientOutput();
+            ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before " << destroyed.stopAt << "\n" << ClientOutput();
+            XInput other(m_display.Name());
+            ASSERT_TRUE(other.FindWindow("Quellmark"));
+            ASSERT_TRUE(other.DestroyFoundWindow());
+            ::kill(m_client, SIGCONT);
+            ASSERT_NO_FATAL_FAILURE(ExpectACloseAfterTheDestruction());
+            return;
+        }
         case Moment::Loading: {
             tvk::test::RgbaImage loading;
             ASSERT_TRUE(m_link.Screenshot("loading", loading)) << m_link.Log();
@@ -127,7 +153,10 @@ TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAC
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
-                         ::testing::Values(WindowDestroyed{"OnTheLoadingScreen", Moment::Loading},
+                         ::testing::Values(WindowDestroyed{"DuringTheSecondaryContexts", Moment::StartStop,
+                                                           "secondary-contexts"},
+                                           WindowDestroyed{"DuringTheRenderCoreSetUp", Moment::StartStop, "render-core"},
+                                           WindowDestroyed{"OnTheLoadingScreen", Moment::Loading},
                                            WindowDestroyed{"AtTheTitleScreen", Moment::TitleAtOnce},
                                            WindowDestroyed{"OnTheSettledTitleScreen", Moment::SettledTitle},
                                            WindowDestroyed{"InTheClassicGame", Moment::ClassicGame},
