@@ -5,11 +5,12 @@
 // and no crash record in the client's home.
 //
 // The window destroyed by another client of the X server (as xdotool's
-// windowclose does) as the thread-pool contexts are made, as the render
-// core sets up the version-7 engine, on the loading screen, on the title
-// screen at once and settled, in the classic game and over the version-7
-// frame ends the client as a close does: exit code 0, the one line that
-// says so and no loss, no failed assertion, no signal and no crash record.
+// windowclose does) as soon as it shows, as the thread-pool contexts are
+// made, as the render core sets up the version-7 engine, on the loading
+// screen, on the title screen at once and settled, in the classic game and
+// over the version-7 frame ends the client as a close does: exit code 0,
+// the one line that says so and no loss, no failed assertion, no signal and
+// no crash record.
 #include "client_program.h"
 
 #include <sys/wait.h>
@@ -94,7 +95,7 @@ TEST_F(ClientExit, QuittingAfterFiveSwitchesBackAndForthEndsCleanly) {
 // The start's two moments after the window is made are reached exactly: the
 // client stops itself there (TVK_STOP_AT), the window is destroyed while it
 // stands, and it goes on.
-enum class Moment { StartStop, Loading, TitleAtOnce, SettledTitle, ClassicGame, Version7Frame };
+enum class Moment { StartStop, FirstSight, Loading, TitleAtOnce, SettledTitle, ClassicGame, Version7Frame };
 struct WindowDestroyed {
     const char* name;
     Moment moment;
@@ -123,6 +124,14 @@ TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAC
             ASSERT_TRUE(other.FindWindow("Quellmark"));
             ASSERT_TRUE(other.DestroyFoundWindow());
             ::kill(m_client, SIGCONT);
+            ASSERT_NO_FATAL_FAILURE(ExpectACloseAfterTheDestruction());
+            return;
+        }
+        case Moment::FirstSight: {
+            // Looked for every millisecond, it is found just after it is made.
+            XInput other(m_display.Name());
+            ASSERT_TRUE(tvk::test::WaitFor([&] { return other.FindWindow("Quellmark"); }, 90s));
+            ASSERT_TRUE(other.DestroyFoundWindow());
             ASSERT_NO_FATAL_FAILURE(ExpectACloseAfterTheDestruction());
             return;
         }
@@ -156,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
                          ::testing::Values(WindowDestroyed{"DuringTheSecondaryContexts", Moment::StartStop,
                                                            "secondary-contexts"},
                                            WindowDestroyed{"DuringTheRenderCoreSetUp", Moment::StartStop, "render-core"},
+                                           WindowDestroyed{"AsSoonAsItShows", Moment::FirstSight},
                                            WindowDestroyed{"OnTheLoadingScreen", Moment::Loading},
                                            WindowDestroyed{"AtTheTitleScreen", Moment::TitleAtOnce},
                                            WindowDestroyed{"OnTheSettledTitleScreen", Moment::SettledTitle},
