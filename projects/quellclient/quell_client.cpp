@@ -14,12 +14,12 @@
 #include "hal/hardware/hardware_info.h"
 #include "hal/notifications/local_notifications.h"
 #include "hal/platform/steam.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/system/callstack/callstack.h"
 #include "hal/system/callstack/callstack_resolved.h"
 #include "hal/task/task_runner.h"
-#include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/thread/this_thread.h"
@@ -185,9 +185,9 @@ void QuellClient::FinishStartUp() {
     // The version-7 engine and its scene: a third of a second and most of
     // the start-up's memory, which the first frame does not wait for. The
     // logic thread goes on with its loading state meanwhile; its frames meet
-    // this thread again once they are made. A display lost meanwhile leaves
-    // nothing to make them on: the run is ending.
-    if (display_connection::IsDisplayLost()) return;
+    // this thread again once they are made. A display lost meanwhile, or
+    // the window destroyed, leaves nothing to make them on: the run is ending.
+    if (render::IsGLContextLost()) return;
     if (context != nullptr) context->LockContext();
     m_renderCore->Init();
     if (context != nullptr) context->UnlockContext();

@@ -9,6 +9,7 @@
 #include "hal/hardware/hardware_info.h"
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/renderstats/gpu_memory_zone.h"
 #include "hal/render/device/render_device.h"
@@ -181,7 +182,7 @@ render::RenderContextReadyState GraphicsApp::UpdateMainAppWindow() {
         m_window->Update();
     }
     // Sizing the back buffer is a GL call.
-    if (display_connection::IsDisplayLost()) return render::RenderContextReadyState::STATE_LOST;
+    if (render::IsGLContextLost()) return render::RenderContextReadyState::STATE_LOST;
     render::RenderContext* context = GetDefaultRenderContext();
     const OpenGLView* windowView = m_window ? m_window->GetView().get() : nullptr;
     const bool windowDrawsPrimary = context != nullptr && windowView == context->GetDesc().m_View.get();
@@ -343,9 +344,10 @@ void GraphicsApp::Update(float dt) {
 
     UpdateMainAppWindow();
     // The window's event pump is where the display is most often found
-    // gone: nothing more is drawn, presented or read back on it, and the
-    // stop request it queued runs now.
-    if (display_connection::IsDisplayLost()) {
+    // gone, or the window destroyed from outside: nothing more is drawn,
+    // presented or read back on it, and the stop request it queued (the
+    // loss's, or the close's) runs now.
+    if (render::IsGLContextLost()) {
         ExecuteMainThreadEvents();
         return;
     }

@@ -40,6 +40,14 @@ thread_local bool t_exitOnBreak = false;
 std::mutex g_handlerLock;  // guards g_handler
 std::function<void()> g_handler;
 
+// The main window watched for its destruction from outside: its XID (0
+// while none), whether it has been destroyed, and whether its handler has
+// been called. The handler is the window thread's.
+std::atomic<unsigned long> g_watchedWindow{0};
+std::atomic<unsigned long> g_destroyedWindow{0};
+std::atomic<bool> g_destructionNotified{false};
+std::function<void()> g_destructionHandler;  // window thread only
+
 // The local display server's socket, found once at the handlers' set-up
 // while the server answers; empty when the display is not a local one.
 sockaddr_un g_serverAddress = {};
@@ -135,7 +143,26 @@ void FindServerAddress() {
     ::close(probe);
 }
 
+// Any thread, Xlib's error handler included: only the marks change here;
+// the handler is called on the window thread.
+void MarkWindowDestroyed(unsigned long window) {
+    unsigned long none = 0;
+    if (g_destroyedWindow.compare_exchange_strong(none, window))
+        LOG_INFO("The window was destroyed by another client of the display; closing");
+}
+
 #if TVK_HAVE_X11
+// A refusal naming the watched window as one the server does not know is
+// its destruction, and once destroyed every refusal naming it is expected.
+bool IsRefusalOfDestroyedWindow(const XErrorEvent& event) {
+    if (event.resourceid == 0) return false;
+    if (event.resourceid == g_destroyedWindow.load()) return true;
+    if (event.resourceid != g_watchedWindow.load()) return false;
+    if (event.error_code != BadWindow && event.error_code != BadDrawable) return false;
+    MarkWindowDestroyed(event.resourceid);
+    return true;
+}
+
 // Xlib calls the I/O error handler, then the display's exit handler, which
 // may return since libX11 1.7: the display then fails every later request
 // without waiting on the server. A display that is not the watched one
@@ -158,6 +185,7 @@ int OnXError(Display*, XErrorEvent* event) {
         MarkLost();
         return 0;
     }
+    if (IsRefusalOfDestroyedWindow(*event)) return 0;
     static std::mutex said;
     static std::set<std::pair<int, int>> kinds;
     const std::pair<int, int> kind(event->error_code, event->request_code);
@@ -239,11 +267,85 @@ void SetLostHandler(std::function<void()> handler) {
     g_handler = std::move(handler);
 }
 
+void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed) {
+#if TVK_HAVE_X11
+    if (window == nullptr) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    g_destructionHandler = std::move(onDestroyed);
+    g_destructionNotified.store(false);
+    g_destroyedWindow.store(0);
+    g_watchedWindow.store(info.info.x11.window);
+    // The server's DestroyNotify reaches the program only as the video
+    // system's own event.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+    (void)window;
+    (void)onDestroyed;
+#endif
+}
+
+void UnwatchWindowDestruction(SDL_Window* window) {
+#if TVK_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        info.info.x11.window != g_watchedWindow.load())
+        return;
+    g_watchedWindow.store(0);
+    g_destructionHandler = nullptr;
+#else
+    (void)window;
+#endif
+}
+
+bool HandleWindowSystemEvent(const SDL_Event& event) {
+#if TVK_HAVE_X11
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    const unsigned long watched = g_watchedWindow.load();
+    if (x.type != DestroyNotify || watched == 0 || x.xdestroywindow.window != watched) return false;
+    MarkWindowDestroyed(watched);
+    NotifyWindowDestruction();
+    return true;
+#else
+    (void)event;
+    return false;
+#endif
+}
+
+void NotifyWindowDestruction() {
+    if (g_destroyedWindow.load() == 0 || g_destructionNotified.exchange(true)) return;
+    if (g_destructionHandler) g_destructionHandler();
+}
+
+bool IsWindowDestroyed() { return g_destroyedWindow.load(std::memory_order_relaxed) != 0; }
+
+bool CheckWindowDestroyed() {
+#if TVK_HAVE_X11
+    auto* display = static_cast<Display*>(g_watched.load());
+    const unsigned long window = g_watchedWindow.load();
+    if (IsWindowDestroyed() || IsDisplayLost() || display == nullptr || window == 0) return IsWindowDestroyed();
+    // A refusal is the answer. The status is read, not the error handler's
+    // mark: another library may have a handler of its own in place.
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (XGetGeometry(display, window, &root, &x, &y, &w, &h, &border, &depth) == 0 && !IsDisplayLost())
+        MarkWindowDestroyed(window);
+#endif
+    return IsWindowDestroyed();
+}
+
 void MarkLostForTesting() { MarkLost(); }
 
 void ResetForTesting() {
     g_lost.store(false);
     g_said.store(false);
+    g_destroyedWindow.store(0);
+    g_destructionNotified.store(false);
 }
 
 }  // namespace tvk::display_connection

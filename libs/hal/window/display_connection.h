@@ -20,6 +20,7 @@
 #include <functional>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace tvk::display_connection {
 
@@ -60,6 +61,34 @@ bool IsDisplayLost();
 bool CheckNow();
 // Called once, on the thread that met the break, which must not block.
 void SetLostHandler(std::function<void()> handler);
+// The main window destroyed by another client of the display (xdotool's
+// windowclose, a window manager's kill): the server tells it as the
+// window's DestroyNotify, and any request naming the window is refused
+// from then on (making a context current on it, swapping it). Found either
+// way, the destruction is marked once (IsWindowDestroyed: nothing more is
+// drawn, and GL resources go without their calls, as after the display's
+// loss) and the watch's handler is called on the window thread, which
+// closes the window as a close request does. The refusals that name the
+// destroyed window are expected and not said.
+//
+// Window thread: watches the window (one at a time); onDestroyed is called
+// at most once.
+void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed);
+// Window thread, before the window's own teardown: its destruction from
+// then on is ours (a window not watched is left alone). A window already
+// destroyed stays known, so that the teardown's refused requests stay quiet.
+void UnwatchWindowDestruction(SDL_Window* window);
+// Window thread: one event of the video system's. True when it was the
+// watched window's DestroyNotify, which has then been met.
+bool HandleWindowSystemEvent(const SDL_Event& event);
+// Window thread, after its events: calls the handler when another thread
+// has found the destruction.
+void NotifyWindowDestruction();
+bool IsWindowDestroyed();
+// Any thread, after a native call on the window failed: asks the server
+// whether the window still exists (a round trip). Returns
+// IsWindowDestroyed().
+bool CheckWindowDestroyed();
 // The start's moments at which a test takes the display away: with
 // TVK_STOP_AT set to the moment's name, the process stops itself there
 // (SIGSTOP) the first time it passes, so that the test can end the display

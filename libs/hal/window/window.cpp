@@ -61,6 +61,9 @@ void Window::Create() {
     m_nativeId = SDL_GetWindowID(m_native);
     window_thread::RegisterWindow(m_nativeId, this);
     display_connection::Watch(m_native);
+    // Destroyed by another client of the display, the window is closed as a
+    // close request closes it; nothing can be drawn on it any more.
+    display_connection::WatchWindowDestruction(m_native, [this] { OnClose(); });
     if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
     }
@@ -75,6 +78,7 @@ void Window::Create() {
 void Window::Destroy() {
     if (m_native == nullptr) return;
     window_thread::UnregisterWindow(m_nativeId);
+    display_connection::UnwatchWindowDestruction(m_native);
     // A window of a lost display is left to the process's end.
     if (!display_connection::IsDisplayLost()) SDL_DestroyWindow(m_native);
     m_native = nullptr;

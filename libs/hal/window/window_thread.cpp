@@ -225,6 +225,9 @@ void PumpEvents(int waitMs) {
         RunPendingTasks();
         got = SDL_PollEvent(&event);
     }
+    // Found by a failed call on another thread, the window's destruction is
+    // met here as its DestroyNotify would be.
+    display_connection::NotifyWindowDestruction();
     RunPendingTasks();
 }
 
@@ -235,6 +238,7 @@ void UnregisterWindow(uint32_t nativeId) { GetState().windows.erase(nativeId); }
 bool RouteEvent(const SDL_Event& event) {
     State& s = GetState();
     if (event.type == s.wakeEvent) return false;
+    if (event.type == SDL_SYSWMEVENT) return display_connection::HandleWindowSystemEvent(event);
     if (event.type == SDL_DISPLAYEVENT) {
         for (auto& [id, window] : s.windows) window->HandleNativeEvent(event);
         return !s.windows.empty();

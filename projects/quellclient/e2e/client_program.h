@@ -348,16 +348,18 @@ protected:
         return tvk::test::WaitFor([&] { return world.Log().find(text) != std::string::npos; }, within, poll);
     }
     // The client started against the world, which must be running.
-    void StartClientOn(const tvk::test::TestWorld& world) {
+    // `more` goes into its environment after the usual (a test's stop point).
+    void StartClientOn(const tvk::test::TestWorld& world, const std::vector<std::string>& more = {}) {
         ASSERT_TRUE(world.IsRunning()) << world.Log();
-        ASSERT_NO_FATAL_FAILURE(StartClient(world));
+        ASSERT_NO_FATAL_FAILURE(StartClient(world, more));
     }
-    void StartClient(const tvk::test::TestWorld& world) {
+    void StartClient(const tvk::test::TestWorld& world, const std::vector<std::string>& more = {}) {
         m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        m_client = Spawn(ClientArgs(world, m_link.Port()),
-                         {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(), "LIBGL_ALWAYS_SOFTWARE=1",
-                          "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"},
-                         m_clientLog);
+        std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(),
+                                        "LIBGL_ALWAYS_SOFTWARE=1",     "SDL_AUDIODRIVER=dummy",
+                                        "SDL_VIDEODRIVER=x11",         "ASAN_OPTIONS=detect_leaks=0"};
+        env.insert(env.end(), more.begin(), more.end());
+        m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
         ASSERT_GT(m_client, 0);
         ASSERT_TRUE(m_link.Accept());
     }
@@ -435,10 +437,10 @@ protected:
 
     // Staff of the world (the console's engine switch is theirs), the client
     // started against it.
-    void StartAgainstTheWorld() {
+    void StartAgainstTheWorld(const std::vector<std::string>& env = {}) {
         m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()),
                                                          ScriptedWorldArgs({"--world-staff", "2"}));
-        ASSERT_NO_FATAL_FAILURE(StartClientOn(*m_world));
+        ASSERT_NO_FATAL_FAILURE(StartClientOn(*m_world, env));
     }
 
     // "userenderer mw7" or "userenderer" (classic) typed in the console,

@@ -69,6 +69,16 @@ public:
     }
     // The pointer moved there, no button pressed.
     void Hover(int x, int y) { MoveTo(x, y); }
+    // The found window destroyed by this connection, as another client of
+    // the X server may do to any window (xdotool's windowclose): the window's
+    // owner is not asked. True once the server has taken the request.
+    bool DestroyFoundWindow() {
+        if (m_window == None) return false;
+        XDestroyWindow(m_display, m_window);
+        XSync(m_display, False);
+        m_window = None;
+        return true;
+    }
     void Key(KeySym key) {
         const unsigned code = XKeysymToKeycode(m_display, key);
         XTestFakeKeyEvent(m_display, code, True, 0);
@@ -130,6 +140,7 @@ private:
             if (match) {
                 ::Window child;
                 XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
+                m_window = window;
                 return true;
             }
         }
@@ -143,6 +154,7 @@ private:
     }
 
     Display* m_display;
+    ::Window m_window = None;
     int m_x = 0;
     int m_y = 0;
     std::chrono::milliseconds m_keyHeld = 40ms;

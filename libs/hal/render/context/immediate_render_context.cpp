@@ -540,11 +540,15 @@ bool ImmediateRenderContext::LockContext() {
         return false;
     }
     m_contextMutex.lock();
-    if (!lost && SDL_GL_GetCurrentContext() != m_glContext && SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
+    if (!lost && SDL_GL_GetCurrentContext() != m_glContext && SDL_GL_MakeCurrent(m_window, m_glContext) != 0 &&
+        !display_connection::CheckWindowDestroyed()) {
         LOG_ERROR("Failed to make the GL context current: %s", SDL_GetError());
         m_contextMutex.unlock();
         return false;
     }
+    // A window destroyed from outside refuses its context: the lock is then
+    // counted as after the display's loss, the frame does no GL work, and
+    // the window's close follows.
     ++m_lockCounter;
     return true;
 }

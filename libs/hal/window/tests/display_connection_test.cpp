@@ -1,6 +1,9 @@
 // The display's protocol errors: Xlib's own handler would end the process
 // at the first one; a request the live server refuses is said once per kind
-// and the window thread goes on.
+// and the window thread goes on. The window destroyed by another client of
+// the display is closed once, as a close request closes it, whichever way
+// its destruction is found first, and the requests that name it from then
+// on are not said.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -41,6 +44,99 @@ TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
     EXPECT_FALSE(display_connection::CheckServerGone());
     // The display still answers.
     EXPECT_TRUE(XGetWindowAttributes(display, info.info.x11.window, &attributes));
+}
+
+// The X id of a window and its display.
+struct NativeWindow {
+    Display* display = nullptr;
+    ::Window id = 0;
+};
+
+NativeWindow NativeOf(const Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window.GetNativeWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// As xdotool's windowclose does it: another connection destroys the window.
+bool DestroyFromAnotherClient(const NativeWindow& native) {
+    Display* other = XOpenDisplay(DisplayString(native.display));
+    if (other == nullptr) return false;
+    XDestroyWindow(other, native.id);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}
+
+TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhicheverWayItIsFound) {
+    struct Case {
+        const char* name;
+        bool askedFirst;  // a failed call asks the server before the window's events are read
+    };
+    const Case kCases[] = {{"its DestroyNotify", false}, {"a failed call on it", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        {
+            Window window(&app, systemParams, Params(64, 48));
+            const NativeWindow native = NativeOf(window);
+            if (native.display == nullptr) {
+                GTEST_SKIP() << "not on X";
+            }
+            int closes = 0;
+            Window::WindowClosedHandler closed = [&closes] {
+                ++closes;
+                return false;
+            };
+            window.RegisterWindowClosedHandler(&closed);
+            EXPECT_FALSE(display_connection::CheckWindowDestroyed()) << "the window is there";
+            ASSERT_TRUE(DestroyFromAnotherClient(native));
+            if (c.askedFirst) {
+                EXPECT_TRUE(display_connection::CheckWindowDestroyed());
+            }
+            for (int i = 0; i < 1000 && window.IsOpen(); ++i) window_thread::PumpEvents(10);
+            EXPECT_FALSE(window.IsOpen());
+            EXPECT_TRUE(display_connection::IsWindowDestroyed());
+            // Requests that name it now are expected, and their refusals quiet.
+            XMapWindow(native.display, native.id);
+            XSync(native.display, False);
+            for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
+            EXPECT_EQ(closes, 1);
+            window.UnregisterWindowCloseddHandler(&closed);
+        }
+        // The teardown's own requests on it are refused quietly too.
+        for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
+        EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
+        EXPECT_EQ(log.Count("[ERROR]"), 0u);
+        EXPECT_FALSE(display_connection::IsDisplayLost());
+        display_connection::ResetForTesting();
+    }
+}
+
+TEST_F(DisplayConnectionTest, TheWindowsOwnTeardownIsNoDestructionFromOutside) {
+    test::LogCapture log;
+    int closes = 0;
+    Window::WindowClosedHandler closed = [&closes] {
+        ++closes;
+        return false;
+    };
+    {
+        Window window(&app, systemParams, Params(64, 48));
+        if (NativeOf(window).display == nullptr) {
+            GTEST_SKIP() << "not on X";
+        }
+        window.RegisterWindowClosedHandler(&closed);
+        for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
+        window.UnregisterWindowCloseddHandler(&closed);
+    }
+    // Its DestroyNotify comes after the teardown.
+    for (int i = 0; i < 20; ++i) window_thread::PumpEvents(10);
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(display_connection::IsWindowDestroyed());
+    EXPECT_FALSE(display_connection::CheckWindowDestroyed());
+    EXPECT_EQ(log.Count("destroyed by another client"), 0u);
 }
 #endif
 
