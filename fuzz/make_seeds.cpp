@@ -2749,7 +2749,8 @@ bool BlankPicturesPastEveryBound() {
     ok = Write("png_image", "blank_8192_square_grey1", square) && ok;
     ok = Write("png_image", "blank_16384_wide_grey1", wide) && ok;
     ok = Write("loading_screen_png", "blank_8192_square_grey1", Cat({{0}, square})) && ok;
-    ok = Write("mipped_png_group", "blank_8192_square_grey1", Cat({{1, 1}, U32(uint32_t(square.size())), square})) && ok;
+    const Bytes group = Cat({{1, 1}, U32(uint32_t(square.size())), square});
+    ok = Write("mipped_png_group", "blank_8192_square_grey1", group) && ok;
     return ok;
 }
 

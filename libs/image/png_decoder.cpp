@@ -43,8 +43,8 @@ PNGDecoder::Result ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
     if (!bound.Admits(width, height)) {
-        LOG_WARN("PNG picture of %u x %u refused: at most %u x %u pixels and %llu bytes are taken here", unsigned(width),
-                 unsigned(height), unsigned(std::min(bound.maxWidth, PNGBound::MAX_DIMENSION)),
+        LOG_WARN("PNG picture of %u x %u refused: at most %u x %u pixels and %llu bytes are taken here",
+                 unsigned(width), unsigned(height), unsigned(std::min(bound.maxWidth, PNGBound::MAX_DIMENSION)),
                  unsigned(std::min(bound.maxHeight, PNGBound::MAX_DIMENSION)),
                  static_cast<unsigned long long>(std::min<uint64_t>(bound.maxBytes, RGBAImage::MAX_BYTE_SIZE)));
         return PNGDecoder::Result::REFUSED;

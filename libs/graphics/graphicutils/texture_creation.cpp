@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "bytepacking/packet_view.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/utils/format.h"
-#include "bytepacking/packet_view.h"
 #include "image/png_decoder.h"
 #include "image/rgba_image.h"
 #include "logger/logger.h"
@@ -34,7 +34,9 @@ const render::SamplerState& DefaultSampler(bool filtered, bool repeat) {
 
 // The device cannot hold a side past its maximum; asking it anyway leaves
 // a texture object without storage, so such a request fails here.
-uint32_t DeviceTextureSide() { return uint32_t(render::RenderDevice::Instance().GetDeviceCaps().m_MaxTextureSize); }
+uint32_t DeviceTextureSide() {
+    return uint32_t(render::RenderDevice::Instance().GetDeviceCaps().m_MaxTextureSize);
+}
 
 bool FitsDevice(uint32_t width, uint32_t height) {
     const uint32_t most = DeviceTextureSide();
@@ -227,7 +229,8 @@ bool LoadPackedPNGIntoTexture2D(render::Texture2D& textureOut, const uint8_t* by
     const uint32_t side = DeviceTextureSide();
     const PNGDecoder::Result decoded = PNGDecoder::Decode(image, view, PNGBound::Size(side, side));
     if (decoded != PNGDecoder::Result::OK) {
-        if (decoded == PNGDecoder::Result::BROKEN) LOG_WARN("Not a PNG image that can be decoded (%zu bytes)", byteCount);
+        if (decoded == PNGDecoder::Result::BROKEN)
+            LOG_WARN("Not a PNG image that can be decoded (%zu bytes)", byteCount);
         return false;
     }
     if (flipVertically) image.FlipVertical();

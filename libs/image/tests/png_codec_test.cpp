@@ -10,8 +10,8 @@
 #include "image/png_decoder.h"
 #include "image/png_encoder.h"
 #include "image/rgba_image.h"
-#include "tvl/string/crc32.h"
 #include "log_capture.h"
+#include "tvl/string/crc32.h"
 
 namespace {
 
@@ -293,8 +293,8 @@ TEST(PNGCodec, APictureDecodesAtItsBoundAndIsRefusedOnePast) {
     }
     // Past the largest dimension any caller takes, even the default refuses,
     // with the same one warning rather than libpng's own two lines.
-    const Bytes tiny = tvk::cachegen::EncodePngFixture({.width = 1, .height = 1, .colourType = 6, .bitDepth = 8,
-                                                        .samples = {1, 2, 3, 4}});
+    const Bytes tiny = tvk::cachegen::EncodePngFixture(
+        {.width = 1, .height = 1, .colourType = 6, .bitDepth = 8, .samples = {1, 2, 3, 4}});
     for (const auto& [w, h] : {std::pair{16385u, 1u}, std::pair{1u, 16385u}, std::pair{0x7FFFFFFFu, 0x7FFFFFFFu}}) {
         tvk::test::LogCapture log;
         RGBAImage image;

@@ -98,8 +98,7 @@ bool HTTPSpriteData::DecodeImageReply(const std::string& contentType, const uint
         return false;
     }
     if (!PNGDecoder::LoadFromMemory(image, data, size, PNGBound::Size(MAX_DIMENSION, MAX_DIMENSION)) ||
-        !image.IsValid() ||
-        uint32_t(image.GetWidth()) != width || uint32_t(image.GetHeight()) != height) {
+        !image.IsValid() || uint32_t(image.GetWidth()) != width || uint32_t(image.GetHeight()) != height) {
         if (log) LOG_ERROR("Could not decode the PNG of HTTP image at '%s'", forLog.c_str());
         return false;
     }

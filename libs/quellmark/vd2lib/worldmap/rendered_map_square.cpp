@@ -26,8 +26,8 @@ constexpr uint32_t WALL_RED = 0xFFCC0000u;
 BlendedGround BlendedGround::FromPNG(GamePacket* packet) {
     BlendedGround ground;
     if (packet == nullptr) return ground;
-    const shared_ptr<graphics::Pix32> image =
-        javapal::Pix32Tools::createPix32FromPNGData(*packet, PNGBound::Size(RenderedMapSquare::SIZE, RenderedMapSquare::SIZE));
+    const shared_ptr<graphics::Pix32> image = javapal::Pix32Tools::createPix32FromPNGData(
+        *packet, PNGBound::Size(RenderedMapSquare::SIZE, RenderedMapSquare::SIZE));
     if (image && image->m_width == 64 && image->m_height == 64 && image->m_width == image->m_fullWidth) {
         SharedArray<uint32_t> pixels(64 * 64);
         for (size_t z = 0; z < 64; ++z)

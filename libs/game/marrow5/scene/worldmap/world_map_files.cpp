@@ -94,7 +94,7 @@ UnderlayReader::Result UnderlayReader::Read(PacketView& packet, RGBAImage& pictu
             return Result::LENGTH_MISMATCH;
         }
     }
-    Result result = decoded                                     ? Result::OK
+    Result result = decoded                                 ? Result::OK
                     : decode == PNGDecoder::Result::REFUSED ? Result::REFUSED_PICTURE
                                                             : Result::BAD_PICTURE;
     while (packet.GetPos() < packet.GetSize()) {

@@ -2,6 +2,8 @@
 // and 8 (golden pictures) with ground, shaped and magenta overlays, walls of
 // each shape and a map-scene icon; the image cache; the location elements
 // and their anchors; the highlight flashing; and the colour rules.
+#include "quellmark/vd2lib/worldmap/rendered_map_square.h"
+
 #include <gtest/gtest.h>
 
 #include "cachegen/png_fixture_encoder.h"
@@ -9,7 +11,6 @@
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/vd2lib/worldmap/floor_colour_utils.h"
 #include "quellmark/vd2lib/worldmap/overlay_shapes.h"
-#include "quellmark/vd2lib/worldmap/rendered_map_square.h"
 #include "worldmap_fixture.h"
 
 namespace tvk::quellmark::vd2lib::worldmap {

@@ -1,6 +1,8 @@
 // The engine world map's area-data and underlay readers over files written
 // by cachegen's encoders: what each hands on, and where a short or wrongly
 // measured file stops them.
+#include "game/marrow5/scene/worldmap/world_map_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "cachegen/engine_worldmap_encoder.h"
 #include "cachegen/png_fixture_encoder.h"
-#include "game/marrow5/scene/worldmap/world_map_files.h"
 #include "log_capture.h"
 
 namespace tvk::game {
