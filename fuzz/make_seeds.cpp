@@ -2741,7 +2741,8 @@ bool LoadingScreenPngs() {
 
 // Files of about 8 KB whose rows of zeros truly fill 256 MiB of pixels, for
 // each target that decodes outside pictures: a bound must stop them at the
-// header. The mipped group holds one image of one level.
+// header. The mipped group holds one image of one level; the HTTP reply's
+// first byte picks "image/png".
 bool BlankPicturesPastEveryBound() {
     const Bytes square = tvk::cachegen::EncodeBlankPng(8192, 8192, 0, 1);
     const Bytes wide = tvk::cachegen::EncodeBlankPng(16384, 4096, 0, 1);
@@ -2749,6 +2750,7 @@ bool BlankPicturesPastEveryBound() {
     ok = Write("png_image", "blank_8192_square_grey1", square) && ok;
     ok = Write("png_image", "blank_16384_wide_grey1", wide) && ok;
     ok = Write("loading_screen_png", "blank_8192_square_grey1", Cat({{0}, square})) && ok;
+    ok = Write("http_image_reply", "blank_8192_square_grey1", Cat({{0}, square})) && ok;
     const Bytes group = Cat({{1, 1}, U32(uint32_t(square.size())), square});
     ok = Write("mipped_png_group", "blank_8192_square_grey1", group) && ok;
     return ok;
