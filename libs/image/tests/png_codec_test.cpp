@@ -19,6 +19,18 @@ using tvk::RGBAImage;
 using tvk::cachegen::PngFixture;
 using Bytes = std::vector<uint8_t>;
 
+// Rewrites the IHDR's size and its CRC, so a file claims another picture:
+// IHDR's data starts at 16; its CRC covers the type and the data.
+Bytes WithSize(Bytes file, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        file[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
+        file[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
+    }
+    const uint32_t crc = tvk::CRC32(file.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) file[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+    return file;
+}
+
 Bytes Encode(const RGBAImage& image) {
     tvk::Packet out;
     EXPECT_TRUE(tvk::PNGEncoder::EncodeToPacket(out, image));
@@ -166,22 +178,12 @@ TEST(PNGCodec, BrokenFilesFailAndLeaveTheImageEmpty) {
 // (256 MB of pixels): refused before the picture is made, by what its bytes
 // could hold; the same header over data that does fill it decodes.
 TEST(PNGCodec, AHeaderClaimingMoreThanItsDataCanHoldIsRefusedFirst) {
-    const auto withSize = [](Bytes file, uint32_t width, uint32_t height) {
-        // IHDR's data starts at 16; its CRC covers the type and the data.
-        for (int i = 0; i < 4; ++i) {
-            file[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
-            file[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
-        }
-        const uint32_t crc = tvk::CRC32(file.data() + 12, 17);
-        for (int i = 0; i < 4; ++i) file[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
-        return file;
-    };
     const Bytes tiny = tvk::cachegen::EncodePngFixture({.width = 1, .height = 1, .colourType = 6, .bitDepth = 8,
                                                         .samples = {1, 2, 3, 4}});
     ASSERT_LT(tiny.size(), 100u);
     tvk::test::LogCapture log;
     RGBAImage image;
-    EXPECT_FALSE(tvk::PNGDecoder::LoadFromMemory(image, withSize(tiny, 8192, 8192).data(), tiny.size()));
+    EXPECT_FALSE(tvk::PNGDecoder::LoadFromMemory(image, WithSize(tiny, 8192, 8192).data(), tiny.size()));
     EXPECT_FALSE(image.IsValid());
     EXPECT_TRUE(log.Contains("claims more pixels than its data can hold"));
 
@@ -192,21 +194,6 @@ TEST(PNGCodec, AHeaderClaimingMoreThanItsDataCanHoldIsRefusedFirst) {
     ASSERT_TRUE(tvk::PNGDecoder::LoadFromMemory(image, filled.data(), filled.size()));
     EXPECT_EQ(image.GetWidth(), 2000);
     EXPECT_EQ(image.GetHeight(), 2000);
-}
-
-}  // namespace
-
-namespace {
-
-// Rewrites the IHDR's size and its CRC, so a file claims another picture.
-Bytes WithSize(Bytes file, uint32_t width, uint32_t height) {
-    for (int i = 0; i < 4; ++i) {
-        file[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
-        file[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
-    }
-    const uint32_t crc = tvk::CRC32(file.data() + 12, 17);
-    for (int i = 0; i < 4; ++i) file[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
-    return file;
 }
 
 }  // namespace
