@@ -2739,6 +2739,23 @@ bool LoadingScreenPngs() {
     return ok;
 }
 
+// Files of about 8 KB whose rows of zeros truly fill 256 MiB of pixels, for
+// each target that decodes outside pictures: a bound must stop them at the
+// header. The mipped group holds one image of one level; the HTTP reply's
+// first byte picks "image/png".
+bool BlankPicturesPastEveryBound() {
+    const Bytes square = tvk::cachegen::EncodeBlankPng(8192, 8192, 0, 1);
+    const Bytes wide = tvk::cachegen::EncodeBlankPng(16384, 4096, 0, 1);
+    bool ok = !square.empty() && !wide.empty();
+    ok = Write("png_image", "blank_8192_square_grey1", square) && ok;
+    ok = Write("png_image", "blank_16384_wide_grey1", wide) && ok;
+    ok = Write("loading_screen_png", "blank_8192_square_grey1", Cat({{0}, square})) && ok;
+    ok = Write("http_image_reply", "blank_8192_square_grey1", Cat({{0}, square})) && ok;
+    const Bytes group = Cat({{1, 1}, U32(uint32_t(square.size())), square});
+    ok = Write("mipped_png_group", "blank_8192_square_grey1", group) && ok;
+    return ok;
+}
+
 // The sound manager's sounds: a whole sound after a 0 byte; a streamed one
 // after a 1 byte, its first chunk and then its further chunks, each with a
 // two-byte length.
@@ -3319,7 +3336,7 @@ int main(int argc, char** argv) {
                     MarkedUpTextEmbeds() &&
                     OpGroupTexts() && ClassicTextureMaterials() && TextureDataProviderImages() && VfxAttachmentRecords() && VfxTemplates() &&
                     AnimationStateSystems() && GameFrame() && EngineFrameSets() && EngineAnimationResources() &&
-                    GameConnectionReads() && LoadingScreenPngs() && SoundManagerResources() && ViewZoomScripts() &&
+                    GameConnectionReads() && LoadingScreenPngs() && BlankPicturesPastEveryBound() && SoundManagerResources() && ViewZoomScripts() &&
                     UiToolkitRecords() && EngineInterfaceComponentRecords() && Cutscene2DRecords() && UiRealKinds() && PlayerGroupMessages() && StringPools() &&
                     CameraSplines() && CameraUpdates();
     const bool worldmap = tvk::fuzz::WriteWorldmapSeeds(g_root);

@@ -2,11 +2,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "bytepacking/packet_view.h"
 #include "image/png_stream.h"
 #include "image/rgba_image.h"
+#include "logger/logger.h"
 
 namespace tvk {
 namespace {
@@ -26,11 +28,13 @@ struct ReadState {
 // rounded up: no zlib stream of n bytes inflates to more than n times this.
 constexpr uint64_t MAX_INFLATE_RATIO = 1040;
 
-bool ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context) {
-    if (setjmp(context.m_jumpBuffer) != 0) return false;
+PNGDecoder::Result ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context, const PNGBound& bound) {
+    if (setjmp(context.m_jumpBuffer) != 0) return PNGDecoder::Result::BROKEN;
     png_structp png = state.png;
     png_infop info = state.info;
-    png_set_user_limits(png, PNGDecoder::MAX_DIMENSION, PNGDecoder::MAX_DIMENSION);
+    // The size is judged below against the caller's bound, in one warning;
+    // libpng's own limit would log a warning and an error of its own first.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_read_info(png, info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -38,6 +42,13 @@ bool ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context) {
     int colourType = 0;
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    if (!bound.Admits(width, height)) {
+        LOG_WARN("PNG picture of %u x %u refused: at most %u x %u pixels and %llu bytes are taken here",
+                 unsigned(width), unsigned(height), unsigned(std::min(bound.maxWidth, PNGBound::MAX_DIMENSION)),
+                 unsigned(std::min(bound.maxHeight, PNGBound::MAX_DIMENSION)),
+                 static_cast<unsigned long long>(std::min<uint64_t>(bound.maxBytes, RGBAImage::MAX_BYTE_SIZE)));
+        return PNGDecoder::Result::REFUSED;
+    }
     // A header of a few bytes may claim any size: a picture is only made as
     // large as its compressed data could fill.
     const uint64_t storedRows = uint64_t(height) * (uint64_t(png_get_rowbytes(png, info)) + 1);
@@ -71,41 +82,50 @@ bool ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context) {
     for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = image.GetColourDataPtr() + size_t(y) * rowBytes;
     png_read_image(png, state.rows);
     png_read_end(png, nullptr);
-    return true;
+    return PNGDecoder::Result::OK;
 }
 
 }  // namespace
 
-bool PNGDecoder::LoadFromPacket(RGBAImage& image, PacketView& view) {
+bool PNGBound::Admits(uint32_t width, uint32_t height) const {
+    return width <= std::min(maxWidth, MAX_DIMENSION) && height <= std::min(maxHeight, MAX_DIMENSION) &&
+           uint64_t(width) * uint64_t(height) * 4u <= std::min<uint64_t>(maxBytes, RGBAImage::MAX_BYTE_SIZE);
+}
+
+PNGDecoder::Result PNGDecoder::Decode(RGBAImage& image, PacketView& view, const PNGBound& bound) {
     VyrPNGInfoStruct context(&view);
     ReadState state;
     state.available = view.GetSize() - view.GetPos();
     state.png = png_create_read_struct(PNG_LIBRARY_VERSION, &context, vyr_PNG_error, vyr_PNG_warning);
     if (state.png == nullptr) {
         image.Destroy();
-        return false;
+        return Result::BROKEN;
     }
     png_set_read_fn(state.png, &context, vyr_PNG_stream_reader);
     state.info = png_create_info_struct(state.png);
     if (state.info == nullptr) {
         png_destroy_read_struct(&state.png, nullptr, nullptr);
         image.Destroy();
-        return false;
+        return Result::BROKEN;
     }
-    const bool ok = ReadRows(state, image, context);
+    const Result result = ReadRows(state, image, context, bound);
     png_destroy_read_struct(&state.png, &state.info, nullptr);
     std::free(state.rows);
-    if (!ok) image.Destroy();
-    return ok;
+    if (result != Result::OK) image.Destroy();
+    return result;
 }
 
-bool PNGDecoder::LoadFromMemory(RGBAImage& image, const uint8_t* bytes, size_t length) {
+bool PNGDecoder::LoadFromPacket(RGBAImage& image, PacketView& view, const PNGBound& bound) {
+    return Decode(image, view, bound) == Result::OK;
+}
+
+bool PNGDecoder::LoadFromMemory(RGBAImage& image, const uint8_t* bytes, size_t length, const PNGBound& bound) {
     PacketView view(bytes, length);
-    return LoadFromPacket(image, view);
+    return LoadFromPacket(image, view, bound);
 }
 
-bool PNGDecoder::LoadFromMemory(RGBAImage& image, const PacketBytes& bytes) {
-    return LoadFromMemory(image, bytes.data(), bytes.size());
+bool PNGDecoder::LoadFromMemory(RGBAImage& image, const PacketBytes& bytes, const PNGBound& bound) {
+    return LoadFromMemory(image, bytes.data(), bytes.size(), bound);
 }
 
 }  // namespace tvk

@@ -66,7 +66,34 @@ bool Write(png_structp png, png_infop info, const PngFixture& f, png_bytep* rows
     return true;
 }
 
+bool WriteBlank(png_structp png, png_infop info, int width, int height, int colourType, int bitDepth,
+                std::vector<uint8_t>& row, std::vector<uint8_t>& out) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_write_fn(png, &out, Append, Flush);
+    png_set_compression_level(png, 9);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    row.assign(png_get_rowbytes(png, info), 0);
+    for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+    return true;
+}
+
 }  // namespace
+
+std::vector<uint8_t> EncodeBlankPng(int width, int height, int colourType, int bitDepth) {
+    if (width <= 0 || height <= 0 || colourType == PNG_COLOR_TYPE_PALETTE) return {};
+    std::vector<uint8_t> row;
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return {};
+    png_infop info = png_create_info_struct(png);
+    const bool ok = info != nullptr && WriteBlank(png, info, width, height, colourType, bitDepth, row, out);
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return ok ? out : std::vector<uint8_t>();
+}
 
 std::vector<uint8_t> EncodePngFixture(const PngFixture& f) {
     if (f.samples.size() != size_t(f.width) * size_t(f.height) * size_t(Channels(f.colourType))) return {};

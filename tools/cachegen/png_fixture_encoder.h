@@ -24,4 +24,11 @@ struct PngFixture {
 // Empty when libpng refuses the description.
 std::vector<uint8_t> EncodePngFixture(const PngFixture& png);
 
+// A picture of width x height zero samples (grey or RGB, bit depth as given),
+// written a row at a time at deflate's best ratio: the smallest file whose
+// data truly fills a picture of that size, made with the memory of one row.
+// 8192 x 8192 grey at 1 bit is about 8 KB, for 256 MiB of decoded pixels.
+// Empty when libpng refuses the description.
+std::vector<uint8_t> EncodeBlankPng(int width, int height, int colourType, int bitDepth);
+
 }  // namespace tvk::cachegen

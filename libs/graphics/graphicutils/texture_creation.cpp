@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "bytepacking/packet_view.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/utils/format.h"
@@ -33,8 +34,12 @@ const render::SamplerState& DefaultSampler(bool filtered, bool repeat) {
 
 // The device cannot hold a side past its maximum; asking it anyway leaves
 // a texture object without storage, so such a request fails here.
+uint32_t DeviceTextureSide() {
+    return uint32_t(render::RenderDevice::Instance().GetDeviceCaps().m_MaxTextureSize);
+}
+
 bool FitsDevice(uint32_t width, uint32_t height) {
-    const uint32_t most = uint32_t(render::RenderDevice::Instance().GetDeviceCaps().m_MaxTextureSize);
+    const uint32_t most = DeviceTextureSide();
     return width <= most && height <= most;
 }
 
@@ -214,8 +219,18 @@ shared_ptr<render::TextureCube> CreateHALTextureCube(uint32_t width, uint32_t he
 bool LoadPackedPNGIntoTexture2D(render::Texture2D& textureOut, const uint8_t* bytes, size_t byteCount,
                                 bool flipVertically) {
     RGBAImage image;
-    if (bytes == nullptr || !PNGDecoder::LoadFromMemory(image, bytes, byteCount)) {
+    if (bytes == nullptr) {
         LOG_WARN("Not a PNG image that can be decoded (%zu bytes)", byteCount);
+        return false;
+    }
+    // A picture the device cannot hold is refused at its header, before its
+    // pixels are made only to be turned away by the texture.
+    PacketView view(bytes, byteCount);
+    const uint32_t side = DeviceTextureSide();
+    const PNGDecoder::Result decoded = PNGDecoder::Decode(image, view, PNGBound::Size(side, side));
+    if (decoded != PNGDecoder::Result::OK) {
+        if (decoded == PNGDecoder::Result::BROKEN)
+            LOG_WARN("Not a PNG image that can be decoded (%zu bytes)", byteCount);
         return false;
     }
     if (flipVertically) image.FlipVertical();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bytepacking/packet_view.h"
@@ -9,14 +10,26 @@
 #include "image/png_decoder.h"
 #include "image/png_encoder.h"
 #include "image/rgba_image.h"
-#include "tvl/string/crc32.h"
 #include "log_capture.h"
+#include "tvl/string/crc32.h"
 
 namespace {
 
 using tvk::RGBAImage;
 using tvk::cachegen::PngFixture;
 using Bytes = std::vector<uint8_t>;
+
+// Rewrites the IHDR's size and its CRC, so a file claims another picture:
+// IHDR's data starts at 16; its CRC covers the type and the data.
+Bytes WithSize(Bytes file, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        file[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
+        file[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
+    }
+    const uint32_t crc = tvk::CRC32(file.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) file[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+    return file;
+}
 
 Bytes Encode(const RGBAImage& image) {
     tvk::Packet out;
@@ -165,22 +178,12 @@ TEST(PNGCodec, BrokenFilesFailAndLeaveTheImageEmpty) {
 // (256 MB of pixels): refused before the picture is made, by what its bytes
 // could hold; the same header over data that does fill it decodes.
 TEST(PNGCodec, AHeaderClaimingMoreThanItsDataCanHoldIsRefusedFirst) {
-    const auto withSize = [](Bytes file, uint32_t width, uint32_t height) {
-        // IHDR's data starts at 16; its CRC covers the type and the data.
-        for (int i = 0; i < 4; ++i) {
-            file[size_t(16 + i)] = uint8_t(width >> (24 - 8 * i));
-            file[size_t(20 + i)] = uint8_t(height >> (24 - 8 * i));
-        }
-        const uint32_t crc = tvk::CRC32(file.data() + 12, 17);
-        for (int i = 0; i < 4; ++i) file[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
-        return file;
-    };
     const Bytes tiny = tvk::cachegen::EncodePngFixture({.width = 1, .height = 1, .colourType = 6, .bitDepth = 8,
                                                         .samples = {1, 2, 3, 4}});
     ASSERT_LT(tiny.size(), 100u);
     tvk::test::LogCapture log;
     RGBAImage image;
-    EXPECT_FALSE(tvk::PNGDecoder::LoadFromMemory(image, withSize(tiny, 8192, 8192).data(), tiny.size()));
+    EXPECT_FALSE(tvk::PNGDecoder::LoadFromMemory(image, WithSize(tiny, 8192, 8192).data(), tiny.size()));
     EXPECT_FALSE(image.IsValid());
     EXPECT_TRUE(log.Contains("claims more pixels than its data can hold"));
 
@@ -194,3 +197,110 @@ TEST(PNGCodec, AHeaderClaimingMoreThanItsDataCanHoldIsRefusedFirst) {
 }
 
 }  // namespace
+
+// The smallest honest file of a large picture: 8192 x 8192 grey at one bit
+// a pixel, every row zero, deflates to about 8 KB and passes the inflate-ratio
+// check, yet decodes to 256 MiB. A caller's bound stops it at the header.
+TEST(PNGCodec, APictureOfAFewKilobytesPastTheCallersBoundIsRefusedAtItsHeader) {
+    const Bytes blank = tvk::cachegen::EncodeBlankPng(8192, 8192, 0, 1);
+    ASSERT_FALSE(blank.empty());
+    ASSERT_LT(blank.size(), 9000u);
+    const Bytes wide = tvk::cachegen::EncodeBlankPng(16384, 4096, 0, 1);
+    ASSERT_FALSE(wide.empty());
+    ASSERT_LT(wide.size(), 9000u);
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        tvk::PNGBound bound;
+    };
+    const Case cases[] = {
+        {"square past a sprite's 4096", blank, tvk::PNGBound::Size(4096, 4096)},
+        {"wide past a sprite's 4096", wide, tvk::PNGBound::Size(4096, 4096)},
+        {"square past 64 MiB", blank, {16384, 16384, 64u << 20}},
+        {"wide past 64 MiB", wide, {16384, 16384, 64u << 20}},
+        {"wide past a narrow bound", wide, tvk::PNGBound::Size(8192, 8192)},
+    };
+    for (const Case& c : cases) {
+        tvk::test::LogCapture log;
+        RGBAImage image;
+        ASSERT_TRUE(image.Create(4, 4));
+        tvk::PacketView view(c.file.data(), c.file.size());
+        EXPECT_EQ(tvk::PNGDecoder::Decode(image, view, c.bound), tvk::PNGDecoder::Result::REFUSED) << c.name;
+        EXPECT_FALSE(image.IsValid()) << c.name;
+        EXPECT_EQ(image.GetWidth(), 0) << c.name;
+        // One warning and nothing else: libpng got no further than the header.
+        ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+        EXPECT_TRUE(log.Contains("refused")) << c.name;
+        EXPECT_TRUE(log.Contains("WARN")) << c.name;
+    }
+}
+
+// At its bound a picture decodes; one pixel or one byte past, it is refused,
+// whichever way the header grows, and under any colour type. The default
+// bound keeps the largest size there was.
+TEST(PNGCodec, APictureDecodesAtItsBoundAndIsRefusedOnePast) {
+    const Bytes rgba = tvk::cachegen::EncodeBlankPng(64, 32, 6, 8);
+    const Bytes grey = tvk::cachegen::EncodeBlankPng(64, 32, 0, 1);
+    const Bytes rgb16 = tvk::cachegen::EncodeBlankPng(64, 32, 2, 16);
+    ASSERT_FALSE(rgba.empty());
+    ASSERT_FALSE(grey.empty());
+    ASSERT_FALSE(rgb16.empty());
+    using R = tvk::PNGDecoder::Result;
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        tvk::PNGBound bound;
+        R expected;
+    };
+    const Case cases[] = {
+        {"rgba at the size", rgba, tvk::PNGBound::Size(64, 32), R::OK},
+        {"grey at the size", grey, tvk::PNGBound::Size(64, 32), R::OK},
+        {"rgb16 at the size", rgb16, tvk::PNGBound::Size(64, 32), R::OK},
+        {"one column past", rgba, tvk::PNGBound::Size(63, 32), R::REFUSED},
+        {"one row past", grey, tvk::PNGBound::Size(64, 31), R::REFUSED},
+        {"both past", rgb16, tvk::PNGBound::Size(32, 16), R::REFUSED},
+        {"at the bytes", rgba, {64, 32, 64 * 32 * 4}, R::OK},
+        {"one byte past the bytes", grey, {64, 32, 64 * 32 * 4 - 1}, R::REFUSED},
+        {"a bound past the largest dimension is held to it", rgba, {1u << 30, 1u << 30, ~uint64_t(0)}, R::OK},
+        {"the default bound", rgb16, tvk::PNGBound(), R::OK},
+    };
+    for (const Case& c : cases) {
+        tvk::test::LogCapture log;
+        RGBAImage image;
+        tvk::PacketView view(c.file.data(), c.file.size());
+        EXPECT_EQ(tvk::PNGDecoder::Decode(image, view, c.bound), c.expected) << c.name;
+        EXPECT_EQ(image.IsValid(), c.expected == R::OK) << c.name;
+        if (c.expected == R::OK) {
+            EXPECT_EQ(image.GetWidth(), 64) << c.name;
+            EXPECT_EQ(image.GetHeight(), 32) << c.name;
+            EXPECT_TRUE(log.Lines().empty()) << c.name;
+        } else {
+            EXPECT_EQ(log.Count("refused"), 1u) << c.name;
+        }
+    }
+    // Past the largest dimension any caller takes, even the default refuses,
+    // with the same one warning rather than libpng's own two lines.
+    const Bytes tiny = tvk::cachegen::EncodePngFixture(
+        {.width = 1, .height = 1, .colourType = 6, .bitDepth = 8, .samples = {1, 2, 3, 4}});
+    for (const auto& [w, h] : {std::pair{16385u, 1u}, std::pair{1u, 16385u}, std::pair{0x7FFFFFFFu, 0x7FFFFFFFu}}) {
+        tvk::test::LogCapture log;
+        RGBAImage image;
+        const Bytes file = WithSize(tiny, w, h);
+        tvk::PacketView view(file.data(), file.size());
+        EXPECT_EQ(tvk::PNGDecoder::Decode(image, view, tvk::PNGBound()), R::REFUSED) << w << "x" << h;
+        EXPECT_EQ(log.Lines().size(), 1u) << w << "x" << h;
+    }
+}
+
+// A broken file is told apart from a refused one, so that a caller logs its
+// own line only for the first.
+TEST(PNGCodec, ABrokenFileIsNotARefusal) {
+    const Bytes good = tvk::cachegen::EncodeBlankPng(8, 8, 6, 8);
+    const Bytes cut(good.begin(), good.begin() + long(good.size() - 20));
+    tvk::test::LogCapture log;
+    RGBAImage image;
+    tvk::PacketView view(cut.data(), cut.size());
+    EXPECT_EQ(tvk::PNGDecoder::Decode(image, view, tvk::PNGBound::Size(8, 8)), tvk::PNGDecoder::Result::BROKEN);
+    EXPECT_FALSE(image.IsValid());
+    EXPECT_EQ(log.Count("refused"), 0u);
+}

@@ -97,8 +97,8 @@ bool HTTPSpriteData::DecodeImageReply(const std::string& contentType, const uint
                   int32_t(height), forLog.c_str());
         return false;
     }
-    if (!PNGDecoder::LoadFromMemory(image, data, size) || !image.IsValid() ||
-        uint32_t(image.GetWidth()) != width || uint32_t(image.GetHeight()) != height) {
+    if (!PNGDecoder::LoadFromMemory(image, data, size, PNGBound::Size(MAX_DIMENSION, MAX_DIMENSION)) ||
+        !image.IsValid() || uint32_t(image.GetWidth()) != width || uint32_t(image.GetHeight()) != height) {
         if (log) LOG_ERROR("Could not decode the PNG of HTTP image at '%s'", forLog.c_str());
         return false;
     }

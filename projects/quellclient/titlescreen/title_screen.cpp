@@ -85,7 +85,10 @@ shared_ptr<graphics::Pix32> LoadBackground(torvik3::Cask* archive) {
     if (archive == nullptr) return {};
     torvik3::CaskPacketPtr file;
     if (archive->GetFile(file, "titlewide.png") != torvik3::StatusReady() || !file) return {};
-    return javapal::Pix32Tools::createPix32FromPNGData(*file);
+    // The background is drawn inside the title frame: a picture larger than
+    // the frame is refused at its header.
+    return javapal::Pix32Tools::createPix32FromPNGData(
+        *file, PNGBound::Size(uint32_t(TITLE_FRAME_WIDTH), uint32_t(TITLE_FRAME_HEIGHT)));
 }
 
 }  // namespace

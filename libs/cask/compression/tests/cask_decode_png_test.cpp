@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cachegen/png_fixture_encoder.h"
 #include "cask/compression/cask_compression.h"
 #include "image/png_encoder.h"
 #include "image/rgba_image.h"
@@ -54,6 +55,25 @@ Bytes DecodeGroup(const Bytes& group, bool expectOk = true) {
     return Bytes(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetSize());
 }
 
+// A group of PNG files as they are: per image its levels' files.
+Bytes GroupOfFiles(const std::vector<std::vector<Bytes>>& images) {
+    Bytes out{uint8_t(images.size())};
+    for (const auto& levels : images) {
+        out.push_back(uint8_t(levels.size()));
+        for (const Bytes& png : levels) {
+            PutBE32(out, uint32_t(png.size()));
+            out.insert(out.end(), png.begin(), png.end());
+        }
+    }
+    return out;
+}
+
+Bytes Blank(int w, int h) {
+    const Bytes png = tvk::cachegen::EncodeBlankPng(w, h, 0, 1);
+    EXPECT_FALSE(png.empty());
+    return png;
+}
+
 void Append(Bytes& out, const RGBAImage& image) {
     out.insert(out.end(), image.GetColourData().begin(), image.GetColourData().end());
 }
@@ -97,6 +117,51 @@ TEST(CaskDecodePNG, BrokenGroupsEmptyThePacket) {
         tvk::test::LogCapture log;
         EXPECT_TRUE(DecodeGroup(c.group, false).empty()) << c.name;
         EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+    }
+}
+
+// Each level is held to what the group states before it is decoded: the
+// first image's first level to its share of the largest unpacked group, each
+// later level to its image's first halved, each later image to the first's
+// bytes. One warning says why; a later image past the first ends the group
+// as an image unlike the first does.
+TEST(CaskDecodePNG, ALevelPastWhatTheGroupStatesIsRefusedBeforeItIsDecoded) {
+    const Bytes huge = Blank(8192, 8192);  // about 8 KB for 256 MiB
+    ASSERT_LT(huge.size(), 9000u);
+    const Bytes small = Blank(2, 2);
+    // Four images share 64 MiB less the header: 16 MiB less 2.25 bytes each.
+    const Bytes quarter = Blank(2048, 2047);
+    const Bytes pastQuarter = Blank(2048, 2048);
+    struct Case {
+        const char* name;
+        Bytes group;
+        bool ok;
+        size_t outputBytes;
+        size_t refusals;
+    };
+    const Case cases[] = {
+        {"first image of 8 KB for 256 MiB", GroupOfFiles({{huge}}), false, 0, 1},
+        {"first image at its quarter share", GroupOfFiles({{quarter}, {small}, {small}, {small}}), true,
+         9 + size_t(2048) * 2047 * 4, 0},
+        {"first image past its quarter share", GroupOfFiles({{pastQuarter}, {small}, {small}, {small}}), false, 0, 1},
+        {"second level at half the first", GroupOfFiles({{Blank(4, 2), Blank(2, 1)}}), true, 9 + 32 + 8, 0},
+        {"a level of one pixel below one pixel", GroupOfFiles({{Blank(1, 1), Blank(1, 1)}}), true, 9 + 4 + 4, 0},
+        {"second level one column past", GroupOfFiles({{Blank(4, 2), Blank(3, 1)}}), false, 0, 1},
+        {"second level one row past", GroupOfFiles({{Blank(4, 2), Blank(2, 2)}}), false, 0, 1},
+        {"second level of 8 KB for 256 MiB", GroupOfFiles({{small, huge}}), false, 0, 1},
+        {"later image of 8 KB for 256 MiB", GroupOfFiles({{small}, {huge}}), true, 9 + 16, 1},
+        {"later image one pixel past the first", GroupOfFiles({{small}, {Blank(2, 3)}}), true, 9 + 16, 1},
+        {"later image as large as the first", GroupOfFiles({{small}, {Blank(1, 4)}}), true, 9 + 32, 0},
+    };
+    for (const Case& c : cases) {
+        tvk::test::LogCapture log;
+        const Bytes out = DecodeGroup(c.group, c.ok);
+        EXPECT_EQ(out.size(), c.outputBytes) << c.name;
+        EXPECT_EQ(log.Count("refused"), c.refusals) << c.name;
+        // A refusal is the only line: no decode failure is reported beside it.
+        if (c.refusals > 0) {
+            EXPECT_EQ(log.Lines().size(), c.refusals) << c.name;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cask/store/cask_index.h"
 #include "cask/store/cask_resource_provider.h"
 #include "core/assert.h"
+#include "hal/render/device/render_device.h"
 #include "image/png_decoder.h"
 #include "logger/logger.h"
 
@@ -199,6 +200,13 @@ bool MapArea::LoadStaticMapElements() {
     return true;
 }
 
+PNGBound MapArea::CompositeTextureBound() {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    const int32_t side = device != nullptr ? device->GetDeviceCaps().m_MaxTextureSize : 0;
+    if (side <= 0) return PNGBound();
+    return PNGBound::Size(uint32_t(side), uint32_t(side));
+}
+
 const DataStatus* MapArea::GetCompositeTextureMeta(CompositeTexture& out) {
     if (m_id == -1 || m_provider == nullptr) return &DataStatus::MISSING;
     if (!m_texture.image) {
@@ -215,8 +223,13 @@ const DataStatus* MapArea::GetCompositeTextureMeta(CompositeTexture& out) {
             m_provider->GetFile(file, archive, group, uint32_t(m_id), &Priority::HIGH, false, true, false);
         if (status != &DataStatus::READY) return status;
         auto image = tvk::make_shared<RGBAImage>();
-        if (!file || !PNGDecoder::LoadFromMemory(*image, file->GetDataPtr(), file->GetSize())) {
-            LOG_WARN("MapArea: composite texture of map area %s is not a picture", m_uniqueName.c_str());
+        if (!file) return &DataStatus::MISSING;
+        PacketView view(file->GetDataPtr(), file->GetSize());
+        const PNGDecoder::Result decoded = PNGDecoder::Decode(*image, view, CompositeTextureBound());
+        if (decoded != PNGDecoder::Result::OK) {
+            // A refused picture has had its one line from the decoder.
+            if (decoded == PNGDecoder::Result::BROKEN)
+                LOG_WARN("MapArea: composite texture of map area %s is not a picture", m_uniqueName.c_str());
             return &DataStatus::MISSING;
         }
         m_texture.image = image;

@@ -13,6 +13,7 @@
 #include "bytepacking/packet_view.h"
 #include "constants/constants.h"
 #include "game/shared/coord.h"
+#include "image/png_decoder.h"
 #include "image/rgba_image.h"
 #include "tvl/memory/shared_ptr.h"
 
@@ -120,6 +121,10 @@ public:
     // READY with the texture, NOTLOADED while the file is pending, MISSING
     // when there is none (or for the placeholder).
     const DataStatus* GetCompositeTextureMeta(CompositeTexture& out);
+    // The largest composite picture there is a use for: it becomes one 2-D
+    // texture, so no side past the device's largest (the decoder's own
+    // limit before there is a device).
+    static PNGBound CompositeTextureBound();
     void ReleaseCompositeTextureMeta() { m_texture = {}; }
     // Empty (0 x 0) when the squares placed span more than
     // MAX_COMPOSITE_MAP_SIDE zones either way (logged once).

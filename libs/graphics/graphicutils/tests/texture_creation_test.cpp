@@ -151,6 +151,35 @@ TEST_F(TextureCreationTest, BytesThatAreNoPNGMakeNoTexture) {
     EXPECT_FALSE(texture.IsCreated());
 }
 
+// PNG bytes are held to the device's largest texture before they are
+// decoded: at it they make a texture; one texel past, or a file of 8 KB for
+// 256 MiB, only the decoder's one warning.
+TEST_F(TextureCreationTest, APNGPastTheDevicesLargestTextureIsRefusedAtItsHeader) {
+    test::CapsOverride caps;
+    caps.Get().m_MaxTextureSize = 64;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"at the device's largest", cachegen::EncodeBlankPng(64, 64, 6, 8), true},
+        {"one column past", cachegen::EncodeBlankPng(65, 64, 6, 8), false},
+        {"one row past", cachegen::EncodeBlankPng(64, 65, 6, 8), false},
+        {"8 KB for 256 MiB", cachegen::EncodeBlankPng(8192, 8192, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.name;
+        test::LogCapture log;
+        render::Texture2D texture("bounded png");
+        EXPECT_EQ(LoadPackedPNGIntoTexture2D(texture, c.png.data(), c.png.size(), false), c.ok) << c.name;
+        EXPECT_EQ(texture.IsCreated(), c.ok) << c.name;
+        EXPECT_EQ(log.Lines().size(), c.ok ? 0u : 1u) << c.name;
+        EXPECT_EQ(log.Count("refused"), c.ok ? 0u : 1u) << c.name;
+        texture.Destroy();
+    }
+}
+
 TEST_F(TextureCreationTest, ATextureTheDeviceCannotHoldIsLoggedAndRefused) {
     test::CapsOverride caps;
     caps.Get().m_MaxTextureSize = 64;

@@ -14,8 +14,11 @@ bool LoadingScreenAnimation::DecodePng(size_t index, const uint8_t* bytes, size_
     if (m_sprites.size() <= index) m_sprites.resize(index + 1);
     PacketView view(bytes, length);
     RGBAImage image;
-    if (!PNGDecoder::LoadFromPacket(image, view)) {
-        LOG_ERROR("Loading screen sprite %zu does not decode", index);
+    const PNGDecoder::Result decoded =
+        PNGDecoder::Decode(image, view, PNGBound::Size(MAX_PICTURE_WIDTH, MAX_PICTURE_HEIGHT));
+    if (decoded != PNGDecoder::Result::OK) {
+        // A refused picture has had its one line from the decoder.
+        if (decoded == PNGDecoder::Result::BROKEN) LOG_ERROR("Loading screen sprite %zu does not decode", index);
         m_sprites[index].reset();
         return false;
     }

@@ -28,8 +28,13 @@ public:
     LoadingScreenAnimation(const LoadingScreenAnimation&) = delete;
     LoadingScreenAnimation& operator=(const LoadingScreenAnimation&) = delete;
 
+    // The loading screen's frame: a picture is drawn inside it, so one larger
+    // has nothing more to show and is refused at its header.
+    static constexpr uint32_t MAX_PICTURE_WIDTH = 765;
+    static constexpr uint32_t MAX_PICTURE_HEIGHT = 503;
+
     // Sprite `index` from PNG bytes, as ARGB words. False (sprite left empty)
-    // when the bytes do not decode.
+    // when the bytes do not decode or the picture is larger than the frame.
     bool DecodePng(size_t index, const uint8_t* bytes, size_t length);
 
     // The layer is owned by the animation; the returned pointer lets a script

@@ -31,7 +31,8 @@ const DataStatus& HttpSpriteData::Examine(const http::HTTPRequest& request) {
         case http::HTTPRequestState::SUCCEEDED:
             if (request.GetContentType() == "image/png") {
                 GamePacket packet(request.GetData());
-                m_sprite = javapal::Pix32Tools::createPix32FromPNGData(packet);
+                m_sprite =
+                    javapal::Pix32Tools::createPix32FromPNGData(packet, PNGBound::Size(MAX_DIMENSION, MAX_DIMENSION));
             }
             if (m_sprite) return DataStatus::READY;
             LOG_DEBUG("Unable to load HTTP image received from '%s'", http::UrlForLog(request.GetURL().c_str()).c_str());

@@ -2,6 +2,7 @@
 // One PNG image fetched over HTTP and turned into a sprite, for components
 // that show an image by its web address. Owner thread only: the owner calls
 // Service() on later loops until it reports READY or MISSING.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,10 @@ namespace tvk::quellmark::vd2lib {
 
 class HttpSpriteData {
 public:
+    // The largest side of a sprite fetched over HTTP, as the interface's own
+    // HTTP sprites take: a reply claiming more is refused at its header.
+    static constexpr uint32_t MAX_DIMENSION = 4096;
+
     // Starts a GET of url. An empty address, or one that is not an http or
     // https address, is never fetched and services as MISSING.
     explicit HttpSpriteData(const std::string& url);

@@ -26,9 +26,9 @@ constexpr uint32_t WALL_RED = 0xFFCC0000u;
 BlendedGround BlendedGround::FromPNG(GamePacket* packet) {
     BlendedGround ground;
     if (packet == nullptr) return ground;
-    const shared_ptr<graphics::Pix32> image = javapal::Pix32Tools::createPix32FromPNGData(*packet);
-    if (image && image->m_width >= 64 && image->m_height >= 64 && image->m_width == image->m_fullWidth) {
-        // Rows of a wider picture are cut to the square's 64 columns.
+    const shared_ptr<graphics::Pix32> image = javapal::Pix32Tools::createPix32FromPNGData(
+        *packet, PNGBound::Size(RenderedMapSquare::SIZE, RenderedMapSquare::SIZE));
+    if (image && image->m_width == 64 && image->m_height == 64 && image->m_width == image->m_fullWidth) {
         SharedArray<uint32_t> pixels(64 * 64);
         for (size_t z = 0; z < 64; ++z)
             for (size_t x = 0; x < 64; ++x) pixels[x + z * 64] = image->m_pixels[x + z * size_t(image->m_width)];

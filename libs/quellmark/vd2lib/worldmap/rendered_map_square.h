@@ -43,7 +43,8 @@ class OverlayShapes;
 // empty when there is none or it is smaller than a square.
 class BlendedGround {
 public:
-    // Empty without bytes or when they are not a PNG of at least 64 x 64.
+    // Empty without bytes or when they are not a PNG of 64 x 64; a larger
+    // picture is refused at its header, as nothing past a square is used.
     static BlendedGround FromPNG(GamePacket* packet);
     bool IsEmpty() const { return m_pixels.size() < size_t(64 * 64); }
     // The image's first row is local z 0.

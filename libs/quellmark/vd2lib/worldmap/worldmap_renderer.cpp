@@ -105,7 +105,8 @@ void WorldmapRenderer::ExtractData(torvik3::Cask& archive, const std::string& ar
     if (archive.GetDoesFileExist("compositetexture", areaName.c_str())) {
         torvik3::CaskPacketPtr texture;
         if (archive.GetFile(texture, "compositetexture", areaName.c_str()) == torvik3::StatusReady() && texture)
-            m_compositeTexture = javapal::Pix32Tools::createPix32FromPNGData(*texture);
+            m_compositeTexture = javapal::Pix32Tools::createPix32FromPNGData(
+                *texture, PNGBound::Size(MAX_COMPOSITE_SIDE, MAX_COMPOSITE_SIDE));
     }
     m_comptexTime = NowNs() - start;
 

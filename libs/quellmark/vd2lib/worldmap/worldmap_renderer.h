@@ -70,6 +70,9 @@ public:
     // The square of column and row; null outside the array.
     const RenderedMapSquare* GetSquare(int32_t column, int32_t row) const;
     const shared_ptr<graphics::Pix32>& GetCompositeTexture() const { return m_compositeTexture; }
+    // The overview is only ever drawn scaled into a box on the screen: a
+    // larger picture has nothing more to show and is refused at its header.
+    static constexpr uint32_t MAX_COMPOSITE_SIDE = 4096;
 
     // Time of the last extraction's steps, in nanoseconds.
     inline static int64_t m_caskTime = 0;

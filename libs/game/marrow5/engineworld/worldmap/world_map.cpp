@@ -436,10 +436,12 @@ bool WorldMap::LoadState_CompositeMap() {
     if (status == &DataStatus::MISSING) return StopLoad("no composite map");
     if (status != &DataStatus::READY || !file) return false;
     m_compositeImage = RGBAImage();
-    if (!PNGDecoder::LoadFromMemory(m_compositeImage, file->GetDataPtr(), file->GetSize())) {
+    PacketView view(file->GetDataPtr(), file->GetSize());
+    const PNGDecoder::Result decoded = PNGDecoder::Decode(m_compositeImage, view, MapArea::CompositeTextureBound());
+    // A refused picture has had its one line from the decoder.
+    if (decoded == PNGDecoder::Result::BROKEN)
         WORLDMAP_LOG("Failed to decode composite map PNG for map area %s", m_area->GetUniqueName().c_str());
-        m_compositeImage = RGBAImage();
-    }
+    if (decoded != PNGDecoder::Result::OK) m_compositeImage = RGBAImage();
     MakeCompositeTexture();
     return true;
 }
@@ -469,6 +471,8 @@ bool WorldMap::LoadState_Underlay() {
     PacketView view(file->GetDataPtr(), file->GetSize());
     std::vector<UnderlayOverlay> overlays;
     UnderlayReader reader;
+    // One pixel a tile of the area: a larger picture has no tile to colour.
+    reader.pictureBound = PNGBound::Size(uint32_t(std::max(0, m_mapWidth)), uint32_t(std::max(0, m_mapHeight)));
     reader.onOverlay = [&](const UnderlayOverlay& o) { overlays.push_back(o); };
     RGBAImage picture;
     const UnderlayReader::Result result = reader.Read(view, picture);

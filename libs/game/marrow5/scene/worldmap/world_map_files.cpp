@@ -82,7 +82,8 @@ UnderlayReader::Result UnderlayReader::Read(PacketView& packet, RGBAImage& pictu
     const uint32_t length = packet.g4();
     if (!packet.Ok()) return Result::CUT_SHORT;
     const uint64_t start = packet.GetPos();
-    const bool decoded = PNGDecoder::LoadFromPacket(picture, packet);
+    const PNGDecoder::Result decode = PNGDecoder::Decode(picture, packet, pictureBound);
+    const bool decoded = decode == PNGDecoder::Result::OK;
     // The decoder stops where the picture ends: a file whose stored length
     // says otherwise has its overlays somewhere else, and none are read.
     if (!decoded || packet.GetPos() != start + length) {
@@ -93,7 +94,9 @@ UnderlayReader::Result UnderlayReader::Read(PacketView& packet, RGBAImage& pictu
             return Result::LENGTH_MISMATCH;
         }
     }
-    Result result = decoded ? Result::OK : Result::BAD_PICTURE;
+    Result result = decoded                                 ? Result::OK
+                    : decode == PNGDecoder::Result::REFUSED ? Result::REFUSED_PICTURE
+                                                            : Result::BAD_PICTURE;
     while (packet.GetPos() < packet.GetSize()) {
         UnderlayOverlay o;
         o.tileIndex = packet.g4();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "bytepacking/packet_view.h"
+#include "image/png_decoder.h"
 #include "image/rgba_image.h"
 
 namespace tvk::game {
@@ -42,14 +43,17 @@ struct UnderlayOverlay {
 };
 
 struct UnderlayReader {
-    enum class Result { OK, CUT_SHORT, LENGTH_MISMATCH, BAD_PICTURE };
+    enum class Result { OK, CUT_SHORT, LENGTH_MISMATCH, BAD_PICTURE, REFUSED_PICTURE };
     std::function<void(const UnderlayOverlay&)> onOverlay;
+    // The largest picture the reader's user takes (the area's size in tiles).
+    PNGBound pictureBound;
 
     // The picture into `picture` (left empty when it does not decode), then
     // the overlays. LENGTH_MISMATCH, with no overlays read, when the picture
     // does not end where its length says; BAD_PICTURE when it does not
-    // decode (the overlays are still read); CUT_SHORT when the file ends
-    // inside a record.
+    // decode (the overlays are still read); REFUSED_PICTURE as BAD_PICTURE
+    // for a picture past `pictureBound`, which the decoder has already logged;
+    // CUT_SHORT when the file ends inside a record.
     Result Read(PacketView& packet, RGBAImage& picture) const;
 };
 

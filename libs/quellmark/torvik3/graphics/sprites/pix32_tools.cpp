@@ -21,24 +21,29 @@ shared_ptr<graphics::Pix32> Pix32Tools::createPix32FromRGBAImage(const RGBAImage
     return sprite;
 }
 
-shared_ptr<graphics::Pix32> Pix32Tools::createPix32FromPNGData(GamePacket& packet) {
-    PacketView view(packet.GetDataPtr(), packet.GetSize());
-    view.SetPos(static_cast<unsigned long>(packet.GetPos()));
+namespace {
+
+shared_ptr<graphics::Pix32> DecodeView(PacketView& view, const PNGBound& bound) {
     RGBAImage image;
-    if (!PNGDecoder::LoadFromPacket(image, view)) {
-        LOG_INFO("createPix32FromPNGData could not decode image data");
+    const PNGDecoder::Result decoded = PNGDecoder::Decode(image, view, bound);
+    if (decoded != PNGDecoder::Result::OK) {
+        if (decoded == PNGDecoder::Result::BROKEN) LOG_INFO("createPix32FromPNGData could not decode image data");
         return {};
     }
-    return createPix32FromRGBAImage(image);
+    return Pix32Tools::createPix32FromRGBAImage(image);
 }
 
-shared_ptr<graphics::Pix32> Pix32Tools::createPix32FromPNGData(const PacketBytes& bytes) {
-    RGBAImage image;
-    if (!PNGDecoder::LoadFromMemory(image, bytes)) {
-        LOG_INFO("createPix32FromPNGData could not decode image data");
-        return {};
-    }
-    return createPix32FromRGBAImage(image);
+}  // namespace
+
+shared_ptr<graphics::Pix32> Pix32Tools::createPix32FromPNGData(GamePacket& packet, const PNGBound& bound) {
+    PacketView view(packet.GetDataPtr(), packet.GetSize());
+    view.SetPos(static_cast<unsigned long>(packet.GetPos()));
+    return DecodeView(view, bound);
+}
+
+shared_ptr<graphics::Pix32> Pix32Tools::createPix32FromPNGData(const PacketBytes& bytes, const PNGBound& bound) {
+    PacketView view(bytes.data(), bytes.size());
+    return DecodeView(view, bound);
 }
 
 void Pix32Tools::ExportPix32ToPNG(const graphics::Pix32& sprite, const Filename& name) {

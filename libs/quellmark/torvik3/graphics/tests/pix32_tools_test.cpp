@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cachegen/png_fixture_encoder.h"
 #include "file_test_folder.h"
 #include "hal/file/file.h"
 #include "hal/file/filename.h"
@@ -45,6 +46,35 @@ TEST(Pix32Tools, PNGDataBecomesASpriteOrNothing) {
     const tvk::PacketBytes junk{7};
     EXPECT_FALSE(Pix32Tools::createPix32FromPNGData(junk));
     EXPECT_TRUE(log.Contains("createPix32FromPNGData could not decode image data"));
+}
+
+// Both forms hold the picture to the caller's bound before it is decoded;
+// a refusal is the decoder's one warning, not a failed decode besides.
+TEST(Pix32Tools, APicturePastTheCallersBoundIsNoSpriteAndOneWarning) {
+    const tvk::PNGBound bound = tvk::PNGBound::Size(8, 8);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"at the bound", tvk::cachegen::EncodeBlankPng(8, 8, 6, 8), true},
+        {"one column past", tvk::cachegen::EncodeBlankPng(9, 8, 6, 8), false},
+        {"one row past", tvk::cachegen::EncodeBlankPng(8, 9, 0, 1), false},
+        {"8 KB for 256 MiB", tvk::cachegen::EncodeBlankPng(8192, 8192, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.name;
+        tvk::quellmark::GamePacket packet(c.png.data(), c.png.size());
+        const tvk::PacketBytes bytes(c.png.begin(), c.png.end());
+        tvk::test::LogCapture log;
+        const auto fromPacket = Pix32Tools::createPix32FromPNGData(packet, bound);
+        const auto fromBytes = Pix32Tools::createPix32FromPNGData(bytes, bound);
+        EXPECT_EQ(bool(fromPacket), c.ok) << c.name;
+        EXPECT_EQ(bool(fromBytes), c.ok) << c.name;
+        EXPECT_EQ(log.Lines().size(), c.ok ? 0u : 2u) << c.name;
+        EXPECT_EQ(log.Count("refused"), c.ok ? 0u : 2u) << c.name;
+    }
 }
 
 TEST(Pix32Tools, ExportWritesAPNGThatReadsBack) {

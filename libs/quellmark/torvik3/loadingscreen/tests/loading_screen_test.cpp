@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cachegen/png_fixture_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "image/png_encoder.h"
 #include "image/rgba_image.h"
@@ -242,6 +243,37 @@ TEST(LoadingScreen, SpritesDecodeFromPNGAndDrawThroughNestedLayers) {
     const uint8_t junk[] = {1, 2, 3};
     EXPECT_FALSE(inner.DecodePng(2, junk, sizeof junk));
     EXPECT_FALSE(inner.GetSprites()[2]);
+}
+
+// A picture is held to the loading screen's frame before it is decoded: at
+// the frame it is a sprite; a pixel past, or a file of 8 KB for 256 MiB,
+// leaves the sprite empty with the decoder's one warning.
+TEST(LoadingScreen, APicturePastTheFrameIsRefusedAtItsHeader) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the frame", cachegen::EncodeBlankPng(765, 503, 6, 8), true},
+        {"one column past", cachegen::EncodeBlankPng(766, 503, 6, 8), false},
+        {"one row past", cachegen::EncodeBlankPng(765, 504, 6, 8), false},
+        {"8 KB for 256 MiB", cachegen::EncodeBlankPng(8192, 8192, 0, 1), false},
+        {"wide 8 KB for 256 MiB", cachegen::EncodeBlankPng(16384, 4096, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.name;
+        TestScript script;
+        LoadingScreenAnimation& animation = script.Add(1000, false, 2);
+        tvk::test::LogCapture log;
+        EXPECT_EQ(animation.DecodePng(1, c.png.data(), c.png.size()), c.ok) << c.name;
+        ASSERT_EQ(animation.GetSprites().size(), 2u) << c.name;
+        EXPECT_EQ(animation.GetSprites()[1] != nullptr, c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(animation.GetSprites()[1]->m_width, 765) << c.name;
+        }
+        EXPECT_EQ(log.Lines().size(), c.ok ? 0u : 1u) << c.name;
+    }
 }
 
 TEST(LoadingScreen, TextLayerDrawsTheLoadingTextWithTheScriptFont) {

@@ -240,6 +240,35 @@ TEST_F(WebViewTest, AReplyThatIsNotAPngIsMissingAndLogged) {
     ASSERT_TRUE(image.GetSprite());
 }
 
+// A reply is held to a sprite's largest side before it is decoded: at it a
+// sprite; one pixel past, or 8 KB for 256 MiB, missing with the decoder's one
+// warning.
+TEST_F(WebViewTest, AReplyPastASpritesLargestSideIsRefusedAtItsHeader) {
+    constexpr int side = int(HttpSpriteData::MAX_DIMENSION);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        const DataStatus* status;
+    };
+    const Case cases[] = {
+        {"at.png", cachegen::EncodeBlankPng(side, 1, 0, 1), &DataStatus::READY},
+        {"wider.png", cachegen::EncodeBlankPng(side + 1, 1, 0, 1), &DataStatus::MISSING},
+        {"taller.png", cachegen::EncodeBlankPng(1, side + 1, 0, 1), &DataStatus::MISSING},
+        {"huge.png", cachegen::EncodeBlankPng(8192, 8192, 0, 1), &DataStatus::MISSING},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.name;
+        m_world.SetWebContent(c.name, "image/png", std::string(c.png.begin(), c.png.end()));
+        test::LogCapture log;
+        HttpSpriteData sprite(m_world.WebContentUrl(c.name));
+        ASSERT_TRUE(test::WaitFor([&] { return &sprite.Service() != &DataStatus::NOTLOADED; })) << c.name;
+        EXPECT_EQ(&sprite.Service(), c.status) << c.name;
+        EXPECT_EQ(bool(sprite.GetSprite()), c.status == &DataStatus::READY) << c.name;
+        EXPECT_EQ(log.Count("[WARN]") + log.Count("[ERROR]"), c.status == &DataStatus::READY ? 0u : 1u) << c.name;
+        EXPECT_EQ(log.Count("refused"), c.status == &DataStatus::READY ? 0u : 1u) << c.name;
+    }
+}
+
 TEST_F(WebViewTest, AddressesThatAreNotWebAddressesAreNeverFetched) {
     for (const char* url : {"", "file:///etc/passwd", "ftp://127.0.0.1/x.png", "/tmp/x.png"}) {
         HttpSpriteData sprite(url);

@@ -2,12 +2,15 @@
 // and 8 (golden pictures) with ground, shaped and magenta overlays, walls of
 // each shape and a map-scene icon; the image cache; the location elements
 // and their anchors; the highlight flashing; and the colour rules.
+#include "quellmark/vd2lib/worldmap/rendered_map_square.h"
+
 #include <gtest/gtest.h>
 
+#include "cachegen/png_fixture_encoder.h"
+#include "log_capture.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/vd2lib/worldmap/floor_colour_utils.h"
 #include "quellmark/vd2lib/worldmap/overlay_shapes.h"
-#include "quellmark/vd2lib/worldmap/rendered_map_square.h"
 #include "worldmap_fixture.h"
 
 namespace tvk::quellmark::vd2lib::worldmap {
@@ -17,6 +20,31 @@ constexpr int32_t kBackground = 0x203040;
 constexpr uint32_t kOpaqueBackground = 0xFF203040u;
 constexpr uint32_t kGround = 0x508030;
 constexpr uint32_t kIcon = 0xFFE0E000u;
+
+// A square's ground picture is held to the square's 64 x 64 tiles before it
+// is decoded; past it there is no ground, and the decoder's one warning.
+TEST(BlendedGroundPicture, APicturePastTheSquareIsRefusedAtItsHeader) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the square", cachegen::EncodeBlankPng(64, 64, 2, 8), true},
+        {"one column past", cachegen::EncodeBlankPng(65, 64, 2, 8), false},
+        {"one row past", cachegen::EncodeBlankPng(64, 65, 2, 8), false},
+        {"8 KB for 256 MiB", cachegen::EncodeBlankPng(8192, 8192, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.name;
+        GamePacket packet(c.png.data(), c.png.size());
+        tvk::test::LogCapture log;
+        const BlendedGround ground = BlendedGround::FromPNG(&packet);
+        EXPECT_EQ(ground.IsEmpty(), !c.ok) << c.name;
+        EXPECT_EQ(log.Count("refused"), c.ok ? 0u : 1u) << c.name;
+        EXPECT_EQ(log.Lines().size(), c.ok ? 0u : 1u) << c.name;
+    }
+}
 
 TEST(FloorColours, HslRules) {
     // Saturation halved twice at lightness 200.

@@ -61,8 +61,9 @@ protected:
 
     // Area "main": squares (50..51, 50) onto (10..11, 10); the composite map
     // holds square (10, 10) only, with one element location and a static
-    // element of type 1 (members only when asked).
-    void BuildMain(bool membersElement) {
+    // element of type 1 (members only when asked). The overview is a flat
+    // 32 x 16 picture unless one is given.
+    void BuildMain(bool membersElement, Bytes overview = {}) {
         cachegen::GroundSquare ground;
         for (int x = 0; x < 64; ++x)
             for (int z = 0; z < 64; ++z) ground.At(0, x, z).underlay = 1;
@@ -77,11 +78,12 @@ protected:
         texture.height = 16;
         texture.colourType = 2;
         texture.samples.assign(size_t(32 * 16 * 3), 100);
+        if (overview.empty()) overview = cachegen::EncodePngFixture(texture);
         details = std::make_unique<graphics::test::SpriteArchive>(
             19, std::vector<graphics::test::NamedGroup>{
                     {"details", {{"main", Details("main", {{0, 0, 1, {50, 50, 51, 50, 10, 10, 11, 10}}})}}},
                     {"compositemap", {{"main", composite.b}}},
-                    {"compositetexture", {{"main", cachegen::EncodePngFixture(texture)}}}});
+                    {"compositetexture", {{"main", overview}}}});
         ASSERT_TRUE(details->ok);
         archives = std::make_unique<test::GeographyArchives>(records, std::vector<Bytes>{test::GroundPng(0x508030)});
     }
@@ -107,6 +109,35 @@ protected:
     std::unique_ptr<graphics::test::SpriteArchive> details;
     std::unique_ptr<test::GeographyArchives> archives;
 };
+
+// The overview is held to its largest side before it is decoded: past it the
+// area has no overview, and the decoder's warning is the one line.
+TEST_F(Renderer, AnOverviewPastItsLargestSideIsRefusedAtItsHeader) {
+    constexpr int side = int(WorldmapRenderer::MAX_COMPOSITE_SIDE);
+    struct Case {
+        const char* name;
+        Bytes png;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"at the side", cachegen::EncodeBlankPng(side, 1, 0, 1), true},
+        {"one column past", cachegen::EncodeBlankPng(side + 1, 1, 0, 1), false},
+        {"one row past", cachegen::EncodeBlankPng(1, side + 1, 0, 1), false},
+        {"8 KB for 256 MiB", cachegen::EncodeBlankPng(8192, 8192, 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.png.empty()) << c.name;
+        records.clear();
+        BuildMain(false, c.png);
+        tvk::test::LogCapture log;
+        const std::unique_ptr<WorldmapRenderer> renderer = Extracted();
+        ASSERT_TRUE(renderer->IsValid()) << c.name;
+        EXPECT_EQ(bool(renderer->GetCompositeTexture()), c.ok) << c.name;
+        EXPECT_EQ(log.Count("refused"), c.ok ? 0u : 1u) << c.name;
+        EXPECT_EQ(log.Count("[WARN]") + log.Count("[ERROR]"), c.ok ? 0u : 1u) << c.name;
+        RenderedMapSquare::ResetCaches();
+    }
+}
 
 TEST_F(Renderer, ExtractsTheAreaAndLaysOutItsSquares) {
     BuildMain(false);

@@ -41,6 +41,7 @@
 #include "graphics/marrow7/materials/spriteatlas/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "hal/render/device/tests/caps_override.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -120,6 +121,7 @@ protected:
         int advisedZoom = 25;
         int32_t underlayLengthError = 0;
         int targetSquares = 1;  // squares along x the area spans
+        int pictureWidth = 0;   // of the composite and underlay pictures; 0: the area's
         bool drawing = false;   // the drawing fixture's own records
     };
 
@@ -224,7 +226,7 @@ protected:
         std::vector<cachegen::EngineCompositeSquare> squares;
         for (int i = 0; i < o.targetSquares; ++i) squares.push_back({0, 1, 50 + i, 50, 0, 50 + i, 50});
         const Bytes composite = cachegen::EncodeEngineCompositeMap(squares, {}, 1, 1);
-        const int width = 64 * o.targetSquares;
+        const int width = o.pictureWidth > 0 ? o.pictureWidth : 64 * o.targetSquares;
         const Bytes png = cachegen::EncodeEngineWorldMapPicture(width, 64, UnderlayColours(width, 64));
         // Tile (3, 5) a full overlay; tile (6, 2) a blended one; tile (9, 9)
         // names shape 0, which has no mask (its tile keeps the ground).
@@ -671,6 +673,34 @@ TEST_F(WorldMapTest, AnUnderlayWhosePictureLengthDoesNotMatchStopsTheLoad) {
     for (int i = 0; i < 5; ++i) m_map->MainLogic(Tile(0, 3210, 3220), nullptr, false, false);
     EXPECT_EQ(m_map->GetLoadState(), 7);
     EXPECT_EQ(m_map->GetUnderlayWidth(), 0);
+}
+
+// The underlay is held to the area's tiles and the composite picture to the
+// device's largest texture, each before it is decoded: one past, the map
+// loads without that picture, and the decoder's warning is the one line.
+TEST_F(WorldMapTest, PicturesPastWhatTheMapTakesAreRefusedAtTheirHeaders) {
+    Options o;
+    o.pictureWidth = 65;
+    ASSERT_NO_FATAL_FAILURE(Start(o));
+    if (IsSkipped()) return;
+    {
+        test::LogCapture log;
+        m_map->SetMap(kAreaId, -1, -1, false);
+        ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+        EXPECT_NE(m_map->GetCompositeTexture(), nullptr);
+        EXPECT_EQ(m_map->GetUnderlayWidth(), 0);
+        EXPECT_EQ(log.Count("PNG picture of 65 x 64 refused"), 1u);
+        EXPECT_FALSE(log.Contains("Failed to decode"));
+    }
+    tvk::test::CapsOverride caps;
+    caps.Get().m_MaxTextureSize = 64;
+    test::LogCapture log;
+    m_map->CloseMap();
+    m_map->SetMap(kAreaId, -1, -1, false);
+    ASSERT_TRUE(Load(Tile(0, 3210, 3220)));
+    EXPECT_EQ(m_map->GetCompositeTexture(), nullptr);
+    EXPECT_EQ(log.Count("PNG picture of 65 x 64 refused"), 2u);
+    EXPECT_FALSE(log.Contains("Failed to decode"));
 }
 
 TEST_F(WorldMapTest, AnOverrideOpensTheMapThereAndIsUsedOnce) {

@@ -1,6 +1,8 @@
 // The engine world map's area-data and underlay readers over files written
 // by cachegen's encoders: what each hands on, and where a short or wrongly
 // measured file stops them.
+#include "game/marrow5/scene/worldmap/world_map_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,8 @@
 #include <vector>
 
 #include "cachegen/engine_worldmap_encoder.h"
-#include "game/marrow5/scene/worldmap/world_map_files.h"
+#include "cachegen/png_fixture_encoder.h"
+#include "log_capture.h"
 
 namespace tvk::game {
 namespace {
@@ -106,9 +109,10 @@ struct Underlay {
     std::vector<UnderlayOverlay> overlays;
 };
 
-Underlay ReadUnderlay(const Bytes& bytes) {
+Underlay ReadUnderlay(const Bytes& bytes, const PNGBound& bound = PNGBound()) {
     Underlay u;
     UnderlayReader reader;
+    reader.pictureBound = bound;
     reader.onOverlay = [&](const UnderlayOverlay& o) { u.overlays.push_back(o); };
     PacketView view(bytes.data(), bytes.size());
     u.result = reader.Read(view, u.picture);
@@ -163,6 +167,35 @@ TEST(WorldMapUnderlay, ALengthThatDoesNotMatchOrARecordCutShortStopsTheRead) {
     const Underlay u = ReadUnderlay(notPicture);
     EXPECT_EQ(u.result, UnderlayReader::Result::BAD_PICTURE);
     EXPECT_EQ(u.overlays.size(), 2u);
+}
+
+// The picture is held to the area's size before it is decoded; past it, the
+// decoder's one warning is all that is said, and the overlays still read.
+TEST(WorldMapUnderlay, APicturePastTheAreaIsRefusedAtItsHeader) {
+    const std::vector<cachegen::EngineWorldMapOverlayTile> overlays = {{1, 0, 0, false, 1}};
+    const PNGBound area = PNGBound::Size(128, 64);
+    struct Case {
+        const char* name;
+        Bytes png;
+        UnderlayReader::Result result;
+    };
+    const Case cases[] = {
+        {"the area's size", cachegen::EncodeEngineWorldMapPicture(128, 64, {0x102030}), UnderlayReader::Result::OK},
+        {"a smaller picture", cachegen::EncodeEngineWorldMapPicture(64, 64, {0x102030}), UnderlayReader::Result::OK},
+        {"one column past", cachegen::EncodeEngineWorldMapPicture(129, 64, {0x102030}),
+         UnderlayReader::Result::REFUSED_PICTURE},
+        {"one row past", cachegen::EncodeEngineWorldMapPicture(128, 65, {0x102030}),
+         UnderlayReader::Result::REFUSED_PICTURE},
+        {"8 KB for 256 MiB", cachegen::EncodeBlankPng(8192, 8192, 0, 1), UnderlayReader::Result::REFUSED_PICTURE},
+    };
+    for (const Case& c : cases) {
+        tvk::test::LogCapture log;
+        const Underlay u = ReadUnderlay(cachegen::EncodeEngineWorldMapUnderlay(c.png, overlays), area);
+        EXPECT_EQ(u.result, c.result) << c.name;
+        EXPECT_EQ(u.overlays.size(), 1u) << c.name;
+        EXPECT_EQ(u.picture.IsValid(), c.result == UnderlayReader::Result::OK) << c.name;
+        EXPECT_EQ(log.Lines().size(), c.result == UnderlayReader::Result::OK ? 0u : 1u) << c.name;
+    }
 }
 
 }  // namespace
