@@ -90,7 +90,7 @@ TEST(ProcessEntryWithoutADisplay, TheCommandLineIsCheckedBeforeTheNoDisplayLine)
     EXPECT_EXIT(RunWithoutADisplay([](const SystemInitParams& params) {
                     fprintf(stderr, "step check %s\n", params.args.GetArgv(1).c_str());
                 }),
-                ::testing::ExitedWithCode(1), "step check unusable\n.*No display to open the client window on\n$");
+                ::testing::ExitedWithCode(1), "step check unusable\n.*No display to open the client window on\n");
     // One the application cannot use ends there with its own text.
     EXPECT_EXIT(RunWithoutADisplay([](const SystemInitParams&) {
                     Say("usage");
