@@ -1418,11 +1418,8 @@ protected:
 };
 
 TEST_F(ClientProgramNoDisplay, ItSaysSoInOneLineAndEndsWithOne) {
-    const std::string windowless = kNoDisplay + ": the \"%s\" video driver shows no window";
-    const auto refused = [&](const char* driver) {
-        std::string line = windowless;
-        line.replace(line.find("%s"), 2, driver);
-        return line;
+    const auto refused = [](const char* driver) {
+        return kNoDisplay + ": the \"" + driver + "\" video driver shows no window";
     };
     const std::string offscreen = refused("offscreen"), dummy = refused("dummy");
     const NoDisplayStart starts[] = {
