@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     tvk::callstack::g_mainPtr = reinterpret_cast<void*>(&main);
     // The graphics frame carries the test framework's automation link.
     tvk::testframework::InstallOrreryLink();
-    tvk::quellclient::RunProcess(argc, argv, [] { return static_cast<tvk::BaseApp*>(new tvk::QuellClient()); });
+    tvk::quellclient::RunProcess(
+        argc, argv, [] { return static_cast<tvk::BaseApp*>(new tvk::QuellClient()); }, &tvk::QuellClient::CheckCommandLine);
 }

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "framework/system_init_params.h"
 #include "hal/paths/system_paths.h"
@@ -81,6 +82,7 @@ private:
 };
 
 tvk::BaseApp* (*g_createApp)() = nullptr;
+void (*g_checkArguments)(const tvk::SystemInitParams&) = nullptr;
 
 tvk::BaseApp* CreateAppInstanceCallback() {
     tvk::BaseApp* app = g_createApp();
@@ -103,6 +105,18 @@ void SetUpCrashRecord() {
     tvk::callstack::CrashHandler::SetCrashRecordPath(record.c_str());
 }
 
+// A start with no display to open the window on. A command line the
+// application cannot use is said first, and is then the whole story.
+void SayNoDisplay(const std::string& refusedDriver) {
+    if (g_checkArguments != nullptr) g_checkArguments(g_initParams);
+    if (refusedDriver.empty()) {
+        LOG_ERROR("No display to open the client window on");
+    } else {
+        LOG_ERROR("No display to open the client window on: the \"%s\" video driver shows no window",
+                  refusedDriver.c_str());
+    }
+}
+
 void MainLoop() {
     tvk::this_thread::SetMainThread(true);
     // The app thread owns the native windows and pumps their events once per
@@ -112,9 +126,10 @@ void MainLoop() {
     // library; one it could not start is tried here, before there is an
     // application object to undo.
     const auto becomeWindowThread = [] {
-        if (tvk::window_thread::Init()) return true;
+        std::string refusedDriver;
+        if (tvk::window_thread::Init(&refusedDriver)) return true;
         // A display lost has been said already.
-        if (!tvk::display_connection::IsDisplayLost()) LOG_ERROR("No display to open the client window on");
+        if (!tvk::display_connection::IsDisplayLost()) SayNoDisplay(refusedDriver);
         RequestTermination();
         return false;
     };
@@ -175,8 +190,9 @@ void MainLoop() {
 
 namespace tvk::quellclient {
 
-void RunProcess(int argc, char** argv, BaseApp* (*createApp)()) {
+void RunProcess(int argc, char** argv, BaseApp* (*createApp)(), void (*checkArguments)(const SystemInitParams&)) {
     g_createApp = createApp;
+    g_checkArguments = checkArguments;
     tvk::this_thread::SetThreadName("Quell Main");
     g_initParams = tvk::SystemInitParams(argc, argv);
     SetUpCrashRecord();

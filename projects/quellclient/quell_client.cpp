@@ -114,6 +114,11 @@ bool QuellClient::MainInit(const SystemInitParams& params) {
     return GraphicsApp::MainInit(m_frameParams);
 }
 
+void QuellClient::CheckCommandLine(const SystemInitParams& params) {
+    // The desktop client: the mobile frame size plays no part in the check.
+    if (!quellmark::IsUsableCommandLine(CommandLine(params), false)) quellmark::Client::Usage();
+}
+
 void QuellClient::SetupSteamOverlayCallbacks() {
     // Only a store client has an overlay, and none runs on this platform.
     if (!m_steam || !m_steam->GetSteamOverlayModule()) return;

@@ -45,6 +45,10 @@ public:
     // the process with exit code 1), input, random seeds, the worker pool,
     // then the frame's own initialisation.
     bool MainInit(const SystemInitParams& params) override;
+    // For a start that cannot go as far as MainInit (no display): a
+    // command line the client cannot use ends the process with the usage
+    // text, as MainInit would have.
+    static void CheckCommandLine(const SystemInitParams& params);
     // The window is up: title, frame-rate caps, then the logic thread, which
     // has named itself and initialised its side before this returns.
     bool OnMainInit(const SystemInitParams& params) override;

@@ -10,7 +10,8 @@ list(APPEND HAL_TESTS
   window/tests/window_test.cpp
   window/tests/window_key_translation_test.cpp
   window/tests/window_view_events_test.cpp
-  window/tests/display_connection_test.cpp)
+  window/tests/display_connection_test.cpp
+  window/tests/window_thread_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
 # The X display's break is watched where the video system runs on X.
 find_package(X11)

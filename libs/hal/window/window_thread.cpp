@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -65,6 +66,34 @@ uint32_t WindowIdOf(const SDL_Event& e) {
     }
 }
 
+// The drivers that show no window on any display: a start on one of them
+// (SDL falls back to "offscreen" when X11 cannot connect) would make a
+// window nobody sees and a GL context the GL library cannot start on.
+constexpr const char* WINDOWLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
+
+// Starts the video system on a driver the client can draw with; false when
+// there is none. Unless the user names a driver, only X11 is asked: the GL
+// library speaks GLX, and the drivers SDL would try after it (Wayland, the
+// console's, the windowless ones) give an EGL context, or none; Wayland's
+// library would also print its own complaint when it finds no session. A
+// windowless driver, named or fallen back to, is stopped again and its
+// name put in `refusedDriver`.
+bool StartVideoSystem(std::string* refusedDriver) {
+    const bool named = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (!started) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* windowless : WINDOWLESS_DRIVERS) {
+        if (driver == nullptr || std::strcmp(driver, windowless) != 0) continue;
+        if (refusedDriver != nullptr) *refusedDriver = driver;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
 // Once the video system has started, before anything else uses it.
 void SetUpVideoSystem() {
     // Closing the last window is the application's decision (its closed
@@ -75,7 +104,7 @@ void SetUpVideoSystem() {
 
 }  // namespace
 
-bool Init() {
+bool Init(std::string* refusedDriver) {
     State& s = GetState();
     if (s.initialised.load()) {
         if (!IsWindowThread()) LOG_WARN("The window thread is already running on another thread");
@@ -92,13 +121,10 @@ bool Init() {
         display_connection::StopHereForTesting("video");
         display_connection::InstallHandlers();
     }
-    if (!startedEarly && (display_connection::IsDisplayLost() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
-        // A server that answered at the start and has gone since is the
-        // display's loss, said as such. Otherwise the caller, which knows
-        // what it wanted the window for, says the failure as its error.
-        if (!display_connection::CheckServerGone()) LOG_WARN("Failed to start the video system: %s", SDL_GetError());
-        return false;
-    }
+    // The caller, which knows what it wanted the window for, says the
+    // failure as its error. A display that went before the video system
+    // reached it is no display at all: there was no connection to lose.
+    if (!startedEarly && (display_connection::IsDisplayLost() || !StartVideoSystem(refusedDriver))) return false;
     // An early start has set both already.
     if (!startedEarly) SetUpVideoSystem();
     s.wakeEvent = SDL_RegisterEvents(1);
@@ -114,11 +140,9 @@ void StartVideoSystemEarly(const std::function<void()>& startThreads) {
         display_connection::StopHereForTesting("video");
         display_connection::InstallHandlers();
     }
-    const bool started =
-        !s.initialised.load() && !s.videoStartedEarly.load() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool started = !s.initialised.load() && !s.videoStartedEarly.load() && StartVideoSystem(nullptr);
     if (!started) {
-        // Init tries again unless the server has gone.
-        (void)display_connection::CheckServerGone();
+        // Init tries again and says why.
         startThreads();
         return;
     }

@@ -7,6 +7,7 @@
 // until every other thread that might post synchronously has stopped.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 union SDL_Event;
 
@@ -20,8 +21,11 @@ using Task = std::function<void()>;
 
 // On the thread that is to own the windows: starts the video system (unless
 // StartVideoSystemEarly has) and makes the calling thread the window thread.
-// False (logged) on failure.
-bool Init();
+// False when there is no display to open a window on (the caller says so):
+// none reached, or only a driver that shows no window ("offscreen",
+// "dummy"), whose name is then put in `refusedDriver`. Without
+// SDL_VIDEODRIVER only the X11 driver is tried.
+bool Init(std::string* refusedDriver = nullptr);
 // Once, while the process has only the calling thread: starts the video
 // system there, then calls `startThreads` (which starts the thread that
 // will call Init), then loads the OpenGL library while that thread does the

@@ -194,11 +194,7 @@ bool Client::Main(const std::vector<std::string>& args) {
     m_settings.m_worldListUrl = std::string(TVK_WEB_SERVICE_BASE) + "/slr.ws?order=LPWM";
     m_configDocument.m_configAttempt = 0;
 
-    if (m_settings.m_modeWhere != static_cast<int32_t>(ModeWhere::LIVE.id) && m_settings.m_configUri.empty() && m_settings.m_gameHost == "127.0.0.1" &&
-        m_settings.m_modeWhere != static_cast<int32_t>(ModeWhere::LOCAL.id)) {
-        LOG_ERROR("No suitable URL for downloading the JavConfig");
-        Usage();
-    }
+    if (!HasConfigSource(parsed)) Usage();
     return true;
 }
 

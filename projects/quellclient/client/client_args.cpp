@@ -88,6 +88,7 @@ AssembledArgs AssembleClientArgs(const std::vector<std::string>& commandLine) {
             rest.push_back(commandLine[i]);
         }
     }
+    out.frame.insert(out.frame.end(), rest.begin(), rest.end());
 
     if (!rest.empty() && EqualsNoCase(rest[0], "android")) {
         for (size_t i = 1; i < rest.size(); ++i) {
@@ -201,6 +202,21 @@ bool ParseClientArgs(const std::vector<std::string>& args, bool mobileClientType
         }
     }
     return true;
+}
+
+bool HasConfigSource(const ClientArgs& args) {
+    if (args.modeWhere == &ModeWhere::LIVE || args.modeWhere == &ModeWhere::LOCAL || !args.configUri.empty() ||
+        args.gameHost != "127.0.0.1") {
+        return true;
+    }
+    LOG_ERROR("No suitable URL for downloading the JavConfig");
+    return false;
+}
+
+bool IsUsableCommandLine(const std::vector<std::string>& commandLine, bool mobileClientType) {
+    ClientArgs parsed;
+    return ParseClientArgs(AssembleClientArgs(commandLine).client, mobileClientType, parsed) &&
+           HasConfigSource(parsed);
 }
 
 }  // namespace tvk::quellmark

@@ -18,7 +18,10 @@ inline constexpr const char* CLIENT_TOKEN_OPTION = "-clienttoken";
 struct AssembledArgs {
     // The seven positions, then the appended options and links.
     std::vector<std::string> client;
-    // The program name, then the frame options with their values.
+    // The whole command line for the graphics frame: the program name, the
+    // frame options with their values, then the other arguments. The frame
+    // reads its options as strict name/value pairs from the front, and
+    // tells from the list's length whether the program was started alone.
     std::vector<std::string> frame;
 };
 
@@ -47,5 +50,12 @@ std::string ArgsForLog(const std::vector<std::string>& args);
 // False, with the reason logged at ERROR where there is one, when the
 // arguments are not acceptable (the caller shows the usage text).
 bool ParseClientArgs(const std::vector<std::string>& args, bool mobileClientType, ClientArgs& out);
+// Whether the arguments name a place to fetch the configuration document
+// from (the live environment and a local one need none); false logged at
+// ERROR (the caller shows the usage text).
+bool HasConfigSource(const ClientArgs& args);
+// Whether the client can start with this command line (the program name
+// first): its arguments parse and name a configuration source.
+bool IsUsableCommandLine(const std::vector<std::string>& commandLine, bool mobileClientType);
 
 }  // namespace tvk::quellmark

@@ -1157,6 +1157,8 @@ struct StartKill {
     // The moment comes before the client's first call to the server: it
     // never had a connection to lose and says it has no display.
     bool beforeTheFirstCall = false;
+    // Started as a user starts it: no SDL_VIDEODRIVER in its environment.
+    bool userStart = false;
 };
 void PrintTo(const StartKill& kill, std::ostream* out) { *out << kill.name; }
 
@@ -1174,13 +1176,17 @@ std::string ErrorMessage(const std::string& line) {
 const std::string kNoDisplay = "No display to open the client window on";
 const std::string kLost = "Lost the connection to the display";
 
-class ClientPicturesStartKill : public ClientPictures, public ::testing::WithParamInterface<StartKill> {
+// The starts that lose their display, or never have one.
+class ClientPicturesDisplayLoss : public ClientPictures {
 protected:
     // Its ERROR lines are checked line by line below.
-    ClientPicturesStartKill() { m_quietLog = false; }
-    static std::vector<std::string> ClientEnv(const std::string& display, const std::string& home) {
-        return {"DISPLAY=" + display,   "HOME=" + home,          "LIBGL_ALWAYS_SOFTWARE=1",
-                "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+    ClientPicturesDisplayLoss() { m_quietLog = false; }
+    // userStart: no SDL_VIDEODRIVER, as a user (and the run command) starts it.
+    static std::vector<std::string> ClientEnv(const std::string& display, const std::string& home,
+                                              bool userStart = false) {
+        return {"DISPLAY=" + display,   "HOME=" + home,
+                "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                userStart ? "SDL_VIDEODRIVER" : "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
     }
     // The ERROR messages a start that loses nothing logs on its way to the
     // title screen, in a home of its own: the start that loses its display
@@ -1213,19 +1219,39 @@ protected:
     // home. With `neverReached` the server may have gone before the
     // client's first call to it, which then says it has no display instead
     // (and *neverReached is set); with `expected` that line is the one.
+    // With `bounded` it must also be gone 2 s after its line was written.
     static void ExpectTheLossEndsIt(pid_t& client, const std::string& home, const std::set<std::string>& defaultErrors,
-                                    bool* neverReached = nullptr, const std::string& expected = kLost) {
+                                    bool* neverReached = nullptr, const std::string& expected = kLost,
+                                    bool bounded = false) {
         const auto readLog = [&] {
             std::ifstream logFile(home + "/client.log");
             std::stringstream log;
             log << logFile.rdbuf();
             return log.str();
         };
+        const auto saidItsLine = [&] {
+            const std::string log = readLog();
+            return log.find("] " + kLost) != std::string::npos || log.find("] " + kNoDisplay) != std::string::npos;
+        };
         int status = 0;
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(client, &status, WNOHANG) == client; }, 60s))
+        std::chrono::steady_clock::time_point said{};
+        ASSERT_TRUE(tvk::test::WaitFor(
+            [&] {
+                if (waitpid(client, &status, WNOHANG) == client) return true;
+                if (bounded && said == std::chrono::steady_clock::time_point{} && saidItsLine())
+                    said = std::chrono::steady_clock::now();
+                return false;
+            },
+            60s, 5ms))
             << "the client did not stop\n" << readLog();
+        const auto ended = std::chrono::steady_clock::now();
         client = -1;
         const std::string log = readLog();
+        if (bounded && said != std::chrono::steady_clock::time_point{}) {
+            EXPECT_LE(ended - said, 2s) << "still running "
+                                        << std::chrono::duration_cast<std::chrono::milliseconds>(ended - said).count()
+                                        << " ms after its line\n" << log;
+        }
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                        << log;
         EXPECT_EQ(WEXITSTATUS(status), 1) << log;
@@ -1254,12 +1280,14 @@ protected:
     }
 };
 
+class ClientPicturesStartKill : public ClientPicturesDisplayLoss, public ::testing::WithParamInterface<StartKill> {};
+
 TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
     const StartKill& kill = GetParam();
     tvk::test::TestWorld world(BuildFixture(RunDescription()));
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const std::set<std::string> defaultErrors = DefaultStartErrors(world);
-    std::vector<std::string> env = ClientEnv(m_display.Name(), m_home.Path());
+    std::vector<std::string> env = ClientEnv(m_display.Name(), m_home.Path(), kill.userStart);
     if (kill.moment != nullptr) env.push_back(std::string("TVK_STOP_AT=") + kill.moment);
     m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
@@ -1288,6 +1316,9 @@ TEST_P(ClientPicturesStartKill, TheStartOutlivesItsDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
                          ::testing::Values(StartKill{"BeforeTheVideoSystem", "video", false, true},
+                                           StartKill{"BeforeTheVideoSystemAsAUserStartsIt", "video", false, true, true},
+                                           StartKill{"BeforeTheGLLibraryAsAUserStartsIt", "gl-library", false, false,
+                                                     true},
                                            StartKill{"BeforeTheGLLibrary", "gl-library", false},
                                            StartKill{"BeforeTheWindow", "window", false},
                                            StartKill{"DuringTheSecondaryContexts", "secondary-contexts", true},
@@ -1295,49 +1326,192 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
                                            StartKill{"AtTheTitleScreen", nullptr, true}),
                          [](const ::testing::TestParamInfo<StartKill>& info) { return info.param.name; });
 
-// The first moments of the start, where no stop point stands: the client
-// stops itself just before its first call to the display server ("video"),
-// goes on, and the server is killed 0, 15, 30 ... 300 ms later, each time
-// on a display server of the run's own (one costs well under a second to
-// start), against the one test world. The video system's start, the
-// OpenGL library's load, the probe window and the first contexts all fall
-// in there. Every run ends with exit code 1 and its one ERROR line: the
-// loss, or, where the server was gone before the client's first call
-// reached it (a kill at once), that it has no display; most runs meet the
-// loss itself.
-class ClientPicturesEarlyKill : public ClientPicturesStartKill {};
+// The first moments of the start, where no stop point stands, each time on
+// a display server of the run's own (one costs well under a second to
+// start), against the one test world. The server is killed 0, 15, 30 ...
+// 300 ms after a moment: the client's stop just before its first call to
+// the display server ("video"), or, as a user starts it (no SDL_VIDEODRIVER),
+// its spawn, so that the first kills come before the video system starts.
+// The video system's start, the OpenGL library's load, the probe window and
+// the first contexts all fall in there. Every run ends with exit code 1 and
+// its one ERROR line, 2 s after that line at the latest: the loss, or,
+// where the server was gone before the client's first call reached it,
+// that it has no display.
+struct EarlyKill {
+    const char* name;
+    bool fromTheStop;  // counted from the stop at "video", else from the spawn
+};
+void PrintTo(const EarlyKill& kill, std::ostream* out) { *out << kill.name; }
 
-TEST_F(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
+class ClientPicturesEarlyKill : public ClientPicturesDisplayLoss, public ::testing::WithParamInterface<EarlyKill> {};
+
+TEST_P(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
+    const EarlyKill& start = GetParam();
     tvk::test::TestWorld world(BuildFixture(RunDescription()));
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const std::set<std::string> defaultErrors = DefaultStartErrors(world);
     int runs = 0, neverReached = 0;
     for (int after = 0; after <= 300; after += 15, ++runs) {
-        SCOPED_TRACE("killed " + std::to_string(after) + " ms after the first call to the display server");
+        SCOPED_TRACE("killed " + std::to_string(after) + " ms after " +
+                     (start.fromTheStop ? "the first call to the display server" : "the spawn"));
         PrivateDisplay display;
         ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
         tvk::test::TempFolder home;
         AutomationServer link;
         const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        std::vector<std::string> env = ClientEnv(display.Name(), home.Path());
-        env.push_back("TVK_STOP_AT=video");
+        std::vector<std::string> env = ClientEnv(display.Name(), home.Path(), !start.fromTheStop);
+        if (start.fromTheStop) env.push_back("TVK_STOP_AT=video");
         pid_t client = Spawn(ClientArgs(world, link.Port()), env, out);
         close(out);
         ASSERT_GT(client, 0);
-        int status = 0;
-        ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(client, &status, WNOHANG | WUNTRACED) == client; }, 90s))
-            << "the client never reached its first call to the display server";
-        ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before its first call to the display server";
-        ::kill(client, SIGCONT);
+        if (start.fromTheStop) {
+            int status = 0;
+            ASSERT_TRUE(
+                tvk::test::WaitFor([&] { return waitpid(client, &status, WNOHANG | WUNTRACED) == client; }, 90s))
+                << "the client never reached its first call to the display server";
+            ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before its first call to the display server";
+            ::kill(client, SIGCONT);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(after));
         display.Kill();
         bool noDisplay = false;
-        ExpectTheLossEndsIt(client, home.Path(), defaultErrors, &noDisplay);
+        ExpectTheLossEndsIt(client, home.Path(), defaultErrors, &noDisplay, kLost, true);
         Stop(client);
         neverReached += noDisplay ? 1 : 0;
     }
-    // A kill at once may beat the client's first call; most come after it.
-    EXPECT_LT(neverReached, runs / 2);
+    if (start.fromTheStop) {
+        // A kill at once may beat the client's first call; most come after it.
+        EXPECT_LT(neverReached, runs / 2);
+    } else {
+        // The kill as the program is spawned comes before it reaches out.
+        EXPECT_GE(neverReached, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ClientPicturesEarlyKill,
+                         ::testing::Values(EarlyKill{"FromTheFirstCall", true},
+                                           EarlyKill{"FromTheSpawnAsAUserStartsIt", false}),
+                         [](const ::testing::TestParamInfo<EarlyKill>& info) { return info.param.name; });
+
+// No display to open the window on: none named, one no server holds, or a
+// video driver that shows no window (named, or the live display left aside
+// for it). Each start, with and without SDL_VIDEODRIVER, ends at once with
+// exit code 1 and one line, which says so; a command line the client cannot
+// use gets its usage text instead, as it does with a display. Wayland's
+// library, which complains without a session folder, is never asked.
+struct NoDisplayStart {
+    const char* name;
+    const char* display;  // "" unset, "live" the test's own server, else DISPLAY's value
+    const char* driver;   // SDL_VIDEODRIVER, or "" none
+    const char* said;     // the one line (its message), or nullptr: the usage text
+    bool badArguments = false;
+};
+
+class ClientProgramNoDisplay : public ClientPicturesDisplayLoss {
+protected:
+    // A display number no server holds.
+    static std::string FreeDisplay() {
+        for (int n = 7391;; ++n) {
+            if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0) return ":" + std::to_string(n);
+        }
+    }
+};
+
+TEST_F(ClientProgramNoDisplay, ItSaysSoInOneLineAndEndsWithOne) {
+    const auto refused = [](const char* driver) {
+        return kNoDisplay + ": the \"" + driver + "\" video driver shows no window";
+    };
+    const std::string offscreen = refused("offscreen"), dummy = refused("dummy");
+    const NoDisplayStart starts[] = {
+        {"DISPLAY unset", "", "", kNoDisplay.c_str()},
+        {"DISPLAY unset, x11 named", "", "x11", kNoDisplay.c_str()},
+        {"no server on the display", "free", "", kNoDisplay.c_str()},
+        {"no server on the display, x11 named", "free", "x11", kNoDisplay.c_str()},
+        {"offscreen named", "live", "offscreen", offscreen.c_str()},
+        {"dummy named", "live", "dummy", dummy.c_str()},
+        {"offscreen named, DISPLAY unset", "", "offscreen", offscreen.c_str()},
+        {"bad arguments, DISPLAY unset", "", "", nullptr, true},
+        {"bad arguments, no server on the display, x11 named", "free", "x11", nullptr, true},
+    };
+    tvk::test::TestWorld world(BuildFixture(RunDescription()));
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    for (const NoDisplayStart& start : starts) {
+        SCOPED_TRACE(start.name);
+        tvk::test::TempFolder home;
+        const std::string display = std::string(start.display) == "live" ? m_display.Name()
+                                    : std::string(start.display) == "free" ? FreeDisplay()
+                                                                          : start.display;
+        std::vector<std::string> env = {*start.display == '\0' ? "DISPLAY" : "DISPLAY=" + display,
+                                        "HOME=" + home.Path(),
+                                        "SDL_AUDIODRIVER=dummy",
+                                        *start.driver == '\0' ? "SDL_VIDEODRIVER"
+                                                              : std::string("SDL_VIDEODRIVER=") + start.driver,
+                                        "XDG_RUNTIME_DIR",
+                                        "WAYLAND_DISPLAY",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<std::string> args = ClientArgs(world, m_link.Port());
+        if (start.badArguments) args = {QUELLCLIENT_PATH, "1", "live", "live", "LowMem"};
+        const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        pid_t client = Spawn(args, env, out);
+        close(out);
+        ASSERT_GT(client, 0);
+        if (start.said != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheLossEndsIt(client, home.Path(), {}, nullptr, start.said, true));
+        } else {
+            int status = 0;
+            ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(client, &status, WNOHANG) == client; }, 60s));
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+        }
+        std::ifstream logFile(home / "client.log");
+        std::stringstream log;
+        log << logFile.rdbuf();
+        // Nothing but the client's own lines (its log's and the pools' it
+        // lists as they are made): no driver's or library's.
+        std::istringstream lines(log.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line.find("][") != std::string::npos || line.rfind("SharedPool\t", 0) == 0) continue;
+            // The usage text's own lines follow its logged first one.
+            if (start.said == nullptr && (line.rfind("Usage: [worldid]", 0) == 0 || line.rfind("<additional", 0) == 0 ||
+                                          line.rfind("--", 0) == 0))
+                continue;
+            ADD_FAILURE() << "a line not the client's: " << line << "\n" << log.str();
+        }
+        if (start.said == nullptr) {
+            EXPECT_NE(log.str().find("Usage: [worldid] [live/wtrc/wtqa/wtwip/local/wti]"), std::string::npos) << log.str();
+            EXPECT_EQ(log.str().find(kNoDisplay), std::string::npos) << log.str();
+            EXPECT_EQ(log.str().find("[ERROR]["), std::string::npos) << log.str();
+        }
+        EXPECT_EQ(CrashRecordsUnder(home.Path()), "");
+    }
+}
+
+// The video system on the display, but a GL context the GL library cannot
+// start on (SDL's X11 driver made to give an EGL one, as a user may ask it
+// to): a clear ERROR and exit code 1, no fatal error, no trap, no crash record.
+TEST_F(ClientProgramNoDisplay, AGLLibraryThatCannotStartEndsTheStartWithOne) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()));
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    std::vector<std::string> env = ClientEnv(m_display.Name(), m_home.Path(), true);
+    env.push_back("SDL_VIDEO_X11_FORCE_EGL=1");
+    m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
+    ASSERT_GT(m_client, 0);
+    int status = 0;
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s))
+        << ClientOutput();
+    m_client = -1;
+    const std::string log = ClientOutput();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                   << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    EXPECT_NE(log.find("] The OpenGL library cannot start on the window's context: the context is not a "
+                       "GLX one"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("[FATAL ERROR]"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
+    EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");
 }
 
 // The same walk with the wanderer's loop one tile to the east: the menu

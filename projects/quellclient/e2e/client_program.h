@@ -58,16 +58,22 @@ constexpr int kFrameHeight = 503;
 constexpr int kBoxX = 202;
 constexpr int kBoxY = 171;
 
+// The program with this process's environment, each "NAME=value" of
+// extraEnv set in it and each bare "NAME" taken out of it (a user's start
+// without a variable the test's own environment holds).
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int output) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         bool replaced = false;
-        for (const std::string& extra : extraEnv)
-            if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
+        for (const std::string& extra : extraEnv) {
+            const std::string name = extra.substr(0, extra.find('=')) + "=";
+            if (entry.compare(0, name.size(), name) == 0) replaced = true;
+        }
         if (!replaced) env.push_back(entry);
     }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    for (const std::string& extra : extraEnv)
+        if (extra.find('=') != std::string::npos) env.push_back(extra);
     std::vector<char*> argv, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

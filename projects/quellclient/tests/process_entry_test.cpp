@@ -1,9 +1,10 @@
 // The process entry with small application objects, each run in a child
 // process: the exit code after a failed start, after the application stops
 // by itself, and after a terminate request, with the shut-down steps in
-// their order.
+// their order; and a start without a display.
 #include "quellclient/process_entry.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -50,6 +51,20 @@ ScriptedApp::Mode ScriptedApp::m_mode = ScriptedApp::FAIL_INIT;
     quellclient::RunProcess(1, argv, [] { return static_cast<BaseApp*>(new ScriptedApp()); });
 }
 
+// Without a display (none named, no driver named): the command line is
+// shown to `check` before the start says it has no display. The log, on
+// standard output, goes to standard error with the steps.
+[[noreturn]] void RunWithoutADisplay(void (*check)(const SystemInitParams&)) {
+    unsetenv("DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    ScriptedApp::m_mode = ScriptedApp::STOP_ITSELF;
+    char name[] = "quellclient";
+    char arg[] = "unusable";
+    char* argv[] = {name, arg, nullptr};
+    quellclient::RunProcess(2, argv, [] { return static_cast<BaseApp*>(new ScriptedApp()); }, check);
+}
+
 class ProcessEntry : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,6 +81,25 @@ TEST_F(ProcessEntry, AFailedStartEndsTheProcessAtOnceWithOne) {
 TEST_F(ProcessEntry, AnApplicationThatStopsItselfEndsWithItsExitCode) {
     EXPECT_EXIT(RunScripted(ScriptedApp::STOP_ITSELF), ::testing::ExitedWithCode(3),
                 "^step init\nstep shutdown\nstep window shutdown\nstep destroyed\n");
+}
+
+TEST(ProcessEntryWithoutADisplay, TheCommandLineIsCheckedBeforeTheNoDisplayLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A usable command line: the one line says there is no display; the
+    // application object is never started.
+    EXPECT_EXIT(RunWithoutADisplay([](const SystemInitParams& params) {
+                    fprintf(stderr, "step check %s\n", params.args.GetArgv(1).c_str());
+                }),
+                ::testing::ExitedWithCode(1), "step check unusable\n.*No display to open the client window on\n");
+    // One the application cannot use ends there with its own text.
+    EXPECT_EXIT(RunWithoutADisplay([](const SystemInitParams&) {
+                    Say("usage");
+                    std::exit(1);
+                }),
+                ::testing::ExitedWithCode(1),
+                ::testing::AllOf(::testing::HasSubstr("step usage\n"),
+                                 ::testing::Not(::testing::HasSubstr("No display")),
+                                 ::testing::Not(::testing::HasSubstr("step init"))));
 }
 
 TEST_F(ProcessEntry, ATerminateRequestShutsDownInOrder) {

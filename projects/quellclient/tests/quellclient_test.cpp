@@ -375,4 +375,28 @@ TEST_F(QuellClientProgram, AloneItPrintsTheFramesUsageLine) {
     Finish(child, std::chrono::seconds(10));
 }
 
+// With arguments, but none of the frame's own, the frame's usage line stays
+// away: the run command's start, and the seven settings alone.
+TEST_F(QuellClientProgram, WithArgumentsButNoFrameOptionItPrintsNoUsageLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"1", "local", "live", "highmem", "members", "english", "quellmark"},
+        {"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI", "http://127.0.0.1:9/c"},
+        {"1"},
+    };
+    for (const auto& extra : cases) {
+        std::vector<std::string> args = {QUELLCLIENT_PATH};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Child child;
+        ASSERT_TRUE(Start(args, child, true));
+        // The usage line would come as the window is up, before the
+        // automation link is looked at.
+        const std::string started = Read(child, "skipping Orrery init", std::chrono::seconds(60));
+        ASSERT_NE(started.find("skipping Orrery init"), std::string::npos) << started;
+        kill(child.pid, SIGTERM);
+        const std::string output = started + Read(child, "", std::chrono::seconds(30));
+        EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+        EXPECT_EQ(output.find("Usage: GraphicsTestApp"), std::string::npos) << output;
+    }
+}
+
 }  // namespace

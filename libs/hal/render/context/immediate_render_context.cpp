@@ -122,8 +122,19 @@ bool ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
 
     glewExperimental = GL_TRUE;
     const GLenum glewResult = glewInit();
-    TVK_FATAL_IF(glewResult != GLEW_OK, "GLEW init error: %s",
-                 reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
+    if (glewResult != GLEW_OK) {
+        // The context is there but its entry points cannot be had: no GL
+        // to draw with, which the start reports and ends on, as any other
+        // context that cannot be made. GLEW speaks GLX only; a context the
+        // video system made through EGL has no GLX display, a case GLEW
+        // has no words for.
+        if (IsGLContextLost()) return false;
+        const char* reason = glewResult == GLEW_ERROR_NO_GLX_DISPLAY
+                                 ? "the context is not a GLX one"
+                                 : reinterpret_cast<const char*>(glewGetErrorString(glewResult));
+        LOG_ERROR("The OpenGL library cannot start on the window's context: %s", reason);
+        return false;
+    }
     // GLEW asks a core profile for the old extension string and leaves the
     // resulting GL_INVALID_ENUM behind; it is not ours to report.
     while (glGetError() != GL_NO_ERROR) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/system_init_params.h"
 #include "log_capture.h"
 
 namespace tvk::quellmark {
@@ -30,37 +31,98 @@ TEST(ClientArgs, AssemblyFillsThePositionsAndAppendsOptionsAndLinks) {
     };
     const Case cases[] = {
         {"no arguments", {"qc"}, DEFAULTS, {"qc"}},
-        {"world and environment", {"qc", "302", "wtqa"}, With({{0, "302"}, {1, "wtqa"}}), {"qc"}},
-        {"game address first", {"qc", "--gameaddress", "10.0.0.1"}, With({}, {"--gameaddress", "10.0.0.1"}), {"qc"}},
+        {"world and environment", {"qc", "302", "wtqa"}, With({{0, "302"}, {1, "wtqa"}}), {"qc", "302", "wtqa"}},
+        {"game address first",
+         {"qc", "--gameaddress", "10.0.0.1"},
+         With({}, {"--gameaddress", "10.0.0.1"}),
+         {"qc", "--gameaddress", "10.0.0.1"}},
         {"deep link after two positions",
          {"qc", "5", "local", "torvik-jav://h/jav_config.ws"},
          With({{0, "5"}, {1, "local"}}, {"torvik-jav://h/jav_config.ws"}),
-         {"qc"}},
+         {"qc", "5", "local", "torvik-jav://h/jav_config.ws"}},
         {"everything after the first option is appended",
          {"qc", "--frame", "0,0,1,1", "302"},
          With({}, {"--frame", "0,0,1,1", "302"}),
-         {"qc"}},
+         {"qc", "--frame", "0,0,1,1", "302"}},
         {"the document-revisions switch ends the reading",
          {"qc", "7", "-NSDocumentRevisionsDebugMode", "YES", "wtqa", "--frame"},
          With({{0, "7"}}),
-         {"qc"}},
+         {"qc", "7", "-NSDocumentRevisionsDebugMode", "YES", "wtqa", "--frame"}},
         {"an eighth position is appended for the check",
          {"qc", "1", "live", "live", "highmem", "members", "english", "quellmark", "extra"},
          With({}, {"extra"}),
-         {"qc"}},
+         {"qc", "1", "live", "live", "highmem", "members", "english", "quellmark", "extra"}},
         {"frame options are set aside wherever they stand",
          {"qc", "-maxframes", "30", "302", "-clienttoken", "T", "--frame", "0,0,9,9", "-server", "localhost"},
          With({{0, "302"}}, {"--frame", "0,0,9,9"}),
-         {"qc", "-maxframes", "30", "-clienttoken", "T", "-server", "localhost"}},
+         {"qc", "-maxframes", "30", "-clienttoken", "T", "-server", "localhost", "302", "--frame", "0,0,9,9"}},
+        {"a frame option without a value stays last, where no pair reads it",
+         {"qc", "-port", "1", "local", "-server"},
+         With({{0, "local"}, {1, "-server"}}),
+         {"qc", "-port", "1", "local", "-server"}},
         {"android pairs",
          {"qc", "Android", "worldid", "9", "LANG", "german", "torvik-jav://x", "--frame", "0,0,2,2", "mem"},
          With({{0, "9"}, {5, "german"}}, {"torvik-jav://x", "--frame", "0,0,2,2"}),
-         {"qc"}},
+         {"qc", "Android", "worldid", "9", "LANG", "german", "torvik-jav://x", "--frame", "0,0,2,2", "mem"}},
     };
     for (const Case& c : cases) {
         const AssembledArgs out = AssembleClientArgs(c.commandLine);
         EXPECT_EQ(out.client, c.client) << c.name;
         EXPECT_EQ(out.frame, c.frame) << c.name;
+    }
+}
+
+// The frame is given the whole command line: its options are read from the
+// front as pairs, and only a program started alone shows as one string.
+TEST(ClientArgs, TheFrameReadsItsOptionsAndSeesWhetherTheProgramStandsAlone) {
+    struct Case {
+        Strings commandLine;
+        const char* server;  // what the frame reads for "-server"
+        bool alone;
+    };
+    const Case cases[] = {
+        {{"qc"}, "", true},
+        {{"qc", "1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI", "http://h/c"}, "",
+         false},
+        {{"qc", "1", "-server", "localhost", "local", "-maxframes", "9"}, "localhost", false},
+        {{"qc", "-server"}, "", false},
+        {{"qc", "1", "-port", "2", "-server"}, "", false},
+    };
+    for (const Case& c : cases) {
+        const Strings frame = AssembleClientArgs(c.commandLine).frame;
+        std::vector<const char*> argv;
+        for (const std::string& arg : frame) argv.push_back(arg.c_str());
+        const SystemInitParams params(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(params.GetParameter("-server"), c.server) << ArgsForLog(c.commandLine);
+        EXPECT_EQ(params.args.GetArgc() < 2, c.alone) << ArgsForLog(c.commandLine);
+    }
+}
+
+TEST(ClientArgs, AUsableCommandLineParsesAndNamesAConfigSource) {
+    struct Case {
+        Strings commandLine;
+        bool usable;
+        const char* logged;  // a line the check must log, or ""
+    };
+    const Case cases[] = {
+        {{"qc"}, true, ""},
+        {{"qc", "1", "local", "live", "highmem", "members", "english", "quellmark", "-maxframes", "3"}, true, ""},
+        {{"qc", "1", "wtqa", "live", "highmem", "members", "english", "quellmark", "--configURI", "http://h/c"}, true,
+         ""},
+        {{"qc", "1", "wtqa", "live", "highmem", "members", "english", "quellmark", "--gameaddress", "10.0.0.2"}, true,
+         ""},
+        {{"qc", "1", "wtqa"}, false, "No suitable URL for downloading the JavConfig"},
+        {{"qc", "1", "live", "live", "LowMem"}, false, ""},
+        {{"qc", "--frame", "0,0,1024"}, false, ""},
+        {{"qc", "1", "live", "live", "highmem", "members", "english", "quellmark", "eighth"}, false,
+         "Argument, eighth, is not expected"},
+    };
+    for (const Case& c : cases) {
+        test::LogCapture log;
+        EXPECT_EQ(IsUsableCommandLine(c.commandLine, false), c.usable) << ArgsForLog(c.commandLine);
+        if (*c.logged != '\0') {
+            EXPECT_TRUE(log.Contains(c.logged)) << ArgsForLog(c.commandLine);
+        }
     }
 }
 
