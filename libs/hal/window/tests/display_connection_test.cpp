@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
+#include "logger/logger.h"
 #include "window_fixture.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -43,6 +45,32 @@ TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
     EXPECT_TRUE(XGetWindowAttributes(display, info.info.x11.window, &attributes));
 }
 #endif
+
+// A program that bounds its end: once the loss is said, a stop that never
+// ends (here the only thread parked for ever) is cut there with exit code 1
+// and a line that says so; the loss is the one ERROR, one logged after it is
+// written as INFO. Without the bound the same loss ends nothing.
+TEST(DisplayConnectionDeathTest, TheBoundEndsAStopThatNeverEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);  // the log, where the check reads
+            display_connection::EndWithinAfterLoss(200);
+            display_connection::MarkLostForTesting();
+            LOG_ERROR("failed after the loss");
+            for (;;) ::pause();
+        },
+        ::testing::ExitedWithCode(1),
+        "\\[ERROR\\][^\n]*Lost the connection to the display\n[^\n]*\\[INFO\\][^\n]*failed after the loss\n"
+        "[^\n]*\\[INFO\\][^\n]*The stop after the display's loss did not end within 200 ms; ending now");
+    EXPECT_EXIT(
+        {
+            display_connection::MarkLostForTesting();
+            ::sleep(1);
+            ::_exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
 
 }  // namespace
 }  // namespace tvk
