@@ -183,6 +183,22 @@ void FindServerAddress() {
     ::close(probe);
 }
 
+// A write to a display server that has gone raises SIGPIPE, whose default
+// ends the process there, unsaid, before the display library has read the
+// break. Caught (by a handler that does nothing, so that programs the
+// client starts get the usual default back), the write fails as a broken
+// connection and the break is met as any other. A disposition someone else
+// set is left as it is.
+void LetBrokenWritesFail() {
+    struct sigaction current = {};
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 #if TVK_HAVE_X11
 // Xlib calls the I/O error handler, then the display's exit handler, which
 // may return since libX11 1.7: the display then fails every later request
@@ -233,6 +249,7 @@ void InstallHandlers() {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
     FindServerAddress();
+    LetBrokenWritesFail();
 #if TVK_HAVE_X11
     XSetErrorHandler(&OnXError);
     XSetIOErrorHandler(&OnIOError);

@@ -27,8 +27,10 @@ struct SDL_Window;
 namespace tvk::display_connection {
 
 // Process-wide, before the first call of the video system (later calls do
-// nothing): Xlib's error and I/O error handlers, and the crash handler's
-// question whether a fault is the display's loss.
+// nothing): Xlib's error and I/O error handlers, the crash handler's
+// question whether a fault is the display's loss, and a SIGPIPE left at its
+// default caught, so that a write to a server gone fails instead of ending
+// the process unsaid.
 void InstallHandlers();
 // Whether the display server that answered when the handlers were
 // installed has gone since (a failed start of the video system may be

@@ -5,7 +5,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
@@ -70,6 +74,24 @@ TEST(DisplayConnectionDeathTest, TheBoundEndsAStopThatNeverEnds) {
             ::_exit(3);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// A write to a server that has gone (the peer of the display's socket
+// closed) fails as a broken connection, for the display library to meet as
+// the break, instead of ending the process by SIGPIPE there, unsaid.
+TEST(DisplayConnectionDeathTest, AWriteToAServerGoneFailsInsteadOfEndingTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGPIPE, SIG_DFL);
+            display_connection::InstallHandlers();
+            int fds[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) ::_exit(3);
+            ::close(fds[1]);
+            const ssize_t written = ::write(fds[0], "x", 1);
+            ::_exit(written < 0 && errno == EPIPE ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
