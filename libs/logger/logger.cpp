@@ -194,6 +194,7 @@ const LogLevel* Logger::FindStreamLevel(const LogStream& stream) {
 // (FormatAndWrite and the Log form that called it) as it does from LogMsg
 // (LogMsg and its caller).
 void Logger::Log(bool once, LogLevel level, const char* file, int line, const char* format, ...) {
+    level = Effective(level);
     if (level > m_threshold) return;
     const LogLevel* threshold = m_uncategorisedLevel.load(std::memory_order_relaxed);
     if (threshold == nullptr) [[unlikely]] {
@@ -209,6 +210,7 @@ void Logger::Log(bool once, LogLevel level, const char* file, int line, const ch
 
 void Logger::Log(bool once, const LogStream& stream, LogLevel level, const char* file, int line, const char* format,
                  ...) {
+    level = Effective(level);
     const uint32_t number = stream.GetNumber();
     const LogLevel* threshold =
         number < kRememberedStreams ? m_streamLevels[number].load(std::memory_order_relaxed) : nullptr;
@@ -238,6 +240,7 @@ void Logger::ReportUnregistered(const LogStream& stream) {
 }
 
 void Logger::LogVA(bool once, LogLevel level, const char* file, int line, const char* format, va_list args) {
+    level = Effective(level);
     if (level > m_threshold) return;
     FormatAndWrite(once, level, file, line, format, args);
 }
@@ -328,7 +331,7 @@ __attribute__((noinline)) void Logger::FormatAndWrite(bool once, const LogStream
 // function and its caller.
 __attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const char* file, int line,
                                               const LogString& message) {
-    WriteLine(once, level, file, line, message);
+    WriteLine(once, Effective(level), file, line, message);
 }
 
 bool Logger::TryLogOnce(const char* file, int line, const LogString& message) {

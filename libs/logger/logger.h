@@ -112,6 +112,11 @@ public:
     // Thresholds may be changed through this map and entries added, never
     // removed: the logger keeps the places of the thresholds it has looked up.
     StreamGroups& GetLogStreams() { return m_streams; }
+    // From now on (any thread) an ERROR call is written at `level` instead,
+    // through the same filters: once the process is ending for a reason
+    // already said, what fails on the way out is its consequence, not a new
+    // error. LOGLEVEL_ERROR undoes it.
+    void WriteErrorsAs(LogLevel level) { m_errorsAs.store(level, std::memory_order_relaxed); }
 
     void Log(bool once, LogLevel level, const char* file, int line, const char* format, ...)
         __attribute__((format(printf, 6, 7)));
@@ -143,9 +148,13 @@ private:
                         const char* format, va_list args);
     void WriteLine(bool once, LogLevel level, const char* file, int line, const LogString& message);
     void AppendLinePrefix(LogString& text, LogLevel level, const char* file, int line);
+    LogLevel Effective(LogLevel level) const {
+        return level == LOGLEVEL_ERROR ? m_errorsAs.load(std::memory_order_relaxed) : level;
+    }
 
     LoggingIdentifier m_loggingIdentifier;
     LogLevel m_threshold = LOGLEVEL_DEBUG;
+    std::atomic<LogLevel> m_errorsAs {LOGLEVEL_ERROR};
     StreamGroups m_streams;
     // Where the thresholds found so far are (map entries never move), by
     // stream number; filled on a stream's first call. Threads that fill the

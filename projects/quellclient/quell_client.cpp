@@ -172,7 +172,8 @@ void QuellClient::CreateRenderingResources() {
     // which paints the loading state without them. The debug UI's font and
     // layout are made here, on the app thread, before the logic thread that
     // drives its frames exists; its program waits for the first frame too.
-    if (!debug::DebugUIManager::Instance().CreateFontAndLayout())
+    // A display gone meanwhile is the reason, said as the loss.
+    if (!debug::DebugUIManager::Instance().CreateFontAndLayout() && !display_connection::CheckServerGone())
         LOG_ERROR("The debug UI's rendering resources could not be created");
 }
 
@@ -182,9 +183,12 @@ void QuellClient::FinishStartUp() {
     render::RenderContext* context = GetDefaultRenderContext();
     if (context != nullptr) context->LockContext();
     // An upload may have needed them already.
-    if (!m_renderCore->HasRenderingResources() && !m_renderCore->CreateRenderingResources())
+    // A display gone meanwhile is the reason, said as the loss.
+    if (!m_renderCore->HasRenderingResources() && !m_renderCore->CreateRenderingResources() &&
+        !display_connection::CheckServerGone())
         LOG_ERROR("Some rendering resources could not be created");
-    if (!debug::DebugUIManager::Instance().CreateShader()) LOG_ERROR("The debug UI's program could not be created");
+    if (!debug::DebugUIManager::Instance().CreateShader() && !display_connection::CheckServerGone())
+        LOG_ERROR("The debug UI's program could not be created");
     if (context != nullptr) context->UnlockContext();
     render::RenderDevice::Instance().CreateDelayedSecondaryRenderContexts();
     // The version-7 engine and its scene: a third of a second and most of

@@ -5,7 +5,7 @@
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
 //             [--world-script on] [--world-password <password>]
 //             [--world-map <description>] [--world-tick <ms>] [--wanderer-shift <dx>,<dz>]
-//             [--world-staff <level>]
+//             [--world-staff <level>] [--config-fault silent]
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder (and the newer store's protocol, over
@@ -36,6 +36,8 @@
 // Ann carry the location beside her ("/ann?carry" a crate, seen only while
 // she carries it), and "/runclientscript?<id>" has the client run a client
 // script.
+// --config-fault silent makes the configuration address (the ports'
+// "configURI") a port that takes the connection and never answers.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -72,7 +74,8 @@ int Usage(const char* why) {
                  "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
                  "                 [--param <number>=<value>]... [--world-script on]\n"
                  "                 [--world-password <password>] [--world-map <description>]\n"
-                 "                 [--world-tick <ms>] [--wanderer-shift <dx>,<dz>] [--world-staff <level>]\n",
+                 "                 [--world-tick <ms>] [--wanderer-shift <dx>,<dz>] [--world-staff <level>]\n"
+                 "                 [--config-fault silent]\n",
                  why);
     return 2;
 }
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
     uint32_t worldTick = uint32_t(tvk::testworld::WorldScript::TICK_MS);
     std::pair<int32_t, int32_t> wandererShift = {0, 0};
     uint32_t worldStaff = 0;
+    bool silentConfig = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -170,6 +174,9 @@ int main(int argc, char** argv) {
             if (!Number(value, worldStaff) || worldStaff > 3) return Usage(("bad --world-staff \"" + value + "\"").c_str());
         } else if (arg == "--world-tick") {
             if (!Number(value, worldTick) || worldTick < 1 || worldTick > 60000) return Usage("bad --world-tick");
+        } else if (arg == "--config-fault") {
+            if (value != "silent") return Usage(("bad --config-fault \"" + value + "\"").c_str());
+            silentConfig = true;
         } else if (arg == "--delay-ms") {
             uint32_t ms = 0;
             if (!Number(value, ms)) return Usage("bad --delay-ms");
@@ -204,6 +211,10 @@ int main(int argc, char** argv) {
     tvk::testworld::World world(stored, Log);
     if (!world.IsRunning()) {
         Log("cannot listen on loopback");
+        return 1;
+    }
+    if (silentConfig && !world.MakeConfigSilent()) {
+        Log("cannot listen for the silent configuration address on loopback");
         return 1;
     }
     world.Assets().SetFault(fault);

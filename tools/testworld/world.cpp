@@ -35,6 +35,7 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
     }
     m_assets.SetObserver(log);
     m_web.SetObserver(log);
+    m_log = log;
     // Each web endpoint is one handler here.
     m_web.Handle("/jav_config.ws", [this](const std::string&) {
         return WebResponse{200, "text/plain; charset=utf-8", ConfigDocument()};
@@ -194,7 +195,18 @@ void World::SetParameter(int number, const std::string& value) {
     m_parameters[number] = value;
 }
 
-std::string World::ConfigUri() const { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/jav_config.ws"; }
+std::string World::ConfigUri() const {
+    const uint16_t port = m_silentConfig ? m_silentConfig->Port() : HttpPort();
+    return "http://127.0.0.1:" + std::to_string(port) + "/jav_config.ws";
+}
+
+bool World::MakeConfigSilent() {
+    m_silentConfig = std::make_unique<SilentServer>("config");
+    if (!m_silentConfig->IsListening()) return false;
+    m_silentConfig->SetObserver(m_log);
+    m_silentConfig->Start();
+    return true;
+}
 
 std::string World::PortsJson() const {
     return "{\"http\": " + std::to_string(HttpPort()) + ", \"asset\": " + std::to_string(AssetPort()) +

@@ -20,6 +20,7 @@
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
 #include "testworld/game_server.h"
+#include "testworld/silent_server.h"
 #include "testworld/web_server.h"
 #include "testworld/world_messages/world_list_reply.h"
 
@@ -44,6 +45,10 @@ public:
     std::string StoreHttpBase() const { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
     int WorldId() const { return int(m_assets.Port()) - kAssetPortBase; }
     std::string ConfigUri() const;
+    // The configuration address from now on names a port that takes the
+    // connection and never answers (the configuration peer that hangs);
+    // false when that port cannot listen.
+    bool MakeConfigSilent();
     // {"http": P, "asset": P, "store": P, "game": P, "worldId": N, "configURI": "http://..."}
     std::string PortsJson() const;
     // The configuration document as served.
@@ -121,6 +126,8 @@ private:
     std::vector<std::string> m_worldListRequests;
     mutable std::mutex m_wandererLock;  // guards m_wanderer (web thread)
     WandererControl m_wanderer;
+    std::function<void(const std::string&)> m_log;
+    std::unique_ptr<SilentServer> m_silentConfig;  // set before the ports are said
 };
 
 }  // namespace tvk::testworld

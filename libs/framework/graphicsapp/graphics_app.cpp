@@ -7,6 +7,7 @@
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/hardware/hardware_info.h"
+#include "hal/http/http_request.h"
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
 #include "hal/render/context/context_lost.h"
@@ -54,8 +55,10 @@ GraphicsApp::GraphicsApp()
       m_windowClosedHandler([this] { return WindowClosedCallback(); }) {
     m_Timer.SetMainLoopInterval(MAIN_LOOP_INTERVAL_MS);
     // A display that goes away stops the application in order, with exit
-    // code 1; the frames until then draw nothing.
+    // code 1; the frames until then draw nothing, and no answer of a web
+    // request is waited for any more.
     display_connection::SetLostHandler([this] {
+        http::AbandonTransfers();
         QueueMainThreadEvent([](BaseApp* app) { static_cast<GraphicsApp*>(app)->StopForLostDisplay(); });
     });
     hardware::HardwareInfo::Instance();

@@ -18,6 +18,7 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/screengrabber.h"
+#include "hal/http/http_request.h"
 #include "hal/input/input.h"
 #include "hal/input/input_handler.h"
 #include "hal/input/input_state.h"
@@ -32,6 +33,7 @@
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
 #include "assert_capture.h"
+#include "http_test_server.h"
 #include "log_capture.h"
 #include "png_read.h"
 #include "tcp_test_listener.h"
@@ -127,6 +129,8 @@ protected:
         BaseApp::SetAppInstance(nullptr);
         SystemTimer::SetTimeSourceForTesting(nullptr);
         input::InputState::OnKillFocus(nullptr);
+        // A loss a test marked has abandoned the web requests for good.
+        http::ResumeTransfersForTesting();
     }
 
     void Start() {
@@ -465,6 +469,47 @@ TEST_F(GraphicsAppTest, ALostDisplayStopsTheApplicationWithExitCodeOne) {
     m_app->MainWindowShutdown();
     m_started = false;
     display_connection::ResetForTesting();
+}
+
+// What the loss leaves waiting is not waited for: a web request whose peer
+// never answers ends at once, aborted, so the orderly stop is not held up
+// by its time-out; the loss is the one error, what fails after it is said
+// as information only.
+TEST_F(GraphicsAppTest, ALostDisplayAbandonsTheWebRequestsInFlight) {
+    Start();
+    Pass();
+    test::LoopbackHttpServer server;
+    http::HTTPRequest request;
+    request.SetTotalTimeoutSeconds(120);
+    request.Get(server.Url("/silent"));
+    for (int i = 0; i < 15000 && server.Requests().empty(); ++i) usleep(2000);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    test::LogCapture log;
+    display_connection::MarkLostForTesting();
+    for (int i = 0; i < 15000 && !request.IsRequestComplete(); ++i) usleep(2000);
+    EXPECT_EQ(request.GetState(), http::HTTPRequestState::FAILED);
+    EXPECT_TRUE(request.IsAborted());
+    EXPECT_FALSE(request.HasTimedOut());
+    LOG_ERROR("a failure on the way out");
+    // The level each text was written at.
+    const auto levelOf = [&log](const std::string& text) {
+        for (const std::string& line : log.Lines()) {
+            if (line.find(text) == std::string::npos) continue;
+            for (const char* level : {"[ERROR]", "[WARN]", "[INFO]"})
+                if (line.find(level) != std::string::npos) return std::string(level);
+        }
+        return std::string("not logged");
+    };
+    EXPECT_EQ(levelOf("Lost the connection to the display"), "[ERROR]");
+    EXPECT_EQ(levelOf("HTTP request abandoned as the process ends"), "[INFO]");
+    EXPECT_EQ(levelOf("a failure on the way out"), "[INFO]");
+    EXPECT_EQ(log.Count("[ERROR]"), 1u);
+    m_app->MainShutdown();
+    m_app->MainWindowShutdown();
+    m_started = false;
+    display_connection::ResetForTesting();
+    LOG_ERROR("an error again");
+    EXPECT_EQ(levelOf("an error again"), "[ERROR]");
 }
 
 // The display found gone by the window's event pump, inside a frame: the

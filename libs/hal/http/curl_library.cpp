@@ -36,6 +36,14 @@ bool Open(CurlLibrary& api) {
     all = sharedlibrary::Find(handle, "libcurl", "curl_url_get", api.url_get) && all;
     all = sharedlibrary::Find(handle, "libcurl", "curl_url_cleanup", api.url_cleanup) && all;
     all = sharedlibrary::Find(handle, "libcurl", "curl_free", api.free) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_init", api.multi_init) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_add_handle", api.multi_add_handle) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_remove_handle", api.multi_remove_handle) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_perform", api.multi_perform) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_poll", api.multi_poll) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_wakeup", api.multi_wakeup) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_info_read", api.multi_info_read) && all;
+    all = sharedlibrary::Find(handle, "libcurl", "curl_multi_cleanup", api.multi_cleanup) && all;
     // The handle stays open for the process's life: handles and strings the
     // library made may outlive any owner here.
     if (!all) return false;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "core/assert.h"
 #include "hal/http/curl_library.h"
@@ -18,6 +20,25 @@ std::string UrlForLog(const char* url) {
     }
     return std::string(url, std::strcspn(url, "?#"));
 }
+
+namespace {
+
+// The transfers running now, each on its own multi handle, so that an
+// abandon can wake every one out of its wait for the peer.
+std::mutex g_transfersLock;  // guards g_transfers and the wake-ups
+std::set<CURLM*> g_transfers;
+std::atomic<bool> g_abandoned{false};
+
+}  // namespace
+
+void AbandonTransfers() {
+    g_abandoned.store(true);
+    std::lock_guard<std::mutex> lock(g_transfersLock);
+    const CurlLibrary* api = g_transfers.empty() ? nullptr : OpenCurl();
+    for (CURLM* transfer : g_transfers) api->multi_wakeup(transfer);
+}
+
+void ResumeTransfersForTesting() { g_abandoned.store(false); }
 
 HTTPRequest::HTTPRequest(uint64_t footerSize) : m_footerSize(footerSize) {}
 
@@ -128,6 +149,54 @@ int XFerInfoThunk(void* data, curl_off_t total, curl_off_t received, curl_off_t 
     return HTTPRequest::CurlXFerInfoCallback(data, total, received, uploadTotal, uploaded);
 }
 
+// What curl_easy_perform does, on a multi handle of the transfer's own that
+// an abandon can wake; an abandoned transfer ends at once, aborted.
+CURLcode Transfer(const CurlLibrary& api, CURL* curl, bool& abandoned) {
+    abandoned = g_abandoned.load();
+    CURLM* multi = abandoned ? nullptr : api.multi_init();
+    if (multi == nullptr || api.multi_add_handle(multi, curl) != CURLM_OK) {
+        if (multi != nullptr) api.multi_cleanup(multi);
+        return abandoned ? CURLE_ABORTED_BY_CALLBACK : CURLE_OUT_OF_MEMORY;
+    }
+    {
+        // An abandon that came since the look above has woken only the
+        // transfers listed then.
+        std::lock_guard<std::mutex> lock(g_transfersLock);
+        g_transfers.insert(multi);
+        abandoned = g_abandoned.load();
+    }
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    CURLMcode status = abandoned ? CURLM_OK : api.multi_perform(multi, &running);
+    if (abandoned) running = 0;
+    while (status == CURLM_OK && running != 0) {
+        status = api.multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (g_abandoned.load()) {
+            abandoned = true;
+            break;
+        }
+        if (status == CURLM_OK) status = api.multi_perform(multi, &running);
+    }
+    if (abandoned) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+    } else if (status != CURLM_OK) {
+        result = status == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+    } else {
+        int left = 0;
+        for (CURLMsg* message = api.multi_info_read(multi, &left); message != nullptr;
+             message = api.multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_transfersLock);
+        g_transfers.erase(multi);
+    }
+    api.multi_remove_handle(multi, curl);
+    api.multi_cleanup(multi);
+    return result;
+}
+
 }  // namespace
 
 void HTTPRequest::CurlRequest() {
@@ -196,11 +265,17 @@ void HTTPRequest::CurlRequest() {
     api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     m_transferStart = std::chrono::steady_clock::now();
-    const CURLcode result = api->easy_perform(curl);
+    bool abandoned = false;
+    const CURLcode result = Transfer(*api, curl, abandoned);
     m_curlResult = result;
+    if (abandoned) m_aborted.store(true);
 
     HTTPRequestState state = HTTPRequestState::FAILED;
-    if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    if (abandoned) {
+        // Not a failure of the request's own: nothing waits for its answer.
+        LOG_INFO("HTTP request abandoned as the process ends\nURL: %s", AddressForLog(m_url.c_str()).c_str());
+        m_errorInformation = "abandoned as the process ends";
+    } else if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         LOG_ERROR("HTTP response body passed the limit of %llu bytes; request failed\nURL: %s",
                   static_cast<unsigned long long>(m_maxBodySize), AddressForLog(m_url.c_str()).c_str());
         m_errorInformation = "response body too large";

@@ -121,6 +121,14 @@ private:
     std::string m_requestBody;
 };
 
+// Process-wide, any thread, once the process is ending and no answer is
+// wanted any more: every transfer running ends at once, FAILED and
+// IsAborted() (error 42), and every later one fails so before it starts;
+// each logs one INFO line, no error. A request's destructor then waits for
+// nothing long.
+void AbandonTransfers();
+void ResumeTransfersForTesting();
+
 // Cuts the query string (and fragment) off a URL before it is logged: query
 // strings carry tokens.
 std::string UrlForLog(const char* url);

@@ -4,7 +4,9 @@
 #include <SDL_syswm.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -53,16 +56,65 @@ std::function<void()> g_destructionHandler;  // window thread only
 sockaddr_un g_serverAddress = {};
 bool g_haveServerAddress = false;
 
-// The one line of the loss; true the first time.
+// How long the process may take to end once the loss is said; 0: unbounded.
+std::atomic<int> g_endBoundMs{0};
+
+// The one line of the loss; true the first time. What fails after it, as the
+// process stops, fails for the loss: it is not said as another error.
 bool SayLost() {
     if (g_said.exchange(true)) return false;
     LOG_ERROR("Lost the connection to the display");
+    logger::default_logger().WriteErrorsAs(logger::LOGLEVEL_INFO);
     return true;
+}
+
+// Async-signal-safe: the process ends with exit code 1 after `ms`, whatever
+// its threads are doing, unless it has ended before.
+void EndAfter(int ms) {
+    struct sigaction action = {};
+    action.sa_handler = [](int) { ::_exit(1); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval timer = {};
+    timer.it_value.tv_sec = ms / 1000;
+    timer.it_value.tv_usec = (ms % 1000) * 1000;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void* EndLate(void*) {
+    const int ms = g_endBoundMs.load();
+    timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
+    while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+    // The line below goes through the logger, which a thread stuck with the
+    // output's lock would hold up: it gets a moment, not more.
+    EndAfter(250);
+    LOG_INFO("The stop after the display's loss did not end within %d ms; ending now", ms);
+    ::_exit(1);
+}
+
+// The orderly stop is the normal end; this bounds it, for a thread stuck in
+// the display's library (its reply never comes), a request or another
+// library call that does not return, or a stop that waits on such a thread.
+void BoundTheEnd() {
+    if (g_endBoundMs.load() <= 0) return;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attributes, &EndLate, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) {
+        pthread_setname_np(thread, "Display loss");
+    } else {
+        EndAfter(g_endBoundMs.load());
+    }
 }
 
 void MarkLost() {
     if (g_lost.exchange(true)) return;
     SayLost();
+    BoundTheEnd();
     std::function<void()> handler;
     {
         std::lock_guard<std::mutex> lock(g_handlerLock);
@@ -114,11 +166,7 @@ void OnFault(int) {
         errno = savedErrno;
         return;
     }
-    struct sigaction action = {};
-    action.sa_handler = [](int) { ::_exit(1); };
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    alarm(2);
+    EndAfter(2000);
     ExitLost();
 }
 
@@ -149,6 +197,22 @@ void MarkWindowDestroyed(unsigned long window) {
     unsigned long none = 0;
     if (g_destroyedWindow.compare_exchange_strong(none, window))
         LOG_INFO("The window was destroyed by another client of the display; closing");
+}
+
+// A write to a display server that has gone raises SIGPIPE, whose default
+// ends the process there, unsaid, before the display library has read the
+// break. Caught (by a handler that does nothing, so that programs the
+// client starts get the usual default back), the write fails as a broken
+// connection and the break is met as any other. A disposition someone else
+// set is left as it is.
+void LetBrokenWritesFail() {
+    struct sigaction current = {};
+    if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 #if TVK_HAVE_X11
@@ -213,6 +277,7 @@ void InstallHandlers() {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
     FindServerAddress();
+    LetBrokenWritesFail();
 #if TVK_HAVE_X11
     XSetErrorHandler(&OnXError);
     XSetIOErrorHandler(&OnIOError);
@@ -243,14 +308,31 @@ void WatchVideoSystem() {
     if (!IsDisplayLost()) SDL_DestroyWindow(probe);
 }
 
-void StopHereForTesting(const char* moment) {
+namespace {
+
+// Whether TVK_STOP_AT names the moment and this is the first time a moment
+// of its kind (`passed`) is passed; said as "<what> at <moment> for a test".
+bool FirstTimeAtTheMoment(const char* moment, std::atomic<bool>& passed, const char* what) {
     const char* wanted = std::getenv("TVK_STOP_AT");
-    if (wanted == nullptr || std::strcmp(wanted, moment) != 0) return;
-    static std::atomic<bool> stopped{false};
-    if (stopped.exchange(true)) return;
-    LOG_INFO("Stopping at %s for a test", moment);
-    ::raise(SIGSTOP);
+    if (wanted == nullptr || std::strcmp(wanted, moment) != 0 || passed.exchange(true)) return false;
+    LOG_INFO("%s at %s for a test", what, moment);
+    return true;
 }
+
+}  // namespace
+
+void StopHereForTesting(const char* moment) {
+    static std::atomic<bool> stopped{false};
+    if (FirstTimeAtTheMoment(moment, stopped, "Stopping")) ::raise(SIGSTOP);
+}
+
+void BlockHereForTesting(const char* moment) {
+    static std::atomic<bool> blocked{false};
+    if (!FirstTimeAtTheMoment(moment, blocked, "Blocking")) return;
+    for (;;) ::pause();
+}
+
+void EndWithinAfterLoss(int milliseconds) { g_endBoundMs.store(milliseconds); }
 
 bool IsDisplayLost() { return g_lost.load(std::memory_order_relaxed); }
 
@@ -346,6 +428,7 @@ void ResetForTesting() {
     g_said.store(false);
     g_destroyedWindow.store(0);
     g_destructionNotified.store(false);
+    logger::default_logger().WriteErrorsAs(logger::LOGLEVEL_ERROR);
 }
 
 }  // namespace tvk::display_connection

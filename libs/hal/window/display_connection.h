@@ -7,7 +7,10 @@
 // lost, the lost handler is called (it asks for an orderly stop) and the
 // thread goes on. From then on nothing native that goes through the display
 // is touched: GL resources and contexts, windows and the video system are
-// dropped without their calls (IsDisplayLost).
+// dropped without their calls (IsDisplayLost). What else fails after the
+// line fails for the loss and is logged as INFO, not as another ERROR; a
+// program that bounds its end (EndWithinAfterLoss) ends with exit code 1
+// once the bound has passed if its orderly stop has not ended it first.
 //
 // Before a display is watched (the video system's first moments, or a
 // connection of the video system's own that no window shows), and where a
@@ -25,8 +28,10 @@ union SDL_Event;
 namespace tvk::display_connection {
 
 // Process-wide, before the first call of the video system (later calls do
-// nothing): Xlib's error and I/O error handlers, and the crash handler's
-// question whether a fault is the display's loss.
+// nothing): Xlib's error and I/O error handlers, the crash handler's
+// question whether a fault is the display's loss, and a SIGPIPE left at its
+// default caught, so that a write to a server gone fails instead of ending
+// the process unsaid.
 void InstallHandlers();
 // Whether the display server that answered when the handlers were
 // installed has gone since (a failed start of the video system may be
@@ -89,6 +94,12 @@ bool IsWindowDestroyed();
 // whether the window still exists (a round trip). Returns
 // IsWindowDestroyed().
 bool CheckWindowDestroyed();
+// Process-wide, by the program: once the loss is said, the process ends
+// with exit code 1 `milliseconds` later unless it has ended before (a thread
+// stuck in the display's library, a request or a library call that never
+// returns would otherwise hold its orderly stop for ever). Unset (0), as in
+// tests that mark the loss, the end is not bounded.
+void EndWithinAfterLoss(int milliseconds);
 // The start's moments at which a test takes the display away: with
 // TVK_STOP_AT set to the moment's name, the process stops itself there
 // (SIGSTOP) the first time it passes, so that the test can end the display
@@ -100,6 +111,12 @@ bool CheckWindowDestroyed();
 // made) and "render-core" (before the render core sets up the version-7
 // engine).
 void StopHereForTesting(const char* moment);
+// The same variable names a moment at which the calling thread blocks for
+// ever the first time it passes, as one stuck in the display's library
+// would, while the rest of the process goes on. The moment:
+// "lost-window-task" (the window thread's queued work, once the display is
+// lost).
+void BlockHereForTesting(const char* moment);
 // What the break does, without a display server to lose: tests.
 void MarkLostForTesting();
 void ResetForTesting();

@@ -228,6 +228,7 @@ void DispatchSync(const Task& task) {
 
 void RunPendingTasks() {
     State& s = GetState();
+    if (display_connection::IsDisplayLost()) display_connection::BlockHereForTesting("lost-window-task");
     for (;;) {
         Task task;
         {

@@ -103,6 +103,55 @@ TEST(Logger, FiltersByLevelAgainstLoggerAndUncategorisedThreshold) {
     EXPECT_NE(written[0].line.find("[INFO][T] info 3"), std::string::npos);
 }
 
+TEST(Logger, ErrorsWrittenAsAnotherLevelGoThroughThatLevelsFilters) {
+    OwnLogger own;
+    own.logger.RegisterStream("Routing", "Scene", LOGLEVEL_DEBUG);
+    auto viaVA = [&](LogLevel level, const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        own.logger.LogVA(false, level, "f.cpp", 1, format, args);
+        va_end(args);
+    };
+    // Every form of the call, each at ERROR and at a neighbouring level.
+    const auto logAll = [&](LogLevel level) {
+        own.logger.Log(false, level, "f.cpp", 1, "plain");
+        own.logger.Log(false, LOGGER_ROUTE, level, "f.cpp", 1, "stream");
+        viaVA(level, "va");
+        own.logger.LogMsg(false, level, "f.cpp", 1, LogString("msg"));
+    };
+    struct Case {
+        LogLevel errorsAs;
+        LogLevel threshold;  // the uncategorised and the stream's
+        LogLevel called;
+        size_t written;
+        LogLevel writtenAs;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {LOGLEVEL_ERROR, LOGLEVEL_DEBUG, LOGLEVEL_ERROR, 4, LOGLEVEL_ERROR, "[ERROR][T]"},
+        {LOGLEVEL_INFO, LOGLEVEL_DEBUG, LOGLEVEL_ERROR, 4, LOGLEVEL_INFO, "[INFO][T]"},
+        {LOGLEVEL_INFO, LOGLEVEL_DEBUG, LOGLEVEL_WARN, 4, LOGLEVEL_WARN, "[WARN][T]"},
+        {LOGLEVEL_INFO, LOGLEVEL_DEBUG, LOGLEVEL_FATAL, 4, LOGLEVEL_FATAL, "[FATAL ERROR][T]"},
+        // Below the threshold as INFO: only LogVA and LogMsg, which look at
+        // no stream's threshold, still write.
+        {LOGLEVEL_INFO, LOGLEVEL_WARN, LOGLEVEL_ERROR, 2, LOGLEVEL_INFO, "[INFO][T]"},
+        {LOGLEVEL_ERROR, LOGLEVEL_WARN, LOGLEVEL_ERROR, 4, LOGLEVEL_ERROR, "[ERROR][T]"},
+    };
+    for (const Case& c : cases) {
+        own.logger.WriteErrorsAs(c.errorsAs);
+        own.logger.GetLogStreams()[LOGGER_UNCATEGORISED.GetGroup()][LOGGER_UNCATEGORISED.GetName()] = c.threshold;
+        own.logger.GetLogStreams()[StreamNameString("Scene")][StreamNameString("Routing")] = c.threshold;
+        logAll(c.called);
+        const std::vector<Written> written = own.sink->Take();
+        SCOPED_TRACE(std::string(LogLevel2String(c.called)) + " written as " + LogLevel2String(c.errorsAs));
+        ASSERT_EQ(written.size(), c.written);
+        for (const Written& w : written) {
+            EXPECT_EQ(w.level, c.writtenAs);
+            EXPECT_NE(w.line.find(c.tag), std::string::npos) << w.line;
+        }
+    }
+}
+
 TEST(Logger, UnregisteredUncategorisedStreamDropsWithoutPinningItsThreshold) {
     auto sink = tvk::make_shared<RecordingSink>();
     Logger logger{SinkPtr(sink)};

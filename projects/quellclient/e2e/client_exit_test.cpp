@@ -174,3 +174,89 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
                          [](const ::testing::TestParamInfo<WindowDestroyed>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+using namespace tvk::e2e;
+using namespace std::chrono_literals;
+
+// The display server ends under the client while something else holds the
+// client up: a configuration request whose peer takes it and never answers,
+// or the window thread stuck in its work after the loss (as in the display
+// library, waiting on a reply that never comes). Either way the client
+// says the loss, logs no other ERROR after it and ends with exit code 1
+// within 2 s of saying it. The client is started as a user starts it on a
+// display: no video driver named.
+class ClientLossEnd : public ClientProgramTest {
+protected:
+    // The loss is an ERROR line, which these tests check for themselves.
+    ClientLossEnd() { m_quietLog = false; }
+
+    void StartWith(const tvk::test::TestWorld& world, const std::vector<std::string>& moreEnv = {}) {
+        ASSERT_TRUE(world.IsRunning()) << world.Log();
+        std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(),
+                                        "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+        m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
+        ASSERT_GT(m_client, 0);
+        ASSERT_TRUE(m_link.Accept());
+    }
+
+    // Kills the display, then: the loss is said, the client ends by itself
+    // with exit code 1 within 2 s of the line, and no ERROR line follows
+    // it. Returns the client's log.
+    std::string KillTheDisplayAndExpectTheBoundedEnd() {
+        const std::string kLost = "Lost the connection to the display";
+        m_display.Kill();
+        const EndSeen end = WaitForTheEnd(m_client, m_home / "client.log", kLost, 60s);
+        const std::string log = ClientOutput();
+        EXPECT_TRUE(end.ended) << "the client did not end\n" << log;
+        if (!end.ended) return log;
+        m_client = -1;
+        EXPECT_TRUE(WIFEXITED(end.status)) << "ended by signal " << (WIFSIGNALED(end.status) ? WTERMSIG(end.status) : 0)
+                                           << "\n" << log;
+        EXPECT_EQ(WEXITSTATUS(end.status), 1) << log;
+        EXPECT_TRUE(end.lineSeen) << log;
+        if (!end.lineSeen) return log;
+        EXPECT_LT(end.lineToEnd, 2s) << log;
+        const std::string after = LogAfter(log, kLost);
+        EXPECT_EQ(after.find("[ERROR]["), std::string::npos) << "an ERROR after the loss\n" << after;
+        EXPECT_EQ(after.find("[FATAL ERROR]"), std::string::npos) << after;
+        EXPECT_EQ(log.find("X connection to"), std::string::npos) << log;
+        EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");
+        return log;
+    }
+};
+
+TEST_F(ClientLossEnd, ALossWithTheConfigurationRequestUnansweredEndsAtOnce) {
+    tvk::test::TestWorld world("", {"--config-fault", "silent"});
+    ASSERT_NO_FATAL_FAILURE(StartWith(world));
+    ASSERT_TRUE(tvk::test::WaitFor(
+        [&] { return world.Log().find("config: connection taken, never answered") != std::string::npos; }, 90s))
+        << world.Log() << ClientOutput();
+    // The request is on its way (the client waits up to 10 s for it).
+    std::this_thread::sleep_for(200ms);
+    const std::string log = KillTheDisplayAndExpectTheBoundedEnd();
+    // Not waited for to its time-out. (Where the loss meets a pool thread
+    // making its render context, the process ends there at once, before the
+    // abandoned request can say so; the framework's tests pin the abandon.)
+    EXPECT_EQ(log.find("Timeout was reached"), std::string::npos) << log;
+}
+
+TEST_F(ClientLossEnd, ALossWithTheWindowThreadStuckEndsWithinTheBound) {
+    tvk::test::TestWorld world("");
+    ASSERT_NO_FATAL_FAILURE(StartWith(world, {"TVK_STOP_AT=lost-window-task"}));
+    // The window is made before the configuration document is asked for.
+    ASSERT_TRUE(tvk::test::WaitFor(
+        [&] { return world.Log().find("http GET /jav_config.ws") != std::string::npos; }, 90s))
+        << world.Log() << ClientOutput();
+    const std::string log = KillTheDisplayAndExpectTheBoundedEnd();
+    // The orderly stop never came: the bound ended the client.
+    EXPECT_NE(log.find("Blocking at lost-window-task for a test"), std::string::npos) << log;
+    EXPECT_NE(log.find("The stop after the display's loss did not end within 1500 ms; ending now"), std::string::npos)
+        << log;
+}
+
+}  // namespace

@@ -1112,13 +1112,17 @@ TEST_P(ClientPicturesDisplayKill, TheClientOutlivesItsDisplay) {
     }
     std::this_thread::sleep_for(kill.after);
     m_display.Kill();
-    int status = 0;
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s))
-        << "the client did not stop";
+    const EndSeen end = WaitForTheEnd(m_client, m_home / "client.log", "Lost the connection to the display", 60s);
+    const int status = end.status;
+    ASSERT_TRUE(end.ended) << "the client did not stop";
     m_client = -1;
     std::ifstream logFile(m_home / "client.log");
     std::stringstream log;
     log << logFile.rdbuf();
+    // Within 2 s of the loss line, and no ERROR after it.
+    EXPECT_LT(end.lineToEnd, 2s) << log.str();
+    EXPECT_EQ(LogAfter(log.str(), "Lost the connection to the display").find("[ERROR]["), std::string::npos)
+        << log.str();
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                    << log.str();
     EXPECT_EQ(WEXITSTATUS(status), 1) << log.str();
@@ -1213,7 +1217,8 @@ protected:
         return errors;
     }
     // A client whose display was killed: it must end by itself with exit
-    // code 1, its one ERROR line of its own the display's loss (any other is
+    // code 1 (within 2 s of the loss line, with no ERROR after that line),
+    // its one ERROR line of its own the display's loss (any other is
     // one a start without the kill logs too), never a fatal error, an
     // assertion, a GL error or Xlib's own exit, and no crash record in its
     // home. With `neverReached` the server may have gone before the
@@ -1238,7 +1243,7 @@ protected:
         ASSERT_TRUE(tvk::test::WaitFor(
             [&] {
                 if (waitpid(client, &status, WNOHANG) == client) return true;
-                if (bounded && said == std::chrono::steady_clock::time_point{} && saidItsLine())
+                if (said == std::chrono::steady_clock::time_point{} && saidItsLine())
                     said = std::chrono::steady_clock::now();
                 return false;
             },
@@ -1247,7 +1252,12 @@ protected:
         const auto ended = std::chrono::steady_clock::now();
         client = -1;
         const std::string log = readLog();
-        if (bounded && said != std::chrono::steady_clock::time_point{}) {
+        // Once the loss is said the end follows within 2 s, and no ERROR
+        // comes after it, whatever the moment; with `bounded` the same
+        // holds for the no-display line.
+        EXPECT_EQ(LogAfter(log, "] " + kLost).find("[ERROR]["), std::string::npos) << log;
+        const bool lossSaid = log.find("] " + kLost) != std::string::npos;
+        if (said != std::chrono::steady_clock::time_point{} && (bounded || lossSaid)) {
             EXPECT_LE(ended - said, 2s) << "still running "
                                         << std::chrono::duration_cast<std::chrono::milliseconds>(ended - said).count()
                                         << " ms after its line\n" << log;

@@ -134,6 +134,52 @@ inline void Stop(pid_t& pid) {
     pid = -1;
 }
 
+// How a client's end came: whether it ended within the limit (and its wait
+// status), and whether its log held `line` before, and how long before.
+struct EndSeen {
+    bool ended = false;
+    int status = 0;
+    bool lineSeen = false;
+    std::chrono::steady_clock::duration lineToEnd{};
+};
+
+// Waits for the client to end, looking at its log file every 5 ms; a line
+// first seen at the end counts as said then.
+inline EndSeen WaitForTheEnd(pid_t pid, const std::string& logPath, const std::string& line,
+                             std::chrono::seconds limit) {
+    const auto logHolds = [&] {
+        std::ifstream logFile(logPath);
+        std::stringstream log;
+        log << logFile.rdbuf();
+        return log.str().find(line) != std::string::npos;
+    };
+    EndSeen seen;
+    std::chrono::steady_clock::time_point said{};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!seen.ended && std::chrono::steady_clock::now() < deadline) {
+        if (!seen.lineSeen && logHolds()) {
+            seen.lineSeen = true;
+            said = std::chrono::steady_clock::now();
+        }
+        seen.ended = waitpid(pid, &seen.status, WNOHANG) == pid;
+        if (!seen.ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto end = std::chrono::steady_clock::now();
+    if (seen.ended && !seen.lineSeen && logHolds()) {
+        seen.lineSeen = true;
+        said = end;
+    }
+    if (seen.lineSeen) seen.lineToEnd = end - said;
+    return seen;
+}
+
+// The log after the first line holding `text` ("" without one).
+inline std::string LogAfter(const std::string& log, const std::string& text) {
+    const size_t at = log.find(text);
+    const size_t lineEnd = at == std::string::npos ? std::string::npos : log.find('\n', at);
+    return lineEnd == std::string::npos ? "" : log.substr(lineEnd + 1);
+}
+
 // An Xvfb server of the test's own, so no other test's window or pointer
 // gets in the way of the input.
 class PrivateDisplay {

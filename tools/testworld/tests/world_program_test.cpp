@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -145,11 +146,42 @@ TEST(TestWorldProgram, EndsWhenItsParentDies) {
     if (!Gone(world)) kill(world, SIGKILL);
 }
 
+// The configuration peer that hangs: the configuration address takes the
+// connection and the request and sends nothing back, for as long as the
+// client waits, while the web port still serves the document; every
+// connection it takes is logged.
+TEST(TestWorldProgram, ASilentConfigurationAddressTakesTheRequestAndNeverAnswers) {
+    TestWorld world("", {"--config-fault", "silent"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const TestWorld::Ports& ports = world.GetPorts();
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(ports.configUri.c_str(), "http://127.0.0.1:%u/jav_config.ws", &port), 1) << ports.configUri;
+    EXPECT_NE(port, ports.http);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const std::string request = "GET /jav_config.ws?binaryType=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    EXPECT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    EXPECT_TRUE(tvk::test::WaitFor(
+        [&] { return world.Log().find("testworld: config: connection taken, never answered") != std::string::npos; },
+        std::chrono::seconds(30)))
+        << world.Log();
+    // Neither an answer nor a close comes while the client waits.
+    pollfd p = {fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 1500), 0);
+    EXPECT_EQ(Get(ports.http, "/jav_config.ws").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    ::close(fd);
+    EXPECT_EQ(world.Stop(), 0);
+}
+
 TEST(TestWorldProgram, BadOptionsAndFixturesEndWithAnError) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--fault", "sideways"}, {"--fault", "cut:x"}, {"--colour", "red"}, {"--delay-ms"},
              {"--withhold", "8"}, {"--withhold", "256/1"}, {"--param", "x=1"}, {"--param", "5"},
-             {"--world-tick", "0"}, {"--world-tick", "fast"}}) {
+             {"--world-tick", "0"}, {"--world-tick", "fast"}, {"--config-fault", "slow"}}) {
         TestWorld world("", args);
         EXPECT_FALSE(world.IsRunning()) << args[0];
         EXPECT_NE(world.Log().find("usage: testworld"), std::string::npos) << world.Log();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assert_capture.h"
@@ -313,6 +314,45 @@ TEST(HTTPRequest, AbortStopsARunningTransfer) {
     EXPECT_TRUE(request.IsAborted());
     EXPECT_FALSE(request.HasTimedOut());
     EXPECT_EQ(request.GetErrorCode(), 42);  // aborted by the progress callback
+}
+
+// As the process ends: transfers waiting on a peer that never answers, on
+// the pool and on a caller's thread, end at once (well before their time-out)
+// as aborted, each with an INFO line and no error; a request sent afterwards
+// fails without reaching the peer. Lifted, requests are answered as before.
+TEST(HTTPRequest, AbandonEndsTheTransfersInFlightAndFailsLaterOnesQuietly) {
+    LoopbackHttpServer server;
+    test::LogCapture log;
+    HTTPRequest pooled;
+    pooled.SetTotalTimeoutSeconds(120);
+    pooled.Get(server.Url("/silent"));
+    HTTPRequest onCaller;
+    onCaller.SetTotalTimeoutSeconds(120);
+    std::thread caller([&] { onCaller.GetSync(server.Url("/silent")); });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server.Requests().size() < 2 && std::chrono::steady_clock::now() < end) usleep(2000);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    AbandonTransfers();
+    caller.join();
+    ASSERT_TRUE(WaitComplete(pooled));
+    HTTPRequest later;
+    later.GetSync(server.Url("/ok"));
+    for (const HTTPRequest* request : {&pooled, &onCaller, &later}) {
+        EXPECT_EQ(request->GetState(), HTTPRequestState::FAILED);
+        EXPECT_TRUE(request->IsAborted());
+        EXPECT_FALSE(request->HasTimedOut());
+        EXPECT_EQ(request->GetErrorCode(), 42);
+    }
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(log.Count("HTTP request abandoned as the process ends"), 3u);
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+
+    ResumeTransfersForTesting();
+    HTTPRequest again;
+    again.GetSync(server.Url("/ok"));
+    EXPECT_EQ(again.GetState(), HTTPRequestState::SUCCEEDED);
+    EXPECT_EQ(Text(again.GetData()), "hello");
+    EXPECT_FALSE(again.IsAborted());
 }
 
 TEST(HTTPRequest, UnreachableHostFailsWithTheLibraryError) {

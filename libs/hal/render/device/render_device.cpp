@@ -242,6 +242,11 @@ void RenderDevice::ServeSecondaryContextRequestsUntil(const fixedfunction::funct
         if (window_thread::IsWindowThread()) {
             window_thread::RunPendingTasks();
         }
+        // A pool thread busy with other work (a web request waiting on its
+        // peer) holds this wait up; the window's events are not read
+        // meanwhile, so a display gone is looked for here, and its loss,
+        // said, lets the process's stop begin (and that work be abandoned).
+        (void)display_connection::CheckServerGone();
         std::this_thread::sleep_for(std::chrono::nanoseconds(500));
     }
     {
