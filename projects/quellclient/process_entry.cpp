@@ -11,7 +11,7 @@
 // itself (its window closed, a frame limit) asks the process thread the same
 // way once it is destroyed. A failed start-up is reported and ends the
 // process at once with exit code 1; so does a display that goes away, once
-// the application has stopped, or 1.5 s after the loss is said if the stop
+// the application has stopped, or 1 s after the loss is said if the stop
 // has not ended by then (a thread stuck in the display's library).
 #include "quellclient/process_entry.h"
 
@@ -209,7 +209,9 @@ void RunProcess(int argc, char** argv, BaseApp* (*createApp)(), void (*checkArgu
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
-    tvk::display_connection::EndWithinAfterLoss(1500);
+    // A lost display ends the process within 2 s: the stop gets one, the
+    // rest is for a loaded machine to schedule and tear the process down.
+    tvk::display_connection::EndWithinAfterLoss(1000);
     // An exit from any thread (the usage text exits on the app thread)
     // releases the app thread's object without waiting for it.
     std::atexit([] {

@@ -255,7 +255,7 @@ TEST_F(ClientLossEnd, ALossWithTheWindowThreadStuckEndsWithinTheBound) {
     const std::string log = KillTheDisplayAndExpectTheBoundedEnd();
     // The orderly stop never came: the bound ended the client.
     EXPECT_NE(log.find("Blocking at lost-window-task for a test"), std::string::npos) << log;
-    EXPECT_NE(log.find("The stop after the display's loss did not end within 1500 ms; ending now"), std::string::npos)
+    EXPECT_NE(log.find("The stop after the display's loss did not end within 1000 ms; ending now"), std::string::npos)
         << log;
 }
 
