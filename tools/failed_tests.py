@@ -25,8 +25,10 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 _REPORTS = [
-    (re.compile(r'^==\d+==ERROR: (\w+Sanitizer: [^\n]*)', re.M), None),
-    (re.compile(r'^(SUMMARY: \w+Sanitizer: [^\n]*)', re.M), None),
+    # Anywhere in a line: a test that runs the client quotes the report of
+    # the client's own output in its failure message.
+    (re.compile(r'==\d+==ERROR: (\w+Sanitizer: [^\n]*)'), None),
+    (re.compile(r'(SUMMARY: \w+Sanitizer: [^\n]*)'), None),
     (re.compile(r'(runtime error: [^\n]*)'), None),
     (re.compile(r'^(WARNING: ThreadSanitizer: [^\n]*)', re.M), None),
     # CTest keeps the head and the tail of a long output: a report in the
@@ -106,6 +108,8 @@ _CASES = [
     ('undefined behaviour', 'a.cpp:3:7: runtime error: signed integer overflow\n' + _PASSED_RUN + _TRACER_DIED,
      'report'),
     ('race', 'WARNING: ThreadSanitizer: data race (pid=5)\n' + _PASSED_RUN, 'report'),
+    ('report of a program the test ran', 'client_test.cpp:40: Failure\nthe client says: '
+     '==77==ERROR: AddressSanitizer: heap-use-after-free on address 0x2\n[  FAILED  ] Client.Runs\n', 'report'),
     ('output cut', _PASSED_RUN + '...\n[This part of the test output was removed since it exceeds the threshold '
      'of 4194304 bytes.]\n...\n' + _TRACER_DIED, 'report'),
     ('failed test, then a tracer death', '[  FAILED  ] Suite.Test\n' + _TRACER_DIED, 'other'),
