@@ -30,7 +30,7 @@ _REPORTS = [
     (re.compile(r'==\d+==ERROR: (\w+Sanitizer: [^\n]*)'), None),
     (re.compile(r'(SUMMARY: \w+Sanitizer: [^\n]*)'), None),
     (re.compile(r'(runtime error: [^\n]*)'), None),
-    (re.compile(r'^(WARNING: ThreadSanitizer: [^\n]*)', re.M), None),
+    (re.compile(r'(WARNING: ThreadSanitizer: [^\n]*)'), None),
     # CTest keeps the head and the tail of a long output: a report in the
     # part it dropped cannot be ruled out.
     (re.compile(r'^\[This part of the test output was removed[^\n]*', re.M), 'output cut, a report may be missing'),
