@@ -195,7 +195,15 @@ function(tvk_apply_build_settings)
     get_property(_separate TARGET ${_target} PROPERTY TVK_SEPARATE_UNITS)
     if(TVK_UNITY_BUILD AND _count GREATER 1 AND NOT _separate)
       foreach(_source IN LISTS _sources)
-        string(APPEND _request "${_target}|${_source}\n")
+        # A source the build makes does not exist before the first build:
+        # read, it would move the groups once it does, and the next
+        # configure would rewrite them and build them again.
+        get_source_file_property(_generated ${_source} TARGET_DIRECTORY ${_target} GENERATED)
+        if(_generated)
+          string(APPEND _request "${_target}|${_source}|generated\n")
+        else()
+          string(APPEND _request "${_target}|${_source}\n")
+        endif()
       endforeach()
       set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     endif()

@@ -11,7 +11,13 @@ too. It reads the code as text: a clash it misses shows as a redefinition
 error, mended by renaming the helper (or by moving a helper that several
 files copy into the test support library).
 
-Usage: unity_groups.py <batch size> <file of "<target>|<source>" lines>
+A source the build makes (a line "<target>|<source>|generated") is not read:
+it does not exist before the first build, and groups read from it would
+change once it does. Not knowing its names, it gets a group of its own,
+numbered after the groups of the sources that are read.
+
+Usage: unity_groups.py <batch size> <file of "<target>|<source>[|generated]" lines>
+       unity_groups.py --self-test
 Prints one line a source: "<target>|<group number>|<source>".
 """
 import os
@@ -288,10 +294,15 @@ class Group:
 def main():
     batch = max(1, int(sys.argv[1]))
     targets = {}  # target -> its groups
+    generated = {}  # target -> its generated sources
     sources = []
     for line in open(sys.argv[2], encoding='utf-8'):
-        target, _, source = line.rstrip('\n').partition('|')
-        if not source:
+        fields = line.rstrip('\n').split('|')
+        if len(fields) < 2 or not fields[1]:
+            continue
+        target, source = fields[0], fields[1]
+        if fields[2:] == ['generated']:
+            generated.setdefault(target, []).append(source)
             continue
         sources.append((target, source, defined_names(source), seen_names(source)))
     # A namespace that shadows a shallower one of its last name
@@ -338,11 +349,73 @@ def main():
             group = Group()
             group.add(source, defined, seen, shadows, qualifiers, home, aliases, nested, typedefs)
             groups.append(group)
+    for target, files in generated.items():
+        for source in files:
+            group = Group()
+            group.files.append(source)
+            targets.setdefault(target, []).append(group)
     for target, groups in targets.items():
         for number, group in enumerate(groups):
             for source in group.files:
                 print('%s|%d|%s' % (target, number, source))
 
 
+def self_test():
+    """Groups the sources of a small tree by running this script on it, as
+    CMake does: files that share a helper are kept apart, and a generated
+    source leaves the groups as they were whether or not it exists yet."""
+    import subprocess
+    import tempfile
+
+    failures = []
+
+    def groups(folder, lines):
+        request = os.path.join(folder, 'request.txt')
+        with open(request, 'w', encoding='utf-8') as out:
+            out.write(''.join(line + '\n' for line in lines))
+        result = subprocess.run([sys.executable, os.path.abspath(__file__), '4', request],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            failures.append('the script failed: ' + result.stderr.strip())
+            return {}
+        found = {}
+        for line in result.stdout.splitlines():
+            target, number, source = line.split('|', 2)
+            found[os.path.basename(source)] = (target, int(number))
+        return found
+
+    def write(folder, name, text):
+        with open(os.path.join(folder, name), 'w', encoding='utf-8') as out:
+            out.write(text)
+
+    with tempfile.TemporaryDirectory() as folder:
+        write(folder, 'shared.h', 'namespace tvk {\nstruct Shared {};\n}  // namespace tvk\n')
+        write(folder, 'first.cpp', 'namespace {\nint Helper() { return 1; }\n}  // namespace\n')
+        write(folder, 'second.cpp', 'namespace {\nint Helper() { return 2; }\n}  // namespace\n')
+        write(folder, 'third.cpp', '#include "shared.h"\nint Third() { return 3; }\n')
+        made = os.path.join(folder, 'made.cpp')
+        lines = ['lib|' + os.path.join(folder, name) for name in ('first.cpp', 'second.cpp', 'third.cpp')]
+        lines.append('lib|%s|generated' % made)
+        before = groups(folder, lines)
+        expected = {'first.cpp': ('lib', 0), 'second.cpp': ('lib', 1), 'third.cpp': ('lib', 0),
+                    'made.cpp': ('lib', 2)}
+        if before != expected:
+            failures.append('groups before the build: %s, expected %s' % (before, expected))
+        # Once built, the generated source defines the helper and a type of
+        # the shared header: read, it would have moved the others.
+        write(folder, 'made.cpp', '#include "shared.h"\nnamespace {\nint Helper() { return 4; }\n'
+                                  'struct Shared {};\n}  // namespace\n')
+        after = groups(folder, lines)
+        if after != before:
+            failures.append('groups after the build: %s, before it: %s' % (after, before))
+    for failure in failures:
+        print('unity_groups.py self-test: ' + failure, file=sys.stderr)
+    if not failures:
+        print('unity_groups.py self-test: passed')
+    return 1 if failures else 0
+
+
 if __name__ == '__main__':
+    if sys.argv[1:] == ['--self-test']:
+        sys.exit(self_test())
     main()

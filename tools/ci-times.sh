@@ -27,6 +27,8 @@ if os.path.exists(times):
     wall, cpu = values.get("wall", 0.0), values.get("cpu", 0.0)
     print("build wall time: %s" % minutes(wall))
     print("build CPU time:  %s (%.1f CPU-minutes, on %d jobs)" % (minutes(cpu), cpu / 60, values.get("jobs", 0)))
+    if "reconfigure" in values:
+        print("configure again and ninja -n: %s" % minutes(values["reconfigure"]))
     if "tests" in values:
         print("test wall time:  %s" % minutes(values["tests"]))
 else:

@@ -73,7 +73,8 @@ children_cpu() {
 }
 
 jobs=${TVK_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_THREAD_SANITIZE=$tsan -DTVK_QUICK_BUILD=OFF "${compilers[@]}" >/dev/null
+configure=(cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_THREAD_SANITIZE=$tsan -DTVK_QUICK_BUILD=OFF "${compilers[@]}")
+"${configure[@]}" >/dev/null
 build_start=$(date +%s.%N)
 times > "$times_file"
 cpu_start=$(children_cpu)
@@ -87,6 +88,20 @@ rm -f "$times_file"
   echo "cpu=$(awk "BEGIN { print $cpu_end - $cpu_start }")"
   echo "jobs=$jobs"
 } > "$build/ci-build-times.txt"
+
+# The same configure once more must leave the build as it is: CMake
+# configures by itself whenever a list changes, and a unity group that
+# comes out otherwise once the build has made its files would have every
+# such configure rebuild its libraries.
+status=0
+configure_start=$(date +%s.%N)
+"${configure[@]}" >/dev/null
+if ! ninja -C "$build" -n > "$build/reconfigure-work.txt" || ! grep -q '^ninja: no work to do' "$build/reconfigure-work.txt"; then
+  echo "== FAILED: a configure after the build left work to do (ninja -n):"
+  grep -v '^ninja: Entering' "$build/reconfigure-work.txt" | head -20 | sed 's/^/   /'
+  status=1
+fi
+echo "reconfigure=$(awk "BEGIN { print $(date +%s.%N) - $configure_start }")" >> "$build/ci-build-times.txt"
 
 # Tests that open windows need a display: run the whole suite on a private Xvfb
 # server (Mesa's llvmpipe gives OpenGL 4.5 core there).
@@ -103,26 +118,66 @@ else
 fi
 cd "$build"
 tests_start=$(date +%s.%N)
-status=0
+tests_status=0
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset")
-rm -f tests-passed-on-rerun.txt
-"${xvfb[@]}" ctest --output-on-failure -j "$test_jobs" --timeout 300 "$@" || status=$?
-# A test that fails once in a loaded run (a signal from the GL driver, a
-# socket that timed out) runs once more on its own. Many failures are a real
-# break and do not; a test that passes the second time still gets named, in
+rm -f tests-passed-on-rerun.txt first-run.xml rerun.xml
+# Each test's output is kept whole (up to 4 MiB, then its head and tail) in
+# first-run.xml, so that a failure can be told by what it printed.
+"${xvfb[@]}" ctest --output-on-failure -j "$test_jobs" --timeout 300 --output-junit "$PWD/first-run.xml" \
+  --test-output-size-failed 4194304 --test-output-truncation middle "$@" || tests_status=$?
+# Which failed tests run once more, on their own:
+# - a test program whose tests passed and whose leak check then could not run
+#   because its tracer died at exit (on a loaded machine, among the GL
+#   driver's threads), each such test;
+# - a test that failed once in a loaded run (a signal from the GL driver, a
+#   socket that timed out), when at most five did: many failures are a real
+#   break;
+# - never a test with a sanitizer report (nor one whose output was cut
+#   where a report could be): that is a failure as it stands.
+# A test that passes the second time still gets named with its reason, in
 # the output and in tests-passed-on-rerun.txt, so that flakes stay visible.
 failed_list=Testing/Temporary/LastTestsFailed.log
-if [ $status -ne 0 ] && [ -s $failed_list ] && [ "$(wc -l < $failed_list)" -le 5 ]; then
-  cp $failed_list failed-first-run.txt
-  echo "== $(wc -l < $failed_list) test(s) failed; running them once more on their own:"
-  cut -d: -f2- $failed_list | sed 's/^/   /'
-  if "${xvfb[@]}" ctest --output-on-failure --rerun-failed -j 1 --timeout 300 "$@"; then
-    status=0
-    cut -d: -f2- failed-first-run.txt > tests-passed-on-rerun.txt
-    echo "== FLAKY: these failed in the full run and passed on their own:"
-    sed 's/^/   /' tests-passed-on-rerun.txt
+if [ $tests_status -ne 0 ] && [ -s $failed_list ]; then
+  python3 "$top/tools/failed_tests.py" first-run.xml $failed_list > failed-first-run.txt
+  reports=$(grep -c '^report|' failed-first-run.txt || true)
+  others=$(grep -c '^other|' failed-first-run.txt || true)
+  grep '^tracer|' failed-first-run.txt > rerun.txt || true
+  if [ "$others" -le 5 ]; then
+    grep '^other|' failed-first-run.txt >> rerun.txt || true
+  else
+    echo "== $others tests failed: too many for a loaded machine, none of them runs again"
   fi
-  rm -f failed-first-run.txt
+  if [ "$reports" -gt 0 ]; then
+    echo "== $reports test(s) failed with a sanitizer report (or output cut where one could be); not run again:"
+    grep '^report|' failed-first-run.txt | cut -d'|' -f2- | sed 's/|/: /; s/^/   /'
+  fi
+  if [ -s rerun.txt ]; then
+    echo "== $(wc -l < rerun.txt) test(s) failed; running them once more on their own:"
+    cut -d'|' -f2- rerun.txt | sed 's/|/: /; s/^/   /'
+    # --rerun-failed runs what the failed list names: only these.
+    cp $failed_list failed-first-run-ids.txt
+    awk -F'|' 'NR == FNR { again[$2] = 1; next } { name = $0; sub(/^[0-9]+:/, "", name); if (name in again) print }' \
+      rerun.txt failed-first-run-ids.txt > $failed_list
+    rerun_status=0
+    "${xvfb[@]}" ctest --output-on-failure --rerun-failed -j 1 --timeout 300 --output-junit "$PWD/rerun.xml" "$@" ||
+      rerun_status=$?
+    # Those that passed the second time, each with why it ran again.
+    python3 "$top/tools/failed_tests.py" --passed rerun.xml |
+      awk -F'|' 'NR == FNR { passed[$0] = 1; next } ($2 in passed) { print $2 ": " $3 }' - rerun.txt \
+      > tests-passed-on-rerun.txt
+    if [ -s tests-passed-on-rerun.txt ]; then
+      echo "== FLAKY: these failed in the full run and passed on their own:"
+      sed 's/^/   /' tests-passed-on-rerun.txt
+    fi
+    if [ $rerun_status -eq 0 ] && [ "$reports" -eq 0 ] && [ "$others" -le 5 ]; then
+      tests_status=0
+    fi
+    mv failed-first-run-ids.txt $failed_list
+  fi
+  rm -f failed-first-run.txt rerun.txt
 fi
 echo "tests=$(awk "BEGIN { print $(date +%s.%N) - $tests_start }")" >> ci-build-times.txt
+if [ $tests_status -ne 0 ]; then
+  status=$tests_status
+fi
 exit $status

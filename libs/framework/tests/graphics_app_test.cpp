@@ -37,6 +37,7 @@
 #include "log_capture.h"
 #include "png_read.h"
 #include "tcp_test_listener.h"
+#include "video_teardown.h"
 #include "math/vector/vector4.h"
 #include "testframework/orrery/orrery_connection.h"
 

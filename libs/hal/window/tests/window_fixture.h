@@ -20,6 +20,7 @@
 #include "hal/window/window_thread.h"
 #include "hal/input/tests/input_recorder.h"
 #include "saved_position.h"
+#include "video_teardown.h"
 
 namespace tvk::test {
 

@@ -17,6 +17,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window_thread.h"
+#include "video_teardown.h"
 
 namespace tvk::test {
 

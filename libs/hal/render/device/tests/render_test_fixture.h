@@ -21,6 +21,7 @@
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
+#include "video_teardown.h"
 
 namespace tvk::test {
 
