@@ -84,12 +84,14 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhichev
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         test::LogCapture log;
+        Display* display = nullptr;
         {
             Window window(&app, systemParams, Params(64, 48));
             const NativeWindow native = NativeOf(window);
             if (native.display == nullptr) {
                 GTEST_SKIP() << "not on X";
             }
+            display = native.display;
             int closes = 0;
             Window::WindowClosedHandler closed = [&closes] {
                 ++closes;
@@ -111,7 +113,10 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhichev
             EXPECT_EQ(closes, 1);
             window.UnregisterWindowCloseddHandler(&closed);
         }
-        // The teardown's own requests on it are refused quietly too.
+        // The teardown's own requests on it are refused quietly too: all of
+        // them answered before the marks are reset, so that a late refusal
+        // is not met by the next case's window.
+        XSync(display, False);
         for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
         EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
         EXPECT_EQ(log.Count("The display refused a request"), 0u);
