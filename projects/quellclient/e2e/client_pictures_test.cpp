@@ -93,8 +93,10 @@ tvk::test::GoldenTolerance PictureTolerance(int xOffset) {
     // The world button shows the test world's world id, which follows the
     // port the system gave it.
     // The flames' sparks reach a little past the fire's own 128 x 256 cells.
+    // The copyright notice carries the current year, and its line is
+    // centred, so a new year moves all of it.
     tolerance.ignored = {{xOffset - 52, 0, 188, 272}, {xOffset + 629, 0, 188, 272},
-                         {xOffset + 20, kFrameHeight - 55, 100, 40}};
+                         {xOffset + 20, kFrameHeight - 55, 100, 40}, {xOffset + 232, kFrameHeight - 50, 301, 15}};
     return tolerance;
 }
 
