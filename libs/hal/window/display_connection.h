@@ -34,8 +34,9 @@ namespace tvk::display_connection {
 // the process unsaid.
 void InstallHandlers();
 // Whether the display server that answered when the handlers were
-// installed has gone since (a failed start of the video system may be
-// that): if so the loss is met as any other. Returns IsDisplayLost().
+// installed has gone since (a wait or a failure that does not go through
+// the display library may be that): if so the loss is met as any other.
+// Returns IsDisplayLost().
 bool CheckServerGone();
 // Scoped, on the calling thread: a break met inside a native call that
 // cannot go on after it (Xlib's reads assert when the OpenGL library's load
