@@ -95,11 +95,16 @@ void FPSCounter::UpdateFPSCounter() {
         m_fps = static_cast<float>(1e9 / static_cast<double>(frameSum / filled));
     }
 
-    // The best and worst rates are those of the window's frames since the
+    // The best and worst rates are those of full windows of frames since the
     // last reset: the window itself keeps the frames before it (its rate
     // goes on without a jump), and a record taken over them would be one of
-    // another scene's frames, kept until the next reset.
-    if (m_framesSinceReset < m_sampleCount) ++m_framesSinceReset;
+    // another scene's frames, kept until the next reset; a record taken over
+    // the first few frames since would be one quick frame's. Until the window
+    // holds frames since the reset alone, both are the mean of those it holds
+    // (as the rolling mean is), a figure that the next frame moves; the first
+    // full window sets both afresh, and the records are kept from there.
+    const bool wasFull = m_framesSinceReset == m_sampleCount;
+    if (!wasFull) ++m_framesSinceReset;
     const uint32_t recent = m_framesSinceReset < filled ? m_framesSinceReset : filled;
     uint64_t recentSum = 0;
     for (uint32_t i = 1; i <= recent; ++i) {
@@ -107,11 +112,16 @@ void FPSCounter::UpdateFPSCounter() {
     }
     if (recentSum >= recent) {
         const float fps = static_cast<float>(1e9 / static_cast<double>(recentSum / recent));
-        if (fps > static_cast<float>(m_bestFPS)) {
+        if (!wasFull) {
             m_bestFPS = static_cast<int32_t>(fps);
-        }
-        if (fps < static_cast<float>(m_worstFPS)) {
             m_worstFPS = static_cast<int32_t>(fps);
+        } else {
+            if (fps > static_cast<float>(m_bestFPS)) {
+                m_bestFPS = static_cast<int32_t>(fps);
+            }
+            if (fps < static_cast<float>(m_worstFPS)) {
+                m_worstFPS = static_cast<int32_t>(fps);
+            }
         }
     } else if (m_worstFPS > m_bestFPS) {
         m_bestFPS = static_cast<int32_t>(m_fps);
@@ -215,9 +225,11 @@ void FPSCounter::SetFPSSampleCount(uint32_t count) {
     }
     m_fpsSampleIndex = 0;
     m_lpsSampleIndex = 0;
-    // The seeds stand for the old window's frames: for frames since the
-    // reset only when the old window held nothing else.
-    m_framesSinceReset = hasRate && m_framesSinceReset >= m_filledSamples ? count : 0;
+    // The seeds stand for the old window's frames: for a full window of
+    // frames since the reset only when the old window was one (seeds made
+    // from the few frames of a window still filling would be a full window
+    // of their rate, and could set a record).
+    m_framesSinceReset = hasRate && m_framesSinceReset == m_sampleCount ? count : 0;
     m_sampleCount = count;
     m_filledSamples = hasRate ? count : 0;
 }

@@ -11,8 +11,10 @@
 // best is 0 and the worst INT_MAX, as after Reset. Reset keeps the window,
 // so the current rate and the averages go on; what it clears (the best and
 // worst, the mean and the rolling mean) is from then on a figure of the
-// frames since it alone: the best and worst are taken over the window's
-// frames since the reset.
+// frames since it alone. The best and worst are records of full windows of
+// frames since the reset (as at construction): until the window is one,
+// both are the mean of the frames since, which the next frame moves, so
+// that a quick first frame sets no record.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -102,7 +104,8 @@ private:
     // Samples of the window that hold a frame (at most the sample count).
     uint32_t m_filledSamples = 0;
     // Frames counted since the last reset (at most the sample count): the
-    // newest that many samples are the ones the best and worst rates see.
+    // newest that many samples are the ones the best and worst rates see,
+    // records being kept once it is the sample count.
     uint32_t m_framesSinceReset = 0;
     bool m_hasDrawStart = false;
     // The last draw start had one before it: its frame has a duration.

@@ -1500,7 +1500,8 @@ TEST_F(ClientProgramNoDisplay, ItSaysSoInOneLineAndEndsWithOne) {
 
 // The video system on the display, but a GL context the GL library cannot
 // start on (SDL's X11 driver made to give an EGL one, as a user may ask it
-// to): a clear ERROR and exit code 1, no fatal error, no trap, no crash record.
+// to): exit code 1 with the ERROR lines the start-up page lists, in their
+// order and no other; no fatal error, no trap, no crash record.
 TEST_F(ClientProgramNoDisplay, AGLLibraryThatCannotStartEndsTheStartWithOne) {
     tvk::test::TestWorld world(BuildFixture(RunDescription()));
     ASSERT_TRUE(world.IsRunning()) << world.Log();
@@ -1517,10 +1518,16 @@ TEST_F(ClientProgramNoDisplay, AGLLibraryThatCannotStartEndsTheStartWithOne) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                    << log;
     EXPECT_EQ(WEXITSTATUS(status), 1) << log;
-    EXPECT_NE(log.find("] The OpenGL library cannot start on the window's context: the context is not a "
-                       "GLX one"),
-              std::string::npos)
-        << log;
+    std::vector<std::string> errors;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::string message = ErrorMessage(line); !message.empty()) errors.push_back(std::move(message));
+    }
+    const std::vector<std::string> expected = {
+        "The OpenGL library cannot start on the window's context: the context is not a GLX one",
+        "Failed to init non-deferred main thread primary context", "Failed to init RenderContext",
+        "The client could not start; exiting"};
+    EXPECT_EQ(errors, expected) << log;
     EXPECT_EQ(log.find("[FATAL ERROR]"), std::string::npos) << log;
     EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
     EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");

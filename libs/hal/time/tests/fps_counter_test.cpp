@@ -62,9 +62,10 @@ TEST(FPSCounterTest, ResetMakesTheNextFrameBothBestAndWorst) {
     feed.Run(1, 10000000);
     EXPECT_EQ(counter.GetBestFPS(), 100);
     EXPECT_EQ(counter.GetWorstFPS(), 100);
-    // Slower frames pull the worst value down, the best stays.
+    // Slower frames pull the worst value down; the best is the first full
+    // window's (one frame of 10 ms and 14 of 20), not the first frame's.
     feed.Run(15, 20000000);
-    EXPECT_EQ(counter.GetBestFPS(), 100);
+    EXPECT_EQ(counter.GetBestFPS(), 51);
     EXPECT_EQ(counter.GetWorstFPS(), 50);
 }
 
@@ -146,8 +147,9 @@ TEST(FPSCounterTest, FrameSequencesGiveTheirRates) {
         {"two frames of a new counter", {{2, 10}}, 100.0f, 100, 100, 100},
         {"steady", {{40, 20}}, 50.0f, 50, 50, 50},
         {"fast, then slow", {{15, 5}, {15, 20}}, 50.0f, 200, 50, 80},
-        // The window's mean of 14 frames of 10 ms and one of a second.
-        {"one stall", {{14, 10}, {1, 1000}}, 1000.0f / 76.0f, 100, 13, 13},
+        // The window's mean of 14 frames of 10 ms and one of a second: the
+        // only full window there has been.
+        {"one stall", {{14, 10}, {1, 1000}}, 1000.0f / 76.0f, 13, 13, 13},
         {"frames of no length", {{3, 0}}, 0.0f, 0, INT_MAX, 0},
     };
     for (const Case& c : cases) {
@@ -181,7 +183,10 @@ TEST(FPSCounterTest, FrameSequencesGiveTheirRates) {
 
 // After a reset, each figure it clears is one of the frames since: the
 // window keeps the frames before it (its rate goes on), the best and worst
-// rates do not see them.
+// rates do not see them. Those two are records of full windows of frames
+// since the reset: one quick frame, or the few frames of a window still
+// filling, sets none, and until the window is full both follow the mean of
+// the frames since, as the rolling mean does.
 TEST(FPSCounterTest, FiguresAfterAResetAreThoseOfTheFramesSince) {
     using Runs = std::vector<std::pair<int, uint64_t>>;  // runs of (count, ms)
     struct Case {
@@ -193,6 +198,7 @@ TEST(FPSCounterTest, FiguresAfterAResetAreThoseOfTheFramesSince) {
         int32_t worst;
         int32_t mean;
         int32_t rollingMean;
+        uint32_t sampleCount = 15;
     };
     const Case cases[] = {
         // The window's 14 frames of 5 ms and the new 125 ms one give 77 a
@@ -200,14 +206,32 @@ TEST(FPSCounterTest, FiguresAfterAResetAreThoseOfTheFramesSince) {
         {"fast, reset, one slow frame", {{30, 5}}, {{1, 125}}, 1000.0f / 13.0f, 8, 8, 8, 8},
         {"slow, reset, fast", {{30, 100}}, {{3, 10}}, 1000.0f / 82.0f, 100, 100, 100, 100},
         {"a stall before the reset", {{14, 10}, {1, 1000}}, {{5, 20}}, 1000.0f / (1190.0f / 15.0f), 50, 50, 50, 50},
-        // 100 a second over the first five, 1000 / 15 ms over all ten.
-        {"two speeds after the reset", {{20, 5}}, {{5, 10}, {5, 20}}, 1000.0f / (175.0f / 15.0f), 100, 66, 66, 67},
+        // 1000 / 15 ms over all ten, no full window since the reset yet.
+        {"two speeds after the reset", {{20, 5}}, {{5, 10}, {5, 20}}, 1000.0f / (175.0f / 15.0f), 66, 66, 66, 67},
         {"more frames since than the window holds", {{20, 5}}, {{20, 20}}, 50.0f, 50, 50, 50, 50},
         {"a reset before any frame", {}, {{3, 10}}, 100.0f, 100, 100, 100, 100},
+        // The overlay's case: a 32 ms frame, then a scene of 9 a second.
+        {"one quick frame, then slow ones", {{30, 5}}, {{1, 32}, {30, 110}}, 1000.0f / 110.0f, 9, 9, 9, 9},
+        {"one quick frame alone", {{30, 5}}, {{1, 32}}, 1000.0f / 6.8f, 31, 31, 31, 31},
+        {"a quick frame, then a slow one", {{30, 5}}, {{1, 10}, {1, 100}}, 1000.0f / (175.0f / 15.0f), 18, 18, 18,
+         18},
+        // 1000 / (1310 / 14 ms): the frames since, not a record of them.
+        {"a window less one frame", {{30, 5}}, {{1, 10}, {13, 100}}, 1000.0f / (1315.0f / 15.0f), 10, 10, 10, 11},
+        {"the first full window", {{30, 5}}, {{1, 10}, {14, 100}}, 1000.0f / 94.0f, 10, 10, 10, 11},
+        {"full windows of two speeds", {{30, 5}}, {{15, 100}, {15, 10}}, 100.0f, 100, 10, 18, 18},
+        // The worst: 14 frames of 20 ms and the stall.
+        {"a full window, then a stall", {{30, 5}}, {{15, 20}, {1, 1000}}, 1000.0f / (1280.0f / 15.0f), 50, 11, 12,
+         12},
+        {"the older frames' rate is not the scene's", {{30, 5}}, {{5, 100}}, 1000.0f / (550.0f / 15.0f), 10, 10, 10,
+         10},
+        {"a window of four", {{30, 5}}, {{1, 10}, {3, 100}, {4, 20}}, 50.0f, 50, 12, 20, 21, 4},
+        // Each frame a full window: its own record.
+        {"a window of one frame", {{30, 5}}, {{1, 100}, {1, 10}, {1, 50}}, 20.0f, 100, 10, 18, 19, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FPSCounter counter;
+        counter.SetFPSSampleCount(c.sampleCount);
         FrameFeeder feed{counter, 3600000000000ull};  // an hour into the clock
         const auto frames = [&feed](const Runs& runs) {
             for (const auto& [count, ms] : runs) feed.RunMS(count, ms);
@@ -221,6 +245,29 @@ TEST(FPSCounterTest, FiguresAfterAResetAreThoseOfTheFramesSince) {
         EXPECT_EQ(counter.GetWorstFPS(), c.worst);
         EXPECT_EQ(counter.GetMeanFPS(), c.mean);
         EXPECT_EQ(counter.GetRollingMeanFPS(), c.rollingMean);
+    }
+}
+
+// A new sample count while the window still fills after a reset: its seeds
+// (the rate of the few frames since) are no full window, and set no record.
+TEST(FPSCounterTest, SampleCountChangeWhileTheWindowFillsSetsNoRecord) {
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "after a reset" : "a new counter");
+        FPSCounter counter;
+        FrameFeeder feed{counter};
+        feed.RunMS(1, 0);
+        if (reset) {
+            feed.RunMS(30, 50);
+            counter.Reset();
+        }
+        feed.RunMS(1, 5);  // one quick frame
+        counter.SetFPSSampleCount(10);
+        feed.RunMS(9, 100);
+        EXPECT_EQ(counter.GetBestFPS(), 10);
+        EXPECT_EQ(counter.GetWorstFPS(), 10);
+        feed.RunMS(1, 100);  // a full window of 100 ms frames
+        EXPECT_EQ(counter.GetBestFPS(), 10);
+        EXPECT_EQ(counter.GetWorstFPS(), 10);
     }
 }
 
