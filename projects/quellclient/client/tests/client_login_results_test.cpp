@@ -227,8 +227,9 @@ TEST_F(ClientLoginResultsTest, TheConnectionsOwnFailuresShowTheirLines) {
 // (the server silent at any moment of the exchange, a stated length with
 // nothing behind it, garbage, a reply that does not read, the connection
 // closed) says why in one WARN with what the login box shows; a refusal the
-// server meant says nothing. A reconnection's title screen opens afresh on
-// its first screen, which shows no lines: they stand on the message screen.
+// server meant says nothing. A reconnection's or a world hop's title screen
+// opens afresh on its first screen, which shows no lines: they stand on the
+// message screen.
 TEST_F(ClientLoginResultsTest, AReplyTheClientCannotUseIsLoggedOnceWithWhatTheLoginBoxShows) {
     using Stall = GameServer::OpeningStall;
     const Lines noResponse = {"No response from server.", "Please try using a different world.", ""};
@@ -273,9 +274,14 @@ TEST_F(ClientLoginResultsTest, AReplyTheClientCannotUseIsLoggedOnceWithWhatTheLo
         {"a refusal the server meant", Stall::NONE, {GameServer::Reply::Raw({7})},
          {"This world is full.", "Please use a different world.", ""}, ""},
     };
-    for (const bool reconnect : {false, true}) {
+    // From the login form, a lost connection's reconnection, and a world
+    // hop's login, which runs with the title screen in the background.
+    enum class Path { LOGIN, RECONNECTION, WORLD_HOP };
+    for (const Path path : {Path::LOGIN, Path::RECONNECTION, Path::WORLD_HOP}) {
+        const bool reconnect = path == Path::RECONNECTION;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(reconnect ? "reconnection: " : "login: ") + c.name);
+            SCOPED_TRACE(std::string(path == Path::LOGIN ? "login: " : reconnect ? "reconnection: " : "world hop: ") +
+                         c.name);
             NewClient();
             client().GetGameSession().GetOrCreateConnection().SetReceiveTimeOut(300);
             TitleScreen::m_loginscreen = 2;
@@ -286,11 +292,30 @@ TEST_F(ClientLoginResultsTest, AReplyTheClientCannotUseIsLoggedOnceWithWhatTheLo
                 ASSERT_NO_FATAL_FAILURE(LoseTheConnection(1000));
                 ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_RECONNECT);
             }
+            if (path == Path::WORLD_HOP) {
+                ASSERT_NO_FATAL_FAILURE(EnterGame());
+                client().GetGameSession().LogoutTransfer("127.0.0.1", 2, 0);
+                ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_WORLD_HOP);
+                // The world to go to is this one again; the connection goes
+                // with the transfer, and the next login's takes the short
+                // time-out too.
+                client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
+                client().GetGameSession().GetOrCreateConnection().SetReceiveTimeOut(300);
+            }
             server().SetOpeningStall(c.stall);
             test::LogCapture log;
+            server().Script(c.script);
             if (reconnect) {
-                server().Script(c.script);
                 ASSERT_TRUE(ReconnectionEnds());
+            } else if (path == Path::WORLD_HOP) {
+                // The background replay of the login, as the title screen
+                // starts it.
+                client().GetMainStates().SetMainState(STATE_WORLD_HOP_LOGIN);
+                ASSERT_TRUE(test::WaitFor([&] {
+                    client().GetLoginAttempt().LoginPoll();
+                    return client().GetMainStates().GetMainState() != STATE_WORLD_HOP_LOGIN &&
+                           ConnectionState() != ServerConnection::CONNECTING_BUSY;
+                }, std::chrono::seconds(20)));
             } else {
                 ASSERT_TRUE(LogIn(c.script));
             }
@@ -300,9 +325,10 @@ TEST_F(ClientLoginResultsTest, AReplyTheClientCannotUseIsLoggedOnceWithWhatTheLo
             EXPECT_EQ(shown.a, c.lines.a);
             EXPECT_EQ(shown.b, c.lines.b);
             EXPECT_EQ(shown.c, c.lines.c);
-            // The login form keeps its place; the reconnection's lines are
-            // on the message screen.
-            EXPECT_EQ(TitleScreen::m_loginscreen, reconnect ? LOGINSCREEN_MESSAGE_OK : LOGINSCREEN_USERNAME_PASSWORD);
+            // The login form keeps its place; a title screen opened afresh
+            // shows the lines on the message screen.
+            EXPECT_EQ(TitleScreen::m_loginscreen,
+                      path == Path::LOGIN ? LOGINSCREEN_USERNAME_PASSWORD : LOGINSCREEN_MESSAGE_OK);
             size_t warnings = 0;
             size_t errors = 0;
             for (const std::string& line : log.Lines()) {
