@@ -95,6 +95,25 @@ GameServer::Reply GameServer::Reply::Raw(Bytes bytes) {
     return r;
 }
 
+GameServer::Reply GameServer::Reply::Stall() {
+    Reply r;
+    r.kind = Kind::STALL;
+    return r;
+}
+
+GameServer::Reply GameServer::Reply::StatedLengthThenNothing(uint8_t code) { return Raw({code, 0xFF, 0xFF}); }
+
+GameServer::Reply GameServer::Reply::Garbage() {
+    Bytes noise(512);
+    uint32_t state = 0x2545F491u;
+    for (uint8_t& b : noise) {
+        state = state * 1664525u + 1013904223u;
+        b = uint8_t(state >> 24);
+    }
+    noise[0] = 0xC5;
+    return Raw(std::move(noise));
+}
+
 GameServer::Reply GameServer::Reply::LoggedIn(int32_t firstType, Bytes firstPayload) {
     Reply r;
     r.kind = Kind::LOGGED_IN;
@@ -146,6 +165,19 @@ void GameServer::Report(const std::string& line) {
 void GameServer::SetStatus(uint8_t status) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status = status;
+}
+
+void GameServer::SetFaultReply(uint8_t packetType, std::optional<Reply> reply) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (reply)
+        m_faultReplies[packetType] = std::move(*reply);
+    else
+        m_faultReplies.erase(packetType);
+}
+
+void GameServer::SetOpeningStall(OpeningStall stall) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_openingStall = stall;
 }
 
 void GameServer::SetNonce(int64_t nonce) {
@@ -300,12 +332,15 @@ bool GameServer::OpenLogin(Login& login) const {
     return true;
 }
 
-bool GameServer::SendReplies(Session& session) {
+bool GameServer::SendReplies(Session& session, std::optional<Reply> fault) {
     for (;;) {
         Reply reply;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_script.empty() && m_standing) {
+            if (fault) {
+                reply = std::move(*fault);
+                fault.reset();
+            } else if (m_script.empty() && m_standing) {
                 reply = m_standingReply;
                 for (const auto& [type, payload] : m_standingMessages) m_outgoing.push_back({false, type, payload});
             } else if (m_script.empty()) {
@@ -343,7 +378,8 @@ bool GameServer::SendReplies(Session& session) {
                 Put8(block, reply.accountId);
                 if (reply.withNotificationId) Put8(block, reply.notificationId);
                 PutType(block, reply.firstType, session.toClient);
-                Put2(block, uint32_t(reply.firstPayload.size()));
+                Put2(block, reply.statedFirstSize >= 0 ? uint32_t(reply.statedFirstSize)
+                                                       : uint32_t(reply.firstPayload.size()));
                 Bytes wire = {2, uint8_t(block.size())};
                 wire.insert(wire.end(), block.begin(), block.end());
                 wire.insert(wire.end(), reply.firstPayload.begin(), reply.firstPayload.end());
@@ -406,16 +442,28 @@ void GameServer::Serve(int fd) {
     if (!session.Read(&opening, 1, m_stop)) return;
     uint8_t status;
     int64_t nonce;
+    OpeningStall stall;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_openings;
         status = m_status;
         nonce = m_nonce;
+        stall = m_openingStall;
     }
     m_changed.notify_all();
+    if (opening == LoginPhaseProt::OPENING && stall == OpeningStall::BEFORE_STATUS) {
+        Report("game opening " + std::to_string(opening) + ": stalled before the status");
+        session.AwaitClose(m_stop);
+        return;
+    }
     Report("game opening " + std::to_string(opening) + " -> status " + std::to_string(status));
     if (opening != LoginPhaseProt::OPENING || !session.Send({status})) return;
     if (status != 0) {
+        session.AwaitClose(m_stop);
+        return;
+    }
+    if (stall == OpeningStall::BEFORE_NONCE) {
+        Report("game opening: stalled before the nonce");
         session.AwaitClose(m_stop);
         return;
     }
@@ -455,7 +503,14 @@ void GameServer::Serve(int fd) {
     }
     session.fromClient.Init(login.seeds);
     session.toClient.Init(PlusFifty(login.seeds));
-    if (SendReplies(session)) RunGame(session);
+    std::optional<Reply> fault;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_faultReplies.find(login.type);
+        if (found != m_faultReplies.end()) fault = found->second;
+    }
+    if (fault) Report("game login answered by its fault");
+    if (SendReplies(session, std::move(fault))) RunGame(session);
 }
 
 void GameServer::SetTicker(int32_t periodMs, Ticker ticker) {

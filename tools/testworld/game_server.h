@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -55,6 +56,10 @@ public:
         uint64_t notificationId = 0;
         int32_t firstType = 0;  // 128 or more: sent as a two-byte type
         Bytes firstPayload;
+        // 0 or more: the first message's size as stated, whatever
+        // firstPayload holds (a stated size with fewer bytes behind it stalls
+        // the client's read).
+        int32_t statedFirstSize = -1;
         // ONE_TIME_TOKEN (the four parts only when tokenParts is set)
         bool tokenParts = false;
         std::array<std::string, 4> token;
@@ -64,6 +69,12 @@ public:
         static Reply LoggedIn(int32_t firstType, Bytes firstPayload);
         static Reply Reconnected(Bytes payload);
         static Reply ProofOfWork(Bytes challenge);
+        static Reply Stall();
+        // Faults a client cannot use: a reply code that states 65 535 bytes
+        // to follow (15, 29 or 69), then nothing; and 512 bytes of noise,
+        // the same every time, whose first byte (0xC5) is no reply code.
+        static Reply StatedLengthThenNothing(uint8_t code);
+        static Reply Garbage();
     };
 
     // A login packet as received and opened.
@@ -107,6 +118,11 @@ public:
 
     // The byte after the opening byte (0 lets the exchange go on) and the nonce.
     void SetStatus(uint8_t status);
+    // Where the opening is left unanswered, the connection kept open: before
+    // the status byte, or after it before the nonce (a fault of every
+    // connection until set back to NONE).
+    enum class OpeningStall : uint8_t { NONE, BEFORE_STATUS, BEFORE_NONCE };
+    void SetOpeningStall(OpeningStall stall);
     void SetNonce(int64_t nonce);
     // Replies used in order, one where the client waits for one; with none
     // left a login is refused with reply 3. A packet whose nonce is not the
@@ -115,6 +131,10 @@ public:
     // Where the script has no reply left: every login is answered with
     // reply, and messages are queued after it (instead of refusing).
     void SetStandingLogin(Reply reply, std::vector<std::pair<int32_t, Bytes>> messages);
+    // Every login whose packet is of the type (LoginPhaseProt::LOGIN or
+    // RECONNECTION) is answered with the reply instead of the script or the
+    // standing login; no reply (the default) for the type ends the fault.
+    void SetFaultReply(uint8_t packetType, std::optional<Reply> reply);
     // Password logins whose password is not this one are refused with
     // reply 3 and take no scripted reply; empty (the default) checks none.
     void SetPassword(std::string password);
@@ -165,7 +185,7 @@ private:
     void Run();
     void Serve(int fd);
     bool OpenLogin(Login& login) const;
-    bool SendReplies(Session& session);
+    bool SendReplies(Session& session, std::optional<Reply> fault);
     void RunGame(Session& session);
     void Report(const std::string& line);
 
@@ -178,8 +198,10 @@ private:
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
     uint8_t m_status = 0;
+    OpeningStall m_openingStall = OpeningStall::NONE;
     int64_t m_nonce = 0x0123456789ABCDEFll;
     std::deque<Reply> m_script;
+    std::map<uint8_t, Reply> m_faultReplies;  // by login packet type
     bool m_standing = false;
     Reply m_standingReply;
     std::vector<std::pair<int32_t, Bytes>> m_standingMessages;

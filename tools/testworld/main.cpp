@@ -5,7 +5,7 @@
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
 //             [--world-script on] [--world-password <password>]
 //             [--world-map <description>] [--world-tick <ms>] [--wanderer-shift <dx>,<dz>]
-//             [--world-staff <level>] [--config-fault silent]
+//             [--world-staff <level>] [--config-fault silent] [--login-fault <kind>]
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder (and the newer store's protocol, over
@@ -38,6 +38,12 @@
 // script.
 // --config-fault silent makes the configuration address (the ports'
 // "configURI") a port that takes the connection and never answers.
+// --login-fault answers every login (with the world script: one that gets
+// in) with a reply the client cannot use: "silent" nothing at all,
+// "stated-length" a message reply stating 65 535 bytes and then nothing,
+// "garbage" 512 bytes of noise; "silent-reconnection" lets logins in and
+// answers every reconnection with nothing. "/drop" on the web port ends the
+// game connection, as a lost connection does.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -53,6 +59,7 @@
 #include <utility>
 #include <vector>
 
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "testworld/shared_port_front.h"
 #include "testworld/world.h"
 #include "testworld/world_script.h"
@@ -75,7 +82,7 @@ int Usage(const char* why) {
                  "                 [--param <number>=<value>]... [--world-script on]\n"
                  "                 [--world-password <password>] [--world-map <description>]\n"
                  "                 [--world-tick <ms>] [--wanderer-shift <dx>,<dz>] [--world-staff <level>]\n"
-                 "                 [--config-fault silent]\n",
+                 "                 [--config-fault silent] [--login-fault <kind>]\n",
                  why);
     return 2;
 }
@@ -129,6 +136,7 @@ int main(int argc, char** argv) {
     std::pair<int32_t, int32_t> wandererShift = {0, 0};
     uint32_t worldStaff = 0;
     bool silentConfig = false;
+    std::string loginFault;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -177,6 +185,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--config-fault") {
             if (value != "silent") return Usage(("bad --config-fault \"" + value + "\"").c_str());
             silentConfig = true;
+        } else if (arg == "--login-fault") {
+            if (value != "silent" && value != "stated-length" && value != "garbage" && value != "silent-reconnection")
+                return Usage(("bad --login-fault \"" + value + "\"").c_str());
+            loginFault = value;
         } else if (arg == "--delay-ms") {
             uint32_t ms = 0;
             if (!Number(value, ms)) return Usage("bad --delay-ms");
@@ -252,6 +264,16 @@ int main(int argc, char** argv) {
         }
         world.SetParameter(12, std::to_string(int(front->Port()) - tvk::testworld::World::kAssetPortBase));
     }
+    using tvk::testworld::GameServer;
+    using tvk::quellmark::shared::LoginPhaseProt;
+    if (loginFault == "silent") world.Game().SetFaultReply(LoginPhaseProt::LOGIN, GameServer::Reply::Stall());
+    if (loginFault == "stated-length") {
+        constexpr uint8_t kMessageReply = 29;
+        world.Game().SetFaultReply(LoginPhaseProt::LOGIN, GameServer::Reply::StatedLengthThenNothing(kMessageReply));
+    }
+    if (loginFault == "garbage") world.Game().SetFaultReply(LoginPhaseProt::LOGIN, GameServer::Reply::Garbage());
+    if (loginFault == "silent-reconnection")
+        world.Game().SetFaultReply(LoginPhaseProt::RECONNECTION, GameServer::Reply::Stall());
     Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());
     if (!WritePorts(portsFile, world.PortsJson())) {
         Log("cannot write the ports to " + (portsFile.empty() ? std::string("stdout") : portsFile));

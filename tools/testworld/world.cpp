@@ -129,6 +129,12 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
                    std::to_string(WorldScript::MERGE_CYCLES) + " cycles");
         return WebResponse{200, "text/plain; charset=utf-8", "queued\n"};
     });
+    // "/drop": the game connection ends, as a lost connection does.
+    m_web.Handle("/drop", [this](const std::string&) {
+        m_game.Log("game connection dropped");
+        m_game.DropConnection();
+        return WebResponse{200, "text/plain; charset=utf-8", "dropped\n"};
+    });
     m_web.Handle("/wanderer", [this](const std::string& query) {
         std::lock_guard<std::mutex> lock(m_wandererLock);
         if (!m_wanderer || !m_wanderer(query)) return WebResponse{404, "text/plain; charset=utf-8", "no such order\n"};

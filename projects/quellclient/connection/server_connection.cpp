@@ -1,6 +1,7 @@
 #include "quellclient/connection/server_connection.h"
 
 #include <cerrno>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -32,6 +33,12 @@ public:
 private:
     torvik3::BufferedSocket& m_socket;
 };
+
+// ": <the system's text>" for a socket error, nothing without one.
+std::string Because(const Error& error) {
+    if (!error.IsError()) return {};
+    return ": " + error.GetErrorString();
+}
 
 }  // namespace
 
@@ -336,6 +343,9 @@ void ServerConnection::Writer_Prepare(LoginState& state) {
     m_socket.SetReadTimeOut(-1);
     m_socket.SetSendTimeOut(m_sendTimeOutMs);
     if (!m_socket.Connect(state.m_address.c_str(), &state.m_error)) {
+        state.m_failure = state.m_error.GetCode() == CONNECTION_ERROR_UNRESOLVED
+                              ? "the world's address " + state.m_address + " does not resolve"
+                              : "no connection to " + state.m_address + Because(state.m_error);
         if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return;
     }
@@ -343,6 +353,7 @@ void ServerConnection::Writer_Prepare(LoginState& state) {
     m_socket.SetReadTimeOut(m_receiveTimeOutMs);
     const uint8_t opening = shared::LoginPhaseProt::OPENING;
     if (!m_socket.Write(&opening, 1, &state.m_error)) {
+        state.m_failure = "the opening byte could not be sent" + Because(state.m_error);
         if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return;
     }
@@ -355,11 +366,15 @@ void ServerConnection::Writer_Prepare(LoginState& state) {
         return;
     }
     if (status != 0) {
+        state.m_failure = "the server answered the opening with the status " + std::to_string(status);
         state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return;
     }
     uint8_t* nonce = m_loginBuffer.GetDataPtr();
     if (!m_socket.Read(nonce, 8, &state.m_error)) {
+        // The socket's own error goes into the words: the code becomes the
+        // exchange's.
+        state.m_failure = "the server's nonce did not come" + Because(state.m_error);
         state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return;
     }
@@ -371,6 +386,7 @@ void ServerConnection::Writer_Prepare(LoginState& state) {
 void ServerConnection::Writer_ConnectAndLogin() {
     LoginState& state = *m_connectionRequest.m_state;
     state.m_error = Error();
+    state.m_failure.clear();
     SocketWire wire(m_socket);
     LoginReplyContext replies{wire,           m_incomingIsaac,      m_loginBuffer,
                               &m_loginWanted, m_proofOfWorkTimeOut, m_setNotificationUserId};
@@ -386,6 +402,7 @@ void ServerConnection::Writer_ConnectAndLogin() {
                 m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
                 const core::SuperPacket& packet = state.m_loginMessage.p;
                 if (!m_socket.Write(packet.GetDataPtr(), static_cast<uint32_t>(packet.GetPos()), &state.m_error)) {
+                    state.m_failure = "the login packet could not be sent" + Because(state.m_error);
                     state.m_loginProgress = LOGIN_STEP_FAILED;
                     more = false;
                 } else {

@@ -134,6 +134,7 @@ public:
     // (tests shorten them).
     void SetSendTimeOut(int ms) { m_sendTimeOutMs = ms; }
     void SetReceiveTimeOut(int ms) { m_receiveTimeOutMs = ms; }
+    int GetReceiveTimeOut() const { return m_receiveTimeOutMs; }
 
     // How long a proof-of-work search may take before the login fails.
     void SetProofOfWorkTimeOut(std::chrono::milliseconds timeOut) { m_proofOfWorkTimeOut = timeOut; }

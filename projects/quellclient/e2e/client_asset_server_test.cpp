@@ -33,12 +33,6 @@ int FreeWorldId() {
     return -1;
 }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 TEST_F(ClientAssetServer, WhileTheAssetServerIsDownItsRefusalsAreTriedAgainOncePerStepOfTheBackOff) {
     const int id = FreeWorldId();
     ASSERT_GT(id, 0);

@@ -45,7 +45,16 @@
 // and from where the player logs in, on the classic path and on the
 // version-7 one:
 //  22. the same picture of the spot with a line said over the player; the
-//      held wanderer's menu, and a ground click walking to the same tile.
+//      held wanderer's menu, and a ground click walking to the same tile;
+// and with the world's login faults (--login-fault), the log saying each
+// once as a WARN:
+//  23. garbage as the login's reply: "Unexpected server response" on the
+//      login form,
+//  24. a reply stating 65 535 bytes and then nothing: "No response from
+//      server." on the login form after the 15 s receive time-out,
+//  25. in game, the connection dropped ("/drop") and the reconnection left
+//      unanswered: the reason on the message screen with its Ok, which
+//      leads to the first screen (the picture of 2).
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the chat effects variable, the public chat, the
 // menu's entries), so that a picture cannot pass alone.
@@ -1605,6 +1614,89 @@ TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
     EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
                                                  std::string(TVK_E2E_GOLDEN_DIR) + "/0_loading_screen.png", tolerance),
               "");
+}
+
+// A login answered with what the client cannot use, as the test world's
+// --login-fault gives it: the login box says why, and the log once, as a
+// WARN (and nothing else at WARN or above).
+class ClientLoginFault : public ClientPictures {
+protected:
+    // The WARN and ERROR lines since the title screen first opened, but for
+    // the audio's underflows (a loaded machine's).
+    size_t LoudLinesSinceTheTitleScreen() const {
+        const std::string since = LogAfter(ClientOutput(), "Switching to STATE_TITLESCREEN from state: 5");
+        std::istringstream lines(since);
+        size_t loud = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Audio buffer underflow") != std::string::npos) continue;
+            if (line.find("[WARN][") != std::string::npos || line.find("[ERROR][") != std::string::npos) ++loud;
+        }
+        return loud;
+    }
+    void ExpectTheLoginRefused(const char* fault, const char* picture, const std::string& warning) {
+        tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs({"--login-fault", fault}));
+        ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
+        XInput input(m_display.Name());
+        int x = 0;
+        ASSERT_NO_FATAL_FAILURE(TypeTheLogin(input, x));
+        ASSERT_TRUE(WorldLogShows(world, "game login answered by its fault", std::chrono::seconds(30)))
+            << world.Log();
+        ASSERT_TRUE(m_link.WaitForLog("The login failed, ", 60s)) << m_link.Log();
+        std::this_thread::sleep_for(1500ms);
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePicture(picture));
+        const std::string output = ClientOutput();
+        EXPECT_EQ(LoudLinesSinceTheTitleScreen(), 1u) << output;
+        EXPECT_EQ(Occurrences(output, warning), 1u) << output;
+    }
+};
+
+TEST_F(ClientLoginFault, GarbageAsTheReplyIsAnUnexpectedResponse) {
+    ExpectTheLoginRefused("garbage", "23_login_garbage",
+                          "The login failed, the server's reply code -59 is not one the client knows; the login box "
+                          "shows \"Unexpected server response\" \"Please try using a different world.\"");
+}
+
+// After the client's receive time-out of 15 s.
+TEST_F(ClientLoginFault, AReplyStatingALengthAndThenNothingIsNoResponse) {
+    ExpectTheLoginRefused("stated-length", "24_login_no_response",
+                          "The login failed, no reply within the receive time-out of 15000 ms; the login box shows "
+                          "\"No response from server.\" \"Please try using a different world.\"");
+}
+
+// In game, the connection lost and every reconnection answered with nothing:
+// after the receive time-out the title screen opens on the message screen
+// with the reason and its Ok, which leads to the first screen; the log says
+// it once.
+TEST_F(ClientLoginFault, AReconnectionThatStallsSaysWhyOnTheMessageScreenAndOnceInTheLog) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()),
+                               ScriptedWorldArgs({"--login-fault", "silent-reconnection"}));
+    ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
+    XInput input(m_display.Name());
+    int x = 0;
+    ASSERT_NO_FATAL_FAILURE(LogInFromTheTitleScreen(world, input, x));
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_NE(world.HttpGet("/drop").find("200"), std::string::npos);
+    ASSERT_TRUE(WorldLogShows(world, "game login answered by its fault", std::chrono::seconds(30))) << world.Log();
+    ASSERT_TRUE(m_link.WaitForLog("The reconnection failed, ", 60s)) << m_link.Log();
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen("25_reconnection_stalled"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("25_reconnection_stalled"));
+    const std::string output = ClientOutput();
+    EXPECT_EQ(LoudLinesSinceTheTitleScreen(), 1u) << output;
+    EXPECT_EQ(Occurrences(output, "The reconnection failed, no reply within the receive time-out of 15000 ms; the "
+                                   "login box shows \"No response from server.\" \"Please try using a different "
+                                   "world.\""),
+              1u)
+        << output;
+    // Ok: the first screen, as the title screen first opened (compared with
+    // a copy of its golden, which a renewal must not overwrite).
+    input.Key(XK_Return);
+    std::this_thread::sleep_for(1000ms);
+    if (std::getenv("TVK_RENEW_GOLDEN") != nullptr) return;
+    std::ifstream golden(std::string(TVK_E2E_GOLDEN_DIR) + "/2_title.png", std::ios::binary);
+    std::ofstream(m_fixture / "first_screen.png", std::ios::binary) << golden.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("26_after_ok", m_fixture / "first_screen.png"));
+    EXPECT_EQ(m_lastDifference, "");
 }
 
 // The same title screen with every glyph a block again cannot pass for the

@@ -318,6 +318,13 @@ private:
     std::map<std::string, std::vector<uint8_t>> m_shots;
 };
 
+// How many times part stands in text.
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 inline std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t automationPort) {
     return {QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
             world.GetPorts().configUri, "--frame", "0,0," + std::to_string(kFrameWidth) + "," +

@@ -4,6 +4,7 @@
 // login packet once the server's nonce has arrived.
 #include "quellclient/login/login_attempt.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/login_reply.h"
 #include "quellmark/vd2lib/constants/text.h"
 
 namespace tvk::quellmark {
@@ -192,18 +194,62 @@ void LoginAttempt::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             // The player decides on the title screen; the next login connects anew.
             connection.Close();
             return;
-        case LOGIN_STEP_FAILED:
+        case LOGIN_STEP_FAILED: {
             if (state->m_loginResponse == LOGIN_REPLY_DOB_REQUIRED)
                 m_dobEntryInClient = state->m_dobEntryInClient;
-            m_pendingLoginState = std::move(state);
-            LoginError(m_pendingLoginState->m_loginResponse);
+            const bool forced = m_forcedLoginFailure != 0;
+            LoginError(state->m_loginResponse);
+            WarnOfUnusableReply(*state, forced);
             return;
+        }
         default:
             // The connection hands back no other step.
             TVK_ASSERT_MSG(false, "login step %d handed back", state->m_loginProgress);
             LoginError(LOGIN_ERROR_FAILED);
             return;
     }
+}
+
+void LoginAttempt::WarnOfUnusableReply(const LoginState& state, bool forced) {
+    // A failure the console forced is the developer's own.
+    if (forced) return;
+    std::string cause = state.m_failure;
+    if (cause.empty()) {
+        switch (state.m_error.GetCode()) {
+            case CONNECTION_ERROR_REFUSED:
+                // The server's reply code: a refusal it meant, unless the
+                // client has no ending for the code; or no code at all.
+                if (state.m_loginResponse == -1)
+                    cause = "the connection closed before the server's reply was whole";
+                else if (m_lastLoginOutcome.unexpected)
+                    cause = "the server's reply code " + std::to_string(state.m_loginResponse) +
+                            " is not one the client knows";
+                break;
+            case ETIMEDOUT: {
+                const ServerConnection* connection = m_client.GetGameSession().GetConnection();
+                const int timeOutMs = connection ? connection->GetReceiveTimeOut() : ServerConnection::RECEIVE_TIME_OUT_MS;
+                cause = "no reply within the receive time-out of " + std::to_string(timeOutMs) + " ms";
+                break;
+            }
+            case CONNECTION_ERROR_EXCHANGE:
+                cause = "the connection closed before the server's status byte";
+                break;
+            case CONNECTION_ERROR_RETRIED:
+                cause = "the server asked a second time to retry";
+                break;
+            default:
+                cause = state.m_error.GetErrorString();
+                break;
+        }
+    }
+    if (cause.empty()) return;
+    std::string shown;
+    for (const std::string* line : {&TitleScreen::m_loginMes1, &TitleScreen::m_loginMes2, &TitleScreen::m_loginMes3}) {
+        if (line->empty()) continue;
+        shown += " \"" + *line + "\"";
+    }
+    LOG_WARN("The %s failed, %s; the login box shows%s", state.m_isReconnect ? "reconnection" : "login", cause.c_str(),
+             shown.empty() ? " no lines" : shown.c_str());
 }
 
 bool LoginAttempt::BuildLoginPacketFor(LoginState& state) {

@@ -30,8 +30,10 @@ public:
     // Ends a failed attempt: a forced failure's code replaces code (once),
     // the pending attempt is dropped so that the next one starts afresh, and
     // the title screen is entered (main state 11 for the authenticator's 56
-    // and 57) with the code's screen and lines. The first 68 since the last
-    // login reloads the configs instead (main state 2).
+    // and 57) with the code's screen and lines; lines that would stand on the
+    // first screen, which shows none, go on the message screen (24). The
+    // first 68 since the last login reloads the configs instead (main
+    // state 2).
     void LoginError(int32_t code);
     std::string GetWorldAddress() const;
     // The host facts sent with the login packet; needs the render device.
@@ -48,13 +50,15 @@ public:
     // Set by the reload a 68 asked for; a completed login clears it.
     bool AreConfigsReloaded() const { return m_configsReloaded; }
     // How the last login step handed back ended: its step, the server's
-    // reply code and the connection's error; and the code of the last
-    // LoginError (0 before any).
+    // reply code and the connection's error; the code of the last LoginError
+    // (0 before any) and whether that code is one without an ending of its
+    // own ("Unexpected server response").
     struct LoginOutcome {
         int32_t step = -1;
         int32_t response = -1;
         int32_t error = 0;
         int32_t errorCode = 0;
+        bool unexpected = false;
     };
     const LoginOutcome& GetLastLoginOutcome() const { return m_lastLoginOutcome; }
     // The world the next attempt connects to; until set, the game host on
@@ -91,9 +95,15 @@ private:
     void ActOnLoginStep(std::unique_ptr<LoginState> state);
     bool BuildLoginPacketFor(LoginState& state);
     void LoginSucceeded(LoginState& state);
+    // The code's screen and lines.
+    void ShowRefusal(int32_t code);
     // The ending of a refusal: a signed-in account sees the lines on the
     // message screen, or is signed out when there are none.
     void EndRefusedLogin();
+    // A failed step's one WARN when the server's reply was none the client
+    // can use (a time-out, a closed connection, a reply that does not read
+    // or whose code has no ending), with what the login box shows.
+    void WarnOfUnusableReply(const LoginState& state, bool forced);
 
     // The client resets the attempt's fields at logout and reload; entering
     // a login state starts its clock.

@@ -60,13 +60,24 @@ void LoginAttempt::LoginError(int32_t code) {
     }
     m_pendingLoginState.reset();
     m_lastLoginOutcome.errorCode = code;
+    m_lastLoginOutcome.unexpected = false;
     if (code == LOGIN_ERROR_AUTHENTICATOR_NEEDED || code == LOGIN_ERROR_AUTHENTICATOR_WRONG) {
         m_client.GetMainStates().SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
         m_client.DeriveTOTPMode(true);
     } else {
         m_client.GetMainStates().SetMainState(STATE_TITLESCREEN);
     }
+    ShowRefusal(code);
+    // A title screen opened afresh for the refusal (after a lost connection's
+    // reconnection, or a world hop's login in the background) stands on its
+    // first screen, which shows no lines: the lines go on the message screen,
+    // whose Ok leads back to the first one.
+    if (m_client.GetMainStates().GetMainState() == STATE_TITLESCREEN &&
+        TitleScreen::m_loginscreen == LOGINSCREEN_NEW_EXISTING_USER && TitleScreen::HasLoginMessage())
+        TitleScreen::m_loginscreen = LOGINSCREEN_MESSAGE_OK;
+}
 
+void LoginAttempt::ShowRefusal(int32_t code) {
     for (const PlainRefusal& refusal : kPlainRefusals) {
         if (refusal.code != code) continue;
         Show(*refusal.lines);
@@ -166,6 +177,7 @@ void LoginAttempt::LoginError(int32_t code) {
             EndRefusedLogin();
             return;
         default:
+            m_lastLoginOutcome.unexpected = true;
             Show(triple::loginmis);
             EndRefusedLogin();
             return;

@@ -1,6 +1,7 @@
 #include "quellmark/torvik3/shared/login_reply.h"
 
 #include <memory>
+#include <string>
 
 #include "game/marrow5/network/pow/hash_cash.h"
 #include "game/marrow5/network/pow/proof_of_work.h"
@@ -16,6 +17,10 @@ namespace {
 // Without the notification user id the success block is this long; with it 8
 // more (for a one-byte first type).
 constexpr uint32_t SUCCESS_BLOCK_WITH_NOTIFICATION_ID = 37;
+// The success block's fields before the first message's type: the trusted
+// flag, the pass code, staff level, flag, player index, membership and the
+// two 8-byte ids.
+constexpr uint32_t SUCCESS_BLOCK_FIELDS = 26;
 
 // A block of exactly length bytes from the wire; reads past it fail soft.
 bool ReadBlock(LoginReplyContext& context, uint32_t length, core::SuperPacket& block, Error* error) {
@@ -35,6 +40,14 @@ int32_t ReadLoginSuccess(LoginReplyContext& context, LoginState& state) {
     core::SuperPacket block;
     if (!ReadLength(context, 1, length, &state.m_error) || !ReadBlock(context, length, block, &state.m_error))
         return LOGIN_STEP_FAILED;
+    if (length < SUCCESS_BLOCK_FIELDS) {
+        // Not a login the client can use; the client logs why once, when it
+        // shows the refusal.
+        state.m_failure = "the login reply is cut short: " + std::to_string(length) + " bytes where its fields take " +
+                          std::to_string(SUCCESS_BLOCK_FIELDS);
+        state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
+        return LOGIN_STEP_FAILED;
+    }
     const uint8_t trusted = block.g1();
     state.m_authenticatorTrusted = trusted == 1;
     if (trusted == 1) {
@@ -56,8 +69,9 @@ int32_t ReadLoginSuccess(LoginReplyContext& context, LoginState& state) {
         if (block.Ok() && context.setNotificationUserId != nullptr) context.setNotificationUserId(userId);
     }
     if (!block.Ok()) {
-        // A block too short for its fields is not a login the client can use.
-        LOG_WARN("Login reply cut short: %s", block.ErrorText());
+        // Not reached with the length checked above; kept as the reader's
+        // own guard.
+        state.m_failure = std::string("the login reply is cut short: ") + block.ErrorText();
         state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return LOGIN_STEP_FAILED;
     }
@@ -66,13 +80,15 @@ int32_t ReadLoginSuccess(LoginReplyContext& context, LoginState& state) {
     const uint8_t* typeBytes = block.GetDataPtr() + block.GetPos();
     const bool twoBytes = block.GetSpace() > 0 && shared::IsTwoByteType(typeBytes[0], context.incoming);
     if (block.GetSpace() < (twoBytes ? 4u : 3u)) {
-        LOG_WARN("Login reply cut short before its first message");
+        state.m_failure = "the login reply is cut short before its first message";
         state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return LOGIN_STEP_FAILED;
     }
     const int32_t type = shared::UnmaskMessageType(typeBytes, twoBytes, context.incoming);
     block.Skip(twoBytes ? 2 : 1);
     if (type >= shared::ServerProt::NUM_PROT_IDS) {
+        state.m_failure = "the login reply's first message has the type " + std::to_string(type) +
+                          ", outside the server message table";
         state.m_error.SetCode(CONNECTION_ERROR_BAD_FIRST_MESSAGE);
         state.m_loginResponse = -4;
         return LOGIN_STEP_FAILED;
@@ -116,6 +132,7 @@ bool AnswerProofOfWork(LoginReplyContext& context, core::SuperPacket& challenge,
     std::unique_ptr<game::ProofOfWorkSolver> solver;
     if (challenge.Ok()) solver = game::ProofOfWorkFactory::GetProofOfWorkSolver(game::ProofOfWorkChallenge(kind));
     if (!solver) {
+        state.m_failure = "no solver knows the server's proof-of-work challenge";
         state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return false;
     }
@@ -129,6 +146,7 @@ bool AnswerProofOfWork(LoginReplyContext& context, core::SuperPacket& challenge,
     }
     std::unique_ptr<BucketPacket> answer = solver->SolveChallenge(challenge);
     if (!answer) {
+        state.m_failure = "the server's proof-of-work challenge found no answer";
         state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return false;
     }

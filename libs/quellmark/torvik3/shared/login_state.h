@@ -38,6 +38,10 @@ struct LoginState_Common {
     int64_t m_serverNonce = 0;
     int32_t m_retriedOnce = 0;
     Error m_error;  // cleared at the start of every writer turn
+    // Why the exchange broke off, in words for the client's one log line,
+    // where neither the reply code nor the socket's error says it (a reply
+    // that does not read, a connect that failed); cleared with m_error.
+    std::string m_failure;
     int32_t m_loginResponse = -1;
     int32_t m_hopWaitTicks = 0;
 };

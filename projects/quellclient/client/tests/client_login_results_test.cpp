@@ -17,6 +17,7 @@
 #include "hal/input/input_handler.h"
 #include "hal/system/auth/auth.h"
 #include "hal/time/system_timer.h"
+#include "log_capture.h"
 #include "login_attempt_test.h"
 #include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
@@ -105,6 +106,26 @@ protected:
         // The login's window-mode report is in before the records start.
         ASSERT_TRUE(test::WaitFor([&] { return Received(WINDOW_MODE) == 1; }));
         server().ClearRecords();
+    }
+
+    // In game, the server drops the connection with the game loop last run
+    // sinceLoopMs ago; the game loop runs until the client has left the game.
+    void LoseTheConnection(int64_t sinceLoopMs) {
+        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + sinceLoopMs;
+        core::SafeTime::ResetForTesting();
+        server().DropConnection();
+        ASSERT_TRUE(test::WaitFor([&] {
+            client().GameLoop();
+            return client().GetMainStates().GetMainState() != STATE_GAME;
+        }));
+    }
+    // Reconnecting, polled until the attempt has come to its end.
+    bool ReconnectionEnds() {
+        return test::WaitFor([&] {
+            client().GetLoginAttempt().LoginPoll();
+            return client().GetMainStates().GetMainState() != STATE_RECONNECT &&
+                   ConnectionState() != ServerConnection::CONNECTING_BUSY;
+        }, std::chrono::seconds(20));
     }
 
     static constexpr int32_t KEEP_ALIVE = 40;
@@ -200,6 +221,135 @@ TEST_F(ClientLoginResultsTest, TheConnectionsOwnFailuresShowTheirLines) {
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, -1);
     EXPECT_EQ(Shown().a, "No response from server.");
     EXPECT_EQ(Shown().b, "Please try using a different world.");
+}
+
+// A login or a reconnection that ends without a reply the client can use
+// (the server silent at any moment of the exchange, a stated length with
+// nothing behind it, garbage, a reply that does not read, the connection
+// closed) says why in one WARN with what the login box shows; a refusal the
+// server meant says nothing. A reconnection's or a world hop's title screen
+// opens afresh on its first screen, which shows no lines: they stand on the
+// message screen.
+TEST_F(ClientLoginResultsTest, AReplyTheClientCannotUseIsLoggedOnceWithWhatTheLoginBoxShows) {
+    using Stall = GameServer::OpeningStall;
+    const Lines noResponse = {"No response from server.", "Please try using a different world.", ""};
+    const Lines unexpected = {"Unexpected server response", "Please try using a different world.", ""};
+    GameServer::Reply closed;
+    closed.kind = GameServer::Reply::Kind::CLOSE;
+    GameServer::Reply unreadType = GameServer::Reply::LoggedIn(ServerProt::NUM_PROT_IDS, {});
+    GameServer::Reply statedFirst = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, {});
+    statedFirst.statedFirstSize = 0xFFFF;
+    struct Case {
+        const char* name;
+        Stall stall;
+        std::vector<GameServer::Reply> script;
+        Lines lines;
+        std::string cause;  // empty: no WARN
+    };
+    const std::string timeOut = "no reply within the receive time-out of 300 ms";
+    const Case cases[] = {
+        {"silent before the status byte", Stall::BEFORE_STATUS, {}, noResponse, timeOut},
+        {"silent before the nonce", Stall::BEFORE_NONCE, {}, noResponse,
+         "the server's nonce did not come: Connection timed out"},
+        {"silent after the login packet", Stall::NONE, {GameServer::Reply::Stall()}, noResponse, timeOut},
+        {"a message reply stating 65535 bytes, then nothing", Stall::NONE,
+         {GameServer::Reply::StatedLengthThenNothing(29)}, noResponse, timeOut},
+        {"a reconnection reply stating 65535 bytes, then nothing", Stall::NONE,
+         {GameServer::Reply::StatedLengthThenNothing(15)}, noResponse, timeOut},
+        {"a challenge stating 65535 bytes, then nothing", Stall::NONE,
+         {GameServer::Reply::StatedLengthThenNothing(69)}, noResponse, timeOut},
+        {"a success block stating 29 bytes, then nothing", Stall::NONE, {GameServer::Reply::Raw({2, 29})},
+         noResponse, timeOut},
+        {"a first message stating 65535 bytes, then nothing", Stall::NONE, {statedFirst}, noResponse, timeOut},
+        // Its first byte, 0xC5, is -59 as a reply code.
+        {"512 bytes of garbage", Stall::NONE, {GameServer::Reply::Garbage()}, unexpected,
+         "the server's reply code -59 is not one the client knows"},
+        {"a success block cut short", Stall::NONE, {GameServer::Reply::Raw({2, 3, 0, 0, 0})}, noResponse,
+         "the login reply is cut short: 3 bytes where its fields take 26"},
+        {"a first message outside the table", Stall::NONE, {unreadType}, unexpected,
+         "the login reply's first message has the type " + std::to_string(ServerProt::NUM_PROT_IDS) +
+             ", outside the server message table"},
+        {"closed without a reply", Stall::NONE, {closed}, noResponse,
+         "the connection closed before the server's reply was whole"},
+        {"a refusal the server meant", Stall::NONE, {GameServer::Reply::Raw({7})},
+         {"This world is full.", "Please use a different world.", ""}, ""},
+    };
+    // From the login form, a lost connection's reconnection, and a world
+    // hop's login, which runs with the title screen in the background.
+    enum class Path { LOGIN, RECONNECTION, WORLD_HOP };
+    for (const Path path : {Path::LOGIN, Path::RECONNECTION, Path::WORLD_HOP}) {
+        const bool reconnect = path == Path::RECONNECTION;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(path == Path::LOGIN ? "login: " : reconnect ? "reconnection: " : "world hop: ") +
+                         c.name);
+            NewClient();
+            client().GetGameSession().GetOrCreateConnection().SetReceiveTimeOut(300);
+            TitleScreen::m_loginscreen = 2;
+            if (reconnect) {
+                ASSERT_NO_FATAL_FAILURE(EnterGame());
+                // The game loop ran a moment ago: the lost connection is
+                // taken up again.
+                ASSERT_NO_FATAL_FAILURE(LoseTheConnection(1000));
+                ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_RECONNECT);
+            }
+            if (path == Path::WORLD_HOP) {
+                ASSERT_NO_FATAL_FAILURE(EnterGame());
+                client().GetGameSession().LogoutTransfer("127.0.0.1", 2, 0);
+                ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_WORLD_HOP);
+                // The world to go to is this one again; the connection goes
+                // with the transfer, and the next login's takes the short
+                // time-out too.
+                client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
+                client().GetGameSession().GetOrCreateConnection().SetReceiveTimeOut(300);
+            }
+            server().SetOpeningStall(c.stall);
+            test::LogCapture log;
+            server().Script(c.script);
+            if (reconnect) {
+                ASSERT_TRUE(ReconnectionEnds());
+            } else if (path == Path::WORLD_HOP) {
+                // The background replay of the login, as the title screen
+                // starts it.
+                client().GetMainStates().SetMainState(STATE_WORLD_HOP_LOGIN);
+                ASSERT_TRUE(test::WaitFor([&] {
+                    client().GetLoginAttempt().LoginPoll();
+                    return client().GetMainStates().GetMainState() != STATE_WORLD_HOP_LOGIN &&
+                           ConnectionState() != ServerConnection::CONNECTING_BUSY;
+                }, std::chrono::seconds(20)));
+            } else {
+                ASSERT_TRUE(LogIn(c.script));
+            }
+            server().SetOpeningStall(Stall::NONE);
+            EXPECT_EQ(client().GetMainStates().GetMainState(), STATE_TITLESCREEN);
+            const Lines shown = Shown();
+            EXPECT_EQ(shown.a, c.lines.a);
+            EXPECT_EQ(shown.b, c.lines.b);
+            EXPECT_EQ(shown.c, c.lines.c);
+            // The login form keeps its place; a title screen opened afresh
+            // shows the lines on the message screen.
+            EXPECT_EQ(TitleScreen::m_loginscreen,
+                      path == Path::LOGIN ? LOGINSCREEN_USERNAME_PASSWORD : LOGINSCREEN_MESSAGE_OK);
+            size_t warnings = 0;
+            size_t errors = 0;
+            for (const std::string& line : log.Lines()) {
+                warnings += line.find("[WARN]") != std::string::npos ? 1 : 0;
+                errors += line.find("[ERROR]") != std::string::npos ? 1 : 0;
+            }
+            EXPECT_EQ(errors, 0u);
+            if (c.cause.empty()) {
+                EXPECT_EQ(warnings, 0u);
+                continue;
+            }
+            std::string box;
+            for (const std::string* line : {&c.lines.a, &c.lines.b, &c.lines.c})
+                if (!line->empty()) box += " \"" + *line + "\"";
+            const std::string expected = std::string(reconnect ? "The reconnection failed, " : "The login failed, ") +
+                                         c.cause;
+            EXPECT_EQ(warnings, 1u);
+            EXPECT_EQ(log.Count(expected), 1u) << (log.Lines().empty() ? "" : log.Lines().back());
+            EXPECT_EQ(log.Count("; the login box shows" + box), 1u);
+        }
+    }
 }
 
 TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSecondAsksForARestart) {
@@ -372,13 +522,7 @@ TEST_F(ClientLoginResultsTest, ALostConnectionReconnectsUnlessTheGameLoopStalled
         SCOPED_TRACE(c.stallMs);
         NewClient();
         EnterGame();
-        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + c.stallMs;
-        core::SafeTime::ResetForTesting();
-        server().DropConnection();
-        ASSERT_TRUE(test::WaitFor([&] {
-            client().GameLoop();
-            return client().GetMainStates().GetMainState() != STATE_GAME;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LoseTheConnection(c.stallMs));
         EXPECT_EQ(client().GetMainStates().GetMainState(), c.after);
         EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
         // A logout is a session's end; a reconnection is not.
@@ -394,21 +538,11 @@ TEST_F(ClientLoginResultsTest, EveryEndOfASessionTakesTheStaffLevelAndItsCommand
     // with `reply`; then the attempt runs to its end.
     const auto reconnectAnswered = [this](GameServer::Reply reply) {
         // The game loop ran a moment ago: the client reconnects.
-        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
-        core::SafeTime::ResetForTesting();
         server().Script({reply});
-        server().DropConnection();
-        ASSERT_TRUE(test::WaitFor([&] {
-            client().GameLoop();
-            return client().GetMainStates().GetMainState() != STATE_GAME;
-        }));
+        ASSERT_NO_FATAL_FAILURE(LoseTheConnection(1000));
         ASSERT_EQ(client().GetMainStates().GetMainState(), STATE_RECONNECT);
         EXPECT_TRUE(client().IsPlayerAdmin()) << "still the session while it reconnects";
-        ASSERT_TRUE(test::WaitFor([&] {
-            client().GetLoginAttempt().LoginPoll();
-            return client().GetMainStates().GetMainState() != STATE_RECONNECT &&
-                   ConnectionState() != ServerConnection::CONNECTING_BUSY;
-        }, std::chrono::seconds(20)));
+        ASSERT_TRUE(ReconnectionEnds());
     };
     GameServer::Reply unanswered;
     unanswered.kind = GameServer::Reply::Kind::CLOSE;
@@ -424,15 +558,7 @@ TEST_F(ClientLoginResultsTest, EveryEndOfASessionTakesTheStaffLevelAndItsCommand
          [this] { client().GetGameSession().LogoutWithReason(shared::PlayerFacingLogoutReason::SERVER_REBOOT); },
          STATE_TITLESCREEN, false},
         {"lost after the game loop stalled",
-         [this] {
-             g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 60001;
-             core::SafeTime::ResetForTesting();
-             server().DropConnection();
-             ASSERT_TRUE(test::WaitFor([&] {
-                 client().GameLoop();
-                 return client().GetMainStates().GetMainState() != STATE_GAME;
-             }));
-         },
+         [this] { ASSERT_NO_FATAL_FAILURE(LoseTheConnection(60001)); },
          STATE_TITLESCREEN, false},
         {"reconnection refused",
          [&] { reconnectAnswered(GameServer::Reply::Raw({5})); }, STATE_TITLESCREEN, false},
