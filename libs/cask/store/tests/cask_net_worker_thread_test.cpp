@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cachegen/cask_pack_encoder.h"
@@ -395,8 +399,9 @@ TEST_F(CaskNetWorkerThreadTest, WithDiskCachingGroupsComeBackFromDiskOnceTheServ
     SystemPaths::SetCacheFolder(previous);
 }
 
-// Bad copies of a group that only decoding finds: the store serves the
-// group's bytes under the CRC-32 its index lists, but they do not decode.
+// An archive of mipped PNG groups checked by CRC-32 alone, whose copies
+// may pass their check and still not decode: group 1 as its index lists it,
+// group 0 when the store serves bad copies of it.
 constexpr uint32_t kPictures = 6;
 
 void PutBE32(Bytes& out, uint32_t v) {
