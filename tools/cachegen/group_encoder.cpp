@@ -136,4 +136,40 @@ Bytes EncipherContainer(const Bytes& container, const std::array<int, 4>& key) {
 
 uint32_t Crc32(const Bytes& data) { return CRC32(data.data(), data.size()); }
 
+Bytes WithCrc32(Bytes data, uint32_t crc) {
+    // The CRC of data and four bytes x is that of data and four zeros with a
+    // linear function of x's 32 bits added: each bit's part is found by
+    // setting it alone, and x by elimination over those parts.
+    const size_t at = data.size();
+    data.resize(at + 4, 0);
+    const uint32_t zero = Crc32(data);
+    uint32_t basis[32] = {};
+    uint32_t bits[32] = {};  // which bits of x make each basis vector
+    for (uint32_t i = 0; i < 32; ++i) {
+        data[at + i / 8] = uint8_t(1u << (i % 8));
+        uint32_t v = Crc32(data) ^ zero;
+        data[at + i / 8] = 0;
+        uint32_t made = 1u << i;
+        for (int b = 31; b >= 0 && v != 0; --b) {
+            if ((v >> b & 1u) == 0) continue;
+            if (basis[b] == 0) {
+                basis[b] = v;
+                bits[b] = made;
+                break;
+            }
+            v ^= basis[b];
+            made ^= bits[b];
+        }
+    }
+    uint32_t want = crc ^ zero;
+    uint32_t x = 0;
+    for (int b = 31; b >= 0; --b) {
+        if ((want >> b & 1u) == 0) continue;
+        want ^= basis[b];
+        x ^= bits[b];
+    }
+    for (uint32_t i = 0; i < 4; ++i) data[at + i] = uint8_t(x >> (8 * i));
+    return data;
+}
+
 }  // namespace tvk::cachegen

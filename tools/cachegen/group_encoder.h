@@ -39,4 +39,9 @@ Bytes EncipherContainer(const Bytes& container, const std::array<int, 4>& key);
 
 uint32_t Crc32(const Bytes& data);
 
+// data followed by the four bytes that give the whole the CRC-32 crc: a
+// copy another container's check cannot tell from it, for fixtures of
+// damage that only a decoder finds.
+Bytes WithCrc32(Bytes data, uint32_t crc);
+
 }  // namespace tvk::cachegen

@@ -463,7 +463,10 @@ void CaskNetWorkerThread::GroupDownloaded(uint32_t archive, uint32_t group, Pack
     const bool overHTTP = extra.GetSize() > 5 && extra.GetDataPtr()[5] != 0;
     const CaskWorkerGetGroupResponseType code = VerifyGroup(archive, group, data, extra, urgent, disk, unpacked);
     if (overHTTP) HTTPReplied(code == GROUP_SUCCESS);
-    if (code == GROUP_INCORRECT_CRC || code == GROUP_INCORRECT_WHIRLPOOL) {
+    if (code != GROUP_SUCCESS && code != GROUP_MISSING_DATA) {
+        // A copy that fails its check and one that does not decode are
+        // paced alike: asked again after the group's own pause, given up at
+        // the fifth.
         const CaskCheckRetry::Verdict verdict = m_checkFailures[GroupKey(archive, group)].Fail(SystemTimer::GetTimeMS());
         if (verdict == CaskCheckRetry::RETRY) {
             // Asked again by the provider; the request waits for the pause.
@@ -471,7 +474,8 @@ void CaskNetWorkerThread::GroupDownloaded(uint32_t archive, uint32_t group, Pack
             return;
         }
         static_assert(MAX_CHECK_FAILURES == 5, "the report names the count");
-        if (verdict == CaskCheckRetry::GIVE_UP) {
+        const bool check = code == GROUP_INCORRECT_CRC || code == GROUP_INCORRECT_WHIRLPOOL;
+        if (verdict == CaskCheckRetry::GIVE_UP && check) {
             LOG_ERROR("group %d of archive %d failed its check 5 times", int(group), int(archive));
         }
     }

@@ -9,11 +9,11 @@
 // or silent) holds the next connection back by the back-off's pause (250 ms,
 // doubling to 16 s); a good reply ends the pause. Outstanding requests stay
 // queued through failed attempts and address switches and are asked again
-// on the next connection. A group that fails its
-// CRC or digest check is answered as not fetched, so the provider asks
-// again, and that request waits for the group's own pause (250 ms,
-// doubling); the fifth failure is reported as the check's failure, and
-// only a new request asks again. Group requests over HTTP wait likewise
+// on the next connection. A group whose copy fails its CRC or digest check
+// or does not unpack or decode is answered as not fetched, so the provider
+// asks again, and that request waits for the group's own pause (250 ms,
+// doubling); the fifth bad copy is reported with its failure, and only a
+// new request asks again. Group requests over HTTP wait likewise
 // after a failed or bad HTTP reply (250 ms, doubling to 16 s, until a good
 // one). Install() makes the provider's network constructor use it.
 #include <atomic>
@@ -47,7 +47,8 @@ public:
     static constexpr size_t WORKER_BUCKET_SLOT_SIZE = 16256;
     static constexpr size_t WORKER_BUCKET_SLOTS = 4;
     static constexpr size_t WORKER_BUCKET_ALIGNMENT = 64;
-    // Failed checks of one group before it is given up and reported.
+    // Bad copies of one group (failed checks or decodes) before it is given
+    // up and reported.
     static constexpr uint32_t MAX_CHECK_FAILURES = CaskCheckRetry::MAX_FAILURES;
 
     // Makes CaskWorkerThread::Create build this worker.
@@ -103,7 +104,7 @@ private:
     void SendGroup(uint32_t archive, uint32_t group, bool urgent, const Packet& disk, const Packet* unpacked);
     void IndexDownloaded(uint32_t archive, Packet& data, Packet& extra);
     void GroupDownloaded(uint32_t archive, uint32_t group, Packet& data, Packet& extra, bool urgent);
-    // Requests whose group's pause after failed checks has run out go out.
+    // Requests whose group's pause after bad copies has run out go out.
     void ServiceHeldRequests();
 
     shared_ptr<ClientStream> m_stream;
@@ -122,7 +123,7 @@ private:
     bool m_connectNeeded = true;
     bool m_connecting = false;
     CaskBackOff m_backOff;
-    // Per group (archive << 32 | group): the pause after failed checks, and
+    // Per group (archive << 32 | group): the pause after bad copies, and
     // the requests held until it ends. A group given up is paced by the
     // provider, which asks again only after its long pause; a copy asked
     // for then goes at once, and its failure gives the group up again

@@ -353,6 +353,8 @@ const DataStatus* CaskResourceProvider::GroupPreloaded(const CaskArchiveSettings
     if (state == CaskDiskCacheFileStatus::STATE_PRESENT || ReadOnlyFileHolds(id, group, m_indexes[id])) {
         return &DataStatus::READY;
     }
+    // Given up after bad copies: missing to the preloader too, which moves on.
+    if (IsGivenUp(id, group)) return &DataStatus::MISSING;
     if (!RequestGroupFromDisk(archive, group, &Priority::LOW, urgent)) {
         RequestGroupFromServer(archive, group, &Priority::LOW, urgent);
         requestedFromServer = true;
@@ -516,6 +518,9 @@ void CaskResourceProvider::RequestGroupFromServer(const CaskArchiveSettings& arc
     if (archive.IsHTTPServed() && !archive.IsHTTPValidated()) return;
     if ((urgent ? m_serverUrgentRequestCount : m_serverPrefetchRequestCount) > MAX_QUEUED) return;
     const uint32_t id = archive.GetArchiveID();
+    // Whoever asks (a getter, the preloader, a failed disk read), a group
+    // given up is not fetched until its long pause has run out.
+    if (IsGivenUp(id, group)) return;
     const CaskIndex& index = m_indexes[id];
     RequestPtr request;
     {
@@ -782,15 +787,23 @@ void CaskResourceProvider::OnGroupResponse(Packet& packet) {
             }
         }
         if (!packet.Ok()) LOG_ERROR("CaskResourceProvider: Dropped malformed group %u, %u", id, group);
-    } else if (status == GROUP_INCORRECT_CRC || status == GROUP_INCORRECT_WHIRLPOOL) {
-        // The worker gave the group up (and said so the first time): the
-        // callers, which would ask again at once, see it missing for a while.
-        std::lock_guard<std::mutex> archiveLock(m_archiveMutexes[id]);
-        m_givenUp[id][group].GiveUp(SystemTimer::GetTimeMS());
     } else if (status != GROUP_MISSING_DATA) {
-        const char* name = CaskWorkerRequestMessage::WorkerRespoonseError(status);
-        LOG_ERROR("CaskResourceProvider::WorkerOnMessage: Failed to receive group: %d, %d (%s)", int(id), int(group),
-                  name ? name : "?");
+        // The worker gave the group up after its bad copies: the callers,
+        // which would ask again at once, see it missing for a while. A failed
+        // check the worker has said; any other failure is said here, once
+        // until the group is taken or forgotten.
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> archiveLock(m_archiveMutexes[id]);
+            CaskCheckRetry& record = m_givenUp[id][group];
+            first = !record.GivenUp();
+            record.GiveUp(SystemTimer::GetTimeMS());
+        }
+        if (first && status != GROUP_INCORRECT_CRC && status != GROUP_INCORRECT_WHIRLPOOL) {
+            const char* name = CaskWorkerRequestMessage::WorkerRespoonseError(status);
+            LOG_ERROR("CaskResourceProvider::WorkerOnMessage: Failed to receive group: %d, %d (%s)", int(id),
+                      int(group), name ? name : "?");
+        }
     }
     {
         std::lock_guard<std::mutex> archiveLock(m_archiveMutexes[id]);

@@ -111,10 +111,11 @@ public:
     void ChangeURLs(const char* server, const char* http, const char* third);
     // Drops the master index so that a new one is requested.
     void DataUpdate();
-    // A new login: groups given up after failed checks may be asked again.
+    // A new login: groups given up after bad copies may be asked again.
     void ForgetGivenUpGroups();
-    // A group given up after failed checks whose long pause still runs: its
-    // files are MISSING to callers, and it is not asked for.
+    // A group given up after bad copies (failed checks or decodes) whose long
+    // pause still runs: its files are MISSING to callers, and it is not asked
+    // for.
     bool IsGivenUp(uint32_t archive, uint32_t group) const;
     void RerequestHTTPMasterIndex();
     void DeleteCaches();
@@ -192,7 +193,7 @@ private:
     std::array<std::mutex, Priority::ENUM_SIZE> m_priorityMutexes;
     mutable std::array<std::mutex, CaskConstants::NUM_FIXED_ARCHIVES> m_archiveMutexes;
     std::array<std::map<uint32_t, RequestPtr>, CaskConstants::NUM_FIXED_ARCHIVES> m_serverRequests;
-    // Groups whose downloads the worker gave up after failed checks; guarded
+    // Groups whose downloads the worker gave up after bad copies; guarded
     // by the archive's mutex, like the requests.
     std::array<std::map<uint32_t, CaskCheckRetry>, CaskConstants::NUM_FIXED_ARCHIVES> m_givenUp;
     std::array<std::set<RequestPtr, ByPointer>, Priority::ENUM_SIZE> m_requestSets;

@@ -93,6 +93,26 @@ bool StoreServer::Release(uint8_t archive, uint32_t group) {
     return m_withheld.erase({archive, group}) != 0;
 }
 
+void StoreServer::ServeBadCopies(uint8_t archive, uint32_t group, Bytes copy, uint32_t replies) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_badCopies[{archive, group}] = {std::move(copy), replies};
+}
+
+Bytes StoreServer::TakeCopy(std::pair<uint8_t, uint32_t> key, const Bytes& container) {
+    const auto bad = m_badCopies.find(key);
+    if (bad == m_badCopies.end() || bad->second.replies == 0) return container;
+    if (bad->second.replies != ALWAYS) --bad->second.replies;
+    ++m_badCopiesServed;
+    // The four bytes that set the CRC-32 end the container's data, so its
+    // stated length takes them in: the reply's framing stays whole.
+    Bytes copy = bad->second.copy;
+    if (copy.size() >= 5) {
+        const uint32_t length = Read4(&copy[1]) + 4;
+        for (int i = 0; i < 4; ++i) copy[size_t(1 + i)] = uint8_t(length >> (24 - 8 * i));
+    }
+    return cachegen::WithCrc32(std::move(copy), cachegen::Crc32(container));
+}
+
 void StoreServer::SetFault(Fault fault) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = fault;
@@ -265,8 +285,8 @@ void StoreServer::Answer(const Request& r, std::deque<Reply>& replies) {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_groups.find({r.archive, r.group});
         known = it != m_groups.end();
-        if (known) container = it->second;
         fault = known ? TakeFault(r) : m_fault;
+        if (known && fault != Fault::STALL) container = TakeCopy(it->first, it->second);
     }
     const std::string kind = r.urgent ? "urgent " : "prefetch ";
     if (!known || fault == Fault::STALL) {
@@ -304,7 +324,9 @@ StoreServer::HttpResult StoreServer::HttpReply(const std::string& query) {
             } else if (it != m_groups.end()) {
                 result.status = 200;
                 result.contentType = "application/octet-stream";
-                result.body.assign(it->second.begin(), it->second.end());
+                const bool answered = fault != Fault::STALL && fault != Fault::WRONG_TYPE;
+                const Bytes copy = answered ? TakeCopy(key, it->second) : it->second;
+                result.body.assign(copy.begin(), copy.end());
             }
         }
     }

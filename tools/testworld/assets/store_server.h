@@ -82,6 +82,15 @@ public:
     // of them are answered rightly; index replies neither count nor take it.
     // SetFault(fault) applies it to every reply it concerns.
     void SetFault(Fault fault, uint32_t after, uint32_t count);
+    // The next `replies` answers for the group, on the socket and over HTTP,
+    // carry copy (a container) in place of its container, made to pass the
+    // container's CRC-32 by four bytes more at the end of its data, counted
+    // in its stated length (cachegen::WithCrc32): a bad copy only decoding
+    // finds. Later answers carry the container again; ALWAYS never does.
+    static constexpr uint32_t ALWAYS = UINT32_MAX;
+    void ServeBadCopies(uint8_t archive, uint32_t group, Bytes copy, uint32_t replies = ALWAYS);
+    // Bad copies served so far, of every group.
+    size_t BadCopiesServed() const { return m_badCopiesServed; }
     // Connections closed by CLOSE_MID_REPLY so far.
     size_t MidReplyCloses() const { return m_midReplyCloses; }
 
@@ -113,6 +122,9 @@ private:
     };
     // With m_mutex held: the fault an answer to r takes.
     Fault TakeFault(const Request& r);
+    // With m_mutex held: the bytes an answer for the group carries, its
+    // container or a bad copy in its place.
+    Bytes TakeCopy(std::pair<uint8_t, uint32_t> key, const Bytes& container);
 
     // Queues the reply to one request (nothing for an unknown group or a stall).
     void Answer(const Request& r, std::deque<Reply>& replies);
@@ -121,10 +133,16 @@ private:
 
     std::atomic<size_t> m_drops{0};
     std::atomic<size_t> m_midReplyCloses{0};
+    std::atomic<size_t> m_badCopiesServed{0};
 
     // Guarded by m_mutex:
     std::map<std::pair<uint8_t, uint32_t>, Bytes> m_groups;
     std::set<std::pair<uint8_t, uint32_t>> m_withheld;
+    struct BadCopies {
+        Bytes copy;
+        uint32_t replies = 0;
+    };
+    std::map<std::pair<uint8_t, uint32_t>, BadCopies> m_badCopies;
     uint32_t m_handshakeLength = 5;
     uint8_t m_handshakeAnswer = 0;
     uint32_t m_replyWords = 0;

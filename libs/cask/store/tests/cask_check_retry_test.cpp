@@ -46,5 +46,35 @@ TEST(CaskCheckRetry, TheLongPauseStopsDoublingAtAnHour) {
     EXPECT_TRUE(retry.Withheld(CaskCheckRetry::GIVE_UP_PAUSE_CAP_MS - 1));
 }
 
+// Other pauses keep the same steps: the short ones double from their first
+// to their ceiling, the long ones likewise; records made while a test has
+// shortened them take the shorter ones, and the defaults come back.
+TEST(CaskCheckRetry, NamedPausesKeepTheStepsAndNewRecordsTakeThePausesInForce) {
+    const CaskCheckRetry::Pauses quick{{10, 30}, {100, 250}};
+    const uint64_t kPauses[] = {10, 20, 30, 30, 100, 200, 250, 250};
+    const auto walk = [&](CaskCheckRetry& retry) {
+        uint64_t now = 0;
+        for (const uint64_t pause : kPauses) {
+            retry.Fail(now);
+            EXPECT_EQ(retry.PauseMs(), pause) << now;
+            EXPECT_FALSE(retry.Ready(now + pause - 1)) << now;
+            now += pause;
+            EXPECT_TRUE(retry.Ready(now)) << now;
+        }
+        EXPECT_TRUE(retry.GivenUp());
+    };
+    CaskCheckRetry named(quick);
+    walk(named);
+    CaskCheckRetry::SetPausesForTesting(quick);
+    CaskCheckRetry inForce;
+    walk(inForce);
+    CaskCheckRetry::SetPausesForTesting({});
+    CaskCheckRetry usual;
+    usual.Fail(0);
+    EXPECT_EQ(usual.PauseMs(), CaskBackOff::FIRST_PAUSE_MS);
+    usual.GiveUp(0);
+    EXPECT_EQ(usual.PauseMs(), CaskCheckRetry::GIVE_UP_PAUSE_MS);
+}
+
 }  // namespace
 }  // namespace tvk

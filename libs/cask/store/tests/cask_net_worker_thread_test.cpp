@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cachegen/cask_pack_encoder.h"
+#include "cachegen/png_fixture_encoder.h"
+#include "cask/compression/cask_compression.h"
+#include "cask/store/cask_check_retry.h"
 #include "cask/store/cask_resource_provider.h"
 #include "file_test_folder.h"
 #include "hal/paths/system_paths.h"
@@ -64,13 +71,19 @@ protected:
                                                 CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
             m_set.Add(*m_archive);
         }
+        Connect(m_set, httpServed, server, diskCaching);
+    }
+    // A provider of these archives with its worker, on the test world's store
+    // unless another server is named.
+    void Connect(CaskArchiveSetSettings& set, bool httpServed, const std::string& server = "",
+                 bool diskCaching = false) {
         Packet hello(5);
         hello.p1(15);
         hello.p4(930);
         const std::string address = server.empty() ? world.Store().Address() : server;
         m_provider = std::make_unique<CaskResourceProvider>("store", address,
                                                             httpServed ? world.StoreHttpBase() : std::string(),
-                                                            &m_settings, hello, 0, m_set, diskCaching, nullptr,
+                                                            &m_settings, hello, 0, set, diskCaching, nullptr,
                                                             nullptr, address);
         ASSERT_TRUE(m_provider->GetWorker());
     }
@@ -384,6 +397,235 @@ TEST_F(CaskNetWorkerThreadTest, WithDiskCachingGroupsComeBackFromDiskOnceTheServ
     }
     m_provider.reset();
     SystemPaths::SetCacheFolder(previous);
+}
+
+// An archive of mipped PNG groups checked by CRC-32 alone, whose copies
+// may pass their check and still not decode: group 1 as its index lists it,
+// group 0 when the store serves bad copies of it.
+constexpr uint32_t kPictures = 6;
+
+void PutBE32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// A mipped PNG group of one image whose levels are blank pictures of these sizes.
+Bytes MippedPng(const std::vector<std::pair<int, int>>& levels) {
+    Bytes out{1, uint8_t(levels.size())};
+    for (const auto& [width, height] : levels) {
+        const Bytes png = cachegen::EncodeBlankPng(width, height, 0, 1);
+        EXPECT_FALSE(png.empty());
+        PutBE32(out, uint32_t(png.size()));
+        out.insert(out.end(), png.begin(), png.end());
+    }
+    return out;
+}
+
+Bytes GoodPictures() { return MippedPng({{4, 4}, {2, 2}}); }
+// Its second level as large as its first: refused by its bound, with a WARN.
+Bytes RefusedPictures() { return MippedPng({{4, 4}, {4, 4}}); }
+
+cachegen::CaskFixtureArchive PictureSource() {
+    cachegen::CaskFixtureArchive a;
+    a.indexVersion = 2;
+    a.flags = 0;  // CRC-32 alone: a copy with the right CRC reaches the decoder
+    a.groups = {
+        {.id = 0, .compression = Compression::GZIP, .files = {GoodPictures()}},
+        {.id = 1, .files = {RefusedPictures()}},  // never decodes
+    };
+    return a;
+}
+
+class CaskBadCopyTest : public CaskNetWorkerThreadTest {
+protected:
+    enum class Path { NOW, NOW_OVER_HTTP, PREFETCH };
+
+    void SetUp() override {
+        CaskNetWorkerThreadTest::SetUp();
+        world.Store().ServeArchives({{kArchive, Source()}, {kPictures, PictureSource()}});
+    }
+    void TearDown() override {
+        CaskNetWorkerThreadTest::TearDown();  // the provider goes before its set
+        m_pictureSet.reset();
+        CaskCheckRetry::SetPausesForTesting({});
+    }
+    // A provider of the pictures archive alone, served over HTTP or not.
+    void StartWith(Path path) {
+        m_provider.reset();
+        m_pictureSet = std::make_unique<CaskArchiveSetSettings>();
+        m_pictures = new CaskArchiveSettings(kPictures, &Priority::HIGH, 0, false, &EncodeType::PNG_MIPPED,
+                                             path == Path::NOW_OVER_HTTP, CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
+        m_pictureSet->Add(*m_pictures);
+        Connect(*m_pictureSet, path == Path::NOW_OVER_HTTP);
+    }
+    // What a caller on that path is told this frame.
+    const DataStatus* Ask(Path path, uint32_t group) {
+        if (path == Path::PREFETCH) {
+            bool requested = false;
+            return m_provider->GroupPreloaded(*m_pictures, group, false, requested);
+        }
+        shared_ptr<Packet> out;
+        const DataStatus* status = m_provider->GetFile(out, *m_pictures, group, 0, &Priority::HIGHEST, true, false, false);
+        if (status == &DataStatus::READY) m_delivered.assign(out->GetDataPtr(), out->GetDataPtr() + out->GetSize());
+        return status;
+    }
+    // Copies of the group the store has sent so far, on the socket or over HTTP.
+    size_t Fetches(Path path, uint32_t group) {
+        size_t n = 0;
+        if (path == Path::NOW_OVER_HTTP) {
+            const std::string asked = "a=" + std::to_string(kPictures) + "&k=930&g=" + std::to_string(group) + "&";
+            for (const std::string& q : world.Store().HttpQueries()) n += q.find(asked) != std::string::npos;
+        } else {
+            for (const StoreServer::Request& r : world.Store().Requests()) n += r.archive == kPictures && r.group == group;
+        }
+        return n;
+    }
+    // Frames (the caller asking on each) for as long as d.
+    void FrameFor(std::chrono::milliseconds d, const std::function<void()>& each) {
+        const auto until = std::chrono::steady_clock::now() + d;
+        while (std::chrono::steady_clock::now() < until) {
+            getTaskRunner().Service();
+            m_provider->Service();
+            each();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Lines of the level from the caller's thread and the worker's (the
+    // address lookup's ping may say that it is not allowed here).
+    static size_t Lines(const test::LogCapture& log, const char* level) {
+        size_t n = 0;
+        for (const std::string& line : log.Lines()) {
+            for (const char* thread : {"[MAIN]", "[CaskWorkerThrea]"}) {
+                n += line.find(std::string(level) + thread) != std::string::npos;
+            }
+        }
+        return n;
+    }
+    static Bytes Decoded(const Bytes& group) {
+        Packet packet(group);
+        EXPECT_TRUE(CaskCompression::DecodePNG(packet));
+        return Bytes(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetSize());
+    }
+
+    std::unique_ptr<CaskArchiveSetSettings> m_pictureSet;
+    CaskArchiveSettings* m_pictures = nullptr;  // owned by the set
+    Bytes m_delivered;
+};
+
+// A group whose every copy fails to decode, wanted on every frame: fetched
+// after each short pause of the back-off a bad CRC takes (here 40 ms
+// doubling), given up at the fifth copy with one ERROR and then MISSING to
+// the caller, not fetched during the long pause (here 600 ms), asked once
+// after it and given up again without a second ERROR. Each copy says why
+// it failed once, from its decoder: a refused picture in one WARN.
+TEST_F(CaskBadCopyTest, AGroupThatNeverDecodesBacksOffAsABadCheckDoesOnEveryPath) {
+    CaskCheckRetry::SetPausesForTesting({{40, 16000}, {600, 1200}});
+    struct Case {
+        const char* name;
+        Path path;
+        uint32_t group;
+        const char* failure;  // the provider's name for it
+        const char* perCopy;  // the line each copy logs
+    };
+    const Case kCases[] = {
+        {"a picture refused by its bound, wanted now", Path::NOW, 1, "PNG_DECODE_FAILURE", "refused"},
+        {"the same over HTTP", Path::NOW_OVER_HTTP, 1, "PNG_DECODE_FAILURE", "refused"},
+        {"the same prefetched", Path::PREFETCH, 1, "PNG_DECODE_FAILURE", "refused"},
+        {"a container that does not unpack", Path::NOW, 0, "DECOMPRESSION_FAILURE", "Error decompressing packet"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.group == 0) world.Store().ServeBadCopies(kPictures, 0, {2, 0, 0, 0, 4, 0, 0, 0, 4, 'b', 'a', 'd', '!'});
+        const size_t before = Fetches(c.path, c.group);
+        const auto fetches = [&] { return Fetches(c.path, c.group) - before; };
+        test::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        StartWith(c.path);
+        ASSERT_TRUE(FrameUntil([&] { return Ask(c.path, c.group) == &DataStatus::MISSING; }));
+        const auto givenUp = std::chrono::steady_clock::now();
+        EXPECT_GE(givenUp - start, std::chrono::milliseconds(40 + 80 + 160 + 320));
+        EXPECT_EQ(fetches(), 5u);
+        EXPECT_TRUE(m_provider->IsGivenUp(kPictures, c.group));
+        ASSERT_TRUE(FrameUntil([&] {
+            const DataStatus* status = Ask(c.path, c.group);
+            if (m_provider->IsGivenUp(kPictures, c.group)) {
+                EXPECT_EQ(status, &DataStatus::MISSING);
+            }
+            return fetches() == 6;
+        }));
+        EXPECT_GE(std::chrono::steady_clock::now() - givenUp, std::chrono::milliseconds(550));
+        ASSERT_TRUE(FrameUntil([&] { return Ask(c.path, c.group) == &DataStatus::MISSING; }));
+        FrameFor(std::chrono::milliseconds(300), [&] { EXPECT_EQ(Ask(c.path, c.group), &DataStatus::MISSING); });
+        EXPECT_EQ(fetches(), 6u);
+        EXPECT_EQ(log.Count(c.perCopy), 6u);
+        EXPECT_EQ(log.Count("Failed to receive group: 6, " + std::to_string(c.group) + " (" + c.failure + ")"), 1u);
+        if (c.group == 1) {
+            EXPECT_EQ(Lines(log, "[WARN]"), 6u);
+            EXPECT_EQ(Lines(log, "[ERROR]"), 1u);
+        }
+        m_provider.reset();
+    }
+}
+
+// Bad copies, then the right one: the copy fetched after the pause that
+// decodes is taken and handed to the caller, whether it comes within the
+// short pauses or only after the group was given up and its long pause ran.
+TEST_F(CaskBadCopyTest, AGoodCopyAfterBadOnesIsTaken) {
+    CaskCheckRetry::SetPausesForTesting({{40, 16000}, {600, 1200}});
+    struct Case {
+        const char* name;
+        Path path;
+        uint32_t badCopies;
+    };
+    const Case kCases[] = {
+        {"two bad copies", Path::NOW, 2},
+        {"two bad copies over HTTP", Path::NOW_OVER_HTTP, 2},
+        {"five: given up, then taken after the long pause", Path::NOW, 5},
+    };
+    const cachegen::CaskBuiltArchive pictures = cachegen::BuildCaskArchive(PictureSource());
+    const Bytes expected = Decoded(pictures.unpacked.at(0));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        world.Store().ServeBadCopies(kPictures, 0, cachegen::EncodeContainer(Compression::NONE, RefusedPictures()),
+                                     c.badCopies);
+        const size_t before = Fetches(c.path, 0);
+        test::LogCapture log;
+        StartWith(c.path);
+        m_delivered.clear();
+        bool missing = false;
+        ASSERT_TRUE(FrameUntil([&] {
+            const DataStatus* status = Ask(c.path, 0);
+            missing |= status == &DataStatus::MISSING;
+            return status == &DataStatus::READY;
+        }));
+        EXPECT_EQ(m_delivered, expected);
+        EXPECT_EQ(Fetches(c.path, 0) - before, c.badCopies + 1);
+        EXPECT_EQ(missing, c.badCopies >= CaskCheckRetry::MAX_FAILURES);
+        EXPECT_FALSE(m_provider->IsGivenUp(kPictures, 0));
+        EXPECT_EQ(log.Count("refused"), c.badCopies);
+        const size_t reports = c.badCopies >= CaskCheckRetry::MAX_FAILURES ? 1 : 0;
+        EXPECT_EQ(log.Count("Failed to receive group: 6, 0 (PNG_DECODE_FAILURE)"), reports);
+        EXPECT_EQ(Lines(log, "[ERROR]"), reports);
+        m_provider.reset();
+    }
+}
+
+// The pace a user's client keeps, with the default back-off: a group that
+// never decodes, wanted on every frame for 30 s, is fetched five times
+// (pauses of 250, 500, 1000 and 2000 ms, then a minute's), each copy with
+// its one WARN, and given up with one ERROR.
+TEST_F(CaskBadCopyTest, AGroupThatNeverDecodesIsFetchedFewerThanTenTimesInThirtySeconds) {
+    test::LogCapture log;
+    StartWith(Path::NOW);
+    const DataStatus* status = nullptr;
+    FrameFor(std::chrono::seconds(30), [&] { status = Ask(Path::NOW, 1); });
+    const size_t fetches = Fetches(Path::NOW, 1);
+    EXPECT_LT(fetches, 10u);
+    EXPECT_EQ(fetches, 5u);
+    EXPECT_EQ(status, &DataStatus::MISSING);
+    EXPECT_EQ(log.Count("refused"), fetches);
+    EXPECT_EQ(Lines(log, "[WARN]"), fetches);
+    EXPECT_EQ(Lines(log, "[ERROR]"), 1u);
+    EXPECT_TRUE(log.Contains("Failed to receive group: 6, 1 (PNG_DECODE_FAILURE)"));
 }
 
 }  // namespace

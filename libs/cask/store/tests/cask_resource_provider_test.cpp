@@ -259,13 +259,17 @@ TEST_F(CaskResourceProviderTest, MissingDataLeavesTheRequestQueuedAndItIsSentAga
     EXPECT_EQ(FileStatus(3), &DataStatus::NOTLOADED);
     EXPECT_TRUE(m_provider->GetQueuedRequest(kArchive, 3));
 
-    // Any other failure is reported, and the group is not given up.
+    // Any other failure is the worker's give-up after copies that did not
+    // decode: given up alike, and reported here, once.
     Frame();
     ASSERT_TRUE(test::WaitFor([&] { return m_worker->CountOf(WORKER_GROUP) == 3; }));
     AnswerGroup(3, true, GROUP_DECOMPRESSION_FAILURE);
     Frame();
     EXPECT_EQ(log.Count("Failed to receive group: 2, 3 (DECOMPRESSION_FAILURE)"), 1u);
-    EXPECT_FALSE(m_provider->IsGivenUp(kArchive, 3));
+    EXPECT_TRUE(m_provider->IsGivenUp(kArchive, 3));
+    EXPECT_EQ(FileStatus(3), &DataStatus::MISSING);
+    EXPECT_FALSE(m_provider->GetQueuedRequest(kArchive, 3));
+    EXPECT_EQ(m_provider->GetUrgentInFlight(), 0u);
 }
 
 TEST_F(CaskResourceProviderTest, SignedMasterIndexIsVerifiedWithThePublicKey) {
