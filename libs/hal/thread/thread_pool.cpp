@@ -1,5 +1,6 @@
 #include "hal/thread/thread_pool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -268,8 +269,49 @@ std::vector<std::pair<unsigned, unsigned>> ThreadPool::InitialiseWorkGroups(unsi
     return workGroups;
 }
 
+namespace {
+// Kept for the process's life: a pool may end in the exit's destructors.
+struct EndListeners {
+    std::mutex lock;
+    std::vector<ThreadPoolEndListener*> listeners;  // under lock
+};
+EndListeners& GetEndListeners() {
+    static auto* listeners = new EndListeners();
+    return *listeners;
+}
+}  // namespace
+
 ThreadPoolSingleton::ThreadPoolSingleton() : ThreadPool(threading::GetMaxHardwareThreads(), "TPSingleton") {}
 ThreadPoolSingleton::ThreadPoolSingleton(unsigned count) : ThreadPool(count, "TPSingleton") {}
+
+ThreadPoolSingleton::~ThreadPoolSingleton() {
+    // The workers stop in the base's destructor, after this.
+    std::vector<ThreadPoolEndListener*> listeners;
+    {
+        EndListeners& all = GetEndListeners();
+        std::lock_guard<std::mutex> lock(all.lock);
+        listeners = all.listeners;
+    }
+    for (ThreadPoolEndListener* listener : listeners) {
+        listener->OnThreadPoolEnding(*this);
+    }
+}
+
+void ThreadPoolSingleton::AddEndListener(ThreadPoolEndListener* listener) {
+    TVK_ASSERT(listener);
+    if (listener == nullptr) return;
+    EndListeners& all = GetEndListeners();
+    std::lock_guard<std::mutex> lock(all.lock);
+    if (std::find(all.listeners.begin(), all.listeners.end(), listener) == all.listeners.end()) {
+        all.listeners.push_back(listener);
+    }
+}
+
+void ThreadPoolSingleton::RemoveEndListener(ThreadPoolEndListener* listener) {
+    EndListeners& all = GetEndListeners();
+    std::lock_guard<std::mutex> lock(all.lock);
+    all.listeners.erase(std::remove(all.listeners.begin(), all.listeners.end(), listener), all.listeners.end());
+}
 
 ThreadPoolSingleton& ThreadPoolSingleton::Create(unsigned count) {
     TVK_FATAL_IF(InstancePtr() != nullptr, "Attempting to create an AutoSingleton that has already been created.");

@@ -220,6 +220,18 @@ private:
     fixed_string<64> m_name;
 };
 
+// Told of the shared pool's end by the thread that ends it, while the
+// workers still take work: what a listener keeps on each worker (a render
+// context) goes back on that worker's own thread before the thread stops. A
+// pool made later has threads of its own, with nothing of the old ones.
+class ThreadPoolEndListener {
+public:
+    virtual void OnThreadPoolEnding(ThreadPool& pool) = 0;
+
+protected:
+    ~ThreadPoolEndListener() = default;
+};
+
 // The shared pool, "TPSingleton". Instance() creates it on first use with
 // GetMaxHardwareThreads() workers; the client creates it earlier with
 // Create(min(hardware threads, 4)). Destroy() ends it.
@@ -227,6 +239,14 @@ class ThreadPoolSingleton : public ThreadPool, public AutoSingleton<ThreadPoolSi
 public:
     ThreadPoolSingleton();
     explicit ThreadPoolSingleton(unsigned count);
+    // Tells the end listeners, in the order they were added.
+    ~ThreadPoolSingleton() override;
+
+    // Listeners of every shared pool's end (the current one's and those made
+    // later), until removed. Added and removed by the thread that makes and
+    // ends the pool, never from inside OnThreadPoolEnding.
+    static void AddEndListener(ThreadPoolEndListener* listener);
+    static void RemoveEndListener(ThreadPoolEndListener* listener);
 
     using AutoSingleton<ThreadPoolSingleton>::Instance;
     using AutoSingleton<ThreadPoolSingleton>::InstancePtr;

@@ -79,12 +79,30 @@ void SetCurrentContext(const RenderDevice* device, RenderContext* context) {
     g_currentRenderContext = {context != nullptr ? device : nullptr, context};
 }
 
+// Sending work to threads of which some have no context would trip every
+// such task: the pool gives its contexts up and its work runs on the
+// caller's thread.
+void SayPoolRenderContextsFailed() {
+    if (!IsGLContextLost()) {
+        LOG_ERROR("Failed to init the thread-pool render contexts: pool render work runs on the calling thread");
+    }
+}
+
 // The window-system layer that makes the OpenGL contexts on this platform.
 constexpr const char* DEVICE_INFO_API_NAME = "OpenGL";
 constexpr const char* DEVICE_INFO_API_PLATFORM = " (SDL)";
 // Room reserved per extension name in the joined list.
 constexpr size_t EXTENSION_NAME_RESERVE = 40;
 }  // namespace
+
+// The pool's threads are the pool's: at its end their contexts go back on
+// them, and a pool made later gets contexts of its own when work asks.
+struct RenderDevice::PoolEndWatch final : ThreadPoolEndListener {
+    explicit PoolEndWatch(RenderDevice& device) : m_device(device) { ThreadPoolSingleton::AddEndListener(this); }
+    ~PoolEndWatch() { ThreadPoolSingleton::RemoveEndListener(this); }
+    void OnThreadPoolEnding(ThreadPool& pool) override { m_device.OnThreadPoolEnding(pool); }
+    RenderDevice& m_device;
+};
 
 RenderDevice::RenderDevice() {
     static const bool watchingExit = [] { return std::atexit([] { g_processExiting.store(true); }) == 0; }();
@@ -93,9 +111,12 @@ RenderDevice::RenderDevice() {
         group.m_CallbackList.reserve(16);
     }
     m_onEndFrameHooks.reserve(128);
+    m_poolEndWatch = std::make_unique<PoolEndWatch>(*this);
 }
 
 RenderDevice::~RenderDevice() {
+    // A pool that ends after this has nothing of this device.
+    m_poolEndWatch.reset();
     if (g_processExiting.load()) {
         // An exit() with the device still standing (nothing stopped it in
         // order): the threads that draw may still run, and the window
@@ -301,49 +322,94 @@ bool RenderDevice::CreateSecondaryRenderContexts() {
     display_connection::StopHereForTesting("secondary-contexts");
     TVK_ASSERT(this_thread::IsMainThread());
     TVK_ASSERT(m_DeviceCaps.m_MultiContext);
+    m_poolContextsLost = false;
     bool result = true;
     if (IsDeferredRendering()) {
         result = CreateSecondaryRenderContext();
     }
     if (result) {
-        ThreadPoolSingleton& pool = ThreadPoolSingleton::Instance();
-        const unsigned threads = pool.GetNumberOfThreads();
-        std::atomic<unsigned> finished{0};
-        std::atomic<bool> created{true};
-        std::vector<std::future<void>> done;
-        // Pool threads need this thread for their contexts (and maybe for
-        // windows): its work keeps running while they finish.
-        ServeSecondaryContextRequestsUntil([&] {
-            if (done.empty()) {
-                done = pool.RunOnceOnAllThreadsAsync("CreateSecondaryRenderContexts", [this, &finished, &created] {
-                    if (!CreateSecondaryRenderContext()) {
-                        created = false;
-                    }
-                    ++finished;
-                });
-            }
-            return finished.load() >= threads;
-        });
-        for (std::future<void>& future : done) {
-            future.wait();
-        }
-        result = created.load();
+        result = CreatePoolRenderContexts();
     }
     if (!result) {
-        // Sending work to threads of which some have no context would trip
-        // every such task: the pool gives its contexts up and its work runs
-        // on the caller's thread.
-        if (!IsGLContextLost()) {
-            LOG_ERROR("Failed to init the thread-pool render contexts: pool render work runs on the calling thread");
-        }
+        SayPoolRenderContextsFailed();
         DestroySecondaryRenderContexts();
         return false;
     }
+    return AnnouncePoolRenderContexts();
+}
+
+bool RenderDevice::CreatePoolRenderContexts() {
+    TVK_ASSERT(this_thread::IsMainThread());
+    ThreadPoolSingleton& pool = ThreadPoolSingleton::Instance();
+    const unsigned threads = pool.GetNumberOfThreads();
+    std::atomic<unsigned> finished{0};
+    std::atomic<bool> created{true};
+    std::vector<std::future<void>> done;
+    // Pool threads need this thread for their contexts (and maybe for
+    // windows): its work keeps running while they finish.
+    ServeSecondaryContextRequestsUntil([&] {
+        if (done.empty()) {
+            done = pool.RunOnceOnAllThreadsAsync("CreateSecondaryRenderContexts", [this, &finished, &created] {
+                if (!CreateSecondaryRenderContext()) {
+                    created = false;
+                }
+                ++finished;
+            });
+        }
+        return finished.load() >= threads;
+    });
+    for (std::future<void>& future : done) {
+        future.wait();
+    }
+    return created.load();
+}
+
+void RenderDevice::DestroyPoolRenderContexts(ThreadPool& pool) {
+    pool.RunOnceOnAllThreads("DestroySecondaryRenderContexts", [this] { DestroySecondaryRenderContext(); });
+}
+
+bool RenderDevice::AnnouncePoolRenderContexts() {
     m_threadPoolContexts = true;
+    bool result = true;
     for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {
         result = client->SecondaryContextCreate() && result;
     }
     return result;
+}
+
+void RenderDevice::RemakeLostPoolRenderContexts() {
+    // The device's own contexts must stand: without them the lost ones wait.
+    if (!this_thread::IsMainThread() || GetReadyState() != RenderContextReadyState::STATE_READY ||
+        !m_poolContextsLost.exchange(false)) {
+        return;
+    }
+    LOG_DEBUG("Initialising secondary render contexts on a new thread pool");
+    if (!CreatePoolRenderContexts()) {
+        SayPoolRenderContextsFailed();
+        DestroyPoolRenderContexts(ThreadPoolSingleton::Instance());
+        return;
+    }
+    (void)AnnouncePoolRenderContexts();
+}
+
+void RenderDevice::OnThreadPoolEnding(ThreadPool& pool) {
+    // What an exit() leaves standing stays as it is (see ~RenderDevice).
+    if (g_processExiting.load() || !m_threadPoolContexts.load()) {
+        return;
+    }
+    LOG_DEBUG("Destroying the secondary render contexts of an ending thread pool");
+    // Clients let go while the contexts still exist; new pool work runs on
+    // the caller's thread from here on.
+    for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {
+        client->SecondaryContextDestroy();
+    }
+    m_threadPoolContexts = false;
+    // Work queued before goes first: once every worker has been here, each
+    // job queued earlier has been taken, and a worker busy with one gives
+    // its context back only after it.
+    pool.RunOnceOnAllThreads("Flush", [] {});
+    DestroyPoolRenderContexts(pool);
+    m_poolContextsLost = true;
 }
 
 void RenderDevice::RegisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext) {
@@ -380,8 +446,10 @@ void RenderDevice::RunPrimaryThreadRequests() {
 
 void RenderDevice::DestroySecondaryRenderContexts() {
     LOG_DEBUG("Destroying secondary render contexts");
-    // Contexts still waiting to be made are not made after this.
+    // Contexts still waiting to be made, or lost with a pool, are not made
+    // after this.
     m_secondaryContextsDelayed = false;
+    m_poolContextsLost = false;
     // Clients let go while the contexts still exist.
     if (m_threadPoolContexts.load()) {
         for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {
@@ -390,7 +458,7 @@ void RenderDevice::DestroySecondaryRenderContexts() {
     }
     m_threadPoolContexts = false;
     if (ThreadPoolSingleton* pool = ThreadPoolSingleton::InstancePtr()) {
-        pool->RunOnceOnAllThreads("DestroySecondaryRenderContexts", [this] { DestroySecondaryRenderContext(); });
+        DestroyPoolRenderContexts(*pool);
     }
     if (!IsRenderThread() && g_secondaryRenderContext) {
         DestroySecondaryRenderContext();
@@ -398,6 +466,9 @@ void RenderDevice::DestroySecondaryRenderContexts() {
 }
 
 std::future<void> RenderDevice::RunOnThreadPoolRenderContext(const char* name, const DeferredRenderFunction& fn) {
+    if (m_poolContextsLost.load(std::memory_order_relaxed)) {
+        RemakeLostPoolRenderContexts();
+    }
     if ((this_thread::IsMainThread() || IsRenderThread()) && m_DeviceCaps.m_MultithreadedBufferManagement &&
         m_threadPoolContexts.load()) {
         return ThreadPoolSingleton::Instance().AddTask(name, [fn] { RunWithOwnContext(fn); });
@@ -413,6 +484,9 @@ std::future<void> RenderDevice::RunOnThreadPoolRenderContext(const char* name, c
 }
 
 void RenderDevice::RunWithThreadPoolRenderContexts(const DeferredRenderFunction& fn) {
+    if (m_poolContextsLost.load(std::memory_order_relaxed)) {
+        RemakeLostPoolRenderContexts();
+    }
     if (!m_threadPoolContexts.load()) {
         RenderContext* pRenderContext = GetCurrentThreadRenderContext();
         TVK_ASSERT(pRenderContext);

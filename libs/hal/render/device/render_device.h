@@ -27,6 +27,10 @@
 #include "tvl/fixed_function.h"
 #include "tvl/singleton.h"
 
+namespace tvk {
+class ThreadPool;
+}  // namespace tvk
+
 namespace tvk::render {
 
 class ImmediateRenderContext;
@@ -91,10 +95,18 @@ public:
     // From the main or render thread on a device whose pool threads own
     // contexts, `fn` runs as a pool task with that thread's context locked;
     // otherwise at once with the caller's context, the future already done.
+    // On the main thread, contexts that went with an ended pool are made
+    // first on the pool there is now (see AreThreadPoolRenderContextsLost).
     std::future<void> RunOnThreadPoolRenderContext(const char* name, const DeferredRenderFunction& fn);
     // Runs `fn` once with each pool thread's context and returns when all
-    // have run; without pool contexts, once with the caller's context.
+    // have run; without pool contexts, once with the caller's context. Makes
+    // lost contexts again first, as RunOnThreadPoolRenderContext does.
     void RunWithThreadPoolRenderContexts(const DeferredRenderFunction& fn);
+    // True from the end of a shared pool whose threads owned contexts until
+    // the main thread's next pool render work makes them on the pool of that
+    // time (and the clients hear of them again). Meanwhile pool work runs on
+    // the caller's thread.
+    bool AreThreadPoolRenderContextsLost() const { return m_poolContextsLost.load(); }
 
     RenderContext* GetPrimaryRenderContext() const { return m_primaryRenderContext.get(); }
     RenderContext* GetCurrentThreadRenderContext() const;
@@ -201,8 +213,21 @@ public:
     const MemoryProfileInfo<GpuMemoryProfile>& GetGpuMemoryProfile() const { return m_gpuMemoryProfile; }
 
 private:
+    struct PoolEndWatch;
     // Runs the requests of threads making their contexts (creation loop).
     void RunPrimaryThreadRequests();
+    // Main thread: a context on each thread of the shared pool (made if
+    // there is none); false when any failed, the others then given back.
+    bool CreatePoolRenderContexts();
+    // Pool work may go to the pool's contexts; the clients hear of them.
+    bool AnnouncePoolRenderContexts();
+    // Each worker of `pool` gives its context back, on its own thread.
+    void DestroyPoolRenderContexts(ThreadPool& pool);
+    // Main thread: the lost pool contexts again, on the pool there is now.
+    void RemakeLostPoolRenderContexts();
+    // The shared pool ends (called while its workers still run): the
+    // clients let go, each worker gives its context back on its own thread.
+    void OnThreadPoolEnding(ThreadPool& pool);
     // Pool side: `fn` with the calling thread's context, locked.
     static void RunWithOwnContext(const DeferredRenderFunction& fn);
     // The GL major version used to pick the extension query.
@@ -233,6 +258,10 @@ private:
     bool m_deviceResetInProgress = false;
     std::atomic<bool> m_finishingRendering{false};
     std::atomic<bool> m_threadPoolContexts{false};
+    // Set at the end of a pool that held contexts, cleared once they are
+    // made again or the pool's contexts are given up.
+    std::atomic<bool> m_poolContextsLost{false};
+    std::unique_ptr<PoolEndWatch> m_poolEndWatch;
     // Asked for before the contexts; set while the pool's contexts wait.
     bool m_delaySecondaryContexts = false;
     bool m_secondaryContextsDelayed = false;

@@ -284,6 +284,64 @@ TEST(ThreadPoolSingleton, CreatedWithACountOrOnFirstUseAndFlushedAtShutdown) {
     ThreadPoolSingleton::Destroy();
 }
 
+// Each end of the shared pool, however it is ended, is told to every
+// listener in the order they were added, while the ending pool's workers
+// still take work (and after what was queued before); a pool made later is
+// told of again, a removed listener no more.
+class EndRecorder final : public ThreadPoolEndListener {
+public:
+    EndRecorder(const char* name, std::vector<std::string>& told) : m_name(name), m_told(told) {}
+    void OnThreadPoolEnding(ThreadPool& pool) override {
+        std::mutex lock;
+        std::set<std::string> workers;
+        pool.RunOnceOnAllThreads("told", [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            workers.insert(this_thread::GetThreadName());
+        });
+        m_told.push_back(m_name + ":" + std::to_string(pool.GetNumberOfThreads()) + ":" +
+                         std::to_string(workers.size()));
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_told;
+};
+
+TEST(ThreadPoolSingleton, EachEndIsToldToItsListenersWhileTheWorkersStillRun) {
+    ThreadPoolSingleton::FlushAndDestroy();
+    std::vector<std::string> told;
+    EndRecorder first("first", told);
+    EndRecorder second("second", told);
+    ThreadPoolSingleton::AddEndListener(&first);
+    ThreadPoolSingleton::AddEndListener(&second);
+    ThreadPoolSingleton::AddEndListener(&first);  // once is enough
+
+    std::atomic<int> done{0};
+    ThreadPoolSingleton::Create(3);
+    for (int i = 0; i < 20; ++i) ThreadPoolSingleton::Instance().AddTask("count", [&] { ++done; });
+    ThreadPoolSingleton::FlushAndDestroy();
+    EXPECT_EQ(done.load(), 20);
+    EXPECT_EQ(told, (std::vector<std::string>{"first:3:3", "second:3:3"}));
+
+    ThreadPoolSingleton::Instance();  // made on first use
+    ThreadPoolSingleton::Destroy();
+    const std::string all = std::to_string(threading::GetMaxHardwareThreads());
+    EXPECT_EQ(told, (std::vector<std::string>{"first:3:3", "second:3:3", "first:" + all + ":" + all,
+                                              "second:" + all + ":" + all}));
+
+    ThreadPoolSingleton::RemoveEndListener(&first);
+    ThreadPoolSingleton::Create(1);
+    ThreadPoolSingleton::FlushAndDestroy();
+    EXPECT_EQ(told.size(), 5u);
+    EXPECT_EQ(told.back(), "second:1:1");
+    // Only the shared pool's end is told.
+    { ThreadPool plain(2, "Plain"); }
+    ThreadPoolSingleton::RemoveEndListener(&second);
+    ThreadPoolSingleton::Create(2);
+    ThreadPoolSingleton::Destroy();
+    EXPECT_EQ(told.size(), 5u);
+}
+
 TEST(ThreadPoolSingletonDeath, CreatingTwiceIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
