@@ -158,6 +158,8 @@ void StopHereForTesting(const char* moment);
 void BlockHereForTesting(const char* moment);
 // What the break does, without a display server to lose: tests.
 void MarkLostForTesting();
+// Forgets the loss and the watched window's destruction; the windows found
+// destroyed stay known, so that a late refusal naming one stays quiet.
 void ResetForTesting();
 
 }  // namespace tvk::display_connection
