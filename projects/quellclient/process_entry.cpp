@@ -146,8 +146,14 @@ void MainLoop() {
     if (!app->MainInit(g_initParams) || app->GetExitAfterInit()) {
         // Nothing usable is left (no window, no logic thread): end now
         // rather than wait with a dead window. A lost display has been
-        // reported already, and is the whole story.
-        if (!tvk::display_connection::IsDisplayLost()) LOG_ERROR("The client could not start; exiting");
+        // reported already, and is the whole story. A window destroyed by
+        // another client of the display before the start could draw on it
+        // is a close: said as such already, and no failure.
+        if (tvk::display_connection::IsWindowDestroyed() && !tvk::display_connection::IsDisplayLost()) {
+            g_exitCode = 0;
+        } else if (!tvk::display_connection::IsDisplayLost()) {
+            LOG_ERROR("The client could not start; exiting");
+        }
         RequestTermination();
         return;
     }

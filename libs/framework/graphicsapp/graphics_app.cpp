@@ -139,16 +139,17 @@ bool GraphicsApp::MainInit(const SystemInitParams& params) {
     if (!m_window && !m_view) {
         MainWindowInit(params);
     }
-    // A display lost before or while the window was made leaves nothing to
-    // make a context on; the loss has been reported.
-    if (display_connection::IsDisplayLost()) return false;
+    // A display lost before or while the window was made, or the window
+    // destroyed by another client as it was made, leaves nothing to make a
+    // context on; the loss, or the destruction, has been said.
+    if (render::IsGLContextLost()) return false;
     render::CreateGlobalResources(render::ResourceConfig());
 
     render::RenderContextDesc desc(m_view);
     RenderContextInit(desc);
     render::RenderDevice& device = render::RenderDevice::Instance();
     if (!device.CreateRenderContexts(desc)) {
-        if (!display_connection::IsDisplayLost()) LOG_ERROR("Failed to init RenderContext");
+        if (!render::IsGLContextLost()) LOG_ERROR("Failed to init RenderContext");
         return false;
     }
     RegisterRenderDeviceCallback(DEVICE_CALLBACK_PRIORITY);

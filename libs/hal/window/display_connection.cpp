@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "hal/system/callstack/crash_handler.h"
 #include "logger/logger.h"
@@ -48,8 +49,33 @@ std::function<void()> g_handler;
 // been called. The handler is the window thread's.
 std::atomic<unsigned long> g_watchedWindow{0};
 std::atomic<unsigned long> g_destroyedWindow{0};
+// Every window found destroyed so far, the watched one's before it: the
+// video system may still send a request naming one long after (an event
+// of it read late), and the next window watched does not make that
+// refusal news.
+std::mutex g_pastDestroyedLock;  // guards g_pastDestroyed
+std::set<unsigned long> g_pastDestroyed;
 std::atomic<bool> g_destructionNotified{false};
 std::function<void()> g_destructionHandler;  // window thread only
+// The GLX extension's requests and errors on the watched display: a
+// context or drawable of the destroyed window refused is its destruction's
+// consequence. 0 while not known.
+std::atomic<int> g_glxRequest{0};
+std::atomic<int> g_glxFirstError{0};
+
+// While the main window is made (BeginWindowCreation), the refusals that
+// name a window or drawable are held back: the window may be destroyed
+// before the video system has asked for its events, and only its id, known
+// once it is made, tells whether they were its destruction.
+struct HeldRefusal {
+    unsigned long resource;
+    int error;
+    int request;
+    int minor;
+};
+std::mutex g_heldLock;  // guards g_holding and g_held
+bool g_holding = false;
+std::vector<HeldRefusal> g_held;
 
 // The local display server's socket, found once at the handlers' set-up
 // while the server answers; empty when the display is not a local one.
@@ -195,6 +221,10 @@ void FindServerAddress() {
 // the handler is called on the window thread.
 void MarkWindowDestroyed(unsigned long window) {
     unsigned long none = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_pastDestroyedLock);
+        g_pastDestroyed.insert(window);
+    }
     if (g_destroyedWindow.compare_exchange_strong(none, window))
         LOG_INFO("The window was destroyed by another client of the display; closing");
 }
@@ -216,14 +246,53 @@ void LetBrokenWritesFail() {
 }
 
 #if TVK_HAVE_X11
+bool IsGLXRefusal(const XErrorEvent& event) {
+    const int request = g_glxRequest.load();
+    const int firstError = g_glxFirstError.load();
+    return (request != 0 && event.request_code == request) ||
+           (firstError != 0 && event.error_code >= firstError && event.error_code < firstError + 14);
+}
+
+bool WasDestroyed(unsigned long window) {
+    std::lock_guard<std::mutex> lock(g_pastDestroyedLock);
+    return g_pastDestroyed.count(window) != 0;
+}
+
+bool IsRefusalOfAMissingDrawable(int error) { return error == BadWindow || error == BadDrawable; }
+
 // A refusal naming the watched window as one the server does not know is
-// its destruction, and once destroyed every refusal naming it is expected.
+// its destruction. Once it is destroyed, every refusal naming it (or a
+// window destroyed before it) is expected, and so is every refusal of a
+// window, drawable or GL kind: the video system's and the GL library's
+// requests still name the window and the contexts and drawables that stood
+// on it, and the server does not always say which resource it did not know
+// (a TranslateCoordinates refusal carries no window's id).
 bool IsRefusalOfDestroyedWindow(const XErrorEvent& event) {
-    if (event.resourceid == 0) return false;
-    if (event.resourceid == g_destroyedWindow.load()) return true;
-    if (event.resourceid != g_watchedWindow.load()) return false;
-    if (event.error_code != BadWindow && event.error_code != BadDrawable) return false;
+    const bool drawableKind = IsRefusalOfAMissingDrawable(event.error_code) || IsGLXRefusal(event);
+    if (event.resourceid != 0 && WasDestroyed(event.resourceid)) return true;
+    if (IsWindowDestroyed() && drawableKind) return true;
+    if (event.resourceid == 0 || event.resourceid != g_watchedWindow.load() || !drawableKind) return false;
     MarkWindowDestroyed(event.resourceid);
+    return true;
+}
+
+// Said once per kind.
+void SayRefusal(int error, int request, int minor) {
+    static std::mutex said;
+    static std::set<std::pair<int, int>> kinds;
+    const std::pair<int, int> kind(error, request);
+    {
+        std::lock_guard<std::mutex> lock(said);
+        if (!kinds.insert(kind).second) return;
+    }
+    LOG_WARN("The display refused a request (error %d, request %d.%d); going on", error, request, minor);
+}
+
+bool HoldBack(const XErrorEvent& event) {
+    if (!IsRefusalOfAMissingDrawable(event.error_code) && !IsGLXRefusal(event)) return false;
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    if (!g_holding) return false;
+    g_held.push_back({event.resourceid, event.error_code, event.request_code, event.minor_code});
     return true;
 }
 
@@ -249,16 +318,8 @@ int OnXError(Display*, XErrorEvent* event) {
         MarkLost();
         return 0;
     }
-    if (IsRefusalOfDestroyedWindow(*event)) return 0;
-    static std::mutex said;
-    static std::set<std::pair<int, int>> kinds;
-    const std::pair<int, int> kind(event->error_code, event->request_code);
-    {
-        std::lock_guard<std::mutex> lock(said);
-        if (!kinds.insert(kind).second) return 0;
-    }
-    LOG_WARN("The display refused a request (error %d, request %d.%d); going on", event->error_code,
-             event->request_code, event->minor_code);
+    if (IsRefusalOfDestroyedWindow(*event) || HoldBack(*event)) return 0;
+    SayRefusal(event->error_code, event->request_code, event->minor_code);
     return 0;
 }
 #endif
@@ -296,6 +357,11 @@ void Watch(SDL_Window* window) {
     InstallHandlers();
     XSetIOErrorExitHandler(info.info.x11.display, &OnIOErrorExit, nullptr);
     g_watchedSocket.store(XConnectionNumber(info.info.x11.display));
+    int request = 0, firstEvent = 0, firstError = 0;
+    if (XQueryExtension(info.info.x11.display, "GLX", &request, &firstEvent, &firstError)) {
+        g_glxRequest.store(request);
+        g_glxFirstError.store(firstError);
+    }
 #else
     (void)window;
 #endif
@@ -349,12 +415,51 @@ void SetLostHandler(std::function<void()> handler) {
     g_handler = std::move(handler);
 }
 
+void BeginWindowCreation() {
+#if TVK_HAVE_X11
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    g_holding = true;
+    g_held.clear();
+#endif
+}
+
+namespace {
+
+// The refusals held back while the window was made: those that name it are
+// its destruction, the others are said as any refusal.
+void EndWindowCreation(unsigned long window) {
+#if TVK_HAVE_X11
+    std::vector<HeldRefusal> held;
+    {
+        std::lock_guard<std::mutex> lock(g_heldLock);
+        g_holding = false;
+        held.swap(g_held);
+    }
+    for (const HeldRefusal& refusal : held) {
+        if (window != 0 && refusal.resource == window) MarkWindowDestroyed(window);
+    }
+    // Some refusals carry no id of the window they did not know: the
+    // server is asked.
+    if (!held.empty() && window != 0) CheckWindowDestroyed();
+    for (const HeldRefusal& refusal : held) {
+        if (!IsWindowDestroyed() && !WasDestroyed(refusal.resource))
+            SayRefusal(refusal.error, refusal.request, refusal.minor);
+    }
+#else
+    (void)window;
+#endif
+}
+
+}  // namespace
+
 void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed) {
 #if TVK_HAVE_X11
-    if (window == nullptr) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        EndWindowCreation(0);
+        return;
+    }
     g_destructionHandler = std::move(onDestroyed);
     g_destructionNotified.store(false);
     g_destroyedWindow.store(0);
@@ -362,6 +467,12 @@ void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroye
     // The server's DestroyNotify reaches the program only as the video
     // system's own event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // Every request of the making answered: a refusal of one of them naming
+    // the window is its destruction before the video system asked for its
+    // events (no DestroyNotify then comes); after that, its DestroyNotify
+    // is on its way.
+    if (!IsDisplayLost() && info.info.x11.display == g_watched.load()) XSync(info.info.x11.display, False);
+    EndWindowCreation(info.info.x11.window);
 #else
     (void)window;
     (void)onDestroyed;
@@ -404,6 +515,71 @@ void NotifyWindowDestruction() {
 }
 
 bool IsWindowDestroyed() { return g_destroyedWindow.load(std::memory_order_relaxed) != 0; }
+
+namespace {
+
+// The video system waits for the window's MapNotify as it shows it, and for
+// its UnmapNotify as it hides it: a stand-in put in the event queue ends
+// the wait at once, where the server's may never come.
+void PutStandInEvent(SDL_Window* window, int type, bool onlyIfDestroyed) {
+#if TVK_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || IsDisplayLost() || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11 || (onlyIfDestroyed && !WasDestroyed(info.info.x11.window)))
+        return;
+    XEvent event = {};
+    event.type = type;
+    event.xany.send_event = True;
+    event.xany.display = info.info.x11.display;
+    if (type == MapNotify) {
+        event.xmap.event = info.info.x11.window;
+        event.xmap.window = info.info.x11.window;
+    } else {
+        event.xunmap.event = info.info.x11.window;
+        event.xunmap.window = info.info.x11.window;
+    }
+    XPutBackEvent(info.info.x11.display, &event);
+#else
+    (void)window;
+    (void)type;
+    (void)onlyIfDestroyed;
+#endif
+}
+
+}  // namespace
+
+void BeforeShowingWindow(SDL_Window* window) {
+    if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) return;
+#if TVK_HAVE_X11
+    PutStandInEvent(window, MapNotify, false);
+#endif
+}
+
+void BeforeHidingWindow(SDL_Window* window) {
+#if TVK_HAVE_X11
+    PutStandInEvent(window, UnmapNotify, true);
+#else
+    (void)window;
+#endif
+}
+
+HoldOtherClients::HoldOtherClients() {
+#if TVK_HAVE_X11
+    auto* display = static_cast<Display*>(g_watched.load());
+    if (display == nullptr || IsDisplayLost()) return;
+    XGrabServer(display);
+    m_display = display;
+#endif
+}
+
+HoldOtherClients::~HoldOtherClients() {
+#if TVK_HAVE_X11
+    if (m_display == nullptr || IsDisplayLost()) return;
+    XUngrabServer(static_cast<Display*>(m_display));
+    XFlush(static_cast<Display*>(m_display));
+#endif
+}
 
 bool CheckWindowDestroyed() {
 #if TVK_HAVE_X11

@@ -75,10 +75,19 @@ void SetLostHandler(std::function<void()> handler);
 // drawn, and GL resources go without their calls, as after the display's
 // loss) and the watch's handler is called on the window thread, which
 // closes the window as a close request does. The refusals that name the
-// destroyed window are expected and not said.
+// destroyed window, and the GL library's (its contexts and drawables stood
+// on it), are expected and not said.
 //
-// Window thread: watches the window (one at a time); onDestroyed is called
-// at most once.
+// The window may be destroyed from the moment the server makes it, before
+// the video system has asked for its events (no DestroyNotify comes then)
+// and while the video system still sends requests naming it.
+//
+// Window thread, before the window is made: refusals of requests that name
+// a window or drawable are held back until it is watched.
+void BeginWindowCreation();
+// Window thread, once the window is made (null if it could not be): watches
+// it (one at a time); onDestroyed is called at most once. The held-back
+// refusals that name it are its destruction, the others are said.
 void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed);
 // Window thread, before the window's own teardown: its destruction from
 // then on is ours (a window not watched is left alone). A window already
@@ -91,6 +100,32 @@ bool HandleWindowSystemEvent(const SDL_Event& event);
 // has found the destruction.
 void NotifyWindowDestruction();
 bool IsWindowDestroyed();
+// Window thread, before the video system shows a window: it waits for the
+// window's MapNotify, for ever when the window is destroyed before the
+// server has mapped it. A stand-in is put in the event queue, which ends
+// that wait at once (the server's own comes as any event after).
+void BeforeShowingWindow(SDL_Window* window);
+// Window thread, before the video system hides a window or destroys it
+// (which hides it first): a window destroyed by another client is gone
+// unmapped, and the video system waits for its UnmapNotify, for ever when
+// none is left to read (it read the one the server sent, or the window
+// went before it was shown). A stand-in is put in the event queue.
+void BeforeHidingWindow(SDL_Window* window);
+// Scoped, on the window thread: while it stands no other client of the
+// watched display is served (the server is grabbed), so that the window
+// cannot be destroyed under a call of the video system that reads its
+// attributes without looking whether it got them (making a GL context on
+// it: a fault on a window destroyed meanwhile). Held for that call alone.
+class HoldOtherClients {
+public:
+    HoldOtherClients();
+    ~HoldOtherClients();
+    HoldOtherClients(const HoldOtherClients&) = delete;
+    HoldOtherClients& operator=(const HoldOtherClients&) = delete;
+
+private:
+    void* m_display = nullptr;
+};
 // Any thread, after a native call on the window failed: asks the server
 // whether the window still exists (a round trip). Returns
 // IsWindowDestroyed().
@@ -108,9 +143,12 @@ void EndWithinAfterLoss(int milliseconds);
 // variable nothing happens. The moments: "video" (before the process's
 // first call to the display server, as the video system starts),
 // "gl-library" (the video system started, before the OpenGL library loads), "window" (before the main
-// window is made), "secondary-contexts" (before the thread-pool contexts are
-// made) and "render-core" (before the render core sets up the version-7
-// engine).
+// window is made), "primary-context" (before the main window's GL context
+// is made), "secondary-contexts" (before the thread-pool contexts are
+// made), "secondary-context" (as the first pool context is made, on the
+// primary context's thread), "secondary-context-current" (as the first pool
+// context is made current on its thread) and "render-core" (before the
+// render core sets up the version-7 engine).
 void StopHereForTesting(const char* moment);
 // The same variable names a moment at which the calling thread blocks for
 // ever the first time it passes, as one stuck in the display's library
@@ -120,6 +158,8 @@ void StopHereForTesting(const char* moment);
 void BlockHereForTesting(const char* moment);
 // What the break does, without a display server to lose: tests.
 void MarkLostForTesting();
+// Forgets the loss and the watched window's destruction; the windows found
+// destroyed stay known, so that a late refusal naming one stays quiet.
 void ResetForTesting();
 
 }  // namespace tvk::display_connection

@@ -52,9 +52,15 @@ void Window::Create() {
     // The video system's display may have gone since it was last spoken to;
     // the loss has then been said, and there is no window to make.
     if (display_connection::CheckNow()) return;
+    // Another client of the display may destroy the window from the moment
+    // the server makes it, while the video system still sets it up; it is
+    // made hidden and shown once watched.
+    display_connection::BeginWindowCreation();
     m_native = SDL_CreateWindow(title, int(native.x), int(native.y), std::max(1, int(native.width)),
-                                std::max(1, int(native.height)), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                std::max(1, int(native.height)),
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (m_native == nullptr) {
+        display_connection::WatchWindowDestruction(nullptr, nullptr);
         if (!display_connection::IsDisplayLost()) LOG_ERROR("Failed to create the window: %s", SDL_GetError());
         return;
     }
@@ -64,6 +70,11 @@ void Window::Create() {
     // Destroyed by another client of the display, the window is closed as a
     // close request closes it; nothing can be drawn on it any more.
     display_connection::WatchWindowDestruction(m_native, [this] { OnClose(); });
+    // Already destroyed, there is nothing to show: the close follows.
+    if (!display_connection::IsWindowDestroyed()) {
+        display_connection::BeforeShowingWindow(m_native);
+        SDL_ShowWindow(m_native);
+    }
     if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
     }
@@ -80,7 +91,10 @@ void Window::Destroy() {
     window_thread::UnregisterWindow(m_nativeId);
     display_connection::UnwatchWindowDestruction(m_native);
     // A window of a lost display is left to the process's end.
-    if (!display_connection::IsDisplayLost()) SDL_DestroyWindow(m_native);
+    if (!display_connection::IsDisplayLost()) {
+        display_connection::BeforeHidingWindow(m_native);
+        SDL_DestroyWindow(m_native);
+    }
     m_native = nullptr;
     m_open.store(false);
 }
@@ -342,6 +356,7 @@ void Window::SetFocusWindow() {
 void Window::SetForeground() {
     window_thread::DispatchSync([this] {
         if (m_native == nullptr) return;
+        display_connection::BeforeShowingWindow(m_native);
         SDL_ShowWindow(m_native);
         SDL_RaiseWindow(m_native);
     });
@@ -427,6 +442,7 @@ void Window::OnClose() {
         // Queued behind this, the teardown of the window cannot overtake it.
         window_thread::DispatchAsync([self] {
             if (self->m_native == nullptr) return;
+            display_connection::BeforeHidingWindow(self->m_native);
             SDL_HideWindow(self->m_native);
             self->m_open.store(false);
         });

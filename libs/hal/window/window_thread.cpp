@@ -178,7 +178,11 @@ void Shutdown() {
     s.wakeEvent = static_cast<uint32_t>(-1);
     s.windows.clear();
     // Closing a broken display connection would only meet the break again.
-    if (!display_connection::IsDisplayLost()) {
+    // After the window was destroyed by another client the GL contexts made
+    // on it are left standing (see context_lost.h), and the GL library's
+    // teardown at the connection's close waits for ever on their rasteriser
+    // threads: the video system is left to the process's end then too.
+    if (!display_connection::IsDisplayLost() && !display_connection::IsWindowDestroyed()) {
         if (s.openGLLoadedEarly) SDL_GL_UnloadLibrary();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

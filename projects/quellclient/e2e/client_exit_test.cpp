@@ -5,13 +5,19 @@
 // and no crash record in the client's home.
 //
 // The window destroyed by another client of the X server (as xdotool's
-// windowclose does) as soon as it shows, as the thread-pool contexts are
-// made, as the render core sets up the version-7 engine, on the loading
-// screen, on the title screen at once and settled, in the classic game and
-// over the version-7 frame ends the client as a close does: exit code 0,
-// the one line that says so and no loss, no failed assertion, no signal and
-// no crash record.
+// windowclose does) on the server's CreateNotify for it (while the video
+// system still makes it), before and as each GL context is made (the main
+// window's, a pool thread's made and made current), as the thread-pool
+// contexts are begun, as the render core sets up the version-7 engine, as
+// soon as it shows, on the loading screen, on the title screen at once and
+// settled, in the classic game and over the version-7 frame ends the client
+// as a close does: exit code 0, the one line that says so and no loss, no
+// refusal said, no ERROR or FATAL line, no failed assertion, no signal and
+// no crash record. The client is started as a user starts it: no video
+// driver named.
 #include "client_program.h"
+// Last, after the X headers client_program.h includes last.
+#include "x_window_destroyer.h"
 
 #include <sys/wait.h>
 
@@ -23,6 +29,11 @@ using namespace tvk::e2e;
 
 class ClientExit : public ClientProgramTest {
 protected:
+    static size_t CountIn(const std::string& log, const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+        return n;
+    }
     // The client's window destroyed from another connection to its X
     // server; the client must end by itself as a close ends it.
     void DestroyTheWindowAndExpectAClose() {
@@ -42,8 +53,10 @@ protected:
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                        << log;
         EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-        EXPECT_NE(log.find("The window was destroyed by another client of the display; closing"), std::string::npos)
-            << log;
+        EXPECT_EQ(CountIn(log, "The window was destroyed by another client of the display; closing"), 1u) << log;
+        EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+        EXPECT_EQ(log.find("[FATAL"), std::string::npos) << log;
+        EXPECT_EQ(log.find("[ERROR]["), std::string::npos) << log;
         EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
         EXPECT_EQ(log.find("Lost the connection to the display"), std::string::npos) << log;
         EXPECT_EQ(log.find("entries at client exit"), std::string::npos) << "a pool still in use\n" << log;
@@ -103,11 +116,17 @@ struct WindowDestroyed {
 };
 void PrintTo(const WindowDestroyed& destroyed, std::ostream* out) { *out << destroyed.name; }
 
-class ClientExitWindowDestroyed : public ClientExit, public ::testing::WithParamInterface<WindowDestroyed> {};
+class ClientExitWindowDestroyed : public ClientExit, public ::testing::WithParamInterface<WindowDestroyed> {
+protected:
+    ClientExitWindowDestroyed() { m_videoDriverNamed = false; }
+};
 
 TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAClose) {
     const WindowDestroyed& destroyed = GetParam();
     if (destroyed.stopAt != nullptr) {
+        // Stopped before its automation link connects, or ended by the
+        // close before it does.
+        m_acceptLink = false;
         ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld({std::string("TVK_STOP_AT=") + destroyed.stopAt}));
     } else {
         ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
@@ -121,7 +140,8 @@ TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAC
                 << "the client never reached " << destroyed.stopAt << "\n" << ClientOutput();
             ASSERT_TRUE(WIFSTOPPED(status)) << "the client ended before " << destroyed.stopAt << "\n" << ClientOutput();
             XInput other(m_display.Name());
-            ASSERT_TRUE(other.FindWindow("Quellmark"));
+            // Before its GL context it has the window layer's own title.
+            ASSERT_TRUE(other.FindWindow("Quellmark") || other.FindWindow("VyrApp"));
             ASSERT_TRUE(other.DestroyFoundWindow());
             ::kill(m_client, SIGCONT);
             ASSERT_NO_FATAL_FAILURE(ExpectACloseAfterTheDestruction());
@@ -162,8 +182,13 @@ TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAC
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
-                         ::testing::Values(WindowDestroyed{"DuringTheSecondaryContexts", Moment::StartStop,
+                         ::testing::Values(WindowDestroyed{"BeforeItsContext", Moment::StartStop, "primary-context"},
+                                           WindowDestroyed{"BeforeTheSecondaryContexts", Moment::StartStop,
                                                            "secondary-contexts"},
+                                           WindowDestroyed{"AsAPoolContextIsMade", Moment::StartStop,
+                                                           "secondary-context"},
+                                           WindowDestroyed{"AsAPoolContextIsMadeCurrent", Moment::StartStop,
+                                                           "secondary-context-current"},
                                            WindowDestroyed{"DuringTheRenderCoreSetUp", Moment::StartStop, "render-core"},
                                            WindowDestroyed{"AsSoonAsItShows", Moment::FirstSight},
                                            WindowDestroyed{"OnTheLoadingScreen", Moment::Loading},
@@ -172,6 +197,34 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
                                            WindowDestroyed{"InTheClassicGame", Moment::ClassicGame},
                                            WindowDestroyed{"OverTheVersion7Frame", Moment::Version7Frame}),
                          [](const ::testing::TestParamInfo<WindowDestroyed>& info) { return info.param.name; });
+
+// Destroyed on the server's CreateNotify for it, this long after: from
+// the first of the video system's requests on it to its last, and past
+// them on a quick machine.
+class ClientExitWindowDestroyedOnCreation : public ClientExit,
+                                            public ::testing::WithParamInterface<std::chrono::microseconds> {
+protected:
+    ClientExitWindowDestroyedOnCreation() {
+        m_videoDriverNamed = false;
+        // The close may end it before its automation link connects.
+        m_acceptLink = false;
+    }
+};
+
+TEST_P(ClientExitWindowDestroyedOnCreation, TheWindowDestroyedAsTheServerMakesItEndsTheClientAsAClose) {
+    tvk::test::XWindowDestroyer destroyer(m_display.Name(), GetParam());
+    ASSERT_TRUE(destroyer.Ok());
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return destroyer.Destroyed() != 0; }, 90s))
+        << "no window made\n" << ClientOutput();
+    ASSERT_NO_FATAL_FAILURE(ExpectACloseAfterTheDestruction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, ClientExitWindowDestroyedOnCreation,
+                         ::testing::Values(0us, 500us, 1000us, 2000us, 4000us, 6000us),
+                         [](const ::testing::TestParamInfo<std::chrono::microseconds>& info) {
+                             return std::to_string(info.param.count()) + "us";
+                         });
 
 }  // namespace
 

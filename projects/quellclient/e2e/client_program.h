@@ -415,12 +415,13 @@ protected:
     void StartClient(const tvk::test::TestWorld& world, const std::vector<std::string>& more = {}) {
         m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
         std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(),
-                                        "LIBGL_ALWAYS_SOFTWARE=1",     "SDL_AUDIODRIVER=dummy",
-                                        "SDL_VIDEODRIVER=x11",         "ASAN_OPTIONS=detect_leaks=0"};
+                                        "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        if (m_videoDriverNamed) env.push_back("SDL_VIDEODRIVER=x11");
         env.insert(env.end(), more.begin(), more.end());
         m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
         ASSERT_GT(m_client, 0);
-        ASSERT_TRUE(m_link.Accept());
+        if (m_acceptLink) ASSERT_TRUE(m_link.Accept());
     }
 
     // The client's output so far (its log file).
@@ -552,6 +553,12 @@ protected:
     // The client's log must be quiet (see LoudLines); a test whose job is
     // to make it speak (every console command once) turns this off.
     bool m_quietLog = true;
+    // Whether the client is told its video driver; a test of what a user
+    // meets starts it as a user does, without.
+    bool m_videoDriverNamed = true;
+    // Whether the start waits for the client's automation link; a test that
+    // stops or ends the client before it connects goes on without.
+    bool m_acceptLink = true;
     std::unique_ptr<tvk::test::TestWorld> m_world;
 };
 

@@ -112,11 +112,23 @@ bool ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
     m_window = desc.m_View ? desc.m_View->GetNativeWindow() : nullptr;
     TVK_FATAL_IF(m_window == nullptr, "Failed to init SDL GL context: the view has no native window");
 
+    display_connection::StopHereForTesting("primary-context");
+    // The window may have been destroyed by another client of the display
+    // since it was made. The video system reads the window's attributes
+    // without looking whether it got them (a fault on a destroyed window),
+    // and its own error handler hides the refusals from the watch: the
+    // server is asked first, with the other clients held off until the
+    // context is made, and again when it could not be made.
     ApplyPixelFormat(desc);
-    m_glContext = SDL_GL_CreateContext(m_window);
-    if (m_glContext == nullptr && IsGLContextLost()) return false;
+    {
+        display_connection::HoldOtherClients hold;
+        if (display_connection::CheckWindowDestroyed()) return false;
+        m_glContext = SDL_GL_CreateContext(m_window);
+    }
+    if (m_glContext == nullptr && (IsGLContextLost() || display_connection::CheckWindowDestroyed())) return false;
     TVK_FATAL_IF(m_glContext == nullptr, "Failed to init SDL GL context: %s", SDL_GetError());
     if (SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
+        if (IsGLContextLost() || display_connection::CheckWindowDestroyed()) return false;
         TVK_FATAL("Failed to make the SDL GL context current: %s", SDL_GetError());
     }
 
@@ -170,6 +182,7 @@ bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc)
             return;
         }
         std::lock_guard<RenderContext> lock(*primary);
+        display_connection::StopHereForTesting("secondary-context");
         SDL_Window* primaryWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext primaryContext = SDL_GL_GetCurrentContext();
         ApplyPixelFormat(desc);
@@ -177,14 +190,21 @@ bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc)
         glContext = SDL_GL_CreateContext(window);
         if (glContext == nullptr) error = SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        // Making a context makes it current: the primary goes back, and the
+        // new one is free for its own thread. A primary whose window has
+        // been destroyed is refused: the new one is let go all the same (a
+        // context current here could not be made current there), and the
+        // destruction is asked after, as the video system's error handler
+        // hid its refusal from the watch.
+        if (!IsGLContextLost() && SDL_GL_MakeCurrent(primaryWindow, primaryContext) != 0) {
+            SDL_GL_MakeCurrent(window, nullptr);
+            display_connection::CheckWindowDestroyed();
+        }
         if (IsGLContextLost()) {
             glContext = nullptr;
             window = nullptr;
             return;
         }
-        // Making a context makes it current: the primary goes back, and the
-        // new one is free for its own thread.
-        SDL_GL_MakeCurrent(primaryWindow, primaryContext);
         if (glContext == nullptr) {
             window_thread::DispatchSync([window] { SDL_DestroyWindow(window); });
             window = nullptr;
@@ -200,10 +220,15 @@ bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc)
     if (IsGLContextLost()) return false;
     m_window = window;
     m_glContext = glContext;
+    display_connection::StopHereForTesting("secondary-context-current");
     // The context stays current on its thread for good: work that runs
     // without its lock (a program's post-link step) still has it.
     if (SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
-        LOG_ERROR("Failed to make the SDL GL context current: %s", SDL_GetError());
+        // The main window destroyed meanwhile ends the run: not this
+        // context's fault.
+        if (!IsGLContextLost() && !display_connection::CheckWindowDestroyed()) {
+            LOG_ERROR("Failed to make the SDL GL context current: %s", SDL_GetError());
+        }
         ReleaseNativeResources();
         return false;
     }

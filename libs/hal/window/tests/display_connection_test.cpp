@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 
 #include "hal/window/display_connection.h"
 #include "log_capture.h"
@@ -21,6 +23,7 @@
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
+#include "x_window_destroyer.h"
 #define TVK_TEST_X11 1
 #endif
 
@@ -75,6 +78,29 @@ bool DestroyFromAnotherClient(const NativeWindow& native) {
     return true;
 }
 
+// Counts the window's closes, vetoing none.
+struct CloseCounter {
+    int closes = 0;
+    Window::WindowClosedHandler handler = [this] {
+        ++closes;
+        return false;
+    };
+};
+
+// After a case's window has gone: the one line of its destruction, and no
+// refusal said, the teardown's own requests on it included (all of them
+// answered before the marks are reset, so that a late refusal is not met
+// by the next case's window); then the marks are reset.
+void ExpectOneCloseLineAndNoRefusal(Display* display, const test::LogCapture& log) {
+    XSync(display, False);
+    for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
+    EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    EXPECT_FALSE(display_connection::IsDisplayLost());
+    display_connection::ResetForTesting();
+}
+
 TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhicheverWayItIsFound) {
     struct Case {
         const char* name;
@@ -92,12 +118,8 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhichev
                 GTEST_SKIP() << "not on X";
             }
             display = native.display;
-            int closes = 0;
-            Window::WindowClosedHandler closed = [&closes] {
-                ++closes;
-                return false;
-            };
-            window.RegisterWindowClosedHandler(&closed);
+            CloseCounter closed;
+            window.RegisterWindowClosedHandler(&closed.handler);
             EXPECT_FALSE(display_connection::CheckWindowDestroyed()) << "the window is there";
             ASSERT_TRUE(DestroyFromAnotherClient(native));
             if (c.askedFirst) {
@@ -110,41 +132,66 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhichev
             XMapWindow(native.display, native.id);
             XSync(native.display, False);
             for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
-            EXPECT_EQ(closes, 1);
-            window.UnregisterWindowCloseddHandler(&closed);
+            EXPECT_EQ(closed.closes, 1);
+            window.UnregisterWindowCloseddHandler(&closed.handler);
         }
-        // The teardown's own requests on it are refused quietly too: all of
-        // them answered before the marks are reset, so that a late refusal
-        // is not met by the next case's window.
-        XSync(display, False);
-        for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
-        EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
-        EXPECT_EQ(log.Count("The display refused a request"), 0u);
-        EXPECT_EQ(log.Count("[ERROR]"), 0u);
-        EXPECT_FALSE(display_connection::IsDisplayLost());
-        display_connection::ResetForTesting();
+        ExpectOneCloseLineAndNoRefusal(display, log);
+    }
+}
+
+// Destroyed on the server's CreateNotify for it, this long after: while the
+// video system still makes it (before it has asked for the window's
+// events, and after), and once made. Closed once all the same, and the
+// refusals of the requests that named it are not said.
+TEST_F(DisplayConnectionTest, AWindowDestroyedAsTheServerMakesItIsClosedOnceAndQuietly) {
+    using namespace std::chrono_literals;
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr) GTEST_SKIP() << "not on X";
+    const std::chrono::microseconds kDelays[] = {0us, 100us, 300us, 1000us, 3000us, 6000us};
+    for (const std::chrono::microseconds delay : kDelays) {
+        SCOPED_TRACE(testing::Message() << delay.count() << " us after its CreateNotify");
+        test::LogCapture log;
+        Display* display = nullptr;
+        {
+            // A size no other window test's window has: the display may be
+            // shared with them.
+            test::XWindowDestroyer destroyer(name, delay, 93, 57);
+            ASSERT_TRUE(destroyer.Ok());
+            Window window(&app, systemParams, Params(93, 57));
+            const NativeWindow native = NativeOf(window);
+            if (native.display == nullptr) GTEST_SKIP() << "not on X";
+            display = native.display;
+            CloseCounter closed;
+            window.RegisterWindowClosedHandler(&closed.handler);
+            for (int i = 0; i < 1000 && (destroyer.Destroyed() == 0 || window.IsOpen()); ++i) {
+                window_thread::PumpEvents(10);
+            }
+            EXPECT_EQ(destroyer.Destroyed(), native.id);
+            EXPECT_FALSE(window.IsOpen());
+            EXPECT_TRUE(display_connection::IsWindowDestroyed());
+            for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
+            EXPECT_EQ(closed.closes, 1);
+            window.UnregisterWindowCloseddHandler(&closed.handler);
+        }
+        ExpectOneCloseLineAndNoRefusal(display, log);
     }
 }
 
 TEST_F(DisplayConnectionTest, TheWindowsOwnTeardownIsNoDestructionFromOutside) {
     test::LogCapture log;
-    int closes = 0;
-    Window::WindowClosedHandler closed = [&closes] {
-        ++closes;
-        return false;
-    };
+    CloseCounter closed;
     {
         Window window(&app, systemParams, Params(64, 48));
         if (NativeOf(window).display == nullptr) {
             GTEST_SKIP() << "not on X";
         }
-        window.RegisterWindowClosedHandler(&closed);
+        window.RegisterWindowClosedHandler(&closed.handler);
         for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
-        window.UnregisterWindowCloseddHandler(&closed);
+        window.UnregisterWindowCloseddHandler(&closed.handler);
     }
     // Its DestroyNotify comes after the teardown.
     for (int i = 0; i < 20; ++i) window_thread::PumpEvents(10);
-    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(closed.closes, 0);
     EXPECT_FALSE(display_connection::IsWindowDestroyed());
     EXPECT_FALSE(display_connection::CheckWindowDestroyed());
     EXPECT_EQ(log.Count("destroyed by another client"), 0u);
