@@ -8,11 +8,14 @@
 // Timed by the wall clock: uploads may run on the worker contexts. Needs a
 // display (xvfb-run).
 #include <GL/glew.h>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "cachegen/material_record_encoder.h"
@@ -111,7 +114,9 @@ struct AtlasScene {
         keeper.reset();
         textures.Destroy();
         bench::BenchDevice::EndWithManagers();
-        std::filesystem::remove_all(folder);
+        // Without exceptions a throwing removal would end the program.
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 
     TextureAtlasManager& Atlases() { return textures.GetTextureAtlasManager(); }
@@ -126,7 +131,10 @@ struct AtlasScene {
         return reference;
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvk_material_upload_bench";
+    // One folder a process: two copies of the program at once (a benchmark
+    // run beside a smoke run) would remove each other's store.
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("tvk_material_upload_bench-" + std::to_string(getpid()));
     bench::BenchDevice device;
     CaskArchiveSetSettings archives;
     std::unique_ptr<CaskResourceProvider> provider;
