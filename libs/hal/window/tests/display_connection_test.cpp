@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +20,9 @@
 #include "logger/logger.h"
 #include "window_fixture.h"
 
+// After the project's headers: the X headers (the video system's window
+// info includes them) define macros that would rename their words.
+#include <SDL_syswm.h>
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
 #include "x_window_destroyer.h"
