@@ -1621,6 +1621,8 @@ TEST_F(ClientPictures, TheLoadingScreenRunsUntilTheTitleSpritesAreIn) {
 // WARN (and nothing else at WARN or above).
 class ClientLoginFault : public ClientPictures {
 protected:
+    // Started as a user starts it: no video driver named.
+    ClientLoginFault() { m_videoDriverNamed = false; }
     // The WARN and ERROR lines since the title screen first opened, but for
     // the audio's underflows (a loaded machine's).
     size_t LoudLinesSinceTheTitleScreen() const {
