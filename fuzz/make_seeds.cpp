@@ -2751,7 +2751,7 @@ bool BlankPicturesPastEveryBound() {
     ok = Write("png_image", "blank_16384_wide_grey1", wide) && ok;
     ok = Write("loading_screen_png", "blank_8192_square_grey1", Cat({{0}, square})) && ok;
     ok = Write("http_image_reply", "blank_8192_square_grey1", Cat({{0}, square})) && ok;
-    const Bytes group = Cat({{1, 1}, U32(uint32_t(square.size())), square});
+    const Bytes group = tvk::cachegen::EncodeMippedPngGroup({{square}});
     ok = Write("mipped_png_group", "blank_8192_square_grey1", group) && ok;
     return ok;
 }

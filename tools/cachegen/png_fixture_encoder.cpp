@@ -123,4 +123,17 @@ std::vector<uint8_t> EncodePngFixture(const PngFixture& f) {
     return ok ? out : std::vector<uint8_t>();
 }
 
+std::vector<uint8_t> EncodeMippedPngGroup(const std::vector<std::vector<std::vector<uint8_t>>>& images) {
+    std::vector<uint8_t> out{uint8_t(images.size())};
+    for (const std::vector<std::vector<uint8_t>>& levels : images) {
+        out.push_back(uint8_t(levels.size()));
+        for (const std::vector<uint8_t>& png : levels) {
+            const uint32_t length = uint32_t(png.size());
+            for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(length >> shift));
+            out.insert(out.end(), png.begin(), png.end());
+        }
+    }
+    return out;
+}
+
 }  // namespace tvk::cachegen

@@ -31,4 +31,9 @@ std::vector<uint8_t> EncodePngFixture(const PngFixture& png);
 // Empty when libpng refuses the description.
 std::vector<uint8_t> EncodeBlankPng(int width, int height, int colourType, int bitDepth);
 
+// A "png mipped" group as the stores keep it: the image count, then per
+// image its mip count and per level a big-endian length and the level's PNG
+// file (bytes as given, so that a test may put in one that does not decode).
+std::vector<uint8_t> EncodeMippedPngGroup(const std::vector<std::vector<std::vector<uint8_t>>>& images);
+
 }  // namespace tvk::cachegen

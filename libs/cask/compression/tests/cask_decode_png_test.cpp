@@ -13,6 +13,7 @@ namespace {
 
 using tvk::CaskCompression;
 using tvk::RGBAImage;
+using tvk::cachegen::EncodeMippedPngGroup;
 using Bytes = std::vector<uint8_t>;
 
 RGBAImage Picture(int w, int h, uint8_t seed) {
@@ -29,17 +30,16 @@ void PutBE32(Bytes& out, uint32_t v) {
 // The stored group: image count, then per image its mip count and per level
 // a length and a PNG.
 Bytes MippedGroup(const std::vector<std::vector<RGBAImage>>& images) {
-    Bytes out{uint8_t(images.size())};
+    std::vector<std::vector<Bytes>> pngs;
     for (const auto& levels : images) {
-        out.push_back(uint8_t(levels.size()));
+        pngs.emplace_back();
         for (const RGBAImage& level : levels) {
             tvk::Packet png;
             EXPECT_TRUE(tvk::PNGEncoder::EncodeToPacket(png, level));
-            PutBE32(out, uint32_t(png.GetPos()));
-            out.insert(out.end(), png.GetDataPtr(), png.GetDataPtr() + png.GetPos());
+            pngs.back().emplace_back(png.GetDataPtr(), png.GetDataPtr() + png.GetPos());
         }
     }
-    return out;
+    return EncodeMippedPngGroup(pngs);
 }
 
 Bytes Header(uint8_t mips, uint32_t w, uint32_t h) {
@@ -53,19 +53,6 @@ Bytes DecodeGroup(const Bytes& group, bool expectOk = true) {
     tvk::Packet packet(group);
     EXPECT_EQ(CaskCompression::DecodePNG(packet), expectOk);
     return Bytes(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetSize());
-}
-
-// A group of PNG files as they are: per image its levels' files.
-Bytes GroupOfFiles(const std::vector<std::vector<Bytes>>& images) {
-    Bytes out{uint8_t(images.size())};
-    for (const auto& levels : images) {
-        out.push_back(uint8_t(levels.size()));
-        for (const Bytes& png : levels) {
-            PutBE32(out, uint32_t(png.size()));
-            out.insert(out.end(), png.begin(), png.end());
-        }
-    }
-    return out;
 }
 
 Bytes Blank(int w, int h) {
@@ -140,18 +127,20 @@ TEST(CaskDecodePNG, ALevelPastWhatTheGroupStatesIsRefusedBeforeItIsDecoded) {
         size_t refusals;
     };
     const Case cases[] = {
-        {"first image of 8 KB for 256 MiB", GroupOfFiles({{huge}}), false, 0, 1},
-        {"first image at its quarter share", GroupOfFiles({{quarter}, {small}, {small}, {small}}), true,
+        {"first image of 8 KB for 256 MiB", EncodeMippedPngGroup({{huge}}), false, 0, 1},
+        {"first image at its quarter share", EncodeMippedPngGroup({{quarter}, {small}, {small}, {small}}), true,
          9 + size_t(2048) * 2047 * 4, 0},
-        {"first image past its quarter share", GroupOfFiles({{pastQuarter}, {small}, {small}, {small}}), false, 0, 1},
-        {"second level at half the first", GroupOfFiles({{Blank(4, 2), Blank(2, 1)}}), true, 9 + 32 + 8, 0},
-        {"a level of one pixel below one pixel", GroupOfFiles({{Blank(1, 1), Blank(1, 1)}}), true, 9 + 4 + 4, 0},
-        {"second level one column past", GroupOfFiles({{Blank(4, 2), Blank(3, 1)}}), false, 0, 1},
-        {"second level one row past", GroupOfFiles({{Blank(4, 2), Blank(2, 2)}}), false, 0, 1},
-        {"second level of 8 KB for 256 MiB", GroupOfFiles({{small, huge}}), false, 0, 1},
-        {"later image of 8 KB for 256 MiB", GroupOfFiles({{small}, {huge}}), true, 9 + 16, 1},
-        {"later image one pixel past the first", GroupOfFiles({{small}, {Blank(2, 3)}}), true, 9 + 16, 1},
-        {"later image as large as the first", GroupOfFiles({{small}, {Blank(1, 4)}}), true, 9 + 32, 0},
+        {"first image past its quarter share", EncodeMippedPngGroup({{pastQuarter}, {small}, {small}, {small}}), false,
+         0, 1},
+        {"second level at half the first", EncodeMippedPngGroup({{Blank(4, 2), Blank(2, 1)}}), true, 9 + 32 + 8, 0},
+        {"a level of one pixel below one pixel", EncodeMippedPngGroup({{Blank(1, 1), Blank(1, 1)}}), true, 9 + 4 + 4,
+         0},
+        {"second level one column past", EncodeMippedPngGroup({{Blank(4, 2), Blank(3, 1)}}), false, 0, 1},
+        {"second level one row past", EncodeMippedPngGroup({{Blank(4, 2), Blank(2, 2)}}), false, 0, 1},
+        {"second level of 8 KB for 256 MiB", EncodeMippedPngGroup({{small, huge}}), false, 0, 1},
+        {"later image of 8 KB for 256 MiB", EncodeMippedPngGroup({{small}, {huge}}), true, 9 + 16, 1},
+        {"later image one pixel past the first", EncodeMippedPngGroup({{small}, {Blank(2, 3)}}), true, 9 + 16, 1},
+        {"later image as large as the first", EncodeMippedPngGroup({{small}, {Blank(1, 4)}}), true, 9 + 32, 0},
     };
     for (const Case& c : cases) {
         tvk::test::LogCapture log;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cachegen/cask_pack_encoder.h"
+#include "cachegen/png_fixture_encoder.h"
 #include "cask/store/cask_resource_provider.h"
 #include "file_test_folder.h"
 #include "cask/compression/cask_compression.h"
@@ -256,11 +257,7 @@ Bytes MippedPicture() {
     for (size_t i = 0; i < image.GetByteSize(); ++i) image.GetColourData()[i] = uint8_t(40 + i);
     Packet png;
     EXPECT_TRUE(PNGEncoder::EncodeToPacket(png, image));
-    Bytes out{1, 1};
-    const uint32_t length = uint32_t(png.GetPos());
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(length >> shift));
-    out.insert(out.end(), png.GetDataPtr(), png.GetDataPtr() + png.GetPos());
-    return out;
+    return cachegen::EncodeMippedPngGroup({{Bytes(png.GetDataPtr(), png.GetDataPtr() + png.GetPos())}});
 }
 
 // One row of a disk cache file, read outside the cache.

@@ -404,20 +404,14 @@ TEST_F(CaskNetWorkerThreadTest, WithDiskCachingGroupsComeBackFromDiskOnceTheServ
 // group 0 when the store serves bad copies of it.
 constexpr uint32_t kPictures = 6;
 
-void PutBE32(Bytes& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
 // A mipped PNG group of one image whose levels are blank pictures of these sizes.
 Bytes MippedPng(const std::vector<std::pair<int, int>>& levels) {
-    Bytes out{1, uint8_t(levels.size())};
+    std::vector<Bytes> pngs;
     for (const auto& [width, height] : levels) {
-        const Bytes png = cachegen::EncodeBlankPng(width, height, 0, 1);
-        EXPECT_FALSE(png.empty());
-        PutBE32(out, uint32_t(png.size()));
-        out.insert(out.end(), png.begin(), png.end());
+        pngs.push_back(cachegen::EncodeBlankPng(width, height, 0, 1));
+        EXPECT_FALSE(pngs.back().empty());
     }
-    return out;
+    return cachegen::EncodeMippedPngGroup({pngs});
 }
 
 Bytes GoodPictures() { return MippedPng({{4, 4}, {2, 2}}); }
