@@ -117,6 +117,22 @@ bool WritePorts(const std::string& path, const std::string& json) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
+// The --login-fault kinds: which login packets they answer, and with what.
+struct LoginFault {
+    const char* name;
+    uint8_t packetType;  // LoginPhaseProt::LOGIN or RECONNECTION
+    tvk::testworld::GameServer::Reply (*reply)();
+};
+constexpr uint8_t kMessageReply = 29;  // the login reply whose message length follows
+const LoginFault kLoginFaults[] = {
+    {"silent", tvk::quellmark::shared::LoginPhaseProt::LOGIN, &tvk::testworld::GameServer::Reply::Stall},
+    {"stated-length", tvk::quellmark::shared::LoginPhaseProt::LOGIN,
+     [] { return tvk::testworld::GameServer::Reply::StatedLengthThenNothing(kMessageReply); }},
+    {"garbage", tvk::quellmark::shared::LoginPhaseProt::LOGIN, &tvk::testworld::GameServer::Reply::Garbage},
+    {"silent-reconnection", tvk::quellmark::shared::LoginPhaseProt::RECONNECTION,
+     &tvk::testworld::GameServer::Reply::Stall},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +152,7 @@ int main(int argc, char** argv) {
     std::pair<int32_t, int32_t> wandererShift = {0, 0};
     uint32_t worldStaff = 0;
     bool silentConfig = false;
-    std::string loginFault;
+    const LoginFault* loginFault = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -186,9 +202,11 @@ int main(int argc, char** argv) {
             if (value != "silent") return Usage(("bad --config-fault \"" + value + "\"").c_str());
             silentConfig = true;
         } else if (arg == "--login-fault") {
-            if (value != "silent" && value != "stated-length" && value != "garbage" && value != "silent-reconnection")
-                return Usage(("bad --login-fault \"" + value + "\"").c_str());
-            loginFault = value;
+            loginFault = nullptr;
+            for (const LoginFault& kind : kLoginFaults) {
+                if (value == kind.name) loginFault = &kind;
+            }
+            if (loginFault == nullptr) return Usage(("bad --login-fault \"" + value + "\"").c_str());
         } else if (arg == "--delay-ms") {
             uint32_t ms = 0;
             if (!Number(value, ms)) return Usage("bad --delay-ms");
@@ -264,16 +282,7 @@ int main(int argc, char** argv) {
         }
         world.SetParameter(12, std::to_string(int(front->Port()) - tvk::testworld::World::kAssetPortBase));
     }
-    using tvk::testworld::GameServer;
-    using tvk::quellmark::shared::LoginPhaseProt;
-    if (loginFault == "silent") world.Game().SetFaultReply(LoginPhaseProt::LOGIN, GameServer::Reply::Stall());
-    if (loginFault == "stated-length") {
-        constexpr uint8_t kMessageReply = 29;
-        world.Game().SetFaultReply(LoginPhaseProt::LOGIN, GameServer::Reply::StatedLengthThenNothing(kMessageReply));
-    }
-    if (loginFault == "garbage") world.Game().SetFaultReply(LoginPhaseProt::LOGIN, GameServer::Reply::Garbage());
-    if (loginFault == "silent-reconnection")
-        world.Game().SetFaultReply(LoginPhaseProt::RECONNECTION, GameServer::Reply::Stall());
+    if (loginFault != nullptr) world.Game().SetFaultReply(loginFault->packetType, loginFault->reply());
     Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());
     if (!WritePorts(portsFile, world.PortsJson())) {
         Log("cannot write the ports to " + (portsFile.empty() ? std::string("stdout") : portsFile));

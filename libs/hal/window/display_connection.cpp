@@ -246,11 +246,14 @@ void LetBrokenWritesFail() {
 }
 
 #if TVK_HAVE_X11
+// The GLX extension's own errors, from GLXBadContext to GLXBadProfileARB.
+constexpr int GLX_ERROR_COUNT = 14;
+
 bool IsGLXRefusal(const XErrorEvent& event) {
     const int request = g_glxRequest.load();
     const int firstError = g_glxFirstError.load();
     return (request != 0 && event.request_code == request) ||
-           (firstError != 0 && event.error_code >= firstError && event.error_code < firstError + 14);
+           (firstError != 0 && event.error_code >= firstError && event.error_code < firstError + GLX_ERROR_COUNT);
 }
 
 bool WasDestroyed(unsigned long window) {
