@@ -13,6 +13,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev  # the Whirlpool benchmark's baseline only
   xvfb xauth iputils-ping libx11-dev libxtst-dev
+  # Window managers nobody here wrote, for the tests of the window on a user's
+  # desktop: openbox sets the EWMH hints and reparents, twm reparents and sets none.
+  openbox twm
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.
   fonts-dejavu-core
