@@ -67,6 +67,12 @@ bool AssetServer::ParseFault(const std::string& name, Fault& out) { return Parse
 
 const char* AssetServer::FaultName(Fault fault) { return NameOf(kAssetFaultNames, fault); }
 
+std::vector<std::string> AssetServer::FaultNames() {
+    std::vector<std::string> names;
+    for (const auto& [fault, name] : kAssetFaultNames) names.push_back(name);
+    return names;
+}
+
 void AssetServer::SetFault(const FaultPlan& plan) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = plan;

@@ -75,6 +75,8 @@ public:
     // "close-mid-block", "stall"; false for any other name.
     static bool ParseFault(const std::string& name, Fault& out);
     static const char* FaultName(Fault fault);
+    // Every fault's name, in the order of Fault.
+    static std::vector<std::string> FaultNames();
 
     // Listens on a port of the system's choosing; with a range, on one in
     // [low, high] (the system is asked again until it offers one).
