@@ -129,31 +129,53 @@ int AwaitConnect(int fd, const std::chrono::steady_clock::time_point* deadline) 
 
 }  // namespace
 
-int ClientSocket::ConnectOne(int fd, const void* address, unsigned addressLength) const {
+int ClientSocket::ConnectOne(int fd, const void* address, unsigned addressLength) {
     const auto* target = static_cast<const sockaddr*>(address);
-    if (m_connectTimeout.seconds < 0 || m_connectTimeout.microseconds < 0) {
-        if (connect(fd, target, addressLength) == 0) {
-            return 0;
-        }
-        // A signal handled while a blocking connect waits (a handler set
-        // without SA_RESTART: a profiler's or a test harness's timer) ends
-        // the call with EINTR, but the kernel goes on connecting: the
-        // attempt has not failed, it is waited for to its end.
-        return errno == EINTR ? AwaitConnect(fd, nullptr) : errno;
-    }
+    // Always without blocking, the end awaited by poll: the stop's shutdown
+    // of a connecting socket ends that wait (a blocking connect would sit
+    // out the system's resends of a dropped SYN, minutes in all). A signal
+    // met on the way is waited through: the kernel goes on connecting.
     const int flags = fcntl(fd, F_GETFL, 0);
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    int result = 0;
-    if (connect(fd, target, addressLength) != 0) {
-        result = errno;
-    }
-    if (result == EINPROGRESS) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_connectTimeout.seconds) +
-                              std::chrono::microseconds(m_connectTimeout.microseconds);
-        result = AwaitConnect(fd, &deadline);
+    int result = connect(fd, target, addressLength) == 0 ? 0 : errno;
+    if (result == EINPROGRESS || result == EINTR) {
+        // A stop said between the filing and the connect found a socket that
+        // was not connecting yet, so its shutdown could not end this one.
+        std::unique_lock<std::mutex> lock(m_connectLock);
+        const bool stopped = m_connectStopped;
+        lock.unlock();
+        if (stopped) {
+            result = ECANCELED;
+        } else if (m_connectTimeout.seconds < 0 || m_connectTimeout.microseconds < 0) {
+            result = AwaitConnect(fd, nullptr);
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_connectTimeout.seconds) +
+                                  std::chrono::microseconds(m_connectTimeout.microseconds);
+            result = AwaitConnect(fd, &deadline);
+        }
     }
     fcntl(fd, F_SETFL, flags);
     return result;
+}
+
+bool ClientSocket::BeginConnect(int fd) {
+    std::lock_guard<std::mutex> lock(m_connectLock);
+    if (m_connectStopped) return false;
+    m_connecting = fd;
+    return true;
+}
+
+bool ClientSocket::EndConnect() {
+    std::lock_guard<std::mutex> lock(m_connectLock);
+    m_connecting = -1;
+    return m_connectStopped;
+}
+
+void ClientSocket::StopConnecting() {
+    std::lock_guard<std::mutex> lock(m_connectLock);
+    m_connectStopped = true;
+    // A connecting socket shut down gives its connect up at once (ECONNRESET).
+    if (m_connecting != -1) shutdown(m_connecting, SHUT_RDWR);
 }
 
 bool ClientSocket::Connect(const sock::AddressInfo& info, Error* error, int recvBufferSize, int sendBufferSize) {
@@ -176,7 +198,14 @@ bool ClientSocket::Connect(const sock::AddressInfo& info, Error* error, int recv
         SetBufferSize(fd, SO_RCVBUF, "SO_RCVBUF", recvBufferSize);
         SetBufferSize(fd, SO_SNDBUF, "SO_SNDBUF", sendBufferSize);
 
-        const int result = ConnectOne(fd, entry->ai_addr, entry->ai_addrlen);
+        if (!BeginConnect(fd)) {
+            close(fd);
+            StoreError(error, ECANCELED);
+            return false;
+        }
+        int result = ConnectOne(fd, entry->ai_addr, entry->ai_addrlen);
+        // Stopped meanwhile: given up even when it went through.
+        if (EndConnect()) result = ECANCELED;
         if (result == 0) {
             m_socket = fd;
             m_address.ip = network::IPAddress::CreateFromAddrInfo(entry);
@@ -190,11 +219,13 @@ bool ClientSocket::Connect(const sock::AddressInfo& info, Error* error, int recv
             return true;
         }
         StoreError(error, result);
+        close(fd);
+        // Stopped: no further entry, and no line for what the caller asked.
+        if (result == ECANCELED) return false;
         // A time-out leaves the connect in progress; that is not worth a line.
         if (result != EINPROGRESS) {
             LOG_INFO("Socket connect error: %s", Error(result).GetErrorString().c_str());
         }
-        close(fd);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 // Used by one thread at a time; failures come back through tvk::Error.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "hal/file/error.h"
@@ -60,6 +61,11 @@ public:
     // thread returns 0 at once; the owner still closes the socket.
     bool Interrupt(Error* error);
 
+    // Any thread, for good: a Connect in progress gives up at once and every
+    // later one before it begins, each failing with ECANCELED and without a
+    // line. An open stream is left as it is (Interrupt ends its reads).
+    void StopConnecting();
+
     // Later connects wait at most ms milliseconds per endpoint.
     void SetSocketConnectTimeOut(int ms);
     void SetSocketRecvTimeOut(int ms);
@@ -79,14 +85,25 @@ private:
         int32_t microseconds = -1;
     };
 
-    // Connects fd to the entry; returns 0 or the error number.
-    int ConnectOne(int fd, const void* address, unsigned addressLength) const;
+    // Connects fd to the entry; returns 0 or the error number (ECANCELED
+    // once StopConnecting was called).
+    int ConnectOne(int fd, const void* address, unsigned addressLength);
+    // Files fd as the one being connected, for StopConnecting to end; false
+    // (and nothing filed) once stopped.
+    bool BeginConnect(int fd);
+    // Forgets the filed descriptor; true when StopConnecting came meanwhile.
+    bool EndConnect();
 
     TimeOut m_connectTimeout;
     int m_socket = -1;
     sock::AddressBase m_address;
     std::string m_addressText;
     bool m_Connected = false;
+    // Guards the two below, so that a stop never shuts down a descriptor
+    // that the connecting thread has closed.
+    std::mutex m_connectLock;
+    int m_connecting = -1;
+    bool m_connectStopped = false;
 };
 
 }  // namespace tvk

@@ -67,6 +67,12 @@ bool AssetServer::ParseFault(const std::string& name, Fault& out) { return Parse
 
 const char* AssetServer::FaultName(Fault fault) { return NameOf(kAssetFaultNames, fault); }
 
+std::vector<std::string> AssetServer::FaultNames() {
+    std::vector<std::string> names;
+    for (const auto& [fault, name] : kAssetFaultNames) names.push_back(name);
+    return names;
+}
+
 void AssetServer::SetFault(const FaultPlan& plan) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fault = plan;
@@ -224,19 +230,41 @@ bool AssetServer::ReadAll(int fd, uint8_t* out, size_t n) {
     return true;
 }
 
+void AssetServer::HoldHandshakes(bool hold) {
+    m_holdHandshakes = hold;
+    m_changed.notify_all();
+}
+
+bool AssetServer::WaitWhileHandshakesHeld(int fd) {
+    while (m_holdHandshakes && !m_stop) {
+        pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        uint8_t byte = 0;
+        if (::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return false;  // the client went
+        ::poll(nullptr, 0, 50);  // bytes come early: they wait for the answer
+    }
+    return !m_stop;
+}
+
 void AssetServer::Serve(int fd) {
     uint8_t hello[5];
     if (!ReadAll(fd, hello, 5)) return;
+    const uint32_t version = uint32_t(hello[1]) << 24 | uint32_t(hello[2]) << 16 | uint32_t(hello[3]) << 8 | hello[4];
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_handshakes.emplace_back(hello[0], uint32_t(hello[1]) << 24 | uint32_t(hello[2]) << 16 |
-                                                uint32_t(hello[3]) << 8 | hello[4]);
+        m_handshakes.emplace_back(hello[0], version);
     }
     m_changed.notify_all();
+    const std::string handshake = "asset handshake type " + std::to_string(hello[0]) + " version " + std::to_string(version);
+    if (m_holdHandshakes) {
+        Report(handshake + " -> held");
+        if (!WaitWhileHandshakesHeld(fd)) {
+            Report(handshake + " ended unanswered");
+            return;
+        }
+    }
     const uint8_t answer = m_handshakeAnswer;
-    Report("asset handshake type " + std::to_string(hello[0]) + " version " +
-           std::to_string(uint32_t(hello[1]) << 24 | uint32_t(hello[2]) << 16 | uint32_t(hello[3]) << 8 | hello[4]) +
-           " -> " + std::to_string(answer));
+    Report(handshake + " -> " + std::to_string(answer));
     if (!SendRaw({answer}) || answer != 0) return;
     // Requests arrive pipelined: each read takes all that came, and the
     // answers to them leave in one write.

@@ -75,6 +75,8 @@ public:
     // "close-mid-block", "stall"; false for any other name.
     static bool ParseFault(const std::string& name, Fault& out);
     static const char* FaultName(Fault fault);
+    // Every fault's name, in the order of Fault.
+    static std::vector<std::string> FaultNames();
 
     // Listens on a port of the system's choosing; with a range, on one in
     // [low, high] (the system is asked again until it offers one).
@@ -91,6 +93,10 @@ public:
     Bytes IndexContainer(uint8_t archive) const;
 
     void SetHandshakeAnswer(uint8_t answer) { m_handshakeAnswer = answer; }
+    // Held, a handshake is read and recorded and its answer waits, so the
+    // client waits in its handshake, until the hold ends (then it is
+    // answered) or the client goes. Reported as "asset handshake ... -> held".
+    void HoldHandshakes(bool hold);
     // Requests for this group are recorded and never answered (the others
     // are), so a client waits on it as on a slow download.
     void Withhold(uint8_t archive, uint16_t group);
@@ -140,8 +146,11 @@ private:
     bool ReadAll(int fd, uint8_t* out, size_t n);
     // Appends whatever bytes arrived (at least one); false at the end.
     bool ReadSome(int fd, Bytes& in);
+    // While handshakes are held: false when the client went or the server stops.
+    bool WaitWhileHandshakesHeld(int fd);
 
     std::atomic<uint8_t> m_handshakeAnswer{0};
+    std::atomic<bool> m_holdHandshakes{false};
 
     // Guarded by m_mutex:
     std::unordered_map<uint32_t, std::shared_ptr<const Stored>> m_groups;  // by GroupKey

@@ -2,7 +2,8 @@
 // What the asset server and the store server have in common: the listening
 // socket and the thread that serves it, the one client connected at a time,
 // the requests it made and the waits on them, the switch that stops answers,
-// and the observer that is told every event as one line.
+// the hold that leaves connects waiting, and the observer that is told every
+// event as one line.
 #include <unistd.h>
 
 #include <atomic>
@@ -54,6 +55,39 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
     }
+    // Held, the port takes no connection: its accept queue is kept full (by
+    // a connection of the server's own, never served), so the system drops
+    // a client's SYN and the client's connect waits, as at a server too busy
+    // to take it. Let go, the waiting attempts get in at their next resend.
+    // Reported as "<name> connections held" and "<name> connections let in".
+    void HoldConnections(bool hold) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (hold == (m_filler >= 0) || m_listen < 0) return;
+            if (hold) {
+                // The serving loop stops taking connections first, so that it
+                // never takes the filler.
+                m_held = true;
+                ::listen(m_listen, 0);  // one queued connection fills it
+                // Without waiting: a queue already full drops this one too.
+                m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                const sockaddr_in address = LoopbackAddress(m_port);
+                ::connect(m_filler, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+                sockaddr_in local = {};
+                socklen_t length = sizeof(local);
+                ::getsockname(m_filler, reinterpret_cast<sockaddr*>(&local), &length);
+                m_fillerPort = ntohs(local.sin_port);
+            } else {
+                ::listen(m_listen, kListenBacklog);
+                ::close(m_filler);  // taken and dropped unserved by the loop
+                m_filler = -1;
+                m_held = false;
+            }
+        }
+        Report(m_name + (hold ? " connections held" : " connections let in"));
+    }
+    // Attempts to connect that wait at the port now.
+    size_t WaitingConnects() const { return ConnectsWaitingAt(m_port); }
 
 protected:
     LoopbackServer() = default;
@@ -63,16 +97,18 @@ protected:
     // "<name> connection", becomes the current client and is handed to
     // serve. closeLock as ServeConnections takes it.
     void Start(std::string name, std::function<void(int)> serve, std::mutex* closeLock = nullptr) {
-        m_thread = std::thread([this, name = std::move(name), serve = std::move(serve), closeLock] {
+        m_name = std::move(name);
+        m_thread = std::thread([this, serve = std::move(serve), closeLock] {
             ServeConnections(
                 m_listen, m_stop,
                 [&](int fd) {
-                    Report(name + " connection");
+                    if (IsFiller(fd)) return;
+                    Report(m_name + " connection");
                     SetClient(fd, true);
                     serve(fd);
                     SetClient(-1, false);
                 },
-                closeLock);
+                closeLock, &m_held);
         });
     }
     // Ends the serving thread and closes the socket; the server's destructor
@@ -83,6 +119,8 @@ protected:
         if (m_thread.joinable()) m_thread.join();
         if (m_listen >= 0) ::close(m_listen);
         m_listen = -1;
+        if (m_filler >= 0) ::close(m_filler);
+        m_filler = -1;
     }
 
     // Waits until done (called with m_mutex held) holds, at most timeoutMs.
@@ -115,6 +153,16 @@ protected:
     int m_client = -1;
 
 private:
+    // The server's own connection that filled the queue while held.
+    bool IsFiller(int fd) {
+        sockaddr_in peer = {};
+        socklen_t length = sizeof(peer);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_fillerPort == 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
+        if (ntohs(peer.sin_port) != m_fillerPort) return false;
+        m_fillerPort = 0;
+        return true;
+    }
     void SetClient(int fd, bool connected) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -125,6 +173,10 @@ private:
     }
 
     std::thread m_thread;
+    std::string m_name;  // set before the thread starts
+    std::atomic<bool> m_held{false};
+    int m_filler = -1;           // guarded by m_mutex
+    uint16_t m_fillerPort = 0;   // guarded by m_mutex
     std::atomic<bool> m_observed{false};
     std::function<void(const std::string&)> m_observer;
 };

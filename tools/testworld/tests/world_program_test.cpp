@@ -4,19 +4,27 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cachegen/fixture_builder.h"
 #include "file_test_folder.h"
 #include "test_world.h"
+#include "testworld/assets/asset_server.h"
+#include "testworld/program_options.h"
 #include "wait_for.h"
+
+extern char** environ;
 
 namespace {
 
@@ -177,11 +185,81 @@ TEST(TestWorldProgram, ASilentConfigurationAddressTakesTheRequestAndNeverAnswers
     EXPECT_EQ(world.Stop(), 0);
 }
 
+// The program run to its end with args: its exit status and what it wrote.
+struct Ran {
+    int status = -1;
+    std::string out, err;
+};
+Ran RunToEnd(const std::vector<std::string>& args) {
+    tvk::test::TempFolder folder;
+    const std::string out = folder / "out", err = folder / "err";
+    std::vector<std::string> all = {TestWorld::Program()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Ran ran;
+    if (spawned != 0) return ran;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ran.out = read(out);
+    ran.err = read(err);
+    return ran;
+}
+
+// Every option, and every kind of each fault option, as the tables that
+// read them hold them.
+std::vector<std::string> NamesTheUsageMustHold() {
+    std::vector<std::string> names = {"--help", "-h"};
+    for (const tvk::testworld::ProgramOption& option : tvk::testworld::kProgramOptions) names.push_back(option.name);
+    for (const std::string& kind : tvk::testworld::AssetServer::FaultNames()) names.push_back(kind);
+    for (const tvk::testworld::LoginFault& kind : tvk::testworld::kLoginFaults) names.push_back(kind.name);
+    for (const tvk::testworld::ConfigFault& kind : tvk::testworld::kConfigFaults) names.push_back(kind.name);
+    return names;
+}
+
+// --help and -h print the usage and end well; a bad option says what was
+// wrong and the usage on stderr, and ends with 2. Either way the usage
+// names every option and every fault kind.
+TEST(TestWorldProgram, HelpPrintsTheUsageWithEveryOptionAndFaultKind) {
+    const std::vector<std::string> names = NamesTheUsageMustHold();
+    for (const char* help : {"--help", "-h"}) {
+        const Ran ran = RunToEnd({"--fixture", "/nowhere", help});
+        EXPECT_EQ(ran.status, 0) << help << ran.err;
+        EXPECT_EQ(ran.out.rfind("usage: testworld", 0), 0u) << help << ran.out;
+        EXPECT_EQ(ran.err, "") << help;
+        for (const std::string& name : names) EXPECT_NE(ran.out.find(name), std::string::npos) << help << ": " << name;
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--colour", "red"}, {"--login-fault", "loud"}, {"--config-fault"}}) {
+        const Ran ran = RunToEnd(args);
+        EXPECT_EQ(ran.status, 2) << args[0];
+        EXPECT_EQ(ran.out, "") << args[0];
+        EXPECT_EQ(ran.err.rfind("testworld: ", 0), 0u) << ran.err;
+        for (const std::string& name : names) EXPECT_NE(ran.err.find(name), std::string::npos) << args[0] << ": " << name;
+    }
+}
+
 TEST(TestWorldProgram, BadOptionsAndFixturesEndWithAnError) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--fault", "sideways"}, {"--fault", "cut:x"}, {"--colour", "red"}, {"--delay-ms"},
              {"--withhold", "8"}, {"--withhold", "256/1"}, {"--param", "x=1"}, {"--param", "5"},
-             {"--world-tick", "0"}, {"--world-tick", "fast"}, {"--config-fault", "slow"}}) {
+             {"--world-tick", "0"}, {"--world-tick", "fast"}, {"--config-fault", "slow"},
+             {"--login-fault", "loud"}}) {
         TestWorld world("", args);
         EXPECT_FALSE(world.IsRunning()) << args[0];
         EXPECT_NE(world.Log().find("usage: testworld"), std::string::npos) << world.Log();

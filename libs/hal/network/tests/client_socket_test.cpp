@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "hal/network/client_socket.h"
 #include "log_capture.h"
 #include "tcp_test_listener.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
@@ -27,6 +29,21 @@ using Listener = test::TcpTestListener;
 uint16_t ClosedPort() {
     Listener listener;
     return listener.Port();
+}
+
+// The one connection that fills the accept queue of a listener with backlog
+// 0, so that the system drops the next connect's SYN; -1 on failure.
+int FillAcceptQueue(const Listener& peer) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(peer.Port());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 TEST(ClientSocket, ConnectsAndMovesBytesBothWays) {
@@ -159,6 +176,39 @@ TEST(ClientSocket, ConnectTimeOutFailsQuietlyWhenSynsAreDropped) {
     }
 }
 
+// The stop of the connects: one in progress (its SYN dropped by a full
+// accept queue, so it waits for the resend) gives up at once, and every
+// later one before it begins, each with ECANCELED and without a line.
+TEST(ClientSocket, StopConnectingEndsTheConnectInProgressAndEveryLaterOne) {
+    Listener full({.backlog = 0});
+    const int filler = FillAcceptQueue(full);
+    ASSERT_GE(filler, 0);
+
+    test::LogCapture log;
+    ClientSocket socket;
+    Error error;
+    std::atomic<bool> ended{false};
+    bool connected = true;
+    std::thread connecting([&] {
+        connected = socket.Connect(full.Address().c_str(), &error);
+        ended = true;
+    });
+    usleep(200000);  // into the wait for the resend, a second after the first SYN
+    socket.StopConnecting();
+    EXPECT_TRUE(test::WaitFor([&] { return ended.load(); }, std::chrono::milliseconds(700)));
+    if (!ended) full.Accept();  // room for the resent SYN, so that the connect ends
+    connecting.join();
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(error.GetCode(), ECANCELED);
+    EXPECT_FALSE(socket.IsOpen());
+
+    Listener open;
+    EXPECT_FALSE(socket.Connect(open.Address().c_str(), &error));
+    EXPECT_EQ(error.GetCode(), ECANCELED);
+    EXPECT_FALSE(log.Contains("Socket connect error"));
+    close(filler);
+}
+
 // A signal handled while a blocking connect waits (a handler without
 // SA_RESTART, as a fuzzer's or profiler's timer installs) does not fail the
 // connect: the kernel goes on with it, and so does the socket.
@@ -171,12 +221,8 @@ TEST(ClientSocket, BlockingConnectSurvivesAnInterruptingSignal) {
     // connect's SYN: it waits for the resend a second later, long enough to
     // be interrupted.
     Listener peer({.backlog = 0});
-    const int filler = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(peer.Port());
-    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const int filler = FillAcceptQueue(peer);
+    ASSERT_GE(filler, 0);
 
     const pthread_t connecting = pthread_self();
     std::thread server([&] {

@@ -96,8 +96,10 @@ void CaskNetThread::SendRequests() {
 void CaskNetThread::EndAndJoin() {
     if (!m_thread.Joinable()) return;
     m_quit.store(true, std::memory_order_release);
+    // From here no connection is made: the one being made or greeted ends
+    // at once, and so does the open one's wait for a response.
+    m_socket.Stop();
     m_signal.RaiseSignal();
-    m_socket.Interrupt();
     m_thread.Join();
 }
 
@@ -183,11 +185,13 @@ bool CaskNetThread::Run_MakeConnection() {
         return false;
     }
     m_socket.Close();
-    for (size_t tried = 0; tried < m_servers.size() && !m_quit.load(); ++tried) {
+    for (size_t tried = 0; tried < m_servers.size() && !m_quit.load(std::memory_order_acquire); ++tried) {
         const size_t index = (m_serverIndex + tried) % m_servers.size();
         const char* address = m_servers[index].c_str();
         Error error;
         if (!m_socket.Connect(address, &error)) {
+            // An attempt the stop ended is no failure of the server's.
+            if (m_socket.IsStopped()) return false;
             LOG_PRINTF("Connection to %s failed with %d!", address, error.GetCode());
             continue;
         }
@@ -197,9 +201,16 @@ bool CaskNetThread::Run_MakeConnection() {
                                   uint8_t(PROTOCOL_VERSION >> 8), uint8_t(PROTOCOL_VERSION)};
         uint8_t answer = 0;
         m_socket.SetReadTimeOut(ReadTimeOut());
-        if (!m_socket.Write(hello, 5, &error) || !m_socket.Read(&answer, 1, &error) || answer != 0) {
-            LOG_PRINTF("Connection to %s failed handshake! (server ver %u)", address, unsigned(answer));
+        const bool answered = m_socket.Write(hello, 5, &error) && m_socket.Read(&answer, 1, &error);
+        if (!answered || answer != 0) {
             m_socket.Close();
+            // A server's answer is said whenever it came; a handshake that
+            // the stop cut short got none to say.
+            if (!answered && m_socket.IsStopped()) {
+                LOG_DEBUG("CASK handshake with %s ended by the stop", address);
+                return false;
+            }
+            LOG_PRINTF("Connection to %s failed handshake! (server ver %u)", address, unsigned(answer));
             break;
         }
         m_isConnected = true;

@@ -76,6 +76,9 @@ public:
     // Logic thread: every queued request in one write, so a tick's requests
     // cost one system call and leave in as few segments as they fit.
     void SendRequests();
+    // From the call on no connection is made: an attempt or a handshake in
+    // progress ends at once and quietly (the stop is no server's failure),
+    // as does the wait for a response; then the thread ends.
     void EndAndJoin();
     // Any thread; 0 or less waits for ever. Applies from the next wait.
     void SetReceiveTimeOut(int ms) { m_receiveTimeOutMs.store(ms, std::memory_order_relaxed); }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cachegen/disk_cache_encoder.h"
@@ -501,15 +504,136 @@ TEST(CaskRemoteLoader, ARefusedConnectionIsTriedAgainAfterGrowingPausesAndAServe
     EXPECT_EQ(FileBytes(packet), Pattern(10, 1));
 }
 
-TEST(CaskRemoteLoader, RejectedHandshakeIsLogged) {
+// A handshake the server fails is said with what it answered: a wrong
+// version, or nothing when it closes the connection instead.
+TEST(CaskRemoteLoader, AFailedHandshakeIsLoggedWithTheServersAnswer) {
+    struct Case {
+        const char* fault;
+        void (*prepare)(AssetServer& server);
+        void (*fail)(AssetServer& server);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a wrong version", [](AssetServer& server) { server.SetHandshakeAnswer(6); }, [](AssetServer&) {},
+         "failed handshake! (server ver 6)"},
+        {"closed unanswered", [](AssetServer& server) { server.HoldHandshakes(true); },
+         [](AssetServer& server) {
+             if (tvk::test::WaitFor([&] { return !server.Handshakes().empty(); })) server.DropConnection();
+         },
+         "failed handshake! (server ver 0)"},
+    };
+    for (const Case& c : cases) {
+        AssetServer server;
+        c.prepare(server);
+        tvk::test::LogCapture log;
+        Client client(server, "");
+        client.Open(0);
+        c.fail(server);
+        ASSERT_TRUE(client.TickUntil([&] { return log.Contains(c.line); })) << c.fault;
+        EXPECT_TRUE(log.Contains("CASK Connected to " + server.Address())) << c.fault;
+    }
+}
+
+// Where the download thread may be when the loader is stopped, and how a
+// test brings it there: the server's set-up before the loader starts, then
+// the wait for the moment.
+struct StopMoment {
+    const char* name;
+    void (*prepare)(AssetServer& server);
+    bool (*reach)(AssetServer& server, Client& client);
+};
+
+const StopMoment kStopMoments[] = {
+    {"WaitingOutTheBackOffAfterRejectedHandshakes", [](AssetServer& server) { server.SetHandshakeAnswer(6); },
+     [](AssetServer&, Client& client) {
+         client.Open(0);
+         // Three rounds rejected: the thread waits a second before the next.
+         return client.TickUntil([&] { return client.loader.GetNetThread()->GetConnectPauseMs() >= 1000; });
+     }},
+    {"WaitingToReconnectAfterLostConnections",
+     [](AssetServer& server) {
+         AssetServer::FaultPlan cut;
+         cut.kind = AssetServer::Fault::CUT;
+         cut.count = 1000;
+         server.SetFault(cut);
+     },
+     [](AssetServer&, Client& client) {
+         Cask& a0 = client.Open(0);
+         if (!client.TickUntil([&] { return a0.GetIndexIsReady(); })) return false;
+         CaskPacketPtr packet;
+         a0.GetFile(packet, 1, 0);
+         // Three responses cut off: the loader waits a second before it asks again.
+         return client.TickUntil([&] { return client.loader.GetReconnectPauseMs() >= 1000; });
+     }},
+    {"Connecting", [](AssetServer& server) { server.HoldConnections(true); },
+     [](AssetServer& server, Client&) { return tvk::test::WaitFor([&] { return server.WaitingConnects() >= 1; }); }},
+    {"InTheHandshake", [](AssetServer& server) { server.HoldHandshakes(true); },
+     [](AssetServer& server, Client&) { return tvk::test::WaitFor([&] { return !server.Handshakes().empty(); }); }},
+    {"ConnectedAndIdle", [](AssetServer&) {},
+     [](AssetServer&, Client& client) {
+         Cask& a0 = client.Open(0);
+         return client.TickUntil([&] { return a0.GetIndexIsReady(); });
+     }},
+    {"ConnectedWithARequestOutstanding", [](AssetServer&) {},
+     [](AssetServer& server, Client& client) { return client.AskUnanswered(server, client.Open(0), 0, 1); }},
+};
+
+class CaskNetThreadStop : public ::testing::TestWithParam<StopMoment> {};
+
+// The stop, wherever it finds the thread: it waits on nothing the server
+// holds back, no connection reaches the server from it on (the server's
+// lines show each one), and what it cut short is said as no failure.
+TEST_P(CaskNetThreadStop, OpensNoConnectionAndSaysNoFailure) {
+    const StopMoment& moment = GetParam();
     AssetServer server;
-    server.SetHandshakeAnswer(6);
+    server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(1000, 1))}})}});
+    std::mutex linesLock;
+    std::vector<std::string> serverLines;
+    server.SetObserver([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesLock);
+        serverLines.push_back(line);
+    });
+    moment.prepare(server);
     tvk::test::LogCapture log;
     Client client(server, "");
-    client.Open(0);
-    ASSERT_TRUE(client.TickUntil([&] { return log.Contains("failed handshake! (server ver 6)"); }));
-    EXPECT_TRUE(log.Contains("CASK Connected to " + server.Address()));
+    ASSERT_TRUE(moment.reach(server, client));
+    const size_t connections = server.Connections();
+    size_t serverMark = 0;
+    {
+        std::lock_guard<std::mutex> lock(linesLock);
+        serverMark = serverLines.size();
+    }
+    const size_t logMark = log.Lines().size();
+
+    std::atomic<bool> stopped{false};
+    std::thread stop([&] {
+        client.loader.Shutdown();
+        stopped = true;
+    });
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return stopped.load(); }, std::chrono::seconds(5)))
+        << "the stop waits on the server";
+    server.HoldConnections(false);
+    server.HoldHandshakes(false);
+    stop.join();
+    // A connect still waiting would get in at the system's resend, a second on.
+    EXPECT_FALSE(server.WaitForConnections(connections + 1, 1500));
+
+    {
+        std::lock_guard<std::mutex> lock(linesLock);
+        for (size_t i = serverMark; i < serverLines.size(); ++i) {
+            EXPECT_NE(serverLines[i], "asset connection") << "after the stop";
+        }
+    }
+    const std::vector<std::string> lines = log.Lines();
+    for (size_t i = logMark; i < lines.size(); ++i) {
+        for (const char* failure : {"failed handshake", "failed with", "Socket connect error"}) {
+            EXPECT_EQ(lines[i].find(failure), std::string::npos) << lines[i];
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, CaskNetThreadStop, ::testing::ValuesIn(kStopMoments),
+                         [](const ::testing::TestParamInfo<StopMoment>& info) { return std::string(info.param.name); });
 
 TEST(CaskRemoteLoader, MasterIndexDecidesWhichArchivesExist) {
     AssetServer server;

@@ -18,6 +18,10 @@ bool BufferedSocket::Initialize() {
 }
 
 bool BufferedSocket::Connect(const char* address, Error* error) {
+    if (IsStopped()) {
+        if (error != nullptr) error->SetCode(ECANCELED);
+        return false;
+    }
     sock::AddressInfo info(address);
     if (info.IsEmpty()) {
         if (error != nullptr) error->SetCode(-4);
@@ -26,12 +30,17 @@ bool BufferedSocket::Connect(const char* address, Error* error) {
     m_readPos = 0;
     m_filled = 0;
     Initialize();
-    const bool connected = m_socket.Connect(info, error, -1, -1);
-    if (connected) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_open.store(true, std::memory_order_release);
+    if (!m_socket.Connect(info, error, -1, -1)) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    // A stop between the connect's end and here found nothing open to
+    // interrupt: the connection is given up now instead.
+    if (m_stopped) {
+        m_socket.Close(nullptr);
+        if (error != nullptr) error->SetCode(ECANCELED);
+        return false;
     }
-    return connected;
+    m_open.store(true, std::memory_order_release);
+    return true;
 }
 
 void BufferedSocket::Close() {
@@ -49,6 +58,18 @@ void BufferedSocket::Close() {
 void BufferedSocket::Interrupt() {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_open.load(std::memory_order_relaxed)) m_socket.Interrupt(nullptr);
+}
+
+void BufferedSocket::Stop() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stopped = true;
+    m_socket.StopConnecting();
+    if (m_open.load(std::memory_order_relaxed)) m_socket.Interrupt(nullptr);
+}
+
+bool BufferedSocket::IsStopped() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_stopped;
 }
 
 bool BufferedSocket::Write(const uint8_t* data, uint32_t length, Error* error) {

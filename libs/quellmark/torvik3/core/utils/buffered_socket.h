@@ -25,13 +25,20 @@ public:
 
     // Gives the read buffer its storage.
     bool Initialize();
-    // "host:port"; error -4 when nothing was resolved. Reading thread only.
+    // "host:port"; error -4 when nothing was resolved, ECANCELED once
+    // stopped. Reading thread only.
     bool Connect(const char* address, Error* error);
     // Reading thread only (no read may be in progress).
     void Close();
     // Wakes a read blocked in the reading thread; the reader then fails and
     // closes. Any thread.
     void Interrupt();
+    // Any thread, for good: the connect in progress gives up at once (a
+    // connection it made meanwhile is closed unused), every later one fails
+    // before it begins, and a read is woken as by Interrupt. Each of them
+    // fails quietly; IsStopped tells the caller why.
+    void Stop();
+    bool IsStopped() const;
     // True when length is 0 or all bytes went out; false when closed, on
     // error, or with ETIMEDOUT when the send time-out ran out first. Whole
     // writes of different threads do not interleave. Any thread.
@@ -69,11 +76,12 @@ private:
     uint32_t m_filled = 0;
     int m_readTimeOutMs = -1;
     std::atomic<int> m_sendTimeOutMs{-1};
-    // Guards m_open, the write in progress and the descriptor's release; never
-    // held across a send.
-    std::mutex m_lock;
+    // Guards m_open, m_stopped, the write in progress and the descriptor's
+    // release; never held across a send.
+    mutable std::mutex m_lock;
     std::condition_variable m_writeEnded;
     bool m_writing = false;
+    bool m_stopped = false;
     std::atomic<bool> m_open{false};
 };
 

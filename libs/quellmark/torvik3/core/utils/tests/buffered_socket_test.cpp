@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "tcp_test_listener.h"
@@ -54,22 +55,34 @@ TEST(BufferedSocket, FailsWhenPeerClosesOrNothingResolves) {
     EXPECT_EQ(resolveError.GetCode(), -4);
 }
 
+// Interrupt and Stop both wake a blocked reader; only the stop is for good:
+// every later connect fails with ECANCELED.
 TEST(BufferedSocket, InterruptWakesABlockedReader) {
-    tvk::test::TcpTestListener listener;
-    BufferedSocket socket(64);
-    tvk::Error error;
-    ASSERT_TRUE(socket.Connect(listener.Address().c_str(), &error));
-    listener.Accept();
-    bool result = true;
-    std::thread reader([&] {
-        uint8_t b = 0;
-        result = socket.Read(&b, 1, nullptr);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    socket.Interrupt();
-    reader.join();
-    EXPECT_FALSE(result);
-    socket.Close();
+    for (const bool stop : {false, true}) {
+        tvk::test::TcpTestListener listener;
+        BufferedSocket socket(64);
+        tvk::Error error;
+        ASSERT_TRUE(socket.Connect(listener.Address().c_str(), &error));
+        listener.Accept();
+        bool result = true;
+        std::thread reader([&] {
+            uint8_t b = 0;
+            result = socket.Read(&b, 1, nullptr);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (stop) {
+            socket.Stop();
+        } else {
+            socket.Interrupt();
+        }
+        reader.join();
+        EXPECT_FALSE(result) << stop;
+        EXPECT_EQ(socket.IsStopped(), stop);
+        socket.Close();
+        EXPECT_EQ(socket.Connect(listener.Address().c_str(), &error), !stop);
+        EXPECT_EQ(error.GetCode(), stop ? ECANCELED : 0);
+        socket.Close();
+    }
 }
 
 }  // namespace
