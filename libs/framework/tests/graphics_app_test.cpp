@@ -40,6 +40,10 @@
 #include "video_teardown.h"
 #include "math/vector/vector4.h"
 #include "testframework/orrery/orrery_connection.h"
+// Last: the X headers (the window's native information includes them)
+// define macros that would rename the words of headers after them.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace tvk {
 namespace {
@@ -98,6 +102,20 @@ public:
     std::vector<PrimitiveShaderFamily*> acquired;
     float clear[3] = {0.2f, 0.4f, 0.6f};
 };
+
+// As xdotool's windowclose does it: another client of the display destroys
+// the application's window.
+bool DestroyFromAnotherClient(const Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window.GetNativeWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (other == nullptr) return false;
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}
 
 uint64_t g_nowNS = 0;
 uint64_t FakeNow() { return g_nowNS; }
@@ -215,6 +233,66 @@ TEST_F(GraphicsAppTest, ShutdownAfterTheAppLetGoOfTheContextStillEndsThePrimitiv
     EXPECT_EQ(render::SyncFence::GetLiveCount(), 0u);
     m_app->MainWindowShutdown();
     m_started = false;
+}
+
+// GL work after the window's destruction by another client, or after the
+// display's loss, says nothing: what the end drops goes without its calls,
+// the primitive programs' compile fences (still unmet: no primitive was
+// drawn) among them, neither waited on nor deleted and none left counted.
+// At each moment the window can go: before the pool's contexts are made
+// (on it), found by the window's events before the end, not yet found when
+// the end begins.
+TEST_F(GraphicsAppTest, GLWorkAfterTheWindowsDestructionSaysNothing) {
+    enum class Gone { BeforeThePoolContexts, FoundBeforeTheEnd, NotYetFound, DisplayLost };
+    struct Case {
+        const char* name;
+        Gone gone;
+    };
+    const Case cases[] = {
+        {"destroyed before the pool's contexts are made", Gone::BeforeThePoolContexts},
+        {"destroyed and found before the end", Gone::FoundBeforeTheEnd},
+        {"destroyed, not yet found as the end begins", Gone::NotYetFound},
+        {"the display lost", Gone::DisplayLost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!m_app) {
+            m_app = std::make_unique<TestApp>();
+            BaseApp::SetAppInstance(m_app.get());
+        }
+        // As the client does: its pool's contexts come after its first frame.
+        if (c.gone == Gone::BeforeThePoolContexts) render::RenderDevice::Instance().DelaySecondaryRenderContexts();
+        Start();
+        for (int i = 0; i < 2; ++i) Pass();
+        ASSERT_GT(render::SyncFence::GetLiveCount(), 0u);
+        test::LogCapture log;
+        if (c.gone == Gone::DisplayLost) {
+            display_connection::MarkLostForTesting();
+        } else {
+            ASSERT_TRUE(DestroyFromAnotherClient(*m_app->GetWindow()));
+        }
+        if (c.gone == Gone::BeforeThePoolContexts) {
+            render::RenderDevice::Instance().CreateDelayedSecondaryRenderContexts();
+        }
+        if (c.gone != Gone::NotYetFound) {
+            for (int i = 0; i < 500 && m_app->GetAppRunning(); ++i) Pass();
+            EXPECT_FALSE(m_app->GetAppRunning());
+        }
+        m_app->MainShutdown();
+        EXPECT_EQ(render::SyncFence::GetLiveCount(), 0u);
+        m_app->MainWindowShutdown();
+        m_started = false;
+        std::string warnings;
+        for (const std::string& line : log.Lines())
+            if (line.find("[WARN]") != std::string::npos) warnings += line + "\n";
+        EXPECT_EQ(warnings, "");
+        if (c.gone != Gone::DisplayLost) {
+            EXPECT_TRUE(display_connection::IsWindowDestroyed());
+        }
+        m_app.reset();
+        BaseApp::SetAppInstance(nullptr);
+        display_connection::ResetForTesting();
+    }
 }
 
 // An application that may never draw a primitive compiles none of their
