@@ -332,8 +332,12 @@ void RenderContext::RunSynchronouslyOnRenderThread(const DeferredRenderFunction&
     }
     // A lost device, or GL contexts lost with the display or the window
     // (whose fences would be made and waited on without their calls), has
-    // no GPU work to order.
-    if (GetReadyState() == RenderContextReadyState::STATE_LOST || IsGLContextLost()) {
+    // no GPU work to order; nor has a calling thread without a GL context of
+    // its own (the main thread as the deferred context starts, before its
+    // own context is made): a fence made there is none, and one waited on
+    // there is waited on by no context.
+    if (GetReadyState() == RenderContextReadyState::STATE_LOST || IsGLContextLost() ||
+        RenderDevice::Instance().GetCurrentThreadRenderContext() == nullptr) {
         useSyncFences = false;
     }
     SyncFence mainFence;
