@@ -336,8 +336,9 @@ void RenderContext::RunSynchronouslyOnRenderThread(const DeferredRenderFunction&
     // its own (the main thread as the deferred context starts, before its
     // own context is made): a fence made there is none, and one waited on
     // there is waited on by no context.
-    if (GetReadyState() == RenderContextReadyState::STATE_LOST || IsGLContextLost() ||
-        RenderDevice::Instance().GetCurrentThreadRenderContext() == nullptr) {
+    const RenderDevice* device = RenderDevice::InstancePtr();
+    if (GetReadyState() == RenderContextReadyState::STATE_LOST || IsGLContextLost() || device == nullptr ||
+        device->GetCurrentThreadRenderContext() == nullptr) {
         useSyncFences = false;
     }
     SyncFence mainFence;
