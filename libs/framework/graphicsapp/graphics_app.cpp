@@ -208,11 +208,17 @@ void GraphicsApp::MainShutdown() {
     // Its programs go while their context still stands, and on it: the
     // application's own shutdown may have let go of the context, and with
     // none current their deletes and the waits on their compile fences
-    // would reach no context at all.
+    // would reach no context at all. That is this thread's own context, the
+    // one they were made on (see MainInit): the primary one when it is
+    // immediate; beside a deferred primary, whose GL context its render
+    // thread alone holds, the main thread's own, which shares its objects
+    // (the programs' caches are this thread's too).
     render::RenderContext* context = GetDefaultRenderContext();
-    const bool locked = context != nullptr && context->LockContext();
+    render::RenderContext* own =
+        context != nullptr ? render::RenderDevice::Instance().GetCurrentThreadRenderContext() : nullptr;
+    const bool locked = own != nullptr && own->LockContext();
     PrimitiveShaderFamily::Destroy();
-    if (locked) context->UnlockContext();
+    if (locked) own->UnlockContext();
     if (context != nullptr) {
         context->Shutdown();
     }

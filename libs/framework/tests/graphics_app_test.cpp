@@ -40,6 +40,10 @@
 #include "video_teardown.h"
 #include "math/vector/vector4.h"
 #include "testframework/orrery/orrery_connection.h"
+// Last: the X headers (the window's native information includes them)
+// define macros that would rename the words of headers after them.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace tvk {
 namespace {
@@ -58,13 +62,19 @@ public:
     input::Input* GetInputHAL() override { return &input; }
     bool OnMainInit(const SystemInitParams&) override {
         ++initCalls;
-        contextLockedDuringInit = GetDefaultRenderContext() != nullptr && GetDefaultRenderContext()->IsLocked();
+        // This thread's own context (a deferred primary is its render thread's).
+        render::RenderContext* context = render::RenderDevice::Instance().GetCurrentThreadRenderContext();
+        contextLockedDuringInit = context != nullptr && context->IsLocked();
         return initResult;
     }
     void OnFirstUpdate() override { ++firstUpdates; }
     // Immediate, as the client asks for. A secondary description is one
     // this device cannot create.
     void RenderContextInit(render::RenderContextDesc& desc) const override {
+        if (keepDefaultContext) {
+            GraphicsApp::RenderContextInit(desc);
+            return;
+        }
         desc.m_DeferredContext = false;
         if (refuseContexts) desc.m_SecondaryContext = true;
     }
@@ -86,6 +96,8 @@ public:
     input::Input input;
     bool initResult = true;
     bool refuseContexts = false;
+    // The framework's own description: a deferred primary context.
+    bool keepDefaultContext = false;
     bool contextLockedDuringInit = false;
     bool insideLogicSeen = true;
     int initCalls = 0;
@@ -98,6 +110,20 @@ public:
     std::vector<PrimitiveShaderFamily*> acquired;
     float clear[3] = {0.2f, 0.4f, 0.6f};
 };
+
+// As xdotool's windowclose does it: another client of the display destroys
+// the application's window.
+bool DestroyFromAnotherClient(const Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window.GetNativeWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (other == nullptr) return false;
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}
 
 uint64_t g_nowNS = 0;
 uint64_t FakeNow() { return g_nowNS; }
@@ -215,6 +241,126 @@ TEST_F(GraphicsAppTest, ShutdownAfterTheAppLetGoOfTheContextStillEndsThePrimitiv
     EXPECT_EQ(render::SyncFence::GetLiveCount(), 0u);
     m_app->MainWindowShutdown();
     m_started = false;
+}
+
+// An application that keeps the framework's default description draws
+// through a deferred primary context, whose GL context is its render
+// thread's: the main thread records. Its end releases what stands on that
+// context there, on every way to the end (after passes, with the
+// primitive programs left to a first use that came, after a refused start,
+// before any pass), without a failed assertion or a warning, no fence left.
+TEST_F(GraphicsAppTest, TheDefaultDeferredContextEndsWithoutATrap) {
+    struct Case {
+        const char* name;
+        int passes;
+        bool primitivesAtFirstUse = false;
+        bool initResult = true;
+    };
+    const Case cases[] = {
+        {"after passes", 3},
+        {"the primitives made by the first draw that asks", 3, true},
+        {"a start the application refused", 0, false, false},
+        {"before any pass", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!m_app) {
+            m_app = std::make_unique<TestApp>();
+            BaseApp::SetAppInstance(m_app.get());
+        }
+        m_app->keepDefaultContext = true;
+        m_app->initResult = c.initResult;
+        if (c.primitivesAtFirstUse) {
+            m_app->AskForPrimitivesAtFirstUse();
+            m_app->acquireFromDraw = 2;
+        }
+        test::LogCapture log;
+        m_app->SetAppRunning(true);
+        EXPECT_EQ(m_app->MainInit(m_params), c.initResult);
+        m_started = true;
+        render::RenderContext* context = m_app->GetDefaultRenderContext();
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(context->GetDesc().m_DeferredContext);
+        EXPECT_FALSE(context->IsContextThread()) << "the render thread owns a deferred context";
+        for (int i = 0; i < c.passes; ++i) Pass();
+        EXPECT_EQ(m_app->draws, c.passes);
+        EXPECT_NE(PrimitiveShaderFamily::InstancePtr(), nullptr);
+        // The start's synchronous commands are ordered by no fence while
+        // this thread has no context of its own yet.
+        EXPECT_EQ(log.Count("sync fence"), 0u);
+        EXPECT_EQ(log.Count("[ERROR]"), 0u);
+        test::LogCapture end;
+        m_app->MainShutdown();
+        EXPECT_EQ(render::RenderDevice::InstancePtr(), nullptr);
+        EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), nullptr);
+        EXPECT_EQ(render::SyncFence::GetLiveCount(), 0u);
+        m_app->MainWindowShutdown();
+        m_started = false;
+        EXPECT_EQ(end.Count("[WARN]"), 0u);
+        EXPECT_EQ(end.Count("[ERROR]"), 0u);
+        m_app.reset();
+        BaseApp::SetAppInstance(nullptr);
+    }
+}
+
+// GL work after the window's destruction by another client, or after the
+// display's loss, says nothing: what the end drops goes without its calls,
+// the primitive programs' compile fences (still unmet: no primitive was
+// drawn) among them, neither waited on nor deleted and none left counted.
+// At each moment the window can go: before the pool's contexts are made
+// (on it), found by the window's events before the end, not yet found when
+// the end begins.
+TEST_F(GraphicsAppTest, GLWorkAfterTheWindowsDestructionSaysNothing) {
+    enum class Gone { BeforeThePoolContexts, FoundBeforeTheEnd, NotYetFound, DisplayLost };
+    struct Case {
+        const char* name;
+        Gone gone;
+    };
+    const Case cases[] = {
+        {"destroyed before the pool's contexts are made", Gone::BeforeThePoolContexts},
+        {"destroyed and found before the end", Gone::FoundBeforeTheEnd},
+        {"destroyed, not yet found as the end begins", Gone::NotYetFound},
+        {"the display lost", Gone::DisplayLost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!m_app) {
+            m_app = std::make_unique<TestApp>();
+            BaseApp::SetAppInstance(m_app.get());
+        }
+        // As the client does: its pool's contexts come after its first frame.
+        if (c.gone == Gone::BeforeThePoolContexts) render::RenderDevice::Instance().DelaySecondaryRenderContexts();
+        Start();
+        for (int i = 0; i < 2; ++i) Pass();
+        ASSERT_GT(render::SyncFence::GetLiveCount(), 0u);
+        test::LogCapture log;
+        if (c.gone == Gone::DisplayLost) {
+            display_connection::MarkLostForTesting();
+        } else {
+            ASSERT_TRUE(DestroyFromAnotherClient(*m_app->GetWindow()));
+        }
+        if (c.gone == Gone::BeforeThePoolContexts) {
+            render::RenderDevice::Instance().CreateDelayedSecondaryRenderContexts();
+        }
+        if (c.gone != Gone::NotYetFound) {
+            for (int i = 0; i < 500 && m_app->GetAppRunning(); ++i) Pass();
+            EXPECT_FALSE(m_app->GetAppRunning());
+        }
+        m_app->MainShutdown();
+        EXPECT_EQ(render::SyncFence::GetLiveCount(), 0u);
+        m_app->MainWindowShutdown();
+        m_started = false;
+        std::string warnings;
+        for (const std::string& line : log.Lines())
+            if (line.find("[WARN]") != std::string::npos) warnings += line + "\n";
+        EXPECT_EQ(warnings, "");
+        if (c.gone != Gone::DisplayLost) {
+            EXPECT_TRUE(display_connection::IsWindowDestroyed());
+        }
+        m_app.reset();
+        BaseApp::SetAppInstance(nullptr);
+        display_connection::ResetForTesting();
+    }
 }
 
 // An application that may never draw a primitive compiles none of their

@@ -10,6 +10,12 @@ namespace tvk {
 
 static constexpr size_t kRollingInPlace = 4096;
 
+// Every whole rate the counter gives (the rolling mean, the best, the worst)
+// is the nearest one: the overlay shows them side by side, and a mean of
+// 9.6 shown as 10 beside a best of 9.6 shown as 9 would read as a best
+// below the mean.
+static int32_t WholeRate(float fps) { return static_cast<int32_t>(std::lround(fps)); }
+
 void FPSCounter::RollingList::PushFront(float value) {
     if (m_size == m_buffer.size()) {
         // Full: unroll into a buffer twice the size, newest still first.
@@ -112,19 +118,20 @@ void FPSCounter::UpdateFPSCounter() {
     }
     if (recentSum >= recent) {
         const float fps = static_cast<float>(1e9 / static_cast<double>(recentSum / recent));
+        const int32_t rate = WholeRate(fps);
         if (!wasFull) {
-            m_bestFPS = static_cast<int32_t>(fps);
-            m_worstFPS = static_cast<int32_t>(fps);
+            m_bestFPS = rate;
+            m_worstFPS = rate;
         } else {
-            if (fps > static_cast<float>(m_bestFPS)) {
-                m_bestFPS = static_cast<int32_t>(fps);
+            if (rate > m_bestFPS) {
+                m_bestFPS = rate;
             }
-            if (fps < static_cast<float>(m_worstFPS)) {
-                m_worstFPS = static_cast<int32_t>(fps);
+            if (rate < m_worstFPS) {
+                m_worstFPS = rate;
             }
         }
     } else if (m_worstFPS > m_bestFPS) {
-        m_bestFPS = static_cast<int32_t>(m_fps);
+        m_bestFPS = WholeRate(m_fps);
     }
 
     const float frameMS = static_cast<float>(static_cast<double>(m_lastFrameNS) * 1e-6);
@@ -148,8 +155,18 @@ void FPSCounter::UpdateFPSCounter() {
     if (kept != 0) {
         const float mean = total / static_cast<float>(kept);
         if (mean >= 1.0f) {
-            m_rollingMeanFPS = static_cast<int32_t>(std::lround(1000.0f / mean));
+            m_rollingMeanFPS = WholeRate(1000.0f / mean);
         }
+    }
+    // The rolling mean is a rate its span of frames ran at, so the best and
+    // worst rates since the reset take it in: a window's mean need not reach
+    // it (fast frames at both ends of a span fall in no one window together,
+    // and a span of slow frames may hold fewer frames than the window), and
+    // the overlay's line must not show a best below its mean or a worst
+    // above it.
+    if (m_rollingMeanFPS != 0) {
+        if (m_rollingMeanFPS > m_bestFPS) m_bestFPS = m_rollingMeanFPS;
+        if (m_rollingMeanFPS < m_worstFPS) m_worstFPS = m_rollingMeanFPS;
     }
 }
 

@@ -14,7 +14,10 @@
 // frames since it alone. The best and worst are records of full windows of
 // frames since the reset (as at construction): until the window is one,
 // both are the mean of the frames since, which the next frame moves, so
-// that a quick first frame sets no record.
+// that a quick first frame sets no record. The rolling mean counts as one
+// more such rate: once it is given, the best is never below it nor the worst
+// above it. The whole rates (rolling mean, best, worst) are rounded to the
+// nearest; the mean since the reset (GetMeanFPS) is cut to a whole number.
 #include <climits>
 #include <cstddef>
 #include <cstdint>

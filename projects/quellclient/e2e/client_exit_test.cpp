@@ -12,8 +12,9 @@
 // soon as it shows, on the loading screen, on the title screen at once and
 // settled, in the classic game and over the version-7 frame ends the client
 // as a close does: exit code 0, the one line that says so and no loss, no
-// refusal said, no ERROR or FATAL line, no failed assertion, no signal and
-// no crash record. The client is started as a user starts it: no video
+// refusal said, no ERROR or FATAL line, no warning of GL work (the GL
+// resources go without their calls), no failed assertion, no signal and no
+// crash record. The client is started as a user starts it: no video
 // driver named.
 #include "client_program.h"
 // Last, after the X headers client_program.h includes last.
@@ -33,6 +34,18 @@ protected:
         size_t n = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
         return n;
+    }
+    // The warnings of GL work: a fence waited on, polled or made, a GL
+    // error read.
+    static std::string GLWorkWarnings(const std::string& log) {
+        std::string found;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("[WARN][") == std::string::npos) continue;
+            for (const char* glWork : {"sync fence", "SyncFence", "glError", "gl error"})
+                if (line.find(glWork) != std::string::npos) found += line + "\n";
+        }
+        return found;
     }
     // The client's window destroyed from another connection to its X
     // server; the client must end by itself as a close ends it.
@@ -59,6 +72,9 @@ protected:
         EXPECT_EQ(log.find("[ERROR]["), std::string::npos) << log;
         EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
         EXPECT_EQ(log.find("Lost the connection to the display"), std::string::npos) << log;
+        // The GL resources go without their calls: no fence is waited on or
+        // polled, nor a GL error read, to be warned of.
+        EXPECT_EQ(GLWorkWarnings(log), "") << log;
         EXPECT_EQ(log.find("entries at client exit"), std::string::npos) << "a pool still in use\n" << log;
         EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");
     }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/assert.h"
+#include "hal/render/context/context_lost.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/resources/render_resource.h"
@@ -144,9 +145,11 @@ void RenderContext::RenderThreadMainLoop() {
         if (m_readFrame->m_syncFence.IsCreated()) {
             m_readFrame->m_syncFence.WaitServer();
             m_readFrame->m_syncFence.Destroy();
-        } else {
+        } else if (!IsGLContextLost()) {
             // The recording side finished its GPU work instead (see End):
             // the frame's uploads and commands are still good to replay.
+            // (With the GL contexts lost no fence is made, and that is
+            // expected.)
             LOG_WARN("readFrame->m_syncFence not created, replaying frame after a finish.");
         }
         for (const DeferredRenderFunction& command : m_readFrame->m_functions) {
@@ -264,10 +267,11 @@ void RenderContext::EndDeferredFrame(const DeferredRenderFunction& endCommand) {
     }
     TVK_ASSERT(m_writeFrame);
     if (m_writeFrame == nullptr) return;
-    if (!m_writeFrame->m_syncFence.Create()) {
+    if (!m_writeFrame->m_syncFence.Create() && !IsGLContextLost()) {
         // Without a fence the render thread cannot order its replay after
         // this thread's GPU work (uploads above all): that work is finished
-        // here instead, so the frame can still be replayed.
+        // here instead, so the frame can still be replayed. With the GL
+        // contexts lost there is no work left to finish.
         glFinish();
     }
     m_writeFrame = nullptr;
@@ -326,7 +330,15 @@ void RenderContext::RunSynchronouslyOnRenderThread(const DeferredRenderFunction&
                  "during shutdown");
         return;
     }
-    if (GetReadyState() == RenderContextReadyState::STATE_LOST) {
+    // A lost device, or GL contexts lost with the display or the window
+    // (whose fences would be made and waited on without their calls), has
+    // no GPU work to order; nor has a calling thread without a GL context of
+    // its own (the main thread as the deferred context starts, before its
+    // own context is made): a fence made there is none, and one waited on
+    // there is waited on by no context.
+    const RenderDevice* device = RenderDevice::InstancePtr();
+    if (GetReadyState() == RenderContextReadyState::STATE_LOST || IsGLContextLost() || device == nullptr ||
+        device->GetCurrentThreadRenderContext() == nullptr) {
         useSyncFences = false;
     }
     SyncFence mainFence;

@@ -6,6 +6,7 @@
 #include "hal/render/context/context_lost.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
+#include "hal/window/display_connection.h"
 #include "logger/logger.h"
 
 namespace tvk::render {
@@ -17,6 +18,13 @@ GLsync FakeFence() { return reinterpret_cast<GLsync>(uintptr_t(1)); }
 bool HasSyncFences() {
     RenderDevice* device = RenderDevice::InstancePtr();
     return device != nullptr && device->GetDeviceCaps().m_SyncFenceObjectsSync;
+}
+
+// A fence OpenGL no longer knows is expected in one case: the window was
+// destroyed under its context (or the display went) since the last look.
+// Asked only then, before a warning: a round trip to the server.
+bool LostSinceTheLastLook() {
+    return display_connection::CheckServerGone() || display_connection::CheckWindowDestroyed();
 }
 
 }  // namespace
@@ -67,6 +75,9 @@ bool SyncFence::Create() {
     return true;
 }
 
+// Once the window is destroyed or the display lost nothing more is drawn
+// and no GPU work is left to order: a fence is then waited on, polled and
+// deleted without its calls, and says nothing.
 uint32_t SyncFence::WaitClient(double timeoutMs) {
     if (IsGLContextLost()) return GL_WAIT_FAILED;
     if (!HasSyncFences()) {
@@ -77,13 +88,17 @@ uint32_t SyncFence::WaitClient(double timeoutMs) {
     TVK_ASSERT(m_GLSync != nullptr);
     if (m_GLSync == nullptr) return GL_WAIT_FAILED;
     // Said once a process: a stop can leave many programs with such a fence.
-    if (!glIsSync(m_GLSync)) TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitClient");
+    if (!glIsSync(m_GLSync)) {
+        if (LostSinceTheLastLook()) return GL_WAIT_FAILED;
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitClient");
+    }
     const GLenum status = glClientWaitSync(m_GLSync, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(timeoutMs * 1000000.0));
     TVK_CHECK_GL_ERROR("glClientWaitSync");
     return status;
 }
 
 void SyncFence::WaitServer() {
+    if (IsGLContextLost()) return;
     if (!HasSyncFences()) {
         glFlush();
         TVK_CHECK_GL_ERROR("glFlush");
@@ -92,12 +107,18 @@ void SyncFence::WaitServer() {
     TVK_ASSERT(m_GLSync != nullptr);
     if (m_GLSync == nullptr) return;
     // Said once a process: a stop can leave many programs with such a fence.
-    if (!glIsSync(m_GLSync)) TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitServer");
+    if (!glIsSync(m_GLSync)) {
+        if (LostSinceTheLastLook()) return;
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "%s called on invalid sync fence", "WaitServer");
+    }
     glWaitSync(m_GLSync, 0, GL_TIMEOUT_IGNORED);
     TVK_CHECK_GL_ERROR("glWaitSync");
 }
 
 bool SyncFence::HasBeenNotified() {
+    // Signalled as far as anyone will know: a caller polling it must not
+    // wait for ever.
+    if (IsGLContextLost()) return true;
     RenderDevice* device = RenderDevice::InstancePtr();
     if (device == nullptr || !device->GetDeviceCaps().m_SyncFenceObjectsAsync) {
         TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Attempting to use %s without async sync fence support",
@@ -114,7 +135,7 @@ bool SyncFence::HasBeenNotified() {
     TVK_CHECK_GL_ERROR("glGetSynciv");
     if (status == GL_SIGNALED) return true;
     if (glIsSync(m_GLSync)) return false;
-    TVK_LOG(logger::LOGLEVEL_WARN, "Checking HasBeenNotified on an invalid SyncFence");
+    if (!LostSinceTheLastLook()) TVK_LOG(logger::LOGLEVEL_WARN, "Checking HasBeenNotified on an invalid SyncFence");
     return true;
 }
 

@@ -63,9 +63,9 @@ TEST(FPSCounterTest, ResetMakesTheNextFrameBothBestAndWorst) {
     EXPECT_EQ(counter.GetBestFPS(), 100);
     EXPECT_EQ(counter.GetWorstFPS(), 100);
     // Slower frames pull the worst value down; the best is the first full
-    // window's (one frame of 10 ms and 14 of 20), not the first frame's.
+    // window's (one frame of 10 ms and 14 of 20: 51.7), not the first frame's.
     feed.Run(15, 20000000);
-    EXPECT_EQ(counter.GetBestFPS(), 51);
+    EXPECT_EQ(counter.GetBestFPS(), 52);
     EXPECT_EQ(counter.GetWorstFPS(), 50);
 }
 
@@ -207,24 +207,27 @@ TEST(FPSCounterTest, FiguresAfterAResetAreThoseOfTheFramesSince) {
         {"slow, reset, fast", {{30, 100}}, {{3, 10}}, 1000.0f / 82.0f, 100, 100, 100, 100},
         {"a stall before the reset", {{14, 10}, {1, 1000}}, {{5, 20}}, 1000.0f / (1190.0f / 15.0f), 50, 50, 50, 50},
         // 1000 / 15 ms over all ten, no full window since the reset yet.
-        {"two speeds after the reset", {{20, 5}}, {{5, 10}, {5, 20}}, 1000.0f / (175.0f / 15.0f), 66, 66, 66, 67},
+        {"two speeds after the reset", {{20, 5}}, {{5, 10}, {5, 20}}, 1000.0f / (175.0f / 15.0f), 67, 67, 66, 67},
         {"more frames since than the window holds", {{20, 5}}, {{20, 20}}, 50.0f, 50, 50, 50, 50},
         {"a reset before any frame", {}, {{3, 10}}, 100.0f, 100, 100, 100, 100},
-        // The overlay's case: a 32 ms frame, then a scene of 9 a second.
-        {"one quick frame, then slow ones", {{30, 5}}, {{1, 32}, {30, 110}}, 1000.0f / 110.0f, 9, 9, 9, 9},
+        // The overlay's case: a 32 ms frame, then a scene of 9 a second; the
+        // best is the first full window's (the quick frame and 14 slow ones:
+        // 9.5 a second).
+        {"one quick frame, then slow ones", {{30, 5}}, {{1, 32}, {30, 110}}, 1000.0f / 110.0f, 10, 9, 9, 9},
         {"one quick frame alone", {{30, 5}}, {{1, 32}}, 1000.0f / 6.8f, 31, 31, 31, 31},
         {"a quick frame, then a slow one", {{30, 5}}, {{1, 10}, {1, 100}}, 1000.0f / (175.0f / 15.0f), 18, 18, 18,
          18},
-        // 1000 / (1310 / 14 ms): the frames since, not a record of them.
-        {"a window less one frame", {{30, 5}}, {{1, 10}, {13, 100}}, 1000.0f / (1315.0f / 15.0f), 10, 10, 10, 11},
-        {"the first full window", {{30, 5}}, {{1, 10}, {14, 100}}, 1000.0f / 94.0f, 10, 10, 10, 11},
+        // 1000 / (1310 / 14 ms), 10.7: the frames since, not a record of them.
+        {"a window less one frame", {{30, 5}}, {{1, 10}, {13, 100}}, 1000.0f / (1315.0f / 15.0f), 11, 11, 10, 11},
+        {"the first full window", {{30, 5}}, {{1, 10}, {14, 100}}, 1000.0f / 94.0f, 11, 11, 10, 11},
         {"full windows of two speeds", {{30, 5}}, {{15, 100}, {15, 10}}, 100.0f, 100, 10, 18, 18},
-        // The worst: 14 frames of 20 ms and the stall.
-        {"a full window, then a stall", {{30, 5}}, {{15, 20}, {1, 1000}}, 1000.0f / (1280.0f / 15.0f), 50, 11, 12,
+        // The worst: 14 frames of 20 ms and the stall (11.7 a second).
+        {"a full window, then a stall", {{30, 5}}, {{15, 20}, {1, 1000}}, 1000.0f / (1280.0f / 15.0f), 50, 12, 12,
          12},
         {"the older frames' rate is not the scene's", {{30, 5}}, {{5, 100}}, 1000.0f / (550.0f / 15.0f), 10, 10, 10,
          10},
-        {"a window of four", {{30, 5}}, {{1, 10}, {3, 100}, {4, 20}}, 50.0f, 50, 12, 20, 21, 4},
+        // The worst: the quick frame and three slow ones (12.9 a second).
+        {"a window of four", {{30, 5}}, {{1, 10}, {3, 100}, {4, 20}}, 50.0f, 50, 13, 20, 21, 4},
         // Each frame a full window: its own record.
         {"a window of one frame", {{30, 5}}, {{1, 100}, {1, 10}, {1, 50}}, 20.0f, 100, 10, 18, 19, 1},
     };
@@ -248,6 +251,72 @@ TEST(FPSCounterTest, FiguresAfterAResetAreThoseOfTheFramesSince) {
     }
 }
 
+// The three whole rates the overlay's line shows side by side (the rolling
+// mean, the best and the worst) read best >= mean >= worst after every
+// frame, from a new counter's first rate and from the first frame after a
+// reset, and all three are rounded to the nearest: a steady 9.6 a second is
+// 10, 10 and 10, not a best and worst of 9 beside a mean of 10.
+TEST(FPSCounterTest, TheMeanStaysBetweenTheBestAndTheWorstAfterEveryFrame) {
+    using Runs = std::vector<std::pair<int, uint64_t>>;  // runs of (count, microseconds)
+    struct Case {
+        const char* name;
+        Runs before;  // fed before a reset; none: a new counter, no reset
+        Runs after;
+        int32_t best;
+        int32_t mean;
+        int32_t worst;
+        uint32_t sampleCount = 15;
+    };
+    const Case cases[] = {
+        {"9.6 a second on a new counter", {}, {{70, 104167}}, 10, 10, 10},
+        {"9.6 a second after a reset", {{60, 16667}}, {{70, 104167}}, 10, 10, 10},
+        {"9.6 a second after a reset from slower frames", {{30, 250000}}, {{70, 104167}}, 10, 10, 10},
+        {"9.4 a second after a reset", {{60, 16667}}, {{70, 106383}}, 9, 9, 9},
+        // 60.0, 60.5 and 59.5 a second: one mean of 60.0.
+        {"steady rates about 60", {{30, 5000}}, {{40, 16667}, {40, 16520}, {40, 16820}}, 61, 60, 59},
+        // No window of 15 holds both quick frames: every window is slower
+        // than the span's mean (282 ms over 16 frames).
+        {"quick frames at both ends of a span", {{30, 5000}}, {{1, 1000}, {14, 20000}, {1, 1000}}, 57, 57, 53},
+        {"the same with a window of four", {{30, 5000}}, {{1, 1000}, {3, 100000}, {1, 1000}}, 17, 17, 13, 4},
+        // The five-second span holds six frames of a second, the window 15.
+        {"slow frames: a span shorter than the window", {}, {{15, 400000}, {6, 1000000}}, 3, 1, 1},
+        // The worst: 14 steady frames and the stall (12.2 a second); the
+        // mean, 61 frames over two seconds (30.5).
+        {"a stall between steady frames", {{30, 5000}}, {{30, 16667}, {1, 1000000}, {30, 16667}}, 60, 30, 12},
+        // The first full window ran at 9.5 a second, the span at 9.3.
+        {"one quick frame, then slow ones", {{30, 5000}}, {{1, 32000}, {30, 110000}}, 10, 9, 9},
+        {"full windows of two speeds", {{30, 5000}}, {{15, 100000}, {15, 10000}}, 100, 18, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FPSCounter counter;
+        counter.SetFPSSampleCount(c.sampleCount);
+        FrameFeeder feed{counter, 3600000000000ull};
+        feed.Run(1, 0);  // the first start closes no frame
+        const auto frames = [&](const Runs& runs, bool check) {
+            int frame = 0;
+            for (const auto& [count, us] : runs) {
+                for (int i = 0; i < count; ++i, ++frame) {
+                    feed.Run(1, us * 1000ull);
+                    if (!check) continue;
+                    // Without a rolling mean the line shows none of the three.
+                    ASSERT_NE(counter.GetRollingMeanFPS(), 0) << "frame " << frame;
+                    ASSERT_GE(counter.GetBestFPS(), counter.GetRollingMeanFPS()) << "frame " << frame;
+                    ASSERT_LE(counter.GetWorstFPS(), counter.GetRollingMeanFPS()) << "frame " << frame;
+                }
+            }
+        };
+        if (!c.before.empty()) {
+            frames(c.before, false);
+            counter.Reset();
+        }
+        frames(c.after, true);
+        EXPECT_EQ(counter.GetBestFPS(), c.best);
+        EXPECT_EQ(counter.GetRollingMeanFPS(), c.mean);
+        EXPECT_EQ(counter.GetWorstFPS(), c.worst);
+    }
+}
+
 // A new sample count while the window still fills after a reset: its seeds
 // (the rate of the few frames since) are no full window, and set no record.
 TEST(FPSCounterTest, SampleCountChangeWhileTheWindowFillsSetsNoRecord) {
@@ -263,10 +332,12 @@ TEST(FPSCounterTest, SampleCountChangeWhileTheWindowFillsSetsNoRecord) {
         feed.RunMS(1, 5);  // one quick frame
         counter.SetFPSSampleCount(10);
         feed.RunMS(9, 100);
-        EXPECT_EQ(counter.GetBestFPS(), 10);
+        // Not the seeds' 200 a second: the best is the rolling mean of the
+        // ten frames since (905 ms), the worst the window's mean of its nine.
+        EXPECT_EQ(counter.GetBestFPS(), 11);
         EXPECT_EQ(counter.GetWorstFPS(), 10);
         feed.RunMS(1, 100);  // a full window of 100 ms frames
-        EXPECT_EQ(counter.GetBestFPS(), 10);
+        EXPECT_EQ(counter.GetBestFPS(), 11);
         EXPECT_EQ(counter.GetWorstFPS(), 10);
     }
 }

@@ -27,6 +27,7 @@
 #include "hal/render/targets/buffered_render_targets.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
+#include "hal/window/display_connection.h"
 #include "log_capture.h"
 #include "hal/render/device/tests/render_test_fixture.h"
 
@@ -447,6 +448,30 @@ TEST_F(DeferredContextTest, AFrameWithoutAFenceIsStillReplayed) {
     EXPECT_TRUE(ran.load());
     EXPECT_TRUE(log.Contains("readFrame->m_syncFence not created, replaying frame after a finish."));
     EXPECT_EQ(Pixel(rt, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
+// With the GL contexts lost (the display gone, or the window destroyed)
+// no fence is made, and none is missed: a frame still ends and replays, and
+// a synchronous command that asks for fences still runs, without a finish
+// in their place and without a warning of them.
+TEST_F(DeferredContextTest, WithTheContextsLostFramesAndSynchronousCommandsGoWithoutFences) {
+    test::LogCapture log;
+    display_connection::MarkLostForTesting();
+    std::atomic<bool> replayed{false};
+    std::atomic<bool>* pReplayed = &replayed;
+    ASSERT_TRUE(Primary().Begin());
+    Primary().RunOnRenderThread([pReplayed](RenderContext&) { *pReplayed = true; });
+    EndAndWait();
+    EXPECT_TRUE(replayed.load());
+    bool ran = false;
+    bool* pRan = &ran;
+    Primary().RunSynchronouslyOnRenderThread([pRan](RenderContext&) { *pRan = true; }, true);
+    EXPECT_TRUE(ran);
+    std::string warnings;
+    for (const std::string& line : log.Lines())
+        if (line.find("[WARN]") != std::string::npos) warnings += line + "\n";
+    EXPECT_EQ(warnings, "");
+    display_connection::ResetForTesting();
 }
 
 TEST_F(DeferredContextTest, ShutdownStopsAnIdleRenderThreadAndReleasesTheFrames) {

@@ -141,9 +141,11 @@ void CheckGlErrorInternal(const char* file, int line, const char* format, ...) {
 
 void PrintGLError(const char* label, uint32_t code, int count, const char* file, int line) {
     // A display server gone under the driver fails what was drawn last
-    // (the window's framebuffer shrinks to nothing): the loss's line says
-    // it, these would only follow it.
-    if (display_connection::CheckServerGone()) return;
+    // (the window's framebuffer shrinks to nothing), and GL work after the
+    // window's destruction fails for it (its drawables are gone, its
+    // contexts can no longer be made current): the loss's or the
+    // destruction's line says it, these would only follow it.
+    if (display_connection::CheckServerGone() || display_connection::IsWindowDestroyed()) return;
     logger::Logger& log = logger::default_logger();
     const char* name = GlErrorName(code);
     if (name == nullptr) {

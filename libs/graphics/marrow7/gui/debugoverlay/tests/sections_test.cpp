@@ -167,6 +167,66 @@ TEST_F(SectionsTest, TheBracketsShowTheRatesOfTheFramesSoFar) {
     EXPECT_EQ(fps->GetGraph().GetSamples().back().m_value, 50);
 }
 
+// The line's Mean, Best and Worst as drawn, after every frame from the one
+// after the overlay's own reset of its counter: best >= mean >= worst, all
+// three rounded alike (a steady 9.6 a second reads 10, 10 and 10, never a
+// best of 9 beside a mean of 10), over frame-time sequences whose windows'
+// rates and rolling mean part ways.
+TEST_F(SectionsTest, TheBracketsReadBestMeanWorstInOrderAfterEveryFrame) {
+    using Runs = std::vector<std::pair<int, double>>;  // runs of (count, ms)
+    struct Case {
+        const char* name;
+        Runs before;  // before the reset
+        Runs after;
+        int best;
+        int mean;
+        int worst;
+    };
+    const Case cases[] = {
+        {"9.6 a second after a reset", {{30, 16.667}}, {{60, 104.167}}, 10, 10, 10},
+        {"9.4 a second after a reset from slower frames", {{30, 250.0}}, {{60, 106.383}}, 9, 9, 9},
+        // No window of 15 holds both quick frames.
+        {"quick frames at both ends of a span", {{30, 5.0}}, {{1, 1.0}, {14, 20.0}, {1, 1.0}}, 57, 57, 53},
+        // The five-second span holds six frames of a second, the window 15.
+        {"a span shorter than the window", {{30, 5.0}}, {{15, 400.0}, {6, 1000.0}}, 3, 1, 1},
+        // The worst: 14 steady frames and the stall (12.2 a second); the
+        // mean, 41 frames over 1.67 s (24.6).
+        {"a stall between steady frames", {{30, 5.0}}, {{20, 16.667}, {1, 1000.0}, {20, 16.667}}, 60, 25, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FedCounter fed;
+        auto fps = make_shared<Recording<TestFPS>>(*m_overlay, &fed.counter);
+        m_overlay->AddSection(fps);
+        for (const auto& [count, ms] : c.before) Feed(fed, count, ms);
+        fps->ApplyReset();
+        int best = -1, mean = -1, worst = -1;
+        int frame = 0;
+        for (const auto& [count, ms] : c.after) {
+            for (int i = 0; i < count; ++i, ++frame) {
+                Feed(fed, 1, ms);
+                fps->m_drawn.clear();
+                DrawAt(2000 + uint64_t(frame) * 20);
+                ASSERT_FALSE(fps->m_drawn.empty());
+                const std::string& line = fps->m_drawn[0].text;
+                const size_t brackets = line.find("[Mean:");
+                ASSERT_NE(brackets, std::string::npos) << "frame " << frame << ": " << line;
+                ASSERT_EQ(std::sscanf(line.c_str() + brackets,
+                                      "[Mean:<col=%*X>%d</col>, Best:<col=%*X>%d</col>, Worst:<col=%*X>%d</col>]",
+                                      &mean, &best, &worst),
+                          3)
+                    << line;
+                ASSERT_GE(best, mean) << "frame " << frame << ": " << line;
+                ASSERT_GE(mean, worst) << "frame " << frame << ": " << line;
+            }
+        }
+        EXPECT_EQ(best, c.best);
+        EXPECT_EQ(mean, c.mean);
+        EXPECT_EQ(worst, c.worst);
+        fps->m_counter = nullptr;  // the section hides; the next case's is drawn
+    }
+}
+
 TEST_F(SectionsTest, WithoutACounterTheFrameSectionHidesAndItsControlsDoNothing) {
     auto fps = make_shared<Recording<TestFPS>>(*m_overlay, nullptr);
     fps->GetGraph().RecordValue(10, 7);
