@@ -190,6 +190,9 @@ bool FaceCollider::TestFacePair(const FaceWithIntermediates& a, const Face& b, f
         }
     }
     if (shared == 2) {
+        // Two corners of A on one corner of B: they coincide, so the edge
+        // between them has no length, c1 is 0 and the faces share no edge.
+        if (matchedB[0] == matchedB[1]) return false;
         const Vec3i& s0 = a.m_points[sharedA[0]];
         const Vec3i& s1 = a.m_points[sharedA[1]];
         const int thirdA = 3 - sharedA[0] - sharedA[1];

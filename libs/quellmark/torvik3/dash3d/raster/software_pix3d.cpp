@@ -13,16 +13,60 @@ namespace tvk::quellmark::dash3d {
 
 namespace {
 
-// Wrapping 32-bit arithmetic: the fixed-point formulas overflow the way they
-// always have for far-off vertices, without undefined behaviour.
+// Wrapping 32-bit arithmetic, for the values the span routines step: a
+// pixel's colour, shade and texture-plane values are 32-bit, and sums taken
+// modulo 2^32 come out right wherever the value itself fits.
 inline int Mul(int a, int b) { return int(uint32_t(a) * uint32_t(b)); }
 inline int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
+inline int Sub(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 inline int Div(int a, int b) {
     if (b == 0) return 0;
     if (b == -1) return int(0u - uint32_t(a));
     return a / b;
 }
-inline int Slope(int x0, int y0, int x1, int y1) { return y0 == y1 ? 0 : Div(Mul(x1 - x0, 16384), y1 - y0); }
+
+// A triangle's set-up (its edges, doubled area and gradients) is exact for
+// any corners: where the 32-bit formulas stay inside 32 bits it gives their
+// very values, and for corners far outside the view (where they would wrap)
+// the edges still run where the corners put them. An edge's slope in 18.14
+// fixed point is at most 2^32 * 2^14, and the edge's x on a row between its
+// corners at most 2^47 before the shift; the doubled area and a gradient's
+// numerator, products of two 33-bit differences, take 128 bits.
+using Wide = __int128;
+
+inline int64_t Slope(int x0, int y0, int x1, int y1) {
+    return y0 == y1 ? 0 : (int64_t(x1) - x0) * 16384 / (int64_t(y1) - y0);
+}
+
+// The doubled area (xB - xA)(yC - yA) - (yB - yA)(xC - xA).
+inline Wide DoubledArea(int yA, int yB, int yC, int xA, int xB, int xC) {
+    return Wide(int64_t(xB) - xA) * (int64_t(yC) - yA) - Wide(int64_t(yB) - yA) * (int64_t(xC) - xA);
+}
+
+// (numerator * scale) / area, truncated toward zero. A gradient past 32 bits
+// (a colour moving by more than 128 times its whole table from one pixel to
+// the next: a sliver, or corner values far outside their range) is held at
+// the 32-bit limit, which the span routines step as any other.
+inline int Gradient(Wide numerator, int scale, Wide area) {
+    const Wide n = numerator * scale;
+    Wide q;
+    if (n == Wide(int64_t(n)) && area == Wide(int64_t(area)) && int64_t(n) != INT64_MIN)
+        q = int64_t(n) / int64_t(area);  // every triangle a view shows: one 64-bit divide
+    else
+        q = n / area;
+    return int(std::clamp<Wide>(q, INT32_MIN, INT32_MAX));
+}
+
+// The gradient of values vA, vB, vC at the corners, along x (per pixel) and
+// along y (per row), in 1 / scale units.
+inline int GradientX(int yA, int yB, int yC, int vA, int vB, int vC, int scale, Wide area) {
+    return Gradient(Wide(int64_t(yC) - yA) * (int64_t(vB) - vA) - Wide(int64_t(yB) - yA) * (int64_t(vC) - vA), scale,
+                    area);
+}
+inline int GradientY(int xA, int xB, int xC, int vA, int vB, int vC, int scale, Wide area) {
+    return Gradient(Wide(int64_t(xB) - xA) * (int64_t(vC) - vA) - Wide(int64_t(xC) - xA) * (int64_t(vB) - vA), scale,
+                    area);
+}
 
 inline uint32_t ColourAt(int value) {
     // Values past the table (colours outside the 16-bit range, or one pixel
@@ -167,7 +211,7 @@ template <class RowFn>
 void SoftwarePix3D::WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC, RowFn row) {
     const int ys[3] = {yA, yB, yC}, xs[3] = {xA, xB, xC};
     // slope[i]: the edge from vertex i to vertex i + 1 (AB, BC, CA).
-    const int slope[3] = {Slope(xA, yA, xB, yB), Slope(xB, yB, xC, yC), Slope(xC, yC, xA, yA)};
+    const int64_t slope[3] = {Slope(xA, yA, xB, yB), Slope(xB, yB, xC, yC), Slope(xC, yC, xA, yA)};
     auto edge = [&](int i, int j) { return (i + 1) % 3 == j ? slope[i] : slope[j]; };
 
     const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
@@ -179,7 +223,7 @@ void SoftwarePix3D::WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC,
     const int bot = mid == next ? prev : next;
     const int midY = std::min(ys[mid], m_yClip3), botY = std::min(ys[bot], m_yClip3);
 
-    const int sTM = edge(top, mid), sTB = edge(top, bot), sMB = edge(mid, bot);
+    const int64_t sTM = edge(top, mid), sTB = edge(top, bot), sMB = edge(mid, bot);
     const int upperFrom = std::max(topY, 0), upperTo = std::max(midY, 0);
     bool leftIsTopMid;  // upper part: top-mid on the left
     bool lowerLeftIsMid;  // lower part: mid-bottom on the left
@@ -194,16 +238,19 @@ void SoftwarePix3D::WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC,
         lowerLeftIsMid = mid == next ? true : sMB > sTB;
     }
 
-    auto at = [&](int vertex, int s, int y) { return Add(Mul(xs[vertex], 16384), Mul(y - ys[vertex], s)); };
+    // An edge's whole x on row y, which lies between the edge's corners' rows;
+    // past the 32-bit range it is far outside any window, and kept at its end.
+    auto at = [&](int vertex, int64_t s, int y) {
+        const int64_t x = (int64_t(xs[vertex]) * 16384 + (int64_t(y) - ys[vertex]) * s) >> 14;
+        return int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
+    };
     for (int y = upperFrom; y < upperTo; ++y) {
         const int e1 = at(top, sTM, y), e2 = at(top, sTB, y);
-        const int left = leftIsTopMid ? e1 : e2, right = leftIsTopMid ? e2 : e1;
-        row(y, left >> 14, right >> 14);
+        row(y, leftIsTopMid ? e1 : e2, leftIsTopMid ? e2 : e1);
     }
     for (int y = upperTo; y < botY; ++y) {
         const int e1 = at(mid, sMB, y), e2 = at(top, sTB, y);
-        const int left = lowerLeftIsMid ? e1 : e2, right = lowerLeftIsMid ? e2 : e1;
-        row(y, left >> 14, right >> 14);
+        row(y, lowerLeftIsMid ? e1 : e2, lowerLeftIsMid ? e2 : e1);
     }
 }
 
@@ -233,15 +280,15 @@ void SoftwarePix3D::FlatRaster(int rowBase, uint32_t rgb, int start, int end) {
 
 void SoftwarePix3D::GouraudTriangle(int yA, int yB, int yC, int xA, int xB, int xC, int cA, int cB, int cC) {
     if (m_trans > 255) return;
-    const int d = Mul(xB - xA, yC - yA) - Mul(yB - yA, xC - xA);
+    const Wide d = DoubledArea(yA, yB, yC, xA, xB, xC);
     if (d == 0) return;
-    const int stepX = Div(Mul(Mul(yC - yA, cB - cA) - Mul(yB - yA, cC - cA), 256), d);
-    const int stepY = Div(Mul(Mul(xB - xA, cC - cA) - Mul(xC - xA, cB - cA), 256), d);
+    const int stepX = GradientX(yA, yB, yC, cA, cB, cC, 256, d);
+    const int stepY = GradientY(xA, xB, xC, cA, cB, cC, 256, d);
     const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
     const int xs[3] = {xA, xB, xC}, ys[3] = {yA, yB, yC}, cs[3] = {cA, cB, cC};
-    const int base = Add(Add(Mul(cs[top], 256), -Mul(xs[top], stepX)), stepX);
+    const int base = Add(Sub(Mul(cs[top], 256), Mul(xs[top], stepX)), stepX);
     WalkTriangle(yA, yB, yC, xA, xB, xC, [&](int y, int start, int end) {
-        GouraudRaster(m_lineOffsets[size_t(y)], start, end, Add(base, Mul(y - ys[top], stepY)), stepX);
+        GouraudRaster(m_lineOffsets[size_t(y)], start, end, Add(base, Mul(Sub(y, ys[top]), stepY)), stepX);
     });
 }
 
@@ -311,16 +358,18 @@ void SoftwarePix3D::TexturedTriangle(int yA, int yB, int yC, int xA, int xB, int
     m_textureSolid = provider->GetTextureSolid(texture);
     // A texture with fewer texels than its size needs is drawn from nothing.
     if (texels->size() < (m_textureSmall ? 4096u : 16384u)) return;
-    const int d = Mul(xB - xA, yC - yA) - Mul(yB - yA, xC - xA);
+    const Wide d = DoubledArea(yA, yB, yC, xA, xB, xC);
     if (d == 0) return;
-    const int shadeX = Div(Mul(Mul(yC - yA, sB - sA) - Mul(yB - yA, sC - sA), 512), d);
-    const int shadeY = Div(Mul(Mul(sC - sA, xB - xA) - Mul(sB - sA, xC - xA), 512), d);
+    const int shadeX = GradientX(yA, yB, yC, sA, sB, sC, 512, d);
+    const int shadeY = GradientY(xA, xB, xC, sA, sB, sC, 512, d);
     const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
     const int xs[3] = {xA, xB, xC}, ys[3] = {yA, yB, yC}, ss[3] = {sA, sB, sC};
-    const int shadeBase = Add(Add(Mul(ss[top], 512), -Mul(xs[top], shadeX)), shadeX);
+    const int shadeBase = Add(Sub(Mul(ss[top], 512), Mul(xs[top], shadeX)), shadeX);
 
-    const int ux = xM - xP, uy = yM - yP, uz = zM - zP;
-    const int vx = xN - xP, vy = yN - yP, vz = zN - zP;
+    // The texture planes are 32-bit: their values wrap with the texel
+    // position, which wraps at the texture's edges.
+    const int ux = Sub(xM, xP), uy = Sub(yM, yP), uz = Sub(zM, zP);
+    const int vx = Sub(xN, xP), vy = Sub(yN, yP), vz = Sub(zN, zP);
     struct Plane {
         int constant, rowStep, xStep;
     };
@@ -328,13 +377,13 @@ void SoftwarePix3D::TexturedTriangle(int yA, int yB, int yC, int xA, int xB, int
     auto plane = [&](int cx, int cy, int cz) {
         return Plane{Mul(cz, 16384), int(int64_t(cy) * 16384 / m_zoom), int(int64_t(cx) * pixelShift / m_zoom)};
     };
-    const Plane col = plane(Mul(vy, zP) - Mul(vz, yP), Mul(vz, xP) - Mul(vx, zP), Mul(vx, yP) - Mul(vy, xP));
-    const Plane row = plane(Mul(yP, uz) - Mul(zP, uy), Mul(zP, ux) - Mul(xP, uz), Mul(xP, uy) - Mul(yP, ux));
-    const Plane den = plane(Mul(uy, vz) - Mul(uz, vy), Mul(uz, vx) - Mul(ux, vz), Mul(ux, vy) - Mul(uy, vx));
+    const Plane col = plane(Sub(Mul(vy, zP), Mul(vz, yP)), Sub(Mul(vz, xP), Mul(vx, zP)), Sub(Mul(vx, yP), Mul(vy, xP)));
+    const Plane row = plane(Sub(Mul(yP, uz), Mul(zP, uy)), Sub(Mul(zP, ux), Mul(xP, uz)), Sub(Mul(xP, uy), Mul(yP, ux)));
+    const Plane den = plane(Sub(Mul(uy, vz), Mul(uz, vy)), Sub(Mul(uz, vx), Mul(ux, vz)), Sub(Mul(ux, vy), Mul(uy, vx)));
     const uint32_t* data = texels->data();
     WalkTriangle(yA, yB, yC, xA, xB, xC, [&](int y, int start, int end) {
-        const int dy = y - m_yOrigin;
-        (this->*raster)(data, m_lineOffsets[size_t(y)], start, end, Add(shadeBase, Mul(y - ys[top], shadeY)), shadeX,
+        const int dy = Sub(y, m_yOrigin);
+        (this->*raster)(data, m_lineOffsets[size_t(y)], start, end, Add(shadeBase, Mul(Sub(y, ys[top]), shadeY)), shadeX,
                         Add(col.constant, Mul(dy, col.rowStep)), Add(row.constant, Mul(dy, row.rowStep)),
                         Add(den.constant, Mul(dy, den.rowStep)), col.xStep, row.xStep, den.xStep);
     });
@@ -512,7 +561,7 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
                                   int u, int v, int w, int uStep, int vStep, int wStep) {
     if (!ClipSpan(rowBase, start, end)) return;
     const int n = end - start;
-    const int dx = start - m_xOrigin;
+    const int dx = Sub(start, m_xOrigin);
     u = Add(u, Mul(dx, uStep >> 3));
     v = Add(v, Mul(dx, vStep >> 3));
     w = Add(w, Mul(dx, wStep >> 3));
@@ -547,7 +596,7 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
     };
     auto block = [&](int count, const TexelSample s1) {
         uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
-        const uint32_t step = (uint32_t((s1.col - s0.col) & ~7) << stepShift) + uint32_t((s1.row - s0.row) >> 3);
+        const uint32_t step = (uint32_t((s1.col - s0.col) & ~7) << stepShift) + uint32_t(Sub(s1.row, s0.row) >> 3);
         const uint32_t sh = uint32_t(Add(shade, Mul(shadeStep, x)) >> 8);
 #if defined(__SSE2__)
         // Up to a full shade the per-channel products fit 16-bit lanes, and
@@ -591,7 +640,7 @@ void SoftwarePix3D::TextureRasterAffine(const uint32_t* texels, int rowBase, int
                                         int shadeStep, int u, int v, int w, int uStep, int vStep, int wStep) {
     if (!ClipSpan(rowBase, start, end)) return;
     const int n = end - start;
-    const int dx = start - m_xOrigin;
+    const int dx = Sub(start, m_xOrigin);
     u = Add(u, Mul(dx, uStep));
     v = Add(v, Mul(dx, vStep));
     w = Add(w, Mul(dx, wStep));
@@ -601,7 +650,7 @@ void SoftwarePix3D::TextureRasterAffine(const uint32_t* texels, int rowBase, int
     const int colShift = small ? 20 : 18, topShift = small ? 26 : 25;
     const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
     uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
-    const uint32_t step = (uint32_t(Div(s1.col - s0.col, n)) << colShift) + uint32_t(Div(s1.row - s0.row, n));
+    const uint32_t step = (uint32_t(Div(Sub(s1.col, s0.col), n)) << colShift) + uint32_t(Div(Sub(s1.row, s0.row), n));
     uint32_t* p = m_dest.data() + rowBase + start;
     for (int i = 0; i < n; ++i, g += step) {
         const int x = start + (i & ~7);

@@ -5,7 +5,9 @@
 // pixels). Vertices are window pixels; the bottom row and each span's right
 // end are not drawn, so triangles sharing an edge never overlap. Spans are
 // clipped to the window only while m_hClip is set; nothing is ever written
-// outside the buffer.
+// outside the buffer. Corners may lie anywhere in the 32-bit range: the edges
+// and gradients are worked out exactly, so a corner far outside the window
+// still bounds the part of the triangle the window shows.
 #include <cstdint>
 
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"

@@ -81,6 +81,19 @@ TEST(FaceCollider, SharedEdgeOverlapsOnlyWhenBothFacesLieOnTheSameSide) {
     EXPECT_EQ(Biases(*over), (std::vector<uint32_t>{2, 0}));
 }
 
+// A face with two equal corners, both on one corner of a face in its plane:
+// the two share no edge (the one between the equal corners has no length),
+// whichever of B's other corners would be taken for its unshared one.
+TEST(FaceCollider, TwoCornersOnOneCornerOfTheOtherFaceShareNoEdge) {
+    const Tri pinched = {{0, 0, 0}, {0, 0, 0}, {50, 50, 0}, 1, 10};
+    for (const Tri& other : {Tri{{100, 0, 0}, {0, 100, 0}, {0, 0, 0}, 0, 20},
+                             Tri{{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, 0, 20}}) {
+        auto m = Build({pinched, other});
+        EXPECT_TRUE(Overlaps(*m).empty());
+        EXPECT_EQ(Biases(*m), (std::vector<uint32_t>{0, 0}));
+    }
+}
+
 TEST(FaceCollider, ParallelFacesOverlapWithinTenUnitsWeightedByDistance) {
     struct Case {
         int dy;

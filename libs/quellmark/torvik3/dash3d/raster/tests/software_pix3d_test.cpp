@@ -565,6 +565,120 @@ TEST(SoftwarePix3D, TexturedSpansMatchTheirRulesForATableOfSpans) {
     }
 }
 
+// Triangles whose corners lie far outside the view, each the smallest of its
+// kind: an edge's corner past the 18.14 edge's 32-bit range (2^17), a
+// doubled area past 32 bits (sides of 2^16), and corners at the 32-bit ends,
+// where every difference of two corners leaves 32 bits. Each routine covers
+// the rows the corners give, every pixel of them inside the 16 x 12 window,
+// and nothing else; the Gouraud fill takes its one corner colour everywhere.
+TEST(SoftwarePix3D, FarOffCornersCoverTheRowsTheyGive) {
+    TexturedScene scene;
+    scene.SetSolid(0, true);
+    const auto& table = Pix3D::GetColourTable();
+    constexpr uint32_t kBackground = 0x00102030u;  // no alpha: every fill writes alpha 255
+    struct Case {
+        const char* name;
+        int yA, yB, yC, xA, xB, xC;
+        int firstRow, endRow;  // the rows filled whole; the others stay empty
+    };
+    const Case cases[] = {
+        {"a corner 2^17 to the right", 0, 12, 6, 0, 0, 131072, 1, 12},
+        {"a doubled area of -2^32", 0, 65536, 0, 0, 0, 65536, 0, 12},
+        {"corners at the 32-bit ends around the window", INT_MIN, INT_MAX, 0, INT_MIN, INT_MIN, INT_MAX, 0, 12},
+        {"a corner far above, two far to the sides", INT_MIN, 12, 12, 8, INT_MIN, INT_MAX, 0, 12},
+        {"every corner far below the window", 1 << 30, INT_MAX, INT_MAX, 0, INT_MIN, INT_MAX, 0, 0},
+    };
+    enum Routine { kFlat, kGouraud, kTexture, kTextureAffine };
+    const int P[3] = {-64, -64, 512}, M[3] = {64, -64, 512}, N[3] = {-64, 64, 512};
+    for (const Case& k : cases) {
+        for (Routine r : {kFlat, kGouraud, kTexture, kTextureAffine}) {
+            SCOPED_TRACE(std::string(k.name) + ", routine " + std::to_string(int(r)));
+            Canvas c(16, 12, kBackground);
+            c.pix->SetHClip(true);
+            c.pix->SetLowDetail(false);
+            switch (r) {
+                case kFlat:
+                    c.pix->FlatTriangle(k.yA, k.yB, k.yC, k.xA, k.xB, k.xC, kRed);
+                    break;
+                case kGouraud:
+                    c.pix->GouraudTriangle(k.yA, k.yB, k.yC, k.xA, k.xB, k.xC, 0x3C40, 0x3C40, 0x3C40);
+                    break;
+                case kTexture:
+                    c.pix->TextureTriangle(k.yA, k.yB, k.yC, k.xA, k.xB, k.xC, 100, 100, 100, P[0], M[0], N[0], P[1],
+                                           M[1], N[1], P[2], M[2], N[2], 0);
+                    break;
+                case kTextureAffine:
+                    c.pix->TextureTriangleAffine(k.yA, k.yB, k.yC, k.xA, k.xB, k.xC, 100, 100, 100, P[0], M[0], N[0],
+                                                 P[1], M[1], N[1], P[2], M[2], N[2], 0);
+                    break;
+            }
+            for (int y = 0; y < 12; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    const uint32_t got = c.At(x, y);
+                    if (y < k.firstRow || y >= k.endRow) {
+                        ASSERT_EQ(got, kBackground) << x << "," << y;
+                    } else if (r == kFlat) {
+                        ASSERT_EQ(got, kRed) << x << "," << y;
+                    } else if (r == kGouraud) {
+                        ASSERT_EQ(got, table[0x3C40]) << x << "," << y;
+                    } else {
+                        ASSERT_EQ(got >> 24, 0xFFu) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The Gouraud gradient of a triangle whose doubled area is past 32 bits is
+// the formula's: sides of 2^16 and a colour 0x4000 apart along x give a
+// quarter of a table entry a pixel, the same on every row.
+TEST(SoftwarePix3D, GouraudGradientOfAnAreaPast32Bits) {
+    const auto& table = Pix3D::GetColourTable();
+    Canvas c(16, 12);
+    c.pix->SetHClip(true);
+    c.pix->SetLowDetail(false);
+    c.pix->GouraudTriangle(0, 65536, 0, 0, 0, 65536, 0x1000, 0x1000, 0x5000);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(c.At(x, y), table[size_t(0x1000 + (x + 1) / 4)]) << x << "," << y;
+}
+
+// Corner values whose differences leave 32 bits: Gouraud colours and
+// texture shades at the 32-bit ends, and texture points whose differences
+// do (the planes wrap as 32-bit values). The triangle's pixels are drawn
+// all the same, from the colour table or the texture.
+TEST(SoftwarePix3D, CornerValuesAtThe32BitEndsDrawTheTriangle) {
+    TexturedScene scene;
+    scene.SetSolid(0, true);
+    constexpr uint32_t kBackground = 0x00102030u;
+    struct Case {
+        const char* name;
+        bool textured;
+        int a, b, c;  // colours or shades
+        int xP, xM, xN, yP, yM, yN, zP, zM, zN;
+    };
+    const Case cases[] = {
+        {"Gouraud colours at both ends", false, INT_MIN, INT_MAX, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"Gouraud colours, the top's at the low end", false, INT_MIN, 0, INT_MAX, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"texture shades at both ends", true, INT_MAX, INT_MIN, 0, -64, 64, -64, -64, -64, 64, 512, 512, 512},
+        {"texture points at both ends", true, 100, 100, 100, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX,
+         INT_MIN, INT_MAX, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(16, 12, kBackground);
+        if (k.textured)
+            c.pix->TextureTriangle(0, 0, 10, 10, 0, 0, k.a, k.b, k.c, k.xP, k.xM, k.xN, k.yP, k.yM, k.yN, k.zP, k.zM,
+                                   k.zN, 0);
+        else
+            c.pix->GouraudTriangle(0, 0, 10, 10, 0, 0, k.a, k.b, k.c);
+        int drawn = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) drawn += c.At(x, y) >> 24 == 0xFFu;
+        EXPECT_EQ(drawn, 55);
+    }
+}
+
 TEST(SoftwarePix3D, WindowAndOrigin) {
     Canvas c(100, 50);
     EXPECT_EQ(c.pix->GetXClip3(), 100);
