@@ -1,3 +1,7 @@
+// The display watched and its loss: Xlib's handlers, the crash handler's
+// question, the bounded end. The main window's destruction by another
+// client is window_destruction.cpp's; the protocol errors that are no loss,
+// display_refusals.cpp's.
 #include "hal/window/display_connection.h"
 
 #include <SDL.h>
@@ -17,19 +21,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <mutex>
-#include <set>
 #include <utility>
-#include <vector>
 
 #include "hal/system/callstack/crash_handler.h"
 #include "logger/logger.h"
 
-#if TVK_HAVE_X11
-#include <X11/Xlib.h>
-#endif
+#include "hal/window/display_connection_internal.h"
 
 namespace tvk::display_connection {
+
+using detail::IsServerGone;
+using detail::MarkLost;
 
 namespace {
 
@@ -43,39 +47,6 @@ std::atomic<int> g_watchedSocket{-1};
 thread_local bool t_exitOnBreak = false;
 std::mutex g_handlerLock;  // guards g_handler
 std::function<void()> g_handler;
-
-// The main window watched for its destruction from outside: its XID (0
-// while none), whether it has been destroyed, and whether its handler has
-// been called. The handler is the window thread's.
-std::atomic<unsigned long> g_watchedWindow{0};
-std::atomic<unsigned long> g_destroyedWindow{0};
-// Every window found destroyed so far, the watched one's before it: the
-// video system may still send a request naming one long after (an event
-// of it read late), and the next window watched does not make that
-// refusal news.
-std::mutex g_pastDestroyedLock;  // guards g_pastDestroyed
-std::set<unsigned long> g_pastDestroyed;
-std::atomic<bool> g_destructionNotified{false};
-std::function<void()> g_destructionHandler;  // window thread only
-// The GLX extension's requests and errors on the watched display: a
-// context or drawable of the destroyed window refused is its destruction's
-// consequence. 0 while not known.
-std::atomic<int> g_glxRequest{0};
-std::atomic<int> g_glxFirstError{0};
-
-// While the main window is made (BeginWindowCreation), the refusals that
-// name a window or drawable are held back: the window may be destroyed
-// before the video system has asked for its events, and only its id, known
-// once it is made, tells whether they were its destruction.
-struct HeldRefusal {
-    unsigned long resource;
-    int error;
-    int request;
-    int minor;
-};
-std::mutex g_heldLock;  // guards g_holding and g_held
-bool g_holding = false;
-std::vector<HeldRefusal> g_held;
 
 // The local display server's socket, found once at the handlers' set-up
 // while the server answers; empty when the display is not a local one.
@@ -137,7 +108,12 @@ void BoundTheEnd() {
     }
 }
 
-void MarkLost() {
+}  // namespace
+
+void* detail::WatchedDisplay() { return g_watched.load(); }
+
+// Met in order: said, the end bounded, the lost handler asks for the stop.
+void detail::MarkLost() {
     if (g_lost.exchange(true)) return;
     SayLost();
     BoundTheEnd();
@@ -148,6 +124,8 @@ void MarkLost() {
     }
     if (handler) handler();
 }
+
+namespace {
 
 // Where the loss cannot be met in order (a library would call exit() next,
 // whose exit handlers run under threads that still draw, or a library has
@@ -160,12 +138,14 @@ void MarkLost() {
     ::_exit(1);
 }
 
+}  // namespace
+
 // Async-signal-safe: the watched connection has been closed by the server,
 // or, before there is one, the local server takes no connection any more.
 // With a watched connection its socket alone answers: the kernel marks it
 // hung up the moment the server ends, and a probe connection would cost
 // the server an accept for every GL message asked about.
-bool IsServerGone() {
+bool detail::IsServerGone() {
     const int fd = g_watchedSocket.load();
     if (fd >= 0) {
         pollfd p{fd, POLLRDHUP, 0};
@@ -180,6 +160,8 @@ bool IsServerGone() {
     ::close(probe);
     return refused;
 }
+
+namespace {
 
 // A fault that meets a display server gone is a library reading a reply
 // that never came (Mesa's GLX and SDL read some through xcb, whose failures
@@ -217,18 +199,6 @@ void FindServerAddress() {
     ::close(probe);
 }
 
-// Any thread, Xlib's error handler included: only the marks change here;
-// the handler is called on the window thread.
-void MarkWindowDestroyed(unsigned long window) {
-    unsigned long none = 0;
-    {
-        std::lock_guard<std::mutex> lock(g_pastDestroyedLock);
-        g_pastDestroyed.insert(window);
-    }
-    if (g_destroyedWindow.compare_exchange_strong(none, window))
-        LOG_INFO("The window was destroyed by another client of the display; closing");
-}
-
 // A write to a display server that has gone raises SIGPIPE, whose default
 // ends the process there, unsaid, before the display library has read the
 // break. Caught (by a handler that does nothing, so that programs the
@@ -246,59 +216,6 @@ void LetBrokenWritesFail() {
 }
 
 #if TVK_HAVE_X11
-// The GLX extension's own errors, from GLXBadContext to GLXBadProfileARB.
-constexpr int GLX_ERROR_COUNT = 14;
-
-bool IsGLXRefusal(const XErrorEvent& event) {
-    const int request = g_glxRequest.load();
-    const int firstError = g_glxFirstError.load();
-    return (request != 0 && event.request_code == request) ||
-           (firstError != 0 && event.error_code >= firstError && event.error_code < firstError + GLX_ERROR_COUNT);
-}
-
-bool WasDestroyed(unsigned long window) {
-    std::lock_guard<std::mutex> lock(g_pastDestroyedLock);
-    return g_pastDestroyed.count(window) != 0;
-}
-
-bool IsRefusalOfAMissingDrawable(int error) { return error == BadWindow || error == BadDrawable; }
-
-// A refusal naming the watched window as one the server does not know is
-// its destruction. Once it is destroyed, every refusal naming it (or a
-// window destroyed before it) is expected, and so is every refusal of a
-// window, drawable or GL kind: the video system's and the GL library's
-// requests still name the window and the contexts and drawables that stood
-// on it, and the server does not always say which resource it did not know
-// (a TranslateCoordinates refusal carries no window's id).
-bool IsRefusalOfDestroyedWindow(const XErrorEvent& event) {
-    const bool drawableKind = IsRefusalOfAMissingDrawable(event.error_code) || IsGLXRefusal(event);
-    if (event.resourceid != 0 && WasDestroyed(event.resourceid)) return true;
-    if (IsWindowDestroyed() && drawableKind) return true;
-    if (event.resourceid == 0 || event.resourceid != g_watchedWindow.load() || !drawableKind) return false;
-    MarkWindowDestroyed(event.resourceid);
-    return true;
-}
-
-// Said once per kind.
-void SayRefusal(int error, int request, int minor) {
-    static std::mutex said;
-    static std::set<std::pair<int, int>> kinds;
-    const std::pair<int, int> kind(error, request);
-    {
-        std::lock_guard<std::mutex> lock(said);
-        if (!kinds.insert(kind).second) return;
-    }
-    LOG_WARN("The display refused a request (error %d, request %d.%d); going on", error, request, minor);
-}
-
-bool HoldBack(const XErrorEvent& event) {
-    if (!IsRefusalOfAMissingDrawable(event.error_code) && !IsGLXRefusal(event)) return false;
-    std::lock_guard<std::mutex> lock(g_heldLock);
-    if (!g_holding) return false;
-    g_held.push_back({event.resourceid, event.error_code, event.request_code, event.minor_code});
-    return true;
-}
-
 // Xlib calls the I/O error handler, then the display's exit handler, which
 // may return since libX11 1.7: the display then fails every later request
 // without waiting on the server. A display that is not the watched one
@@ -313,18 +230,6 @@ void OnIOErrorExit(Display*, void*) {
     MarkLost();
 }
 
-// A protocol error (a drawable the server no longer knows, a request it
-// refused) is no reason to end: Xlib's own handler would call exit(). Once
-// the server has gone it is the loss; otherwise it is said once per kind.
-int OnXError(Display*, XErrorEvent* event) {
-    if (IsServerGone()) {
-        MarkLost();
-        return 0;
-    }
-    if (IsRefusalOfDestroyedWindow(*event) || HoldBack(*event)) return 0;
-    SayRefusal(event->error_code, event->request_code, event->minor_code);
-    return 0;
-}
 #endif
 
 }  // namespace
@@ -343,7 +248,7 @@ void InstallHandlers() {
     FindServerAddress();
     LetBrokenWritesFail();
 #if TVK_HAVE_X11
-    XSetErrorHandler(&OnXError);
+    XSetErrorHandler(&detail::OnXError);
     XSetIOErrorHandler(&OnIOError);
 #endif
     callstack::CrashHandler::SetFaultExplainer(&OnFault);
@@ -362,8 +267,7 @@ void Watch(SDL_Window* window) {
     g_watchedSocket.store(XConnectionNumber(info.info.x11.display));
     int request = 0, firstEvent = 0, firstError = 0;
     if (XQueryExtension(info.info.x11.display, "GLX", &request, &firstEvent, &firstError)) {
-        g_glxRequest.store(request);
-        g_glxFirstError.store(firstError);
+        detail::NoteGLXCodes(request, firstError);
     }
 #else
     (void)window;
@@ -418,195 +322,12 @@ void SetLostHandler(std::function<void()> handler) {
     g_handler = std::move(handler);
 }
 
-void BeginWindowCreation() {
-#if TVK_HAVE_X11
-    std::lock_guard<std::mutex> lock(g_heldLock);
-    g_holding = true;
-    g_held.clear();
-#endif
-}
-
-namespace {
-
-// The refusals held back while the window was made: those that name it are
-// its destruction, the others are said as any refusal.
-void EndWindowCreation(unsigned long window) {
-#if TVK_HAVE_X11
-    std::vector<HeldRefusal> held;
-    {
-        std::lock_guard<std::mutex> lock(g_heldLock);
-        g_holding = false;
-        held.swap(g_held);
-    }
-    for (const HeldRefusal& refusal : held) {
-        if (window != 0 && refusal.resource == window) MarkWindowDestroyed(window);
-    }
-    // Some refusals carry no id of the window they did not know: the
-    // server is asked.
-    if (!held.empty() && window != 0) CheckWindowDestroyed();
-    for (const HeldRefusal& refusal : held) {
-        if (!IsWindowDestroyed() && !WasDestroyed(refusal.resource))
-            SayRefusal(refusal.error, refusal.request, refusal.minor);
-    }
-#else
-    (void)window;
-#endif
-}
-
-}  // namespace
-
-void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed) {
-#if TVK_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        EndWindowCreation(0);
-        return;
-    }
-    g_destructionHandler = std::move(onDestroyed);
-    g_destructionNotified.store(false);
-    g_destroyedWindow.store(0);
-    g_watchedWindow.store(info.info.x11.window);
-    // The server's DestroyNotify reaches the program only as the video
-    // system's own event.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    // Every request of the making answered: a refusal of one of them naming
-    // the window is its destruction before the video system asked for its
-    // events (no DestroyNotify then comes); after that, its DestroyNotify
-    // is on its way.
-    if (!IsDisplayLost() && info.info.x11.display == g_watched.load()) XSync(info.info.x11.display, False);
-    EndWindowCreation(info.info.x11.window);
-#else
-    (void)window;
-    (void)onDestroyed;
-#endif
-}
-
-void UnwatchWindowDestruction(SDL_Window* window) {
-#if TVK_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
-        info.info.x11.window != g_watchedWindow.load())
-        return;
-    g_watchedWindow.store(0);
-    g_destructionHandler = nullptr;
-#else
-    (void)window;
-#endif
-}
-
-bool HandleWindowSystemEvent(const SDL_Event& event) {
-#if TVK_HAVE_X11
-    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& x = event.syswm.msg->msg.x11.event;
-    const unsigned long watched = g_watchedWindow.load();
-    if (x.type != DestroyNotify || watched == 0 || x.xdestroywindow.window != watched) return false;
-    MarkWindowDestroyed(watched);
-    NotifyWindowDestruction();
-    return true;
-#else
-    (void)event;
-    return false;
-#endif
-}
-
-void NotifyWindowDestruction() {
-    if (g_destroyedWindow.load() == 0 || g_destructionNotified.exchange(true)) return;
-    if (g_destructionHandler) g_destructionHandler();
-}
-
-bool IsWindowDestroyed() { return g_destroyedWindow.load(std::memory_order_relaxed) != 0; }
-
-namespace {
-
-// The video system waits for the window's MapNotify as it shows it, and for
-// its UnmapNotify as it hides it: a stand-in put in the event queue ends
-// the wait at once, where the server's may never come.
-void PutStandInEvent(SDL_Window* window, int type, bool onlyIfDestroyed) {
-#if TVK_HAVE_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || IsDisplayLost() || !SDL_GetWindowWMInfo(window, &info) ||
-        info.subsystem != SDL_SYSWM_X11 || (onlyIfDestroyed && !WasDestroyed(info.info.x11.window)))
-        return;
-    XEvent event = {};
-    event.type = type;
-    event.xany.send_event = True;
-    event.xany.display = info.info.x11.display;
-    if (type == MapNotify) {
-        event.xmap.event = info.info.x11.window;
-        event.xmap.window = info.info.x11.window;
-    } else {
-        event.xunmap.event = info.info.x11.window;
-        event.xunmap.window = info.info.x11.window;
-    }
-    XPutBackEvent(info.info.x11.display, &event);
-#else
-    (void)window;
-    (void)type;
-    (void)onlyIfDestroyed;
-#endif
-}
-
-}  // namespace
-
-void BeforeShowingWindow(SDL_Window* window) {
-    if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) return;
-#if TVK_HAVE_X11
-    PutStandInEvent(window, MapNotify, false);
-#endif
-}
-
-void BeforeHidingWindow(SDL_Window* window) {
-#if TVK_HAVE_X11
-    PutStandInEvent(window, UnmapNotify, true);
-#else
-    (void)window;
-#endif
-}
-
-HoldOtherClients::HoldOtherClients() {
-#if TVK_HAVE_X11
-    auto* display = static_cast<Display*>(g_watched.load());
-    if (display == nullptr || IsDisplayLost()) return;
-    XGrabServer(display);
-    m_display = display;
-#endif
-}
-
-HoldOtherClients::~HoldOtherClients() {
-#if TVK_HAVE_X11
-    if (m_display == nullptr || IsDisplayLost()) return;
-    XUngrabServer(static_cast<Display*>(m_display));
-    XFlush(static_cast<Display*>(m_display));
-#endif
-}
-
-bool CheckWindowDestroyed() {
-#if TVK_HAVE_X11
-    auto* display = static_cast<Display*>(g_watched.load());
-    const unsigned long window = g_watchedWindow.load();
-    if (IsWindowDestroyed() || IsDisplayLost() || display == nullptr || window == 0) return IsWindowDestroyed();
-    // A refusal is the answer. The status is read, not the error handler's
-    // mark: another library may have a handler of its own in place.
-    ::Window root = 0;
-    int x = 0, y = 0;
-    unsigned w = 0, h = 0, border = 0, depth = 0;
-    if (XGetGeometry(display, window, &root, &x, &y, &w, &h, &border, &depth) == 0 && !IsDisplayLost())
-        MarkWindowDestroyed(window);
-#endif
-    return IsWindowDestroyed();
-}
-
 void MarkLostForTesting() { MarkLost(); }
 
 void ResetForTesting() {
     g_lost.store(false);
     g_said.store(false);
-    g_destroyedWindow.store(0);
-    g_destructionNotified.store(false);
+    detail::ForgetWindowDestruction();
     logger::default_logger().WriteErrorsAs(logger::LOGLEVEL_ERROR);
 }
 

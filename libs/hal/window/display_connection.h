@@ -20,6 +20,11 @@
 // code 1, without the static objects' destructors and without a crash
 // record. A protocol error (a drawable the server no longer knows) is the
 // break once the server has gone, and otherwise a warning, once per kind.
+//
+// One face, three subjects beside it: the display and its loss
+// (display_connection.cpp), the protocol errors held back and said
+// (display_refusals.cpp), and the main window destroyed by another client,
+// with its show, hide and the server grab (window_destruction.cpp).
 #include <functional>
 
 struct SDL_Window;
@@ -90,8 +95,10 @@ void BeginWindowCreation();
 // refusals that name it are its destruction, the others are said.
 void WatchWindowDestruction(SDL_Window* window, std::function<void()> onDestroyed);
 // Window thread, before the window's own teardown: its destruction from
-// then on is ours (a window not watched is left alone). A window already
-// destroyed stays known, so that the teardown's refused requests stay quiet.
+// then on is ours, and is not closed for (a window not watched is left
+// alone). A window already destroyed stays known, and so does one destroyed
+// by another client during the teardown, so that the teardown's refused
+// requests stay quiet.
 void UnwatchWindowDestruction(SDL_Window* window);
 // Window thread: one event of the video system's. True when it was the
 // watched window's DestroyNotify, which has then been met.
@@ -100,17 +107,27 @@ bool HandleWindowSystemEvent(const SDL_Event& event);
 // has found the destruction.
 void NotifyWindowDestruction();
 bool IsWindowDestroyed();
-// Window thread, before the video system shows a window: it waits for the
-// window's MapNotify, for ever when the window is destroyed before the
-// server has mapped it. A stand-in is put in the event queue, which ends
-// that wait at once (the server's own comes as any event after).
-void BeforeShowingWindow(SDL_Window* window);
-// Window thread, before the video system hides a window or destroys it
-// (which hides it first): a window destroyed by another client is gone
-// unmapped, and the video system waits for its UnmapNotify, for ever when
-// none is left to read (it read the one the server sent, or the window
-// went before it was shown). A stand-in is put in the event queue.
-void BeforeHidingWindow(SDL_Window* window);
+// Window thread: shows the window as SDL_ShowWindow does, without its wait
+// for the window's MapNotify, which never comes for a window destroyed
+// before the server has mapped it. The window is asked for (mapped raised)
+// and the server asked, its answer read, until it is viewable: at once
+// without a window manager, once the manager has framed and mapped it under
+// one. Then, with the other clients held off (it cannot be destroyed
+// meanwhile), the video system finds it mapped and waits for nothing; under
+// a manager without the EWMH hints it then gives the window the keyboard
+// focus, which a viewable window takes. A window destroyed before or
+// meanwhile is not shown (its close follows). A manager that has not mapped
+// it within 3 s is waited for no longer (said as INFO): the window shows
+// when the manager maps it, as the video system then reads from its events.
+// A window already shown is left as it is.
+void ShowWindow(SDL_Window* window);
+// Window thread: hides a shown window as SDL_HideWindow does, before the
+// window's own teardown too (the video system's destroy then hides it no
+// more). Withdrawn, it is unmapped by the server at once; a window destroyed
+// by another client is gone unmapped, and the video system, reading its
+// attributes unchecked, may wait for its UnmapNotify for ever: for it a
+// stand-in is put in the event queue, with the other clients held off.
+void HideWindow(SDL_Window* window);
 // Scoped, on the window thread: while it stands no other client of the
 // watched display is served (the server is grabbed), so that the window
 // cannot be destroyed under a call of the video system that reads its

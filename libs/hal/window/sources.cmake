@@ -1,6 +1,8 @@
 list(APPEND HAL_SOURCES
   window/window_thread.cpp
   window/display_connection.cpp
+  window/display_refusals.cpp
+  window/window_destruction.cpp
   window/window.cpp
   window/window_geometry.cpp
   window/opengl_view.cpp
@@ -13,10 +15,12 @@ list(APPEND HAL_TESTS
   window/tests/display_connection_test.cpp
   window/tests/window_thread_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
-# The X display's break is watched where the video system runs on X.
+# The X display's break, its refusals and the window's destruction are
+# watched where the video system runs on X.
 find_package(X11)
 if(X11_FOUND)
   list(APPEND HAL_DEPS X11::X11)
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/display_connection.cpp PROPERTIES
-    COMPILE_DEFINITIONS TVK_HAVE_X11=1)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/display_connection.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/display_refusals.cpp ${CMAKE_CURRENT_LIST_DIR}/window_destruction.cpp
+    PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
 endif()

@@ -72,8 +72,7 @@ void Window::Create() {
     display_connection::WatchWindowDestruction(m_native, [this] { OnClose(); });
     // Already destroyed, there is nothing to show: the close follows.
     if (!display_connection::IsWindowDestroyed()) {
-        display_connection::BeforeShowingWindow(m_native);
-        SDL_ShowWindow(m_native);
+        display_connection::ShowWindow(m_native);
     }
     if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
@@ -92,7 +91,7 @@ void Window::Destroy() {
     display_connection::UnwatchWindowDestruction(m_native);
     // A window of a lost display is left to the process's end.
     if (!display_connection::IsDisplayLost()) {
-        display_connection::BeforeHidingWindow(m_native);
+        display_connection::HideWindow(m_native);
         SDL_DestroyWindow(m_native);
     }
     m_native = nullptr;
@@ -356,8 +355,7 @@ void Window::SetFocusWindow() {
 void Window::SetForeground() {
     window_thread::DispatchSync([this] {
         if (m_native == nullptr) return;
-        display_connection::BeforeShowingWindow(m_native);
-        SDL_ShowWindow(m_native);
+        display_connection::ShowWindow(m_native);
         SDL_RaiseWindow(m_native);
     });
 }
@@ -442,8 +440,7 @@ void Window::OnClose() {
         // Queued behind this, the teardown of the window cannot overtake it.
         window_thread::DispatchAsync([self] {
             if (self->m_native == nullptr) return;
-            display_connection::BeforeHidingWindow(self->m_native);
-            SDL_HideWindow(self->m_native);
+            display_connection::HideWindow(self->m_native);
             self->m_open.store(false);
         });
     };

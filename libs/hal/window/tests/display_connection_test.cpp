@@ -25,6 +25,7 @@
 #include <SDL_syswm.h>
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
+#include "native_window.h"
 #include "x_window_destroyer.h"
 #define TVK_TEST_X11 1
 #endif
@@ -57,37 +58,10 @@ TEST_F(DisplayConnectionTest, ARefusedRequestIsOneWarningPerKindAndNotALoss) {
     EXPECT_TRUE(XGetWindowAttributes(display, info.info.x11.window, &attributes));
 }
 
-// The X id of a window and its display.
-struct NativeWindow {
-    Display* display = nullptr;
-    ::Window id = 0;
-};
-
-NativeWindow NativeOf(const Window& window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window.GetNativeWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    return {info.info.x11.display, info.info.x11.window};
-}
-
-// As xdotool's windowclose does it: another connection destroys the window.
-bool DestroyFromAnotherClient(const NativeWindow& native) {
-    Display* other = XOpenDisplay(DisplayString(native.display));
-    if (other == nullptr) return false;
-    XDestroyWindow(other, native.id);
-    XSync(other, False);
-    XCloseDisplay(other);
-    return true;
-}
-
-// Counts the window's closes, vetoing none.
-struct CloseCounter {
-    int closes = 0;
-    Window::WindowClosedHandler handler = [this] {
-        ++closes;
-        return false;
-    };
-};
+using test::CloseCounter;
+using test::DestroyFromAnotherClient;
+using test::NativeOf;
+using test::NativeWindow;
 
 // After a case's window has gone: the one line of its destruction, and no
 // refusal said, the teardown's own requests on it included (all of them

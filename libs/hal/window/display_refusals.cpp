@@ -1,0 +1,131 @@
+// The display's protocol errors (a request it refused): Xlib's own handler
+// would end the process at the first. Once the server has gone an error is
+// the loss; one that is the main window's destruction (or its consequence)
+// is left to the window's watch and not said; while the window is made the
+// kind that may name it is held back until its id is known; any other is
+// said once per kind and the program goes on.
+#include "hal/window/display_connection.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "logger/logger.h"
+
+#include "hal/window/display_connection_internal.h"
+
+namespace tvk::display_connection {
+
+namespace {
+
+// The GLX extension's requests and errors on the watched display: a
+// context or drawable of the destroyed window refused is its destruction's
+// consequence. 0 while not known.
+std::atomic<int> g_glxRequest{0};
+std::atomic<int> g_glxFirstError{0};
+
+#if TVK_HAVE_X11
+// While the main window is made (BeginWindowCreation), the refusals that
+// name a window or drawable are held back: the window may be destroyed
+// before the video system has asked for its events, and only its id, known
+// once it is made, tells whether they were its destruction.
+struct HeldRefusal {
+    unsigned long resource;
+    int error;
+    int request;
+    int minor;
+};
+std::mutex g_heldLock;  // guards g_holding and g_held
+bool g_holding = false;
+std::vector<HeldRefusal> g_held;
+
+// Said once per kind.
+void SayRefusal(int error, int request, int minor) {
+    static std::mutex said;
+    static std::set<std::pair<int, int>> kinds;
+    const std::pair<int, int> kind(error, request);
+    {
+        std::lock_guard<std::mutex> lock(said);
+        if (!kinds.insert(kind).second) return;
+    }
+    LOG_WARN("The display refused a request (error %d, request %d.%d); going on", error, request, minor);
+}
+
+// The GLX extension's own errors, from GLXBadContext to GLXBadProfileARB.
+constexpr int GLX_ERROR_COUNT = 14;
+
+bool HoldBack(const XErrorEvent& event) {
+    if (!detail::IsRefusalOfAMissingDrawable(event.error_code) && !detail::IsGLXRefusal(event)) return false;
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    if (!g_holding) return false;
+    g_held.push_back({event.resourceid, event.error_code, event.request_code, event.minor_code});
+    return true;
+}
+#endif
+
+}  // namespace
+
+namespace detail {
+
+void NoteGLXCodes(int request, int firstError) {
+    g_glxRequest.store(request);
+    g_glxFirstError.store(firstError);
+}
+
+#if TVK_HAVE_X11
+bool IsRefusalOfAMissingDrawable(int error) { return error == BadWindow || error == BadDrawable; }
+
+bool IsGLXRefusal(const XErrorEvent& event) {
+    const int request = g_glxRequest.load();
+    const int firstError = g_glxFirstError.load();
+    return (request != 0 && event.request_code == request) ||
+           (firstError != 0 && event.error_code >= firstError && event.error_code < firstError + GLX_ERROR_COUNT);
+}
+
+int OnXError(Display*, XErrorEvent* event) {
+    if (IsServerGone()) {
+        MarkLost();
+        return 0;
+    }
+    if (IsRefusalOfDestroyedWindow(*event) || HoldBack(*event)) return 0;
+    SayRefusal(event->error_code, event->request_code, event->minor_code);
+    return 0;
+}
+#endif
+
+void EndWindowCreation(unsigned long window) {
+#if TVK_HAVE_X11
+    std::vector<HeldRefusal> held;
+    {
+        std::lock_guard<std::mutex> lock(g_heldLock);
+        g_holding = false;
+        held.swap(g_held);
+    }
+    for (const HeldRefusal& refusal : held) {
+        if (window != 0 && refusal.resource == window) MarkWindowDestroyed(window);
+    }
+    // Some refusals carry no id of the window they did not know: the
+    // server is asked.
+    if (!held.empty() && window != 0) CheckWindowDestroyed();
+    for (const HeldRefusal& refusal : held) {
+        if (!IsWindowDestroyed() && !WasDestroyed(refusal.resource))
+            SayRefusal(refusal.error, refusal.request, refusal.minor);
+    }
+#else
+    (void)window;
+#endif
+}
+
+}  // namespace detail
+
+void BeginWindowCreation() {
+#if TVK_HAVE_X11
+    std::lock_guard<std::mutex> lock(g_heldLock);
+    g_holding = true;
+    g_held.clear();
+#endif
+}
+
+}  // namespace tvk::display_connection
