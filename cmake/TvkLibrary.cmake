@@ -307,7 +307,7 @@ function(tvk_precompiled_header_provider framework out)
   set(${out} ${_name} PARENT_SCOPE)
 endfunction()
 
-# tvk_test_program(NAME <target> SOURCES ... DEPS ... [COST <n>] [PROCESSORS <n>]):
+# tvk_test_program(NAME <target> SOURCES ... DEPS ... [COST <n>] [PROCESSORS <n>] [PREFIX <name>]):
 # the test program of a library or program. Used by tvk_library; programs call
 # it directly. COST is CTest's: a run with no timings yet starts the costliest
 # tests first, so long tests overlap the rest instead of ending the run.
@@ -318,11 +318,15 @@ endfunction()
 # global allocation operators, as objects); in a sanitizer build a test
 # program also links tvk_keep_libraries_loaded (tools/testsupport).
 #
+# PREFIX is the start of its tests' CTest names (default: NAME without its
+# "tvk_"): a library's second program (tests that need a process of their
+# own) lists its tests under the library's name.
+#
 # OLD_TEST_NAMES <prefix> <suite>...: suites that moved here from another
 # program keep the CTest names they had there ("<prefix>.<suite>.<test>"),
 # so filters in pages and scripts still find them.
 function(tvk_test_program)
-  cmake_parse_arguments(ARG "" "NAME;COST;PROCESSORS" "SOURCES;DEPS;OLD_TEST_NAMES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;COST;PROCESSORS;PREFIX" "SOURCES;DEPS;OLD_TEST_NAMES" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -330,6 +334,9 @@ function(tvk_test_program)
     set(ARG_PROCESSORS 1)
   endif()
   string(REGEX REPLACE "^tvk_" "" _prefix ${ARG_NAME})
+  if(ARG_PREFIX)
+    set(_prefix ${ARG_PREFIX})
+  endif()
   add_executable(${ARG_NAME}_tests ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main
     tvk_systemheap_startup)

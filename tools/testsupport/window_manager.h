@@ -121,7 +121,7 @@ private:
     bool WaitUntilManaged() {
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return false;
-        const Window root = DefaultRootWindow(display);
+        const ::Window root = DefaultRootWindow(display);
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
         XErrorHandler previous = XSetErrorHandler(&NoteRefusal);
         bool managed = false;
