@@ -10,6 +10,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
+#include "hal/window/window_frame.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
@@ -75,6 +76,9 @@ void Window::Create() {
         display_connection::BeforeShowingWindow(m_native);
         SDL_ShowWindow(m_native);
     }
+    // A manager that frames the window puts the frame where the content was
+    // asked for: the content is brought back there.
+    window::PlaceContentWhereAsked(m_native, window::PointI(int(native.x), int(native.y)));
     if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
     }
