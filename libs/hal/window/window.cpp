@@ -161,6 +161,7 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // anything below one point) never raises.
     double w = 1.0, h = 1.0;
     window::ClampToMinimum(w, h, minWidth, minHeight);
+    window::KeepFramedPlace keep(m_native);
     SDL_SetWindowMinimumSize(m_native, std::max(1, int(w)), std::max(1, int(h)));
 }
 

@@ -141,8 +141,29 @@ void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
         request = CorrectedMoveRequest(target, request, place.content);
     }
 }
+
+KeepFramedPlace::KeepFramedPlace(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed() ||
+        !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    if (LookAt(info.info.x11.display, info.info.x11.window, m_place) != Look::Placed || !IsFramed(m_place)) return;
+    m_display = info.info.x11.display;
+    m_window = info.info.x11.window;
+}
+
+KeepFramedPlace::~KeepFramedPlace() {
+    if (m_display == nullptr || display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return;
+    // Asked after the library's own move, it is the one the manager ends at.
+    const PointI request = FramedMoveRequest(m_place.content, m_place);
+    XMoveWindow(static_cast<Display*>(m_display), m_window, request.x, request.y);
+    XFlush(static_cast<Display*>(m_display));
+}
 #else
 void PlaceContentWhereAsked(SDL_Window*, PointI) {}
+KeepFramedPlace::KeepFramedPlace(SDL_Window*) {}
+KeepFramedPlace::~KeepFramedPlace() {}
 #endif
 
 }  // namespace tvk::window

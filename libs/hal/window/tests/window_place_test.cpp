@@ -119,6 +119,11 @@ protected:
         WindowTestApp starter;
         starter.input = &input;
         WindowInitParams params = Params(900, 640);
+        // A minimum, as the client has one from its start and sets another
+        // as it runs: the video library's change of the size hints asks for
+        // a move of its own.
+        params.minClientWidth = 640;
+        params.minClientHeight = 480;
         record.SetPos(0);
         params.savedPosition = record;
         SeenPlace seen;
@@ -127,6 +132,7 @@ protected:
             // The manager's notices of the frame, and any move that follows,
             // come as events: pumped as a running program pumps them.
             for (int i = 0; i < 60; ++i) {
+                if (i == 20) window.SetMinClientSize(700, 500);
                 window_thread::PumpEvents(10);
                 window.Update();
             }
