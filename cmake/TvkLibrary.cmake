@@ -320,6 +320,10 @@ endfunction()
 # global allocation operators, as objects); in a sanitizer build a test
 # program also links tvk_keep_libraries_loaded (tools/testsupport).
 #
+# PREFIX is the start of its tests' CTest names (default: NAME without its
+# "tvk_"): a library's second program (tests that need a process of their
+# own) lists its tests under the library's name.
+#
 # OLD_TEST_NAMES <prefix> <suite>...: suites that moved here from another
 # program keep the CTest names they had there ("<prefix>.<suite>.<test>"),
 # so filters in pages and scripts still find them.

@@ -20,9 +20,15 @@ namespace tvk::test {
 
 class XWindowDestroyer {
 public:
+    // From what `delay` counts: the window's CreateNotify, or the first look
+    // that found it viewable (mapped with its parents: a window manager's
+    // frame shown around it).
+    enum class From { Creation, Viewable };
+
     // Watching from when this returns (Ok()).
-    XWindowDestroyer(const std::string& display, std::chrono::microseconds delay, int width = 0, int height = 0)
-        : m_display(XOpenDisplay(display.c_str())), m_delay(delay), m_width(width), m_height(height) {
+    XWindowDestroyer(const std::string& display, std::chrono::microseconds delay, int width = 0, int height = 0,
+                     From from = From::Creation)
+        : m_display(XOpenDisplay(display.c_str())), m_delay(delay), m_width(width), m_height(height), m_from(from) {
         if (m_display == nullptr) return;
         XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
         XSync(m_display, False);
@@ -54,6 +60,7 @@ private:
             const XCreateWindowEvent& made = event.xcreatewindow;
             if (m_width > 0 ? made.width != m_width || made.height != m_height : made.width <= 32 || made.height <= 32)
                 continue;
+            if (m_from == From::Viewable && !WaitUntilViewable(made.window)) continue;
             if (m_delay.count() > 0) std::this_thread::sleep_for(m_delay);
             XDestroyWindow(m_display, event.xcreatewindow.window);
             XSync(m_display, False);
@@ -61,10 +68,22 @@ private:
         }
     }
 
+    // False when the window went first or the watch ends.
+    bool WaitUntilViewable(::Window window) {
+        while (!m_stop.load()) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, window, &attributes) == 0) return false;
+            if (attributes.map_state == IsViewable) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
     Display* m_display;
     std::chrono::microseconds m_delay;
     int m_width;
     int m_height;
+    From m_from;
     std::atomic<bool> m_stop{false};
     std::atomic<unsigned long> m_destroyed{0};
     std::thread m_thread;

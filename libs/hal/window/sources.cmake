@@ -5,10 +5,12 @@ list(APPEND HAL_SOURCES
   window/window_destruction.cpp
   window/window.cpp
   window/window_geometry.cpp
+  window/window_frame.cpp
   window/opengl_view.cpp
   window/key_translation.cpp)
 list(APPEND HAL_TESTS
   window/tests/window_geometry_test.cpp
+  window/tests/window_frame_test.cpp
   window/tests/window_test.cpp
   window/tests/window_key_translation_test.cpp
   window/tests/window_view_events_test.cpp
@@ -16,11 +18,11 @@ list(APPEND HAL_TESTS
   window/tests/window_thread_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
 # The X display's break, its refusals and the window's destruction are
-# watched where the video system runs on X.
+# watched, and a framed window placed, where the video system runs on X.
 find_package(X11)
 if(X11_FOUND)
   list(APPEND HAL_DEPS X11::X11)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/display_connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/display_refusals.cpp ${CMAKE_CURRENT_LIST_DIR}/window_destruction.cpp
-    PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
+    ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp PROPERTIES COMPILE_DEFINITIONS TVK_HAVE_X11=1)
 endif()

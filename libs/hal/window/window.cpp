@@ -10,6 +10,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
+#include "hal/window/window_frame.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
@@ -74,6 +75,9 @@ void Window::Create() {
     if (!display_connection::IsWindowDestroyed()) {
         display_connection::ShowWindow(m_native);
     }
+    // A manager that frames the window puts the frame where the content was
+    // asked for: the content is brought back there.
+    window::PlaceContentWhereAsked(m_native, window::PointI(int(native.x), int(native.y)));
     if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
     }
@@ -156,6 +160,7 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // anything below one point) never raises.
     double w = 1.0, h = 1.0;
     window::ClampToMinimum(w, h, minWidth, minHeight);
+    window::KeepFramedPlace keep(m_native);
     SDL_SetWindowMinimumSize(m_native, std::max(1, int(w)), std::max(1, int(h)));
 }
 
