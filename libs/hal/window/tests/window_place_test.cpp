@@ -146,13 +146,6 @@ protected:
 };
 using WindowPlaceSuite = WindowPlace;
 
-// The refusals said, but for the one of the video library's forced focus
-// (X_SetInputFocus, 42) on a window that twm has not mapped yet: that is the
-// show's subject, tested with it, not the place's.
-size_t RefusalsBesideTheFocus(const LogCapture& log) {
-    return log.Count("The display refused a request") - log.Count("The display refused a request (error 8, request 42.");
-}
-
 // The content's rectangle in the record's terms: bottom-left origin, y upwards.
 std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
     return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
@@ -203,7 +196,7 @@ TEST_F(WindowPlaceSuite, EachStartOpensWhereTheLastOneSavedItsPlace) {
             }
             previous = place;
         }
-        EXPECT_EQ(RefusalsBesideTheFocus(log), 0u);
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
     }
 }
 
@@ -247,7 +240,7 @@ TEST_F(WindowPlaceSuite, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
         }
         for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
         EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
-        EXPECT_EQ(RefusalsBesideTheFocus(log), 0u);
+        EXPECT_EQ(log.Count("The display refused a request"), 0u);
         EXPECT_EQ(log.Count("[ERROR]"), 0u);
         EXPECT_FALSE(display_connection::IsDisplayLost());
         display_connection::ResetForTesting();
