@@ -1,6 +1,7 @@
 #pragma once
 // A desktop of the test's own: a private Xvfb server and, on it, a window
-// manager that nobody here wrote, started as a user's desktop starts it.
+// manager that nobody here wrote, started as a user's desktop starts it
+// (twm with one line added to Debian's configuration: see WriteTwmConfig).
 // openbox sets the EWMH hints (the check window, the frame's extents) and
 // reparents each window into a decorated frame; twm reparents into a frame
 // with a title bar and sets none of the hints; Bare is a server without one. The
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,13 +48,15 @@ public:
             m_ready = !m_name.empty();
             return;
         }
-        const std::string program = std::string("/usr/bin/") + WindowManagerName(kind);
-        m_manager = Spawn({program}, "DISPLAY=" + m_name);
+        std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
+        if (kind == WindowManagerKind::Twm && WriteTwmConfig()) command.insert(command.end(), {"-f", m_twmConfig});
+        m_manager = Spawn(command, "DISPLAY=" + m_name);
         m_ready = m_manager > 0 && WaitUntilManaged();
     }
     ~TestDesktop() {
         StopProcess(m_manager);
         StopProcess(m_server);
+        if (!m_twmConfig.empty()) unlink(m_twmConfig.c_str());
     }
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
@@ -89,6 +94,29 @@ private:
         const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0 ? pid : -1;
+    }
+
+    // Debian's own configuration with RandomPlacement added. Stock twm asks
+    // the user to drag out the place of a window that gives none, holding the
+    // server grabbed until a click: a window destroyed between its map
+    // request and twm's reading of its hints (the tests that destroy it on
+    // its creation) gives none, and the whole display would stand still for
+    // a click no test can send. Every window that lives gives its place.
+    bool WriteTwmConfig() {
+        char path[] = "/tmp/tvk-twmrc-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return false;
+        m_twmConfig = path;
+        std::string text;
+        if (FILE* stock = fopen("/etc/X11/twm/system.twmrc", "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, stock)) > 0;) text.append(buffer, n);
+            fclose(stock);
+        }
+        text += "\nRandomPlacement\n";
+        const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+        close(fd);
+        return written;
     }
 
     void StartServer(const std::string& screen) {
@@ -171,6 +199,7 @@ private:
     pid_t m_server = -1;
     pid_t m_manager = -1;
     std::string m_name;
+    std::string m_twmConfig;  // twm's configuration file, removed at the end
     bool m_ready = false;
 };
 
