@@ -4,11 +4,13 @@
 // (twm with one line added to Debian's configuration: see WriteTwmConfig).
 // openbox sets the EWMH hints (the check window, the frame's extents) and
 // reparents each window into a decorated frame; twm reparents into a frame
-// with a title bar and sets none of the hints; Bare is a server without one. The
-// manager is ready once it holds the root window's redirection (and, for
-// openbox, has set its check window), so a window made after Ok() is
-// managed from its first request. Included last: the X headers' macros
-// would rename the words of headers after them.
+// with a title bar and sets none of the hints; Bare is a server without one.
+// The manager is ready once it holds the root window's redirection (and,
+// for openbox, has set its check window) and has made its own windows, so a
+// window made after Ok() is managed from its first request, and a new
+// window seen on the root after Ok() is not the manager's own (but for the
+// frames it makes for others). Included last: the X headers' macros would
+// rename the words of headers after them.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -66,6 +68,14 @@ public:
     // ":N", for DISPLAY.
     const std::string& Name() const { return m_name; }
     WindowManagerKind Kind() const { return m_kind; }
+    // The server ends at once, as a crashed or killed one does (the
+    // manager, its connection lost, ends by itself or at the destruction).
+    void Kill() {
+        if (m_server <= 0) return;
+        kill(m_server, SIGKILL);
+        waitpid(m_server, nullptr, 0);
+        m_server = -1;
+    }
     // Whether the manager still runs (it may end on a fault of its own).
     bool ManagerRuns() const {
         if (m_manager <= 0) return m_kind == WindowManagerKind::Bare;
@@ -179,8 +189,30 @@ private:
             if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         XSetErrorHandler(previous);
+        if (managed) WaitForItsOwnWindows(display, deadline);
         XCloseDisplay(display);
         return managed;
+    }
+
+    // twm makes its menus and its icon manager just after it takes the
+    // redirection: a test that watches the root for new windows (to destroy
+    // the program's as it is made) must not meet those. Ready once no
+    // window has been made for a while.
+    static void WaitForItsOwnWindows(Display* display, std::chrono::steady_clock::time_point deadline) {
+        constexpr auto kQuiet = std::chrono::milliseconds(300);
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+        auto lastMade = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline && std::chrono::steady_clock::now() - lastMade < kQuiet) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == CreateNotify) lastMade = std::chrono::steady_clock::now();
+            }
+            pollfd p{ConnectionNumber(display), POLLIN, 0};
+            ::poll(&p, 1, 20);
+        }
+        XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     }
 
     static void StopProcess(pid_t& pid) {

@@ -6,7 +6,8 @@
 //
 // The window destroyed by another client of the X server (as xdotool's
 // windowclose does) on the server's CreateNotify for it (while the video
-// system still makes it), before and as each GL context is made (the main
+// system still makes it; with no window manager, under openbox and under
+// twm), before and as each GL context is made (the main
 // window's, a pool thread's made and made current), as the thread-pool
 // contexts are begun, as the render core sets up the version-7 engine, as
 // soon as it shows, on the loading screen, on the title screen at once and
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,7 @@ using namespace tvk::e2e;
 
 class ClientExit : public ClientProgramTest {
 protected:
+    explicit ClientExit(WindowManagerKind desktop = WindowManagerKind::Bare) : ClientProgramTest(desktop) {}
     static size_t CountIn(const std::string& log, const std::string& text) {
         size_t n = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
@@ -60,7 +63,7 @@ protected:
         int status = 0;
         const bool ended =
             tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s);
-        ASSERT_TRUE(ended) << "the destroyed window did not end the client\n" << m_link.Log();
+        ASSERT_TRUE(ended) << "the destroyed window did not end the client\n" << ClientOutput();
         m_client = -1;
         const std::string log = ClientOutput();
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
@@ -216,11 +219,22 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
 
 // Destroyed on the server's CreateNotify for it, this long after: from
 // the first of the video system's requests on it to its last, and past
-// them on a quick machine.
+// them on a quick machine; with no window manager, and under openbox and
+// twm, which make a frame for the window as it is shown. The destroyer
+// takes the first window larger than the video system's probes: the
+// client's, which the server makes before the manager can frame it.
+struct DestroyedOnCreation {
+    WindowManagerKind desktop;
+    std::chrono::microseconds delay;
+};
+void PrintTo(const DestroyedOnCreation& destroyed, std::ostream* out) {
+    *out << tvk::test::WindowManagerName(destroyed.desktop) << " " << destroyed.delay.count() << "us";
+}
+
 class ClientExitWindowDestroyedOnCreation : public ClientExit,
-                                            public ::testing::WithParamInterface<std::chrono::microseconds> {
+                                            public ::testing::WithParamInterface<DestroyedOnCreation> {
 protected:
-    ClientExitWindowDestroyedOnCreation() {
+    ClientExitWindowDestroyedOnCreation() : ClientExit(GetParam().desktop) {
         m_videoDriverNamed = false;
         // The close may end it before its automation link connects.
         m_acceptLink = false;
@@ -228,19 +242,42 @@ protected:
 };
 
 TEST_P(ClientExitWindowDestroyedOnCreation, TheWindowDestroyedAsTheServerMakesItEndsTheClientAsAClose) {
-    tvk::test::XWindowDestroyer destroyer(m_display.Name(), GetParam());
+    tvk::test::XWindowDestroyer destroyer(m_display.Name(), GetParam().delay);
     ASSERT_TRUE(destroyer.Ok());
     ASSERT_NO_FATAL_FAILURE(StartAgainstTheWorld());
     ASSERT_TRUE(tvk::test::WaitFor([&] { return destroyer.Destroyed() != 0; }, 90s))
         << "no window made\n" << ClientOutput();
     ASSERT_NO_FATAL_FAILURE(ExpectACloseAfterTheDestruction());
+    EXPECT_TRUE(m_display.ManagerRuns()) << "the window manager ended";
+}
+
+// The name of a run without a window manager is its delay alone.
+std::string DestroyedOnCreationName(const ::testing::TestParamInfo<DestroyedOnCreation>& info) {
+    const std::string delay = std::to_string(info.param.delay.count()) + "us";
+    if (info.param.desktop == WindowManagerKind::Bare) return delay;
+    return std::string(tvk::test::WindowManagerName(info.param.desktop)) + "_" + delay;
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, ClientExitWindowDestroyedOnCreation,
-                         ::testing::Values(0us, 500us, 1000us, 2000us, 4000us, 6000us),
-                         [](const ::testing::TestParamInfo<std::chrono::microseconds>& info) {
-                             return std::to_string(info.param.count()) + "us";
-                         });
+                         ::testing::Values(DestroyedOnCreation{WindowManagerKind::Bare, 0us},
+                                           DestroyedOnCreation{WindowManagerKind::Bare, 500us},
+                                           DestroyedOnCreation{WindowManagerKind::Bare, 1000us},
+                                           DestroyedOnCreation{WindowManagerKind::Bare, 2000us},
+                                           DestroyedOnCreation{WindowManagerKind::Bare, 4000us},
+                                           DestroyedOnCreation{WindowManagerKind::Bare, 6000us},
+                                           DestroyedOnCreation{WindowManagerKind::Bare, 20000us}),
+                         DestroyedOnCreationName);
+
+// Each manager with each of a few delays.
+std::vector<DestroyedOnCreation> UnderAWindowManager() {
+    std::vector<DestroyedOnCreation> runs;
+    for (WindowManagerKind desktop : {WindowManagerKind::Openbox, WindowManagerKind::Twm})
+        for (std::chrono::microseconds delay : {0us, 1000us, 4000us, 20000us}) runs.push_back({desktop, delay});
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderAWindowManager, ClientExitWindowDestroyedOnCreation,
+                         ::testing::ValuesIn(UnderAWindowManager()), DestroyedOnCreationName);
 
 }  // namespace
 

@@ -1375,8 +1375,8 @@ TEST_P(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
     for (int after = 0; after <= 300; after += 15, ++runs) {
         SCOPED_TRACE("killed " + std::to_string(after) + " ms after " +
                      (start.fromTheStop ? "the first call to the display server" : "the spawn"));
-        PrivateDisplay display;
-        ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+        TestDesktop display(WindowManagerKind::Bare);
+        ASSERT_TRUE(display.Ok()) << "Xvfb did not start";
         tvk::test::TempFolder home;
         AutomationServer link;
         const int out = open((home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);

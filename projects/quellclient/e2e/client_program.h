@@ -1,11 +1,12 @@
 #pragma once
-// The client program under test, for the tests that start it: an Xvfb
-// server of the test's own (Mesa's software renderer), the automation
-// server's side of the link the client opens at start (its log lines and
-// its screen grabber's pictures come back over it), the X server's own
-// input aimed at the client's window, and a fixture that starts the client
-// against the test world and takes it as far as the game or the version-7
-// engine. The picture tests and the exit tests share it.
+// The client program under test, for the tests that start it: a desktop of
+// the test's own (an Xvfb server with Mesa's software renderer, under
+// openbox, twm or no window manager), the automation server's side of the
+// link the client opens at start (its log lines and its screen grabber's
+// pictures come back over it), the X server's own input aimed at the
+// client's window, and a fixture that starts the client against the test
+// world and takes it as far as the game or the version-7 engine. The
+// picture tests, the exit tests and the desktop tests share it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -39,6 +40,7 @@
 #include "wait_for.h"
 
 // Last: the X headers' macros would rename the words of the headers above.
+#include "window_manager.h"
 #include "x_input.h"
 
 extern char** environ;
@@ -46,6 +48,8 @@ extern char** environ;
 namespace tvk::e2e {
 
 using namespace std::chrono_literals;
+using tvk::test::TestDesktop;
+using tvk::test::WindowManagerKind;
 using tvk::test::XInput;
 
 // The title frame's size; the window opens at it.
@@ -180,39 +184,6 @@ inline std::string LogAfter(const std::string& log, const std::string& text) {
     return lineEnd == std::string::npos ? "" : log.substr(lineEnd + 1);
 }
 
-// An Xvfb server of the test's own, so no other test's window or pointer
-// gets in the way of the input.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        m_pid = Spawn({TVK_XVFB_PROGRAM, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                       "+extension", "GLX", "+render", "-noreset", "-nolisten", "tcp"},
-                      {}, -1);
-        close(fds[1]);
-        std::string number;
-        char c;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
-    }
-    ~PrivateDisplay() { Stop(m_pid); }
-    const std::string& Name() const { return m_name; }
-    // The server ends at once, as a crashed or killed one does.
-    void Kill() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_name;
-};
-
 // The automation server's side of the link: frames are a 16-bit length
 // (type and payload), the type, then the payload; a screenshot frame is
 // followed by the PNG's bytes.
@@ -223,7 +194,17 @@ public:
         if (m_reader.joinable()) m_reader.join();
     }
     uint16_t Port() const { return m_listener.Port(); }
+    // The link of the client started last: one started before it has ended,
+    // and its log and pictures go with its link (the listener closes it).
     bool Accept() {
+        if (m_reader.joinable()) {
+            m_stop = true;
+            m_reader.join();
+            m_stop = false;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_log.clear();
+            m_shots.clear();
+        }
         m_fd = m_listener.Accept();
         if (m_fd < 0) return false;
         const int one = 1;
@@ -355,13 +336,17 @@ inline std::string CrashRecordsUnder(const std::string& folder) {
     return found;
 }
 
-// The client against a test world on a display of the test's own. The
-// client is stopped at the end if it still runs, and its log must hold no
-// sanitizer's report.
+// The client against a test world on a desktop of the test's own (an Xvfb
+// server, so no other test's window or pointer gets in the way of the
+// input, with no window manager unless the test names one). The client is
+// stopped at the end if it still runs, and its log must hold no sanitizer's
+// report.
 class ClientProgramTest : public ::testing::Test {
 protected:
+    explicit ClientProgramTest(WindowManagerKind desktop = WindowManagerKind::Bare) : m_display(desktop) {}
     void SetUp() override {
-        ASSERT_FALSE(m_display.Name().empty()) << "Xvfb did not start";
+        ASSERT_TRUE(m_display.Ok()) << "Xvfb did not start, or " << tvk::test::WindowManagerName(m_display.Kind())
+                                    << " did not come to manage it";
         ASSERT_TRUE(m_home.Ok());
     }
     void TearDown() override {
@@ -413,6 +398,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartClient(world, more));
     }
     void StartClient(const tvk::test::TestWorld& world, const std::vector<std::string>& more = {}) {
+        // Started again with the same home, it writes its log afresh.
+        if (m_clientLog >= 0) close(m_clientLog);
         m_clientLog = open((m_home / "client.log").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
         std::vector<std::string> env = {"DISPLAY=" + m_display.Name(), "HOME=" + m_home.Path(),
                                         "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
@@ -544,7 +531,7 @@ protected:
         return tvk::test::WaitFor([&] { return Count(text) >= count; }, limit);
     }
 
-    PrivateDisplay m_display;
+    TestDesktop m_display;
     tvk::test::TempFolder m_home;
     tvk::test::TempFolder m_fixture;
     AutomationServer m_link;

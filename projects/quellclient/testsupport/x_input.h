@@ -28,9 +28,76 @@ public:
         if (m_display != nullptr) XCloseDisplay(m_display);
     }
     bool Ok() const { return m_display != nullptr; }
-    // The window's top-left on the screen, found by its title.
+    // The window's top-left on the screen, found by its title (under a
+    // reparenting window manager the program's own window, inside the
+    // manager's frame). A window that goes as the tree is read is passed by.
     bool FindWindow(const char* title) {
-        return Find(DefaultRootWindow(m_display), title);
+        const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
+        const bool found = Find(DefaultRootWindow(m_display), title);
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+    // The window found last (None before one is found).
+    ::Window FoundWindow() const { return m_window; }
+    // The window that holds the keyboard focus now: PointerRoot or None
+    // when no window holds it.
+    ::Window FocusedWindow() {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        return focus;
+    }
+    // The found window's content on the screen now, its top-left and size
+    // (a manager may have moved it since it was found). False once it is
+    // gone.
+    bool ContentRect(int& x, int& y, int& width, int& height) {
+        if (m_window == None) return false;
+        const XErrorHandler previous = XSetErrorHandler(&IgnoreError);
+        ::Window child;
+        XWindowAttributes attributes{};
+        const bool read =
+            XTranslateCoordinates(m_display, m_window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child) != 0 &&
+            XGetWindowAttributes(m_display, m_window, &attributes) != 0;
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+        width = attributes.width;
+        height = attributes.height;
+        return read;
+    }
+    // The found window asked to close as a window manager's delete asks it
+    // (twm's f.delete): WM_DELETE_WINDOW in a WM_PROTOCOLS message sent to
+    // the window itself.
+    bool SendDeleteWindow() {
+        if (m_window == None) return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        const bool sent = XSendEvent(m_display, m_window, False, NoEventMask, &event) != 0;
+        XSync(m_display, False);
+        return sent;
+    }
+    // The found window's close asked of an EWMH window manager as a pager
+    // or a task bar asks it: _NET_CLOSE_WINDOW sent to the root window (the
+    // manager then asks the window, as its own close button does).
+    bool AskTheManagerToClose() {
+        if (m_window == None) return false;
+        constexpr long kSourcePager = 2;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_window;
+        event.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = kSourcePager;
+        const bool sent = XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                                     SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+        XSync(m_display, False);
+        return sent;
     }
     // Two presses 160 ms apart, well inside a double click's 500 ms.
     void DoubleClick(int x, int y) {
@@ -69,6 +136,11 @@ public:
     }
     // The pointer moved there, no button pressed.
     void Hover(int x, int y) { MoveTo(x, y); }
+    // The same at a place of the screen, wherever the window is.
+    void HoverOnTheScreen(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, 0);
+        XSync(m_display, False);
+    }
     // The found window destroyed by this connection, as another client of
     // the X server may do to any window (xdotool's windowclose): the window's
     // owner is not asked. True once the server has taken the request.
@@ -119,6 +191,7 @@ public:
     }
 
 private:
+    static int IgnoreError(Display*, XErrorEvent*) { return 0; }
     void MoveTo(int x, int y) {
         XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
         XSync(m_display, False);

@@ -1,0 +1,194 @@
+// The client program under the desktop's own window manager, started as a
+// user starts it (no video driver named) on an Xvfb server of the test's
+// own: openbox (it sets the EWMH hints and reparents the window into a
+// decorated frame), twm (a frame with a title bar, none of the hints) and
+// none. Under each:
+// - once the title screen is up the keyboard focus is the client's window
+//   (read by another connection, the pointer away from the window), and no
+//   refused request was said;
+// - three starts with one home open the window's content at one place:
+//   each where the start before saved it, the saved record being the
+//   content's rectangle as it stood on the screen;
+// - the manager's close (openbox's on a pager's _NET_CLOSE_WINDOW; twm's
+//   delete, and any manager's, the WM_DELETE_WINDOW message sent to the
+//   window) ends the client by itself: exit code 0, a quiet log, no crash
+//   record.
+// The window destroyed as the server makes it, under each, is one of the
+// exit tests (ClientExitWindowDestroyedOnCreation).
+#include <ftw.h>
+
+#include <ostream>
+#include <vector>
+
+#include "tvl/string/base64.h"
+
+#include "client_program.h"
+
+namespace {
+
+using namespace tvk::e2e;
+
+// The test desktop's screen (TestDesktop's own size).
+constexpr int kScreenHeight = 768;
+
+struct Place {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Place& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Place& place) {
+    return out << place.x << "," << place.y << " " << place.width << "x" << place.height;
+}
+
+class ClientDesktop : public ClientProgramTest, public ::testing::WithParamInterface<WindowManagerKind> {
+protected:
+    ClientDesktop() : ClientProgramTest(GetParam()) { m_videoDriverNamed = false; }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ClientProgramTest::SetUp());
+        m_world = std::make_unique<tvk::test::TestWorld>(BuildFixture(RunDescription()));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(m_display.ManagerRuns()) << "the window manager ended";
+        ClientProgramTest::TearDown();
+    }
+
+    // Started and up to the title screen, its window found by `input`.
+    void StartToTheTitleScreen(XInput& input) {
+        ASSERT_TRUE(input.Ok());
+        ASSERT_NO_FATAL_FAILURE(StartClientOn(*m_world));
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s))
+            << m_link.Log() << ClientOutput();
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return input.FindWindow("Quellmark"); }, 10s)) << ClientOutput();
+    }
+
+    // The window's content on the screen once it has stood still for a
+    // second (a manager places and frames a window as it shows).
+    static Place SettledPlace(XInput& input) {
+        Place last{-1, -1, 0, 0};
+        int still = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (still < 5 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(200ms);
+            Place now;
+            if (!input.ContentRect(now.x, now.y, now.width, now.height)) {
+                ADD_FAILURE() << "the window is gone";
+                return last;
+            }
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+        EXPECT_EQ(still, 5) << "the window still moves, at " << last;
+        return last;
+    }
+
+    // The place the client saved in its home: its preferences' line
+    // "WindowSavedPosition" holds the content's left, bottom (from the
+    // screen's bottom), width and height, 4 bytes each, high byte first.
+    bool SavedPlace(Place& saved) const {
+        static std::string path;
+        path.clear();
+        nftw(m_home.Path().c_str(), [](const char* found, const struct stat*, int, struct FTW* at) {
+            if (std::string(found + at->base) == "preferences_client.dat") path = found;
+            return 0;
+        }, 16, FTW_PHYS);
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);) {
+            const std::string name = "WindowSavedPosition ";
+            if (line.compare(0, name.size(), name) != 0) continue;
+            std::vector<uint8_t> bytes;
+            if (!tvk::Base64::Instance().DecodeString(bytes, line.substr(name.size())) || bytes.size() != 16)
+                return false;
+            const auto word = [&](size_t at) {
+                return int(int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                   uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3])));
+            };
+            saved = Place{word(0), 0, word(8), word(12)};
+            saved.y = kScreenHeight - (word(4) + saved.height);
+            return true;
+        }
+        return false;
+    }
+
+    // The close asked as the desktop's manager asks it: the client must
+    // end by itself, with exit code 0, a quiet log and no crash record.
+    void CloseAsTheManagerDoesAndExpectAQuietEnd(XInput& input) {
+        if (GetParam() == WindowManagerKind::Openbox) {
+            ASSERT_TRUE(input.AskTheManagerToClose());
+        } else {
+            ASSERT_TRUE(input.SendDeleteWindow());
+        }
+        int status = 0;
+        const bool ended =
+            tvk::test::WaitFor([&] { return waitpid(m_client, &status, WNOHANG) == m_client; }, 60s);
+        ASSERT_TRUE(ended) << "the manager's close did not end the client\n" << m_link.Log();
+        m_client = -1;
+        const std::string log = ClientOutput();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                                       << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        EXPECT_EQ(LoudLines(log), "") << log;
+        EXPECT_EQ(SanitizerReport(log), "") << log;
+        EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
+        EXPECT_EQ(CrashRecordsUnder(m_home.Path()), "");
+    }
+};
+
+std::string FocusName(::Window focus) {
+    if (focus == None) return "None";
+    if (focus == PointerRoot) return "PointerRoot";
+    return "window " + std::to_string(focus);
+}
+
+TEST_P(ClientDesktop, TheWindowHasTheFocusAndNoRequestIsRefusedAtTheStart) {
+    XInput input(m_display.Name());
+    ASSERT_TRUE(input.Ok());
+    // Away from where the window opens (the screen's bottom left), so that
+    // no manager gives it the focus for the pointer coming into it.
+    input.HoverOnTheScreen(1023, 0);
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    const ::Window window = input.FoundWindow();
+    ::Window focus = None;
+    tvk::test::WaitFor([&] { return (focus = input.FocusedWindow()) == window; }, 5s);
+    EXPECT_EQ(focus, window) << "the focus is " << FocusName(focus) << ", the client's window " << window;
+    const std::string log = ClientOutput();
+    EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
+}
+
+TEST_P(ClientDesktop, ThreeStartsWithOneHomeOpenAtOnePlace) {
+    std::vector<Place> places;
+    Place saved;
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        XInput input(m_display.Name());
+        ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+        const Place place = SettledPlace(input);
+        if (start > 1) {
+            EXPECT_EQ(place, saved) << "not where the start before left it";
+        }
+        places.push_back(place);
+        ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+        ASSERT_TRUE(SavedPlace(saved)) << "no place saved in the home";
+        EXPECT_EQ(saved, place) << "the saved place is not the content's";
+    }
+    EXPECT_EQ(places[1], places[0]);
+    EXPECT_EQ(places[2], places[0]);
+}
+
+TEST_P(ClientDesktop, TheManagersCloseEndsTheClient) {
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(input));
+    ASSERT_NO_FATAL_FAILURE(CloseAsTheManagerDoesAndExpectAQuietEnd(input));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktop,
+                         ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Twm),
+                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
+                             return std::string(tvk::test::WindowManagerName(info.param));
+                         });
+
+}  // namespace
