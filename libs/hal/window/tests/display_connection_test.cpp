@@ -63,20 +63,6 @@ using test::DestroyFromAnotherClient;
 using test::NativeOf;
 using test::NativeWindow;
 
-// After a case's window has gone: the one line of its destruction, and no
-// refusal said, the teardown's own requests on it included (all of them
-// answered before the marks are reset, so that a late refusal is not met
-// by the next case's window); then the marks are reset.
-void ExpectOneCloseLineAndNoRefusal(Display* display, const test::LogCapture& log) {
-    XSync(display, False);
-    for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
-    EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
-    EXPECT_EQ(log.Count("The display refused a request"), 0u);
-    EXPECT_EQ(log.Count("[ERROR]"), 0u);
-    EXPECT_FALSE(display_connection::IsDisplayLost());
-    display_connection::ResetForTesting();
-}
-
 TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhicheverWayItIsFound) {
     struct Case {
         const char* name;
@@ -111,7 +97,7 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedByAnotherClientIsClosedOnceWhichev
             EXPECT_EQ(closed.closes, 1);
             window.UnregisterWindowCloseddHandler(&closed.handler);
         }
-        ExpectOneCloseLineAndNoRefusal(display, log);
+        test::ExpectOneCloseLineAndNoRefusal(display, log);
     }
 }
 
@@ -149,7 +135,7 @@ TEST_F(DisplayConnectionTest, AWindowDestroyedAsTheServerMakesItIsClosedOnceAndQ
             EXPECT_EQ(closed.closes, 1);
             window.UnregisterWindowCloseddHandler(&closed.handler);
         }
-        ExpectOneCloseLineAndNoRefusal(display, log);
+        test::ExpectOneCloseLineAndNoRefusal(display, log);
     }
 }
 

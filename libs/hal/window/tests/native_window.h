@@ -4,9 +4,14 @@
 // the server says of it, and a closed listener that counts. Included after
 // the project's headers: the X headers define macros (KeyPress, Window)
 // that would rename their words.
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "hal/window/display_connection.h"
 #include "hal/window/window.h"
+#include "hal/window/window_thread.h"
+#include "log_capture.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -82,5 +87,20 @@ struct CloseCounter {
         return false;
     };
 };
+
+// After a case's window has gone: the one line of its destruction, and no
+// refusal said, the teardown's own requests on it included (all of them
+// answered before the marks are reset, so that a late refusal is not met
+// by the next case's window; `display`, when not null, is asked for a
+// round trip first); then the marks are reset.
+inline void ExpectOneCloseLineAndNoRefusal(Display* display, const test::LogCapture& log) {
+    if (display != nullptr) XSync(display, False);
+    for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
+    EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    EXPECT_FALSE(display_connection::IsDisplayLost());
+    display_connection::ResetForTesting();
+}
 
 }  // namespace tvk::test

@@ -21,6 +21,7 @@
 // rename their words.
 #include <SDL_syswm.h>
 
+#include "native_window.h"
 #include "window_manager.h"
 #include "x_window_destroyer.h"
 
@@ -238,12 +239,7 @@ TEST_F(WindowPlaceSuite, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
             EXPECT_FALSE(window.IsOpen());
             EXPECT_TRUE(display_connection::IsWindowDestroyed());
         }
-        for (int i = 0; i < 5; ++i) window_thread::PumpEvents(10);
-        EXPECT_EQ(log.Count("The window was destroyed by another client of the display; closing"), 1u);
-        EXPECT_EQ(log.Count("The display refused a request"), 0u);
-        EXPECT_EQ(log.Count("[ERROR]"), 0u);
-        EXPECT_FALSE(display_connection::IsDisplayLost());
-        display_connection::ResetForTesting();
+        ExpectOneCloseLineAndNoRefusal(nullptr, log);
     }
 }
 
