@@ -132,12 +132,13 @@ struct WindowDestroyed {
     const char* name;
     Moment moment;
     const char* stopAt = nullptr;
+    WindowManagerKind desktop = WindowManagerKind::Bare;
 };
 void PrintTo(const WindowDestroyed& destroyed, std::ostream* out) { *out << destroyed.name; }
 
 class ClientExitWindowDestroyed : public ClientExit, public ::testing::WithParamInterface<WindowDestroyed> {
 protected:
-    ClientExitWindowDestroyed() { m_videoDriverNamed = false; }
+    ClientExitWindowDestroyed() : ClientExit(GetParam().desktop) { m_videoDriverNamed = false; }
 };
 
 TEST_P(ClientExitWindowDestroyed, TheWindowDestroyedFromOutsideEndsTheClientAsAClose) {
@@ -215,6 +216,30 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientExitWindowDestroyed,
                                            WindowDestroyed{"OnTheSettledTitleScreen", Moment::SettledTitle},
                                            WindowDestroyed{"InTheClassicGame", Moment::ClassicGame},
                                            WindowDestroyed{"OverTheVersion7Frame", Moment::Version7Frame}),
+                         [](const ::testing::TestParamInfo<WindowDestroyed>& info) { return info.param.name; });
+
+// Under twm (a manager that frames the window and sets no EWMH hints, whose
+// show the client waits for), each moment from the start's stop points to
+// the settled title screen.
+std::vector<WindowDestroyed> ToTheTitleScreenUnderTwm() {
+    const WindowDestroyed moments[] = {{"BeforeItsContext", Moment::StartStop, "primary-context"},
+                                       {"BeforeTheSecondaryContexts", Moment::StartStop, "secondary-contexts"},
+                                       {"AsAPoolContextIsMade", Moment::StartStop, "secondary-context"},
+                                       {"AsAPoolContextIsMadeCurrent", Moment::StartStop, "secondary-context-current"},
+                                       {"DuringTheRenderCoreSetUp", Moment::StartStop, "render-core"},
+                                       {"AsSoonAsItShows", Moment::FirstSight},
+                                       {"OnTheLoadingScreen", Moment::Loading},
+                                       {"AtTheTitleScreen", Moment::TitleAtOnce},
+                                       {"OnTheSettledTitleScreen", Moment::SettledTitle}};
+    std::vector<WindowDestroyed> runs;
+    for (WindowDestroyed moment : moments) {
+        moment.desktop = WindowManagerKind::Twm;
+        runs.push_back(moment);
+    }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(MomentsUnderTwm, ClientExitWindowDestroyed, ::testing::ValuesIn(ToTheTitleScreenUnderTwm()),
                          [](const ::testing::TestParamInfo<WindowDestroyed>& info) { return info.param.name; });
 
 // Destroyed on the server's CreateNotify for it, this long after: from
