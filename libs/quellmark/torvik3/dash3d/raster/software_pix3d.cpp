@@ -31,41 +31,56 @@ inline int Div(int a, int b) {
 // the edges still run where the corners put them. An edge's slope in 18.14
 // fixed point is at most 2^32 * 2^14, and the edge's x on a row between its
 // corners at most 2^47 before the shift; the doubled area and a gradient's
-// numerator, products of two 33-bit differences, take 128 bits.
+// numerator, products of two 33-bit differences, may take 128 bits.
 using Wide = __int128;
 
-inline int64_t Slope(int x0, int y0, int x1, int y1) {
-    return y0 == y1 ? 0 : (int64_t(x1) - x0) * 16384 / (int64_t(y1) - y0);
+// a / b truncated toward zero (b != 0), by the narrowest divide that holds
+// both: for every triangle a view shows a 32-bit one, as the wider ones cost
+// several times as much.
+inline int64_t Quotient(int64_t a, int64_t b) {
+    if (a > INT32_MIN && a <= INT32_MAX && b > INT32_MIN && b <= INT32_MAX) return int32_t(a) / int32_t(b);
+    return a / b;  // a is above INT64_MIN: the numerators are below 2^56, and the wide form passes none
+}
+inline Wide Quotient(Wide a, Wide b) {
+    if (a > INT64_MIN && a <= INT64_MAX && b > INT64_MIN && b <= INT64_MAX) return Quotient(int64_t(a), int64_t(b));
+    return a / b;
 }
 
-// The doubled area (xB - xA)(yC - yA) - (yB - yA)(xC - xA).
-inline Wide DoubledArea(int yA, int yB, int yC, int xA, int xB, int xC) {
-    return Wide(int64_t(xB) - xA) * (int64_t(yC) - yA) - Wide(int64_t(yB) - yA) * (int64_t(xC) - xA);
+// A triangle's doubled area D = (xB - xA)(yC - yA) - (yB - yA)(xC - xA) and
+// the gradients of the corner values vA, vB, vC along x (per pixel) and y
+// (per row) in 1 / scale units, formed in T: 64 bits where every corner
+// coordinate and value lies within 2^22 of 0 (products of 23-bit differences
+// times 512 stay below 2^56), else 128. False for a zero area. A gradient
+// past 32 bits (a colour moving by more than 128 times its whole table from
+// one pixel to the next: a sliver, or corner values far outside their range)
+// is held at the 32-bit limit, which the span routines step as any other.
+template <class T>
+[[gnu::always_inline]] inline bool GradientsIn(int yA, int yB, int yC, int xA, int xB, int xC, int vA, int vB, int vC, int scale, int& stepX,
+                 int& stepY) {
+    const T d = T(int64_t(xB) - xA) * (int64_t(yC) - yA) - T(int64_t(yB) - yA) * (int64_t(xC) - xA);
+    if (d == 0) return false;
+    const T nx = T(int64_t(yC) - yA) * (int64_t(vB) - vA) - T(int64_t(yB) - yA) * (int64_t(vC) - vA);
+    const T ny = T(int64_t(xB) - xA) * (int64_t(vC) - vA) - T(int64_t(xC) - xA) * (int64_t(vB) - vA);
+    stepX = int(std::clamp<T>(Quotient(nx * scale, d), INT32_MIN, INT32_MAX));
+    stepY = int(std::clamp<T>(Quotient(ny * scale, d), INT32_MIN, INT32_MAX));
+    return true;
 }
 
-// (numerator * scale) / area, truncated toward zero. A gradient past 32 bits
-// (a colour moving by more than 128 times its whole table from one pixel to
-// the next: a sliver, or corner values far outside their range) is held at
-// the 32-bit limit, which the span routines step as any other.
-inline int Gradient(Wide numerator, int scale, Wide area) {
-    const Wide n = numerator * scale;
-    Wide q;
-    if (n == Wide(int64_t(n)) && area == Wide(int64_t(area)) && int64_t(n) != INT64_MIN)
-        q = int64_t(n) / int64_t(area);  // every triangle a view shows: one 64-bit divide
-    else
-        q = n / area;
-    return int(std::clamp<Wide>(q, INT32_MIN, INT32_MAX));
+inline bool Near(int v) { return uint32_t(v) + (1u << 22) < (1u << 23); }
+
+// Far-off corners or values: out of the way of the usual path.
+[[gnu::noinline]] bool WideGradients(int yA, int yB, int yC, int xA, int xB, int xC, int vA, int vB, int vC, int scale,
+                                     int& stepX, int& stepY) {
+    return GradientsIn<Wide>(yA, yB, yC, xA, xB, xC, vA, vB, vC, scale, stepX, stepY);
 }
 
-// The gradient of values vA, vB, vC at the corners, along x (per pixel) and
-// along y (per row), in 1 / scale units.
-inline int GradientX(int yA, int yB, int yC, int vA, int vB, int vC, int scale, Wide area) {
-    return Gradient(Wide(int64_t(yC) - yA) * (int64_t(vB) - vA) - Wide(int64_t(yB) - yA) * (int64_t(vC) - vA), scale,
-                    area);
-}
-inline int GradientY(int xA, int xB, int xC, int vA, int vB, int vC, int scale, Wide area) {
-    return Gradient(Wide(int64_t(xB) - xA) * (int64_t(vC) - vA) - Wide(int64_t(xC) - xA) * (int64_t(vB) - vA), scale,
-                    area);
+// Inline where the triangle is set up, so that its two divides run beside
+// the rest of the set-up.
+[[gnu::always_inline]] inline bool Gradients(int yA, int yB, int yC, int xA, int xB, int xC, int vA, int vB, int vC,
+                                             int scale, int& stepX, int& stepY) {
+    if (Near(yA) && Near(yB) && Near(yC) && Near(xA) && Near(xB) && Near(xC) && Near(vA) && Near(vB) && Near(vC))
+        return GradientsIn<int64_t>(yA, yB, yC, xA, xB, xC, vA, vB, vC, scale, stepX, stepY);
+    return WideGradients(yA, yB, yC, xA, xB, xC, vA, vB, vC, scale, stepX, stepY);
 }
 
 inline uint32_t ColourAt(int value) {
@@ -209,9 +224,24 @@ bool SoftwarePix3D::ClipSpan(int rowBase, int& start, int& end) const {
 
 template <class RowFn>
 void SoftwarePix3D::WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC, RowFn row) {
+    // Corners within 2^16 of 0 (every triangle a view shows): an edge's
+    // numerator, (x1 - x0) * 16384, and its sums on any row between its
+    // corners stay inside 32 bits.
+    const auto near = [](int v) { return uint32_t(v) + (1u << 16) < (1u << 17); };
+    if (near(yA) && near(yB) && near(yC) && near(xA) && near(xB) && near(xC))
+        WalkEdges<int32_t>(yA, yB, yC, xA, xB, xC, row);
+    else
+        WalkEdges<int64_t>(yA, yB, yC, xA, xB, xC, row);
+}
+
+template <class Int, class RowFn>
+void SoftwarePix3D::WalkEdges(int yA, int yB, int yC, int xA, int xB, int xC, RowFn& row) {
     const int ys[3] = {yA, yB, yC}, xs[3] = {xA, xB, xC};
+    const auto slopeOf = [](int x0, int y0, int x1, int y1) {
+        return y0 == y1 ? Int(0) : Int((Int(x1) - x0) * 16384 / (Int(y1) - y0));
+    };
     // slope[i]: the edge from vertex i to vertex i + 1 (AB, BC, CA).
-    const int64_t slope[3] = {Slope(xA, yA, xB, yB), Slope(xB, yB, xC, yC), Slope(xC, yC, xA, yA)};
+    const Int slope[3] = {slopeOf(xA, yA, xB, yB), slopeOf(xB, yB, xC, yC), slopeOf(xC, yC, xA, yA)};
     auto edge = [&](int i, int j) { return (i + 1) % 3 == j ? slope[i] : slope[j]; };
 
     const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
@@ -223,7 +253,7 @@ void SoftwarePix3D::WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC,
     const int bot = mid == next ? prev : next;
     const int midY = std::min(ys[mid], m_yClip3), botY = std::min(ys[bot], m_yClip3);
 
-    const int64_t sTM = edge(top, mid), sTB = edge(top, bot), sMB = edge(mid, bot);
+    const Int sTM = edge(top, mid), sTB = edge(top, bot), sMB = edge(mid, bot);
     const int upperFrom = std::max(topY, 0), upperTo = std::max(midY, 0);
     bool leftIsTopMid;  // upper part: top-mid on the left
     bool lowerLeftIsMid;  // lower part: mid-bottom on the left
@@ -240,8 +270,8 @@ void SoftwarePix3D::WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC,
 
     // An edge's whole x on row y, which lies between the edge's corners' rows;
     // past the 32-bit range it is far outside any window, and kept at its end.
-    auto at = [&](int vertex, int64_t s, int y) {
-        const int64_t x = (int64_t(xs[vertex]) * 16384 + (int64_t(y) - ys[vertex]) * s) >> 14;
+    auto at = [&](int vertex, Int s, int y) {
+        const Int x = (Int(xs[vertex]) * 16384 + (Int(y) - ys[vertex]) * s) >> 14;
         return int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
     };
     for (int y = upperFrom; y < upperTo; ++y) {
@@ -280,10 +310,8 @@ void SoftwarePix3D::FlatRaster(int rowBase, uint32_t rgb, int start, int end) {
 
 void SoftwarePix3D::GouraudTriangle(int yA, int yB, int yC, int xA, int xB, int xC, int cA, int cB, int cC) {
     if (m_trans > 255) return;
-    const Wide d = DoubledArea(yA, yB, yC, xA, xB, xC);
-    if (d == 0) return;
-    const int stepX = GradientX(yA, yB, yC, cA, cB, cC, 256, d);
-    const int stepY = GradientY(xA, xB, xC, cA, cB, cC, 256, d);
+    int stepX, stepY;
+    if (!Gradients(yA, yB, yC, xA, xB, xC, cA, cB, cC, 256, stepX, stepY)) return;
     const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
     const int xs[3] = {xA, xB, xC}, ys[3] = {yA, yB, yC}, cs[3] = {cA, cB, cC};
     const int base = Add(Sub(Mul(cs[top], 256), Mul(xs[top], stepX)), stepX);
@@ -358,10 +386,8 @@ void SoftwarePix3D::TexturedTriangle(int yA, int yB, int yC, int xA, int xB, int
     m_textureSolid = provider->GetTextureSolid(texture);
     // A texture with fewer texels than its size needs is drawn from nothing.
     if (texels->size() < (m_textureSmall ? 4096u : 16384u)) return;
-    const Wide d = DoubledArea(yA, yB, yC, xA, xB, xC);
-    if (d == 0) return;
-    const int shadeX = GradientX(yA, yB, yC, sA, sB, sC, 512, d);
-    const int shadeY = GradientY(xA, xB, xC, sA, sB, sC, 512, d);
+    int shadeX, shadeY;
+    if (!Gradients(yA, yB, yC, xA, xB, xC, sA, sB, sC, 512, shadeX, shadeY)) return;
     const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
     const int xs[3] = {xA, xB, xC}, ys[3] = {yA, yB, yC}, ss[3] = {sA, sB, sC};
     const int shadeBase = Add(Sub(Mul(ss[top], 512), Mul(xs[top], shadeX)), shadeX);

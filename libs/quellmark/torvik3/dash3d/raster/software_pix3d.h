@@ -49,6 +49,9 @@ private:
     bool ClipSpan(int rowBase, int& start, int& end) const;
     template <class RowFn>
     void WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC, RowFn row);
+    // The walk with its edges in Int, which holds them for the corners given.
+    template <class Int, class RowFn>
+    void WalkEdges(int yA, int yB, int yC, int xA, int xB, int xC, RowFn& row);
     template <class Raster>
     void TexturedTriangle(int yA, int yB, int yC, int xA, int xB, int xC, int shadeA, int shadeB, int shadeC, int xP,
                           int xM, int xN, int yP, int yM, int yN, int zP, int zM, int zN, int texture, bool affine,
