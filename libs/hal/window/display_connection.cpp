@@ -296,7 +296,11 @@ bool FirstTimeAtTheMoment(const char* moment, std::atomic<bool>& passed, const c
 
 void StopHereForTesting(const char* moment) {
     static std::atomic<bool> stopped{false};
-    if (FirstTimeAtTheMoment(moment, stopped, "Stopping")) ::raise(SIGSTOP);
+    if (!FirstTimeAtTheMoment(moment, stopped, "Stopping")) return;
+    // Not while another thread holds the server grabbed: the test that goes
+    // on while the process stands could not reach the display.
+    std::lock_guard<std::recursive_mutex> noGrab(detail::GrabLock());
+    ::raise(SIGSTOP);
 }
 
 void BlockHereForTesting(const char* moment) {

@@ -6,6 +6,8 @@
 // destroyed by another client, its show and hide, the server grab). Callers
 // use display_connection.h. Included after the project's headers: the X
 // headers define macros that would rename their words.
+#include <mutex>
+
 #if TVK_HAVE_X11
 #include <X11/Xlib.h>
 #endif
@@ -44,6 +46,11 @@ bool WasDestroyed(unsigned long window);
 // A refusal that is a window's destruction, or its consequence: not said.
 bool IsRefusalOfDestroyedWindow(const XErrorEvent& event);
 #endif
+// Held by a thread while it holds the server grabbed (HoldOtherClients), and
+// by a test's stop of the process (StopHereForTesting): a process stopped
+// with the server grabbed would stop every other client of the display with
+// it, the test that would destroy its window or end it among them.
+std::recursive_mutex& GrabLock();
 // Forgets the watched window's destruction (ResetForTesting).
 void ForgetWindowDestruction();
 

@@ -286,10 +286,16 @@ bool CheckWindowDestroyed() {
     return IsWindowDestroyed();
 }
 
+std::recursive_mutex& detail::GrabLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 HoldOtherClients::HoldOtherClients() {
 #if TVK_HAVE_X11
     auto* display = static_cast<Display*>(detail::WatchedDisplay());
     if (display == nullptr || IsDisplayLost()) return;
+    detail::GrabLock().lock();
     XGrabServer(display);
     m_display = display;
 #endif
@@ -297,9 +303,12 @@ HoldOtherClients::HoldOtherClients() {
 
 HoldOtherClients::~HoldOtherClients() {
 #if TVK_HAVE_X11
-    if (m_display == nullptr || IsDisplayLost()) return;
-    XUngrabServer(static_cast<Display*>(m_display));
-    XFlush(static_cast<Display*>(m_display));
+    if (m_display == nullptr) return;
+    if (!IsDisplayLost()) {
+        XUngrabServer(static_cast<Display*>(m_display));
+        XFlush(static_cast<Display*>(m_display));
+    }
+    detail::GrabLock().unlock();
 #endif
 }
 

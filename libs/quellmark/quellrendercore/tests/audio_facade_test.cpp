@@ -275,8 +275,13 @@ TEST_F(AudioFacadeTest, EachRetryAfterTheFirstSaysOneLine) {
         log.Clear();
         any.GetAudioRetry().NoteDeviceAdded();
         ASSERT_TRUE(any.InitAudio());
-        ASSERT_EQ(log.Lines().size(), 1u) << joined(log.Lines());
-        EXPECT_NE(log.Lines()[0].find("Audio output opened after 4 failed tries"), std::string::npos);
+        // The output open, its mixer may already say a buffer ran short on a
+        // loaded machine: the retry's own lines are the calling thread's.
+        std::vector<std::string> retryLines;
+        for (const std::string& line : log.Lines())
+            if (line.find("][MAIN]") != std::string::npos) retryLines.push_back(line);
+        ASSERT_EQ(retryLines.size(), 1u) << joined(log.Lines());
+        EXPECT_NE(retryLines[0].find("Audio output opened after 4 failed tries"), std::string::npos);
         any.DestroyAudio();
     }
 }
