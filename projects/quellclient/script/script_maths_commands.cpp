@@ -35,8 +35,14 @@ int32_t GetBitMask(int32_t n) { return static_cast<int32_t>(~(0xFFFFFFFFu << (st
 
 int32_t Bit(int32_t b) { return static_cast<int32_t>(1u << (static_cast<uint32_t>(b) & 31u)); }
 
+// The bit counts of a range lo..hi, in the wrapping arithmetic of the other
+// commands: a script's far-off bounds (any 32-bit value) come to the same
+// bits modulo 32 as near ones, without a signed overflow.
+int32_t RangeWidth(int32_t lo, int32_t hi) { return Wrap(int64_t(hi) - lo + 1); }
+int32_t BitsAbove(int32_t hi) { return Wrap(31 - int64_t(hi)); }
+
 int32_t ClearBitRange(int32_t a, int32_t lo, int32_t hi) {
-    const uint32_t field = static_cast<uint32_t>(GetBitMask(hi - lo + 1)) << (static_cast<uint32_t>(lo) & 31u);
+    const uint32_t field = static_cast<uint32_t>(GetBitMask(RangeWidth(lo, hi))) << (static_cast<uint32_t>(lo) & 31u);
     return static_cast<int32_t>(static_cast<uint32_t>(a) & ~field);
 }
 
@@ -199,20 +205,20 @@ int32_t ScriptRunnerImpl::ExecuteCommand4000To4099(ScriptOp op, const ClientScri
         case 4027: {
             const int32_t lo = v[1], hi = v[2];
             result = static_cast<int32_t>(static_cast<uint32_t>(a) |
-                                          (static_cast<uint32_t>(GetBitMask(hi - lo + 1)) << (uint32_t(lo) & 31u)));
+                                          (static_cast<uint32_t>(GetBitMask(RangeWidth(lo, hi))) << (uint32_t(lo) & 31u)));
             break;
         }
         case 4028: result = ClearBitRange(a, v[1], v[2]); break;
         case 4029: {
             const int32_t lo = v[1], hi = v[2];
-            const uint32_t up = static_cast<uint32_t>(31 - hi) & 31u;
-            const uint32_t down = static_cast<uint32_t>(31 - hi + lo) & 31u;
+            const uint32_t up = static_cast<uint32_t>(BitsAbove(hi)) & 31u;
+            const uint32_t down = (static_cast<uint32_t>(BitsAbove(hi)) + static_cast<uint32_t>(lo)) & 31u;
             result = static_cast<int32_t>((static_cast<uint32_t>(a) << up) >> down);
             break;
         }
         case 4030: {
             const int32_t value = v[1], lo = v[2], hi = v[3];
-            const int32_t field = GetBitMask(hi - lo + 1);
+            const int32_t field = GetBitMask(RangeWidth(lo, hi));
             // A value wider than the field is clamped; a negative one is cut
             // to the field, so it cannot reach the bits outside lo..hi.
             const int32_t clamped = value < 0 ? (value & field) : (value < field ? value : field);

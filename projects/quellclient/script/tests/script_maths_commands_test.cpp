@@ -109,6 +109,12 @@ TEST_F(MathsCommands, BitsAndBitRanges) {
         // A negative value is cut to its field and leaves the other bits alone.
         {"push_constant_int 0; push_constant_int -1; push_constant_int 0; push_constant_int 3; 4030 0", {15}},
         {"push_constant_int 256; push_constant_int -1; push_constant_int 4; push_constant_int 5; 4030 0", {256 | 48}},
+        // Bounds 2^31 away from the ones above name the same bits (modulo 32),
+        // where the width and the shifts would overflow a signed sum.
+        {"push_constant_int 0; push_constant_int -2147483644; push_constant_int 7; 4027 0", {240}},
+        {"push_constant_int 240; push_constant_int 4; push_constant_int -2147483641; 4029 0", {15}},
+        {"push_constant_int 255; push_constant_int -2147483644; push_constant_int 7; 4028 0", {15}},
+        {"push_constant_int 0; push_constant_int 99; push_constant_int -2147483648; push_constant_int 3; 4030 0", {15}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
