@@ -408,7 +408,9 @@ protected:
         env.insert(env.end(), more.begin(), more.end());
         m_client = Spawn(ClientArgs(world, m_link.Port()), env, m_clientLog);
         ASSERT_GT(m_client, 0);
-        if (m_acceptLink) ASSERT_TRUE(m_link.Accept());
+        if (m_acceptLink) {
+            ASSERT_TRUE(m_link.Accept());
+        }
     }
 
     // The client's output so far (its log file).
