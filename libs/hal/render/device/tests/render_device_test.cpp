@@ -496,14 +496,19 @@ TEST_P(RenderDeviceExit, EndsWithTheExitsCode) {
         {
             if (!ownThread) std::exit(3);
             // The thread's context is made through this one, which serves
-            // it and then waits while the thread exits.
+            // it and then waits while the thread exits. The thread exits
+            // once the serving has ended: the exit's handlers destroy the
+            // device, which the serving would otherwise still be touching.
             std::atomic<bool> made{false};
-            std::thread thread([&made] {
+            std::atomic<bool> served{false};
+            std::thread thread([&made, &served] {
                 if (!RenderDevice::Instance().CreateSecondaryRenderContext()) std::_Exit(4);
                 made = true;
+                while (!served.load()) std::this_thread::yield();
                 std::exit(3);
             });
             Device().ServeSecondaryContextRequestsUntil([&made] { return made.load(); });
+            served = true;
             thread.join();
         },
         ::testing::ExitedWithCode(3), "");
