@@ -402,32 +402,6 @@ void ShowWindow(SDL_Window* window) {
 #endif
 }
 
-#if TVK_HAVE_X11
-namespace {
-
-// Whether a manager has taken the window: framed it (reparented) or told it
-// its state; a window it keeps unmapped is then its choice.
-bool IsManaged(const NativeWindow& native) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(native.display, native.window, &root, &parent, &children, &count) == 0) return true;
-    if (children != nullptr) XFree(children);
-    if (parent != root) return true;
-    const Atom state = XInternAtom(native.display, "WM_STATE", True);
-    if (state == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(native.display, native.window, state, 0, 2, False, AnyPropertyType, &type, &format, &items,
-                       &after, &data);
-    if (data != nullptr) XFree(data);
-    return type != None;
-}
-
-}  // namespace
-#endif
-
 void AskUnshownWindowsMapAgain() {
 #if TVK_HAVE_X11
     if (g_unshown.window == 0) return;
@@ -438,8 +412,11 @@ void AskUnshownWindowsMapAgain() {
         g_unshown = NativeWindow();
         return;
     }
+    // Mapped meanwhile, or taken by a manager (which then keeps it unmapped
+    // by its own choice): asked no more.
     const MapState state = AskMapState(g_unshown);
-    if (state != MapState::Unmapped || IsManaged(g_unshown)) {
+    if (state != MapState::Unmapped ||
+        ManagerStillHas(g_unshown, XInternAtom(g_unshown.display, "WM_STATE", False))) {
         g_unshown = NativeWindow();
         return;
     }
@@ -451,6 +428,12 @@ void AskUnshownWindowsMapAgain() {
 }
 
 void HideWindow(SDL_Window* window) {
+#if TVK_HAVE_X11
+    // Hidden before any manager showed it, it is asked for no more.
+    NativeWindow unshown;
+    if (g_unshown.window != 0 && NativeOf(window, unshown) && unshown.window == g_unshown.window)
+        g_unshown = NativeWindow();
+#endif
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) return;
 #if TVK_HAVE_X11
     NativeWindow native;
