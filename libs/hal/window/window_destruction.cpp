@@ -57,6 +57,9 @@ thread_local unsigned long t_askedAbout = 0;
 constexpr std::chrono::milliseconds MAP_BOUND{3000};
 // How often the server is asked meanwhile.
 constexpr std::chrono::milliseconds MAP_POLL{2};
+// How often the map of a window whose show's bound passed is asked again,
+// while no manager has taken it.
+constexpr std::chrono::milliseconds MAP_AGAIN_EVERY{250};
 
 // A window found gone: the watched one's destruction is marked (said once,
 // and it closes); another's (one in its teardown) is noted without a line,
@@ -74,6 +77,13 @@ struct NativeWindow {
     Display* display = nullptr;
     ::Window window = 0;
 };
+
+// The window whose show's bound passed with it unmapped (window thread
+// only): its map request went to a manager that never answered it, and a
+// manager that takes over adopts only the windows already mapped, so the
+// map is asked again until one takes it.
+NativeWindow g_unshown;
+std::chrono::steady_clock::time_point g_unshownAskedAt;
 
 // The window on the watched X display; false off X (the video system's own
 // show and hide wait for nothing there).
@@ -285,6 +295,7 @@ void UnwatchWindowDestruction(SDL_Window* window) {
         return;
     g_windowInTeardown.store(info.info.x11.window);
     g_watchedWindow.store(0);
+    if (g_unshown.window == info.info.x11.window) g_unshown = NativeWindow();
     g_destructionHandler = nullptr;
 #else
     (void)window;
@@ -371,8 +382,10 @@ void ShowWindow(SDL_Window* window) {
     const MapState state = WaitForMapState(native, MapState::Viewable, MAP_BOUND);
     if (state == MapState::Gone) return;
     if (state != MapState::Viewable) {
-        // Its MapNotify, when the manager sends it, tells the video system
+        // Its MapNotify, when a manager maps it, tells the video system
         // that the window shows.
+        g_unshown = native;
+        g_unshownAskedAt = std::chrono::steady_clock::now();
         LOG_INFO("The window manager has not shown the window within %lld ms; it shows when the manager maps it",
                  static_cast<long long>(MAP_BOUND.count()));
         return;
@@ -389,7 +402,38 @@ void ShowWindow(SDL_Window* window) {
 #endif
 }
 
+void AskUnshownWindowsMapAgain() {
+#if TVK_HAVE_X11
+    if (g_unshown.window == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g_unshownAskedAt < MAP_AGAIN_EVERY) return;
+    g_unshownAskedAt = now;
+    if (IsDisplayLost() || IsWindowDestroyed() || g_unshown.display != detail::WatchedDisplay()) {
+        g_unshown = NativeWindow();
+        return;
+    }
+    // Mapped meanwhile, or taken by a manager (which then keeps it unmapped
+    // by its own choice): asked no more.
+    const MapState state = AskMapState(g_unshown);
+    if (state != MapState::Unmapped ||
+        ManagerStillHas(g_unshown, XInternAtom(g_unshown.display, "WM_STATE", False))) {
+        g_unshown = NativeWindow();
+        return;
+    }
+    // To the manager that holds the display now, or mapped by the server
+    // when none does.
+    XMapRaised(g_unshown.display, g_unshown.window);
+    XFlush(g_unshown.display);
+#endif
+}
+
 void HideWindow(SDL_Window* window) {
+#if TVK_HAVE_X11
+    // Hidden before any manager showed it, it is asked for no more.
+    NativeWindow unshown;
+    if (g_unshown.window != 0 && NativeOf(window, unshown) && unshown.window == g_unshown.window)
+        g_unshown = NativeWindow();
+#endif
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) return;
 #if TVK_HAVE_X11
     NativeWindow native;

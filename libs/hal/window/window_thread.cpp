@@ -257,6 +257,7 @@ void PumpEvents(int waitMs) {
     // Found by a failed call on another thread, the window's destruction is
     // met here as its DestroyNotify would be.
     display_connection::NotifyWindowDestruction();
+    display_connection::AskUnshownWindowsMapAgain();
     RunPendingTasks();
 }
 
