@@ -16,21 +16,20 @@
 // fails there (a full disk) ends the benchmark with an error.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "support/baseline.h"
-#include "support/skip_run.h"
 #include "hal/filesystem/file_system.h"
 #include "hal/filesystem/file_system_sqlite.h"
 #include "hal/filesystem/sql_init.h"
 #include "hal/paths/system_paths.h"
+#include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -54,9 +53,13 @@ const std::string& Folder() {
     return folder;
 }
 
-std::string NoFolder() { return "no folder could be made under " + TopFolder(); }
+std::string NoFolder() {
+    return "no folder could be made under " + TopFolder();
+}
 
-std::string TempFile(const char* name) { return Folder() + "/" + name; }
+std::string TempFile(const char* name) {
+    return Folder() + "/" + name;
+}
 
 const std::vector<unsigned char>& Content() {
     static const std::vector<unsigned char> bytes = [] {
@@ -198,12 +201,12 @@ public:
             const size_t size = 1024 + (m_next * 7919u) % (31 * 1024);
             tvk::filesystem::DataArray data(size);
             std::memcpy(data.data(), Content().data(), size);
-            m_fs->WriteFile(m_keys[m_next % GROUPS], std::move(data), false,
-                            [&answered](const tvk::Filename&) { ++answered; },
-                            [&answered, &failure](const tvk::Filename& name, int, const char* text) {
-                                ++answered;
-                                if (failure.empty()) failure = std::string("writing ") + name.c_str() + ": " + text;
-                            });
+            m_fs->WriteFile(
+                m_keys[m_next % GROUPS], std::move(data), false, [&answered](const tvk::Filename&) { ++answered; },
+                [&answered, &failure](const tvk::Filename& name, int, const char* text) {
+                    ++answered;
+                    if (failure.empty()) failure = std::string("writing ") + name.c_str() + ": " + text;
+                });
         }
         while (answered < count) {
             const int before = answered;
@@ -219,12 +222,6 @@ private:
     size_t m_next = 0;
 };
 
-// A round that failed ends the rounds (CompareWithBaseline stops once the
-// run has an error) and the run with it.
-void SkipOnFailure(benchmark::State& state, const std::string& failure) {
-    if (!failure.empty() && !state.error_occurred()) state.SkipWithError(failure.c_str());
-}
-
 // Rounds of 200 writes: queued through the blob-style file system, the
 // round ending when the last write has been answered, against the same
 // writes under the earlier settings. Both sides first copy each group into a
@@ -236,10 +233,10 @@ void BM_BlobCacheAgainstEarlierSettings(benchmark::State& state) {
     CacheDatabase earlier("blob-earlier.tcache", EARLIER);
     if (tvk::bench::SkipRunIf(state, earlier.Failure())) return;
     tvk::bench::CompareWithBaseline(
-        state, [&] { SkipOnFailure(state, blob.Round(ROUND)); },
+        state, [&] { tvk::bench::SkipRoundsIf(state, blob.Round(ROUND)); },
         [&] {
             earlier.WriteCopies(ROUND);
-            SkipOnFailure(state, earlier.Failure());
+            tvk::bench::SkipRoundsIf(state, earlier.Failure());
         },
         tvk::bench::RoundClock::Wall);
     state.SetItemsProcessed(state.iterations() * ROUND);
@@ -258,12 +255,12 @@ void BM_BlobFileSystemDurableWritesAgainstRawSQLite(benchmark::State& state) {
     CacheDatabase raw("blob-raw.tcache", tvk::FileSystem_SQLite::BLOB_PROPERTIES);
     if (tvk::bench::SkipRunIf(state, raw.Failure())) return;
     tvk::bench::CompareWithBaseline(
-        state, [&] { SkipOnFailure(state, blob.Round(ROUND)); },
+        state, [&] { tvk::bench::SkipRoundsIf(state, blob.Round(ROUND)); },
         [&] {
             raw.Begin();
             raw.WriteCopies(ROUND);
             raw.Commit();
-            SkipOnFailure(state, raw.Failure());
+            tvk::bench::SkipRoundsIf(state, raw.Failure());
         },
         tvk::bench::RoundClock::Wall);
     state.SetItemsProcessed(state.iterations() * ROUND);

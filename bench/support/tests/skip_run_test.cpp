@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/baseline.h"
-
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "support/baseline.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST(SkipRunDeathTest, ASideThatFailsInsideTheRoundsEndsThem) {
                             // first of the second round.
                             int failing = 0, other = 0;
                             const auto fail = [&] {
-                                if (++failing == 2 && call == 1) state.SkipWithError("a write failed");
+                                if (++failing == 2 && call == 1) tvk::bench::SkipRoundsIf(state, "a write failed");
                             };
                             const auto work = [&] { ++other; };
                             if (pathFails) {

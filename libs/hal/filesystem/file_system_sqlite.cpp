@@ -294,8 +294,8 @@ void FileSystem_SQLite::AnswerEachAsFailed() {
             }
         }
         // Markers and transaction bounds have nobody to answer.
-        if (item.m_type != filesystem::READ && item.m_type != filesystem::WRITE &&
-            item.m_type != filesystem::DELETE && item.m_type != filesystem::RESET) {
+        if (item.m_type != filesystem::READ && item.m_type != filesystem::WRITE && item.m_type != filesystem::DELETE &&
+            item.m_type != filesystem::RESET) {
             continue;
         }
         item.m_error.SetCode(EIO);

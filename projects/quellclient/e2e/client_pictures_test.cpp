@@ -1239,8 +1239,7 @@ protected:
     // with `killed` (when the server was killed) 3 s after the kill.
     static void ExpectTheLossEndsIt(pid_t& client, const std::string& home, const std::set<std::string>& defaultErrors,
                                     bool* neverReached = nullptr, const std::string& expected = kLost,
-                                    bool bounded = false,
-                                    std::chrono::steady_clock::time_point killed = {}) {
+                                    bool bounded = false, std::chrono::steady_clock::time_point killed = {}) {
         const auto readLog = [&] {
             std::ifstream logFile(home + "/client.log");
             std::stringstream log;
@@ -1278,9 +1277,10 @@ protected:
         if (killed != std::chrono::steady_clock::time_point{}) {
             // Whatever the moment, nothing holds the end after the loss:
             // the line and the exit both come within 3 s of the kill.
-            EXPECT_LE(ended - killed, 3s) << "ended "
-                                          << std::chrono::duration_cast<std::chrono::milliseconds>(ended - killed).count()
-                                          << " ms after the kill\n" << log;
+            EXPECT_LE(ended - killed, 3s)
+                << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(ended - killed).count()
+                << " ms after the kill\n"
+                << log;
         }
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                        << log;
