@@ -206,8 +206,9 @@ TEST_P(ClientDesktop, TheManagersCloseEndsTheClient) {
 // of the easing box may differ); a login by clicks on the buttons where the
 // screen shows them reaches the game, and the manager's close ends the
 // client.
-TEST_P(ClientDesktop, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAndTheDrawnButtonsAreHit) {
-    if (GetParam() != WindowManagerKind::I3) GTEST_SKIP() << "the manager gives the size asked";
+class ClientUnderATilingLayout : public ClientDesktop {};
+
+TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAndTheDrawnButtonsAreHit) {
     // A world that plays the login through.
     m_world = std::make_unique<tvk::test::TestWorld>(m_fixture / "out/served", ScriptedWorldArgs());
     XInput input(m_display.Name());
@@ -259,11 +260,14 @@ TEST_P(ClientDesktop, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAndTheDrawnBut
     EXPECT_EQ(tvk::test::CompareWithGoldenWithin(drawn, tile.width, tile.height, picture, tolerance), "");
 }
 
+std::string DesktopName(const ::testing::TestParamInfo<WindowManagerKind>& info) {
+    return tvk::test::WindowManagerName(info.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktop,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm, WindowManagerKind::I3),
-                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
-                             return std::string(tvk::test::WindowManagerName(info.param));
-                         });
+                         DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientUnderATilingLayout, ::testing::Values(WindowManagerKind::I3), DesktopName);
 
 }  // namespace
