@@ -180,8 +180,15 @@ bool Window::OwnSizeHandler(float w, float h) {
         // A request overtaken by a newer native size is stale: applying it
         // would fight the user's resize.
         if (int(std::lround(m_width.load())) != tw || int(std::lround(m_height.load())) != th) return;
-        const window::ServerSize had = window::ReadServerSize(m_native);
-        if (had.width != tw || had.height != th) {
+        // Against the size last read from the server: the listeners told of
+        // that size ask for nothing, so a newer size the server already
+        // has (a resize from outside going on) is not fought.
+        math::Rect<double> content;
+        {
+            std::lock_guard<std::mutex> lock(m_geometryMutex);
+            content = m_cachedContent;
+        }
+        if (int(content.width) != tw || int(content.height) != th) {
             // The manager may refuse or change it: the size had is told,
             // as after a resize from outside.
             window::RequestSize(m_native, tw, th);

@@ -216,6 +216,14 @@ TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAnd
     const Place tile = SettledPlace(input);
     ASSERT_NE(tile.width, kFrameWidth) << "the layout gave the size asked: " << tile;
     ASSERT_NE(tile.height, kFrameHeight) << "the layout gave the size asked: " << tile;
+    // The engine's render target had the tile's size from the first frame
+    // on, never the size asked.
+    const std::string viewport = "Viewport Resolution: ";
+    const std::string title = m_link.Log();
+    EXPECT_EQ(title.find(viewport + std::to_string(kFrameWidth) + ", " + std::to_string(kFrameHeight)),
+              std::string::npos) << title;
+    EXPECT_NE(title.find(viewport + std::to_string(tile.width) + ", " + std::to_string(tile.height)),
+              std::string::npos) << title;
     // The login box eases into place.
     std::this_thread::sleep_for(2500ms);
     std::vector<uint8_t> drawn;
@@ -245,7 +253,7 @@ TEST_P(ClientUnderATilingLayout, TheWindowIsDrawnWholeAtTheSizeTheManagerGaveAnd
         XMoveResizeWindow(other, reference.FoundWindow(), 0, 0, unsigned(tile.width), unsigned(tile.height));
         XCloseDisplay(other);
     }
-    const std::string resized = "Viewport Resolution: " + std::to_string(tile.width) + ", " + std::to_string(tile.height);
+    const std::string resized = viewport + std::to_string(tile.width) + ", " + std::to_string(tile.height);
     ASSERT_TRUE(m_link.WaitForLog(resized, 30s)) << m_link.Log();
     std::this_thread::sleep_for(2500ms);
     ASSERT_TRUE(reference.FindWindow("Quellmark"));
