@@ -53,11 +53,10 @@ void AgreeWithServer(SDL_Window* window) {
     SDL_SetWindowSize(window, server.width, server.height);
 }
 
-ServerSize RequestSize(SDL_Window* window, int width, int height) {
-    if (window == nullptr) return ServerSize{};
+void RequestSize(SDL_Window* window, int width, int height) {
+    if (window == nullptr) return;
     SDL_SetWindowSize(window, width, height);
     AgreeWithServer(window);
-    return ReadServerSize(window);
 }
 
 }  // namespace tvk::window

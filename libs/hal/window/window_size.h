@@ -26,11 +26,11 @@ struct ServerSize {
 ServerSize ReadServerSize(SDL_Window* window);
 
 // Window thread: asks the manager for a content size (through the video
-// library, which waits a little for its answer) and returns the size the
-// server has then. Where the library believes another than the server's,
-// it is told the server's: a request for the size the window has, which
-// the manager answers without a change.
-ServerSize RequestSize(SDL_Window* window, int width, int height);
+// library, which waits a little for its answer). Where the library then
+// believes another size than the server's, it is told the server's: a
+// request for the size the window has, which the manager answers without
+// a change. ReadServerSize gives the size had.
+void RequestSize(SDL_Window* window, int width, int height);
 
 // Window thread, after a call of the video library that may ask for a size
 // of its own (a minimum size raises the size it believes): the library is
