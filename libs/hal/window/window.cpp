@@ -11,6 +11,7 @@
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window_frame.h"
+#include "hal/window/window_size.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
@@ -82,7 +83,10 @@ void Window::Create() {
         ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
     }
     m_open.store(true);
+    // The size the manager gave, not the one asked: the client works with it
+    // from its first frame on.
     ReadNativeGeometry();
+    StoreClientSize();
     SetFocusWindow();
     m_created = true;
     m_ownSizeHandler = [this](float w, float h) { return OwnSizeHandler(w, h); };
@@ -121,9 +125,10 @@ void Window::RefreshScreens() {
 
 void Window::ReadNativeGeometry() {
     if (m_native == nullptr) return;
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0;
     SDL_GetWindowPosition(m_native, &x, &y);
-    SDL_GetWindowSize(m_native, &w, &h);
+    const window::ServerSize size = window::ReadServerSize(m_native);
+    const int w = size.width, h = size.height;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(m_native, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     const int display = SDL_GetWindowDisplayIndex(m_native);
@@ -162,6 +167,9 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     window::ClampToMinimum(w, h, minWidth, minHeight);
     window::KeepFramedPlace keep(m_native);
     SDL_SetWindowMinimumSize(m_native, std::max(1, int(w)), std::max(1, int(h)));
+    // The library asks for its size again, raised to the minimum, which the
+    // manager may refuse.
+    window::AgreeWithServer(m_native);
 }
 
 bool Window::OwnSizeHandler(float w, float h) {
@@ -172,10 +180,18 @@ bool Window::OwnSizeHandler(float w, float h) {
         // A request overtaken by a newer native size is stale: applying it
         // would fight the user's resize.
         if (int(std::lround(m_width.load())) != tw || int(std::lround(m_height.load())) != th) return;
-        int cw = 0, ch = 0;
-        SDL_GetWindowSize(m_native, &cw, &ch);
-        if (cw != tw || ch != th) {
-            SDL_SetWindowSize(m_native, tw, th);
+        // Against the size last read from the server: the listeners told of
+        // that size ask for nothing, so a newer size the server already
+        // has (a resize from outside going on) is not fought.
+        math::Rect<double> content;
+        {
+            std::lock_guard<std::mutex> lock(m_geometryMutex);
+            content = m_cachedContent;
+        }
+        if (int(content.width) != tw || int(content.height) != th) {
+            // The manager may refuse or change it: the size had is told,
+            // as after a resize from outside.
+            window::RequestSize(m_native, tw, th);
             OnSize();
         }
     });
@@ -324,7 +340,7 @@ void Window::RestoreWindow() {
         if (m_restoreFrame.width <= 0.0 || m_restoreFrame.height <= 0.0) return;
         native = window::FromBottomLeft(window::ContentFromFrame(m_restoreFrame, m_borders), m_firstDisplay);
     }
-    SDL_SetWindowSize(m_native, std::max(1, int(native.width)), std::max(1, int(native.height)));
+    window::RequestSize(m_native, std::max(1, int(native.width)), std::max(1, int(native.height)));
     SDL_SetWindowPosition(m_native, int(native.x), int(native.y));
     OnSize();
     OnMove();
@@ -409,6 +425,12 @@ void Window::GetWindowSavePositionData(Packet& packet) const {
 
 void Window::OnSize() {
     ReadNativeGeometry();
+    StoreClientSize();
+    m_dirty.store(true);
+    if (m_view) m_view->OnSize();
+}
+
+void Window::StoreClientSize() {
     math::Rect<double> content;
     {
         std::lock_guard<std::mutex> lock(m_geometryMutex);
@@ -418,8 +440,6 @@ void Window::OnSize() {
     m_clientHeight.store(int32_t(content.height));
     m_width.store(float(m_clientWidth.load()));
     m_height.store(float(m_clientHeight.load()));
-    m_dirty.store(true);
-    if (m_view) m_view->OnSize();
 }
 
 void Window::OnMove() {

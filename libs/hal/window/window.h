@@ -159,7 +159,10 @@ private:
     void Create();
     void Destroy();
     void RefreshScreens();
+    // The geometry as the server has it (the size from window_size.h).
     void ReadNativeGeometry();
+    // The content's size read last becomes the size the program works with.
+    void StoreClientSize();
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
     void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
