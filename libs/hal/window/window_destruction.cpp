@@ -20,6 +20,10 @@
 
 #include "hal/window/display_connection_internal.h"
 
+#if TVK_HAVE_X11
+#include <X11/Xutil.h>  // WithdrawnState
+#endif
+
 namespace tvk::display_connection {
 
 namespace {
@@ -113,6 +117,46 @@ MapState WaitForMapState(const NativeWindow& native, MapState wanted, std::chron
     for (;;) {
         const MapState state = AskMapState(native);
         if (state == wanted || state == MapState::Gone || std::chrono::steady_clock::now() >= end) return state;
+        std::this_thread::sleep_for(MAP_POLL);
+    }
+}
+
+// Withdrawn, the window is the manager's until it has let it go: it takes
+// the window's WM_STATE away (or marks it withdrawn) within milliseconds,
+// and a map asked before that is lost under some (icewm takes it for the
+// window it is still letting go, and never maps it). A window no manager
+// took (none runs: no client holds the root's redirection) is waited for
+// not at all; a manager that keeps it longer, no longer than this.
+constexpr std::chrono::milliseconds LET_GO_BOUND{500};
+
+// Whether the manager still has the window: a WM_STATE other than
+// withdrawn, while some client holds the root's redirection.
+bool ManagerStillHas(const NativeWindow& native, Atom wmState) {
+    if (IsDisplayLost() || detail::WasDestroyed(native.window)) return false;
+    XWindowAttributes root;
+    if (XGetWindowAttributes(native.display, DefaultRootWindow(native.display), &root) == 0 ||
+        (root.all_event_masks & SubstructureRedirectMask) == 0)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    t_askedAbout = native.window;
+    const int status = XGetWindowProperty(native.display, native.window, wmState, 0, 1, False, wmState, &type,
+                                          &format, &count, &after, &data);
+    t_askedAbout = 0;
+    bool held = false;
+    if (status == Success && type == wmState && format == 32 && count == 1) {
+        held = *reinterpret_cast<unsigned long*>(data) != WithdrawnState;
+    }
+    if (data != nullptr) XFree(data);
+    return held;
+}
+
+void WaitUntilTheManagerLetsGo(const NativeWindow& native) {
+    const Atom wmState = XInternAtom(native.display, "WM_STATE", False);
+    const auto end = std::chrono::steady_clock::now() + LET_GO_BOUND;
+    while (ManagerStillHas(native, wmState) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(MAP_POLL);
     }
 }
@@ -359,7 +403,9 @@ void HideWindow(SDL_Window* window) {
     int screen = 0;
     if (AskMapState(native, &screen) != MapState::Gone) {
         XWithdrawWindow(native.display, native.window, screen);
-        WaitForMapState(native, MapState::Unmapped, MAP_BOUND);
+        if (WaitForMapState(native, MapState::Unmapped, MAP_BOUND) == MapState::Unmapped) {
+            WaitUntilTheManagerLetsGo(native);
+        }
     }
     HoldOtherClients hold;
     switch (AskMapState(native)) {
