@@ -1155,8 +1155,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ClientPicturesResized,
                          [](const ::testing::TestParamInfo<ResizedWindow>& info) { return info.param.name; });
 
 // Maximised by a desktop's manager at the title screen (asked as a pager
-// asks it): the title screen whole and centred in the window the manager
-// gives it.
+// asks it), GNOME's and openbox: the title screen whole and centred in the
+// window the manager gives it.
 class ClientPicturesMaximised : public ClientPictures, public ::testing::WithParamInterface<WindowManagerKind> {
 protected:
     ClientPicturesMaximised() : ClientPictures(GetParam(), "1280x1024x24") { m_videoDriverNamed = false; }
@@ -1173,13 +1173,19 @@ TEST_P(ClientPicturesMaximised, TheTitleScreenIsWholeAndCentred) {
     ASSERT_TRUE(tvk::test::WaitFor([&] { return input.ContentRect(x, y, w, h) && w > 1100 && h > h0; },
                                    std::chrono::seconds(30)))
         << "not maximised: " << w << "x" << h;
+    // The manager may size the window more than once after the maximise:
+    // the size it stands at once it has settled.
+    std::this_thread::sleep_for(2000ms);
+    ASSERT_TRUE(input.ContentRect(x, y, w, h));
+    RecordProperty("maximised", std::to_string(w) + "x" + std::to_string(h));
     tvk::test::RgbaImage title;
     ASSERT_NO_FATAL_FAILURE(WaitForTheSettledTitle(w, h, title));
     const LitRow lit = FirstLitRow(title);
     EXPECT_NEAR(lit.Middle(), w / 2, 16) << "from x " << lit.first << " to " << lit.last;
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, ClientPicturesMaximised, ::testing::Values(WindowManagerKind::Openbox),
+INSTANTIATE_TEST_SUITE_P(Managers, ClientPicturesMaximised,
+                         ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(tvk::test::WindowManagerName(info.param));
                          });
