@@ -12,7 +12,6 @@
 #include "quellclient/debug/widgets/output_widget.h"
 #include "quellclient/debug/widgets/scroll_bar_widget.h"
 #include "quellclient/fonts/font_loader.h"
-#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
 
 namespace tvk::quellmark {
@@ -139,15 +138,7 @@ void QuellClientConsoleUI::PageDown() { SetBottomLine(m_bottomLine - GetOnScreen
 void QuellClientConsoleUI::Home() { SetBottomLine(m_totalRows); }
 void QuellClientConsoleUI::End() { SetBottomLine(0); }
 
-math::Rect<int> QuellClientConsoleUI::GetUISafeArea() const {
-    const math::Rect<int>& area = m_client.GetSafeArea();
-    float zoom = 1.0f;
-    if (const graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit())
-        zoom = toolkit->GetScreen().GetClampedZoomValue();
-    if (zoom <= 0.0f) zoom = 1.0f;
-    return math::Rect<int>(int(float(area.x) / zoom), int(float(area.y) / zoom), int(float(area.width) / zoom),
-                           int(float(area.height) / zoom));
-}
+math::Rect<int> QuellClientConsoleUI::GetUISafeArea() const { return m_client.GetUISafeArea(); }
 
 widgets::DrawContext& QuellClientConsoleUI::GetDrawContext(graphics::Pix2D& canvas) {
     if (!m_drawContext || &m_drawContext->GetCanvas() != &canvas) {

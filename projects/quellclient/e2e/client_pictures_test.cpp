@@ -55,6 +55,9 @@
 //  25. in game, the connection dropped ("/drop") and the reconnection left
 //      unanswered: the reason on the message screen with its Ok, which
 //      leads to the first screen (the picture of 2).
+// and with the window made larger from outside at the title screen (and
+// maximised by a manager): the title screen whole and centred, the login
+// box's buttons where they are drawn, a ground click in game walking.
 // At each step in game the world's probe script has the client log what it
 // holds (the player's tile, the chat effects variable, the public chat, the
 // menu's entries), so that a picture cannot pass alone.
@@ -118,14 +121,14 @@ constexpr int kWorldMapX = 10, kWorldMapY = 10, kWorldMapWidth = 200, kWorldMapH
 constexpr int kOverlayWidth = 460, kOverlayHeight = 150;
 // Where step 8 clicks the game view (behind the pen's fence, ten tiles
 // from where step 7 left the player), and where the held wanderer's body is
-// then drawn, x from the title art's left edge (which stands 17 pixels right
-// of the game frame's).
-constexpr int kWalkX = 560, kWalkY = 190;
-constexpr int kWandererX = 280, kWandererY = 200;
+// then drawn, x from the game frame's left edge (where the title art also
+// stands).
+constexpr int kWalkX = 577, kWalkY = 190;
+constexpr int kWandererX = 297, kWandererY = 200;
 // After step 6, the crate beside the pen: a point inside its textured top
 // face and one on a flat side, and the colours the fixture gives them (the
 // texture's sprite 0x6B4226, the box 0xB8860B; light shades both a little).
-constexpr int kCrateTopX = 628, kCrateTopY = 245, kCrateSideX = 616, kCrateSideY = 253;
+constexpr int kCrateTopX = 645, kCrateTopY = 245, kCrateSideX = 633, kCrateSideY = 253;
 constexpr std::array<int, 3> kCrateTexture = {0x6B, 0x42, 0x26}, kCrateFlat = {0xB8, 0x86, 0x0B};
 // The tile beside Ann where she carries a crate, seen from where the player
 // logs in, and the crate's flat sides (0xB8860B) as light shades them: the
@@ -136,7 +139,7 @@ bool IsCrateSide(const uint8_t* p) { return p[2] <= 0x16 && p[0] >= 0x60 && p[0]
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
 // Above the player in the middle of the game view, where its overhead chat
 // stands, and the overhead chat's colour.
-constexpr tvk::test::GoldenTolerance::Rect kOverheadChat {250, 120, 260, 110};
+constexpr tvk::test::GoldenTolerance::Rect kOverheadChat {267, 120, 260, 110};
 constexpr std::array<int, 3> kChatYellow = {0xFF, 0xFF, 0x00};
 // Above the player where it stands after logging in, clear of Ann's head
 // icons, and the red of a flashing line.
@@ -192,8 +195,31 @@ constexpr int kStrictChannels = 64;
 // How many pixels of an in-game picture may differ from its golden.
 constexpr size_t kInGameStrayPixels = 20000;
 
+// The title frame in a picture of the window: the first row with anything
+// lit (the sky's top row) and the columns it is lit from and to.
+struct LitRow {
+    int row = -1, first = 0, last = -1;
+    int Span() const { return last - first + 1; }
+    int Middle() const { return (first + last + 1) / 2; }
+};
+LitRow FirstLitRow(const tvk::test::RgbaImage& picture) {
+    LitRow lit;
+    for (unsigned y = 0; y < picture.height && lit.row < 0; ++y) {
+        for (unsigned x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.Pixel(x, y);
+            if (p[0] + p[1] + p[2] <= 30) continue;
+            if (lit.row < 0) lit = {int(y), int(x), int(x)};
+            lit.last = int(x);
+        }
+    }
+    return lit;
+}
+
 class ClientPictures : public ClientProgramTest {
 protected:
+    explicit ClientPictures(WindowManagerKind desktop = WindowManagerKind::Bare,
+                            const std::string& screen = "1024x768x24")
+        : ClientProgramTest(desktop, screen) {}
     // The picture against its golden; the state behind it is checked by the caller.
     // golden defaults to the one of the picture's name.
     // The window takes its saved size once the device options apply, after
@@ -252,6 +278,36 @@ protected:
         EXPECT_EQ(tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
                                                      std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png", tolerance),
                   "");
+    }
+
+    // Started against the world, the title screen opened and settled, and
+    // the client's window found.
+    void StartToTheTitleScreen(const tvk::test::TestWorld& world, XInput& input) {
+        ASSERT_NO_FATAL_FAILURE(StartClientOn(world));
+        ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_TITLESCREEN from state: 5", 90s)) << m_link.Log();
+        std::this_thread::sleep_for(2500ms);
+        ASSERT_TRUE(input.Ok());
+        ASSERT_TRUE(input.FindWindow("Quellmark"));
+    }
+
+    // Screenshots until two in a row have the window's size and the title
+    // frame opened whole (its first lit row 700 px or more) at the same
+    // place: the back buffer takes a new size a frame or so before the
+    // logic thread lays the canvas out in it, and the opening animation
+    // widens the frame from its middle.
+    void WaitForTheSettledTitle(int width, int height, tvk::test::RgbaImage& picture) {
+        int lastFirst = -1;
+        const bool whole = tvk::test::WaitFor([&] {
+            if (!m_link.Screenshot("settled_title", picture)) return false;
+            const LitRow lit = FirstLitRow(picture);
+            const bool sized = int(picture.width) == width && int(picture.height) == height && lit.Span() >= 700;
+            const bool settled = sized && lit.first == lastFirst;
+            lastFirst = sized ? lit.first : -1;
+            return settled;
+        }, std::chrono::seconds(30), std::chrono::milliseconds(300));
+        ASSERT_TRUE(whole) << "at " << picture.width << "x" << picture.height << " of " << width << "x" << height
+                           << " the first lit row spans " << FirstLitRow(picture).Span() << " px from x "
+                           << FirstLitRow(picture).first;
     }
 
     // The title frame opens from its middle outwards, 0.9 s by the clock
@@ -465,7 +521,7 @@ protected:
 
         // 6. A click on the minimap, right of and above its centre: the walk
         // goes to the world, which moves the player there.
-        input.Click(frameX + kMinimapX + kMinimapSize / 2 + 20, kMinimapY + kMinimapSize / 2 - 12);
+        input.Click(frameX + kMinimapX + kMinimapSize / 2 + 37, kMinimapY + kMinimapSize / 2 - 12);
         ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(41, "6_minimap_walk"));
         // The crate by the pen's fence is in view: its one textured face,
         // on top, shows its texture's colour, not the box's flat one.
@@ -490,7 +546,7 @@ protected:
 
         // 7. A double click on the world-map panel, left of its centre: the
         // world moves the player to the tile under the second press.
-        input.DoubleClick(frameX + kWorldMapX + kWorldMapWidth / 2 - 24, kWorldMapY + kWorldMapHeight / 2);
+        input.DoubleClick(frameX + kWorldMapX + kWorldMapWidth / 2 - 7, kWorldMapY + kWorldMapHeight / 2);
         ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(7, "7_worldmap_walk"));
         probe = RunProbe(world);
         const std::string start = probe.tile;
@@ -685,14 +741,14 @@ TEST_F(ClientPictures, AWithheldSquareShowsTheLoadingMessageUntilReleased) {
     EXPECT_EQ(RunProbe(world).menu, "1 | Cancel ");
 
     // 15. Released: the scene again.
-    input.Hover(x - kBoxX + 700, 300);
+    input.Hover(x - kBoxX + 717, 300);
     EXPECT_NE(world.HttpGet("/release?5/11").find("200"), std::string::npos);
     ASSERT_TRUE(WorldLogShows(world, "asset release 5/11 -> ", std::chrono::seconds(60)))
         << world.Log();
     std::this_thread::sleep_for(2000ms);
     ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("15_released"));
     ASSERT_NO_FATAL_FAILURE(ExpectSamePicture("15_released", kInGameStrayPixels));
-    input.RightClick(x - kBoxX + 400, 300);
+    input.RightClick(x - kBoxX + 417, 300);
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(RunProbe(world).menu, "2 | Cancel  | Walk here ");
 }
@@ -1011,6 +1067,128 @@ INSTANTIATE_TEST_SUITE_P(Paths, ClientPicturesScenePath,
                          ::testing::Values(ScenePath{"Classic", false, "22_spawn_chat_classic"},
                                            ScenePath{"Version7", true, "22_spawn_chat_version7"}),
                          [](const ::testing::TestParamInfo<ScenePath>& info) { return info.param.name; });
+
+// The client started as a user starts it, at its opening size, and its
+// window then made larger from outside at the title screen, as a user's
+// drag, a manager or `xdotool windowsize` makes it: the title screen is
+// drawn whole and centred in the window, its buttons work where they are
+// drawn and lead into the game, where a click on the drawn ground walks to
+// the tile under the pointer. With a golden name, the title screen and the
+// login box with a name and a password typed are pictures too.
+struct ResizedWindow {
+    const char* name;
+    int width, height;
+    const char* golden;  // the pictures' suffix, or none
+};
+void PrintTo(const ResizedWindow& size, std::ostream* out) { *out << size.name; }
+
+class ClientPicturesResized : public ClientPictures, public ::testing::WithParamInterface<ResizedWindow> {
+protected:
+    ClientPicturesResized() : ClientPictures(WindowManagerKind::Bare, "1920x1080x24") { m_videoDriverNamed = false; }
+};
+
+TEST_P(ClientPicturesResized, TheTitleScreenIsWholeAndCentredAndItsButtonsLeadIntoTheGame) {
+    const ResizedWindow& size = GetParam();
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs());
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(world, input));
+    ASSERT_TRUE(MoveResizeFromOutside(m_display.Name(), input.FoundWindow(), 0, 0, unsigned(size.width),
+                                      unsigned(size.height)));
+    tvk::test::RgbaImage title;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheSettledTitle(size.width, size.height, title));
+    // Whole (the frame is 765 wide) and centred in the window.
+    const LitRow lit = FirstLitRow(title);
+    EXPECT_GE(lit.Span(), 700) << "from x " << lit.first << " to " << lit.last;
+    EXPECT_NEAR(lit.Middle(), size.width / 2, 16) << "from x " << lit.first << " to " << lit.last;
+    EXPECT_EQ(FrameOffset(title), (size.width - kFrameWidth) / 2);
+    if (size.golden != nullptr) {
+        ASSERT_NO_FATAL_FAILURE(WaitForTheTitleFrameOpen(std::string("2_title_") + size.golden));
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePicture(std::string("2_title_") + size.golden));
+    }
+
+    // The drawn buttons: "Existing User", the terms' "Accept", a name, the
+    // world's password.
+    ASSERT_TRUE(input.FindWindow("Quellmark"));
+    const int x = FrameOffset(title) + kBoxX;
+    input.Click(x + 260, kBoxY + 120);
+    input.Click(x + 100, kBoxY + 140);
+    input.Type("tester");
+    input.Key(XK_Return);
+    input.Type("quellmark");
+    std::this_thread::sleep_for(800ms);
+    if (size.golden != nullptr) {
+        const tvk::test::GoldenTolerance::Rect heading {x + 20, kBoxY + 15, 320, 50};
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture(std::string("3_typed_") + size.golden, "", 0, &heading));
+        EXPECT_EQ(m_lastDifference, "");
+    }
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
+
+    // In game, the wanderer held out of the way: a click on the ground
+    // walks to the tile under the pointer, where the opening size's game
+    // finds it too.
+    EXPECT_NE(world.HttpGet("/wanderer?hold").find("200"), std::string::npos);
+    ASSERT_TRUE(WorldLogShows(world, "wanderer holds at ", std::chrono::seconds(30))) << world.Log();
+    std::this_thread::sleep_for(3500ms);
+    tvk::test::RgbaImage game;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheVillage("resized_game", game));
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("resized_game"));
+    const int frameX = FrameOffset(game) - kWorldMapX;
+    EXPECT_EQ(frameX, (size.width - kFrameWidth) / 2);
+    input.Click(frameX + kGroundClickX, kGroundClickY);
+    const std::string walk = WaitForWalk(world);
+    ASSERT_FALSE(walk.empty()) << world.Log();
+    int fromX = 0, fromZ = 0, toX = 0, toZ = 0;
+    ASSERT_EQ(std::sscanf(walk.c_str(), "player walks from %d, %d to %d, %d", &fromX, &fromZ, &toX, &toZ), 4) << walk;
+    EXPECT_EQ(toX, kGroundClickTileX) << walk;
+    EXPECT_EQ(toZ, kGroundClickTileZ) << walk;
+    EXPECT_TRUE(WorldLogShows(world, "player steps to " + std::to_string(toX) + ", " + std::to_string(toZ),
+                              std::chrono::seconds(60)))
+        << walk << "\n" << world.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ClientPicturesResized,
+                         ::testing::Values(ResizedWindow{"W1000x700", 1000, 700, nullptr},
+                                           ResizedWindow{"W1280x983", 1280, 983, "1280x983"},
+                                           ResizedWindow{"W1900x1000", 1900, 1000, nullptr},
+                                           ResizedWindow{"W1920x1080", 1920, 1080, "1920x1080"}),
+                         [](const ::testing::TestParamInfo<ResizedWindow>& info) { return info.param.name; });
+
+// Maximised by a desktop's manager at the title screen (asked as a pager
+// asks it), GNOME's and openbox: the title screen whole and centred in the
+// window the manager gives it.
+class ClientPicturesMaximised : public ClientPictures, public ::testing::WithParamInterface<WindowManagerKind> {
+protected:
+    ClientPicturesMaximised() : ClientPictures(GetParam(), "1280x1024x24") { m_videoDriverNamed = false; }
+};
+
+TEST_P(ClientPicturesMaximised, TheTitleScreenIsWholeAndCentred) {
+    tvk::test::TestWorld world(BuildFixture(RunDescription()), ScriptedWorldArgs());
+    XInput input(m_display.Name());
+    ASSERT_NO_FATAL_FAILURE(StartToTheTitleScreen(world, input));
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    ASSERT_TRUE(input.ContentRect(x0, y0, w0, h0));
+    ASSERT_TRUE(AskTheManagerToMaximise(m_display.Name(), input.FoundWindow()));
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return input.ContentRect(x, y, w, h) && w > 1100 && h > h0; },
+                                   std::chrono::seconds(30)))
+        << "not maximised: " << w << "x" << h;
+    // The manager may size the window more than once after the maximise:
+    // the size it stands at once it has settled.
+    std::this_thread::sleep_for(2000ms);
+    ASSERT_TRUE(input.ContentRect(x, y, w, h));
+    RecordProperty("maximised", std::to_string(w) + "x" + std::to_string(h));
+    tvk::test::RgbaImage title;
+    ASSERT_NO_FATAL_FAILURE(WaitForTheSettledTitle(w, h, title));
+    const LitRow lit = FirstLitRow(title);
+    EXPECT_NEAR(lit.Middle(), w / 2, 16) << "from x " << lit.first << " to " << lit.last;
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ClientPicturesMaximised,
+                         ::testing::Values(WindowManagerKind::Mutter, WindowManagerKind::Openbox),
+                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
+                             return std::string(tvk::test::WindowManagerName(info.param));
+                         });
 
 // Over the version-7 frame an administrator opens the engine's tools from
 // the console: the tweak pages' floating window ("tweakpages"), the debug

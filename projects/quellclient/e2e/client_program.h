@@ -343,6 +343,55 @@ inline int FrameTop(const tvk::test::RgbaImage& picture) {
     return 0;
 }
 
+// ---- The client's window moved and sized from outside ----------------------
+// As another X client does it (`xdotool windowmove` and `windowsize`, a
+// pager): a ConfigureWindow request on the client's own window, which the
+// server carries out at once with no manager, and a manager takes as the
+// window's request. No event reaches the client but the server's own.
+inline bool MoveResizeFromOutside(const std::string& display, ::Window window, int x, int y, unsigned width,
+                                  unsigned height) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr || window == None) {
+        if (connection != nullptr) XCloseDisplay(connection);
+        return false;
+    }
+    // A window gone meanwhile is an error Xlib's own handler would end
+    // the test for: it is noted and answered false.
+    static bool failed;
+    failed = false;
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+        failed = true;
+        return 0;
+    });
+    XMoveResizeWindow(connection, window, x, y, width, height);
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return !failed;
+}
+// The window's maximising asked of an EWMH manager as a pager or a task bar
+// asks it (`wmctrl -b add,maximized_vert,maximized_horz`): a _NET_WM_STATE
+// message for both directions sent to the root window.
+inline bool AskTheManagerToMaximise(const std::string& display, ::Window window) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = long(XInternAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 2;  // the source: a pager
+    XSendEvent(connection, DefaultRootWindow(connection), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return window != None;
+}
+// ---------------------------------------------------------------------------
+
 // The files whose path names a crash under a folder, one a line.
 inline std::string CrashRecordsUnder(const std::string& folder) {
     static std::string found;
@@ -361,7 +410,10 @@ inline std::string CrashRecordsUnder(const std::string& folder) {
 // report.
 class ClientProgramTest : public ::testing::Test {
 protected:
-    explicit ClientProgramTest(WindowManagerKind desktop = WindowManagerKind::Bare) : m_display(desktop) {}
+    // screen: the desktop's Xvfb screen, "<width>x<height>x<depth>".
+    explicit ClientProgramTest(WindowManagerKind desktop = WindowManagerKind::Bare,
+                               const std::string& screen = "1024x768x24")
+        : m_display(desktop, screen) {}
     void SetUp() override {
         ASSERT_TRUE(m_display.Ok()) << "Xvfb did not start, or " << tvk::test::WindowManagerName(m_display.Kind())
                                     << " did not come to manage it";

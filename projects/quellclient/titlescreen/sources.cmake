@@ -21,6 +21,7 @@ list(APPEND QUELLCLIENT_TESTS
   titlescreen/tests/title_screen_draw_test.cpp
   titlescreen/tests/title_screen_input_test.cpp
   titlescreen/tests/title_screen_loop_test.cpp
+  titlescreen/tests/title_screen_offset_test.cpp
   titlescreen/tests/title_screen_partner_flows_test.cpp
   titlescreen/tests/world_switcher_test.cpp)
 # The flames regenerate a 32768-cell cooling map every time the title screen

@@ -93,16 +93,20 @@ shared_ptr<graphics::Pix32> LoadBackground(torvik3::Cask* archive) {
 
 }  // namespace
 
-// The title frame centred in the interface width, kept inside the safe area.
+int32_t SafeFrameOffset(int32_t uiWidth, const math::Rect<int>& safe) {
+    int32_t offset = std::max((uiWidth - TITLE_FRAME_WIDTH) / 2, safe.x);
+    if (safe.width > 0 && offset + TITLE_FRAME_WIDTH > safe.x + safe.width)
+        offset = safe.x + safe.width - TITLE_FRAME_WIDTH;
+    return std::max(offset, 0);
+}
+
+// Counted in the interface's own coordinates, which the title is drawn and
+// hit-tested in: the window's width would add the canvas's place in the
+// window a second time.
 void ComputeSafeOffset(int& offset, Client* client) {
     offset = 0;
     if (client == nullptr) return;
-    const math::Rect<int>& safe = client->GetSafeArea();
-    const int32_t width = client->GetFrameWidth();
-    offset = std::max((width - TITLE_FRAME_WIDTH) / 2, safe.x);
-    if (safe.width > 0 && offset + TITLE_FRAME_WIDTH < width - safe.width)
-        offset = safe.x + safe.width - TITLE_FRAME_WIDTH;
-    offset = std::max(offset, 0);
+    offset = SafeFrameOffset(client->GetUIWidth(), client->GetUISafeArea());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hal/system/auth/auth_types.h"
+#include "math/geometry/rect.h"
 #include "quellmark/torvik3/jstring/grid_rect.h"
 #include "tvl/shared_ptr.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
@@ -45,8 +46,11 @@ class TitlescreenInputHandler;
 class GameWorld;
 class Client;
 
-// The left of the 765-pixel title frame: centred in the interface width,
-// kept inside the game shell's safe area, never negative.
+// The left of the 765-pixel title frame in interface coordinates: centred
+// in the interface width, its right edge kept inside the safe area (both in
+// interface coordinates), never negative.
+int32_t SafeFrameOffset(int32_t uiWidth, const math::Rect<int>& uiSafeArea);
+// The same for the running client's interface.
 void ComputeSafeOffset(int& offset, Client* client);
 
 // The world switcher's grid: boxes of 88 x 19 in columns and rows, with the

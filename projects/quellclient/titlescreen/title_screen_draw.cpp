@@ -493,8 +493,8 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
 
 int32_t TitleScreen::StripBottom() {
     int32_t bottom = m_backgroundHeight;
-    if (const Client* client = TheClient(); client != nullptr && client->GetSafeArea().height > 0)
-        bottom = std::min(bottom, client->GetSafeArea().height);
+    if (const Client* client = TheClient(); client != nullptr && client->GetUISafeArea().height > 0)
+        bottom = std::min(bottom, client->GetUISafeArea().height);
     return bottom;
 }
 

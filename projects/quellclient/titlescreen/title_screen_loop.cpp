@@ -535,10 +535,8 @@ void HandleScreen(const TickInput& in, const jstring::PixfontGeneric* large, con
 
 // The bottom strip: the world button, the two check boxes and the legal
 // links, measured from the bottom of the title area.
-bool BottomStrip(const TickInput& in, const javapal::RadiZeved& shell) {
-    const math::Rect<int>& safe = shell.GetSafeArea();
-    int32_t bottom = TitleScreen::m_backgroundHeight;
-    if (safe.height > 0) bottom = std::min(bottom, safe.height);
+bool BottomStrip(const TickInput& in) {
+    const int32_t bottom = TitleScreen::StripBottom();
     const int32_t xOf = TitleScreen::m_xOf;
     if (in.ClickIn(xOf + 20, xOf + 120, bottom - 55, bottom - 20)) {
         TitleScreen::WorldSwitchEnter();
@@ -616,7 +614,7 @@ void TitleScreen::Loop(javapal::RadiZeved& shell, graphics::Pix2D* target, const
     if (state != STATE_TITLESCREEN && state != STATE_TITLESCREEN_LOGIN_ERROR && state != STATE_WORLD_HOP) return;
 
     const bool english = client == nullptr || client->GetSettings().GetLanguage() == nullptr || client->GetSettings().GetLanguage() == &Language::EN;
-    if (english && BottomStrip(in, shell)) return;
+    if (english && BottomStrip(in)) return;
 
     EaseLoginBox();
     const int32_t halfBox = m_titleBoxWidth / 2;

@@ -76,8 +76,8 @@ void LoadSprites() {
     TitleScreen::m_slRightArrow = graphics::pixloader::Makepix32(*sprites, "rightarrow", "");
 }
 
-int32_t SafeHeight(const javapal::RadiZeved* app) { return app != nullptr ? app->GetSafeArea().height : FRAME_HEIGHT; }
-int32_t SafeWidth(const javapal::RadiZeved* app) { return app != nullptr ? app->GetSafeArea().width : FRAME_WIDTH; }
+int32_t SafeHeight(const javapal::RadiZeved* app) { return app != nullptr ? app->GetUISafeArea().height : FRAME_HEIGHT; }
+int32_t SafeWidth(const javapal::RadiZeved* app) { return app != nullptr ? app->GetUISafeArea().width : FRAME_WIDTH; }
 
 }  // namespace
 

@@ -255,6 +255,17 @@ bool RadiZeved::SetSafeArea(int top, int right, int bottom, int left) {
     return true;
 }
 
+int RadiZeved::GetUIWidth() const {
+    return m_pixToolkit != nullptr ? m_pixToolkit->GetScreen().GetUIWidth() : m_sWid;
+}
+
+math::Rect<int> RadiZeved::GetUISafeArea() const {
+    float zoom = m_pixToolkit != nullptr ? m_pixToolkit->GetScreen().GetClampedZoomValue() : 1.0f;
+    if (zoom <= 0.0f) zoom = 1.0f;
+    return math::Rect<int>(int(float(m_safeArea.x) / zoom), int(float(m_safeArea.y) / zoom),
+                           int(float(m_safeArea.width) / zoom), int(float(m_safeArea.height) / zoom));
+}
+
 void RadiZeved::SetFrameRate(int fps) {
     if (m_pixToolkit != nullptr) m_pixToolkit->SetFrameRate(fps);
 }

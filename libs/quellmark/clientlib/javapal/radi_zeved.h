@@ -164,6 +164,12 @@ public:
     // nothing and answers false; otherwise true when the area changed.
     bool SetSafeArea(int top, int right, int bottom, int left);
     const math::Rect<int>& GetSafeArea() const { return m_safeArea; }
+    // The 2-D drawing's coordinates: the pixel toolkit's interface width
+    // (the canvas width before a toolkit exists), and the safe area scaled
+    // from canvas pixels into it. The canvas is centred in the frame by its
+    // viewport, so a place in these coordinates needs no frame offset.
+    int GetUIWidth() const;
+    math::Rect<int> GetUISafeArea() const;
 
     // Fits the fixed canvas into the frame (keeping its aspect ratio, never
     // larger than designed), centred at the top, and tells the client.
