@@ -11,6 +11,7 @@
 #include "hal/window/display_connection.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window_frame.h"
+#include "hal/window/window_requests.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
@@ -160,8 +161,22 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // anything below one point) never raises.
     double w = 1.0, h = 1.0;
     window::ClampToMinimum(w, h, minWidth, minHeight);
+    const math::Point<int> minimum(std::max(1, int(w)), std::max(1, int(h)));
+    // Asked again at every resize by its callers: the manager hears only a
+    // change, since each ask through the library sends the size and place
+    // again (a walk under some frames, the full screen under GNOME's
+    // manager when maximised).
+    if (minimum == m_minimumAsked) return;
+    m_minimumAsked = minimum;
+    // Held maximised or full screen, the manager takes the hint alone; the
+    // library's own record then keeps the minimum before (it only clamps
+    // this window's own size requests) until the next change made while
+    // the window is restored.
+    const bool held = (SDL_GetWindowFlags(m_native) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0 ||
+                      window::IsHeldMaximised(m_native);
+    if (held && window::SetMinimumSizeHint(m_native, minimum.x, minimum.y)) return;
     window::KeepFramedPlace keep(m_native);
-    SDL_SetWindowMinimumSize(m_native, std::max(1, int(w)), std::max(1, int(h)));
+    SDL_SetWindowMinimumSize(m_native, minimum.x, minimum.y);
 }
 
 bool Window::OwnSizeHandler(float w, float h) {
@@ -353,7 +368,7 @@ void Window::SetWindowTitle(const char* title) {
 
 void Window::SetFocusWindow() {
     window_thread::DispatchSync([this] {
-        if (m_native != nullptr) SDL_RaiseWindow(m_native);
+        if (m_native != nullptr) Raise();
     });
 }
 
@@ -361,8 +376,13 @@ void Window::SetForeground() {
     window_thread::DispatchSync([this] {
         if (m_native == nullptr) return;
         display_connection::ShowWindow(m_native);
-        SDL_RaiseWindow(m_native);
+        Raise();
     });
+}
+
+void Window::Raise() {
+    // The library's raise asks for the focus without a time.
+    if (!window::RaiseWithTime(m_native)) SDL_RaiseWindow(m_native);
 }
 
 void Window::SetView(const shared_ptr<OpenGLView>& view) {

@@ -17,6 +17,7 @@
 #include "hal/menu/menu_item.h"
 #include "hal/window/window_geometry.h"
 #include "hal/window/window_owner.h"
+#include "math/geometry/point.h"
 #include "math/geometry/rect.h"
 #include "tvl/functional/event_listeners.h"
 #include "tvl/fixed_vector.h"
@@ -163,6 +164,7 @@ private:
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
     void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
+    void Raise();
     void ApplyFullScreen(bool on);
 
     EventListeners<SizeChangedHandler> m_sizeChangedListeners;
@@ -192,6 +194,7 @@ private:
     std::atomic<bool> m_maximised{false};
     std::atomic<bool> m_liveResizing{false};
     std::atomic<bool> m_open{false};
+    math::Point<int> m_minimumAsked{0, 0};  // window thread: the last minimum asked of the manager
 
     // Written on the window thread, read anywhere.
     mutable std::mutex m_geometryMutex;
