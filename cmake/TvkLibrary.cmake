@@ -327,8 +327,12 @@ endfunction()
 # OLD_TEST_NAMES <prefix> <suite>...: suites that moved here from another
 # program keep the CTest names they had there ("<prefix>.<suite>.<test>"),
 # so filters in pages and scripts still find them.
+#
+# VARIANTS <v>... with VARIANT_ARG <a>: CTest runs the program once a
+# variant, each test named "<p>.<Suite>.<Test>/<v>" and the program given
+# the argument "<a><v>" (the window tests' desktops: --desktop=twm).
 function(tvk_test_program)
-  cmake_parse_arguments(ARG "" "NAME;COST;PROCESSORS;PREFIX" "SOURCES;DEPS;OLD_TEST_NAMES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;COST;PROCESSORS;PREFIX;VARIANT_ARG" "SOURCES;DEPS;OLD_TEST_NAMES;VARIANTS" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -358,6 +362,21 @@ function(tvk_test_program)
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
+  endif()
+  if(ARG_VARIANTS)
+    # One program run once a variant: each test listed once a variant, its
+    # name ending in "/<variant>", the program given VARIANT_ARG<variant>.
+    foreach(_variant IN LISTS ARG_VARIANTS)
+      gtest_discover_tests(${ARG_NAME}_tests
+        TEST_PREFIX "${_prefix}."
+        TEST_SUFFIX "/${_variant}"
+        EXTRA_ARGS "${ARG_VARIANT_ARG}${_variant}"
+        ${_filter_args}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${ARG_COST} PROCESSORS ${ARG_PROCESSORS})
+    endforeach()
+    return()
   endif()
   gtest_discover_tests(${ARG_NAME}_tests
     TEST_PREFIX "${_prefix}."

@@ -14,8 +14,10 @@ PACKAGES=(
   libssl-dev  # the Whirlpool benchmark's baseline only
   xvfb xauth iputils-ping libx11-dev libxtst-dev
   # Window managers nobody here wrote, for the tests of the window on a user's
-  # desktop: openbox sets the EWMH hints and reparents, twm reparents and sets none.
-  openbox twm
+  # desktop: openbox sets the EWMH hints and reparents, twm reparents and sets
+  # none, i3 tiles, mutter (GNOME's) and metacity frame larger than they
+  # publish, fluxbox borders its frame, icewm keeps a task bar.
+  openbox twm i3-wm mutter metacity fluxbox icewm
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.
   fonts-dejavu-core

@@ -1,28 +1,51 @@
 #pragma once
 // A desktop of the test's own: a private Xvfb server and, on it, a window
-// manager that nobody here wrote, started as a user's desktop starts it
-// (twm with one line added to Debian's configuration: see WriteTwmConfig).
-// openbox sets the EWMH hints (the check window, the frame's extents) and
-// reparents each window into a decorated frame; twm reparents into a frame
-// with a title bar and sets none of the hints; Bare is a server without one.
-// The manager is ready once it holds the root window's redirection (and,
-// for openbox, has set its check window) and has made its own windows, so a
-// window made after Ok() is managed from its first request, and a new
-// window seen on the root after Ok() is not the manager's own (but for the
-// frames it makes for others). Included last: the X headers' macros would
-// rename the words of headers after them.
+// manager that nobody here wrote, started as a user's desktop starts it.
+// - openbox sets the EWMH hints (the check window, the frame's extents) and
+//   reparents each window into a decorated frame;
+// - twm (Debian's configuration with one line added: see WriteTwmConfig)
+//   reparents into a frame with a title bar and sets none of the hints;
+// - i3 tiles: a window gets the size of its tile, whatever it asked for
+//   (a configuration of the test's own without a bar: WriteI3Config);
+// - mutter, GNOME's manager, as `mutter --x11 --replace` under a session
+//   bus of its own; its frame window is larger than the decoration it
+//   publishes, and it composites;
+// - metacity, the same kind of frame without compositing;
+// - fluxbox frames with an X border of its own on the frame window;
+// - icewm keeps a task bar and places a window itself;
+// - Bare is a server without a manager.
+// The manager is ready once it holds the root window's redirection (as the
+// root's event masks tell: no probe that could itself take it from a
+// manager just starting), has named a check window that stands (all but
+// twm) and has made its own windows, so a window made after Ok() is managed
+// from its first request, and a new window seen on the root after Ok() is
+// not the manager's own (but for the frames it makes for others).
+//
+// The display's number is the desktop's from its server's start to the
+// desktop's end: a server killed by the test (Kill) leaves its lock file and
+// its socket's name held by the test's own process, so no other server
+// takes the number while a client of the test may still try to reach the
+// one it knew.
+//
+// Included last: the X headers' macros would rename the words of headers
+// after them.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,34 +54,54 @@ extern char** environ;
 
 namespace tvk::test {
 
-enum class WindowManagerKind { Bare, Openbox, Twm };
+enum class WindowManagerKind { Bare, Openbox, Twm, I3, Mutter, Metacity, Fluxbox, Icewm };
 
 inline const char* WindowManagerName(WindowManagerKind kind) {
     switch (kind) {
         case WindowManagerKind::Openbox: return "openbox";
         case WindowManagerKind::Twm: return "twm";
+        case WindowManagerKind::I3: return "i3";
+        case WindowManagerKind::Mutter: return "mutter";
+        case WindowManagerKind::Metacity: return "metacity";
+        case WindowManagerKind::Fluxbox: return "fluxbox";
+        case WindowManagerKind::Icewm: return "icewm";
         case WindowManagerKind::Bare: break;
     }
     return "none";
+}
+
+// The kind WindowManagerName gives `name`; false for a name it never gives.
+inline bool WindowManagerKindNamed(const std::string& name, WindowManagerKind& kind) {
+    for (WindowManagerKind k : {WindowManagerKind::Bare, WindowManagerKind::Openbox, WindowManagerKind::Twm,
+                                WindowManagerKind::I3, WindowManagerKind::Mutter, WindowManagerKind::Metacity,
+                                WindowManagerKind::Fluxbox, WindowManagerKind::Icewm}) {
+        if (name == WindowManagerName(k)) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
 }
 
 class TestDesktop {
 public:
     explicit TestDesktop(WindowManagerKind kind, const std::string& screen = "1024x768x24") : m_kind(kind) {
         StartServer(screen);
-        if (m_name.empty() || kind == WindowManagerKind::Bare) {
-            m_ready = !m_name.empty();
-            return;
-        }
-        std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
-        if (kind == WindowManagerKind::Twm && WriteTwmConfig()) command.insert(command.end(), {"-f", m_twmConfig});
-        m_manager = Spawn(command, "DISPLAY=" + m_name);
-        m_ready = m_manager > 0 && WaitUntilManaged();
+        if (m_name.empty()) return;
+        m_ready = kind == WindowManagerKind::Bare || StartManager(kind);
     }
     ~TestDesktop() {
-        StopProcess(m_manager);
+        StopManager();
         StopProcess(m_server);
-        if (!m_twmConfig.empty()) unlink(m_twmConfig.c_str());
+        StopProcess(m_sessionBus);
+        for (const std::string& file : m_files) unlink(file.c_str());
+        if (m_heldName >= 0) ::close(m_heldName);
+        if (m_holdsNumber) {
+            // The lock names this process, and the socket is the killed
+            // server's: both go, and the number is free again.
+            unlink(LockFile().c_str());
+            unlink(("/tmp/.X11-unix/X" + m_name.substr(1)).c_str());
+        }
     }
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
@@ -67,14 +110,18 @@ public:
     bool Ok() const { return m_ready; }
     // ":N", for DISPLAY.
     const std::string& Name() const { return m_name; }
+    // The manager now in charge (Bare once it has been stopped).
     WindowManagerKind Kind() const { return m_kind; }
     // The server ends at once, as a crashed or killed one does (the
     // manager, its connection lost, ends by itself or at the destruction).
+    // Its number stays taken until the desktop's end.
     void Kill() {
         if (m_server <= 0) return;
+        HoldTheLock();
         kill(m_server, SIGKILL);
         waitpid(m_server, nullptr, 0);
         m_server = -1;
+        HoldTheSocketName();
     }
     // Whether the manager still runs (it may end on a fault of its own).
     bool ManagerRuns() const {
@@ -82,28 +129,107 @@ public:
         int status = 0;
         return waitpid(m_manager, &status, WNOHANG) == 0;
     }
+    // The manager ends as at a user's log-out or a replacement (asked to,
+    // SIGTERM); the server and its other clients stay.
+    void StopManager() {
+        StopProcess(m_manager);
+        m_kind = WindowManagerKind::Bare;
+    }
+    // Another manager takes over the server (the one in charge, if any,
+    // stopped first); true once it manages it.
+    bool StartManager(WindowManagerKind kind) {
+        StopManager();
+        if (m_name.empty() || kind == WindowManagerKind::Bare) return !m_name.empty();
+        std::vector<std::string> command = {std::string("/usr/bin/") + WindowManagerName(kind)};
+        std::vector<std::string> env = {"DISPLAY=" + m_name};
+        switch (kind) {
+            case WindowManagerKind::Twm:
+                if (!WriteTwmConfig()) return false;
+                command.insert(command.end(), {"-f", m_files.back()});
+                break;
+            case WindowManagerKind::I3:
+                if (!WriteI3Config()) return false;
+                command.insert(command.end(), {"-c", m_files.back()});
+                break;
+            case WindowManagerKind::Mutter:
+                if (!StartSessionBus()) return false;
+                command.insert(command.end(), {"--x11", "--replace"});
+                env.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_sessionBusAddress);
+                break;
+            default:
+                break;
+        }
+        if (m_managerLog.empty()) {
+            m_managerLog = TemporaryFile("/tmp/tvk-wm-log-XXXXXX", "");
+            if (m_managerLog.empty()) return false;
+        }
+        m_manager = Spawn(command, env, m_managerLog);
+        m_kind = kind;
+        return m_manager > 0 && WaitUntilManaged();
+    }
+    // What the managers started so far wrote on their output.
+    std::string ManagerLog() const { return ReadFile(m_managerLog); }
 
 private:
-    static pid_t Spawn(const std::vector<std::string>& args, const std::string& display) {
-        std::vector<std::string> env;
+    // `env` replaces the variables it names; the output goes to `output`
+    // (appended), or nowhere when it is empty.
+    static pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                       const std::string& output = std::string()) {
+        std::vector<std::string> all;
         for (char** e = environ; *e != nullptr; ++e) {
-            if (std::string(*e).compare(0, 8, "DISPLAY=") != 0) env.push_back(*e);
+            const std::string entry(*e);
+            bool replaced = entry.compare(0, 8, "DISPLAY=") == 0;
+            for (const std::string& mine : env) {
+                replaced = replaced || entry.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
+            }
+            if (!replaced) all.push_back(entry);
         }
-        if (!display.empty()) env.push_back(display);
+        all.insert(all.end(), env.begin(), env.end());
         std::vector<char*> argv, envp;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        for (const std::string& e : all) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        const char* to = output.empty() ? "/dev/null" : output.c_str();
         // Their chatter is no part of the test's output.
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, to, O_WRONLY | O_APPEND, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, to, O_WRONLY | O_APPEND, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        // A process group of its own: a manager's helpers (a session bus's
+        // activations) go with it, and a terminal's signal meant for the
+        // test does not stop it under the test.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         pid_t pid = -1;
-        const int rc = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+        const int rc = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         return rc == 0 ? pid : -1;
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::string text;
+        if (path.empty()) return text;
+        if (FILE* file = fopen(path.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+            fclose(file);
+        }
+        return text;
+    }
+
+    // A new file from the pattern holding `text`, removed at the end; empty
+    // when it could not be written.
+    std::string TemporaryFile(const char* pattern, const std::string& text) {
+        std::string path = pattern;
+        const int fd = mkstemp(path.data());
+        if (fd < 0) return std::string();
+        m_files.push_back(path);
+        const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+        close(fd);
+        return written ? path : std::string();
     }
 
     // Debian's own configuration with RandomPlacement added. Stock twm asks
@@ -113,20 +239,38 @@ private:
     // its creation) gives none, and the whole display would stand still for
     // a click no test can send. Every window that lives gives its place.
     bool WriteTwmConfig() {
-        char path[] = "/tmp/tvk-twmrc-XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd < 0) return false;
-        m_twmConfig = path;
-        std::string text;
-        if (FILE* stock = fopen("/etc/X11/twm/system.twmrc", "r")) {
-            char buffer[4096];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, stock)) > 0;) text.append(buffer, n);
-            fclose(stock);
-        }
-        text += "\nRandomPlacement\n";
-        const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
-        close(fd);
-        return written;
+        return !TemporaryFile("/tmp/tvk-twmrc-XXXXXX", ReadFile("/etc/X11/twm/system.twmrc") + "\nRandomPlacement\n")
+                    .empty();
+    }
+
+    // i3's own defaults but its bar (a program of its own, which would
+    // take a strip of the screen at its own pace) and the first-start
+    // wizard, which a given configuration file skips.
+    bool WriteI3Config() {
+        return !TemporaryFile("/tmp/tvk-i3-XXXXXX", "# i3 config file (v4)\nfont pango:monospace 8\n").empty();
+    }
+
+    // GNOME's manager wants a session bus; the test's own, for it alone.
+    bool StartSessionBus() {
+        if (m_sessionBus > 0) return true;
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        m_sessionBus = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+                              "--print-address=" + std::to_string(fds[1])},
+                             {});
+        close(fds[1]);
+        m_sessionBusAddress = ReadLine(fds[0]);
+        close(fds[0]);
+        return !m_sessionBusAddress.empty();
+    }
+
+    // One line from the descriptor, within ten seconds.
+    static std::string ReadLine(int fd) {
+        std::string line;
+        char c;
+        pollfd p{fd, POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(fd, &c, 1) == 1 && c != '\n') line.push_back(c);
+        return line;
     }
 
     void StartServer(const std::string& screen) {
@@ -134,70 +278,106 @@ private:
         if (pipe(fds) != 0) return;
         m_server = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "+extension",
                           "GLX", "+render", "-noreset", "-nolisten", "tcp"},
-                         "");
+                         {});
         close(fds[1]);
-        std::string number;
-        char c;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        const std::string number = ReadLine(fds[0]);
         close(fds[0]);
         if (!number.empty()) m_name = ":" + number;
     }
 
-    // Set by the error handler below: Xlib's handlers take no context.
-    static bool& RedirectRefused() {
-        static bool refused = false;
-        return refused;
-    }
-    static int NoteRefusal(Display*, XErrorEvent* event) {
-        if (event->error_code == BadAccess) RedirectRefused() = true;
-        return 0;
+    std::string LockFile() const { return "/tmp/.X" + m_name.substr(1) + "-lock"; }
+
+    // A server started with a number of its own (xvfb-run's) takes it only
+    // when its lock file is missing or names a process gone: the lock comes
+    // to name this process, as the server's own does (its pid in eleven
+    // characters). Put in place in one step while the server still runs,
+    // so no moment is left in which the killed server's lock, naming a dead
+    // process, would be stale.
+    void HoldTheLock() {
+        if (m_name.empty() || m_holdsNumber) return;
+        char text[16];
+        std::snprintf(text, sizeof text, "%10d\n", int(getpid()));
+        const std::string held = TemporaryFile("/tmp/.tvk-Xlock-XXXXXX", text);
+        if (held.empty()) return;
+        chmod(held.c_str(), 0444);
+        m_holdsNumber = rename(held.c_str(), LockFile().c_str()) == 0;
     }
 
-    // A second redirection of the root window is refused once a manager
-    // holds it; openbox also names its check window on the root.
+    // A server that picks its number itself (-displayfd, as here) writes no
+    // lock and takes the first number whose socket name it can bind: the
+    // killed server's name is bound again at once, and held. It is not
+    // listened on, so a client finds it refusing, as the killed server's.
+    void HoldTheSocketName() {
+        if (m_name.empty() || m_heldName >= 0) return;
+        m_heldName = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_heldName < 0) return;
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        // The abstract name: a NUL, then the path it stands for.
+        const std::string path = "/tmp/.X11-unix/X" + m_name.substr(1);
+        std::memcpy(address.sun_path + 1, path.data(), path.size());
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        if (::bind(m_heldName, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            ::close(m_heldName);
+            m_heldName = -1;
+        }
+        m_holdsNumber = true;
+    }
+
+    // A window gone between two looks is no fault of the desktop's.
+    static int IgnoreRefusal(Display*, XErrorEvent*) { return 0; }
+
+    // The window a property of `window` names, or None.
+    static ::Window WindowProperty(Display* display, ::Window window, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window named = None;
+        if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            type == XA_WINDOW && format == 32 && count == 1) {
+            named = ::Window(*reinterpret_cast<unsigned long*>(data));
+        }
+        if (data != nullptr) XFree(data);
+        return named;
+    }
+
+    // Managed once some client holds the root's redirection (the root's
+    // event masks, the union of every client's, say so) and, but for twm,
+    // the root names a check window that stands and names itself (a check
+    // window left by a manager stopped before is gone).
     bool WaitUntilManaged() {
         Display* display = XOpenDisplay(m_name.c_str());
         if (display == nullptr) return false;
         const ::Window root = DefaultRootWindow(display);
         const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        XErrorHandler previous = XSetErrorHandler(&NoteRefusal);
+        XErrorHandler previous = XSetErrorHandler(&IgnoreRefusal);
         bool managed = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!managed && std::chrono::steady_clock::now() < deadline && ManagerRuns()) {
-            RedirectRefused() = false;
-            XSelectInput(display, root, SubstructureRedirectMask);
-            XSync(display, False);
-            const bool redirected = RedirectRefused();
-            if (!redirected) {
-                // Ours after all: given back, so the manager can take it.
-                XSelectInput(display, root, NoEventMask);
-                XSync(display, False);
-            }
+            XWindowAttributes attributes;
+            const bool redirected = XGetWindowAttributes(display, root, &attributes) != 0 &&
+                                    (attributes.all_event_masks & SubstructureRedirectMask) != 0;
             bool hinted = true;
-            if (m_kind == WindowManagerKind::Openbox) {
-                Atom type = None;
-                int format = 0;
-                unsigned long count = 0, after = 0;
-                unsigned char* data = nullptr;
-                hinted = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                            &after, &data) == Success &&
-                         count == 1;
-                if (data != nullptr) XFree(data);
+            if (m_kind != WindowManagerKind::Twm) {
+                const ::Window named = WindowProperty(display, root, check);
+                hinted = named != None && WindowProperty(display, named, check) == named;
             }
             managed = redirected && hinted;
             if (!managed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        XSync(display, False);
         XSetErrorHandler(previous);
         if (managed) WaitForItsOwnWindows(display, deadline);
         XCloseDisplay(display);
-        return managed;
+        return managed && ManagerRuns();
     }
 
-    // twm makes its menus and its icon manager just after it takes the
-    // redirection: a test that watches the root for new windows (to destroy
-    // the program's as it is made) must not meet those. Ready once no
-    // window has been made for a while.
+    // A manager makes its menus, bars and icon manager just after it takes
+    // the redirection: a test that watches the root for new windows (to
+    // destroy the program's as it is made) must not meet those. Ready once
+    // no window has been made for a while.
     static void WaitForItsOwnWindows(Display* display, std::chrono::steady_clock::time_point deadline) {
         constexpr auto kQuiet = std::chrono::milliseconds(300);
         XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
@@ -230,8 +410,13 @@ private:
     WindowManagerKind m_kind;
     pid_t m_server = -1;
     pid_t m_manager = -1;
+    pid_t m_sessionBus = -1;
+    std::string m_sessionBusAddress;
     std::string m_name;
-    std::string m_twmConfig;  // twm's configuration file, removed at the end
+    std::string m_managerLog;         // the managers' output, kept to the end
+    std::vector<std::string> m_files;  // configurations and the log, removed at the end
+    bool m_holdsNumber = false;
+    int m_heldName = -1;  // the killed server's socket name, bound to keep it
     bool m_ready = false;
 };
 

@@ -16,7 +16,8 @@ list(APPEND HAL_TESTS
   window/tests/window_key_translation_test.cpp
   window/tests/window_view_events_test.cpp
   window/tests/display_connection_test.cpp
-  window/tests/window_thread_test.cpp)
+  window/tests/window_thread_test.cpp
+  window/tests/test_desktop_number_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)
 # The X display's break, its refusals and the window's destruction are
 # watched, a framed window placed, and its minimum and raise asked of the

@@ -1,8 +1,7 @@
 // The window on a desktop of the test's own, under a window manager that
 // nobody here wrote (openbox sets the EWMH hints and reparents, twm
-// reparents and sets none) or under none: built once per desktop (the
-// program is built for each, TVK_TEST_DESKTOP naming it, since the video
-// system stays on the display it started on). Shown, the window is
+// reparents and sets none, and the others of desktop_under_test.h) or under
+// none, the one CTest names (--desktop=<name>). Shown, the window is
 // viewable when its constructor returns and has the keyboard focus as the
 // video system alone gives it, with no refusal said; hidden, shown again
 // and destroyed, nothing waits for ever; destroyed by another client of the
@@ -23,26 +22,15 @@
 // rename their words.
 #include "native_window.h"
 #include "window_manager.h"
+#include "desktop_under_test.h"
 #include "x_window_destroyer.h"
-
-#define TVK_DESKTOP_PASTE2(a, b) a##b
-#define TVK_DESKTOP_PASTE(a, b) TVK_DESKTOP_PASTE2(a, b)
-// WindowUnderBare, WindowUnderOpenbox or WindowUnderTwm.
-#define TVK_DESKTOP_SUITE TVK_DESKTOP_PASTE(WindowUnder, TVK_TEST_DESKTOP)
 
 namespace tvk::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr WindowManagerKind kDesktop = WindowManagerKind::TVK_TEST_DESKTOP;
-
-// The process's desktop, started before the video system; it ends after the
-// video system (the last test's teardown), as the process ends.
-TestDesktop& Desktop() {
-    static TestDesktop desktop(kDesktop);
-    return desktop;
-}
+TestDesktop& Desktop() { return DesktopOfTheProcess(); }
 
 // Pumps until cond holds or about ten seconds have passed.
 template <class Cond>
@@ -51,11 +39,11 @@ bool PumpUntil(Cond cond) {
     return cond();
 }
 
-class TVK_DESKTOP_SUITE : public WindowFixture {
+class WindowOnDesktop : public WindowFixture {
 protected:
     void SetUp() override {
         if (!window_thread::IsInitialised()) {
-            ASSERT_TRUE(Desktop().Ok()) << "no " << WindowManagerName(kDesktop) << " desktop";
+            ASSERT_TRUE(Desktop().Ok()) << "no " << WindowManagerName(DesktopUnderTest()) << " desktop";
             setenv("DISPLAY", Desktop().Name().c_str(), 1);
         }
         ASSERT_EQ(std::getenv("DISPLAY"), Desktop().Name());
@@ -103,7 +91,7 @@ protected:
     std::unique_ptr<OtherClient> m_other;
 };
 
-TEST_F(TVK_DESKTOP_SUITE, ShownAtItsStartItIsViewableAndHasTheFocus) {
+TEST_F(WindowOnDesktop, ShownAtItsStartItIsViewableAndHasTheFocus) {
     LogCapture log;
     Window window(&app, systemParams, Params(320, 240));
     const NativeWindow native = NativeOf(window);
@@ -115,7 +103,7 @@ TEST_F(TVK_DESKTOP_SUITE, ShownAtItsStartItIsViewableAndHasTheFocus) {
 
 // Closed (hidden) it is withdrawn; brought to the foreground it is shown
 // again with the focus; then destroyed. No step waits for ever.
-TEST_F(TVK_DESKTOP_SUITE, HiddenShownAgainAndDestroyedNothingWaits) {
+TEST_F(WindowOnDesktop, HiddenShownAgainAndDestroyedNothingWaits) {
     LogCapture log;
     Display* display = nullptr;
     ::Window id = 0;
@@ -146,7 +134,7 @@ TEST_F(TVK_DESKTOP_SUITE, HiddenShownAgainAndDestroyedNothingWaits) {
 // Destroyed on the server's CreateNotify for it, this long after: as the
 // video system makes it, as it is shown (the manager maps it in its own
 // time), and once shown. Closed once, quietly, and nothing waits for ever.
-TEST_F(TVK_DESKTOP_SUITE, DestroyedAsItIsMadeAndShownItClosesOnceAndQuietly) {
+TEST_F(WindowOnDesktop, DestroyedAsItIsMadeAndShownItClosesOnceAndQuietly) {
     const std::chrono::microseconds kDelays[] = {0us, 1000us, 4000us, 20000us};
     for (const std::chrono::microseconds delay : kDelays) {
         SCOPED_TRACE(testing::Message() << delay.count() << " us after its CreateNotify");
@@ -176,7 +164,7 @@ TEST_F(TVK_DESKTOP_SUITE, DestroyedAsItIsMadeAndShownItClosesOnceAndQuietly) {
 // A live window destroyed from outside once shown: its close hides a
 // window the server no longer knows, and its teardown destroys it again.
 // Also destroyed while hidden, and just before its teardown.
-TEST_F(TVK_DESKTOP_SUITE, DestroyedWhenShownHiddenOrTornDownItClosesQuietly) {
+TEST_F(WindowOnDesktop, DestroyedWhenShownHiddenOrTornDownItClosesQuietly) {
     enum class When { Shown, Hidden, AtTheTeardown };
     struct Case {
         const char* name;
@@ -225,12 +213,13 @@ TEST_F(TVK_DESKTOP_SUITE, DestroyedWhenShownHiddenOrTornDownItClosesQuietly) {
     }
 }
 
-#if TVK_TEST_DESKTOP_Bare
 // A client that holds the root window's redirection, as a manager does, and
 // maps nothing: the show waits for it no longer than its bound and says so;
 // the window shows once the map comes after all, and its hide and teardown
 // wait for nothing.
-TEST_F(TVK_DESKTOP_SUITE, AManagerThatNeverMapsTheWindowHoldsTheStartNoLongerThanTheBound) {
+TEST_F(WindowOnDesktop, AManagerThatNeverMapsTheWindowHoldsTheStartNoLongerThanTheBound) {
+    // The test's own client is the manager: on a server without one.
+    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
     LogCapture log;
     OtherClient manager(Desktop().Name());
     ASSERT_TRUE(manager.Ok());
@@ -260,7 +249,6 @@ TEST_F(TVK_DESKTOP_SUITE, AManagerThatNeverMapsTheWindowHoldsTheStartNoLongerTha
     EXPECT_EQ(log.Count("The display refused a request"), 0u);
     EXPECT_EQ(log.Count("[ERROR]"), 0u);
 }
-#endif
 
 }  // namespace
 }  // namespace tvk::test

@@ -1,9 +1,8 @@
 // The window opens where the last one was left, on a desktop of the test's
-// own with a real window manager (TVK_TEST_DESKTOP: Bare, Openbox or Twm):
+// own with a real window manager (the one CTest names, --desktop=<name>):
 // three starts in a row, each from the record the one before it saved, put
 // the content at one place, read on the root window from another client of
-// the display, and the record is that place. The video system starts once a
-// process, so each desktop kind is a program of its own.
+// the display, and the record is that place.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,28 +22,13 @@
 
 #include "native_window.h"
 #include "window_manager.h"
+#include "desktop_under_test.h"
 #include "x_window_destroyer.h"
-
-#ifndef TVK_TEST_DESKTOP
-#error "TVK_TEST_DESKTOP names the desktop kind (Bare, Openbox, Twm)"
-#endif
-// The suite is named for the desktop (WindowPlaceUnderOpenbox, ...): the
-// three programs' tests list side by side.
-#define TVK_PLACE_PASTE(a, b) a##b
-#define TVK_PLACE_SUITE_OF(kind) TVK_PLACE_PASTE(WindowPlaceUnder, kind)
-#define WindowPlaceSuite TVK_PLACE_SUITE_OF(TVK_TEST_DESKTOP)
 
 namespace tvk::test {
 namespace {
 
-constexpr WindowManagerKind kDesktop = WindowManagerKind::TVK_TEST_DESKTOP;
-
-// Started before the video system and ended after it (at the process's
-// end, after the test environment's teardown has closed the display).
-TestDesktop& Desktop() {
-    static TestDesktop desktop(kDesktop);
-    return desktop;
-}
+TestDesktop& Desktop() { return DesktopOfTheProcess(); }
 
 // The content's rectangle and the frame's outer corner as another client of
 // the display sees them on the root window.
@@ -108,7 +92,13 @@ private:
 class WindowPlace : public WindowFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(kDesktop);
+        // A tiling layout, not the record, decides where a window stands.
+        if (DesktopUnderTest() == WindowManagerKind::I3) GTEST_SKIP() << "i3 tiles";
+        // Not held yet under the frames these managers make (issue 181).
+        if (DesktopUnderTest() == WindowManagerKind::Mutter || DesktopUnderTest() == WindowManagerKind::Metacity ||
+            DesktopUnderTest() == WindowManagerKind::Fluxbox || DesktopUnderTest() == WindowManagerKind::Icewm)
+            GTEST_SKIP() << "the place under " << WindowManagerName(DesktopUnderTest()) << "'s frame";
+        ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(DesktopUnderTest());
         setenv("DISPLAY", Desktop().Name().c_str(), 1);
         WindowFixture::SetUp();
     }
@@ -145,14 +135,13 @@ protected:
         return seen;
     }
 };
-using WindowPlaceSuite = WindowPlace;
 
 // The content's rectangle in the record's terms: bottom-left origin, y upwards.
 std::array<int32_t, 4> AsRecord(const SeenPlace& seen, int screenHeight) {
     return {seen.x, screenHeight - (seen.y + seen.height), seen.width, seen.height};
 }
 
-TEST_F(WindowPlaceSuite, EachStartOpensWhereTheLastOneSavedItsPlace) {
+TEST_F(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     const int screenHeight = observer.ScreenHeight();
@@ -203,7 +192,7 @@ TEST_F(WindowPlaceSuite, EachStartOpensWhereTheLastOneSavedItsPlace) {
 
 // A record whose place is kept exactly, on every desktop, is the one
 // asked: its content opens there.
-TEST_F(WindowPlaceSuite, ARecordedPlaceIsWhereTheContentOpens) {
+TEST_F(WindowPlace, ARecordedPlaceIsWhereTheContentOpens) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     const int screenHeight = observer.ScreenHeight();
@@ -219,7 +208,7 @@ TEST_F(WindowPlaceSuite, ARecordedPlaceIsWhereTheContentOpens) {
 // returns, nothing is said refused. Destroyed between its map request and
 // the manager's handling of it, a window makes twm wait for a click to
 // place it, the server grabbed: no moment here.
-TEST_F(WindowPlaceSuite, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
+TEST_F(WindowPlace, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
     using namespace std::chrono_literals;
     const std::chrono::microseconds kDelays[] = {0us, 500us, 2000us, 10000us};
     for (const std::chrono::microseconds delay : kDelays) {
