@@ -161,22 +161,33 @@ void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
     // anything below one point) never raises.
     double w = 1.0, h = 1.0;
     window::ClampToMinimum(w, h, minWidth, minHeight);
-    const math::Point<int> minimum(std::max(1, int(w)), std::max(1, int(h)));
+    m_minimumWanted = math::Point<int>(std::max(1, int(w)), std::max(1, int(h)));
     // Asked again at every resize by its callers: the manager hears only a
     // change, since each ask through the library sends the size and place
     // again (a walk under some frames, the full screen under GNOME's
-    // manager when maximised).
-    if (minimum == m_minimumAsked) return;
-    m_minimumAsked = minimum;
-    // Held maximised or full screen, the manager takes the hint alone; the
-    // library's own record then keeps the minimum before (it only clamps
-    // this window's own size requests) until the next change made while
-    // the window is restored.
-    const bool held = (SDL_GetWindowFlags(m_native) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0 ||
-                      window::IsHeldMaximised(m_native);
-    if (held && window::SetMinimumSizeHint(m_native, minimum.x, minimum.y)) return;
+    // manager when maximised). Held maximised, the window asks it once
+    // restored.
+    if (m_minimumWanted == m_minimumAsked || IsHeldMaximised()) return;
+    m_minimumAsked = m_minimumWanted;
     window::KeepFramedPlace keep(m_native);
-    SDL_SetWindowMinimumSize(m_native, minimum.x, minimum.y);
+    SDL_SetWindowMinimumSize(m_native, m_minimumAsked.x, m_minimumAsked.y);
+}
+
+bool Window::IsHeldMaximised() const {
+    return (SDL_GetWindowFlags(m_native) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0 ||
+           window::IsHeldMaximised(m_native);
+}
+
+void Window::AskHeldBackMinimum() {
+    if (m_native == nullptr || m_minimumWanted == m_minimumAsked || IsHeldMaximised()) return;
+    // A change of the hints while maximised is a restore to the maximised
+    // size under icewm, and the library's call a full screen under GNOME's
+    // manager: the minimum changed meanwhile is asked once restored, as
+    // the hint alone (the library's own record of it, which only clamps
+    // this window's own size requests, keeps the one before).
+    m_minimumAsked = m_minimumWanted;
+    if (!window::SetMinimumSizeHint(m_native, m_minimumAsked.x, m_minimumAsked.y))
+        SDL_SetWindowMinimumSize(m_native, m_minimumAsked.x, m_minimumAsked.y);
 }
 
 bool Window::OwnSizeHandler(float w, float h) {
@@ -503,6 +514,7 @@ void Window::HandleNativeEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
             OnSize();
+            AskHeldBackMinimum();
             break;
         case SDL_WINDOWEVENT_MOVED:
             OnMove();

@@ -164,6 +164,10 @@ private:
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
     void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
+    // Window thread: whether the manager holds the window maximised or full
+    // screen, and the minimum held back meanwhile, asked once it does not.
+    bool IsHeldMaximised() const;
+    void AskHeldBackMinimum();
     void Raise();
     void ApplyFullScreen(bool on);
 
@@ -194,7 +198,9 @@ private:
     std::atomic<bool> m_maximised{false};
     std::atomic<bool> m_liveResizing{false};
     std::atomic<bool> m_open{false};
-    math::Point<int> m_minimumAsked{0, 0};  // window thread: the last minimum asked of the manager
+    // Window thread: the minimum last set, and the one last asked of the manager.
+    math::Point<int> m_minimumWanted{0, 0};
+    math::Point<int> m_minimumAsked{0, 0};
 
     // Written on the window thread, read anywhere.
     mutable std::mutex m_geometryMutex;

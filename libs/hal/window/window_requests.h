@@ -2,10 +2,11 @@
 // What the window asks of the window manager itself on X, where the video
 // library's own call asks it wrongly. Its minimum size call sends the
 // window's size and place again with the new hint, which GNOME's manager
-// takes from a maximised window as a request for the full screen; its raise
-// asks for the focus without a time, which a manager that prevents focus
-// stealing may refuse (mutter and metacity call it a buggy client). Window
-// thread; off X each answers false and the caller uses the library's call.
+// takes from a maximised window as a request for the full screen (and a
+// restored one may walk by its frame); its raise asks for the focus without
+// a time, which a manager that prevents focus stealing may refuse (mutter
+// and metacity call it a buggy client). Window thread; off X each answers
+// false and the caller uses the library's call.
 
 struct SDL_Window;
 
