@@ -344,6 +344,8 @@ inline std::string CrashRecordsUnder(const std::string& folder) {
 class ClientProgramTest : public ::testing::Test {
 protected:
     explicit ClientProgramTest(WindowManagerKind desktop = WindowManagerKind::Bare) : m_display(desktop) {}
+    // On a screen of that size ("1280x1024x24").
+    ClientProgramTest(WindowManagerKind desktop, const std::string& screen) : m_display(desktop, screen) {}
     void SetUp() override {
         ASSERT_TRUE(m_display.Ok()) << "Xvfb did not start, or " << tvk::test::WindowManagerName(m_display.Kind())
                                     << " did not come to manage it";
