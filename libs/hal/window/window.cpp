@@ -501,6 +501,12 @@ void Window::OnMenuItemSelected(unsigned commandId) {
 }
 
 void Window::HandleNativeEvent(const SDL_Event& event) {
+    if (event.type == SDL_SYSWMEVENT) {
+        // A manager may drop its states one at a time after the restore's
+        // size (fluxbox): the minimum held back waits for the last.
+        if (window::IsManagerStateChange(event, m_native)) AskHeldBackMinimum();
+        return;
+    }
     if (event.type == SDL_DISPLAYEVENT) {
         RefreshScreens();
         return;

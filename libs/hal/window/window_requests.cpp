@@ -105,6 +105,23 @@ bool IsHeldMaximised(SDL_Window* window) {
     return found;
 }
 
+bool IsManagerStateChange(const SDL_Event& event, SDL_Window* window) {
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    XTarget target;
+    if (x.type != PropertyNotify || !TargetOf(window, target) || x.xproperty.window != target.window) return false;
+    // Named once a display: the name's round trip is not paid at every
+    // property change.
+    static Display* named = nullptr;
+    static Atom state = None;
+    if (named != target.display) {
+        state = XInternAtom(target.display, "_NET_WM_STATE", False);
+        named = target.display;
+    }
+    return x.xproperty.atom == state;
+}
+
 bool SetMinimumSizeHint(SDL_Window* window, int width, int height) {
     XTarget target;
     if (!TargetOf(window, target)) return false;
@@ -156,6 +173,7 @@ bool RaiseWithTime(SDL_Window* window) {
     return true;
 }
 #else
+bool IsManagerStateChange(const SDL_Event&, SDL_Window*) { return false; }
 bool IsHeldMaximised(SDL_Window*) { return false; }
 bool SetMinimumSizeHint(SDL_Window*, int, int) { return false; }
 bool RaiseWithTime(SDL_Window*) { return false; }

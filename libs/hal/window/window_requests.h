@@ -9,12 +9,17 @@
 // false and the caller uses the library's call.
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace tvk::window {
 
 // Whether the manager holds the window maximised (either way) or full
 // screen, as the server has its _NET_WM_STATE now.
 bool IsHeldMaximised(SDL_Window* window);
+
+// Whether the event is the server's word that the window's _NET_WM_STATE
+// changed (a window system event, where those are let through).
+bool IsManagerStateChange(const SDL_Event& event, SDL_Window* window);
 
 // Writes the minimum size into the window's WM_NORMAL_HINTS, the rest of
 // the hints as they were, and asks nothing else: no size, place or stacking.
