@@ -209,7 +209,6 @@ function(tvk_apply_build_settings)
           string(APPEND _request "${_target}|${_source}\n")
         endif()
       endforeach()
-      set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     endif()
   endforeach()
   if(_request)
@@ -228,14 +227,16 @@ function(tvk_apply_build_settings)
     string(REPLACE "\n" ";" _groups "${_groups}")
     foreach(_line IN LISTS _groups)
       if(_line MATCHES "^([^|]+)[|]([0-9]+)[|](.*)$")
-        set_source_files_properties(${CMAKE_MATCH_3} TARGET_DIRECTORY ${CMAKE_MATCH_1}
-          PROPERTIES UNITY_GROUP "${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
+        set_property(TARGET ${CMAKE_MATCH_1} APPEND PROPERTY TVK_UNITY_GROUP_${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
         math(EXPR _units "${CMAKE_MATCH_2} + 1")
         get_property(_known TARGET ${CMAKE_MATCH_1} PROPERTY TVK_UNITY_UNITS)
         if(NOT _known OR _units GREATER _known)
           set_property(TARGET ${CMAKE_MATCH_1} PROPERTY TVK_UNITY_UNITS ${_units})
         endif()
       endif()
+    endforeach()
+    foreach(_target IN LISTS _targets)
+      tvk_write_unity_files(${_target})
     endforeach()
   endif()
   if(NOT TVK_PRECOMPILED_HEADERS)
@@ -273,6 +274,70 @@ function(tvk_apply_build_settings)
       target_compile_definitions(${_target} PRIVATE _REENTRANT)
     endif()
   endforeach()
+endfunction()
+
+# The unity files of a target's groups (TVK_UNITY_GROUP_<n>, from
+# cmake/unity_groups.py), written by us rather than by CMake's UNITY_BUILD:
+# CMake's include each source by its absolute path, and that text, different
+# in every checkout, is what the compiler cache hashes (CCACHE_BASEDIR makes
+# only the command line's paths relative), so a clone in another folder would
+# miss every unity compile. Ours include each source by its path relative to
+# the unity file's folder (`build/unity/`): the same text in any checkout, and
+# what a compile error or __FILE__ then names ("unity/../../libs/...", from
+# the build folder) still leads to the source. A group's sources are compiled
+# only through its file (HEADER_FILE_ONLY). As CMake's unity build does, a
+# source with compile settings of its own, or one marked
+# SKIP_UNITY_BUILD_INCLUSION, stays a translation unit of its own; so does a
+# source that another target of the same folder compiles too, since the mark
+# is the folder's, and a group left with one source.
+function(tvk_write_unity_files target)
+  get_property(_units TARGET ${target} PROPERTY TVK_UNITY_UNITS)
+  if(NOT _units)
+    return()
+  endif()
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_property(_neighbours DIRECTORY ${_dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(_elsewhere)
+  foreach(_other IN LISTS _neighbours)
+    if(NOT _other STREQUAL target)
+      tvk_target_cpp_sources(${_other} _other_sources)
+      list(APPEND _elsewhere ${_other_sources})
+    endif()
+  endforeach()
+  set(_folder ${PROJECT_BINARY_DIR}/unity)
+  set(_files)
+  math(EXPR _last "${_units} - 1")
+  foreach(_group RANGE ${_last})
+    get_property(_sources TARGET ${target} PROPERTY TVK_UNITY_GROUP_${_group})
+    set(_joined)
+    foreach(_source IN LISTS _sources)
+      set(_own FALSE)
+      foreach(_property SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
+                        INCLUDE_DIRECTORIES)
+        get_source_file_property(_value ${_source} TARGET_DIRECTORY ${target} ${_property})
+        if(_value)
+          set(_own TRUE)
+        endif()
+      endforeach()
+      if(NOT _own AND NOT _source IN_LIST _elsewhere)
+        list(APPEND _joined ${_source})
+      endif()
+    endforeach()
+    list(LENGTH _joined _count)
+    if(_count LESS 2)
+      continue()
+    endif()
+    set(_text "// Written by tvk_write_unity_files (cmake/TvkLibrary.cmake).\n")
+    foreach(_source IN LISTS _joined)
+      file(RELATIVE_PATH _relative ${_folder} ${_source})
+      string(APPEND _text "#include \"${_relative}\"\n")
+    endforeach()
+    set(_file ${_folder}/${target}_${_group}.cxx)
+    tvk_write_if_changed(${_file} "${_text}")
+    list(APPEND _files ${_file})
+    set_source_files_properties(${_joined} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  target_sources(${target} PRIVATE ${_files})
 endfunction()
 
 # The target that makes the precompiled header of the standard headers and

@@ -33,6 +33,7 @@
 #include "hal/paths/system_paths.h"
 #include "hal/settings/system_settings.h"
 #include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -44,8 +45,10 @@ constexpr int KEYS = 256;
 
 std::string Folder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/tvk_disk_cache_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* top = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(top != nullptr && *top != '\0' ? top : "/tmp") + "/tvk_disk_cache_bench_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         return std::string(made != nullptr ? made : "/tmp");
     }();
     return folder;
@@ -78,11 +81,11 @@ public:
     DirectFile(const std::string& path, const std::string& settings, bool writeAheadLog, uint32_t pageSize) {
         SQLInit::Initialise();
         for (const char* suffix : {"", "-wal", "-journal", "-shm"}) std::remove((path + suffix).c_str());
-        sqlite3_open(path.c_str(), &m_db);
-        sqlite3_exec(m_db, settings.c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, CaskDiskCache::SCHEMA, nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA,VERSION,CRC) VALUES(?,?,?,?);", -1, &m_insert,
-                           nullptr);
+        Check(sqlite3_open(path.c_str(), &m_db));
+        Check(sqlite3_exec(m_db, settings.c_str(), nullptr, nullptr, nullptr));
+        Check(sqlite3_exec(m_db, CaskDiskCache::SCHEMA, nullptr, nullptr, nullptr));
+        Check(sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA,VERSION,CRC) VALUES(?,?,?,?);", -1,
+                                 &m_insert, nullptr));
         if (writeAheadLog && m_checkpointer.Start()) m_checkpointer.Attach(m_target, m_db, path, int(pageSize));
     }
     ~DirectFile() {
@@ -91,20 +94,30 @@ public:
         sqlite3_finalize(m_insert);
         sqlite3_close(m_db);
     }
-    void Round() {
-        sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr);
+    // Empty while every write has worked, else the first failure.
+    const std::string& Round() {
+        Check(sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr));
         for (int i = 0; i < ROUND; ++i, ++m_next) {
             sqlite3_bind_int(m_insert, 1, int(m_next % KEYS));
             sqlite3_bind_blob(m_insert, 2, Content().data(), int(SizeOf(m_next)), SQLITE_STATIC);
             sqlite3_bind_int(m_insert, 3, int(m_next));
             sqlite3_bind_int(m_insert, 4, int(m_next));
-            sqlite3_step(m_insert);
+            const int rc = sqlite3_step(m_insert);
             sqlite3_reset(m_insert);
+            Check(rc == SQLITE_DONE ? SQLITE_OK : rc);
         }
-        sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
+        Check(sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr));
+        return m_failure;
     }
+    const std::string& Failure() const { return m_failure; }
 
 private:
+    void Check(int rc) {
+        if (rc == SQLITE_OK || !m_failure.empty()) return;
+        m_failure = std::string("the direct file: ") + (m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+    }
+
+    std::string m_failure;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     size_t m_next = 0;
@@ -134,6 +147,26 @@ std::string DurableSettings(const CaskDiskCache::Journal& journal) {
            ";PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=16777216;PRAGMA cache_size=-8192;";
 }
 
+// Services the cache until every group handed over as [first, end) reads as
+// present: empty then, else what failed. A group reads as busy from its
+// hand-over until its batch has committed, and as missing again when the
+// cache gave the batch up (a write that failed: a full disk).
+std::string ServeUntilWritten(CaskDiskCache& cache, size_t first, size_t end) {
+    for (size_t n = first; n < end;) {
+        const CaskDiskCacheFileStatus status = cache.CheckGroup(ARCHIVE, int32_t(n % KEYS));
+        if (status == CaskDiskCacheFileStatus::STATE_PRESENT) {
+            ++n;
+            continue;
+        }
+        if (status == CaskDiskCacheFileStatus::STATE_MISSING) {
+            return "the cache did not write group " + std::to_string(n % KEYS) + " (see its log)";
+        }
+        cache.Service();
+        usleep(50);
+    }
+    return {};
+}
+
 // One round of the cache: 200 groups handed over, then polled until every
 // one reads as present.
 class CacheRounds {
@@ -146,21 +179,14 @@ public:
         m_set.Add(*archive);
         m_cache = std::make_unique<CaskDiskCache>(m_owner, "bench", &m_settings, m_set);
     }
-    void Round() {
+    std::string Round() {
         const size_t first = m_next;
         for (int i = 0; i < ROUND; ++i, ++m_next) {
             const size_t size = SizeOf(m_next);
             m_cache->ProvideGroup(ARCHIVE, int32_t(m_next % KEYS), make_shared<Packet>(Content().data(), size),
                                   uint32_t(m_next), uint32_t(m_next), CaskDiskCacheFormat::SERVER_COMPRESSED);
         }
-        for (size_t n = first; n < m_next;) {
-            if (m_cache->CheckGroup(ARCHIVE, int32_t(n % KEYS)) == CaskDiskCacheFileStatus::STATE_PRESENT) {
-                ++n;
-                continue;
-            }
-            m_cache->Service();
-            usleep(50);
-        }
+        return ServeUntilWritten(*m_cache, first, m_next);
     }
 
 private:
@@ -182,8 +208,13 @@ void BM_DiskCacheDurableWritesAgainstRawSQLite(benchmark::State& state) {
         CacheRounds cache(folder);
         DirectFile raw(folder + "/raw.tcache", DurableSettings(c.journal), c.journal.writeAheadLog,
                        c.journal.pageSize);
-        tvk::bench::CompareWithBaseline(state, [&] { cache.Round(); }, [&] { raw.Round(); },
-                                        tvk::bench::RoundClock::Wall);
+        if (tvk::bench::SkipRunIf(state, raw.Failure())) {
+            CaskDiskCache::SetJournal(before);
+            return;
+        }
+        tvk::bench::CompareWithBaseline(
+            state, [&] { tvk::bench::SkipRoundsIf(state, cache.Round()); },
+            [&] { tvk::bench::SkipRoundsIf(state, raw.Round()); }, tvk::bench::RoundClock::Wall);
     }
     CaskDiskCache::SetJournal(before);
     state.SetItemsProcessed(state.iterations() * ROUND);
@@ -204,6 +235,7 @@ void BM_DiskCacheWritesAgainstEarlierSettings(benchmark::State& state) {
     NoIndexOwner owner;
     CaskDiskCache cache(owner, "bench", &settings, set);
     DirectFile earlier = EarlierFile();
+    if (tvk::bench::SkipRunIf(state, earlier.Failure())) return;
     size_t next = 0;
     tvk::bench::CompareWithBaseline(
         state,
@@ -215,16 +247,9 @@ void BM_DiskCacheWritesAgainstEarlierSettings(benchmark::State& state) {
                                    uint32_t(next), uint32_t(next), CaskDiskCacheFormat::SERVER_COMPRESSED);
             }
             // Every key of the round reads as present once its batch is in.
-            for (size_t n = first; n < next;) {
-                if (cache.CheckGroup(ARCHIVE, int32_t(n % KEYS)) == CaskDiskCacheFileStatus::STATE_PRESENT) {
-                    ++n;
-                    continue;
-                }
-                cache.Service();
-                usleep(50);
-            }
+            tvk::bench::SkipRoundsIf(state, ServeUntilWritten(cache, first, next));
         },
-        [&] { earlier.Round(); }, tvk::bench::RoundClock::Wall);
+        [&] { tvk::bench::SkipRoundsIf(state, earlier.Round()); }, tvk::bench::RoundClock::Wall);
     state.SetItemsProcessed(state.iterations() * ROUND);
 }
 BENCHMARK(BM_DiskCacheWritesAgainstEarlierSettings)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -11,22 +11,25 @@
 // clock: "speed_ratio" is the file system's write rate over the earlier one.
 // BM_BlobFileSystemDurableWritesAgainstRawSQLite is the fair pair: the same
 // rounds against raw SQLite under the file system's own journal and sync.
+//
+// The files go to a folder made under $TMPDIR (else /tmp). A write that
+// fails there (a full disk) ends the benchmark with an error.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "support/baseline.h"
 #include "hal/filesystem/file_system.h"
 #include "hal/filesystem/file_system_sqlite.h"
 #include "hal/filesystem/sql_init.h"
 #include "hal/paths/system_paths.h"
+#include "support/baseline.h"
+#include "support/skip_run.h"
 
 namespace {
 
@@ -35,13 +38,27 @@ constexpr const char* EARLIER = "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;
 constexpr const char* CURRENT = "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;";
 constexpr int GROUPS = 256;  // keys written round and round
 
-std::string TempFile(const char* name) {
+std::string TopFolder() {
+    const char* top = std::getenv("TMPDIR");
+    return top != nullptr && *top != '\0' ? top : "/tmp";
+}
+
+// The benchmarks' folder, empty when none could be made.
+const std::string& Folder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/tvk_cache_bench_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
+        std::string pattern = TopFolder() + "/tvk_cache_bench_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        return made != nullptr ? std::string(made) : std::string();
     }();
-    return folder + "/" + name;
+    return folder;
+}
+
+std::string NoFolder() {
+    return "no folder could be made under " + TopFolder();
+}
+
+std::string TempFile(const char* name) {
+    return Folder() + "/" + name;
 }
 
 const std::vector<unsigned char>& Content() {
@@ -56,14 +73,18 @@ const std::vector<unsigned char>& Content() {
 class CacheDatabase {
 public:
     CacheDatabase(const char* name, const char* pragmas) : m_path(TempFile(name)) {
+        if (Folder().empty()) {
+            m_failure = NoFolder();
+            return;
+        }
         tvk::SQLInit::Initialise();
         std::remove(m_path.c_str());
-        sqlite3_open(m_path.c_str(), &m_db);
-        sqlite3_exec(m_db, "PRAGMA temp_store=MEMORY;PRAGMA auto_vacuum=NONE;", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, pragmas, nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS cache(KEY      STRING PRIMARY KEY UNIQUE,DATA     BLOB);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA) VALUES(?,?)", -1, &m_insert, nullptr);
+        Check(sqlite3_open(m_path.c_str(), &m_db));
+        Check(sqlite3_exec(m_db, "PRAGMA temp_store=MEMORY;PRAGMA auto_vacuum=NONE;", nullptr, nullptr, nullptr));
+        Check(sqlite3_exec(m_db, pragmas, nullptr, nullptr, nullptr));
+        Check(sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS cache(KEY      STRING PRIMARY KEY UNIQUE,DATA     BLOB);",
+                           nullptr, nullptr, nullptr));
+        Check(sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA) VALUES(?,?)", -1, &m_insert, nullptr));
         for (int i = 0; i < GROUPS; ++i) m_keys.push_back("group/" + std::to_string(i));
     }
     ~CacheDatabase() {
@@ -77,8 +98,10 @@ public:
     // One group of a size between 1 and 32 KiB.
     void Write(const std::vector<unsigned char>& bytes) { WriteBytes(bytes.data(), NextSize()); }
     size_t NextSize() const { return 1024 + (m_next * 7919u) % (31 * 1024); }
-    void Begin() { sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr); }
-    void Commit() { sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr); }
+    void Begin() { Check(sqlite3_exec(m_db, "BEGIN;", nullptr, nullptr, nullptr)); }
+    void Commit() { Check(sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr)); }
+    // The first failure of the file, empty while every call has worked.
+    const std::string& Failure() const { return m_failure; }
     // `count` groups as a caller of a file system must write them, each
     // copied into a buffer of its own first.
     void WriteCopies(int count) {
@@ -92,13 +115,20 @@ public:
     void WriteBytes(const void* bytes, size_t size) {
         sqlite3_bind_text(m_insert, 1, m_keys[m_next % GROUPS].c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_blob(m_insert, 2, bytes, static_cast<int>(size), SQLITE_STATIC);
-        sqlite3_step(m_insert);
+        const int rc = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
+        Check(rc == SQLITE_DONE ? SQLITE_OK : rc);
         ++m_next;
     }
 
 private:
+    void Check(int rc) {
+        if (rc == SQLITE_OK || !m_failure.empty()) return;
+        m_failure = m_path + ": " + (m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+    }
+
     std::string m_path;
+    std::string m_failure;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     std::vector<std::string> m_keys;
@@ -108,7 +138,14 @@ private:
 void BM_CacheWrites(benchmark::State& state) {
     const bool current = state.range(0) != 0;
     CacheDatabase db(current ? "current.tcache" : "earlier.tcache", current ? CURRENT : EARLIER);
-    for (auto _ : state) db.Write(Content());
+    if (tvk::bench::SkipRunIf(state, db.Failure())) return;
+    for (auto _ : state) {
+        db.Write(Content());
+        if (!db.Failure().empty()) {
+            state.SkipWithError(db.Failure().c_str());
+            break;
+        }
+    }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(current ? "current: WAL, synchronous NORMAL" : "earlier: no journal, synchronous OFF");
 }
@@ -118,6 +155,7 @@ BENCHMARK(BM_CacheWrites)->Arg(0)->Arg(1)->UseRealTime();
 void BM_CacheWriteRatio(benchmark::State& state) {
     CacheDatabase earlier("ratio-earlier.tcache", EARLIER);
     CacheDatabase current("ratio-current.tcache", CURRENT);
+    if (tvk::bench::SkipRunIf(state, earlier.Failure()) || tvk::bench::SkipRunIf(state, current.Failure())) return;
     using Clock = std::chrono::steady_clock;
     Clock::duration earlierTime{};
     Clock::duration currentTime{};
@@ -126,6 +164,11 @@ void BM_CacheWriteRatio(benchmark::State& state) {
             const Clock::time_point start = Clock::now();
             for (int i = 0; i < 200; ++i) db->Write(Content());
             (db == &earlier ? earlierTime : currentTime) += Clock::now() - start;
+        }
+        const std::string& failure = !earlier.Failure().empty() ? earlier.Failure() : current.Failure();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
         }
     }
     const double earlierRate = 200.0 * state.iterations() / std::chrono::duration<double>(earlierTime).count();
@@ -138,29 +181,39 @@ BENCHMARK(BM_CacheWriteRatio)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A blob file system of its own in a fresh cache folder, written in rounds:
 // a round queues `count` groups of 1 to 32 KiB, each copied into a buffer of
-// its own, then serves until every write has been answered. A service call
-// answers a bounded number; it sleeps only when a call brought nothing.
+// its own, then serves until every write has been answered, as written or as
+// failed. A service call answers a bounded number; it sleeps only when a
+// call brought nothing.
 class BlobRounds {
 public:
     explicit BlobRounds(const char* name) {
-        tvk::SystemPaths::SetCacheFolder(tvk::Filename(TempFile("")));
+        if (Folder().empty()) return;
+        tvk::SystemPaths::SetCacheFolder(tvk::Filename(Folder().c_str()));
         m_fs = tvk::FileSystem::NewFileSystem(name, tvk::FileSystem::CACHE_FOLDER, "blob", false);
         for (int i = 0; i < GROUPS; ++i) m_keys.push_back("group/" + std::to_string(i));
     }
-    void Round(int count) {
+    // Empty when every write of the round was written, else what failed.
+    std::string Round(int count) {
+        if (!m_fs) return NoFolder();
         int answered = 0;
+        std::string failure;
         for (int i = 0; i < count; ++i, ++m_next) {
             const size_t size = 1024 + (m_next * 7919u) % (31 * 1024);
             tvk::filesystem::DataArray data(size);
             std::memcpy(data.data(), Content().data(), size);
-            m_fs->WriteFile(m_keys[m_next % GROUPS], std::move(data), false,
-                            [&answered](const tvk::Filename&) { ++answered; });
+            m_fs->WriteFile(
+                m_keys[m_next % GROUPS], std::move(data), false, [&answered](const tvk::Filename&) { ++answered; },
+                [&answered, &failure](const tvk::Filename& name, int, const char* text) {
+                    ++answered;
+                    if (failure.empty()) failure = std::string("writing ") + name.c_str() + ": " + text;
+                });
         }
         while (answered < count) {
             const int before = answered;
             tvk::FileSystem::Service();
             if (answered == before) usleep(50);
         }
+        return failure;
     }
 
 private:
@@ -178,8 +231,14 @@ void BM_BlobCacheAgainstEarlierSettings(benchmark::State& state) {
     constexpr int ROUND = 200;
     BlobRounds blob("BlobBench");
     CacheDatabase earlier("blob-earlier.tcache", EARLIER);
+    if (tvk::bench::SkipRunIf(state, earlier.Failure())) return;
     tvk::bench::CompareWithBaseline(
-        state, [&] { blob.Round(ROUND); }, [&] { earlier.WriteCopies(ROUND); }, tvk::bench::RoundClock::Wall);
+        state, [&] { tvk::bench::SkipRoundsIf(state, blob.Round(ROUND)); },
+        [&] {
+            earlier.WriteCopies(ROUND);
+            tvk::bench::SkipRoundsIf(state, earlier.Failure());
+        },
+        tvk::bench::RoundClock::Wall);
     state.SetItemsProcessed(state.iterations() * ROUND);
 }
 BENCHMARK(BM_BlobCacheAgainstEarlierSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -194,12 +253,14 @@ void BM_BlobFileSystemDurableWritesAgainstRawSQLite(benchmark::State& state) {
     constexpr int ROUND = 200;
     BlobRounds blob("BlobDurableBench");
     CacheDatabase raw("blob-raw.tcache", tvk::FileSystem_SQLite::BLOB_PROPERTIES);
+    if (tvk::bench::SkipRunIf(state, raw.Failure())) return;
     tvk::bench::CompareWithBaseline(
-        state, [&] { blob.Round(ROUND); },
+        state, [&] { tvk::bench::SkipRoundsIf(state, blob.Round(ROUND)); },
         [&] {
             raw.Begin();
             raw.WriteCopies(ROUND);
             raw.Commit();
+            tvk::bench::SkipRoundsIf(state, raw.Failure());
         },
         tvk::bench::RoundClock::Wall);
     state.SetItemsProcessed(state.iterations() * ROUND);

@@ -16,7 +16,9 @@
 // runs the path, then the baseline, as many times as it takes for each to
 // last at least a hundred reads of the clock (the clock's share under 1 %):
 // the count starts at one and doubles while either side is shorter. Each
-// call counts as an iteration, so times and counters stay per call.
+// call counts as an iteration, so times and counters stay per call. A side
+// that cannot do its work skips the run (the library's SkipWithError): the
+// rounds end at that call.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -87,10 +89,13 @@ void CompareWithBaseline(benchmark::State& state, Path&& path, Baseline&& baseli
         const int64_t round = std::max<int64_t>(1, std::min(callsPerRound, left));
         if (!state.KeepRunningBatch(round)) break;
         const double t0 = NowNs(clock);
-        for (int64_t i = 0; i < round; ++i) path();
+        for (int64_t i = 0; i < round && !state.error_occurred(); ++i) path();
         const double t1 = NowNs(clock);
-        for (int64_t i = 0; i < round; ++i) baseline();
+        for (int64_t i = 0; i < round && !state.error_occurred(); ++i) baseline();
         const double t2 = NowNs(clock);
+        // A side that could not do its work (a write to a full disk) has
+        // skipped the run: its rounds end there.
+        if (state.error_occurred()) break;
         pathNs += t1 - t0;
         baselineNs += t2 - t1;
         calls += round;

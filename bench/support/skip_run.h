@@ -36,4 +36,11 @@ inline bool SkipRunIf(benchmark::State& state, const std::string& failure) {
     return !failure.empty() && SkipRunIf(state, failure.c_str());
 }
 
+// For a side of CompareWithBaseline's rounds (or a range-for over the
+// state) that keeps what failed: the library's own skip, once, when
+// `failure` is set; CompareWithBaseline then ends its rounds.
+inline void SkipRoundsIf(benchmark::State& state, const std::string& failure) {
+    if (!failure.empty() && !state.error_occurred()) state.SkipWithError(failure.c_str());
+}
+
 }  // namespace tvk::bench

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/baseline.h"
+
 namespace {
 
 // Collects what the library reports.
@@ -101,6 +103,37 @@ TEST(SkipRunDeathTest, AFailedCheckAfterTheLoopIsReportedAsTheRunsError) {
                     },
                     5),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// A side of CompareWithBaseline that cannot do its work (a write to a full
+// disk) skips the run with the library's SkipWithError inside the rounds:
+// the rounds end at once, neither side is called again, and the other
+// repetitions are reported.
+TEST(SkipRunDeathTest, ASideThatFailsInsideTheRoundsEndsThem) {
+    for (const bool pathFails : {true, false}) {
+        SCOPED_TRACE(pathFails ? "the path fails" : "the baseline fails");
+        EXPECT_EXIT(RunThreeRepetitions(
+                        [pathFails](benchmark::State& state, int call) {
+                            // Rounds of 1, then 2 calls a side (trivial calls double the
+                            // count): the failing side fails at its second call, the
+                            // first of the second round.
+                            int failing = 0, other = 0;
+                            const auto fail = [&] {
+                                if (++failing == 2 && call == 1) tvk::bench::SkipRoundsIf(state, "a write failed");
+                            };
+                            const auto work = [&] { ++other; };
+                            if (pathFails) {
+                                tvk::bench::CompareWithBaseline(state, fail, work, tvk::bench::RoundClock::Wall);
+                            } else {
+                                tvk::bench::CompareWithBaseline(state, work, fail, tvk::bench::RoundClock::Wall);
+                            }
+                            // Stopped at the failing call: the path's second round
+                            // not run on, the baseline not run after the path failed.
+                            if (call == 1 && (failing != 2 || other != (pathFails ? 1 : 3))) std::exit(2);
+                        },
+                        1000),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // What SkipRun is for: the library's own skip before the loop, in one

@@ -152,19 +152,22 @@ FileSystem_SQLite::FileSystem_SQLite(const Filename& name, int scope, const std:
             m_storageName = name + ("-" + std::to_string(instance));
         }
     }
+    const int number = ++s_workerCount;
+    char threadName[32];
+    std::snprintf(threadName, sizeof(threadName), "FileSystemSQL-%d", number);
     Error err;
     if (m_rootFolder.IsEmpty() || !m_rootFolder.CreateDirectories(&err)) {
         m_failed = true;
         LOG_ERROR("Failed to create root folder %s", m_rootFolder.c_str());
+        if (m_worker.Start(threadName, nullptr, [this] { AnswerEachAsFailed(); }) != 0) {
+            LOG_ERROR("Failed to start %s", threadName);
+        }
         return;
     }
     if (!plainDatabase.IsEmpty()) {
         const Filename numbered = GetDatabaseFilename();
         if (plainDatabase.IsFile() && !numbered.Exists()) plainDatabase.Copy(numbered, false);
     }
-    const int number = ++s_workerCount;
-    char threadName[32];
-    std::snprintf(threadName, sizeof(threadName), "FileSystemSQL-%d", number);
     // Ready before the worker looks at its first request.
     m_ready = true;
     if (m_worker.Start(threadName, nullptr, [this] { WorkerMain(); }) != 0) {
@@ -206,14 +209,18 @@ void FileSystem_SQLite::WorkerMain() {
     for (;;) {
         if (!SQLInit::Initialise()) {
             m_failed = true;
+            AnswerEachAsFailed();
             return;
         }
+        bool opened = false;
         {
             std::lock_guard<std::mutex> lock(m_databaseLock);
-            if (!SQLOpen()) {
-                m_failed = true;
-                return;
-            }
+            opened = SQLOpen();
+        }
+        if (!opened) {
+            m_failed = true;
+            AnswerEachAsFailed();
+            return;
         }
         WorkerLoop();
         SQLInit::Destroy();
@@ -269,6 +276,30 @@ void FileSystem_SQLite::WorkerLoop() {
             ProcessRequest(item);
         }
         UpdateCacheSizeIfIdle();
+    }
+}
+
+void FileSystem_SQLite::AnswerEachAsFailed() {
+    for (;;) {
+        QueueItem item;
+        {
+            std::unique_lock<std::mutex> lock(m_queueLock);
+            m_queueCondition.wait(lock, [this] { return !m_queue.empty() || m_quit.load(); });
+            if (m_queue.empty()) return;
+            item.swap(m_queue.front());
+            m_queue.pop_front();
+            if (item.m_type == filesystem::RESET) {
+                m_resetPending = false;
+                m_runningReset = false;
+            }
+        }
+        // Markers and transaction bounds have nobody to answer.
+        if (item.m_type != filesystem::READ && item.m_type != filesystem::WRITE && item.m_type != filesystem::DELETE &&
+            item.m_type != filesystem::RESET) {
+            continue;
+        }
+        item.m_error.SetCode(EIO);
+        AddResponse(item);
     }
 }
 

@@ -123,6 +123,10 @@ public:
 private:
     void WorkerMain();
     void WorkerLoop();
+    // Once nothing can be carried out (no root folder, no database): each
+    // request, queued before or after, is answered as failed until the end,
+    // not left pending for ever.
+    void AnswerEachAsFailed();
     // Runs one queued request while the connection is held.
     void ProcessLocked(filesystem::QueueItem& item);
     // Blob-style writes and deletes outside a caller's transaction.

@@ -118,9 +118,15 @@ bool IsWindowDestroyed();
 // focus, which a viewable window takes. A window destroyed before or
 // meanwhile is not shown (its close follows). A manager that has not mapped
 // it within 3 s is waited for no longer (said as INFO): the window shows
-// when the manager maps it, as the video system then reads from its events.
-// A window already shown is left as it is.
+// when a manager maps it, as the video system then reads from its events:
+// until a manager has taken it, its map is asked again (every 250 ms, at
+// the pump), so that a manager that takes over from one that never mapped
+// it (a manager adopts at its start only the windows already mapped) gets
+// the request, and with none left the server maps it. A window already
+// shown is left as it is.
 void ShowWindow(SDL_Window* window);
+// Window thread, at every pump: the map asked again, as above.
+void AskUnshownWindowsMapAgain();
 // Window thread: hides a shown window as SDL_HideWindow does, before the
 // window's own teardown too (the video system's destroy then hides it no
 // more). Withdrawn, it is unmapped by the server at once; a window destroyed

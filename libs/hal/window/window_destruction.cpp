@@ -20,6 +20,10 @@
 
 #include "hal/window/display_connection_internal.h"
 
+#if TVK_HAVE_X11
+#include <X11/Xutil.h>  // WithdrawnState
+#endif
+
 namespace tvk::display_connection {
 
 namespace {
@@ -53,6 +57,9 @@ thread_local unsigned long t_askedAbout = 0;
 constexpr std::chrono::milliseconds MAP_BOUND{3000};
 // How often the server is asked meanwhile.
 constexpr std::chrono::milliseconds MAP_POLL{2};
+// How often the map of a window whose show's bound passed is asked again,
+// while no manager has taken it.
+constexpr std::chrono::milliseconds MAP_AGAIN_EVERY{250};
 
 // A window found gone: the watched one's destruction is marked (said once,
 // and it closes); another's (one in its teardown) is noted without a line,
@@ -70,6 +77,13 @@ struct NativeWindow {
     Display* display = nullptr;
     ::Window window = 0;
 };
+
+// The window whose show's bound passed with it unmapped (window thread
+// only): its map request went to a manager that never answered it, and a
+// manager that takes over adopts only the windows already mapped, so the
+// map is asked again until one takes it.
+NativeWindow g_unshown;
+std::chrono::steady_clock::time_point g_unshownAskedAt;
 
 // The window on the watched X display; false off X (the video system's own
 // show and hide wait for nothing there).
@@ -113,6 +127,46 @@ MapState WaitForMapState(const NativeWindow& native, MapState wanted, std::chron
     for (;;) {
         const MapState state = AskMapState(native);
         if (state == wanted || state == MapState::Gone || std::chrono::steady_clock::now() >= end) return state;
+        std::this_thread::sleep_for(MAP_POLL);
+    }
+}
+
+// Withdrawn, the window is the manager's until it has let it go: it takes
+// the window's WM_STATE away (or marks it withdrawn) within milliseconds,
+// and a map asked before that is lost under some (icewm takes it for the
+// window it is still letting go, and never maps it). A window no manager
+// took (none runs: no client holds the root's redirection) is waited for
+// not at all; a manager that keeps it longer, no longer than this.
+constexpr std::chrono::milliseconds LET_GO_BOUND{500};
+
+// Whether the manager still has the window: a WM_STATE other than
+// withdrawn, while some client holds the root's redirection.
+bool ManagerStillHas(const NativeWindow& native, Atom wmState) {
+    if (IsDisplayLost() || detail::WasDestroyed(native.window)) return false;
+    XWindowAttributes root;
+    if (XGetWindowAttributes(native.display, DefaultRootWindow(native.display), &root) == 0 ||
+        (root.all_event_masks & SubstructureRedirectMask) == 0)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    t_askedAbout = native.window;
+    const int status = XGetWindowProperty(native.display, native.window, wmState, 0, 1, False, wmState, &type,
+                                          &format, &count, &after, &data);
+    t_askedAbout = 0;
+    bool held = false;
+    if (status == Success && type == wmState && format == 32 && count == 1) {
+        held = *reinterpret_cast<unsigned long*>(data) != WithdrawnState;
+    }
+    if (data != nullptr) XFree(data);
+    return held;
+}
+
+void WaitUntilTheManagerLetsGo(const NativeWindow& native) {
+    const Atom wmState = XInternAtom(native.display, "WM_STATE", False);
+    const auto end = std::chrono::steady_clock::now() + LET_GO_BOUND;
+    while (ManagerStillHas(native, wmState) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(MAP_POLL);
     }
 }
@@ -241,6 +295,7 @@ void UnwatchWindowDestruction(SDL_Window* window) {
         return;
     g_windowInTeardown.store(info.info.x11.window);
     g_watchedWindow.store(0);
+    if (g_unshown.window == info.info.x11.window) g_unshown = NativeWindow();
     g_destructionHandler = nullptr;
 #else
     (void)window;
@@ -327,8 +382,10 @@ void ShowWindow(SDL_Window* window) {
     const MapState state = WaitForMapState(native, MapState::Viewable, MAP_BOUND);
     if (state == MapState::Gone) return;
     if (state != MapState::Viewable) {
-        // Its MapNotify, when the manager sends it, tells the video system
+        // Its MapNotify, when a manager maps it, tells the video system
         // that the window shows.
+        g_unshown = native;
+        g_unshownAskedAt = std::chrono::steady_clock::now();
         LOG_INFO("The window manager has not shown the window within %lld ms; it shows when the manager maps it",
                  static_cast<long long>(MAP_BOUND.count()));
         return;
@@ -345,7 +402,38 @@ void ShowWindow(SDL_Window* window) {
 #endif
 }
 
+void AskUnshownWindowsMapAgain() {
+#if TVK_HAVE_X11
+    if (g_unshown.window == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g_unshownAskedAt < MAP_AGAIN_EVERY) return;
+    g_unshownAskedAt = now;
+    if (IsDisplayLost() || IsWindowDestroyed() || g_unshown.display != detail::WatchedDisplay()) {
+        g_unshown = NativeWindow();
+        return;
+    }
+    // Mapped meanwhile, or taken by a manager (which then keeps it unmapped
+    // by its own choice): asked no more.
+    const MapState state = AskMapState(g_unshown);
+    if (state != MapState::Unmapped ||
+        ManagerStillHas(g_unshown, XInternAtom(g_unshown.display, "WM_STATE", False))) {
+        g_unshown = NativeWindow();
+        return;
+    }
+    // To the manager that holds the display now, or mapped by the server
+    // when none does.
+    XMapRaised(g_unshown.display, g_unshown.window);
+    XFlush(g_unshown.display);
+#endif
+}
+
 void HideWindow(SDL_Window* window) {
+#if TVK_HAVE_X11
+    // Hidden before any manager showed it, it is asked for no more.
+    NativeWindow unshown;
+    if (g_unshown.window != 0 && NativeOf(window, unshown) && unshown.window == g_unshown.window)
+        g_unshown = NativeWindow();
+#endif
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0) return;
 #if TVK_HAVE_X11
     NativeWindow native;
@@ -359,7 +447,9 @@ void HideWindow(SDL_Window* window) {
     int screen = 0;
     if (AskMapState(native, &screen) != MapState::Gone) {
         XWithdrawWindow(native.display, native.window, screen);
-        WaitForMapState(native, MapState::Unmapped, MAP_BOUND);
+        if (WaitForMapState(native, MapState::Unmapped, MAP_BOUND) == MapState::Unmapped) {
+            WaitUntilTheManagerLetsGo(native);
+        }
     }
     HoldOtherClients hold;
     switch (AskMapState(native)) {

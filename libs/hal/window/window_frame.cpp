@@ -11,21 +11,40 @@
 #include "hal/window/window_geometry.h"
 
 #if TVK_HAVE_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
 namespace tvk::window {
 
+FramedPlace FramedPlaceFrom(const FrameReading& reading) {
+    FramedPlace place;
+    place.content = reading.content;
+    place.decoration = reading.content;
+    if (reading.publishesExtents) {
+        // The extents are what the manager places: its frame window may
+        // reach beyond them, and its border is counted in them.
+        place.moveOffset = PointI(reading.extentLeft, reading.extentTop);
+        place.decoration = PointI(reading.content.x - reading.extentLeft, reading.content.y - reading.extentTop);
+    } else if (reading.reparented) {
+        // The frame's corner inside its own border goes where asked.
+        place.moveOffset = PointI(reading.content.x - (reading.frame.x + reading.frameBorder),
+                                  reading.content.y - (reading.frame.y + reading.frameBorder));
+        place.decoration = reading.frame;
+    }
+    return place;
+}
+
 PointI FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& screen) {
     if (!IsFramed(place)) return asked;
-    // The frame's outer corner lies this far up and left of the content's.
-    const int left = place.content.x - place.frame.x + place.frameBorder;
-    const int top = place.content.y - place.frame.y + place.frameBorder;
+    // The decoration's outer corner lies this far up and left of the content's.
+    const int left = place.content.x - place.decoration.x;
+    const int top = place.content.y - place.decoration.y;
     return PointI(std::max(asked.x, screen.x + left), std::max(asked.y, screen.y + top));
 }
 
 PointI FramedMoveRequest(PointI target, const FramedPlace& place) {
-    return PointI(target.x - (place.content.x - place.frame.x), target.y - (place.content.y - place.frame.y));
+    return PointI(target.x - place.moveOffset.x, target.y - place.moveOffset.y);
 }
 
 PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed) {
@@ -35,14 +54,34 @@ PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed) {
 #if TVK_HAVE_X11
 namespace {
 
-// The manager maps the frame within milliseconds of the show, and answers a
-// move as soon; under a loaded machine it may take longer. A window that is
-// not framed within the wait is left where it is.
-constexpr auto kFramedWithin = std::chrono::seconds(3);
-constexpr auto kMovedWithin = std::chrono::seconds(1);
-constexpr auto kLookEvery = std::chrono::milliseconds(5);
+// Every manager met answers a move within milliseconds; under a loaded
+// machine it may take longer. A window whose move is not answered within
+// the wait is left where it is.
+constexpr auto kAnsweredWithin = std::chrono::seconds(1);
+constexpr auto kRefusalSettles = std::chrono::milliseconds(50);
+constexpr auto kLookEvery = std::chrono::milliseconds(2);
 
 enum class Look { Placed, NotShown, Gone };
+
+// The decoration the manager publishes left of and above the window, if any.
+bool ReadFrameExtents(Display* display, ::Window window, int& left, int& top) {
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (extents == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                         &after, &data) == Success &&
+                      type == XA_CARDINAL && format == 32 && count == 4 && data != nullptr;
+    if (read) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        left = int(values[0]);
+        top = int(values[2]);
+    }
+    if (data != nullptr) XFree(data);
+    return read;
+}
 
 // One look at where the window stands, with no other client served between
 // its requests (the manager reparenting it, a client destroying it): the
@@ -55,8 +94,9 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place) {
     if (XGetWindowAttributes(display, window, &attributes) == 0) return Look::Gone;
     if (attributes.map_state != IsViewable) return Look::NotShown;
     const ::Window root = attributes.root;
+    FrameReading reading;
     ::Window child = 0;
-    if (!XTranslateCoordinates(display, window, root, 0, 0, &place.content.x, &place.content.y, &child))
+    if (!XTranslateCoordinates(display, window, root, 0, 0, &reading.content.x, &reading.content.y, &child))
         return Look::Gone;
     // The frame is the window's outermost ancestor below the root.
     ::Window top = window;
@@ -68,28 +108,64 @@ Look LookAt(Display* display, ::Window window, FramedPlace& place) {
         if (parent == root || parent == 0) break;
         top = parent;
     }
-    if (top == window) {
-        place.frame = place.content;
-        place.frameBorder = attributes.border_width;
-        return Look::Placed;
+    if (top != window) {
+        XWindowAttributes frame;
+        if (XGetWindowAttributes(display, top, &frame) == 0) return Look::Gone;
+        reading.reparented = true;
+        reading.frame = PointI(frame.x, frame.y);
+        reading.frameBorder = frame.border_width;
     }
-    XWindowAttributes frame;
-    if (XGetWindowAttributes(display, top, &frame) == 0 ||
-        !XTranslateCoordinates(display, top, root, 0, 0, &place.frame.x, &place.frame.y, &child))
-        return Look::Gone;
-    place.frameBorder = frame.border_width;
+    reading.publishesExtents = ReadFrameExtents(display, window, reading.extentLeft, reading.extentTop);
+    place = FramedPlaceFrom(reading);
     return Look::Placed;
 }
 
-// Looks until `done` holds of the place seen, the window has gone or the
-// time is up; answers the last look.
-template <class Done>
-Look LookUntil(Display* display, ::Window window, FramedPlace& place, std::chrono::milliseconds within, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + within;
+// A ConfigureNotify of the window made after the request numbered `serial`:
+// the manager's answer to a move, whether it moved the window or not (a
+// manager that keeps a window where it is still tells it so). Its
+// DestroyNotify ends the wait as well.
+struct AnswerWanted {
+    ::Window window;
+    unsigned long serial;
+    bool answered;
+    bool destroyed;
+};
+
+Bool NoteAnswer(Display*, XEvent* event, XPointer wanted) {
+    auto* answer = reinterpret_cast<AnswerWanted*>(wanted);
+    if (event->type == ConfigureNotify && event->xconfigure.window == answer->window &&
+        event->xany.serial >= answer->serial)
+        answer->answered = true;
+    if (event->type == DestroyNotify && event->xdestroywindow.window == answer->window) answer->destroyed = true;
+    // Left in the queue: the video library reads them as its own.
+    return False;
+}
+
+// Asks for the move and waits until the manager has answered it (or the
+// server has, without one) or the time is up; answers the look after it.
+// An answer that finds the window where it stood may be a notice the
+// manager sent before it read the move (of its own placing, at the map):
+// the move is taken as refused only when nothing has changed a little
+// after it.
+Look MoveAndLook(Display* display, ::Window window, PointI request, FramedPlace& place) {
+    const PointI before = place.content;
+    AnswerWanted answer{window, NextRequest(display), false, false};
+    XMoveWindow(display, window, request.x, request.y);
+    XFlush(display);
+    auto deadline = std::chrono::steady_clock::now() + kAnsweredWithin;
+    bool settling = false;
     for (;;) {
-        const Look look = LookAt(display, window, place);
-        if (look == Look::Gone || (look == Look::Placed && done(place))) return look;
-        if (std::chrono::steady_clock::now() >= deadline) return look;
+        if (display_connection::IsDisplayLost() || display_connection::IsWindowDestroyed()) return Look::Gone;
+        XEvent event;
+        XCheckIfEvent(display, &event, &NoteAnswer, reinterpret_cast<XPointer>(&answer));
+        const auto now = std::chrono::steady_clock::now();
+        if (answer.destroyed || now >= deadline) return LookAt(display, window, place);
+        if (answer.answered) {
+            const Look look = LookAt(display, window, place);
+            if (look != Look::Placed || place.content != before) return look;
+            if (!settling) deadline = std::min(deadline, now + kRefusalSettles);
+            settling = true;
+        }
         std::this_thread::sleep_for(kLookEvery);
     }
 }
@@ -111,6 +187,14 @@ math::Rect<int> ScreenOf(PointI content, int width, int height) {
     return math::Rect<int>(int(frame.x), int(frame.y), int(frame.width), int(frame.height));
 }
 
+// How the manager was found to read the last placed window's moves, where
+// a move landed it on its target (window thread only).
+struct KnownMoves {
+    unsigned long window = 0;
+    PointI offset;
+};
+KnownMoves g_knownMoves;
+
 }  // namespace
 
 void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
@@ -121,9 +205,10 @@ void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
         return;
     Display* display = info.info.x11.display;
     const ::Window xwindow = info.info.x11.window;
+    // The show has waited for the window to be viewable, framed under a
+    // manager; one not viewable now is one whose show's bound has passed.
     FramedPlace place;
-    if (LookUntil(display, xwindow, place, kFramedWithin, [](const FramedPlace&) { return true; }) != Look::Placed)
-        return;
+    if (LookAt(display, xwindow, place) != Look::Placed) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     const PointI target = FramedContentTarget(asked, place, ScreenOf(asked, width, height));
@@ -132,12 +217,12 @@ void PlaceContentWhereAsked(SDL_Window* window, PointI asked) {
     PointI request = FramedMoveRequest(target, place);
     for (int move = 0; move < 2; ++move) {
         const PointI before = place.content;
-        XMoveWindow(display, xwindow, request.x, request.y);
-        XFlush(display);
-        const Look look = LookUntil(display, xwindow, place, kMovedWithin,
-                                    [before](const FramedPlace& seen) { return seen.content != before; });
-        // Refused (not moved at all), gone, or there.
-        if (look != Look::Placed || place.content == before || place.content == target) return;
+        const Look look = MoveAndLook(display, xwindow, request, place);
+        if (look != Look::Placed || place.content == before) return;  // gone, or kept where it stood
+        if (place.content == target) {
+            g_knownMoves = KnownMoves{xwindow, PointI(target.x - request.x, target.y - request.y)};
+            return;
+        }
         request = CorrectedMoveRequest(target, request, place.content);
     }
 }
@@ -151,6 +236,7 @@ KeepFramedPlace::KeepFramedPlace(SDL_Window* window) {
     if (LookAt(info.info.x11.display, info.info.x11.window, m_place) != Look::Placed || !IsFramed(m_place)) return;
     m_display = info.info.x11.display;
     m_window = info.info.x11.window;
+    if (g_knownMoves.window == m_window) m_place.moveOffset = g_knownMoves.offset;
 }
 
 KeepFramedPlace::~KeepFramedPlace() {

@@ -1,12 +1,21 @@
 #pragma once
-// The window's place under a window manager that frames it. A manager that
-// reparents the window into a frame (a title bar, borders) puts the frame's
-// outer corner where the window asked for its own, so the content opens
-// right of and below the place asked by the frame's top-left borders, and a
-// place saved as the content's would creep by them at every start. Once the
-// window is framed it is moved, once, so that its content stands where it
-// was asked for, as far as the frame's top-left corner stays on its screen.
-// Coordinates are native: the root window's, y downwards.
+// The window's place under a window manager that frames it. A client's
+// place, as the managers read it, is that of its frame's decoration: the
+// manager puts the decoration's outer corner where the window asked for its
+// own, so the content opens right of and below the place asked, and a place
+// saved as the content's would creep at every start. Once the window is
+// framed it is moved, once, so that its content stands where it was asked
+// for, as far as the decoration's top-left corner stays on its screen.
+//
+// The decoration is not always the frame window. One that publishes its
+// extents (_NET_FRAME_EXTENTS) places them where asked, whatever its frame
+// window holds beyond them (mutter's and metacity's frames are larger, for
+// their shadows and resize grips) and with the frame's X border counted in
+// them (fluxbox). One that publishes none (twm) puts its frame's corner
+// inside its own border where asked. What a move really did is read back,
+// and a manager that reads moves another way is asked again by what it
+// missed by, and then known. Coordinates are native: the root window's, y
+// downwards.
 #include <cstddef>
 
 #include "math/geometry/point.h"
@@ -18,23 +27,34 @@ namespace tvk::window {
 
 using PointI = math::Point<int>;
 
-// Where a shown window stands on the root window.
-struct FramedPlace {
-    PointI content;       // the content's top-left corner
-    PointI frame;         // the frame's top-left corner inside its own border; the content's when not framed
-    int frameBorder = 0;  // the width of the frame's own border (of the window's when not framed)
+// What the server and the manager say of a shown window, on the root.
+struct FrameReading {
+    PointI content;           // the content's top-left corner
+    bool reparented = false;  // the window has an ancestor below the root
+    PointI frame;             // the outermost such ancestor's outer corner (its own border's)
+    int frameBorder = 0;      // the width of that ancestor's border
+    bool publishesExtents = false;
+    int extentLeft = 0, extentTop = 0;  // the published decoration left of and above the content
 };
 
-inline bool IsFramed(const FramedPlace& place) { return place.frame != place.content; }
+// Where a shown window stands, and how the manager reads its moves.
+struct FramedPlace {
+    PointI content;     // the content's top-left corner
+    PointI decoration;  // the decoration's outer corner; the content's when not framed
+    PointI moveOffset;  // a move asked for at p puts the content at p + moveOffset
+};
+
+FramedPlace FramedPlaceFrom(const FrameReading& reading);
+
+inline bool IsFramed(const FramedPlace& place) { return place.decoration != place.content; }
 
 // The content's place to aim for: the one asked, moved right and down as
-// far as the frame's outer corner needs to stay on the screen (a native
-// display rectangle). A window without a frame is aimed at the place asked.
+// far as the decoration's outer corner needs to stay on the screen (a
+// native display rectangle). A window without a frame is aimed at the place
+// asked.
 PointI FramedContentTarget(PointI asked, const FramedPlace& place, const math::Rect<int>& screen);
 
-// The position to ask of the manager for the content to land on target, as
-// the managers met read a client's move once it is framed: the frame's
-// corner inside its own border goes where the client asked for its window.
+// The position to ask of the manager for the content to land on target.
 PointI FramedMoveRequest(PointI target, const FramedPlace& place);
 
 // A move asked for at `request` landed the content at `landed`, not on
@@ -43,12 +63,14 @@ PointI FramedMoveRequest(PointI target, const FramedPlace& place);
 PointI CorrectedMoveRequest(PointI target, PointI request, PointI landed);
 
 // Window thread, right after the window asked for at `asked` (its content's
-// corner) is shown: waits (bounded) until it is viewable and, when a
-// manager has placed its content elsewhere, moves it once to the target and
-// waits (bounded) until it got there; asked again only when the manager read
-// the move its own way. A manager that refuses the move is left alone; a
-// window destroyed meanwhile, or a display lost, ends it at once. Nothing
-// is done off X.
+// corner) has been shown: when it is viewable and a manager has placed its
+// content elsewhere, moves it once to the target and waits (bounded) for the
+// manager's answer, which every manager gives within milliseconds, moved or
+// not (a ConfigureNotify); asked again once when the manager read the move
+// its own way. A manager that refuses the move or keeps the window where it
+// put it (a tiling layout, a task bar's edge) is left alone as soon as it
+// answers. A window not shown (its show's bound has passed), destroyed
+// meanwhile, or a display lost, ends it at once. Nothing is done off X.
 void PlaceContentWhereAsked(SDL_Window* window, PointI asked);
 
 // Window thread, scoped around a call of the video library that changes the
@@ -56,7 +78,8 @@ void PlaceContentWhereAsked(SDL_Window* window, PointI asked);
 // library then asks for a move to where it believes the window is, counting
 // the frame only by the extents a manager publishes, so under a manager that
 // publishes none (twm) the window would move down by its title bar. The
-// framed place seen as it starts is asked for again as it ends.
+// framed place seen as it starts is asked for again as it ends, as the
+// manager was found to read moves.
 class KeepFramedPlace {
 public:
     explicit KeepFramedPlace(SDL_Window* window);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -71,6 +72,33 @@ uint32_t WindowIdOf(const SDL_Event& e) {
 // window nobody sees and a GL context the GL library cannot start on.
 constexpr const char* WINDOWLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
 
+// The video library's first start connects to the user's session bus
+// (once a process: a failure is not tried again). With no bus address in the
+// environment, the bus library falls back, after the bus of the user's
+// runtime folder, to launching one through the X display (dbus-launch): a
+// bus of the process's own that no service listens on, whose launcher and
+// daemon outlive the client, and whose launcher, when the display goes while
+// it talks to it, holds the start 3 s (it stops its daemon, sleeps 3 s and
+// only then exits) before the client can say it has no display. For the
+// start the address is the runtime folder's bus alone, as the bus library
+// would try first; the environment is as it was afterwards, for the
+// programs the client starts.
+class NoSessionBusLaunched {
+public:
+    NoSessionBusLaunched() : m_set(std::getenv(kAddress) == nullptr) {
+        if (m_set) setenv(kAddress, "unix:runtime=yes", 0);
+    }
+    ~NoSessionBusLaunched() {
+        if (m_set) unsetenv(kAddress);
+    }
+    NoSessionBusLaunched(const NoSessionBusLaunched&) = delete;
+    NoSessionBusLaunched& operator=(const NoSessionBusLaunched&) = delete;
+
+private:
+    static constexpr const char* kAddress = "DBUS_SESSION_BUS_ADDRESS";
+    bool m_set;
+};
+
 // Starts the video system on a driver the client can draw with; false when
 // there is none. Unless the user names a driver, only X11 is asked: the GL
 // library speaks GLX, and the drivers SDL would try after it (Wayland, the
@@ -81,7 +109,11 @@ constexpr const char* WINDOWLESS_DRIVERS[] = {"offscreen", "dummy", "evdev"};
 bool StartVideoSystem(std::string* refusedDriver) {
     const bool named = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
     if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bool started = false;
+    {
+        NoSessionBusLaunched noLaunch;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
     if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (!started) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -257,6 +289,7 @@ void PumpEvents(int waitMs) {
     // Found by a failed call on another thread, the window's destruction is
     // met here as its DestroyNotify would be.
     display_connection::NotifyWindowDestruction();
+    display_connection::AskUnshownWindowsMapAgain();
     RunPendingTasks();
 }
 

@@ -8,7 +8,8 @@
 //   refused request was said;
 // - three starts with one home open the window's content at one place:
 //   each where the start before saved it, the saved record being the
-//   content's rectangle as it stood on the screen;
+//   content's rectangle as it stood on the screen (under mutter, metacity
+//   and fluxbox too);
 // - the manager's close (openbox's on a pager's _NET_CLOSE_WINDOW; twm's
 //   delete, and any manager's, the WM_DELETE_WINDOW message sent to the
 //   window) ends the client by itself: exit code 0, a quiet log, no crash
@@ -167,7 +168,12 @@ TEST_P(ClientDesktop, TheWindowHasTheFocusAndNoRequestIsRefusedAtTheStart) {
     EXPECT_EQ(log.find("The display refused a request"), std::string::npos) << log;
 }
 
-TEST_P(ClientDesktop, ThreeStartsWithOneHomeOpenAtOnePlace) {
+// The place under every frame met: the suite's desktops and the frames of
+// GNOME's manager and its predecessor (frame windows larger than the
+// decoration they publish) and fluxbox's (an X border on the frame).
+class ClientDesktopPlace : public ClientDesktop {};
+
+TEST_P(ClientDesktopPlace, ThreeStartsWithOneHomeOpenAtOnePlace) {
     std::vector<Place> places;
     Place saved;
     for (int start = 1; start <= 3; ++start) {
@@ -321,6 +327,13 @@ INSTANTIATE_TEST_SUITE_P(Managers, ClientMaximise,
 INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktop,
                          ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
                                            WindowManagerKind::Twm),
+                         [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
+                             return std::string(tvk::test::WindowManagerName(info.param));
+                         });
+INSTANTIATE_TEST_SUITE_P(Desktops, ClientDesktopPlace,
+                         ::testing::Values(WindowManagerKind::Bare, WindowManagerKind::Openbox,
+                                           WindowManagerKind::Twm, WindowManagerKind::Mutter,
+                                           WindowManagerKind::Metacity, WindowManagerKind::Fluxbox),
                          [](const ::testing::TestParamInfo<WindowManagerKind>& info) {
                              return std::string(tvk::test::WindowManagerName(info.param));
                          });

@@ -1235,10 +1235,11 @@ protected:
     // home. With `neverReached` the server may have gone before the
     // client's first call to it, which then says it has no display instead
     // (and *neverReached is set); with `expected` that line is the one.
-    // With `bounded` it must also be gone 2 s after its line was written.
+    // With `bounded` it must also be gone 2 s after its line was written;
+    // with `killed` (when the server was killed) 3 s after the kill.
     static void ExpectTheLossEndsIt(pid_t& client, const std::string& home, const std::set<std::string>& defaultErrors,
                                     bool* neverReached = nullptr, const std::string& expected = kLost,
-                                    bool bounded = false) {
+                                    bool bounded = false, std::chrono::steady_clock::time_point killed = {}) {
         const auto readLog = [&] {
             std::ifstream logFile(home + "/client.log");
             std::stringstream log;
@@ -1272,6 +1273,14 @@ protected:
             EXPECT_LE(ended - said, 2s) << "still running "
                                         << std::chrono::duration_cast<std::chrono::milliseconds>(ended - said).count()
                                         << " ms after its line\n" << log;
+        }
+        if (killed != std::chrono::steady_clock::time_point{}) {
+            // Whatever the moment, nothing holds the end after the loss:
+            // the line and the exit both come within 3 s of the kill.
+            EXPECT_LE(ended - killed, 3s)
+                << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(ended - killed).count()
+                << " ms after the kill\n"
+                << log;
         }
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
                                        << log;
@@ -1352,12 +1361,14 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClientPicturesStartKill,
 // start), against the one test world. The server is killed 0, 15, 30 ...
 // 300 ms after a moment: the client's stop just before its first call to
 // the display server ("video"), or, as a user starts it (no SDL_VIDEODRIVER),
-// its spawn, so that the first kills come before the video system starts.
+// its spawn, so that the first kills come before the video system starts;
+// from the spawn every 5 ms of the first 115 ms as well, where the kill
+// meets the first contact (before it, in its handshake, just after it).
 // The video system's start, the OpenGL library's load, the probe window and
 // the first contexts all fall in there. Every run ends with exit code 1 and
-// its one ERROR line, 2 s after that line at the latest: the loss, or,
-// where the server was gone before the client's first call reached it,
-// that it has no display.
+// its one ERROR line, 2 s after that line and 3 s after the kill at the
+// latest: the loss, or, where the server was gone before the client's first
+// call reached it, that it has no display.
 struct EarlyKill {
     const char* name;
     bool fromTheStop;  // counted from the stop at "video", else from the spawn
@@ -1371,8 +1382,17 @@ TEST_P(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
     tvk::test::TestWorld world(BuildFixture(RunDescription()));
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     const std::set<std::string> defaultErrors = DefaultStartErrors(world);
+    std::vector<int> moments;
+    for (int after = 0; after <= 300; after += 15) moments.push_back(after);
+    if (!start.fromTheStop) {
+        for (int after = 5; after <= 115; after += 5) {
+            if (after % 15 != 0) moments.push_back(after);
+        }
+        std::sort(moments.begin(), moments.end());
+    }
     int runs = 0, neverReached = 0;
-    for (int after = 0; after <= 300; after += 15, ++runs) {
+    for (const int after : moments) {
+        ++runs;
         SCOPED_TRACE("killed " + std::to_string(after) + " ms after " +
                      (start.fromTheStop ? "the first call to the display server" : "the spawn"));
         TestDesktop display(WindowManagerKind::Bare);
@@ -1394,9 +1414,10 @@ TEST_P(ClientPicturesEarlyKill, EachEarlyMomentEndsWithTheLoss) {
             ::kill(client, SIGCONT);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        const auto killed = std::chrono::steady_clock::now();
         display.Kill();
         bool noDisplay = false;
-        ExpectTheLossEndsIt(client, home.Path(), defaultErrors, &noDisplay, kLost, true);
+        ExpectTheLossEndsIt(client, home.Path(), defaultErrors, &noDisplay, kLost, true, killed);
         Stop(client);
         neverReached += noDisplay ? 1 : 0;
     }

@@ -115,9 +115,11 @@ TEST(SqlLifecycle, ResetDropsEarlierRequestsAndStartsAFreshDatabase) {
 }
 
 TEST(SqlLifecycle, APendingResetOfOneFileSystemLeavesTheOthersAlone) {
-    // Unknown scope: no root folder and no worker, so its reset stays pending.
-    auto stuck = FileSystem::NewFileSystem("SqlNoWorker", 7, "none", true);
-    ASSERT_TRUE(stuck->IsFailed());
+    // Its worker held at a read's gate, so its reset stays pending.
+    auto stuck = GatedFileSystem::Create("SqlHeldReset", FileSystem::USER_FOLDER, "heldreset", true);
+    const std::shared_ptr<test::ReadGate> gate = stuck->Gate();
+    stuck->ReadFile("Config/*", {});
+    ASSERT_TRUE(WaitFor([&] { return gate->readsStarted.load() == 1; }));
     stuck->Reset();
     ASSERT_TRUE(stuck->IsResetPending());
 
@@ -129,6 +131,8 @@ TEST(SqlLifecycle, APendingResetOfOneFileSystemLeavesTheOthersAlone) {
     EXPECT_EQ(r.calls, (std::vector<std::string>{"done Config/k", "read k=v", "read --end--="}));
     EXPECT_FALSE(fs->IsResetPending());
     EXPECT_TRUE(stuck->IsResetPending());
+    gate->fence.Signal();
+    ASSERT_TRUE(WaitFor([&] { return !stuck->IsResetPending(); }));
 }
 
 TEST(SqlLifecycle, AtShutDownQueuedWritesAreCarriedOutAndQueuedReadsDropped) {

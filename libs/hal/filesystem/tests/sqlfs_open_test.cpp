@@ -176,6 +176,56 @@ TEST(SqlOpen, AMissingRootFolderFailsAtOnce) {
     EXPECT_TRUE(log.Contains("Failed to create root folder " + blocker + "/sub"));
 }
 
+// A file system that can carry nothing out (its root folder cannot be made,
+// or its database cannot be opened) answers every request as failed, those
+// queued as it failed and those queued later, in both styles: a caller
+// waiting for its answer (a full disk, a folder taken) is never left
+// waiting for ever.
+TEST(SqlOpen, AFileSystemThatFailedAnswersEveryRequestAsFailed) {
+    struct Case {
+        const char* name;
+        bool settingsStyle;
+        bool rootFolder;  // else the database file
+    };
+    const Case cases[] = {
+        {"SqlFailedRootBlob", false, true},
+        {"SqlFailedRootSettings", true, true},
+        {"SqlFailedOpenBlob", false, false},
+        {"SqlFailedOpenSettings", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string sub = std::string("failed-") + c.name;
+        const std::string folder = Folder(sub);
+        if (c.rootFolder) {
+            ASSERT_TRUE(WriteText(folder + "/file", "x"));
+            sub += "/file/sub";
+        } else {
+            // A folder where the database file would be: SQLite cannot open it.
+            ASSERT_TRUE((Filename(UserDatabase(sub, c.name).c_str())).CreateDirectories());
+        }
+        test::LogCapture log;
+        auto fs = FileSystem::NewFileSystem(c.name, FileSystem::USER_FOLDER, sub, c.settingsStyle);
+        const Filename name = c.settingsStyle ? Filename("Config/k") : Filename("k");
+        const Filename group = c.settingsStyle ? Filename("Config/*") : Filename("k");
+        Recorder r;
+        fs->WriteFile(name, Bytes("v"), false, r.Done(), r.Error());
+        ASSERT_TRUE(WaitFor([&] { return fs->IsFailed(); }));
+        fs->WriteFile(name, Bytes("w"), false, r.Done(), r.Error());
+        fs->ReadFile(group, r.Read(), r.Error());
+        fs->DeleteFile(name, r.Done(), r.Error());
+        bool reset = false;
+        fs->Reset([&reset] { reset = true; }, r.Error());
+        ASSERT_TRUE(ServiceUntil([&] { return r.calls.size() == 5; })) << ::testing::PrintToString(r.calls);
+        const std::string key = name.c_str();
+        EXPECT_EQ(r.calls, (std::vector<std::string>{"error " + key + " 5", "error " + key + " 5",
+                                                     "error " + std::string(group.c_str()) + " 5",
+                                                     "error " + key + " 5", "error  5"}));
+        EXPECT_FALSE(reset);
+        EXPECT_FALSE(fs->IsResetPending());
+    }
+}
+
 TEST(SqlInitCodes, ResultCodesAreClassified) {
     struct Case {
         int rc;

@@ -120,6 +120,10 @@ bool ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
     // server is asked first, with the other clients held off until the
     // context is made, and again when it could not be made.
     ApplyPixelFormat(desc);
+    // The GL library reads its replies on past a break met inside these
+    // calls, where Xlib's reads abort the process: such a break ends it
+    // there, said as the loss.
+    display_connection::ExitOnBreak exitOnBreak;
     {
         display_connection::HoldOtherClients hold;
         if (display_connection::CheckWindowDestroyed()) return false;
@@ -186,6 +190,9 @@ bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc)
         SDL_Window* primaryWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext primaryContext = SDL_GL_GetCurrentContext();
         ApplyPixelFormat(desc);
+        // As for the primary context: a break inside the GL library ends
+        // the process there.
+        display_connection::ExitOnBreak exitOnBreak;
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
         glContext = SDL_GL_CreateContext(window);
         if (glContext == nullptr) error = SDL_GetError();

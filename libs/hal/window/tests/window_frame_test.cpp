@@ -11,56 +11,105 @@ using P = PointI;
 const math::Rect<int> FIRST(0, 0, 1280, 1024);
 const math::Rect<int> SECOND(1280, 0, 1024, 768);
 
-// The frames met: openbox's (borders 1 left, 20 top, none of its own) and
-// twm's (a border of 2 of its own around a frame with a 27-point title),
-// each as the manager first placed it with its outer corner at the place
-// asked for the content.
-FramedPlace OpenboxAt(P outer) { return {P(outer.x + 1, outer.y + 20), outer, 0}; }
-FramedPlace TwmAt(P outer) { return {P(outer.x + 2, outer.y + 29), P(outer.x + 2, outer.y + 2), 2}; }
-FramedPlace Unframed(P content) { return {content, content, 0}; }
+// The frames met, as the server and the manager told them with the content
+// at `c`, each read off a real desktop.
+FrameReading Reading(P c, P frame, int border, bool extents, int left, int top) {
+    return {c, true, frame, border, extents, left, top};
+}
+// openbox: a frame window that is the decoration, no border of its own; extents 1, 1, 20, 5.
+FrameReading Openbox(P c) { return Reading(c, P(c.x - 1, c.y - 20), 0, true, 1, 20); }
+// twm: a border of 2 of its own around a frame with a 27-point title; no extents.
+FrameReading Twm(P c) { return Reading(c, P(c.x - 2, c.y - 29), 2, false, 0, 0); }
+// fluxbox: an X border of 1 on the frame, counted in its extents 1, 1, 20, 4.
+FrameReading Fluxbox(P c) { return Reading(c, P(c.x - 1, c.y - 20), 1, true, 1, 20); }
+// mutter: an 820x655 frame with the content at 10,45 in it; extents 0, 0, 37, 0.
+FrameReading Mutter(P c) { return Reading(c, P(c.x - 10, c.y - 45), 0, true, 0, 37); }
+// metacity: an 852x689 frame with the content at 26,60 in it; extents 0, 0, 37, 0.
+FrameReading Metacity(P c) { return Reading(c, P(c.x - 26, c.y - 60), 0, true, 0, 37); }
+// icewm: extents 5, 5, 24, 5, the frame window the decoration.
+FrameReading Icewm(P c) { return Reading(c, P(c.x - 5, c.y - 24), 0, true, 5, 24); }
+// No manager: the window on the root.
+FrameReading Bare(P c) { return {c, false, P(), 0, false, 0, 0}; }
 
-TEST(WindowFrame, TheContentIsAimedWhereAskedWhileTheFrameStaysOnItsScreen) {
+TEST(WindowFrame, TheDecorationAndTheMoveRuleAreReadOffEachFrame) {
     struct Case {
         const char* name;
-        P asked;
-        FramedPlace place;
-        math::Rect<int> screen;
-        P target;
+        FrameReading reading;
+        P decoration, moveOffset;
     } cases[] = {
-        {"openbox, inside the screen", P(200, 300), OpenboxAt(P(200, 300)), FIRST, P(200, 300)},
-        {"twm, inside the screen", P(200, 300), TwmAt(P(200, 300)), FIRST, P(200, 300)},
-        {"openbox, at the top-left corner: the frame's corner on it", P(0, 0), OpenboxAt(P(0, 0)), FIRST, P(1, 20)},
-        {"twm, at the top-left corner", P(0, 0), TwmAt(P(0, 0)), FIRST, P(2, 29)},
-        {"openbox, the title above the top edge", P(500, 10), OpenboxAt(P(500, 10)), FIRST, P(500, 20)},
-        {"openbox, past the left edge of the second display", P(1280, 400), OpenboxAt(P(1280, 400)), SECOND,
-         P(1281, 400)},
-        {"openbox, past the right and bottom edges: kept", P(1200, 900), OpenboxAt(P(1200, 900)), FIRST,
-         P(1200, 900)},
-        {"no frame: as asked, off the screen too", P(-50, -40), Unframed(P(-50, -40)), FIRST, P(-50, -40)},
-        {"no frame, placed elsewhere: as asked", P(100, 100), Unframed(P(300, 200)), FIRST, P(100, 100)},
+        {"openbox", Openbox(P(201, 320)), P(200, 300), P(1, 20)},
+        // Its frame's corner inside the border goes where asked.
+        {"twm", Twm(P(202, 329)), P(200, 300), P(0, 27)},
+        {"fluxbox: the border counted once", Fluxbox(P(201, 320)), P(200, 300), P(1, 20)},
+        // The published decoration, not the larger frame window, is placed.
+        {"mutter", Mutter(P(200, 337)), P(200, 300), P(0, 37)},
+        {"metacity", Metacity(P(200, 337)), P(200, 300), P(0, 37)},
+        {"icewm", Icewm(P(205, 324)), P(200, 300), P(5, 24)},
+        {"no manager", Bare(P(200, 300)), P(200, 300), P(0, 0)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FramedContentTarget(c.asked, c.place, c.screen), c.target) << c.name;
+        const FramedPlace place = FramedPlaceFrom(c.reading);
+        EXPECT_EQ(place.content, c.reading.content) << c.name;
+        EXPECT_EQ(place.decoration, c.decoration) << c.name;
+        EXPECT_EQ(place.moveOffset, c.moveOffset) << c.name;
+        EXPECT_EQ(IsFramed(place), c.reading.reparented) << c.name;
     }
 }
 
-TEST(WindowFrame, TheMoveAskedPutsTheFramesInnerCornerWhereTheContentGoesLessItsOffset) {
+TEST(WindowFrame, TheContentIsAimedWhereAskedWhileTheDecorationStaysOnItsScreen) {
+    struct Case {
+        const char* name;
+        P asked;
+        FrameReading reading;
+        math::Rect<int> screen;
+        P target;
+    } cases[] = {
+        {"openbox, inside the screen", P(200, 300), Openbox(P(201, 320)), FIRST, P(200, 300)},
+        {"twm, inside the screen", P(200, 300), Twm(P(202, 329)), FIRST, P(200, 300)},
+        {"openbox, at the top-left corner: the frame's corner on it", P(0, 0), Openbox(P(1, 20)), FIRST, P(1, 20)},
+        {"twm, at the top-left corner", P(0, 0), Twm(P(2, 29)), FIRST, P(2, 29)},
+        {"fluxbox, at the top-left corner", P(0, 0), Fluxbox(P(1, 20)), FIRST, P(1, 20)},
+        // Its shadow and grips may stand off the screen: the title bar not.
+        {"mutter, at the top-left corner", P(0, 0), Mutter(P(0, 37)), FIRST, P(0, 37)},
+        {"metacity, at the top-left corner", P(0, 0), Metacity(P(0, 37)), FIRST, P(0, 37)},
+        {"icewm, at the top-left corner", P(0, 0), Icewm(P(5, 24)), FIRST, P(5, 24)},
+        {"openbox, the title above the top edge", P(500, 10), Openbox(P(501, 30)), FIRST, P(500, 20)},
+        {"openbox, past the left edge of the second display", P(1280, 400), Openbox(P(1281, 420)), SECOND,
+         P(1281, 400)},
+        {"openbox, past the right and bottom edges: kept", P(1200, 900), Openbox(P(1201, 920)), FIRST,
+         P(1200, 900)},
+        {"no frame: as asked, off the screen too", P(-50, -40), Bare(P(-50, -40)), FIRST, P(-50, -40)},
+        {"no frame, placed elsewhere: as asked", P(100, 100), Bare(P(300, 200)), FIRST, P(100, 100)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FramedContentTarget(c.asked, FramedPlaceFrom(c.reading), c.screen), c.target) << c.name;
+    }
+}
+
+TEST(WindowFrame, TheMoveAskedIsTheTargetLessHowTheManagerReadsMoves) {
     struct Case {
         const char* name;
         P target;
-        FramedPlace place;
+        FrameReading reading;
         P request;
     } cases[] = {
-        // openbox moved its frame's corner to (199, 280): the content to (200, 300).
-        {"openbox", P(200, 300), OpenboxAt(P(200, 300)), P(199, 280)},
-        // twm moved its frame's inner corner to (200, 273), its outer one to
+        // openbox moves its frame's corner to (199, 280): the content to (200, 300).
+        {"openbox", P(200, 300), Openbox(P(201, 320)), P(199, 280)},
+        // twm moves its frame's inner corner to (200, 273), its outer one to
         // (198, 271): the content to (200, 300).
-        {"twm", P(200, 300), TwmAt(P(200, 300)), P(200, 273)},
-        {"a frame placed elsewhere", P(200, 300), OpenboxAt(P(600, 50)), P(199, 280)},
-        {"no frame", P(100, 100), Unframed(P(300, 200)), P(100, 100)},
+        {"twm", P(200, 300), Twm(P(202, 329)), P(200, 273)},
+        // fluxbox moves its frame's outer corner, border and all, to (199, 280).
+        {"fluxbox", P(200, 300), Fluxbox(P(201, 320)), P(199, 280)},
+        // mutter and metacity move the title bar's corner to (200, 263),
+        // their frame windows' to 10 and 26 points left of it.
+        {"mutter", P(200, 300), Mutter(P(200, 337)), P(200, 263)},
+        {"metacity", P(200, 300), Metacity(P(200, 337)), P(200, 263)},
+        {"icewm", P(200, 300), Icewm(P(205, 324)), P(195, 276)},
+        {"a frame placed elsewhere", P(200, 300), Openbox(P(600, 50)), P(199, 280)},
+        {"no frame", P(100, 100), Bare(P(300, 200)), P(100, 100)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FramedMoveRequest(c.target, c.place), c.request) << c.name;
+        EXPECT_EQ(FramedMoveRequest(c.target, FramedPlaceFrom(c.reading)), c.request) << c.name;
     }
 }
 
@@ -72,6 +121,8 @@ TEST(WindowFrame, AMoveReadAnotherWayIsAskedAgainByWhatItMissedBy) {
         // A manager that puts the frame's outer corner where asked, with a
         // border of 2 of its own: the content lands 2 past.
         {"the outer corner where asked", P(200, 300), P(200, 273), P(202, 302), P(198, 271)},
+        // One that places its frame window, larger than its decoration.
+        {"the frame window where asked", P(200, 300), P(200, 263), P(210, 308), P(190, 255)},
         {"landed past it", P(200, 300), P(199, 280), P(203, 301), P(196, 279)},
         {"landed on it", P(200, 300), P(199, 280), P(200, 300), P(199, 280)},
     };

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "hal/window/display_connection.h"
@@ -30,12 +31,13 @@ namespace {
 
 TestDesktop& Desktop() { return DesktopOfTheProcess(); }
 
-// The content's rectangle and the frame's outer corner as another client of
-// the display sees them on the root window.
+// The content's rectangle and the decoration's outer corner as another
+// client of the display sees them on the root window.
 struct SeenPlace {
     bool ok = false;
     int x = 0, y = 0, width = 0, height = 0;  // the content, native (y downwards)
-    int frameX = 0, frameY = 0;               // the outermost window's outer corner
+    int frameX = 0, frameY = 0;               // the decoration's outer corner
+    bool framed = false;                      // reparented by a manager
 };
 
 class Observer {
@@ -70,11 +72,38 @@ public:
             top = parent;
         }
         if (XGetWindowAttributes(m_display, top, &attributes) == 0) return seen;
-        seen.frameX = attributes.x;
-        seen.frameY = attributes.y;
+        seen.framed = top != window;
+        // The decoration a manager publishes is what a user sees and takes
+        // hold of (mutter's and metacity's frame windows reach beyond it,
+        // for shadows and grips); without it, the frame's outer corner.
+        long extents[4];
+        if (ReadExtents(window, extents)) {
+            seen.frameX = seen.x - int(extents[0]);
+            seen.frameY = seen.y - int(extents[2]);
+        } else {
+            seen.frameX = attributes.x;
+            seen.frameY = attributes.y;
+        }
         seen.ok = true;
         return seen;
     }
+
+    bool ReadExtents(::Window window, long extents[4]) const {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0,
+                                             4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                          type == XA_CARDINAL && count == 4 && data != nullptr;
+        if (read) {
+            for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<const long*>(data)[i];
+        }
+        if (data != nullptr) XFree(data);
+        return read;
+    }
+
+    Display* Get() const { return m_display; }
 
 private:
     Display* m_display;
@@ -94,10 +123,6 @@ protected:
     void SetUp() override {
         // A tiling layout, not the record, decides where a window stands.
         if (DesktopUnderTest() == WindowManagerKind::I3) GTEST_SKIP() << "i3 tiles";
-        // Not held yet under the frames these managers make (issue 181).
-        if (DesktopUnderTest() == WindowManagerKind::Mutter || DesktopUnderTest() == WindowManagerKind::Metacity ||
-            DesktopUnderTest() == WindowManagerKind::Fluxbox || DesktopUnderTest() == WindowManagerKind::Icewm)
-            GTEST_SKIP() << "the place under " << WindowManagerName(DesktopUnderTest()) << "'s frame";
         ASSERT_TRUE(Desktop().Ok()) << "no desktop with " << WindowManagerName(DesktopUnderTest());
         setenv("DISPLAY", Desktop().Name().c_str(), 1);
         WindowFixture::SetUp();
@@ -150,7 +175,7 @@ TEST_F(WindowPlace, EachStartOpensWhereTheLastOneSavedItsPlace) {
         Packet first;  // the record of the start before the first
     } cases[] = {
         {"no record yet", Packet()},
-        {"a place inside the screen", SavedPosition(200, 60, 900, 640)},
+        {"a place inside the screen", SavedPosition(60, 60, 900, 640)},
         // The content at the screen's top-left corner: under a manager its
         // frame would stand off the screen there.
         {"the content at the screen's top-left corner", SavedPosition(0, screenHeight - 640, 900, 640)},
@@ -196,11 +221,11 @@ TEST_F(WindowPlace, ARecordedPlaceIsWhereTheContentOpens) {
     Observer observer(Desktop().Name());
     ASSERT_TRUE(observer.Ok());
     const int screenHeight = observer.ScreenHeight();
-    Packet record = SavedPosition(150, 50, 900, 640);
+    Packet record = SavedPosition(50, 50, 900, 640);
     Packet own;
     const SeenPlace seen = Start(record, observer, own);
     ASSERT_TRUE(seen.ok);
-    EXPECT_EQ(AsRecord(seen, screenHeight), (std::array<int32_t, 4>{150, 50, 900, 640}));
+    EXPECT_EQ(AsRecord(seen, screenHeight), (std::array<int32_t, 4>{50, 50, 900, 640}));
 }
 
 // Destroyed by another client while it is placed (its frame looked at, a
@@ -230,6 +255,119 @@ TEST_F(WindowPlace, AWindowDestroyedWhileItIsPlacedEndsAsAClose) {
         }
         ExpectOneCloseLineAndNoRefusal(nullptr, log);
     }
+}
+
+// Resized from outside (another client's request, as a manager's grip
+// makes one), the window answers as the client does (its minimum size set
+// again) and its content stays where it stood, three times in a row.
+TEST_F(WindowPlace, ResizesFromOutsideLeaveThePlaceWhereItWas) {
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    WindowInitParams params = Params(700, 500);
+    params.minClientWidth = 640;
+    params.minClientHeight = 480;
+    params.savedPosition = SavedPosition(50, 150, 700, 500);
+    tvk::Window window(&app, systemParams, params);
+    const ::Window native = XWindowOf(window);
+    const auto pump = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            window_thread::PumpEvents(10);
+            window.Update();
+        }
+    };
+    pump(30);
+    const SeenPlace first = observer.Read(native);
+    ASSERT_TRUE(first.ok);
+    for (int resize = 1; resize <= 3; ++resize) {
+        SCOPED_TRACE(testing::Message() << "resize " << resize);
+        XResizeWindow(observer.Get(), native, unsigned(700 + 20 * resize), unsigned(500 + 20 * resize));
+        XSync(observer.Get(), False);
+        pump(30);
+        window.SetMinClientSize(640, 480 + resize);
+        pump(30);
+        const SeenPlace seen = observer.Read(native);
+        ASSERT_TRUE(seen.ok);
+        EXPECT_EQ(seen.width, 700 + 20 * resize);
+        EXPECT_EQ(seen.x, first.x);
+        EXPECT_EQ(seen.y, first.y) << "the window walked";
+    }
+}
+
+// A manager that keeps the window where it put it (icewm above its task
+// bar, i3's tiles) answers the move at once, and the start goes on then:
+// the window is made well within the wait for a move's answer (1 s), which
+// the start would otherwise spend.
+TEST_F(WindowPlace, AMoveTheManagerWillNotMakeHoldsNothing) {
+    if (DesktopUnderTest() != WindowManagerKind::Icewm) GTEST_SKIP() << "a manager that keeps the place its own";
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    WindowInitParams params = Params(900, 640);
+    // On the task bar, at the screen's bottom.
+    params.savedPosition = SavedPosition(60, 0, 900, 640);
+    const auto start = std::chrono::steady_clock::now();
+    tvk::Window window(&app, systemParams, params);
+    const auto made = std::chrono::steady_clock::now() - start;
+    const SeenPlace seen = observer.Read(XWindowOf(window));
+    ASSERT_TRUE(seen.ok);
+    EXPECT_LT(seen.y + seen.height, observer.ScreenHeight()) << "not kept off the task bar: no test";
+    EXPECT_LT(made, std::chrono::milliseconds(1000));
+}
+
+// A manager that never maps the window holds the start no longer than the
+// show's bound (3 s; nothing waits again after it), said once; when it has
+// gone and another takes over the display, the window shows under the new
+// one within 3 s, and the new manager's close reaches it.
+TEST_F(WindowPlace, AWindowANewManagerFindsUnmappedShowsAndItsCloseReachesIt) {
+    using namespace std::chrono_literals;
+    // The test's own client is the first manager, on a server without one.
+    if (DesktopUnderTest() != WindowManagerKind::Bare) GTEST_SKIP() << "a test of the bare desktop";
+    Observer observer(Desktop().Name());
+    ASSERT_TRUE(observer.Ok());
+    LogCapture log;
+    auto stuck = std::make_unique<Observer>(Desktop().Name());
+    XSelectInput(stuck->Get(), DefaultRootWindow(stuck->Get()), SubstructureRedirectMask);
+    XSync(stuck->Get(), False);
+    WindowInitParams params = Params(320, 240);
+    params.savedPosition = SavedPosition(100, 100, 320, 240);
+    const auto start = std::chrono::steady_clock::now();
+    tvk::Window window(&app, systemParams, params);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4500ms);
+    EXPECT_EQ(log.Count("The window manager has not shown the window within 3000 ms"), 1u);
+    EXPECT_EQ(log.Count("[INFO]"), 1u);
+    const ::Window native = XWindowOf(window);
+    const auto pumpUntil = [&](auto cond, std::chrono::milliseconds within) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (!cond() && std::chrono::steady_clock::now() < end) {
+            window_thread::PumpEvents(10);
+            window.Update();
+        }
+        return cond();
+    };
+    // The first manager ends; another takes over.
+    pumpUntil([] { return false; }, 300ms);
+    stuck.reset();
+    ASSERT_TRUE(Desktop().StartManager(WindowManagerKind::Openbox));
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const SeenPlace seen = observer.Read(native);
+            return seen.ok && seen.framed && (SDL_GetWindowFlags(window.GetNativeWindow()) & SDL_WINDOW_SHOWN) != 0;
+        },
+        3000ms))
+        << "the new manager has not framed and shown the window";
+    // Its close, as a pager or a task bar asks the manager for it.
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = native;
+    close.xclient.message_type = XInternAtom(observer.Get(), "_NET_CLOSE_WINDOW", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[1] = 2;  // from a pager
+    XSendEvent(observer.Get(), DefaultRootWindow(observer.Get()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &close);
+    XSync(observer.Get(), False);
+    EXPECT_TRUE(pumpUntil([&] { return !window.IsOpen(); }, 3000ms)) << "the manager's close did not reach it";
+    EXPECT_EQ(log.Count("The display refused a request"), 0u);
+    EXPECT_EQ(log.Count("[ERROR]"), 0u);
+    Desktop().StopManager();
 }
 
 }  // namespace
